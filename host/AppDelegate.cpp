@@ -1,5 +1,7 @@
 #include "host/AppDelegate.h"
 
+#include "host/DisplayLinux.h"
+
 #include "platform/CoreConfiguration.h"
 #include "platform/IDisplay.h"
 #include "platform/Keyboard.h"
@@ -211,7 +213,8 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
     const bool rgb565 = false;  // every desktop drawable takes 32-bit colour
     GLView::ConfigureDrawable(rgb565);
     const bool retina = configuration ? configuration->mRetinaDisplayEnabled : true;
-    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    // The player may resize the window: the game is shown whole in whatever size it takes.
+    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
     if (retina) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     mWindow = SDL_CreateWindow("vududa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, mOptions.mWidth), std::max(1, mOptions.mHeight), flags);
@@ -504,7 +507,12 @@ bool AppDelegate::HandleEvent(const SDL_Event& event) {
             if (mGLView.IsAnimating()) return true;
             WillEnterForeground();
             return true;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: mGLView.LayoutSubviews(); return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The drawable follows the window; the display then measures it again and tells its
+            // listeners (the game lays itself out anew in the new size).
+            mGLView.LayoutSubviews();
+            if (auto* display = RunningModule<DisplayLinux>(mSystem, DisplayId::kModuleId)) display->UpdateSize();
+            return true;
         default: return false;
         }
     case SDL_TEXTINPUT:

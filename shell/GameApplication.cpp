@@ -590,8 +590,13 @@ void GameApplication::OpenFirstScreen() {
         }
     }
     // With the boot screens, the splash screen's way out starts the game through the loading
-    // screen; a watched game starts at once.
+    // screen; a watched game goes through the loading screen at once, which stands in the window
+    // while the board's views load (the window would show only its clear colour otherwise).
     if (StartsOnSplash()) return;
+    if (!gWatchRecord.empty()) {
+        if (Messaging::Server* server = GameServer()) server->MessageSend(PaloSceneManager::kMsgShowGameScene, nullptr);
+        return;
+    }
     PaloSceneManager::GetInstance()->EnteredGameplayWithoutSwitch();
     if (Messaging::Server* server = GameServer()) server->MessagePost(GameAppFSM::kMsgLoadedIntoGame);
 }

@@ -56,6 +56,8 @@
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
 
+#include <IVideoDriver.h>
+
 #include <algorithm>
 #include <string>
 
@@ -302,7 +304,6 @@ bool RivoriBaseGameApplication::InitUiEngine() {
     if (!director) return false;
     auto* view = palo2d::GLViewImpl::create("palo2dx");
     if (!view) return false;
-    view->setFrameSize(width, height);
     director->setOpenGLView(view);
     // What shows where neither the board nor a scene draws: the game's deep blue rather than the
     // frame buffer's black.
@@ -310,12 +311,10 @@ bool RivoriBaseGameApplication::InitUiEngine() {
         screen->setClearColor(palo2d::Color4F(0.125f, 0.25f, 0.5f, 1.0f));
     }
     director->setReferenceSize(640.0f, 960.0f);
-    // The screens are authored at the board's portrait size, and the board lays itself out at it:
-    // both are shown whole and uniformly scaled in a window of any shape, centred in it (a
-    // landscape window shows the portrait game between bars).
+    ShowDesignAreaIn(width, height);
+    if (mDisplay) mDisplay->AddDisplayListener(this);
     const auto designWidth = static_cast<float>(DeviceInfo::kDefaultDisplayWidth);
     const auto designHeight = static_cast<float>(DeviceInfo::kDefaultDisplayHeight);
-    view->setDesignResolutionSize(designWidth, designHeight, palo2d::ResolutionPolicy::SHOW_ALL);
     director->setAnimationInterval(1.0f / 60.0f);
     const float fit = width > 0.0f && height > 0.0f ? std::min(designWidth / 320.0f, designHeight / 480.0f) : 0.0f;
     const float assetScale = RuntimeFeatureSet::GetInstance()->mAssetScale;
@@ -338,6 +337,29 @@ bool RivoriBaseGameApplication::InitUiEngine() {
     mActiveTouches = new palo2d::__Set();
     StartupManagers::Record("init", "UiEngine");
     return true;
+}
+
+void RivoriBaseGameApplication::ShowDesignAreaIn(float width, float height) {
+    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
+    palo2d::GLView* view = director ? director->getOpenGLView() : nullptr;
+    if (!view) return;
+    view->setFrameSize(width, height);
+    // The screens are authored at the board's portrait size, and the board lays itself out at it:
+    // both are shown whole and uniformly scaled in a window of any shape, centred in it (a
+    // landscape window shows the portrait game between bars).
+    view->setDesignResolutionSize(static_cast<float>(DeviceInfo::kDefaultDisplayWidth),
+                                  static_cast<float>(DeviceInfo::kDefaultDisplayHeight), palo2d::ResolutionPolicy::SHOW_ALL);
+    // The 3D engine's screen is the whole window (what it reads back and where it returns
+    // after a render target when nothing was kept).
+    if (irr::video::IVideoDriver* driver = GameFoundation::IrrlichtLoadingManager::GetVideoDriver()) {
+        if (width >= 1.0f && height >= 1.0f)
+            driver->OnResize(irr::core::dimension2du(static_cast<irr::u32>(width), static_cast<irr::u32>(height)));
+    }
+}
+
+void RivoriBaseGameApplication::OnDisplaySizeChanged(Brasq::IDisplay* display, uint32_t width, uint32_t height) {
+    if (display != mDisplay || width == 0 || height == 0) return;
+    ShowDesignAreaIn(static_cast<float>(width), static_cast<float>(height));
 }
 
 const char* RivoriBaseGameApplication::AssetSizeNameOf(int32_t screenClass) {
@@ -522,6 +544,7 @@ void RivoriBaseGameApplication::Shutdown() {
     if (mTouchscreen) {
         mTouchscreen->RemovePointerListener(this);
     }
+    if (mDisplay) mDisplay->RemoveDisplayListener(this);
     // The merged meshes hold the 3D engine's buffers and textures: they are let go while the
     // engine that made them still exists, not when the singletons are deleted after it.
     StartupManagers::Shutdown(StartupManagers::Id::MeshManager);

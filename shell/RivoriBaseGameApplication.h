@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/ApplicationHandlers.h"
 #include "platform/Device.h"
+#include "platform/IDisplay.h"
 #include "platform/IPointerListener.h"
 #include "platform/LifeCycle.h"
 #include "runtime/kelvstl/containers.h"
@@ -52,6 +53,7 @@ class RivoriBaseGameApplication : public Brasq::Application,
                                   public Brasq::IDeviceOrientationListener,
                                   public Brasq::IUpdateListener,
                                   public Brasq::IPointerListener,
+                                  public Brasq::IDisplayListener,
                                   public palo2d::Application,
                                   public Brasq::IMemoryListener {
 public:
@@ -92,6 +94,9 @@ public:
     void OnPointerUp(Brasq::ITouchscreen* source, int32_t pointerId, float x, float y) override;
     void OnPointerCancel(Brasq::ITouchscreen* source, int32_t pointerId, float x, float y) override;
     void OnLowMemory(Brasq::IApplication* application) override;
+    // A resized window: the design area is laid out anew in it, whole and centred.
+    void OnDisplaySizeChanged(Brasq::IDisplay* display, uint32_t width, uint32_t height) override;
+    void OnDisplayOrientationChanged(Brasq::IDisplay*, int32_t) override {}
 
     // The hooks the game fills.
     virtual FontManager* CreateFontManager() = 0;
@@ -164,6 +169,9 @@ protected:
     // False when the UI engine cannot start.
     bool InitGraphics();
     void DispatchTouch(int32_t code, int32_t index);
+    // The UI engine's view and the 3D engine in a window of this many pixels: the design area
+    // shown whole, uniformly scaled and centred.
+    static void ShowDesignAreaIn(float width, float height);
 
     Brasq::IAccelerometer* mAccelerometer = nullptr;
     Brasq::IDevice* mDevice = nullptr;

@@ -64,7 +64,7 @@ void NukeAnimationView::BuildView() {
 
 bool NukeAnimationView::Init() {
     CoBaseView::Init();
-    mFlash.InitFromMesh(UI::kAnchorCenter, kLayer, UI::kFlipNone, nullptr);
+    mFlash.InitFromMesh(UI::kAnchorCenter, kFlashLayer, UI::kFlipNone, nullptr);
     mFlashFade = new UI::Easing::AlphaTweener();
     mFlashFade->SetEasing(UI::Easing::kLinear, UI::Easing::kIn);
     mFlashFade->Start(static_cast<float>(kFlashFadeMs), 255, 0);

@@ -30,6 +30,9 @@ public:
     // r² + (r − 1)² emitters for the radius read at Init, where no power-up is attached yet.
     static constexpr int32_t kMaxEmitters = kDefaultRadius * kDefaultRadius + (kDefaultRadius - 1) * (kDefaultRadius - 1);
     static constexpr int32_t kLayer = 50;
+    // The flash fills the whole screen, the side panels (layers 55 to 59) too: it is drawn on the
+    // first layer above them that holds its picture.
+    static constexpr int32_t kFlashLayer = 74;
     static constexpr int32_t kCopySwellMs = 100;
     static constexpr int32_t kFlashFadeMs = 500;
     static constexpr float kExplosionScale = 4.0f;

@@ -323,7 +323,12 @@ void CoMatrixView::Refresh(uint32_t, int32_t) {
             const int32_t row = topRow + 2 - i;
             const int32_t slot = SlotOf(column, i);
             const Mino* mino = column < width && row >= 0 && row < height ? matrix->GetMino(column, row) : nullptr;
-            if (mino && mino->mVisible) {
+            // The two drawn rows above the top visible row come into view only while the board
+            // scrolls; at rest their lower part would show as a sliver under the matrix's upper
+            // border (a power-up that fills columns to the top leaves minos there). The falling
+            // piece is drawn on its own and still enters from above.
+            const bool aboveTheTop = i < 2 && fraction <= 0.0f;
+            if (mino && mino->mVisible && !aboveTheTop) {
                 const int32_t kind = GetMinoKind(*mino);
                 int32_t x = leftX + column * block;
                 // A mino a power-up drops glides down with the gravity timer instead of jumping

@@ -58,7 +58,9 @@ bool CoPlaybackControlsView::Activate() {
     const float x = (static_cast<float>(Layout::GetPortraitWidth()) + static_cast<float>(Layout::GetMatrixRightX()) +
                      Layout::GetTimerWidth()) *
                     0.5f;
-    float y = 40.0f + size + Layout::GetMultiplierAnchor();
+    // The column hangs below the multiplier's tab at every content scale: a gap in screen
+    // pixels would let the first button's tile cover the tab's lower part on a large screen.
+    float y = Layout::ApplyContentScale(40.0f) + size + Layout::GetMultiplierAnchor();
     if (!mRewindEnabled) y -= size;
     static const uint32_t kMessages[] = {kGameMsgSkipBackTapped, kGameMsgPauseTapped, kGameMsgPlayTapped,
                                          RivoriCore::kMsgActionSlowTimeOn};

@@ -49,6 +49,10 @@ void ClearSessionSelections() {
     session->SetSelectedFinisher(nullptr);
 }
 
+// A disabled button's plate lets the panel show through, and its label fades.
+constexpr uint8_t kDisabledPlateOpacity = 70;
+constexpr uint8_t kDisabledLabelOpacity = 120;
+
 void SetButtonEnabled(palo2d::ui::Button* button, bool enabled) {
     if (!button) return;
     button->setEnabled(enabled);
@@ -72,6 +76,8 @@ void PaloPauseMenuPopUp::LoadMembers() {
     mContentText = FindMember<palo2d::ui::Text>("Text_Content");
     mTitleText = FindMember<palo2d::ui::Text>("Text_PauseTitle");
     mConfirmPanel = FindMember<palo2d::ui::Layout>("Panel_Generic_PopUp");
+    mMainMenuPlate = FindMember<palo2d::ui::Layout>("Button_MainMenu_Plate");
+    mMainMenuText = FindMember<palo2d::ui::Text>("Button_MainMenu_Text");
     if (mConfirmPanel) mConfirmPanel->setVisible(false);
     RefreshSettings();
     mSettingsFresh = true;
@@ -82,7 +88,10 @@ void PaloPauseMenuPopUp::RefreshSettings() {
     // last one.
     UserProfile* profile = UserProfile::GetInstance();
     NetworkUserProfile* player = profile ? profile->GetNetworkUserProfile() : nullptr;
-    SetButtonEnabled(mMainMenuButton, PauseMenuMode() == kModeWatch || (player && player->IsUnlocked(kUnlockFirstGameEnded)));
+    const bool mainMenu = PauseMenuMode() == kModeWatch || (player && player->IsUnlocked(kUnlockFirstGameEnded));
+    SetButtonEnabled(mMainMenuButton, mainMenu);
+    if (mMainMenuPlate) mMainMenuPlate->setBackGroundColorOpacity(mainMenu ? 255 : kDisabledPlateOpacity);
+    if (mMainMenuText) mMainMenuText->setOpacity(mainMenu ? 255 : kDisabledLabelOpacity);
     // Not offered while there are no pages to show.
     if (mSchoolButton) mSchoolButton->setVisible(HasHowToPlayPages());
     RefreshAudioButtons();

@@ -72,6 +72,10 @@ private:
     palo2d::ui::Text* mContentText = nullptr;
     palo2d::ui::Text* mTitleText = nullptr;
     palo2d::ui::Layout* mConfirmPanel = nullptr;
+    // The main menu button's body and label: the button draws nothing of its own, so a disabled
+    // one shows as such only through them.
+    palo2d::ui::Layout* mMainMenuPlate = nullptr;
+    palo2d::ui::Text* mMainMenuText = nullptr;
     bool mMusicOn = false;
     bool mSfxOn = false;
     bool mOtherAudioPlaying = false;

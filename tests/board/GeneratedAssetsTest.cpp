@@ -175,6 +175,32 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
     }
 }
 
+// An additive layer adds a picture's colours to what lies below without reading their alpha: a
+// picture drawn only there must carry no colour where it is transparent, or its whole quad shows
+// as a flat tint with hard edges (as the time warning's glow once did). Every such picture of the
+// board's list is drawn and each pixel's channels are held to its alpha.
+TEST(BoardArtTest, APictureOnlyOnAdditiveLayersIsDarkWhereItIsTransparent) {
+    int checked = 0;
+    for (const AssetGen::ArtName& art : AssetGen::kBoardArtNames) {
+        bool additiveOnly = art.mAtlases != 0;
+        for (int32_t atlas = 0; atlas < 64 && additiveOnly; ++atlas) {
+            if ((art.mAtlases >> atlas & 1u) == 0) continue;
+            additiveOnly = std::string(FervoAtlasDescContainer::AtlasName(atlas)).find("Additive") != std::string::npos;
+        }
+        if (!additiveOnly) continue;
+        const AssetGen::Image image = AssetGen::DrawBoardPicture(art.mName);
+        ASSERT_FALSE(image.mPixels.empty()) << art.mName;
+        int brighter = 0;
+        for (const uint32_t pixel : image.mPixels) {
+            const uint32_t alpha = pixel >> 24;
+            for (int shift : {16, 8, 0}) brighter += ((pixel >> shift) & 0xFFu) > alpha + 2u;
+        }
+        EXPECT_EQ(brighter, 0) << art.mName << ": channels brighter than their alpha";
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
 // Every layer the mino views draw on, with the game's own atlas table installed: the atlas the
 // table gives the layer is read from each generated database through the resource store, its
 // texture is in the images folder, and it holds every image the layer's meshes sample.

@@ -21,6 +21,7 @@
 #include "gameplay/GameSceneViewControllerBuilder.h"
 #include "gameplay/views/CoFervoMultiplierView.h"
 #include "gameplay/views/CoHoldView.h"
+#include "gameplay/views/CoPlaybackControlsView.h"
 #include "gameplay/views/CoQueueView.h"
 #include "gameplay/views/CoRecycleButtonView.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -390,6 +391,31 @@ TEST_F(BoardSideViewsTest, TheLayoutChainsTheMultiplierBelowTheQueueAndTheRecycl
     EXPECT_NEAR(Layout::GetCycleButtonX(), holdX, 1.0f);
     EXPECT_FLOAT_EQ(Layout::GetCycleButtonHeight(), mRecycle->GetButton().GetHeight());
     EXPECT_FLOAT_EQ(Layout::GetHoldButtonWidth(), mHold0->GetButton().GetWidth());
+}
+
+TEST_F(BoardSideViewsTest, AWatchedGamesPlaybackButtonsHangBelowTheMultiplierTabNotOverIt) {
+    MakeViews();
+    UI::Quad& tab = mMultiplier->GetTab();
+    const float tabBottom = tab.GetY() + tab.GetHeight();
+    for (const bool rewind : {false, true}) {
+        SCOPED_TRACE(rewind ? "with the rewind button" : "without the rewind button");
+        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(
+            rewind ? u"{\"EnableWatchRewindButton\": true}" : u"{\"EnableWatchRewindButton\": false}", u"Killswitches"));
+        CoPlaybackControlsView controls;
+        controls.Init();
+        MeshManager::GetInstance()->Prepare();
+        controls.Activate();
+        const int32_t first = rewind ? CoPlaybackControlsView::kSkipBack : CoPlaybackControlsView::kSkipBack + 1;
+        for (int32_t index = first; index < CoPlaybackControlsView::kButtonCount; ++index) {
+            float left = 0.0f;
+            float top = 0.0f;
+            controls.GetButton(index).GetTopLeft(&left, &top);
+            EXPECT_GE(top, tabBottom) << "button " << index;
+        }
+        controls.Deactivate();
+        controls.Release();
+    }
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(u"{}", u"Killswitches"));
 }
 
 TEST_F(BoardSideViewsTest, TheMultiplierTextChangesWhenItsAnimationArrivesNotWithTheMultiplier) {

@@ -141,6 +141,19 @@ TEST_F(MatrixViewTest, OnlyChangedCellsAreWrittenWhereTheLayoutPutsThem) {
     EXPECT_EQ(Pass(), 0u);
 }
 
+// The rows above the top visible one are drawn only while the board scrolls: a locked mino there
+// (a power-up filled its column to the top) would otherwise show its lower part as a sliver under
+// the matrix's upper border.
+TEST_F(MatrixViewTest, ALockedMinoAboveTheTopVisibleRowIsNotDrawnWhileTheBoardRests) {
+    Put(2, 4, 19);
+    Put(3, 4, 20);
+    Put(4, 5, 21);
+    EXPECT_EQ(Pass(), 1u) << "only the mino of the top visible row";
+    EXPECT_FALSE(IsHidden(mView->FaceVertices(mView->SlotOf(4, 2))));
+    EXPECT_TRUE(IsHidden(mView->FaceVertices(mView->SlotOf(4, 1)))) << "row 20";
+    EXPECT_TRUE(IsHidden(mView->FaceVertices(mView->SlotOf(5, 0)))) << "row 21";
+}
+
 // A mino that a power-up drops glides down with the gravity timer, a fraction of a cell at a
 // time, while a resting mino stays on its row.
 TEST_F(MatrixViewTest, MinosAPowerUpDropsGlideWithTheGravityTimer) {

@@ -147,6 +147,27 @@ TEST_F(PauseMenuInWindowTest, EveryButtonOfThePauseMenuActsWhereItIsDrawn) {
     EXPECT_FALSE(scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName));
 }
 
+// Until the first game has ended the main menu is not offered, and it looks so: its red plate lets
+// the panel show through. Once the first game is over it shows in full at the next opening.
+TEST_F(PauseMenuInWindowTest, TheMainMenuButtonLooksDisabledUntilTheFirstGameHasEnded) {
+    ASSERT_TRUE(PumpUntil([&] { return Play() && Play()->IsEngineRunning(); }));
+    constexpr ShellTest::Colour kPlateRed{232, 86, 64, 20, 20};
+    const int area = 300 * 50;
+    auto plateRed = [&](const char* shot) {
+        return Shoot(shot, kMainMenu.x - 150, kMainMenu.y - 25, kMainMenu.x + 150, kMainMenu.y + 25, kPlateRed);
+    };
+    OpenMenu();
+    EXPECT_LT(plateRed("pause-menu-4-main-menu-locked.png"), area / 10) << "a disabled main menu shows dimmed";
+    // A click on it asks nothing.
+    Click(kMainMenu.x, kMainMenu.y);
+    Pump(10);
+    EXPECT_FALSE(Menu()->IsConfirmShown());
+    ASSERT_TRUE(ClickUntil(kResume, [&] { return !Play()->IsPaused(); }));
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(PaloPauseMenuPopUp::kUnlockFirstGameEnded);
+    OpenMenu();
+    EXPECT_GT(plateRed("pause-menu-5-main-menu-offered.png"), area * 8 / 10) << "an offered main menu shows in full";
+}
+
 // The main menu is no dead end: Escape there leaves it where it is, and its play button starts
 // the next game through the loading screen, and that game takes the board's keys again. The
 // games are whole ones: none ends on its own during the test.

@@ -78,6 +78,20 @@ protected:
         }
         return count;
     }
+    // Whether the window shows nothing but the clear colour (the deep blue of neither the board
+    // nor a screen), as a player would see a frame before anything is drawn.
+    bool IsFlatClearColour() {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        size_t clear = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            if (std::abs(pixels[i] - 32) < 6 && std::abs(pixels[i + 1] - 64) < 6 && std::abs(pixels[i + 2] - 128) < 6) ++clear;
+        }
+        return clear * 100 >= pixels.size() / 4 * 95;
+    }
     // A left click at a window point (y up), as the mouse gives it (rows from the top), then two
     // frames.
     void Click(int x, int y) {

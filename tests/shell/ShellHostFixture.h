@@ -80,6 +80,12 @@ protected:
     }
     // The host's options: the window's size (640 x 1136 unless a test asks for another).
     virtual Zazi::Brasq::HostOptions Options() const { return {}; }
+    static Zazi::Brasq::HostOptions SizedOptions(int width, int height) {
+        Zazi::Brasq::HostOptions options;
+        options.mWidth = width;
+        options.mHeight = height;
+        return options;
+    }
     // Whether the launch opens the splash screen; the game's own tests start in a game.
     virtual bool OpensBootScreens() const { return false; }
     // Files a test wants in the home folder before the launch.

@@ -33,10 +33,26 @@ protected:
     bool StepUntil(Condition condition, int frames) {
         for (int i = 0; i < frames; ++i) {
             if (condition()) return true;
-            Pump(1);
+            PumpWatched();
         }
         return condition();
     }
+    // One frame, then whether the window shows anything but the clear colour: the player never
+    // sees a frame of flat blue between the screens and the board.
+    void PumpWatched(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            Pump(1);
+            ++mFrame;
+            if (IsFlatClearColour()) mFlatFrames.push_back(mFrame);
+        }
+    }
+    std::string FlatFrames() const {
+        std::string list;
+        for (int frame : mFlatFrames) list += " " + std::to_string(frame);
+        return list;
+    }
+    int mFrame = 0;
+    std::vector<int> mFlatFrames;
     bool InTheGame() {
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
         return scenes->GetCurrentSceneName() == "PaloSceneGame" && scenes->GetStateSwitchPhase() == 0 && !scenes->IsTransitionBusy();
@@ -46,7 +62,7 @@ protected:
         ClickNode(SplashChild("Button_Start"));
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
         ASSERT_TRUE(StepUntil([&] { return scenes->IsViewVisible(Zazi::RivoriApp::PaloSceneLoading::kViewName); }, 100));
-        Pump(8);
+        PumpWatched(8);
         if (!loadingShot.empty()) {
             // The loading bar's dark track and the tip panel stand over the night backdrop.
             EXPECT_GT(Shoot(loadingShot, 0, 0, 640, 1136, ShellTest::Colour{40, 26, 84, 40}), 1000);
@@ -58,17 +74,17 @@ protected:
 TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASecondStartSkipsTheGate) {
     std::vector<std::string> misses;
     Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
-    Pump(1);
+    PumpWatched();
     EXPECT_EQ(PaloSceneManager::GetInstance()->GetCurrentSceneName(), PaloSceneSplashView::kViewName);
     ASSERT_NE(Splash(), nullptr);
-    Pump(40);
+    PumpWatched(40);
     EXPECT_EQ(Splash()->GetState(), PaloSceneSplashView::kLegal);
     // The night backdrop fills the window behind the logo and the notice.
     EXPECT_GT(Shoot("boot-1-splash.png", 0, 0, 640, 1136, ShellTest::Colour{30, 20, 64, 40}), 100000);
 
     // The legal hold is game time: 5500 ms of 33 ms frames.
     ASSERT_TRUE(StepUntil([&] { return Splash()->GetState() == PaloSceneSplashView::kAgeGate; }, 400));
-    Pump(20);
+    PumpWatched(20);
     // The gold rim of the gate's panel.
     EXPECT_GT(Shoot("boot-2-age-gate.png", 0, 0, 640, 1136, ShellTest::Colour{240, 178, 58}), 2000);
     // A click three tenths along the slider's bar sets the age there.
@@ -78,7 +94,7 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     ASSERT_EQ(Splash()->GetState(), PaloSceneSplashView::kWelcome);
     // Past the gate the splash starts the purchase interface (the store, the bonus board).
     EXPECT_TRUE(Zazi::RivoriApp::GameApplication::GetGameInstance()->IsPurchaseInterfaceReady());
-    Pump(20);
+    PumpWatched(20);
     Shoot("boot-3-welcome.png", 0, 0, 0, 0, ShellTest::Colour{240, 178, 58});
     PlayFromTheWelcome("boot-4-loading.png");
 
@@ -92,10 +108,11 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
         },
         400));
     EXPECT_EQ(std::count(states.begin(), states.end(), PaloSceneSplashView::kAgeGate), 0);
-    Pump(20);
+    PumpWatched(20);
     PlayFromTheWelcome("");
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
+    EXPECT_TRUE(mFlatFrames.empty()) << "frames of nothing but the clear colour:" << FlatFrames();
 }
 
 } // namespace

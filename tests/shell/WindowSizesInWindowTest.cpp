@@ -45,27 +45,60 @@ public:
     int32_t mX = -1, mY = -1, mDowns = 0;
 };
 
-class WindowSizesInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<WindowSize> {
-protected:
-    Zazi::Brasq::HostOptions Options() const override {
-        Zazi::Brasq::HostOptions options;
-        options.mWidth = GetParam().width;
-        options.mHeight = GetParam().height;
-        return options;
-    }
-    // The game's frame in the window: the largest rectangle of the design's shape, centred.
-    float Scale() const {
-        return std::min(static_cast<float>(GetParam().width) / kDesignWidth, static_cast<float>(GetParam().height) / kDesignHeight);
-    }
-    float Left() const { return (static_cast<float>(GetParam().width) - kDesignWidth * Scale()) / 2.0f; }
-    float Bottom() const { return (static_cast<float>(GetParam().height) - kDesignHeight * Scale()) / 2.0f; }
+constexpr float kDesignWidth = static_cast<float>(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth);
+constexpr float kDesignHeight = static_cast<float>(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
+
+// The game's frame in a window: the largest rectangle of the design's shape, centred.
+struct GameFrame {
+    explicit GameFrame(WindowSize size)
+        : mSize(size),
+          mScale(std::min(static_cast<float>(size.width) / kDesignWidth, static_cast<float>(size.height) / kDesignHeight)),
+          mLeft((static_cast<float>(size.width) - kDesignWidth * mScale) / 2.0f),
+          mBottom((static_cast<float>(size.height) - kDesignHeight * mScale) / 2.0f) {}
     // A design point (y up) in window pixels (y up).
     Point InWindow(Point design) const {
-        return {static_cast<int>(std::lround(Left() + static_cast<float>(design.x) * Scale())),
-                static_cast<int>(std::lround(Bottom() + static_cast<float>(design.y) * Scale()))};
+        return {static_cast<int>(std::lround(mLeft + static_cast<float>(design.x) * mScale)),
+                static_cast<int>(std::lround(mBottom + static_cast<float>(design.y) * mScale))};
     }
-    std::string Name(const char* what) const {
-        return "size-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) + "-" + what + ".png";
+    WindowSize mSize;
+    float mScale, mLeft, mBottom;
+};
+
+class WindowSizesFixture : public ShellTest::ScreensWindowFixture {
+protected:
+    static std::string Name(WindowSize size, const char* what) {
+        return "size-" + std::to_string(size.width) + "x" + std::to_string(size.height) + "-" + what + ".png";
+    }
+    // Outside the frame only the clear colour shows; inside it the board's own pictures do.
+    void ExpectShownWhole(const GameFrame& frame, const std::string& name) {
+        const int width = frame.mSize.width;
+        const int height = frame.mSize.height;
+        const int left = static_cast<int>(frame.mLeft);
+        const int bottom = static_cast<int>(frame.mBottom);
+        const int inside = Shoot(name, left + 2, bottom + 2, width - left - 2, height - bottom - 2, kClearColour);
+        EXPECT_LT(inside, (width - 2 * left) * (height - 2 * bottom) / 20) << name << ": the frame is filled by the game";
+        if (left > 4) {
+            EXPECT_EQ(Shoot(name, 0, 0, left - 1, height, kClearColour), (left - 1) * height) << name << ": the left bar";
+            EXPECT_EQ(Shoot(name, width - left + 1, 0, width, height, kClearColour), (left - 1) * height)
+                << name << ": the right bar";
+        }
+        if (bottom > 4) {
+            EXPECT_EQ(Shoot(name, 0, 0, width, bottom - 1, kClearColour), (bottom - 1) * width) << name << ": the lower bar";
+            EXPECT_EQ(Shoot(name, 0, height - bottom + 1, width, height, kClearColour), (bottom - 1) * width)
+                << name << ": the upper bar";
+        }
+    }
+    // A click on the board reaches its receivers at the design point under the mouse.
+    void ExpectBoardHearsAtDesignPoint(const GameFrame& frame) {
+        HeardPointer heard;
+        Zazi::RivoriApp::TouchEventListener::GetInstance()->AddReceiver(&heard, 0);
+        const Point boardPoint = frame.InWindow({160, 300});
+        Click(boardPoint.x, boardPoint.y);
+        Zazi::RivoriApp::TouchEventListener::GetInstance()->RemoveReceiver(&heard);
+        ASSERT_EQ(heard.mDowns, 1);
+        EXPECT_NEAR(heard.mX, 160, 2);
+        // The board's rows count from the top.
+        EXPECT_NEAR(heard.mY, static_cast<int>(kDesignHeight) - 300, 2);
     }
     PaloPauseMenuPopUp* Menu() {
         Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloPauseMenuPopUp::kViewName);
@@ -75,57 +108,84 @@ protected:
         palo2d::Node* panel = Menu() ? Menu()->getChildByName("Panel_Menu") : nullptr;
         return panel && panel->isVisible() && panel->getScale() == 1.0f && panel->getOpacity() == 255;
     }
-    bool ClickUntil(Point design, const std::function<bool()>& done) {
-        const Point at = InWindow(design);
+    bool ClickUntil(const GameFrame& frame, Point design, const std::function<bool()>& done) {
+        const Point at = frame.InWindow(design);
         Click(at.x, at.y);
         return FramesUntil(done, kSettleGameMs);
     }
-    static constexpr float kDesignWidth = static_cast<float>(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayWidth);
-    static constexpr float kDesignHeight = static_cast<float>(Zazi::RivoriApp::DeviceInfo::kDefaultDisplayHeight);
+};
+
+class WindowSizesInWindowTest : public WindowSizesFixture, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
 };
 
 TEST_P(WindowSizesInWindowTest, TheGameIsShownWholeAndEveryPauseMenuButtonActsWhereItIsDrawn) {
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    const GameFrame frame(GetParam());
     ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, kSettleGameMs));
     Pump(30);
-    // Outside the frame only the clear colour shows; inside it the board's own pictures do.
-    const int width = GetParam().width;
-    const int height = GetParam().height;
-    const int left = static_cast<int>(Left());
-    const int bottom = static_cast<int>(Bottom());
-    const int inside = Shoot(Name("board"), left + 2, bottom + 2, width - left - 2, height - bottom - 2, kClearColour);
-    EXPECT_LT(inside, (width - 2 * left) * (height - 2 * bottom) / 20) << "the frame is filled by the game";
-    if (left > 4) {
-        EXPECT_EQ(Shoot(Name("board"), 0, 0, left - 1, height, kClearColour), (left - 1) * height) << "the left bar";
-        EXPECT_EQ(Shoot(Name("board"), width - left + 1, 0, width, height, kClearColour), (left - 1) * height) << "the right bar";
-    }
-
-    // A click on the board reaches its receivers at the design point under the mouse.
-    HeardPointer heard;
-    Zazi::RivoriApp::TouchEventListener::GetInstance()->AddReceiver(&heard, 0);
-    const Point boardPoint = InWindow({160, 300});
-    Click(boardPoint.x, boardPoint.y);
-    Zazi::RivoriApp::TouchEventListener::GetInstance()->RemoveReceiver(&heard);
-    ASSERT_EQ(heard.mDowns, 1);
-    EXPECT_NEAR(heard.mX, 160, 2);
-    // The board's rows count from the top.
-    EXPECT_NEAR(heard.mY, static_cast<int>(kDesignHeight) - 300, 2);
+    ExpectShownWhole(frame, Name(GetParam(), "board"));
+    ExpectBoardHearsAtDesignPoint(frame);
 
     // The first game is over for this player: the menu offers the main menu.
     Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(PaloPauseMenuPopUp::kUnlockFirstGameEnded);
     Key(SDLK_p);
     ASSERT_TRUE(FramesUntil([&] { return Play()->IsPaused() && MenuSettled(); }, kSettleGameMs));
-    Shoot(Name("pause-menu"), 0, 0, 0, 0, kClearColour);
+    Shoot(Name(GetParam(), "pause-menu"), 0, 0, 0, 0, kClearColour);
     const bool sfx = Menu()->IsSfxOn();
     const bool music = Menu()->IsMusicOn();
-    EXPECT_TRUE(ClickUntil(kSoundEffects, [&] { return Menu()->IsSfxOn() != sfx; })) << "sound effects";
-    EXPECT_TRUE(ClickUntil(kMusic, [&] { return Menu()->IsMusicOn() != music; })) << "music";
-    EXPECT_TRUE(ClickUntil(kHowToPlay, [&] { return scenes->IsViewVisible(PaloPauseMenuPopUp::kWhatsNewView); })) << "how to play";
-    EXPECT_TRUE(ClickUntil(kPagesClose, [&] { return !scenes->IsViewOpen(PaloPauseMenuPopUp::kWhatsNewView); })) << "the pages' close";
-    EXPECT_TRUE(ClickUntil(kMainMenu, [&] { return Menu()->IsConfirmShown(); })) << "main menu";
-    EXPECT_TRUE(ClickUntil(kNo, [&] { return !Menu()->IsConfirmShown(); })) << "no";
-    EXPECT_TRUE(ClickUntil(kResume, [&] { return !Play()->IsPaused() && !scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName); }))
-        << "resume";
+    EXPECT_TRUE(ClickUntil(frame, kSoundEffects, [&] { return Menu()->IsSfxOn() != sfx; })) << "sound effects";
+    EXPECT_TRUE(ClickUntil(frame, kMusic, [&] { return Menu()->IsMusicOn() != music; })) << "music";
+    EXPECT_TRUE(ClickUntil(frame, kHowToPlay, [&] { return scenes->IsViewVisible(PaloPauseMenuPopUp::kWhatsNewView); }))
+        << "how to play";
+    EXPECT_TRUE(ClickUntil(frame, kPagesClose, [&] { return !scenes->IsViewOpen(PaloPauseMenuPopUp::kWhatsNewView); }))
+        << "the pages' close";
+    EXPECT_TRUE(ClickUntil(frame, kMainMenu, [&] { return Menu()->IsConfirmShown(); })) << "main menu";
+    EXPECT_TRUE(ClickUntil(frame, kNo, [&] { return !Menu()->IsConfirmShown(); })) << "no";
+    EXPECT_TRUE(ClickUntil(frame, kResume, [&] {
+        return !Play()->IsPaused() && !scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName);
+    })) << "resume";
+}
+
+// The player resizes the window while a game runs, and while the pause menu is open: every new
+// size shows the game whole and centred, and the mouse reaches what is drawn under it. The window
+// starts large, as the offscreen driver keeps the surface it was made with and draws a smaller
+// window into its corner.
+class WindowResizeInWindowTest : public WindowSizesFixture {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(1200, 1200); }
+    void Resize(WindowSize size) {
+        SDL_SetWindowSize(mDelegate->GetWindow(), size.width, size.height);
+        Pump(3);
+    }
+};
+
+TEST_F(WindowResizeInWindowTest, EverySizeTheWindowIsGivenShowsTheGameWholeAndTakesClicksWhereItIsDrawn) {
+    ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, kSettleGameMs));
+    // The board is drawn before the first resize.
+    ASSERT_TRUE(FramesUntil([&] { return !IsFlatClearColour(); }, kSettleGameMs));
+    Pump(30);
+    for (const WindowSize size : {WindowSize{480, 800}, WindowSize{1136, 640}, WindowSize{640, 1136}, WindowSize{900, 1100}}) {
+        SCOPED_TRACE(Name(size, "resized"));
+        Resize(size);
+        const GameFrame frame(size);
+        ExpectShownWhole(frame, Name(size, "resized"));
+        ExpectBoardHearsAtDesignPoint(frame);
+    }
+    // A resize under the open pause menu: its buttons follow.
+    Resize({1000, 700});
+    Key(SDLK_p);
+    ASSERT_TRUE(FramesUntil([&] { return Play()->IsPaused() && MenuSettled(); }, kSettleGameMs));
+    const WindowSize last{560, 1000};
+    Resize(last);
+    const GameFrame frame(last);
+    Shoot(Name(last, "resized-pause-menu"), 0, 0, 0, 0, kClearColour);
+    const bool sfx = Menu()->IsSfxOn();
+    EXPECT_TRUE(ClickUntil(frame, kSoundEffects, [&] { return Menu()->IsSfxOn() != sfx; })) << "sound effects";
+    EXPECT_TRUE(ClickUntil(frame, kResume, [&] {
+        return !Play()->IsPaused() && !PaloSceneManager::GetInstance()->IsViewOpen(PaloPauseMenuPopUp::kViewName);
+    })) << "resume";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizesInWindowTest,

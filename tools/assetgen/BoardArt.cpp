@@ -808,7 +808,8 @@ Image DrawBoardPicture(const std::string& name) {
         Gloss(canvas, r, 12, 0.2f);
         return canvas.ToImage(name);
     }
-    if (StartsWith(name, "powerup_charge")) return BoltFrame(name, 32, 128, frame, 1.0f);
+    // Drawn on additive layers only: their colours fade with their alpha (FadeColourWithAlpha).
+    if (StartsWith(name, "powerup_charge")) return FadeColourWithAlpha(BoltFrame(name, 32, 128, frame, 1.0f));
     // Banners: the picture series of the clears.
     struct Banner {
         const char* mPrefix;
@@ -866,8 +867,10 @@ Image DrawBoardPicture(const std::string& name) {
     }
     if (StartsWith(name, "countdownNo")) return Word(name, std::to_string(frame), 128, 128, Palette::kGold, 1.3f, 1.0f);
     if (name == "countdownStar.tga") return FadeColourWithAlpha(Burst(name, 128, Palette::kGold, 16));
-    if (StartsWith(name, "Thunder_InOut")) return BoltFrame(name, 64, 256, frame, 0.3f + 0.1f * static_cast<float>(std::min(frame, 7)));
-    if (StartsWith(name, "Thunder_Loop")) return BoltFrame(name, 64, 256, frame, 1.0f);
+    // The frenzy's thunder is drawn on the additive layer.
+    if (StartsWith(name, "Thunder_InOut"))
+        return FadeColourWithAlpha(BoltFrame(name, 64, 256, frame, 0.3f + 0.1f * static_cast<float>(std::min(frame, 7))));
+    if (StartsWith(name, "Thunder_Loop")) return FadeColourWithAlpha(BoltFrame(name, 64, 256, frame, 1.0f));
     if (StartsWith(name, "Lightning")) return BoltFrame(name, 64, 256, Contains(name, "Middle") ? 2 : 1, 1.0f);
 
     // Backgrounds.
@@ -1049,12 +1052,15 @@ Image DrawBoardPicture(const std::string& name) {
     // Coins and gold.
     if (name == "golden_hudcoin.tga" || name == "Coin_Big.png") return Coin(name, name == "Coin_Big.png" ? 96 : 48);
     if (name == "Amplifier_Gold.tga") return Bar(name, 128, 16, Palette::kGold, Palette::kGoldDeep, false, false);
-    if (name == "Blockade_Tail.tga") return Streak(name, 16, 64, Palette::kLightBlue);
+    // Drawn on an additive layer.
+    if (name == "Blockade_Tail.tga") return FadeColourWithAlpha(Streak(name, 16, 64, Palette::kLightBlue));
 
     // Light.
     if (Contains(name, "parkle") || Contains(name, "Star_Glow") || name == "followmylead.tga" ||
         StartsWith(name, "Three_Strikes_Particle") || StartsWith(name, "lucky_seven_trail_")) {
         const float turn = static_cast<float>(frame % 12) * kPi / 24.0f;
+        // The instant frenzy's sparkles are drawn on an additive layer.
+        if (StartsWith(name, "InstantFrenzySparkle")) return FadeColourWithAlpha(Sparkle(name, 64, named, 4, turn));
         return Sparkle(name, 64, named, 4, turn);
     }
     // The aurora lies along the matrix's lower edge: a wide, low band of light.
@@ -1069,9 +1075,24 @@ Image DrawBoardPicture(const std::string& name) {
         Glow(canvas, 16, 8, 14, Palette::kFrenzyOrange, 1.8f, false);
         return canvas.ToImage(name);
     }
-    if (StartsWith(name, "vortex_flare") || name == "aurora.tga" || name == "PU_CountGlow.tga" || name == "RedGlow.tga" ||
+    // The time warning's glow along each side of the matrix (and, turned, along its ends): light
+    // on the edge it is anchored at, fading outwards and towards both ends, so that the quad's
+    // own edges never show. It is drawn on the additive layers only.
+    if (name == "RedGlow.tga") {
+        Canvas canvas(64, 64);
+        for (int y = 0; y < 64; ++y) {
+            const float along = (static_cast<float>(y) + 0.5f) / 64.0f;
+            const float ends = std::clamp(std::min(along, 1.0f - along) / 0.2f, 0.0f, 1.0f);
+            for (int x = 0; x < 64; ++x) {
+                const float across = (static_cast<float>(x) + 0.5f) / 64.0f;
+                canvas.Add(x, y, WithAlpha(Palette::kRed, 0.85f), across * across * ends * ends * (3.0f - 2.0f * ends));
+            }
+        }
+        return FadeColourWithAlpha(canvas.ToImage(name));
+    }
+    if (StartsWith(name, "vortex_flare") || name == "aurora.tga" || name == "PU_CountGlow.tga" ||
         name == "lineClearMinoGlow.tga" || name == "Glow_Edge.tga" || StartsWith(name, "collision")) {
-        const Colour colour = name == "RedGlow.tga" ? Palette::kRed : name == "lineClearMinoGlow.tga" ? Palette::kWhite : named;
+        const Colour colour = name == "lineClearMinoGlow.tga" ? Palette::kWhite : named;
         if (StartsWith(name, "collision")) return Burst(name, 64, Palette::kGold, 6 + frame);
         // The line clear's and the pop-ups' glow is drawn on the additive glow layer.
         if (name == "lineClearMinoGlow.tga") return FadeColourWithAlpha(SoftGlow(name, 64, 64, WithAlpha(colour, 0.85f)));
@@ -1132,7 +1153,8 @@ Image DrawBoardPicture(const std::string& name) {
     if (StartsWith(name, "flame")) return Flame(name, 48, 96, frame);
     if (StartsWith(name, "giftbox")) return Gift(name, 64, frame == 2 ? Palette::kDarkBlue : Palette::kRed);
     if (StartsWith(name, "light") && Contains(name, ".png")) return Bulb(name, 32, named);
-    if (StartsWith(name, "Sparks_Frame")) return Burst(name, 64, Palette::kGold, 6 + frame % 6);
+    // The sparks are drawn on an additive layer.
+    if (StartsWith(name, "Sparks_Frame")) return FadeColourWithAlpha(Burst(name, 64, Palette::kGold, 6 + frame % 6));
     if (StartsWith(name, "dragon_trail_anim")) return Streak(name, 32, 128, Palette::kGold);
     if (StartsWith(name, "InstantFrenzy")) return Sparkle(name, 64, Palette::kMagenta, 4, static_cast<float>(frame) * kPi / 24.0f);
     // Everything else is a sticker in its colour: wide names get a wide plate.

@@ -1803,6 +1803,9 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     // The clock runs on while frames are slow: what fades may be gone before the halt.
     if (nukeView->GetFlash().IsShown()) {
         EXPECT_GT(changedAround(320, 300, 100, 60), 300) << "the flash covers the screen";
+        // The side panels too: the Next panel and the Hold button are under the flash.
+        EXPECT_GT(changedAround(597, 320, 30, 30), 300) << "the flash covers the Next panel";
+        EXPECT_GT(changedAround(42, 300, 30, 30), 300) << "the flash covers the Hold button";
     }
     for (int i = 0; i < 400 && !nuke.mFinishes; ++i) Frames(1);
     EXPECT_EQ(nuke.mFinishes, 1);
