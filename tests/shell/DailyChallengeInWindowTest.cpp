@@ -88,7 +88,10 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
     player->AddUnlock(PaloLayerDailyChallengeView::kUnlockTutorialSeen);
     // Past the first games, whose ends lead straight back to the menu.
     player->AddUnlock(1024);
-    // The window's first game ends on the main menu, where the panel offers the tutorial's first set.
+    // The window's first game ends (past its results) on the main menu, where the panel offers the
+    // tutorial's first set.
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest() || ResultsShown(); }, 60000)) << "the first game ends";
+    ContinuePastTheResults();
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest() && Panel() && Panel()->GetState() == PaloLayerDailyChallengeView::kStateActive; }, 60000))
         << "the panel has the day's challenges";
     Pump(10);

@@ -13,7 +13,6 @@
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
-#include "screens/results/PaloSceneWrapSinglePlayer.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/GameAppFSM.h"
 #include "shell/GstGamePlayState.h"
@@ -64,23 +63,8 @@ protected:
     // A finished game, then the main menu at rest (past the game's results, continued as a player
     // does, once the menus are open to the player); a picture of it.
     void EndTheGameOnTheMenu(const std::string& shot) {
-        using Zazi::RivoriApp::PaloSceneWrapSinglePlayer;
-        auto resultsShown = [] {
-            Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneWrapSinglePlayer::kViewName);
-            auto* results = view ? dynamic_cast<PaloSceneWrapSinglePlayer*>(view->GetNode()) : nullptr;
-            return PaloSceneManager::GetInstance()->GetCurrentSceneName() == PaloSceneWrapSinglePlayer::kViewName && results &&
-                           results->GetContinueButton() && results->GetContinueButton()->isVisible()
-                       ? results
-                       : nullptr;
-        };
-        ASSERT_TRUE(FramesUntil([&] { return MenuAtRest() || resultsShown(); }, 60000)) << "the game ends";
-        // Continue takes once the results' numbers have rolled in.
-        for (int tries = 0; tries < 10; ++tries) {
-            PaloSceneWrapSinglePlayer* results = resultsShown();
-            if (!results) break;
-            Pump(70);
-            ClickNode(results->GetContinueButton());
-        }
+        ASSERT_TRUE(FramesUntil([&] { return MenuAtRest() || ResultsShown(); }, 60000)) << "the game ends";
+        ContinuePastTheResults();
         ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000))
             << "the game comes back to the main menu, not " << PaloSceneManager::GetInstance()->GetCurrentSceneName().c_str()
             << (PaloSceneManager::GetInstance()->HasOpenPopups() ? " with a popup" : "");

@@ -16,6 +16,7 @@
 #include "screens/framework/PaloView.h"
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
+#include "screens/results/PaloSceneWrapSinglePlayer.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
 
@@ -107,6 +108,25 @@ protected:
         const palo2d::Size size = node->getContentSize();
         const palo2d::Vec2 point = node->convertToWorldSpace(palo2d::Vec2(size.width * across, size.height * 0.5f));
         Click(static_cast<int>(point.x), static_cast<int>(point.y));
+    }
+    // The single-player results of a finished game, when they show, left as a player leaves them:
+    // Continue, clicked once the numbers have rolled in. Nothing when no results screen shows.
+    void ContinuePastTheResults() {
+        using Zazi::RivoriApp::PaloSceneManager;
+        using Zazi::RivoriApp::PaloSceneWrapSinglePlayer;
+        for (int tries = 0; tries < 10; ++tries) {
+            PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+            Zazi::RivoriApp::PaloView* view = scenes->FindView(PaloSceneWrapSinglePlayer::kViewName);
+            auto* results = view ? dynamic_cast<PaloSceneWrapSinglePlayer*>(view->GetNode()) : nullptr;
+            if (scenes->GetCurrentSceneName() != PaloSceneWrapSinglePlayer::kViewName || !results || !results->GetContinueButton()) return;
+            Pump(70);
+            ClickNode(results->GetContinueButton());
+        }
+    }
+    // Whether the single-player results screen is the scene now.
+    static bool ResultsShown() {
+        return Zazi::RivoriApp::PaloSceneManager::GetInstance()->GetCurrentSceneName() ==
+               Zazi::RivoriApp::PaloSceneWrapSinglePlayer::kViewName;
     }
     // On the power-up selection the main menu's play opened: its console's play, clicked where it
     // is drawn, and, with nothing chosen, the prompt's "play anyway".
