@@ -45,7 +45,7 @@ void PrintUsage() {
                 "                one-touch control and the results are printed (the default)\n"
                 "  --window      open the game's window (640x1136, portrait) and play games in it\n"
                 "                until it is closed; SDL_VIDEODRIVER=offscreen runs it without a display;\n"
-                "                each game has the headless game's three power-ups and finisher\n"
+                "                each game has the power-ups and finisher chosen on its play console\n"
                 "                keys: Left/Right shift, Down soft drop, Up hard drop, Z/X rotate,\n"
                 "                C hold, P or Escape pause and resume, Ctrl+Q save and quit; held\n"
                 "                Left, Right and Down repeat; the mouse drags and taps as a finger\n"
