@@ -516,12 +516,14 @@ namespace {
 std::string gRecordFile;
 std::string gWatchRecord;
 bool gOpensBootScreens = true;
+GameApplication::FirstGameSetUp gFirstGameSetUp = nullptr;
 } // namespace
 
 static bool StartsOnSplash() { return gOpensBootScreens && gWatchRecord.empty(); }
 
 void GameApplication::SetOpensBootScreens(bool open) { gOpensBootScreens = open; }
 bool GameApplication::OpensBootScreens() { return gOpensBootScreens; }
+void GameApplication::SetFirstGameSetUp(FirstGameSetUp setUp) { gFirstGameSetUp = setUp; }
 
 void GameApplication::SetRecordFile(const std::string& path) { gRecordFile = path; }
 const std::string& GameApplication::GetRecordFile() { return gRecordFile; }
@@ -574,6 +576,7 @@ void GameApplication::OpenFirstScreen() {
     VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
     session->SetGameMode(VududaDezor::FervoGameSession::kGameModeSinglePlayer);
     session->SetUsingOneInput(!swipe);
+    if (gFirstGameSetUp) gFirstGameSetUp(*session);
     // A recorded game to watch goes where a fetched one is kept, and is set up as one.
     if (!gWatchRecord.empty()) {
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();

@@ -18,6 +18,10 @@ namespace Zazi::IPSP {
 class OrbixIpspInterface;
 }
 
+namespace Zazi::VududaDezor {
+class FervoGameSession;
+}
+
 namespace Zazi::RivoriApp {
 
 class ApplicationPlayerServices;
@@ -93,6 +97,10 @@ public:
     // window tests of the game itself and a watched game do.
     static void SetOpensBootScreens(bool open);
     static bool OpensBootScreens();
+    // Set before the launch: shapes the first game's session (seed, finisher) once the session
+    // exists and before that game starts, so no frame of the launch can start it unshaped.
+    using FirstGameSetUp = void (*)(VududaDezor::FervoGameSession& session);
+    static void SetFirstGameSetUp(FirstGameSetUp setUp);
     virtual void OpenFirstScreen();
     virtual void FixedUpdate(uint64_t timeMs, uint64_t stepMs);
     // The director's in-game delegate: the states update with this frame's time and delta, and

@@ -164,6 +164,14 @@ protected:
 
     virtual Controls GetControls() const { return Controls::kSwipe; }
 
+    static void ShapeTheFirstGame(Zazi::VududaDezor::FervoGameSession& session) {
+        if (!sShaping) return;
+        sShaping->ShapeFirstGame(session);
+        sShaping->mShaped = true;
+    }
+    static inline WindowPlay* sShaping = nullptr;
+    bool mShaped = false;
+
     void SetUp() override {
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(GetControls());
         const char* display = std::getenv("DISPLAY");
@@ -172,6 +180,10 @@ protected:
         // connection is refused, and the pictures would show nothing of the window.
         setenv("SDL_VIDEODRIVER", "x11", 1);
         Zazi::RivoriApp::GameApplication::SetOpensBootScreens(false);
+        // The frames that wait for the X server to show the window may already start the first
+        // game (a starved server shows it late): the game is shaped when its session is made.
+        sShaping = this;
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(&ShapeTheFirstGame);
         Zazi::Brasq::HostHooks hooks;
         hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
         hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
@@ -214,15 +226,19 @@ protected:
             return presentedWhenShown != kNotShownYet && renderer->GetPresentedFrameCount() > presentedWhenShown;
         });
         ASSERT_TRUE(presented) << "the window was never shown with a frame in it";
-        // A short game from a known seed: the game starts on the first frames after the launch.
-        ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 12000));
-        Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
-        ASSERT_NE(session, nullptr);
-        session->SetSeed(7);
+        ASSERT_TRUE(mShaped) << "the first game's session was never made";
         StepTimeByFrames();
     }
 
+    // A short game from a known seed; a test shapes more of it here.
+    virtual void ShapeFirstGame(Zazi::VududaDezor::FervoGameSession& session) {
+        EXPECT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 12000));
+        session.SetSeed(7);
+    }
+
     void TearDown() override {
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(nullptr);
+        sShaping = nullptr;
         StopSteppingTime();
         delete mDelegate;
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(Controls::kSetting);
@@ -697,10 +713,12 @@ protected:
             },
             &mMisses);
         WindowPlay::SetUp();
-        Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
-        ASSERT_NE(session, nullptr);
-        Zazi::RivoriApp::SetUpHeadlessSession(*session);
-        ASSERT_NE(session->GetSelectedFinisher(), nullptr) << "no finisher to play";
+    }
+    // The game takes its finisher when it starts, which may come before the set-up ends.
+    void ShapeFirstGame(Zazi::VududaDezor::FervoGameSession& session) override {
+        WindowPlay::ShapeFirstGame(session);
+        Zazi::RivoriApp::SetUpHeadlessSession(session);
+        EXPECT_NE(session.GetSelectedFinisher(), nullptr) << "no finisher to play";
     }
     void TearDown() override {
         Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
@@ -1930,15 +1948,16 @@ class WindowNovaPlay : public WindowPlay {
 protected:
     void SetUp() override {
         WindowPlay::SetUp();
-        Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
-        ASSERT_NE(session, nullptr);
-        Zazi::RivoriApp::SetUpHeadlessSession(*session);
+    }
+    void ShapeFirstGame(Zazi::VududaDezor::FervoGameSession& session) override {
+        WindowPlay::ShapeFirstGame(session);
+        Zazi::RivoriApp::SetUpHeadlessSession(session);
         Zazi::VududaDezor::FervoHelper* nova = nullptr;
         for (Zazi::VududaDezor::FervoHelper* helper : Zazi::RivoriApp::FervoHelperManager::GetInstance()->GetActiveHelpers()) {
             if (helper && helper->IsFinisher() && helper->GetTypeId() == Zazi::RivoriApp::PaloSceneFinisherSuperNova::kTypeId) nova = helper;
         }
-        ASSERT_NE(nova, nullptr) << "no SuperNova finisher among the helpers";
-        session->SetSelectedFinisher(nova);
+        EXPECT_NE(nova, nullptr) << "no SuperNova finisher among the helpers";
+        session.SetSelectedFinisher(nova);
     }
 
     // Bright gold of the cabinet's frame within the rectangle (window pixels, y down).
