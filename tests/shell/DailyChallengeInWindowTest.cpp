@@ -152,7 +152,7 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
     palo2d::Node* onward = home && home->isVisible() ? home : result->getChildByName("Button_Continue");
     ASSERT_NE(onward, nullptr);
     ClickNode(onward);
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "back on the main menu";
+    ASSERT_TRUE(FramesUntil([&] { return !ClaimTheLevelUp() && MenuAtRest(); }, 60000)) << "back on the main menu";
     Pump(20);
     EXPECT_GT(Shoot("daily-challenge-7-back.png", 0, 0, width, height, kChallengeRim), 2000);
     EXPECT_EQ(PaloSceneManager::GetInstance()->GetSceneHistory().size(), 1u);

@@ -16,6 +16,7 @@
 #include "screens/framework/PaloView.h"
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
+#include "screens/results/PaloSceneLevelUp.h"
 #include "screens/results/PaloSceneWrapSinglePlayer.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
@@ -110,7 +111,8 @@ protected:
         Click(static_cast<int>(point.x), static_cast<int>(point.y));
     }
     // The single-player results of a finished game, when they show, left as a player leaves them:
-    // Continue, clicked once the numbers have rolled in. Nothing when no results screen shows.
+    // Continue, clicked once the numbers have rolled in, then the level-up popup's claim when a
+    // level was reached. Nothing when no results screen shows.
     void ContinuePastTheResults() {
         using Zazi::RivoriApp::PaloSceneManager;
         using Zazi::RivoriApp::PaloSceneWrapSinglePlayer;
@@ -121,7 +123,30 @@ protected:
             if (scenes->GetCurrentSceneName() != PaloSceneWrapSinglePlayer::kViewName || !results || !results->GetContinueButton()) return;
             Pump(70);
             ClickNode(results->GetContinueButton());
+            // The level-up popup, when the game reached a level, opens over the results first.
+            for (int frame = 0; frame < 300 && ResultsShown() && !ClaimTheLevelUp(); ++frame) Pump(1);
         }
+    }
+    // A level reached by the game just played opens the level-up popup on the way back to the
+    // menu: its claim, clicked once it shows. Answers whether it was clicked.
+    bool ClaimTheLevelUp() {
+        using Zazi::RivoriApp::PaloSceneLevelUp;
+        using Zazi::RivoriApp::PaloSceneManager;
+        // Looked up afresh after the frames that let its button settle: the popup may go meanwhile.
+        auto claim = [] () -> palo2d::Node* {
+            PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+            if (!scenes->IsViewOpen(PaloSceneLevelUp::kViewName)) return nullptr;
+            Zazi::RivoriApp::PaloView* view = scenes->FindView(PaloSceneLevelUp::kViewName);
+            auto* levelUp = view ? dynamic_cast<PaloSceneLevelUp*>(view->GetNode()) : nullptr;
+            palo2d::ui::Button* button = levelUp ? levelUp->GetClaimButton() : nullptr;
+            return button && button->isVisible() ? button : nullptr;
+        };
+        if (!claim()) return false;
+        Pump(30);
+        palo2d::Node* button = claim();
+        if (!button) return false;
+        ClickNode(button);
+        return true;
     }
     // Whether the single-player results screen is the scene now.
     static bool ResultsShown() {

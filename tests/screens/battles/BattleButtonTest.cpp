@@ -90,7 +90,7 @@ TEST_F(BattleButtonTest, APressOpensTheLobbyOrTellsWhyItCannot) {
     ASSERT_NE(locked, nullptr);
     ASSERT_EQ(locked->GetState(), State::kStateLocked);
     ASSERT_NE(locked->GetLockText(), nullptr);
-    EXPECT_EQ(std::string(locked->GetLockText()->getString().c_str()), "Unlocks at level -1") << "no level unlocks battles here";
+    EXPECT_EQ(std::string(locked->GetLockText()->getString().c_str()), "Unlocks at level 5") << "the shipped level table opens battles at level 5";
     mMessages.Take();
     Press(locked, locked->GetBattleButton());
     EXPECT_EQ(mMessages.Take(), (Messages{"698 SFX_UI_ButtonTap", "698 SFX_UI_Locked"}));
