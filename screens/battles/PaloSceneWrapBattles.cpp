@@ -11,11 +11,9 @@
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
-#include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
-#include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
@@ -31,7 +29,6 @@
 #include "screens/framework/PaloLayer2xCoins.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
-#include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/PaloView.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
@@ -44,7 +41,6 @@
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 
 namespace Zazi::RivoriApp {
@@ -166,14 +162,18 @@ void PaloSceneWrapBattles::AttachToScene() {
     mBattle = ActiveBattle;
     if (!mBattle) return;
     mFinisherUsed = GameDataHasFinisher(mBattle->mMyBattleRecord.mGameData);
-    mPopupShown = mPopupWanted = kWrapPopupNone;
+    mPopups.Reset();
+    if (mFinisherUsed) {
+        VududaDezor::FervoGameSession* session = WrapBattlesSession();
+        VududaDezor::FervoHelper* finisher = session ? session->GetPreviousFinisher() : nullptr;
+        mPopups.SetFinisher(PaloLayerBattlesWrapPlayerProfile::GetFinisherIconPath(mBattle->mMyBattleRecord, true),
+                            finisher ? finisher->GetName() : kelvstl::string());
+    }
     if (mBattle->mSource == kBattleSourceCurrent) {
         if (mBattle->mMyBattleRecord.mBattleResult < 0) mBattle->DecideResult();
         LogBattleEndTelemetry();
     }
     ProcessRewards();
-    mLevelUpPending = false;
-    mUnlockCount = 0;
     mShareAfterLogin = false;
     WrapBattlesShow(mShareButton, false);
     if (mMyPanel) {
@@ -509,13 +509,11 @@ void PaloSceneWrapBattles::ShareResult() {
 
 void PaloSceneWrapBattles::Update(int64_t, int32_t) {
     PlayFrameSounds();
-    if (mPopupWanted == mPopupShown) return;
-    if (mPopupWanted == kWrapPopupDone) {
-        FinishScreen();
-        return;
+    switch (mPopups.Advance()) {
+    case WrapPopupChain::kFinished: FinishScreen(); break;
+    case WrapPopupChain::kOpened: WrapBattlesEvents(true); break;
+    default: break;
     }
-    ShowPopup(mPopupWanted);
-    WrapBattlesEvents(true);
 }
 
 void PaloSceneWrapBattles::PlayFrameSounds() {
@@ -549,7 +547,6 @@ void PaloSceneWrapBattles::FinishScreen() {
     // The view needs to hear it once: later ticks until the hide change nothing.
     if (mReportedDone) return;
     mReportedDone = true;
-    mPopupShown = mPopupWanted;
     WrapBattlesEvents(false);
     PlayerWalletCounters::GetInstance()->SetLive(true);
     if (PaloView* owner = GetOwner()) owner->NotifyInstanceDone(this);
@@ -558,97 +555,16 @@ void PaloSceneWrapBattles::FinishScreen() {
 }
 
 void PaloSceneWrapBattles::ChooseFirstPopup() {
-    if (!mBattle || mBattle->mMyBattleRecord.mBattleAction == kBattleActionResult) {
-        mPopupWanted = kWrapPopupDone;
+    if (!mBattle) {
         // Without a battle the screen is in no game-time list: it finishes here.
-        if (!mBattle) FinishScreen();
+        FinishScreen();
         return;
     }
-    mLevelUpPending = PaloSceneHelpers::HasPendingLevelUp();
-    mUnlockCount = StatsManager::HasInstance() ? StatsManager::GetInstance()->CountFinishedEntries(kPowerUpGoalSection) : 0;
-    mPopupWanted = mLevelUpPending ? kWrapPopupLevelUp : PopupAfterLevelUp();
+    // A result seen again from the lobby was celebrated when it was played.
+    if (mBattle->mMyBattleRecord.mBattleAction == kBattleActionResult) mPopups.Skip();
+    else mPopups.Begin();
 }
 
-int32_t PaloSceneWrapBattles::PopupAfterLevelUp() const { return mFinisherUsed ? kWrapPopupFinisherShare : PopupAfterShare(); }
-
-int32_t PaloSceneWrapBattles::PopupAfterShare() const { return mUnlockCount > 0 ? kWrapPopupPowerUpUnlock : kWrapPopupDone; }
-
-void PaloSceneWrapBattles::ShowPopup(int32_t step) {
-    mPopupShown = step;
-    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
-    // A popup that cannot open would never close, and the scene change would wait on it for
-    // ever: the chain moves on to what follows it instead.
-    switch (step) {
-    case kWrapPopupLevelUp:
-        if (!scenes->HasView(kLevelUpPopup)) {
-            mPopupWanted = PopupAfterLevelUp();
-            return;
-        }
-        PaloSceneHelpers::ShowLevelUpPopup();
-        return;
-    case kWrapPopupFinisherShare:
-        if (!scenes->HasView(kSocialPopup)) {
-            mPopupWanted = PopupAfterShare();
-            return;
-        }
-        ShowFinisherSharePopup();
-        return;
-    case kWrapPopupPowerUpUnlock: {
-        --mUnlockCount;
-        const Goal* goal = StatsManager::HasInstance() ? StatsManager::GetInstance()->FindFinishedEntry(kPowerUpGoalSection) : nullptr;
-        if (!scenes->HasView(kPowerUpUnlockPopup) || !goal) {
-            mUnlockCount = 0;
-            mPopupWanted = kWrapPopupDone;
-            return;
-        }
-        scenes->ShowViewByName(kPowerUpUnlockPopup, const_cast<Goal*>(goal));
-        return;
-    }
-    default: return;
-    }
-}
-
-void PaloSceneWrapBattles::ShowFinisherSharePopup() {
-    auto* info = new (std::nothrow) PaloSocialPopUpInfo();
-    if (!info) {
-        mPopupWanted = PopupAfterShare();
-        return;
-    }
-    info->type = SocialPopupType::Share;
-    info->title = "STRID_HELPERS_SHAREFINISHER_TITLE";
-    info->image = PaloLayerBattlesWrapPlayerProfile::kDefaultFinisherIcon;
-    if (ActiveBattle) {
-        const kelvstl::string icon = PaloLayerBattlesWrapPlayerProfile::GetFinisherIconPath(ActiveBattle->mMyBattleRecord, true);
-        if (!icon.empty()) info->image = icon;
-    }
-    info->imageResourceType = 1;
-    info->infoText = "STRID_CORE_SHAREFIN_TEXT";
-    VududaDezor::FervoGameSession* session = WrapBattlesSession();
-    VududaDezor::FervoHelper* finisher = session ? session->GetPreviousFinisher() : nullptr;
-    // The finisher's name is a text id of the tables, shown in the current language.
-    if (finisher) info->extraText = GetLocalizedText(finisher->GetName().c_str());
-    info->primaryButtonText = "STRID_CORE_LEADERBOARD_SHARE";
-    info->link = FacebookManager::GetAppPageLink();
-    // The popup owns the record from here on.
-    PaloSceneManager::GetInstance()->ShowViewByName(kSocialPopup, info);
-}
-
-void PaloSceneWrapBattles::OnPopupClosed(const kelvstl::string& popupName) {
-    if (popupName == kLevelUpPopup) {
-        mLevelUpPending = false;
-        mPopupWanted = PopupAfterLevelUp();
-    } else if (popupName == kPowerUpUnlockPopup) {
-        if (mUnlockCount > 0) {
-            mPopupWanted = kWrapPopupPowerUpUnlock;
-            mPopupShown = kWrapPopupNone;
-        } else {
-            mPopupWanted = kWrapPopupDone;
-        }
-    } else if (popupName == kSocialPopup) {
-        if (mPopupShown != kWrapPopupFinisherShare) return;
-        mPopupWanted = PopupAfterShare();
-        mFinisherUsed = false;
-    }
-}
+void PaloSceneWrapBattles::OnPopupClosed(const kelvstl::string& popupName) { mPopups.OnPopupClosed(popupName); }
 
 } // namespace Zazi::RivoriApp

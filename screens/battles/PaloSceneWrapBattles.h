@@ -10,6 +10,7 @@
 #include "runtime/GameTimeControlled.h"
 #include "runtime/kelvstl/string.h"
 #include "screens/framework/PaloScreenWidget.h"
+#include "screens/framework/WrapPopupChain.h"
 
 #include <cstdint>
 
@@ -31,15 +32,6 @@ class PaloLayer2xCoins;
 class PaloLayerBattlesLobbyHeader;
 class PaloLayerBattlesWrapPlayerProfile;
 
-// The popups that may follow the screen, in their order.
-enum WrapPopupStep : int32_t {
-    kWrapPopupNone = 0,
-    kWrapPopupLevelUp = 1,
-    kWrapPopupFinisherShare = 2,
-    kWrapPopupPowerUpUnlock = 3,
-    kWrapPopupDone = 4,
-};
-
 class PaloSceneWrapBattles : public PaloScreenWidget<PaloSceneWrapBattles>, public GameFoundation::GameTimeControlled {
 public:
     static constexpr const char* kViewName = "WrapScreenBattles";
@@ -50,9 +42,6 @@ public:
     static constexpr const char* kCoverFlowView = "CoverFlow";
     static constexpr const char* kPowerUpSelectionView = "PUSelection";
     static constexpr const char* kNeedMoreCoinsView = "Popup_NeedMoreCoins";
-    static constexpr const char* kLevelUpPopup = "Popup_LevelUp";
-    static constexpr const char* kSocialPopup = "Popup_Social";
-    static constexpr const char* kPowerUpUnlockPopup = "Popup_PowerupUnlock";
     static constexpr const char* kYetToPlayText = "STRID_CORE_BATTLE_RESULTS_YETTOPLAY";
 
     // Messages heard.
@@ -70,7 +59,6 @@ public:
     static constexpr int32_t kCoinsReasonBattle = 2;
     static constexpr int32_t kCoinsReasonVideo = 22;
     static constexpr int32_t kInterstitialRematch = 13;
-    static constexpr int32_t kPowerUpGoalSection = 2;
     // The energy page of the energy and coins popup.
     static constexpr intptr_t kNeedMoreCoinsEnergyPage = 1;
     // The frames of the main animation the sounds are tied to, and how far a tick may miss them.
@@ -113,8 +101,7 @@ public:
     Battle* GetRematchBattle() const { return mRematchBattle; }
     bool IsRematchChosen() const { return mRematchChosen; }
     bool IsShareAfterLogin() const { return mShareAfterLogin; }
-    int32_t GetPopupShown() const { return mPopupShown; }
-    int32_t GetPopupWanted() const { return mPopupWanted; }
+    const WrapPopupChain& GetPopupChain() const { return mPopups; }
     bool IsReplaying() const;
     palo2d::ui::Button* GetLobbyButton() const { return mLobbyButton; }
     palo2d::ui::Button* GetRematchButton() const { return mRematchButton; }
@@ -140,10 +127,6 @@ private:
     void PlayInAnimationAndResult();
     void PlayFrameSounds();
     void ChooseFirstPopup();
-    int32_t PopupAfterLevelUp() const;
-    int32_t PopupAfterShare() const;
-    void ShowPopup(int32_t step);
-    void ShowFinisherSharePopup();
     void FinishScreen();
     void SetUnloadOnLeave();
 
@@ -167,14 +150,11 @@ private:
     Battle* mBattle = nullptr;
     // Owned until a chosen rematch hands it on as the active battle.
     Battle* mRematchBattle = nullptr;
-    bool mLevelUpPending = false;
     bool mFinisherUsed = false;
     bool mShareAfterLogin = false;
-    int32_t mPopupShown = kWrapPopupNone;
-    int32_t mPopupWanted = kWrapPopupNone;
+    WrapPopupChain mPopups;
     bool mFirstShow = true;
     bool mRematchChosen = false;
-    int32_t mUnlockCount = 0;
     // The frame sounds already played in this show, one bit each.
     uint32_t mSoundsPlayed = 0;
     // The offer to double the coins is spent once per load.

@@ -289,6 +289,32 @@ TEST_F(BattleEndScreensTest, WithoutItsAnimationsTheScreenStillTakesTouchesAndLe
         << "the lobby button leaves without the out-animation";
 }
 
+TEST_F(BattleEndScreensTest, LeavingAfterAGameWithAFinisherWaitsForItsShare) {
+    Battle* battle = MakeBattle(kBattleSourceCurrent, 900, 500, -1, kBattleActionPlay);
+    battle->mMyBattleRecord.mGameData = R"({"finisher":9906})";
+    Play(battle);
+    ShowEndScreen();
+    WaitForButtons();
+    SetOnline(true);
+    Release(EndScreen(), EndScreen()->GetLobbyButton());
+    auto shareOpen = [&] {
+        for (const auto& popup : mScenes->GetPopups()) {
+            if (popup.name == WrapPopupChain::kSocialPopup) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(TickUntil(shareOpen, 600)) << "the finisher's share opens after the out-animation";
+    EXPECT_EQ(EndScreen()->GetPopupChain().GetShown(), WrapPopupChain::kFinisherShare);
+    Tick(30);
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneWrapBattles::kViewName) << "the lobby waits for the popup";
+    // A popup the chain did not open changes nothing.
+    EndScreen()->OnPopupClosed("Popup_NeedMoreCoins");
+    EXPECT_EQ(EndScreen()->GetPopupChain().GetWanted(), WrapPopupChain::kFinisherShare);
+    mScenes->CloseTopView();
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == PaloSceneWrapBattles::kLobbyView; }))
+        << "the closed share lets the screen go";
+}
+
 TEST_F(BattleEndScreensTest, TheBackStepGoesToTheLobbyOrOfflineToTheMainMenu) {
     for (bool online : {true, false}) {
         SetOnline(true);
