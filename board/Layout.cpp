@@ -106,6 +106,9 @@ int32_t GetMatrixBottomEdgeY() {
 int32_t GetAboveMatrixY() {
     return GetMatrixCenterY() - static_cast<int32_t>(static_cast<float>(Cell()) * 10.25f);
 }
+int32_t GetBelowMatrixY() {
+    return GetMatrixCenterY() + static_cast<int32_t>(static_cast<float>(Cell()) * 10.25f);
+}
 int32_t GetSpaceBelowMatrix() { return static_cast<int32_t>(Long()) - GetMatrixBottomEdgeY(); }
 int32_t GetMatrixLeftX() { return GetCenterX() - HalfMatrixWidth(); }
 int32_t GetMatrixRightX() { return GetCenterX() + HalfMatrixWidth(); }

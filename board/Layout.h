@@ -41,6 +41,8 @@ int32_t GetMatrixWidth();
 int32_t GetMatrixTopEdgeY();
 int32_t GetMatrixBottomEdgeY();
 int32_t GetAboveMatrixY();
+// A quarter cell under the matrix's bottom edge.
+int32_t GetBelowMatrixY();
 int32_t GetSpaceBelowMatrix();
 int32_t GetMatrixLeftX();
 int32_t GetMatrixRightX();

@@ -1,7 +1,7 @@
 // A battle command's answer, read by every reader the battle screens hand one to: the current,
 // history and offered lists, a rematch invitation, friend entries, the daily battle quest, both
 // leaderboards, the tiers' top players and an update's confirmed result; then the rules the
-// screens apply to what was read.
+// screens apply to what was read, and the sides' game data as the end screen reads it.
 #include "data/json/JsonUtil.h"
 #include "fuzz/FuzzSupport.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -14,6 +14,8 @@
 #include "screens/battles/BattleLists.h"
 #include "screens/battles/BattleTierManager.h"
 #include "screens/battles/DailyBattleQuestManager.h"
+#include "screens/battles/PaloLayerBattlesWrapPlayerProfile.h"
+#include "screens/battles/PaloSceneWrapBattles.h"
 #include "services/social/SocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "tests/support/ScriptedSocialProvider.h"
@@ -35,6 +37,9 @@ void UseBattles(BattleList& list) {
         battle->GetEnergyCost();
         battle->GetTelemetryKey();
         battle->mOppBattleRecord.GetGameSeed();
+        // The end screen reads both sides' game data.
+        PaloSceneWrapBattles::GameDataHasFinisher(battle->mMyBattleRecord.mGameData);
+        PaloLayerBattlesWrapPlayerProfile::GetFinisherIconPath(battle->mOppBattleRecord, false);
         battle->mOppBattleRecord.GetDisplayName();
         battle->mMyBattleRecord.GetRewardValue(kBattleRewardCoins, battle->mMyBattleRecord.mBattleResult);
         BattleTierManager::GetInstance()->ParseTierKey(battle->mOppBattleRecord.mTier);

@@ -172,8 +172,8 @@ extern int32_t ScoreLimitForDrawReward;
 // taunt is sent.
 int32_t PickTauntId();
 
-// The battle being played or just played; null when none. Owned.
-// Set by the lobby and the end screen, which are not built yet: nothing in the game sets it.
+// The battle being played or just played; null when none. Owned. Set by the lobby when the player
+// acts on a battle and by the end screen when a rematch is chosen.
 extern Battle* ActiveBattle;
 void ClearActiveBattle();
 

@@ -3,12 +3,40 @@
 #include "screens/battles/Battle.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/IHandler.h"
+#include "runtime/MessageServer.h"
 #include "server/UpdateBattleCommand.h"
 
 namespace Zazi::RivoriApp {
 
+namespace {
+
+class BattleAnswerListener : public Messaging::IHandler {
+public:
+    bool HandleMessage(unsigned int id, void* data) override {
+        if (id == NARC::UpdateBattleCommand::kMessageUpdated && ActiveBattle && data) {
+            ActiveBattle->ApplyConfirmedResult(static_cast<Json::JsonDomNode*>(data));
+        }
+        return true;
+    }
+};
+
+// Lives for the process, as the game server's registration does.
+BattleAnswerListener sBattleAnswerListener;
+
+} // namespace
+
+void ListenForBattleAnswers() {
+    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
+    if (server && !server->IsHandlerRegistered(&sBattleAnswerListener, NARC::UpdateBattleCommand::kMessageUpdated)) {
+        server->AddHandler(&sBattleAnswerListener, NARC::UpdateBattleCommand::kMessageUpdated);
+    }
+}
+
 void QueueBattleUpdate(const Battle& battle, int32_t updateType) {
     if (!NARC::CommandManager::HasInstance()) return;
+    ListenForBattleAnswers();
     auto* command = new NARC::UpdateBattleCommand();
     command->mUpdateType = updateType;
     command->mBattle.mBattleId = battle.mBattleId;

@@ -3,16 +3,21 @@
 #include "screens/battles/PaloLayerBattleButton.h"
 #include "screens/battles/PaloLayerBattleQuest.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
+#include "screens/battles/PaloLayerBattlesIntro.h"
 #include "screens/battles/PaloLayerBattlesLobbyFacebook.h"
 #include "screens/battles/PaloLayerBattlesLobbyHeader.h"
 #include "screens/battles/PaloLayerBattlesLobbyHistory.h"
+#include "screens/battles/PaloLayerBattlesLoading.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
 #include "screens/battles/PaloLayerBattlesSearchOpponents.h"
 #include "screens/battles/PaloLayerBattlesTier.h"
 #include "screens/battles/PaloLayerBattlesTierStars.h"
+#include "screens/battles/PaloLayerBattlesWrapPlayerProfile.h"
 #include "screens/battles/PaloLayerMysteryChest.h"
 #include "screens/battles/PaloLayerTauntBubble.h"
 #include "screens/battles/PaloSceneBattlesLobby.h"
+#include "screens/battles/PaloSceneWrapBattles.h"
+#include "screens/framework/PaloLayer2xCoins.h"
 
 namespace Zazi::RivoriApp {
 
@@ -22,7 +27,9 @@ bool BattleWidgetReadersRegistered() {
            PaloLayerBattlesLobbyMain::IsRegistered() && PaloLayerBattlesLobbyHistory::IsRegistered() &&
            PaloLayerBattlesSearchOpponents::IsReaderRegistered() && PaloLayerBattleQuest::IsReaderRegistered() &&
            PaloLayerBattlesLobbyHeader::IsRegistered() && PaloLayerBattlesLobbyFacebook::IsRegistered() &&
-           PaloLayerBattleButton::IsRegistered() && PaloSceneBattlesLobby::IsRegistered();
+           PaloLayerBattleButton::IsRegistered() && PaloSceneBattlesLobby::IsRegistered() &&
+           PaloLayerBattlesLoading::IsRegistered() && PaloLayerBattlesIntro::IsRegistered() &&
+           PaloLayerBattlesWrapPlayerProfile::IsRegistered() && PaloSceneWrapBattles::IsRegistered() && PaloLayer2xCoins::IsRegistered();
 }
 
 } // namespace Zazi::RivoriApp

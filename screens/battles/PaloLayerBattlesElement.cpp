@@ -57,6 +57,11 @@ kelvstl::string GetBattlePlayerPicturePath(const kelvstl::string16& socialId, in
     return PaloLayerBattlesElement::kBlankPicture;
 }
 
+kelvstl::string GetBattleRecordPicturePath(const BattleRecord& record) {
+    const kelvstl::string16 socialId = Utf8ToWide(record.mFacebookId.c_str(), record.mFacebookId.c_str() + record.mFacebookId.size());
+    return GetBattlePlayerPicturePath(socialId, record.mAvatarIconId, true, nullptr);
+}
+
 PaloLayerBattlesElement* PaloLayerBattlesElement::CreateRow() {
     palo2d::Node* node = BuildBattleLayer(kSceneFile);
     auto* row = dynamic_cast<PaloLayerBattlesElement*>(node);
@@ -224,10 +229,7 @@ void PaloLayerBattlesElement::FillCommonFields(const Battle& battle) {
     const BattleRecord& theirs = battle.mOppBattleRecord;
     if (mEnergyCostText) mEnergyCostText->setString(RowNumber(battle.GetEnergyCost()), true);
     if (mNameText) mNameText->setString(theirs.GetDisplayName(), true);
-    if (mTierBadge) {
-        const BattleTierManager::TierKey tier = BattleTierManager::GetInstance()->ParseTierKey(theirs.mTier);
-        mTierBadge->SetTier(tier.mTier, tier.mSubTier);
-    }
+    if (mTierBadge) mTierBadge->SetTierKey(theirs.mTier);
     const int32_t winTrophies = mine.GetRewardValue(kBattleRewardTrophies, kBattleResultWin);
     const int32_t lossTrophies = std::abs(mine.GetRewardValue(kBattleRewardTrophies, kBattleResultLoss));
     if (mTrophyWinText) mTrophyWinText->setString("+" + RowNumber(winTrophies), true);

@@ -28,6 +28,7 @@ class Text;
 
 namespace Zazi::RivoriApp {
 
+struct BattleRecord;
 class PaloLayerBattlesTier;
 class PaloLayerTauntBubble;
 class PaloNetworkLoadingText;
@@ -45,6 +46,8 @@ enum BattleListKind : int32_t {
 // profile picture of the avatar icon, else the blank picture.
 kelvstl::string GetBattlePlayerPicturePath(const kelvstl::string16& socialId, int32_t avatarIconId, bool small,
                                            Messaging::IHandler* listener);
+// The small picture of a battle's side, for a screen that hears no download.
+kelvstl::string GetBattleRecordPicturePath(const BattleRecord& record);
 
 class PaloLayerBattlesElement : public PaloScreenWidget<PaloLayerBattlesElement>,
                                 public Zazi::GameFoundation::GameTimeControlled {

@@ -2,6 +2,7 @@
 
 #include "palo/widgets/ImageView.h"
 #include "screens/battles/BattleSceneParts.h"
+#include "screens/battles/BattleTierManager.h"
 #include "screens/battles/PaloLayerBattlesTierStars.h"
 
 #include <cstdio>
@@ -27,6 +28,11 @@ void PaloLayerBattlesTier::OnViewUnload() {
     mTierImage = nullptr;
     mStars = nullptr;
     PaloScreenWidgetBase::OnViewUnload();
+}
+
+void PaloLayerBattlesTier::SetTierKey(const kelvstl::string& tierKey) {
+    const BattleTierManager::TierKey tier = BattleTierManager::GetInstance()->ParseTierKey(tierKey);
+    SetTier(tier.mTier, tier.mSubTier);
 }
 
 void PaloLayerBattlesTier::SetTier(int32_t tierNumber, int32_t starCount) {

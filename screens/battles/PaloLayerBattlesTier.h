@@ -28,6 +28,8 @@ public:
     // The emblem of the tier; the stars show (with the count) only for a tier other than 0, and
     // take the count in both cases. Before the members are bound it does nothing.
     void SetTier(int32_t tierNumber, int32_t starCount);
+    // The tier and sub-tier a tier key names (an unknown one shows tier 0).
+    void SetTierKey(const kelvstl::string& tierKey);
     void PlayStarLevelUp(int32_t fromStars, int32_t toStars);
 
     palo2d::ui::ImageView* GetTierImage() const { return mTierImage; }

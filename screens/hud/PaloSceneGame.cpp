@@ -18,6 +18,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/hud/IBattlesIntroLayer.h"
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "screens/hud/PaloLayerGameObjective.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
@@ -76,9 +77,10 @@ void PaloSceneGame::LoadMembers() {
     LoadTimeline(kSceneFile);
     mPauseButton = FindMember<palo2d::ui::Button>("Button_Pause");
     mObjective = FindMember<PaloLayerGameObjective>("ProjectNode_GameObjective");
-    // The battles intro and the tournament tie-breaker layers are found by name only: their
-    // classes come with the battles and tournament screens.
+    // The battles intro is reached through its interface, and the tournament tie-breaker layer
+    // by name only: their classes come with the battles and tournament screens.
     mBattlesIntro = FindMember<palo2d::Node>("FileNode_BattlesIntro");
+    mBattlesIntroLayer = dynamic_cast<IBattlesIntroLayer*>(mBattlesIntro);
     mFlashText = mObjective ? dynamic_cast<palo2d::ui::Text*>(mObjective->getChildByName("Text_InGameFlashMessage")) : nullptr;
     mTieBreaker = FindMember<palo2d::Node>("FileNode_TieBreaker");
     SetObjectiveVisible(false);
@@ -97,6 +99,7 @@ void PaloSceneGame::AttachToScene() {
         mEngineSubscribed = true;
     }
     mIntroEndPending = false;
+    if (mBattlesIntroLayer) mBattlesIntroLayer->SetOwnerScene(this);
     SubscribeModeIntroMessage();
     const int32_t mode = OverlayMode();
     if (mPauseButton) {
@@ -122,7 +125,9 @@ void PaloSceneGame::OnViewUnload() {
     OnViewHidden();
     mObjective = nullptr;
     mPauseButton = nullptr;
+    if (mBattlesIntroLayer) mBattlesIntroLayer->SetOwnerScene(nullptr);
     mBattlesIntro = nullptr;
+    mBattlesIntroLayer = nullptr;
     mFlashText = nullptr;
     mTieBreaker = nullptr;
     PaloScreenWidgetBase::OnViewUnload();
@@ -181,6 +186,15 @@ void PaloSceneGame::SetObjectiveVisible(bool visible) {
 }
 
 void PaloSceneGame::SendIntroFinished() { OverlaySend(kGameMsgIntroFinished); }
+
+bool PaloSceneGame::ReleaseBattleIntroEnd() {
+    PaloSceneManager* scenes = OverlayScenes();
+    if (scenes && scenes->IsViewOpen(kPauseMenuView)) {
+        mIntroEndPending = true;
+        return false;
+    }
+    return true;
+}
 
 void PaloSceneGame::RunEngineGameOverStep() {
     PaloSceneManager* scenes = OverlayScenes();
@@ -264,9 +278,10 @@ void PaloSceneGame::ShowIntro(int32_t mode) {
         }
         break;
     case kModeBattle:
-        // The battles intro layer sends 945 at its end; until its class exists the game starts.
+        // The battles intro layer sends 945 at its end; a layer that cannot play its intro (or a
+        // scene without one) leaves the start to the overlay, at once.
         if (mBattlesIntro) mBattlesIntro->setVisible(true);
-        SendIntroFinished();
+        if (!mBattlesIntroLayer || !mBattlesIntroLayer->PlayIntro()) SendIntroFinished();
         break;
     case kModeSinglePlayer:
         if (!OverlayHasUnlock(kUnlockIntroductionSeen) && KillSwitches::IsFtueFlagSet(kFtueFlagIntroduction) && scenes &&

@@ -16,6 +16,7 @@ class Text;
 
 namespace Zazi::RivoriApp {
 
+class IBattlesIntroLayer;
 class PaloLayerGameObjective;
 
 class PaloSceneGame : public PaloScreenWidget<PaloSceneGame> {
@@ -86,6 +87,10 @@ public:
     palo2d::ui::Button* GetPauseButton() const { return mPauseButton; }
     PaloLayerGameObjective* GetObjective() const { return mObjective; }
     palo2d::ui::Text* GetFlashText() const { return mFlashText; }
+    IBattlesIntroLayer* GetBattlesIntro() const { return mBattlesIntroLayer; }
+    // The battles intro has ended: false while the pause menu holds the game, which then starts
+    // when the pause ends; true when the intro may start the game now.
+    bool ReleaseBattleIntroEnd();
     bool IsAnimationPausedByMenu() const { return mAnimationPausedByMenu; }
 
 private:
@@ -107,6 +112,7 @@ private:
     PaloLayerGameObjective* mObjective = nullptr;
     palo2d::ui::Button* mPauseButton = nullptr;
     palo2d::Node* mBattlesIntro = nullptr;
+    IBattlesIntroLayer* mBattlesIntroLayer = nullptr;
     palo2d::ui::Text* mFlashText = nullptr;
     palo2d::Node* mTieBreaker = nullptr;
     bool mAnimationPausedByMenu = false;

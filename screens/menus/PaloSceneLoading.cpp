@@ -9,6 +9,7 @@
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/LoadingBar.h"
 #include "palo/widgets/Text.h"
+#include "screens/framework/IPaloLoadingPanel.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -93,6 +94,7 @@ void PaloSceneLoading::LoadMembers() {
     mPanelLoading = FindMember<palo2d::ui::Layout>("Panel_Loading");
     mPanelBattles = FindMember<palo2d::ui::Layout>("Panel_Battles_Loading");
     mBattlesBackground = getChildByName("Battles_Loading_BG");
+    mBattlesLayer = dynamic_cast<IPaloLoadingPanel*>(getChildByName("ProjectNode_Battles"));
     mPanelTournament = FindMember<palo2d::ui::Layout>("Panel_Tournament_Loading");
     mTournamentBackground = getChildByName("Tournament_Loading_BG");
     mPanelRetro = FindMember<palo2d::ui::Layout>("Panel_Retro_Loading");
@@ -120,6 +122,7 @@ void PaloSceneLoading::LoadMembers() {
 void PaloSceneLoading::OnViewUnload() {
     Unregister();
     mBar = nullptr;
+    mBattlesLayer = nullptr;
     mTween.reset();
     PaloScreenWidget::OnViewUnload();
 }
@@ -184,10 +187,11 @@ void PaloSceneLoading::AttachToScene() {
     Show(mTournamentBackground, false);
     SendGame(kMsgStopSounds);
     Show(mDailyChallengeLayer, false);
-    // The battles, tournaments and daily challenges have no loading layers of their own yet: their
-    // panels are shown without their animations.
+    // The tournaments and daily challenges have no loading layers of their own yet: their panels
+    // are shown without their animations. The battles' versus panel plays its own.
     const int32_t mode = CurrentGameMode();
     if (mode == kModeBattles) {
+        if (mBattlesLayer) mBattlesLayer->PlayLoadingAnimation();
         Show(mPanelBattles, true);
         Show(mBattlesBackground, true);
     } else if (mode == kModeTournaments) {

@@ -27,6 +27,8 @@ class IntegerTweener;
 
 namespace Zazi::RivoriApp {
 
+class IPaloLoadingPanel;
+
 class PaloSceneLoading : public PaloScreenWidget<PaloSceneLoading>, public GameFoundation::GameTimeControlled {
 public:
     static constexpr const char* kViewName = "Loading";
@@ -136,6 +138,7 @@ private:
     palo2d::ui::Layout* mPanelLoading = nullptr;
     palo2d::ui::Layout* mPanelBattles = nullptr;
     palo2d::Node* mBattlesBackground = nullptr;
+    IPaloLoadingPanel* mBattlesLayer = nullptr;
     palo2d::ui::Layout* mPanelTournament = nullptr;
     palo2d::Node* mTournamentBackground = nullptr;
     palo2d::ui::Layout* mPanelRetro = nullptr;

@@ -15,21 +15,18 @@
 #include "palo/widgets/Text.h"
 #include "app/TextFormatting.h"
 #include "profile/leveling/LevelingManager.h"
-#include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsLinks.h"
-#include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/MessageRC.h"
 #include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloLayerProgressTimer.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
-#include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/PaloView.h"
-#include "screens/results/PaloLayer2xCoins.h"
+#include "screens/framework/PaloLayer2xCoins.h"
 #include "screens/results/ResultsScreenSupport.h"
 #include "services/ads/AdsManager.h"
 #include "services/social/FacebookManager.h"
@@ -176,8 +173,7 @@ void PaloSceneWrapSinglePlayer::LoadMembers() {
 
 void PaloSceneWrapSinglePlayer::AttachToScene() {
     if (mTouchAbsorber) mTouchAbsorber->setVisible(true);
-    mAppliedAction = kActionNone;
-    mRequestedAction = kActionNone;
+    mPopups.Reset();
     mFinisherUsed = false;
     mReportedDone = false;
     Register();
@@ -190,8 +186,6 @@ void PaloSceneWrapSinglePlayer::AttachToScene() {
     }
     ResetResultTexts();
     mShareAfterLogin = false;
-    mLevelUpPending = false;
-    mUnlockCount = 0;
     Subscribe(true);
 }
 
@@ -236,6 +230,7 @@ void PaloSceneWrapSinglePlayer::ShowFinisherIcon() {
     VududaDezor::FervoGameSession* session = WrapSession();
     VududaDezor::FervoHelper* finisher = session ? session->GetPreviousFinisher() : nullptr;
     mFinisherUsed = finisher != nullptr;
+    if (finisher) mPopups.SetFinisher(finisher->GetIconPath(), finisher->GetName());
     if (!mFinisherIcon) return;
     if (finisher) mFinisherIcon->setSpriteFrame(finisher->GetIconPath());
     mFinisherIcon->setVisible(finisher != nullptr);
@@ -265,13 +260,10 @@ void PaloSceneWrapSinglePlayer::Update(int64_t nowMs, int32_t tickMs) {
         SetScoreTexts(WrapToInt(mShownScore));
         if (mCoinsText) mCoinsText->setString(PaloSceneHelpers::FormatNumberWithSeparator(WrapToInt(mShownCoins), 1), true);
     }
-    if (mRequestedAction != mAppliedAction) {
-        if (mRequestedAction == kActionDone) {
-            FinishScreen();
-        } else if (mRequestedAction >= kActionLevelUp && mRequestedAction <= kActionPowerUpUnlock) {
-            OpenFollowUp(mRequestedAction);
-            WrapEventsEnabled(true);
-        }
+    switch (mPopups.Advance()) {
+    case WrapPopupChain::kFinished: FinishScreen(); break;
+    case WrapPopupChain::kOpened: WrapEventsEnabled(true); break;
+    default: break;
     }
 }
 
@@ -306,7 +298,7 @@ void PaloSceneWrapSinglePlayer::PlayStep(int32_t step) {
 }
 
 void PaloSceneWrapSinglePlayer::OnAnimationFinished(const kelvstl::string& name) {
-    if (name == StepAnimation(kStepOut)) ChooseFollowUp();
+    if (name == StepAnimation(kStepOut)) mPopups.Begin();
     else AdvanceStep(name);
 }
 
@@ -433,84 +425,7 @@ void PaloSceneWrapSinglePlayer::OnContinue() {
 
 void PaloSceneWrapSinglePlayer::BeginHide() { PlayStep(kStepOut); }
 
-void PaloSceneWrapSinglePlayer::ChooseFollowUp() {
-    mLevelUpPending = PaloSceneHelpers::HasPendingLevelUp();
-    mUnlockCount = StatsManager::HasInstance() ? StatsManager::GetInstance()->CountFinishedEntries(kPowerUpGoalSection) : 0;
-    mRequestedAction = mLevelUpPending ? kActionLevelUp : ActionAfterLevelUp();
-}
-
-int32_t PaloSceneWrapSinglePlayer::ActionAfterLevelUp() const { return mFinisherUsed ? kActionFinisherShare : ActionAfterShare(); }
-
-int32_t PaloSceneWrapSinglePlayer::ActionAfterShare() const { return mUnlockCount > 0 ? kActionPowerUpUnlock : kActionDone; }
-
-void PaloSceneWrapSinglePlayer::OpenFollowUp(int32_t action) {
-    mAppliedAction = action;
-    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
-    // A popup that cannot open would never close, and the scene change would wait on it for
-    // ever: the chain moves on to what follows it instead.
-    switch (action) {
-    case kActionLevelUp:
-        if (!scenes->HasView(kLevelUpPopup)) {
-            mRequestedAction = ActionAfterLevelUp();
-            return;
-        }
-        PaloSceneHelpers::ShowLevelUpPopup();
-        return;
-    case kActionFinisherShare:
-        if (!scenes->HasView(kSocialPopup) || !WrapSession() || !WrapSession()->GetPreviousFinisher()) {
-            mRequestedAction = ActionAfterShare();
-            return;
-        }
-        ShowFinisherSharePopup();
-        return;
-    case kActionPowerUpUnlock: {
-        --mUnlockCount;
-        const Goal* goal = StatsManager::HasInstance() ? StatsManager::GetInstance()->FindFinishedEntry(kPowerUpGoalSection) : nullptr;
-        if (!scenes->HasView(kPowerUpUnlockPopup) || !goal) {
-            mUnlockCount = 0;
-            mRequestedAction = kActionDone;
-            return;
-        }
-        scenes->ShowViewByName(kPowerUpUnlockPopup, const_cast<Goal*>(goal));
-        return;
-    }
-    default: return;
-    }
-}
-
-void PaloSceneWrapSinglePlayer::ShowFinisherSharePopup() {
-    VududaDezor::FervoHelper* finisher = WrapSession()->GetPreviousFinisher();
-    auto* info = new (std::nothrow) PaloSocialPopUpInfo();
-    if (!info) {
-        mRequestedAction = ActionAfterShare();
-        return;
-    }
-    info->type = SocialPopupType::Share;
-    info->title = "STRID_HELPERS_SHAREFINISHER_TITLE";
-    info->image = finisher->GetIconPath();
-    info->imageResourceType = 1;
-    info->infoText = "STRID_CORE_SHAREFIN_TEXT";
-    info->primaryButtonText = "STRID_CORE_LEADERBOARD_SHARE";
-    info->extraText = GetLocalizedText(finisher->GetName().c_str());
-    info->link = FacebookManager::GetAppPageLink();
-    // The popup owns the record from here on.
-    PaloSceneManager::GetInstance()->ShowViewByName(kSocialPopup, info);
-}
-
-void PaloSceneWrapSinglePlayer::OnPopupClosed(const kelvstl::string& popupName) {
-    if (popupName == kLevelUpPopup) {
-        mRequestedAction = ActionAfterLevelUp();
-    } else if (popupName == kSocialPopup) {
-        if (mAppliedAction == kActionFinisherShare) mRequestedAction = ActionAfterShare();
-    } else if (popupName == kPowerUpUnlockPopup) {
-        if (mUnlockCount > 0) {
-            mRequestedAction = kActionPowerUpUnlock;
-            mAppliedAction = kActionNone;
-        } else {
-            mRequestedAction = kActionDone;
-        }
-    }
-}
+void PaloSceneWrapSinglePlayer::OnPopupClosed(const kelvstl::string& popupName) { mPopups.OnPopupClosed(popupName); }
 
 void PaloSceneWrapSinglePlayer::OnViewHidden() {
     Unregister();

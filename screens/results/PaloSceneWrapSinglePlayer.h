@@ -9,6 +9,7 @@
 #include "runtime/GameTimeControlled.h"
 #include "runtime/kelvstl/string.h"
 #include "screens/framework/PaloScreenWidget.h"
+#include "screens/framework/WrapPopupChain.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,24 +64,14 @@ public:
     static constexpr unsigned int kMsgLoginCancelled = 680;
     static constexpr int32_t kCoinMultiplierReason = 22;
     static constexpr int32_t kWrapPlacement = 2;
-    static constexpr int32_t kPowerUpGoalSection = 2;
     static constexpr int32_t kCountUpMs = 250;
     // The steps (0 idle).
     static constexpr int32_t kStepCountUp = 7;
     static constexpr int32_t kStepXp = 10;
     static constexpr int32_t kStepHighScore = 11;
     static constexpr int32_t kStepOut = 12;
-    // The follow-up actions.
-    static constexpr int32_t kActionNone = 0;
-    static constexpr int32_t kActionLevelUp = 1;
-    static constexpr int32_t kActionFinisherShare = 2;
-    static constexpr int32_t kActionPowerUpUnlock = 3;
-    static constexpr int32_t kActionDone = 4;
     static constexpr const char* kAnimCountUpDone = "animation_SPWrapScoreAndCoinsTweener";
     static constexpr const char* kAnimHighScoreLoop = "animationHighSoreLoop";
-    static constexpr const char* kLevelUpPopup = "Popup_LevelUp";
-    static constexpr const char* kSocialPopup = "Popup_Social";
-    static constexpr const char* kPowerUpUnlockPopup = "Popup_PowerupUnlock";
 
     PaloSceneWrapSinglePlayer();
     ~PaloSceneWrapSinglePlayer() override;
@@ -108,8 +99,7 @@ public:
 
     int32_t GetAppliedStep() const { return mAppliedStep; }
     int32_t GetRequestedStep() const { return mRequestedStep; }
-    int32_t GetAppliedAction() const { return mAppliedAction; }
-    int32_t GetRequestedAction() const { return mRequestedAction; }
+    const WrapPopupChain& GetPopupChain() const { return mPopups; }
     bool IsReplaying() const;
     bool IsShareAfterLogin() const { return mShareAfterLogin; }
     const SinglePlayerResult& GetResult() const { return mResult; }
@@ -126,12 +116,6 @@ private:
     void ResetResultTexts();
     void ShowPowerUpIcons();
     void ShowFinisherIcon();
-    void ChooseFollowUp();
-    // The next action after the level-up popup (or where it would have been).
-    int32_t ActionAfterLevelUp() const;
-    int32_t ActionAfterShare() const;
-    void OpenFollowUp(int32_t action);
-    void ShowFinisherSharePopup();
     void FinishScreen();
     void Subscribe(bool subscribe);
 
@@ -155,11 +139,8 @@ private:
     std::unique_ptr<UI::Easing::IntegerTweener> mCoinsTweener;
     int32_t mAppliedStep = 0;
     int32_t mRequestedStep = 0;
-    int32_t mAppliedAction = 0;
-    int32_t mRequestedAction = 0;
+    WrapPopupChain mPopups;
     bool mNewBest = false;
-    bool mLevelUpPending = false;
-    int32_t mUnlockCount = 0;
     // Tied to one login the share button started: cleared when that login ends either way.
     bool mShareAfterLogin = false;
     bool mFinisherUsed = false;

@@ -59,7 +59,8 @@ def game_server_answer(request_body, known):
 # list and keys. updateBattle of a known battle is decided here, never taken from the client: the
 # local score is the one the update sends (else the table's), the opponent's the table's; the
 # answer carries both results, the local trophies and the local reward table. An unknown battle
-# answers WARNING BATTLE_ALREADY_EXPIRED.
+# answers WARNING BATTLE_ALREADY_EXPIRED. reInitiateBattle offers a new battle against the opponent
+# of a known battle.
 
 def battle_result(mine, theirs):
     if mine > theirs:
@@ -90,6 +91,20 @@ def battle_update_answer(obj, table):
     return {"cmd": "updateBattle", "obj": answer, "result": "SUCCESS"}
 
 
+def rematch_answer(obj, table):
+    """reInitiateBattle: a new battle against the opponent of a known battle, offered as the
+    opponent search offers one (the opponent's record with the table battle's rewards)."""
+    opp_id = obj.get("oppId") if isinstance(obj, dict) else None
+    for battle in table.get("currentBattles", []) + table.get("historyBattles", []):
+        theirs = battle.get("oppBattleRecord", {}) if isinstance(battle, dict) else {}
+        if opp_id and theirs.get("rivoriId") == opp_id:
+            opponent = {key: theirs[key] for key in ("rivoriId", "avatarName", "avatarIconId", "level", "tier") if key in theirs}
+            opponent["trophies"] = theirs.get("trophies", 0)
+            opponent["rewards"] = battle.get("myBattleRecord", {}).get("rewards", {})
+            return {"cmd": "reInitiateBattle", "obj": {"opponent": opponent, "myTrophies": 100}, "result": "SUCCESS"}
+    return {"cmd": "reInitiateBattle", "result": "FAILURE"}
+
+
 def battle_server_answer(request_body, table):
     """The game server's answer to a posted batch of battle commands, from the table."""
     try:
@@ -106,6 +121,8 @@ def battle_server_answer(request_body, table):
             answered.append({"cmd": name, "obj": obj, "result": "SUCCESS"})
         elif name == "updateBattle":
             answered.append(battle_update_answer(command.get("obj", {}), table))
+        elif name == "reInitiateBattle":
+            answered.append(rematch_answer(command.get("obj", {}), table))
     return json.dumps({"result": "SUCCESS", "commands": answered})
 
 

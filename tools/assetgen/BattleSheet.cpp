@@ -78,6 +78,32 @@ Paint::Canvas Bubble(int width, int height) {
     return canvas;
 }
 
+// The battle end screen's outcome banner: a bevelled ribbon in the outcome's colour with a
+// soft glow behind it (the screen writes the outcome over it).
+Paint::Canvas OutcomeBanner(const Paint::Colour& colour) {
+    Paint::Canvas canvas(480, 120);
+    const Paint::Rect ribbon{16, 16, 448, 88};
+    Paint::GlowBox(canvas, ribbon, 14, Paint::WithAlpha(Paint::Lighter(colour, 0.4f), 0.55f));
+    Paint::FillRoundedRect(canvas, ribbon, 26, Paint::VerticalGradient(Paint::Lighter(colour, 0.3f), Paint::Darker(colour, 0.35f), 16, 104));
+    Paint::Bevel(canvas, ribbon, 26, 6, 0.45f, 0.35f);
+    Paint::StrokeRoundedRect(canvas, ribbon, 26, 3, Paint::Palette::kGold);
+    Paint::Gloss(canvas, ribbon, 26, 0.25f);
+    return canvas;
+}
+
+// The end screen's stand-in icons for a power-up or finisher the player's data does not define: a
+// dim slot with a question-mark hook and dot drawn as shapes (a finisher's is round).
+Paint::Canvas UnknownItemIcon(bool round) {
+    Paint::Canvas canvas(100, 100);
+    const Paint::Colour colour = Paint::Darker(Paint::Palette::kPanelRim, 0.2f);
+    if (round) Paint::FillDisc(canvas, 50, 50, 44, Paint::VerticalGradient(Paint::Lighter(colour, 0.25f), Paint::Darker(colour, 0.4f), 6, 94));
+    else Paint::FillRoundedRect(canvas, {6, 6, 88, 88}, 18, Paint::VerticalGradient(Paint::Lighter(colour, 0.25f), Paint::Darker(colour, 0.4f), 6, 94));
+    Paint::StrokeCircle(canvas, 50, 40, 14, 6, Paint::Palette::kWhite);
+    Paint::FillRect(canvas, {47, 50, 6, 12}, Paint::Solid(Paint::Palette::kWhite));
+    Paint::FillDisc(canvas, 50, 74, 4.5f, Paint::Solid(Paint::Palette::kWhite));
+    return canvas;
+}
+
 std::vector<SheetPicture> BattlePictures() {
     std::vector<SheetPicture> pictures;
     for (int tier = 0; tier <= 5; ++tier) pictures.push_back(BattlePicture(TierEmblem(tier), "Common/Tier_" + std::to_string(tier) + ".png"));
@@ -129,6 +155,11 @@ std::vector<SheetPicture> BattlePictures() {
     Paint::FillEllipse(blank, 48, 86, 32, 26, Paint::Solid(Paint::Palette::kPanelRim));
     Paint::StrokeRoundedRect(blank, {2, 2, 92, 92}, 18, 3, Paint::Palette::kGold);
     pictures.push_back(BattlePicture(blank, "facebook_friend_blank.png"));
+    pictures.push_back(BattlePicture(OutcomeBanner(Paint::Palette::kGold), "Common/Battle_BG_Win.png"));
+    pictures.push_back(BattlePicture(OutcomeBanner(Paint::Palette::kRed), "Common/Battle_BG_Lost.png"));
+    pictures.push_back(BattlePicture(OutcomeBanner(Paint::Palette::kLightBlue), "Common/Battle_BG_Draw.png"));
+    pictures.push_back(BattlePicture(UnknownItemIcon(false), "Common/Default_PowerUp.png"));
+    pictures.push_back(BattlePicture(UnknownItemIcon(true), "Common/Default_Finisher.png"));
     return pictures;
 }
 

@@ -170,6 +170,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         {"PaloSceneOptions", {"CheckBox_OneTouch", "CheckBox_Swipe", "Button_SFX", "Button_BGmusic"}},
         {"WrapScreenSingleplayer", {"Button_Continue", "Button_Share", "ProjectNode_LastGameXP", "Text_LastGameScore", "Panel_Touch_Absorb"}},
         {"WrapScreenGoldRush", {"Text_CoinWon", "Button_Claim", "Image_Coins"}},
+        {"WrapScreenBattles", {"Button_Battle_Lobby", "Button_Rematch", "Button_FBShare", "ProjectNode_MyProfile", "ProjectNode_OppProfile",
+                               "Image_BG_Win", "Text_CoinsWon", "Panel_Touch_Absorb"}},
     };
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
