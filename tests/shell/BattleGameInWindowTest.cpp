@@ -121,6 +121,11 @@ TEST_F(BattleGameInWindowTest, ABattleIsPlayedFromTheLobbyToItsEndScreenAndBack)
     player->SetPlayerDataString(u"RivoriId", "42");
     player->SetPlayerDataString(u"AvatarName", "Ana");
     player->SetPlayerDataInt(u"Energy", 10);
+    // At the level that opens battles, with the next one a few games away: the battle's coins
+    // are all the end screen brings.
+    player->SetLevelIndex(4);
+    player->SetXpToNextLevel(90);
+    player->SetCurrentXp(0);
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     ASSERT_TRUE(store->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
