@@ -170,6 +170,10 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         {"PaloSceneOptions", {"CheckBox_OneTouch", "CheckBox_Swipe", "Button_SFX", "Button_BGmusic"}},
         {"WrapScreenSingleplayer", {"Button_Continue", "Button_Share", "ProjectNode_LastGameXP", "Text_LastGameScore", "Panel_Touch_Absorb"}},
         {"WrapScreenGoldRush", {"Text_CoinWon", "Button_Claim", "Image_Coins"}},
+        {"CoverFlowEditProfile", {"Panel_ProfileNameBG", "Button_OK", "Button_FBLogin", "Text_ProfileName", "Text_FBLogin",
+                                  "ScrollView_ProfileImage", "DummyScrollItem", "FileNode_Scrim"}},
+        {"PaloSceneAchievements", {"ScrollView_Achievements_extended", "Panel_DummyAchievementItem"}},
+        {"PaloSceneMessages", {"ScrollView_Messages_extended", "Panel_DummyInboxItem", "Text_NoMessages"}},
     };
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
