@@ -122,8 +122,11 @@ void PaloSceneEditProfile::BuildAvatarGrid() {
             Support::ReportScenePart(PaloLayerProfilePicItem::kSceneFile, "root");
             break;
         }
-        // The view's own load pass has begun: the item binds its members here.
+        // The view's own load pass has begun: the item binds its members here. An item is the
+        // root of its own file, whose touch no enclosing file sets up: it is set up here.
         item->LoadMembers();
+        item->setTouchEnabled(true);
+        item->addTouchEventListener(item->findTouchCallback("OnTouch"));
         item->SetOwner(this);
         mAvatarGrid->addChild(item);
         // Items are centred on their point: the cell's middle.
