@@ -24,8 +24,9 @@ class PaloLayerGenericSizeTweener;
 class PaloLayerInboxElement : public PaloScreenWidget<PaloLayerInboxElement> {
 public:
     static constexpr const char* kSceneFile = "Scene_CoverFlow/Layer_CoverFlow_MiniMenu_InboxElement.csb";
-    // The icon of a message whose own icon is not among the loaded pictures.
-    static constexpr const char* kFallbackIcon = "Scene_Tournaments/Tournament_IconCheck.png";
+    // The icon of a message whose own icon is not among the loaded pictures: the envelope of the
+    // inbox's own sheet, which the screen's scene file loads.
+    static constexpr const char* kFallbackIcon = "Common/Inbox_Message.png";
 
     static bool IsRegistered();
     // The sprite frame of a message's icon: its holiday folder or the common one.

@@ -7,7 +7,9 @@
 
 #include "app/TextFormatting.h"
 #include "data/json/JsonUtil.h"
+#include "palo/scene/SpriteFrameCache.h"
 #include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
 #include "palo/widgets/ScrollView.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/GoalRecords.h"
@@ -228,6 +230,18 @@ TEST_F(ProfileScreensTest, OkStoresTheNameAndPictureAndAPictureTappedWithoutOkIs
     EXPECT_FALSE(mSent.Heard(913)) << "opened without a follow-up, it opens nothing";
 }
 
+TEST_F(ProfileScreensTest, ASocialLoginFinishesOnlyOnceThePlayersDataCameBack) {
+    PaloSceneEditProfile* screen = OpenEditProfile();
+    ASSERT_NE(screen, nullptr);
+    Send(674);
+    Tick(10);
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneEditProfile::kViewName) << "the login alone does not leave";
+    EXPECT_FALSE(GetBool(u"DeviceSettings.hasCreatedBattlesProfile"));
+    Send(Zazi::RivoriApp::NetworkUserProfile::kMessageProfileReplaced);
+    EXPECT_TRUE(GetBool(u"DeviceSettings.hasCreatedBattlesProfile"));
+    EXPECT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == Zazi::RivoriApp::PaloSceneCoverFlow::kViewName; }));
+}
+
 // ---- Achievements ---------------------------------------------------------------------------
 
 class AchievementScreensTest : public ProfileScreensTest {
@@ -414,6 +428,8 @@ protected:
 
 TEST_F(InboxScreenTest, AnEmptyInboxSaysSoAndTheFirstMessageFillsTheListWithItsTimeLeft) {
     Zazi::RivoriApp::InboxManager::GetInstance();
+    // The inbox's pictures, which the screen's scene file loads in the game.
+    palo2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Scene_CoverFlow/ProfileUI.plist");
     ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
     ShowScene(PaloSceneInboxMessages::kViewName);
     auto* screen = Screen<PaloSceneInboxMessages>(PaloSceneInboxMessages::kViewName);
@@ -424,7 +440,7 @@ TEST_F(InboxScreenTest, AnEmptyInboxSaysSoAndTheFirstMessageFillsTheListWithItsT
 
     // Expiry dates on the server's clock, 90 minutes and 45 seconds ahead.
     const int64_t now = Zazi::RivoriApp::TimeManager::HasInstance() ? Zazi::RivoriApp::TimeManager::GetInstance()->GetSyncedServerTime() : 0;
-    AddMessage(R"({"Id":1,"title":"Gift","titleIsVisible":true,"body":"Coins for you","button":"Take","expirationDate":)" +
+    AddMessage(R"({"Id":1,"icon":"Inbox_NotAPicture.png","title":"Gift","titleIsVisible":true,"body":"Coins for you","button":"Take","expirationDate":)" +
                std::to_string(now + 5400000) + "}");
     AddMessage(R"({"Id":2,"title":"Hidden title","titleIsVisible":false,"body":"Read me","requiresReadingPane":true,"expirationDate":)" +
                std::to_string(now + 45000) + "}");
@@ -454,6 +470,10 @@ TEST_F(InboxScreenTest, AnEmptyInboxSaysSoAndTheFirstMessageFillsTheListWithItsT
         EXPECT_EQ(VisibleIn(node, "Text_Accept"), row.accept) << row.index;
         EXPECT_EQ(VisibleIn(node, "Button_Message_View"), row.view) << row.index;
     }
+    // An icon among no loaded pictures shows the inbox's own envelope.
+    auto* icon = dynamic_cast<palo2d::ui::ImageView*>(RowAt(screen, 0)->getChildByName("Image_Message_Icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(std::string(icon->getTextureFile().c_str()), Zazi::RivoriApp::PaloLayerInboxElement::kFallbackIcon);
     // A recycled row: the first row showed "Gift"; shown a message whose title is hidden, it
     // shows no title at all.
     Zazi::RivoriApp::InboxManager::GetInstance()->ClearMessages();
