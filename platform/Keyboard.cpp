@@ -171,7 +171,8 @@ void VirtualKeyboard::HandleRawCharacter(char16_t character, int32_t) {
         KeyDownUp(13);
         return;
     }
-    if (character == 8 || character == 9) {
+    // Escape ends a text field's entry as Return does; the field tells the two apart.
+    if (character == 8 || character == 9 || character == 27) {
         KeyDownUp(character);
         return;
     }
@@ -303,6 +304,7 @@ void VirtualKeyboardLinux::OnHostKeyDown(int32_t hostKey) {
     if (!mTextInputActive) return;
     if (hostKey == kHostKeyBackspace) PostRaw(KeyboardMessageId::kRawCharacter, 8);
     if (hostKey == kHostKeyReturn || hostKey == kHostKeyKeypadEnter) PostRaw(KeyboardMessageId::kRawCharacter, 13);
+    if (hostKey == kHostKeyEscape) PostRaw(KeyboardMessageId::kRawCharacter, 27);
     // Posted like the characters, so that an arrow typed after some text moves past it.
     int32_t editing = 0;
     switch (hostKey) {

@@ -198,6 +198,7 @@ public:
     // Key codes of the window's key events that edit text (SDL's values).
     static constexpr int32_t kHostKeyBackspace = 8;
     static constexpr int32_t kHostKeyReturn = 13;
+    static constexpr int32_t kHostKeyEscape = 27;
     static constexpr int32_t kHostKeyKeypadEnter = 0x40000058;
     static constexpr int32_t kHostKeyDelete = 0x7F;
     static constexpr int32_t kHostKeyRight = 0x4000004F;
@@ -213,7 +214,7 @@ public:
     // One text event: each UTF-16 unit becomes a raw character message. Characters beyond the
     // 16-bit plane (emoji and the like) are refused, as the on-screen keyboard refuses emoji.
     void OnTextInput(const char* utf8);
-    // A key event of the window while text input runs: Backspace and Return become characters,
+    // A key event of the window while text input runs: Backspace, Return and Escape become characters,
     // the arrows, Home, End and Delete editing keys.
     void OnHostKeyDown(int32_t hostKey);
 

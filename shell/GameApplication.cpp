@@ -66,6 +66,7 @@
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneEditProfile.h"
 #include "screens/menus/PaloSceneFTUE.h"
 #include "screens/powerups/PaloPowerUpSelectionCoinAnim.h"
 #include "screens/powerups/PaloPowerUpSelectionNoPowerUps.h"
@@ -461,6 +462,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerDailyChallengeLoading::IsRegistered();
     (void)PaloSceneWrapDailyChallengeView::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
+    // The edit-profile screen's name entry types through the application's keyboards.
+    PaloSceneEditProfile::SetKeyboards(mVirtualKeyboard, mPhysicalKeyboard);
     // The splash starts the purchase interface through the screens' helper.
     PaloSceneHelpers::SetPurchaseInterfaceStarter([] {
         if (GameApplication* game = GetGameInstance()) game->InitPurchaseInterface();
@@ -675,6 +678,8 @@ void GameApplication::Shutdown() {
         StartupManagers::Shutdown(id);
     }
     StartupManagers::Destroy(Id::VersionManager);
+    // The keyboard modules go back to the module manager after this.
+    PaloSceneEditProfile::SetKeyboards(nullptr, nullptr);
     for (Id id : {Id::VideoPlayer, Id::AudioManager, Id::NavigationManager, Id::RivoriSPManager, Id::BonusFervoManager}) {
         StartupManagers::Shutdown(id);
     }

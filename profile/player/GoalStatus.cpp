@@ -172,4 +172,12 @@ GoalStatus* GoalStatusGroup::FirstUnclaimed() const {
     return mStatuses.empty() ? nullptr : mStatuses.back();
 }
 
+int32_t GoalStatusGroup::CountClaimed() const {
+    int32_t claimed = 0;
+    for (const GoalStatus* status : mStatuses) {
+        if (status->mState == GoalStatus::kStateClaimed) ++claimed;
+    }
+    return claimed;
+}
+
 } // namespace Zazi::RivoriApp

@@ -66,6 +66,8 @@ public:
     // Game messages sent by the record.
     static constexpr uint32_t kMessageBonusBoardReset = 495;   // payload 1 in the data word
     static constexpr uint32_t kMessageProfileReplaced = 793;
+    // The player saved a new name or picture on the edit-profile screen; no payload.
+    static constexpr uint32_t kMessageProfileEdited = 782;
     static constexpr uint32_t kMessageSpinsChanged = 501;      // no payload
     static constexpr uint32_t kMessageNewSignInDay = 561;      // no payload
     static constexpr uint32_t kMessageCoinsChanged = 629;      // payload CoinChange

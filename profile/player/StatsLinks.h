@@ -43,6 +43,10 @@ public:
     virtual bool GetHelperName(int32_t itemId, kelvstl::string& name) = 0;
     // The localised text of a string id (the id itself when unknown).
     virtual kelvstl::string GetString(const kelvstl::string& id) = 0;
+    // The goal's localised requirement and progress texts with its numbers and names filled in;
+    // empty from a catalogue that makes none.
+    virtual kelvstl::string GetRequirementsText(const Goal&) const { return kelvstl::string(); }
+    virtual kelvstl::string GetCurrentValueText(const Goal&) const { return kelvstl::string(); }
 };
 
 // A helper equipped for a game, as the conditions see it.

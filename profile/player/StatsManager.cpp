@@ -320,6 +320,9 @@ void StatsManager::BuildGoalStatuses() {
         if (Goal::IsChallengeKind(goal->mType)) ++insertAt;
     }
     RefreshDependentLocks();
+    // The groups went with the list's move: the achievement and challenge screens read them
+    // again, so they are made anew over the statuses where they now lie.
+    if (added) RebuildGroupView();
 }
 
 void StatsManager::RefreshDependentLocks() {

@@ -112,6 +112,8 @@ public:
     void Add(GoalStatus* status) { mStatuses.push_back(status); }
     // The first whose state is not claimed, else the last; null for an empty group.
     GoalStatus* FirstUnclaimed() const;
+    // How many of its statuses are claimed.
+    int32_t CountClaimed() const;
 
     kelvstl::string mName;
     std::vector<GoalStatus*, kelvstl::allocator<GoalStatus*>> mStatuses;

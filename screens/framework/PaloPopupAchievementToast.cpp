@@ -5,6 +5,7 @@
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/GoalRecords.h"
+#include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -62,7 +63,13 @@ void PaloPopupAchievementToast::ShowAchievement(const AchievementToastInfo& requ
     const Goal* goal = request.mGoal ? request.mGoal->mGoal : nullptr;
     if (!request.mGoal) return;
     if (mTextAchievementTitle) mTextAchievementTitle->setString("STRID_CORE_ACHIEVEMENT_COMPLETE");
-    if (mTextAchievementInfo && goal) mTextAchievementInfo->setString(goal->mName, true);
+    if (mTextAchievementInfo && goal) {
+        // The goal's description as the goal catalogue builds it; its name's text without one.
+        const IGoalCatalogue* catalogue = StatsLinks::Get().mGoals;
+        const kelvstl::string description = catalogue ? catalogue->GetRequirementsText(*goal) : kelvstl::string();
+        if (description.empty()) mTextAchievementInfo->setString(goal->mName, false);
+        else mTextAchievementInfo->setString(description, true);
+    }
     if (mCoinsWonText) {
         mCoinsWonText->setVisible(!request.mInGame);
         if (!request.mInGame && goal) mCoinsWonText->setString(PaloSceneHelpers::FormatNumberWithSeparator(static_cast<int32_t>(goal->GetCoinTotal()), 1), true);

@@ -74,8 +74,8 @@ public:
     // in-game power-up and finisher conditions, "%3" its rank. The texts are data, so they are
     // filled token by token and never handed to a formatter; "%%" is a percent sign (the
     // progress text keeps it as written).
-    kelvstl::string GetRequirementsText(const Goal& goal) const;
-    kelvstl::string GetCurrentValueText(const Goal& goal) const;
+    kelvstl::string GetRequirementsText(const Goal& goal) const override;
+    kelvstl::string GetCurrentValueText(const Goal& goal) const override;
 
     // ---- Daily challenges -------------------------------------------------------------------
     // While the tutorial runs, the tutorial set of the player's count of completed sets; after

@@ -1,5 +1,6 @@
 #include "screens/menus/MenuScreenSupport.h"
 
+#include "app/AssetMisses.h"
 #include "data/json/JsonUtil.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/Node.h"
@@ -17,6 +18,7 @@
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
 
 namespace Zazi::RivoriApp::MenuScreenSupport {
@@ -26,6 +28,25 @@ namespace {
 Messaging::Server* MenuGameServer() { return GameFoundation::GameMessaging::GetServer(); }
 
 } // namespace
+
+void ReportScenePart(const char* sceneFile, const char* part) {
+    kelvstl::string name = sceneFile ? sceneFile : "";
+    name += "#";
+    name += part ? part : "";
+    AssetMisses::Report(AssetMisses::Kind::kScenePart, name.c_str(), -1);
+}
+
+palo2d::Node* BuildRowForView(const char* sceneFile, PaloView* view, const palo2d::Size& size) {
+    palo2d::Node* node = nullptr;
+    if (view) {
+        const size_t before = view->GetWidgets().size();
+        node = PaloSceneHelpers::CreateNodeForView(sceneFile, view, size);
+        const kelvstl::vector<IPaloViewLifeCycle*> widgets = view->GetWidgets();
+        for (size_t i = before; node && i < widgets.size(); ++i) widgets[i]->LoadMembers();
+    }
+    if (!node) ReportScenePart(sceneFile, "root");
+    return node;
+}
 
 void Send(unsigned int id, void* data) {
     if (Messaging::Server* server = MenuGameServer()) server->MessageSend(id, data);
@@ -121,8 +142,12 @@ bool HasAnimation(const palostudio::timeline::ActionTimeline* timeline, const ke
     return timeline && timeline->hasAnyAnimationInfo() && timeline->hasAnimationInfo(name);
 }
 
-bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name, int32_t repeat) {
-    if (!node || !HasAnimation(timeline, name)) return false;
+bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name, int32_t repeat,
+            const char* sceneFile) {
+    if (!node || !HasAnimation(timeline, name)) {
+        if (sceneFile) ReportScenePart(sceneFile, name.c_str());
+        return false;
+    }
     node->stopAllActions();
     node->runAction(timeline);
     timeline->play(name, repeat);

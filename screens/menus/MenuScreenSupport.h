@@ -1,8 +1,11 @@
 #pragma once
 // What the main menu's widgets share: the game message server's sends and subscriptions, the
 // player's unlocks and the command layer's online flag, the data store's values with their
-// defaults, and the one way a timeline plays a named animation on a node. Each widget keeps no
-// settings of its own: it reads these afresh where it needs them.
+// defaults, the one way a timeline plays a named animation on a node, and how a screen finds the
+// parts of its scene file. Each widget keeps no settings of its own: it reads these afresh where
+// it needs them. A part a screen looks for and does not find is reported as an asset miss
+// ("<scene file>#<name>"), and the screen goes on without it.
+#include "palo/scene/Node.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
@@ -10,7 +13,7 @@
 #include <initializer_list>
 
 namespace palo2d {
-class Node;
+class Size;
 }
 
 namespace palostudio::timeline {
@@ -21,7 +24,24 @@ namespace Zazi::Messaging {
 class IHandler;
 }
 
+namespace Zazi::RivoriApp {
+class PaloView;
+}
+
 namespace Zazi::RivoriApp::MenuScreenSupport {
+
+void ReportScenePart(const char* sceneFile, const char* part);
+// The first node of the root's subtree with the name, when it is of the type; else null, reported.
+template <typename T>
+T* FindPart(palo2d::Node* root, const char* name, const char* sceneFile) {
+    T* found = root ? dynamic_cast<T*>(root->getChildByName(name)) : nullptr;
+    if (!found) ReportScenePart(sceneFile, name);
+    return found;
+}
+// A row of a list built from its scene file through the screen's view, so that the view's hooks
+// reach its widgets; their members are bound here, as the view's own load pass has begun when a
+// list makes its rows. Null (reported) without a view or when the file builds nothing.
+palo2d::Node* BuildRowForView(const char* sceneFile, PaloView* view, const palo2d::Size& size);
 
 void Send(unsigned int id, void* data = nullptr);
 // A reference-counted integer payload, as the scene manager reads the view hash of 913.
@@ -52,8 +72,10 @@ void SaveContainer(const char16_t* name);
 // Whether the timeline can play the animation: it exists and holds the name among its ranges.
 bool HasAnimation(const palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name);
 // Stops every action of the node, runs the timeline on it and plays the range (0 once, -1 for
-// ever); false, with nothing changed, when the timeline lacks the range.
-bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name, int32_t repeat);
+// ever); false, with nothing changed, when the timeline lacks the range. With a scene file named,
+// a range that cannot play is reported as a miss of that file.
+bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name, int32_t repeat,
+            const char* sceneFile = nullptr);
 
 // The settings screens' shared steps. The control mode is written to the device settings (saved
 // at once, read by the next start) and to the game session (read by the next game).

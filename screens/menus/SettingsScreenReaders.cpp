@@ -1,8 +1,12 @@
 #include "screens/menus/SettingsScreenReaders.h"
 
 #include "screens/framework/PaloLayerLevelCard.h"
+#include "screens/menus/PaloLayerAchievementItem.h"
 #include "screens/menus/PaloLayerProfilePicItem.h"
+#include "screens/menus/PaloSceneAchievements.h"
+#include "screens/menus/PaloSceneEditProfile.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
+#include "screens/menus/PaloSceneInboxMessages.h"
 #include "screens/menus/PaloSceneLanguageSelection.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
 #include "screens/menus/PaloSceneOptions.h"
@@ -18,6 +22,12 @@ bool SettingsScreenReadersRegistered() {
     all = PaloLayerFbLockItem::IsRegistered() && all;
     all = PaloLayerLevelCard::IsRegistered() && all;
     all = PaloLayerLevelProgress::IsRegistered() && all;
+    all = PaloSceneEditProfile::IsRegistered() && all;
+    all = PaloSceneAchievements::IsRegistered() && all;
+    all = PaloLayerAchievementItem::IsRegistered() && all;
+    all = PaloLayerAchievementStar::IsRegistered() && all;
+    all = PaloSceneInboxMessages::IsRegistered() && all;
+    all = PaloLayerInboxElement::IsRegistered() && all;
     return all;
 }
 

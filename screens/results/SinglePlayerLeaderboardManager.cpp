@@ -44,6 +44,7 @@ constexpr int32_t kGameModeSinglePlayer = 0;
 
 constexpr uint32_t kHandledMessages[] = {
     NetworkUserProfile::kMessageProfileReplaced,
+    NetworkUserProfile::kMessageProfileEdited,
     NARC::GetSinglePlayerLeaderboardCommand::kMessageAnswered,
     NARC::SinglePlayerLeaderboardQuery::kMessageFailed,
     NARC::GetGameDataCommand::kMessageLoadedQuiet,
@@ -280,6 +281,8 @@ bool SinglePlayerLeaderboardManager::HandleMessage(unsigned int id, void* data) 
         if (data) ApplyLoadedCombos();
         break;
     case CloudSave::kMsgDownloadAccepted: mCloudDownloadAccepted = true; break;
+    // The edit-profile screen announces the saved picture: the player's own row shows it.
+    case NetworkUserProfile::kMessageProfileEdited: RefreshPlayerAvatar(); break;
     case kMessageFriendsLoaded:
     case kMessageSocialSessionClosed: RefreshForced(); break;
     case NetworkUserProfile::kMessageProfileReplaced:

@@ -37,18 +37,6 @@ constexpr ShellTest::Colour kBoard{58, 34, 110, 30, 30};
 class MiniMenuInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
-    static palo2d::Node* ViewNode(const char* view) {
-        Zazi::RivoriApp::PaloView* record = Scenes()->FindView(view);
-        return record ? record->GetNode() : nullptr;
-    }
-    static palo2d::Node* ViewChild(const char* view, const char* name) {
-        palo2d::Node* node = ViewNode(view);
-        return node ? node->getChildByName(name) : nullptr;
-    }
-    static std::string TextOf(const char* view, const char* name) {
-        auto* text = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, name));
-        return text ? std::string(text->getString().c_str()) : std::string("<none>");
-    }
     bool MenuAtRest() {
         auto* menu = dynamic_cast<PaloSceneCoverFlow*>(ViewNode(PaloSceneCoverFlow::kViewName));
         return Scenes()->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName && !Scenes()->IsTransitionBusy() &&

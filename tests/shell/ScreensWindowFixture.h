@@ -8,6 +8,7 @@
 #include "app/AssetMisses.h"
 #include "palo/scene/Node.h"
 #include "palo/widgets/Button.h"
+#include "palo/widgets/Text.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
@@ -45,6 +46,20 @@ inline constexpr Colour kMenuConsoleRim{240, 178, 58, 30};
 
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
+    // A view's node, a named node inside it, and the text of a named label there ("<none>"
+    // without one).
+    static palo2d::Node* ViewNode(const char* view) {
+        Zazi::RivoriApp::PaloView* record = Zazi::RivoriApp::PaloSceneManager::GetInstance()->FindView(view);
+        return record ? record->GetNode() : nullptr;
+    }
+    static palo2d::Node* ViewChild(const char* view, const char* name) {
+        palo2d::Node* node = ViewNode(view);
+        return node ? node->getChildByName(name) : nullptr;
+    }
+    static std::string TextOf(const char* view, const char* name) {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, name));
+        return text ? std::string(text->getString().c_str()) : std::string("<none>");
+    }
     // Frames until the manager is idle in the scene (its animations played to the end).
     bool SettleIn(const char* scene) {
         Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();

@@ -17,6 +17,7 @@
 #include "services/social/OrbixIpspInterface.h"
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -42,7 +43,12 @@ protected:
 
 TEST_F(PublishedDataLaunch, TheManagersStartWithThePublishedData) {
     ASSERT_TRUE(Zazi::RivoriApp::ProfilePicManager::HasInstance());
-    EXPECT_EQ(Zazi::RivoriApp::ProfilePicManager::GetInstance()->GetCount(), 2);
+    // The pictures another client version left in Documents give way to the packaged catalogue
+    // on this version's first start; the manager starts with the package's eight.
+    Zazi::RivoriApp::ProfilePicManager* pictures = Zazi::RivoriApp::ProfilePicManager::GetInstance();
+    EXPECT_EQ(pictures->GetCount(), 8);
+    ASSERT_NE(pictures->FindById(2), nullptr);
+    EXPECT_EQ(std::string(pictures->FindById(2)->mIcon.c_str()), "ProfilePic_2.png");
     ASSERT_TRUE(Zazi::RivoriApp::StatsManager::HasInstance());
     Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
     for (uint32_t id : {849u, 848u, 853u}) {

@@ -336,6 +336,78 @@ bool WriteCoverFlowSheet(const std::string& root, std::string* messages) {
     return ok;
 }
 
+// The profile, achievement and inbox screens' pictures ("Scene_CoverFlow/ProfileUI.plist"): the
+// achievement's trophy badge, its stars dim and lit, the progress bar's track and fill, and the
+// inbox's envelope. The profile pictures the player chooses from are files of their own in
+// Static/ ("ProfilePic_<n>.png"), as the catalogue names them: a face on a disc of one colour each.
+bool WriteProfileScreensSheet(const std::string& root, std::string* messages) {
+    std::vector<SheetPicture> pictures;
+    Paint::Canvas badge(96, 96);
+    Paint::FillDisc(badge, 48, 48, 44, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kPurple, 0.25f), Paint::Darker(Paint::Palette::kPurple, 0.35f), 4, 92));
+    Paint::StrokeCircle(badge, 48, 48, 44, 4, Paint::Palette::kGold);
+    Paint::FillEllipse(badge, 48, 38, 20, 16, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.4f), Paint::Palette::kGoldDeep, 22, 54));
+    Paint::FillRect(badge, {44, 52, 8, 12}, Paint::Solid(Paint::Palette::kGoldDeep));
+    Paint::FillRoundedRect(badge, {34, 62, 28, 9}, 3, Paint::Solid(Paint::Palette::kGold));
+    pictures.push_back(Picture(badge, "Scene_CoverFlow/Achievement_Badge.png"));
+    for (bool lit : {false, true}) {
+        Paint::Canvas star(48, 48);
+        const Paint::Colour colour = lit ? Paint::Palette::kGold : Paint::Darker(Paint::Palette::kPanelRim, 0.4f);
+        if (lit) Paint::Glow(star, 24, 24, 24, Paint::WithAlpha(Paint::Palette::kGold, 0.5f));
+        Paint::FillStar(star, 24, 25, 21, 9, 5, 0, Paint::VerticalGradient(Paint::Lighter(colour, 0.35f), Paint::Darker(colour, 0.25f), 4, 46));
+        pictures.push_back(Picture(star, lit ? "Scene_CoverFlow/Achievement_StarLit.png" : "Scene_CoverFlow/Achievement_StarDim.png"));
+    }
+    Paint::Canvas track(200, 20);
+    Paint::FillRoundedRect(track, {0, 0, 200, 20}, 10, Paint::Solid(Paint::Palette::kNightDeep));
+    Paint::StrokeRoundedRect(track, {1, 1, 198, 18}, 9, 2, Paint::Palette::kPanelRim);
+    pictures.push_back(Picture(track, "Scene_CoverFlow/ProgressBar_Track.png"));
+    Paint::Canvas fill(196, 14);
+    Paint::FillRoundedRect(fill, {0, 0, 196, 14}, 7, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kCyan, 0.35f), Paint::Darker(Paint::Palette::kCyan, 0.2f), 0, 14));
+    pictures.push_back(Picture(fill, "Scene_CoverFlow/ProgressBar_Fill.png"));
+    Paint::Canvas envelope(80, 64);
+    Paint::FillRoundedRect(envelope, {4, 8, 72, 50}, 6, Paint::VerticalGradient(Paint::Palette::kWhite, Paint::Palette::kIce, 8, 58));
+    Paint::Line(envelope, 6, 12, 40, 38, 4, Paint::Palette::kPanelRim);
+    Paint::Line(envelope, 74, 12, 40, 38, 4, Paint::Palette::kPanelRim);
+    Paint::StrokeRoundedRect(envelope, {4, 8, 72, 50}, 6, 3, Paint::Palette::kGold);
+    pictures.push_back(Picture(envelope, "Common/Inbox_Message.png"));
+    SheetOptions options;
+    options.mTextureFileName = "ProfileUI.png";
+    options.mTextureWidth = 512;
+    const SpriteSheet sheet = BuildSpriteSheet("ProfileUI", pictures, options);
+    if (sheet.mFrames.empty()) {
+        if (messages) *messages += "the profile screens' sheet does not fit\n";
+        return false;
+    }
+    const std::string folder = root + "/PaloScenes/Scene_CoverFlow/";
+    bool ok = WriteFileIfChanged(folder + "ProfileUI.png", WritePng(sheet.mTexture), messages);
+    ok = WriteFileIfChanged(folder + "ProfileUI.plist", SpriteSheetPlist(sheet, options), messages) && ok;
+    const Paint::Colour discs[] = {Paint::Palette::kRed,    Paint::Palette::kOrange, Paint::Palette::kYellow, Paint::Palette::kGreen,
+                                   Paint::Palette::kLightBlue, Paint::Palette::kPurple, Paint::Palette::kPink, Paint::Palette::kCyan};
+    for (int i = 0; i < 8; ++i) {
+        Paint::Canvas face(104, 104);
+        Paint::FillDisc(face, 52, 52, 50, Paint::VerticalGradient(Paint::Lighter(discs[i], 0.3f), Paint::Darker(discs[i], 0.3f), 2, 102));
+        Paint::FillDisc(face, 36, 44, 7 + (i % 3), Paint::Solid(Paint::Palette::kInk));
+        Paint::FillDisc(face, 68, 44, 7 + (i % 3), Paint::Solid(Paint::Palette::kInk));
+        Paint::FillDisc(face, 38, 46, 2.5f, Paint::Solid(Paint::Palette::kWhite));
+        Paint::FillDisc(face, 70, 46, 2.5f, Paint::Solid(Paint::Palette::kWhite));
+        // The mouth: a smile or an open "o", and every other face with cheeks.
+        if (i % 2 == 0) {
+            for (int step = 0; step < 12; ++step) {
+                const float a = 0.35f + step * 0.2f;
+                const float b = a + 0.2f;
+                Paint::Line(face, 52 - 20 * std::cos(a), 64 + 12 * std::sin(a), 52 - 20 * std::cos(b), 64 + 12 * std::sin(b), 4, Paint::Palette::kInk);
+            }
+        } else {
+            Paint::FillEllipse(face, 52, 72, 9, 11, Paint::Solid(Paint::Palette::kInk));
+            Paint::FillDisc(face, 26, 64, 7, Paint::Solid(Paint::WithAlpha(Paint::Palette::kPink, 0.7f)));
+            Paint::FillDisc(face, 78, 64, 7, Paint::Solid(Paint::WithAlpha(Paint::Palette::kPink, 0.7f)));
+        }
+        Paint::StrokeCircle(face, 52, 52, 50, 3, Paint::Palette::kWhite);
+        const std::string name = "ProfilePic_" + std::to_string(i + 1) + ".png";
+        ok = WriteFileIfChanged(root + "/Static/" + name, WritePng(face.ToImage(name)), messages) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 // The results screen's experience burst: a short puff of cyan sparks out of the experience
@@ -406,6 +478,7 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     ok = WriteFinisherIconSheet(root, messages) && ok;
     ok = WritePowerUpSelectionSheet(root, messages) && ok;
     ok = WriteCoverFlowSheet(root, messages) && ok;
+    ok = WriteProfileScreensSheet(root, messages) && ok;
     ok = WriteResultsParticles(root, messages) && ok;
     return WritePagedInfoSheet(root, messages) && ok;
 }

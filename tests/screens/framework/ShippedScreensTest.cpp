@@ -172,6 +172,10 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         {"WrapScreenGoldRush", {"Text_CoinWon", "Button_Claim", "Image_Coins"}},
         {"WrapScreenBattles", {"Button_Battle_Lobby", "Button_Rematch", "Button_FBShare", "ProjectNode_MyProfile", "ProjectNode_OppProfile",
                                "Image_BG_Win", "Text_CoinsWon", "Panel_Touch_Absorb"}},
+        {"CoverFlowEditProfile", {"Panel_ProfileNameBG", "Button_OK", "Button_FBLogin", "Text_ProfileName", "Text_FBLogin",
+                                  "ScrollView_ProfileImage", "DummyScrollItem", "FileNode_Scrim"}},
+        {"PaloSceneAchievements", {"ScrollView_Achievements_extended", "Panel_DummyAchievementItem"}},
+        {"PaloSceneMessages", {"ScrollView_Messages_extended", "Panel_DummyInboxItem", "Text_NoMessages"}},
     };
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",

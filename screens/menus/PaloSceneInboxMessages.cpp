@@ -1,0 +1,202 @@
+#include "screens/menus/PaloSceneInboxMessages.h"
+
+#include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/Text.h"
+#include "server/GetMessagesCommand.h"
+#include "server/InboxMessageVm.h"
+#include "screens/framework/FervoPopUpManager.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
+#include "screens/menus/MenuScreenSupport.h"
+#include "services/social/SocialNetworkWrapper.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+
+namespace Zazi::RivoriApp {
+
+PALO_SCREEN_READER(PaloLayerInboxElement);
+PALO_SCREEN_READER(PaloSceneInboxMessages);
+
+namespace {
+
+namespace Support = MenuScreenSupport;
+
+// The inbox list changed, then the answers of the inbox's server commands (get, create, update,
+// read, delete), in the order the screen joins them.
+constexpr unsigned int kInboxScreenMessages[] = {
+    InboxManager::kMsgInboxChanged,          NARC::GetMessagesCommand::kMessageAnswered,  NARC::ReadMessagesCommand::kMessageAnswered,
+    NARC::UpdateMessagesCommand::kMessageAnswered, NARC::DeleteMessagesCommand::kMessageAnswered, NARC::CreateMessagesCommand::kMessageAnswered,
+};
+
+} // namespace
+
+bool PaloLayerInboxElement::IsRegistered() { return !sPaloScreenReaderEntry_PaloLayerInboxElement.className.empty(); }
+
+kelvstl::string PaloLayerInboxElement::IconFrameOf(const InboxMessageVm& message) {
+    return (message.IsHolidayMode() ? kelvstl::string("HolidayTournament_Menu/") : kelvstl::string("Common/")) + message.mIcon;
+}
+
+void PaloLayerInboxElement::LoadMembers() {
+    mIcon = Support::FindPart<palo2d::ui::ImageView>(this, "Image_Message_Icon", kSceneFile);
+    mTitle = Support::FindPart<palo2d::ui::Text>(this, "Text_MessageTitle", kSceneFile);
+    mBody = Support::FindPart<palo2d::ui::Text>(this, "Text_Message", kSceneFile);
+    mTimeLeft = Support::FindPart<palo2d::ui::Text>(this, "Text_TimeLeft", kSceneFile);
+    mAcceptButton = Support::FindPart<palo2d::ui::Button>(this, "Button_Message_Accept", kSceneFile);
+    mAcceptText = Support::FindPart<palo2d::ui::Text>(this, "Text_Accept", kSceneFile);
+    mViewButton = Support::FindPart<palo2d::ui::Button>(this, "Button_Message_View", kSceneFile);
+    mNewIndicator = Support::FindPart<PaloLayerGenericSizeTweener>(this, "FileNode_NewIndicator", kSceneFile);
+    LoadTimeline(kSceneFile);
+    mMessage = nullptr;
+    mIndex = -1;
+    // The handlers read the row's message when they run, so a recycled row accepts its own.
+    if (mAcceptButton) {
+        mAcceptButton->addClickEventListener([this](palo2d::Ref*) {
+            if (mMessage) Support::Send(InboxManager::kMsgAcceptMessage, mMessage);
+        });
+    }
+    if (mViewButton) mViewButton->addClickEventListener([this](palo2d::Ref*) { OpenReadingPane(); });
+}
+
+void PaloLayerInboxElement::OnViewUnload() {
+    mIcon = nullptr;
+    mTitle = mBody = mTimeLeft = mAcceptText = nullptr;
+    mAcceptButton = mViewButton = nullptr;
+    mNewIndicator = nullptr;
+    mMessage = nullptr;
+    PaloScreenWidget::OnViewUnload();
+}
+
+void PaloLayerInboxElement::SetMessage(InboxMessageVm* message, int32_t index) {
+    mMessage = message;
+    mIndex = index;
+    UpdateDataContext();
+}
+
+void PaloLayerInboxElement::UpdateDataContext() {
+    if (!mMessage) return;
+    InboxMessageVm& message = *mMessage;
+    if (mNewIndicator) {
+        if (message.mIsRead) mNewIndicator->Stop();
+        else mNewIndicator->Play(0);
+    }
+    // A recycled row would otherwise keep the title of the message it showed before.
+    if (mTitle) {
+        mTitle->setVisible(message.mTitleIsVisible);
+        mTitle->setString(message.mTitleIsVisible ? message.mTitle : kelvstl::string(), true);
+    }
+    if (mBody) mBody->setString(message.mBody, true);
+    if (mIcon) {
+        const kelvstl::string frame = IconFrameOf(message);
+        if (PaloSceneHelpers::HasSpriteFrame(frame, "")) {
+            mIcon->loadTexture(frame, palo2d::ui::Widget::TextureResType::PLIST);
+        } else if (PaloSceneHelpers::HasSpriteFrame(kFallbackIcon, "")) {
+            mIcon->loadTexture(kFallbackIcon, palo2d::ui::Widget::TextureResType::PLIST);
+        } else {
+            Support::ReportScenePart(kSceneFile, kFallbackIcon);
+        }
+    }
+    if (mTimeLeft) {
+        mTimeLeft->setVisible(message.mHasExpiration);
+        if (message.mHasExpiration) mTimeLeft->setString(message.GetExpirationText(), true);
+    }
+    if (mAcceptText) {
+        mAcceptText->setVisible(!message.mRequiresReadingPane);
+        mAcceptText->setString(message.mButton, true);
+    }
+    if (mViewButton) mViewButton->setVisible(message.mRequiresReadingPane);
+}
+
+void PaloLayerInboxElement::OpenReadingPane() {
+    if (!mMessage) return;
+    if (RivoriTelemetryCoordinator::HasInstance()) {
+        RivoriTelemetryCoordinator::GetInstance()->LogViralPopupEvent(GetViralPopupTypeName(static_cast<int32_t>(SocialPopupType::InboxMsg)),
+                                                                      GetViralPopupActionName(static_cast<int32_t>(ViralPopupAction::Open)), "");
+    }
+    auto* info = new PaloSocialPopUpInfo();
+    info->type = SocialPopupType::InboxMsg;
+    info->inboxMessage = mMessage;
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    const size_t before = scenes->GetPopups().size();
+    scenes->ShowViewByName(PaloSceneSocialPopup::kViewName, info);
+    // A popup that will not show never takes the record.
+    if (scenes->GetPopups().size() == before) delete info;
+}
+
+bool PaloSceneInboxMessages::IsRegistered() { return !sPaloScreenReaderEntry_PaloSceneInboxMessages.className.empty(); }
+
+void PaloSceneInboxMessages::LoadMembers() {
+    mMessages = nullptr;
+    mEmptyText = Support::FindPart<palo2d::ui::Text>(this, "Text_NoMessages", kSceneFile);
+    if (auto* dummy = Support::FindPart<palo2d::Node>(this, "Panel_DummyInboxItem", kSceneFile)) mItemSize = dummy->getContentSize();
+    mList = Support::FindPart<palo2d::ui::UIScrollViewExtended>(this, "ScrollView_Messages_extended", kSceneFile);
+    if (!mList) return;
+    mList->setItemObserver(this);
+    mList->setDirection(palo2d::ui::ScrollView::Direction::VERTICAL);
+    mList->setItemSize(mItemSize, false);
+}
+
+void PaloSceneInboxMessages::AttachToScene() {
+    SetHandlersRegistered(true);
+    Support::Send(SocialNetworkWrapper::kMsgNotify686);
+    RefreshList();
+}
+
+void PaloSceneInboxMessages::OnViewHidden() { SetHandlersRegistered(false); }
+
+void PaloSceneInboxMessages::OnViewUnload() {
+    if (mList) mList->setItemObserver(nullptr);
+    mList = nullptr;
+    mEmptyText = nullptr;
+    mMessages = nullptr;
+    PaloScreenWidget::OnViewUnload();
+}
+
+void PaloSceneInboxMessages::SetHandlersRegistered(bool registered) {
+    for (unsigned int id : kInboxScreenMessages) {
+        if (registered) Support::Subscribe(this, {id});
+        else Support::Unsubscribe(this, id);
+    }
+}
+
+void PaloSceneInboxMessages::RefreshList() {
+    const InboxManager::MessageList* messages = InboxManager::HasInstance() ? &InboxManager::GetInstance()->GetMessages() : nullptr;
+    const bool empty = !messages || messages->empty();
+    if (mEmptyText) mEmptyText->setVisible(empty);
+    if (mList) mList->setVisible(!empty);
+    if (empty) return;
+    mMessages = messages;
+    if (mList) mList->reloadItems(static_cast<int>(messages->size()));
+}
+
+bool PaloSceneInboxMessages::HandleMessage(unsigned int id, void* data) {
+    if (id == InboxManager::kMsgInboxChanged) {
+        RefreshList();
+        return true;
+    }
+    for (unsigned int answer : kInboxScreenMessages) {
+        if (answer == id && id != InboxManager::kMsgInboxChanged && !data) {
+            PaloSceneManager::GetInstance()->GoBackScene();
+            FervoPopUpManager::ShowNoInternetPopup();
+            break;
+        }
+    }
+    return true;
+}
+
+palo2d::Node* PaloSceneInboxMessages::createItem(palo2d::ui::UIScrollViewExtended*, int) {
+    palo2d::Node* node = Support::BuildRowForView(PaloLayerInboxElement::kSceneFile, GetOwner(), mItemSize);
+    if (node && !dynamic_cast<PaloLayerInboxElement*>(node)) Support::ReportScenePart(PaloLayerInboxElement::kSceneFile, "PaloLayerInboxElement");
+    return node;
+}
+
+void PaloSceneInboxMessages::fillItem(palo2d::ui::UIScrollViewExtended*, int index, palo2d::Node* node) {
+    auto* row = dynamic_cast<PaloLayerInboxElement*>(node);
+    // The manager's list as it stands: a message removed since the last reload is not shown.
+    const InboxManager::MessageList* messages = InboxManager::HasInstance() ? &InboxManager::GetInstance()->GetMessages() : nullptr;
+    if (!row || !mMessages || !messages || index < 0 || static_cast<size_t>(index) >= messages->size()) return;
+    row->SetMessage((*messages)[static_cast<size_t>(index)].get(), index);
+}
+
+} // namespace Zazi::RivoriApp

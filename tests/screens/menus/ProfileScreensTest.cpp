@@ -1,0 +1,499 @@
+// The edit-profile, achievements and inbox screens and the toast queue over the shipped registry
+// and scene files, on the test's clock: name entry typed on fake keyboards (the byte limit,
+// backspace taking a whole character, return and escape), the picture grid's layout, rows of
+// achievements after a claim, the toast queue's one toast per goal and its wait behind popups,
+// and the inbox's empty state, duration texts and recycled rows.
+#include "BootScreensFixture.h"
+
+#include "app/TextFormatting.h"
+#include "data/json/JsonUtil.h"
+#include "palo/scene/SpriteFrameCache.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/ScrollView.h"
+#include "palo/widgets/Text.h"
+#include "profile/player/GoalRecords.h"
+#include "profile/player/ProfilePicManager.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/TimeManager.h"
+#include "screens/framework/PaloPopupAchievementToast.h"
+#include "screens/menus/AchievementToastManager.h"
+#include "screens/menus/PaloLayerAchievementItem.h"
+#include "screens/menus/PaloLayerProfilePicItem.h"
+#include "screens/menus/PaloSceneAchievements.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneEditProfile.h"
+#include "screens/menus/PaloSceneInboxMessages.h"
+#include "screens/menus/PaloSceneMiniMenu.h"
+#include "screens/menus/SettingsScreenReaders.h"
+#include "server/InboxManager.h"
+#include "server/InboxMessageVm.h"
+#include "support/FakeKeyboards.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BootScreens {
+namespace {
+
+using Zazi::RivoriApp::GoalStatus;
+using Zazi::RivoriApp::PaloLayerAchievementItem;
+using Zazi::RivoriApp::PaloLayerProfilePicItem;
+using Zazi::RivoriApp::PaloSceneAchievements;
+using Zazi::RivoriApp::PaloSceneEditProfile;
+using Zazi::RivoriApp::PaloSceneInboxMessages;
+using Zazi::RivoriApp::StatsManager;
+using Zazi::RivoriApp::ViewControllers::Achievements::AchievementToastManager;
+
+class ProfileScreensTest : public BootScreensTest {
+protected:
+    ProfileScreensTest() {
+        EXPECT_TRUE(Zazi::RivoriApp::SettingsScreenReadersRegistered());
+        (void)Zazi::RivoriApp::PaloSceneCoverFlow::IsRegistered();
+        (void)Zazi::RivoriApp::PaloPopupAchievementToast::IsReaderRegistered();
+    }
+    ~ProfileScreensTest() override {
+        PaloSceneEditProfile::SetKeyboards(nullptr, nullptr);
+        if (AchievementToastManager::HasInstance()) AchievementToastManager::DestroyInstance();
+        if (Zazi::RivoriApp::InboxManager::HasInstance()) Zazi::RivoriApp::InboxManager::DestroyInstance();
+        if (StatsManager::HasInstance()) StatsManager::DestroyInstance();
+        Zazi::RivoriApp::ProfilePicManager::DestroyInstance();
+    }
+    bool Idle() const { return mScenes->GetStateSwitchPhase() == 0 && !mScenes->IsTransitionBusy(); }
+    void ShowScene(const char* view) {
+        mScenes->ChangeScene(view, false);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == view; })) << view;
+        Tick(20);
+    }
+    static void Send(unsigned int id, void* data = nullptr) { Game()->MessageSend(id, data); }
+    // The catalogue of so many pictures, ids 1 up, before the screen builds its grid.
+    static void Pictures(int count) {
+        std::string text = R"({"profilePics":[)";
+        for (int i = 1; i <= count; ++i) {
+            if (i > 1) text += ",";
+            text += R"({"id":)" + std::to_string(i) + R"(,"order":)" + std::to_string(i) + R"(,"active":true,"icon":"ProfilePic_1.png"})";
+        }
+        text += "]}";
+        const std::u16string wide(text.begin(), text.end());
+        Store()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"ProfilePics"));
+        Zazi::RivoriApp::ProfilePicManager::GetInstance()->Load();
+    }
+    PaloSceneEditProfile* OpenEditProfile(int pictures = 7) {
+        Pictures(pictures);
+        ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+        ShowScene(PaloSceneEditProfile::kViewName);
+        return Screen<PaloSceneEditProfile>(PaloSceneEditProfile::kViewName);
+    }
+    std::string NameText() {
+        auto* text = Child<palo2d::ui::Text>(PaloSceneEditProfile::kViewName, "Text_ProfileName");
+        return text ? std::string(text->getString().c_str()) : std::string("<none>");
+    }
+    static std::vector<PaloLayerProfilePicItem*> GridItems(PaloSceneEditProfile* screen) {
+        std::vector<PaloLayerProfilePicItem*> items;
+        for (palo2d::Node* child : screen->GetAvatarGrid()->getChildren()) {
+            if (auto* item = dynamic_cast<PaloLayerProfilePicItem*>(child)) items.push_back(item);
+        }
+        return items;
+    }
+
+    TestSupport::FakeVirtualKeyboard mTyping;
+    TestSupport::FakePhysicalKeyboard mKeys;
+};
+
+// ---- Edit profile ---------------------------------------------------------------------------
+
+TEST_F(ProfileScreensTest, NameEntryKeepsTheByteLimitRemovesWholeCharactersAndEnablesOkPastTwoBytes) {
+    PaloSceneEditProfile::SetKeyboards(&mTyping, &mKeys);
+    PaloSceneEditProfile* screen = OpenEditProfile();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetOkButton(), nullptr);
+    // No string tables here: the label holds the prompt's id.
+    EXPECT_EQ(NameText(), "STRID_CORE_PROFILE_ENTERNAME") << "no name yet: the prompt";
+    EXPECT_FALSE(screen->GetOkButton()->isEnabled());
+    struct Row {
+        const char* what;
+        std::u16string typed;
+        int backspaces;
+        std::string name;
+        bool ok;
+    };
+    const Row rows[] = {
+        {"three letters", u"Bob", 0, "Bob", true},
+        {"two letters", u"Bo", 0, "Bo", false},
+        {"spaces round two letters", u"  Bo ", 0, "  Bo ", false},
+        {"the 13th one-byte character is refused", u"ABCDEFGHIJKLM", 0, "ABCDEFGHIJKL", true},
+        {"a character may start at byte 11", u"ABCDEFGHIJK\u65E5\u672C", 0, "ABCDEFGHIJK\xE6\x97\xA5", true},
+        {"backspace takes a two-byte character whole", u"Zo\u00EB", 1, "Zo", false},
+        {"backspace takes a three-byte character whole", u"Ann\u65E5\u672C", 1, "Ann\xE6\x97\xA5", true},
+        {"half of a surrogate pair does not convert", u"Ann\xD83D", 0, "Ann", true},
+        {"backspace on nothing", u"", 2, "", false},
+    };
+    for (const Row& row : rows) {
+        // A tap on the name panel starts the entry (its own message), which empties the name.
+        Send(PaloSceneEditProfile::kMsgStartNameEntry);
+        ASSERT_TRUE(screen->IsEditing()) << row.what;
+        EXPECT_TRUE(mTyping.IsVisible()) << row.what;
+        EXPECT_EQ(screen->GetName(), "") << row.what;
+        mTyping.Type(row.typed);
+        for (int i = 0; i < row.backspaces; ++i) mTyping.Press(PaloSceneEditProfile::kKeyBackspace);
+        EXPECT_EQ(std::string(screen->GetName().c_str()), row.name) << row.what;
+        EXPECT_EQ(NameText(), row.name) << row.what << ": shown as typed while typing";
+        EXPECT_EQ(screen->GetOkButton()->isEnabled(), row.ok) << row.what;
+        mTyping.Press(PaloSceneEditProfile::kKeyReturn);
+        EXPECT_FALSE(screen->IsEditing()) << row.what;
+        EXPECT_FALSE(mTyping.IsVisible()) << row.what << ": return hides the keyboard";
+        EXPECT_EQ(mTyping.ListenerCount() + mTyping.VisibilityListenerCount(), 0u) << row.what;
+        EXPECT_EQ(std::string(screen->GetName().c_str()), row.name) << row.what << ": return keeps the name";
+    }
+    // Escape ends the entry too; typing after the end reaches nothing.
+    Send(PaloSceneEditProfile::kMsgStartNameEntry);
+    mTyping.Type(u"Eve");
+    mTyping.Press(PaloSceneEditProfile::kKeyEscape);
+    EXPECT_FALSE(screen->IsEditing());
+    mTyping.Type(u"x");
+    EXPECT_EQ(std::string(screen->GetName().c_str()), "Eve");
+    EXPECT_EQ(mKeys.ListenerCount(), 0u) << "the physical keyboard is not used beside the virtual one";
+}
+
+TEST_F(ProfileScreensTest, WithoutAVirtualKeyboardTheKeysOfThePhysicalOneTypeAndWithNeitherNothingIsHeard) {
+    PaloSceneEditProfile::SetKeyboards(nullptr, &mKeys);
+    PaloSceneEditProfile* screen = OpenEditProfile();
+    ASSERT_NE(screen, nullptr);
+    Send(PaloSceneEditProfile::kMsgStartNameEntry);
+    EXPECT_EQ(mKeys.ListenerCount(), 2u);
+    mKeys.Type(u"Kim");
+    mKeys.Press(PaloSceneEditProfile::kKeyReturn);
+    EXPECT_EQ(std::string(screen->GetName().c_str()), "Kim");
+    EXPECT_EQ(mKeys.ListenerCount(), 0u);
+    PaloSceneEditProfile::SetKeyboards(nullptr, nullptr);
+    Send(PaloSceneEditProfile::kMsgStartNameEntry);
+    EXPECT_TRUE(screen->IsEditing());
+    EXPECT_EQ(screen->GetName(), "") << "the entry only starts and empties the name";
+}
+
+TEST_F(ProfileScreensTest, TheGridLaysSevenPicturesInThreeRowsOfThreeAndNeverHasNoColumn) {
+    struct Row {
+        float width, cell;
+        int columns;
+    };
+    // A view narrower than one cell (or a cell of no width) still gets one column.
+    for (const Row& row : {Row{480, 150, 3}, Row{450, 150, 3}, Row{449, 150, 2}, Row{100, 150, 1}, Row{480, 0, 1}, Row{0, 150, 1}}) {
+        EXPECT_EQ(PaloSceneEditProfile::GridColumns(row.width, row.cell), row.columns) << row.width << " / " << row.cell;
+    }
+    PaloSceneEditProfile* screen = OpenEditProfile(7);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetAvatarGrid(), nullptr);
+    const std::vector<PaloLayerProfilePicItem*> items = GridItems(screen);
+    ASSERT_EQ(items.size(), 7u);
+    // The shipped screen: a 480 wide view and a 100 point template make cells of 150, 3 across.
+    const float cell = 150.0f;
+    EXPECT_FLOAT_EQ(screen->GetAvatarGrid()->getInnerContainerSize().height, 3 * cell) << "T = 3 rows of cells";
+    for (size_t i = 0; i < items.size(); ++i) {
+        const int row = static_cast<int>(i) / 3;
+        const int column = static_cast<int>(i) % 3;
+        EXPECT_FLOAT_EQ(items[i]->getPositionX(), items[0]->getPositionX() + column * cell) << "item " << i + 1;
+        EXPECT_FLOAT_EQ(items[i]->getPositionY(), items[0]->getPositionY() - row * cell) << "item " << i + 1;
+    }
+    EXPECT_EQ(items[0]->GetState(), PaloLayerProfilePicItem::kSelected) << "no stored picture selects picture 1";
+}
+
+TEST_F(ProfileScreensTest, OkStoresTheNameAndPictureAndAPictureTappedWithoutOkIsNotKept) {
+    PaloSceneEditProfile::SetKeyboards(&mTyping, nullptr);
+    PaloSceneEditProfile* screen = OpenEditProfile(7);
+    ASSERT_NE(screen, nullptr);
+    std::vector<PaloLayerProfilePicItem*> items = GridItems(screen);
+    ASSERT_EQ(items.size(), 7u);
+    // A tap on picture 5 selects it at once, and leaving without OK stores nothing.
+    items[4]->OnTouch(items[4], palo2d::ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(screen->GetPictureId(), 5);
+    EXPECT_EQ(items[0]->GetState(), PaloLayerProfilePicItem::kNormal);
+    ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    EXPECT_EQ(Player()->GetPlayerDataAvatarIconId(), 0);
+    ShowScene(PaloSceneEditProfile::kViewName);
+    EXPECT_EQ(screen->GetPictureId(), 1) << "the next show selects the stored picture again";
+    // Typed, picked and stored with OK; the screen then steps back.
+    Send(PaloSceneEditProfile::kMsgStartNameEntry);
+    mTyping.Type(u"Ann\u00E9e");
+    mTyping.Press(PaloSceneEditProfile::kKeyReturn);
+    items = GridItems(screen);
+    items[2]->OnTouch(items[2], palo2d::ui::Widget::TouchEventType::ENDED);
+    mSent.Take();
+    screen->OnOkButton();
+    EXPECT_EQ(std::string(Player()->GetPlayerDataString(u"AvatarName").c_str()), "Ann\xC3\xA9" "e");
+    EXPECT_EQ(Player()->GetPlayerDataAvatarIconId(), 3);
+    EXPECT_TRUE(GetBool(u"DeviceSettings.hasCreatedBattlesProfile"));
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == Zazi::RivoriApp::PaloSceneCoverFlow::kViewName; }))
+        << "OK goes back to the screen it came from";
+    EXPECT_FALSE(mSent.Heard(913)) << "opened without a follow-up, it opens nothing";
+}
+
+TEST_F(ProfileScreensTest, ASocialLoginFinishesOnlyOnceThePlayersDataCameBack) {
+    PaloSceneEditProfile* screen = OpenEditProfile();
+    ASSERT_NE(screen, nullptr);
+    Send(674);
+    Tick(10);
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneEditProfile::kViewName) << "the login alone does not leave";
+    EXPECT_FALSE(GetBool(u"DeviceSettings.hasCreatedBattlesProfile"));
+    Send(Zazi::RivoriApp::NetworkUserProfile::kMessageProfileReplaced);
+    EXPECT_TRUE(GetBool(u"DeviceSettings.hasCreatedBattlesProfile"));
+    EXPECT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == Zazi::RivoriApp::PaloSceneCoverFlow::kViewName; }));
+}
+
+// ---- Achievements ---------------------------------------------------------------------------
+
+class AchievementScreensTest : public ProfileScreensTest {
+protected:
+    AchievementScreensTest() {
+        mStats = StatsManager::GetInstance();
+        mStats->Init();
+        // Two achievements of three tiers: "games" with its first tier claimed and the second
+        // complete, "clears" under way in its first tier.
+        const char* groups[] = {"games", "games", "games", "clears", "clears", "clears"};
+        const int32_t states[] = {GoalStatus::kStateClaimed, GoalStatus::kStateClaimable, GoalStatus::kStateLocked,
+                                  GoalStatus::kStateUnderWay, GoalStatus::kStateLocked, GoalStatus::kStateLocked};
+        for (int i = 0; i < 6; ++i) {
+            auto goal = std::make_unique<Zazi::RivoriApp::Goal>();
+            goal->mId = 100 + i;
+            goal->mGroup = groups[i];
+            // Each tier opens once the one before it is claimed.
+            goal->mLevel = i % 3 + 1;
+            goal->mDependent = true;
+            goal->mTitle = "STRID_GOAL_GAMES_1_NAME";
+            goal->mTaskValue = i == 3 ? 0 : 10;
+            Zazi::RivoriApp::PrizeInstance coins;
+            coins.mAmount = 25 * (i + 1);
+            goal->mPrizes.push_back(coins);
+            GoalStatus status;
+            status.mId = goal->mId;
+            status.mGoal = goal.get();
+            status.mState = states[i];
+            status.mProgress = i == 1 ? 10 : 4;
+            mStats->GetGoalStatuses().push_back(status);
+            mGoals.push_back(std::move(goal));
+        }
+        mStats->RebuildGroupView();
+    }
+    ~AchievementScreensTest() override {
+        mStats->GetGoalStatuses().clear();
+        mStats->RebuildGroupView();
+    }
+    std::vector<PaloLayerAchievementItem*> FilledRows(PaloSceneAchievements* screen) {
+        std::vector<PaloLayerAchievementItem*> rows(2, nullptr);
+        for (palo2d::Node* node : screen->GetList()->getItemNodes()) {
+            auto* row = dynamic_cast<PaloLayerAchievementItem*>(node);
+            if (row && row->GetIndex() >= 0 && row->GetIndex() < 2) rows[static_cast<size_t>(row->GetIndex())] = row;
+        }
+        return rows;
+    }
+
+    StatsManager* mStats = nullptr;
+    std::vector<std::unique_ptr<Zazi::RivoriApp::Goal>> mGoals;
+};
+
+TEST_F(AchievementScreensTest, AClaimLightsTheNextStarMovesTheRowOnAndAnimatesCoinsOnlyOnTheTappedRow) {
+    ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ShowScene(PaloSceneAchievements::kViewName);
+    auto* screen = Screen<PaloSceneAchievements>(PaloSceneAchievements::kViewName);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GetList(), nullptr);
+    std::vector<PaloLayerAchievementItem*> rows = FilledRows(screen);
+    ASSERT_TRUE(rows[0] && rows[1]);
+    EXPECT_EQ(rows[0]->GetShownAnimation(), PaloLayerAchievementItem::kAnimOneStar);
+    EXPECT_TRUE(rows[0]->GetClaimButton()->isVisible()) << "a complete tier offers its claim";
+    EXPECT_EQ(rows[0]->GetStar(0)->GetState(), 2);
+    EXPECT_EQ(rows[0]->GetStar(1)->GetState(), 1);
+    EXPECT_EQ(rows[1]->GetShownAnimation(), PaloLayerAchievementItem::kAnimDefault);
+    EXPECT_FALSE(rows[1]->GetClaimButton()->isVisible());
+    EXPECT_EQ(rows[1]->GetCoinsToAnimate(), 0);
+
+    const int64_t coinsBefore = Player()->CoinCount();
+    rows[0]->OnClaimButton();
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 50) << "the second tier's coin prize";
+    // The groups were rebuilt; every row refreshed itself from the list.
+    rows = FilledRows(screen);
+    ASSERT_TRUE(rows[0] && rows[1]);
+    EXPECT_EQ(rows[0]->GetShownAnimation(), PaloLayerAchievementItem::kAnimTwoStars);
+    EXPECT_EQ(rows[0]->GetStar(1)->GetState(), 2);
+    EXPECT_EQ(rows[0]->GetStar(2)->GetState(), 1);
+    EXPECT_EQ(rows[0]->GetCoinsToAnimate(), 50) << "the tapped row flies its coins";
+    EXPECT_EQ(rows[1]->GetCoinsToAnimate(), 0) << "the other row does not";
+    // A second tap on a tier not complete yet sends no claim.
+    const int64_t coinsAfter = Player()->CoinCount();
+    rows[0]->OnClaimButton();
+    rows[1]->OnClaimButton();
+    EXPECT_EQ(Player()->CoinCount(), coinsAfter);
+}
+
+TEST_F(AchievementScreensTest, RowStatesAndProgressFollowTheTierAndATierOfNothingIsFull) {
+    struct Row {
+        int32_t state, stars;
+        const char* animation;
+        bool claim;
+    };
+    const Row rows[] = {
+        {GoalStatus::kStateUnderWay, 0, PaloLayerAchievementItem::kAnimDefault, false},
+        {GoalStatus::kStateClaimable, 1, PaloLayerAchievementItem::kAnimOneStar, true},
+        {GoalStatus::kStateDone, 2, PaloLayerAchievementItem::kAnimTwoStars, true},
+        {GoalStatus::kStateCompletedOnce, 3, PaloLayerAchievementItem::kAnimThreeStars, false},
+        {GoalStatus::kStateClaimed, 3, PaloLayerAchievementItem::kAnimCompleted, false},
+        {GoalStatus::kStateLocked, 1, PaloLayerAchievementItem::kAnimDefault, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_STREQ(PaloLayerAchievementItem::StateAnimation(row.state, row.stars), row.animation) << row.state;
+        EXPECT_EQ(PaloLayerAchievementItem::ShowsClaimButton(row.state), row.claim) << row.state;
+    }
+    EXPECT_FLOAT_EQ(PaloLayerAchievementItem::ProgressPercent(4, 10), 40.0f);
+    EXPECT_FLOAT_EQ(PaloLayerAchievementItem::ProgressPercent(4, 0), 100.0f) << "required 0 is no division by zero";
+}
+
+// ---- Toast queue ----------------------------------------------------------------------------
+
+TEST_F(AchievementScreensTest, ToastsComeOnePerGoalWaitBehindPopupsAndOneAtATime) {
+    ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    AchievementToastManager* toasts = AchievementToastManager::GetInstance();
+    toasts->Init();
+    GoalStatus* first = mStats->FindGoalStatus(101);
+    GoalStatus* second = mStats->FindGoalStatus(103);
+    ASSERT_TRUE(first && second);
+    // A popup is open: the completions wait.
+    mScenes->ShowViewByName(Zazi::RivoriApp::PaloSceneMiniMenu::kViewName, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return mScenes->IsViewVisible(Zazi::RivoriApp::PaloSceneMiniMenu::kViewName); }));
+    Send(AchievementToastManager::kMsgAchievementCompleted, first);
+    Send(AchievementToastManager::kMsgAchievementCompleted, first);
+    Send(AchievementToastManager::kMsgAchievementCompleted, second);
+    toasts->EnqueueTierToast(1);
+    toasts->EnqueueTierToast(1);
+    ASSERT_EQ(toasts->GetQueue().size(), 4u) << "one toast per goal; both tier toasts";
+    EXPECT_TRUE(toasts->IsRegistered());
+    // The statuses are rebuilt while the toasts wait: the queue holds ids, not the records.
+    mStats->RebuildGroupView();
+    Tick(30);
+    EXPECT_FALSE(mScenes->IsViewOpen(Zazi::RivoriApp::PaloPopupAchievementToast::kViewName)) << "never over a popup";
+    EXPECT_EQ(toasts->GetQueue().size(), 4u);
+    mScenes->CloseTopView();
+    int opened = 0;
+    bool wasOpen = false;
+    for (int i = 0; i < 2000 && opened < 4; ++i) {
+        Tick();
+        const bool open = mScenes->IsViewOpen(Zazi::RivoriApp::PaloPopupAchievementToast::kViewName);
+        if (open && !wasOpen) {
+            ++opened;
+            EXPECT_EQ(toasts->GetQueue().size(), static_cast<size_t>(4 - opened)) << "one toast at a time";
+        }
+        wasOpen = open;
+    }
+    EXPECT_EQ(opened, 4);
+    EXPECT_FALSE(toasts->IsRegistered()) << "the empty queue leaves game time";
+}
+
+// ---- Inbox ----------------------------------------------------------------------------------
+
+// The application's duration texts, as its inbox host gives them.
+class DurationTexts : public Zazi::RivoriApp::IInboxHost {
+public:
+    kelvstl::string GetDurationText(int64_t milliseconds) override { return Zazi::RivoriApp::FormatDuration(milliseconds); }
+};
+
+class InboxScreenTest : public ProfileScreensTest {
+protected:
+    InboxScreenTest() { Zazi::RivoriApp::SetInboxHost(&mDurations); }
+    ~InboxScreenTest() override { Zazi::RivoriApp::SetInboxHost(nullptr); }
+    DurationTexts mDurations;
+    static void AddMessage(const std::string& json) {
+        namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+        JsonUtil::JsonDocument document;
+        JsonUtil::LoadDocumentFromBuffer(&document, json.data(), json.size(), true);
+        Zazi::RivoriApp::InboxManager::GetInstance()->AddOrUpdateMessage(
+            reinterpret_cast<Zazi::Json::JsonDomNode*>(JsonUtil::GetRootObject(&document)));
+    }
+    static std::string TextIn(palo2d::Node* row, const char* name) {
+        auto* text = row ? dynamic_cast<palo2d::ui::Text*>(row->getChildByName(name)) : nullptr;
+        return text ? std::string(text->getString().c_str()) : std::string("<none>");
+    }
+    static bool VisibleIn(palo2d::Node* row, const char* name) {
+        palo2d::Node* node = row ? row->getChildByName(name) : nullptr;
+        return node && node->isVisible();
+    }
+    static Zazi::RivoriApp::PaloLayerInboxElement* RowAt(PaloSceneInboxMessages* screen, int index) {
+        for (palo2d::Node* node : screen->GetList()->getItemNodes()) {
+            auto* row = dynamic_cast<Zazi::RivoriApp::PaloLayerInboxElement*>(node);
+            if (row && row->GetIndex() == index && row->isVisible()) return row;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(InboxScreenTest, AnEmptyInboxSaysSoAndTheFirstMessageFillsTheListWithItsTimeLeft) {
+    Zazi::RivoriApp::InboxManager::GetInstance();
+    // The inbox's pictures, which the screen's scene file loads in the game.
+    palo2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Scene_CoverFlow/ProfileUI.plist");
+    ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ShowScene(PaloSceneInboxMessages::kViewName);
+    auto* screen = Screen<PaloSceneInboxMessages>(PaloSceneInboxMessages::kViewName);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->GetEmptyText() && screen->GetList());
+    EXPECT_TRUE(screen->GetEmptyText()->isVisible());
+    EXPECT_FALSE(screen->GetList()->isVisible());
+
+    // Expiry dates on the server's clock, 90 minutes and 45 seconds ahead.
+    const int64_t now = Zazi::RivoriApp::TimeManager::HasInstance() ? Zazi::RivoriApp::TimeManager::GetInstance()->GetSyncedServerTime() : 0;
+    AddMessage(R"({"Id":1,"icon":"Inbox_NotAPicture.png","title":"Gift","titleIsVisible":true,"body":"Coins for you","button":"Take","expirationDate":)" +
+               std::to_string(now + 5400000) + "}");
+    AddMessage(R"({"Id":2,"title":"Hidden title","titleIsVisible":false,"body":"Read me","requiresReadingPane":true,"expirationDate":)" +
+               std::to_string(now + 45000) + "}");
+    AddMessage(R"({"Id":3,"title":"No end","titleIsVisible":true,"body":"Forever"})");
+    Send(Zazi::RivoriApp::InboxManager::kMsgInboxChanged);
+    EXPECT_FALSE(screen->GetEmptyText()->isVisible());
+    EXPECT_TRUE(screen->GetList()->isVisible());
+    struct Row {
+        int index;
+        const char* title;
+        bool titleShown;
+        const char* timeLeft;
+        bool timeShown, accept, view;
+    };
+    const Row rows[] = {
+        {0, "Gift", true, "1h 30m", true, true, false},
+        {1, "", false, "45s", true, false, true},
+        {2, "No end", true, "<any>", false, true, false},
+    };
+    for (const Row& row : rows) {
+        palo2d::Node* node = RowAt(screen, row.index);
+        ASSERT_NE(node, nullptr) << row.index;
+        EXPECT_EQ(TextIn(node, "Text_MessageTitle"), row.title) << row.index << ": a hidden title is never another message's";
+        EXPECT_EQ(VisibleIn(node, "Text_MessageTitle"), row.titleShown) << row.index;
+        if (row.timeShown) EXPECT_EQ(TextIn(node, "Text_TimeLeft"), row.timeLeft) << row.index;
+        EXPECT_EQ(VisibleIn(node, "Text_TimeLeft"), row.timeShown) << row.index;
+        EXPECT_EQ(VisibleIn(node, "Text_Accept"), row.accept) << row.index;
+        EXPECT_EQ(VisibleIn(node, "Button_Message_View"), row.view) << row.index;
+    }
+    // An icon among no loaded pictures shows the inbox's own envelope.
+    auto* icon = dynamic_cast<palo2d::ui::ImageView*>(RowAt(screen, 0)->getChildByName("Image_Message_Icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(std::string(icon->getTextureFile().c_str()), Zazi::RivoriApp::PaloLayerInboxElement::kFallbackIcon);
+    // A recycled row: the first row showed "Gift"; shown a message whose title is hidden, it
+    // shows no title at all.
+    Zazi::RivoriApp::InboxManager::GetInstance()->ClearMessages();
+    AddMessage(R"({"Id":4,"title":"Secret","titleIsVisible":false,"body":"Hello again"})");
+    Send(Zazi::RivoriApp::InboxManager::kMsgInboxChanged);
+    palo2d::Node* recycled = RowAt(screen, 0);
+    ASSERT_NE(recycled, nullptr);
+    EXPECT_EQ(TextIn(recycled, "Text_MessageTitle"), "");
+    EXPECT_FALSE(VisibleIn(recycled, "Text_MessageTitle"));
+    EXPECT_EQ(TextIn(recycled, "Text_Message"), "Hello again");
+    // Accepting the only message leaves the empty state.
+    Send(Zazi::RivoriApp::InboxManager::kMsgAcceptMessage, Zazi::RivoriApp::InboxManager::GetInstance()->GetMessages().front().get());
+    EXPECT_TRUE(screen->GetEmptyText()->isVisible());
+    EXPECT_FALSE(screen->GetList()->isVisible());
+    // A failed inbox command leaves the screen with the no-internet popup; a success changes nothing.
+    Send(828, &mTyping);
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneInboxMessages::kViewName);
+    Send(828, nullptr);
+    EXPECT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == Zazi::RivoriApp::PaloSceneCoverFlow::kViewName; }));
+}
+
+} // namespace
+} // namespace BootScreens
