@@ -9,6 +9,8 @@
 #include "game/core/GameSession.h"
 #include "game/fervo/FervoGameSession.h"
 #include "palo/scene/ProgressTimer.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/CheckButton.h"
 #include "palo/widgets/ListView.h"
@@ -417,6 +419,8 @@ TEST_F(SettingsScreensTest, TheHeadersButtonOpensAndClosesTheMiniMenuOnTheFirstS
 }
 
 TEST_F(SettingsScreensTest, EarnedExperienceFliesIntoTheHeadersRingWhichAGoalOfZeroShowsFull) {
+    // A player whose level has no goal.
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->SetXpToNextLevel(0);
     ShowScene(PaloSceneCoverFlow::kViewName);
     auto* purse = Child<PaloLayerLevelPurse>("BG", "ProjectNode_LevelPurse");
     ASSERT_NE(purse, nullptr);
@@ -424,7 +428,7 @@ TEST_F(SettingsScreensTest, EarnedExperienceFliesIntoTheHeadersRingWhichAGoalOfZ
     ASSERT_NE(purse->GetProgress()->GetRing(), nullptr);
     purse->GetProgress()->SetPercentage(30);
     mTrace.Take();
-    // No level table here: the goal is 0, and the ring shows full once the experience has landed.
+    // The goal is 0, and the ring shows full once the experience has landed.
     Zazi::RivoriApp::PlayerWalletCounters::WalletChange earned{50, 320, 400};
     Game()->MessageSend(Zazi::RivoriApp::PlayerWalletCounters::kMessageXpChanged, &earned);
     ASSERT_TRUE(TickUntil([&] { return !mTrace.trace.empty(); }, 400)) << "the flight's last sprite arrives";
