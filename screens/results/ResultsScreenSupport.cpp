@@ -4,6 +4,8 @@
 #include "palo/timeline/ActionTimeline.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloView.h"
 
 namespace Zazi::RivoriApp::ResultsScreens {
 
@@ -51,6 +53,15 @@ bool PlayStep(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline
         step(played);
     });
     return true;
+}
+
+palo2d::Node* BuildForView(PaloView* view, const kelvstl::string& file, const palo2d::Size& size) {
+    if (!view) return nullptr;
+    const size_t before = view->GetWidgets().size();
+    palo2d::Node* node = PaloSceneHelpers::CreateNodeForView(file, view, size);
+    const kelvstl::vector<IPaloViewLifeCycle*> widgets = view->GetWidgets();
+    for (size_t i = before; node && i < widgets.size(); ++i) widgets[i]->LoadMembers();
+    return node;
 }
 
 void PlaySound(const char* sound) { SendMessage(kMsgPlaySound, const_cast<char*>(sound)); }

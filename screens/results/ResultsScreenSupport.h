@@ -9,6 +9,10 @@
 
 namespace palo2d {
 class Node;
+class Size;
+}
+namespace Zazi::RivoriApp {
+class PaloView;
 }
 namespace palostudio::timeline {
 class ActionTimeline;
@@ -30,6 +34,11 @@ T* FindRequired(palo2d::Node* root, const char* screen, const char* name);
 // (with the miss reported) when the timeline lacks it; false then.
 bool PlayStep(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const char* screen,
               const kelvstl::string& name, bool loop, const std::function<void(const kelvstl::string&)>& finished);
+
+// A scene file built as part of the view, at the size, with the hooks of its new widgets' load
+// run at once (the view's own load pass has begun when a list makes its rows); null without a
+// view or when the file builds nothing.
+palo2d::Node* BuildForView(PaloView* view, const kelvstl::string& file, const palo2d::Size& size);
 
 // Game message 698 with the sound's name.
 void PlaySound(const char* sound);
