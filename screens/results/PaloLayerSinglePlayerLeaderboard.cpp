@@ -48,7 +48,7 @@ constexpr unsigned int kBoardMessages[] = {
 
 SinglePlayerLeaderboardManager* BoardManager() { return SinglePlayerLeaderboardManager::GetInstance(); }
 UserProfile* BoardProfile() { return UserProfile::GetInstance(); }
-bool BoardOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->IsOnline(); }
+bool BoardOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
 
 } // namespace
 

@@ -50,8 +50,8 @@ constexpr unsigned int kRowMessages[] = {
     PaloLayerSinglePlayerLeaderboardItem::kMsgLoginCancelled, PaloLayerSinglePlayerLeaderboardItem::kMsgRefillRows,
     PaloLayerSinglePlayerLeaderboardItem::kMsgReminderSent, PaloLayerSinglePlayerLeaderboardItem::kMsgPictureReady};
 
-// The command manager's last known network state, not refreshed (the row's buttons ask often).
-bool RowOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->IsOnline(); }
+// The command manager's network state as its own checks keep it.
+bool RowOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
 
 bool RowLoggedIn() { return SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn(); }
 

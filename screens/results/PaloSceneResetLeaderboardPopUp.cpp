@@ -207,7 +207,7 @@ void PaloSceneResetLeaderboardPopUp::ClaimCoinReward() {
 
 void PaloSceneResetLeaderboardPopUp::ShareResult() {
     const int32_t rank = FinalBoard()->GetPlayerRank();
-    if (!NARC::CommandManager::HasInstance() || !NARC::CommandManager::GetInstance()->IsOnline()) {
+    if (!NARC::CommandManager::HasInstance() || !NARC::CommandManager::GetInstance()->mOnline) {
         FervoPopUpManager::ShowNetworkErrorRetryPopup();
         return;
     }

@@ -60,7 +60,7 @@ void PaloSceneSPLeaderboardMysteryBoxInfoPopUp::Update(int64_t, int32_t tickMs) 
 void PaloSceneSPLeaderboardMysteryBoxInfoPopUp::UpdateResetTimer() {
     const int64_t reset = UserProfile::GetInstance()->GetSPLeaderboardNextReset();
     const int64_t left = reset - TimeManager::GetInstance()->GetSyncedServerTime();
-    const bool online = NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->IsOnline();
+    const bool online = NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline;
     const bool shown = PaloLayerSinglePlayerLeaderboard::ShowsResetTimer(left, online);
     if (mTimerNode) mTimerNode->setVisible(shown);
     if (mResetText) mResetText->setVisible(shown);

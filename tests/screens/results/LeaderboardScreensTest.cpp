@@ -74,6 +74,7 @@ protected:
     }
     ~LeaderboardScreensTest() override {
         ZaziMNetworkUtil::SetInterfaceProbe(nullptr);
+        TestSupport::gScriptedNetworkOnline = true;
         FervoHelperCatalog::Register(nullptr);
         AssetMisses::SetListener(nullptr, nullptr);
         SinglePlayerLeaderboardManager::DestroyInstance();
@@ -160,7 +161,8 @@ protected:
         TestSupport::gScriptedNetworkOnline = online;
         ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::ProbeScriptedNetwork);
         NARC::BackendSettings::SetGameServerHost(online ? "127.0.0.1:9/" : "");
-        (void)NARC::CommandManager::GetInstance();
+        // As the command manager's own checks find it.
+        NARC::CommandManager::GetInstance()->RefreshNetworkState();
     }
     // The list's row widget that shows the board's row of the rank.
     PaloLayerSinglePlayerLeaderboardItem* RowOfRank(int32_t rank) const {
