@@ -39,8 +39,6 @@ PALO_SCREEN_READER(PaloLayerSinglePlayerLeaderboardItem);
 namespace {
 
 constexpr const char* kRowScreen = "Common/Layer_LeaderBoard_Item.csb";
-constexpr const char* kRowGameName = "Vududa";
-constexpr const char* kRowShareSource = "SP LeaderBoard Rank";
 constexpr const char* kRowBadgeFolder = "Scene_CoverFlow/";
 constexpr palo2d::Color3B kRowWhite{255, 255, 255};
 constexpr palo2d::Color3B kRowLocalPlayer{7, 35, 75};
@@ -445,28 +443,12 @@ void PaloLayerSinglePlayerLeaderboardItem::ShareRank() {
         FervoPopUpManager::ShowNoInternetPopup();
         return;
     }
-    SocialNetworkWrapper* social = SocialNetworkWrapper::GetInstance();
-    if (!social->IsLoggedIn()) {
-        mShareAfterLogin = true;
-        social->Login();
-        return;
-    }
-    const kelvstl::string text = FormatCheckedTemplate("STRID_CORE_FACEBOOK_WINDESCRIPTION_LEADERBOARD_RESET", "I finished %s on the weekly leaderboard!",
-                                                       {PaloSceneHelpers::FormatOrdinal(mEntry->mRank)});
-    social->PublishToWall(kRowGameName, text.c_str(), "", FacebookManager::GetAppPageLink().c_str(), SocialNetworkManager::GetDefaultPublishPictureLink(),
-                          kRowShareSource);
+    ResultsScreens::ShareWeeklyRank(mEntry->mRank, mShareAfterLogin);
 }
 
 bool PaloLayerSinglePlayerLeaderboardItem::HandleMessage(unsigned int id, void* data) {
+    if (ResultsScreens::TakeShareAfterLogin(id, mShareAfterLogin)) ShareRank();
     switch (id) {
-    case kMsgLoggedIn:
-        if (mShareAfterLogin) {
-            mShareAfterLogin = false;
-            ShareRank();
-        }
-        break;
-    case kMsgLoginFailed:
-    case kMsgLoginCancelled: mShareAfterLogin = false; break;
     case kMsgReminderSent:
         if (mEntry && SameIdIgnoringCase(static_cast<const char*>(data), mEntry->mSocialId)) RefreshRemindButton();
         break;

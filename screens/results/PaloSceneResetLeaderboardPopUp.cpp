@@ -32,8 +32,6 @@ PALO_SCREEN_READER(PaloSceneResetLeaderboardPopUp);
 namespace {
 
 constexpr const char* kResetScreen = "Popup_SinglePlayerResetLeaderboard";
-constexpr const char* kResetGameName = "Vududa";
-constexpr const char* kResetShareSource = "SP LeaderBoard Rank";
 constexpr unsigned int kResetMessages[] = {PaloSceneResetLeaderboardPopUp::kMsgLoggedIn, PaloSceneResetLeaderboardPopUp::kMsgLoginFailed,
                                            PaloSceneResetLeaderboardPopUp::kMsgLoginCancelled};
 
@@ -211,30 +209,11 @@ void PaloSceneResetLeaderboardPopUp::ShareResult() {
         FervoPopUpManager::ShowNetworkErrorRetryPopup();
         return;
     }
-    SocialNetworkWrapper* social = SocialNetworkWrapper::GetInstance();
-    if (!social->IsLoggedIn()) {
-        mShareAfterLogin = true;
-        social->Login();
-        return;
-    }
-    const kelvstl::string text = FormatCheckedTemplate("STRID_CORE_FACEBOOK_WINDESCRIPTION_LEADERBOARD_RESET", "I finished %s on the weekly leaderboard!",
-                                                       {PaloSceneHelpers::FormatOrdinal(rank)});
-    social->PublishToWall(kResetGameName, text.c_str(), "", FacebookManager::GetAppPageLink().c_str(), SocialNetworkManager::GetDefaultPublishPictureLink(),
-                          kResetShareSource);
+    ResultsScreens::ShareWeeklyRank(rank, mShareAfterLogin);
 }
 
 bool PaloSceneResetLeaderboardPopUp::HandleMessage(unsigned int id, void*) {
-    switch (id) {
-    case kMsgLoggedIn:
-        if (mShareAfterLogin) {
-            mShareAfterLogin = false;
-            ShareResult();
-        }
-        break;
-    case kMsgLoginFailed:
-    case kMsgLoginCancelled: mShareAfterLogin = false; break;
-    default: break;
-    }
+    if (ResultsScreens::TakeShareAfterLogin(id, mShareAfterLogin)) ShareResult();
     return true;
 }
 

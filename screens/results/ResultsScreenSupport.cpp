@@ -1,17 +1,23 @@
 #include "screens/results/ResultsScreenSupport.h"
 
+#include "app/TextFormatting.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloView.h"
+#include "services/social/FacebookManager.h"
+#include "services/social/SocialNetworkManager.h"
+#include "services/social/SocialNetworkWrapper.h"
 
 namespace Zazi::RivoriApp::ResultsScreens {
 
 namespace {
 
 constexpr unsigned int kMsgPlaySound = 698;
+constexpr const char* kShareGameName = "Vududa";
+constexpr const char* kRankShareSource = "SP LeaderBoard Rank";
 
 kelvstl::string Qualified(const char* screen, const kelvstl::string& name) {
     return kelvstl::string(screen ? screen : "") + ":" + name;
@@ -62,6 +68,26 @@ palo2d::Node* BuildForView(PaloView* view, const kelvstl::string& file, const pa
     const kelvstl::vector<IPaloViewLifeCycle*> widgets = view->GetWidgets();
     for (size_t i = before; node && i < widgets.size(); ++i) widgets[i]->LoadMembers();
     return node;
+}
+
+void ShareWeeklyRank(int32_t rank, bool& shareAfterLogin) {
+    SocialNetworkWrapper* social = SocialNetworkWrapper::GetInstance();
+    if (!social->IsLoggedIn()) {
+        shareAfterLogin = true;
+        social->Login();
+        return;
+    }
+    const kelvstl::string text = FormatCheckedTemplate("STRID_CORE_FACEBOOK_WINDESCRIPTION_LEADERBOARD_RESET", "I finished %s on the weekly leaderboard!",
+                                                       {PaloSceneHelpers::FormatOrdinal(rank)});
+    social->PublishToWall(kShareGameName, text.c_str(), "", FacebookManager::GetAppPageLink().c_str(), SocialNetworkManager::GetDefaultPublishPictureLink(),
+                          kRankShareSource);
+}
+
+bool TakeShareAfterLogin(unsigned int id, bool& shareAfterLogin) {
+    if (id != SocialNetworkWrapper::kMsgLoggedIn && id != SocialNetworkWrapper::kMsgLoginFailed && id != SocialNetworkWrapper::kMsgLoginCancelled) return false;
+    const bool share = shareAfterLogin && id == SocialNetworkWrapper::kMsgLoggedIn;
+    shareAfterLogin = false;
+    return share;
 }
 
 void PlaySound(const char* sound) { SendMessage(kMsgPlaySound, const_cast<char*>(sound)); }
