@@ -5,7 +5,7 @@
 // folds the list away again. From the main menu, a week that has turned brings the reset popup,
 // whose continue opens the week's mystery box, and the claim hands it out.
 // Screenshots are written for a person to look at (test-screenshots/ in the build folder).
-#include "ScreensWindowFixture.h"
+#include "GameServerWindowFixture.h"
 
 #include "app/AssetMisses.h"
 #include "palo/widgets/Button.h"
@@ -48,7 +48,7 @@ constexpr Colour kPopupPurple{52, 30, 98, 30, 40};
 // The menus are open to the player (the tutorial's steps are done).
 constexpr int32_t kUnlockMenus = 1024;
 
-class LeaderboardInWindowTest : public ShellTest::ScreensWindowFixture {
+class LeaderboardInWindowTest : public ShellTest::GameServerWindowFixture {
 protected:
     // What the backend answers to every leaderboard request: this week's score and the rank up
     // to which rewards were settled, and, with a last week, that week's score and the reset.
@@ -58,26 +58,7 @@ protected:
     }
     static int64_t ResetInThreeDays() { return (static_cast<int64_t>(std::time(nullptr)) + 3 * 86400) * 1000; }
 
-    void PrepareHome(const std::filesystem::path&) override {
-        ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
-        std::string answers = "[{\"status\":200,\"port_marker\":\"PORT\",\"body\":" +
-                              TestSupport::JsonQuoted("{\"url\":\"127.0.0.1:PORT\",\"country\":\"SE\"}") + "}";
-        for (int i = 0; i < 400; ++i) answers += ",{\"status\":200,\"commands\":{\"getSinglePlayerLeaderboard\":" + LeaderboardAnswer() + "}}";
-        answers += "]";
-        mBackend = std::make_unique<TestSupport::LoopbackBackend>(VUDUDA_PYTHON3, answers);
-        ASSERT_TRUE(mBackend->IsRunning()) << "the test backend did not start";
-        setenv(NARC::BackendSettings::kGameServerHostVariable, ("127.0.0.1:" + std::to_string(mBackend->Port()) + "/").c_str(), 1);
-        setenv(NARC::BackendSettings::kCaFileVariable, mBackend->CaFile().c_str(), 1);
-    }
-    void TearDown() override {
-        ShellTest::ScreensWindowFixture::TearDown();
-        unsetenv(NARC::BackendSettings::kGameServerHostVariable);
-        unsetenv(NARC::BackendSettings::kCaFileVariable);
-        NARC::BackendSettings::Reset();
-        BackendAccess::Reset();
-        ZaziMNetworkUtil::SetInterfaceProbe(nullptr);
-        mBackend.reset();
-    }
+    std::string CommandAnswers() const override { return "{\"getSinglePlayerLeaderboard\":" + LeaderboardAnswer() + "}"; }
     static NetworkUserProfile* Player() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
     // A player the server knows, past the tutorial, with the leaderboard open to them.
     static void PlayerWithTheLeaderboard() {
@@ -103,16 +84,6 @@ protected:
                menu && !menu->IsAnimating();
     }
     static SPLeaderboard* Board(int32_t kind) { return SinglePlayerLeaderboardManager::GetInstance()->GetLeaderboard(kind); }
-    // Frames until the condition holds, the network's answers arriving in real time beside them.
-    template <typename Condition>
-    bool FramesWithNetworkUntil(Condition done, int seconds = 60) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            Pump(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        }
-        return done();
-    }
     bool BackendAsked(const char* command) const {
         for (const std::string& request : mBackend->Requests()) {
             if (request.find(command) != std::string::npos) return true;
@@ -138,7 +109,6 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<TestSupport::LoopbackBackend> mBackend;
 };
 
 // This week the player stands 5th by the backend's score and had rewards settled down to 9th.
