@@ -5,10 +5,15 @@
 // waits for an end that will not come.
 #include "runtime/kelvstl/string.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace palo2d {
 class Node;
+class Size;
+}
+namespace Zazi::RivoriApp {
+class PaloView;
 }
 namespace palostudio::timeline {
 class ActionTimeline;
@@ -30,6 +35,18 @@ T* FindRequired(palo2d::Node* root, const char* screen, const char* name);
 // (with the miss reported) when the timeline lacks it; false then.
 bool PlayStep(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const char* screen,
               const kelvstl::string& name, bool loop, const std::function<void(const kelvstl::string&)>& finished);
+
+// A scene file built as part of the view, at the size, with the hooks of its new widgets' load
+// run at once (the view's own load pass has begun when a list makes its rows); null without a
+// view or when the file builds nothing.
+palo2d::Node* BuildForView(PaloView* view, const kelvstl::string& file, const palo2d::Size& size);
+
+// The story of a final rank on the weekly leaderboard, published while signed in to the social
+// network; signed out, the login starts and the share waits for it (shareAfterLogin).
+void ShareWeeklyRank(int32_t rank, bool& shareAfterLogin);
+// A login message for a share that waits: true when the share should run now (the login
+// succeeded); a failed or cancelled login, or none asked for, shares nothing.
+bool TakeShareAfterLogin(unsigned int id, bool& shareAfterLogin);
 
 // Game message 698 with the sound's name.
 void PlaySound(const char* sound);

@@ -146,11 +146,15 @@ bool SinglePlayerLeaderboardManager::IsWeeklyWrapDue() {
     if (!LeaderboardUserProfile()->GetSPLeaderboardReset()) return false;
     if (LeaderboardUserProfile()->GetSPLeaderboardPreviousScore() > 0) return true;
     // Nothing to show for a week the player did not play: the reset is acknowledged at once.
+    AcknowledgeReset();
+    return false;
+}
+
+void SinglePlayerLeaderboardManager::AcknowledgeReset() {
     LeaderboardUserProfile()->SetSPLeaderboardReset(false);
     CommandManager::GetInstance()->CreateAndAddCommand(NARC::AckSinglePlayerLeaderboardReset::kTypeId);
     CommandManager::GetInstance()->SweepNow();
     LeaderboardUserProfile()->SaveSettings();
-    return false;
 }
 
 void SinglePlayerLeaderboardManager::ShowResetPopupIfDue() {

@@ -49,6 +49,10 @@ public:
     void LoadLeaderboards(Json::JsonDomNode* response);
     void ReloadFromStoredResponse();
     void ShowResetPopupIfDue();
+    // Tells the server the weekly reset was seen and clears the stored reset flag (saved); the
+    // reset popup and the box claim call it once the week's reward is granted, so that a reward
+    // is never acknowledged before the player has it.
+    void AcknowledgeReset();
     bool IsWeeklyWrapDue();
     bool IsWeekRunning();
     void SetMaxRankClaimed(int32_t rank);

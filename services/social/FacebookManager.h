@@ -5,6 +5,8 @@
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/string.h"
 
+#include <cstdint>
+
 namespace Zazi::RivoriApp {
 
 // Stand-in until the social-network manager lands: a login asked for is handed to the wrapper,
@@ -27,6 +29,13 @@ public:
     static kelvstl::string GetLargePicturePathForWideId(const kelvstl::string16&, Messaging::IHandler*) { return "facebook_friend_blank.png"; }
     // The game's page that shared stories link to: none until the social coefficients are read.
     static kelvstl::string GetAppPageLink() { return kelvstl::string(); }
+    // The friend requests the game keeps waiting times for; reminders are kind 1.
+    static constexpr int32_t kRequestReminder = 1;
+    // Whether a request of the kind to the friend was recorded and its wait has not run out: never,
+    // as no session signs in to send one.
+    static bool IsRequestWaiting(int32_t, const kelvstl::string&) { return false; }
+    // Sends a reminder to the friend; false (not sent) while no session can sign in.
+    static bool SendReminder(const kelvstl::string&, const kelvstl::string&) { return false; }
 
 private:
     bool mListening = false;

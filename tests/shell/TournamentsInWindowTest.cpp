@@ -4,7 +4,7 @@
 // need-more popup, joining with enough goes through the power-up selection's place into the
 // tournament's game (its rules' five seconds), which comes back to the main menu.
 // Screenshots are written for a person to look at (test-screenshots/ in the build folder).
-#include "ScreensWindowFixture.h"
+#include "GameServerWindowFixture.h"
 
 #include "app/AssetMisses.h"
 #include "palo/widgets/Button.h"
@@ -46,12 +46,10 @@ using ShellTest::Colour;
 constexpr Colour kCardBlue{46, 100, 215, 40, 50};
 constexpr Colour kJoinGreen{80, 185, 90, 50, 50};
 
-class TournamentsInWindowTest : public ShellTest::ScreensWindowFixture {
+class TournamentsInWindowTest : public ShellTest::GameServerWindowFixture {
 protected:
-    void PrepareHome(const std::filesystem::path&) override {
-        ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
-        // The end point names the backend itself; every batch after it is answered with the
-        // canned tournament: a five-second game of 500 coins, two days left.
+    std::string CommandAnswers() const override {
+        // The canned tournament: a five-second game of 500 coins, two days left.
         const int64_t end = (static_cast<int64_t>(std::time(nullptr)) + 2 * 86400) * 1000;
         const std::string tournaments = R"({"hash":"h1","tournaments":[{"id":7001,"name":"Window Cup",)"
                                         R"("taskTitle":"Score the most points","taskType":1,"end":)" + std::to_string(end) +
@@ -59,23 +57,7 @@ protected:
                                         R"("tournamentIcon":"Tournament_Cup.png","bgIcon":"Tournament_Strip_Blue.png","tieBreakTimeSecs":30,)"
                                         R"("prizes":[{"position":1,"coins":5000},{"minPosition":2,"maxPosition":3,"coins":2000}],)"
                                         R"("rules":{"GameTimeMs":5000}}],"playerTournaments":[],"events":[]})";
-        std::string answers = "[{\"status\":200,\"port_marker\":\"PORT\",\"body\":" +
-                              TestSupport::JsonQuoted("{\"url\":\"127.0.0.1:PORT\",\"country\":\"SE\"}") + "}";
-        for (int i = 0; i < 400; ++i) answers += ",{\"status\":200,\"commands\":{\"getAllTournaments\":" + tournaments + "}}";
-        answers += "]";
-        mBackend = std::make_unique<TestSupport::LoopbackBackend>(VUDUDA_PYTHON3, answers);
-        ASSERT_TRUE(mBackend->IsRunning()) << "the test backend did not start";
-        setenv(NARC::BackendSettings::kGameServerHostVariable, ("127.0.0.1:" + std::to_string(mBackend->Port()) + "/").c_str(), 1);
-        setenv(NARC::BackendSettings::kCaFileVariable, mBackend->CaFile().c_str(), 1);
-    }
-    void TearDown() override {
-        ShellTest::ScreensWindowFixture::TearDown();
-        unsetenv(NARC::BackendSettings::kGameServerHostVariable);
-        unsetenv(NARC::BackendSettings::kCaFileVariable);
-        NARC::BackendSettings::Reset();
-        BackendAccess::Reset();
-        ZaziMNetworkUtil::SetInterfaceProbe(nullptr);
-        mBackend.reset();
+        return "{\"getAllTournaments\":" + tournaments + "}";
     }
     static NetworkUserProfile* Player() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
     template <typename T>
@@ -86,16 +68,6 @@ protected:
     static bool AtRest(const char* scene) {
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
         return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
-    }
-    // Frames until the condition holds, the network's answers arriving in real time beside them.
-    template <typename Condition>
-    bool FramesWithNetworkUntil(Condition done, int seconds = 60) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            Pump(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        }
-        return done();
     }
     PaloLayerTournamentsItemView* FirstCard() {
         auto* scene = ViewNode<PaloSceneTournamentsView>(PaloSceneTournamentsView::kViewName);
@@ -121,7 +93,6 @@ protected:
         return Shoot(name, static_cast<int>(low.x), static_cast<int>(low.y), static_cast<int>(high.x), static_cast<int>(high.y), colour);
     }
 
-    std::unique_ptr<TestSupport::LoopbackBackend> mBackend;
 };
 
 TEST_F(TournamentsInWindowTest, TheMenusButtonOpensTheLobbyAndACardEntersTheTournament) {

@@ -12,6 +12,7 @@
 #include "ScreenAssets.h"
 #include "BattleSheet.h"
 #include "BonusBoardSheet.h"
+#include "LeaderboardSheet.h"
 #include "TournamentSheet.h"
 #include "DailyChallengeSheet.h"
 #include "SoundAssets.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteEffectSceneSheets(root, &messages) && ok;
     ok = AssetGen::WriteBattleSheet(root, &messages) && ok;
     ok = AssetGen::WriteBonusBoardSheet(root, &messages) && ok;
+    ok = AssetGen::WriteLeaderboardSheet(root, &messages) && ok;
     ok = AssetGen::WriteTournamentSheet(root, &messages) && ok;
     ok = AssetGen::WriteDailyChallengeSheet(root, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);

@@ -1,5 +1,7 @@
 #include "screens/results/leaderboard/SPLeaderboard.h"
 
+#include <utility>
+
 #include "data/json/JsonUtil.h"
 #include "data/strings/StringManager.h"
 #include "game/core/RivoriRand.h"
@@ -414,6 +416,12 @@ void SPLeaderboard::ClaimRowReward(SinglePlayerLeaderboardEntry* row) {
     row->mCoinReward = 0;
     row->mRewardClaimable = false;
     SinglePlayerLeaderboardManager::GetInstance()->SetClaimableRewardCount(SinglePlayerLeaderboardManager::GetInstance()->GetClaimableRewardCount() - 1);
+}
+
+void SPLeaderboard::SwapEntries(int32_t first, int32_t second) {
+    const int32_t count = GetEntryCount();
+    if (first < 0 || second < 0 || first >= count || second >= count) return;
+    std::swap(mEntries[static_cast<size_t>(first)], mEntries[static_cast<size_t>(second)]);
 }
 
 } // namespace Zazi::RivoriApp

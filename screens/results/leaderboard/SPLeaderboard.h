@@ -56,6 +56,9 @@ public:
     int32_t GetRankForScore(int32_t score) const;
     kelvstl::vector<RewardItem> GetMysteryBoxRewards(const kelvstl::string& name) const;
     void ClaimRowReward(SinglePlayerLeaderboardEntry* row);
+    // Exchanges two rows of the list (the panel's climb moves the player up a row at a time);
+    // an index outside the list changes nothing.
+    void SwapEntries(int32_t first, int32_t second);
 
     int32_t GetKind() const { return mKind; }
     int64_t GetSeed() const { return mSeed; }

@@ -52,6 +52,9 @@ protected:
         TestSupport::gScriptedNetworkOnline = true;
         ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::ProbeScriptedNetwork);
         ServerFixture::SetUp();
+        // A screen test before this one may have left the manager (the main menu's panel reaches
+        // it), with a request of its own still in flight.
+        SinglePlayerLeaderboardManager::DestroyInstance();
         SetCoefficients(12);
         mProfile->AddUnlock(NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
         for (uint32_t id : {SinglePlayerLeaderboardManager::kMessageLeaderboardsRebuilt, SinglePlayerLeaderboardManager::kMessageLeaderboardRefreshing}) {

@@ -1,0 +1,62 @@
+#pragma once
+// The launched application in its window with the loopback test backend as its game server: the
+// backend's first answer names it as the end point, and each later batch is answered with the
+// test's command answers. The window's frames run beside the network, whose answers arrive in
+// real time. A test program that uses it defines VUDUDA_PYTHON3 (the backend's interpreter).
+#include "ScreensWindowFixture.h"
+
+#include "platform/NetworkStatus.h"
+#include "server/BackendAccess.h"
+#include "server/BackendSettings.h"
+#include "support/JsonQuoted.h"
+#include "support/LoopbackBackend.h"
+#include "support/WifiInterfaceProbe.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace ShellTest {
+
+class GameServerWindowFixture : public ScreensWindowFixture {
+protected:
+    // The "commands" object of every batch's answer after the end point's.
+    virtual std::string CommandAnswers() const = 0;
+
+    void PrepareHome(const std::filesystem::path&) override {
+        ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
+        std::string answers = "[{\"status\":200,\"port_marker\":\"PORT\",\"body\":" +
+                              TestSupport::JsonQuoted("{\"url\":\"127.0.0.1:PORT\",\"country\":\"SE\"}") + "}";
+        const std::string commands = CommandAnswers();
+        for (int i = 0; i < 400; ++i) answers += ",{\"status\":200,\"commands\":" + commands + "}";
+        answers += "]";
+        mBackend = std::make_unique<TestSupport::LoopbackBackend>(VUDUDA_PYTHON3, answers);
+        ASSERT_TRUE(mBackend->IsRunning()) << "the test backend did not start";
+        setenv(Zazi::RivoriApp::NARC::BackendSettings::kGameServerHostVariable, ("127.0.0.1:" + std::to_string(mBackend->Port()) + "/").c_str(), 1);
+        setenv(Zazi::RivoriApp::NARC::BackendSettings::kCaFileVariable, mBackend->CaFile().c_str(), 1);
+    }
+    void TearDown() override {
+        ScreensWindowFixture::TearDown();
+        unsetenv(Zazi::RivoriApp::NARC::BackendSettings::kGameServerHostVariable);
+        unsetenv(Zazi::RivoriApp::NARC::BackendSettings::kCaFileVariable);
+        Zazi::RivoriApp::NARC::BackendSettings::Reset();
+        Zazi::RivoriApp::BackendAccess::Reset();
+        ZaziMNetworkUtil::SetInterfaceProbe(nullptr);
+        mBackend.reset();
+    }
+    // Frames until the condition holds, the network's answers arriving in real time beside them.
+    template <typename Condition>
+    bool FramesWithNetworkUntil(Condition done, int seconds = 60) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            Pump(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        return done();
+    }
+
+    std::unique_ptr<TestSupport::LoopbackBackend> mBackend;
+};
+
+} // namespace ShellTest
