@@ -28,14 +28,6 @@ PALO_SCREEN_READER(PaloPowerUpSelectionFinisherElement);
 namespace Msg = PowerUpSelectionMessages;
 namespace Parts = PowerUpSelectionParts;
 
-namespace {
-
-void SetFinisherText(palo2d::ui::Text* text, const kelvstl::string& value, bool raw) {
-    if (text) text->setString(value, raw);
-}
-
-} // namespace
-
 PaloPowerUpSelectionFinisherElement::~PaloPowerUpSelectionFinisherElement() { IPaloViewLifeCycle::UnsubscribeFromMessages(this); }
 
 bool PaloPowerUpSelectionFinisherElement::IsRegistered() {
@@ -158,12 +150,12 @@ void PaloPowerUpSelectionFinisherElement::SelectionStep() {
 void PaloPowerUpSelectionFinisherElement::Refresh() {
     if (!mHelper) return;
     NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
-    SetFinisherText(mNameText, mHelper->GetName(), false);
+    Parts::SetPartText(mNameText, mHelper->GetName(), false);
     mCoinCost = mHelper->GetPrice();
     const kelvstl::string price = PaloSceneHelpers::FormatNumberWithSeparator(mCoinCost, 1);
-    SetFinisherText(mCoinCostText, price, true);
-    SetFinisherText(mOldCoinCountText, price, true);
-    SetFinisherText(mLockedText, Parts::FormatUnlockLevel(mHelper->GetUnlockLevel()), true);
+    Parts::SetPartText(mCoinCostText, price, true);
+    Parts::SetPartText(mOldCoinCountText, price, true);
+    Parts::SetPartText(mLockedText, Parts::FormatUnlockLevel(mHelper->GetUnlockLevel()), true);
     Parts::LoadHelperIcon(mIcon, mHelper);
     mIsNew = player && player->IsHelperNew(PlayerRecordLinks::FindHelper(mHelper->GetUId()));
     UpdateSkillProgress();
@@ -180,10 +172,9 @@ void PaloPowerUpSelectionFinisherElement::UpdateSkillProgress() {
     if (!goal) return;
     const int32_t required = goal->GetRequiredCount();
     const int32_t progress = status->GetProgress();
-    SetFinisherText(mProgressText, Parts::FormatProgress(progress, required), true);
-    // A target of 0 comes from goal data: it fills no bar rather than dividing by zero.
-    if (mProgressBar) mProgressBar->setPercent(required > 0 ? static_cast<float>(progress) / static_cast<float>(required) * 100.0f : 0.0f);
-    SetFinisherText(mObjectiveText, FormatCheckedTemplate(goal->mRequirementsText.c_str(), "%d", {required}), true);
+    Parts::SetPartText(mProgressText, Parts::FormatProgress(progress, required), true);
+    Parts::ShowGoalBar(mProgressBar, progress, required);
+    Parts::SetPartText(mObjectiveText, FormatCheckedTemplate(goal->mRequirementsText.c_str(), "%d", {required}), true);
     if (required > progress) return;
     status->SetProgress(progress);
     // Once per goal and show: closing the popup refreshes the list.
@@ -198,17 +189,17 @@ void PaloPowerUpSelectionFinisherElement::UpdateUsesText() {
     const int32_t discount = FinisherManager::GetInstance()->GetDiscountPercent(mHelper);
     if (mUses == 0) {
         if (mCoinCost == 0) {
-            SetFinisherText(mUsesText, "STRID_CORE_GENERIC_FREE", false);
+            Parts::SetPartText(mUsesText, "STRID_CORE_GENERIC_FREE", false);
         } else if (discount > 0) {
             const float factor = FinisherManager::GetInstance()->GetPriceFactor(mHelper);
             const auto discounted = static_cast<int32_t>(static_cast<float>(mCoinCost) * factor);
-            SetFinisherText(mCoinCostText, PaloSceneHelpers::FormatNumberWithSeparator(discounted, 1), true);
-            SetFinisherText(mOfferText, Parts::FormatCount("STRID_CORE_FINISHER_SAVINGS_PER", "Save %d%%", discount), true);
+            Parts::SetPartText(mCoinCostText, PaloSceneHelpers::FormatNumberWithSeparator(discounted, 1), true);
+            Parts::SetPartText(mOfferText, Parts::FormatCount("STRID_CORE_FINISHER_SAVINGS_PER", "Save %d%%", discount), true);
         }
     } else {
-        SetFinisherText(mUsesText, Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "%d available", mUses), true);
+        Parts::SetPartText(mUsesText, Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "%d available", mUses), true);
     }
-    SetFinisherText(mUsesSelectedText, "STRID_CORE_EQUIPPED", false);
+    Parts::SetPartText(mUsesSelectedText, "STRID_CORE_EQUIPPED", false);
 }
 
 void PaloPowerUpSelectionFinisherElement::UpdateState() {

@@ -44,13 +44,9 @@ constexpr int32_t kFunnelDayGoal = 32;
 
 NetworkUserProfile* ElementPlayer() { return PaloSceneHelpers::GetNetworkUserProfile(); }
 
-void SetRawText(palo2d::ui::Text* text, const kelvstl::string& value) {
-    if (text) text->setString(value, true);
-}
+void SetRawText(palo2d::ui::Text* text, const kelvstl::string& value) { Parts::SetPartText(text, value, true); }
 
-void SetKeyText(palo2d::ui::Text* text, const char* key) {
-    if (text) text->setString(key);
-}
+void SetKeyText(palo2d::ui::Text* text, const char* key) { Parts::SetPartText(text, key, false); }
 
 void ShowPart(palo2d::Node* node, bool shown) {
     if (node) node->setVisible(shown);
@@ -386,8 +382,7 @@ void PaloPowerUpSelectionPowerUpElement::UpdateSkillProgress() {
         counter += "d";
     }
     SetRawText(mProgressText, counter);
-    // A target of 0 comes from goal data: it fills no bar rather than dividing by zero.
-    if (mProgressBar) mProgressBar->setPercent(required > 0 ? static_cast<float>(progress) / static_cast<float>(required) * 100.0f : 0.0f);
+    Parts::ShowGoalBar(mProgressBar, progress, required);
     // The unlock popup opens once per goal and show: closing it refreshes the list, which would
     // otherwise open it again while the goal stays complete.
     if (status->mState == GoalStatus::kStateClaimable && mUnlockPopupGoal != goalId) {

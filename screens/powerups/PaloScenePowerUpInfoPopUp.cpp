@@ -44,10 +44,6 @@ constexpr int32_t kStepClosed = 12;
 // The store event of a purchase asked for from the store.
 constexpr int32_t kStoreEventBuyFromStore = 3;
 
-void SetInfoText(palo2d::ui::Text* text, const kelvstl::string& value, bool raw) {
-    if (text) text->setString(value, raw);
-}
-
 RivoriTelemetryCoordinator* InfoTelemetry() { return RivoriTelemetryCoordinator::GetInstance(); }
 
 } // namespace
@@ -123,10 +119,10 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
     const FervoHelper* helper = Parts::FindHelper(mHelperUid);
     // Without a helper the popup keeps its scene file's look.
     if (!helper) return;
-    SetInfoText(mTitleText, helper->GetName(), false);
-    SetInfoText(mInfoText, helper->GetDescription(), false);
+    Parts::SetPartText(mTitleText, helper->GetName(), false);
+    Parts::SetPartText(mInfoText, helper->GetDescription(), false);
     Parts::LoadHelperIcon(mIcon, helper);
-    SetInfoText(mXpText, Parts::FormatCount("STRID_CORE_EARN_XP", "Earn %d XP", helper->GetXp()), true);
+    Parts::SetPartText(mXpText, Parts::FormatCount("STRID_CORE_EARN_XP", "Earn %d XP", helper->GetXp()), true);
     InfoTelemetry()->LogEvent2011(helper, "Open");
     NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
     const int32_t uses = Parts::OwnedUses(helper);
@@ -134,7 +130,7 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
     const int32_t price = helper->GetPrice();
     const bool skillBased = helper->GetSkillBasedPowerUpGoalId() > 0;
     if (!available) {
-        SetInfoText(mLevelText, Parts::FormatUnlockLevel(helper->GetUnlockLevel()), true);
+        Parts::SetPartText(mLevelText, Parts::FormatUnlockLevel(helper->GetUnlockLevel()), true);
     }
     bool hideUse = false;
     if (helper->IsPowerUp()) {
@@ -155,7 +151,7 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
             PlayStateAnimation(kLockedNoPurchase);
         } else {
             if (std::shared_ptr<ShopItemData> item = ShopItemManager::GetInstance()->FindItemForHelper(helper->GetUId(), 0)) {
-                SetInfoText(mCostText, item->GetPriceText(), true);
+                Parts::SetPartText(mCostText, item->GetPriceText(), true);
             }
             PlayStateAnimation(kLocked);
         }
@@ -197,14 +193,14 @@ bool PaloScenePowerUpInfoPopUp::IsHelperSelected(const FervoHelper* helper) cons
 void PaloScenePowerUpInfoPopUp::ShowUses(int32_t uses, int32_t price) {
     if (uses < 1) {
         const bool priced = price != 0;
-        SetInfoText(mUsesText,
+        Parts::SetPartText(mUsesText,
                     priced ? Parts::FormatCount("STRID_CORE_POWERUP_INFO_USES", "%d uses", 3)
                            : Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "%d available", 1),
                     true);
-        SetInfoText(mPriceText, PaloSceneHelpers::FormatNumberWithSeparator(price, 1), true);
+        Parts::SetPartText(mPriceText, PaloSceneHelpers::FormatNumberWithSeparator(price, 1), true);
         return;
     }
-    SetInfoText(mUsesText,
+    Parts::SetPartText(mUsesText,
                 uses == 1 ? Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "%d available", uses)
                           : Parts::FormatCount("STRID_CORE_POWERUP_INFO_USES", "%d uses", uses),
                 true);
@@ -217,18 +213,15 @@ void PaloScenePowerUpInfoPopUp::ShowSkillProgress(const FervoHelper* helper, boo
     mGoalTarget = goal->GetRequiredCount();
     mGoalProgress = status->GetProgress();
     mGoalTaskType = goal->mTaskType;
-    SetInfoText(mProgressText, Parts::FormatProgress(mGoalProgress, mGoalTarget), true);
-    // A target of 0 comes from goal data: it fills no bar rather than dividing by zero.
-    if (mProgressBar) {
-        mProgressBar->setPercent(mGoalTarget > 0 ? static_cast<float>(mGoalProgress) / static_cast<float>(mGoalTarget) * 100.0f : 0.0f);
-    }
+    Parts::SetPartText(mProgressText, Parts::FormatProgress(mGoalProgress, mGoalTarget), true);
+    Parts::ShowGoalBar(mProgressBar, mGoalProgress, mGoalTarget);
     // The goal's texts are string ids of its data: templates, filled through the checked formatter.
-    SetInfoText(mObjectiveText, FormatCheckedTemplate(goal->GetAdditionalInfo("infoPopupText").c_str(), "%d", {mGoalTarget}), true);
+    Parts::SetPartText(mObjectiveText, FormatCheckedTemplate(goal->GetAdditionalInfo("infoPopupText").c_str(), "%d", {mGoalTarget}), true);
     if (mSkillDependencyText) mSkillDependencyText->setVisible(dependencyHint);
     if (dependencyHint) {
         const GoalCondition* condition = goal->FindCondition(Parts::kConditionRequiresHelperUnlock);
         if (condition && Parts::FindHelper(condition->mParam)) {
-            SetInfoText(mSkillDependencyText, GetLocalizedText(goal->GetAdditionalInfo("infoDependencyConditionText").c_str()), true);
+            Parts::SetPartText(mSkillDependencyText, GetLocalizedText(goal->GetAdditionalInfo("infoDependencyConditionText").c_str()), true);
         }
     }
     if (mGoalTaskType == Parts::kTaskCountOfDays) ShowBlockProgress();
@@ -237,16 +230,16 @@ void PaloScenePowerUpInfoPopUp::ShowSkillProgress(const FervoHelper* helper, boo
 // One block a day of the goal: the days done drawn dark, the last without its divider.
 void PaloScenePowerUpInfoPopUp::ShowBlockProgress() {
     if (mGoalProgress >= mGoalTarget) {
-        SetInfoText(mProgressText, Parts::FormatProgress(mGoalTarget, mGoalTarget), true);
-        if (mProgressBar) mProgressBar->setPercent(100.0f);
+        Parts::SetPartText(mProgressText, Parts::FormatProgress(mGoalTarget, mGoalTarget), true);
+        Parts::ShowGoalBar(mProgressBar, 1, 1);
         if (UserProfile::HasInstance() && !UserProfile::GetInstance()->IsRetentionInSync()) {
-            SetInfoText(mObjectiveText, "STRID_CORE_AVALANCHE_INFO_NOINT", false);
+            Parts::SetPartText(mObjectiveText, "STRID_CORE_AVALANCHE_INFO_NOINT", false);
         }
     }
     if (mGoalProgress == 0) {
         mGoalProgress = 1;
-        SetInfoText(mProgressText, Parts::FormatProgress(1, mGoalTarget), true);
-        if (mProgressBar && mGoalTarget > 0) mProgressBar->setPercent(100.0f / static_cast<float>(mGoalTarget));
+        Parts::SetPartText(mProgressText, Parts::FormatProgress(1, mGoalTarget), true);
+        Parts::ShowGoalBar(mProgressBar, 1, mGoalTarget);
     }
     auto* block = mProgressPanel ? Parts::FindPart<palo2d::ui::Widget>(mProgressPanel, "Panel_Blocks") : nullptr;
     // The target comes from goal data: none draws no block (and divides nothing), and a long
@@ -263,7 +256,7 @@ void PaloScenePowerUpInfoPopUp::ShowBlockProgress() {
             clone->setVisible(true);
             clone->setPositionX(block->getPositionX() + static_cast<float>(i) * block->getContentSize().width);
             if (auto* value = dynamic_cast<palo2d::ui::Text*>(clone->getChildByName("Text_BlockValue"))) {
-                SetInfoText(value, PaloSceneHelpers::FormatNumberWithSeparator(i + 1, 0), true);
+                Parts::SetPartText(value, PaloSceneHelpers::FormatNumberWithSeparator(i + 1, 0), true);
             }
             if (i < mGoalProgress) clone->setColor(palo2d::Color3B(0, 0, 0));
             if (i == blocks - 1) {
@@ -272,7 +265,7 @@ void PaloScenePowerUpInfoPopUp::ShowBlockProgress() {
         }
     }
     if (mProgressText) {
-        SetInfoText(mProgressText, mProgressText->getString() + "d", true);
+        Parts::SetPartText(mProgressText, mProgressText->getString() + "d", true);
         if (block) mProgressText->setPositionY(block->getPositionY() - mProgressText->getContentSize().height);
     }
     if (block) block->setColor(palo2d::Color3B(0, 0, 0));

@@ -8,6 +8,8 @@
 #include "palo/scene/SpriteFrameCache.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/ImageView.h"
+#include "palo/widgets/LoadingBar.h"
+#include "palo/widgets/Text.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -94,6 +96,14 @@ kelvstl::string FormatProgress(int32_t progress, int32_t target) {
     char text[32];
     std::snprintf(text, sizeof text, "%d / %d", progress, target);
     return text;
+}
+
+void SetPartText(palo2d::ui::Text* text, const kelvstl::string& value, bool raw) {
+    if (text) text->setString(value, raw);
+}
+
+void ShowGoalBar(palo2d::ui::LoadingBar* bar, int32_t progress, int32_t target) {
+    if (bar) bar->setPercent(target > 0 ? static_cast<float>(progress) / static_cast<float>(target) * 100.0f : 0.0f);
 }
 
 bool HasUnmetSkillConditions(const Goal* goal) {

@@ -17,7 +17,9 @@ class ActionTimeline;
 
 namespace palo2d::ui {
 class ImageView;
-}
+class LoadingBar;
+class Text;
+} // namespace palo2d::ui
 
 namespace Zazi::Messaging {
 class IHandler;
@@ -80,6 +82,13 @@ kelvstl::string FormatCount(const char* templateId, const char* englishTemplate,
 kelvstl::string FormatUnlockLevel(int32_t level);
 // "progress / target", with the numbers as they are.
 kelvstl::string FormatProgress(int32_t progress, int32_t target);
+
+// A text set as a string id of the tables, or raw (numbers, texts already formatted); nothing
+// without the text.
+void SetPartText(palo2d::ui::Text* text, const kelvstl::string& value, bool raw);
+// A goal's bar at progress of target in percent; a target of 0 (from goal data) fills none rather
+// than dividing by zero.
+void ShowGoalBar(palo2d::ui::LoadingBar* bar, int32_t progress, int32_t target);
 
 // A skill goal whose helper-unlock condition (18) names a helper the player has not unlocked.
 bool HasUnmetSkillConditions(const Goal* goal);

@@ -147,6 +147,17 @@ protected:
         palo2d::Node* node = root ? root->getChildByName(name) : nullptr;
         return node && node->isVisible();
     }
+    // The info popup of the uId, opened as the elements open it and come to rest; null when it
+    // does not open.
+    Info* OpenInfo(intptr_t uId) {
+        mScenes->ShowViewByName(Info::kViewName, reinterpret_cast<void*>(uId));
+        if (!TickUntil([&] { return Screen<Info>(Info::kViewName) != nullptr && Idle(); }, 200)) return nullptr;
+        Tick(15);
+        return Screen<Info>(Info::kViewName);
+    }
+    bool PopupsClosed() {
+        return TickUntil([&] { return !mScenes->HasOpenPopups() && Idle(); }, 200);
+    }
     void ResetPlayer() {
         Session()->ClearChosenPowerUps();
         Session()->SetSelectedFinisher(nullptr);
@@ -273,7 +284,7 @@ TEST_F(SelectionListTest, AFinisherElementShowsItsPriceDiscountAndState) {
     EXPECT_EQ(mScenes->GetPopups().back().name, Info::kViewName);
     EXPECT_EQ(reinterpret_cast<intptr_t>(mScenes->GetPopups().back().userData), 200);
     mScenes->CloseTopView();
-    ASSERT_TRUE(TickUntil([&] { return !mScenes->HasOpenPopups() && Idle(); }, 200));
+    ASSERT_TRUE(PopupsClosed());
     // An available one is chosen with 950 and its sound, and taken back with 951.
     Player()->AddUnlock(200);
     List()->RefreshElements();
@@ -491,10 +502,8 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         if (row.uses) Own(row.uId, row.uses);
         for (size_t slot = 0; slot < row.equipped.size(); ++slot) Session()->SetChosenPowerUp(Helper(row.equipped[slot]), static_cast<int32_t>(slot));
         mSent.Take();
-        mScenes->ShowViewByName(Info::kViewName, reinterpret_cast<void*>(static_cast<intptr_t>(row.uId)));
-        ASSERT_TRUE(TickUntil([&] { return Screen<Info>(Info::kViewName) != nullptr && Idle(); }, 200)) << row.what;
-        Tick(15);
-        Info* popup = Screen<Info>(Info::kViewName);
+        Info* popup = OpenInfo(row.uId);
+        ASSERT_NE(popup, nullptr) << row.what;
         EXPECT_EQ(popup->GetState(), row.state) << row.what;
         if (*row.usesText) EXPECT_EQ(popup->GetUsesText()->getString().c_str(), std::string(row.usesText)) << row.what;
         if (*row.price) EXPECT_EQ(popup->GetPriceText()->getString().c_str(), std::string(row.price)) << row.what;
@@ -503,7 +512,7 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         const std::vector<std::string> heard = mSent.Take();
         EXPECT_NE(std::find(heard.begin(), heard.end(), "955"), heard.end()) << row.what << ": the tutorial hears of the show";
         popup->OnTouch(popup->GetCloseButton(), palo2d::ui::Widget::TouchEventType::ENDED);
-        ASSERT_TRUE(TickUntil([&] { return !mScenes->HasOpenPopups() && Idle(); }, 200)) << row.what;
+        ASSERT_TRUE(PopupsClosed()) << row.what;
     }
     EXPECT_TRUE(Player()->IsUnlocked(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen)) << "the first close marks the step seen";
 }
@@ -512,13 +521,11 @@ TEST_F(SelectionListTest, TheInfoPopupsUseEquipsTheHelperAndCloses) {
     ShowSelection();
     ResetPlayer();
     Player()->AddUnlock(200);
-    mScenes->ShowViewByName(Info::kViewName, reinterpret_cast<void*>(static_cast<intptr_t>(200)));
-    ASSERT_TRUE(TickUntil([&] { return Screen<Info>(Info::kViewName) != nullptr && Idle(); }, 200));
-    Tick(15);
+    Info* popup = OpenInfo(200);
+    ASSERT_NE(popup, nullptr);
     mSent.Take();
-    Info* popup = Screen<Info>(Info::kViewName);
     popup->OnTouch(popup->GetUseButton(), palo2d::ui::Widget::TouchEventType::ENDED);
-    ASSERT_TRUE(TickUntil([&] { return !mScenes->HasOpenPopups() && Idle(); }, 200));
+    ASSERT_TRUE(PopupsClosed());
     const std::vector<std::string> heard = mSent.Take();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "950"), heard.end());
     EXPECT_EQ(Session()->GetSelectedFinisher(), Helper(200)) << "the console took the finisher";
@@ -551,10 +558,8 @@ TEST_F(SelectionListTest, TheInfoPopupsDayBlocksAreCappedAndATargetOfZeroDrawsNo
         (void)goal;
         ShowSelection();
         ResetPlayer();
-        mScenes->ShowViewByName(Info::kViewName, reinterpret_cast<void*>(static_cast<intptr_t>(107)));
-        ASSERT_TRUE(TickUntil([&] { return Screen<Info>(Info::kViewName) != nullptr && Idle(); }, 200)) << row.what;
-        Tick(5);
-        Info* popup = Screen<Info>(Info::kViewName);
+        Info* popup = OpenInfo(107);
+        ASSERT_NE(popup, nullptr) << row.what;
         EXPECT_EQ(popup->GetState(), Info::kProgress) << row.what;
         int32_t blocks = 0;
         int32_t dark = 0;
@@ -567,7 +572,7 @@ TEST_F(SelectionListTest, TheInfoPopupsDayBlocksAreCappedAndATargetOfZeroDrawsNo
         EXPECT_EQ(dark, row.dark) << row.what;
         EXPECT_EQ(popup->GetProgressText()->getString().c_str(), std::string(row.counter)) << row.what;
         mScenes->CloseTopView();
-        ASSERT_TRUE(TickUntil([&] { return !mScenes->HasOpenPopups() && Idle(); }, 200)) << row.what;
+        ASSERT_TRUE(PopupsClosed()) << row.what;
         // The statuses point at the catalogue's goals, which go with this row.
         mScenes->ChangeScene("CoverFlow", false);
         TickUntil([&] { return Idle(); }, 400);
@@ -586,10 +591,9 @@ TEST_F(SelectionListTest, TheSelectionsScenesPlayEveryPartTheyLookUp) {
     Send(946);
     Tick(40);
     for (int32_t uId : {100, 200, 107}) {
-        mScenes->ShowViewByName(Info::kViewName, reinterpret_cast<void*>(static_cast<intptr_t>(uId)));
-        TickUntil([&] { return Screen<Info>(Info::kViewName) != nullptr && Idle(); }, 200);
+        EXPECT_NE(OpenInfo(uId), nullptr) << uId;
         mScenes->CloseTopView();
-        TickUntil([&] { return !mScenes->HasOpenPopups() && Idle(); }, 200);
+        EXPECT_TRUE(PopupsClosed()) << uId;
     }
     mScenes->ChangeScene("CoverFlow", false);
     TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }, 400);
