@@ -186,7 +186,9 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
 
 void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!renderer) return;
-    if (parentFlags & FLAGS_DIRTY_MASK) mClippingRectNeedsUpdate = true;
+    // The box follows a move of the layout itself as well as one of a parent: a list that slides
+    // in by its own position would otherwise keep clipping where it started.
+    if ((parentFlags & FLAGS_DIRTY_MASK) || mTransformUpdated) mClippingRectNeedsUpdate = true;
     mBeforeVisitCmdScissor->init(mGlobalZOrder, parentTransform, parentFlags);
     renderer->addCommand(mBeforeVisitCmdScissor.get());
     ProtectedNode::visit(renderer, parentTransform, parentFlags);

@@ -26,6 +26,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/MenuScreenSupport.h"
 #include "screens/powerups/PowerUpSelectionMessages.h"
+#include "screens/powerups/PowerUpSelectionParts.h"
 #include "services/store/FinisherManager.h"
 #include "services/store/SuggestedComboJsonHelper.h"
 
@@ -37,6 +38,7 @@ namespace Zazi::RivoriApp {
 PALO_SCREEN_READER(PaloPowerUpSelectionPlayConsole);
 
 namespace Msg = PowerUpSelectionMessages;
+namespace Parts = PowerUpSelectionParts;
 using VududaDezor::FervoGameSession;
 using VududaDezor::FervoHelper;
 
@@ -59,37 +61,6 @@ const int32_t kFinisherRepeats[] = {0, 0, -1, 0};
 FervoGameSession* ConsoleSession() { return ProfileGameSession::Attach(); }
 
 NetworkUserProfile* ConsolePlayer() { return PaloSceneHelpers::GetNetworkUserProfile(); }
-
-// The definition of a uId of a selection message; an unknown uId names nothing and is ignored.
-FervoHelper* ConsoleHelper(intptr_t uId) {
-    if (uId == 0) return nullptr;
-    return FervoHelperManager::GetInstance()->FindByDefinition(static_cast<int32_t>(uId));
-}
-
-// The first node of the name under the parent, of the type; a missing one is an asset miss.
-template <typename T>
-T* ConsolePart(const palo2d::Node* parent, const char* name) {
-    T* node = parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-    if (!node) AssetMisses::Report(AssetMisses::Kind::kScenePart, name, -1);
-    return node;
-}
-
-palostudio::timeline::ActionTimeline* ConsoleTimeline(const char* file) {
-    auto* timeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(file));
-    if (timeline) {
-        timeline->retain();
-    } else {
-        AssetMisses::Report(AssetMisses::Kind::kScenePart, file, -1);
-    }
-    return timeline;
-}
-
-void ReleaseConsoleTimeline(palostudio::timeline::ActionTimeline*& timeline) {
-    if (!timeline) return;
-    timeline->stop();
-    timeline->release();
-    timeline = nullptr;
-}
 
 // The printed coins of a price with a discount: the integer part of c - c * d / 100, worked in
 // single precision as the prices always were. The percent comes from downloadable data: outside
@@ -128,27 +99,27 @@ void PaloPowerUpSelectionPlayConsole::BindChildren() {
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
         char name[40];
         std::snprintf(name, sizeof name, "ProjectNode_PowerUpHolder%d", slot + 1);
-        mSlotHolders[slot] = ConsolePart<PaloLayerPUSelection>(this, name);
+        mSlotHolders[slot] = Parts::FindPart<PaloLayerPUSelection>(this, name);
         if (mSlotHolders[slot]) mSlotHolders[slot]->SetSlotOwner(this);
-        ReleaseConsoleTimeline(mSlotTimelines[slot]);
-        mSlotTimelines[slot] = ConsoleTimeline(kSlotSceneFile);
-        mSlotButtons[slot] = ConsolePart<palo2d::ui::Button>(mSlotHolders[slot], "Button_PU_Slot");
+        Parts::ReleasePartTimeline(mSlotTimelines[slot]);
+        mSlotTimelines[slot] = Parts::LoadPartTimeline(kSlotSceneFile);
+        mSlotButtons[slot] = Parts::FindPart<palo2d::ui::Button>(mSlotHolders[slot], "Button_PU_Slot");
     }
-    mFinisherHolder = ConsolePart<palo2d::Node>(this, "ProjectNode_FinisherHolder");
-    ReleaseConsoleTimeline(mFinisherTimeline);
-    mFinisherTimeline = ConsoleTimeline(kFinisherSceneFile);
-    mSelectionArrow = ConsolePart<palo2d::Node>(this, "ProjectNode_SelectionArrow");
-    ReleaseConsoleTimeline(mArrowTimeline);
-    mArrowTimeline = ConsoleTimeline(kArrowSceneFile);
-    mFinisherButton = ConsolePart<palo2d::ui::Button>(mFinisherHolder, "Button_Finisher");
-    mFinisherSprite = ConsolePart<palo2d::Sprite>(mFinisherHolder, "Sprite_Finisher");
-    mPlayButton = ConsolePart<palo2d::ui::Button>(this, "Button_Play");
-    mCoinCountText = ConsolePart<palo2d::ui::Text>(this, "Text_CoinCount");
-    mCoinIcon = ConsolePart<palo2d::Node>(this, "ProjectNode_CoinIcon");
-    ReleaseConsoleTimeline(mCoinTimeline);
-    mCoinTimeline = ConsoleTimeline(kCoinSceneFile);
-    mFinisherPlus = ConsolePart<palo2d::ui::ImageView>(mFinisherHolder, "Image_Plus");
-    mRequirementText = ConsolePart<palo2d::ui::Text>(this, "Text_Tournament_Requriement");
+    mFinisherHolder = Parts::FindPart<palo2d::Node>(this, "ProjectNode_FinisherHolder");
+    Parts::ReleasePartTimeline(mFinisherTimeline);
+    mFinisherTimeline = Parts::LoadPartTimeline(kFinisherSceneFile);
+    mSelectionArrow = Parts::FindPart<palo2d::Node>(this, "ProjectNode_SelectionArrow");
+    Parts::ReleasePartTimeline(mArrowTimeline);
+    mArrowTimeline = Parts::LoadPartTimeline(kArrowSceneFile);
+    mFinisherButton = Parts::FindPart<palo2d::ui::Button>(mFinisherHolder, "Button_Finisher");
+    mFinisherSprite = Parts::FindPart<palo2d::Sprite>(mFinisherHolder, "Sprite_Finisher");
+    mPlayButton = Parts::FindPart<palo2d::ui::Button>(this, "Button_Play");
+    mCoinCountText = Parts::FindPart<palo2d::ui::Text>(this, "Text_CoinCount");
+    mCoinIcon = Parts::FindPart<palo2d::Node>(this, "ProjectNode_CoinIcon");
+    Parts::ReleasePartTimeline(mCoinTimeline);
+    mCoinTimeline = Parts::LoadPartTimeline(kCoinSceneFile);
+    mFinisherPlus = Parts::FindPart<palo2d::ui::ImageView>(mFinisherHolder, "Image_Plus");
+    mRequirementText = Parts::FindPart<palo2d::ui::Text>(this, "Text_Tournament_Requriement");
 }
 
 void PaloPowerUpSelectionPlayConsole::LoadMembers() {
@@ -191,10 +162,10 @@ void PaloPowerUpSelectionPlayConsole::BeginHide() {
 
 void PaloPowerUpSelectionPlayConsole::OnViewUnload() {
     mFinisherPlus = nullptr;
-    for (auto*& timeline : mSlotTimelines) ReleaseConsoleTimeline(timeline);
-    ReleaseConsoleTimeline(mFinisherTimeline);
-    ReleaseConsoleTimeline(mArrowTimeline);
-    ReleaseConsoleTimeline(mCoinTimeline);
+    for (auto*& timeline : mSlotTimelines) Parts::ReleasePartTimeline(timeline);
+    Parts::ReleasePartTimeline(mFinisherTimeline);
+    Parts::ReleasePartTimeline(mArrowTimeline);
+    Parts::ReleasePartTimeline(mCoinTimeline);
     for (PaloLayerPUSelection* holder : mSlotHolders) {
         if (holder) holder->SetSlotOwner(nullptr);
     }
@@ -275,22 +246,22 @@ bool PaloPowerUpSelectionPlayConsole::HandleMessage(unsigned int id, void* data)
         SetMode(kModeFinisherSelection);
         break;
     case Msg::kFinisherChosen:
-        if (ConsoleHelper(uId)) {
+        if (Parts::FindHelper(uId)) {
             SetMode(kModeFinisherSelection);
             SelectFinisher(static_cast<int32_t>(uId));
         }
         break;
     case Msg::kFinisherRemoved:
-        if (ConsoleHelper(uId)) RemoveFinisher(static_cast<int32_t>(uId));
+        if (Parts::FindHelper(uId)) RemoveFinisher(static_cast<int32_t>(uId));
         break;
     case Msg::kPowerUpAdded:
-        if (ConsoleHelper(uId)) {
+        if (Parts::FindHelper(uId)) {
             if (mMode == kModeFinisherSelection) SetMode(kModePowerUpSelection);
             AddPowerUp(static_cast<int32_t>(uId));
         }
         break;
     case Msg::kPowerUpRemoved:
-        if (ConsoleHelper(uId)) RemovePowerUp(static_cast<int32_t>(uId));
+        if (Parts::FindHelper(uId)) RemovePowerUp(static_cast<int32_t>(uId));
         break;
     case Msg::kClearSelection:
         ClearSelection();
@@ -327,14 +298,7 @@ bool PaloPowerUpSelectionPlayConsole::FlashClampedSlots() {
     return any;
 }
 
-void PaloPowerUpSelectionPlayConsole::Announce(unsigned int id, intptr_t payload) {
-    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
-    if (!server) return;
-    const bool subscribed = server->IsHandlerRegistered(this, id);
-    if (subscribed) server->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
-    server->MessageSend(id, reinterpret_cast<void*>(payload));
-    if (subscribed && !server->IsHandlerRegistered(this, id)) server->AddHandler(this, id, false, 0);
-}
+void PaloPowerUpSelectionPlayConsole::Announce(unsigned int id, intptr_t payload) { Parts::Announce(this, id, payload); }
 
 void PaloPowerUpSelectionPlayConsole::PlaySound(const char* name) {
     MenuScreenSupport::Send(Msg::kPlaySound, const_cast<char*>(name));
@@ -526,7 +490,7 @@ void PaloPowerUpSelectionPlayConsole::WriteCoinCost(int32_t amount) {
 
 void PaloPowerUpSelectionPlayConsole::AddPowerUp(int32_t uId) {
     FervoGameSession* session = ConsoleSession();
-    FervoHelper* helper = ConsoleHelper(uId);
+    FervoHelper* helper = Parts::FindHelper(uId);
     if (!session || !helper) return;
     if (const FervoHelper* held = session->GetPowerUpInSlot(mSelectedSlot)) Announce(Msg::kPowerUpRemoved, held->GetUId());
     ShowHelperIcon(helper, mSelectedSlot);
@@ -564,7 +528,7 @@ void PaloPowerUpSelectionPlayConsole::RemovePowerUp(int32_t uId) {
 
 void PaloPowerUpSelectionPlayConsole::SelectFinisher(int32_t uId) {
     FervoGameSession* session = ConsoleSession();
-    FervoHelper* helper = ConsoleHelper(uId);
+    FervoHelper* helper = Parts::FindHelper(uId);
     if (!session || !helper) return;
     if (const FervoHelper* held = session->GetSelectedFinisher()) AnnounceRemoval(held);
     ShowHelperIcon(helper, -1);

@@ -13,6 +13,7 @@
 #include "palo/widgets/Text.h"
 #include "screens/menus/MenuScreenSupport.h"
 #include "screens/powerups/PowerUpSelectionMessages.h"
+#include "screens/powerups/PowerUpSelectionParts.h"
 #include "services/store/SuggestedComboJsonHelper.h"
 
 #include <cstdio>
@@ -22,28 +23,11 @@ namespace Zazi::RivoriApp {
 PALO_SCREEN_READER(PaloPowerUpSelectionSuggestedCombo);
 
 namespace Msg = PowerUpSelectionMessages;
+namespace Parts = PowerUpSelectionParts;
 
 namespace {
 
 constexpr unsigned int kComboIds[] = {Msg::kFinisherRemoved, Msg::kPowerUpRemoved, Msg::kFinisherChosen, Msg::kPowerUpAdded};
-
-template <typename T>
-T* ComboPart(const palo2d::Node* parent, const char* name) {
-    T* node = dynamic_cast<T*>(parent->getChildByName(name));
-    if (!node) AssetMisses::Report(AssetMisses::Kind::kScenePart, name, -1);
-    return node;
-}
-
-void LoadComboIcon(palo2d::ui::ImageView* image, int32_t uId) {
-    const VududaDezor::FervoHelper* helper = uId != 0 ? FervoHelperManager::GetInstance()->FindByDefinition(uId) : nullptr;
-    if (!image || !helper) return;
-    const kelvstl::string icon = helper->GetIconPath();
-    if (!palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(icon)) {
-        AssetMisses::Report(AssetMisses::Kind::kImage, icon.c_str(), -1);
-        return;
-    }
-    image->loadTexture(icon, palo2d::ui::Widget::TextureResType::PLIST);
-}
 
 } // namespace
 
@@ -55,15 +39,15 @@ void PaloPowerUpSelectionSuggestedCombo::LoadMembers() {
     mDiscountPercent = 0;
     mFinisherId = 0;
     for (int32_t& id : mPowerUpIds) id = 0;
-    mOfferPanel = ComboPart<palo2d::ui::Layout>(this, "Panel_Offer");
-    mOfferText = ComboPart<palo2d::ui::Text>(this, "Text_Offer");
-    mFinisherImage = ComboPart<palo2d::ui::ImageView>(this, "Image_Finisher");
+    mOfferPanel = Parts::FindPart<palo2d::ui::Layout>(this, "Panel_Offer");
+    mOfferText = Parts::FindPart<palo2d::ui::Text>(this, "Text_Offer");
+    mFinisherImage = Parts::FindPart<palo2d::ui::ImageView>(this, "Image_Finisher");
     for (int32_t i = 0; i < 3; ++i) {
         char name[24];
         std::snprintf(name, sizeof name, "Image_PowerUp%d", i + 1);
-        mPowerUpImages[i] = ComboPart<palo2d::ui::ImageView>(this, name);
+        mPowerUpImages[i] = Parts::FindPart<palo2d::ui::ImageView>(this, name);
     }
-    mPurchaseButton = ComboPart<palo2d::ui::Button>(this, "Button_Purchase");
+    mPurchaseButton = Parts::FindPart<palo2d::ui::Button>(this, "Button_Purchase");
     mOfferTemplate = mOfferText ? mOfferText->getLocalizationKey() : kelvstl::string();
 }
 
@@ -111,8 +95,8 @@ void PaloPowerUpSelectionSuggestedCombo::ReadCombo() {
 }
 
 void PaloPowerUpSelectionSuggestedCombo::ShowCombo() {
-    LoadComboIcon(mFinisherImage, mFinisherId);
-    for (int32_t i = 0; i < 3; ++i) LoadComboIcon(mPowerUpImages[i], mPowerUpIds[i]);
+    Parts::LoadHelperIcon(mFinisherImage, Parts::FindHelper(mFinisherId));
+    for (int32_t i = 0; i < 3; ++i) Parts::LoadHelperIcon(mPowerUpImages[i], Parts::FindHelper(mPowerUpIds[i]));
     if (mDiscountPercent == 0) {
         if (mOfferPanel) mOfferPanel->setVisible(false);
         return;

@@ -1,63 +1,62 @@
 #pragma once
-// The power-up selection ("PUSelection"), the screen between the main menu and a game: the play
-// console, the suggested combo and a list of power-ups and finishers to choose from.
-#include "screens/framework/PaloScreenWidget.h"
+// The power-up selection ("PUSelection"), the screen between the menus and every game of the
+// single-player, tournament and battle modes: a frame around the play console and the selection
+// list. It plays the mode's entrance on the shared background, offers the power-up of the week,
+// opens the console and the list in matching modes once it has come in, and relays the
+// no-power-ups prompt's "add power-ups" to the console. Tutorial flows attached to the view hear
+// every game message it hears.
+#include "palo/loader/WidgetCallBackHandlerProtocol.h"
+#include "palo/widgets/Widget.h"
+#include "screens/framework/IFTUEScripter.h"
+#include "screens/framework/IPaloViewLifeCycle.h"
 
 #include <cstdint>
-
-namespace palo2d::ui {
-class Button;
-class ImageView;
-} // namespace palo2d::ui
-
-namespace Zazi::VududaDezor {
-class FervoHelper;
-}
 
 namespace Zazi::RivoriApp {
 
 class PaloPowerUpSelectionPlayConsole;
+class PaloPowerUpSelectionScrollView;
 
-// Stand-in until the selection list and the scene's own animations land: the scene offers the
-// first six power-ups and the first two finishers of the helper list on plain buttons (a tap
-// chooses one, a second tap takes it back), and plays no entrance animation and no power-up of
-// the week. The console, its opening mode and message 957 are as they will stay.
-class PaloScenePowerUpSelection : public PaloScreenWidget<PaloScenePowerUpSelection> {
+class PaloScenePowerUpSelection : public palo2d::ui::Widget,
+                                  public palostudio::WidgetCallBackHandlerProtocol,
+                                  public IPaloViewLifeCycle,
+                                  public Scripting::IFTUEScripter {
 public:
     static constexpr const char* kViewName = "PUSelection";
-    static constexpr int32_t kListedPowerUps = 6;
-    static constexpr int32_t kListedFinishers = 2;
+    static constexpr const char* kWeeklyPopupView = "Popup_POTW";
+    static constexpr const char* kUnlockPopupView = "Popup_PowerupUnlock";
 
     static bool IsRegistered();
+    static PaloScenePowerUpSelection* create();
+
+    PaloScenePowerUpSelection() = default;
+    ~PaloScenePowerUpSelection() override;
+
+    palo2d::ui::Widget::TouchCallback findTouchCallback(const kelvstl::string& name) override;
+    palo2d::ui::Widget::ClickCallback findClickCallback(const kelvstl::string&) override { return {}; }
+    palo2d::ui::Widget::StudioEventCallback findEventCallback(const kelvstl::string&) override { return {}; }
 
     void LoadMembers() override;
     void AttachToScene() override;
-    // The in-transition has ended: the console prepares the kept selection and opens in the mode
-    // the player's progress allows.
+    // The in-transition has ended: the console prepares the kept selection, and the console and
+    // the list open in the modes the player's progress and the rules allow.
     void OnViewShown() override;
     void OnViewHidden() override;
     void OnViewUnload() override;
-    void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) override;
+    void OnPopupClosed(const kelvstl::string& popupName) override;
     bool HandleMessage(unsigned int id, void* data) override;
 
     PaloPowerUpSelectionPlayConsole* GetPlayConsole() const { return mPlayConsole; }
-    // The list's button of a power-up (0..5) or a finisher (0..1); null when there is none.
-    palo2d::ui::Button* GetPowerUpButton(int32_t index) const;
-    palo2d::ui::Button* GetFinisherButton(int32_t index) const;
-    const VududaDezor::FervoHelper* GetListedPowerUp(int32_t index) const;
+    PaloPowerUpSelectionScrollView* GetScrollView() const { return mScrollView; }
+    // The background animation the game mode enters with.
+    static const char* EntranceAnimation();
 
 private:
-    // The console's opening mode: finisher selection (or power-ups) once the finisher selection is
-    // open to the player, else power-ups with the finisher locked.
-    int32_t ChooseOpeningMode() const;
+    void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type);
+    void ShowPowerUpOfTheWeekIfNew();
 
+    PaloPowerUpSelectionScrollView* mScrollView = nullptr;
     PaloPowerUpSelectionPlayConsole* mPlayConsole = nullptr;
-    palo2d::ui::Button* mPowerUpButtons[kListedPowerUps] = {};
-    palo2d::ui::ImageView* mPowerUpImages[kListedPowerUps] = {};
-    VududaDezor::FervoHelper* mPowerUps[kListedPowerUps] = {};
-    palo2d::ui::Button* mFinisherButtons[kListedFinishers] = {};
-    palo2d::ui::ImageView* mFinisherImages[kListedFinishers] = {};
-    VududaDezor::FervoHelper* mFinishers[kListedFinishers] = {};
 };
 
 } // namespace Zazi::RivoriApp

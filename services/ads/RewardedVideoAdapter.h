@@ -9,6 +9,8 @@ namespace Zazi::RivoriApp {
 class RewardedVideoAdapter {
 public:
     static bool CanShowVideoForBonusBoard() { return false; }
+    // A video that pays a helper use ("REWARD_POWERUPS").
+    static bool CanShowVideoForHelpers() { return false; }
     // False: nothing was shown.
     static bool ShowRewardedVideo(const char* placement) {
         (void)placement;

@@ -3,6 +3,9 @@
 #include "game/core/GameSession.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
+#include "profile/player/FervoHelperInventory.h"
+#include "profile/player/StatsManager.h"
 #include "game/stats/ProfileGameSession.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
@@ -45,6 +48,39 @@ int32_t FinisherManager::GetDiscountPercent(const VududaDezor::FervoHelper* fini
 void FinisherManager::SetDiscountedFinisher(const VududaDezor::FervoHelper* finisher, int32_t percent) {
     mDiscountedFinisher = finisher;
     mDiscountPercent = finisher ? percent : 0;
+}
+
+float FinisherManager::GetPriceFactor(const VududaDezor::FervoHelper* finisher) const {
+    return 1.0f - static_cast<float>(GetDiscountPercent(finisher)) / 100.0f;
+}
+
+void FinisherManager::RebuildFinisherList() {
+    mFinishers.clear();
+    const VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
+    UserProfile* user = UserProfile::GetInstance();
+    NetworkUserProfile* player = user ? user->GetNetworkUserProfile() : nullptr;
+    if (session && player && session->GetGameMode() != StatsManager::kModeNone) {
+        SetDiscountedFinisher(nullptr, 0);
+        VududaDezor::FervoHelper* previous = session->GetPreviousFinisher();
+        const VududaDezor::FervoHelperInventory* held = previous ? player->GetHelperInventory(previous->GetUId(), false) : nullptr;
+        const bool retroOnly = StatsManager::GetInstance()->IsRetroEvent();
+        if (previous && previous->IsFinisher() && !(held && held->GetQuantity() > 0) && !player->IsHelperLocked(previous->GetUId()) &&
+            (!retroOnly || previous->IsRetroEnabled())) {
+            const VududaDezor::FervoHelper::PercentList percents = previous->GetDiscountPercents();
+            const size_t step = session->GetOlderFinisher() == previous ? 2 : 1;
+            int32_t percent = 0;
+            if (!percents.empty()) percent = percents[step < percents.size() ? step : percents.size() - 1];
+            // The percents are downloadable data: a discount is 0 to 100.
+            percent = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+            SetDiscountedFinisher(previous, percent);
+            if (percent > 0) mFinishers.push_back(previous);
+        }
+    }
+    for (VududaDezor::FervoHelper* helper : FervoHelperManager::GetInstance()->GetActiveHelpers()) {
+        if (!helper || !helper->IsFinisher()) continue;
+        if (!mFinishers.empty() && mFinishers.front() == helper) continue;
+        mFinishers.push_back(helper);
+    }
 }
 
 } // namespace Zazi::RivoriApp

@@ -4,7 +4,10 @@
 // award telemetry and the screens can follow. Main thread only.
 #include "runtime/Singleton.h"
 
+#include "runtime/kelvstl/allocator.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace Zazi::VududaDezor {
 class FervoHelper;
@@ -32,6 +35,17 @@ public:
     int32_t GetDiscountPercent(const VududaDezor::FervoHelper* finisher) const;
     // The finisher offered at a discount (null: none) and its percent.
     void SetDiscountedFinisher(const VududaDezor::FervoHelper* finisher, int32_t percent);
+    // 1 - percent / 100 for the discounted finisher, 1 for every other.
+    float GetPriceFactor(const VududaDezor::FervoHelper* finisher) const;
+
+    using FinisherList = std::vector<VududaDezor::FervoHelper*, kelvstl::allocator<VududaDezor::FervoHelper*>>;
+    // The finishers the selection lists, in order. In a game mode (not none), the previous
+    // game's finisher, when the player holds none of it and it is not locked (and is retro-enabled
+    // in a retro event), is offered at the discount of its "discountPercent" list: the entry at 1,
+    // or at 2 when it was also the finisher of the game before; the last entry for a shorter list.
+    // An offered finisher with a discount comes first; then every active finisher in helper order.
+    void RebuildFinisherList();
+    const FinisherList& GetFinisherList() const { return mFinishers; }
 
 private:
     friend class GameFoundation::Singleton<FinisherManager>;
@@ -39,6 +53,7 @@ private:
 
     const VududaDezor::FervoHelper* mDiscountedFinisher = nullptr;
     int32_t mDiscountPercent = 0;
+    FinisherList mFinishers;
 };
 
 } // namespace Zazi::RivoriApp

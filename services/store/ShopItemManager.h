@@ -18,6 +18,12 @@ public:
     void Shutdown() {}
     // The shop item whose id equals the text ignoring case; null when none.
     std::shared_ptr<ShopItemData> FindItem(const kelvstl::string&) const { return nullptr; }
+    // The item of the list (0: the shop's) that unlocks or sells the helper; null when none.
+    std::shared_ptr<ShopItemData> FindItemForHelper(int32_t helperUId, int32_t list) const {
+        (void)helperUId;
+        (void)list;
+        return nullptr;
+    }
     // No store catalogue is read, so no category holds items.
     int32_t GetCategoryItemCount(int32_t category) const {
         (void)category;

@@ -1,7 +1,9 @@
 // The power-up selection in the product's window: the main menu's play button opens it, two
 // power-ups of its list clicked with the mouse fill the play console's first two slots, and the
 // console's play button starts a game equipped with them, their uses counted and saved before the
-// game begins. Its pictures are saved in the build folder (test-screenshots/).
+// game begins. The list scrolls under the mouse, a power-up's info popup opens and closes, the
+// finisher tab equips a finisher, and the header's back button leaves for the main menu. Its
+// pictures are saved in the build folder (test-screenshots/).
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
@@ -15,8 +17,17 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "palo/widgets/ScrollView.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "screens/framework/PaloSceneBG.h"
+#include "screens/framework/IPaloHeaderWidgets.h"
+#include "screens/powerups/PaloPowerUpSelectionFinisherElement.h"
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
+#include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
+#include "screens/powerups/PaloPowerUpSelectionScrollView.h"
+#include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
+#include "services/store/SuggestedComboJsonHelper.h"
 #include "shell/GstGamePlayState.h"
 #include "data/json/JsonDomNode.h"
 
@@ -25,7 +36,11 @@
 
 namespace {
 
+using Zazi::RivoriApp::PaloPowerUpSelectionFinisherElement;
 using Zazi::RivoriApp::PaloPowerUpSelectionPlayConsole;
+using Zazi::RivoriApp::PaloPowerUpSelectionPowerUpElement;
+using Zazi::RivoriApp::PaloPowerUpSelectionScrollView;
+using Zazi::RivoriApp::PaloScenePowerUpInfoPopUp;
 using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
 using Zazi::RivoriApp::PaloScenePowerUpSelection;
@@ -44,6 +59,47 @@ protected:
         PaloSceneCoverFlow* menu = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName);
         return scenes->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName && !scenes->IsTransitionBusy() &&
                scenes->GetStateSwitchPhase() == 0 && menu && !menu->IsAnimating();
+    }
+    // The list's i-th power-up element, in list order (columns from the top, left to right).
+    PaloPowerUpSelectionPowerUpElement* PowerUpElement(size_t index) {
+        PaloPowerUpSelectionScrollView* list = Selection() ? Selection()->GetScrollView() : nullptr;
+        if (!list || !list->GetPowerUpScrollView()) return nullptr;
+        const auto& children = list->GetPowerUpScrollView()->getChildren();
+        return index < children.size() ? dynamic_cast<PaloPowerUpSelectionPowerUpElement*>(children[index]) : nullptr;
+    }
+    PaloPowerUpSelectionFinisherElement* FinisherElement(int32_t uId) {
+        PaloPowerUpSelectionScrollView* list = Selection() ? Selection()->GetScrollView() : nullptr;
+        if (!list || !list->GetFinisherScrollView()) return nullptr;
+        for (palo2d::Node* child : list->GetFinisherScrollView()->getChildren()) {
+            auto* element = dynamic_cast<PaloPowerUpSelectionFinisherElement*>(child);
+            if (element && element->GetHelper() && element->GetHelper()->GetUId() == uId) return element;
+        }
+        return nullptr;
+    }
+    // A press, a drag across in steps and a release, as the mouse gives them (window points, y up).
+    void Drag(int fromX, int toX, int y) {
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        PushMouse(SDL_MOUSEBUTTONDOWN, fromX, height - y);
+        Pump(1);
+        for (int step = 1; step <= 8; ++step) {
+            SDL_Event event{};
+            event.type = SDL_MOUSEMOTION;
+            event.motion.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.x = fromX + (toX - fromX) * step / 8;
+            event.motion.y = height - y;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+            Pump(1);
+        }
+        PushMouse(SDL_MOUSEBUTTONUP, toX, height - y);
+        Pump(1);
+    }
+    bool SelectionAtRest() {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return scenes->GetCurrentSceneName() == PaloScenePowerUpSelection::kViewName && !scenes->IsTransitionBusy() &&
+               scenes->GetStateSwitchPhase() == 0;
     }
     bool GameRunning() {
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
@@ -71,14 +127,17 @@ TEST_F(PowerUpSelectionInWindowTest, TwoPowerUpsClickedIntoTheConsoleGoIntoTheGa
     SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
     EXPECT_GT(Shoot("powerup-selection-1-empty.png", 0, 0, width, height / 3, ShellTest::kMenuConsoleRim), 2000) << "the console's rim is drawn";
 
-    ClickNode(selection->GetPowerUpButton(0));
-    ClickNode(selection->GetPowerUpButton(2));
+    ASSERT_NE(PowerUpElement(0), nullptr);
+    ASSERT_NE(PowerUpElement(2), nullptr);
+    ClickNode(PowerUpElement(0)->GetPowerUpButton());
+    ClickNode(PowerUpElement(2)->GetPowerUpButton());
     Pump(20);
     Zazi::VududaDezor::FervoGameSession* session = Zazi::RivoriApp::ProfileGameSession::Attach();
     ASSERT_NE(session->GetPowerUpInSlot(0), nullptr);
     ASSERT_NE(session->GetPowerUpInSlot(1), nullptr);
-    EXPECT_EQ(session->GetPowerUpInSlot(0), selection->GetListedPowerUp(0));
-    EXPECT_EQ(session->GetPowerUpInSlot(1), selection->GetListedPowerUp(2));
+    EXPECT_EQ(session->GetPowerUpInSlot(0), PowerUpElement(0)->GetHelper());
+    EXPECT_EQ(session->GetPowerUpInSlot(1), PowerUpElement(2)->GetHelper());
+    EXPECT_EQ(PowerUpElement(0)->GetState(), PaloPowerUpSelectionPowerUpElement::kSelected) << "the element shows it is chosen";
     EXPECT_EQ(session->GetPowerUpInSlot(2), nullptr);
     EXPECT_EQ(console->GetSlotState(0), PaloPowerUpSelectionPlayConsole::kSlotSelected);
     EXPECT_EQ(console->GetSlotState(1), PaloPowerUpSelectionPlayConsole::kSlotSelected);
@@ -132,6 +191,108 @@ TEST_F(PowerUpSelectionInWindowTest, PlayWithNothingChosenAsksFirst) {
     palo2d::Node* popup = PaloSceneManager::GetInstance()->FindView("Popup_NoPowerUps")->GetNode();
     ClickNode(popup->getChildByName("Button_Play"));
     ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, 60000)) << "play anyway starts the game";
+}
+
+// The list as a player uses it: dragged to its far end, a power-up's information opened and
+// closed, the finisher tab opened and a finisher equipped; then back to the main menu.
+TEST_F(PowerUpSelectionInWindowTest, TheListScrollsShowsAnInfoPopupAndEquipsAFinisher) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    // A player far enough on for the finishers, who has the first one.
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->SetInt(u"Tutorial.FinisherSelectUnlockLevel", 1)) store->CreateInt(u"Tutorial.FinisherSelectUnlockLevel", 1);
+    player->AddUnlock(Zazi::RivoriApp::SuggestedComboJsonHelper::kUnlockFinisherSelection);
+    player->AddUnlock(200);
+    ClickNode(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
+    ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the menu's play opens the power-up selection";
+    PaloPowerUpSelectionScrollView* list = Selection()->GetScrollView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return list->GetTab() == PaloPowerUpSelectionScrollView::kTabPowerUps; }, kSettleGameMs));
+    Pump(30);
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+    EXPECT_GT(Shoot("powerup-list-1-power-ups.png", 0, 0, width, height, ShellTest::kMenuConsoleRim), 2000) << "the list's and the console's rims";
+
+    // A drag to the left carries the list along; the shipped power-ups are far wider than it.
+    palo2d::ui::ScrollView* powerUps = list->GetPowerUpScrollView();
+    ASSERT_GT(powerUps->getInnerContainerSize().width, powerUps->getContentSize().width * 2);
+    const float before = powerUps->getInnerContainerPosition().x;
+    const palo2d::Vec2 middle = powerUps->convertToWorldSpace(palo2d::Vec2(powerUps->getContentSize().width / 2, powerUps->getContentSize().height / 2));
+    for (int drag = 0; drag < 3; ++drag) {
+        Drag(static_cast<int>(middle.x) + 250, static_cast<int>(middle.x) - 250, static_cast<int>(middle.y));
+        Pump(20);
+    }
+    Pump(60);
+    EXPECT_LT(powerUps->getInnerContainerPosition().x, before - 400.0f) << "the list followed the mouse";
+    EXPECT_EQ(Selection()->GetPlayConsole()->GetSlotState(0), PaloPowerUpSelectionPlayConsole::kSlotSelection)
+        << "a drag chooses nothing";
+    Shoot("powerup-list-2-scrolled.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+
+    // The info button of a power-up in view opens its information.
+    PaloPowerUpSelectionPowerUpElement* shown = nullptr;
+    for (size_t i = 0; PowerUpElement(i); ++i) {
+        PaloPowerUpSelectionPowerUpElement* element = PowerUpElement(i);
+        const palo2d::Vec2 at = element->convertToWorldSpace(palo2d::Vec2(element->getContentSize().width / 2, 0));
+        const palo2d::Vec2 left = powerUps->convertToWorldSpace(palo2d::Vec2(0, 0));
+        if (element->isVisible() && at.x > left.x + 80 && at.x < left.x + powerUps->getContentSize().width - 80) {
+            shown = element;
+            break;
+        }
+    }
+    ASSERT_NE(shown, nullptr) << "a power-up stands in view";
+    ClickNode(shown->GetInfoButton());
+    ASSERT_TRUE(FramesUntil([&] { return PaloSceneManager::GetInstance()->HasOpenPopups(); }, kSettleGameMs)) << "the info popup opens";
+    Pump(20);
+    auto* info = ViewNode<PaloScenePowerUpInfoPopUp>(PaloScenePowerUpInfoPopUp::kViewName);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetHelperUId(), shown->GetHelper()->GetUId());
+    EXPECT_GE(info->GetState(), 0) << "the popup shows a state of its helper";
+    EXPECT_GT(Shoot("powerup-list-3-info.png", 0, 0, width, height, ShellTest::kMenuConsoleRim), 2000) << "the popup's rim";
+    ClickNode(info->GetCloseButton());
+    ASSERT_TRUE(FramesUntil([&] { return !PaloSceneManager::GetInstance()->HasOpenPopups() && SelectionAtRest(); }, kSettleGameMs))
+        << "the close button closes it";
+
+    // The finisher tab, and the finisher the player has.
+    ClickNode(list->GetFinisherTabButton());
+    ASSERT_TRUE(FramesUntil([&] { return list->GetTab() == PaloPowerUpSelectionScrollView::kTabFinishers; }, kSettleGameMs));
+    Pump(40);
+    EXPECT_EQ(Selection()->GetPlayConsole()->GetMode(), PaloPowerUpSelectionPlayConsole::kModeFinisherSelection);
+    PaloPowerUpSelectionFinisherElement* finisher = FinisherElement(200);
+    ASSERT_NE(finisher, nullptr);
+    // The tab scrolled to its newest finisher at the far end: the player drags back to the first.
+    palo2d::ui::ScrollView* finishers = list->GetFinisherScrollView();
+    const palo2d::Vec2 centre = finishers->convertToWorldSpace(palo2d::Vec2(finishers->getContentSize().width / 2, finishers->getContentSize().height / 2));
+    for (int drag = 0; drag < 3; ++drag) {
+        Drag(static_cast<int>(centre.x) - 250, static_cast<int>(centre.x) + 250, static_cast<int>(centre.y));
+        Pump(20);
+    }
+    Pump(60);
+    EXPECT_GT(finishers->getInnerContainerPosition().x, -1.0f) << "the list is back at its start";
+    ClickNode(finisher->GetFinisherButton());
+    Pump(20);
+    Zazi::VududaDezor::FervoGameSession* session = Zazi::RivoriApp::ProfileGameSession::Attach();
+    ASSERT_NE(session->GetSelectedFinisher(), nullptr) << "the click equips the finisher";
+    EXPECT_EQ(session->GetSelectedFinisher()->GetUId(), 200);
+    EXPECT_EQ(finisher->GetState(), PaloPowerUpSelectionFinisherElement::kSelected);
+    EXPECT_EQ(Selection()->GetPlayConsole()->GetFinisherState(), PaloPowerUpSelectionPlayConsole::kFinisherSelected);
+    Shoot("powerup-list-4-finisher.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+
+    // The header's back button leaves for the main menu.
+    Zazi::RivoriApp::PaloView* background = PaloSceneManager::GetInstance()->FindView("BG");
+    auto* bg = background ? dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(background->GetNode()) : nullptr;
+    ASSERT_NE(bg, nullptr);
+    ASSERT_NE(bg->GetHeader(), nullptr);
+    ASSERT_NE(bg->GetHeader()->GetBackButton(), nullptr);
+    ClickNode(bg->GetHeader()->GetBackButton()->GetHeaderButton());
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs)) << "back leaves the selection";
+    Pump(10);
+    Shoot("powerup-list-5-back-on-the-menu.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.size() << " misses, the first: " << (misses.empty() ? "" : misses.front());
 }
 
 } // namespace

@@ -228,7 +228,8 @@ bool WriteFinisherIconSheet(const std::string& root, std::string* messages) {
 
 // The power-ups' pictures for the selection screen's slots and combo, by the icon names their
 // definitions give: a rounded tile in a hue of the palette chosen by the name, with a star whose
-// points and turn differ from one power-up to the next; and the selection arrow of the console.
+// points and turn differ from one power-up to the next; the selection arrow of the console and
+// the fill of the list's progress bars.
 bool WritePowerUpSelectionSheet(const std::string& root, std::string* messages) {
     namespace Palette = Paint::Palette;
     const char* const bases[] = {
@@ -260,6 +261,10 @@ bool WritePowerUpSelectionSheet(const std::string& root, std::string* messages) 
     }
     Paint::FillRect(arrow, {22, 34, 16, 8}, Paint::Solid(Palette::kGoldDeep));
     pictures.push_back(Picture(arrow, "Scene_PowerUpSelection/SelectionArrow.png"));
+    // The fill of the progress bars of the goals that unlock a helper.
+    Paint::Canvas fill(112, 12);
+    Paint::FillRoundedRect(fill, {0, 0, 112, 12}, 5, Paint::VerticalGradient(Paint::Lighter(Palette::kCyan, 0.3f), Paint::Darker(Palette::kCyan, 0.3f), 0, 12));
+    pictures.push_back(Picture(fill, "Scene_PowerUpSelection/ProgressFill.png"));
     SheetOptions options;
     options.mTextureFileName = "PowerUpSelectionUI.png";
     options.mTextureWidth = 512;

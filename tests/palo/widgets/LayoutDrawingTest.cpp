@@ -117,6 +117,24 @@ TEST_F(LayoutDrawingTest, AClippedPanelShowsNothingOutsideItsBoxAndRestoresTheSc
     EXPECT_EQ(Zazi::palo2dx::glIsEnabled(GL_SCISSOR_TEST), GL_FALSE);
 }
 
+// A list slides in by moving its own position (a timeline, a scroll-in) while nothing above it
+// moves: its scissor box goes with it.
+TEST_F(LayoutDrawingTest, AClippedPanelMovedByItsOwnPositionClipsWhereItNowIs) {
+    palo2d::Node* root = palo2d::Node::create();
+    Layout* panel = ClippedPanel(Layout::ClippingType::SCISSOR);
+    panel->setPosition(Vec2(0, 0));
+    root->addChild(panel);
+    root->visit(mRenderer, palo2d::Mat4(), palo2d::Node::FLAGS_TRANSFORM_DIRTY);
+    mRenderer->render();
+    EXPECT_EQ(panel->getClippingRect().origin.x, 0);
+    // The next frame: the root is unchanged, only the panel moved.
+    panel->setPosition(Vec2(28, 28));
+    root->visit(mRenderer, palo2d::Mat4(), 0);
+    mRenderer->render();
+    EXPECT_EQ(panel->getClippingRect().origin.x, 28) << "the box went with the panel";
+    EXPECT_EQ(panel->getClippingRect().origin.y, 28);
+}
+
 TEST_F(LayoutDrawingTest, AStencilClippedPanelClipsToItsTurnedShape) {
     Layout* layout = ClippedPanel(Layout::ClippingType::STENCIL);
     ASSERT_NE(layout->getClippingStencil(), nullptr);

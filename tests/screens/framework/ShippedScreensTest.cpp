@@ -39,6 +39,10 @@
 #include "screens/menus/PaloLayerProfilePicItem.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/SettingsScreenReaders.h"
+#include "screens/powerups/PaloPowerUpSelectionFinisherElement.h"
+#include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
+#include "screens/powerups/PaloPowerUpSelectionScrollView.h"
+#include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "support/SourceTree.h"
 #include "tests/palo/loader/SceneLoaderFixtures.h"
@@ -95,7 +99,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
                              "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
                              "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "Popup_NextLevel",
-                             "Popup_NoPowerUps"}) {
+                             "Popup_NoPowerUps", "PopUp_PowerUpInfo", "Popup_POTW"}) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
     // Every view has a scene of its own or a placeholder.
@@ -141,8 +145,16 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
           "FileNode_UpDownTweener", "Button_BonusFervo", "Button_Shop", "Button_Shop_discount", "FileNode_NewSpinsAvailableNotification",
           "Button_FreeCoins", "Image_FreeCoins", "Button_LimitedOffer", "Panel_Discount", "Button_Events", "Button_Energy",
           "FileNode_GlobalReward", "Button_BuyEnergy", "Text_EnergyCount", "Text_NewEnergyTimer"}},
-        {"PUSelection", {"ProjectNode_PlayConsole", "ProjectNode_SuggestedCombo", "Button_Helper1", "Button_FinisherChoice1",
-                         "Button_Play", "Button_PU_Slot", "Button_Finisher", "Text_CoinCount", "Button_Purchase"}},
+        {"PUSelection", {"ProjectNode_PlayConsole", "ProjectNode_SuggestedCombo", "ProjectNode_PowerUpSelectionScrollView",
+                         "ScrollView_PowerUps", "ScrollView_Finishers", "Button_PowerUps", "Button_Finishers", "Panel_FinisherTab",
+                         "Image_lock_icon", "Text_NoPowerups", "ProjectNode_DummyFinisherElement", "ProjectNode_DummyPowerUpElement",
+                         "ProjectNode_SelectionArrow", "Button_Play", "Button_PU_Slot", "Button_Finisher", "Text_CoinCount",
+                         "Button_Purchase"}},
+        {"PopUp_PowerUpInfo",
+         {"FileNode_Layer_PU_Info", "Text_PowerUp_Title", "Text_PowerUp_Info", "Image_PUInfo", "Image_Finisher_Info", "Image_ItemIcon",
+          "Text_LevelRequired", "Text_NoOfUses", "Text_Price", "Text_NextLevel_XP", "Text_Cost", "Button_Close", "Button_Buy",
+          "Button_Use", "Button_Preview", "Text_Objective", "Text_Progress", "LoadingBar_Progress", "Panel_Progress",
+          "Text_SkillDependency", "Panel_Blocks", "Text_BlockValue", "Image_Divider"}},
         {"Popup_NoPowerUps", {"Button_Play", "Button_AddPowerUps"}},
         {"BonusFervoBoard",
          {"ProjectNode_Progress_Left", "ProjectNode_Progress_Right", "Button_Info", "ProjectNode_Spins_Button", "Text_Timer", "Timer_Node",
@@ -183,7 +195,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
                              "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
                              "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
-                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages"}) {
+                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "PopUp_PowerUpInfo"}) {
         Zazi::RivoriApp::PaloView* view = scenes->FindView(name);
         ASSERT_NE(view, nullptr) << name;
         if (withoutScene.count(name)) {
@@ -244,11 +256,41 @@ std::vector<std::string> ShippedFtuePopupAnimations() {
 }
 
 
+// The looks the selection's elements and the info popup play, asked of their classes.
+std::vector<std::string> ShippedPowerUpElementLooks() {
+    std::vector<std::string> names;
+    for (int state = 0; *Zazi::RivoriApp::PaloPowerUpSelectionPowerUpElement::StateAnimation(state, false); ++state) {
+        for (bool free : {false, true}) names.push_back(Zazi::RivoriApp::PaloPowerUpSelectionPowerUpElement::StateAnimation(state, free));
+    }
+    return names;
+}
+
+std::vector<std::string> ShippedFinisherElementLooks() {
+    std::vector<std::string> names;
+    for (int state = 0; *Zazi::RivoriApp::PaloPowerUpSelectionFinisherElement::StateAnimation(state, false, false); ++state) {
+        for (bool free : {false, true}) {
+            for (bool discounted : {false, true}) {
+                names.push_back(Zazi::RivoriApp::PaloPowerUpSelectionFinisherElement::StateAnimation(state, free, discounted));
+            }
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> ShippedInfoPopupLooks() {
+    std::vector<std::string> names;
+    for (int state = 0; *Zazi::RivoriApp::PaloScenePowerUpInfoPopUp::StateAnimation(state); ++state) {
+        names.push_back(Zazi::RivoriApp::PaloScenePowerUpInfoPopUp::StateAnimation(state));
+    }
+    return names;
+}
+
 TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
     ASSERT_TRUE(PaloSceneCoverFlow::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloLayerPUSelection::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::SettingsScreenReadersRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloLayerMenuButton::IsRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::PaloScenePowerUpSelection::IsRegistered());
     palostudio::timeline::TimelineCache::installInSceneLoader();
     palostudio::registerSceneReaders();
     palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/PaloScenes/").c_str(), true);
@@ -343,6 +385,30 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
          {"in", "out", "animation_About", "animation_Legal", "animation_Credits"}},
         {Zazi::RivoriApp::PaloSceneHelpAbout::kDecorationFile, [](palo2d::Node* n) { return n != nullptr; }, {"Panel_Mino0"},
          {Zazi::RivoriApp::PaloSceneHelpAbout::kDecorationAnimation}},
+        // The power-up selection's list, its elements and the information popup's layer.
+        {Zazi::RivoriApp::PaloPowerUpSelectionScrollView::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloPowerUpSelectionScrollView*>(n) != nullptr; },
+         {"ProjectNode_SelectionArrow", "ScrollView_PowerUps", "ScrollView_Finishers", "Button_PowerUps", "Button_Finishers",
+          "Panel_FinisherTab", "Image_lock_icon", "Text_NoPowerups", "ProjectNode_DummyFinisherElement", "ProjectNode_DummyPowerUpElement"},
+         {"animation_PU_Scroll_In", "animation_PU_Scroll_Out", "animation_Finisher_Scroll_In", "animation_Finisher_Scroll_Out",
+          "animation_Finisher_Lock_Feedback"}},
+        {Zazi::RivoriApp::PaloPowerUpSelectionPowerUpElement::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloPowerUpSelectionPowerUpElement*>(n) != nullptr; },
+         {"Button_PowerUp", "Button_Info", "Button_Free", "Image_PU", "Text_PUName", "Text_CoinCount", "Text_Uses", "Text_Uses_Selected",
+          "Text_Locked", "Image_ButtonBG", "Panel_New", "Panel_Featured_Powerup", "Text_Objective", "Text_Progress", "LoadingBar_Progress",
+          "Panel_SkillPU_Fx", "Text_SkillDependency"},
+         ShippedPowerUpElementLooks()},
+        {Zazi::RivoriApp::PaloPowerUpSelectionFinisherElement::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloPowerUpSelectionFinisherElement*>(n) != nullptr; },
+         {"Panel_FinisherBG", "Button_Finisher", "Text_CoinCost", "Text_Uses", "Text_Uses_Selected", "Button_Info", "Image_Finsher",
+          "Text_FinisherName", "Text_Locked", "Text_Offer", "Text_CoinCount_Old", "Panel_New", "Text_Objective", "Text_Progress",
+          "LoadingBar_Progress", "Panel_SkillPU_Fx", "Image_ButtonBG"},
+         ShippedFinisherElementLooks()},
+        {Zazi::RivoriApp::PaloScenePowerUpInfoPopUp::kLayerSceneFile, [](palo2d::Node* n) { return n != nullptr; },
+         {"Button_Close", "Button_Buy", "Button_Use", "Button_Preview", "Panel_Progress", "Panel_Blocks"}, ShippedInfoPopupLooks()},
+        {Zazi::RivoriApp::PaloScenePowerUpInfoPopUp::kSceneFile,
+         [](palo2d::Node* n) { return dynamic_cast<Zazi::RivoriApp::PaloScenePowerUpInfoPopUp*>(n) != nullptr; }, {"FileNode_Layer_PU_Info"},
+         {"animation_In"}},
     };
     for (const Layer& layer : layers) {
         palo2d::Node* root = palo2d::CSLoader::createNode(layer.file);
