@@ -8,9 +8,11 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/UserProfile.h"
+#include "runtime/StringFunctions.h"
 #include "runtime/Trace.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace Zazi::RivoriApp {
@@ -20,15 +22,7 @@ namespace {
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 bool PrizeTypeIs(const kelvstl::string& text, const char* other) {
-    size_t i = 0;
-    for (; i < text.size() && other[i] != '\0'; ++i) {
-        char a = text[i];
-        char b = other[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return i == text.size() && other[i] == '\0';
+    return text.size() == std::strlen(other) && StdC::Stricmp(text.c_str(), other) == 0;
 }
 
 // Currency kinds of the report.

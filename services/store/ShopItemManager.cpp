@@ -6,6 +6,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "runtime/StringFunctions.h"
 
 #include <cstring>
 
@@ -14,15 +15,7 @@ namespace Zazi::RivoriApp {
 namespace {
 
 bool ShopNamesEqualIgnoringCase(const kelvstl::string& a, const kelvstl::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
+    return a.size() == b.size() && StdC::Stricmp(a.c_str(), b.c_str()) == 0;
 }
 
 } // namespace
