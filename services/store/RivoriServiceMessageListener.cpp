@@ -17,6 +17,7 @@
 #include "sdk/wrapper/ZaziSPWrapper.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
+#include "server/StoreCallbacks.h"
 #include "services/store/ProductManager.h"
 #include "services/store/RivoriProduct.h"
 #include "services/store/ShopItemData.h"
@@ -37,7 +38,7 @@ constexpr const char* kListenerTrace = "RivoriServiceMessageListener";
 
 constexpr uint32_t kStoreOutcomeMessages[] = {
     RivoriServiceMessageListener::kMsgPurchaseCompleted,   RivoriServiceMessageListener::kMsgLatePurchaseCompleted,
-    RivoriServiceMessageListener::kMsgPurchaseFailed,      RivoriServiceMessageListener::kMsgPurchaseRestored,
+    RivoriServiceMessageListener::kMsgPurchaseFailed,      StoreCallbacks::kMsgPurchaseRestored,
     RivoriServiceMessageListener::kMsgRestorePopupRequest, RivoriServiceMessageListener::kMsgRestoreFinished,
     RivoriServiceMessageListener::kMsgRestoreFinishedEmpty,
 };
@@ -126,7 +127,7 @@ void RivoriServiceMessageListener::Unregister() {
 
 bool RivoriServiceMessageListener::HandleMessage(unsigned int id, void* data) {
     switch (id) {
-    case kMsgPurchaseRestored:
+    case StoreCallbacks::kMsgPurchaseRestored:
         (void)GrantPurchasedPrizes(static_cast<int32_t>(reinterpret_cast<intptr_t>(data)), true);
         return true;
     case kMsgRestorePopupRequest: mRestorePopup = data != nullptr; return true;
@@ -169,14 +170,14 @@ void RivoriServiceMessageListener::OnPurchaseFailed(const int32_t* code) {
     }
     const kelvstl::string text = DecimalText(*code);
     switch (*code) {
-    case kFailureAlreadyOwned:
+    case ZaziSP::ZaziSPWrapper::kFailureAlreadyOwned:
         if (sStoreServices) sStoreServices->LogIapResult(kOutcomeCancelled, text);
         break;
-    case kFailureDeferred:
+    case ZaziSP::ZaziSPWrapper::kFailureDeferred:
         if (sStoreServices) sStoreServices->LogIapResult(kOutcomeAskToBuy, text);
         ShowDeferredStatePopup();
         break;
-    case kFailureCancelled:
+    case ZaziSP::ZaziSPWrapper::kFailureCancelled:
         if (sStoreServices) sStoreServices->LogIapResult(kOutcomeCancelled, text);
         ShowCancelPurchasePopup();
         break;

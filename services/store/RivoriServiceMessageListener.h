@@ -41,9 +41,9 @@ public:
 
 class RivoriServiceMessageListener : public Messaging::IHandler {
 public:
-    // Game messages of the store's outcomes. 531's data word is the restored product index; 532's
-    // payload non-null asks for the coming restore result to be shown.
-    static constexpr uint32_t kMsgPurchaseRestored = 531;
+    // Game messages of the store's outcomes; the restored purchase's (531, its data word the
+    // product index) is the store callbacks' own. 532's payload non-null asks for the coming
+    // restore result to be shown.
     static constexpr uint32_t kMsgRestorePopupRequest = 532;
     static constexpr uint32_t kMsgRestoreFinished = 533;
     static constexpr uint32_t kMsgRestoreFinishedEmpty = 534;
@@ -54,13 +54,6 @@ public:
     static constexpr uint32_t kMsgProductGranted = 593;
     static constexpr uint32_t kMsgSuccessPopupClosed = 384;
     static constexpr uint32_t kMsgProblemPopupClosed = 425;
-
-    // Failure codes of 591.
-    static constexpr int32_t kFailureRefused = 3;
-    static constexpr int32_t kFailureCancelled = 4;
-    static constexpr int32_t kFailureDeferred = 9;
-    static constexpr int32_t kFailureOther = 10;
-    static constexpr int32_t kFailureAlreadyOwned = 11;
 
     // Outcomes of the purchase telemetry.
     static constexpr int32_t kOutcomeSuccess = 12;

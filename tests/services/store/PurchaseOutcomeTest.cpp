@@ -148,7 +148,7 @@ TEST_F(PurchaseOutcomeTest, AFirstPurchaseRecordsTheSpendingAndASecondOfTheSameU
 
 TEST_F(PurchaseOutcomeTest, ARestoreAddsOnlyTheUnlocksAndTheRestorePopupFollowsItsRequest) {
     const int32_t coins = Player()->CoinCount();
-    StoreEconomyScope::Server()->MessageSend(Listener::kMsgPurchaseRestored, reinterpret_cast<void*>(intptr_t{3}));
+    StoreEconomyScope::Server()->MessageSend(Zazi::RivoriApp::StoreCallbacks::kMsgPurchaseRestored, reinterpret_cast<void*>(intptr_t{3}));
     EXPECT_TRUE(Player()->IsUnlocked(StoreEconomyScope::kPowerUp));
     EXPECT_EQ(Player()->CoinCount(), coins);
     EXPECT_EQ(StoreEconomyScope::Held(StoreEconomyScope::kPowerUp), 0) << "a restore gives back the unlock, not its uses";
