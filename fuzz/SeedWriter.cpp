@@ -284,6 +284,39 @@ void BonusBoardsSeeds() {
     Put("bonus_boards", "seed-cut", board.substr(0, board.size() / 3));
 }
 
+// The shop as downloads and the store bring it: a catalogue of every prize kind, category,
+// behaviour and availability with a sale item, helper definitions it unlocks, goal and bonus
+// prizes, and the store's products with prices in several forms; then one of wrong kinds
+// everywhere and one cut short.
+void ShopCatalogueSeeds() {
+    const std::string shop =
+        R"({"products": [{"name": "Coins Small", "category": "coins", "behavior": "coins", "available": 1, "productId_iosNA": 3,)"
+        R"( "productId_iosROW": 3, "analyticsCostInPennies": 99, "prizes": [{"type": "coins", "reward": 100, "rewardBonus": 20}]},)"
+        R"( {"name": "Bundle", "category": "combos", "behavior": "combos", "available": 4, "onSale": 2, "SalePerct": 30, "productId_iosNA": 7,)"
+        R"( "helpTitle": "STRID_BUNDLE", "tipId": 2, "tipTitle": "STRID_TIP", "unlockId": 31, "prizes": [{"type": "unlock", "rewardId": 31},)"
+        R"( {"type": "helperUses", "reward": 3, "rewardId": 32}, {"type": "spins", "reward": 5, "rewardBonus": 2},)"
+        R"( {"type": "energyRecharge"}, {"type": "energyMax", "reward": 2}, {"type": "time", "reward": 86400000}]},)"
+        R"( {"name": "Header", "category": "Unknown", "behavior": "header", "available": 2}, {"name": "Row", "available": 3, "productId_iosNA": 9}]})";
+    const std::string helpers =
+        R"({"helpers": [{"uId": 31, "active": 1, "type": 0, "typeId": 1, "numFreePurchaseUses": 3}, {"uId": 32, "active": 2, "type": 1, "typeId": 0}]})";
+    const std::string goals =
+        R"({"prizes": [{"id": 1, "prizeType": "coins", "prizeValue": 50}, {"id": 2, "prizeType": "helperUses",)"
+        R"( "prizeAdditionalData": [{"uId": 31, "uses": 2}, {"uId": 31, "uses": 3}]}, {"id": 3, "prizeType": "helperUnlock", "prizeValue": 32}],)"
+        R"( "bonusPrizes": [{"type": "PowerUp", "uId": 31, "quantity": 2, "imageBGTint": "red"}, {"type": "unlock", "quantity": 7},)"
+        R"( {"type": "energyRecharge"}, {"type": "time", "quantity": 86400000}, {"type": "goldRushGame", "quantity": 1}]})";
+    const std::string products = "3|Small coins|$0.99\n7|Bundle|1.299,99 EUR\n9|Row|0,99\n12|No digits|free\n";
+    Put("shop_catalogue", "seed-catalogue", FuzzSupport::JoinParts({shop, helpers, goals, products}));
+    Put("shop_catalogue", "seed-wrong-kinds",
+        FuzzSupport::JoinParts({R"({"products": [7, null, {"prizes": 3}, {"prizes": [1, {"type": 5, "reward": "x"}, {"type": "coins", "reward": 2147483647,)"
+                                R"( "rewardBonus": 2147483647}, {"type": "coins", "reward": -50}, {"type": "helperUses", "reward": -2147483648, "rewardId": 31}]},)"
+                                R"( {"name": 1, "category": 4, "behavior": [], "available": "1", "onSale": 1, "productId_iosNA": -1, "tipId": "x"}]})",
+                                R"({"helpers": [{"uId": "31"}, 4, {"uId": 2147483647, "active": 1}]})",
+                                R"({"prizes": [{"prizeType": 2, "prizeAdditionalData": {"uId": 1}}], "bonusPrizes": [{"type": "coins", "quantity": 99999999999},)"
+                                R"( {"type": "time", "quantity": -1}, {"type": "spin", "quantity": -3}, 5]})",
+                                "-2147483648|x|\n2147483647||9,9,9.9\n|||\nno bars\n"}));
+    Put("shop_catalogue", "seed-cut", shop.substr(0, shop.size() / 2));
+}
+
 // The goal containers as a download brings them: goals with conditions, prizes and information,
 // a day's set of three challenges with rules, objectives and rewards, and two tutorial sets.
 void GoalRecordsSeeds() {
@@ -1763,6 +1796,7 @@ int main(int argc, char** argv) {
     TournamentRecordsSeeds();
     TournamentRewardsSeeds();
     BonusBoardsSeeds();
+    ShopCatalogueSeeds();
     DownloadedCatalogueSeeds();
     GameServerAnswerSeeds();
     AssetIndexSeeds();

@@ -3,6 +3,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/player/PlayerRecordStore.h"
+#include "profile/player/StoreProductReceiptBase.h"
 
 #include <cstdio>
 
@@ -32,9 +33,9 @@ void OnStoreCatalog(const IPSP::StoreProductList* products) {
         Send(kMsgCatalogMissing);
 }
 
-void OnPurchaseResult(const IPSP::StoreItem* item, int32_t resultCode) {
-    if (item) {
-        Send(kMsgPurchaseSucceeded, item);
+void OnPurchaseResult(const IPSP::StoreProductReceiptBase* receipt, int32_t resultCode) {
+    if (receipt) {
+        Send(kMsgPurchaseSucceeded, receipt);
         return;
     }
     // The handlers run inside the send, so the code on this frame outlives them.
@@ -48,6 +49,6 @@ void OnMobileUserId(int32_t id) {
         profile->SetZaziMobileUserId(text);
 }
 
-void OnRestoredItem(const IPSP::StoreItem* item) { Send(kMsgPurchaseRestored, item); }
+void OnRestoredItem(int32_t productIndex) { Send(kMsgPurchaseRestored, reinterpret_cast<void*>(static_cast<intptr_t>(productIndex))); }
 
 } // namespace Zazi::RivoriApp::StoreCallbacks

@@ -8,14 +8,17 @@
 #include "shell/GameSceneOverlay.h"
 #include "services/ads/AdsManager.h"
 #include "shell/StartupManagers.h"
+#include "app/AppUtilities.h"
 #include "app/Atlas.h"
 #include "app/KillSwitches.h"
 #include "audio/AudioManager.h"
 #include "board/BoardLayers.h"
+#include "board/Layout.h"
 #include "board/FervoAtlasDescContainer.h"
 #include "board/FervoFontManager.h"
 #include "board/MeshManager.h"
 #include "board/StoreRegion.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "app/LanguageConfig.h"
 #include "app/TextConversion.h"
 #include "data/json/CheatContainer.h"
@@ -97,7 +100,9 @@
 #include "services/social/RivoriSPManager.h"
 #include "net/NetHub.h"
 #include "services/social/SocialNetworkManager.h"
+#include "services/store/BaseProductManager.h"
 #include "services/store/InventoryRefundManager.h"
+#include "services/store/ProductManager.h"
 #include "services/telemetry/AnalyticsCommandFactory.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -219,6 +224,67 @@ public:
 };
 
 CloudSaveOfApplication gCloudSaveHost;
+
+// The store's products for the purchase flow: the product manager's current catalogue, where a
+// product's number and its store item number are both its product index.
+class StoreProductsOfApplication : public IStoreProducts {
+public:
+    bool FindProduct(int32_t productId, int32_t& number, int32_t& storeItemNumber) override {
+        if (!ProductManager::GetInstance()->GetProduct(productId)) return false;
+        number = productId;
+        storeItemNumber = productId;
+        return true;
+    }
+    bool InstallCatalog(const IPSP::StoreProductList* catalog) override { return ProductManager::GetInstance()->InstallCatalogue(catalog); }
+    void InstallEmpty() override { ProductManager::GetInstance()->InstallEmpty(); }
+};
+
+StoreProductsOfApplication gStoreProducts;
+
+// What the purchase outcomes show, log and save through the layers above the store.
+class StoreOutcomeServicesOfApplication : public IStoreOutcomeServices {
+public:
+    void ShowPopup(const char* header, const kelvstl::string& content, bool contentIsText, uint32_t closeMessage) override {
+        if (!PaloSceneManager::HasInstance()) return;
+        PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create();
+        buttons->SetYesButton(kelvstl::string("STRID_CORE_GENERIC_OK"), false, kelvstl::string());
+        buttons->SetNoButton(kelvstl::string(), false, kelvstl::string());
+        PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
+        info->SetHeader(kelvstl::string(header), false);
+        info->SetContent(content, contentIsText);
+        info->SetButtonInfo(buttons);
+        info->mCallback = [closeMessage](kelvstl::string) {
+            if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(closeMessage, nullptr);
+        };
+        PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string("Popup_SceneGeneric"), info);
+    }
+    kelvstl::string GetLocalizedText(const kelvstl::string& id) override { return gInboxTexts.GetLocalizedText(id.c_str()); }
+    void LogIapResult(int32_t outcome, const kelvstl::string& text) override {
+        if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogIapResult(outcome, text);
+    }
+    void LogCurrencyChange(const CurrencyItem* items, int32_t count, int32_t reason, int32_t value) override {
+        if (!RivoriTelemetryCoordinator::HasInstance()) return;
+        kelvstl::vector<CurrencyItem> list(items, items + count);
+        RivoriTelemetryCoordinator::GetInstance()->LogCurrencyChange(list, reason, value);
+    }
+    void LogEvent40020(int32_t amount, const kelvstl::string& text) override {
+        if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogEvent40020(amount, text);
+    }
+    void QueueCoinPurchase(int32_t productIndex) override {
+        if (Network::Analytics::AnalyticsCommandFactory::HasInstance())
+            Network::Analytics::AnalyticsCommandFactory::GetInstance()->QueueCoinPurchase(productIndex);
+    }
+    void QueuePowerupRealMoneyPurchase(int32_t productIndex) override {
+        if (Network::Analytics::AnalyticsCommandFactory::HasInstance())
+            Network::Analytics::AnalyticsCommandFactory::GetInstance()->QueuePowerupRealMoneyPurchase(productIndex);
+    }
+    void SaveGameData() override {
+        if (GameApplication* application = GameApplication::GetGameInstance()) application->WriteSaveGame();
+    }
+    float GetPortraitWidth() override { return static_cast<float>(Layout::GetPortraitWidth()); }
+};
+
+StoreOutcomeServicesOfApplication gStoreOutcomeServices;
 
 using StartupManagers::Id;
 
@@ -343,6 +409,8 @@ GameApplication::~GameApplication() {
 
 bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, Allocator::ICoreAllocator* allocator) {
     if (IsInitialised()) return true;
+    // The build decides which helper definitions and shop items are offered, from their first read.
+    FervoHelperManager::SetNorthAmericaBuild(Layout::IsNorthAmericaBundle());
     if (!mWorker) mWorker = new DataFileWorker();
     // The player record reaches the platform and the screens through these from its first use.
     if (!mPlayerServices) mPlayerServices = new ApplicationPlayerServices();
@@ -373,6 +441,9 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Create(Id::RivoriTelemetryCoordinator);
     RivoriTelemetryCoordinator::SetEventSink(&gTelemetryToSocialPlatform);
     RivoriTelemetryCoordinator::GetInstance()->LogStartupMilestone(RivoriTelemetryCoordinator::kMilestoneGameStartup);
+    // The store's products are what the purchase flow buys; a price reads as a number to sort.
+    MoneyProductManager::SetPriceReader(&ParsePriceText);
+    RivoriSPManager::SetStoreProducts(&gStoreProducts);
     StartupManagers::Init(Id::RivoriSPManager);
     StartupManagers::Init(Id::OneInputTimeLimits);
     // Server commands: the manager, the three factories, the sweepers, the first commands and
@@ -416,6 +487,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The first batch goes out at the first possible update.
     commands->SweepNow();
     StartupManagers::Init(Id::AdsManager);
+    RivoriServiceMessageListener::SetServices(&gStoreOutcomeServices);
     mServiceListener.Register();
     StartupManagers::Record("register", "RivoriServiceMessageListener");
     StartupManagers::Create(Id::ClientCapabilitiesMgr);

@@ -4,7 +4,11 @@
 #include "game/powerups/FervoHelper.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
+
+#include <cstring>
 
 namespace Zazi::RivoriApp {
 
@@ -16,9 +20,27 @@ bool sNorthAmericaBuild = true;
 
 } // namespace
 
-FervoHelperManager::FervoHelperManager() { Load(); }
+FervoHelperManager::FervoHelperManager() {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->AddHandler(this, kMsgDataFileReplaced, false, 0);
+    Load();
+}
 
-FervoHelperManager::~FervoHelperManager() { DeleteAll(); }
+FervoHelperManager::~FervoHelperManager() {
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->RemoveHandler(this, kMsgDataFileReplaced);
+    DeleteAll();
+}
+
+bool FervoHelperManager::HandleMessage(unsigned int id, void* data) {
+    if (id != kMsgDataFileReplaced || !data || std::strcmp(static_cast<const char*>(data), "helper") != 0) return false;
+    Load();
+    return true;
+}
+
+void FervoHelperManager::AddActiveHelper(VududaDezor::FervoHelper* helper) {
+    if (!helper) return;
+    if (helper->GetUId() > mMaxActiveId) mMaxActiveId = helper->GetUId();
+    mActive.push_back(helper);
+}
 
 void FervoHelperManager::SetNorthAmericaBuild(bool northAmerica) { sNorthAmericaBuild = northAmerica; }
 
@@ -73,7 +95,10 @@ void FervoHelperManager::Load() {
                 ZAZI_TRACE(Trace::kTraceKindTrace, kFervoHelperManagerTrace, 0, "Out of memory for helper %d", uId);
                 continue;
             }
-            list.push_back(helper);
+            if (active)
+                AddActiveHelper(helper);
+            else
+                mInactive.push_back(helper);
         }
         if (active) {
             helper->SetUnlockLevel(leveling ? leveling->FindLevelForUnlock(uId) : -1);
@@ -102,13 +127,29 @@ VududaDezor::FervoHelper* FervoHelperManager::FindPowerUpInSecondList(int32_t po
     return FindPowerUpIn(mInactive, powerUpId);
 }
 
-VududaDezor::FervoHelper* FervoHelperManager::FindFinisher(int32_t finisherId) const {
-    for (VududaDezor::FervoHelper* helper : mActive)
+VududaDezor::FervoHelper* FervoHelperManager::FindFinisherIn(const HelperList& list, int32_t finisherId) {
+    for (VududaDezor::FervoHelper* helper : list)
         if (helper->IsFinisher() && helper->GetFinisherId() == finisherId) return helper;
     return nullptr;
 }
 
+VududaDezor::FervoHelper* FervoHelperManager::FindFinisher(int32_t finisherId) const { return FindFinisherIn(mActive, finisherId); }
+
+VududaDezor::FervoHelper* FervoHelperManager::FindFinisherInSecondList(int32_t finisherId) const {
+    return FindFinisherIn(mInactive, finisherId);
+}
+
 VududaDezor::FervoHelper* FervoHelperManager::FindByDefinition(int32_t id) const { return FindByUId(mActive, id); }
+
+VududaDezor::FervoHelper* FervoHelperManager::FindInactiveById(int32_t id) const { return FindByUId(mInactive, id); }
+
+VududaDezor::FervoHelper* FervoHelperManager::HelperAt(const HelperList& list, int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[static_cast<size_t>(index)] : nullptr;
+}
+
+VududaDezor::FervoHelper* FervoHelperManager::GetAt(int32_t index) const { return HelperAt(mActive, index); }
+
+VududaDezor::FervoHelper* FervoHelperManager::GetInactiveAt(int32_t index) const { return HelperAt(mInactive, index); }
 
 bool FervoHelperManager::AreGoldenMinosUnlocked() const {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();

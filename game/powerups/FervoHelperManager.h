@@ -2,7 +2,9 @@
 // The power-up, finisher and item definitions of the data store's "helper.helpers", split into
 // the definitions active in this build (first list) and all others (second list). Definitions
 // are owned here and never removed: a reload updates existing ones in place, so pointers held by
-// sessions, bags and screens stay valid for the life of the manager. Main thread only.
+// sessions, bags and screens stay valid for the life of the manager. A replaced "helper" data
+// file (message 791 naming it) is read again. Main thread only.
+#include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/allocator.h"
 
@@ -19,7 +21,7 @@ class FervoHelper;
 
 namespace Zazi::RivoriApp {
 
-class FervoHelperManager : public GameFoundation::Singleton<FervoHelperManager> {
+class FervoHelperManager : public GameFoundation::Singleton<FervoHelperManager>, public Messaging::IHandler {
 public:
     using HelperList = std::vector<VududaDezor::FervoHelper*, kelvstl::allocator<VududaDezor::FervoHelper*>>;
 
@@ -29,8 +31,10 @@ public:
     static constexpr int32_t kActiveRestOfWorld = 3;
     // The player's unlock that lets golden minos into games.
     static constexpr int32_t kGoldenMinoUnlockId = 1022;
+    // Game message: a data file was replaced; the payload is its name (narrow text).
+    static constexpr uint32_t kMsgDataFileReplaced = 791;
 
-    ~FervoHelperManager();
+    ~FervoHelperManager() override;
     FervoHelperManager(const FervoHelperManager&) = delete;
     FervoHelperManager& operator=(const FervoHelperManager&) = delete;
 
@@ -46,8 +50,22 @@ public:
     // The same search in the second list, where the golden mino (36) is kept.
     VududaDezor::FervoHelper* FindPowerUpInSecondList(int32_t powerUpId) const;
     VududaDezor::FervoHelper* FindFinisher(int32_t finisherId) const;
+    // The second list's finisher with that id.
+    VududaDezor::FervoHelper* FindFinisherInSecondList(int32_t finisherId) const;
     // The active definition whose uId is id.
     VududaDezor::FervoHelper* FindByDefinition(int32_t id) const;
+    // The inactive definition whose uId is id.
+    VududaDezor::FervoHelper* FindInactiveById(int32_t id) const;
+
+    int32_t GetCount() const { return static_cast<int32_t>(mActive.size()); }
+    // Null for an index outside the list.
+    VududaDezor::FervoHelper* GetAt(int32_t index) const;
+    VududaDezor::FervoHelper* GetInactiveAt(int32_t index) const;
+    // The largest uId ever added to the first list (-1 before any); it never goes down.
+    int32_t GetMaxId() const { return mMaxActiveId; }
+
+    // Reloads for the replaced "helper" file only (the exact name).
+    bool HandleMessage(unsigned int id, void* data) override;
 
     // The player's unlock list ("PlayerData.Unlocks") holds the golden-mino unlock.
     bool AreGoldenMinosUnlocked() const;
@@ -67,10 +85,14 @@ private:
 
     static VududaDezor::FervoHelper* FindByUId(const HelperList& list, int32_t uId);
     static VududaDezor::FervoHelper* FindPowerUpIn(const HelperList& list, int32_t powerUpId);
+    static VududaDezor::FervoHelper* FindFinisherIn(const HelperList& list, int32_t finisherId);
+    static VududaDezor::FervoHelper* HelperAt(const HelperList& list, int32_t index);
+    void AddActiveHelper(VududaDezor::FervoHelper* helper);
     void DeleteAll();
 
     HelperList mActive;
     HelperList mInactive;
+    int32_t mMaxActiveId = -1;
 };
 
 } // namespace Zazi::RivoriApp

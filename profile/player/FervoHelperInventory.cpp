@@ -4,6 +4,7 @@
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/SaturatingMath.h"
+#include "runtime/Trace.h"
 
 namespace Zazi::VududaDezor {
 
@@ -18,11 +19,19 @@ FervoHelperInventory::FervoHelperInventory(Zazi::Json::JsonDomNode* element) {
 }
 
 int32_t FervoHelperInventory::AddQuantity(int32_t n) {
+    // A stock never goes below zero: a spend of more than is held takes what is there, and the
+    // server hears the change that was made, not the one asked for.
+    int32_t applied = n;
+    if (n < 0 && static_cast<int64_t>(mQuantity) + n < 0) {
+        applied = mQuantity > 0 ? -mQuantity : 0;
+        ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "FervoHelperInventory", 0, "Helper %d: a change of %d on a stock of %d stops at zero", mId, n,
+                   mQuantity);
+    }
     Zazi::RivoriApp::PlayerCommand command(Zazi::RivoriApp::PlayerCommand::kUpdatePlayerHelperInventory);
-    command.AddDelta("Quantity", n, mId);
+    command.AddDelta("Quantity", applied, mId);
     Zazi::RivoriApp::QueuePlayerCommand(command);
     // Held in 64 bits so a huge grant saturates instead of wrapping into a negative stock.
-    mQuantity = Zazi::SaturateInt32(static_cast<int64_t>(mQuantity) + n);
+    mQuantity = Zazi::SaturateInt32(static_cast<int64_t>(mQuantity) + applied);
     return mQuantity;
 }
 

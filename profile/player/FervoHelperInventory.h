@@ -26,7 +26,8 @@ public:
     int32_t GetHelperId() const { return mId; }
     int32_t GetQuantity() const { return mQuantity; }
     int32_t GetProgression() const { return mProgression; }
-    // Queues updatePlayerHelperInventory with (id, n), then adds n; the new quantity.
+    // Queues updatePlayerHelperInventory with the change, then makes it; the new quantity. A
+    // decrease stops at zero (the change queued is the one made); a delta of 0 still queues.
     int32_t AddQuantity(int32_t n);
 
 private:

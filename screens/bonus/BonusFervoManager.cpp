@@ -14,7 +14,7 @@
 #include "screens/bonus/BonusFervoPrizeVm.h"
 #include "server/AckGlobalRewardClaimCommand.h"
 #include "server/UseFreeSpinCommand.h"
-#include "services/store/PrizeDefinition.h"
+#include "services/store/BonusBoardPrize.h"
 #include "services/store/ShopItemData.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -198,8 +198,8 @@ void BonusFervoManager::LoadSquare(int32_t index) {
     const int32_t count = JsonUtil::GetArraySize(prizes);
     if (count > 0) {
         const int32_t chosen = count == 1 ? 0 : static_cast<int32_t>(mRandom.Next() % static_cast<uint32_t>(count));
-        auto prize = std::make_shared<PrizeDefinition>();
-        prize->ReadFromJson(JsonUtil::GetArrayElement(prizes, chosen));
+        auto prize = std::make_shared<BonusBoardPrize>();
+        prize->Read(JsonUtil::GetArrayElement(prizes, chosen));
         square.mPrizes.push_back(std::move(prize));
     }
     square.mHasRandomPrize = count > 1;

@@ -1,6 +1,6 @@
 #include "screens/bonus/BonusFervoPrizeVm.h"
 
-#include "services/store/PrizeDefinition.h"
+#include "services/store/BonusBoardPrize.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ void BonusFervoPrizeVm::SetPrize(const BonusPrizeList& prizes, const kelvstl::st
     mVideoBonusOpen = false;
 }
 
-const PrizeDefinition* BonusFervoPrizeVm::GetPrize(int32_t index) const {
+const BonusBoardPrize* BonusFervoPrizeVm::GetPrize(int32_t index) const {
     if (index < 0 || static_cast<size_t>(index) >= mPrizes.size()) return nullptr;
     return mPrizes[static_cast<size_t>(index)].get();
 }

@@ -24,7 +24,7 @@ public:
     void SetPrize(const BonusPrizeList& prizes, const kelvstl::string& telemetryName, int32_t squareIndex, bool premium,
                   bool upgraded);
     // Null for a negative index or one past the end.
-    const PrizeDefinition* GetPrize(int32_t index) const;
+    const BonusBoardPrize* GetPrize(int32_t index) const;
     // Grants every prize of the list in order, each call the whole list again.
     void GrantPrizes() const;
 

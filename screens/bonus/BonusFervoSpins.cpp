@@ -14,7 +14,7 @@
 #include "screens/bonus/BonusFervoPrizeVm.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "server/UseFreeSpinCommand.h"
-#include "services/store/PrizeDefinition.h"
+#include "services/store/BonusBoardPrize.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <algorithm>
@@ -157,7 +157,7 @@ void BonusFervoManager::LogSpinTelemetry() {
 
 void BonusFervoManager::OnVideoWatched(int32_t multiplier) {
     if (!mPrizeVm || !mPrizeVm->GrantVideoBonus(multiplier)) return;
-    const PrizeDefinition* first = mPrizeVm->GetPrize(0);
+    const BonusBoardPrize* first = mPrizeVm->GetPrize(0);
     if (!first || !first->IsType("coins")) return;
     // The wallet shows what was added: the extra grants of a coin amount it can hold.
     const int64_t quantity = std::clamp<int64_t>(first->GetQuantity(), 0, INT32_MAX);

@@ -144,11 +144,11 @@ void BonusFervoManager::LoadSpinPacks() {
         std::snprintf(key, sizeof key, "GameDesignerCoefficients.BonusBoardSpinPack%d", n);
         kelvstl::string id;
         store->TryGetStringNarrow(key, id);
-        mSpinPacks[static_cast<size_t>(n - 1)] = shop->FindItem(id);
+        mSpinPacks[static_cast<size_t>(n - 1)] = shop->FindItemByName(id, false);
     }
     const kelvstl::string premiumId = store->GetString(u"GameDesignerCoefficients.PremiumBoardPack");
     if (premiumId.empty()) return;
-    mPremiumBoardPack = shop->FindItem(premiumId);
+    mPremiumBoardPack = shop->FindItemByName(premiumId, false);
     Send(kMessageSpinPacksFound, 0);
 }
 

@@ -10,7 +10,7 @@
 
 namespace Zazi::RivoriApp {
 
-class PrizeDefinition;
+class BonusBoardPrize;
 
 // The board as a whole. None: not derived yet (no server time, or a data reload forced it).
 enum class BoardState : int32_t { None = 0, Normal = 1, Premium = 2, PremiumPreview = 3, ResetPending = 4 };
@@ -21,7 +21,7 @@ enum class SquareKind : int32_t { Default = 0, Upgraded = 1, Premium = 2, Claime
 // Shared with the prize on show: a reload of the board replaces a square's list, never the
 // records a prepared prize still holds.
 using BonusPrizeList =
-    std::vector<std::shared_ptr<const PrizeDefinition>, kelvstl::allocator<std::shared_ptr<const PrizeDefinition>>>;
+    std::vector<std::shared_ptr<const BonusBoardPrize>, kelvstl::allocator<std::shared_ptr<const BonusBoardPrize>>>;
 
 struct BonusSquare {
     // The "default", "upgraded" and "premium" definitions of a board entry.

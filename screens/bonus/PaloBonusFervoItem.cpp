@@ -5,7 +5,7 @@
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
 #include "screens/bonus/BonusFervoManager.h"
-#include "services/store/PrizeDefinition.h"
+#include "services/store/BonusBoardPrize.h"
 
 #include <cstdio>
 
@@ -71,7 +71,7 @@ void PaloBonusFervoItem::Init(int32_t squareIndex, bool reveal) {
     mSquare = BonusFervoManager::IsValidSquareIndex(squareIndex) ? &manager->GetSquare(squareIndex) : nullptr;
 }
 
-const PrizeDefinition* PaloBonusFervoItem::FirstPrize() const {
+const BonusBoardPrize* PaloBonusFervoItem::FirstPrize() const {
     if (!mSquare || mSquare->mPrizes.empty()) return nullptr;
     return mSquare->mPrizes.front().get();
 }
@@ -96,7 +96,7 @@ void PaloBonusFervoItem::UpdatePrizeText() {
         return;
     }
     // A square without a prize shows no amount (its definition is broken, the board goes on).
-    const PrizeDefinition* prize = FirstPrize();
+    const BonusBoardPrize* prize = FirstPrize();
     if (!prize) {
         SetPrizeText("");
         return;
@@ -117,7 +117,7 @@ void PaloBonusFervoItem::UpdatePrizeText() {
 
 void PaloBonusFervoItem::UpdateImages() {
     if (!mSquare) return;
-    const PrizeDefinition* prize = FirstPrize();
+    const BonusBoardPrize* prize = FirstPrize();
     const kelvstl::string name = mReveal ? (prize ? prize->GetImage() : kelvstl::string()) : mSquare->mImage;
     if (!name.empty() && mItemImage) {
         const kelvstl::string board = kelvstl::string("Scene_BonusFervo/") + name;
@@ -167,7 +167,7 @@ void PaloBonusFervoItem::PlaySelected() {
 }
 
 void PaloBonusFervoItem::ShowMultipliedPrize(int32_t multiplier) {
-    const PrizeDefinition* prize = FirstPrize();
+    const BonusBoardPrize* prize = FirstPrize();
     if (!prize) return;
     const int64_t amount = static_cast<int64_t>(multiplier) * prize->GetQuantity();
     if (prize->IsType("coins")) {

@@ -17,7 +17,7 @@ class Text;
 namespace Zazi::RivoriApp {
 
 struct BonusSquare;
-class PrizeDefinition;
+class BonusBoardPrize;
 
 class PaloBonusFervoItem : public PaloScreenWidget<PaloBonusFervoItem> {
 public:
@@ -68,7 +68,7 @@ public:
 
 private:
     // The first prize of the record; null for a square without one (which shows no prize).
-    const PrizeDefinition* FirstPrize() const;
+    const BonusBoardPrize* FirstPrize() const;
     void UpdatePrizeText();
     void UpdateImages();
     void PlayStateAnimation();

@@ -23,7 +23,7 @@
 #include "services/ads/RewardedVideoAdapter.h"
 #include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
-#include "services/store/PrizeDefinition.h"
+#include "services/store/BonusBoardPrize.h"
 
 #include <algorithm>
 #include <climits>
@@ -111,7 +111,7 @@ void PaloSceneBonusFervoClaimPopupView::OnViewHidden() {
 }
 
 void PaloSceneBonusFervoClaimPopupView::ShowPrizeName() {
-    const PrizeDefinition* prize = mPrizeVm ? mPrizeVm->GetPrize(0) : nullptr;
+    const BonusBoardPrize* prize = mPrizeVm ? mPrizeVm->GetPrize(0) : nullptr;
     if (prize && mPrizeTypeText) mPrizeTypeText->setString(prize->GetName());
 }
 
@@ -151,7 +151,7 @@ void PaloSceneBonusFervoClaimPopupView::OnFlyInFinished() {
         PlayLook(kAnimNormal);
     }
     // A won square without a prize flies no coins.
-    const PrizeDefinition* prize = mPrizeVm ? mPrizeVm->GetPrize(0) : nullptr;
+    const BonusBoardPrize* prize = mPrizeVm ? mPrizeVm->GetPrize(0) : nullptr;
     if (prize && prize->IsType("coins") && prize->GetQuantity() > 0) {
         const palo2d::Size visible = PaloSceneHelpers::GetVisibleSize();
         const int32_t amount = static_cast<int32_t>(std::min<int64_t>(prize->GetQuantity(), INT32_MAX));

@@ -1,6 +1,5 @@
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 
-#include "data/json/JsonUtil.h"
 #include "game/core/EngineMessages.h"
 #include "game/fervo/FervoEndSequence.h"
 #include "game/fervo/FervoEngine.h"
@@ -21,6 +20,7 @@
 #include "runtime/MessageServer.h"
 #include "services/social/RivoriSPManager.h"
 #include "services/store/ShopItemData.h"
+#include "services/store/ShopItemManager.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
@@ -147,18 +147,9 @@ void PaloLayerEndOfGameFinisher::SetFinisher(int32_t id) {
         mFinisherImage->loadTexture(icon, palo2d::ui::Widget::TextureResType::PLIST);
     }
     if (mFinisherTitleText) mFinisherTitleText->setString(finisher->GetName());
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    auto* products = reinterpret_cast<Json::JsonDomNode*>(store ? store->GetArrayNarrow("ShopItems.products") : nullptr);
-    if (!products) return;
-    const int32_t count = GameFoundation::JsonUtil::GetArraySize(products);
-    for (int32_t i = 0; i < count; ++i) {
-        auto* element = reinterpret_cast<Json::JsonDomNode*>(GameFoundation::JsonUtil::GetArrayObject(products, i));
-        int32_t unlockId = -1;
-        if (!element || !GameFoundation::JsonUtil::GetInt(GameFoundation::JsonUtil::GetMember(element, "unlockId"), unlockId) || unlockId != finisher->GetUId()) continue;
-        mShopItem = std::make_shared<ShopItemData>(element, -1);
-        if (mFinisherCostText) mFinisherCostText->setString(mShopItem->GetPriceText(), true);
-        return;
-    }
+    // The shop item that unlocks the finisher sells it.
+    mShopItem = ShopItemManager::GetInstance()->FindItemByHelperUid(finisher->GetUId(), true);
+    if (mShopItem && mFinisherCostText) mFinisherCostText->setString(mShopItem->GetPriceText(), true);
 }
 
 bool PaloLayerEndOfGameFinisher::CanOfferLastChanceFinisher() const {

@@ -196,7 +196,7 @@ void PaloPowerUpSelectionPowerUpElement::OnFreeClicked() {
 void PaloPowerUpSelectionPowerUpElement::OpenInfoPopup() {
     if (!mHelper) return;
     if (IsUnowned() && !mHelper->IsCorePowerUp() && !mHelper->IsPromotion()) {
-        if (std::shared_ptr<ShopItemData> item = ShopItemManager::GetInstance()->FindItemForHelper(mHelper->GetUId(), 0)) {
+        if (std::shared_ptr<ShopItemData> item = ShopItemManager::GetInstance()->FindItemByHelperUid(mHelper->GetUId(), false)) {
             mShopItemId = item->GetProductIdText();
             Parts::Listen(this, Msg::kPurchaseSucceeded);
         }

@@ -150,7 +150,7 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
         } else if (helper->IsCorePowerUp()) {
             PlayStateAnimation(kLockedNoPurchase);
         } else {
-            if (std::shared_ptr<ShopItemData> item = ShopItemManager::GetInstance()->FindItemForHelper(helper->GetUId(), 0)) {
+            if (std::shared_ptr<ShopItemData> item = ShopItemManager::GetInstance()->FindItemByHelperUid(helper->GetUId(), false)) {
                 Parts::SetPartText(mCostText, item->GetPriceText(), true);
             }
             PlayStateAnimation(kLocked);
@@ -300,7 +300,7 @@ void PaloScenePowerUpInfoPopUp::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget:
         PaloSceneManager::GetInstance()->CloseTopView();
     } else if (sender == mBuyButton && helper) {
         InfoTelemetry()->LogEvent2011(helper, "Buy");
-        if (std::shared_ptr<ShopItemData> item = ShopItemManager::GetInstance()->FindItemForHelper(helper->GetUId(), 0)) {
+        if (std::shared_ptr<ShopItemData> item = ShopItemManager::GetInstance()->FindItemByHelperUid(helper->GetUId(), false)) {
             Parts::PlaySound("SFX_UI_PU_Purchase");
             const kelvstl::string product = item->GetProductIdText();
             Parts::Send(Msg::kBuyProduct, reinterpret_cast<intptr_t>(product.c_str()));
@@ -321,7 +321,7 @@ void PaloScenePowerUpInfoPopUp::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget:
 bool PaloScenePowerUpInfoPopUp::HandleMessage(unsigned int id, void* data) {
     if (id != Msg::kPurchaseSucceeded || !data) return true;
     const FervoHelper* helper = Parts::FindHelper(mHelperUid);
-    std::shared_ptr<ShopItemData> item = helper ? ShopItemManager::GetInstance()->FindItemForHelper(helper->GetUId(), 0) : nullptr;
+    std::shared_ptr<ShopItemData> item = helper ? ShopItemManager::GetInstance()->FindItemByHelperUid(helper->GetUId(), false) : nullptr;
     if (item && item->GetProductIdText() == static_cast<const char*>(data)) PaloSceneManager::GetInstance()->CloseTopView();
     return true;
 }

@@ -37,9 +37,9 @@ public:
     using PointerCallback = void (*)(void*);
     using PointerValueCallback = void (*)(void*, int32_t);
     using CatalogCallback = void (*)(const StoreProductList*);
-    using PurchaseResultCallback = void (*)(const StoreItem*, int32_t);
+    using PurchaseResultCallback = void (*)(const StoreProductReceiptBase*, int32_t);
     using MobileUserIdCallback = void (*)(int32_t);
-    using RestoredItemCallback = void (*)(const StoreItem*);
+    using RestoredItemCallback = void (*)(int32_t);
 
     OrbixIpspInterface() = default;
     virtual ~OrbixIpspInterface() = default;

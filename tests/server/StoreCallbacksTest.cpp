@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 #include "server/LinkToFacebookIdCommand.h"
 #include "server/StoreCallbacks.h"
+#include "profile/player/StoreProductReceiptBase.h"
 #include "support/RecordingHandler.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST_F(StoreCallbacksTest, EachEventSendsItsMessageWithItsPayload) {
     Zazi::IPSP::StoreProductList empty;
     Zazi::IPSP::StoreProduct coins(nullptr, "Coins", 1, "", "com.zazi.mtx.1", 0.99, "0.99", "0.99");
     Zazi::IPSP::StoreProductList products{&coins};
-    Zazi::IPSP::StoreItem item{"coins.small"};
+    Zazi::IPSP::StoreProductReceiptBase item(1, "", "receipt");
     int marker = 0;
     struct Row {
         const char* mName;
@@ -65,7 +66,7 @@ TEST_F(StoreCallbacksTest, EachEventSendsItsMessageWithItsPayload) {
         {"an empty catalog", [&] { Store::OnStoreCatalog(&empty); }, {Store::kMsgCatalogMissing}, nullptr},
         {"no catalog", [&] { Store::OnStoreCatalog(nullptr); }, {Store::kMsgCatalogMissing}, nullptr},
         {"a purchased item", [&] { Store::OnPurchaseResult(&item, 0); }, {Store::kMsgPurchaseSucceeded}, &item},
-        {"a restored item", [&] { Store::OnRestoredItem(&item); }, {Store::kMsgPurchaseRestored}, &item},
+        {"a restored item", [&] { Store::OnRestoredItem(12); }, {Store::kMsgPurchaseRestored}, reinterpret_cast<void*>(intptr_t{12})},
         {"the fifth callback with nothing", [&] { Store::OnStoreCallback5(nullptr); }, {Store::kMsgStoreReportedNothing}, nullptr},
         {"the fifth callback with something", [&] { Store::OnStoreCallback5(&marker); }, {}, nullptr},
         {"the third callback", [&] { Store::OnStoreCallback3(&marker, 1); }, {}, nullptr},

@@ -91,7 +91,7 @@ const Trace kTeardown = {
     // The audio session made the interruption handler when the first frame started the audio.
     "destroy NotificationManager", "destroy BubbleNotificationManager", "destroy AudioInteruptHandler",
     "destroy RivoriSPManager",
-    "destroy UserProfile", "destroy OneInputTimeLimits", "destroy NavigationManager",
+    "destroy UserProfile", "destroy OneInputTimeLimits", "destroy NavigationManager", "destroy ProductManager",
     "destroy RivoriTelemetryCoordinator", "destroy RivoriPushNotificationListener", "destroy TimeManager",
     "destroy SinglePlayerLeaderboardManager", "destroy JsonSettingsStore", "destroy AdsManager",
     "destroy ClientCapabilitiesMgr", "destroy FervoHelperManager", "destroy FinisherManager", "destroy GoalManager",

@@ -3,7 +3,22 @@
 // exactly when one is set.
 #include "ShellHostFixture.h"
 
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
+#include "profile/player/FervoHelperInventory.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/StoreProductReceiptBase.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneManager.h"
 #include "sdk/core/VantaInfoDictionary.h"
+#include "sdk/store/StoreProduct.h"
+#include "server/StoreCallbacks.h"
+#include "services/store/ProductManager.h"
+#include "services/store/RivoriServiceMessageListener.h"
+#include "services/store/ShopItemManager.h"
 #include "sdk/store/VantaMTXITunes.h"
 #include "sdk/store/VantaReceiptCheck.h"
 #include "sdk/store/VantaStoreProvider.h"
@@ -30,6 +45,47 @@ TEST_F(StoreLaunch, TheStoreRunsOverTheDefaultStoreAndChecksReceiptsWithTheGameS
     ASSERT_NE(url, nullptr);
     EXPECT_STREQ(url, "https://games.example.org/v1/narc/process");
     BackendSettings::SetGameServerHost(before.c_str());
+}
+
+// What a completed purchase grants reaches the running game's wallet and helper inventory, and
+// stays there across a restart: the catalogue reaches the product manager through the
+// social-platform manager, the shop items come from a replaced "ShopItems" container, and the
+// listener's success popup opens over the game.
+TEST_F(StoreLaunch, APurchaseReachesTheWalletAndTheHelperInventoryAndOutlivesARestart) {
+    using namespace Zazi::RivoriApp;
+    Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
+    const Zazi::VududaDezor::FervoHelper* helper = FervoHelperManager::GetInstance()->GetAt(0);
+    ASSERT_NE(helper, nullptr);
+    const int32_t uId = helper->GetUId();
+    const std::string shop = R"({"products": [{"name": "Pack", "productId_iosNA": 41, "productId_iosROW": 41, "available": 1, "prizes": [)"
+                             R"({"type": "coins", "reward": 250}, {"type": "helperUses", "reward": 6, "rewardId": )" + std::to_string(uId) + "}]}]}";
+    const std::u16string wide(shop.begin(), shop.end());
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"ShopItems"));
+    server->MessageSend(ShopItemManager::kMsgContainerReplaced, const_cast<char*>("ShopItems"));
+    ASSERT_EQ(ShopItemManager::GetInstance()->GetAvailableItems().size(), 1u);
+    Zazi::IPSP::StoreProduct product(nullptr, "Pack", 41, "", "com.zazi.mtx.41", 1.99, "$1.99", "$1.99");
+    Zazi::IPSP::StoreProductList catalogue{&product};
+    server->MessageSend(StoreCallbacks::kMsgCatalogArrived, &catalogue);
+    ASSERT_NE(ProductManager::GetInstance()->GetProduct(41), nullptr) << "the application installed the catalogue";
+    EXPECT_EQ(std::string(ShopItemManager::GetInstance()->GetAvailableItems()[0]->GetPriceText().c_str()), "$1.99");
+
+    NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+    const int32_t coins = player->CoinCount();
+    const auto* before = player->GetHelperInventory(uId, false);
+    const int32_t held = before ? before->GetQuantity() : 0;
+    Zazi::IPSP::StoreProductReceiptBase receipt(41, "", "receipt");
+    server->MessageSend(RivoriServiceMessageListener::kMsgPurchaseCompleted, &receipt);
+    EXPECT_EQ(player->CoinCount() - coins, 250);
+    ASSERT_NE(player->GetHelperInventory(uId, false), nullptr);
+    EXPECT_EQ(player->GetHelperInventory(uId, false)->GetQuantity() - held, 6);
+    for (int frame = 0; frame < 10; ++frame) Frame();
+    EXPECT_TRUE(PaloSceneManager::GetInstance()->IsViewOpen(kelvstl::string("Popup_SceneGeneric"))) << "the success popup";
+
+    Relaunch();
+    player = UserProfile::GetInstance()->GetNetworkUserProfile();
+    EXPECT_EQ(player->CoinCount() - coins, 250);
+    ASSERT_NE(player->GetHelperInventory(uId, false), nullptr);
+    EXPECT_EQ(player->GetHelperInventory(uId, false)->GetQuantity() - held, 6);
 }
 
 } // namespace

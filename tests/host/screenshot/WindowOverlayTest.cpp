@@ -28,6 +28,8 @@
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
 #include "screens/hud/PaloSceneGame.h"
+#include "services/store/ProductManager.h"
+#include "services/store/ShopItemManager.h"
 #include "services/ads/UIApplicationDelegateHook.h"
 #include "shell/BaseGameFSM.h"
 #include "shell/GameApplication.h"
@@ -237,9 +239,14 @@ TEST_F(WindowOverlay, AGameWithoutAFinisherEndsWithTheLastChanceOfferWhichTheSto
     // The countdown runs on the game's clock, which the frames step: the screenshots take none of
     // it, however long they take.
     store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherTimeMs", 15000);
-    const std::string shop = R"({"products":[{"productId":77,"unlockId":202,"priceText":"$0.99"}]})";
+    const std::string shop = R"({"products":[{"productId_iosNA":77,"unlockId":202,"available":1}]})";
     const std::u16string wide(shop.begin(), shop.end());
     store->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"ShopItems"));
+    Zazi::RivoriApp::ShopItemManager::GetInstance()->Load();
+    // The store's catalogue prices the finisher's product.
+    Zazi::IPSP::StoreProduct product(nullptr, "Finisher", 77, "", "com.zazi.mtx.77", 0.99, "$0.99", "$0.99");
+    Zazi::IPSP::StoreProductList products{&product};
+    ASSERT_TRUE(Zazi::RivoriApp::ProductManager::GetInstance()->InstallCatalogue(&products));
     Player()->AddUnlock(Zazi::RivoriApp::PaloLayerEndOfGameFinisher::kUnlockLastChanceOffers);
     GstGamePlayState::GetSession()->AddAvailableFinisher(2);
     // The offer needs the platform's services connected: a game server's end point known (a

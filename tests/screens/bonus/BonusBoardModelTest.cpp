@@ -2,7 +2,7 @@
 // its prize, texts and amount text.
 #include "data/json/JsonDomNode.h"
 #include "screens/bonus/BonusBoardFixture.h"
-#include "services/store/PrizeDefinition.h"
+#include "services/store/BonusBoardPrize.h"
 
 #include <iterator>
 #include <set>

@@ -5,7 +5,7 @@
 #include "game/core/RivoriRand.h"
 #include "screens/bonus/BonusBoardFixture.h"
 #include "server/UseFreeSpinCommand.h"
-#include "services/store/PrizeDefinition.h"
+#include "services/store/BonusBoardPrize.h"
 
 #include <algorithm>
 
@@ -258,8 +258,8 @@ TEST_F(BonusBoardSpinsTest, TheVideoMultiplierIsHeldToItsBounds) {
     };
     const Row rows[] = {{0, 0}, {1, 0}, {2, 1}, {10, 9}, {1000000, 9}};
     PutBoards(R"({"a": {"type": "coins", "quantity": 10}})");
-    auto prize = std::make_shared<Zazi::RivoriApp::PrizeDefinition>();
-    prize->ReadFromJson(JsonSettingsStore::GetInstance()->FindNode(u"BonusBoards.a"));
+    auto prize = std::make_shared<Zazi::RivoriApp::BonusBoardPrize>();
+    prize->Read(JsonSettingsStore::GetInstance()->FindNode(u"BonusBoards.a"));
     for (const Row& row : rows) {
         Zazi::RivoriApp::BonusFervoPrizeVm vm;
         Zazi::RivoriApp::BonusPrizeList prizes{prize};

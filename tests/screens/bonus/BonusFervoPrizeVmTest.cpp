@@ -2,14 +2,14 @@
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "screens/bonus/BonusBoardFixture.h"
-#include "services/store/PrizeDefinition.h"
+#include "services/store/BonusBoardPrize.h"
 
 namespace BonusBoardTesting {
 namespace {
 
 using Zazi::RivoriApp::BonusFervoPrizeVm;
 using Zazi::RivoriApp::BonusPrizeList;
-using Zazi::RivoriApp::PrizeDefinition;
+using Zazi::RivoriApp::BonusBoardPrize;
 
 class BonusFervoPrizeVmTest : public BonusBoardFixture {
 protected:
@@ -19,8 +19,8 @@ protected:
         BonusPrizeList prizes;
         Zazi::Json::JsonDomArray* list = JsonSettingsStore::GetInstance()->GetArray(u"BonusBoards.list");
         for (int32_t i = 0; list && i < Zazi::GameFoundation::JsonUtil::GetArraySize(list); ++i) {
-            auto prize = std::make_shared<PrizeDefinition>();
-            prize->ReadFromJson(Zazi::GameFoundation::JsonUtil::GetArrayElement(list, i));
+            auto prize = std::make_shared<BonusBoardPrize>();
+            prize->Read(Zazi::GameFoundation::JsonUtil::GetArrayElement(list, i));
             prizes.push_back(prize);
         }
         return prizes;

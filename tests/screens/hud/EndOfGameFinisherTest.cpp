@@ -15,7 +15,9 @@
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "server/BackendSettings.h"
 #include "services/social/RivoriSPManager.h"
+#include "services/store/ProductManager.h"
 #include "services/store/RivoriServiceMessageListener.h"
+#include "services/store/ShopItemManager.h"
 #include "support/TelemetrySink.h"
 
 #include <functional>
@@ -46,10 +48,14 @@ protected:
         store->SetBool(u"CoreMechanicsCoefficients.LastChanceFinisherEnabled", true);
         store->SetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", 0);
         const Zazi::VududaDezor::FervoHelper* offered = Zazi::RivoriApp::FervoHelperManager::GetInstance()->FindFinisher(kOfferedFinisher);
-        const std::string shop = "{\"products\":[{\"productId\":" + std::to_string(kProduct) +
-                                 ",\"unlockId\":" + std::to_string(offered ? offered->GetUId() : -1) + ",\"priceText\":\"$0.99\"}]}";
+        const std::string shop = "{\"products\":[{\"productId_iosNA\":" + std::to_string(kProduct) +
+                                 ",\"unlockId\":" + std::to_string(offered ? offered->GetUId() : -1) + ",\"available\":1}]}";
         const std::u16string wide(shop.begin(), shop.end());
         store->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"ShopItems"));
+        Zazi::RivoriApp::ShopItemManager::GetInstance()->Load();
+        // The store's catalogue prices the product.
+        Zazi::IPSP::StoreProductList products{&mStoreProduct};
+        Zazi::RivoriApp::ProductManager::GetInstance()->InstallCatalogue(&products);
         Player()->AddUnlock(PaloLayerEndOfGameFinisher::kUnlockLastChanceOffers);
         Player()->AddUnlock(Zazi::RivoriApp::PaloSceneGame::kUnlockFirstGameEnded);
         mSession.AddAvailableFinisher(kOfferedFinisher);
@@ -60,6 +66,8 @@ protected:
         Zazi::RivoriApp::RivoriTelemetryCoordinator::DestroyInstance();
         if (Engine()) Engine()->RemoveHandlerFromAll(&mForwardWait);
         mStoreListener.Unregister();
+        Zazi::RivoriApp::ShopItemManager::DestroyInstance();
+        Zazi::RivoriApp::ProductManager::DestroyInstance();
         Zazi::RivoriApp::RivoriSPManager::DestroyInstance();
         Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("");
         mEngineObject.reset();
@@ -74,6 +82,7 @@ protected:
         return texts;
     }
     RecordingTelemetrySink mTelemetry;
+    Zazi::IPSP::StoreProduct mStoreProduct{nullptr, "Finisher", kProduct, "", "com.zazi.mtx.77", 0.99, "$0.99", "$0.99"};
 
     // A game's engine for the session as it stands, and the overlay with its finisher layer.
     void Start(int32_t mode, int32_t equipped) {

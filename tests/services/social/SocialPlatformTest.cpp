@@ -1,5 +1,6 @@
 // The social-platform manager: the connection state and its messages, the purchase flow between
 // the store messages and the platform interface, and the rewards that are paid once.
+#include "profile/player/StoreProductReceiptBase.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "server/BackendSettings.h"
 #include "server/CommandManager.h"
@@ -187,7 +188,7 @@ TEST_F(SocialPlatform, PurchasesStartOnlyWithAProductAnIdAndANetwork) {
 TEST_F(SocialPlatform, TheDispatchFollowsThePurchaseState) {
     Manager()->Init();
     TakeIds();
-    IPSP::StoreItem item;
+    IPSP::StoreProductReceiptBase item(4, "", "receipt");
     // A transaction while idle is announced as such.
     Server()->MessageSend(StoreCallbacks::kMsgPurchaseSucceeded, &item);
     EXPECT_EQ(TakeIds(), Ids{588});

@@ -264,7 +264,7 @@ TEST_F(TelemetryEventsTest, ThePlayersOptOutStopsEveryEventUntilTheyOptIn) {
 
 TEST_F(TelemetryEventsTest, TheRecordsReportsArriveAsTheirEvents) {
     // The record credits coins, spends them on a helper and grants a level's rewards.
-    mProfile->AddCoins(40, NetworkUserProfile::kReasonFinishingGame, kelvstl::string());
+    mProfile->AddCoins(40, Zazi::RivoriApp::NetworkUserProfile::kReasonFinishingGame, kelvstl::string());
     mProfile->AddCoins(-5, 0, kelvstl::string());
     ASSERT_EQ(mSink.Ids(), std::vector<int32_t>{40011}) << "a debit is not a credit";
     EXPECT_EQ(Describe(mSink.mEvents[0].mPairs[1]), "15:Finishing Game");

@@ -1,0 +1,101 @@
+#include "services/store/BonusBoardPrize.h"
+
+#include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
+#include "profile/player/FervoHelperInventory.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerRecordLinks.h"
+#include "profile/player/UserProfile.h"
+#include "runtime/StringFunctions.h"
+#include "runtime/Trace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+
+bool PrizeTypeIs(const kelvstl::string& text, const char* other) {
+    return text.size() == std::strlen(other) && StdC::Stricmp(text.c_str(), other) == 0;
+}
+
+// Currency kinds of the report.
+constexpr int32_t kCurrencyHelper = 0;
+constexpr int32_t kCurrencySpins = 1;
+constexpr int32_t kCurrencyGoldRushGames = 2;
+
+void LogPrizeCurrency(int32_t kind, int32_t id, int32_t amount) {
+    if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry) {
+        const CurrencyItem item{kind, id, amount};
+        telemetry->LogCurrencyChange(&item, 1, BonusBoardPrize::kDailyBonusReason);
+    }
+}
+
+} // namespace
+
+void BonusBoardPrize::Read(Json::JsonDomNode* node) {
+    *this = BonusBoardPrize();
+    if (!JsonUtil::AsObject(node)) return;
+    JsonUtil::GetString(JsonUtil::GetMember(node, "image"), mImage);
+    JsonUtil::GetString(JsonUtil::GetMember(node, "name"), mName);
+    JsonUtil::GetString(JsonUtil::GetMember(node, "type"), mType);
+    JsonUtil::GetString(JsonUtil::GetMember(node, "imageBg"), mImageBg);
+    JsonUtil::GetInt(JsonUtil::GetMember(node, "uId"), mUId);
+    if (IsType("powerup") || IsType("finisher")) JsonUtil::GetString(JsonUtil::GetMember(node, "imageBGTint"), mImageBGTint);
+    JsonUtil::GetInt64(JsonUtil::GetMember(node, "quantity"), mQuantity);
+}
+
+bool BonusBoardPrize::IsType(const char* type) const { return type && PrizeTypeIs(mType, type); }
+
+bool BonusBoardPrize::Grant() const {
+    if (!UserProfile::HasInstance()) return false;
+    NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+    if (!player) return false;
+    // Premium-board time is a duration in milliseconds and may pass the 32-bit range; the record
+    // ignores a negative one.
+    if (IsType("time")) {
+        if (mQuantity < 0) return false;
+        player->ResetDailyBonusBoard(mQuantity);
+        return true;
+    }
+    if (mQuantity < 0 || mQuantity > std::numeric_limits<int32_t>::max()) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, "BonusBoardPrize", 0, "A prize of %lld is out of range", static_cast<long long>(mQuantity));
+        return false;
+    }
+    const int32_t amount = static_cast<int32_t>(mQuantity);
+    if (IsType("powerup") || IsType("finisher")) {
+        const VududaDezor::FervoHelper* helper = FervoHelperManager::GetInstance()->FindByDefinition(mUId);
+        VududaDezor::FervoHelperInventory* inventory = helper ? player->GetHelperInventory(helper->GetUId(), true) : nullptr;
+        if (!inventory) return false;
+        inventory->AddQuantity(amount);
+        LogPrizeCurrency(kCurrencyHelper, mUId, amount);
+    } else if (IsType("coins")) {
+        player->AddCoins(amount, kDailyBonusReason, kelvstl::string());
+    } else if (IsType("spin")) {
+        player->AddSpins(amount);
+        LogPrizeCurrency(kCurrencySpins, mUId, amount);
+    } else if (IsType("unlock")) {
+        player->AddUnlock(mUId != 0 ? mUId : amount);
+    } else if (IsType("energy")) {
+        player->AddEnergy(amount);
+    } else if (IsType("energyMax")) {
+        player->AddEnergyMax(amount);
+    } else if (IsType("energyRecharge")) {
+        player->AddEnergy(static_cast<int32_t>(std::min<int64_t>(
+            std::numeric_limits<int32_t>::max(), static_cast<int64_t>(amount) + player->GetEnergyMax() - player->GetPlayerDataEnergy())));
+    } else if (IsType("goldRushGame")) {
+        player->AddGoldRushGames(amount);
+        LogPrizeCurrency(kCurrencyGoldRushGames, mUId, amount);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace Zazi::RivoriApp

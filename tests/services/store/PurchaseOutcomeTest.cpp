@@ -1,0 +1,299 @@
+// The purchase-outcome listener: what each completed, failed, restored or refused purchase grants
+// the player and shows, with the store products and the shop catalogue of the test; and the
+// whole road from a scripted platform store through the SDK's wrapper and the social-platform
+// manager to the player's wallet and helper inventory.
+#include "profile/player/FervoHelperInventory.h"
+#include "runtime/ICoreAllocator.h"
+#include "profile/player/StoreProductReceiptBase.h"
+#include "sdk/wrapper/ZaziSPWrapper.h"
+#include "server/StoreCallbacks.h"
+#include "services/social/RivoriSPManager.h"
+#include "support/StoreEconomyScope.h"
+#include "support/StoreScope.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Listener = Zazi::RivoriApp::RivoriServiceMessageListener;
+using TestSupport::StoreEconomyScope;
+
+// Product 3: coins 100 + 20 and the unlock of power-up 401; 5: spins 5 + 2; 6: an energy
+// refill; 8: energyMax 2; 9: four uses of finisher 402; 10: no prizes; 11: only prizes of no
+// known kind; 13: a negative coin amount; 20 sells in the shop but the store does not know it;
+// the store knows 12, which no shop item sells.
+const std::string kShop = R"({"products": [
+    {"name": "Coins and power-up", "productId_iosNA": 3, "available": 1, "helpTitle": "STRID_PACK", "analyticsCostInPennies": 499,
+     "prizes": [{"type": "coins", "reward": 100, "rewardBonus": 20}, {"type": "unlock", "rewardId": 401}]},
+    {"name": "Spins", "productId_iosNA": 5, "available": 1, "prizes": [{"type": "spins", "reward": 5, "rewardBonus": 2, "rewardId": 77}]},
+    {"name": "Refill", "productId_iosNA": 6, "available": 1, "prizes": [{"type": "energyRecharge"}]},
+    {"name": "More energy", "productId_iosNA": 8, "available": 1, "prizes": [{"type": "energyMax", "reward": 2}]},
+    {"name": "Finisher uses", "productId_iosNA": 9, "available": 1, "prizes": [{"type": "helperUses", "reward": 4, "rewardId": 402}]},
+    {"name": "Empty", "productId_iosNA": 10, "available": 1, "prizes": []},
+    {"name": "Strange", "productId_iosNA": 11, "available": 1, "prizes": [{"type": "gems", "reward": 9}]},
+    {"name": "Negative", "productId_iosNA": 13, "available": 1, "prizes": [{"type": "coins", "reward": -50}]},
+    {"name": "Not sold", "productId_iosNA": 20, "available": 1, "prizes": [{"type": "coins", "reward": 5}]}]})";
+
+class PurchaseOutcomeTest : public ::testing::Test {
+protected:
+    PurchaseOutcomeTest() : mEconomy(kShop) {
+        mEconomy.SetProducts({{3, "$4.99"}, {5, "$0.99"}, {6, "$1.99"}, {8, "$2.99"}, {9, "$3.99"}, {10, "$0.49"},
+                              {11, "$0.59"}, {12, "$0.69"}, {13, "$0.79"}});
+        Player()->SetPlayerDataInt(u"Energy", 3);
+        Player()->SetPlayerDataInt(u"EnergyMax", 10);
+    }
+    static Zazi::RivoriApp::NetworkUserProfile* Player() { return StoreEconomyScope::Player(); }
+    void Complete(int32_t index, uint32_t message = Listener::kMsgPurchaseCompleted) {
+        Zazi::IPSP::StoreProductReceiptBase receipt(index, "", "receipt");
+        StoreEconomyScope::Server()->MessageSend(message, &receipt);
+    }
+    void Fail(const int32_t* code) { StoreEconomyScope::Server()->MessageSend(Listener::kMsgPurchaseFailed, const_cast<int32_t*>(code)); }
+    std::vector<std::string> PopupHeaders() const {
+        std::vector<std::string> headers;
+        for (const auto& popup : mEconomy.mServices.mPopups) headers.push_back(popup.mHeader);
+        return headers;
+    }
+
+    StoreEconomyScope mEconomy;
+};
+
+TEST_F(PurchaseOutcomeTest, EachProductGrantsItsPrizes) {
+    struct Row {
+        const char* mCase;
+        int32_t mIndex;
+        int32_t mCoins;
+        int32_t mSpins;
+        int32_t mEnergy;
+        int32_t mPowerUps;
+        int32_t mFinishers;
+        bool mGranted;
+        const char* mPopup;
+        int32_t mOutcome;
+    };
+    const Row rows[] = {
+        {"coins with a bonus and a new power-up", 3, 120, 0, 0, 3, 0, true, "STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", Listener::kOutcomeSuccess},
+        {"spins with a bonus", 5, 0, 7, 0, 0, 0, true, "STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", Listener::kOutcomeSuccess},
+        {"an energy refill to the full bar", 6, 0, 0, 7, 0, 0, true, "STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", Listener::kOutcomeSuccess},
+        {"energyMax raises the energy", 8, 0, 0, 2, 0, 0, true, "STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", Listener::kOutcomeSuccess},
+        {"helper uses", 9, 0, 0, 0, 0, 4, true, "STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", Listener::kOutcomeSuccess},
+        {"no prizes: kept, not granted", 10, 0, 0, 0, 0, 0, false, "STRID_CORE_POPUP_NETWORKERROR_TITLE", Listener::kOutcomeFailedNetwork},
+        {"no prize of a known kind", 11, 0, 0, 0, 0, 0, false, "STRID_CORE_POPUP_NETWORKERROR_TITLE", Listener::kOutcomeFailedNetwork},
+        {"no shop item: kept, not granted", 12, 0, 0, 0, 0, 0, false, "STRID_CORE_POPUP_NETWORKERROR_TITLE", Listener::kOutcomeFailedNetwork},
+        {"a negative amount takes nothing away", 13, 0, 0, 0, 0, 0, true, "STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", Listener::kOutcomeSuccess},
+        {"a product the store does not know", 20, 0, 0, 0, 0, 0, false, "STRID_CORE_NOINTERNET", Listener::kOutcomeFailedNetwork},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mCase);
+        Player()->SetPlayerDataInt(u"Energy", 3);
+        const int32_t coins = Player()->CoinCount();
+        const int32_t spins = Player()->GetSpins();
+        const int32_t energy = Player()->GetPlayerDataEnergy();
+        const int32_t powerUps = StoreEconomyScope::Held(StoreEconomyScope::kPowerUp);
+        const int32_t finishers = StoreEconomyScope::Held(StoreEconomyScope::kFinisher);
+        mEconomy.mServices.mPopups.clear();
+        mEconomy.mServices.mIapResults.clear();
+        mEconomy.TakeScreenMessages();
+        const int saves = mEconomy.mServices.mSaves;
+
+        Complete(row.mIndex);
+        EXPECT_EQ(Player()->CoinCount() - coins, row.mCoins);
+        EXPECT_EQ(Player()->GetSpins() - spins, row.mSpins);
+        EXPECT_EQ(Player()->GetPlayerDataEnergy() - energy, row.mEnergy);
+        EXPECT_EQ(StoreEconomyScope::Held(StoreEconomyScope::kPowerUp) - powerUps, row.mPowerUps);
+        EXPECT_EQ(StoreEconomyScope::Held(StoreEconomyScope::kFinisher) - finishers, row.mFinishers);
+        const auto heard = mEconomy.TakeScreenMessages();
+        const bool announced = !heard.empty() && heard.front() == std::make_pair(Listener::kMsgProductGranted, intptr_t{row.mIndex});
+        EXPECT_EQ(announced, row.mGranted) << "593 tells the screens of a grant only";
+        EXPECT_EQ(PopupHeaders(), std::vector<std::string>{row.mPopup});
+        ASSERT_EQ(mEconomy.mServices.mIapResults.size(), 1u);
+        EXPECT_EQ(mEconomy.mServices.mIapResults[0], std::make_pair(row.mOutcome, std::to_string(row.mIndex)));
+        EXPECT_EQ(mEconomy.mServices.mSaves, saves + 1) << "the game data is saved after every completed purchase";
+    }
+}
+
+TEST_F(PurchaseOutcomeTest, AFirstPurchaseRecordsTheSpendingAndASecondOfTheSameUnlockShowsNothing) {
+    mEconomy.mCommands.Clear();
+    Complete(3);
+    EXPECT_TRUE(Player()->IsUnlocked(StoreEconomyScope::kPowerUp));
+    EXPECT_TRUE(Player()->IsUnlocked(Listener::kUnlockRealMoneyPurchase));
+    ASSERT_EQ(mEconomy.mCommands.CountOfType(Zazi::RivoriApp::PlayerCommand::kUpdateSpenderData), 1);
+    for (const Zazi::RivoriApp::PlayerCommand& command : mEconomy.mCommands.mCommands) {
+        if (command.GetType() == Zazi::RivoriApp::PlayerCommand::kUpdateSpenderData) EXPECT_EQ(command.FindField("AmtSpent")->mValue, 499);
+    }
+    ASSERT_EQ(mEconomy.mServices.mPopups.size(), 1u);
+    // The popup names the item by its help title, substituted once: the body's other
+    // directives stay as they are.
+    EXPECT_EQ(mEconomy.mServices.mPopups[0].mContent, "You bought text of STRID_PACK. %d stays as it is.");
+    EXPECT_TRUE(mEconomy.mServices.mPopups[0].mContentIsText);
+    EXPECT_EQ(mEconomy.mServices.mPopups[0].mCloseMessage, Listener::kMsgSuccessPopupClosed);
+    ASSERT_EQ(mEconomy.mServices.mCurrency.size(), 1u);
+    EXPECT_EQ(mEconomy.mServices.mCurrency[0].mValue, 3);
+    EXPECT_EQ(mEconomy.mServices.mCurrency[0].mItems[0].mId, StoreEconomyScope::kPowerUp);
+
+    // The same product again: the coins still come, the unlock gives no uses a second time,
+    // nothing is shown and no spending is recorded; the store is still told.
+    const int32_t coins = Player()->CoinCount();
+    mEconomy.mServices.mPopups.clear();
+    mEconomy.TakeScreenMessages();
+    Complete(3);
+    EXPECT_EQ(Player()->CoinCount() - coins, 120);
+    EXPECT_EQ(StoreEconomyScope::Held(StoreEconomyScope::kPowerUp), 3);
+    EXPECT_TRUE(mEconomy.mServices.mPopups.empty());
+    EXPECT_EQ(mEconomy.mCommands.CountOfType(Zazi::RivoriApp::PlayerCommand::kUpdateSpenderData), 1);
+    EXPECT_EQ(mEconomy.TakeScreenMessages().size(), 1u) << "593 is still sent";
+}
+
+TEST_F(PurchaseOutcomeTest, ARestoreAddsOnlyTheUnlocksAndTheRestorePopupFollowsItsRequest) {
+    const int32_t coins = Player()->CoinCount();
+    StoreEconomyScope::Server()->MessageSend(Zazi::RivoriApp::StoreCallbacks::kMsgPurchaseRestored, reinterpret_cast<void*>(intptr_t{3}));
+    EXPECT_TRUE(Player()->IsUnlocked(StoreEconomyScope::kPowerUp));
+    EXPECT_EQ(Player()->CoinCount(), coins);
+    EXPECT_EQ(StoreEconomyScope::Held(StoreEconomyScope::kPowerUp), 0) << "a restore gives back the unlock, not its uses";
+    EXPECT_TRUE(mEconomy.mServices.mPopups.empty());
+    EXPECT_TRUE(mEconomy.mServices.mIapResults.empty());
+
+    const struct {
+        uint32_t mMessage;
+        void* mPayload;
+        std::vector<std::string> mPopups;
+    } steps[] = {
+        {Listener::kMsgRestoreFinished, nullptr, {}},
+        {Listener::kMsgRestorePopupRequest, reinterpret_cast<void*>(intptr_t{1}), {}},
+        {Listener::kMsgRestoreFinished, nullptr, {"STRID_CORE_STORE_RESTORETITLE"}},
+        {Listener::kMsgRestoreFinishedEmpty, nullptr, {"STRID_CORE_STORE_RESTORETITLE"}},
+        {Listener::kMsgRestorePopupRequest, nullptr, {}},
+        {Listener::kMsgRestoreFinishedEmpty, nullptr, {}},
+    };
+    for (const auto& step : steps) {
+        mEconomy.mServices.mPopups.clear();
+        StoreEconomyScope::Server()->MessageSend(step.mMessage, step.mPayload);
+        EXPECT_EQ(PopupHeaders(), step.mPopups) << step.mMessage;
+    }
+}
+
+TEST_F(PurchaseOutcomeTest, FailuresAreLoggedAndShownByTheirCode) {
+    struct Row {
+        bool mHasCode;
+        int32_t mCode;
+        int32_t mOutcome;
+        const char* mText;
+        std::vector<std::string> mPopups;
+    };
+    const Row rows[] = {
+        {false, 0, Listener::kOutcomeFailedNetwork, "Network-Failure", {"STRID_CORE_NOINTERNET"}},
+        {true, 11, Listener::kOutcomeCancelled, "11", {}},
+        {true, 9, Listener::kOutcomeAskToBuy, "9", {"STRID_CORE_POPUP_PURCHASE_DEFERREDSTATE_TITLE"}},
+        {true, 4, Listener::kOutcomeCancelled, "4", {"STRID_CORE_STORE_PURCHASECANCELED_TITLE"}},
+        {true, 3, Listener::kOutcomeFailedNetwork, "3", {"STRID_CORE_POPUP_NETWORKERROR_TITLE"}},
+        {true, 10, Listener::kOutcomeFailedNetwork, "10", {"STRID_CORE_POPUP_NETWORKERROR_TITLE"}},
+    };
+    for (const Row& row : rows) {
+        mEconomy.mServices.mPopups.clear();
+        mEconomy.mServices.mIapResults.clear();
+        Fail(row.mHasCode ? &row.mCode : nullptr);
+        ASSERT_EQ(mEconomy.mServices.mIapResults.size(), 1u) << row.mText;
+        EXPECT_EQ(mEconomy.mServices.mIapResults[0], std::make_pair(row.mOutcome, std::string(row.mText)));
+        EXPECT_EQ(PopupHeaders(), row.mPopups) << row.mText;
+        for (const auto& popup : mEconomy.mServices.mPopups) EXPECT_EQ(popup.mCloseMessage, Listener::kMsgProblemPopupClosed);
+    }
+    // A completed purchase without its receipt is ignored entirely.
+    mEconomy.mServices.mIapResults.clear();
+    StoreEconomyScope::Server()->MessageSend(Listener::kMsgPurchaseCompleted, nullptr);
+    EXPECT_TRUE(mEconomy.mServices.mIapResults.empty());
+}
+
+// The whole road: a scripted platform store sells product 3; the SDK's wrapper hands the checked
+// receipt to the game's callbacks, the social-platform manager announces it (a purchase arriving
+// while none runs, 588), and the listener grants it and lets the store finish it. A purchase the
+// game cannot grant stays in the store's queue, to be resumed at a later start.
+class StoreRoad : public ::testing::Test {
+protected:
+    StoreRoad() : mEconomy(kShop) {
+        Zazi::ZaziSP::ZaziSPWrapper::SetPurchaseResultCallback(&Zazi::RivoriApp::StoreCallbacks::OnPurchaseResult);
+        Zazi::ZaziSP::ZaziSPWrapper::SetRestoredItemCallback(&Zazi::RivoriApp::StoreCallbacks::OnRestoredItem);
+        Zazi::RivoriApp::RivoriSPManager::GetInstance()->Init();
+        mStore.Provider().mSandbox = true;
+        mStore.Provider().AddProduct("com.zazi.mtx.10", 0.49);
+    }
+    ~StoreRoad() override {
+        if (Zazi::ZaziSP::ZaziSPWrapper::HasInstance()) Zazi::ZaziSP::ZaziSPWrapper::GetInstance()->Shutdown();
+        Zazi::ZaziSP::ZaziSPWrapper::DestroyInstance();
+        Zazi::RivoriApp::RivoriSPManager::DestroyInstance();
+        Zazi::ZaziSP::ZaziSPWrapper::ReleaseAll();
+    }
+    void Launch() {
+        mStore.Launch();
+        Zazi::ZaziSP::ZaziSPWrapper::GetInstance()->Init(Zazi::Allocator::GetDefaultAllocator());
+        // The wrapper grants only products of its catalogue.
+        Zazi::ZaziSP::ZaziSPWrapper::GetInstance()->RefreshCatalog();
+        Frames();
+    }
+    static void Frames() {
+        for (int frame = 0; frame < 10; ++frame) {
+            TestSupport::StoreScope::Pump();
+            StoreEconomyScope::Server()->ProcessQueue();
+        }
+    }
+    size_t Pending() const { return TestSupport::StoreScope::Store()->getPendingTransactions().size(); }
+
+    StoreEconomyScope mEconomy;
+    TestSupport::StoreScope mStore;
+};
+
+TEST_F(StoreRoad, APurchaseFromTheStoreReachesTheWalletOnceAndIsFinished) {
+    struct Row {
+        const char* mCase;
+        TestSupport::ScriptedStoreProvider::Outcome mOutcome;
+        int32_t mCoins;
+    };
+    const Row rows[] = {
+        {"bought", TestSupport::ScriptedStoreProvider::kPurchased, 120},
+        {"delivered twice", TestSupport::ScriptedStoreProvider::kDeliveredTwice, 120},
+        {"cancelled", TestSupport::ScriptedStoreProvider::kCancelled, 0},
+        {"failed", TestSupport::ScriptedStoreProvider::kFailed, 0},
+        {"deferred", TestSupport::ScriptedStoreProvider::kDeferred, 0},
+    };
+    bool launched = false;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mCase);
+        mStore.Provider().mOutcomes["com.zazi.mtx.3"] = row.mOutcome;
+        if (!launched) Launch();
+        launched = true;
+        mEconomy.SetProducts({{3, "$4.99"}});
+        mEconomy.mServices.mIapResults.clear();
+        const int32_t coins = StoreEconomyScope::Player()->CoinCount();
+        Zazi::ZaziSP::ZaziSPWrapper::GetInstance()->PurchaseItem(3);
+        Frames();
+        EXPECT_EQ(StoreEconomyScope::Player()->CoinCount() - coins, row.mCoins);
+        if (row.mCoins) {
+            ASSERT_EQ(mEconomy.mServices.mIapResults.size(), 1u);
+            EXPECT_EQ(mEconomy.mServices.mIapResults[0].first, Listener::kOutcomeFailedServer) << "a purchase while none runs is logged as 588's";
+        } else {
+            // No purchase runs on the social-platform manager's side, so its failure is not
+            // passed on; the listener's answers to failures have their own table above.
+            EXPECT_TRUE(mEconomy.mServices.mIapResults.empty());
+        }
+        EXPECT_EQ(Pending(), 0u) << "granted purchases and failures are both finished";
+    }
+}
+
+TEST_F(StoreRoad, APurchaseTheCatalogueCannotGrantIsKeptForALaterStart) {
+    mStore.Provider().mOutcomes["com.zazi.mtx.10"] = TestSupport::ScriptedStoreProvider::kPurchased;
+    Launch();
+    mEconomy.SetProducts({{10, "$0.49"}});
+    const int32_t coins = StoreEconomyScope::Player()->CoinCount();
+    Zazi::ZaziSP::ZaziSPWrapper::GetInstance()->PurchaseItem(10);
+    Frames();
+    EXPECT_EQ(StoreEconomyScope::Player()->CoinCount(), coins);
+    EXPECT_EQ(Pending(), 1u) << "the store keeps what was not granted";
+    ASSERT_FALSE(mEconomy.mServices.mIapResults.empty());
+    EXPECT_EQ(mEconomy.mServices.mIapResults.back().first, Listener::kOutcomeFailedNetwork) << "and it is no success";
+    // A new start finds it among the purchases to resume.
+    mStore.Relaunch();
+    EXPECT_EQ(TestSupport::StoreScope::Store()->getRecoveredTransactions().size(), 1u);
+}
+
+} // namespace
