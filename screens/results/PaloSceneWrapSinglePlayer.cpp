@@ -29,7 +29,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/PaloView.h"
-#include "screens/results/PaloLayer2xCoins.h"
+#include "screens/framework/PaloLayer2xCoins.h"
 #include "screens/results/ResultsScreenSupport.h"
 #include "services/ads/AdsManager.h"
 #include "services/social/FacebookManager.h"

@@ -1,6 +1,6 @@
 #include "screens/results/ResultsScreenReaders.h"
 
-#include "screens/results/PaloLayer2xCoins.h"
+#include "screens/framework/PaloLayer2xCoins.h"
 #include "screens/framework/PaloLayerLevelCard.h"
 #include "screens/framework/PaloLayerStoreBundleElement.h"
 #include "screens/results/PaloSceneLevelUp.h"

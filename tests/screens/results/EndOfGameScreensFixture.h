@@ -13,7 +13,7 @@
 #include "profile/player/PlayerGameEnd.h"
 #include "screens/framework/PaloLayerProgressTimer.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
-#include "screens/results/PaloLayer2xCoins.h"
+#include "screens/framework/PaloLayer2xCoins.h"
 #include "screens/results/PaloSceneLevelUp.h"
 #include "screens/results/PaloSceneNextLevelPopup.h"
 #include "screens/results/ResultsScreenReaders.h"

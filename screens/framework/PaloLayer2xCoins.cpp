@@ -1,4 +1,4 @@
-#include "screens/results/PaloLayer2xCoins.h"
+#include "screens/framework/PaloLayer2xCoins.h"
 
 namespace Zazi::RivoriApp {
 
