@@ -24,7 +24,7 @@ PALO_SCREEN_READER(PaloLayerTournamentsPlayerRankItem);
 
 namespace Screens = TournamentScreens;
 
-bool PaloLayerTournamentsPlayerRankItem::IsRegistered() {
+bool PaloLayerTournamentsPlayerRankItem::IsReaderRegistered() {
     return !sPaloScreenReaderEntry_PaloLayerTournamentsPlayerRankItem.className.empty();
 }
 

@@ -32,7 +32,7 @@ public:
     static constexpr int32_t kNameLength = 10;
     static constexpr int32_t kTaskPointsScored = 1;
 
-    static bool IsRegistered();
+    static bool IsReaderRegistered();
 
     // The current tournament's standings from the server: the top rows (top) or the whole
     // list. Nothing without a current tournament or once its prize is collected; false then.

@@ -41,7 +41,7 @@ const Tournament* TournamentOfEntry(const TournamentEntry* entry) {
 
 } // namespace
 
-bool PaloSceneTournamentClaimSharePopup::IsRegistered() {
+bool PaloSceneTournamentClaimSharePopup::IsReaderRegistered() {
     return !sPaloScreenReaderEntry_PaloSceneTournamentClaimSharePopup.className.empty();
 }
 
@@ -139,6 +139,8 @@ void PaloSceneTournamentClaimSharePopup::ShowTrophy() {
 }
 
 void PaloSceneTournamentClaimSharePopup::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
+    // The tap sounds first: closing frees this popup inside its own touch.
+    PaloScreenWidget::OnTouch(sender, type);
     if (sender && type == palo2d::ui::Widget::TouchEventType::ENDED) {
         if (sender == mCloseButton) {
             PaloSceneManager::GetInstance()->CloseTopView();
@@ -149,7 +151,6 @@ void PaloSceneTournamentClaimSharePopup::OnTouch(palo2d::Ref* sender, palo2d::ui
             ClaimOrShare();
         }
     }
-    PaloScreenWidget::OnTouch(sender, type);
 }
 
 void PaloSceneTournamentClaimSharePopup::ClaimOrShare() {

@@ -35,7 +35,7 @@ public:
     static constexpr int32_t kStepOpened = 1;
     static constexpr int32_t kStepClaimed = 2;
 
-    static bool IsRegistered();
+    static bool IsReaderRegistered();
     // The trophy place of a position: 1 gold for the first, 3 bronze from the bronze range's
     // first position on, 2 silver otherwise (also when the tournament has no bronze range).
     static int32_t PlaceOf(const Tournament& tournament, int32_t position);

@@ -27,7 +27,7 @@ PALO_SCREEN_READER(PaloSceneTournamentInfoPopupView);
 
 namespace Screens = TournamentScreens;
 
-bool PaloSceneTournamentInfoPopupView::IsRegistered() {
+bool PaloSceneTournamentInfoPopupView::IsReaderRegistered() {
     return !sPaloScreenReaderEntry_PaloSceneTournamentInfoPopupView.className.empty();
 }
 
@@ -182,6 +182,8 @@ void PaloSceneTournamentInfoPopupView::FillRequiredPowerUps() {
 }
 
 void PaloSceneTournamentInfoPopupView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
+    // The tap sounds first: closing frees this popup inside its own touch.
+    PaloScreenWidget::OnTouch(sender, type);
     if (sender && type == palo2d::ui::Widget::TouchEventType::ENDED) {
         if (sender == mCloseButton) {
             PaloSceneManager::GetInstance()->CloseTopView();
@@ -190,7 +192,6 @@ void PaloSceneTournamentInfoPopupView::OnTouch(palo2d::Ref* sender, palo2d::ui::
             Screens::PostViewChange("PUSelection");
         }
     }
-    PaloScreenWidget::OnTouch(sender, type);
 }
 
 } // namespace Zazi::RivoriApp

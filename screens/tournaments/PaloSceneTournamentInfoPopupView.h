@@ -28,7 +28,7 @@ public:
     static constexpr const char* kAnimWithoutPowerUps = "animation_WithoutPU";
     static constexpr unsigned int kMsgOpened = 936;
 
-    static bool IsRegistered();
+    static bool IsReaderRegistered();
     // The icon slots (0 to 2) the required power-ups take: two fill the second and third, one
     // or three start at the first.
     static int32_t FirstPowerUpSlot(int32_t count) { return count == 2 ? 1 : 0; }

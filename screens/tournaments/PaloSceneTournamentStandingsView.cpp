@@ -26,7 +26,7 @@ PALO_SCREEN_READER(PaloSceneTournamentStandingsView);
 
 namespace Screens = TournamentScreens;
 
-bool PaloSceneTournamentStandingsView::IsRegistered() {
+bool PaloSceneTournamentStandingsView::IsReaderRegistered() {
     return !sPaloScreenReaderEntry_PaloSceneTournamentStandingsView.className.empty();
 }
 
@@ -92,6 +92,8 @@ void PaloSceneTournamentStandingsView::AttachToScene() {
                               kMsgConnectionChanged});
     mRetries = 0;
     mRetryInMs = 0;
+    mShown = false;
+    mTieBreakerDue = false;
     if (mStandingsPanel) mStandingsPanel->setVisible(true);
     ShowEmptyState(nullptr);
     mEntry = StatsManager::GetInstance()->FindEntryForStatus();
@@ -143,7 +145,14 @@ void PaloSceneTournamentStandingsView::ShowEmptyState(const char* textId) {
     if (textId) mEmptyText->setString(textId, false);
 }
 
-void PaloSceneTournamentStandingsView::OnViewShown() { OfferClaim(); }
+void PaloSceneTournamentStandingsView::OnViewShown() {
+    mShown = true;
+    OfferClaim();
+    if (mTieBreakerDue) {
+        mTieBreakerDue = false;
+        PaloSceneManager::GetInstance()->ShowViewByName(kTieBreakerPopup, nullptr);
+    }
+}
 
 void PaloSceneTournamentStandingsView::OfferClaim() {
     if (!mEntry || !mEntry->mIsFinished || !mEntry->mInMedalRange) return;
@@ -164,6 +173,8 @@ void PaloSceneTournamentStandingsView::OnViewHidden() {
                                 kMsgConnectionChanged});
     Unregister();
     mRetryInMs = 0;
+    mShown = false;
+    mTieBreakerDue = false;
     mStandings = nullptr;
     if (mStandingsPanel) mStandingsPanel->setVisible(false);
 }
@@ -204,7 +215,12 @@ bool PaloSceneTournamentStandingsView::HandleMessage(unsigned int id, void* data
         OnStandingsReply(reinterpret_cast<intptr_t>(data) != 0);
         TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
         if (status) {
-            if (status->HasTieBreakRival()) PaloSceneManager::GetInstance()->ShowViewByName(kTieBreakerPopup, nullptr);
+            // A popup opened while the scene change into this view still runs would be closed
+            // by it: the tie-breaker then waits for the end of the opening.
+            if (status->HasTieBreakRival()) {
+                if (mShown) PaloSceneManager::GetInstance()->ShowViewByName(kTieBreakerPopup, nullptr);
+                else mTieBreakerDue = true;
+            }
             status->mImprovedBest = false;
         }
         break;

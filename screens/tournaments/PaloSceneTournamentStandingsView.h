@@ -53,7 +53,7 @@ public:
 
     using Rows = TournamentStatus::StandingList;
 
-    static bool IsRegistered();
+    static bool IsReaderRegistered();
 
     // Adds the gap row where players are left out (a running tournament of more than ten
     // players with fewer rows than players), before a detached own row or at the end; the row
@@ -112,6 +112,9 @@ private:
     Rows* mStandings = nullptr;
     int32_t mRetries = 0;
     int32_t mRetryInMs = 0;
+    // The opening has finished; a tie-breaker due before waits for it.
+    bool mShown = false;
+    bool mTieBreakerDue = false;
     kelvstl::string mEmptyStateText;
 };
 

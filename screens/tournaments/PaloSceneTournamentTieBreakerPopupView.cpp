@@ -19,7 +19,7 @@ PALO_SCREEN_READER(PaloSceneTournamentTieBreakerPopupView);
 
 namespace Screens = TournamentScreens;
 
-bool PaloSceneTournamentTieBreakerPopupView::IsRegistered() {
+bool PaloSceneTournamentTieBreakerPopupView::IsReaderRegistered() {
     return !sPaloScreenReaderEntry_PaloSceneTournamentTieBreakerPopupView.className.empty();
 }
 
@@ -84,12 +84,12 @@ void PaloSceneTournamentTieBreakerPopupView::OnViewShown() {
 }
 
 void PaloSceneTournamentTieBreakerPopupView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
+    // The tap sounds first: without the way-out animation the popup closes, and is freed, at once.
+    PaloScreenWidget::OnTouch(sender, type);
     if (sender && sender == mContinueButton && type == palo2d::ui::Widget::TouchEventType::ENDED) {
-        // Without the way-out animation the popup closes at once.
         Screens::PlayStep(this, GetTimeline(), kSceneFile, HasWon() ? kAnimPlayer1Out : kAnimPlayer2Out, false,
                           [this](const kelvstl::string& name) { OnAnimationFinished(name); });
     }
-    PaloScreenWidget::OnTouch(sender, type);
 }
 
 void PaloSceneTournamentTieBreakerPopupView::OnAnimationFinished(const kelvstl::string& name) {

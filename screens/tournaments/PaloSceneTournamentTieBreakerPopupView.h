@@ -28,7 +28,7 @@ public:
     static constexpr const char* kSoundWon = "SFX_UI_TiebreakerWon";
     static constexpr const char* kSoundLost = "SFX_UI_TiebreakerLost";
 
-    static bool IsRegistered();
+    static bool IsReaderRegistered();
 
     void LoadMembers() override;
     void OnViewUnload() override;

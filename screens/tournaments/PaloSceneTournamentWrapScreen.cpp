@@ -105,7 +105,7 @@ VududaDezor::FervoGameSession* TWrapSession() { return ProfileGameSession::Attac
 PaloSceneTournamentWrapScreen::PaloSceneTournamentWrapScreen() = default;
 PaloSceneTournamentWrapScreen::~PaloSceneTournamentWrapScreen() = default;
 
-bool PaloSceneTournamentWrapScreen::IsRegistered() { return !sPaloScreenReaderEntry_PaloSceneTournamentWrapScreen.className.empty(); }
+bool PaloSceneTournamentWrapScreen::IsReaderRegistered() { return !sPaloScreenReaderEntry_PaloSceneTournamentWrapScreen.className.empty(); }
 
 const char* PaloSceneTournamentWrapScreen::StepAnimation(int32_t step) {
     return step >= 0 && step < kTWrapStepCount ? kTWrapStepAnimations[step] : nullptr;

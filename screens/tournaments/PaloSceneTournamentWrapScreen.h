@@ -84,7 +84,7 @@ public:
 
     PaloSceneTournamentWrapScreen();
     ~PaloSceneTournamentWrapScreen() override;
-    static bool IsRegistered();
+    static bool IsReaderRegistered();
     // The animation of a step; null for steps without one.
     static const char* StepAnimation(int32_t step);
     static TournamentWrapFigures ReadLastGame();

@@ -37,7 +37,7 @@ bool WebPathIs(const kelvstl::string& path, const char* name) { return strcasecm
 
 } // namespace
 
-bool PaloSceneTournamentsWebView::IsRegistered() { return !sPaloScreenReaderEntry_PaloSceneTournamentsWebView.className.empty(); }
+bool PaloSceneTournamentsWebView::IsReaderRegistered() { return !sPaloScreenReaderEntry_PaloSceneTournamentsWebView.className.empty(); }
 
 const char16_t* PaloSceneTournamentsWebView::BaseAddressKey(intptr_t purpose) {
     switch (purpose) {
@@ -157,8 +157,9 @@ void PaloSceneTournamentsWebView::OnViewUnload() {
 }
 
 void PaloSceneTournamentsWebView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
-    if (sender && sender == mCloseButton && type == palo2d::ui::Widget::TouchEventType::ENDED) PaloSceneManager::GetInstance()->CloseTopView();
+    // The tap sounds first: closing frees this popup inside its own touch.
     PaloScreenWidget::OnTouch(sender, type);
+    if (sender && sender == mCloseButton && type == palo2d::ui::Widget::TouchEventType::ENDED) PaloSceneManager::GetInstance()->CloseTopView();
 }
 
 } // namespace Zazi::RivoriApp

@@ -47,7 +47,7 @@ public:
     static constexpr const char* kRefusedText = "STRID_CORE_TOURNAMENTS_PAGEUNAVAILABLE";
     static constexpr int32_t kTokenLifetimeSeconds = 3600;
 
-    static bool IsRegistered();
+    static bool IsReaderRegistered();
     // The data-store key of a purpose's base address; null for any purpose outside 0 to 3.
     static const char16_t* BaseAddressKey(intptr_t purpose);
     // RFC 3986: every byte but letters, digits and "-._~" as %XX.

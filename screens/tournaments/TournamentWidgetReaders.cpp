@@ -23,10 +23,10 @@ bool TournamentWidgetReadersRegistered() {
            PaloLayerTournamentsEventsItem::IsReaderRegistered() && PaloLayerTournamentsLoading::IsRegistered() &&
            PaloLayerTournamentsLobby::IsRegistered() && PaloSceneTournamentsView::IsRegistered() &&
            PaloLayerTournamentButton::IsRegistered() && PaloLayerTournamentsHUDView::IsReaderRegistered() &&
-           PaloLayerTournamentsPlayerRankItem::IsRegistered() && PaloSceneTournamentStandingsView::IsRegistered() &&
-           PaloSceneTournamentTieBreakerPopupView::IsRegistered() && PaloSceneTournamentWrapScreen::IsRegistered() &&
-           PaloSceneTournamentInfoPopupView::IsRegistered() && PaloSceneTournamentClaimSharePopup::IsRegistered() &&
-           PaloSceneTournamentsWebView::IsRegistered();
+           PaloLayerTournamentsPlayerRankItem::IsReaderRegistered() && PaloSceneTournamentStandingsView::IsReaderRegistered() &&
+           PaloSceneTournamentTieBreakerPopupView::IsReaderRegistered() && PaloSceneTournamentWrapScreen::IsReaderRegistered() &&
+           PaloSceneTournamentInfoPopupView::IsReaderRegistered() && PaloSceneTournamentClaimSharePopup::IsReaderRegistered() &&
+           PaloSceneTournamentsWebView::IsReaderRegistered();
 }
 
 } // namespace Zazi::RivoriApp
