@@ -479,22 +479,7 @@ void PaloSceneWrapSinglePlayer::OpenFollowUp(int32_t action) {
 }
 
 void PaloSceneWrapSinglePlayer::ShowFinisherSharePopup() {
-    VududaDezor::FervoHelper* finisher = WrapSession()->GetPreviousFinisher();
-    auto* info = new (std::nothrow) PaloSocialPopUpInfo();
-    if (!info) {
-        mRequestedAction = ActionAfterShare();
-        return;
-    }
-    info->type = SocialPopupType::Share;
-    info->title = "STRID_HELPERS_SHAREFINISHER_TITLE";
-    info->image = finisher->GetIconPath();
-    info->imageResourceType = 1;
-    info->infoText = "STRID_CORE_SHAREFIN_TEXT";
-    info->primaryButtonText = "STRID_CORE_LEADERBOARD_SHARE";
-    info->extraText = GetLocalizedText(finisher->GetName().c_str());
-    info->link = FacebookManager::GetAppPageLink();
-    // The popup owns the record from here on.
-    PaloSceneManager::GetInstance()->ShowViewByName(kSocialPopup, info);
+    if (!PaloSceneHelpers::ShowFinisherSharePopup(WrapSession()->GetPreviousFinisher())) mRequestedAction = ActionAfterShare();
 }
 
 void PaloSceneWrapSinglePlayer::OnPopupClosed(const kelvstl::string& popupName) {

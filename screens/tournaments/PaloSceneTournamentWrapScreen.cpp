@@ -33,7 +33,6 @@
 #include "screens/framework/PaloLayerProgressTimer.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
-#include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/PaloView.h"
 #include "screens/tournaments/PaloLayerTournamentTieBreakerTarget.h"
 #include "screens/tournaments/PaloLayerTournamentsPlayerRankItem.h"
@@ -612,22 +611,7 @@ void PaloSceneTournamentWrapScreen::ShowLeavingPopup(int32_t step) {
 
 void PaloSceneTournamentWrapScreen::ShowFinisherSharePopup() {
     VududaDezor::FervoGameSession* session = TWrapSession();
-    VududaDezor::FervoHelper* finisher = session ? session->GetPreviousFinisher() : nullptr;
-    auto* info = finisher && PaloSceneManager::GetInstance()->HasView(kSocialPopup) ? new (std::nothrow) PaloSocialPopUpInfo() : nullptr;
-    if (!info) {
-        mPopupStep = PopupAfterShare();
-        return;
-    }
-    info->type = SocialPopupType::Share;
-    info->title = "STRID_HELPERS_SHAREFINISHER_TITLE";
-    info->image = finisher->GetIconPath();
-    info->imageResourceType = 1;
-    info->infoText = "STRID_CORE_SHAREFIN_TEXT";
-    info->primaryButtonText = "STRID_CORE_LEADERBOARD_SHARE";
-    info->extraText = GetLocalizedText(finisher->GetName().c_str());
-    info->link = FacebookManager::GetAppPageLink();
-    // The popup owns the record from here on.
-    PaloSceneManager::GetInstance()->ShowViewByName(kSocialPopup, info);
+    if (!PaloSceneHelpers::ShowFinisherSharePopup(session ? session->GetPreviousFinisher() : nullptr)) mPopupStep = PopupAfterShare();
 }
 
 void PaloSceneTournamentWrapScreen::OnPopupClosed(const kelvstl::string& popupName) {

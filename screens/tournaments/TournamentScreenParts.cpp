@@ -2,7 +2,6 @@
 
 #include "app/AssetMisses.h"
 #include "app/KillSwitches.h"
-#include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -48,33 +47,10 @@ void SetRawText(palo2d::ui::Text* text, const kelvstl::string& value) {
 
 bool PlayStep(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const char* sceneFile, const kelvstl::string& name,
               bool loop, const std::function<void(const kelvstl::string&)>& finished) {
-    if (!node || !timeline || !timeline->hasAnyAnimationInfo() || !timeline->hasAnimationInfo(name)) {
-        ReportMiss(sceneFile, name.c_str());
-        if (finished) finished(name);
-        return false;
-    }
-    node->stopAllActions();
-    node->runAction(timeline);
-    timeline->play(name, loop ? -1 : 0);
-    timeline->setAnimationStartedCallback([](kelvstl::string) {});
-    if (!finished) {
-        timeline->setAnimationFinishedCallback({});
-        return true;
-    }
-    timeline->setAnimationFinishedCallback([timeline, node, name, finished](kelvstl::string) {
-        // The step may play the next animation on this timeline (replacing this very callback)
-        // or close the view from inside the timeline's own step: what it needs is copied out,
-        // and both objects stay alive until the frame ends.
-        const kelvstl::string played = name;
-        const std::function<void(const kelvstl::string&)> step = finished;
-        timeline->retain();
-        timeline->autorelease();
-        node->retain();
-        node->autorelease();
-        timeline->setAnimationFinishedCallback({});
-        step(played);
-    });
-    return true;
+    if (PlayTimelineStep(node, timeline, name, loop, finished)) return true;
+    ReportMiss(sceneFile, name.c_str());
+    if (finished) finished(name);
+    return false;
 }
 
 void Send(unsigned int id, void* data) {

@@ -31,6 +31,7 @@
 #include "screens/tournaments/PaloLayerTournamentsItemView.h"
 #include "screens/tournaments/PaloLayerTournamentsLobby.h"
 #include "screens/tournaments/PaloLayerTournamentsPlayerRankItem.h"
+#include "screens/tournaments/PaloSceneTournamentClaimSharePopup.h"
 #include "screens/tournaments/PaloSceneTournamentInfoPopupView.h"
 #include "screens/tournaments/PaloSceneTournamentStandingsView.h"
 #include "screens/tournaments/PaloSceneTournamentTieBreakerPopupView.h"
@@ -341,6 +342,22 @@ TEST_F(TournamentsInWindowTest, AGameEndsOnTheWrapScreenWhoseStandingsTieBreaker
     Shoot("tournaments-9-information.png", 0, 0, width, height, kJoinGreen);
     ClickNode(info()->GetCloseButton());
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return !scenes->IsViewOpen(PaloSceneTournamentInfoPopupView::kViewName); }));
+    Pump(10);
+
+    // The claim popup, as the standings open it for an ended tournament in the prize ranges
+    // (this one runs on, so it is opened by name): claim, then the share offer, which closes it.
+    scenes->ShowViewByName(PaloSceneTournamentClaimSharePopup::kViewName, standings()->GetEntry());
+    auto claim = [] { return PopupNode<PaloSceneTournamentClaimSharePopup>(PaloSceneTournamentClaimSharePopup::kViewName); };
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return claim() != nullptr && !scenes->IsTransitionBusy(); }));
+    Pump(90);
+    EXPECT_EQ(claim()->GetPlace(), 2) << "the fourth of a tournament without a bronze range is silver";
+    Shoot("tournaments-9b-claim.png", 0, 0, width, height, kJoinGreen);
+    ClickNode(claim()->GetClaimButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return claim()->GetCloseButton()->isVisible(); })) << "the close button a second after the claim";
+    Pump(20);
+    Shoot("tournaments-9c-claimed.png", 0, 0, width, height, kJoinGreen);
+    ClickNode(claim()->GetShareButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !scenes->IsViewOpen(PaloSceneTournamentClaimSharePopup::kViewName); })) << "the share closes it";
     Pump(10);
 
     // Back: to the lobby, whose grand-master button opens the page in the browser.
