@@ -7,7 +7,6 @@
 
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonUtil.h"
-#include "data/savegame/Base64.h"
 #include "palo/widgets/UIScrollViewExtended.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentStanding.h"
