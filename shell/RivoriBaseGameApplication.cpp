@@ -1,5 +1,7 @@
 #include "shell/RivoriBaseGameApplication.h"
 
+#include "palo/runtime/AutoreleasePool.h"
+
 #include "app/AppUtilities.h"
 #include "app/AssetMisses.h"
 #include "app/Atlas.h"
@@ -539,6 +541,10 @@ void RivoriBaseGameApplication::Shutdown() {
         mStateMachine = nullptr;
         StartupManagers::Record("destroy", "GameAppFSM");
     }
+    // What the last frame and the screens' unloading autoreleased goes now, while the text
+    // library its labels' fonts were made with is still there: an outline font released after
+    // that library has ended cannot free its stroker.
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
     StartupManagers::Shutdown(StartupManagers::Id::TextGenerator);
     if (mPhysicalKeyboard) mPhysicalKeyboard->RemoveKeyListener(KeyboardEventListener::GetInstance());
     if (mTouchscreen) {

@@ -1,6 +1,6 @@
 #pragma once
-// The offer to double a game's coins by watching a rewarded video, nested in the results screens
-// ("FileNode_2XCoins") of the single-player game and of a battle.
+// The offer to double a game's coins by watching a rewarded video, nested in the end-of-game
+// screens ("FileNode_2XCoins"): the single-player results, a battle's and a tournament's.
 #include "screens/framework/PaloScreenWidget.h"
 
 #include <cstdint>
@@ -9,7 +9,7 @@ namespace Zazi::RivoriApp {
 
 // Stand-in until the ads screens land: no rewarded video can be offered yet, so the layer keeps
 // the amount and the offer's state it is given and stays hidden; the doubling itself (message 541)
-// is the results screens' and is built.
+// is the end-of-game screens' and is built.
 class PaloLayer2xCoins : public PaloScreenWidget<PaloLayer2xCoins> {
 public:
     static constexpr int32_t kVariantPlain = 1;

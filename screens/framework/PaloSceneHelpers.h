@@ -125,6 +125,9 @@ bool OpenWebAddress(const kelvstl::string& address);
 
 // ---- Screen shortcuts --------------------------------------------------------------------------
 void ShowLevelUpPopup();
+// The social popup's share of the finisher the game used (its icon, name and the game's page);
+// false, and nothing opened, without a finisher or the popup's view.
+bool ShowFinisherSharePopup(VududaDezor::FervoHelper* finisher);
 // Locks or unlocks the buttons of the menu background's header (back button and purses).
 void SetHeaderButtonsEnabled(bool enabled);
 // Nothing for an amount below 1; a null node flies the coins from (0, 0).

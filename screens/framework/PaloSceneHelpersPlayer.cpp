@@ -15,6 +15,10 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
 #include "server/CommandManager.h"
+#include "app/TextFormatting.h"
+#include "game/powerups/FervoHelper.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
+#include "services/social/FacebookManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/social/ViralPopupManager.h"
 
@@ -169,6 +173,24 @@ void GetNewHelpersSeen(kelvstl::vector<int32_t>& ids) {
 }
 
 void ShowLevelUpPopup() { PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string("Popup_LevelUp"), nullptr); }
+
+bool ShowFinisherSharePopup(VududaDezor::FervoHelper* finisher) {
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    if (!finisher || !scenes->HasView(PaloSceneSocialPopup::kViewName)) return false;
+    auto* info = new (std::nothrow) PaloSocialPopUpInfo();
+    if (!info) return false;
+    info->type = SocialPopupType::Share;
+    info->title = "STRID_HELPERS_SHAREFINISHER_TITLE";
+    info->image = finisher->GetIconPath();
+    info->imageResourceType = 1;
+    info->infoText = "STRID_CORE_SHAREFIN_TEXT";
+    info->primaryButtonText = "STRID_CORE_LEADERBOARD_SHARE";
+    info->extraText = GetLocalizedText(finisher->GetName().c_str());
+    info->link = FacebookManager::GetAppPageLink();
+    // The popup owns the record from here on.
+    scenes->ShowViewByName(PaloSceneSocialPopup::kViewName, info);
+    return true;
+}
 
 void SetHeaderButtonsEnabled(bool enabled) {
     if (!PaloSceneManager::HasInstance()) return;

@@ -8,6 +8,33 @@
 
 namespace Zazi::RivoriApp {
 
+bool PlayTimelineStep(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name, bool loop,
+                      const std::function<void(const kelvstl::string&)>& finished) {
+    if (!node || !timeline || !timeline->hasAnyAnimationInfo() || !timeline->hasAnimationInfo(name)) return false;
+    node->stopAllActions();
+    node->runAction(timeline);
+    timeline->play(name, loop ? -1 : 0);
+    if (!finished) {
+        timeline->setAnimationFinishedCallback({});
+        return true;
+    }
+    timeline->setAnimationStartedCallback([](kelvstl::string) {});
+    timeline->setAnimationFinishedCallback([timeline, node, name, finished](kelvstl::string) {
+        // The step may play the next animation on this timeline (replacing this very callback)
+        // or close the view from inside the timeline's own step: what it needs is copied out,
+        // and both objects stay alive until the frame ends.
+        const kelvstl::string played = name;
+        const std::function<void(const kelvstl::string&)> step = finished;
+        timeline->retain();
+        timeline->autorelease();
+        node->retain();
+        node->autorelease();
+        timeline->setAnimationFinishedCallback({});
+        step(played);
+    });
+    return true;
+}
+
 PaloScreenWidgetBase::~PaloScreenWidgetBase() { ReleaseTimeline(); }
 
 palo2d::ui::Widget::TouchCallback PaloScreenWidgetBase::findTouchCallback(const kelvstl::string& callBackName) {

@@ -11,6 +11,7 @@
 #include "runtime/IHandler.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 
+#include <functional>
 #include <new>
 
 namespace palostudio::timeline {
@@ -18,6 +19,13 @@ class ActionTimeline;
 }
 
 namespace Zazi::RivoriApp {
+
+// Plays the named animation of the timeline on the node, once or (loop) without end. With a
+// finished step, the step runs once with the played name when the animation ends; without one,
+// no earlier step is left to run. False, and nothing played or run, when the timeline cannot
+// play it: the caller reports the miss and moves its screen on.
+bool PlayTimelineStep(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name, bool loop,
+                      const std::function<void(const kelvstl::string&)>& finished);
 
 // What the screen classes share beyond their own class: the tap sound, the member lookup and the
 // timeline of the class's scene file.

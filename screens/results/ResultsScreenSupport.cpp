@@ -10,6 +10,7 @@
 #include "services/social/FacebookManager.h"
 #include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
+#include "screens/framework/PaloScreenWidget.h"
 
 namespace Zazi::RivoriApp::ResultsScreens {
 
@@ -35,30 +36,10 @@ void ReportMissingAnimation(const char* screen, const kelvstl::string& name) {
 
 bool PlayStep(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const char* screen,
               const kelvstl::string& name, bool loop, const std::function<void(const kelvstl::string&)>& finished) {
-    if (!node || !timeline || !timeline->hasAnyAnimationInfo() || !timeline->hasAnimationInfo(name)) {
-        ReportMissingAnimation(screen, name);
-        if (finished) finished(name);
-        return false;
-    }
-    node->stopAllActions();
-    node->runAction(timeline);
-    timeline->play(name, loop ? -1 : 0);
-    if (!finished) return true;
-    timeline->setAnimationStartedCallback([](kelvstl::string) {});
-    timeline->setAnimationFinishedCallback([timeline, node, name, finished](kelvstl::string) {
-        // The step may play the next animation on this timeline, replacing this very callback,
-        // or close the view from inside the timeline's own step: what it needs is copied out and
-        // both objects stay alive until the frame ends.
-        const kelvstl::string played = name;
-        const std::function<void(const kelvstl::string&)> step = finished;
-        timeline->retain();
-        timeline->autorelease();
-        node->retain();
-        node->autorelease();
-        timeline->setAnimationFinishedCallback({});
-        step(played);
-    });
-    return true;
+    if (PlayTimelineStep(node, timeline, name, loop, finished)) return true;
+    ReportMissingAnimation(screen, name);
+    if (finished) finished(name);
+    return false;
 }
 
 palo2d::Node* BuildForView(PaloView* view, const kelvstl::string& file, const palo2d::Size& size) {

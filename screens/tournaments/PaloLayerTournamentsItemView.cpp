@@ -16,6 +16,7 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/tournaments/PaloLayerTournamentTieBreakerTarget.h"
+#include "screens/tournaments/PaloSceneTournamentStandingsView.h"
 #include "screens/tournaments/TournamentScreenParts.h"
 #include "services/ads/AdsManager.h"
 
@@ -86,8 +87,6 @@ void PaloLayerTournamentsItemView::LoadMembers() {
     if (!GetTimeline()) Screens::ReportMiss(kSceneFile, "timeline");
     mMode = kModeLobby;
     if (mStatePanel) mStatePanel->addClickEventListener([](palo2d::Ref*) { Screens::PlaySound(kLockedSound); });
-    // The refresh button asks the standings scene for its rows again; that scene comes with the
-    // standings screens, and until then the button has nothing to ask.
 }
 
 void PaloLayerTournamentsItemView::OnViewUnload() {
@@ -98,6 +97,7 @@ void PaloLayerTournamentsItemView::OnViewUnload() {
     mStatePanel = nullptr;
     mTimerNode = nullptr;
     mEntry = nullptr;
+    mStandingsScene = nullptr;
     Unregister();
     PaloScreenWidget::OnViewUnload();
 }
@@ -245,6 +245,8 @@ void PaloLayerTournamentsItemView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widg
             Screens::BackToMainMenuOffline();
         } else if (sender == mActionButton || sender == mBackgroundButton) {
             OnAction();
+        } else if (sender == mRefreshButton && mMode == kModeStandings && mStandingsScene) {
+            mStandingsScene->RefreshStandings();
         } else if (sender == mInfoButton) {
             PaloSceneManager::GetInstance()->ShowViewByName(kInfoPopup, mEntry);
         }

@@ -22,6 +22,7 @@ class Text;
 
 namespace Zazi::RivoriApp {
 
+class PaloSceneTournamentStandingsView;
 class TournamentEntry;
 
 class PaloLayerTournamentsItemView : public PaloScreenWidget<PaloLayerTournamentsItemView>,
@@ -72,6 +73,8 @@ public:
     TournamentEntry* GetEntry() const { return mEntry; }
     void SetMode(int32_t mode) { mMode = mode; }
     int32_t GetMode() const { return mMode; }
+    // The standings scene the card heads, whose rows its refresh button asks for again.
+    void SetStandingsScene(PaloSceneTournamentStandingsView* scene) { mStandingsScene = scene; }
 
     void Refresh();
     // The main button's effect for the entry's state.
@@ -109,6 +112,7 @@ private:
     palo2d::ui::Button* mRefreshButton = nullptr;
     int32_t mTickAccumulator = 0;
     int32_t mMode = kModeLobby;
+    PaloSceneTournamentStandingsView* mStandingsScene = nullptr;
     kelvstl::string mLastAnimation;
 };
 

@@ -8,10 +8,17 @@
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace Zazi::Messaging {
 class IHandler;
+}
+namespace palo2d::ui {
+class Text;
+}
+namespace palostudio::timeline {
+class ActionTimeline;
 }
 
 namespace Zazi::RivoriApp::TournamentScreens {
@@ -25,6 +32,21 @@ T* Find(palo2d::Node* root, const char* name, const char* sceneFile) {
     if (!found) ReportMiss(sceneFile, name);
     return found;
 }
+
+// The decimal text of a whole number.
+kelvstl::string Decimal(int64_t value);
+// A prize's positions: "4" for one position, "2-5" for several.
+kelvstl::string FormatPositionRange(int32_t lowest, int32_t highest);
+
+// A text shown as it stands (a name, a number), never looked up as a string id; null: nothing.
+void SetRawText(palo2d::ui::Text* text, const kelvstl::string& value);
+
+// Plays the named animation of the timeline on the node, once or (loop) without end. With a
+// finished step, the step runs with the name when the animation ends, or at once (the miss
+// reported) when the timeline cannot play it: a screen waiting for that end still moves on.
+// False when it could not play.
+bool PlayStep(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const char* sceneFile, const kelvstl::string& name,
+              bool loop, const std::function<void(const kelvstl::string&)>& finished);
 
 void Send(unsigned int id, void* data = nullptr);
 void Post(unsigned int id);

@@ -34,6 +34,23 @@ Paint::Canvas CupIcon() {
     return canvas;
 }
 
+// A trophy cup of a medal's metal, without the disc: the standings rows' small trophies and the
+// claim popup's large one.
+Paint::Canvas MedalCup(const Paint::Colour& metal, uint32_t size) {
+    Paint::Canvas canvas(size, size);
+    const float k = static_cast<float>(size) / 100.0f;
+    const Paint::Fill fill = Paint::VerticalGradient(Paint::Lighter(metal, 0.4f), Paint::Darker(metal, 0.35f), 10 * k, 90 * k);
+    Paint::FillRoundedRect(canvas, {22 * k, 10 * k, 56 * k, 38 * k}, 14 * k, fill);
+    Paint::FillEllipse(canvas, 50 * k, 46 * k, 22 * k, 14 * k, fill);
+    Paint::FillRect(canvas, {44 * k, 56 * k, 12 * k, 18 * k}, fill);
+    Paint::FillRoundedRect(canvas, {28 * k, 72 * k, 44 * k, 16 * k}, 4 * k, fill);
+    Paint::StrokeCircle(canvas, 20 * k, 26 * k, 10 * k, 5 * k, Paint::Darker(metal, 0.2f));
+    Paint::StrokeCircle(canvas, 80 * k, 26 * k, 10 * k, 5 * k, Paint::Darker(metal, 0.2f));
+    Paint::FillStar(canvas, 50 * k, 28 * k, 10 * k, 4.5f * k, 5, 0, Paint::Solid(Paint::Lighter(metal, 0.7f)));
+    Paint::Glow(canvas, 40 * k, 20 * k, 14 * k, Paint::WithAlpha(Paint::Palette::kWhite, 0.35f));
+    return canvas;
+}
+
 // The icon a card shows when the server names a picture the game does not have: a tick.
 Paint::Canvas CheckIcon() {
     Paint::Canvas canvas(100, 100);
@@ -64,6 +81,14 @@ std::vector<SheetPicture> TournamentPictures() {
     pictures.push_back(TournamentPicture(CheckIcon(), "Common/Tournament_IconCheck.png"));
     pictures.push_back(TournamentPicture(Strip(Paint::Palette::kPurple), "Scene_Tournaments/Tournament_StripCheck.png"));
     pictures.push_back(TournamentPicture(Strip(Paint::Palette::kDarkBlue), "Scene_Tournaments/Tournament_Strip_Blue.png"));
+    const Paint::Colour silver{0.78f, 0.8f, 0.86f, 1.0f};
+    const Paint::Colour bronze{0.8f, 0.5f, 0.26f, 1.0f};
+    pictures.push_back(TournamentPicture(MedalCup(Paint::Palette::kGold, 48), "Common/trophy_golden.png"));
+    pictures.push_back(TournamentPicture(MedalCup(silver, 48), "Common/trophy_silver.png"));
+    pictures.push_back(TournamentPicture(MedalCup(bronze, 48), "Common/trophy_bronze.png"));
+    pictures.push_back(TournamentPicture(MedalCup(Paint::Palette::kGold, 160), "Common/trophy-cup_gold.png"));
+    pictures.push_back(TournamentPicture(MedalCup(silver, 160), "Common/trophy-cup_silver.png"));
+    pictures.push_back(TournamentPicture(MedalCup(bronze, 160), "Common/trophy-cup_bronze.png"));
     return pictures;
 }
 

@@ -188,6 +188,13 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                                   "ScrollView_ProfileImage", "DummyScrollItem", "FileNode_Scrim"}},
         {"PaloSceneAchievements", {"ScrollView_Achievements_extended", "Panel_DummyAchievementItem"}},
         {"PaloSceneMessages", {"ScrollView_Messages_extended", "Panel_DummyInboxItem", "Text_NoMessages"}},
+        {"WrapScreenTournaments",
+         {"Button_Tournaments", "Button_Retry", "Button_Share", "ProjectNode_LastGameXP", "Text_Rank", "Panel_Rank", "Panel_NoNetwork",
+          "Panel_HighScore", "Panel_ObjectiveScore", "FileNode_2XCoins", "Panel_Touch_Absorb", "Sprite_Finsher"}},
+        {"TournamentsStandings",
+         {"ScrollView_TourStandings_extended", "Dummy_ProjectNode_PlayerRank", "ProjectNode_TournamentItemDetails", "ProjectNode_NetworkLoader",
+          "Text_SilverRange", "Text_BronzeCoinPrize", "Text_NoStandings"}},
+        {"Popup_TournamentsWebView", {"Panel_WebView", "Button_Close", "Text_WebStatus"}},
     };
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
