@@ -11,6 +11,10 @@
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 #include "sdk/push/VantaPushOrraImpl.h"
 #include "sdk/tracking/VantaTargetedCrossPromotionImpl.h"
+#include "sdk/tracking/VantaTrackingEventWrangler.h"
+#include "sdk/tracking/VantaTrackingThreadProxy.h"
+#include "sdk/tracking/VantaTrackingVentrixImpl.h"
+#include "sdk/tracking/VantaTrackingWrangler.h"
 
 #include "platform/NotificationCenter.h"
 #include "sdk/store/VantaMTXITunes.h"
@@ -157,6 +161,8 @@ void VantaComponentManager::teardown() {
 
 // ---- the core ----
 
+std::shared_ptr<VantaBaseCore> VantaBaseCore::getExistingInstance() { return Slot().mCore; }
+
 std::shared_ptr<VantaBaseCore> VantaBaseCore::getInstance() {
     CoreSlot& slot = Slot();
     if (slot.mCore) return slot.mCore;
@@ -208,9 +214,15 @@ void VantaBaseCore::initialize() {
     m_componentManager->registerComponent(std::make_shared<VantaMTXITunes>(), VantaMTXITunes::kComponentId);
     // The tracking family, registered by class in its fixed order (front, backend service,
     // targeting tags, event wrangler, server-to-server service) so that its life cycle runs in
-    // that order; the ones not built yet are left out.
+    // that order.
+    VantaComponentManager::registerClass(VantaTrackingWrangler::kClassName, &VantaTrackingWrangler::create);
+    m_componentManager->registerComponentClass(VantaTrackingWrangler::kClassName, VantaTracking::kComponentId);
+    VantaComponentManager::registerClass(VantaTrackingVentrixComponent::kClassName, &VantaTrackingVentrixComponent::create);
+    m_componentManager->registerComponentClass(VantaTrackingVentrixComponent::kClassName, VantaTrackingVentrixImpl::kComponentId);
     VantaComponentManager::registerClass(VantaTargetedCrossPromotionImpl::kClassName, &VantaTargetedCrossPromotionImpl::create);
     m_componentManager->registerComponentClass(VantaTargetedCrossPromotionImpl::kClassName, VantaTargetedCrossPromotion::kComponentId);
+    VantaComponentManager::registerClass(VantaTrackingEventWrangler::kClassName, &VantaTrackingEventWrangler::create);
+    m_componentManager->registerComponentClass(VantaTrackingEventWrangler::kClassName, VantaTrackingEventWrangler::kComponentId);
 }
 
 void VantaBaseCore::loadConfiguration() {

@@ -12,6 +12,8 @@
 #include "sdk/push/VantaPushOrraImpl.h"
 #include "sdk/store/VantaMTXITunes.h"
 #include "sdk/tracking/VantaTargetedCrossPromotionImpl.h"
+#include "sdk/tracking/VantaTrackingEventWrangler.h"
+#include "sdk/tracking/VantaTrackingVentrixImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +100,9 @@ TEST_F(VantaCoreTest, TheBuiltInComponentsComeFirstInTheirOwnOrder) {
                                                VantaPersistenceServiceImpl::kComponentId, VantaNetworkImpl::kComponentId,
                                                VantaVentrixIdManagerImpl::kComponentId, VantaVentrixEnvironmentImpl::kComponentId, VantaVentrixNetworkImpl::kComponentId,
                                                VantaOperationalTelemetryDispatchImpl::kComponentId, VantaPushOrra::kComponentId, VantaMTXITunes::kComponentId,
-                                               VantaTargetedCrossPromotion::kComponentId, "com.zazi.vanta.test.tracking"};
+                                               VantaTracking::kComponentId, VantaTrackingVentrixImpl::kComponentId,
+                                               VantaTargetedCrossPromotion::kComponentId, VantaTrackingEventWrangler::kComponentId,
+                                               "com.zazi.vanta.test.tracking"};
     EXPECT_EQ(ids, expected);
 }
 
