@@ -12,6 +12,7 @@
 #include "sdk/push/VantaPushOrraImpl.h"
 #include "sdk/tracking/VantaTargetedCrossPromotionImpl.h"
 #include "sdk/tracking/VantaTrackingEventWrangler.h"
+#include "sdk/tracking/VantaTrackingS2SImpl.h"
 #include "sdk/tracking/VantaTrackingThreadProxy.h"
 #include "sdk/tracking/VantaTrackingVentrixImpl.h"
 #include "sdk/tracking/VantaTrackingWrangler.h"
@@ -223,6 +224,8 @@ void VantaBaseCore::initialize() {
     m_componentManager->registerComponentClass(VantaTargetedCrossPromotionImpl::kClassName, VantaTargetedCrossPromotion::kComponentId);
     VantaComponentManager::registerClass(VantaTrackingEventWrangler::kClassName, &VantaTrackingEventWrangler::create);
     m_componentManager->registerComponentClass(VantaTrackingEventWrangler::kClassName, VantaTrackingEventWrangler::kComponentId);
+    VantaComponentManager::registerClass(VantaTrackingS2SComponent::kClassName, &VantaTrackingS2SComponent::create);
+    m_componentManager->registerComponentClass(VantaTrackingS2SComponent::kClassName, VantaTrackingS2SImpl::kComponentId);
 }
 
 void VantaBaseCore::loadConfiguration() {

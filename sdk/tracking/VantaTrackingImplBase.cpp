@@ -15,6 +15,8 @@
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 
 #include <algorithm>
+#include <mutex>
+#include <random>
 #include <cstring>
 #include <strings.h>
 
@@ -25,6 +27,22 @@ namespace {
 VantaLogImpl& TrackLog() { return VantaLog::getComponent(); }
 
 constexpr const char* kTrackingEnabledFlagKey = "trackingEnabledFlag";
+constexpr const char* kInstallIdKey = "installId";
+
+} // namespace
+
+struct VantaTrackingImplBase::TrackingObservers {
+    std::mutex mLock;
+    std::vector<VantaTrackingImplBase*> mOwners;
+    bool mRegistered = false;
+};
+
+VantaTrackingImplBase::TrackingObservers& VantaTrackingImplBase::EnvironmentObservers() {
+    static TrackingObservers observers;
+    return observers;
+}
+
+namespace {
 
 } // namespace
 
@@ -61,13 +79,24 @@ VantaTrackingImplBase::VantaTrackingImplBase(const char* className)
     const std::string name = className ? className : "";
     const std::string prefix = "VantaTracking";
     m_name = name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : name;
-    // The notification centre is the main thread's: the observation is made here, where the
-    // registry makes the component, and "observing" below only says whether it is acted on.
-    Brasq::NotificationCenter::AddObserver(kVantaEnvironmentStartupRequestsFinished, &VantaTrackingImplBase::onEnvironmentNotification,
-                                           &m_observation);
+    // The notification centre is the main thread's, and an implementation may end on the
+    // tracking worker: one observation, made once on the main thread where the registry makes
+    // the components, serves them all; "observing" below says whether one acts on it.
+    TrackingObservers& observers = EnvironmentObservers();
+    std::lock_guard<std::mutex> guard(observers.mLock);
+    observers.mOwners.push_back(this);
+    if (!observers.mRegistered) {
+        observers.mRegistered = true;
+        Brasq::NotificationCenter::AddObserver(kVantaEnvironmentStartupRequestsFinished, &VantaTrackingImplBase::onEnvironmentNotification,
+                                               &observers);
+    }
 }
 
-VantaTrackingImplBase::~VantaTrackingImplBase() { Brasq::NotificationCenter::RemoveObserver(&m_observation); }
+VantaTrackingImplBase::~VantaTrackingImplBase() {
+    TrackingObservers& observers = EnvironmentObservers();
+    std::lock_guard<std::mutex> guard(observers.mLock);
+    observers.mOwners.erase(std::remove(observers.mOwners.begin(), observers.mOwners.end(), this), observers.mOwners.end());
+}
 
 double VantaTrackingImplBase::now() { return VantaMainRunLoop::dateNow(); }
 
@@ -114,6 +143,11 @@ std::optional<std::string> VantaTrackingImplBase::defaultTrackingEnableFlag() co
 std::shared_ptr<VantaPersistenceImpl> VantaTrackingImplBase::persistence(int32_t storage) const {
     if (!canReachComponents()) return nullptr;
     return VantaPersistenceService::getPersistenceForVantaComponent(getComponentId(), storage);
+}
+
+std::shared_ptr<VantaPersistenceImpl> VantaTrackingImplBase::installIdStore() const {
+    if (!canReachComponents()) return nullptr;
+    return VantaPersistenceService::getPersistenceForVantaComponent(VantaTracking::kComponentId, kVantaStorageDocument);
 }
 
 void VantaTrackingImplBase::logEvent(const std::string& type, const ::Json::Value& parameters) {
@@ -301,15 +335,21 @@ void VantaTrackingImplBase::dropSessions(const std::vector<VantaTrackingSession>
 void VantaTrackingImplBase::addObserverForVentrixEnvironmentUpdateFinished() { m_observing = true; }
 
 void VantaTrackingImplBase::onEnvironmentNotification(void* context) {
-    VantaTrackingImplBase* self = static_cast<Observation*>(context)->mOwner;
+    auto* observers = static_cast<TrackingObservers*>(context);
     const ::Json::Value* info = VantaNotificationInfo::current();
-    ::Json::Value userInfo = info ? *info : ::Json::Value();
-    std::weak_ptr<VantaTrackingImplBase> weak = self->weak_from_this();
-    // Only while some tracking component holds the worker; the notice is acted on there.
+    const ::Json::Value userInfo = info ? *info : ::Json::Value();
+    std::vector<std::weak_ptr<VantaTrackingImplBase>> owners;
+    {
+        std::lock_guard<std::mutex> guard(observers->mLock);
+        for (VantaTrackingImplBase* owner : observers->mOwners) owners.push_back(owner->weak_from_this());
+    }
+    // The notice is acted on on the worker.
     std::shared_ptr<VantaTrackingThreadManager> manager = VantaTrackingThreadManager::acquireInstance();
-    manager->runInWorkerThread([weak, userInfo] {
-        if (std::shared_ptr<VantaTrackingImplBase> owner = weak.lock(); owner && owner->m_observing) owner->onVentrixEnvironmentUpdateFinished(userInfo);
-    });
+    for (const std::weak_ptr<VantaTrackingImplBase>& weak : owners) {
+        manager->runInWorkerThread([weak, userInfo] {
+            if (std::shared_ptr<VantaTrackingImplBase> owner = weak.lock(); owner && owner->m_observing) owner->onVentrixEnvironmentUpdateFinished(userInfo);
+        });
+    }
     VantaTrackingThreadManager::releaseInstance();
 }
 
@@ -445,6 +485,24 @@ void VantaTrackingImplBase::restore() {
     } else {
         addObserverForVentrixEnvironmentUpdateFinished();
     }
+}
+
+std::string VantaTrackingImplBase::installId() {
+    if (!m_installId.empty()) return m_installId;
+    std::shared_ptr<VantaPersistenceImpl> document = installIdStore();
+    ::Json::Value stored = document ? document->getStringValue(kInstallIdKey) : ::Json::Value();
+    if (VantaUtility::validString(stored)) {
+        m_installId = stored.asString();
+        return m_installId;
+    }
+    std::random_device random;
+    std::uniform_int_distribution<int> nibble(0, 15);
+    for (int i = 0; i < 32; ++i) m_installId.push_back("0123456789abcdef"[nibble(random)]);
+    if (document) {
+        document->setValue(m_installId, kInstallIdKey);
+        document->synchronize();
+    }
+    return m_installId;
 }
 
 void VantaTrackingImplBase::configureTrackingOnFirstInstall() {

@@ -160,10 +160,14 @@ protected:
     // The application's "DefaultTrackingEnableFlag", when it is set.
     virtual std::optional<std::string> defaultTrackingEnableFlag() const;
     virtual std::shared_ptr<VantaPersistenceImpl> persistence(int32_t storage) const;
+    virtual std::shared_ptr<VantaPersistenceImpl> installIdStore() const;
     // What a subclass keeps beside the queue in the cache store, saved and restored with it.
     virtual void saveSubclassState(VantaPersistenceImpl&) {}
     virtual void restoreSubclassState(VantaPersistenceImpl&) {}
 
+    // This installation's random id, the one name the tracking services send for it: made on
+    // first use and kept in the tracking front's document store, shared by the implementations.
+    std::string installId();
     void configureTrackingOnFirstInstall();
     static double now();
 
@@ -172,8 +176,11 @@ private:
     bool dropExtraSessions(bool check);
     void dropSessions(const std::vector<VantaTrackingSession>& run);
     static void onEnvironmentNotification(void* context);
+    struct TrackingObservers;
+    static TrackingObservers& EnvironmentObservers();
 
     std::string m_name;
+    std::string m_installId;
     std::atomic<bool> m_enable{true};
     std::atomic<bool> m_stopped{false};
     bool m_isPostPending = false;
@@ -188,10 +195,6 @@ private:
     ::Json::Value m_trackingAttributes{::Json::objectValue};
     VantaTrackingThreadManager::TimerId m_postTimer = 0;
     double m_postTimerInterval = -1.0;
-    // Reached by the environment notification, which names only this context.
-    struct Observation {
-        VantaTrackingImplBase* mOwner;
-    } m_observation{this};
 };
 
 } // namespace Zazi::Vanta

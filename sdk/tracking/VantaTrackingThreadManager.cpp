@@ -85,8 +85,11 @@ void VantaTrackingThreadManager::runInWorkerThread(bool wait, Task task) {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_stopping) return;
         if (done) {
-            m_queue.push_back([task = std::move(task), done] {
+            // What the task holds is let go before the caller resumes, so that it ends on the
+            // caller's side rather than on the worker.
+            m_queue.push_back([task = std::move(task), done]() mutable {
                 task();
+                task = nullptr;
                 done->set_value();
             });
         } else {

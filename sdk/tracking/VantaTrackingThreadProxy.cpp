@@ -1,5 +1,6 @@
 #include "sdk/tracking/VantaTrackingThreadProxy.h"
 
+#include "sdk/tracking/VantaTrackingS2SImpl.h"
 #include "sdk/tracking/VantaTrackingVentrixImpl.h"
 
 namespace Zazi::Vanta {
@@ -77,5 +78,9 @@ void VantaTrackingThreadProxy::setEnable(bool enable) {
 VantaTrackingVentrixComponent::VantaTrackingVentrixComponent() : VantaTrackingThreadProxy(std::make_shared<VantaTrackingVentrixImpl>()) {}
 
 std::shared_ptr<VantaComponent> VantaTrackingVentrixComponent::create() { return std::make_shared<VantaTrackingVentrixComponent>(); }
+
+VantaTrackingS2SComponent::VantaTrackingS2SComponent() : VantaTrackingThreadProxy(std::make_shared<VantaTrackingS2SImpl>()) {}
+
+std::shared_ptr<VantaComponent> VantaTrackingS2SComponent::create() { return std::make_shared<VantaTrackingS2SComponent>(); }
 
 } // namespace Zazi::Vanta

@@ -48,4 +48,12 @@ public:
     static std::shared_ptr<VantaComponent> create();
 };
 
+// The server-to-server implementation, as registered.
+class VantaTrackingS2SComponent final : public VantaTrackingThreadProxy {
+public:
+    static constexpr const char* kClassName = "VantaTrackingS2SComponent";
+    VantaTrackingS2SComponent();
+    static std::shared_ptr<VantaComponent> create();
+};
+
 } // namespace Zazi::Vanta

@@ -28,7 +28,6 @@ VantaLogImpl& VentrixTrackLog() { return VantaLog::getComponent(); }
 
 constexpr const char* kVentrixSdkVersion = "1.28.11.0909";
 constexpr const char* kAgeGateKey = "ageGateDob";
-constexpr const char* kInstallIdKey = "installId";
 
 // One pair of a standard event: its key type and the parameter it is read from, or a fixed
 // value.
@@ -182,24 +181,6 @@ void VantaTrackingVentrixImpl::addCustomSessionValue(const ::Json::Value& value,
         return;
     }
     VantaTrackingImplBase::addCustomSessionValue(value, key);
-}
-
-std::string VantaTrackingVentrixImpl::installId() {
-    if (!m_installId.empty()) return m_installId;
-    std::shared_ptr<VantaPersistenceImpl> document = persistence(kVantaStorageDocument);
-    ::Json::Value stored = document ? document->getStringValue(kInstallIdKey) : ::Json::Value();
-    if (VantaUtility::validString(stored)) {
-        m_installId = stored.asString();
-        return m_installId;
-    }
-    std::random_device random;
-    std::uniform_int_distribution<int> nibble(0, 15);
-    for (int i = 0; i < 32; ++i) m_installId.push_back("0123456789abcdef"[nibble(random)]);
-    if (document) {
-        document->setValue(m_installId, kInstallIdKey);
-        document->synchronize();
-    }
-    return m_installId;
 }
 
 ::Json::Value VantaTrackingVentrixImpl::generateSessionInfoDictionary() {

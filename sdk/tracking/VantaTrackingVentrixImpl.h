@@ -54,8 +54,6 @@ public:
 protected:
     void saveSubclassState(VantaPersistenceImpl& cache) override;
     void restoreSubclassState(VantaPersistenceImpl& cache) override;
-    // This installation's random id, made and kept in the document store on first use.
-    std::string installId();
 
 private:
     void setSessionId(std::optional<std::string> id);
@@ -65,7 +63,6 @@ private:
     int32_t m_eventNumber = 0;
     std::optional<std::string> m_sessionId;
     std::vector<::Json::Value> m_pendingEvents;
-    std::string m_installId;
     mutable std::mutex m_sessionIdLock;
     std::string m_sessionIdCopy;
 };

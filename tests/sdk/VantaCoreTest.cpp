@@ -13,6 +13,7 @@
 #include "sdk/store/VantaMTXITunes.h"
 #include "sdk/tracking/VantaTargetedCrossPromotionImpl.h"
 #include "sdk/tracking/VantaTrackingEventWrangler.h"
+#include "sdk/tracking/VantaTrackingS2SImpl.h"
 #include "sdk/tracking/VantaTrackingVentrixImpl.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST_F(VantaCoreTest, TheBuiltInComponentsComeFirstInTheirOwnOrder) {
                                                VantaOperationalTelemetryDispatchImpl::kComponentId, VantaPushOrra::kComponentId, VantaMTXITunes::kComponentId,
                                                VantaTracking::kComponentId, VantaTrackingVentrixImpl::kComponentId,
                                                VantaTargetedCrossPromotion::kComponentId, VantaTrackingEventWrangler::kComponentId,
-                                               "com.zazi.vanta.test.tracking"};
+                                               VantaTrackingS2SImpl::kComponentId, "com.zazi.vanta.test.tracking"};
     EXPECT_EQ(ids, expected);
 }
 
