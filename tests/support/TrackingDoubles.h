@@ -1,14 +1,16 @@
 #pragma once
-// A backend tracking implementation for one test: its backend environment, network state,
+// A tracking implementation (the backend's or the server-to-server one) for one test: its backend environment, network state,
 // first-install setting and posts are the test's. Posts are answered from the queued outcomes
 // in order, or held until the test answers them; every body is recorded. It keeps its stores
 // under its own id, apart from the core's registered tracking components.
 #include "sdk/core/VantaEnvironmentDataContainer.h"
 #include "sdk/core/VantaPersistenceServiceImpl.h"
 #include "sdk/core/VantaVentrixNetworkImpl.h"
+#include "sdk/tracking/VantaTrackingS2SImpl.h"
 #include "sdk/tracking/VantaTrackingVentrixImpl.h"
 
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,7 +30,7 @@ public:
     std::optional<std::string> getKernexClientSecret() override { return std::nullopt; }
     std::optional<std::string> getMdmAppKey() override { return std::nullopt; }
     std::optional<std::string> getServerUrlWithKey(const std::string& key) override {
-        if (key == Zazi::Vanta::VantaTrackingVentrixImpl::kServerUrlKey) return mTrackingUrl;
+        if (key == Zazi::Vanta::VantaTrackingVentrixImpl::kServerUrlKey || key == Zazi::Vanta::VantaTrackingS2SImpl::kServerUrlKey) return mTrackingUrl;
         return std::nullopt;
     }
     int32_t getLatestAppVersionCheckResult() override { return 0; }
@@ -44,15 +46,17 @@ public:
     int32_t mPostInterval = 1;
 };
 
-class ScriptedVentrixTracking final : public Zazi::Vanta::VantaTrackingVentrixImpl {
+template <class Impl>
+class ScriptedTracking final : public Impl {
 public:
+    using PostCompletion = Zazi::Vanta::VantaTrackingImplBase::PostCompletion;
     using Outcome = Zazi::Vanta::VantaTrackingPostOutcome;
     static Outcome Ok() { return Outcome{true, true, 200}; }
     static Outcome Status(int32_t status) { return Outcome{true, false, status}; }
     // A time-out or a refused connection: an answer without an HTTP status.
     static Outcome NoAnswer() { return Outcome{true, false, 0}; }
 
-    explicit ScriptedVentrixTracking(std::string storeId = "test.trackingimpl.scripted") : mStoreId(std::move(storeId)) {}
+    explicit ScriptedTracking(std::string storeId = "test.trackingimpl.scripted") : mStoreId(std::move(storeId)) {}
 
     void Queue(Outcome outcome) {
         std::lock_guard<std::mutex> guard(mLock);
@@ -79,7 +83,7 @@ public:
         return mHeld.size();
     }
     // Runs on the tracking worker and waits.
-    void On(const std::function<void()>& task) { threadManager()->runInWorkerThread(true, task); }
+    void On(const std::function<void()>& task) { this->threadManager()->runInWorkerThread(true, task); }
 
     std::shared_ptr<ScriptedTrackingEnvironment> mEnvironment = std::make_shared<ScriptedTrackingEnvironment>();
     std::atomic<bool> mNetworkUp{true};
@@ -113,6 +117,27 @@ private:
     std::deque<Outcome> mAnswers;
     std::deque<PostCompletion> mHeld;
     std::vector<::Json::Value> mBodies;
+};
+
+using ScriptedVentrixTracking = ScriptedTracking<Zazi::Vanta::VantaTrackingVentrixImpl>;
+using ScriptedS2STracking = ScriptedTracking<Zazi::Vanta::VantaTrackingS2SImpl>;
+
+} // namespace TestSupport
+
+namespace TestSupport {
+
+// A tracking front that records what reaches it: events, the switch and custom session values.
+class RecordingTrackingFront final : public Zazi::Vanta::VantaTracking {
+public:
+    void logEvent(const std::string& type, const ::Json::Value& parameters) override { mEvents.emplace_back(type, parameters); }
+    void addCustomSessionValue(const ::Json::Value& value, const std::string& key) override { mSessionValues[key] = value.asString(); }
+    void removeCustomSessionValue(const std::string& key) override { mSessionValues.erase(key); }
+    bool enable() override { return mEnabled; }
+    void setEnable(bool enable) override { mEnabled = enable; }
+
+    std::vector<std::pair<std::string, ::Json::Value>> mEvents;
+    std::map<std::string, std::string> mSessionValues;
+    bool mEnabled = true;
 };
 
 } // namespace TestSupport
