@@ -15,6 +15,8 @@
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <mutex>
 #include <random>
 #include <cstring>
@@ -99,6 +101,21 @@ VantaTrackingImplBase::~VantaTrackingImplBase() {
 }
 
 double VantaTrackingImplBase::now() { return VantaMainRunLoop::dateNow(); }
+
+std::string VantaTrackingImplBase::utcText(double seconds) {
+    return VantaUtility::getUTCDateStringFormat(std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds))));
+}
+
+std::string VantaTrackingImplBase::timeZoneAbbreviation(long* secondsEast) {
+    char zone[16] = {};
+    const std::time_t clock = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&clock, &local);
+    std::strftime(zone, sizeof zone, "%Z", &local);
+    if (secondsEast) *secondsEast = static_cast<long>(local.tm_gmtoff);
+    return zone;
+}
 
 bool VantaTrackingImplBase::canReachComponents() { return VantaBaseCore::getExistingInstance() != nullptr; }
 

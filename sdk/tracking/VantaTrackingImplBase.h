@@ -170,6 +170,10 @@ protected:
     std::string installId();
     void configureTrackingOnFirstInstall();
     static double now();
+    // "yyyyMMdd_HHmmss" in UTC for seconds since the epoch.
+    static std::string utcText(double seconds);
+    // The local time zone's abbreviation and its seconds east of UTC.
+    static std::string timeZoneAbbreviation(long* secondsEast = nullptr);
 
 private:
     void dropExtraSessions();

@@ -52,11 +52,6 @@ const std::vector<S2SConversion>& S2SConversions() {
     return table;
 }
 
-std::string S2SUtcText(double seconds) {
-    return VantaUtility::getUTCDateStringFormat(std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds))));
-}
-
 std::string NewUuid() {
     std::random_device random;
     std::uniform_int_distribution<int> nibble(0, 15);
@@ -102,7 +97,7 @@ std::optional<std::vector<::Json::Value>> VantaTrackingS2SImpl::convertEvent(con
     record["eventType"] = std::to_string(id);
     if (name) {
         record["eventName"] = *name;
-        record["timestamp"] = S2SUtcText(event.timestamp);
+        record["timestamp"] = utcText(event.timestamp);
         for (size_t n = 0; n < 3; ++n) {
             const char* digits[] = {"01", "02", "03"};
             const bool has = n < pairs.size();
@@ -137,13 +132,9 @@ std::optional<std::vector<::Json::Value>> VantaTrackingS2SImpl::convertEvent(con
     data["deviceType"] = named ? system.machine : "";
     data["appLanguage"] = application ? application->getShortApplicationLanguageCode().value_or("") : std::string();
     data["localization"] = application ? application->getApplicationLanguageCode().value_or("") : std::string();
-    char zone[16] = {};
-    const std::time_t clock = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&clock, &local);
-    std::strftime(zone, sizeof zone, "%Z", &local);
-    data["timezone"] = zone;
-    data["gmtOffset"] = std::to_string(static_cast<long>(local.tm_gmtoff));
+    long secondsEast = 0;
+    data["timezone"] = timeZoneAbbreviation(&secondsEast);
+    data["gmtOffset"] = std::to_string(secondsEast);
     data["iadAttribution"] = "false";
     data["limitAdTracking"] = "true";
     data["deviceBrand"] = "Linux";
@@ -179,7 +170,7 @@ std::shared_ptr<VantaVentrixRequest> VantaTrackingS2SImpl::createPostRequest(con
         return nullptr;
     }
     ::Json::Value body = session->sessionData();
-    body["now_timestamp"] = S2SUtcText(now());
+    body["now_timestamp"] = utcText(now());
     ::Json::Value& events = body["adEvents"] = ::Json::Value(::Json::arrayValue);
     for (const ::Json::Value& record : session->events()) events.append(record);
     auto request = std::make_shared<VantaVentrixRequest>(kApi, kVantaHttpPost);

@@ -122,11 +122,6 @@ int64_t IntegerValue(const ::Json::Value& value) {
     return 0;
 }
 
-std::string UtcText(double seconds) {
-    return VantaUtility::getUTCDateStringFormat(std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds))));
-}
-
 bool IsSellIdEvent(const std::string& type) {
     return type == kVantaTrackingEventMtxItemBeginPurchase || type == kVantaTrackingEventMtxItemPurchased ||
            type == kVantaTrackingEventMtxFreeItemDownloaded;
@@ -152,7 +147,7 @@ void VantaTrackingVentrixImpl::setSessionId(std::optional<std::string> id) {
 }
 
 std::string VantaTrackingVentrixImpl::generateVentrixSessionId(double now) {
-    std::string id = UtcText(now);
+    std::string id = utcText(now);
     id.erase(std::remove(id.begin(), id.end(), '_'), id.end());
     std::random_device random;
     std::uniform_int_distribution<int> digit(0, 9);
@@ -189,12 +184,7 @@ void VantaTrackingVentrixImpl::addCustomSessionValue(const ::Json::Value& value,
     std::shared_ptr<VantaApplicationEnvironmentImpl> application = reachable ? VantaApplicationEnvironmentImpl::getComponent() : nullptr;
     std::shared_ptr<VantaVentrixEnvironment> env = environment();
     info["carrier"] = application ? application->getCarrier() : std::string("000000");
-    char zone[16] = {};
-    const std::time_t clock = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&clock, &local);
-    std::strftime(zone, sizeof zone, "%Z", &local);
-    info["timezone"] = zone;
+    info["timezone"] = timeZoneAbbreviation();
     utsname system{};
     info["firmwareVer"] = uname(&system) == 0 ? system.release : "";
     info["sellId"] = env ? env->getSellId().value_or("") : std::string();
@@ -312,7 +302,7 @@ std::optional<std::vector<::Json::Value>> VantaTrackingVentrixImpl::convertEvent
     }
     expandPlaceholders(record);
     record["eventType"] = DecimalText(id);
-    record["timestamp"] = UtcText(event.timestamp);
+    record["timestamp"] = utcText(event.timestamp);
     std::vector<::Json::Value> result;
     const bool start = id >= INT32_MIN && id <= INT32_MAX && VantaTrackingVentrix::isSessionStartEventType(static_cast<int32_t>(id));
     if (start) {
@@ -356,7 +346,7 @@ std::shared_ptr<VantaVentrixRequest> VantaTrackingVentrixImpl::createPostRequest
         return nullptr;
     }
     ::Json::Value body = session->sessionData().isObject() ? session->sessionData() : ::Json::Value(::Json::objectValue);
-    body["now_timestamp"] = UtcText(now());
+    body["now_timestamp"] = utcText(now());
     ::Json::Value& events = body["events"] = ::Json::Value(::Json::arrayValue);
     for (const ::Json::Value& record : session->events()) {
         ::Json::Value copy = record;
