@@ -39,9 +39,10 @@ struct VantaTrackingImplBase::TrackingObservers {
     bool mRegistered = false;
 };
 
+// Never destroyed, like the worker's slot: implementations may end while the statics do.
 VantaTrackingImplBase::TrackingObservers& VantaTrackingImplBase::EnvironmentObservers() {
-    static TrackingObservers observers;
-    return observers;
+    static TrackingObservers* observers = new TrackingObservers;
+    return *observers;
 }
 
 namespace {
@@ -126,7 +127,11 @@ void VantaTrackingImplBase::stop() {
 }
 
 std::shared_ptr<VantaVentrixEnvironment> VantaTrackingImplBase::environment() const {
-    return canReachComponents() ? VantaVentrixEnvironmentImpl::getComponent() : nullptr;
+    // The stored data only: the component's own reads may start an update, which belongs to
+    // the main thread, not to the tracking worker. Without data there is none.
+    std::shared_ptr<VantaVentrixEnvironmentImpl> component = canReachComponents() ? VantaVentrixEnvironmentImpl::getComponent() : nullptr;
+    if (!component || !component->isDataAvailable()) return nullptr;
+    return component->environmentData();
 }
 
 bool VantaTrackingImplBase::isNetworkUsable() const {

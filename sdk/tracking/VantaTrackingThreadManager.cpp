@@ -16,9 +16,11 @@ struct TrackingWorkerSlot {
     int32_t mUses = 0;
 };
 
+// Never destroyed: components held by the core's own static slot release the worker while
+// the program's statics are ending.
 TrackingWorkerSlot& WorkerSlot() {
-    static TrackingWorkerSlot slot;
-    return slot;
+    static TrackingWorkerSlot* slot = new TrackingWorkerSlot;
+    return *slot;
 }
 
 } // namespace
