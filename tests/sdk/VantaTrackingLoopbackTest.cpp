@@ -8,6 +8,8 @@
 
 #include "platform/NotificationCenter.h"
 #include "sdk/tracking/VantaTrackingEventWrangler.h"
+#include "sdk/tracking/VantaTrackingThreadProxy.h"
+#include "sdk/tracking/VantaTrackingVentrixImpl.h"
 #include "sdk/tracking/VantaTrackingWrangler.h"
 #include "sdk/wrapper/ZaziSPWrapper.h"
 
@@ -41,12 +43,12 @@ std::shared_ptr<VantaTrackingWrangler> Front() {
     return std::dynamic_pointer_cast<VantaTrackingWrangler>(VantaBase::getComponent(VantaTracking::kComponentId));
 }
 
-TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
-    TestSupport::FakeVentrixTransport transport;
-    VantaNetworkScope net;
+// Starts the SDK online with the given answers after the ping's, answers the start-up requests
+// with a director that names the loopback tracking URL, and ends the launch's waiting period.
+void StartTrackingSession(VantaNetworkScope& net, TestSupport::FakeVentrixTransport& transport, const std::string& answers) {
     net.SetInfo("VantaDirectorUrlInt", "https://director.test");
     net.SetInfo("VantaServiceHostSuffixes", "test,127.0.0.1");
-    ASSERT_TRUE(net.StartOnline(kTrackingOk + "," + kTrackingOk + "," + kTrackingOk + "," + kTrackingOk));
+    ASSERT_TRUE(net.StartOnline(answers));
     ASSERT_TRUE(net.WaitFor([&transport] { return transport.Waiting() == 1; }));
     const std::string director = R"({"sellId":5,"serverData":[{"key":"ventrix.tracking","value":")" + net.Url("/trk") + R"("}]})";
     ASSERT_TRUE(transport.Answer(TestSupport::FakeVentrixTransport::Json(director)));
@@ -54,13 +56,16 @@ TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
     ASSERT_TRUE(transport.Answer(TestSupport::FakeVentrixTransport::Json(R"({"deviceId":"dev"})")));
     ASSERT_TRUE(net.WaitFor([&transport] { return transport.Waiting() == 1; }));
     ASSERT_TRUE(transport.Answer(TestSupport::FakeVentrixTransport::Json(R"({"uid":5})")));
-
-    // The launch's start event waits out its waiting period, then opens the session.
     ASSERT_NE(Front(), nullptr);
     EXPECT_TRUE(Front()->isPreparingSession());
     net.Scope().Advance(VantaTrackingEventWrangler::kWaitingPeriod + 0.05);
     ASSERT_TRUE(Front()->sessionIsActive());
+}
 
+TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
+    TestSupport::FakeVentrixTransport transport;
+    VantaNetworkScope net;
+    ASSERT_NO_FATAL_FAILURE(StartTrackingSession(net, transport, kTrackingOk + "," + kTrackingOk + "," + kTrackingOk + "," + kTrackingOk));
     std::vector<Zazi::ZaziSP::ZaziSPWrapper::TrackingPair> pairs(10);
     pairs[0] = {15, kelvstl::string("level-7")};
     pairs[9] = {15, kelvstl::string("player")};
@@ -88,6 +93,26 @@ TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
     }
     EXPECT_EQ(body["installId"].asString().size(), 32u);
     EXPECT_EQ(body["sellId"].asString(), "5");
+}
+
+TEST(VantaTrackingLoopbackTest, ASessionTheServiceRefusesWith500StaysQueuedForTheNextAttempt) {
+    TestSupport::FakeVentrixTransport transport;
+    VantaNetworkScope net;
+    ASSERT_NO_FATAL_FAILURE(StartTrackingSession(net, transport, "{\"status\":500,\"body\":\"busy\"}"));
+    Zazi::Brasq::NotificationCenter::Post(Zazi::Brasq::NotificationCenter::kApplicationDidEnterBackground);
+    ASSERT_TRUE(net.WaitFor([&net] { return !TrackingPosts(net).empty(); }));
+    auto backend = std::dynamic_pointer_cast<VantaTrackingThreadProxy>(VantaBase::getComponent(VantaTrackingVentrixImpl::kComponentId));
+    ASSERT_NE(backend, nullptr);
+    bool finished = false;
+    ASSERT_TRUE(net.WaitFor([&backend, &finished] {
+        backend->runAndWait([&backend, &finished] { finished = !backend->impl()->isRequestInProgress(); });
+        return finished;
+    }));
+    backend->runAndWait([&backend] {
+        ASSERT_EQ(backend->impl()->sessionsToPost().size(), 1u);
+        EXPECT_EQ(backend->impl()->sessionsToPost()[0]->repostCount(), 1);
+        EXPECT_EQ(backend->impl()->postRetryDelay(), 2.0);
+    });
 }
 
 } // namespace
