@@ -110,6 +110,8 @@ public:
     // The owner is going: timers and observers end, and nothing runs any more (a task or post
     // completion still on its way finds the implementation stopped). Run on the worker.
     void stop();
+    // The part of stop that any thread may do: tasks not yet begun find it stopped.
+    void markStopped() { m_stopped.store(true); }
     bool isStopped() const { return m_stopped.load(); }
     // Whether the SDK's components may be looked up: only while a core exists, as a lookup
     // would otherwise make a new one from the tracking worker.

@@ -6,8 +6,10 @@
 namespace Zazi::Vanta {
 
 VantaTrackingThreadProxy::~VantaTrackingThreadProxy() {
-    // The calls still queued run first; then the implementation stops, so that nothing of it
-    // runs after its component is gone (a core dropped without a teardown ends it this way).
+    // Marked first, so that the calls still queued find it stopped and reach for no component
+    // (the core may be ending with it); then the worker is waited for, and nothing of it runs
+    // after its component is gone (a core dropped without a teardown ends it this way).
+    m_impl->markStopped();
     run(true, [impl = m_impl] { impl->stop(); });
     if (m_threadManager) {
         m_threadManager.reset();
