@@ -27,7 +27,10 @@ namespace Zazi::Vanta {
 
 namespace {
 
+// The tracking worker asks for the core too: the slot's changes and reads are locked (never
+// across making or ending a core, which may ask for it again).
 struct CoreSlot {
+    std::mutex mLock;
     std::shared_ptr<VantaBaseCore> mCore;
     bool mDestroyed = false;
 };
@@ -162,30 +165,44 @@ void VantaComponentManager::teardown() {
 
 // ---- the core ----
 
-std::shared_ptr<VantaBaseCore> VantaBaseCore::getExistingInstance() { return Slot().mCore; }
+std::shared_ptr<VantaBaseCore> VantaBaseCore::getExistingInstance() {
+    CoreSlot& slot = Slot();
+    std::lock_guard<std::mutex> guard(slot.mLock);
+    return slot.mCore;
+}
 
 std::shared_ptr<VantaBaseCore> VantaBaseCore::getInstance() {
     CoreSlot& slot = Slot();
-    if (slot.mCore) return slot.mCore;
-    if (slot.mDestroyed) return nullptr;
+    std::shared_ptr<VantaBaseCore> core;
+    {
+        std::lock_guard<std::mutex> guard(slot.mLock);
+        if (slot.mCore) return slot.mCore;
+        if (slot.mDestroyed) return nullptr;
+        slot.mCore = std::make_shared<VantaBaseCore>();
+        // Hold it: initialising may already reach the core through the facade.
+        core = slot.mCore;
+    }
     Log().writeWithTitle(kVantaLogInfo, "VANTA", "VANTA VERSION %s (Build %s)", kVantaVersion, kVantaVersion);
     Log().writeWithTitle(kVantaLogInfo, "VANTA", "BUILD DATE: %s, %s", __DATE__, __TIME__);
-    slot.mCore = std::make_shared<VantaBaseCore>();
-    // Hold it: initialising may already reach the core through the facade.
-    std::shared_ptr<VantaBaseCore> core = slot.mCore;
     core->initialize();
     return core;
 }
 
 void VantaBaseCore::injectMock(std::shared_ptr<VantaBaseCore> core) {
     CoreSlot& slot = Slot();
-    // The old core goes after the slot holds its replacement.
-    std::shared_ptr<VantaBaseCore> old = std::move(slot.mCore);
+    // The old core goes after the slot holds its replacement, outside the lock.
+    std::shared_ptr<VantaBaseCore> old;
+    std::lock_guard<std::mutex> guard(slot.mLock);
+    old = std::move(slot.mCore);
     slot.mCore = std::move(core);
     slot.mDestroyed = false;
 }
 
-void VantaBaseCore::revive() { Slot().mDestroyed = false; }
+void VantaBaseCore::revive() {
+    CoreSlot& slot = Slot();
+    std::lock_guard<std::mutex> guard(slot.mLock);
+    slot.mDestroyed = false;
+}
 
 VantaBaseCore::~VantaBaseCore() = default;
 
@@ -346,9 +363,12 @@ void VantaBaseCore::restartWithConfiguration(int32_t configuration) {
 void VantaBaseCore::destroy() {
     Log().writeMessage(kVantaLogInfo, "VANTA DESTROY");
     CoreSlot& slot = Slot();
-    // The caller holds the core for the rest of its call.
-    if (slot.mCore.get() == this) slot.mCore.reset();
-    slot.mDestroyed = true;
+    {
+        // The caller holds the core for the rest of its call.
+        std::lock_guard<std::mutex> guard(slot.mLock);
+        if (slot.mCore.get() == this) slot.mCore.reset();
+        slot.mDestroyed = true;
+    }
     VantaLog::getComponent().disconnectFromCore();
 }
 
