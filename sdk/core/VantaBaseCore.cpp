@@ -11,6 +11,11 @@
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 #include "sdk/push/VantaPushOrraImpl.h"
 #include "sdk/tracking/VantaTargetedCrossPromotionImpl.h"
+#include "sdk/tracking/VantaTrackingEventWrangler.h"
+#include "sdk/tracking/VantaTrackingS2SImpl.h"
+#include "sdk/tracking/VantaTrackingThreadProxy.h"
+#include "sdk/tracking/VantaTrackingVentrixImpl.h"
+#include "sdk/tracking/VantaTrackingWrangler.h"
 
 #include "platform/NotificationCenter.h"
 #include "sdk/store/VantaMTXITunes.h"
@@ -22,7 +27,10 @@ namespace Zazi::Vanta {
 
 namespace {
 
+// The tracking worker asks for the core too: the slot's changes and reads are locked (never
+// across making or ending a core, which may ask for it again).
 struct CoreSlot {
+    std::mutex mLock;
     std::shared_ptr<VantaBaseCore> mCore;
     bool mDestroyed = false;
 };
@@ -157,28 +165,44 @@ void VantaComponentManager::teardown() {
 
 // ---- the core ----
 
+std::shared_ptr<VantaBaseCore> VantaBaseCore::getExistingInstance() {
+    CoreSlot& slot = Slot();
+    std::lock_guard<std::mutex> guard(slot.mLock);
+    return slot.mCore;
+}
+
 std::shared_ptr<VantaBaseCore> VantaBaseCore::getInstance() {
     CoreSlot& slot = Slot();
-    if (slot.mCore) return slot.mCore;
-    if (slot.mDestroyed) return nullptr;
+    std::shared_ptr<VantaBaseCore> core;
+    {
+        std::lock_guard<std::mutex> guard(slot.mLock);
+        if (slot.mCore) return slot.mCore;
+        if (slot.mDestroyed) return nullptr;
+        slot.mCore = std::make_shared<VantaBaseCore>();
+        // Hold it: initialising may already reach the core through the facade.
+        core = slot.mCore;
+    }
     Log().writeWithTitle(kVantaLogInfo, "VANTA", "VANTA VERSION %s (Build %s)", kVantaVersion, kVantaVersion);
     Log().writeWithTitle(kVantaLogInfo, "VANTA", "BUILD DATE: %s, %s", __DATE__, __TIME__);
-    slot.mCore = std::make_shared<VantaBaseCore>();
-    // Hold it: initialising may already reach the core through the facade.
-    std::shared_ptr<VantaBaseCore> core = slot.mCore;
     core->initialize();
     return core;
 }
 
 void VantaBaseCore::injectMock(std::shared_ptr<VantaBaseCore> core) {
     CoreSlot& slot = Slot();
-    // The old core goes after the slot holds its replacement.
-    std::shared_ptr<VantaBaseCore> old = std::move(slot.mCore);
+    // The old core goes after the slot holds its replacement, outside the lock.
+    std::shared_ptr<VantaBaseCore> old;
+    std::lock_guard<std::mutex> guard(slot.mLock);
+    old = std::move(slot.mCore);
     slot.mCore = std::move(core);
     slot.mDestroyed = false;
 }
 
-void VantaBaseCore::revive() { Slot().mDestroyed = false; }
+void VantaBaseCore::revive() {
+    CoreSlot& slot = Slot();
+    std::lock_guard<std::mutex> guard(slot.mLock);
+    slot.mDestroyed = false;
+}
 
 VantaBaseCore::~VantaBaseCore() = default;
 
@@ -208,9 +232,17 @@ void VantaBaseCore::initialize() {
     m_componentManager->registerComponent(std::make_shared<VantaMTXITunes>(), VantaMTXITunes::kComponentId);
     // The tracking family, registered by class in its fixed order (front, backend service,
     // targeting tags, event wrangler, server-to-server service) so that its life cycle runs in
-    // that order; the ones not built yet are left out.
+    // that order.
+    VantaComponentManager::registerClass(VantaTrackingWrangler::kClassName, &VantaTrackingWrangler::create);
+    m_componentManager->registerComponentClass(VantaTrackingWrangler::kClassName, VantaTracking::kComponentId);
+    VantaComponentManager::registerClass(VantaTrackingVentrixComponent::kClassName, &VantaTrackingVentrixComponent::create);
+    m_componentManager->registerComponentClass(VantaTrackingVentrixComponent::kClassName, VantaTrackingVentrixImpl::kComponentId);
     VantaComponentManager::registerClass(VantaTargetedCrossPromotionImpl::kClassName, &VantaTargetedCrossPromotionImpl::create);
     m_componentManager->registerComponentClass(VantaTargetedCrossPromotionImpl::kClassName, VantaTargetedCrossPromotion::kComponentId);
+    VantaComponentManager::registerClass(VantaTrackingEventWrangler::kClassName, &VantaTrackingEventWrangler::create);
+    m_componentManager->registerComponentClass(VantaTrackingEventWrangler::kClassName, VantaTrackingEventWrangler::kComponentId);
+    VantaComponentManager::registerClass(VantaTrackingS2SComponent::kClassName, &VantaTrackingS2SComponent::create);
+    m_componentManager->registerComponentClass(VantaTrackingS2SComponent::kClassName, VantaTrackingS2SImpl::kComponentId);
 }
 
 void VantaBaseCore::loadConfiguration() {
@@ -331,9 +363,12 @@ void VantaBaseCore::restartWithConfiguration(int32_t configuration) {
 void VantaBaseCore::destroy() {
     Log().writeMessage(kVantaLogInfo, "VANTA DESTROY");
     CoreSlot& slot = Slot();
-    // The caller holds the core for the rest of its call.
-    if (slot.mCore.get() == this) slot.mCore.reset();
-    slot.mDestroyed = true;
+    {
+        // The caller holds the core for the rest of its call.
+        std::lock_guard<std::mutex> guard(slot.mLock);
+        if (slot.mCore.get() == this) slot.mCore.reset();
+        slot.mDestroyed = true;
+    }
     VantaLog::getComponent().disconnectFromCore();
 }
 

@@ -95,6 +95,8 @@ class VantaBaseCore : public std::enable_shared_from_this<VantaBaseCore>, public
 public:
     // The core, made and initialised on first use; null once destroyed (until revive).
     static std::shared_ptr<VantaBaseCore> getInstance();
+    // The core when one was made; never makes one.
+    static std::shared_ptr<VantaBaseCore> getExistingInstance();
     // Test seam: replaces the core (null drops it) and clears the destroyed flag.
     static void injectMock(std::shared_ptr<VantaBaseCore> core);
     static void revive();

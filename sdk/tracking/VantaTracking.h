@@ -82,6 +82,15 @@ public:
     const char* getComponentId() const override { return kComponentId; }
     // An event type and its parameters (a dictionary of texts).
     virtual void logEvent(const std::string& type, const ::Json::Value& parameters) = 0;
+    // Custom session values go with every session closed from then on.
+    virtual void addCustomSessionValue(const ::Json::Value& /*value*/, const std::string& /*key*/) {}
+    virtual void removeCustomSessionValue(const std::string& /*key*/) {}
+    virtual void clearCustomSessionData() {}
+    // Values for the "${name}" placeholders of event values.
+    virtual void setTrackingAttribute(const std::string& /*value*/, const std::string& /*name*/) {}
+    virtual std::string getSessionId() { return std::string(); }
+    virtual bool enable() { return false; }
+    virtual void setEnable(bool /*enable*/) {}
 
     // The registered tracking front, or null.
     static std::shared_ptr<VantaTracking> getComponent();

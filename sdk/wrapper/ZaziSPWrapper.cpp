@@ -2,6 +2,8 @@
 
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
+#include "sdk/bridge/TrackingBridge.h"
+#include "sdk/tracking/VantaTracking.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/ICoreAllocator.h"
 #include "runtime/MessageServer.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 
 namespace Zazi::ZaziSP {
@@ -151,8 +154,11 @@ void ZaziSPWrapper::Post(uint32_t id, intptr_t word, bool withPayload) {
 
 void ZaziSPWrapper::Init(Allocator::ICoreAllocator* allocator) {
     State().mAllocator = allocator;
-    // Switching tracking on from the player's share-usage setting belongs to the tracking
-    // wrapper, which is not built yet.
+    // Tracking is switched on at start-up when the player shares usage data; never off here.
+    const Vanta::Tracking::Tracking tracking = Vanta::Tracking::Tracking::getComponent();
+    if (RivoriApp::UserProfile::HasInstance() && RivoriApp::UserProfile::GetInstance()->GetShareUsageData() && !tracking.isEnabled()) {
+        tracking.setEnable(true);
+    }
     const Vanta::Base::VentrixEnvironment environment = Vanta::Base::VentrixEnvironment::getComponent();
     if (environment.isDataAvailable()) {
         UpdateBackendIdInProfile();
@@ -357,6 +363,61 @@ kelvstl::string ZaziSPWrapper::GetVentrixId() { return kelvstl::string(Vanta::Ba
 
 kelvstl::string ZaziSPWrapper::GetZaziDeviceId() {
     return kelvstl::string(Vanta::Base::VentrixEnvironment::getComponent().getZaziDeviceId().c_str());
+}
+
+// ---- tracking ----
+
+namespace {
+
+constexpr const char* kAgeGateSessionKey = "ageGateDob";
+
+std::string PairKeyText(const char* stem, size_t number) {
+    char key[24];
+    std::snprintf(key, sizeof key, "%s%02u", stem, static_cast<unsigned>(number));
+    return key;
+}
+
+} // namespace
+
+bool ZaziSPWrapper::LogCustomEvent4(int32_t eventId, int32_t type1, const char* text1, int32_t type2, const char* text2, int32_t type3,
+                                    const char* text3, int32_t type4, const char* text4) {
+    const Vanta::Tracking::Tracking tracking = Vanta::Tracking::Tracking::getComponent();
+    if (!tracking.isEnabled()) return false;
+    const int32_t types[] = {type1, type2, type3, type4};
+    const char* texts[] = {text1, text2, text3, text4};
+    std::map<std::string, std::string> parameters = {{"eventType", std::to_string(eventId)}};
+    for (size_t n = 1; n <= 4; ++n) {
+        parameters[PairKeyText("keyType", n)] = std::to_string(types[n - 1]);
+        parameters[PairKeyText("keyValue", n)] = texts[n - 1] ? texts[n - 1] : "";
+    }
+    tracking.logEvent(Vanta::kVantaTrackingEventVentrixCustom, parameters);
+    return true;
+}
+
+bool ZaziSPWrapper::LogCustomEvent10(int32_t eventId, const std::vector<TrackingPair>& pairs) {
+    const Vanta::Tracking::Tracking tracking = Vanta::Tracking::Tracking::getComponent();
+    if (!tracking.isEnabled()) return false;
+    std::map<std::string, std::string> parameters = {{"eventType", std::to_string(eventId)}};
+    for (size_t n = 1; n <= kCustomEventPairs; ++n) {
+        // A short list is padded rather than dropped: its callers never look at the answer.
+        const TrackingPair* pair = n <= pairs.size() ? &pairs[n - 1] : nullptr;
+        parameters[PairKeyText("keyType", n)] = std::to_string(pair ? pair->mType : 0);
+        parameters[PairKeyText("keyValue", n)] = pair ? std::string(pair->mText.c_str()) : std::string();
+    }
+    tracking.logEvent(Vanta::kVantaTrackingEventVentrixCustom, parameters);
+    return true;
+}
+
+void ZaziSPWrapper::SetTrackingOptOut(int32_t flag) {
+    const Vanta::Tracking::Tracking tracking = Vanta::Tracking::Tracking::getComponent();
+    tracking.setEnable(flag == 0);
+    if (flag == 1) tracking.removeCustomSessionValue(kAgeGateSessionKey);
+}
+
+void ZaziSPWrapper::SetAgeGateDateOfBirth(int32_t month, int32_t year) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%d-%d", year, month);
+    Vanta::Tracking::Tracking::getComponent().addCustomSessionValue(kAgeGateSessionKey, value);
 }
 
 } // namespace Zazi::ZaziSP

@@ -13,6 +13,8 @@
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/containers.h"
 #include "runtime/kelvstl/string.h"
+
+#include <vector>
 #include "sdk/bridge/BaseBridge.h"
 #include "sdk/bridge/MTXBridge.h"
 #include "sdk/store/StoreProduct.h"
@@ -91,6 +93,29 @@ public:
     kelvstl::string GetVentrixId();
     kelvstl::string GetZaziDeviceId();
     int32_t QueryPlayerLevel(int32_t) { return 0; }
+
+    // The tracking operations keep no state of their own (it lives in the tracking components),
+    // so they need no wrapper instance.
+    // One pair of a custom tracking event: the game's type code and its text.
+    struct TrackingPair {
+        int32_t mType = 0;
+        kelvstl::string mText;
+    };
+    static constexpr int32_t kTrackingOptOutEvent = 30024;
+    static constexpr size_t kCustomEventPairs = 10;
+    // The game's event as the SDK's custom event "VENTRIXTRACKING::CUSTOM": true when handed to
+    // tracking, false while tracking is off (nothing is built then). Texts are read up to their
+    // first zero; a null text counts as empty.
+    static bool LogCustomEvent4(int32_t eventId, int32_t type1, const char* text1, int32_t type2, const char* text2, int32_t type3,
+                         const char* text3, int32_t type4, const char* text4);
+    // Pairs beyond the tenth are ignored; fewer than ten are padded with type 0 and empty text.
+    static bool LogCustomEvent10(int32_t eventId, const std::vector<TrackingPair>& pairs);
+    // 1 switches tracking off (everything still queued is dropped unsent) and forgets the
+    // age-gate value; 0 switches it on.
+    static void SetTrackingOptOut(int32_t flag);
+    // The age-gate value "year-month" as a custom session value (the tracking services refuse
+    // to send it).
+    static void SetAgeGateDateOfBirth(int32_t month, int32_t year);
     void HandlePushPayload(const void*) {}
 
     static void SetCatalogCallback(CatalogCallback callback);

@@ -1,5 +1,7 @@
 #include "services/social/OrbixIpspInterface.h"
 
+#include "sdk/wrapper/ZaziSPWrapper.h"
+
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 
@@ -31,10 +33,12 @@ void OrbixIpspInterface::SetTrackingOptOut(int32_t flag) {
     if (flag == 1) {
         const int32_t types[kTrackingKeyCount] = {};
         const kelvstl::string values[kTrackingKeyCount];
-        // The farewell's keys are all empty; it goes out before tracking stops.
+        // The farewell's keys are all empty; it is logged before tracking stops.
         (void)LogTelemetryEvent(kEventTrackingFarewell, kTrackingKeyCount, types, values);
+        (void)ZaziSP::ZaziSPWrapper::LogCustomEvent4(kEventTrackingFarewell, 0, "", 0, "", 0, "", 0, "");
     }
     mTrackingOptOut = flag;
+    ZaziSP::ZaziSPWrapper::SetTrackingOptOut(flag);
 }
 
 int32_t OrbixIpspInterface::LogTelemetryEvent(int32_t eventType, int32_t count, const int32_t* types,
@@ -46,6 +50,10 @@ int32_t OrbixIpspInterface::LogTelemetryEvent(int32_t eventType, int32_t count, 
         event.mKeyTypes[key] = types[key];
         event.mKeyValues[key] = values[key];
     }
+    // The platform SDK's tracking queues and sends the event (while it tracks).
+    std::vector<ZaziSP::ZaziSPWrapper::TrackingPair> pairs(kTrackingKeyCount);
+    for (int32_t key = 0; key < kTrackingKeyCount; ++key) pairs[static_cast<size_t>(key)] = {types[key], values[key]};
+    (void)ZaziSP::ZaziSPWrapper::LogCustomEvent10(eventType, pairs);
     if (mTrackingEvents.size() == kKeptTrackingEvents) mTrackingEvents.pop_front();
     mTrackingEvents.push_back(std::move(event));
     return 1;

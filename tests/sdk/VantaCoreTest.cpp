@@ -12,6 +12,9 @@
 #include "sdk/push/VantaPushOrraImpl.h"
 #include "sdk/store/VantaMTXITunes.h"
 #include "sdk/tracking/VantaTargetedCrossPromotionImpl.h"
+#include "sdk/tracking/VantaTrackingEventWrangler.h"
+#include "sdk/tracking/VantaTrackingS2SImpl.h"
+#include "sdk/tracking/VantaTrackingVentrixImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +101,9 @@ TEST_F(VantaCoreTest, TheBuiltInComponentsComeFirstInTheirOwnOrder) {
                                                VantaPersistenceServiceImpl::kComponentId, VantaNetworkImpl::kComponentId,
                                                VantaVentrixIdManagerImpl::kComponentId, VantaVentrixEnvironmentImpl::kComponentId, VantaVentrixNetworkImpl::kComponentId,
                                                VantaOperationalTelemetryDispatchImpl::kComponentId, VantaPushOrra::kComponentId, VantaMTXITunes::kComponentId,
-                                               VantaTargetedCrossPromotion::kComponentId, "com.zazi.vanta.test.tracking"};
+                                               VantaTracking::kComponentId, VantaTrackingVentrixImpl::kComponentId,
+                                               VantaTargetedCrossPromotion::kComponentId, VantaTrackingEventWrangler::kComponentId,
+                                               VantaTrackingS2SImpl::kComponentId, "com.zazi.vanta.test.tracking"};
     EXPECT_EQ(ids, expected);
 }
 

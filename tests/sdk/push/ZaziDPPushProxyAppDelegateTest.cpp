@@ -60,6 +60,8 @@ TEST_F(ZaziDPPushProxyAppDelegateTest, EachMessageReachesTheDelegatesThatTakeItR
 }
 
 TEST_F(ZaziDPPushProxyAppDelegateTest, AMessageNeitherTakesIsReportedAsUnrecognised) {
+    // The SDK log holds its lines back until a core connects it; this test may run first.
+    mScope.Launch();
     ZaziDPAppDelegateInvocation invocation;
     invocation.selector = Selector::DidBecomeActive;
     EXPECT_FALSE(mProxy->invoke(invocation));

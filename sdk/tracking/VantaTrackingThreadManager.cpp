@@ -1,0 +1,144 @@
+#include "sdk/tracking/VantaTrackingThreadManager.h"
+
+#include "sdk/core/VantaMainRunLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+
+namespace Zazi::Vanta {
+
+namespace {
+
+struct TrackingWorkerSlot {
+    std::mutex mLock;
+    std::shared_ptr<VantaTrackingThreadManager> mInstance;
+    int32_t mUses = 0;
+};
+
+// Never destroyed: components held by the core's own static slot release the worker while
+// the program's statics are ending.
+TrackingWorkerSlot& WorkerSlot() {
+    static TrackingWorkerSlot* slot = new TrackingWorkerSlot;
+    return *slot;
+}
+
+} // namespace
+
+std::shared_ptr<VantaTrackingThreadManager> VantaTrackingThreadManager::acquireInstance() {
+    TrackingWorkerSlot& slot = WorkerSlot();
+    std::lock_guard<std::mutex> guard(slot.mLock);
+    if (!slot.mInstance) slot.mInstance = std::make_shared<VantaTrackingThreadManager>();
+    ++slot.mUses;
+    return slot.mInstance;
+}
+
+void VantaTrackingThreadManager::releaseInstance() {
+    std::shared_ptr<VantaTrackingThreadManager> last;
+    {
+        TrackingWorkerSlot& slot = WorkerSlot();
+        std::lock_guard<std::mutex> guard(slot.mLock);
+        if (slot.mUses <= 0) return;
+        if (--slot.mUses == 0) last = std::move(slot.mInstance);
+    }
+    // Released by a task of the worker itself (a finished post), the worker cannot join itself:
+    // it is left to end on its own.
+    if (last && last->isWorkerThread()) {
+        last->shutdown();
+        last->m_thread.detach();
+    }
+}
+
+VantaTrackingThreadManager::VantaTrackingThreadManager() : m_thread([this] { run(); }) {}
+
+VantaTrackingThreadManager::~VantaTrackingThreadManager() {
+    shutdown();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+VantaTrackingThreadManager::TimerId VantaTrackingThreadManager::createTimer(double interval, Task task) {
+    interval = std::max(0.0, interval);
+    std::lock_guard<std::mutex> guard(m_lock);
+    const TimerId id = m_nextTimer++;
+    m_timers[id] = Timer{VantaMainRunLoop::now() + interval, interval, std::move(task)};
+    m_wake.notify_all();
+    return id;
+}
+
+void VantaTrackingThreadManager::cancelTimer(TimerId timer) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_timers.erase(timer);
+}
+
+size_t VantaTrackingThreadManager::timerCount() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_timers.size();
+}
+
+void VantaTrackingThreadManager::runInWorkerThread(bool wait, Task task) {
+    if (!task) return;
+    if (wait && isWorkerThread()) {
+        task();
+        return;
+    }
+    std::shared_ptr<std::promise<void>> done = wait ? std::make_shared<std::promise<void>>() : nullptr;
+    std::future<void> finished = done ? done->get_future() : std::future<void>();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_stopping) return;
+        if (done) {
+            // What the task holds is let go before the caller resumes, so that it ends on the
+            // caller's side rather than on the worker.
+            m_queue.push_back([task = std::move(task), done]() mutable {
+                task();
+                task = nullptr;
+                done->set_value();
+            });
+        } else {
+            m_queue.push_back(std::move(task));
+        }
+    }
+    m_wake.notify_all();
+    if (done) finished.wait();
+}
+
+void VantaTrackingThreadManager::shutdown() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stopping = true;
+    m_timers.clear();
+    m_wake.notify_all();
+}
+
+void VantaTrackingThreadManager::run() {
+    std::unique_lock<std::mutex> guard(m_lock);
+    for (;;) {
+        if (!m_queue.empty()) {
+            Task task = std::move(m_queue.front());
+            m_queue.pop_front();
+            guard.unlock();
+            task();
+            guard.lock();
+            continue;
+        }
+        if (m_stopping) return;
+        // The earliest due timer fires; a repeating timer is due again one interval later.
+        const double now = VantaMainRunLoop::now();
+        auto due = std::min_element(m_timers.begin(), m_timers.end(),
+                                    [](const auto& a, const auto& b) { return a.second.due < b.second.due; });
+        if (due != m_timers.end() && due->second.due <= now) {
+            due->second.due = now + due->second.interval;
+            Task task = due->second.task;
+            guard.unlock();
+            task();
+            guard.lock();
+            continue;
+        }
+        if (m_timers.empty()) {
+            m_wake.wait(guard);
+        } else {
+            m_wake.wait_for(guard, std::chrono::milliseconds(20));
+        }
+    }
+}
+
+} // namespace Zazi::Vanta

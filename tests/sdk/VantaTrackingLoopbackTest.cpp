@@ -1,0 +1,118 @@
+// Tracking end to end against the loopback test backend: the running SDK's life cycle opens a
+// session (the launch's start event after its waiting period), a game event reaches the
+// backend tracking implementation through the game's wrapper and the tracking front, and
+// going to the background ends the session, which is posted at once over https to the
+// backend environment's tracking URL with its session time and end.
+#include "support/FakeVentrixTransport.h"
+#include "support/VantaNetworkScope.h"
+
+#include "platform/NotificationCenter.h"
+#include "sdk/tracking/VantaTrackingEventWrangler.h"
+#include "sdk/tracking/VantaTrackingThreadProxy.h"
+#include "sdk/tracking/VantaTrackingVentrixImpl.h"
+#include "sdk/tracking/VantaTrackingWrangler.h"
+#include "sdk/wrapper/ZaziSPWrapper.h"
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+
+namespace {
+
+using namespace Zazi::Vanta;
+using TestSupport::VantaNetworkScope;
+
+const std::string kTrackingOk = "{\"status\":200,\"body\":\"{\\\"resultCode\\\":0}\"}";
+
+::Json::Value ParseLine(const std::string& line) {
+    ::Json::Value value;
+    ::Json::Reader().parse(line, value);
+    return value;
+}
+
+// The recorded tracking posts.
+std::vector<::Json::Value> TrackingPosts(VantaNetworkScope& net) {
+    std::vector<::Json::Value> posts;
+    for (const std::string& line : net.Backend().Requests()) {
+        ::Json::Value request = ParseLine(line);
+        if (request["path"].asString().rfind("/trk/tracking/api/core/logEvent", 0) == 0) posts.push_back(request);
+    }
+    return posts;
+}
+
+std::shared_ptr<VantaTrackingWrangler> Front() {
+    return std::dynamic_pointer_cast<VantaTrackingWrangler>(VantaBase::getComponent(VantaTracking::kComponentId));
+}
+
+// Starts the SDK online with the given answers after the ping's, answers the start-up requests
+// with a director that names the loopback tracking URL, and ends the launch's waiting period.
+void StartTrackingSession(VantaNetworkScope& net, TestSupport::FakeVentrixTransport& transport, const std::string& answers) {
+    net.SetInfo("VantaDirectorUrlInt", "https://director.test");
+    net.SetInfo("VantaServiceHostSuffixes", "test,127.0.0.1");
+    ASSERT_TRUE(net.StartOnline(answers));
+    ASSERT_TRUE(net.WaitFor([&transport] { return transport.Waiting() == 1; }));
+    const std::string director = R"({"sellId":5,"serverData":[{"key":"ventrix.tracking","value":")" + net.Url("/trk") + R"("}]})";
+    ASSERT_TRUE(transport.Answer(TestSupport::FakeVentrixTransport::Json(director)));
+    ASSERT_TRUE(net.WaitFor([&transport] { return transport.Waiting() == 1; }));
+    ASSERT_TRUE(transport.Answer(TestSupport::FakeVentrixTransport::Json(R"({"deviceId":"dev"})")));
+    ASSERT_TRUE(net.WaitFor([&transport] { return transport.Waiting() == 1; }));
+    ASSERT_TRUE(transport.Answer(TestSupport::FakeVentrixTransport::Json(R"({"uid":5})")));
+    ASSERT_NE(Front(), nullptr);
+    EXPECT_TRUE(Front()->isPreparingSession());
+    net.Scope().Advance(VantaTrackingEventWrangler::kWaitingPeriod + 0.05);
+    ASSERT_TRUE(Front()->sessionIsActive());
+}
+
+TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
+    TestSupport::FakeVentrixTransport transport;
+    VantaNetworkScope net;
+    ASSERT_NO_FATAL_FAILURE(StartTrackingSession(net, transport, kTrackingOk + "," + kTrackingOk + "," + kTrackingOk + "," + kTrackingOk));
+    std::vector<Zazi::ZaziSP::ZaziSPWrapper::TrackingPair> pairs(10);
+    pairs[0] = {15, kelvstl::string("level-7")};
+    pairs[9] = {15, kelvstl::string("player")};
+    ASSERT_TRUE(Zazi::ZaziSP::ZaziSPWrapper::LogCustomEvent10(3001, pairs));
+    net.Scope().Advance(12.6);
+    Zazi::Brasq::NotificationCenter::Post(Zazi::Brasq::NotificationCenter::kApplicationDidEnterBackground);
+
+    ASSERT_TRUE(net.WaitFor([&net] { return !TrackingPosts(net).empty(); }));
+    const ::Json::Value post = TrackingPosts(net)[0];
+    EXPECT_EQ(post["method"].asString(), "POST");
+    const ::Json::Value body = ParseLine(post["body"].asString());
+    const ::Json::Value& events = body["events"];
+    ASSERT_EQ(events.size(), 4u) << body.toStyledString();
+    EXPECT_EQ(events[0]["eventType"].asString(), "10002") << "a first launch is an install";
+    EXPECT_EQ(events[1]["eventType"].asString(), "3001");
+    EXPECT_EQ(events[1]["eventKeyType01"].asString(), "15");
+    EXPECT_EQ(events[1]["eventValue01"].asString(), "level-7");
+    EXPECT_EQ(events[1]["eventValue10"].asString(), "player");
+    EXPECT_EQ(events[2]["eventType"].asString(), "10005");
+    EXPECT_EQ(events[2]["eventValue01"].asString(), "13") << "the session's seconds";
+    EXPECT_EQ(events[3]["eventType"].asString(), "20003");
+    for (Json::ArrayIndex i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i]["step"].asString(), std::to_string(i + 1));
+        EXPECT_EQ(events[i]["session"].asString(), events[0]["session"].asString());
+    }
+    EXPECT_EQ(body["installId"].asString().size(), 32u);
+    EXPECT_EQ(body["sellId"].asString(), "5");
+}
+
+TEST(VantaTrackingLoopbackTest, ASessionTheServiceRefusesWith500StaysQueuedForTheNextAttempt) {
+    TestSupport::FakeVentrixTransport transport;
+    VantaNetworkScope net;
+    ASSERT_NO_FATAL_FAILURE(StartTrackingSession(net, transport, "{\"status\":500,\"body\":\"busy\"}"));
+    Zazi::Brasq::NotificationCenter::Post(Zazi::Brasq::NotificationCenter::kApplicationDidEnterBackground);
+    ASSERT_TRUE(net.WaitFor([&net] { return !TrackingPosts(net).empty(); }));
+    auto backend = std::dynamic_pointer_cast<VantaTrackingThreadProxy>(VantaBase::getComponent(VantaTrackingVentrixImpl::kComponentId));
+    ASSERT_NE(backend, nullptr);
+    bool finished = false;
+    ASSERT_TRUE(net.WaitFor([&backend, &finished] {
+        backend->runAndWait([&backend, &finished] { finished = !backend->impl()->isRequestInProgress(); });
+        return finished;
+    }));
+    backend->runAndWait([&backend] {
+        ASSERT_EQ(backend->impl()->sessionsToPost().size(), 1u);
+        EXPECT_EQ(backend->impl()->sessionsToPost()[0]->repostCount(), 1);
+        EXPECT_EQ(backend->impl()->postRetryDelay(), 2.0);
+    });
+}
+
+} // namespace
