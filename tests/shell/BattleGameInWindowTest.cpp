@@ -75,11 +75,6 @@ protected:
         mBackend.reset();
     }
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
-    template <typename T>
-    static T* ViewNode(const char* view) {
-        PaloView* record = Scenes()->FindView(view);
-        return record ? dynamic_cast<T*>(record->GetNode()) : nullptr;
-    }
     static bool At(const char* scene) {
         return Scenes()->GetCurrentSceneName() == scene && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
     }

@@ -48,11 +48,6 @@ using Zazi::RivoriApp::PaloScenePowerUpSelection;
 
 class PowerUpSelectionInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
-    template <typename T>
-    T* ViewNode(const char* view) {
-        Zazi::RivoriApp::PaloView* record = PaloSceneManager::GetInstance()->FindView(view);
-        return record ? dynamic_cast<T*>(record->GetNode()) : nullptr;
-    }
     PaloScenePowerUpSelection* Selection() { return ViewNode<PaloScenePowerUpSelection>(PaloScenePowerUpSelection::kViewName); }
     bool MenuAtRest() {
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();

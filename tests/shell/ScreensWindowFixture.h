@@ -48,9 +48,10 @@ class ScreensWindowFixture : public ShellHostFixture {
 protected:
     // A view's node, a named node inside it, and the text of a named label there ("<none>"
     // without one).
-    static palo2d::Node* ViewNode(const char* view) {
+    template <typename T = palo2d::Node>
+    static T* ViewNode(const char* view) {
         Zazi::RivoriApp::PaloView* record = Zazi::RivoriApp::PaloSceneManager::GetInstance()->FindView(view);
-        return record ? record->GetNode() : nullptr;
+        return record ? dynamic_cast<T*>(record->GetNode()) : nullptr;
     }
     static palo2d::Node* ViewChild(const char* view, const char* name) {
         palo2d::Node* node = ViewNode(view);
