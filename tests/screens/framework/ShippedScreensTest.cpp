@@ -149,13 +149,16 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                          "ScrollView_PowerUps", "ScrollView_Finishers", "Button_PowerUps", "Button_Finishers", "Panel_FinisherTab",
                          "Image_lock_icon", "Text_NoPowerups", "ProjectNode_DummyFinisherElement", "ProjectNode_DummyPowerUpElement",
                          "ProjectNode_SelectionArrow", "Button_Play", "Button_PU_Slot", "Button_Finisher", "Text_CoinCount",
-                         "Button_Purchase"}},
+                         "Button_Purchase", "ProjectNode_PowerUpOfTheWeek", "Panel_PUOTW", "Text_POWName", "Text_SponsoredPUOW",
+                         "Text_AvailableUses", "Sprite_POW", "Button_Equip", "Image_glow"}},
         {"PopUp_PowerUpInfo",
          {"FileNode_Layer_PU_Info", "Text_PowerUp_Title", "Text_PowerUp_Info", "Image_PUInfo", "Image_Finisher_Info", "Image_ItemIcon",
           "Text_LevelRequired", "Text_NoOfUses", "Text_Price", "Text_NextLevel_XP", "Text_Cost", "Button_Close", "Button_Buy",
           "Button_Use", "Button_Preview", "Text_Objective", "Text_Progress", "LoadingBar_Progress", "Panel_Progress",
           "Text_SkillDependency", "Panel_Blocks", "Text_BlockValue", "Image_Divider"}},
         {"Popup_NoPowerUps", {"Button_Play", "Button_AddPowerUps"}},
+        {"Popup_POTW", {"Text_PowerUp_Name", "Text_PU_Desc", "Text_Try", "Button_Try", "Button_Preview", "Image_PU_Icon", "Button_Close"}},
+        {"Popup_PUOTWUnlock", {"Button_Close", "Button_BuyItNow", "Button_FB_AskFriends"}},
         {"BonusFervoBoard",
          {"ProjectNode_Progress_Left", "ProjectNode_Progress_Right", "Button_Info", "ProjectNode_Spins_Button", "Text_Timer", "Timer_Node",
           "ProjectNode_BonusFervoBoard", "Text_BonusFervo", "Text_PremiumFervo", "Panel_Preview", "Panel_PremiumFx", "Image_Header",
@@ -202,7 +205,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
                              "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
                              "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
-                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "PopUp_PowerUpInfo"}) {
+                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "PopUp_PowerUpInfo",
+                             "Popup_POTW", "Popup_PUOTWUnlock"}) {
         Zazi::RivoriApp::PaloView* view = scenes->FindView(name);
         ASSERT_NE(view, nullptr) << name;
         if (withoutScene.count(name)) {
