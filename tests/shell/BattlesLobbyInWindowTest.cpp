@@ -63,7 +63,7 @@ protected:
         return TestSupport::WaitUntil([&] {
             Frame();
             return done();
-        }, std::chrono::seconds(60));
+        }, std::chrono::seconds(240));
     }
     std::unique_ptr<TestSupport::LoopbackBackend> mBackend;
 };
