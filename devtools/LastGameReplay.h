@@ -17,8 +17,8 @@ enum class LastGameReplay : uint8_t {
 };
 
 constexpr unsigned int kMsgReplayShowGameScene = 916;
-// The title the replay button takes when there is nothing to replay.
-constexpr const char* kNoLastGameTitle = "No Last";
+// The string id of the title the replay button takes when there is nothing to replay ("No Last").
+constexpr const char* kNoLastGameTitle = "STRID_DEV_CHEATMENU_NOLAST";
 
 // With replayMode 1 the replay runs in game mode 2 (a replay, which leaves the record alone);
 // any other value gives mode 0, a game that writes its own record at the end.

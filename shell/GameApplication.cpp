@@ -24,6 +24,7 @@
 #include "data/json/CheatContainer.h"
 #if defined(VUDUDA_DEVELOPER_CHEATS)
 #include "devtools/DebugCheats.h"
+#include "devtools/DeveloperScreens.h"
 #endif
 #include "game/core/EngineMessages.h"
 #include "game/core/GameSession.h"
@@ -537,6 +538,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerDailyChallengeLoading::IsRegistered();
     (void)PaloSceneWrapDailyChallengeView::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
+#if defined(VUDUDA_DEVELOPER_CHEATS)
+    // The developer screens, registered in developer builds only.
+    (void)RegisterDeveloperScreens();
+#endif
     // The edit-profile screen's name entry types through the application's keyboards.
     PaloSceneEditProfile::SetKeyboards(mVirtualKeyboard, mPhysicalKeyboard);
     // The splash starts the purchase interface through the screens' helper.
