@@ -33,11 +33,7 @@ constexpr ShellTest::Colour kDeveloperBoard{58, 34, 110, 30, 30};
 class DeveloperMenusInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
-    bool MenuAtRest() {
-        auto* menu = dynamic_cast<PaloSceneCoverFlow*>(ViewNode(PaloSceneCoverFlow::kViewName));
-        return Scenes()->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName && !Scenes()->IsTransitionBusy() &&
-               Scenes()->GetStateSwitchPhase() == 0 && menu && !menu->IsAnimating();
-    }
+    bool MenuAtRest() { return MainMenuAtRest(); }
     bool Open(const char* view) { return Scenes()->IsViewVisible(view) && !Scenes()->IsTransitionBusy(); }
 };
 
