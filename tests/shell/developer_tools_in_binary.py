@@ -15,9 +15,12 @@ SYMBOLS = [
     "Zazi::RivoriApp::SlowDownQuadrelCheat",
     "Zazi::RivoriApp::SimulateNetworkConnectionLostCheat",
     "Zazi::RivoriApp::ReplayLastGame",
+    "Zazi::RivoriApp::PaloSceneCheatMenu::",
+    "Zazi::RivoriApp::PaloDebugMenu::",
+    "Zazi::RivoriApp::RegisterDeveloperScreens",
 ]
 # Names registered with the object factory by the developer screens.
-READERS = []
+READERS = ["PaloSceneCheatMenuReader", "PaloDebugMenuReader"]
 
 
 def main():
