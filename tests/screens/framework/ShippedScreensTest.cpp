@@ -474,13 +474,21 @@ TEST(ShippedScreenNamesTest, EveryViewAndSceneFileTheCodeNamesIsShipped) {
         views[(*it)[1].str()] = (*it)[3].str();
     }
     ASSERT_GT(views.size(), 20u);
+    // A developer build adds the developer screens' entries, written in the registry's form.
+    std::ifstream developerFile(source + "/devtools/DeveloperScreens.cpp");
+    std::stringstream developerText;
+    developerText << developerFile.rdbuf();
+    const std::string developer = developerText.str();
+    for (auto it = std::sregex_iterator(developer.begin(), developer.end(), entry); it != std::sregex_iterator(); ++it) {
+        views[(*it)[1].str()] = (*it)[3].str();
+    }
     const std::regex viewCall(R"re(\b(ChangeScene|RequestScene|ShowViewByName|OpenView|CloseView|FindView|HasView|IsViewOpen|IsViewVisible|ShowViewOverlay|HideViewOverlay)\("([A-Za-z_]+)")re");
     const std::regex viewConstant(R"re(\bk\w*View\w*\s*=\s*"([A-Za-z_]+)")re");
     const std::regex sceneFile(R"re("([A-Za-z0-9_/]+\.csb)")re");
     std::set<std::string> viewNames;
     std::set<std::string> sceneFiles;
     int filesRead = 0;
-    for (const char* folder : {"app", "animations", "board", "gameplay", "screens", "services", "shell"}) {
+    for (const char* folder : {"app", "animations", "board", "gameplay", "screens", "services", "shell", "devtools"}) {
         for (const auto& item : std::filesystem::recursive_directory_iterator(source + "/" + folder)) {
             const std::string extension = item.path().extension().string();
             if (!item.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
