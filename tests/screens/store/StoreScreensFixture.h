@@ -5,6 +5,7 @@
 // platform store's catalogue installs them.
 #include "../menus/BootScreensFixture.h"
 
+#include "data/io/AppFolders.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
@@ -28,19 +29,15 @@ namespace StoreScreensTesting {
 
 using namespace Zazi::RivoriApp;
 
-inline std::string ReadAsset(const std::string& relative) {
-    std::ifstream file(TestSupport::SourceDir() + "/assets/Assets/" + relative);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 class StoreScreensTest : public BootScreens::BootScreensTest {
 protected:
     StoreScreensTest() {
         (void)StoreScreenReadersRegistered();
         (void)PaloSceneCoverFlow::IsRegistered();
-        SetShop(ReadAsset("Coefficients/ShopItems.json"));
+        // The shipped catalogue, read as the game reads it.
+        EXPECT_TRUE(Zazi::IO::SetResourceFolderPath((TestSupport::SourceDir() + "/assets").c_str()));
+        EXPECT_TRUE(Store()->Load(u"Coefficients/ShopItems.json"));
+        ShopItemManager::GetInstance()->Load();
         // The social-platform manager asks the platform store for the catalogue.
         (void)RivoriSPManager::GetInstance();
         for (unsigned id : {518u, 530u, 346u, 593u, 623u, 698u}) Game()->AddHandler(&mSent, id, false, 1000);
@@ -54,6 +51,7 @@ protected:
         ShopItemManager::DestroyInstance();
         ProductManager::DestroyInstance();
         RivoriSPManager::DestroyInstance();
+        Zazi::IO::SetResourceFolderPath(nullptr);
     }
     void SetShop(const std::string& json) {
         const std::u16string wide(json.begin(), json.end());
