@@ -4,6 +4,7 @@
 #include "screens/store/PaloLayerStoreBundlesView.h"
 #include "screens/store/PaloLayerStoreCoinsView.h"
 #include "screens/store/PaloLayerStoreLobby.h"
+#include "screens/store/PaloLayerSaleBannerWidget.h"
 #include "screens/store/PaloLayerStoreSpinsView.h"
 #include "screens/store/PaloSceneNeedMoreCoinsAndEnergyPopUp.h"
 #include "screens/store/PaloSceneStore.h"
@@ -16,7 +17,7 @@ bool StoreScreenReadersRegistered() {
            PaloLayerStoreCoinPackElement::IsReaderRegistered() && PaloLayerStoreSpinsView::IsReaderRegistered() &&
            PaloLayerStoreSpinPackItem::IsReaderRegistered() && PaloLayerStoreBundlePack::IsReaderRegistered() &&
            PaloLayerStoreBundlesView::IsReaderRegistered() && PaloSceneStoreBundlePopUp::IsReaderRegistered() &&
-           PaloSceneNeedMoreCoinsAndEnergyPopUp::IsReaderRegistered();
+           PaloSceneNeedMoreCoinsAndEnergyPopUp::IsReaderRegistered() && PaloLayerSaleBannerWidget::IsReaderRegistered();
 }
 
 } // namespace Zazi::RivoriApp
