@@ -11,7 +11,6 @@
 #include "services/store/ShopItemData.h"
 #include "services/store/ShopItemManager.h"
 
-#include <vector>
 
 namespace Zazi::RivoriApp {
 
@@ -123,31 +122,18 @@ void PaloLayerStoreCoinPackElement::OnTouch(palo2d::Ref* sender, palo2d::ui::Wid
 void PaloLayerStoreCoinsView::LoadMembers() { mHolder = Find<palo2d::ui::Layout>(this, "Panel_StoreCoinsHolder", kSceneFile); }
 
 void PaloLayerStoreCoinsView::AttachToScene() {
-    if (!mHolder) return;
-    std::vector<palo2d::Node*> children;
-    for (palo2d::Node* child : mHolder->getChildren()) {
-        child->retain();
-        children.push_back(child);
-    }
     ShopItemManager* shop = ShopItemManager::GetInstance();
+    const HolderCards<PaloLayerStoreCoinPackElement> walk(mHolder);
     int32_t slot = 0;
-    for (palo2d::Node* child : children) {
-        auto* card = dynamic_cast<PaloLayerStoreCoinPackElement*>(child);
-        if (!card) continue;
-        std::shared_ptr<ShopItemData> item = shop->GetCategoryItem(kShopPrizeCoins, slot++);
-        if (!item) {
-            card->setVisible(false);
-            continue;
-        }
-        card->setVisible(true);
-        if (item->GetBehavior() == PaloLayerStoreCoinPackElement::kBehaviorFreeCoins && !SuperSonicAdj::CanShowOfferWall()) {
-            card->setVisible(false);
-            continue;
-        }
+    for (PaloLayerStoreCoinPackElement* card : walk.Cards()) {
+        std::shared_ptr<ShopItemData> item = shop->GetCategoryItem(kSectionCoins, slot++);
+        // A free-coins item uses up its slot even where the offer wall cannot be shown.
+        const bool shown = item && (item->GetBehavior() != PaloLayerStoreCoinPackElement::kBehaviorFreeCoins || SuperSonicAdj::CanShowOfferWall());
+        card->setVisible(shown);
+        if (!shown) continue;
         card->SetShopItem(item);
         card->Refresh();
     }
-    for (palo2d::Node* child : children) child->release();
 }
 
 } // namespace Zazi::RivoriApp

@@ -58,6 +58,7 @@ private:
 class PaloLayerStoreCoinsView : public PaloScreenWidget<PaloLayerStoreCoinsView> {
 public:
     static constexpr const char* kSceneFile = "Scene_Store/Layer_Store_CoinsView.csb";
+    static constexpr int32_t kSectionCoins = 0;
     static bool IsReaderRegistered();
 
     void LoadMembers() override;

@@ -10,7 +10,6 @@
 #include "services/store/ShopItemData.h"
 #include "services/store/ShopItemManager.h"
 
-#include <vector>
 
 namespace Zazi::RivoriApp {
 
@@ -18,31 +17,7 @@ namespace {
 
 using namespace StoreScreens;
 
-// The holder's spin pack cards in child order, each retained until the walk ends.
-class SpinCardWalk {
-public:
-    explicit SpinCardWalk(palo2d::ui::Layout* holder) {
-        if (!holder) return;
-        for (palo2d::Node* child : holder->getChildren()) {
-            child->retain();
-            mChildren.push_back(child);
-        }
-    }
-    ~SpinCardWalk() {
-        for (palo2d::Node* child : mChildren) child->release();
-    }
-    SpinCardWalk(const SpinCardWalk&) = delete;
-    SpinCardWalk& operator=(const SpinCardWalk&) = delete;
-    std::vector<PaloLayerStoreSpinPackItem*> Cards() const {
-        std::vector<PaloLayerStoreSpinPackItem*> cards;
-        for (palo2d::Node* child : mChildren)
-            if (auto* card = dynamic_cast<PaloLayerStoreSpinPackItem*>(child)) cards.push_back(card);
-        return cards;
-    }
-
-private:
-    std::vector<palo2d::Node*> mChildren;
-};
+using SpinCardWalk = HolderCards<PaloLayerStoreSpinPackItem>;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace Zazi::Messaging {
 class IHandler;
@@ -93,6 +94,34 @@ void LogStoreEvent(int32_t action, const kelvstl::string& detail);
 // A node tree of the scene file owned by the view (its widgets loaded), sized; null, reported,
 // when the file does not load.
 palo2d::Node* BuildForView(const char* sceneFile, PaloView* view, const palo2d::Size& size);
+// The cards of a holder panel in child order (other children skipped), every child held until
+// the walk ends, as filling a card may reorder or drop the holder's children.
+template <typename Card>
+class HolderCards {
+public:
+    explicit HolderCards(palo2d::Node* holder) {
+        if (!holder) return;
+        for (palo2d::Node* child : holder->getChildren()) {
+            child->retain();
+            mChildren.push_back(child);
+        }
+    }
+    ~HolderCards() {
+        for (palo2d::Node* child : mChildren) child->release();
+    }
+    HolderCards(const HolderCards&) = delete;
+    HolderCards& operator=(const HolderCards&) = delete;
+    std::vector<Card*> Cards() const {
+        std::vector<Card*> cards;
+        for (palo2d::Node* child : mChildren)
+            if (auto* card = dynamic_cast<Card*>(child)) cards.push_back(card);
+        return cards;
+    }
+
+private:
+    std::vector<palo2d::Node*> mChildren;
+};
+
 // Sends 518 for the item's product index.
 void BuyProduct(const ShopItemData& item);
 
