@@ -63,7 +63,7 @@ void PaloLayerStoreBundlePack::AttachToScene() { Subscribe(this, {kMsgPricesLoad
 
 void PaloLayerStoreBundlePack::OnViewHidden() { Unsubscribe(this, {kMsgProductGranted, kMsgPricesLoaded, kMsgRestoreFinishedWithItems}); }
 
-void PaloLayerStoreBundlePack::Play(const char* name) {
+void PaloLayerStoreBundlePack::Play(const kelvstl::string& name) {
     if (PlayNamed(this, GetTimeline(), name)) mPlayed = name;
 }
 
@@ -124,17 +124,9 @@ void PaloLayerStoreBundlePack::ShowBundle() {
     }
     const bool dealt = !item.GetDeal().empty();
     if (dealt) SetTextId(mDeal, item.GetDeal());
-    switch (item.GetOnSale()) {
-    case 1:
-        SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), "STRID_CORE_GENERIC_OFF"));
-        Play(dealt ? "animation_BundlePriceSaleAndDeal" : "animation_BundlePriceSale");
-        break;
-    case 2:
-        SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), "STRID_CORE_MORE"));
-        Play(dealt ? "animation_BundleBonusSaleAndDeal" : "animation_BundleBonusSale");
-        break;
-    default: Play(dealt ? "animation_BundleOnlyDeal" : "animation_BundleNormal"); break;
-    }
+    const PackLook look = ChoosePackLook(item.GetOnSale(), dealt, "Bundle");
+    if (look.mBadgeWord) SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), look.mBadgeWord));
+    Play(look.mAnimation);
 }
 
 void PaloLayerStoreBundlePack::RefreshOwnedState() {

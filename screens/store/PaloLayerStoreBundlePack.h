@@ -57,7 +57,7 @@ public:
 
 private:
     void ShowBundle();
-    void Play(const char* name);
+    void Play(const kelvstl::string& name);
 
     std::shared_ptr<ShopItemData> mItem;
     palo2d::ui::ImageView* mPackImage = nullptr;

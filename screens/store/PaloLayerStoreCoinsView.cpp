@@ -57,7 +57,7 @@ void PaloLayerStoreCoinPackElement::OnViewUnload() {
     PaloScreenWidget::OnViewUnload();
 }
 
-void PaloLayerStoreCoinPackElement::Play(const char* name) {
+void PaloLayerStoreCoinPackElement::Play(const kelvstl::string& name) {
     if (PlayNamed(this, GetTimeline(), name)) mPlayed = name;
 }
 
@@ -84,18 +84,10 @@ void PaloLayerStoreCoinPackElement::Refresh() {
     if (item.GetBehavior() == kBehaviorCoins) SetRawText(mCost, item.GetPriceText());
     const bool dealt = !item.GetDeal().empty();
     if (dealt) SetTextId(mDeal, item.GetDeal());
-    switch (item.GetOnSale()) {
-    case 1:
-        SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), "STRID_CORE_GENERIC_OFF"));
-        Play(dealt ? "animation_PriceSaleAndDeal" : "animation_PriceSale");
-        break;
-    case 2:
-        SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), "STRID_CORE_MORE"));
-        SetRawText(mSaleValue, Grouped(coins->mReward + coins->mRewardBonus));
-        Play(dealt ? "animation_BonusSaleAndDeal" : "animation_BonusSale");
-        break;
-    default: Play(dealt ? "animation_OnlyDeal" : "animation_Normal"); break;
-    }
+    const PackLook look = ChoosePackLook(item.GetOnSale(), dealt);
+    if (look.mBadgeWord) SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), look.mBadgeWord));
+    if (item.GetOnSale() == 2) SetRawText(mSaleValue, Grouped(coins->mReward + coins->mRewardBonus));
+    Play(look.mAnimation);
 }
 
 bool PaloLayerStoreCoinPackElement::HandleMessage(unsigned int id, void*) {

@@ -41,7 +41,7 @@ public:
     const kelvstl::string& GetPlayedAnimation() const { return mPlayed; }
 
 private:
-    void Play(const char* name);
+    void Play(const kelvstl::string& name);
 
     palo2d::Sprite* mIcon = nullptr;
     palo2d::ui::Text* mName = nullptr;

@@ -51,7 +51,7 @@ void PaloLayerStoreSpinPackItem::AttachToScene() { Subscribe(this, {kMsgPricesLo
 
 void PaloLayerStoreSpinPackItem::OnViewHidden() { Unsubscribe(this, {kMsgPricesLoaded}); }
 
-void PaloLayerStoreSpinPackItem::Play(const char* name) {
+void PaloLayerStoreSpinPackItem::Play(const kelvstl::string& name) {
     if (PlayNamed(this, GetTimeline(), name)) mPlayed = name;
 }
 
@@ -71,18 +71,10 @@ void PaloLayerStoreSpinPackItem::Refresh() {
     SetRawText(mPrice, item.GetPriceText());
     const bool dealt = !item.GetDeal().empty();
     if (dealt) SetTextId(mDeal, item.GetDeal());
-    switch (item.GetOnSale()) {
-    case 1:
-        SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), "STRID_CORE_GENERIC_OFF"));
-        Play(dealt ? "animation_PriceSaleAndDeal" : "animation_PriceSale");
-        break;
-    case 2:
-        SetRawText(mSpins, Grouped(spins->mReward));
-        SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), "STRID_CORE_MORE"));
-        Play(dealt ? "animation_BonusSaleAndDeal" : "animation_BonusSale");
-        break;
-    default: Play(dealt ? "animation_OnlyDeal" : "animation_Normal"); break;
-    }
+    const PackLook look = ChoosePackLook(item.GetOnSale(), dealt);
+    if (look.mBadgeWord) SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), look.mBadgeWord));
+    if (item.GetOnSale() == 2) SetRawText(mSpins, Grouped(spins->mReward));
+    Play(look.mAnimation);
 }
 
 bool PaloLayerStoreSpinPackItem::HandleMessage(unsigned int id, void*) {

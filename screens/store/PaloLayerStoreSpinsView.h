@@ -37,7 +37,7 @@ public:
     const kelvstl::string& GetPlayedAnimation() const { return mPlayed; }
 
 private:
-    void Play(const char* name);
+    void Play(const kelvstl::string& name);
 
     palo2d::ui::ImageView* mImage = nullptr;
     palo2d::ui::Text* mName = nullptr;

@@ -71,6 +71,24 @@ kelvstl::string SaleBadge(int32_t percent, const char* wordId) {
     return kelvstl::string(number) + "% " + GetLocalizedText(wordId);
 }
 
+PackLook ChoosePackLook(int32_t onSale, bool dealt, const char* kind) {
+    PackLook look;
+    const char* name = nullptr;
+    switch (onSale) {
+    case 1:
+        name = dealt ? "PriceSaleAndDeal" : "PriceSale";
+        look.mBadgeWord = "STRID_CORE_GENERIC_OFF";
+        break;
+    case 2:
+        name = dealt ? "BonusSaleAndDeal" : "BonusSale";
+        look.mBadgeWord = "STRID_CORE_MORE";
+        break;
+    default: name = dealt ? "OnlyDeal" : "Normal"; break;
+    }
+    look.mAnimation = kelvstl::string("animation_") + kind + name;
+    return look;
+}
+
 void Send(unsigned int id, void* data) {
     if (Messaging::Server* server = StoreGameServer()) server->MessageSend(id, data);
 }
