@@ -87,6 +87,7 @@ LEVELS = [
     ("screens/bonus", 15),
     ("screens/battles", 15),
     ("screens/tournaments", 15),
+    ("screens/store", 15),
     ("services/tutorial", 15),
     ("devtools", 15),
     # The power-up selection stands between the menus and a game: its console holds the menus'

@@ -87,6 +87,7 @@
 #include "screens/menus/SettingsScreenReaders.h"
 #include "screens/results/ResultsScreenReaders.h"
 #include "screens/tournaments/TournamentTexts.h"
+#include "screens/store/StoreScreenReaders.h"
 #include "screens/tournaments/TournamentWidgetReaders.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
@@ -533,6 +534,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)ResultsScreenReadersRegistered();
     // And the tournament screens, the main menu's tournament button among them.
     (void)TournamentWidgetReadersRegistered();
+    // And the store's, which the coins purse and the shop buttons open.
+    (void)StoreScreenReadersRegistered();
     // The daily-challenge panel (in the main menu), its loading layer and its result screen.
     (void)PaloLayerDailyChallengeView::IsRegistered();
     (void)PaloLayerDailyChallengeLoading::IsRegistered();

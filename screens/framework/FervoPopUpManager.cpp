@@ -67,6 +67,10 @@ void FervoPopUpManager::ShowWatchIncompatiblePopup() {
     ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_WATCH_INCOMPATIBLE", nullptr, nullptr);
 }
 
+void FervoPopUpManager::ShowStoreUnavailablePopup() {
+    ShowErrorPopup("STRID_CORE_STORE_UNAVAILABLE", "STRID_CORE_STORE_UNAVAILABLE_DESCRIPTION", nullptr, nullptr);
+}
+
 void FervoPopUpManager::ShowNetworkErrorRetryPopup() {
     PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create();
     buttons->SetYesButton("STRID_CORE_TOURNAMENTS_RETRY", false, kIntentionRetry);

@@ -42,6 +42,8 @@ public:
     static void ShowDownloadServerErrorPopup();
     static void ShowWatchIncompatiblePopup();
     static void ShowNetworkErrorRetryPopup();
+    // The store's catalogue cannot be had: the store says so rather than blaming the connection.
+    static void ShowStoreUnavailablePopup();
     // The retry popup's callback: retry asks the social network to log in again when online, and
     // shows the same popup again when still offline; every other intention only closes.
     void OnErrorPopupButton(kelvstl::string intention);

@@ -25,12 +25,29 @@ void PaloLayerStoreBundleElement::Refresh() {
     } else if (FervoHelperManager::HasInstance()) {
         if (const VududaDezor::FervoHelper* helper = FervoHelperManager::GetInstance()->FindByDefinition(mReward.mUId)) picture = helper->GetIconPath();
     }
+    ShowPicture(picture);
+    ShowCount(static_cast<int32_t>(mReward.mQuantity));
+}
+
+void PaloLayerStoreBundleElement::ShowShopPrize() {
+    if (!mShopPrize) return;
+    const VududaDezor::FervoHelper* helper =
+        FervoHelperManager::HasInstance() ? FervoHelperManager::GetInstance()->FindByDefinition(mShopPrize->mRewardId) : nullptr;
+    // A helper the game does not know keeps the layout's picture; the count is written anyway.
+    if (helper && (helper->IsPowerUp() || helper->IsFinisher())) ShowPicture(helper->GetIconPath());
+    ShowCount(mShopPrize->mReward + mShopPrize->mRewardBonus);
+}
+
+void PaloLayerStoreBundleElement::ShowPicture(const kelvstl::string& picture) {
     auto* image = FindMember<palo2d::ui::ImageView>("Image_Reward");
     if (image && !picture.empty() && palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture)) {
         image->loadTexture(picture, palo2d::ui::Widget::TextureResType::PLIST);
     }
+}
+
+void PaloLayerStoreBundleElement::ShowCount(int32_t value) {
     char count[24];
-    std::snprintf(count, sizeof(count), "x%d", static_cast<int32_t>(mReward.mQuantity));
+    std::snprintf(count, sizeof(count), "x%d", value);
     if (auto* text = FindMember<palo2d::ui::Text>("Text_Count")) text->setString(count, true);
 }
 

@@ -2,12 +2,14 @@
 // One reward of a bundle as the store and the next-level popup list it: its picture and count.
 #include "profile/leveling/LevelingManager.h"
 #include "screens/framework/PaloScreenWidget.h"
+#include "services/store/ShopItemData.h"
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the store screens land: the element shows a level reward's picture (the
+// Stand-in until the store screens land, for a level reward: the element shows its picture (the
 // power-up's or finisher's icon, the spins, the gold-rush game or the coins) and "x<count>",
-// with no animation of its kind.
+// with no animation of its kind. A shop prize (a helper of a bundle) shows the helper's icon and
+// "x<reward + bonus>".
 class PaloLayerStoreBundleElement : public PaloScreenWidget<PaloLayerStoreBundleElement> {
 public:
     static bool IsRegistered();
@@ -15,9 +17,16 @@ public:
     void SetReward(const Profile::LevelReward& reward) { mReward = reward; }
     const Profile::LevelReward& GetReward() const { return mReward; }
     void Refresh();
+    // The prize slot belongs to the caller's item, which outlives the element's fill.
+    void SetShopPrize(const ShopItemData::PrizeSlot* prize) { mShopPrize = prize; }
+    void ShowShopPrize();
 
 private:
+    void ShowPicture(const kelvstl::string& picture);
+    void ShowCount(int32_t count);
+
     Profile::LevelReward mReward;
+    const ShopItemData::PrizeSlot* mShopPrize = nullptr;
 };
 
 } // namespace Zazi::RivoriApp

@@ -8,8 +8,10 @@
 #include "profile/player/PlayerWalletCounters.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloGenericPositionTweener.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "screens/menus/MenuScreenSupport.h"
 
 namespace Zazi::RivoriApp {
 
@@ -60,6 +62,19 @@ bool PaloLayerCoinsPurse::HandleMessage(unsigned int id, void* data) {
         Refresh();
     }
     return true;
+}
+
+void PaloLayerCoinsPurse::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
+    if (sender && sender == mButton && type == palo2d::ui::Widget::TouchEventType::ENDED) {
+        if (MenuScreenSupport::IsOnline()) {
+            // The store opens at its Coins tab.
+            MenuScreenSupport::Send(kMsgStoreSection, nullptr);
+            MenuScreenSupport::PostViewChange(kStoreView);
+        } else {
+            FervoPopUpManager::ShowNoInternetPopup();
+        }
+    }
+    PaloScreenWidget::OnTouch(sender, type);
 }
 
 void PaloLayerCoinsPurse::FlyCoins(float x, float y) {

@@ -10,15 +10,18 @@ class Text;
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the store subsystem lands: it shows the player's coins from the wallet counters
-// and flies coins into its icon on a gain (872), the number moving to the new total as the first
-// coin lands (873); its button opens no shop, and the number jumps instead of counting up.
+// It shows the player's coins from the wallet counters and flies coins into its icon on a gain
+// (872), the number moving to the new total as the first coin lands (873); its button opens the
+// store at its Coins tab, or the no-internet popup while offline. The number jumps to the new
+// total instead of counting up.
 class PaloLayerCoinsPurse : public PaloScreenWidget<PaloLayerCoinsPurse>, public IPaloHeaderPurse {
 public:
     static constexpr unsigned int kMsgCoinsArrived = 873;
     static constexpr unsigned int kMsgCoinsLanded = 874;
     static constexpr int32_t kFlyingCoins = 7;
     static constexpr const char* kCreditSound = "SFX_UI_CoinsCredit";
+    static constexpr unsigned int kMsgStoreSection = 960;
+    static constexpr const char* kStoreView = "ShopView";
 
     static bool IsRegistered();
 
@@ -28,6 +31,7 @@ public:
     void LoadMembers() override;
     void OnViewUnload() override;
     bool HandleMessage(unsigned int id, void* data) override;
+    void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) override;
 
 private:
     // The flock of coins from the screen point to the icon.

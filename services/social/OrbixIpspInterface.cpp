@@ -59,6 +59,8 @@ int32_t OrbixIpspInterface::LogTelemetryEvent(int32_t eventType, int32_t count, 
     return 1;
 }
 
+void OrbixIpspInterface::RefreshCatalog(int32_t) { RivoriApp::StoreCallbacks::OnStoreCatalog(nullptr); }
+
 void OrbixIpspInterface::Purchase(int32_t) {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kMsgPurchaseStarting);
     // The game's own purchase-result callback, called by name rather than through the one kept

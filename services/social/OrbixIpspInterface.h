@@ -17,8 +17,9 @@ namespace Zazi::IPSP {
 // Stand-in until the platform SDK's game wrapper is reached from here, for what the wrapper would
 // do: the language code and the tracking switch are kept, custom tracking events are held where
 // the wrapper would queue them (dropped while tracking is off), the store's callbacks are kept,
-// the wrapper knows no product (a purchase fails at once with code 3 and the catalog is never
-// refreshed), and restores find nothing.
+// the wrapper knows no product (a purchase fails at once with code 3 and a catalog refresh ends
+// at once with no catalog, as the platform's store cannot be reached), and restores find
+// nothing.
 class OrbixIpspInterface : public GameFoundation::Singleton<OrbixIpspInterface> {
 public:
     // A custom tracking event carries exactly this many keys.
@@ -50,8 +51,9 @@ public:
     // The SDK's start and end, from the application's purchase-interface start and shutdown.
     void Init(Allocator::ICoreAllocator*) {}
     void Shutdown() {}
-    // The store's catalog asked for again (every caller passes 0).
-    void RefreshCatalog(int32_t) {}
+    // The store's catalog asked for again (every caller passes 0): none can be had, and the game
+    // hears so at once (623), so that no screen waits for it.
+    void RefreshCatalog(int32_t);
     void RestorePurchases() {}
     int32_t QueryPlayerLevel(int32_t) { return 0; }
     // The game follows its own push-notes setting.

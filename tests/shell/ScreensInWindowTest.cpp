@@ -57,11 +57,11 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     Pump(10);
     EXPECT_GT(ScreensWindowFixture::Shoot("screens-1-main-menu.png", 0, 0, 640, 1136, ShellTest::kMenuConsoleRim), 2000);
 
-    PostView(PaloSceneManager::kMsgChangeScene, "ShopView");
-    ASSERT_TRUE(SettleIn("ShopView"));
+    PostView(PaloSceneManager::kMsgChangeScene, "BattlesTierInfo");
+    ASSERT_TRUE(SettleIn("BattlesTierInfo"));
     EXPECT_EQ(scenes->GetSceneHistory().size(), 2u);
     EXPECT_FALSE(scenes->IsViewVisible("CoverFlow"));
-    Shoot("screens-2-shop.png", 0, 0, 0, 0);
+    Shoot("screens-2-placeholder.png", 0, 0, 0, 0);
 
     scenes->ShowViewByName(kelvstl::string("Popup_SceneGeneric"), nullptr);
     ASSERT_TRUE(FramesUntil([&] {
@@ -77,11 +77,11 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
         return !scenes->IsViewVisible("Popup_SceneGeneric");
     }, kSettleGameMs));
     EXPECT_FALSE(scenes->HasOpenPopups());
-    EXPECT_EQ(scenes->GetCurrentSceneName(), "ShopView");
+    EXPECT_EQ(scenes->GetCurrentSceneName(), "BattlesTierInfo");
     EXPECT_EQ(scenes->FindView("Popup_SceneGeneric")->GetNode(), nullptr) << "unloaded on close";
     Shoot("screens-4-popup-closed.png", 0, 0, 0, 0);
 
-    // The shop's back button (under its 600 x 800 panel, below the header) goes back to the main
+    // The placeholder's back button (under its 600 x 800 panel, below the header) goes back to the main
     // menu.
     Click(320, 420 - 400 + 70);
     ASSERT_TRUE(SettleIn("CoverFlow"));

@@ -96,7 +96,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric", "Popup_GenericRewards", "Popup_WhatsNew",
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
-                             "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
+                             "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_StoreBundleInfo", "Popup_TournamentsWebView",
                              "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
                              "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "Popup_NextLevel",
                              "Popup_NoPowerUps", "PopUp_PowerUpInfo", "Popup_POTW"}) {
@@ -198,12 +198,19 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
          {"ScrollView_TourStandings_extended", "Dummy_ProjectNode_PlayerRank", "ProjectNode_TournamentItemDetails", "ProjectNode_NetworkLoader",
           "Text_SilverRange", "Text_BronzeCoinPrize", "Text_NoStandings"}},
         {"Popup_TournamentsWebView", {"Panel_WebView", "Button_Close", "Text_WebStatus"}},
+        // The store is left through the header's back button; its lobby holds the tabs.
+        {"ShopView", {"FileNode_StoreLobby", "Button_Coins", "Button_Spins", "Button_Bundles", "Text_SectionHeader", "FileNode_NetworkLoader"}},
+        {"Popup_NeedMoreCoins", {"Button_Buy", "Button_Watch", "Button_Close", "Text_Price", "Text_MoreCoinsNeeded", "Text_DynamicCoinOrEnergy",
+                                 "Text_Value", "Text_CoinValue"}},
+        {"Popup_StoreBundleInfo", {"Text_PackName", "Button_Close", "Image_Coins", "Text_CoinValue", "Panel_SpinsHolder", "Text_SpinCount",
+                                   "FileNode_BundlePack", "Text_NoSpins", "Panel_PowerUps", "Panel_Finishers", "ListView_FIN",
+                                   "Panel_DummyBundleElement", "Panel_PowerUpHead"}},
     };
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
                              "Palo_Scene_Tournaments", "TournamentsStandings", "FTUE", "Popup_SceneGeneric", "Popup_GenericRewards", "Popup_WhatsNew",
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
-                             "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
+                             "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_StoreBundleInfo", "Popup_TournamentsWebView",
                              "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
                              "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "PopUp_PowerUpInfo",
                              "Popup_POTW", "Popup_PUOTWUnlock"}) {

@@ -1,0 +1,151 @@
+#include "screens/store/StoreScreenParts.h"
+
+#include "app/AppUtilities.h"
+#include "app/AssetMisses.h"
+#include "app/TextFormatting.h"
+#include "palo/scene/SpriteFrameCache.h"
+#include "palo/timeline/ActionTimeline.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/Text.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloScreenWidget.h"
+#include "screens/framework/PaloView.h"
+#include "server/CommandManager.h"
+#include "services/store/ShopItemData.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+
+#include <cstdio>
+
+namespace Zazi::RivoriApp::StoreScreens {
+
+namespace {
+
+Messaging::Server* StoreGameServer() { return GameFoundation::GameMessaging::GetServer(); }
+
+} // namespace
+
+void ReportMiss(const char* sceneFile, const char* part) {
+    kelvstl::string name = sceneFile ? sceneFile : "";
+    name += "#";
+    name += part ? part : "";
+    AssetMisses::Report(AssetMisses::Kind::kScenePart, name.c_str(), -1);
+}
+
+bool PlayNamed(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const kelvstl::string& name) {
+    return node && PlayTimelineStep(node, timeline, name, false, {});
+}
+
+void SetRawText(palo2d::ui::Text* text, const kelvstl::string& value) {
+    if (text) text->setString(value, true);
+}
+
+void SetTextId(palo2d::ui::Text* text, const kelvstl::string& id) {
+    if (text) text->setString(id, false);
+}
+
+void ShowFrame(palo2d::ui::ImageView* image, const kelvstl::string& frame) {
+    if (!image || frame.empty()) return;
+    if (!palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) {
+        AssetMisses::Report(AssetMisses::Kind::kScenePart, frame.c_str(), -1);
+        return;
+    }
+    image->loadTexture(frame, palo2d::ui::Widget::TextureResType::PLIST);
+}
+
+kelvstl::string Grouped(int32_t value) { return FormatNumberWithSeparator(value, GetThousandsSeparator()); }
+
+kelvstl::string Times(int32_t value) {
+    char text[24];
+    std::snprintf(text, sizeof(text), "x%d", value);
+    return text;
+}
+
+kelvstl::string SaleBadge(int32_t percent, const char* wordId) {
+    char number[16];
+    std::snprintf(number, sizeof(number), "%d", percent);
+    // Built piece by piece: the word is translated data and is never read as a format.
+    return kelvstl::string(number) + "% " + GetLocalizedText(wordId);
+}
+
+PackLook ChoosePackLook(int32_t onSale, bool dealt, const char* kind) {
+    PackLook look;
+    const char* name = nullptr;
+    switch (onSale) {
+    case 1:
+        name = dealt ? "PriceSaleAndDeal" : "PriceSale";
+        look.mBadgeWord = "STRID_CORE_GENERIC_OFF";
+        break;
+    case 2:
+        name = dealt ? "BonusSaleAndDeal" : "BonusSale";
+        look.mBadgeWord = "STRID_CORE_MORE";
+        break;
+    default: name = dealt ? "OnlyDeal" : "Normal"; break;
+    }
+    look.mAnimation = kelvstl::string("animation_") + kind + name;
+    return look;
+}
+
+void Send(unsigned int id, void* data) {
+    if (Messaging::Server* server = StoreGameServer()) server->MessageSend(id, data);
+}
+
+void Post(unsigned int id) {
+    if (Messaging::Server* server = StoreGameServer()) server->MessagePost(id, nullptr);
+}
+
+void PlaySound(const char* sound) { Send(PaloScreenWidgetBase::kMsgPlaySound, const_cast<char*>(sound)); }
+
+void PostViewChange(const char* viewName) {
+    Messaging::Server* server = StoreGameServer();
+    if (!server) return;
+    auto* message = new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString(viewName)));
+    server->MessagePost(PaloSceneManager::kMsgChangeScene, message);
+}
+
+void Subscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids) {
+    Messaging::Server* server = StoreGameServer();
+    if (!server) return;
+    for (unsigned int id : ids) {
+        if (!server->IsHandlerRegistered(handler, id)) server->AddHandler(handler, id, false, 0);
+    }
+}
+
+void Unsubscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids) {
+    Messaging::Server* server = StoreGameServer();
+    if (!server) return;
+    for (unsigned int id : ids) server->RemoveHandler(handler, id, Messaging::Server::kAnyPriority);
+}
+
+bool IsSubscribed(Messaging::IHandler* handler, unsigned int id) {
+    Messaging::Server* server = StoreGameServer();
+    return server && server->IsHandlerRegistered(handler, id);
+}
+
+bool IsOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
+
+void LogStoreEvent(int32_t action, const kelvstl::string& detail) {
+    RivoriTelemetryCoordinator::GetInstance()->LogStoreEvent(action, detail);
+}
+
+palo2d::Node* BuildForView(const char* sceneFile, PaloView* view, const palo2d::Size& size) {
+    palo2d::Node* node = nullptr;
+    if (view) {
+        const size_t before = view->GetWidgets().size();
+        node = PaloSceneHelpers::CreateNodeForView(sceneFile, view, size);
+        const kelvstl::vector<IPaloViewLifeCycle*> widgets = view->GetWidgets();
+        for (size_t i = before; node && i < widgets.size(); ++i) widgets[i]->LoadMembers();
+    }
+    if (!node) ReportMiss(sceneFile, "root");
+    return node;
+}
+
+void BuyProduct(const ShopItemData& item) {
+    int32_t index = item.GetProductId();
+    Send(kMsgBuyProduct, &index);
+}
+
+} // namespace Zazi::RivoriApp::StoreScreens

@@ -1,0 +1,52 @@
+// The sale banner in the store: an offer's window with a start stored in the future counts from
+// now, the countdown's text, and the kill switch.
+#include "StoreScreensFixture.h"
+
+#include "profile/player/TimeManager.h"
+#include "screens/store/PaloLayerSaleBannerWidget.h"
+
+namespace {
+
+using namespace StoreScreensTesting;
+
+TEST_F(StoreScreensTest, TheSaleBannerShowsARunningOfferAndNoCountdownLongerThanTheSale) {
+    struct Row {
+        const char* mCase;
+        bool mKilled;
+        int64_t mStartFromNow;
+        bool mShown;
+    };
+    const Row rows[] = {
+        {"a window started a minute ago", false, -60, true},
+        {"a start stored in the future is clamped to now", false, 5000, true},
+        {"the kill switch hides it", true, -60, false},
+    };
+    SetShippedProducts();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mCase);
+        const int64_t now = TimeManager::GetCurrentTimeSeconds();
+        const std::string data = std::string(R"({"KillComponent":)") + (row.mKilled ? "true" : "false") +
+                                 R"(,"NonSpenderBundle":{"saleDuration":3600,"coolDownDuration":60,"eventData":[{"MinNumberOfGamesPlayed":0,"packName":"starter bundle","DescriptionText":"STRID_CORE_STORE_SALE"}]}})";
+        const std::u16string wide(data.begin(), data.end());
+        Store()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"SaleBannerWidgetData"));
+        SetInt(u"GameplayCoefficients.CentsSpentToBeSpender", 1000);
+        SetInt(u"DeviceSettings.BannerSaleStart", static_cast<int32_t>(now + row.mStartFromNow));
+        OpenStore();
+        auto* banner = dynamic_cast<PaloLayerSaleBannerWidget*>(Lobby()->getChildByName("FileNode_SaleBanner"));
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(banner->isVisible(), row.mShown);
+        if (row.mShown) {
+            ASSERT_NE(banner->GetItem(), nullptr);
+            EXPECT_EQ(banner->GetItem()->GetName(), "Starter Bundle") << "found without regard to case";
+            EXPECT_LE(banner->GetSaleStart() + banner->GetSaleDuration() - TimeManager::GetCurrentTimeSeconds(), 3600);
+            Tick(3);
+            EXPECT_FALSE(banner->GetTimerText().empty());
+            // Under an hour left: minutes and seconds.
+            if (row.mStartFromNow < 0) EXPECT_EQ(banner->GetTimerText().size(), 5u) << banner->GetTimerText().c_str();
+        }
+        mScenes->ChangeScene("CoverFlow", false);
+        SettledIn("CoverFlow");
+    }
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The store in the product's window, walked as a player walks it: the main menu's shop button
+// with the Linux default store (the catalogue cannot be had: the store says so and is left), then,
+// once a catalogue has arrived, the coins purse opens the store on its coins; the spins and
+// bundles tabs, the bundle contents popup opened and closed, a coin pack bought with the coins
+// landing in the purse, and the need-more-coins popup a short price opens. The pictures go to
+// test-screenshots/ in the build folder.
+#include "ScreensWindowFixture.h"
+
+#include "profile/player/PlayerWalletCounters.h"
+#include "profile/player/StoreProductReceiptBase.h"
+#include "screens/menus/PaloLayerCoinsPurse.h"
+#include "screens/store/PaloLayerStoreBundlePack.h"
+#include "screens/store/PaloLayerStoreBundlesView.h"
+#include "screens/store/PaloLayerStoreCoinsView.h"
+#include "screens/store/PaloLayerStoreLobby.h"
+#include "screens/store/PaloSceneNeedMoreCoinsAndEnergyPopUp.h"
+#include "screens/store/PaloSceneStoreBundlePopUp.h"
+#include "sdk/store/StoreProduct.h"
+#include "server/CommandManager.h"
+#include "server/StoreCallbacks.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Zazi::RivoriApp;
+
+// The store body's purple.
+constexpr ShellTest::Colour kStorePurple{58, 34, 110, 24, 24};
+
+class StoreInWindowTest : public ShellTest::ScreensWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    // The command layer's periodic check finds no network on the test machine: the game is
+    // held online, as it is with a game server.
+    static void HoldOnline() { NARC::CommandManager::GetInstance()->mOnline = true; }
+    template <typename Condition>
+    bool OnlineFramesUntil(Condition done) {
+        return FramesUntil([&] {
+            HoldOnline();
+            return done();
+        }, kSettleGameMs);
+    }
+    bool Idle() { return !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0; }
+    static PaloLayerStoreLobby* Lobby() { return dynamic_cast<PaloLayerStoreLobby*>(ViewChild("ShopView", "FileNode_StoreLobby")); }
+    static palo2d::Node* ShopButton() {
+        for (const char* name : {"Button_Shop", "Button_Shop_discount"}) {
+            palo2d::Node* button = ViewChild("CoverFlow", name);
+            if (button && button->isVisible()) return button;
+        }
+        return nullptr;
+    }
+    static PaloLayerCoinsPurse* Purse() {
+        for (const char* view : {"BG", "CoverFlow"}) {
+            if (auto* purse = dynamic_cast<PaloLayerCoinsPurse*>(ViewChild(view, "ProjectNode_CoinPurse"))) return purse;
+        }
+        return nullptr;
+    }
+    // The catalogue the platform store delivers: the shipped catalogue's products with prices.
+    void DeliverCatalogue() {
+        Zazi::IPSP::StoreProductList list;
+        const std::pair<int32_t, const char*> products[] = {{1, "$0.99"}, {2, "$4.99"}, {3, "$9.99"}, {5, "$0.99"},
+                                                            {6, "$2.99"}, {8, "$4.99"}, {9, "$0.99"}};
+        for (const auto& [index, price] : products) {
+            mProducts.push_back(std::make_unique<Zazi::IPSP::StoreProduct>(nullptr, "title", index, "", "sku", 0.0, price, price));
+            list.push_back(mProducts.back().get());
+        }
+        StoreCallbacks::OnStoreCatalog(&list);
+    }
+    void CloseTopPopup() {
+        const size_t open = Scenes()->GetPopups().size();
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(OnlineFramesUntil([&] { return Scenes()->GetPopups().size() < open && Idle(); }));
+    }
+
+    std::vector<std::unique_ptr<Zazi::IPSP::StoreProduct>> mProducts;
+};
+
+TEST_F(StoreInWindowTest, ThePlayerOpensTheStoreBuysACoinPackAndMeetsTheNeedMorePopup) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+    ASSERT_TRUE(SettleIn("CoverFlow"));
+    HoldOnline();
+    Pump(30);
+
+    // The Linux default: the catalogue cannot be had, so the store is left with its popup.
+    palo2d::Node* shop = ShopButton();
+    ASSERT_NE(shop, nullptr);
+    ClickNode(shop);
+    ASSERT_TRUE(OnlineFramesUntil([&] { return Scenes()->GetCurrentSceneName() == "CoverFlow" && Scenes()->HasOpenPopups() && Idle(); }));
+    EXPECT_EQ(Scenes()->GetPopups().back().name, "Popup_SceneGeneric");
+    Pump(20);
+    Shoot("store-1-unavailable.png", 0, 0, 0, 0, kStorePurple);
+    CloseTopPopup();
+
+    // The catalogue arrives; the purse opens the store on its coins.
+    DeliverCatalogue();
+    PaloLayerCoinsPurse* purse = Purse();
+    ASSERT_NE(purse, nullptr);
+    ClickNode(purse->GetHeaderButton());
+    ASSERT_TRUE(OnlineFramesUntil([&] { return Idle() && Lobby() && Lobby()->HasSlidIn(); }));
+    Pump(20);
+    EXPECT_EQ(Scenes()->GetCurrentSceneName(), "ShopView");
+    PaloLayerStoreLobby* lobby = Lobby();
+    EXPECT_EQ(lobby->GetSection(), PaloLayerStoreLobby::kSectionCoins);
+    EXPECT_GT(Shoot("store-2-coins.png", 0, 0, 640, 1136, kStorePurple), 2000);
+
+    ClickNode(lobby->GetSpinsButton());
+    Pump(20);
+    EXPECT_EQ(lobby->GetSection(), PaloLayerStoreLobby::kSectionSpins);
+    Shoot("store-3-spins.png", 0, 0, 0, 0, kStorePurple);
+
+    ClickNode(lobby->GetBundlesButton());
+    Pump(20);
+    EXPECT_EQ(lobby->GetSection(), PaloLayerStoreLobby::kSectionBundles);
+    Shoot("store-4-bundles.png", 0, 0, 0, 0, kStorePurple);
+
+    // The bundle's info button opens its contents; the popup's close button closes it.
+    auto* bundles = dynamic_cast<PaloLayerStoreBundlesView*>(lobby->getChildByName("FileNode_BundlesView"));
+    ASSERT_NE(bundles, nullptr);
+    PaloLayerStoreBundlePack* bundle = nullptr;
+    for (palo2d::Node* node : bundles->GetList()->getItemNodes()) {
+        auto* card = dynamic_cast<PaloLayerStoreBundlePack*>(node);
+        if (card && card->isVisible() && card->GetShopItem() && card->GetShopItem()->GetName() == "Starter Bundle") bundle = card;
+    }
+    ASSERT_NE(bundle, nullptr);
+    ClickNode(bundle->GetInfoButton());
+    ASSERT_TRUE(OnlineFramesUntil([&] { return Scenes()->IsViewOpen(kelvstl::string("Popup_StoreBundleInfo")) && Idle(); }));
+    Pump(20);
+    auto* info = dynamic_cast<PaloSceneStoreBundlePopUp*>(ViewNode("Popup_StoreBundleInfo"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetPowerUpPrizes().size(), 2u);
+    EXPECT_EQ(info->GetFinisherPrizes().size(), 1u);
+    Shoot("store-5-bundle-contents.png", 0, 0, 0, 0, kStorePurple);
+    ClickNode(info->GetCloseButton());
+    ASSERT_TRUE(OnlineFramesUntil([&] { return !Scenes()->HasOpenPopups() && Idle(); }));
+
+    // A coin pack bought: the buy button asks for its product; the platform store's answer
+    // (handed to the game's store callbacks, as the SDK's wrapper hands it) lands the coins.
+    ClickNode(lobby->GetCoinsButton());
+    Pump(20);
+    auto* holder = lobby->getChildByName("Panel_StoreCoinsHolder");
+    ASSERT_NE(holder, nullptr);
+    auto* pack = dynamic_cast<PaloLayerStoreCoinPackElement*>(holder->getChildren().at(0));
+    ASSERT_NE(pack, nullptr);
+    ASSERT_NE(pack->GetShopItem(), nullptr);
+    EXPECT_EQ(pack->GetShopItem()->GetName(), "Pile of Coins");
+    const int32_t coins = PlayerWalletCounters::GetInstance()->GetCoins();
+    ClickNode(pack->GetBuyButton());
+    OnlineFramesUntil([&] { return !lobby->IsBusy(); });
+    Zazi::IPSP::StoreProductReceiptBase receipt(pack->GetShopItem()->GetProductId(), "", "receipt");
+    StoreCallbacks::OnPurchaseResult(&receipt, 0);
+    ASSERT_TRUE(OnlineFramesUntil([&] { return PlayerWalletCounters::GetInstance()->GetCoins() == coins + 1000; }));
+    Pump(40);
+    Shoot("store-6-bought.png", 0, 0, 0, 0, kStorePurple);
+    // The purchase popup the grant shows, and the purchase interface's own refusal (its stand-in
+    // reaches no platform store), closed as a player closes them.
+    for (int i = 0; i < 4 && Scenes()->HasOpenPopups(); ++i) CloseTopPopup();
+    EXPECT_FALSE(Scenes()->HasOpenPopups());
+
+    // A price the player cannot meet opens the need-more popup, which offers a coin pack.
+    Scenes()->ShowViewByName(kelvstl::string(PaloSceneNeedMoreCoinsAndEnergyPopUp::kViewName), nullptr);
+    ASSERT_TRUE(OnlineFramesUntil([&] { return Scenes()->IsViewOpen(kelvstl::string(PaloSceneNeedMoreCoinsAndEnergyPopUp::kViewName)) && Idle(); }));
+    Pump(20);
+    auto* needMore = dynamic_cast<PaloSceneNeedMoreCoinsAndEnergyPopUp*>(ViewNode(PaloSceneNeedMoreCoinsAndEnergyPopUp::kViewName));
+    ASSERT_NE(needMore, nullptr);
+    ASSERT_NE(needMore->GetOfferedItem(), nullptr);
+    Shoot("store-7-need-more-coins.png", 0, 0, 0, 0, kStorePurple);
+    ClickNode(needMore->GetCloseButton());
+    ASSERT_TRUE(OnlineFramesUntil([&] { return !Scenes()->HasOpenPopups() && Idle(); }));
+
+    AssetMisses::SetListener(nullptr, nullptr);
+    for (const std::string& miss : misses) ADD_FAILURE() << miss;
+}
+
+} // namespace
