@@ -195,6 +195,10 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
          {"ScrollView_TourStandings_extended", "Dummy_ProjectNode_PlayerRank", "ProjectNode_TournamentItemDetails", "ProjectNode_NetworkLoader",
           "Text_SilverRange", "Text_BronzeCoinPrize", "Text_NoStandings"}},
         {"Popup_TournamentsWebView", {"Panel_WebView", "Button_Close", "Text_WebStatus"}},
+        {"PaloSceneBattlesLeaderboard",
+         {"ProjectNode_BattlesTierHeader", "ProjectNode_LBButtons", "ProjectNode_BattlesTrendingHeader", "ProjectNode_BattlesTierLeaderboard",
+          "ProjectNode_BattlesGlobalLeaderboard", "Button_TierInfo", "FileNode_TierGainNotification"}},
+        {"BattlesTierInfo", {"ScrollView_TierInfo_extended", "Panel_DummyTierInfoComponent"}},
     };
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",
