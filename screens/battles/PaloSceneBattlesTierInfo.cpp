@@ -118,10 +118,10 @@ void PaloSceneBattlesTierInfo::BuildEntries() {
 
     if (mTierList) {
         mTierList->reloadItems(static_cast<int>(mEntries.size()));
-        // The inner container rests with its first row at the top at (view - inner) height; each
-        // row further down is one item height higher.
+        // The inner container at 0 shows the lowest listed tier at the view's foot; each tier above
+        // it is one item height further down, no further than the top of the list.
         const float top = mTierList->getContentSize().height - mTierList->getInnerContainerSize().height;
-        mScrollTarget = palo2d::Vec2(0.0f, std::min(0.0f, top + static_cast<float>(from - mFirstListed) * mItemSize.height));
+        mScrollTarget = palo2d::Vec2(0.0f, std::min(0.0f, std::max(top, -static_cast<float>(from - mFirstListed) * mItemSize.height)));
         mTierList->addEventListener([this](palo2d::Ref* sender, palo2d::ui::ScrollView::EventType event) {
             if (event != palo2d::ui::ScrollView::EventType::AUTOSCROLL_ENDED || sender != mTierList) return;
             mTierList->removeEventListener();

@@ -19,6 +19,7 @@
 #include "screens/battles/PaloLayerBattlesLB_UserRankComponent.h"
 #include "screens/battles/PaloLayerBattlesTierInfoComponent.h"
 #include "screens/battles/PaloSceneBattlesLB.h"
+#include "screens/battles/PaloSceneBattlesTierInfo.h"
 #include "screens/battles/PaloSceneDBQClaimPopUp.h"
 #include "screens/battles/PaloSceneMysteryBoxInfo.h"
 
@@ -276,6 +277,110 @@ TEST_F(BattleLeaderboardScreensTest, TheTierProgressAtAndBetweenTheThresholds) {
         EXPECT_FLOAT_EQ(progress.mPercent, row.mPercent) << row.mWhat;
         EXPECT_EQ(progress.mStars, row.mStars) << row.mWhat;
     }
+}
+
+constexpr const char16_t* kSixTiers = uR"({"battleTiers":[
+ {"index":0,"name":"WOOD","subBattleTiers":[{"subIndex":1,"gainingPoint":0}]},
+ {"index":1,"name":"BRONZE","subBattleTiers":[{"subIndex":1,"gainingPoint":100},{"subIndex":2,"gainingPoint":200},{"subIndex":3,"gainingPoint":300}]},
+ {"index":2,"name":"SILVER","subBattleTiers":[{"subIndex":1,"gainingPoint":400},{"subIndex":2,"gainingPoint":500},{"subIndex":3,"gainingPoint":600}]},
+ {"index":3,"name":"GOLD","subBattleTiers":[{"subIndex":1,"gainingPoint":700},{"subIndex":2,"gainingPoint":800},{"subIndex":3,"gainingPoint":900}]},
+ {"index":4,"name":"PLATINUM","subBattleTiers":[{"subIndex":1,"gainingPoint":1000},{"subIndex":3,"gainingPoint":1200}]},
+ {"index":5,"name":"DIAMOND","subBattleTiers":[{"subIndex":1,"gainingPoint":1500},{"subIndex":3,"gainingPoint":2000}]}]})";
+
+TEST_F(BattleLeaderboardScreensTest, TheTierListRunsFromTheTopDownToThePlayersLowestReachableTier) {
+    AddContainer(u"BattleTiers", kSixTiers);
+    BattleTierManager::DestroyInstance();
+    BattleTierManager::GetInstance()->LoadTiers();
+    struct Row {
+        const char* mWhat;
+        const char* mTier;
+        const char* mPrevious;
+        size_t mEntries;
+        int32_t mPlayerTier;
+        int32_t mOldTier;
+        int32_t mNewTier;
+        int32_t mStarTier;
+        int32_t mScrollRows;
+    };
+    const std::vector<Row> rows = {
+        {"tier 3 of 6 without a change", "GOLD-2", "GOLD-2", 5, 3, -1, -1, -1, 2},
+        {"tier 0 lists the lowest tier too", "WOOD-1", "WOOD-1", 6, 0, -1, -1, -1, 0},
+        {"a promotion from tier 2 to 3 shows the old tier as the player's", "GOLD-1", "SILVER-3", 5, 2, 2, 3, -1, 1},
+        {"a sub-tier gain animates the stars of that tier only", "PLATINUM-2", "PLATINUM-1", 5, 4, -1, -1, 4, 3},
+        {"a drop shows no movement", "BRONZE-3", "SILVER-1", 5, 1, -1, -1, -1, 0},
+    };
+    for (const Row& row : rows) {
+        Player()->SetPlayerDataString(u"Tier", row.mTier);
+        Player()->SetPlayerDataString(u"PrevTier", row.mPrevious);
+        auto* screen = Layer<PaloSceneBattlesTierInfo>(PaloSceneBattlesTierInfo::kSceneFile);
+        ASSERT_NE(screen, nullptr) << row.mWhat;
+        const auto& entries = screen->GetEntries();
+        ASSERT_EQ(entries.size(), row.mEntries) << row.mWhat;
+        EXPECT_EQ(entries.front()->tierIndex, 5) << row.mWhat;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const TierInfoEntry& entry = *entries[i];
+            EXPECT_EQ(entry.isPlayerTier, entry.tierIndex == row.mPlayerTier) << row.mWhat << " tier " << entry.tierIndex;
+            EXPECT_EQ(entry.isOldTier, entry.tierIndex == row.mOldTier) << row.mWhat << " tier " << entry.tierIndex;
+            EXPECT_EQ(entry.isNewTier, entry.tierIndex == row.mNewTier) << row.mWhat << " tier " << entry.tierIndex;
+            EXPECT_EQ(entry.hasStarChange, entry.tierIndex == row.mStarTier) << row.mWhat << " tier " << entry.tierIndex;
+            EXPECT_EQ(entry.above, i ? entries[i - 1].get() : nullptr) << row.mWhat;
+        }
+        if (row.mStarTier >= 0) {
+            const TierInfoEntry* stars = entries[static_cast<size_t>(5 - row.mStarTier)].get();
+            EXPECT_EQ(stars->previousSubTier, 1) << row.mWhat;
+            EXPECT_EQ(stars->currentSubTier, 2) << row.mWhat;
+        }
+        // The player's tier is brought into view: one item height per tier above the lowest listed.
+        palo2d::ui::UIScrollViewExtended* list = screen->GetList();
+        const float top = list->getContentSize().height - list->getInnerContainerSize().height;
+        EXPECT_FLOAT_EQ(screen->GetScrollTarget().y, std::max(top, -row.mScrollRows * 300.0f)) << row.mWhat;
+        // Hidden, the screen frees its entries and no component keeps one.
+        screen->OnViewHidden();
+        EXPECT_TRUE(screen->GetEntries().empty());
+        for (palo2d::Node* node : list->getItemNodes()) {
+            if (auto* component = dynamic_cast<PaloLayerBattlesTierInfoComponent*>(node)) EXPECT_EQ(component->GetEntry(), nullptr) << row.mWhat;
+        }
+    }
+}
+
+TEST_F(BattleLeaderboardScreensTest, APromotionFromTierOneToThreeHandsTheChainOnTierByTier) {
+    AddContainer(u"BattleTiers", kSixTiers);
+    BattleTierManager::DestroyInstance();
+    BattleTierManager::GetInstance()->LoadTiers();
+    Player()->SetPlayerDataString(u"Tier", "GOLD-1");
+    Player()->SetPlayerDataString(u"PrevTier", "BRONZE-3");
+    BattleTierManager::GetInstance()->UpdateDisplayedTierChange();
+    TierInfoEntry entries[3];
+    PaloLayerBattlesTierInfoComponent* components[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        entries[i].tierIndex = 3 - i;
+        entries[i].isNewTier = i == 0;
+        entries[i].isOldTier = i == 2;
+        entries[i].isPlayerTier = i == 2;
+        if (i) entries[i].above = &entries[i - 1];
+        components[i] = Layer<PaloLayerBattlesTierInfoComponent>(PaloLayerBattlesTierInfoComponent::kSceneFile);
+        ASSERT_NE(components[i], nullptr);
+        components[i]->SetEntry(&entries[i]);
+        components[i]->Redraw();
+    }
+    EXPECT_EQ(components[2]->GetLastAnimation(), PaloLayerBattlesTierInfoComponent::kAnimCurrent);
+    EXPECT_EQ(components[0]->GetLastAnimation(), PaloLayerBattlesTierInfoComponent::kAnimLocked);
+    mServer->MessageSend(PaloLayerBattlesTierInfoComponent::kMsgScrollEnded);
+    EXPECT_EQ(components[2]->GetLastAnimation(), PaloLayerBattlesTierInfoComponent::kAnimTierUpStart);
+    EXPECT_FALSE(entries[2].isPlayerTier) << "the old tier lets go at once";
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 2000 && !entries[0].isPlayerTier; ++frame) {
+        Frames(1);
+        const std::string now = components[1]->GetLastAnimation().c_str();
+        if (seen.empty() || seen.back() != now) seen.push_back(now);
+    }
+    EXPECT_TRUE(entries[0].isPlayerTier) << "the new tier becomes the player's";
+    EXPECT_EQ(components[0]->GetLastAnimation(), PaloLayerBattlesTierInfoComponent::kAnimCurrent);
+    EXPECT_EQ(components[2]->GetLastAnimation(), PaloLayerBattlesTierInfoComponent::kAnimDefault);
+    const std::vector<std::string> passedThrough = {PaloLayerBattlesTierInfoComponent::kAnimLocked, PaloLayerBattlesTierInfoComponent::kAnimTierUpContinue,
+                                                    PaloLayerBattlesTierInfoComponent::kAnimTierUpStart, PaloLayerBattlesTierInfoComponent::kAnimDefault};
+    EXPECT_EQ(seen, passedThrough) << "tier 2 plays in and out";
+    EXPECT_EQ(Count("698 SFX_UI_BATTLES_TierUp"), 1);
 }
 
 TEST_F(BattleLeaderboardScreensTest, TheQuestRewardIsShownAgainOnReopeningAndClaimedOnce) {
