@@ -131,9 +131,10 @@ run_config() {
 
 mkdir -p build
 # Built with clang, the fuzz build's compiler, so that code clang refuses fails here at once; the
-# other configurations keep g++, so both compilers see every library.
+# other configurations keep g++, so both compilers see every library. It has the developer tools
+# built in and tests them; the product never has them.
 run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVUDUDA_DEVELOPER_CHEATS=ON
 # Line tables only: a failure here still points at its line, and the build is a third cheaper.
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
@@ -145,7 +146,7 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # run here took a third of the run's time and found what the first had found (the fuzz corpora and
 # the window's games likewise run once, above).
 run_config product --target all --target runtime_tests \
-  --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help))$' -- \
+  --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools))$' -- \
   "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON \
   -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF
 # The runtime's threads, locks, heap and message servers, and the network library's shared state

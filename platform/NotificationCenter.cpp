@@ -1,5 +1,6 @@
 #include "platform/NotificationCenter.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,17 @@ std::vector<Registration>& Registrations() {
     return registrations;
 }
 
+// Components of the platform SDK come and go on its worker threads too.
+std::mutex& RegistrationsLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 } // namespace
 
 void AddObserver(const char* name, Observer observer, void* context) {
     if (!name || !observer) return;
+    std::lock_guard<std::mutex> guard(RegistrationsLock());
     for (const Registration& entry : Registrations()) {
         if (entry.mName == name && entry.mObserver == observer && entry.mContext == context) return;
     }
@@ -29,14 +37,19 @@ void AddObserver(const char* name, Observer observer, void* context) {
 }
 
 void RemoveObserver(void* context) {
+    std::lock_guard<std::mutex> guard(RegistrationsLock());
     auto& all = Registrations();
     std::erase_if(all, [context](const Registration& entry) { return entry.mContext == context; });
 }
 
 uint32_t Post(const char* name) {
     if (!name) return 0;
-    // A copy: an observer may add or remove observers.
-    const std::vector<Registration> observers = Registrations();
+    // A copy, the observers called without the lock: an observer may add or remove observers.
+    std::vector<Registration> observers;
+    {
+        std::lock_guard<std::mutex> guard(RegistrationsLock());
+        observers = Registrations();
+    }
     uint32_t called = 0;
     for (const Registration& entry : observers) {
         if (entry.mName != name) continue;

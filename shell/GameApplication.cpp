@@ -22,6 +22,10 @@
 #include "app/LanguageConfig.h"
 #include "app/TextConversion.h"
 #include "data/json/CheatContainer.h"
+#if defined(VUDUDA_DEVELOPER_CHEATS)
+#include "devtools/DebugCheats.h"
+#include "devtools/DeveloperScreens.h"
+#endif
 #include "game/core/EngineMessages.h"
 #include "game/core/GameSession.h"
 #include "game/fervo/FervoGameSession.h"
@@ -534,6 +538,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     (void)PaloLayerDailyChallengeLoading::IsRegistered();
     (void)PaloSceneWrapDailyChallengeView::IsRegistered();
     StartupManagers::Init(Id::PaloSceneManager);
+#if defined(VUDUDA_DEVELOPER_CHEATS)
+    // The developer screens, registered in developer builds only.
+    (void)RegisterDeveloperScreens();
+#endif
     // The edit-profile screen's name entry types through the application's keyboards.
     PaloSceneEditProfile::SetKeyboards(mVirtualKeyboard, mPhysicalKeyboard);
     // The splash starts the purchase interface through the screens' helper.
@@ -1031,21 +1039,7 @@ void GameApplication::SetFilesFolder() { IO::SetStorageSubfolder(kFilesFolder); 
 void GameApplication::RegisterCheats() {
     RivoriBaseGameApplication::RegisterCheats();
 #if defined(VUDUDA_DEVELOPER_CHEATS)
-    // Id and flag of each cheat; its code is "9" followed by the last two digits of the id.
-    struct CheatRow {
-        int32_t mId;
-        int32_t mFlag;
-    };
-    static const CheatRow kCheats[] = {{1000, 1}, {1001, 1}, {1002, 0}, {3001, 0}, {3000, 0},
-                                       {1003, 1}, {1004, 0}, {1005, 0}, {3003, 0}, {3004, 0},
-                                       {3005, 0}, {1006, 0}, {3006, 0}, {1, 0},    {3008, 1}};
-    for (const CheatRow& row : kCheats) {
-        const int32_t code[3] = {'9', '0' + (row.mId / 10) % 10, '0' + row.mId % 10};
-        auto* cheat = new GameFoundation::Cheat();
-        if (!cheat) return;
-        cheat->Init(row.mId, code, 3, row.mFlag);
-        GameFoundation::CheatContainer::GetInstance()->Add(cheat);
-    }
+    RegisterDebugCheats();
 #endif
 }
 

@@ -76,11 +76,13 @@ void PellinAnimationView::OnVortexOpened() {
     if (!mEffectLayer) return;
     if (Messaging::Server* game = GameFoundation::GameMessaging::GetServer())
         game->MessageSend(kGameMsgShowEffectLayer, static_cast<palo2d::Node*>(mEffectLayer));
-    mEffectLayer->PlayAnimation("animation_PU_Deploy");
+    // The board drives the layer only through the sponsored effect's operations.
+    PaloPowerupBase* effect = mEffectLayer;
+    effect->PlayAnimation("animation_PU_Deploy");
 }
 
 void PellinAnimationView::OnVortexClosing() {
-    if (mEffectLayer) mEffectLayer->PlayExitAnimation("animation_Out");
+    if (PaloPowerupBase* effect = mEffectLayer) effect->PlayExitAnimation("animation_Out");
 }
 
 void PellinAnimationView::GetLaunchStart(float& x, float& y) {

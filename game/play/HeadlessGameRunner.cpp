@@ -22,6 +22,7 @@
 #include "game/core/RivoriScore.h"
 #include "game/core/RivoriTimer.h"
 #include "game/core/RecordController.h"
+#include "game/fervo/FervoRecorder.h"
 #include "game/core/PlaybackController.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/HeadlessViewDriver.h"
@@ -276,6 +277,7 @@ HeadlessGameResult HeadlessGameRunner::Run(uint32_t seed, int64_t maxFrames) {
     FillResult();
     HeadlessGameResult result = mResult;
     mRecordText = mKeepsRecord ? BuildGameRecordText(mEngine) : std::string();
+    if (mSavesLastGameRecord && mEngine && mEngine->GetRecorder()) mEngine->GetRecorder()->SaveLastGameRecord();
     End();
     return result;
 }

@@ -55,6 +55,8 @@ public:
     // empty otherwise.
     void SetKeepsRecord(bool keep) { mKeepsRecord = keep; }
     const std::string& GetRecordText() const { return mRecordText; }
+    // Run ends by saving the game as the device's last game, as the game-play state does.
+    void SetSavesLastGameRecord(bool save) { mSavesLastGameRecord = save; }
     // Finish, Stop and destroy the chain (engine included) and the servers this runner made.
     void End();
     // Writes the running game into the group; false when no game runs.
@@ -101,6 +103,7 @@ private:
     IHeadlessPlayer* mPlayer;
     VududaDezor::FervoEngine* mEngine = nullptr;
     bool mKeepsRecord = false;
+    bool mSavesLastGameRecord = false;
     std::string mRecordText;
     RivoriCore::IRivoriController* mChain = nullptr;
     VududaDezor::HeadlessViewDriver* mViewDriver = nullptr;

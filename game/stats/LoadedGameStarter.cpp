@@ -48,6 +48,11 @@ bool LoadedGameStarter::Start() {
 bool LoadedGameStarter::Start(VududaDezor::FervoGameSession& session) {
     kelvstl::string text;
     if (!JsonSettingsStore::GetInstance()->TryGetString(u"LoadedGameData.gameData", text)) return false;
+    return StartRecord(session, text, RivoriCore::GameSession::kGameModeWatchRecording, NetworkUserProfile::kMessageStartLoadedGame);
+}
+
+bool LoadedGameStarter::StartRecord(VududaDezor::FervoGameSession& session, const kelvstl::string& text, int32_t gameMode,
+                                    uint32_t startMessage) {
     LoadedGameRecord record;
     // The helpers are checked below against the definitions the session takes.
     const LoadedGameRecord::Result result = record.Read(text.c_str(), text.size(), nullptr);
@@ -72,7 +77,7 @@ bool LoadedGameStarter::Start(VududaDezor::FervoGameSession& session) {
 
     session.ClearChosenPowerUps();
     session.SetSelectedFinisher(nullptr);
-    session.SetGameMode(RivoriCore::GameSession::kGameModeWatchRecording);
+    session.SetGameMode(gameMode);
     session.SetCustomRules(ReadRules(text));
     if (finisher) session.SetSelectedFinisher(finisher);
     // The rules may have placed required power-ups; the recorded ones take the slots in order.
@@ -89,7 +94,7 @@ bool LoadedGameStarter::Start(VududaDezor::FervoGameSession& session) {
     session.SetGoldBagSize(record.mGoldBagSize);
     session.SetGoldenMinosInBag(record.mGoldenMinosInBag);
     session.SetSinglePlayerGamesPlayed(record.mSinglePlayerGamesPlayed);
-    SendGameMessage(NetworkUserProfile::kMessageStartLoadedGame, nullptr);
+    SendGameMessage(startMessage, nullptr);
     return true;
 }
 

@@ -2,6 +2,10 @@
 // Another player's recorded game, fetched into LoadedGameData.gameData, prepared in a game
 // session (loaded-game mode) and started. The record comes from outside: it is checked member
 // by member, and every helper it names must be known, before the session is touched.
+#include "runtime/kelvstl/string.h"
+
+#include <cstdint>
+
 namespace Zazi::VududaDezor {
 class FervoGameSession;
 }
@@ -20,6 +24,9 @@ public:
     // missing record or one of size 0 does nothing; a record that is not sound or names an
     // unknown helper shows the watch-error popup and leaves the session as it was.
     static bool Start(VududaDezor::FervoGameSession& session);
+    // The same for a record's JSON text: prepared in the game mode, then startMessage sent.
+    static bool StartRecord(VududaDezor::FervoGameSession& session, const kelvstl::string& text, int32_t gameMode,
+                            uint32_t startMessage);
 };
 
 } // namespace Zazi::RivoriApp

@@ -249,7 +249,11 @@ bool PlayerUnlocks::HasWeeklyPowerUpChanged() {
 }
 
 void PlayerUnlocks::RememberWeeklyPowerUp() {
-    Store()->SetIntExisting(u"DeviceSettings.LastKnownWeeklyPowerUpId", GetWeeklyPowerUpId());
+    // A fresh installation has no such key yet: it is made, or the offer would never be seen.
+    const int32_t weekly = GetWeeklyPowerUpId();
+    if (!Store()->SetIntExisting(u"DeviceSettings.LastKnownWeeklyPowerUpId", weekly)) {
+        Store()->CreateInt(u"DeviceSettings.LastKnownWeeklyPowerUpId", weekly);
+    }
     Store()->SaveContainer(u"DeviceSettings");
 }
 

@@ -162,19 +162,22 @@ void PaloSceneManager::LoadViewRegistry() {
     const int32_t count = JsonUtil::GetArraySize(reinterpret_cast<Json::JsonDomNode*>(entries));
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomObject* entry = JsonUtil::GetArrayObject(reinterpret_cast<Json::JsonDomNode*>(entries), i);
-        if (!entry) continue;
-        auto* node = reinterpret_cast<Json::JsonDomNode*>(entry);
-        bool isPopup = false;
-        kelvstl::string name;
-        ReadBool(node, "isPopup", isPopup);
-        ReadString(node, "viewName", name);
-        PaloView*& view = mViews[name];
-        if (!view) {
-            view = isPopup ? new PaloPopupView(this) : new PaloView(this);
-            mViewNamesByHash[PaloSceneHelpers::HashString(name)] = name;
-        }
-        ParseEntry(view, node, nullptr);
+        if (entry) AddViewEntry(reinterpret_cast<Json::JsonDomNode*>(entry));
     }
+}
+
+void PaloSceneManager::AddViewEntry(Json::JsonDomNode* node) {
+    bool isPopup = false;
+    kelvstl::string name;
+    ReadBool(node, "isPopup", isPopup);
+    ReadString(node, "viewName", name);
+    if (name.empty()) return;
+    PaloView*& view = mViews[name];
+    if (!view) {
+        view = isPopup ? new PaloPopupView(this) : new PaloView(this);
+        mViewNamesByHash[PaloSceneHelpers::HashString(name)] = name;
+    }
+    ParseEntry(view, node, nullptr);
 }
 
 void PaloSceneManager::ParseEntry(PaloView* view, void* entryNode, void*) {

@@ -22,6 +22,10 @@ class Node;
 class Scene;
 } // namespace palo2d
 
+namespace Zazi::Json {
+class JsonDomNode;
+}
+
 namespace Zazi::VududaDezor {
 class FervoEngine;
 }
@@ -87,6 +91,10 @@ public:
     void RunRootScene();
     void Shutdown();
     void LoadViewRegistry();
+    // One entry of the registry's form, added to (or replacing) the views read from it: the
+    // developer tools register their views so in developer builds only. An entry without a name
+    // is ignored.
+    void AddViewEntry(Json::JsonDomNode* entry);
     bool HasView(const kelvstl::string& name) const { return FindView(name) != nullptr; }
     PaloView* FindView(const kelvstl::string& name) const;
     // Whole text, letter case counting: "Default" 0, "Nearest" 10, "Near" 1, "Far" -1, else 0.

@@ -24,8 +24,9 @@ void WrapPopupChain::SetFinisher(const kelvstl::string& image, const kelvstl::st
     mFinisherNameId = nameId;
 }
 
-void WrapPopupChain::Begin() {
-    mUnlockCount = StatsManager::HasInstance() ? StatsManager::GetInstance()->CountFinishedEntries(kPowerUpGoalSection) : 0;
+void WrapPopupChain::Begin(int32_t powerUpGoalSection) {
+    mSection = powerUpGoalSection;
+    mUnlockCount = StatsManager::HasInstance() ? StatsManager::GetInstance()->CountFinishedEntries(mSection) : 0;
     mWanted = PaloSceneHelpers::HasPendingLevelUp() ? kLevelUp : AfterLevelUp();
 }
 
@@ -59,7 +60,7 @@ void WrapPopupChain::Open(int32_t step) {
         return;
     case kPowerUpUnlock: {
         --mUnlockCount;
-        const Goal* goal = StatsManager::HasInstance() ? StatsManager::GetInstance()->FindFinishedEntry(kPowerUpGoalSection) : nullptr;
+        const Goal* goal = StatsManager::HasInstance() ? StatsManager::GetInstance()->FindFinishedEntry(mSection) : nullptr;
         if (!scenes->HasView(kPowerUpUnlockPopup) || !goal) {
             mUnlockCount = 0;
             mWanted = kDone;

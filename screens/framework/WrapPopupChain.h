@@ -26,8 +26,9 @@ public:
     // The finisher the game was played with, for its share popup: its picture (a frame of a sheet)
     // and its name's text id; none without a picture.
     void SetFinisher(const kelvstl::string& image, const kelvstl::string& nameId);
-    // After the out-animation: what is due now decides the first popup.
-    void Begin();
+    // After the out-animation: what is due now decides the first popup. The power-up goals of
+    // the statistics section given are the ones whose unlocks are shown.
+    void Begin(int32_t powerUpGoalSection = kPowerUpGoalSection);
     // No popup at all: the chain is done at its next tick.
     void Skip() { mWanted = kDone; }
     // Opens the wanted popup when it is not the one shown; kFinished once the chain is done.
@@ -48,6 +49,7 @@ private:
     int32_t mShown = kNone;
     int32_t mWanted = kNone;
     int32_t mUnlockCount = 0;
+    int32_t mSection = kPowerUpGoalSection;
     kelvstl::string mFinisherImage;
     kelvstl::string mFinisherNameId;
 };

@@ -8,6 +8,7 @@
 #include "palo/widgets/Widget.h"
 #include "runtime/IHandler.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
+#include "screens/hud/PaloPowerupBase.h"
 
 #include <array>
 
@@ -20,20 +21,6 @@ class ActionTimeline;
 }
 
 namespace Zazi::RivoriApp {
-
-// The fixed set of operations by which a driver plays a power-up's layer.
-class PaloPowerupBase {
-public:
-    virtual ~PaloPowerupBase() = default;
-    virtual void PlayAnimation(const kelvstl::string& name) { (void)name; }
-    virtual void Hide() {}
-    virtual void PlayExitAnimation(const kelvstl::string& name) { (void)name; }
-    virtual void LoadTimeline() {}
-    virtual void OnAnimationStarted(const kelvstl::string& name) { (void)name; }
-    virtual void OnAnimationFinished(const kelvstl::string& name) { (void)name; }
-    virtual void Reserved1() {}
-    virtual int32_t Reserved2() { return -1; }
-};
 
 class PaloLayerPellinView : public palo2d::ui::Widget,
                             public palostudio::WidgetCallBackHandlerProtocol,

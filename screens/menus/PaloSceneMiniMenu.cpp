@@ -138,8 +138,18 @@ void PaloSceneMiniMenu::LoadMembers() {
         if (widget) widget->addClickEventListener([this, click = click](palo2d::Ref*) { click(this); });
     }
     if (mHowToPlay) mHowToPlay->setVisible(Support::ReadBool(u"Killswitches.EnableSchoolOfFervo", false));
-    // The developer cheat menu is never reachable from the player's menu.
-    if (cheatMenu && cheatMenu->getParent()) cheatMenu->getParent()->removeChild(cheatMenu, true);
+    // The developer cheat menu is reachable only where a developer build registered its view;
+    // the player's menu never shows the button.
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    if (cheatMenu && scenes->HasView(kCheatMenuView)) {
+        cheatMenu->addClickEventListener([](palo2d::Ref*) {
+            PaloSceneManager* manager = PaloSceneManager::GetInstance();
+            manager->CloseTopView();
+            manager->OpenView(kCheatMenuView, nullptr);
+        });
+    } else if (cheatMenu && cheatMenu->getParent()) {
+        cheatMenu->getParent()->removeChild(cheatMenu, true);
+    }
 }
 
 void PaloSceneMiniMenu::AttachToScene() {

@@ -23,6 +23,8 @@ class PaloLayerMenuButton;
 class PaloSceneMiniMenu : public PaloScreenWidget<PaloSceneMiniMenu> {
 public:
     static constexpr const char* kViewName = "Popup_CoverFlowMiniMenu";
+    // The developer cheat menu's view, registered in developer builds only.
+    static constexpr const char* kCheatMenuView = "PaloSceneCheatMenu";
     static constexpr const char* kLogoutIntention = "INTENTION_FB_LOGOUT_OK";
     static constexpr const char* kLogoutCancelIntention = "INTENTION_FB_LOGOUT_CAN";
     static bool IsRegistered();

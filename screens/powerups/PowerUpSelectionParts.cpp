@@ -5,6 +5,7 @@
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "palo/loader/CSLoader.h"
+#include "palo/scene/Sprite.h"
 #include "palo/scene/SpriteFrameCache.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/ImageView.h"
@@ -74,14 +75,28 @@ int32_t OwnedUses(const VududaDezor::FervoHelper* helper) {
     return entry ? entry->GetQuantity() : 0;
 }
 
+namespace {
+
+// The helper's icon frame name when a loaded sheet holds it; empty (an image miss) otherwise.
+kelvstl::string LoadedIconFrame(const VududaDezor::FervoHelper* helper) {
+    const kelvstl::string icon = helper->GetIconPath();
+    if (palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(icon)) return icon;
+    AssetMisses::Report(AssetMisses::Kind::kImage, icon.c_str(), -1);
+    return {};
+}
+
+} // namespace
+
 void LoadHelperIcon(palo2d::ui::ImageView* image, const VududaDezor::FervoHelper* helper) {
     if (!image || !helper) return;
-    const kelvstl::string icon = helper->GetIconPath();
-    if (!palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(icon)) {
-        AssetMisses::Report(AssetMisses::Kind::kImage, icon.c_str(), -1);
-        return;
-    }
-    image->loadTexture(icon, palo2d::ui::Widget::TextureResType::PLIST);
+    const kelvstl::string icon = LoadedIconFrame(helper);
+    if (!icon.empty()) image->loadTexture(icon, palo2d::ui::Widget::TextureResType::PLIST);
+}
+
+void LoadHelperIcon(palo2d::Sprite* sprite, const VududaDezor::FervoHelper* helper) {
+    if (!sprite || !helper) return;
+    const kelvstl::string icon = LoadedIconFrame(helper);
+    if (!icon.empty()) sprite->setSpriteFrame(icon);
 }
 
 kelvstl::string FormatCount(const char* templateId, const char* englishTemplate, int32_t value) {

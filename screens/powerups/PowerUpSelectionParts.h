@@ -15,6 +15,10 @@ namespace palostudio::timeline {
 class ActionTimeline;
 }
 
+namespace palo2d {
+class Sprite;
+}
+
 namespace palo2d::ui {
 class ImageView;
 class LoadingBar;
@@ -74,6 +78,7 @@ VududaDezor::FervoHelper* FindHelper(intptr_t uId);
 int32_t OwnedUses(const VududaDezor::FervoHelper* helper);
 // The helper's icon from the loaded sprite sheets; a missing frame is an image miss.
 void LoadHelperIcon(palo2d::ui::ImageView* image, const VududaDezor::FervoHelper* helper);
+void LoadHelperIcon(palo2d::Sprite* sprite, const VududaDezor::FervoHelper* helper);
 // The string id's template with its one number, through the checked formatter (the English
 // template when the translation does not fit the number).
 kelvstl::string FormatCount(const char* templateId, const char* englishTemplate, int32_t value);

@@ -224,12 +224,10 @@ void PaloSceneTournamentWrapScreen::AttachToScene() {
         if (bar) bar->SetPercentage(0);
     }
     if (mDoubleCoins) mDoubleCoins->UpdateAdAvailability(true);
+    // Before the results: they name the finisher the leaving popups may share.
+    mPopups.Reset();
     FillResults();
-    mLevelUpPending = false;
     mSharePending = false;
-    mShownPopupStep = 0;
-    mPopupStep = kPopupNone;
-    mUnlockPopupsLeft = 0;
     mNetworkState = kNetworkLoading;
     Screens::SetRawText(mNameText, mTournament ? GetLocalizedText(mTournament->mName.c_str()) : kelvstl::string());
     const bool retro = mTournament && mTournament->mTournamentMode == Tournament::kModeRetro;
@@ -275,6 +273,7 @@ void PaloSceneTournamentWrapScreen::ShowFinisher() {
     VududaDezor::FervoGameSession* session = TWrapSession();
     VududaDezor::FervoHelper* finisher = session ? session->GetPreviousFinisher() : nullptr;
     mFinisherUsed = finisher != nullptr;
+    if (finisher) mPopups.SetFinisher(finisher->GetIconPath(), finisher->GetName());
     if (!mFinisherIcon) return;
     if (finisher) mFinisherIcon->setSpriteFrame(finisher->GetIconPath());
     mFinisherIcon->setVisible(finisher != nullptr);
@@ -380,13 +379,11 @@ void PaloSceneTournamentWrapScreen::Update(int64_t nowMs, int32_t tickMs) {
         ShowScore(static_cast<int32_t>(mScoreCounter));
         if (mDoubleCoins) mDoubleCoins->ShowCoinAmount(static_cast<int32_t>(mCoinsCounter));
     }
-    if (mLeaving && mPopupStep != mShownPopupStep) {
-        if (mPopupStep >= kPopupLevelUp && mPopupStep <= kPopupPowerUpUnlock) {
-            ShowLeavingPopup(mPopupStep);
-            TWrapEventsEnabled(true);
-        } else if (mPopupStep == kPopupDone) {
-            FinishLeaving();
-        }
+    if (!mLeaving) return;
+    switch (mPopups.Advance()) {
+    case WrapPopupChain::kFinished: FinishLeaving(); break;
+    case WrapPopupChain::kOpened: TWrapEventsEnabled(true); break;
+    default: break;
     }
 }
 
@@ -410,7 +407,11 @@ void PaloSceneTournamentWrapScreen::PlayStepAnimation(int32_t step) {
 }
 
 void PaloSceneTournamentWrapScreen::OnAnimationFinished(const kelvstl::string& name) {
-    if (name == StepAnimation(kStepOut)) BeginLeavingPopups();
+    if (name == StepAnimation(kStepOut)) {
+        mPopups.Begin(kPowerUpGoalSection);
+        // The popups are taken in the game-time tick; a screen no longer ticking finishes there.
+        if (!IsRegistered()) Register();
+    }
     else AdvanceStep(name);
 }
 
@@ -569,66 +570,7 @@ void PaloSceneTournamentWrapScreen::BeginHide() {
     PlayStepAnimation(kStepOut);
 }
 
-void PaloSceneTournamentWrapScreen::BeginLeavingPopups() {
-    mLevelUpPending = PaloSceneHelpers::HasPendingLevelUp();
-    mUnlockPopupsLeft = StatsManager::GetInstance()->CountFinishedEntries(kPowerUpGoalSection);
-    mPopupStep = mLevelUpPending ? kPopupLevelUp : PopupAfterLevelUp();
-    // The steps are taken in the game-time tick; a screen no longer ticking finishes here.
-    if (!IsRegistered()) Register();
-}
-
-int32_t PaloSceneTournamentWrapScreen::PopupAfterLevelUp() const { return mFinisherUsed ? kPopupFinisherShare : PopupAfterShare(); }
-
-int32_t PaloSceneTournamentWrapScreen::PopupAfterShare() const { return mUnlockPopupsLeft > 0 ? kPopupPowerUpUnlock : kPopupDone; }
-
-void PaloSceneTournamentWrapScreen::ShowLeavingPopup(int32_t step) {
-    mShownPopupStep = step;
-    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
-    // A popup that cannot open would never close, and the scene change would wait for it for
-    // ever: the sequence moves on to what follows instead.
-    switch (step) {
-    case kPopupLevelUp:
-        if (scenes->HasView(kLevelUpPopup)) PaloSceneHelpers::ShowLevelUpPopup();
-        else mPopupStep = PopupAfterLevelUp();
-        return;
-    case kPopupFinisherShare:
-        ShowFinisherSharePopup();
-        return;
-    case kPopupPowerUpUnlock: {
-        --mUnlockPopupsLeft;
-        const Goal* goal = StatsManager::GetInstance()->FindFinishedEntry(kPowerUpGoalSection);
-        if (scenes->HasView(kPowerUpUnlockPopup) && goal) {
-            scenes->ShowViewByName(kPowerUpUnlockPopup, const_cast<Goal*>(goal));
-        } else {
-            mUnlockPopupsLeft = 0;
-            mPopupStep = kPopupDone;
-        }
-        return;
-    }
-    default: return;
-    }
-}
-
-void PaloSceneTournamentWrapScreen::ShowFinisherSharePopup() {
-    VududaDezor::FervoGameSession* session = TWrapSession();
-    if (!PaloSceneHelpers::ShowFinisherSharePopup(session ? session->GetPreviousFinisher() : nullptr)) mPopupStep = PopupAfterShare();
-}
-
-void PaloSceneTournamentWrapScreen::OnPopupClosed(const kelvstl::string& popupName) {
-    if (popupName == kLevelUpPopup) {
-        mLevelUpPending = false;
-        mPopupStep = PopupAfterLevelUp();
-    } else if (popupName == kSocialPopup) {
-        if (mShownPopupStep == kPopupFinisherShare) mPopupStep = PopupAfterShare();
-    } else if (popupName == kPowerUpUnlockPopup) {
-        if (mUnlockPopupsLeft > 0) {
-            mPopupStep = kPopupPowerUpUnlock;
-            mShownPopupStep = kPopupNone;
-        } else {
-            mPopupStep = kPopupDone;
-        }
-    }
-}
+void PaloSceneTournamentWrapScreen::OnPopupClosed(const kelvstl::string& popupName) { mPopups.OnPopupClosed(popupName); }
 
 void PaloSceneTournamentWrapScreen::FinishLeaving() {
     // The view hears it once; later ticks until the hide takes this screen out change nothing.

@@ -8,6 +8,7 @@
 // share and power-up unlock popups that are due before the scene change completes.
 #include "runtime/GameTimeControlled.h"
 #include "screens/framework/PaloScreenWidget.h"
+#include "screens/framework/WrapPopupChain.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,16 +72,8 @@ public:
     static constexpr int32_t kNetworkRankShown = 1;
     static constexpr int32_t kNetworkNone = 2;
     // Leaving popups.
-    static constexpr int32_t kPopupNone = 0;
-    static constexpr int32_t kPopupLevelUp = 1;
-    static constexpr int32_t kPopupFinisherShare = 2;
-    static constexpr int32_t kPopupPowerUpUnlock = 3;
-    static constexpr int32_t kPopupDone = 4;
     static constexpr const char* kAnimCountUpDone = "animation_TWrapScoreAndCoinsTweener";
     static constexpr const char* kAnimHighScoreLoop = "animation_HighScoreLoop";
-    static constexpr const char* kLevelUpPopup = "Popup_LevelUp";
-    static constexpr const char* kSocialPopup = "Popup_Social";
-    static constexpr const char* kPowerUpUnlockPopup = "Popup_PowerupUnlock";
 
     PaloSceneTournamentWrapScreen();
     ~PaloSceneTournamentWrapScreen() override;
@@ -115,7 +108,7 @@ public:
     int32_t GetStep() const { return mStep; }
     int32_t GetNetworkState() const { return mNetworkState; }
     int32_t GetStandingsRetries() const { return mDetailsRetries; }
-    int32_t GetPopupStep() const { return mPopupStep; }
+    const WrapPopupChain& GetPopupChain() const { return mPopups; }
     bool IsPresenting() const;
     const TournamentWrapFigures& GetFigures() const { return mFigures; }
     palo2d::ui::Button* GetTournamentsButton() const { return mTournamentsButton; }
@@ -137,11 +130,6 @@ private:
     void ShowReplayCost();
     void ShowRank();
     void ApplyNetworkState();
-    void BeginLeavingPopups();
-    int32_t PopupAfterLevelUp() const;
-    int32_t PopupAfterShare() const;
-    void ShowLeavingPopup(int32_t step);
-    void ShowFinisherSharePopup();
     void FinishLeaving();
 
     palo2d::ui::Button* mTournamentsButton = nullptr;
@@ -173,20 +161,17 @@ private:
     palo2d::Sprite* mFinisherIcon = nullptr;
     int32_t mLastStep = 0;
     int32_t mStep = 0;
-    int32_t mShownPopupStep = 0;
-    int32_t mPopupStep = kPopupNone;
     float mScoreCounter = 0.0f;
     float mCoinsCounter = 0.0f;
     std::unique_ptr<UI::Easing::IntegerTweener> mScoreTweener;
     std::unique_ptr<UI::Easing::IntegerTweener> mCoinsTweener;
     bool mHighScoreLoop = false;
-    bool mLevelUpPending = false;
     bool mFinisherUsed = false;
+    WrapPopupChain mPopups;
     bool mSharePending = false;
     bool mCountIntoWallet = true;
     bool mLeaving = false;
     bool mReportedDone = false;
-    int32_t mUnlockPopupsLeft = 0;
     TournamentStatus* mStatus = nullptr;
     Tournament* mTournament = nullptr;
     int32_t mDetailsRetries = 0;

@@ -194,7 +194,7 @@ bool VantaPersistenceImpl::savePersistenceDataLocked() {
     if (m_storage == kVantaStorageKeychain) {
         saved = VantaKeychainWrapper::writeData(std::vector<uint8_t>(bytes.begin(), bytes.end()), m_identifier,
                                                 m_keychainAccessGroup);
-    } else if (std::optional<std::string> path = getPersistencePath(m_identifier, m_storage)) {
+    } else if (const std::optional<std::string>& path = pathLocked()) {
         saved = IO::WritePrivateFileAtomically(path->c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
     if (!saved) {
@@ -208,6 +208,11 @@ bool VantaPersistenceImpl::savePersistenceDataLocked() {
     return true;
 }
 
+const std::optional<std::string>& VantaPersistenceImpl::pathLocked() {
+    if (!m_path) m_path = getPersistencePath(m_identifier, m_storage);
+    return m_path;
+}
+
 void VantaPersistenceImpl::restore() {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     loadPersistenceDataLocked();
@@ -217,7 +222,7 @@ void VantaPersistenceImpl::loadPersistenceDataLocked() {
     std::optional<std::vector<uint8_t>> bytes;
     if (m_storage == kVantaStorageKeychain) {
         bytes = VantaKeychainWrapper::readData(m_identifier, m_keychainAccessGroup);
-    } else if (std::optional<std::string> path = getPersistencePath(m_identifier, m_storage)) {
+    } else if (const std::optional<std::string>& path = pathLocked()) {
         bytes = ReadFile(*path);
     }
     m_content.clear();

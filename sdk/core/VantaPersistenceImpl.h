@@ -114,6 +114,9 @@ private:
     void clearSynchronizeTimerLocked();
     bool savePersistenceDataLocked();
     void loadPersistenceDataLocked();
+    // The archive's path, looked up once: the lookup goes through the core, which a store saved
+    // from a worker thread must not reach.
+    const std::optional<std::string>& pathLocked();
     Entries entriesCopy() const;
 
     Entries m_content;
@@ -125,6 +128,7 @@ private:
     bool m_changed = false;
     uint64_t m_synchronizeTimer = 0;
     std::string m_keychainAccessGroup;
+    std::optional<std::string> m_path;
     mutable std::recursive_mutex m_lock;
 };
 

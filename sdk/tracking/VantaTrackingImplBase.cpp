@@ -162,12 +162,22 @@ std::optional<std::string> VantaTrackingImplBase::defaultTrackingEnableFlag() co
     return std::string(flag);
 }
 
+void VantaTrackingImplBase::preparePersistence() {
+    if (!canReachComponents()) return;
+    m_cacheStore = VantaPersistenceService::getPersistenceForVantaComponent(getComponentId(), kVantaStorageCache);
+    m_documentStore = VantaPersistenceService::getPersistenceForVantaComponent(getComponentId(), kVantaStorageDocument);
+    m_installIdStore = VantaPersistenceService::getPersistenceForVantaComponent(VantaTracking::kComponentId, kVantaStorageDocument);
+}
+
 std::shared_ptr<VantaPersistenceImpl> VantaTrackingImplBase::persistence(int32_t storage) const {
+    if (storage == kVantaStorageCache && m_cacheStore) return m_cacheStore;
+    if (storage == kVantaStorageDocument && m_documentStore) return m_documentStore;
     if (!canReachComponents()) return nullptr;
     return VantaPersistenceService::getPersistenceForVantaComponent(getComponentId(), storage);
 }
 
 std::shared_ptr<VantaPersistenceImpl> VantaTrackingImplBase::installIdStore() const {
+    if (m_installIdStore) return m_installIdStore;
     if (!canReachComponents()) return nullptr;
     return VantaPersistenceService::getPersistenceForVantaComponent(VantaTracking::kComponentId, kVantaStorageDocument);
 }
@@ -545,7 +555,9 @@ void VantaTrackingImplBase::configureTrackingOnFirstInstall() {
 }
 
 void VantaTrackingImplBase::saveToPersistence() {
-    if (isStopped()) return;
+    // A save still running on the worker when the core goes would look its folders up through a
+    // core made anew there, off the main thread: with the core gone, the queue is not saved.
+    if (isStopped() || !VantaBaseCore::getExistingInstance()) return;
     if (std::shared_ptr<VantaPersistenceImpl> cache = persistence(kVantaStorageCache)) {
         TrackLog().write(kVantaLogVerbose, this, "Saving event queue to persistence (cache storage).");
         cache->setValue(kDataVersion, "dataVersion");

@@ -116,6 +116,9 @@ public:
     // Whether the SDK's components may be looked up: only while a core exists, as a lookup
     // would otherwise make a new one from the tracking worker.
     static bool canReachComponents();
+    // Looks the stores up on the calling thread (the main thread, as the owner is set up), for
+    // the worker to use: a lookup from the worker could reach a core another thread is making.
+    void preparePersistence();
 
     // For the subclasses, and for tests on the worker.
     void logEvent(const VantaTrackingEventBase& event);
@@ -187,6 +190,9 @@ private:
 
     std::string m_name;
     std::string m_installId;
+    std::shared_ptr<VantaPersistenceImpl> m_cacheStore;
+    std::shared_ptr<VantaPersistenceImpl> m_documentStore;
+    std::shared_ptr<VantaPersistenceImpl> m_installIdStore;
     std::atomic<bool> m_enable{true};
     std::atomic<bool> m_stopped{false};
     bool m_isPostPending = false;

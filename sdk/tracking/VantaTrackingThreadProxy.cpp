@@ -30,6 +30,7 @@ void VantaTrackingThreadProxy::runAndWait(const std::function<void()>& task) { r
 
 void VantaTrackingThreadProxy::setup() {
     if (!m_threadManager) m_threadManager = VantaTrackingThreadManager::acquireInstance();
+    m_impl->preparePersistence();
     run(false, [impl = m_impl] { impl->setup(); });
 }
 

@@ -318,6 +318,18 @@ TEST_F(PlayerRecordOffersTest, ThePowerUpOfTheWeekFallsBackAndComesFreeToEarlyPl
     EXPECT_EQ(mProfile->GetHelperPrice(mHelpers.FindById(2)), 100);
 }
 
+// A fresh installation's settings hold no weekly id yet: seeing the offer records it all the same,
+// so that it is not offered again that week.
+TEST_F(PlayerRecordOffersTest, ThePowerUpOfTheWeekSeenOnAFreshInstallationIsRemembered) {
+    AddContainer(u"WeeklyCoefficients", uR"({"WeeklyPowerUpId": 7})");
+    EXPECT_TRUE(mProfile->HasWeeklyPowerUpChanged());
+    mProfile->RememberWeeklyPowerUp();
+    EXPECT_FALSE(mProfile->HasWeeklyPowerUpChanged());
+    EXPECT_EQ(Int(u"DeviceSettings.LastKnownWeeklyPowerUpId"), 7);
+    AddContainer(u"WeeklyCoefficients", uR"({"WeeklyPowerUpId": 8})");
+    EXPECT_TRUE(mProfile->HasWeeklyPowerUpChanged()) << "a new week's power-up is new again";
+}
+
 TEST_F(PlayerRecordOffersTest, PendingReceiptsAreOwnedCopies) {
     auto first = std::make_unique<Zazi::IPSP::StoreProductReceiptBase>(1, "coins.small", "t1");
     mProfile->AddPendingReceipt(first.get());

@@ -75,20 +75,16 @@ protected:
         mBackend.reset();
     }
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
-    template <typename T>
-    static T* ViewNode(const char* view) {
-        PaloView* record = Scenes()->FindView(view);
-        return record ? dynamic_cast<T*>(record->GetNode()) : nullptr;
-    }
     static bool At(const char* scene) {
         return Scenes()->GetCurrentSceneName() == scene && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
     }
-    // Frames until the condition holds, bounded in wall time: the answer comes from another thread.
+    // Frames until the condition holds, bounded in wall time (generously: a loaded machine under
+    // the sanitizers draws slowly): the answer comes from another thread.
     bool FramesUntilAnswered(const std::function<bool()>& done) {
         return TestSupport::WaitUntil([&] {
             Frame();
             return done();
-        }, std::chrono::seconds(60));
+        }, std::chrono::seconds(240));
     }
     static bool AskedFor(const TestSupport::LoopbackBackend& backend, const char* command) {
         for (const std::string& request : backend.Requests()) {

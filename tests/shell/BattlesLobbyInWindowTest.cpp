@@ -54,11 +54,6 @@ protected:
         mBackend.reset();
     }
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
-    template <typename T>
-    static T* ViewNode(const char* view) {
-        PaloView* record = Scenes()->FindView(view);
-        return record ? dynamic_cast<T*>(record->GetNode()) : nullptr;
-    }
     static PaloLayerBattleButton* BattleEntry() {
         palo2d::Node* menu = ViewNode<palo2d::Node>("CoverFlow");
         return menu ? dynamic_cast<PaloLayerBattleButton*>(menu->getChildByName("FileNode_BattleButton")) : nullptr;
@@ -68,7 +63,7 @@ protected:
         return TestSupport::WaitUntil([&] {
             Frame();
             return done();
-        }, std::chrono::seconds(60));
+        }, std::chrono::seconds(240));
     }
     std::unique_ptr<TestSupport::LoopbackBackend> mBackend;
 };

@@ -68,11 +68,6 @@ protected:
             Player()->AddUnlock(unlock);
         }
     }
-    template <typename T>
-    static T* ViewNode(const char* view) {
-        PaloView* record = PaloSceneManager::GetInstance()->FindView(view);
-        return record ? dynamic_cast<T*>(record->GetNode()) : nullptr;
-    }
     static PaloLayerSinglePlayerLeaderboard* Panel() {
         auto* menu = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName);
         return menu ? dynamic_cast<PaloLayerSinglePlayerLeaderboard*>(menu->getChildByName("ProjectNode_Leaderboard")) : nullptr;

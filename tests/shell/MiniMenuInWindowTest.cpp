@@ -37,11 +37,7 @@ constexpr ShellTest::Colour kBoard{58, 34, 110, 30, 30};
 class MiniMenuInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
-    bool MenuAtRest() {
-        auto* menu = dynamic_cast<PaloSceneCoverFlow*>(ViewNode(PaloSceneCoverFlow::kViewName));
-        return Scenes()->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName && !Scenes()->IsTransitionBusy() &&
-               Scenes()->GetStateSwitchPhase() == 0 && menu && !menu->IsAnimating();
-    }
+    bool MenuAtRest() { return MainMenuAtRest(); }
     bool MiniMenuOpen() { return Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && !Scenes()->IsTransitionBusy(); }
     // The header's corner button, which the main menu shows in its menu state.
     void ClickHeaderButton() { ClickNode(ViewChild("BG", "Button_Back")); }

@@ -12,6 +12,7 @@
 #include "game/stats/ProfileGameSession.h"
 #include "palo/scene/Node.h"
 #include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -21,7 +22,10 @@
 #include "screens/framework/PaloLayerUnifiedHeader.h"
 #include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/IPaloHeaderWidgets.h"
+#include "profile/player/FervoHelperInventory.h"
+#include "screens/powerups/PaloPowerUpOfTheWeekPopup.h"
 #include "screens/powerups/PaloPowerUpSelectionFinisherElement.h"
+#include "screens/powerups/PaloPowerUpSelectionWeeklyElement.h"
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
 #include "screens/powerups/PaloPowerUpSelectionScrollView.h"
@@ -48,11 +52,6 @@ using Zazi::RivoriApp::PaloScenePowerUpSelection;
 
 class PowerUpSelectionInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
-    template <typename T>
-    T* ViewNode(const char* view) {
-        Zazi::RivoriApp::PaloView* record = PaloSceneManager::GetInstance()->FindView(view);
-        return record ? dynamic_cast<T*>(record->GetNode()) : nullptr;
-    }
     PaloScenePowerUpSelection* Selection() { return ViewNode<PaloScenePowerUpSelection>(PaloScenePowerUpSelection::kViewName); }
     bool MenuAtRest() {
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
@@ -293,6 +292,96 @@ TEST_F(PowerUpSelectionInWindowTest, TheListScrollsShowsAnInfoPopupAndEquipsAFin
     Shoot("powerup-list-5-back-on-the-menu.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.size() << " misses, the first: " << (misses.empty() ? "" : misses.front());
+}
+
+} // namespace
+
+namespace {
+
+// The power-up of the week as a player meets it: the main menu's play opens the selection, which
+// offers the week's power-up in its popup; closed, it does not come back that week. When the week
+// moves on, the next one's offer is taken with "Try", its free use is the player's, the weekly
+// panel above the list shows it, and a click on the panel puts it into the console.
+TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenFromItsPanel) {
+    using Zazi::RivoriApp::PaloPowerUpOfTheWeekPopup;
+    using Zazi::RivoriApp::PaloPowerUpSelectionWeeklyElement;
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    // The weekly coefficients arrive from the backend; the player has reached the weekly offer.
+    store->AddContainer(new JsonSettingsStore::Container(u"{\"WeeklyPowerUpId\": 130}", u"WeeklyCoefficients"));
+    player->AddUnlock(Zazi::RivoriApp::NetworkUserProfile::kUnlockWeeklyPowerUp);
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    auto popupOpen = [&] {
+        return scenes->HasOpenPopups() && ViewNode<PaloPowerUpOfTheWeekPopup>(PaloPowerUpOfTheWeekPopup::kViewName) &&
+               !scenes->IsTransitionBusy();
+    };
+    auto openSelection = [&] {
+        ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs));
+        ClickNode(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
+        ASSERT_TRUE(FramesUntil([&] { return scenes->GetCurrentSceneName() == PaloScenePowerUpSelection::kViewName; }, kSettleGameMs));
+    };
+    auto backToMenu = [&] {
+        PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs));
+    };
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+
+    openSelection();
+    ASSERT_TRUE(FramesUntil(popupOpen, kSettleGameMs)) << "the selection offers the power-up of the week";
+    Pump(20);
+    auto* popup = ViewNode<PaloPowerUpOfTheWeekPopup>(PaloPowerUpOfTheWeekPopup::kViewName);
+    ASSERT_NE(popup->GetWeeklyHelper(), nullptr);
+    EXPECT_EQ(popup->GetWeeklyHelper()->GetUId(), 130);
+    EXPECT_GT(Shoot("powerup-week-1-offer.png", 0, 0, width, height, ShellTest::kMenuConsoleRim), 2000) << "the popup's rim";
+    ClickNode(popup->GetCloseButton());
+    ASSERT_TRUE(FramesUntil([&] { return !scenes->HasOpenPopups() && SelectionAtRest(); }, kSettleGameMs)) << "closed";
+    const Zazi::VududaDezor::FervoHelperInventory* entry = player->GetHelperInventory(130, false);
+    EXPECT_EQ(entry ? entry->GetQuantity() : 0, 0) << "closing takes nothing";
+    backToMenu();
+    openSelection();
+    ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName));
+    Pump(20);
+    EXPECT_FALSE(scenes->HasOpenPopups()) << "the offer comes once per weekly power-up";
+    backToMenu();
+
+    // The next week's power-up is taken.
+    store->AddContainer(new JsonSettingsStore::Container(u"{\"WeeklyPowerUpId\": 137}", u"WeeklyCoefficients"));
+    openSelection();
+    ASSERT_TRUE(FramesUntil(popupOpen, kSettleGameMs)) << "a new week, a new offer";
+    Pump(20);
+    popup = ViewNode<PaloPowerUpOfTheWeekPopup>(PaloPowerUpOfTheWeekPopup::kViewName);
+    ASSERT_TRUE(popup->GetTryButton()->isVisible());
+    Shoot("powerup-week-2-next-offer.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    ClickNode(popup->GetTryButton());
+    ASSERT_TRUE(FramesUntil([&] { return !scenes->HasOpenPopups() && SelectionAtRest(); }, kSettleGameMs)) << "Try closes it";
+    entry = player->GetHelperInventory(137, false);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetQuantity(), 1) << "the free use is the player's";
+
+    // The weekly panel shows the power-up with its use, and a click chooses it.
+    auto* panel = dynamic_cast<PaloPowerUpSelectionWeeklyElement*>(Selection()->getChildByName("ProjectNode_PowerUpOfTheWeek"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->GetPanel()->isVisible()) << "the weekly panel shows";
+    EXPECT_EQ(panel->GetWeeklyHelper()->GetUId(), 137);
+    EXPECT_EQ(std::string(panel->GetUsesText()->getString().c_str()), "1 available");
+    Pump(20);
+    Shoot("powerup-week-3-panel.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    ClickNode(panel->GetEquipButton());
+    Pump(20);
+    Zazi::VududaDezor::FervoGameSession* session = Zazi::RivoriApp::ProfileGameSession::Attach();
+    ASSERT_NE(session->GetPowerUpInSlot(0), nullptr);
+    EXPECT_EQ(session->GetPowerUpInSlot(0)->GetUId(), 137) << "the weekly power-up went into the console";
+    EXPECT_TRUE(panel->IsSelected());
+    EXPECT_TRUE(panel->GetGlow()->isVisible());
+    Shoot("powerup-week-4-chosen.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/results/PaloSceneLevelUp.h"
@@ -48,9 +49,10 @@ class ScreensWindowFixture : public ShellHostFixture {
 protected:
     // A view's node, a named node inside it, and the text of a named label there ("<none>"
     // without one).
-    static palo2d::Node* ViewNode(const char* view) {
+    template <typename T = palo2d::Node>
+    static T* ViewNode(const char* view) {
         Zazi::RivoriApp::PaloView* record = Zazi::RivoriApp::PaloSceneManager::GetInstance()->FindView(view);
-        return record ? record->GetNode() : nullptr;
+        return record ? dynamic_cast<T*>(record->GetNode()) : nullptr;
     }
     static palo2d::Node* ViewChild(const char* view, const char* name) {
         palo2d::Node* node = ViewNode(view);
@@ -59,6 +61,13 @@ protected:
     static std::string TextOf(const char* view, const char* name) {
         auto* text = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, name));
         return text ? std::string(text->getString().c_str()) : std::string("<none>");
+    }
+    // The main menu on screen, the manager idle and the menu's own animations over.
+    static bool MainMenuAtRest() {
+        auto* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
+        auto* menu = dynamic_cast<Zazi::RivoriApp::PaloSceneCoverFlow*>(ViewNode(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName));
+        return scenes->GetCurrentSceneName() == Zazi::RivoriApp::PaloSceneCoverFlow::kViewName && !scenes->IsTransitionBusy() &&
+               scenes->GetStateSwitchPhase() == 0 && menu && !menu->IsAnimating();
     }
     // Frames until the manager is idle in the scene (its animations played to the end).
     bool SettleIn(const char* scene) {

@@ -85,11 +85,6 @@ protected:
         Zazi::Brasq::UrlOpener::SetSpawner(nullptr);
     }
     static NetworkUserProfile* Player() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
-    template <typename T>
-    static T* ViewNode(const char* view) {
-        PaloView* record = PaloSceneManager::GetInstance()->FindView(view);
-        return record ? dynamic_cast<T*>(record->GetNode()) : nullptr;
-    }
     static bool AtRest(const char* scene) {
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
         return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;

@@ -149,13 +149,16 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                          "ScrollView_PowerUps", "ScrollView_Finishers", "Button_PowerUps", "Button_Finishers", "Panel_FinisherTab",
                          "Image_lock_icon", "Text_NoPowerups", "ProjectNode_DummyFinisherElement", "ProjectNode_DummyPowerUpElement",
                          "ProjectNode_SelectionArrow", "Button_Play", "Button_PU_Slot", "Button_Finisher", "Text_CoinCount",
-                         "Button_Purchase"}},
+                         "Button_Purchase", "ProjectNode_PowerUpOfTheWeek", "Panel_PUOTW", "Text_POWName", "Text_SponsoredPUOW",
+                         "Text_AvailableUses", "Sprite_POW", "Button_Equip", "Image_glow"}},
         {"PopUp_PowerUpInfo",
          {"FileNode_Layer_PU_Info", "Text_PowerUp_Title", "Text_PowerUp_Info", "Image_PUInfo", "Image_Finisher_Info", "Image_ItemIcon",
           "Text_LevelRequired", "Text_NoOfUses", "Text_Price", "Text_NextLevel_XP", "Text_Cost", "Button_Close", "Button_Buy",
           "Button_Use", "Button_Preview", "Text_Objective", "Text_Progress", "LoadingBar_Progress", "Panel_Progress",
           "Text_SkillDependency", "Panel_Blocks", "Text_BlockValue", "Image_Divider"}},
         {"Popup_NoPowerUps", {"Button_Play", "Button_AddPowerUps"}},
+        {"Popup_POTW", {"Text_PowerUp_Name", "Text_PU_Desc", "Text_Try", "Button_Try", "Button_Preview", "Image_PU_Icon", "Button_Close"}},
+        {"Popup_PUOTWUnlock", {"Button_Close", "Button_BuyItNow", "Button_FB_AskFriends"}},
         {"BonusFervoBoard",
          {"ProjectNode_Progress_Left", "ProjectNode_Progress_Right", "Button_Info", "ProjectNode_Spins_Button", "Text_Timer", "Timer_Node",
           "ProjectNode_BonusFervoBoard", "Text_BonusFervo", "Text_PremiumFervo", "Panel_Preview", "Panel_PremiumFx", "Image_Header",
@@ -206,7 +209,8 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "Popup_Social", "Popup_AchievementToast", "Popup_GenericSmall", "Popup_ForceUpdate", "PUSelection",
                              "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_TournamentsWebView",
                              "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
-                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "PopUp_PowerUpInfo"}) {
+                             "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "PopUp_PowerUpInfo",
+                             "Popup_POTW", "Popup_PUOTWUnlock"}) {
         Zazi::RivoriApp::PaloView* view = scenes->FindView(name);
         ASSERT_NE(view, nullptr) << name;
         if (withoutScene.count(name)) {
@@ -474,13 +478,21 @@ TEST(ShippedScreenNamesTest, EveryViewAndSceneFileTheCodeNamesIsShipped) {
         views[(*it)[1].str()] = (*it)[3].str();
     }
     ASSERT_GT(views.size(), 20u);
+    // A developer build adds the developer screens' entries, written in the registry's form.
+    std::ifstream developerFile(source + "/devtools/DeveloperScreens.cpp");
+    std::stringstream developerText;
+    developerText << developerFile.rdbuf();
+    const std::string developer = developerText.str();
+    for (auto it = std::sregex_iterator(developer.begin(), developer.end(), entry); it != std::sregex_iterator(); ++it) {
+        views[(*it)[1].str()] = (*it)[3].str();
+    }
     const std::regex viewCall(R"re(\b(ChangeScene|RequestScene|ShowViewByName|OpenView|CloseView|FindView|HasView|IsViewOpen|IsViewVisible|ShowViewOverlay|HideViewOverlay)\("([A-Za-z_]+)")re");
     const std::regex viewConstant(R"re(\bk\w*View\w*\s*=\s*"([A-Za-z_]+)")re");
     const std::regex sceneFile(R"re("([A-Za-z0-9_/]+\.csb)")re");
     std::set<std::string> viewNames;
     std::set<std::string> sceneFiles;
     int filesRead = 0;
-    for (const char* folder : {"app", "animations", "board", "gameplay", "screens", "services", "shell"}) {
+    for (const char* folder : {"app", "animations", "board", "gameplay", "screens", "services", "shell", "devtools"}) {
         for (const auto& item : std::filesystem::recursive_directory_iterator(source + "/" + folder)) {
             const std::string extension = item.path().extension().string();
             if (!item.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;

@@ -1,0 +1,87 @@
+#pragma once
+// The developer screen on the menu side ("PaloSceneCheatMenu"): buttons that change the player's
+// coins, spins, energy, level and unlocks, switch the menu music and the volumes, type a player
+// id to watch that player's recorded game, replay the device's last game, and open or close the
+// debug menu ("PaloDebugMenu") by its check box. Every change goes through the same profile,
+// audio and scene services the game uses; the menu keeps only its widgets.
+#include "screens/framework/PaloScreenWidget.h"
+
+#include <cstdint>
+
+namespace palo2d::ui {
+class Button;
+class CheckBox;
+class Text;
+} // namespace palo2d::ui
+
+namespace Zazi::RivoriApp {
+
+class PaloSceneCheatMenu : public PaloScreenWidget<PaloSceneCheatMenu> {
+public:
+    static constexpr const char* kViewName = "PaloSceneCheatMenu";
+    static constexpr const char* kDebugMenuView = "PaloDebugMenu";
+    static constexpr unsigned int kMsgPlayMenuMusic = 423;
+    static constexpr unsigned int kMsgLevelReached = 630;
+    static constexpr unsigned int kMsgSetMusicVolume = 726;
+    static constexpr unsigned int kMsgSetSoundVolume = 727;
+    static constexpr unsigned int kMsgLevelChanged = 852;
+    static constexpr unsigned int kMsgWalletChanged = 891;
+    static constexpr int32_t kReasonCheat = 36;
+    static constexpr int32_t kSecondHoldUnlock = 1002;
+    static constexpr int32_t kFutureSightUnlock = 1003;
+    static bool IsRegistered();
+
+    void LoadMembers() override;
+    void OnViewShown() override;
+    void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) override;
+
+    // A negative amount takes coins away. Above the wallet's cap nothing is credited, and a
+    // credit never takes the balance past the cap.
+    void AddCoins(int32_t amount);
+    void ToggleUnlock(int32_t itemId);
+    void AddSpins(int32_t count);
+    void AddEnergy(int32_t delta);
+    // count levels up, then the XP one short of the next level (count 0: only that).
+    void AddLevels(int32_t count);
+    void UnlockAllHelpers();
+    // 1: a replay (game mode 2); the button reads "No Last" when there is nothing to replay.
+    void ReplayLastGame(int32_t replayMode);
+
+private:
+    void HandleButton(palo2d::Ref* sender);
+    void RefreshVolumeLabels();
+    void SetId(const kelvstl::string& text);
+
+    palo2d::ui::Button* mCoins10K = nullptr;
+    palo2d::ui::Button* mCoins50K = nullptr;
+    palo2d::ui::Button* mCoinsReset = nullptr;
+    palo2d::ui::Button* mSecondHold = nullptr;
+    palo2d::ui::Button* mFutureSight = nullptr;
+    palo2d::ui::Button* mSpins1 = nullptr;
+    palo2d::ui::Button* mSpins5 = nullptr;
+    palo2d::ui::Button* mSpins10 = nullptr;
+    palo2d::ui::Button* mSpinsReset = nullptr;
+    palo2d::ui::Button* mEnergyUp = nullptr;
+    palo2d::ui::Button* mEnergyDown = nullptr;
+    palo2d::ui::Button* mEnergyFill = nullptr;
+    palo2d::ui::Button* mLevelUp = nullptr;
+    palo2d::ui::Button* mNextLevelMinus1 = nullptr;
+    palo2d::ui::Button* mUnlockPowerUps = nullptr;
+    palo2d::ui::Text* mPlayerId = nullptr;
+    palo2d::ui::Button* mDigits[10] = {};
+    palo2d::ui::Button* mWatch = nullptr;
+    palo2d::ui::Button* mMine = nullptr;
+    palo2d::ui::Button* mClear = nullptr;
+    palo2d::ui::Button* mMusic[5] = {};
+    palo2d::ui::Button* mMusicUp = nullptr;
+    palo2d::ui::Button* mMusicDown = nullptr;
+    palo2d::ui::Button* mSoundUp = nullptr;
+    palo2d::ui::Button* mSoundDown = nullptr;
+    palo2d::ui::Text* mMusicLabel = nullptr;
+    palo2d::ui::Text* mSoundLabel = nullptr;
+    palo2d::ui::Button* mWatchLast = nullptr;
+    palo2d::ui::Text* mPrizeId = nullptr;
+    palo2d::ui::CheckBox* mDebugHud = nullptr;
+};
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,98 @@
+// The cheat menu's effects on the player's record: coins within the wallet's cap, unlocks that
+// toggle, and levels that end one XP short of the next.
+#include "devtools/PaloSceneCheatMenu.h"
+
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerWalletCounters.h"
+#include "profile/player/UserProfile.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "support/GameDataScope.h"
+#include "support/RecordingHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using Zazi::RivoriApp::NetworkUserProfile;
+using Zazi::RivoriApp::PaloSceneCheatMenu;
+
+class PaloSceneCheatMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mData.IsLoaded());
+        mCreatedServer = Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
+        Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&mWallet, PaloSceneCheatMenu::kMsgWalletChanged);
+        Zazi::RivoriApp::UserProfile::GetInstance()->LoadSettings();
+        mPlayer = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+        ASSERT_NE(mPlayer, nullptr);
+        mMenu = PaloSceneCheatMenu::create();
+        ASSERT_NE(mMenu, nullptr);
+        mMenu->retain();
+    }
+    void TearDown() override {
+        if (mMenu) mMenu->release();
+        Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandler(&mWallet, PaloSceneCheatMenu::kMsgWalletChanged);
+        Zazi::RivoriApp::PlayerWalletCounters::DestroyInstance();
+        Zazi::RivoriApp::UserProfile::DestroyInstance();
+        if (mCreatedServer) Zazi::GameFoundation::GameMessaging::DestroyServer();
+    }
+
+    TestSupport::GameDataScope mData;
+    TestSupport::RecordingHandler mWallet{'w'};
+    NetworkUserProfile* mPlayer = nullptr;
+    PaloSceneCheatMenu* mMenu = nullptr;
+    bool mCreatedServer = false;
+};
+
+TEST_F(PaloSceneCheatMenuTest, CoinsStayWithinTheWalletsCap) {
+    constexpr int32_t kCap = NetworkUserProfile::kMaxCoins;
+    struct Case {
+        const char* mName;
+        int32_t mCoins;
+        int32_t mAmount;
+        int32_t mAfter;
+        bool mRefreshed;
+    };
+    const Case cases[] = {
+        {"a credit", 0, 10000, 10000, true},
+        {"a credit that would pass the cap stops there", kCap - 5000, 10000, kCap, true},
+        {"at the cap, nothing more", kCap, 50000, kCap, true},
+        {"the reset of an empty wallet credits nothing and still refreshes", 0, 0, 0, true},
+        {"a reset", 1234, -1234, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mPlayer->StoreCoins(c.mCoins, 0);
+        ASSERT_EQ(mPlayer->CoinCount(), c.mCoins);
+        const int calls = mWallet.GetCallCount();
+        mMenu->AddCoins(c.mAmount);
+        EXPECT_EQ(mPlayer->CoinCount(), c.mAfter);
+        EXPECT_EQ(mWallet.GetCallCount() - calls, c.mRefreshed ? 1 : 0);
+    }
+}
+
+TEST_F(PaloSceneCheatMenuTest, AnUnlockPressedTwiceIsAsItWas) {
+    for (int32_t item : {PaloSceneCheatMenu::kSecondHoldUnlock, PaloSceneCheatMenu::kFutureSightUnlock}) {
+        const bool before = mPlayer->IsUnlocked(item);
+        mMenu->ToggleUnlock(item);
+        EXPECT_NE(mPlayer->IsUnlocked(item), before) << item;
+        mMenu->ToggleUnlock(item);
+        EXPECT_EQ(mPlayer->IsUnlocked(item), before) << item;
+    }
+}
+
+TEST_F(PaloSceneCheatMenuTest, LevelsEndOneShortOfTheNext) {
+    const int32_t level = mPlayer->GetLevelIndex();
+    mMenu->AddLevels(0);
+    EXPECT_EQ(mPlayer->GetLevelIndex(), level) << "no level added";
+    EXPECT_EQ(mPlayer->GetCurrentXp(), mPlayer->GetXpToNextLevel() - 1);
+    mMenu->AddLevels(1);
+    EXPECT_EQ(mPlayer->GetLevelIndex(), level + 1);
+    EXPECT_EQ(mPlayer->GetCurrentXp(), mPlayer->GetXpToNextLevel() - 1);
+}
+
+} // namespace
