@@ -79,14 +79,8 @@ protected:
     }
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
     template <typename T>
-    static T* Node(const char* view) {
-        PaloView* record = Scenes()->FindView(view);
-        return record ? dynamic_cast<T*>(record->GetNode()) : nullptr;
-    }
-    template <typename T>
     static T* Child(const char* view, const char* name) {
-        palo2d::Node* node = ViewNode(view);
-        return node ? dynamic_cast<T*>(node->getChildByName(name)) : nullptr;
+        return dynamic_cast<T*>(ViewChild(view, name));
     }
     // Frames until the condition holds, bounded in wall time: the answer comes from another thread.
     bool FramesUntilAnswered(const std::function<bool()>& done) {
@@ -154,7 +148,7 @@ TEST_F(BattleScreensInWindowTest, FromTheLobbyToTheLeaderboardsTheTiersTheMyster
     ASSERT_NE(header, nullptr);
     ClickNode(header->GetLeaderboardButton());
     ASSERT_TRUE(SettleIn(PaloSceneBattlesLB::kViewName)) << "the leaderboards open";
-    auto* boards = Node<PaloSceneBattlesLB>(PaloSceneBattlesLB::kViewName);
+    auto* boards = ViewNode<PaloSceneBattlesLB>(PaloSceneBattlesLB::kViewName);
     ASSERT_NE(boards, nullptr);
     ASSERT_NE(boards->GetTierBoard(), nullptr);
     ASSERT_TRUE(FramesUntilAnswered([&] { return boards->GetTierBoard()->GetRows().size() == 62; })) << "the tier board's rows, the gap row among them";
@@ -174,7 +168,7 @@ TEST_F(BattleScreensInWindowTest, FromTheLobbyToTheLeaderboardsTheTiersTheMyster
     // The tier information, from its button: the tiers from Diamond down to Bronze.
     ClickNode(boards->GetTierInfoButton());
     ASSERT_TRUE(SettleIn(PaloSceneBattlesTierInfo::kViewName)) << "the tier information opens";
-    auto* tiers = Node<PaloSceneBattlesTierInfo>(PaloSceneBattlesTierInfo::kViewName);
+    auto* tiers = ViewNode<PaloSceneBattlesTierInfo>(PaloSceneBattlesTierInfo::kViewName);
     ASSERT_NE(tiers, nullptr);
     EXPECT_EQ(tiers->GetEntries().size(), 5u);
     Pump(60);
@@ -190,7 +184,7 @@ TEST_F(BattleScreensInWindowTest, FromTheLobbyToTheLeaderboardsTheTiersTheMyster
     // The tier's mystery box information, from the entry's info button, closed again.
     ClickNode(silver->GetInfoButton());
     ASSERT_TRUE(FramesUntil([&] { return PopupShown(PaloSceneMysteryBoxInfo::kViewName) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs));
-    auto* box = Node<PaloSceneMysteryBoxInfo>(PaloSceneMysteryBoxInfo::kViewName);
+    auto* box = ViewNode<PaloSceneMysteryBoxInfo>(PaloSceneMysteryBoxInfo::kViewName);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetShownAnimation(), "animation_Default");
     Pump(20);
@@ -212,7 +206,7 @@ TEST_F(BattleScreensInWindowTest, FromTheLobbyToTheLeaderboardsTheTiersTheMyster
     EXPECT_EQ(quest->GetChest()->GetMode(), PaloLayerMysteryChest::kModeClaim);
     ClickNode(quest->GetChest()->GetChestButton());
     ASSERT_TRUE(FramesUntil([&] { return PopupShown(PaloSceneDBQClaimPopUp::kViewName) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs));
-    auto* claim = Node<PaloSceneDBQClaimPopUp>(PaloSceneDBQClaimPopUp::kViewName);
+    auto* claim = ViewNode<PaloSceneDBQClaimPopUp>(PaloSceneDBQClaimPopUp::kViewName);
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return !claim->GetRewards().empty(); }, kSettleGameMs));
     Pump(20);
