@@ -67,6 +67,8 @@ public:
     void setItemSize(const Size& size, bool lazy);
     // Places, shows and fills the rows of fresh data and scrolls back to the start.
     void reloadItems(int count);
+    // A list scrolls itself to a row of its own choosing (the tier list to the player's tier).
+    using ScrollView::scrollToDestination;
 
     // The row nodes, the one showing the lowest row in view first.
     const kelvstl::deque<Node*>& getItemNodes() const { return mItems; }

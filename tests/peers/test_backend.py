@@ -54,6 +54,8 @@ def game_server_answer(request_body, known):
 
 # ---- Battles ----------------------------------------------------------------------------------
 # The game server's battles. The table: {"currentBattles": [battle, ...], "historyBattles": [...],
+# "leaderboards": {"GLOBAL": reply, "TIER": reply} answering getBattleLeaderBoard by its type,
+# "tierTopPlayers": {tier name: [player, ...]} answering getBattleTiersTopPlayers,
 # and any other top-level keys of a list reply ("questId", "battleQuest", "ftueBotId", ...)}, each
 # battle as a list reply holds it. getCurrentBattles and getHistoryBattles answer with the table's
 # list and keys. updateBattle of a known battle is decided here, never taken from the client: the
@@ -112,17 +114,27 @@ def battle_server_answer(request_body, table):
     except ValueError:
         batch = {}
     lists = {"getCurrentBattles": "currentBattles", "getHistoryBattles": "historyBattles"}
+    own = ("currentBattles", "historyBattles", "leaderboards", "tierTopPlayers")
     answered = []
     for command in batch.get("commands", []) if isinstance(batch, dict) else []:
         name = command.get("cmd") if isinstance(command, dict) else None
         if name in lists:
-            obj = {key: value for key, value in table.items() if key not in lists.values()}
+            obj = {key: value for key, value in table.items() if key not in own}
             obj[lists[name]] = table.get(lists[name], [])
             answered.append({"cmd": name, "obj": obj, "result": "SUCCESS"})
         elif name == "updateBattle":
             answered.append(battle_update_answer(command.get("obj", {}), table))
         elif name == "reInitiateBattle":
             answered.append(rematch_answer(command.get("obj", {}), table))
+        elif name == "getBattleLeaderBoard":
+            # Each board of the table answers the request of its leaderboardType.
+            obj = command.get("obj", {})
+            kind = str(obj.get("leaderboardType", "")).upper() if isinstance(obj, dict) else ""
+            boards = table.get("leaderboards", {})
+            if kind in boards:
+                answered.append({"cmd": name, "obj": boards[kind], "result": "SUCCESS"})
+        elif name == "getBattleTiersTopPlayers" and "tierTopPlayers" in table:
+            answered.append({"cmd": name, "obj": {"tierTopPlayers": table["tierTopPlayers"]}, "result": "SUCCESS"})
     return json.dumps({"result": "SUCCESS", "commands": answered})
 
 

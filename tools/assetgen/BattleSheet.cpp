@@ -160,6 +160,8 @@ std::vector<SheetPicture> BattlePictures() {
     pictures.push_back(BattlePicture(OutcomeBanner(Paint::Palette::kLightBlue), "Common/Battle_BG_Draw.png"));
     pictures.push_back(BattlePicture(UnknownItemIcon(false), "Common/Default_PowerUp.png"));
     pictures.push_back(BattlePicture(UnknownItemIcon(true), "Common/Default_Finisher.png"));
+    // The trending header's finisher when the designers name none.
+    pictures.push_back(BattlePicture(UnknownItemIcon(true), "helper_generic_sm.png"));
     return pictures;
 }
 

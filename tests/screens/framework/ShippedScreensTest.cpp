@@ -205,6 +205,10 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         {"Popup_StoreBundleInfo", {"Text_PackName", "Button_Close", "Image_Coins", "Text_CoinValue", "Panel_SpinsHolder", "Text_SpinCount",
                                    "FileNode_BundlePack", "Text_NoSpins", "Panel_PowerUps", "Panel_Finishers", "ListView_FIN",
                                    "Panel_DummyBundleElement", "Panel_PowerUpHead"}},
+        {"PaloSceneBattlesLeaderboard",
+         {"ProjectNode_BattlesTierHeader", "ProjectNode_LBButtons", "ProjectNode_BattlesTrendingHeader", "ProjectNode_BattlesTierLeaderboard",
+          "ProjectNode_BattlesGlobalLeaderboard", "Button_TierInfo", "FileNode_TierGainNotification"}},
+        {"BattlesTierInfo", {"ScrollView_TierInfo_extended", "Panel_DummyTierInfoComponent"}},
     };
     for (const char* name : {"SplashView", "Loading", "BG", "CoverFlow", "ShopView", "PaloSceneGame", "WrapScreenSingleplayer",
                              "WrapScreenTournaments", "WrapScreenBattles", "WrapScreenDailyChallenge", "WrapScreenGoldRush",

@@ -1,0 +1,227 @@
+#include "screens/battles/PaloLayerBattlesLB_Boards.h"
+
+#include "app/TextFormatting.h"
+#include "palo/widgets/Text.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "screens/battles/BattleLeaderBoardManager.h"
+#include "screens/battles/BattleSceneParts.h"
+#include "screens/battles/PaloLayerBattlesLB_UserRankComponent.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "server/CommandCodes.h"
+#include "server/CommandManager.h"
+#include "server/GetAllBattlesCommand.h"
+#include "services/ads/AdsManager.h"
+
+namespace Zazi::RivoriApp {
+
+PALO_SCREEN_READER(PaloLayerBattlesLB_GlobalLeaderboard);
+PALO_SCREEN_READER(PaloLayerBattlesLB_TierLeaderboard);
+
+const char* GetLeaderboardMessageStringId(int32_t code) {
+    return code == BattleLeaderboardBoard::kCodeMaintenance ? BattleLeaderboardBoard::kMaintenanceText : NARC::MessageCodeToStringId(code);
+}
+
+bool PaloLayerBattlesLB_GlobalLeaderboard::IsRegistered() {
+    return !sPaloScreenReaderEntry_PaloLayerBattlesLB_GlobalLeaderboard.className.empty();
+}
+
+bool PaloLayerBattlesLB_TierLeaderboard::IsRegistered() {
+    return !sPaloScreenReaderEntry_PaloLayerBattlesLB_TierLeaderboard.className.empty();
+}
+
+PaloLayerBattlesLB_GlobalLeaderboard::PaloLayerBattlesLB_GlobalLeaderboard()
+    : BattleLeaderboardBoardOf({kSceneFile, "ScrollView_GlobalLB_extended", BattleLeaderBoardManager::kGlobal,
+                                BattleLeaderBoardManager::kMsgGlobalListReplaced, 142, "STRID_CORE_BATTLE_LEADERBOARD_GLOBAL", true}) {}
+
+PaloLayerBattlesLB_TierLeaderboard::PaloLayerBattlesLB_TierLeaderboard()
+    : BattleLeaderboardBoardOf({kSceneFile, "ScrollView_TierLB_extended", BattleLeaderBoardManager::kTier,
+                                BattleLeaderBoardManager::kMsgTierListReplaced, 141, "STRID_CORE_BATTLE_LEADERBOARD_TIER", false}) {}
+
+BattleLeaderboardBoard::BattleLeaderboardBoard(const Design& design)
+    : mSceneFile(design.mSceneFile), mListName(design.mListName), mLeaderboardType(design.mLeaderboardType),
+      mDataMessage(design.mDataMessage), mFailureMessage(design.mFailureMessage), mBoardNameText(design.mBoardNameText),
+      mListFollowsBoard(design.mListFollowsBoard) {}
+
+BattleLeaderboardBoard::~BattleLeaderboardBoard() = default;
+
+void BattleLeaderboardBoard::LoadMembers() {
+    mList = FindBattlePart<palo2d::ui::UIScrollViewExtended>(this, mListName, mSceneFile);
+    mNoDataText = FindBattlePart<palo2d::ui::Text>(this, "Text_NoDataErrorCode", mSceneFile);
+    mNetworkLoader = FindBattlePart<PaloLayerNetworkLoader>(this, "ProjectNode_NetworkLoader", mSceneFile);
+    if (palo2d::Node* dummy = FindBattlePart<palo2d::Node>(this, "Panel_DummyBattlesLBElement", mSceneFile)) {
+        mItemSize = dummy->getContentSize();
+        dummy->setVisible(false);
+    }
+    if (mList) {
+        mList->setItemObserver(this);
+        mList->setDockingObserver(this);
+        mList->setDirection(palo2d::ui::ScrollView::Direction::VERTICAL);
+        mList->setItemSize(mItemSize, false);
+    }
+    LoadTimeline(mSceneFile);
+    if (!GetTimeline()) ReportBattleScenePart(mSceneFile, "timeline");
+    mEmptyEntry = std::make_unique<BattleLeaderboardEntry>();
+    mEmptyEntry->SetIsEmpty();
+    if (mNetworkLoader) mNetworkLoader->SetLayerSize(getContentSize());
+}
+
+void BattleLeaderboardBoard::OnViewUnload() {
+    ForgetRows();
+    mList = nullptr;
+    mNoDataText = nullptr;
+    mNetworkLoader = nullptr;
+    mEmptyEntry.reset();
+    PaloScreenWidgetBase::OnViewUnload();
+}
+
+void BattleLeaderboardBoard::AttachToScene() {
+    ListenToBattleMessages(this, {mDataMessage, mFailureMessage}, true);
+    if (mList && mList->getDockedNode()) mList->getDockedNode()->setVisible(false);
+    if (mLeaderboardType == BattleLeaderBoardManager::kGlobal && Ads::AdsManager::HasInstance()) {
+        Ads::AdsManager::GetInstance()->ShowInterstitialForPlacement(kGlobalAdPlacement);
+    }
+    RequestBattleLeaderboard();
+    ShowLoader(true);
+}
+
+void BattleLeaderboardBoard::OnViewHidden() {
+    ListenToBattleMessages(this, {mDataMessage, mFailureMessage}, false);
+    if (mList) mList->setVisible(false);
+    ForgetRows();
+}
+
+void BattleLeaderboardBoard::ForgetRows() {
+    mRows.clear();
+    if (!mList) return;
+    for (palo2d::Node* node : mList->getItemNodes()) {
+        if (auto* row = dynamic_cast<PaloLayerBattlesLB_UserRankComponent*>(node)) row->ClearEntry();
+    }
+    if (auto* docked = dynamic_cast<PaloLayerBattlesLB_UserRankComponent*>(mList->getDockedNode())) docked->ClearEntry();
+    // The list keeps no index into rows that are gone.
+    mList->setDockedItemIndex(-1);
+    mList->reloadItems(0);
+}
+
+void BattleLeaderboardBoard::RequestBattleLeaderboard() {
+    if (!NARC::CommandManager::HasInstance()) return;
+    NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
+    NARC::CommandBase* command = commands->CreateCommand(NARC::GetBattleLeaderBoardCommand::kTypeId);
+    auto* request = dynamic_cast<NARC::GetBattleLeaderBoardCommand*>(command);
+    if (!request) {
+        delete command;
+        return;
+    }
+    request->mLeaderboardType = mLeaderboardType;
+    commands->AddCommand(request);
+    commands->SweepNow();
+}
+
+void BattleLeaderboardBoard::SetShown(bool shown) {
+    mShown = shown;
+    setVisible(shown);
+    if (!mList) return;
+    if (mListFollowsBoard || !mRows.empty()) mList->setVisible(shown);
+}
+
+void BattleLeaderboardBoard::ShowLoader(bool shown) {
+    if (!mNetworkLoader) return;
+    if (shown) mNetworkLoader->Show();
+    else mNetworkLoader->Hide();
+}
+
+bool BattleLeaderboardBoard::HandleMessage(unsigned int id, void* data) {
+    if (id == mFailureMessage) {
+        const auto* record = static_cast<const NARC::GetBattleLeaderBoardCommand::WarningRecord*>(data);
+        ShowFailure(record ? static_cast<int32_t>(record->mMessageCode) : -1);
+    } else if (id == mDataMessage) {
+        ShowData();
+    }
+    return true;
+}
+
+void BattleLeaderboardBoard::ShowFailure(int32_t code) {
+    ShowLoader(false);
+    if (mNoDataText) {
+        if (code == kCodeMaintenance) {
+            const kelvstl::string board = GetLocalizedText(mBoardNameText);
+            mNoDataText->setString(FormatCheckedTemplate(kMaintenanceText, kMaintenanceEnglish, {board}), true);
+        } else {
+            mNoDataText->setString(GetLeaderboardMessageStringId(code), false);
+        }
+    }
+    PlayBattleAnimation(GetTimeline(), this, kErrorAnimation, false, mSceneFile);
+}
+
+void BattleLeaderboardBoard::ShowData() {
+    ShowLoader(false);
+    BattleLeaderboardList* list =
+        BattleLeaderBoardManager::HasInstance() ? BattleLeaderBoardManager::GetInstance()->GetList(mLeaderboardType) : nullptr;
+    if (list) BuildRows(*list);
+    else mRows.clear();
+    if (mList) mList->reloadItems(static_cast<int>(mRows.size()));
+    PlayBattleAnimation(GetTimeline(), this, kDataAnimation, false, mSceneFile);
+    if (mList && isVisible()) mList->setVisible(true);
+}
+
+void BattleLeaderboardBoard::BuildRows(BattleLeaderboardList& list) {
+    mRows.clear();
+    NetworkUserProfile* profile = UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
+    const kelvstl::string myId = profile ? profile->GetRivoriId() : kelvstl::string();
+    int32_t myRank = -1;
+    for (const auto& entry : list.mEntries) {
+        if (entry && !myId.empty() && entry->GetRivoriId() == myId) {
+            myRank = entry->GetRank();
+            break;
+        }
+    }
+    // The gap row stands where the player's neighbourhood does not touch the top rankings.
+    const int64_t reach = static_cast<int64_t>(list.mTopRankings) + list.mSurroundRange + 1;
+    const bool gap = myRank > reach && list.mTopRankings > 0;
+    int32_t position = 0;
+    for (const auto& entry : list.mEntries) {
+        if (!entry) continue;
+        if (entry->HasMessage()) entry->SetMessageCode(mMessageCode);
+        mRows.push_back(entry.get());
+        ++position;
+        if (gap && position == list.mTopRankings && mEmptyEntry) mRows.push_back(mEmptyEntry.get());
+    }
+    for (size_t i = 0; i < mRows.size(); ++i) {
+        BattleLeaderboardEntry* row = mRows[i];
+        if (row != mEmptyEntry.get() && !row->HasMessage() && !myId.empty() && row->GetRivoriId() == myId) {
+            row->SetIsMe();
+            if (mList) mList->setDockedItemIndex(static_cast<int>(i));
+            break;
+        }
+    }
+}
+
+palo2d::Node* BattleLeaderboardBoard::CreateRowNode() {
+    palo2d::Node* node = BuildBattleLayer(kRowSceneFile);
+    auto* row = dynamic_cast<PaloLayerBattlesLB_UserRankComponent*>(node);
+    if (node && !row) ReportBattleScenePart(kRowSceneFile, "PaloLayerBattlesLB_UserRankComponent");
+    if (!row) return palo2d::Node::create();
+    row->setContentSize(mItemSize);
+    return row;
+}
+
+palo2d::Node* BattleLeaderboardBoard::createItem(palo2d::ui::UIScrollViewExtended*, int) { return CreateRowNode(); }
+
+palo2d::Node* BattleLeaderboardBoard::createDockedNode(palo2d::ui::UIScrollViewExtended*) { return CreateRowNode(); }
+
+void BattleLeaderboardBoard::FillRow(palo2d::Node* node, int index) {
+    auto* row = dynamic_cast<PaloLayerBattlesLB_UserRankComponent*>(node);
+    if (!row || index < 0 || index >= static_cast<int>(mRows.size())) return;
+    row->SetEntry(mRows[static_cast<size_t>(index)]);
+}
+
+void BattleLeaderboardBoard::fillItem(palo2d::ui::UIScrollViewExtended*, int index, palo2d::Node* node) { FillRow(node, index); }
+
+void BattleLeaderboardBoard::onItemsReloaded() {}
+
+void BattleLeaderboardBoard::dockStateChanged(palo2d::ui::UIScrollViewExtended* view, palo2d::Node* node, int) {
+    if (!view || view->getDockedItemIndex() < 0) return;
+    FillRow(node, view->getDockedItemIndex());
+}
+
+} // namespace Zazi::RivoriApp
