@@ -85,6 +85,7 @@ GamePlayScript::GamePlayScript(GstGamePlayState* gamePlayState, CoBaseView* time
 
 GamePlayScript::~GamePlayScript() {
     // The rules' callbacks point at this script: the overlay's parts let go of them first.
+    FindOverlay();
     if (!mClosed && mOverlay) CloseTutorial();
     for (uint32_t id : mEngineIds)
         if (Messaging::Server* engine = ScriptEngineServer()) engine->RemoveHandler(this, id);
@@ -178,6 +179,17 @@ void GamePlayScript::OpenOverlay() {
 
 FTUEPopupView* GamePlayScript::Popup() const { return mOverlay ? mOverlay->mPopup : nullptr; }
 
+void GamePlayScript::FindOverlay() {
+    // The overlay is a view of the scene manager, which may have closed it since: it is looked
+    // up again before each use, and nothing of a closed one is kept.
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    PaloView* view = scenes && !mClosed && scenes->IsViewVisible(PaloSceneFTUE::kViewName)
+                         ? scenes->FindView(PaloSceneFTUE::kViewName)
+                         : nullptr;
+    mOverlay = view ? dynamic_cast<PaloSceneFTUE*>(view->GetNode()) : nullptr;
+    SetMascot(mOverlay ? mOverlay->mBuddy : nullptr);
+}
+
 // ---- Action creators -----------------------------------------------------------------------------
 
 void GamePlayScript::ShowPopup(const char* textId, int32_t tag, int32_t placement, int32_t box, std::function<void()> callback) {
@@ -187,12 +199,16 @@ void GamePlayScript::ShowPopup(const char* textId, int32_t tag, int32_t placemen
 void GamePlayScript::StartMascotState(const char* state, float rotation, float duration,
                                       DoFTUEStartStopFSM::PositionCallback position) {
     AddAction(new DoFTUEStartStopFSM(GetMascot(), state, rotation, duration, FSMListener(), std::move(position)));
+    AddAction(new DoFTUEStartStopFSM(GetMascot()));
 }
 
 void GamePlayScript::StartMascotStateAt(const char* state, float x, float y, float rotation, float duration,
                                         FSMListener callback) {
     AddAction(new DoFTUEStartStopFSM(GetMascot(), state, x * PointsPerDesignX(), y * PointsPerDesignY(), rotation,
                                      duration, std::move(callback)));
+    // A glide waits for the mascot's state to end, and the mascot's resting states end on a
+    // looping step: that step is ended, so that the glide starts.
+    AddAction(new DoFTUEStartStopFSM(GetMascot()));
 }
 
 // ---- The directed first game ---------------------------------------------------------------------
@@ -206,6 +222,7 @@ void GamePlayScript::PlayFirstDirectedGame() {
     }
     int32_t* pieces = &mEngine->mPiecesGenerated;
     const float cell = static_cast<float>(Layout::GetCellSize());
+    // The layout counts y down from the top: the arrows point that many cells into the matrix.
     const float top = static_cast<float>(Layout::GetMatrixTopEdgeY());
 
     // 1. The game starts: the buttons are off and the game-play state takes the intro.
@@ -218,7 +235,7 @@ void GamePlayScript::PlayFirstDirectedGame() {
     // 2. The first piece: touch comes on a second later, the arrow points at its column.
     IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
     AddAction(new DoFTUERaisEventAfterDelay(1.0f, kMsgTouchOn, nullptr, this));
-    StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(3), LayoutYToDesignY(top - 6 * cell), 270, 0.22f,
+    StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(3), LayoutYToDesignY(top + 6 * cell), 270, 0.22f,
                        ArrowText("STRID_CORE_FTUE_LC_INTRO", false));
 
     // 3. The first line clear.
@@ -235,7 +252,7 @@ void GamePlayScript::PlayFirstDirectedGame() {
 
     // 4. The seventh piece: the arrow to the frenzy bar.
     IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 7);
-    StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(0), LayoutYToDesignY(top - 4 * cell), 270, 0.22f,
+    StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(0), LayoutYToDesignY(top + 4 * cell), 270, 0.22f,
                        ArrowText("STRID_CORE_FTUE_FRENZYBAR_INTRO", true));
 
     // 5. The frenzy begins.
@@ -256,7 +273,8 @@ void GamePlayScript::PlayFirstDirectedGame() {
 
     // 7. The next drain: the directed part ends, the arrow to the remaining time.
     IfEventRaised(kMsgFrenzyBarFell)->IfEquals(&mFrenzyCount, 2);
-    StartMascotStateAt("FBuddy_SimpleArrow", Layout::GetCenterXf() * DesignPerPixelX(), LayoutYToDesignY(top), 270,
+    StartMascotStateAt("FBuddy_SimpleArrow", Layout::GetCenterXf() * DesignPerPixelX(),
+                       LayoutYToDesignY(static_cast<float>(Layout::GetMatrixBottomEdgeY())), 270,
                        0.65f, RemainingTimeText());
 }
 
@@ -297,8 +315,8 @@ FSMListener GamePlayScript::RemainingTimeText() {
 void GamePlayScript::PlaceBesideCentredPopup(float* x, float* y) {
     FTUEPopupView* popup = Popup();
     if (!popup) return;
-    const float width = popup->getContentSize().width;
-    popup->setPositionX(PaloSceneHelpers::GetVisibleSize().width / 2 - width / 2);
+    // Centred: the box's home is the centred place.
+    popup->setPositionX(popup->GetHomePosition().x);
     const palo2d::Vec2 at = WorldPositionOf(popup->GetPlacementPanel(kPlacementCentreLow));
     *x = at.x;
     *y = at.y;
@@ -344,6 +362,7 @@ void GamePlayScript::SetTouch(bool enabled) {
 
 bool GamePlayScript::FinishFirstGame() {
     if (!mDirected || mClosed) return false;
+    FindOverlay();
     PlayTutorialGame1CompleteAnimation();
     return true;
 }
@@ -357,11 +376,12 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
         FTUEPopupView* popup = Popup();
         FTUEFBuddyView* buddy = GetMascot();
         if (popup && buddy) {
-            popup->setPositionX(PaloSceneHelpers::GetVisibleSize().width / 2 - popup->getContentSize().width / 2);
+            // Centred: the box's home is the centred place.
+            popup->setPositionX(popup->GetHomePosition().x);
             palo2d::Node* panel = popup->GetPlacementPanel(kPlacementCentre);
             const palo2d::Vec2 q = panel ? panel->getPosition() : palo2d::Vec2(0, 0);
             const palo2d::Vec2 m = WorldPositionOf(buddy->GetMascotNode());
-            popup->setPosition(palo2d::Vec2(m.x - q.x, m.y - q.y));
+            popup->setPositionY(m.y - q.y);
             popup->setTag(-1);
             popup->Show("STRID_CORE_FTUE_COMPLETE", -1.0f,
                         [this] {
@@ -380,11 +400,15 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
     }
     mascot->QueueGlide("FBuddy_FestiveIdle", Layout::GetCenterXf() * DesignPerPixelX() * PointsPerDesignX(),
                        0.8f * PaloSceneHelpers::GetVisibleSize().height, 0, 0.1f, celebrate);
+    if (mascot->GetQueuedGlideCount() > 0 && !mascot->IsGliding()) mascot->FinishCurrentStep();
+    // A mascot that cannot glide there (no state file) still leaves the player a way out.
+    if (mascot->GetQueuedGlideCount() > 0 && !mascot->IsGliding()) celebrate(StateEntered, kelvstl::string(), 0);
 }
 
 // ---- Messages ------------------------------------------------------------------------------------
 
 bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
+    FindOverlay();
     switch (id) {
     case kMsgPieceGenerated: ApplyDirectedStep(); break;
     case kMsgTouchOn: SetTouch(true); break;
@@ -488,6 +512,7 @@ void GamePlayScript::RestoreTutorial(const int32_t* payload) {
 }
 
 void GamePlayScript::CloseTutorial() {
+    FindOverlay();
     for (uint32_t id : mEngineIds)
         if (Messaging::Server* engine = ScriptEngineServer()) engine->RemoveHandler(this, id);
     for (uint32_t id : mGameIds)
@@ -527,6 +552,7 @@ void GamePlayScript::StopGhostPulse() {
 }
 
 void GamePlayScript::Update(int64_t, int32_t tickMs) {
+    FindOverlay();
     if (IsUnlocked(kUnlockPulseHeld)) return;
     if (FTUEFBuddyView* mascot = GetMascot(); mascot && mascot->IsPaused()) return;
     if (mPulseGhost < 0) return;

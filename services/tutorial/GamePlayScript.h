@@ -130,6 +130,7 @@ private:
     void SendGhost(uint32_t id, int32_t index);
     void SetTouch(bool enabled);
     FTUEPopupView* Popup() const;
+    void FindOverlay();
     bool IsUnlocked(int32_t id) const;
     void AddUnlock(int32_t id);
 
