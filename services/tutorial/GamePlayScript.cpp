@@ -162,7 +162,7 @@ void GamePlayScript::RegisterModuleMessages() {
 }
 
 void GamePlayScript::OpenOverlay() {
-    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr;
     if (!scenes) return;
     if (!scenes->IsViewVisible(PaloSceneFTUE::kViewName)) scenes->OpenView(PaloSceneFTUE::kViewName, nullptr);
     PaloView* view = scenes->FindView(PaloSceneFTUE::kViewName);
@@ -182,7 +182,7 @@ FTUEPopupView* GamePlayScript::Popup() const { return mOverlay ? mOverlay->mPopu
 void GamePlayScript::FindOverlay() {
     // The overlay is a view of the scene manager, which may have closed it since: it is looked
     // up again before each use, and nothing of a closed one is kept.
-    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr;
     PaloView* view = scenes && !mClosed && scenes->IsViewVisible(PaloSceneFTUE::kViewName)
                          ? scenes->FindView(PaloSceneFTUE::kViewName)
                          : nullptr;
@@ -526,7 +526,7 @@ void GamePlayScript::CloseTutorial() {
             mascot->SetMascotVisible(false);
         }
         if (FTUEPopupView* popup = Popup()) popup->setVisible(false);
-        if (PaloSceneManager* scenes = PaloSceneManager::GetInstance()) scenes->CloseView(PaloSceneFTUE::kViewName);
+        if (PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr) scenes->CloseView(PaloSceneFTUE::kViewName);
     }
     mOverlay = nullptr;
     SetMascot(nullptr);
