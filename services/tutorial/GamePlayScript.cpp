@@ -5,6 +5,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
 #include "palo/scene/Node.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "runtime/GameMessaging.h"
@@ -112,9 +113,12 @@ bool GamePlayScript::ApplyModules() {
     mPowerUpPromptActive = false;
     mDirected = false;
     if (mEngine && mEngine->GetGameMode() == kGameModeReplay) return false;
+    // Only the game the welcome started is directed: the mark is taken here, once.
+    VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
+    const bool welcomeStarted = session && session->IsDirectedTutorialNext();
+    if (session) session->SetDirectedTutorialNext(false);
     if (!IsUnlocked(kUnlockDirectedGameDone)) {
-        // Only the first game the welcome started is directed.
-        if (!IsUnlocked(kUnlockDirectedGameStarted) || !mEngine) return false;
+        if (!welcomeStarted) return false;
         for (uint32_t id : {kMsgFrenzyBarFell, kMsgFrenzyBegins, kMsgTouchOn, kMsgPieceGenerated}) {
             if (Messaging::Server* engine = ScriptEngineServer()) engine->AddHandler(this, id);
             mEngineIds.push_back(id);
@@ -283,33 +287,31 @@ FSMListener GamePlayScript::ArrowText(const char* textId, bool pulseTimer) {
     return [this, textId](int event, const kelvstl::string& name, int) {
         if (event != StepFinished || name != kArrowIn) return;
         RivoriCore::EngineMessaging::Send(kMsgEngineResume, nullptr);
-        FTUEPopupView* popup = Popup();
-        FTUEFBuddyView* mascot = GetMascot();
-        if (!popup || !mascot) return;
-        palo2d::Node* panel = popup->GetPlacementPanel(kPlacementMascot);
-        const float y0 = panel ? panel->getPosition().y : 0.0f;
-        const palo2d::Vec2 at = WorldPositionOf(mascot->GetMascotNode());
-        popup->setPosition(palo2d::Vec2(popup->GetHomePosition().x, at.y - y0));
-        popup->setTag(-1);
-        popup->Show(textId, -1.0f, {}, kBoxArrowText, PopupTapMode::None);
+        ShowBesideArrow(textId, {}, PopupTapMode::None);
     };
 }
 
 FSMListener GamePlayScript::RemainingTimeText() {
     return [this](int event, const kelvstl::string& name, int) {
         if (event != StepFinished || name != kArrowIn) return;
-        FTUEPopupView* popup = Popup();
-        FTUEFBuddyView* mascot = GetMascot();
-        if (!popup || !mascot) return;
-        palo2d::Node* panel = popup->GetPlacementPanel(kPlacementMascot);
-        const float y0 = panel ? panel->getPosition().y : 0.0f;
-        const palo2d::Vec2 at = WorldPositionOf(mascot->GetMascotNode());
-        popup->setPosition(palo2d::Vec2(popup->GetHomePosition().x, at.y - y0));
-        popup->setTag(-1);
-        popup->Show("STRID_CORE_FTUE_TIMEREMAINING", -1.0f, [] { RivoriCore::EngineMessaging::Send(kMsgStartTimer, nullptr); },
-                    kBoxArrowText, PopupTapMode::TapTextTop);
+        if (!ShowBesideArrow("STRID_CORE_FTUE_TIMEREMAINING",
+                             [] { RivoriCore::EngineMessaging::Send(kMsgStartTimer, nullptr); }, PopupTapMode::TapTextTop))
+            return;
         if (mOverlay) mOverlay->ShowScrim(false, 1);
     };
+}
+
+bool GamePlayScript::ShowBesideArrow(const char* textId, std::function<void()> listener, PopupTapMode tapMode) {
+    FTUEPopupView* popup = Popup();
+    FTUEFBuddyView* mascot = GetMascot();
+    if (!popup || !mascot) return false;
+    palo2d::Node* panel = popup->GetPlacementPanel(kPlacementMascot);
+    const float y0 = panel ? panel->getPosition().y : 0.0f;
+    const palo2d::Vec2 at = WorldPositionOf(mascot->GetMascotNode());
+    popup->setPosition(palo2d::Vec2(popup->GetHomePosition().x, at.y - y0));
+    popup->setTag(-1);
+    popup->Show(textId, -1.0f, listener, kBoxArrowText, tapMode);
+    return true;
 }
 
 void GamePlayScript::PlaceBesideCentredPopup(float* x, float* y) {
@@ -408,6 +410,7 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
 // ---- Messages ------------------------------------------------------------------------------------
 
 bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
+    if (mClosed) return false;
     FindOverlay();
     switch (id) {
     case kMsgPieceGenerated: ApplyDirectedStep(); break;
@@ -513,12 +516,9 @@ void GamePlayScript::RestoreTutorial(const int32_t* payload) {
 
 void GamePlayScript::CloseTutorial() {
     FindOverlay();
-    for (uint32_t id : mEngineIds)
-        if (Messaging::Server* engine = ScriptEngineServer()) engine->RemoveHandler(this, id);
-    for (uint32_t id : mGameIds)
-        if (Messaging::Server* game = ScriptGameServer()) game->RemoveHandler(this, id);
-    mEngineIds.clear();
-    mGameIds.clear();
+    // Closing runs inside the delivery of a message (the game's end, the prompt's tap): leaving
+    // the servers now would cut that delivery short for the handlers after this one. The script
+    // stops answering at once and leaves the servers when it is deleted.
     if (mOverlay) {
         if (FTUEFBuddyView* mascot = GetMascot()) {
             mascot->PlayState("FBuddy_Disappear");

@@ -8,6 +8,7 @@
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
 #include "runtime/kelvstl/string.h"
+#include "screens/framework/FTUEPopupView.h"
 #include "services/tutorial/ScriptActions.h"
 #include "services/tutorial/ScriptingManagerBase.h"
 
@@ -33,8 +34,7 @@ public:
     static constexpr int32_t kUnlockPulseHeld = 1007;
     static constexpr int32_t kUnlockDirectedGameDone = 1022;
     static constexpr int32_t kUnlockMenus = 1024;
-    // Set by the welcome's start of the directed game; the game's own launch past the splash
-    // leaves it unset and plays an ordinary first game.
+    // Added with 1022 when the directed game ends.
     static constexpr int32_t kUnlockDirectedGameStarted = 1163;
 
     // Engine messages of the directed game.
@@ -137,6 +137,8 @@ private:
     // The arrow's callbacks: the text beside the arrow once it has arrived.
     FSMListener ArrowText(const char* textId, bool pulseTimer);
     FSMListener RemainingTimeText();
+    // The text box beside the arrived arrow; false without the overlay's parts.
+    bool ShowBesideArrow(const char* textId, std::function<void()> listener, PopupTapMode tapMode);
     // The text box centred, the mascot at its placement panel 11.
     void PlaceBesideCentredPopup(float* x, float* y);
 

@@ -32,14 +32,6 @@ class DirectedGameInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
     bool OpensBootScreens() const override { return true; }
 
-    PaloSceneSplashView* Splash() {
-        Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneSplashView::kViewName);
-        return view ? dynamic_cast<PaloSceneSplashView*>(view->GetNode()) : nullptr;
-    }
-    palo2d::Node* SplashChild(const char* name) {
-        PaloSceneSplashView* splash = Splash();
-        return splash ? splash->getChildByName(name) : nullptr;
-    }
     template <typename Condition>
     bool FramesUntil(Condition condition, int frames) {
         for (int i = 0; i < frames; ++i) {

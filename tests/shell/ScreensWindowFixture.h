@@ -15,6 +15,7 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
+#include "screens/menus/PaloSceneSplashView.h"
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/results/PaloSceneLevelUp.h"
@@ -59,6 +60,16 @@ protected:
     static std::string TextOf(const char* view, const char* name) {
         auto* text = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, name));
         return text ? std::string(text->getString().c_str()) : std::string("<none>");
+    }
+    // The splash screen, for the tests that start on it, and a named node inside it.
+    static Zazi::RivoriApp::PaloSceneSplashView* Splash() {
+        Zazi::RivoriApp::PaloView* view =
+            Zazi::RivoriApp::PaloSceneManager::GetInstance()->FindView(Zazi::RivoriApp::PaloSceneSplashView::kViewName);
+        return view ? dynamic_cast<Zazi::RivoriApp::PaloSceneSplashView*>(view->GetNode()) : nullptr;
+    }
+    static palo2d::Node* SplashChild(const char* name) {
+        Zazi::RivoriApp::PaloSceneSplashView* splash = Splash();
+        return splash ? splash->getChildByName(name) : nullptr;
     }
     // Frames until the manager is idle in the scene (its animations played to the end).
     bool SettleIn(const char* scene) {

@@ -18,6 +18,7 @@
 #include "services/tutorial/GamePlayScript.h"
 #include "support/GameDataScope.h"
 #include "support/RecordingHandler.h"
+#include "support/UnlockRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -59,18 +60,7 @@ protected:
         TimeManager::DestroyInstance();
         if (mOwnsTime) Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
     }
-    static NetworkUserProfile* Record(const std::vector<int>& unlocks) {
-        std::u16string json = u"{\"Unlocks\": [";
-        for (size_t i = 0; i < unlocks.size(); ++i) {
-            if (i) json += u", ";
-            json += u"{\"Id\": ";
-            for (char c : std::to_string(unlocks[i])) json += static_cast<char16_t>(c);
-            json += u"}";
-        }
-        json += u"]}";
-        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(json.c_str(), u"PlayerData"));
-        return UserProfile::GetInstance()->GetNetworkUserProfile();
-    }
+    static NetworkUserProfile* Record(const std::vector<int>& unlocks) { return TestSupport::LoadRecordWithUnlocks(unlocks); }
 
     // Plays a whole headless game under the script; the steering of each piece is kept by its
     // number, and the game messages the script sent by id.
@@ -135,9 +125,11 @@ protected:
 };
 
 TEST_F(DirectedGameTest, TheWelcomesFirstGameIsDirectedPieceByPieceAndItsEndLeavesTheGame) {
-    NetworkUserProfile* player = Record({GamePlayScript::kUnlockDirectedGameStarted});
+    NetworkUserProfile* player = Record({});
     ASSERT_NE(player, nullptr);
+    mSession.SetDirectedTutorialNext(true);
     Play(7);
+    EXPECT_FALSE(mSession.IsDirectedTutorialNext()) << "the mark is taken by the game it directs";
     struct Expected {
         int32_t piece;
         std::set<int32_t> hidden;
@@ -169,18 +161,21 @@ TEST_F(DirectedGameTest, AGameAfterTheDirectedOneOrNotStartedByTheWelcomeIsNotDi
     struct Case {
         const char* name;
         std::vector<int> unlocks;
+        bool welcomeStarted;
         bool opensMenus;
     };
     // In this order: each case adds its unlocks to the same player.
     const Case cases[] = {
-        {"a first game the welcome did not start", {}, false},
-        {"after the directed game", {GamePlayScript::kUnlockDirectedGameStarted, GamePlayScript::kUnlockDirectedGameDone}, true},
+        {"a first game the welcome did not start", {}, false, false},
+        {"a first game after the main menu's first visit", {GamePlayScript::kUnlockDirectedGameStarted}, false, false},
+        {"after the directed game, even marked", {GamePlayScript::kUnlockDirectedGameDone}, true, true},
     };
     NetworkUserProfile* player = Record({});
     ASSERT_NE(player, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int id : c.unlocks) player->AddUnlock(id);
+        mSession.SetDirectedTutorialNext(c.welcomeStarted);
         mPieces.clear();
         mGameSent.clear();
         HeadlessDropPlayer drop(3);
