@@ -410,6 +410,7 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
 // ---- Messages ------------------------------------------------------------------------------------
 
 bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
+    // A delivery under way when the tutorial closed still reaches this script.
     if (mClosed) return false;
     FindOverlay();
     switch (id) {
@@ -516,9 +517,12 @@ void GamePlayScript::RestoreTutorial(const int32_t* payload) {
 
 void GamePlayScript::CloseTutorial() {
     FindOverlay();
-    // Closing runs inside the delivery of a message (the game's end, the prompt's tap): leaving
-    // the servers now would cut that delivery short for the handlers after this one. The script
-    // stops answering at once and leaves the servers when it is deleted.
+    for (uint32_t id : mEngineIds)
+        if (Messaging::Server* engine = ScriptEngineServer()) engine->RemoveHandler(this, id);
+    for (uint32_t id : mGameIds)
+        if (Messaging::Server* game = ScriptGameServer()) game->RemoveHandler(this, id);
+    mEngineIds.clear();
+    mGameIds.clear();
     if (mOverlay) {
         if (FTUEFBuddyView* mascot = GetMascot()) {
             mascot->PlayState("FBuddy_Disappear");
