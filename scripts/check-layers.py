@@ -88,7 +88,8 @@ LEVELS = [
     ("screens/battles", 15),
     ("screens/tournaments", 15),
     ("screens/store", 15),
-    ("services/tutorial", 15),
+    # The in-game tutorial talks through the menus' tutorial overlay.
+    ("services/tutorial", 15.2),
     ("devtools", 15),
     # The power-up selection stands between the menus and a game: its console holds the menus'
     # power-up slots.

@@ -65,6 +65,10 @@ public:
     int32_t GetStartingLevel() const { return mStartingLevel; }
     bool IsUsingOneInput() const { return mUsingOneInput; }
     void SetUsingOneInput(bool flag) { mUsingOneInput = flag; }
+    // The next game is the directed tutorial game the welcome starts; the in-game tutorial
+    // takes the mark when that game starts.
+    bool IsDirectedTutorialNext() const { return mDirectedTutorialNext; }
+    void SetDirectedTutorialNext(bool flag) { mDirectedTutorialNext = flag; }
     // Three pieces in the preview instead of one.
     bool IsUsingThreePreviews() const { return mUsingThreePreviews; }
     void SetUsingThreePreviews(bool flag) { mUsingThreePreviews = flag; }
@@ -96,6 +100,7 @@ public:
 
 protected:
     int32_t mGameMode = -1;
+    bool mDirectedTutorialNext = false;
     int32_t mPreviousGameMode = -1;
     int32_t mPlayerCount = 0;
     int32_t mGravityType = -1;

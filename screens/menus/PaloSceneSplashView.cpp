@@ -568,6 +568,7 @@ void PaloSceneSplashView::LeaveSplash() {
 void PaloSceneSplashView::StartDirectedGame() {
     SplashAddUnlock(kSplashUnlockTutorialStarted);
     SplashSetTutorialRules(u"Tutorial.DirectedGameFreePlayTimeMs", 30000, u"Tutorial.DirectedGameFrenzySize");
+    if (VududaDezor::FervoGameSession* session = ProfileGameSession::Attach()) session->SetDirectedTutorialNext(true);
     SplashTelemetry()->LogFtueStep(2, 6, kelvstl::string());
     if (Messaging::Server* server = SplashGameServer()) server->MessagePost(kMsgShowGameScene);
 }

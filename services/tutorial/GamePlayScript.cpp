@@ -1,20 +1,569 @@
 #include "services/tutorial/GamePlayScript.h"
 
+#include "app/TouchEventListener.h"
+#include "board/Layout.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "palo/scene/Node.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "runtime/GameMessaging.h"
+#include "screens/framework/FTUEFBuddyView.h"
+#include "screens/framework/FTUEPopupView.h"
 #include "screens/framework/PaloSceneHelpers.h"
-
-#include <cstdint>
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
+#include "screens/menus/PaloSceneFTUE.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "services/tutorial/ProfileScriptFactory.h"
 
 namespace Zazi::RivoriApp::Scripting::GamePlay {
 
 namespace {
-constexpr int32_t kUnlockWelcomeDone = 1022;
-constexpr int32_t kUnlockMenus = 1024;
+
+// The per-piece steering of the directed game: which ghosts hide, which one pulses and alone
+// takes taps, and whether touch comes on with the piece. -1 ends a list.
+struct DirectedPiece {
+    int32_t hidden[3];
+    int32_t pulsing;
+    bool touchOn;
+};
+constexpr DirectedPiece kDirectedSteps[GamePlayScript::kDirectedPieces] = {
+    {{0, 2, 3}, 1, false}, {{0, 2, -1}, 1, false}, {{0, 2, -1}, 1, true}, {{1, 2, -1}, 0, true},
+    {{0, 1, -1}, 2, true}, {{1, 2, -1}, 0, true},  {{1, 2, 3}, 0, true},
+};
+
+constexpr int32_t kPlacementCentre = 10;
+constexpr int32_t kPlacementCentreLow = 11;
+constexpr int32_t kPlacementMascot = 7;
+constexpr int32_t kBoxTapToContinue = 9;
+constexpr int32_t kBoxArrowText = 7;
+constexpr int32_t kGameModeReplay = 2;
+constexpr const char* kArrowIn = "animation_Arrow_In";
+
+Messaging::Server* ScriptGameServer() { return GameFoundation::GameMessaging::GetServer(); }
+Messaging::Server* ScriptEngineServer() { return RivoriCore::EngineMessaging::GetServer(); }
+
+void SendOnGame(uint32_t id, void* data = nullptr) {
+    if (Messaging::Server* game = ScriptGameServer()) game->MessageSend(id, data);
+}
+
+// A node's position in world coordinates, through its parent.
+palo2d::Vec2 WorldPositionOf(palo2d::Node* node) {
+    if (!node) return palo2d::Vec2(0, 0);
+    palo2d::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+// The 320 by 480 design screen and the layout's pixels, mapped onto the overlay's points.
+float PointsPerDesignX() { return PaloSceneHelpers::GetVisibleSize().width / 320.0f; }
+float PointsPerDesignY() { return PaloSceneHelpers::GetVisibleSize().height / 480.0f; }
+float DesignPerPixelX() {
+    const float width = static_cast<float>(Layout::GetPortraitWidth());
+    return width > 0 ? 320.0f / width : 0.0f;
+}
+float DesignPerPixelY() {
+    const float height = static_cast<float>(Layout::GetPortraitHeight());
+    return height > 0 ? 480.0f / height : 0.0f;
+}
+// The design x of a column's centre, and the design y (up from the bottom) of a layout y.
+float ColumnCentreDesignX(int32_t column) {
+    return (static_cast<float>(Layout::GetMatrixCornerX()) + (static_cast<float>(column) + 0.5f) *
+                                                                 static_cast<float>(Layout::GetBlockSize())) *
+           DesignPerPixelX();
+}
+float LayoutYToDesignY(float y) { return 480.0f - y * DesignPerPixelY(); }
+
 } // namespace
 
-void GamePlayScript::Start() {
+GamePlayScript::GamePlayScript(GstGamePlayState* gamePlayState, CoBaseView* timerView, CoBaseView* holdView,
+                               CoBaseView* cycleButtonView, CoBaseView* scoreView)
+    : mGamePlayState(gamePlayState), mTimerView(timerView), mHoldView(holdView), mCycleButtonView(cycleButtonView),
+      mScoreView(scoreView) {
+    SetProfileScriptFactory(new ProfileScriptFactory(this));
+}
+
+GamePlayScript::~GamePlayScript() {
+    // The rules' callbacks point at this script: the overlay's parts let go of them first.
+    FindOverlay();
+    if (!mClosed && mOverlay) CloseTutorial();
+    for (uint32_t id : mEngineIds)
+        if (Messaging::Server* engine = ScriptEngineServer()) engine->RemoveHandler(this, id);
+    for (uint32_t id : mGameIds)
+        if (Messaging::Server* game = ScriptGameServer()) game->RemoveHandler(this, id);
+}
+
+bool GamePlayScript::IsUnlocked(int32_t id) const {
     NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile();
-    if (profile && profile->IsUnlocked(kUnlockWelcomeDone)) profile->AddUnlock(kUnlockMenus);
+    return profile && profile->IsUnlocked(id);
+}
+
+void GamePlayScript::AddUnlock(int32_t id) {
+    if (NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile()) profile->AddUnlock(id);
+}
+
+void GamePlayScript::Start() {
+    Reset();
+    ScriptingManagerBase::Start();
+    ApplyModules();
+}
+
+bool GamePlayScript::ApplyModules() {
+    mPowerUpPromptActive = false;
+    mDirected = false;
+    if (mEngine && mEngine->GetGameMode() == kGameModeReplay) return false;
+    // Only the game the welcome started is directed: the mark is taken here, once.
+    VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
+    const bool welcomeStarted = session && session->IsDirectedTutorialNext();
+    if (session) session->SetDirectedTutorialNext(false);
+    if (!IsUnlocked(kUnlockDirectedGameDone)) {
+        if (!welcomeStarted) return false;
+        for (uint32_t id : {kMsgFrenzyBarFell, kMsgFrenzyBegins, kMsgTouchOn, kMsgPieceGenerated}) {
+            if (Messaging::Server* engine = ScriptEngineServer()) engine->AddHandler(this, id);
+            mEngineIds.push_back(id);
+        }
+        mDirected = true;
+        mFrenzyShown = false;
+        mFrenzyCount = 0;
+        OpenOverlay();
+        PlayFirstDirectedGame();
+        RegisterModuleMessages();
+        return true;
+    }
+    // A game after the directed one: it opens the menus to the player, at its start and its end.
+    mFrenzyShown = true;
+    AddUnlock(kUnlockMenus);
+    for (uint32_t id : {kMsgQuitFromPause}) {
+        if (Messaging::Server* game = ScriptGameServer()) game->AddHandler(this, id, false, 1000);
+        mGameIds.push_back(id);
+    }
+    if (Messaging::Server* engine = ScriptEngineServer()) engine->AddHandler(this, kMsgGameOver);
+    mEngineIds.push_back(kMsgGameOver);
+    return false;
+}
+
+void GamePlayScript::RegisterModuleMessages() {
+    Messaging::Server* game = ScriptGameServer();
+    Messaging::Server* engine = ScriptEngineServer();
+    auto onGame = [&](uint32_t id, int32_t priority) {
+        if (game) game->AddHandler(this, id, false, priority);
+        mGameIds.push_back(id);
+    };
+    auto onEngine = [&](uint32_t id) {
+        if (engine) engine->AddHandler(this, id);
+        mEngineIds.push_back(id);
+    };
+    onGame(kMsgShowTutorialPopup, 0);
+    onEngine(kMsgGameOver);
+    onGame(kMsgPlayResumed, 0);
+    onGame(kMsgPopupClosed, 0);
+    onGame(kMsgQuitFromPause, 1000);
+    onEngine(kMsgPauseButton);
+    onGame(kMsgTutorialResume, 0);
+    onEngine(kMsgPauseMenu);
+    onEngine(kMsgEngineResume);
+}
+
+void GamePlayScript::OpenOverlay() {
+    PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr;
+    if (!scenes) return;
+    if (!scenes->IsViewVisible(PaloSceneFTUE::kViewName)) scenes->OpenView(PaloSceneFTUE::kViewName, nullptr);
+    PaloView* view = scenes->FindView(PaloSceneFTUE::kViewName);
+    mOverlay = view ? dynamic_cast<PaloSceneFTUE*>(view->GetNode()) : nullptr;
+    mClosed = false;
+    SetMascot(mOverlay ? mOverlay->mBuddy : nullptr);
+    if (FTUEFBuddyView* mascot = GetMascot()) {
+        mascot->SetMascotScale(0.5f);
+        const float width = mascot->GetMascotNode() ? mascot->GetMascotNode()->getContentSize().width : 0.0f;
+        mascot->SetMascotPosition(palo2d::Vec2(PaloSceneHelpers::GetVisibleSize().width + 1.5f * width, 0));
+    }
+    if (!IsRegistered()) Register();
+}
+
+FTUEPopupView* GamePlayScript::Popup() const { return mOverlay ? mOverlay->mPopup : nullptr; }
+
+void GamePlayScript::FindOverlay() {
+    // The overlay is a view of the scene manager, which may have closed it since: it is looked
+    // up again before each use, and nothing of a closed one is kept.
+    PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr;
+    PaloView* view = scenes && !mClosed && scenes->IsViewVisible(PaloSceneFTUE::kViewName)
+                         ? scenes->FindView(PaloSceneFTUE::kViewName)
+                         : nullptr;
+    mOverlay = view ? dynamic_cast<PaloSceneFTUE*>(view->GetNode()) : nullptr;
+    SetMascot(mOverlay ? mOverlay->mBuddy : nullptr);
+}
+
+// ---- Action creators -----------------------------------------------------------------------------
+
+void GamePlayScript::ShowPopup(const char* textId, int32_t tag, int32_t placement, int32_t box, std::function<void()> callback) {
+    AddAction(new DoFTUEShowPopup(kelvstl::string(), textId, std::move(callback), true, tag, placement, box));
+}
+
+void GamePlayScript::StartMascotState(const char* state, float rotation, float duration,
+                                      DoFTUEStartStopFSM::PositionCallback position) {
+    AddAction(new DoFTUEStartStopFSM(GetMascot(), state, rotation, duration, FSMListener(), std::move(position)));
+    AddAction(new DoFTUEStartStopFSM(GetMascot()));
+}
+
+void GamePlayScript::StartMascotStateAt(const char* state, float x, float y, float rotation, float duration,
+                                        FSMListener callback) {
+    AddAction(new DoFTUEStartStopFSM(GetMascot(), state, x * PointsPerDesignX(), y * PointsPerDesignY(), rotation,
+                                     duration, std::move(callback)));
+    // A glide waits for the mascot's state to end, and the mascot's resting states end on a
+    // looping step: that step is ended, so that the glide starts.
+    AddAction(new DoFTUEStartStopFSM(GetMascot()));
+}
+
+// ---- The directed first game ---------------------------------------------------------------------
+
+void GamePlayScript::PlayFirstDirectedGame() {
+    SetTouch(false);
+    if (FTUEFBuddyView* mascot = GetMascot(); mascot && mOverlay) {
+        const palo2d::Vec2 corner = WorldPositionOf(mOverlay->GetTopLeftPlacement());
+        const float scale = PointsPerDesignX();
+        mascot->ShowAt("FBuddy_Spawn", scale * corner.x, scale * corner.y, 0.5f);
+    }
+    int32_t* pieces = &mEngine->mPiecesGenerated;
+    const float cell = static_cast<float>(Layout::GetCellSize());
+    // The layout counts y down from the top: the arrows point that many cells into the matrix.
+    const float top = static_cast<float>(Layout::GetMatrixTopEdgeY());
+
+    // 1. The game starts: the buttons are off and the game-play state takes the intro.
+    IfEventRaised(kMsgGameStartBegins);
+    DoRaiseEvent(kMsgCycleOff, nullptr);
+    DoRaiseEvent(kMsgHoldOff, nullptr);
+    DoRaiseEvent(kMsgTutorialScriptedIntro, nullptr);
+    AddAction(new LogTelemetry(3, 0));
+
+    // 2. The first piece: touch comes on a second later, the arrow points at its column.
+    IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
+    AddAction(new DoFTUERaisEventAfterDelay(1.0f, kMsgTouchOn, nullptr, this));
+    StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(3), LayoutYToDesignY(top + 6 * cell), 270, 0.22f,
+                       ArrowText("STRID_CORE_FTUE_LC_INTRO", false));
+
+    // 3. The first line clear.
+    IfEventRaised(kMsgRowsCleared)->IfEquals(pieces, 1);
+    DoLogTelemetry(4, 0);
+    ShowPopup("STRID_CORE_FTUE_LC", 1002, kPlacementCentre, kBoxTapToContinue, [this] {
+        ApplyDirectedStep();
+        SetTouch(true);
+    });
+    StartMascotState("FBuddy_PositiveIdle", 0, 0.2f, [this](float* x, float* y) {
+        SetTouch(false);
+        PlaceBesideCentredPopup(x, y);
+    });
+
+    // 4. The seventh piece: the arrow to the frenzy bar.
+    IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 7);
+    StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(0), LayoutYToDesignY(top + 4 * cell), 270, 0.22f,
+                       ArrowText("STRID_CORE_FTUE_FRENZYBAR_INTRO", true));
+
+    // 5. The frenzy begins.
+    IfEventRaised(kMsgFrenzyBegins)->IfEquals(pieces, 7);
+    DoLogTelemetry(5, 0);
+    ShowPopup("STRID_CORE_FTUE_FRENZY", 1004, kPlacementCentre, kBoxTapToContinue, nullptr);
+    StartMascotState("FBuddy_PositiveIdle", 0, 0.2f, [this](float* x, float* y) { PlaceBesideCentredPopup(x, y); });
+    if (ProfileScriptFactory* factory = GetProfileScriptFactory()) factory->AddAwardUnlock(1030);
+
+    // 6. The frenzy bar drains the second time: stay in frenzy.
+    IfEventRaised(kMsgFrenzyBarFell)->IfEquals(&mFrenzyCount, 1);
+    DoLogTelemetry(6, 0);
+    ShowPopup("STRID_CORE_FTUE_STAYFRENZY", 1005, kPlacementCentreLow, kBoxTapToContinue, nullptr);
+    StartMascotState("FBuddy_Idle", 0, 0.1f, [this](float* x, float* y) {
+        PlaceBesideCentredPopup(x, y);
+        if (mOverlay) mOverlay->ShowScrim(false, 1);
+    });
+
+    // 7. The next drain: the directed part ends, the arrow to the remaining time.
+    IfEventRaised(kMsgFrenzyBarFell)->IfEquals(&mFrenzyCount, 2);
+    StartMascotStateAt("FBuddy_SimpleArrow", Layout::GetCenterXf() * DesignPerPixelX(),
+                       LayoutYToDesignY(static_cast<float>(Layout::GetMatrixBottomEdgeY())), 270,
+                       0.65f, RemainingTimeText());
+}
+
+FSMListener GamePlayScript::ArrowText(const char* textId, bool pulseTimer) {
+    (void)pulseTimer; // the timer view has no colour pulse yet
+    return [this, textId](int event, const kelvstl::string& name, int) {
+        if (event != StepFinished || name != kArrowIn) return;
+        RivoriCore::EngineMessaging::Send(kMsgEngineResume, nullptr);
+        ShowBesideArrow(textId, {}, PopupTapMode::None);
+    };
+}
+
+FSMListener GamePlayScript::RemainingTimeText() {
+    return [this](int event, const kelvstl::string& name, int) {
+        if (event != StepFinished || name != kArrowIn) return;
+        if (!ShowBesideArrow("STRID_CORE_FTUE_TIMEREMAINING",
+                             [] { RivoriCore::EngineMessaging::Send(kMsgStartTimer, nullptr); }, PopupTapMode::TapTextTop))
+            return;
+        if (mOverlay) mOverlay->ShowScrim(false, 1);
+    };
+}
+
+bool GamePlayScript::ShowBesideArrow(const char* textId, std::function<void()> listener, PopupTapMode tapMode) {
+    FTUEPopupView* popup = Popup();
+    FTUEFBuddyView* mascot = GetMascot();
+    if (!popup || !mascot) return false;
+    palo2d::Node* panel = popup->GetPlacementPanel(kPlacementMascot);
+    const float y0 = panel ? panel->getPosition().y : 0.0f;
+    const palo2d::Vec2 at = WorldPositionOf(mascot->GetMascotNode());
+    popup->setPosition(palo2d::Vec2(popup->GetHomePosition().x, at.y - y0));
+    popup->setTag(-1);
+    popup->Show(textId, -1.0f, listener, kBoxArrowText, tapMode);
+    return true;
+}
+
+void GamePlayScript::PlaceBesideCentredPopup(float* x, float* y) {
+    FTUEPopupView* popup = Popup();
+    if (!popup) return;
+    // Centred: the box's home is the centred place.
+    popup->setPositionX(popup->GetHomePosition().x);
+    const palo2d::Vec2 at = WorldPositionOf(popup->GetPlacementPanel(kPlacementCentreLow));
+    *x = at.x;
+    *y = at.y;
+}
+
+void GamePlayScript::ApplyDirectedStep() {
+    if (!mDirected || IsUnlocked(kUnlockDirectedGameDone) || !mEngine) return;
+    SendGhost(kMsgMarkGhosts, 4);
+    const int32_t piece = mEngine->mPiecesGenerated;
+    if (piece < 1) return;
+    if (piece <= kDirectedPieces) {
+        const VududaDezor::FervoFrenzy* frenzy = mEngine->GetFrenzy();
+        if (piece == kDirectedPieces && frenzy && frenzy->IsActive()) return;
+        const DirectedPiece& step = kDirectedSteps[piece - 1];
+        for (int32_t ghost : step.hidden)
+            if (ghost >= 0) SendGhost(kMsgUnmarkGhost, ghost);
+        SendGhost(kMsgHighlightGhost, step.pulsing);
+        StartGhostPulse(step.pulsing);
+        if (step.touchOn) SetTouch(true);
+        return;
+    }
+    SetTouch(true);
+    SendGhost(kMsgMarkGhosts, 4);
+    RivoriCore::EngineMessaging::Send(kMsgTouchOn, nullptr);
+    RivoriCore::EngineMessaging::Send(kMsgHighlightGhost, &mGhostIndexPayloads.mBytes[4]);
+    RivoriCore::EngineMessaging::Send(kMsgClearHighlight, nullptr);
+    SendOnGame(kMsgCycleOn);
+    SendOnGame(kMsgHoldOn);
+}
+
+void GamePlayScript::SendGhost(uint32_t id, int32_t index) {
+    if (index < 0 || index > 4) return;
+    if (id == kMsgHighlightGhost) {
+        RivoriCore::EngineMessaging::Send(id, &mGhostIndexPayloads.mBytes[index]);
+    } else {
+        RivoriCore::EngineMessaging::Send(id, &mGhostIndexPayloads.mInts[index]);
+    }
+}
+
+void GamePlayScript::SetTouch(bool enabled) {
+    if (TouchEventListener::HasInstance()) TouchEventListener::GetInstance()->SetEnabled(enabled);
+}
+
+bool GamePlayScript::FinishFirstGame() {
+    if (!mDirected || mClosed) return false;
+    FindOverlay();
+    PlayTutorialGame1CompleteAnimation();
+    return true;
+}
+
+void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
+    if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(7, 0, kelvstl::string());
+    StopGhostPulse();
+    FTUEFBuddyView* mascot = GetMascot();
+    auto celebrate = [this](int event, const kelvstl::string&, int) {
+        if (event != StateEntered) return;
+        FTUEPopupView* popup = Popup();
+        FTUEFBuddyView* buddy = GetMascot();
+        if (popup && buddy) {
+            // Centred: the box's home is the centred place.
+            popup->setPositionX(popup->GetHomePosition().x);
+            palo2d::Node* panel = popup->GetPlacementPanel(kPlacementCentre);
+            const palo2d::Vec2 q = panel ? panel->getPosition() : palo2d::Vec2(0, 0);
+            const palo2d::Vec2 m = WorldPositionOf(buddy->GetMascotNode());
+            popup->setPositionY(m.y - q.y);
+            popup->setTag(-1);
+            popup->Show("STRID_CORE_FTUE_COMPLETE", -1.0f,
+                        [this] {
+                            CloseTutorial();
+                            SendOnGame(kMsgLeaveGame);
+                        },
+                        kBoxTapToContinue, PopupTapMode::None);
+        }
+        if (mOverlay) mOverlay->ShowScrim(false, 1);
+    };
+    if (!mascot || !Popup()) {
+        // Without the overlay's parts there is nothing to celebrate with: the game leaves at once.
+        CloseTutorial();
+        SendOnGame(kMsgLeaveGame);
+        return;
+    }
+    mascot->QueueGlide("FBuddy_FestiveIdle", Layout::GetCenterXf() * DesignPerPixelX() * PointsPerDesignX(),
+                       0.8f * PaloSceneHelpers::GetVisibleSize().height, 0, 0.1f, celebrate);
+    if (mascot->GetQueuedGlideCount() > 0 && !mascot->IsGliding()) mascot->FinishCurrentStep();
+    // A mascot that cannot glide there (no state file) still leaves the player a way out.
+    if (mascot->GetQueuedGlideCount() > 0 && !mascot->IsGliding()) celebrate(StateEntered, kelvstl::string(), 0);
+}
+
+// ---- Messages ------------------------------------------------------------------------------------
+
+bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
+    // A delivery under way when the tutorial closed still reaches this script.
+    if (mClosed) return false;
+    FindOverlay();
+    switch (id) {
+    case kMsgPieceGenerated: ApplyDirectedStep(); break;
+    case kMsgTouchOn: SetTouch(true); break;
+    case kMsgFrenzyBegins:
+        if (FTUEFBuddyView* mascot = GetMascot()) mascot->FinishCurrentStep();
+        mFrenzyShown = true;
+        StopGhostPulse();
+        break;
+    case kMsgFrenzyBarFell:
+        if (mEngine && mEngine->GetFrenzy() && mEngine->GetFrenzy()->IsActive()) ++mFrenzyCount;
+        break;
+    case kMsgShowTutorialPopup:
+        if (data) ShowTutorialPopup(*static_cast<const DoFTUEShowPopup*>(data));
+        break;
+    case kMsgPopupClosed: OnPopupClosed(); break;
+    case kMsgPlayResumed:
+        RestoreTutorial(static_cast<const int32_t*>(data));
+        ApplyDirectedStep();
+        break;
+    case kMsgTutorialResume:
+    case kMsgEngineResume:
+        // The overlay's resume carries a set flag; the arrow's release carries none.
+        if (data && *static_cast<const uint8_t*>(data) != 0) SpawnMascot();
+        break;
+    case kMsgQuitFromPause:
+        if (IsUnlocked(kUnlockDirectedGameDone)) AddUnlock(kUnlockMenus);
+        CloseTutorial();
+        break;
+    case kMsgGameOver:
+        if (IsUnlocked(kUnlockDirectedGameDone) && !mDirected) {
+            AddUnlock(kUnlockMenus);
+            CloseTutorial();
+        }
+        break;
+    case kMsgPauseButton:
+    case kMsgPauseMenu: HideTutorial(); break;
+    default: break;
+    }
+    return false;
+}
+
+void GamePlayScript::ShowTutorialPopup(const DoFTUEShowPopup& action) {
+    FTUEPopupView* popup = Popup();
+    if (!popup) return;
+    palo2d::Vec2 at(0, 0);
+    const int32_t placement = action.GetPlacement();
+    if (placement == kPlacementCentre || placement == kPlacementCentreLow) {
+        at = WorldPositionOf(mOverlay->GetCenterPlacement());
+        mOverlay->ShowScrim(action.GetTag() == 1005, 1);
+    } else if (placement == kPlacementMascot && GetMascot()) {
+        at = WorldPositionOf(GetMascot()->GetMascotNode());
+    }
+    popup->setPosition(at);
+    popup->Show(action.GetTextId(), -1.0f, action.GetCallback(), action.GetBoxAnimation(), PopupTapMode::None);
+    popup->setTag(action.GetTag());
+}
+
+void GamePlayScript::OnPopupClosed() {
+    FTUEFBuddyView* mascot = GetMascot();
+    if (!mDirected || !mascot || !mFrenzyShown || !mOverlay) return;
+    const float rotation = mascot->GetMascotNode() ? mascot->GetMascotNode()->getRotation() : 0.0f;
+    const kelvstl::string state = mascot->GetShownStateName();
+    if (state == "FBuddy_SimpleArrow") return;
+    if (!state.empty()) mascot->FinishCurrentStep();
+    const palo2d::Vec2 corner = WorldPositionOf(mOverlay->GetTopLeftPlacement());
+    mascot->QueueGlide("FBuddy_Spawn", corner.x, corner.y, rotation, 0.15f, {});
+    if (state.empty()) mascot->FinishCurrentStep();
+}
+
+void GamePlayScript::SpawnMascot() {
+    FTUEFBuddyView* mascot = GetMascot();
+    if (!mascot || !mOverlay) return;
+    const palo2d::Vec2 corner = WorldPositionOf(mOverlay->GetTopLeftPlacement());
+    const float scale = PointsPerDesignX();
+    mascot->ShowAt("FBuddy_Spawn", corner.x * scale, corner.y * scale, 0.1f);
+    if (FTUEPopupView* popup = Popup()) popup->CloseNow();
+}
+
+void GamePlayScript::HideTutorial() {
+    if (mHidden || !mOverlay) return;
+    if (FTUEFBuddyView* mascot = GetMascot()) {
+        mascot->Pause();
+        mascot->SetMascotVisible(false);
+    }
+    if (FTUEPopupView* popup = Popup()) popup->SaveVisibilityAndHide();
+    mOverlay->SuspendScrim();
+    mHidden = true;
+}
+
+void GamePlayScript::RestoreTutorial(const int32_t* payload) {
+    if (!payload || (payload[0] != 1015 && payload[0] != 1006) || payload[1] != 0) return;
+    if (!mHidden || !mOverlay) return;
+    if (FTUEFBuddyView* mascot = GetMascot()) {
+        mascot->Resume();
+        mascot->SetMascotVisible(true);
+    }
+    if (FTUEPopupView* popup = Popup()) popup->RestoreVisibility();
+    mOverlay->RestoreScrim();
+    mHidden = false;
+    if (mPowerUpPromptActive) mOverlay->ShowScrim(false, 0);
+}
+
+void GamePlayScript::CloseTutorial() {
+    FindOverlay();
+    for (uint32_t id : mEngineIds)
+        if (Messaging::Server* engine = ScriptEngineServer()) engine->RemoveHandler(this, id);
+    for (uint32_t id : mGameIds)
+        if (Messaging::Server* game = ScriptGameServer()) game->RemoveHandler(this, id);
+    mEngineIds.clear();
+    mGameIds.clear();
+    if (mOverlay) {
+        if (FTUEFBuddyView* mascot = GetMascot()) {
+            mascot->PlayState("FBuddy_Disappear");
+            mascot->StopState();
+            mascot->SetMascotVisible(false);
+        }
+        if (FTUEPopupView* popup = Popup()) popup->setVisible(false);
+        if (PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr) scenes->CloseView(PaloSceneFTUE::kViewName);
+    }
+    mOverlay = nullptr;
+    SetMascot(nullptr);
+    mClosed = true;
+    if (IsRegistered()) Unregister();
+}
+
+// ---- The pulsing ghost ---------------------------------------------------------------------------
+
+void GamePlayScript::StartGhostPulse(int32_t index) {
+    if (mPulseGhost >= 0) StopGhostPulse();
+    mPulseGhost = index;
+    mPulseElapsedMs = 0;
+}
+
+void GamePlayScript::StopGhostPulse() {
+    if (mPulseGhost >= 0) {
+        int32_t tint[5] = {mPulseGhost, 255, 255, 255, 255};
+        RivoriCore::EngineMessaging::Send(kMsgTintGhost, tint);
+    }
+    mPulseGhost = -1;
+    mPulseElapsedMs = 0;
+}
+
+void GamePlayScript::Update(int64_t, int32_t tickMs) {
+    FindOverlay();
+    if (IsUnlocked(kUnlockPulseHeld)) return;
+    if (FTUEFBuddyView* mascot = GetMascot(); mascot && mascot->IsPaused()) return;
+    if (mPulseGhost < 0) return;
+    mPulseElapsedMs += tickMs;
+    const int32_t value = static_cast<int32_t>(255.0f * static_cast<float>(mPulseElapsedMs) / static_cast<float>(kGhostPulseMs));
+    int32_t tint[5] = {mPulseGhost, value, value, value, value};
+    RivoriCore::EngineMessaging::Send(kMsgTintGhost, tint);
 }
 
 } // namespace Zazi::RivoriApp::Scripting::GamePlay

@@ -1,37 +1,104 @@
 #pragma once
 // The tutorial that runs inside a game: made by the game-play state for every game over the
 // views it steers (the timer, the first hold, the recycle button and the score), handed the
-// game's engine and started when the game is activated, and deleted with the game.
+// game's engine and started when the game is activated, and deleted with the game. At its start
+// it reads the player's tutorial progress and builds the rules of this game's tutorial: the
+// player's first game is directed piece by piece, with the mascot and text prompts on the
+// tutorial overlay; the game's end hands it the celebration that leads to the post-game screens.
+#include "runtime/IHandler.h"
+#include "runtime/MessageServer.h"
+#include "runtime/kelvstl/string.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "services/tutorial/ScriptActions.h"
+#include "services/tutorial/ScriptingManagerBase.h"
+
+#include <cstdint>
+#include <functional>
+
 namespace Zazi::VududaDezor {
 class FervoEngine;
 }
 
 namespace Zazi::RivoriApp {
 class CoBaseView;
+class FTUEPopupView;
 class GstGamePlayState;
+class PaloSceneFTUE;
 } // namespace Zazi::RivoriApp
 
 namespace Zazi::RivoriApp::Scripting::GamePlay {
 
-// Stand-in until the in-game tutorial script lands: it keeps the state, the views and the engine it
-// is given and runs no tutorial. Of what the script does it keeps one lasting effect: once the
-// tutorial's welcome is done (unlock 1022), a game opens the menus to the player (unlock 1024), so
-// that finished games pass their results screens.
-class GamePlayScript {
+class GamePlayScript : public ScriptingManagerBase, public Messaging::IHandler {
 public:
+    // Progress ids of the player record the script reads and adds.
+    static constexpr int32_t kUnlockPulseHeld = 1007;
+    static constexpr int32_t kUnlockDirectedGameDone = 1022;
+    static constexpr int32_t kUnlockMenus = 1024;
+    // Added with 1022 when the directed game ends.
+    static constexpr int32_t kUnlockDirectedGameStarted = 1163;
+
+    // Engine messages of the directed game.
+    static constexpr uint32_t kMsgPieceGenerated = 1049;
+    static constexpr uint32_t kMsgTouchOn = 1144;
+    static constexpr uint32_t kMsgFrenzyBegins = 1171;
+    static constexpr uint32_t kMsgFrenzyBarFell = 1181;
+    static constexpr uint32_t kMsgGameStartBegins = 1157;
+    static constexpr uint32_t kMsgRowsCleared = 1081;
+    static constexpr uint32_t kMsgGameOver = 1078;
+    static constexpr uint32_t kMsgPauseButton = 1073;
+    static constexpr uint32_t kMsgPauseMenu = 1139;
+    static constexpr uint32_t kMsgEngineResume = 60009;
+    static constexpr uint32_t kMsgStartTimer = 1005;
+    // Game messages.
+    static constexpr uint32_t kMsgShowTutorialPopup = 1136;
+    static constexpr uint32_t kMsgPopupClosed = 1141;
+    static constexpr uint32_t kMsgPlayResumed = 349;
+    static constexpr uint32_t kMsgTutorialResume = 403;
+    static constexpr uint32_t kMsgQuitFromPause = 404;
+    static constexpr uint32_t kMsgLeaveGame = 917;
+    // Ghost choices steered per piece (engine).
+    static constexpr uint32_t kMsgMarkGhosts = 1142;
+    static constexpr uint32_t kMsgUnmarkGhost = 1143;
+    static constexpr uint32_t kMsgTintGhost = 1145;
+    static constexpr uint32_t kMsgHighlightGhost = 1191;
+    static constexpr uint32_t kMsgClearHighlight = 1192;
+    // Buttons of the board (game).
+    static constexpr uint32_t kMsgCycleOn = 1118;
+    static constexpr uint32_t kMsgCycleOff = 1119;
+    static constexpr uint32_t kMsgHoldOn = 1123;
+    static constexpr uint32_t kMsgHoldOff = 1124;
+    static constexpr uint32_t kMsgTutorialScriptedIntro = 1128;
+
+    // A ghost's full pulse, from black to full brightness.
+    static constexpr int32_t kGhostPulseMs = 500;
+    static constexpr int32_t kDirectedPieces = 7;
+
     GamePlayScript(GstGamePlayState* gamePlayState, CoBaseView* timerView, CoBaseView* holdView,
-                   CoBaseView* cycleButtonView, CoBaseView* scoreView)
-        : mGamePlayState(gamePlayState), mTimerView(timerView), mHoldView(holdView),
-          mCycleButtonView(cycleButtonView), mScoreView(scoreView) {}
+                   CoBaseView* cycleButtonView, CoBaseView* scoreView);
+    ~GamePlayScript() override;
     GamePlayScript(const GamePlayScript&) = delete;
     GamePlayScript& operator=(const GamePlayScript&) = delete;
 
     // Set by the game-play state just before Start.
     void SetEngine(VududaDezor::FervoEngine* engine) { mEngine = engine; }
-    void Start();
-    // The end of the player's very first game, which the tutorial takes over; false: there is no
-    // tutorial to take it, and the game ends as any other.
-    bool FinishFirstGame() { return false; }
+    // The runner's reset and start, then this game's tutorial.
+    void Start() override;
+    // Builds this game's tutorial; false when the game has none.
+    bool ApplyModules();
+    // The end of the player's directed first game: the celebration, whose prompt leaves the game.
+    // False when this game was not directed, and it ends as any other.
+    bool FinishFirstGame();
+    bool IsDirectedGame() const { return mDirected; }
+
+    // Game time: the pulsing ghost.
+    void Update(int64_t nowMs, int32_t tickMs) override;
+    bool HandleMessage(unsigned int id, void* data) override;
+
+    // The per-piece constraints of the directed game (piece generated, play resumed, the first
+    // line-clear prompt closed).
+    void ApplyDirectedStep();
+    void PlayTutorialGame1CompleteAnimation();
+    void CloseTutorial();
 
     GstGamePlayState* GetGamePlayState() const { return mGamePlayState; }
     VududaDezor::FervoEngine* GetEngine() const { return mEngine; }
@@ -39,14 +106,64 @@ public:
     CoBaseView* GetHoldView() const { return mHoldView; }
     CoBaseView* GetCycleButtonView() const { return mCycleButtonView; }
     CoBaseView* GetScoreView() const { return mScoreView; }
+    PaloSceneFTUE* GetOverlay() const { return mOverlay; }
+    int32_t GetPulseGhost() const { return mPulseGhost; }
+    int32_t GetFrenzyCount() const { return mFrenzyCount; }
+    bool IsFrenzyShown() const { return mFrenzyShown; }
 
 private:
+    // Action creators of the in-game prompts.
+    void ShowPopup(const char* textId, int32_t tag, int32_t placement, int32_t box, std::function<void()> callback);
+    void StartMascotState(const char* state, float rotation, float duration, DoFTUEStartStopFSM::PositionCallback position);
+    void StartMascotStateAt(const char* state, float x, float y, float rotation, float duration, FSMListener callback);
+
+    void PlayFirstDirectedGame();
+    void OpenOverlay();
+    void RegisterModuleMessages();
+    void ShowTutorialPopup(const DoFTUEShowPopup& popup);
+    void OnPopupClosed();
+    void SpawnMascot();
+    void HideTutorial();
+    void RestoreTutorial(const int32_t* payload);
+    void StartGhostPulse(int32_t index);
+    void StopGhostPulse();
+    void SendGhost(uint32_t id, int32_t index);
+    void SetTouch(bool enabled);
+    FTUEPopupView* Popup() const;
+    void FindOverlay();
+    bool IsUnlocked(int32_t id) const;
+    void AddUnlock(int32_t id);
+
+    // The arrow's callbacks: the text beside the arrow once it has arrived.
+    FSMListener ArrowText(const char* textId, bool pulseTimer);
+    FSMListener RemainingTimeText();
+    // The text box beside the arrived arrow; false without the overlay's parts.
+    bool ShowBesideArrow(const char* textId, std::function<void()> listener, PopupTapMode tapMode);
+    // The text box centred, the mascot at its placement panel 11.
+    void PlaceBesideCentredPopup(float* x, float* y);
+
+    PaloSceneFTUE* mOverlay = nullptr;
     GstGamePlayState* mGamePlayState;
     VududaDezor::FervoEngine* mEngine = nullptr;
     CoBaseView* mTimerView;
     CoBaseView* mHoldView;
     CoBaseView* mCycleButtonView;
     CoBaseView* mScoreView;
+    // Their addresses are sent as message payloads.
+    struct GhostIndexPayloads {
+        uint8_t mBytes[5] = {0, 1, 2, 3, 99};
+        int32_t mInts[5] = {0, 1, 2, 3, -1};
+    } mGhostIndexPayloads;
+    int32_t mFrenzyCount = 0;
+    bool mFrenzyShown = true;
+    int32_t mPulseGhost = -1;
+    int32_t mPulseElapsedMs = 0;
+    bool mPowerUpPromptActive = false;
+    bool mDirected = false;
+    bool mHidden = false;
+    bool mClosed = false;
+    kelvstl::vector<uint32_t> mEngineIds;
+    kelvstl::vector<uint32_t> mGameIds;
 };
 
 } // namespace Zazi::RivoriApp::Scripting::GamePlay

@@ -16,6 +16,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneSplashView.h"
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/results/PaloSceneLevelUp.h"
@@ -68,6 +69,16 @@ protected:
         auto* menu = dynamic_cast<Zazi::RivoriApp::PaloSceneCoverFlow*>(ViewNode(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName));
         return scenes->GetCurrentSceneName() == Zazi::RivoriApp::PaloSceneCoverFlow::kViewName && !scenes->IsTransitionBusy() &&
                scenes->GetStateSwitchPhase() == 0 && menu && !menu->IsAnimating();
+    }
+    // The splash screen, for the tests that start on it, and a named node inside it.
+    static Zazi::RivoriApp::PaloSceneSplashView* Splash() {
+        Zazi::RivoriApp::PaloView* view =
+            Zazi::RivoriApp::PaloSceneManager::GetInstance()->FindView(Zazi::RivoriApp::PaloSceneSplashView::kViewName);
+        return view ? dynamic_cast<Zazi::RivoriApp::PaloSceneSplashView*>(view->GetNode()) : nullptr;
+    }
+    static palo2d::Node* SplashChild(const char* name) {
+        Zazi::RivoriApp::PaloSceneSplashView* splash = Splash();
+        return splash ? splash->getChildByName(name) : nullptr;
     }
     // Frames until the manager is idle in the scene (its animations played to the end).
     bool SettleIn(const char* scene) {

@@ -21,14 +21,6 @@ class WindowBootScreensTest : public ShellTest::ScreensWindowFixture {
 protected:
     bool OpensBootScreens() const override { return true; }
 
-    PaloSceneSplashView* Splash() {
-        Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneSplashView::kViewName);
-        return view ? dynamic_cast<PaloSceneSplashView*>(view->GetNode()) : nullptr;
-    }
-    palo2d::Node* SplashChild(const char* name) {
-        PaloSceneSplashView* splash = Splash();
-        return splash ? splash->getChildByName(name) : nullptr;
-    }
     template <typename Condition>
     bool StepUntil(Condition condition, int frames) {
         for (int i = 0; i < frames; ++i) {

@@ -34,14 +34,15 @@ std::string FsmFileBytes(const std::string& machineName, const std::vector<std::
 
 std::vector<FsmStateSource> MascotStates() {
     // The idles and arrows loop until the tutorial moves the mascot on; the spawn and the poke
-    // settle into the idle; the disappearance ends the state.
+    // settle into the idle; the in-game arrow first swings in (the script waits for that step's
+    // end to show its text); the disappearance ends the state.
     return {
         {"FBuddy_Spawn", {{"FBuddy_Spawn", 0}, {"FBuddy_Idle", 1}}},
         {"FBuddy_Idle", {{"FBuddy_Idle", 1}}},
         {"FBuddy_PositiveIdle", {{"FBuddy_PositiveIdle", 1}}},
         {"FBuddy_FestiveIdle", {{"FBuddy_FestiveIdle", 1}}},
         {"FBuddy_MMArrow", {{"FBuddy_MMArrow", 1}}},
-        {"FBuddy_SimpleArrow", {{"FBuddy_SimpleArrow", 1}}},
+        {"FBuddy_SimpleArrow", {{"animation_Arrow_In", 0}, {"FBuddy_SimpleArrow", 1}}},
         {"FBuddy_Poke", {{"FBuddy_Poke", 0}, {"FBuddy_Idle", 1}}},
         {"FBuddy_Disappear", {{"FBuddy_Disappear", 0}}},
     };

@@ -17,6 +17,7 @@
 #include "services/tutorial/ProfileScriptFactory.h"
 #include "services/tutorial/ScriptRule.h"
 #include "services/tutorial/ScriptingManagerBase.h"
+#include "support/UnlockRecord.h"
 #include "support/PlayerRecordDoubles.h"
 
 #include <gtest/gtest.h>
@@ -62,18 +63,7 @@ protected:
         Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
     }
     // A player record holding these unlock ids, as a save of an older release would.
-    static NetworkUserProfile* LoadRecord(const std::vector<int>& unlocks) {
-        std::u16string json = u"{\"Unlocks\": [";
-        for (size_t i = 0; i < unlocks.size(); ++i) {
-            if (i) json += u", ";
-            json += u"{\"Id\": ";
-            for (char c : std::to_string(unlocks[i])) json += static_cast<char16_t>(c);
-            json += u"}";
-        }
-        json += u"]}";
-        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(json.c_str(), u"PlayerData"));
-        return UserProfile::GetInstance()->GetNetworkUserProfile();
-    }
+    static NetworkUserProfile* LoadRecord(const std::vector<int>& unlocks) { return TestSupport::LoadRecordWithUnlocks(unlocks); }
     static std::set<int> Unlocks(NetworkUserProfile& profile, const std::vector<int>& candidates) {
         std::set<int> held;
         for (int id : candidates) {

@@ -1,0 +1,197 @@
+// The in-game tutorial over a headless game: the first game the welcome started is directed
+// piece by piece (which ghosts hide, which one alone pulses and takes taps), the buttons come
+// back after the seventh piece, and its end leaves the game; a game after it is not directed
+// and opens the menus; a game the welcome did not start is not directed either.
+#include "game/core/EngineMessages.h"
+#include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/play/HeadlessGameRunner.h"
+#include "game/play/HeadlessPlayers.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/TimeManager.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/GameTimeSystem.h"
+#include "runtime/MessageServer.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "services/tutorial/GamePlayScript.h"
+#include "support/GameDataScope.h"
+#include "support/RecordingHandler.h"
+#include "support/UnlockRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Zazi::RivoriApp;
+using Zazi::RivoriApp::Scripting::GamePlay::GamePlayScript;
+using Zazi::VududaDezor::FervoGameSession;
+
+constexpr int64_t kMaxFrames = 20000;
+
+// What the script told the ghost choices for one piece.
+struct PieceSteering {
+    std::set<int32_t> hidden;
+    int32_t highlighted = -1;
+    bool allShown = false;
+    bool clickableAgain = false;
+};
+
+class DirectedGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mData.IsLoaded());
+        if (!Zazi::GameFoundation::GameTimeSystem::GetInstance()) {
+            ASSERT_TRUE(Zazi::GameFoundation::GameTimeSystem::CreateInstance());
+            mOwnsTime = true;
+        }
+        mSession.SetGameMode(FervoGameSession::kGameModeSinglePlayer);
+    }
+    void TearDown() override {
+        RivoriTelemetryCoordinator::DestroyInstance();
+        UserProfile::DestroyInstance();
+        TimeManager::DestroyInstance();
+        if (mOwnsTime) Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
+    }
+    static NetworkUserProfile* Record(const std::vector<int>& unlocks) { return TestSupport::LoadRecordWithUnlocks(unlocks); }
+
+    // Plays a whole headless game under the script; the steering of each piece is kept by its
+    // number, and the game messages the script sent by id.
+    void Play(uint32_t seed) {
+        HeadlessDropPlayer player(seed);
+        HeadlessGameRunner runner(&mSession, &player);
+        ASSERT_TRUE(runner.Begin(seed));
+        Zazi::Messaging::Server* engine = Zazi::RivoriCore::EngineMessaging::GetServer();
+        Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
+        ASSERT_NE(engine, nullptr);
+        ASSERT_NE(game, nullptr);
+        TestSupport::RecordingHandler ghosts('g');
+        ghosts.SetAction([&](TestSupport::RecordingHandler&, uint32_t id, void* data) {
+            PieceSteering& piece = mPieces[runner.GetEngine()->mPiecesGenerated];
+            const int32_t value = data ? *static_cast<const int32_t*>(data) : 0;
+            if (id == GamePlayScript::kMsgUnmarkGhost) piece.hidden.insert(value);
+            if (id == GamePlayScript::kMsgMarkGhosts && value < 1) {
+                piece.hidden.clear();
+                piece.allShown = true;
+            }
+            if (id == GamePlayScript::kMsgHighlightGhost) piece.highlighted = *static_cast<const uint8_t*>(data);
+            if (id == GamePlayScript::kMsgClearHighlight) piece.clickableAgain = true;
+        });
+        for (uint32_t id : {GamePlayScript::kMsgUnmarkGhost, GamePlayScript::kMsgMarkGhosts, GamePlayScript::kMsgHighlightGhost,
+                            GamePlayScript::kMsgClearHighlight})
+            engine->AddHandler(&ghosts, id, false, 1000);
+        TestSupport::RecordingHandler sent('s');
+        sent.SetAction([&](TestSupport::RecordingHandler&, uint32_t id, void*) { ++mGameSent[id]; });
+        for (uint32_t id : {GamePlayScript::kMsgLeaveGame, GamePlayScript::kMsgCycleOn, GamePlayScript::kMsgHoldOn})
+            game->AddHandler(&sent, id, false, 1000);
+
+        mScript = std::make_unique<GamePlayScript>(nullptr, nullptr, nullptr, nullptr, nullptr);
+        mScript->SetEngine(runner.GetEngine());
+        mScript->Start();
+        for (int64_t frame = 0; frame < kMaxFrames && runner.Step(); ++frame) {
+        }
+        EXPECT_TRUE(runner.IsOver());
+        // The game-play state's end of the first game: the unlocks, then the tutorial's end.
+        if (!mUnlocks.IsUnlocked(GamePlayScript::kUnlockDirectedGameDone)) {
+            UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(GamePlayScript::kUnlockDirectedGameDone);
+        }
+        mFinished = mScript->FinishFirstGame();
+        mScript.reset();
+        for (uint32_t id : {GamePlayScript::kMsgUnmarkGhost, GamePlayScript::kMsgMarkGhosts, GamePlayScript::kMsgHighlightGhost,
+                            GamePlayScript::kMsgClearHighlight})
+            engine->RemoveHandler(&ghosts, id);
+        for (uint32_t id : {GamePlayScript::kMsgLeaveGame, GamePlayScript::kMsgCycleOn, GamePlayScript::kMsgHoldOn})
+            game->RemoveHandler(&sent, id);
+        runner.End();
+    }
+
+    TestSupport::GameDataScope mData;
+    FervoGameSession mSession;
+    bool mOwnsTime = false;
+    std::unique_ptr<GamePlayScript> mScript;
+    std::map<int32_t, PieceSteering> mPieces;
+    std::map<uint32_t, int> mGameSent;
+    bool mFinished = false;
+    struct NoUnlocks {
+        bool IsUnlocked(int32_t) const { return false; }
+    } mUnlocks;
+};
+
+TEST_F(DirectedGameTest, TheWelcomesFirstGameIsDirectedPieceByPieceAndItsEndLeavesTheGame) {
+    NetworkUserProfile* player = Record({});
+    ASSERT_NE(player, nullptr);
+    mSession.SetDirectedTutorialNext(true);
+    Play(7);
+    EXPECT_FALSE(mSession.IsDirectedTutorialNext()) << "the mark is taken by the game it directs";
+    struct Expected {
+        int32_t piece;
+        std::set<int32_t> hidden;
+        int32_t highlighted;
+    };
+    const Expected table[] = {{1, {0, 2, 3}, 1}, {2, {0, 2}, 1}, {3, {0, 2}, 1}, {4, {1, 2}, 0},
+                              {5, {0, 1}, 2},    {6, {1, 2}, 0}};
+    for (const Expected& row : table) {
+        SCOPED_TRACE("piece " + std::to_string(row.piece));
+        ASSERT_TRUE(mPieces.count(row.piece));
+        EXPECT_EQ(mPieces[row.piece].hidden, row.hidden);
+        EXPECT_EQ(mPieces[row.piece].highlighted, row.highlighted);
+        EXPECT_FALSE(mPieces[row.piece].clickableAgain);
+    }
+    // Past the directed pieces every ghost shows and takes taps, and the buttons come back.
+    ASSERT_TRUE(mPieces.count(8));
+    EXPECT_TRUE(mPieces[8].hidden.empty());
+    EXPECT_TRUE(mPieces[8].allShown);
+    EXPECT_TRUE(mPieces[8].clickableAgain);
+    EXPECT_GE(mGameSent[GamePlayScript::kMsgCycleOn], 1);
+    EXPECT_GE(mGameSent[GamePlayScript::kMsgHoldOn], 1);
+    // Without an overlay to celebrate on, the end leaves the game at once.
+    EXPECT_TRUE(mFinished);
+    EXPECT_EQ(mGameSent[GamePlayScript::kMsgLeaveGame], 1);
+    EXPECT_FALSE(player->IsUnlocked(GamePlayScript::kUnlockMenus)) << "the directed game does not open the menus";
+}
+
+TEST_F(DirectedGameTest, AGameAfterTheDirectedOneOrNotStartedByTheWelcomeIsNotDirected) {
+    struct Case {
+        const char* name;
+        std::vector<int> unlocks;
+        bool welcomeStarted;
+        bool opensMenus;
+    };
+    // In this order: each case adds its unlocks to the same player.
+    const Case cases[] = {
+        {"a first game the welcome did not start", {}, false, false},
+        {"a first game after the main menu's first visit", {GamePlayScript::kUnlockDirectedGameStarted}, false, false},
+        {"after the directed game, even marked", {GamePlayScript::kUnlockDirectedGameDone}, true, true},
+    };
+    NetworkUserProfile* player = Record({});
+    ASSERT_NE(player, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int id : c.unlocks) player->AddUnlock(id);
+        mSession.SetDirectedTutorialNext(c.welcomeStarted);
+        mPieces.clear();
+        mGameSent.clear();
+        HeadlessDropPlayer drop(3);
+        HeadlessGameRunner runner(&mSession, &drop);
+        ASSERT_TRUE(runner.Begin(3));
+        GamePlayScript script(nullptr, nullptr, nullptr, nullptr, nullptr);
+        script.SetEngine(runner.GetEngine());
+        script.Start();
+        EXPECT_FALSE(script.IsDirectedGame());
+        EXPECT_EQ(player->IsUnlocked(GamePlayScript::kUnlockMenus), c.opensMenus);
+        for (int frame = 0; frame < 600 && runner.Step(); ++frame) {
+        }
+        EXPECT_EQ(script.GetPulseGhost(), -1) << "no ghost pulses";
+        EXPECT_FALSE(script.FinishFirstGame()) << "the game ends as any other";
+        runner.End();
+    }
+}
+
+} // namespace
