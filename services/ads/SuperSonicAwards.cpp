@@ -64,6 +64,13 @@ bool ReadAwardCoins(Zazi::Json::JsonDomNode* node, int32_t& coins) {
     return true;
 }
 
+// The member of exactly that name (the lookups of the settings ignore case; awards do not).
+Zazi::Json::JsonDomNode* ExactMember(Zazi::Json::JsonDomObject* object, const char* name) {
+    if (!object) return nullptr;
+    auto it = object->FindMember(name, 1);
+    return it == object->mMembers.end() ? nullptr : it->mNode;
+}
+
 std::vector<std::string> SplitIds(const kelvstl::string& text) {
     std::vector<std::string> ids;
     std::string current;
@@ -221,16 +228,17 @@ int32_t SuperSonicAwards::ReadAnswer(const std::string& body) {
     Zazi::Json::JsonDomDocument document;
     JsonUtil::LoadDocumentFromBuffer(&document, body.data(), body.size(), true);
     Zazi::Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
-    Zazi::Json::JsonDomArray* awards = root ? JsonUtil::GetArrayMember(root, "awards") : nullptr;
+    Zazi::Json::JsonDomNode* list = ExactMember(root, "awards");
+    Zazi::Json::JsonDomArray* awards = list ? list->AsJsonDomArray() : nullptr;
     int32_t added = 0;
     const int32_t count = awards ? JsonUtil::GetArraySize(awards) : 0;
     for (int32_t i = 0; i < count; ++i) {
         Zazi::Json::JsonDomObject* award = JsonUtil::GetArrayObject(awards, i);
         kelvstl::string idText;
         int32_t coins = 0;
-        if (!award || !JsonUtil::GetString(JsonUtil::GetMember(award, "id"), idText)) continue;
+        if (!award || !JsonUtil::GetString(ExactMember(award, "id"), idText)) continue;
         const std::string id(idText.c_str(), idText.size());
-        if (!IsAwardId(id) || mKnownIds.count(id) || !ReadAwardCoins(JsonUtil::GetMember(award, "rewards"), coins)) continue;
+        if (!IsAwardId(id) || mKnownIds.count(id) || !ReadAwardCoins(ExactMember(award, "rewards"), coins)) continue;
         if (coins > INT32_MAX - mCoins) continue;
         mKnownIds.insert(id);
         mNewIds.push_back(id);
