@@ -93,7 +93,10 @@ void SupersoniciOS::Initialize() {
     Provider().Initialize(*this);
 }
 
-void SupersoniciOS::ShowRewardedVideo(const char* placement) { Provider().ShowRewardedVideo(*this, placement ? placement : ""); }
+void SupersoniciOS::ShowRewardedVideo(const char* placement) {
+    mVideoRequested = true;
+    Provider().ShowRewardedVideo(*this, placement ? placement : "");
+}
 
 void SupersoniciOS::ShowOfferWall() {
     if (Provider().IsOfferWallAvailable()) Provider().ShowOfferWall(*this);
@@ -108,7 +111,10 @@ void SupersoniciOS::OnRewardedVideoInitFailed(const char* error) {
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnVideoAvailabilityChanged(false);
 }
 
-void SupersoniciOS::OnRewardedVideoOpened() { Zazi::Brasq::NotificationCenter::Post(kStopAnimation); }
+void SupersoniciOS::OnRewardedVideoOpened() {
+    mVideoRequested = false;
+    Zazi::Brasq::NotificationCenter::Post(kStopAnimation);
+}
 
 void SupersoniciOS::OnRewardedVideoAvailabilityChanged(bool available) {
     SuperSonicLog("available: %s", available ? "Yes" : "No");
@@ -126,7 +132,14 @@ void SupersoniciOS::OnRewardedVideoRewarded(int amount, const char* rewardName) 
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnVideoRewarded(amount, rewardName ? rewardName : "");
 }
 
-void SupersoniciOS::OnRewardedVideoFailed(const char* error) { SuperSonicLog("failed: %s", error ? error : ""); }
+void SupersoniciOS::OnRewardedVideoFailed(const char* error) {
+    SuperSonicLog("failed: %s", error ? error : "");
+    // A video asked for that never opens still ends: the manager marked an ad as playing and
+    // held the game's audio when it asked, and only a close lets them go.
+    if (!mVideoRequested) return;
+    mVideoRequested = false;
+    if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnVideoClosed();
+}
 
 void SupersoniciOS::OnRewardedVideoEnded() { SuperSonicLog("ended"); }
 

@@ -138,4 +138,6 @@ private:
     kelvstl::string mAppKey;
     kelvstl::string mClientVersion;
     kelvstl::string mRewardTitle;
+    // A video was asked for and has neither opened nor failed yet.
+    bool mVideoRequested = false;
 };

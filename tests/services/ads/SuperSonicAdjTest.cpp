@@ -108,6 +108,12 @@ TEST_F(SuperSonicAdjTest, TheProductNetworkHasNoVideos) {
     SupersoniciOS::SetProvider(&mNetwork);
 }
 
+TEST_F(SuperSonicAdjTest, AVideoThatCannotShowLetsTheAudioAndTheAdMarkGo) {
+    mNetwork.mHasVideo = false;
+    Videos().ShowRewardedVideo("REWARD_DC_RETRY");
+    EXPECT_EQ(mRewards.Ids(), (std::vector<uint32_t>{768, 556, 769, 558}));
+}
+
 TEST_F(SuperSonicAdjTest, TheMultiplierOfferEndsAtTheMostCoinsEarnedInAGame) {
     EXPECT_TRUE(Videos().CanShowVideoForCoinsMultiplier(10000));
     EXPECT_FALSE(Videos().CanShowVideoForCoinsMultiplier(10001));

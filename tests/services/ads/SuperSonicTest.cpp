@@ -91,7 +91,8 @@ TEST_F(SuperSonicTest, TheProductNetworkSaysAtOnceThatItHasNoVideosAndNoOfferWal
     wrapper.SetListener(&heard);
     wrapper.Initialize();
     wrapper.ShowRewardedVideo("GAME_COINS_MULTIPLIER");
-    EXPECT_EQ(heard.mLog, (std::vector<std::string>{"video no", "wall no"}));
+    // The failed show ends as a closed video, so that what waits for the video's end goes on.
+    EXPECT_EQ(heard.mLog, (std::vector<std::string>{"video no", "wall no", "video closed"}));
     EXPECT_FALSE(wrapper.IsOfferWallEnabled());
     EXPECT_TRUE(mNotes.empty()) << "nothing went full screen";
     SupersoniciOS::SetProvider(&mNetwork);
