@@ -2,20 +2,8 @@
 
 #include "platform/NotificationCenter.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 namespace {
-
-// The delegate's log line of a network event.
-[[gnu::format(printf, 1, 2)]] void SuperSonicLog(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
-    std::fputs("rewarded video: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
-    va_end(args);
-}
 
 Zazi::thirdparty::adj::SuperSonic* sWrapper = nullptr;
 IRewardedVideoProvider* sRewardedVideoProvider = nullptr;
@@ -104,10 +92,7 @@ void SupersoniciOS::ShowOfferWall() {
 
 bool SupersoniciOS::IsOfferWallAvailable() { return Provider().IsOfferWallAvailable(); }
 
-void SupersoniciOS::OnRewardedVideoInitialised() { SuperSonicLog("initialised"); }
-
-void SupersoniciOS::OnRewardedVideoInitFailed(const char* error) {
-    SuperSonicLog("failed to initialise: %s", error ? error : "");
+void SupersoniciOS::OnRewardedVideoInitFailed(const char*) {
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnVideoAvailabilityChanged(false);
 }
 
@@ -117,23 +102,19 @@ void SupersoniciOS::OnRewardedVideoOpened() {
 }
 
 void SupersoniciOS::OnRewardedVideoAvailabilityChanged(bool available) {
-    SuperSonicLog("available: %s", available ? "Yes" : "No");
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnVideoAvailabilityChanged(available);
 }
 
 void SupersoniciOS::OnRewardedVideoClosed() {
-    SuperSonicLog("closed");
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnVideoClosed();
     Zazi::Brasq::NotificationCenter::Post(kStartAnimation);
 }
 
 void SupersoniciOS::OnRewardedVideoRewarded(int amount, const char* rewardName) {
-    SuperSonicLog("rewarded: %d", amount);
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnVideoRewarded(amount, rewardName ? rewardName : "");
 }
 
-void SupersoniciOS::OnRewardedVideoFailed(const char* error) {
-    SuperSonicLog("failed: %s", error ? error : "");
+void SupersoniciOS::OnRewardedVideoFailed(const char*) {
     // A video asked for that never opens still ends: the manager marked an ad as playing and
     // held the game's audio when it asked, and only a close lets them go.
     if (!mVideoRequested) return;
@@ -141,28 +122,17 @@ void SupersoniciOS::OnRewardedVideoFailed(const char* error) {
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnVideoClosed();
 }
 
-void SupersoniciOS::OnRewardedVideoEnded() { SuperSonicLog("ended"); }
-
 void SupersoniciOS::OnOfferWallInitialised() {
-    SuperSonicLog("offer wall initialised");
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnOfferWallAvailabilityChanged(Provider().IsOfferWallAvailable());
 }
 
-void SupersoniciOS::OnOfferWallInitFailed(const char* error) {
-    SuperSonicLog("offer wall failed to initialise: %s", error ? error : "");
+void SupersoniciOS::OnOfferWallInitFailed(const char*) {
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnOfferWallAvailabilityChanged(false);
 }
 
 void SupersoniciOS::OnOfferWallShown() { Zazi::Brasq::NotificationCenter::Post(kStopAnimation); }
 
-void SupersoniciOS::OnOfferWallShowFailed(const char* error) { SuperSonicLog("offer wall failed to show: %s", error ? error : ""); }
-
 void SupersoniciOS::OnOfferWallClosed() {
-    SuperSonicLog("offer wall closed");
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnOfferWallClosed();
     Zazi::Brasq::NotificationCenter::Post(kStartAnimation);
-}
-
-void SupersoniciOS::OnGetOfferWallCreditsFailed(const char* error) {
-    SuperSonicLog("offer-wall credits failed: %s", error ? error : "");
 }

@@ -112,23 +112,25 @@ public:
     bool IsOfferWallAvailable();
 
     // ---- The network's events ----------------------------------------------------------------
-    void OnRewardedVideoInitialised();
+    // These change nothing in the game: the network's initialisation of videos, a video's end
+    // before its close, a failed offer-wall show and a failed credit query.
+    void OnRewardedVideoInitialised() {}
+    void OnRewardedVideoEnded() {}
+    void OnOfferWallShowFailed(const char*) {}
+    void OnGetOfferWallCreditsFailed(const char*) {}
     void OnRewardedVideoInitFailed(const char* error);
     void OnRewardedVideoOpened();
     void OnRewardedVideoAvailabilityChanged(bool available);
     void OnRewardedVideoClosed();
     void OnRewardedVideoRewarded(int amount, const char* rewardName);
     void OnRewardedVideoFailed(const char* error);
-    void OnRewardedVideoEnded();
     void OnOfferWallInitialised();
     void OnOfferWallInitFailed(const char* error);
     void OnOfferWallShown();
-    void OnOfferWallShowFailed(const char* error);
     void OnOfferWallClosed();
     // Credits on the offer wall reach the game through the award poller: accepted, passed on to
     // no one.
     bool OnOfferWallCredit() { return true; }
-    void OnGetOfferWallCreditsFailed(const char* error);
 
 private:
     SupersoniciOS() = default;
