@@ -15,6 +15,7 @@
 #include "services/ads/GoogleMobileAds.h"
 #include "services/ads/GoogleMobileAdsWrapper.h"
 #include "services/ads/InterstitialAdconfigHelper.h"
+#include "services/ads/SuperSonicAdj.h"
 #include "services/ads/VideoAdAdapter.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -78,6 +79,24 @@ void AskEverything() {
     }
     manager->Shutdown();
     StatsLinks::Get().mScenes = nullptr;
+    // The rewarded videos' switches, placements, counters and credit bounds.
+    SuperSonicAdj::DestroyInstance();
+    SuperSonicAdj* videos = SuperSonicAdj::GetInstance();
+    videos->Init("1.0");
+    for (int round = 0; round < 3; ++round) {
+        videos->LoadPlacementSettings();
+        videos->LoadDailyChallengeRetrySettings(round + 1);
+        (void)videos->CanShowVideoForCoinsMultiplier(round * 5000);
+        (void)videos->CanShowVideoForCoins();
+        (void)videos->CanShowVideoForDailyChallengeRetry();
+        (void)videos->CanShowOfferWall();
+        (void)videos->CoinCreditFor(round * 400 - 1);
+        videos->CountVideoOfferSurfaced();
+        videos->CountMultiplierOfferSurfaced();
+        videos->CountCoverFlowCoinsOfferSurfaced();
+        videos->CountDailyChallengeRetryOfferSurfaced();
+    }
+    SuperSonicAdj::DestroyInstance();
 }
 
 void TearDown() {

@@ -572,7 +572,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // running scene from here on.
     PaloSceneManager::GetInstance()->RunRootScene();
     if (StartsOnSplash()) PaloSceneManager::GetInstance()->ChangeScene(PaloSceneSplashView::kViewName, false);
-    StartupManagers::Init(Id::AdNetworkAdj);
+    StartupManagers::Init(Id::SuperSonicAdj);
     mInitialised = true;
     StartupManagers::Create(Id::CrashReporterWrapper);
     char changelist[16];
@@ -794,14 +794,14 @@ void GameApplication::DestroySingletons() {
                   Id::RivoriTelemetryCoordinator, Id::RivoriPushNotificationListener, Id::TimeManager,
                   Id::SinglePlayerLeaderboardManager, Id::JsonSettingsStore, Id::SocialNetworkWrapper, Id::SocialNetworkManager,
                   Id::AdsManager, Id::IrrlichtLoadingManager, Id::FervoPopUpManager, Id::DiskSpaceChecker,
-                  Id::AdNetworkAwards, Id::ClientCapabilitiesMgr, Id::FervoHelperManager, Id::FinisherManager,
+                  Id::ClientCapabilitiesMgr, Id::FervoHelperManager, Id::FinisherManager,
                   Id::GoalManager, Id::StatsManager, Id::PrizeManager, Id::ProfilePicManager, Id::InboxManager,
                   Id::LevelingManager, Id::PlayerWalletCounters, Id::ShopItemManager, Id::LocStringManager,
                   Id::VersionManager, Id::AnalyticsCommandSweeper, Id::AppEngineCommandSweeper, Id::InboxCommandSweeper,
                   Id::AnalyticsCommandFactory, Id::AppEngineCommandFactory, Id::InboxCommandFactory,
                   Id::CheckFileVersionsOnlySweeper, Id::GlobalRewardsManager, Id::ClientFileDownloader,
                   Id::CloudSaveManager, Id::ViralPopupManager, Id::PaloSceneManager, Id::UpsightManager,
-                  Id::AudioManager, Id::VideoPlayer, Id::AdNetworkAdj, Id::CrashReporterWrapper, Id::BattleTierManager,
+                  Id::AudioManager, Id::VideoPlayer, Id::SuperSonicAdj, Id::CrashReporterWrapper, Id::BattleTierManager,
                   Id::BattleLeaderBoardManager, Id::DailyBattleQuestManager, Id::InventoryRefundManager,
                   Id::AchievementToastManager, Id::BonusFervoManager}) {
         StartupManagers::Destroy(id);

@@ -4,6 +4,7 @@
 #include "app/DiskSpaceChecker.h"
 #include "app/LocStringManager.h"
 #include "app/NavigationManager.h"
+#include "shell/GameApplication.h"
 #include "shell/RivoriBaseGameApplication.h"
 #include "audio/AudioInteruptHandler.h"
 #include "audio/AudioManager.h"
@@ -44,8 +45,7 @@
 #include "services/ads/AdsManager.h"
 #include "services/ads/NotificationManager.h"
 #include "services/ads/RivoriPushNotificationListener.h"
-#include "services/ads/AdNetworkAdj.h"
-#include "services/ads/AdNetworkAwards.h"
+#include "services/ads/SuperSonicAdj.h"
 #include "services/ads/UpsightManager.h"
 #include "services/ads/VideoPlayer.h"
 #include "services/social/SocialNetworkManager.h"
@@ -100,6 +100,14 @@ void InitTextGenerator() {
     RivoriBaseGameApplication* application = RivoriBaseGameApplication::GetInstance();
     FontManager* fonts = application ? application->CreateFontManager() : nullptr;
     TextGenerator::GetInstance()->Init(application ? application->GetDisplay() : nullptr, fonts);
+}
+
+// The rewarded-video manager shows the screens' no-internet popup, and starts its network unless
+// the offer wall is switched off.
+void InitSuperSonicAdj() {
+    Zazi::RivoriApp::SuperSonicAdj::SetNoInternetPopup([] { FervoPopUpManager::ShowNoInternetPopup(); });
+    Zazi::RivoriApp::SuperSonicAdj* manager = Zazi::RivoriApp::SuperSonicAdj::GetInstance();
+    if (!manager->IsOfferWallKilled()) manager->Init(GameApplication::GetClientVersionString().c_str());
 }
 
 // Shutting the generator down deletes its font manager: the application forgets it first.
@@ -167,7 +175,7 @@ const Entry kEntries[] = {
     {"PaloSceneManager", &CreateOf<Zazi::RivoriApp::PaloSceneManager>, [] { auto* m = Zazi::RivoriApp::PaloSceneManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::PaloSceneManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::PaloSceneManager>, &DestroyOf<Zazi::RivoriApp::PaloSceneManager>},
     {"ViralPopupManager", &CreateOf<Zazi::RivoriApp::ViralPopupManager>, [] { auto* m = Zazi::RivoriApp::ViralPopupManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::ViralPopupManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::ViralPopupManager>, &DestroyOf<Zazi::RivoriApp::ViralPopupManager>},
     {"CloudSaveManager", &CreateOf<Zazi::RivoriApp::CloudSave::CloudSaveManager>, [] { auto* m = Zazi::RivoriApp::CloudSave::CloudSaveManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::CloudSave::CloudSaveManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::CloudSave::CloudSaveManager>, &DestroyOf<Zazi::RivoriApp::CloudSave::CloudSaveManager>},
-    {"AdNetworkAdj", &CreateOf<Zazi::RivoriApp::AdNetworkAdj>, [] { auto* m = Zazi::RivoriApp::AdNetworkAdj::GetInstance(); m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::AdNetworkAdj>, &DestroyOf<Zazi::RivoriApp::AdNetworkAdj>},
+    {"SuperSonicAdj", &CreateOf<Zazi::RivoriApp::SuperSonicAdj>, &InitSuperSonicAdj, &Nothing, &ExistsOf<Zazi::RivoriApp::SuperSonicAdj>, &DestroyOf<Zazi::RivoriApp::SuperSonicAdj>},
     {"CrashReporterWrapper", &CreateOf<Zazi::RivoriApp::CrashReporterWrapper>, [] { CreateOf<Zazi::RivoriApp::CrashReporterWrapper>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::CrashReporterWrapper>, &DestroyOf<Zazi::RivoriApp::CrashReporterWrapper>},
     {"OrbixIpspInterface", &CreateOf<Zazi::IPSP::OrbixIpspInterface>, [] { Zazi::IPSP::OrbixIpspInterface::GetInstance()->Init(Zazi::Allocator::GetDefaultAllocator()); }, [] { Zazi::IPSP::OrbixIpspInterface::GetInstance()->Shutdown(); }, &ExistsOf<Zazi::IPSP::OrbixIpspInterface>, &DestroyOf<Zazi::IPSP::OrbixIpspInterface>},
     {"BonusFervoManager", &CreateOf<Zazi::RivoriApp::BonusFervoManager>, [] { auto* m = Zazi::RivoriApp::BonusFervoManager::GetInstance(); m->Init(); }, [] { auto* m = Zazi::RivoriApp::BonusFervoManager::GetInstance(); m->Shutdown(); }, &ExistsOf<Zazi::RivoriApp::BonusFervoManager>, &DestroyOf<Zazi::RivoriApp::BonusFervoManager>},
@@ -181,7 +189,6 @@ const Entry kEntries[] = {
     {"IrrlichtLoadingManager", &Nothing, &Nothing, &Nothing, &Never, &Nothing},
     {"FervoPopUpManager", &CreateOf<Zazi::RivoriApp::FervoPopUpManager>, [] { CreateOf<Zazi::RivoriApp::FervoPopUpManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FervoPopUpManager>, &DestroyOf<Zazi::RivoriApp::FervoPopUpManager>},
     {"DiskSpaceChecker", &CreateOf<Zazi::RivoriApp::DiskSpaceChecker>, [] { CreateOf<Zazi::RivoriApp::DiskSpaceChecker>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::DiskSpaceChecker>, &DestroyOf<Zazi::RivoriApp::DiskSpaceChecker>},
-    {"AdNetworkAwards", &CreateOf<Zazi::RivoriApp::AdNetworkAwards>, [] { CreateOf<Zazi::RivoriApp::AdNetworkAwards>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::AdNetworkAwards>, &DestroyOf<Zazi::RivoriApp::AdNetworkAwards>},
     {"PlayerWalletCounters", &CreateOf<Zazi::RivoriApp::PlayerWalletCounters>, [] { CreateOf<Zazi::RivoriApp::PlayerWalletCounters>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::PlayerWalletCounters>, &DestroyOf<Zazi::RivoriApp::PlayerWalletCounters>},
     {"ClientFileDownloader", &CreateOf<Zazi::RivoriApp::ClientFileDownloader>, [] { CreateOf<Zazi::RivoriApp::ClientFileDownloader>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::ClientFileDownloader>, &DestroyOf<Zazi::RivoriApp::ClientFileDownloader>},
     {"TextGenerator", &CreateOf<Zazi::RivoriApp::TextGenerator>, &InitTextGenerator, &ShutdownTextGenerator, &ExistsOf<Zazi::RivoriApp::TextGenerator>, &DestroyOf<Zazi::RivoriApp::TextGenerator>},

@@ -20,7 +20,7 @@
 #include "screens/framework/PaloView.h"
 #include "server/CommandManager.h"
 #include "services/ads/AdsManager.h"
-#include "services/ads/RewardedVideoAdapter.h"
+#include "services/ads/SuperSonicAdj.h"
 #include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/store/BonusBoardPrize.h"
@@ -145,7 +145,7 @@ void PaloSceneBonusFervoClaimPopupView::OnFlyInFinished() {
     const int32_t square = mPrizeVm ? mPrizeVm->GetSquareIndex() : -1;
     if (square == kCentreSquare) {
         PlayLook(kAnimShare);
-    } else if (RewardedVideoAdapter::CanShowVideoForBonusBoard() && mPrizeVm && mPrizeVm->GetEnableZazi2() && !mPrizeVm->IsUpgraded()) {
+    } else if (SuperSonicAdj::GetInstance()->CanShowVideoForBonusBoard() && mPrizeVm && mPrizeVm->GetEnableZazi2() && !mPrizeVm->IsUpgraded()) {
         PlayLook(kAnimDouble);
     } else {
         PlayLook(kAnimNormal);
@@ -200,7 +200,9 @@ void PaloSceneBonusFervoClaimPopupView::ShareWin() {
 }
 
 void PaloSceneBonusFervoClaimPopupView::OnDouble() {
-    RewardedVideoAdapter::ShowRewardedVideo(kVideoPlacement);
+    SuperSonicAdj* videos = SuperSonicAdj::GetInstance();
+    videos->ShowRewardedVideo(kVideoPlacement);
+    videos->CountVideoOfferSurfaced();
 }
 
 void PaloSceneBonusFervoClaimPopupView::OnRewardsMultiplied(int32_t multiplier) {

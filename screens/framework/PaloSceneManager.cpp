@@ -39,7 +39,7 @@
 #include "screens/framework/PaloScenePlaceholder.h"
 #include "app/KeyboardEventListener.h"
 #include "screens/framework/PaloView.h"
-#include "services/ads/AdNetworkAdj.h"
+#include "services/ads/SuperSonicAdj.h"
 
 #include <cstring>
 
@@ -736,7 +736,7 @@ void PaloSceneManager::UnloadCommonAssets() {
 }
 
 void PaloSceneManager::RefreshWatchAnAdState() {
-    AdNetworkAdj* ads = AdNetworkAdj::GetInstance();
+    SuperSonicAdj* ads = SuperSonicAdj::GetInstance();
     if (ads->IsWatchAnAdWindowOver()) ads->ResetWatchAnAdCounters();
     ads->LoadPlacementSettings();
 }

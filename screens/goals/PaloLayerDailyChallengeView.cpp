@@ -464,8 +464,8 @@ void PaloLayerDailyChallengeView::FillRewards(const DailyChallenge& challenge) {
 }
 
 void PaloLayerDailyChallengeView::ShowRetryOffer(int32_t level) {
-    SuperSonicAdj::LoadDailyChallengeRetrySettings(level);
-    const bool video = SuperSonicAdj::CanShowVideoForDailyChallengeRetry();
+    SuperSonicAdj::GetInstance()->LoadDailyChallengeRetrySettings(level);
+    const bool video = SuperSonicAdj::GetInstance()->CanShowVideoForDailyChallengeRetry();
     ShowNode(mPanelWatchAnAd, video);
     ShowNode(mButtonPlay, !video);
 }
@@ -592,7 +592,7 @@ void PaloLayerDailyChallengeView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widge
         } else if (sender == mButtonPlayFree) {
             mRetryAdRequested = true;
             mRetryAdPending = false;
-            SuperSonicAdj::ShowRewardedVideo(kRetryPlacement);
+            SuperSonicAdj::GetInstance()->ShowRewardedVideo(kRetryPlacement);
         } else if (sender == mButtonExpand) {
             if (mUnlocked) {
                 ToggleExpand();
@@ -641,8 +641,8 @@ bool PaloLayerDailyChallengeView::HandleMessage(unsigned int id, void* data) {
         } else {
             mRetryAdRequested = false;
             const int32_t index = GetCurrentChallengeIndex();
-            SuperSonicAdj::LoadDailyChallengeRetrySettings(index + 1);
-            if (!SuperSonicAdj::CanShowVideoForDailyChallengeRetry()) {
+            SuperSonicAdj::GetInstance()->LoadDailyChallengeRetrySettings(index + 1);
+            if (!SuperSonicAdj::GetInstance()->CanShowVideoForDailyChallengeRetry()) {
                 ShowNode(mPanelWatchAnAd, false);
                 ShowNode(mButtonPlay, true);
             }
@@ -679,7 +679,7 @@ bool PaloLayerDailyChallengeView::HandleMessage(unsigned int id, void* data) {
     case SuperSonicAdj::kMsgRetryVideoRewarded:
         // Only the video this panel asked for pays its retry.
         if (!mRetryAdRequested) break;
-        SuperSonicAdj::CountDailyChallengeRetryOfferSurfaced();
+        SuperSonicAdj::GetInstance()->CountDailyChallengeRetryOfferSurfaced();
         mRetryAdPending = true;
         break;
     case PaloSceneManager::kMsgShowGameScene:

@@ -375,8 +375,8 @@ void PaloSceneWrapDailyChallengeView::OnAnimationFinished(const kelvstl::string&
         if (passed) {
             PlayStep(kAnimCoins);
         } else {
-            SuperSonicAdj::LoadDailyChallengeRetrySettings(level);
-            PlayStep(SuperSonicAdj::CanShowVideoForDailyChallengeRetry() ? kAnimFree : kAnimCoins);
+            SuperSonicAdj::GetInstance()->LoadDailyChallengeRetrySettings(level);
+            PlayStep(SuperSonicAdj::GetInstance()->CanShowVideoForDailyChallengeRetry() ? kAnimFree : kAnimCoins);
         }
         if (mRewardAnimationPending && mRewardCoins > 0) {
             PaloSceneHelpers::AnimateCoinsFromNode(mRewardCoins, mImageCoins);
@@ -546,7 +546,7 @@ void PaloSceneWrapDailyChallengeView::OnTouch(palo2d::Ref* sender, palo2d::ui::W
         } else if (sender == mButtonTryFree) {
             mFreeRetryRequested = true;
             mFreeRetryEarned = false;
-            SuperSonicAdj::ShowRewardedVideo("REWARD_DC_RETRY");
+            SuperSonicAdj::GetInstance()->ShowRewardedVideo("REWARD_DC_RETRY");
         }
     }
     PaloScreenWidget::OnTouch(sender, type);
@@ -562,7 +562,7 @@ bool PaloSceneWrapDailyChallengeView::HandleMessage(unsigned int id, void*) {
     case SuperSonicAdj::kMsgRetryVideoRewarded:
         // Only the video this screen asked for pays its retry.
         if (!mFreeRetryRequested) break;
-        SuperSonicAdj::CountDailyChallengeRetryOfferSurfaced();
+        SuperSonicAdj::GetInstance()->CountDailyChallengeRetryOfferSurfaced();
         mFreeRetryEarned = true;
         break;
     case SuperSonicAdj::kMsgVideoEnded:
@@ -572,8 +572,8 @@ bool PaloSceneWrapDailyChallengeView::HandleMessage(unsigned int id, void*) {
         } else {
             mFreeRetryRequested = false;
             DailyChallengeStatus* status = Parts::CurrentStatus();
-            SuperSonicAdj::LoadDailyChallengeRetrySettings(status && status->mChallenge ? status->mChallenge->mDailyChallengeLevel : 0);
-            if (!SuperSonicAdj::CanShowVideoForDailyChallengeRetry()) PlayStep(kAnimCoins);
+            SuperSonicAdj::GetInstance()->LoadDailyChallengeRetrySettings(status && status->mChallenge ? status->mChallenge->mDailyChallengeLevel : 0);
+            if (!SuperSonicAdj::GetInstance()->CanShowVideoForDailyChallengeRetry()) PlayStep(kAnimCoins);
         }
         break;
     case kMsgCoinsLanded:

@@ -10,7 +10,7 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/MenuScreenSupport.h"
-#include "services/ads/AdNetworkAdj.h"
+#include "services/ads/SuperSonicAdj.h"
 #include "services/store/ShopItemManager.h"
 
 #include <cstdint>
@@ -47,8 +47,8 @@ void PaloLayerFoldoutHUDView::LoadMembers() {
 void PaloLayerFoldoutHUDView::AttachToScene() {
     Menu::Subscribe(this, {kMsgBonusSpins});
     RefreshBonusButton();
-    // The rewarded-video adapter needs no start here: no ad network answers on this system.
-    AdNetworkAdj* ads = AdNetworkAdj::GetInstance();
+    SuperSonicAdj* ads = SuperSonicAdj::GetInstance();
+    if (Menu::IsOnline()) ads->Init(nullptr);
     mFreeCoinsOn = ads->CanShowVideoForCoins();
     if (mFreeCoinsOn) {
         PlayFreeCoinsAnimation(0);
@@ -89,9 +89,9 @@ void PaloLayerFoldoutHUDView::PlayFreeCoinsAnimation(int32_t which) { PlayAnimat
 bool PaloLayerFoldoutHUDView::HandleMessage(unsigned int id, void* data) {
     const auto value = static_cast<int32_t>(reinterpret_cast<intptr_t>(data));
     switch (id) {
-    case kMsgOfferWallCoins: ShowCoinRollUp(value); break;
+    case kMsgOfferWallCoins: ShowCoinRollUp(data ? *static_cast<const int32_t*>(data) : 0); break;
     case kMsgVideoCoins:
-        if (!AdNetworkAdj::GetInstance()->IsCoinsVideoFlagSet()) ShowCoinRollUp(value);
+        if (!SuperSonicAdj::GetInstance()->IsFromOutOfCoinsPopup()) ShowCoinRollUp(value);
         break;
     case kMsgBonusSpins:
         if (!mSpinsBadge) break;

@@ -23,7 +23,7 @@
 #include "screens/menus/MenuScreenSupport.h"
 #include "screens/powerups/PowerUpSelectionMessages.h"
 #include "screens/powerups/PowerUpSelectionParts.h"
-#include "services/ads/RewardedVideoAdapter.h"
+#include "services/ads/SuperSonicAdj.h"
 #include "services/store/ShopItemManager.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -190,7 +190,11 @@ void PaloPowerUpSelectionPowerUpElement::OnFreeClicked() {
         FervoPopUpManager::GetInstance()->ShowNoInternetPopup();
         return;
     }
-    RewardedVideoAdapter::ShowRewardedVideo("REWARD_POWERUPS");
+    SuperSonicAdj* videos = SuperSonicAdj::GetInstance();
+    videos->SetHelperToAward(mHelper->GetUId());
+    videos->ShowRewardedVideo("REWARD_POWERUPS");
+    videos->CountVideoOfferSurfaced();
+    videos->CountHelpersOfferSurfaced();
 }
 
 void PaloPowerUpSelectionPowerUpElement::OpenInfoPopup() {
@@ -308,7 +312,7 @@ void PaloPowerUpSelectionPowerUpElement::UpdateState() {
         } else {
             state = mHelper->IsCorePowerUp() ? kLockedNoPurchase : kLocked;
         }
-    } else if (player && player->IsUnlocked(mHelper->GetUId()) && RewardedVideoAdapter::CanShowVideoForHelpers() && mUses == 0 &&
+    } else if (player && player->IsUnlocked(mHelper->GetUId()) && SuperSonicAdj::GetInstance()->CanShowVideoForHelpers() && mUses == 0 &&
                mCoinCost != 0) {
         state = kFreeByVideo;
     }

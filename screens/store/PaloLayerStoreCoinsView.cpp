@@ -120,7 +120,7 @@ void PaloLayerStoreCoinsView::AttachToScene() {
     for (PaloLayerStoreCoinPackElement* card : walk.Cards()) {
         std::shared_ptr<ShopItemData> item = shop->GetCategoryItem(kSectionCoins, slot++);
         // A free-coins item uses up its slot even where the offer wall cannot be shown.
-        const bool shown = item && (item->GetBehavior() != PaloLayerStoreCoinPackElement::kBehaviorFreeCoins || SuperSonicAdj::CanShowOfferWall());
+        const bool shown = item && (item->GetBehavior() != PaloLayerStoreCoinPackElement::kBehaviorFreeCoins || SuperSonicAdj::GetInstance()->CanShowOfferWall());
         card->setVisible(shown);
         if (!shown) continue;
         card->SetShopItem(item);

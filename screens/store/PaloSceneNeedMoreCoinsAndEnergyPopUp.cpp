@@ -98,9 +98,9 @@ void PaloSceneNeedMoreCoinsAndEnergyPopUp::ApplyMode(int32_t mode, bool energyFu
         animation = "animation_NeedMoreCoins";
         SetTextId(mDescription, "STRID_CORE_STORE_NOTENOUGHCOINS");
         SetTextId(mTitle, "STRID_CORE_MORECOINS_POPUP_TITLE");
-        // No need-more video can be shown yet (the ad network's stand-in), so the button keeps
-        // the layout's hidden look and no reward is awaited.
-        (void)SuperSonicAdj::CanShowVideoForNeedMoreCoins();
+        // The popup offers no need-more video yet: the button keeps the layout's hidden look and
+        // no reward is awaited.
+        (void)SuperSonicAdj::GetInstance()->CanShowVideoForNeedMoreCoins();
         break;
     case kModeEnergy:
     case kModeEnergyAsked: {
@@ -114,7 +114,7 @@ void PaloSceneNeedMoreCoinsAndEnergyPopUp::ApplyMode(int32_t mode, bool energyFu
         }
         SetTextId(mTitle, energyFull ? "STRID_CORE_ENERGY_FULL" : "STRID_CORE_ENERGY_NEEDMORE");
         if (energyFull && mWatch) mWatch->setVisible(false);
-        (void)SuperSonicAdj::CanShowVideoForEnergy();
+        (void)SuperSonicAdj::GetInstance()->CanShowVideoForEnergy();
         break;
     }
     case kModeTickets:

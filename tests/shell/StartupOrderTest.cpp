@@ -66,7 +66,7 @@ const Trace kStartup = {
     // The leveling manager has no step of its own here: the helper manager's load made it.
     "init NotificationManager", "create BubbleNotificationManager",
     "create PaloSceneManager", "init PaloSceneManager", "create ViralPopupManager", "init ViralPopupManager",
-    "create CloudSaveManager", "init CloudSaveManager", "create AdNetworkAdj", "init AdNetworkAdj",
+    "create CloudSaveManager", "init CloudSaveManager", "create SuperSonicAdj", "init SuperSonicAdj",
     "create CrashReporterWrapper",
 };
 
@@ -101,7 +101,7 @@ const Trace kTeardown = {
     "destroy InboxCommandFactory", "destroy CheckFileVersionsOnlySweeper", "destroy GlobalRewardsManager",
     "destroy ClientFileDownloader", "destroy CloudSaveManager", "destroy ViralPopupManager",
     "destroy PaloSceneManager", "destroy UpsightManager", "destroy AudioManager", "destroy VideoPlayer",
-    "destroy AdNetworkAdj", "destroy CrashReporterWrapper", "destroy BattleTierManager",
+    "destroy SuperSonicAdj", "destroy CrashReporterWrapper", "destroy BattleTierManager",
     "destroy BattleLeaderBoardManager", "destroy DailyBattleQuestManager", "destroy InventoryRefundManager",
     "destroy AchievementToastManager", "destroy ResourceManager", "destroy GameMessageServer",
     "shutdown PlatformApplication", "destroy GameTimeSystem", "destroy OrbixIpspInterface",

@@ -9,7 +9,9 @@
 #include "palo/widgets/ListView.h"
 #include "screens/framework/PaloLayerLevelCard.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "services/ads/SuperSonicAdj.h"
 #include "services/social/SocialNetworkWrapper.h"
+#include "support/ScriptedRewardedVideoProvider.h"
 
 #include <algorithm>
 
@@ -489,6 +491,111 @@ TEST_F(NextLevelPopupTest, TheMarkersShowTheBlockOfTheCurrentLevel) {
         EXPECT_EQ(Popup()->GetMarker(9)->GetLevel(), first + 9) << "level " << index + 1;
         Close();
     }
+}
+
+} // namespace
+} // namespace EndOfGameScreens
+
+namespace EndOfGameScreens {
+namespace {
+
+// ---- The double-coins offer -----------------------------------------------------------------------
+
+class DoubleCoinsOfferTest : public SinglePlayerResultsTest {
+protected:
+    using SuperSonicAdj = Zazi::RivoriApp::SuperSonicAdj;
+    ~DoubleCoinsOfferTest() override { SuperSonicAdj::DestroyInstance(); }
+    // The rewarded-video manager made over the configuration, online, its network initialised.
+    void StartVideos(bool configured) {
+        SetOnline(true);
+        Store()->AddContainer(new JsonSettingsStore::Container(configured ? TestSupport::RewardedVideoSettingsJson() : u"{}", u"AdManager"));
+        SuperSonicAdj::DestroyInstance();
+        SuperSonicAdj::GetInstance()->Init("1.0");
+    }
+    Zazi::RivoriApp::PaloLayer2xCoins* Offer() const { return Child<Zazi::RivoriApp::PaloLayer2xCoins>(kView, "FileNode_2XCoins"); }
+    std::string Played() const { return Offer()->GetPlayedAnimation().c_str(); }
+    palo2d::Node* OfferButton() const { return Child<palo2d::Node>(kView, "Button_2xCoins"); }
+};
+
+TEST_F(DoubleCoinsOfferTest, WithAVideoTheOfferShowsAndWatchingItCreditsTheCoinsOnce) {
+    TestSupport::ScriptedRewardedVideoProvider network;
+    ShowMenu();
+    StartVideos(true);
+    SetLastGame(100, 250, 0, 0, 0, false);
+    ShowResults();
+    ASSERT_NE(Offer(), nullptr);
+    Tick(30);
+    EXPECT_EQ(Played(), "animation_AdsAvailable");
+    EXPECT_TRUE(Shown(kView, "Panel_Offer"));
+    EXPECT_EQ(Offer()->GetCoinAmount(), 250);
+    const int32_t before = Player()->CoinCount();
+    Tap(Offer(), OfferButton());
+    EXPECT_EQ(network.mPlacements, (std::vector<std::string>{"GAME_COINS_MULTIPLIER"}));
+    EXPECT_EQ(Player()->CoinCount(), before + 250) << "the reward doubles the coins won";
+    EXPECT_TRUE(mSounds.Played("SFX_UI_ButtonTap"));
+    EXPECT_FALSE(Offer()->IsOfferOpen());
+    EXPECT_EQ(Played(), "animation_AdsNotAvailable");
+    EXPECT_EQ(Store()->GetIntNarrow("DeviceSettings.NumTimesWatchAnAdSurfacedForCoinsMultiplierSurfaced"), 1);
+    // The offer is spent: a video that closes later does not light it again.
+    network.SetHasVideo(true);
+    Game()->MessageSend(Zazi::RivoriApp::PaloLayer2xCoins::kMsgVideoEnded);
+    EXPECT_EQ(Played(), "animation_AdsNotAvailable");
+    Tap(Offer(), OfferButton());
+    EXPECT_EQ(Player()->CoinCount(), before + 250);
+}
+
+TEST_F(DoubleCoinsOfferTest, WithoutAVideoTheOfferStaysHiddenAndATapShowsNothing) {
+    struct Row {
+        const char* what;
+        bool productNetwork;
+        bool configured;
+    };
+    for (const Row& row : {Row{"the product's network", true, true}, Row{"no configuration", false, false}}) {
+        std::unique_ptr<TestSupport::ScriptedRewardedVideoProvider> network;
+        if (!row.productNetwork) network = std::make_unique<TestSupport::ScriptedRewardedVideoProvider>();
+        ShowMenu();
+        StartVideos(row.configured);
+        SetLastGame(100, 250, 0, 0, 0, false);
+        ShowResults();
+        Tick(30);
+        EXPECT_EQ(Played(), "animation_AdsNotAvailable") << row.what;
+        EXPECT_FALSE(Shown(kView, "Panel_Offer")) << row.what;
+        const int32_t before = Player()->CoinCount();
+        Offer()->OnTouch(OfferButton(), palo2d::ui::Widget::TouchEventType::ENDED);
+        EXPECT_EQ(Player()->CoinCount(), before) << row.what;
+        EXPECT_EQ(Store()->GetIntNarrow("DeviceSettings.NumTimesWatchAnAdSurfaced"), 0) << row.what << ": nothing surfaced";
+        if (network) EXPECT_TRUE(network->mPlacements.empty()) << row.what;
+        mScenes->ChangeScene("CoverFlow", true);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; })) << row.what;
+    }
+}
+
+TEST_F(DoubleCoinsOfferTest, ATouchThatIsNotReleasedShowsNoVideo) {
+    TestSupport::ScriptedRewardedVideoProvider network;
+    ShowMenu();
+    StartVideos(true);
+    SetLastGame(100, 250, 0, 0, 0, false);
+    ShowResults();
+    for (auto type : {palo2d::ui::Widget::TouchEventType::BEGAN, palo2d::ui::Widget::TouchEventType::MOVED,
+                      palo2d::ui::Widget::TouchEventType::CANCELED}) {
+        Offer()->OnTouch(OfferButton(), type);
+    }
+    EXPECT_TRUE(network.mPlacements.empty());
+    EXPECT_FALSE(mSounds.Played("SFX_UI_ButtonTap"));
+}
+
+TEST_F(DoubleCoinsOfferTest, AVideoThatBecomesReadyLightsAnOpenOfferInItsCoinVariant) {
+    TestSupport::ScriptedRewardedVideoProvider network;
+    network.mHasVideo = false;
+    ShowMenu();
+    StartVideos(true);
+    SetLastGame(100, 250, 0, 0, 0, false);
+    ShowResults();
+    EXPECT_EQ(Played(), "animation_AdsNotAvailable");
+    Offer()->SetAnimationVariant(0);
+    network.SetHasVideo(true);
+    Game()->MessageSend(Zazi::RivoriApp::PaloLayer2xCoins::kMsgVideoEnded);
+    EXPECT_EQ(Played(), "animation_AdsAvailable_Coin");
 }
 
 } // namespace
