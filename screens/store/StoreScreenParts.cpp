@@ -22,12 +22,6 @@
 
 namespace Zazi::RivoriApp::StoreScreens {
 
-namespace {
-
-Messaging::Server* StoreGameServer() { return GameFoundation::GameMessaging::GetServer(); }
-
-} // namespace
-
 void ReportMiss(const char* sceneFile, const char* part) {
     kelvstl::string name = sceneFile ? sceneFile : "";
     name += "#";
@@ -89,41 +83,6 @@ PackLook ChoosePackLook(int32_t onSale, bool dealt, const char* kind) {
     return look;
 }
 
-void Send(unsigned int id, void* data) {
-    if (Messaging::Server* server = StoreGameServer()) server->MessageSend(id, data);
-}
-
-void Post(unsigned int id) {
-    if (Messaging::Server* server = StoreGameServer()) server->MessagePost(id, nullptr);
-}
-
-void PlaySound(const char* sound) { Send(PaloScreenWidgetBase::kMsgPlaySound, const_cast<char*>(sound)); }
-
-void PostViewChange(const char* viewName) {
-    Messaging::Server* server = StoreGameServer();
-    if (!server) return;
-    auto* message = new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString(viewName)));
-    server->MessagePost(PaloSceneManager::kMsgChangeScene, message);
-}
-
-void Subscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids) {
-    Messaging::Server* server = StoreGameServer();
-    if (!server) return;
-    for (unsigned int id : ids) {
-        if (!server->IsHandlerRegistered(handler, id)) server->AddHandler(handler, id, false, 0);
-    }
-}
-
-void Unsubscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids) {
-    Messaging::Server* server = StoreGameServer();
-    if (!server) return;
-    for (unsigned int id : ids) server->RemoveHandler(handler, id, Messaging::Server::kAnyPriority);
-}
-
-bool IsSubscribed(Messaging::IHandler* handler, unsigned int id) {
-    Messaging::Server* server = StoreGameServer();
-    return server && server->IsHandlerRegistered(handler, id);
-}
 
 bool IsOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
 

@@ -5,6 +5,7 @@
 // ("<scene file>#<name>") and the screen goes on without it.
 #include "palo/scene/Node.h"
 #include "runtime/kelvstl/string.h"
+#include "screens/framework/ScreenMessages.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,15 +90,14 @@ struct PackLook {
 };
 PackLook ChoosePackLook(int32_t onSale, bool dealt, const char* kind = "");
 
-void Send(unsigned int id, void* data = nullptr);
-void Post(unsigned int id);
-void PlaySound(const char* sound);
-// 913 with the hash of the view name: the scene manager changes to it at its next queue pass.
-void PostViewChange(const char* viewName);
-// Each id once, at priority 0.
-void Subscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids);
-void Unsubscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids);
-bool IsSubscribed(Messaging::IHandler* handler, unsigned int id);
+// The game server's messages, shared by the screens.
+using ScreenMessages::Post;
+using ScreenMessages::PlaySound;
+using ScreenMessages::PostViewChange;
+using ScreenMessages::Send;
+using ScreenMessages::Subscribe;
+using ScreenMessages::Unsubscribe;
+using ScreenMessages::IsSubscribed;
 bool IsOnline();
 void LogStoreEvent(int32_t action, const kelvstl::string& detail);
 // A node tree of the scene file owned by the view (its widgets loaded), sized; null, reported,

@@ -18,12 +18,6 @@
 
 namespace Zazi::RivoriApp::TournamentScreens {
 
-namespace {
-
-Messaging::Server* GameServer() { return GameFoundation::GameMessaging::GetServer(); }
-
-} // namespace
-
 void ReportMiss(const char* sceneFile, const char* part) {
     kelvstl::string name = sceneFile ? sceneFile : "";
     name += "#";
@@ -53,36 +47,6 @@ bool PlayStep(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline
     return false;
 }
 
-void Send(unsigned int id, void* data) {
-    if (Messaging::Server* server = GameServer()) server->MessageSend(id, data);
-}
-
-void Post(unsigned int id) {
-    if (Messaging::Server* server = GameServer()) server->MessagePost(id, nullptr);
-}
-
-void PlaySound(const char* sound) { Send(PaloScreenWidgetBase::kMsgPlaySound, const_cast<char*>(sound)); }
-
-void PostViewChange(const char* viewName) {
-    Messaging::Server* server = GameServer();
-    if (!server) return;
-    auto* message = new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString(viewName)));
-    server->MessagePost(PaloSceneManager::kMsgChangeScene, message);
-}
-
-void Subscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids) {
-    Messaging::Server* server = GameServer();
-    if (!server) return;
-    for (unsigned int id : ids) {
-        if (!server->IsHandlerRegistered(handler, id)) server->AddHandler(handler, id, false, 0);
-    }
-}
-
-void Unsubscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids) {
-    Messaging::Server* server = GameServer();
-    if (!server) return;
-    for (unsigned int id : ids) server->RemoveHandler(handler, id, Messaging::Server::kAnyPriority);
-}
 
 bool IsOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
 

@@ -6,6 +6,7 @@
 // incomplete scene file shows up in the tests instead of crashing a screen.
 #include "palo/scene/Node.h"
 #include "runtime/kelvstl/string.h"
+#include "screens/framework/ScreenMessages.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,16 +49,13 @@ void SetRawText(palo2d::ui::Text* text, const kelvstl::string& value);
 bool PlayStep(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, const char* sceneFile, const kelvstl::string& name,
               bool loop, const std::function<void(const kelvstl::string&)>& finished);
 
-void Send(unsigned int id, void* data = nullptr);
-void Post(unsigned int id);
-// A sound name (698), sent at once.
-void PlaySound(const char* sound);
-// 913 with a reference-counted payload holding the view name's hash: the scene manager changes
-// to that view at its next processing of the queue, keeping the history.
-void PostViewChange(const char* viewName);
-// Each id once, at priority 0.
-void Subscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids);
-void Unsubscribe(Messaging::IHandler* handler, std::initializer_list<unsigned int> ids);
+// The game server's messages, shared by the screens.
+using ScreenMessages::Post;
+using ScreenMessages::PlaySound;
+using ScreenMessages::PostViewChange;
+using ScreenMessages::Send;
+using ScreenMessages::Subscribe;
+using ScreenMessages::Unsubscribe;
 
 // The command layer's online flag as last computed (no new network check).
 bool IsOnline();

@@ -1,6 +1,6 @@
-// The scene manager in the product's window: the main menu and the registry's placeholder screens opened over the
-// board by the navigation messages, a popup over them, and the mouse on their back buttons
-// closing the popup and going back. Screenshots are written for a person to look at
+// The scene manager in the product's window: the main menu and a screen opened over the board by
+// the navigation messages, a popup over them, the mouse on the popup's close button and the back
+// key going back. Screenshots are written for a person to look at
 // (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"
 
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesThemBack) {
+TEST_F(ScreensInWindowTest, AScreenAndAPopupOpenOverTheBoardAndAreLeftAgain) {
     std::vector<std::string> misses;
     Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
@@ -61,7 +61,7 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     ASSERT_TRUE(SettleIn("BattlesTierInfo"));
     EXPECT_EQ(scenes->GetSceneHistory().size(), 2u);
     EXPECT_FALSE(scenes->IsViewVisible("CoverFlow"));
-    Shoot("screens-2-placeholder.png", 0, 0, 0, 0);
+    Shoot("screens-2-tier-info.png", 0, 0, 0, 0);
 
     scenes->ShowViewByName(kelvstl::string("Popup_SceneGeneric"), nullptr);
     ASSERT_TRUE(FramesUntil([&] {
@@ -81,9 +81,8 @@ TEST_F(ScreensInWindowTest, PlaceholderScreensOpenOverTheBoardAndTheMouseTakesTh
     EXPECT_EQ(scenes->FindView("Popup_SceneGeneric")->GetNode(), nullptr) << "unloaded on close";
     Shoot("screens-4-popup-closed.png", 0, 0, 0, 0);
 
-    // The placeholder's back button (under its 600 x 800 panel, below the header) goes back to the main
-    // menu.
-    Click(320, 420 - 400 + 70);
+    // The back key goes back to the main menu.
+    Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn("CoverFlow"));
     EXPECT_EQ(scenes->GetSceneHistory().size(), 1u);
     Shoot("screens-5-back.png", 0, 0, 0, 0);

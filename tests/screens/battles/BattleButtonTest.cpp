@@ -7,6 +7,8 @@
 #include "app/KillSwitches.h"
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "screens/battles/PaloLayerBattleButton.h"
 #include "screens/framework/PaloLayerGenericSizeTweener.h"
 
@@ -85,12 +87,17 @@ TEST_F(BattleButtonTest, TheMessagesKeepTheLookCurrentWhileTheMenuShows) {
 }
 
 TEST_F(BattleButtonTest, APressOpensTheLobbyOrTellsWhyItCannot) {
+    // A level table that opens battles at level 5.
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(
+        uR"({"levels": [{"level": 4, "rewards": []}, {"level": 5, "rewards": [{"type": "unlock", "uId": 1123}]}]})", u"LevelingAwards"));
+    Zazi::RivoriApp::Profile::LevelingManager::GetInstance()->HandleMessage(JsonSettingsStore::kMessageContainerReplaced,
+                                                                          const_cast<char*>("LevelingAwards"));
     // Locked: the lock's shake and sound; a press on the lock itself only sounds.
     auto* locked = Layer<PaloLayerBattleButton>();
     ASSERT_NE(locked, nullptr);
     ASSERT_EQ(locked->GetState(), State::kStateLocked);
     ASSERT_NE(locked->GetLockText(), nullptr);
-    EXPECT_EQ(std::string(locked->GetLockText()->getString().c_str()), "Unlocks at level 5") << "the shipped level table opens battles at level 5";
+    EXPECT_EQ(std::string(locked->GetLockText()->getString().c_str()), "Unlocks at level 5") << "the level that opens battles";
     mMessages.Take();
     Press(locked, locked->GetBattleButton());
     EXPECT_EQ(mMessages.Take(), (Messages{"698 SFX_UI_ButtonTap", "698 SFX_UI_Locked"}));

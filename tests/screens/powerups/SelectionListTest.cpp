@@ -151,12 +151,12 @@ protected:
     // does not open.
     Info* OpenInfo(intptr_t uId) {
         mScenes->ShowViewByName(Info::kViewName, reinterpret_cast<void*>(uId));
-        if (!TickUntil([&] { return Screen<Info>(Info::kViewName) != nullptr && Idle(); }, 200)) return nullptr;
+        if (!TickUntil([&] { return Screen<Info>(Info::kViewName) != nullptr && Idle(); })) return nullptr;
         Tick(15);
         return Screen<Info>(Info::kViewName);
     }
     bool PopupsClosed() {
-        return TickUntil([&] { return !mScenes->HasOpenPopups() && Idle(); }, 200);
+        return TickUntil([&] { return !mScenes->HasOpenPopups() && Idle(); });
     }
     void ResetPlayer() {
         Session()->ClearChosenPowerUps();
