@@ -175,6 +175,7 @@ void PaloLayerSinglePlayerLeaderboard::AttachToScene() {
 
 void PaloLayerSinglePlayerLeaderboard::OnViewHidden() {
     mRankUpShown = false;
+    mResetPopupWaiting = false;
     Listen(false);
     if (GameFoundation::GameTimeControlled::IsRegistered()) Unregister();
     mState = kStateInactive;
@@ -203,6 +204,10 @@ void PaloLayerSinglePlayerLeaderboard::OnViewUnload() {
 }
 
 void PaloLayerSinglePlayerLeaderboard::Update(int64_t, int32_t tickMs) {
+    if (mResetPopupWaiting && PaloSceneManager::GetInstance()->GetStateSwitchPhase() == 0) {
+        mResetPopupWaiting = false;
+        BoardManager()->ShowResetPopupIfDue();
+    }
     mTimerAccumulatorMs += tickMs;
     if (mTimerAccumulatorMs < 1000) return;
     mTimerAccumulatorMs = 0;
@@ -537,7 +542,10 @@ bool PaloLayerSinglePlayerLeaderboard::HandleMessage(unsigned int id, void* data
         ResultsScreens::SendMessage(kMsgOpenGame, nullptr);
         break;
     case kMsgBoardsRebuilt:
-        BoardManager()->ShowResetPopupIfDue();
+        // A popup asked for while the scene manager loads a state is dropped: the reset popup
+        // waits for the load to end.
+        if (PaloSceneManager::GetInstance()->GetStateSwitchPhase() == 0) BoardManager()->ShowResetPopupIfDue();
+        else mResetPopupWaiting = true;
         Refresh();
         UpdateLoadingState();
         break;
