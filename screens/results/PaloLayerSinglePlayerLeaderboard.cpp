@@ -168,6 +168,9 @@ void PaloLayerSinglePlayerLeaderboard::AttachToScene() {
     RefreshPlayerRow();
     SinglePlayerLeaderboardManager* manager = BoardManager();
     manager->RequestUpdate(!manager->IsRequestInFlight() && Board()->GetEntryCount() == 0);
+    // The boards may have been rebuilt before the menu opened: the reset popup is not left to
+    // the next rebuild.
+    manager->ShowResetPopupIfDue();
     UpdateLoadingState();
     RivoriCore::GameSession* session = BoardProfile()->GetGameSession();
     mExpandWhenPanelDone = session && session->GetGameMode() == kExpandAfterMode && session->GetPreviousGameMode() != kTournamentMode;
@@ -175,7 +178,6 @@ void PaloLayerSinglePlayerLeaderboard::AttachToScene() {
 
 void PaloLayerSinglePlayerLeaderboard::OnViewHidden() {
     mRankUpShown = false;
-    mResetPopupWaiting = false;
     Listen(false);
     if (GameFoundation::GameTimeControlled::IsRegistered()) Unregister();
     mState = kStateInactive;
@@ -204,10 +206,7 @@ void PaloLayerSinglePlayerLeaderboard::OnViewUnload() {
 }
 
 void PaloLayerSinglePlayerLeaderboard::Update(int64_t, int32_t tickMs) {
-    if (mResetPopupWaiting && PaloSceneManager::GetInstance()->GetStateSwitchPhase() == 0) {
-        mResetPopupWaiting = false;
-        BoardManager()->ShowResetPopupIfDue();
-    }
+    if (BoardManager()->IsResetPopupPending() && PaloSceneManager::GetInstance()->GetStateSwitchPhase() == 0) BoardManager()->ShowResetPopupIfDue();
     mTimerAccumulatorMs += tickMs;
     if (mTimerAccumulatorMs < 1000) return;
     mTimerAccumulatorMs = 0;
@@ -542,10 +541,7 @@ bool PaloLayerSinglePlayerLeaderboard::HandleMessage(unsigned int id, void* data
         ResultsScreens::SendMessage(kMsgOpenGame, nullptr);
         break;
     case kMsgBoardsRebuilt:
-        // A popup asked for while the scene manager loads a state is dropped: the reset popup
-        // waits for the load to end.
-        if (PaloSceneManager::GetInstance()->GetStateSwitchPhase() == 0) BoardManager()->ShowResetPopupIfDue();
-        else mResetPopupWaiting = true;
+        BoardManager()->ShowResetPopupIfDue();
         Refresh();
         UpdateLoadingState();
         break;

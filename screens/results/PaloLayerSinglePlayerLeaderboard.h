@@ -151,7 +151,6 @@ private:
     int32_t mTimerAccumulatorMs = 0;
     bool mExpandWhenPanelDone = false;
     bool mRankUpShown = false;
-    bool mResetPopupWaiting = false;
     PaloLayerSinglePlayerLeaderboardItem* mClimbingRow = nullptr;
     PaloLayerSinglePlayerLeaderboardItem* mPassedRow = nullptr;
     palo2d::Vec2 mClimbingRowPosition;

@@ -123,7 +123,9 @@ void SinglePlayerLeaderboardManager::RequestUpdate(bool force) {
 }
 
 void SinglePlayerLeaderboardManager::LoadLeaderboards(Json::JsonDomNode* response) {
-    if (IsWeeklyWrapDue()) mPrevious->Load(response);
+    // Last week's board is kept whatever screen is up when the answer comes: the popup that shows
+    // it opens later, over the menu.
+    if (IsLastWeekToShow()) mPrevious->Load(response);
     mCurrent->Load(response);
     Post(kMessageLeaderboardsRebuilt);
     if (IsEndGameEventPending()) {
@@ -139,6 +141,10 @@ void SinglePlayerLeaderboardManager::ReloadFromStoredResponse() { LoadLeaderboar
 
 bool SinglePlayerLeaderboardManager::IsWeeklyWrapDue() {
     if (!PaloSceneManager::HasInstance() || PaloSceneManager::GetInstance()->GetActiveViewName() != kMenuView) return false;
+    return IsLastWeekToShow();
+}
+
+bool SinglePlayerLeaderboardManager::IsLastWeekToShow() {
     bool enabled = true;
     Store()->TryGetBool(kWeeklyWrapKey, enabled);
     if (!enabled) return false;
@@ -158,7 +164,12 @@ void SinglePlayerLeaderboardManager::AcknowledgeReset() {
 }
 
 void SinglePlayerLeaderboardManager::ShowResetPopupIfDue() {
+    // A popup asked for while the scene manager loads a state is dropped: it is asked for again
+    // once the load ends (the leaderboard panel's update asks while this is pending).
+    mResetPopupPending = PaloSceneManager::HasInstance() && PaloSceneManager::GetInstance()->GetStateSwitchPhase() != 0;
+    if (mResetPopupPending) return;
     if (!IsWeeklyWrapDue()) return;
+    if (PaloSceneManager::GetInstance()->IsViewOpen(kResetPopup)) return;
     if (mPrevious->GetEntryCount() == 0) {
         RequestUpdate(true);
         return;

@@ -49,6 +49,7 @@ public:
     void LoadLeaderboards(Json::JsonDomNode* response);
     void ReloadFromStoredResponse();
     void ShowResetPopupIfDue();
+    bool IsResetPopupPending() const { return mResetPopupPending; }
     // Tells the server the weekly reset was seen and clears the stored reset flag (saved); the
     // reset popup and the box claim call it once the week's reward is granted, so that a reward
     // is never acknowledged before the player has it.
@@ -86,8 +87,12 @@ private:
     void ApplyLoadedCombos();
     int32_t PreviousValue(const char16_t* key, bool rank);
     void RefreshForced();
+    // The reset conditions without the screen: the settings allow it, the board is unlocked, the
+    // server turned the week and the player played the last one.
+    bool IsLastWeekToShow();
 
     int32_t mClaimableRewardCount = 0;
+    bool mResetPopupPending = false;
     bool mRequestInFlight = false;
     bool mLoading = false;
     SPLeaderboard* mCurrent;
