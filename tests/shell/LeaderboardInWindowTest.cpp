@@ -197,7 +197,12 @@ TEST_F(LeaderboardResetTest, FromTheMainMenuTheWeeklyResetOpensAndItsBoxIsClaime
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }, 20)) << "the end point answered";
     PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return PaloSceneManager::GetInstance()->IsViewOpen(PaloSceneResetLeaderboardPopUp::kViewName); }, 90))
-        << "the reset popup opens over the main menu";
+        << "the reset popup opens over the main menu; instead the active view is " << PaloSceneManager::GetInstance()->GetActiveViewName().c_str()
+        << ", the reset " << (UserProfile::GetInstance()->GetSPLeaderboardReset() ? "pending" : "not pending") << ", last week's rows "
+        << Board(kPreviousLeaderboard)->GetEntryCount() << ", a request " << (SinglePlayerLeaderboardManager::GetInstance()->IsRequestInFlight() ? "in flight" : "not in flight")
+        << ", the popup " << (SinglePlayerLeaderboardManager::GetInstance()->IsResetPopupPending() ? "waiting for a load" : "not waiting")
+        << ", the backend asked " << mBackend->Requests().size() << " times, " << (BackendAsked("getSinglePlayerLeaderboard") ? "for" : "never for")
+        << " the leaderboard";
     auto* reset = ViewNode<PaloSceneResetLeaderboardPopUp>(PaloSceneResetLeaderboardPopUp::kViewName);
     ASSERT_NE(reset, nullptr);
     Pump(60);
