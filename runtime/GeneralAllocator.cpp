@@ -56,6 +56,8 @@ constexpr size_t kDefaultFastRequest = kMaxFastRequest;
 constexpr size_t kDefaultTrimThreshold = 0x40000;
 constexpr size_t kDefaultDirectThreshold = 0x20000;
 constexpr size_t kDefaultDirectMax = 65536;
+// The largest size the mapping threshold rises to by itself (see FreeLocked).
+constexpr size_t kMaxAdaptiveDirectThreshold = 32u << 20;
 
 constexpr size_t AlignUp16(size_t value) { return (value + kAlignMask) & ~kAlignMask; }
 
@@ -132,6 +134,7 @@ bool GeneralAllocator::Init(void* initialCore, size_t initialCoreSize, CoreType 
     mMaxFastSize = RequestToChunkSize(kDefaultFastRequest);
     mTrimThreshold = kDefaultTrimThreshold;
     mDirectThreshold = kDefaultDirectThreshold;
+    mThresholdsAdapt = true;
     mDirectMax = kDefaultDirectMax;
     const long pageSize = sysconf(_SC_PAGESIZE);
     mPageSize = pageSize > 0 ? static_cast<size_t>(pageSize) : 4096;
@@ -697,6 +700,16 @@ void GeneralAllocator::ReportBadFree(const void* block, const char* message) {
 void GeneralAllocator::FreeLocked(Chunk* chunk) {
     const uint32_t head = chunk->mSize;
     if (head & kIsDirect) {
+        // A program that gives back a block this large will likely ask for one again (a
+        // growing string or list, a document read and freed): from now on blocks up to this
+        // size come from the core, whose pages stay faulted in, rather than each being mapped,
+        // faulted in afresh and unmapped. What is freed keeps up to twice that before the heap
+        // gives memory back. An option set by the caller fixes both.
+        const size_t directSize = head & kSizeMask;
+        if (mThresholdsAdapt && directSize >= mDirectThreshold && directSize <= kMaxAdaptiveDirectThreshold) {
+            mDirectThreshold = directSize + 1;
+            mTrimThreshold = 2 * directSize;
+        }
         UnmapDirect(chunk);
         return;
     }
@@ -1223,9 +1236,11 @@ bool GeneralAllocator::SetOption(int option, int64_t value) {
         break;
     case kOptionTrimThreshold:
         mTrimThreshold = static_cast<size_t>(amount);
+        mThresholdsAdapt = false;
         break;
     case kOptionMMapThreshold:
         mDirectThreshold = static_cast<size_t>(amount);
+        mThresholdsAdapt = false;
         break;
     case kOptionMMapMaxAllowed:
         mDirectMax = static_cast<size_t>(amount);

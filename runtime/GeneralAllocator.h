@@ -232,6 +232,9 @@ private:
     size_t mTrimThreshold = 0;
     size_t mDirectThreshold = 0;
     size_t mDirectMax = 0;
+    // The two thresholds above rise with the large blocks the program frees, until an option
+    // sets either.
+    bool mThresholdsAdapt = true;
     size_t mCoreIncrement = kDefaultCoreIncrement;
     size_t mPageSize = 4096;
     size_t mMapGranularity = 4096;

@@ -88,6 +88,10 @@ public:
     bool WriteNull();
 
 private:
+    // The document writer walks a tree with the pieces below, its separators known from the
+    // tree's shape rather than asked of the flags each time.
+    friend class JsonDomWriter;
+
     struct Level {
         int32_t mKind;   // 9 object, 12 array
         int32_t mCount;  // values written so far at this level
@@ -121,6 +125,18 @@ private:
     bool BeginContainer(int32_t kind, char bracket);
     bool EndContainer(char bracket);
     bool WriteScalar(const char* text, size_t length);
+    // The text of a value alone, no separator before it, into the pending text.
+    void PutInteger(int64_t value);
+    // Room for any double's text.
+    static constexpr size_t kDoubleTextSize = 328;
+    // The double's text as WriteDouble writes it, into text (kDoubleTextSize bytes); false for a
+    // value no format can spell within the limit.
+    static bool FormatDouble(double value, const char* format, char* text, size_t* size);
+    void PutQuoted(const char* text, size_t length) {
+        PutChar('"');
+        PutEscapedText(text, length);
+        PutChar('"');
+    }
 
     int32_t mDepth = 0;
     Level mLevels[kMaxLevels];

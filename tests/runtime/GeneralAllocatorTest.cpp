@@ -306,6 +306,42 @@ TEST(GeneralAllocator, CallerBlockServesRequestsAndNeverMapsWhenSystemMemoryIsOf
     EXPECT_NE(heap.Malloc(40 * kKiB), nullptr);
 }
 
+// A large block given back is a sign that blocks of its size come again (a growing string, a
+// document read and freed): when the core has no room for the next ones they come from a core
+// block of their own that stays, rather than from a mapping made, faulted in and unmapped each
+// time. A threshold set by option stays where it was set.
+TEST(GeneralAllocator, AFreedLargeBlockMovesBlocksOfItsSizeIntoTheCore) {
+    for (const bool fixedByOption : {false, true}) {
+        MemoryLog log;
+        auto heap = MakeHeap(256 * kKiB, &log);
+        if (fixedByOption) heap->SetOption(GeneralAllocator::kOptionMMapThreshold, 128 * kKiB);
+        void* first = heap->Malloc(1 * kMiB);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(heap->GetDirectMapCount(), 1u);
+        heap->Free(first);
+        size_t mappedAfterFirst = 0;
+        for (int round = 0; round < 4; ++round) {
+            auto* again = static_cast<char*>(heap->Malloc(1 * kMiB));
+            ASSERT_NE(again, nullptr);
+            Fill(again, 1 * kMiB, 0x33);
+            EXPECT_EQ(heap->GetDirectMapCount(), fixedByOption ? 1u : 0u) << "round " << round;
+            heap->Free(again);
+            if (round == 0) mappedAfterFirst = log.mMapped;
+        }
+        if (fixedByOption) {
+            EXPECT_GE(log.mMapped - mappedAfterFirst, 3 * kMiB) << "each block was mapped anew";
+            EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
+        } else {
+            EXPECT_EQ(log.mMapped, mappedAfterFirst) << "the core block the first one took stayed";
+            EXPECT_EQ(heap->GetCoreBlockCount(), 2u);
+            // Larger blocks than any freed so far still get a mapping of their own.
+            void* larger = heap->Malloc(3 * kMiB);
+            EXPECT_EQ(heap->GetDirectMapCount(), 1u);
+            heap->Free(larger);
+        }
+    }
+}
+
 TEST(GeneralAllocator, DestructionReturnsEveryMapping) {
     MemoryLog log;
     {
