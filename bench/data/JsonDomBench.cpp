@@ -266,6 +266,22 @@ void BM_RapidJsonDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_RapidJsonDocument)->Unit(benchmark::kMillisecond);
 
+// The peer of BM_ReadJsonDomBySize: RapidJSON's default document over the same texts, so that
+// what the memory hierarchy adds per byte at the larger sizes shows on both sides.
+void BM_RapidJsonDocumentBySize(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)) << 20);
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        if (document.HasParseError()) state.SkipWithError("text not read");
+        benchmark::DoNotOptimize(&document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.counters["ns_per_byte"] = benchmark::Counter(static_cast<double>(text.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RapidJsonDocumentBySize)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->Arg(10)->Arg(16)->Arg(32)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
+
 // RapidJSON with its pool in one buffer that stays from one iteration to the next: the
 // counterpart of BM_ReadJsonDomArena.
 void BM_RapidJsonDocumentArena(benchmark::State& state) {

@@ -342,6 +342,42 @@ TEST(GeneralAllocator, AFreedLargeBlockMovesBlocksOfItsSizeIntoTheCore) {
     }
 }
 
+// A working size that swings past the first core block again and again (a large document read
+// into blocks of the core and freed) makes the heap keep the core blocks it grew: given back
+// once and grown again, they stay from then on, and their pages need no faulting in. With a trim
+// threshold set by option they are given back each time.
+TEST(GeneralAllocator, CoreGrownAgainAfterATrimStays) {
+    for (const bool fixedByOption : {false, true}) {
+        MemoryLog log;
+        auto heap = MakeHeap(1 * kMiB, &log);
+        if (fixedByOption) heap->SetOption(GeneralAllocator::kOptionTrimThreshold, 256 * kKiB);
+        std::vector<size_t> mappedPerRound;
+        for (int round = 0; round < 4; ++round) {
+            const size_t before = log.mMapped;
+            std::vector<void*> blocks;
+            for (int i = 0; i < 40; ++i) {
+                blocks.push_back(heap->Malloc(64 * kKiB));
+                ASSERT_NE(blocks.back(), nullptr);
+                Fill(blocks.back(), 64 * kKiB, static_cast<uint8_t>(i));
+            }
+            EXPECT_EQ(heap->GetDirectMapCount(), 0u);
+            EXPECT_GE(heap->GetCoreBlockCount(), 3u);
+            for (void* block : blocks) heap->Free(block);
+            mappedPerRound.push_back(log.mMapped - before);
+        }
+        EXPECT_GT(mappedPerRound[0], 0u);
+        EXPECT_GT(mappedPerRound[1], 0u) << "the first growth was given back and made again";
+        if (fixedByOption) {
+            EXPECT_GT(mappedPerRound[3], 0u);
+            EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
+        } else {
+            EXPECT_EQ(mappedPerRound[2], 0u) << "the core grown again stayed";
+            EXPECT_EQ(mappedPerRound[3], 0u);
+            EXPECT_GE(heap->GetCoreBlockCount(), 2u);
+        }
+    }
+}
+
 TEST(GeneralAllocator, DestructionReturnsEveryMapping) {
     MemoryLog log;
     {
