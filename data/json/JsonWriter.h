@@ -106,7 +106,19 @@ private:
     // Adds bytes to the pending text, handing it to the stream first when they do not fit.
     void Put(const char* data, size_t length) {
         if (length <= kPendingSize - mPendingLength) {
-            std::memcpy(mPending + mPendingLength, data, length);
+            char* out = mPending + mPendingLength;
+            // Most tokens are a few bytes: two overlapping fixed-size copies instead of a call.
+            if (length >= 8 && length <= 16) {
+                std::memcpy(out, data, 8);
+                std::memcpy(out + length - 8, data + length - 8, 8);
+            } else if (length >= 4 && length < 8) {
+                std::memcpy(out, data, 4);
+                std::memcpy(out + length - 4, data + length - 4, 4);
+            } else if (length < 4) {
+                for (size_t i = 0; i < length; ++i) out[i] = data[i];
+            } else {
+                std::memcpy(out, data, length);
+            }
             mPendingLength += length;
         } else {
             PutLarge(data, length);
