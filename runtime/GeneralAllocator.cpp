@@ -706,13 +706,12 @@ void GeneralAllocator::FreeLocked(Chunk* chunk) {
     if (head & kIsDirect) {
         // A program that gives back a block this large will likely ask for one again (a
         // growing string or list, a document read and freed): from now on blocks up to this
-        // size come from the core, whose pages stay faulted in, rather than each being mapped,
-        // faulted in afresh and unmapped. What is freed keeps up to twice that before the heap
-        // gives memory back. An option set by the caller fixes both.
+        // size come from the core, whose pages can stay faulted in (see GrowCore), rather than
+        // each being mapped, faulted in afresh and unmapped. An option set by the caller fixes
+        // the threshold.
         const size_t directSize = head & kSizeMask;
         if (mThresholdsAdapt && directSize >= mDirectThreshold && directSize <= kMaxAdaptiveDirectThreshold) {
             mDirectThreshold = directSize + 1;
-            mTrimThreshold = 2 * directSize;
         }
         UnmapDirect(chunk);
         return;

@@ -308,8 +308,9 @@ TEST(GeneralAllocator, CallerBlockServesRequestsAndNeverMapsWhenSystemMemoryIsOf
 
 // A large block given back is a sign that blocks of its size come again (a growing string, a
 // document read and freed): when the core has no room for the next ones they come from a core
-// block of their own that stays, rather than from a mapping made, faulted in and unmapped each
-// time. A threshold set by option stays where it was set.
+// block of their own, which stays once it was grown again after a trim, rather than from a
+// mapping made, faulted in and unmapped each time. A threshold set by option stays where it was
+// set.
 TEST(GeneralAllocator, AFreedLargeBlockMovesBlocksOfItsSizeIntoTheCore) {
     for (const bool fixedByOption : {false, true}) {
         MemoryLog log;
@@ -326,13 +327,13 @@ TEST(GeneralAllocator, AFreedLargeBlockMovesBlocksOfItsSizeIntoTheCore) {
             Fill(again, 1 * kMiB, 0x33);
             EXPECT_EQ(heap->GetDirectMapCount(), fixedByOption ? 1u : 0u) << "round " << round;
             heap->Free(again);
-            if (round == 0) mappedAfterFirst = log.mMapped;
+            if (round == 1) mappedAfterFirst = log.mMapped;
         }
         if (fixedByOption) {
-            EXPECT_GE(log.mMapped - mappedAfterFirst, 3 * kMiB) << "each block was mapped anew";
+            EXPECT_GE(log.mMapped - mappedAfterFirst, 2 * kMiB) << "each block was mapped anew";
             EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
         } else {
-            EXPECT_EQ(log.mMapped, mappedAfterFirst) << "the core block the first one took stayed";
+            EXPECT_EQ(log.mMapped, mappedAfterFirst) << "the core block grown again stayed";
             EXPECT_EQ(heap->GetCoreBlockCount(), 2u);
             // Larger blocks than any freed so far still get a mapping of their own.
             void* larger = heap->Malloc(3 * kMiB);
