@@ -43,8 +43,11 @@ void PaloSceneBattleDebugMenu::OnViewShown() {
 
 void PaloSceneBattleDebugMenu::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
     if (type != palo2d::ui::Widget::TouchEventType::ENDED) return;
+    // Closing unloads the popup's scene, this widget with it: it is kept until the tap is done.
+    retain();
     if (PaloSceneManager::HasInstance()) PaloSceneManager::GetInstance()->CloseTopView();
     PaloScreenWidgetBase::OnTouch(sender, type);
+    release();
 }
 
 void PaloSceneBattleDebugMenu::SetLabel(const char* name, const kelvstl::string& text) {

@@ -18,6 +18,9 @@ SYMBOLS = [
     "Zazi::RivoriApp::PaloSceneCheatMenu::",
     "Zazi::RivoriApp::PaloDebugMenu::",
     "Zazi::RivoriApp::PaloSceneBattleDebugMenu::",
+    "Zazi::RivoriApp::CoDebugBaseView::",
+    "Zazi::RivoriApp::CoDebugGameView::",
+    "Zazi::RivoriApp::DeveloperSceneViewBuilder::",
     "Zazi::RivoriApp::RegisterDeveloperScreens",
 ]
 # Names registered with the object factory by the developer screens.
