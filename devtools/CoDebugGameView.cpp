@@ -1,7 +1,6 @@
 #include "devtools/CoDebugGameView.h"
 
 #include "app/KeyboardEventListener.h"
-#include "data/strings/StringManager.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/fervo/FervoGameSession.h"
@@ -140,8 +139,7 @@ bool CoDebugGameView::Activate() {
     CoDebugBaseView::Activate();
     for (int32_t tab = 0; tab < kTabCount; ++tab) InitTabButton(mTabs[tab], kTabCaptions[tab], kActionMainTab + tab);
     LayoutFrame();
-    if (KeyboardEventListener::HasInstance() && !KeyboardEventListener::GetInstance()->IsRegistered(this))
-        KeyboardEventListener::GetInstance()->AddReceiver(this);
+    if (!KeyboardEventListener::GetInstance()->IsRegistered(this)) KeyboardEventListener::GetInstance()->AddReceiver(this);
     return true;
 }
 
@@ -247,9 +245,9 @@ void CoDebugGameView::SelectTab(int32_t tab) {
 }
 
 void CoDebugGameView::SetButtonText(UI::TextThreeSliceButton& button, const char* idOrName) {
-    const StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
-    const kelvstl::string16 text = strings ? strings->GetStringWide(kelvstl::string(idOrName)) : kelvstl::string16();
-    button.SetText(text.c_str(), 1);
+    // A power-up's name is its key in the string file, as the menus show it.
+    button.GetLabel().SetText(idOrName, false, -1.0f);
+    button.LayoutLabel();
 }
 
 void CoDebugGameView::SetTieBreakerLabel(int32_t value) {
