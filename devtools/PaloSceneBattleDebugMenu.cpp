@@ -1,5 +1,6 @@
 #include "devtools/PaloSceneBattleDebugMenu.h"
 
+#include "app/AssetMisses.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
 #include "screens/battles/Battle.h"
@@ -17,6 +18,12 @@ PALO_SCREEN_READER(PaloSceneBattleDebugMenu);
 namespace {
 
 const char* BattleDebugFlag(bool value) { return value ? "TRUE" : "FALSE"; }
+
+// A field the scene file has no node for is skipped, and told as the scene's miss.
+void ReportBattleDebugMiss(const kelvstl::string& name) {
+    const kelvstl::string part = kelvstl::string(PaloSceneBattleDebugMenu::kSceneFile) + "#" + name;
+    AssetMisses::Report(AssetMisses::Kind::kScenePart, part.c_str(), -1);
+}
 
 kelvstl::string BattleDebugNumber(int64_t value) {
     char text[24];
@@ -53,6 +60,7 @@ void PaloSceneBattleDebugMenu::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::
 void PaloSceneBattleDebugMenu::SetLabel(const char* name, const kelvstl::string& text) {
     // Values are shown as they are: a server-sent name is never a template or a string id.
     if (auto* label = FindMember<palo2d::ui::Text>(name)) label->setString(text, true);
+    else ReportBattleDebugMiss(name);
 }
 
 void PaloSceneBattleDebugMenu::ShowBattle() {
@@ -70,6 +78,7 @@ void PaloSceneBattleDebugMenu::ShowSide(const char* prefix, const BattleRecord& 
     const auto name = [&start](const char* field) { return start + field; };
     if (auto* picture = FindMember<palo2d::ui::ImageView>(name("ProfilePic").c_str()))
         picture->loadTexture(GetBattleRecordPicturePath(side), palo2d::ui::Widget::TextureResType::PLIST);
+    else ReportBattleDebugMiss(name("ProfilePic"));
     SetLabel(name("RivoriId").c_str(), side.mRivoriId);
     SetLabel(name("FacebookId").c_str(), side.mFacebookId);
     SetLabel(name("FacebookName").c_str(), side.mUserName);

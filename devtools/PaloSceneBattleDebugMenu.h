@@ -2,7 +2,8 @@
 // The developer popup that shows one battle field by field ("PaloSceneBattleDebugMenu"): its id,
 // kind and flags, then for the player's own side ("My...") and the opponent's ("Opp...") the
 // identity, picture, numbers and flags. Each value goes into the label named after its field, so
-// the scene file decides which fields appear; a label the file lacks is skipped. The popup is
+// the scene file decides which fields appear; a label the file lacks is skipped (and reported as
+// the scene's miss). The popup is
 // opened with the battle as its user data (the cheat menu's battle button opens it with the
 // battle being played or just played); a released touch on any of its widgets closes it.
 #include "screens/framework/PaloScreenWidget.h"
@@ -17,6 +18,7 @@ struct BattleRecord;
 class PaloSceneBattleDebugMenu : public PaloScreenWidget<PaloSceneBattleDebugMenu> {
 public:
     static constexpr const char* kViewName = "PaloSceneBattleDebugMenu";
+    static constexpr const char* kSceneFile = "Developer/Scene_BattleDebugMenu.csb";
     static bool IsRegistered();
     // "QUICK INITIATE", "FACEBOOK INITIATE", "IN PROGRESS", "HISTORY" for the battle's source
     // 0 to 3; "INVALID" for any other value.

@@ -3,6 +3,8 @@
 // all their digits, and nothing for a label the scene file lacks or a popup without a battle.
 #include "devtools/PaloSceneBattleDebugMenu.h"
 
+#include "app/AssetMisses.h"
+
 #include "palo/scene/Node.h"
 #include "palo/widgets/Text.h"
 #include "screens/battles/Battle.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,12 +126,23 @@ TEST_F(BattleDebugMenuTest, WithoutABattleOrWithoutALabelNothingIsWrittenThere) 
     EXPECT_EQ(Label("BattleId"), "-") << "no battle writes nothing";
     EXPECT_EQ(Label("MyLevel"), "-");
 
-    // The scene file has no other labels: the two it has are still written.
+    // The scene file has no other labels: the two it has are still written, and every field
+    // without its node is told as the scene's miss.
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(
+        [](Zazi::RivoriApp::AssetMisses::Kind, const char* name, int32_t, void* context) {
+            static_cast<std::vector<std::string>*>(context)->push_back(name);
+        },
+        &misses);
     const Battle battle = SampleBattle();
     mMenu->SetBattle(&battle);
     mMenu->ShowBattle();
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_EQ(Label("BattleId"), "b-77");
     EXPECT_EQ(Label("MyLevel"), "12");
+    // Four battle fields and two sides of twenty, less the two labels there.
+    EXPECT_EQ(misses.size(), 4u + 2u * 20u - 2u);
+    EXPECT_NE(std::find(misses.begin(), misses.end(), "Developer/Scene_BattleDebugMenu.csb#OppProfilePic"), misses.end());
 
     // Hidden, the menu forgets the battle; another battle shown later replaces the first.
     mMenu->OnViewHidden();
