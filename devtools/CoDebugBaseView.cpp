@@ -53,8 +53,9 @@ void CoDebugBaseView::InitTabButton(UI::TextNineSliceButton& button, const char*
 }
 
 bool CoDebugBaseView::Activate() {
+    // A quad without a picture shows its colour alone, sized as the screen.
     mBackground.Init("", UI::kAnchorTopLeft, 0.0f, 0.0f);
-    mBackground.FillScreen();
+    mBackground.SetSize(static_cast<float>(Layout::GetPortraitWidth()), static_cast<float>(Layout::GetPortraitHeight()));
     mBackground.SetColor(0, 0, 0, 180);
 
     mPanel.Init(kPanelBase, UI::kAnchorTopLeft, 0.0f, 0.0f);
