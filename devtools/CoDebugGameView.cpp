@@ -35,13 +35,6 @@ constexpr const char* kResetMeterCaption = "STRID_DEV_OVERLAY_FRENZY_RESET";
 constexpr const char* kFillMeterCaption = "STRID_DEV_OVERLAY_FRENZY_FILL";
 constexpr const char* kGoldenMinoCaption = "STRID_DEV_OVERLAY_GOLDENMINO";
 
-struct DebugGameButton {
-    int32_t mTab;
-    int32_t mSize;
-    const char* mCaption;
-    int32_t mValue;
-};
-
 // The pieces by action value less 100 (Z, S, J, L, T, O, I), and the order they are laid out in.
 constexpr const char* kPieceCaptions[7] = {"STRID_DEV_OVERLAY_PIECE_Z", "STRID_DEV_OVERLAY_PIECE_S", "STRID_DEV_OVERLAY_PIECE_J",
                                            "STRID_DEV_OVERLAY_PIECE_L", "STRID_DEV_OVERLAY_PIECE_T", "STRID_DEV_OVERLAY_PIECE_O",
