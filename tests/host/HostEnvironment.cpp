@@ -1,5 +1,7 @@
 // Every host test runs with a data folder of its own: the modules the game starts (the
 // notification store among them) never read or write the user's folders.
+#include "runtime/StartupPaths.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +17,9 @@ public:
         if (mkdtemp(pattern.data())) {
             mFolder = pattern;
             setenv("VUDUDA_HOME", mFolder.c_str(), 1);
+            // The application folders were settled when the program started: they follow the
+            // variable only when asked again.
+            Zazi::StdC::InitStartupPaths();
         }
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }

@@ -34,6 +34,7 @@
 #include "shell/BaseGameFSM.h"
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
+#include "support/ScratchHome.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -58,6 +59,8 @@ constexpr int kHeight = 1136;
 class WindowOverlay : public WindowTest::WindowGameDriver {
 protected:
     void SetUp() override {
+        // Each game starts from a fresh home, whatever an earlier test of the process saved.
+        ASSERT_TRUE(mHome.Enter("vududa-window-overlay"));
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
         const char* display = std::getenv("DISPLAY");
         ASSERT_TRUE(display && *display) << "needs an X server: run it under xvfb-run";
@@ -93,6 +96,7 @@ protected:
         StopSteppingTime();
         delete mDelegate;
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSetting);
+        mHome.Leave();
         EXPECT_TRUE(mMisses.empty()) << mMisses.front();
     }
     static void HearMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
@@ -157,6 +161,7 @@ protected:
     }
 
     std::vector<std::string> mMisses;
+    TestSupport::ScratchHome mHome;
 };
 
 TEST_F(WindowOverlay, EscapeOpensThePauseMenuOverTheFrozenBoardAndTheMouseResumesAndQuits) {
