@@ -45,6 +45,8 @@ struct Colour {
 
 // The gold rim of the menus' console and plates, its blue left to stray further over the board.
 inline constexpr Colour kMenuConsoleRim{240, 178, 58, 30};
+// The violet of the screens' boards and side panels.
+inline constexpr Colour kBoardViolet{58, 34, 110, 30, 30};
 
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
