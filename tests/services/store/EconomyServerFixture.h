@@ -1,6 +1,7 @@
 #pragma once
 // The store's economy over the command layer: a player record, the helper definitions of the
-// test (401 a power-up, 402 and 403 finishers), the game-server command layer with its fake
+// test (401 and 404 to 406 power-ups, 402 and 403 finishers of 30 coins with their discount
+// lists), the game-server command layer with its fake
 // transport, recording services above the store, and a restart that keeps only what was saved
 // to files, as the end of a process does.
 #include "../../server/ServerFixture.h"
@@ -38,6 +39,7 @@ protected:
         mHelpers.Add(kPowerUp, 30, true);
         mHelpers.Add(kFinisher, 30, false);
         mHelpers.Add(kOtherFinisher, 30, false);
+        for (int32_t id : {404, 405, 406}) mHelpers.Add(id, 30, true);
         LoadHelpers();
         Zazi::RivoriApp::RivoriServiceMessageListener::SetServices(&mServices);
         InventoryRefundManager::GetInstance()->Init();
@@ -54,8 +56,10 @@ protected:
     static void LoadHelpers() {
         FervoHelperManager::DestroyInstance();
         TestSupport::HelperStoreScope::SetContainer(
-            u"helper", R"({"helpers": [{"uId": 401, "active": 1, "type": 0, "typeId": 1},)"
-                       R"({"uId": 402, "active": 1, "type": 2, "typeId": 0}, {"uId": 403, "active": 1, "type": 2, "typeId": 1}]})");
+            u"helper", R"({"helpers": [{"uId": 401, "active": 1, "type": 0, "typeId": 1}, {"uId": 404, "active": 1, "type": 0, "typeId": 4},)"
+                       R"({"uId": 405, "active": 1, "type": 0, "typeId": 5}, {"uId": 406, "active": 1, "type": 0, "typeId": 6},)"
+                       R"({"uId": 402, "active": 1, "type": 2, "typeId": 0, "discountPercent": [0, 25, 50]},)"
+                       R"({"uId": 403, "active": 1, "type": 2, "typeId": 1, "discountPercent": [40]}]})");
         FervoHelperManager::GetInstance();
     }
 
