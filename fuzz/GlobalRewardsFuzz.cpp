@@ -4,7 +4,7 @@
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonUtil.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/powerups/FervoHelperCatalog.h"
+#include "fuzz/GameFuzzSupport.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
@@ -20,14 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     using namespace Zazi::RivoriApp;
     namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
-    FuzzSupport::UseScratchHomeAndMessageServer();
-    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
-    const std::u16string helpers = FuzzSupport::Wide(std::string(FuzzSupport::PackageFolder()) + "/Assets/Coefficients/helper.json");
-    store->LoadContainer(helpers.c_str(), u"", true);
-    FervoHelperManager::GetInstance()->Load();
-    FervoHelperCatalog catalog;
-    FervoHelperCatalog::Register(&catalog);
+    FuzzSupport::UseShippedHelpers();
     UserProfile::GetInstance()->GetNetworkUserProfile()->EnsurePlayerData();
 
     GlobalRewardsManager* rewards = GlobalRewardsManager::GetInstance();
@@ -40,9 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rewards->RefreshState();
     }
     GlobalRewardsManager::DestroyInstance();
-    FervoHelperCatalog::Register(nullptr);
     UserProfile::DestroyInstance();
-    FervoHelperManager::DestroyInstance();
-    JsonSettingsStore::DestroyInstance();
+    FuzzSupport::DropShippedHelpers();
     return 0;
 }

@@ -3,6 +3,12 @@
 // stake only says what it believes was paid; with a game server set, the server, which saw the
 // game start and never saw it end, answers with what it gives back, and only that is credited.
 // The serial names the game: a request sent again after a restart is the same request.
+//
+// Sent inside "obj": "refundSerial", "refundType" (the record's type), "coins", "energy",
+// "tickets" and "helpers" (the three power-up slots and the finisher, -1 for none). A SUCCESS or
+// WARNING answer's "obj" gives "coins", "energy", "tickets", "goldRushGames" and "helpers" (the
+// helper ids given back); what it leaves out is not given back, and no amount beyond the record
+// is credited. A FAILURE is a refusal.
 #include "server/CommandBase.h"
 
 namespace Zazi::RivoriApp::NARC {

@@ -30,7 +30,6 @@ bool FinisherManager::AwardFinisher(VududaDezor::FervoHelper* finisher, int32_t 
 }
 
 bool FinisherManager::IsFinisherSelectionUnlocked() const {
-    constexpr int32_t kFirstModeWithoutFinishers = 6;
     UserProfile* user = UserProfile::GetInstance();
     const RivoriCore::GameSession* session = ProfileGameSession::Attach();
     const int32_t mode = session ? session->GetGameMode() : -1;
@@ -66,7 +65,8 @@ int32_t FinisherManager::GetFinisherPrice(const VududaDezor::FervoHelper* finish
 
 int32_t FinisherManager::GetDiscountState(const VududaDezor::FervoHelper* finisher) const {
     const VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
-    if (!finisher || finisher != mDiscountedFinisher || !session || session->GetGameMode() == StatsManager::kModeNone) return 0;
+    // Every mode below 6 has finishers, none included.
+    if (!finisher || finisher != mDiscountedFinisher || !session || session->GetGameMode() >= kFirstModeWithoutFinishers) return 0;
     return session->GetOlderFinisher() == finisher ? 2 : 1;
 }
 

@@ -124,12 +124,7 @@ TEST_F(HelperUnlockInWindowTest, ACompletedSkillGoalOpensThePopupThatUnlocksItsP
     EXPECT_EQ(Popup(), nullptr) << "closed for good: the claimed goal does not open it again";
 
     // The header's back button leaves for the main menu.
-    Zazi::RivoriApp::PaloView* background = PaloSceneManager::GetInstance()->FindView("BG");
-    auto* bg = background ? dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(background->GetNode()) : nullptr;
-    ASSERT_NE(bg, nullptr);
-    ASSERT_NE(bg->GetHeader(), nullptr);
-    ASSERT_NE(bg->GetHeader()->GetBackButton(), nullptr);
-    ClickNode(bg->GetHeader()->GetBackButton()->GetHeaderButton());
+    ClickTheHeadersBackButton();
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs)) << "back leaves the selection";
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.size() << " misses, the first: " << (misses.empty() ? "" : misses.front());

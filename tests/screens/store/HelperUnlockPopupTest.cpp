@@ -26,6 +26,8 @@ protected:
         SettledIn("CoverFlow");
     }
     ~HelperUnlockPopupTest() override {
+        // The statuses point at the goal manager's goals: they go first.
+        StatsManager::DestroyInstance();
         GoalManager::DestroyInstance();
         FervoHelperManager::DestroyInstance();
     }
@@ -35,8 +37,8 @@ protected:
                                  R"("prizeAward": [)" + prizes + R"(], "additionalInfo": [)" + info + "]}]}";
         const std::u16string wide(json.begin(), json.end());
         Store()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"Goals"));
-        GoalManager::DestroyInstance();
         StatsManager::DestroyInstance();
+        GoalManager::DestroyInstance();
         GoalManager::GetInstance()->Init();
         StatsManager::GetInstance()->Init();
         GoalStatus* status = StatsManager::GetInstance()->FindGoalStatus(id);

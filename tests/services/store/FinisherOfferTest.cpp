@@ -78,7 +78,7 @@ TEST_F(FinisherOffer, TheSelectionOpensAtTheLevelOfTheTutorialsCoefficientOrFive
     FinisherManager* finishers = FinisherManager::GetInstance();
     // The fixture's level table ends at level 4: short of the default of 5.
     for (int32_t level = 1; level <= 4; ++level) {
-        while (mProfile->GetLevelIndex() + 1 < level) mProfile->AddXp(100, 1);
+        for (int xp = 0; xp < 5000 && mProfile->GetLevelIndex() + 1 < level; ++xp) mProfile->AddXp(1, 1);
         ASSERT_EQ(mProfile->GetLevelIndex() + 1, level);
         EXPECT_FALSE(finishers->IsFinisherSelectionUnlocked()) << level;
         AddContainer(u"Tutorial", (u"{\"FinisherSelectUnlockLevel\": " + std::u16string(1, static_cast<char16_t>(u'0' + level)) + u"}").c_str());

@@ -111,7 +111,7 @@ TEST_F(GlobalRewards, TheServersListIsMergedByLevelAndBuild) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mName);
-        while (mProfile->GetLevelIndex() < row.mLevelIndex) mProfile->AddXp(100, 1);
+        for (int xp = 0; xp < 5000 && mProfile->GetLevelIndex() < row.mLevelIndex; ++xp) mProfile->AddXp(1, 1);
         Answer(row.mList);
         EXPECT_EQ(HeldIds(), row.mHeld);
     }

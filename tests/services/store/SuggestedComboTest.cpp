@@ -65,7 +65,7 @@ TEST_F(SuggestedCombo, TheLevelsBandAndTheHelpersTheComboNeedsChooseTheCandidate
               R"(, "FinisherBankSize": 2, "FinisherBank": [402, 403], "DiscountOnCombo": 20})");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mName);
-        while (mProfile->GetLevelIndex() + 1 < row.mLevel) mProfile->AddXp(100, 1);
+        for (int xp = 0; xp < 5000 && mProfile->GetLevelIndex() + 1 < row.mLevel; ++xp) mProfile->AddXp(1, 1);
         ASSERT_EQ(mProfile->GetLevelIndex() + 1, row.mLevel);
         EXPECT_EQ(DrawMany().mFirsts, row.mFirsts);
         EXPECT_EQ(SuggestedComboJsonHelper::GetInstance()->GetDiscountPercent(), 20);
