@@ -2,14 +2,42 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/powerups/FervoHelperCatalog.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "game/play/GameDataLoader.h"
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
+#include "profile/store/JsonSettingsStore.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace FuzzSupport {
+
+namespace {
+
+Zazi::RivoriApp::FervoHelperCatalog sShippedCatalog;
+
+} // namespace
+
+void UseShippedHelpers() {
+    using namespace Zazi::RivoriApp;
+    UseScratchHomeAndMessageServer();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
+    const std::u16string helpers = Wide(std::string(PackageFolder()) + "/Assets/Coefficients/helper.json");
+    store->LoadContainer(helpers.c_str(), u"", true);
+    FervoHelperManager::GetInstance()->Load();
+    FervoHelperCatalog::Register(&sShippedCatalog);
+}
+
+void DropShippedHelpers() {
+    using namespace Zazi::RivoriApp;
+    FervoHelperCatalog::Register(nullptr);
+    FervoHelperManager::DestroyInstance();
+    JsonSettingsStore::DestroyInstance();
+}
 
 void LoadGameDataOnce() {
     static const bool loaded = [] {

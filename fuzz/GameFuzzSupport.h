@@ -12,6 +12,11 @@ class FervoGameSession;
 
 namespace FuzzSupport {
 
+// A scratch home and message server, an empty device-settings container, the shipped helper
+// definitions read by the helper manager and the manager as the player record's catalogue;
+// DropShippedHelpers takes the store, the manager and the catalogue down again.
+void UseShippedHelpers();
+void DropShippedHelpers();
 // Loads the coefficient containers and the helper definitions from the package, once.
 void LoadGameDataOnce();
 // Plays at most frames frames of the session's game with a seeded dropping player, resumed from

@@ -54,6 +54,7 @@
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "server/AckGlobalRewardClaimCommand.h"
+#include "server/RefundInterruptedGameCommand.h"
 #include "server/CloudSaveIOS.h"
 #include "server/AppEngineCommandFactory.h"
 #include "server/AppEngineCommandSweeper.h"
@@ -718,6 +719,13 @@ void SavedCommandQueueSeeds() {
     auto* claim = new AckGlobalRewardClaimCommand();
     claim->mRewardId = 11;
     commands->AddCommand(claim);
+    auto* refund = new RefundInterruptedGameCommand();
+    refund->mStake.mSerial = 3;
+    refund->mStake.mType = 6;
+    refund->mStake.mCoins = 40;
+    refund->mStake.mHelpers[0] = 401;
+    refund->mStake.mHelpers[3] = 402;
+    commands->AddCommand(refund);
     auto* reset = new ResetDailyBonusBoardCommand();
     reset->mPremiumBoardTime.SetAbsolute(-1);
     commands->AddCommand(reset);

@@ -2,8 +2,8 @@
 // the game does, the combo is drawn from it twice for a player who owns nothing and has the
 // finisher selection, and the selection is compared with it.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/GameFuzzSupport.h"
 #include "game/fervo/FervoGameSession.h"
-#include "game/powerups/FervoHelperCatalog.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "game/stats/ProfileGameSession.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -18,14 +18,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     using namespace Zazi::RivoriApp;
-    FuzzSupport::UseScratchHomeAndMessageServer();
+    FuzzSupport::UseShippedHelpers();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
-    const std::u16string helpers = FuzzSupport::Wide(std::string(FuzzSupport::PackageFolder()) + "/Assets/Coefficients/helper.json");
-    store->LoadContainer(helpers.c_str(), u"", true);
-    FervoHelperManager::GetInstance()->Load();
-    FervoHelperCatalog catalog;
-    FervoHelperCatalog::Register(&catalog);
     NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
     player->EnsurePlayerData();
     player->AddUnlock(SuggestedComboJsonHelper::kUnlockFinisherSelection);
@@ -49,10 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     SuggestedComboJsonHelper::DestroyInstance();
-    FervoHelperCatalog::Register(nullptr);
     ProfileGameSession::Detach();
     UserProfile::DestroyInstance();
-    FervoHelperManager::DestroyInstance();
-    JsonSettingsStore::DestroyInstance();
+    FuzzSupport::DropShippedHelpers();
     return 0;
 }

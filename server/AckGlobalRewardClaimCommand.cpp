@@ -5,7 +5,7 @@
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/UserProfile.h"
 #include "server/CommandCodes.h"
-#include "server/GlobalRewardsManager.h"
+#include "server/EconomyAnswers.h"
 
 namespace Zazi::RivoriApp::NARC {
 
@@ -34,8 +34,15 @@ void AckGlobalRewardClaimCommand::WriteJson(Json::JsonWriter& writer) {
     JsonUtil::WriteEndObject(writer);
 }
 
+bool AckGlobalRewardClaimCommand::Merge(CommandBase& other) {
+    // Each claim is confirmed on its own: a second reward's acknowledgement taken into the first
+    // would never reach the server, which would then offer that reward again.
+    auto* later = dynamic_cast<AckGlobalRewardClaimCommand*>(&other);
+    return later && later->mRewardId == mRewardId;
+}
+
 void AckGlobalRewardClaimCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
-    if (IsOk(resultCode)) GlobalRewardsManager::GetInstance()->HandleRewards(response);
+    if (IsOk(resultCode)) EconomyAnswers::DeliverRewards(response);
 }
 
 void AckSinglePlayerLeaderboardReset::HandleResponse(int32_t resultCode, Json::JsonDomNode*) {

@@ -25,9 +25,11 @@ public:
     static constexpr int32_t kTypeId = 10045;
     AckGlobalRewardClaimCommand() : AbsorbingCommand(kTypeId) {}
     bool IsPersistent() const override { return true; }
+    // Takes in only a later acknowledgement of the same reward.
+    bool Merge(CommandBase& other) override;
     void ReadFromStore(Json::JsonDomNode* node) override;
     void WriteJson(Json::JsonWriter& writer) override;
-    // An OK answer goes to the global rewards manager.
+    // An OK answer's list goes to the global rewards.
     void HandleResponse(int32_t resultCode, Json::JsonDomNode* response) override;
 
     int64_t mRewardId = 0;

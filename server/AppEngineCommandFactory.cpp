@@ -8,6 +8,7 @@
 #include "server/GetAllBattlesCommand.h"
 #include "server/GetPlayerProfileCommand.h"
 #include "server/LinkToFacebookIdCommand.h"
+#include "server/RefundInterruptedGameCommand.h"
 #include "server/StoreGameDataCommand.h"
 #include "server/UpdateBattleCommand.h"
 #include "server/UpdatePlayerInventoryCommand.h"
@@ -76,6 +77,7 @@ constexpr AppEngineCommandFactory::Entry kCommands[] = {
     {10043, "getBattleTiersTopPlayers", _, _, M, Rule::kDrop},
     {10044, "getGlobalRewards", _, _, M, Rule::kDrop},
     {10045, "ackGlobalRewardClaim", R, P, M, Rule::kDrop},
+    {10046, "refundInterruptedGame", R, P, M, Rule::kOwn},
 };
 static_assert(sizeof(kCommands) / sizeof(kCommands[0]) ==
                   AppEngineCommandFactory::kLastTypeId - AppEngineCommandFactory::kFirstTypeId + 1,
@@ -151,6 +153,7 @@ CommandBase* AppEngineCommandFactory::Make(int32_t typeId) {
     case AckTierChangeCommand::kTypeId: return new AckTierChangeCommand();
     case AckSinglePlayerLeaderboardReset::kTypeId: return new AckSinglePlayerLeaderboardReset();
     case AckGlobalRewardClaimCommand::kTypeId: return new AckGlobalRewardClaimCommand();
+    case RefundInterruptedGameCommand::kTypeId: return new RefundInterruptedGameCommand();
     case GetPlayerProfileCommand::kTypeId: return new GetPlayerProfileCommand();
     case GetDailyChallengeCommand::kTypeId: return new GetDailyChallengeCommand();
     case GetAllTournamentsCommand::kTypeId: return new GetAllTournamentsCommand();

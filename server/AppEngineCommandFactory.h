@@ -15,7 +15,7 @@ namespace Zazi::RivoriApp::NARC {
 class AppEngineCommandFactory : public CommandFactoryBase, public Zazi::GameFoundation::Singleton<AppEngineCommandFactory> {
 public:
     static constexpr int32_t kFirstTypeId = 10000;
-    static constexpr int32_t kLastTypeId = 10045;
+    static constexpr int32_t kLastTypeId = 10046;
 
     // What Merge does when a later command of the type is added while one waits.
     enum class MergeRule : uint8_t { kNone, kDrop, kOwn };

@@ -10,7 +10,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "server/CommandCodes.h"
-#include "server/GlobalRewardsManager.h"
+#include "server/EconomyAnswers.h"
 #include "server/ServerText.h"
 
 namespace Zazi::RivoriApp::NARC {
@@ -121,7 +121,7 @@ void GetKillSwitchDetailsCommand::HandleResponse(int32_t resultCode, Json::JsonD
 }
 
 void GetGlobalRewardsCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
-    if (IsOk(resultCode)) GlobalRewardsManager::GetInstance()->HandleRewards(response);
+    if (IsOk(resultCode)) EconomyAnswers::DeliverRewards(response);
 }
 
 void SinglePlayerLeaderboardQuery::WriteJson(Json::JsonWriter& writer) {

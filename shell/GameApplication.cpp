@@ -67,6 +67,13 @@
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/GoalRecords.h"
+#include "screens/framework/PaloSceneGenericRewardsPopup.h"
+#include "profile/player/TimeManager.h"
+#include "screens/hud/GoldRushRules.h"
+#include "services/ads/NotificationManager.h"
+#include "screens/goals/GoalManager.h"
 #include "screens/goals/PaloLayerDailyChallengeLoading.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/goals/PaloSceneWrapDailyChallengeView.h"
@@ -287,6 +294,43 @@ public:
         if (GameApplication* application = GameApplication::GetGameInstance()) application->WriteSaveGame();
     }
     float GetPortraitWidth() override { return static_cast<float>(Layout::GetPortraitWidth()); }
+    void ShowRewards(PaloGenericRewardList* rewards) override {
+        if (PaloSceneManager::HasInstance())
+            PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string(PaloSceneGenericRewardsPopup::kViewName), rewards);
+    }
+    bool IsSplashShowing() override {
+        return PaloSceneManager::HasInstance() && PaloSceneManager::GetInstance()->GetCurrentStateId() == "SplashState";
+    }
+    bool IsMainMenuShowing() override {
+        if (!PaloSceneManager::HasInstance()) return false;
+        const PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return scenes->GetStateSwitchPhase() == 0 && scenes->GetCurrentStateId() == "MenuState";
+    }
+    int32_t GetDailyChallengeCost() override {
+        if (!GoalManager::HasInstance()) return 0;
+        for (const DailyChallengeStatus* status : GoalManager::GetInstance()->GetDailyChallengeStatuses()) {
+            if (!status || status->mState == DailyChallengeStatus::kStateComplete) continue;
+            if (!status->mChallenge) return 0;
+            return status->mState == 0 ? status->mChallenge->mTryCost : status->mChallenge->mRetryCost;
+        }
+        return 0;
+    }
+    void LogEvent3738(const kelvstl::string& reason, int64_t endTime, int32_t activeCount) override {
+        if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogEvent3738(reason, endTime, activeCount);
+    }
+    void CancelGlobalRewardNotes() override { NotificationManager::GetInstance()->UpdateGlobalRewardsCount(); }
+    void ScheduleGlobalRewardNote(bool expiry, const kelvstl::string& rewardType, int64_t secondsFromNow) override {
+        NotificationManager::Note note;
+        // The table's text takes the reward's type as its one "%s"; it never picks the format.
+        note.mAlert = GoldRushRules::FillPattern(GetLocalizedText(kelvstl::string(expiry ? "STRID_CORE_REWARDS_EXPIRE" : "STRID_CORE_REWARDS_ACTIVE")),
+                                                 rewardType, 's');
+        note.mAction = GetLocalizedText(kelvstl::string("STRID_CORE_TUTORIAL_PLAYTUTORIAL"));
+        StdC::DateTime date;
+        TimeManager::GetInstance()->GetNowDateTime(date);
+        date.AddToField(StdC::DateTime::kFieldSecond, secondsFromNow);
+        if (expiry) NotificationManager::GetInstance()->ScheduleGlobalRewardExpiryNote(note, date);
+        else NotificationManager::GetInstance()->ScheduleGlobalRewardStartNote(note, date);
+    }
 };
 
 StoreOutcomeServicesOfApplication gStoreOutcomeServices;

@@ -38,7 +38,7 @@
 #include "server/CommandManager.h"
 #include "server/AppEngineCommandFactory.h"
 #include "server/AppEngineCommandSweeper.h"
-#include "server/GlobalRewardsManager.h"
+#include "services/store/GlobalRewardsManager.h"
 #include "server/InboxCommandFactory.h"
 #include "server/InboxCommandSweeper.h"
 #include "server/InboxManager.h"

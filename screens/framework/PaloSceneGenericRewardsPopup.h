@@ -3,6 +3,7 @@
 // and gold-rush games in a first row, items in a second, or an item still locked. The opener
 // passes its vector of reward records; the popup frees the records when it unloads and leaves the
 // vector empty for the next list. Closing hands the coins shown to the coin counter.
+#include "profile/player/PaloGenericRewardInfo.h"
 #include "runtime/kelvstl/containers.h"
 #include "runtime/kelvstl/string.h"
 #include "screens/framework/PaloScreenWidget.h"
@@ -17,24 +18,6 @@ class Text;
 } // namespace palo2d::ui
 
 namespace Zazi::RivoriApp {
-
-struct PaloGenericRewardInfo {
-    static constexpr int32_t kKindCoins = 1;
-    static constexpr int32_t kKindSpins = 2;
-    static constexpr int32_t kKindEnergy = 3;
-    static constexpr int32_t kKindItem = 4;
-    static constexpr int32_t kKindGoldRushGames = 5;
-    static constexpr int32_t kKindLockedItem = 6;
-
-    int32_t mKind = 0;
-    int32_t mQuantity = 0;
-    // The item's definition id (kinds 4 and 6), as the helper manager finds it.
-    int32_t mDefinition = 0;
-    // Already in the player's language.
-    kelvstl::string mTitle;
-    kelvstl::string mInfo;
-};
-using PaloGenericRewardList = kelvstl::vector<PaloGenericRewardInfo*>;
 
 class PaloSceneGenericRewardsPopup : public PaloScreenWidget<PaloSceneGenericRewardsPopup> {
 public:

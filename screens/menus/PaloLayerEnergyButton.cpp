@@ -5,7 +5,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/MenuScreenSupport.h"
 #include "screens/menus/PaloLayerGlobalReward.h"
-#include "server/GlobalRewardsManager.h"
+#include "services/store/GlobalRewardsManager.h"
 
 #include <cstdint>
 
@@ -41,7 +41,7 @@ void PaloLayerEnergyButton::AttachToScene() {
         return;
     }
     // Sent to the button itself too, so that its look is set at once by the same rule.
-    const int32_t badge = GlobalRewardsManager::GetInstance()->GetBadgeState();
+    const int32_t badge = GlobalRewardsManager::GetInstance()->GetWaitingKind();
     Menu::Send(kMsgRewardBadge, reinterpret_cast<void*>(static_cast<intptr_t>(badge)));
 }
 
@@ -84,7 +84,7 @@ void PaloLayerEnergyButton::OnEnergyClicked() {
         FervoPopUpManager::ShowNoInternetPopup();
         SetState(kStateNoWifi);
         break;
-    case kStateGlobalReward: GlobalRewardsManager::GetInstance()->ShowRewardsPopup(); break;
+    case kStateGlobalReward: GlobalRewardsManager::GetInstance()->ClaimActiveReward(); break;
     default: break;
     }
 }

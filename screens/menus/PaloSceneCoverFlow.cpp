@@ -10,6 +10,7 @@
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/PaloSceneGenericRewardsPopup.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloScreenWidget.h"
@@ -21,6 +22,7 @@
 #include "screens/menus/PaloLayerEnergyHUD.h"
 #include "screens/menus/PaloLayerFoldoutHUDView.h"
 #include "screens/menus/PaloLayerPlayIcon.h"
+#include "services/store/GlobalRewardsManager.h"
 
 #include <cstdint>
 #include <new>
@@ -249,6 +251,11 @@ bool PaloSceneCoverFlow::HandleMessage(unsigned int id, void* data) {
     default: break;
     }
     return true;
+}
+
+void PaloSceneCoverFlow::OnPopupClosed(const kelvstl::string& popupName) {
+    if (popupName != PaloSceneGenericRewardsPopup::kViewName || !GlobalRewardsManager::HasInstance()) return;
+    if (GlobalRewardsManager::GetInstance()->IsClaimed()) GlobalRewardsManager::GetInstance()->RefreshState();
 }
 
 } // namespace Zazi::RivoriApp

@@ -86,6 +86,8 @@ public:
     void BeginHide() override;
     void OnViewHidden() override;
     void OnViewUnload() override;
+    // The rewards popup of a claimed global reward closed: the next reward may wait.
+    void OnPopupClosed(const kelvstl::string& popupName) override;
     void Update(int64_t nowMs, int32_t tickMs) override;
     void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type);
 

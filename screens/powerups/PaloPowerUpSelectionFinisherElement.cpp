@@ -191,8 +191,7 @@ void PaloPowerUpSelectionFinisherElement::UpdateUsesText() {
         if (mCoinCost == 0) {
             Parts::SetPartText(mUsesText, "STRID_CORE_GENERIC_FREE", false);
         } else if (discount > 0) {
-            const float factor = FinisherManager::GetInstance()->GetPriceFactor(mHelper);
-            const auto discounted = static_cast<int32_t>(static_cast<float>(mCoinCost) * factor);
+            const int32_t discounted = FinisherManager::GetInstance()->GetFinisherPrice(mHelper);
             Parts::SetPartText(mCoinCostText, PaloSceneHelpers::FormatNumberWithSeparator(discounted, 1), true);
             Parts::SetPartText(mOfferText, Parts::FormatCount("STRID_CORE_FINISHER_SAVINGS_PER", "Save %d%%", discount), true);
         }

@@ -1,5 +1,6 @@
 #include "screens/store/StoreScreenReaders.h"
 
+#include "screens/store/PaloHelperUnlockPopup.h"
 #include "screens/store/PaloLayerStoreBundlePack.h"
 #include "screens/store/PaloLayerStoreBundlesView.h"
 #include "screens/store/PaloLayerStoreCoinsView.h"
@@ -17,7 +18,8 @@ bool StoreScreenReadersRegistered() {
            PaloLayerStoreCoinPackElement::IsReaderRegistered() && PaloLayerStoreSpinsView::IsReaderRegistered() &&
            PaloLayerStoreSpinPackItem::IsReaderRegistered() && PaloLayerStoreBundlePack::IsReaderRegistered() &&
            PaloLayerStoreBundlesView::IsReaderRegistered() && PaloSceneStoreBundlePopUp::IsReaderRegistered() &&
-           PaloSceneNeedMoreCoinsAndEnergyPopUp::IsReaderRegistered() && PaloLayerSaleBannerWidget::IsReaderRegistered();
+           PaloSceneNeedMoreCoinsAndEnergyPopUp::IsReaderRegistered() && PaloLayerSaleBannerWidget::IsReaderRegistered() &&
+           PaloHelperUnlockPopup::IsReaderRegistered();
 }
 
 } // namespace Zazi::RivoriApp

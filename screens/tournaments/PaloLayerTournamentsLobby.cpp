@@ -231,7 +231,9 @@ bool PaloLayerTournamentsLobby::HandleMessage(unsigned int id, void*) {
     case kMsgTournamentsRebuilt: {
         HideLoader();
         GoalStatus* status = StatsManager::GetInstance()->FindGoalStatusByStat(kStatTopTenRank);
-        if (status && status->mState == kGoalClaimable) PaloSceneManager::GetInstance()->ShowViewByName(kPowerUpUnlockPopup, status);
+        // The popup's argument is the goal itself, not its statistics entry.
+        if (status && status->mGoal && status->mState == kGoalClaimable)
+            PaloSceneManager::GetInstance()->ShowViewByName(kPowerUpUnlockPopup, const_cast<Goal*>(status->mGoal));
         break;
     }
     case kMsgTournamentsFailed:

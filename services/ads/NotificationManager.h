@@ -4,6 +4,7 @@
 // schedule and cancel the bonus board's notes.
 #include "runtime/DateTime.h"
 #include "runtime/Singleton.h"
+#include "runtime/kelvstl/containers.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 namespace Zazi::RivoriApp {
 
 // Stand-in until the ads, marketing and notifications subsystem lands: it keeps the one pending
-// note of each group (0: the free-spin note, 1: the premium-board note) and delivers none.
+// note of each group (0: the free-spin note, 1: the premium-board note) and the global rewards'
+// notes, and delivers none.
 class NotificationManager : public Zazi::GameFoundation::Singleton<NotificationManager> {
 public:
     struct Note {
@@ -41,6 +43,13 @@ public:
     // Cancels the group-0 notes.
     void CancelNotes() { mPending[0] = Pending{}; }
 
+    // The global rewards' notes of their starts and ends: kept, delivered none. Updating the
+    // count cancels every one scheduled so far.
+    void ScheduleGlobalRewardStartNote(const Note& note, const Zazi::StdC::DateTime& date) { mGlobalRewardNotes.push_back({true, note, date, 0}); }
+    void ScheduleGlobalRewardExpiryNote(const Note& note, const Zazi::StdC::DateTime& date) { mGlobalRewardNotes.push_back({true, note, date, 0}); }
+    void UpdateGlobalRewardsCount() { mGlobalRewardNotes.clear(); }
+    const kelvstl::vector<Pending>& GetGlobalRewardNotes() const { return mGlobalRewardNotes; }
+
     // The pending note of a group; an unknown group has none.
     const Pending& GetPending(int32_t group) const {
         static const Pending kNone;
@@ -49,6 +58,7 @@ public:
 
 private:
     Pending mPending[kGroupCount];
+    kelvstl::vector<Pending> mGlobalRewardNotes;
 };
 
 } // namespace Zazi::RivoriApp

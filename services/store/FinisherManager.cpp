@@ -8,6 +8,7 @@
 #include "profile/player/StatsManager.h"
 #include "game/stats/ProfileGameSession.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -29,7 +30,6 @@ bool FinisherManager::AwardFinisher(VududaDezor::FervoHelper* finisher, int32_t 
 }
 
 bool FinisherManager::IsFinisherSelectionUnlocked() const {
-    constexpr int32_t kFirstModeWithoutFinishers = 6;
     UserProfile* user = UserProfile::GetInstance();
     const RivoriCore::GameSession* session = ProfileGameSession::Attach();
     const int32_t mode = session ? session->GetGameMode() : -1;
@@ -54,6 +54,22 @@ float FinisherManager::GetPriceFactor(const VududaDezor::FervoHelper* finisher) 
     return 1.0f - static_cast<float>(GetDiscountPercent(finisher)) / 100.0f;
 }
 
+int32_t FinisherManager::GetFinisherPrice(const VududaDezor::FervoHelper* finisher) const {
+    UserProfile* user = UserProfile::GetInstance();
+    NetworkUserProfile* player = user ? user->GetNetworkUserProfile() : nullptr;
+    if (!finisher || !player) return 0;
+    const int32_t price = player->GetHelperPrice(PlayerRecordLinks::FindHelper(finisher->GetUId()));
+    if (GetDiscountState(finisher) == 0) return price;
+    return static_cast<int32_t>(static_cast<float>(price) * GetPriceFactor(finisher));
+}
+
+int32_t FinisherManager::GetDiscountState(const VududaDezor::FervoHelper* finisher) const {
+    const VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
+    // Every mode below 6 has finishers, none included.
+    if (!finisher || finisher != mDiscountedFinisher || !session || session->GetGameMode() >= kFirstModeWithoutFinishers) return 0;
+    return session->GetOlderFinisher() == finisher ? 2 : 1;
+}
+
 void FinisherManager::RebuildFinisherList() {
     mFinishers.clear();
     const VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
@@ -67,7 +83,8 @@ void FinisherManager::RebuildFinisherList() {
         if (previous && previous->IsFinisher() && !(held && held->GetQuantity() > 0) && !player->IsHelperLocked(previous->GetUId()) &&
             (!retroOnly || previous->IsRetroEnabled())) {
             const VududaDezor::FervoHelper::PercentList percents = previous->GetDiscountPercents();
-            const size_t step = session->GetOlderFinisher() == previous ? 2 : 1;
+            SetDiscountedFinisher(previous, 0);
+            const auto step = static_cast<size_t>(GetDiscountState(previous));
             int32_t percent = 0;
             if (!percents.empty()) percent = percents[step < percents.size() ? step : percents.size() - 1];
             // The percents are downloadable data: a discount is 0 to 100.

@@ -19,6 +19,8 @@ class FinisherManager : public GameFoundation::Singleton<FinisherManager> {
 public:
     // Game message: a finisher was awarded; the payload points at its definition.
     static constexpr uint32_t kMsgFinisherAwarded = 479;
+    // Game modes from this one up have no finishers.
+    static constexpr int32_t kFirstModeWithoutFinishers = 6;
 
     ~FinisherManager() = default;
     FinisherManager(const FinisherManager&) = delete;
@@ -37,6 +39,12 @@ public:
     void SetDiscountedFinisher(const VududaDezor::FervoHelper* finisher, int32_t percent);
     // 1 - percent / 100 for the discounted finisher, 1 for every other.
     float GetPriceFactor(const VududaDezor::FervoHelper* finisher) const;
+    // The player's price of the helper (0 for none), times the factor for the finisher offered in
+    // a mode below 6, truncated toward zero.
+    int32_t GetFinisherPrice(const VududaDezor::FervoHelper* finisher) const;
+    // 0 unless the helper is the finisher offered in a mode below 6; 2 when it was also the finisher
+    // of the game before the last, else 1. It picks the entry of the "discountPercent" list.
+    int32_t GetDiscountState(const VududaDezor::FervoHelper* finisher) const;
 
     using FinisherList = std::vector<VududaDezor::FervoHelper*, kelvstl::allocator<VududaDezor::FervoHelper*>>;
     // The finishers the selection lists, in order. In a game mode (not none), the previous

@@ -9,6 +9,7 @@
 // A purchase the game cannot grant (no product of its index, no shop item, no prizes) is neither
 // reported granted nor finished: the store keeps it and hands it back when pending transactions
 // are resumed, once the catalogue can grant it.
+#include "profile/player/PaloGenericRewardInfo.h"
 #include "runtime/IHandler.h"
 #include "runtime/kelvstl/string.h"
 
@@ -19,9 +20,10 @@ namespace Zazi::RivoriApp {
 struct CurrencyItem;
 class ZCoinProduct;
 
-// What the listener needs of the layers above it: the generic popup, the string tables, the
-// telemetry and analytics, the application's save and the display's width. The application
-// installs it; without one nothing is shown, logged or saved.
+// What the store's economy needs of the layers above it: the generic and rewards popups, the
+// string tables, the telemetry and analytics, the notes, the screens' state, the application's
+// save and the display's width. The application installs it; without one nothing is shown,
+// logged or saved.
 class IStoreOutcomeServices {
 public:
     virtual ~IStoreOutcomeServices() = default;
@@ -37,6 +39,19 @@ public:
     virtual void SaveGameData() = 0;
     // The display's shorter side in pixels.
     virtual float GetPortraitWidth() = 0;
+    // Opens "Popup_GenericRewards" with the list; the popup frees the entries and empties it.
+    virtual void ShowRewards(PaloGenericRewardList* rewards) = 0;
+    // The scene manager's state: the splash screen, or the main menu with no change under way.
+    virtual bool IsSplashShowing() = 0;
+    virtual bool IsMainMenuShowing() = 0;
+    // The cost of the daily challenge about to be played: the first challenge not finished, its
+    // try cost when it was never tried, else its retry cost; 0 without one.
+    virtual int32_t GetDailyChallengeCost() = 0;
+    virtual void LogEvent3738(const kelvstl::string& reason, int64_t endTime, int32_t activeCount) = 0;
+    // The global rewards' local notes: all cancelled, or the start or expiry note of a reward of
+    // the type scheduled so many seconds from now.
+    virtual void CancelGlobalRewardNotes() = 0;
+    virtual void ScheduleGlobalRewardNote(bool expiry, const kelvstl::string& rewardType, int64_t secondsFromNow) = 0;
 };
 
 class RivoriServiceMessageListener : public Messaging::IHandler {

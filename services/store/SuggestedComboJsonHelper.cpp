@@ -81,7 +81,9 @@ void SuggestedComboJsonHelper::BuildCombo() {
             if (static_cast<int32_t>(kept.size()) >= bankSize) break;
             if (!entry || entry->mKind != Json::JsonDomNode::kKindObject) continue;
             const IdList ids = ComboIds(store, u"PowerUpUiDs", entry);
-            if (std::all_of(ids.begin(), ids.end(), [&](int32_t id) { return ComboHelperUsable(player, id); })) kept.push_back(entry);
+            // An entry without power-ups suggests nothing: it is never a candidate.
+            if (!ids.empty() && std::all_of(ids.begin(), ids.end(), [&](int32_t id) { return ComboHelperUsable(player, id); }))
+                kept.push_back(entry);
         }
     }
     if (kept.empty()) return;

@@ -118,7 +118,7 @@ TEST_F(CommandQueue, ASavedElementOfAnUnknownCommandIsSkippedAndTheRestLoads) {
     StartLayer();
     EXPECT_EQ(ObjectOf(10018), R"({"AmtSpent":{"type":"delta","value":4}})") << "a field of no known kind is not sent";
     EXPECT_EQ(ObjectOf(PlayerCommand::kStoreGameData), R"({"type":"solo"})");
-    EXPECT_EQ(Commands()->CreateAndAddCommand(10046), nullptr) << "no factory makes it";
+    EXPECT_EQ(Commands()->CreateAndAddCommand(10047), nullptr) << "no factory makes it";
 }
 
 TEST_F(CommandQueue, ANonPersistentCommandIsNeitherSavedNorMarksTheQueue) {
@@ -152,8 +152,8 @@ TEST_F(CommandQueue, TheNameTableNamesEveryGameServerCommandLetterForLetter) {
     EXPECT_EQ(Commands()->GetCommandId("getLastSinglePlayertLeaderboard"), 10003);
     EXPECT_EQ(Commands()->GetCommandId("getLastSinglePlayerLeaderboard"), -1);
     EXPECT_EQ(Commands()->GetCommandName(10015), "useSpin");
-    EXPECT_EQ(Commands()->GetCommandName(10046), "");
-    EXPECT_EQ(Commands()->CreateCommand(10046), nullptr);
+    EXPECT_EQ(Commands()->GetCommandName(10047), "");
+    EXPECT_EQ(Commands()->CreateCommand(10047), nullptr);
     for (int32_t id = AppEngineCommandFactory::kFirstTypeId; id <= AppEngineCommandFactory::kLastTypeId; ++id) {
         EXPECT_EQ(Commands()->GetCommandId(Commands()->GetCommandName(id).c_str()), id);
     }

@@ -30,9 +30,8 @@ using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
 using Zazi::RivoriApp::PaloSceneMiniMenu;
 
-// The side panel's violet, the boards' violet and the console's gold rim.
+// The side panel's violet.
 constexpr ShellTest::Colour kSidePanel{58, 34, 110, 30, 30};
-constexpr ShellTest::Colour kBoard{58, 34, 110, 30, 30};
 
 class MiniMenuInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
@@ -74,13 +73,13 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     Pump(10);
     EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Title"), "About");
     EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Version").rfind("Version 3.6.1.224560.", 0), 0u);
-    Shot("help-about-1-about.png", kBoard, 20000, 40, 120, 600, 820);
+    Shot("help-about-1-about.png", ShellTest::kBoardViolet, 20000, 40, 120, 600, 820);
     ClickNode(ViewChild(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Button_Credits"));
     Pump(10);
     EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Title"), "Credits");
     EXPECT_EQ(ViewChild(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "ListView_Credits")->getChildren().size(), 6u)
         << "three sections of the shipped credits, title and text each";
-    Shot("help-about-2-credits.png", kBoard, 20000, 40, 120, 600, 820);
+    Shot("help-about-2-credits.png", ShellTest::kBoardViolet, 20000, 40, 120, 600, 820);
     Key(SDLK_ESCAPE);
     Pump(5);
     EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Title"), "About") << "Escape goes back to the about page";
@@ -93,13 +92,13 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     ASSERT_TRUE(SettleIn(Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName));
     Pump(10);
     EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName, "Text_Title"), "Language");
-    Shot("language-1-english.png", kBoard, 20000, 40, 120, 600, 820);
+    Shot("language-1-english.png", ShellTest::kBoardViolet, 20000, 40, 120, 600, 820);
     ClickNode(ViewChild(Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName, "Button_French"));
     Pump(5);
     EXPECT_EQ(Zazi::StringPackager::StringManager::GetInstance()->GetLanguage(), 3u);
     EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName, "Text_Title"), "Langue") << "the shown screen";
     EXPECT_EQ(TextOf(PaloSceneCoverFlow::kViewName, "Text_GoldRush"), "Ruée vers l'or") << "a screen loaded behind it";
-    Shot("language-2-french.png", kBoard, 20000, 40, 120, 600, 820);
+    Shot("language-2-french.png", ShellTest::kBoardViolet, 20000, 40, 120, 600, 820);
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "Escape leaves the language selection";
     Pump(5);
@@ -147,7 +146,7 @@ TEST_F(MiniMenuInWindowTest, TheOptionsScreenShowsTheStoredSettingsAndLeavesWith
     Pump(3);
     EXPECT_FALSE(swipe->isSelected());
     EXPECT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled());
-    Shot("options.png", kBoard, 20000, 40, 200, 600, 780);
+    Shot("options.png", ShellTest::kBoardViolet, 20000, 40, 200, 600, 780);
     Key(SDLK_ESCAPE);
     EXPECT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
 }

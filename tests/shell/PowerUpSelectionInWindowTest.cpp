@@ -281,12 +281,7 @@ TEST_F(PowerUpSelectionInWindowTest, TheListScrollsShowsAnInfoPopupAndEquipsAFin
     Shoot("powerup-list-4-finisher.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
 
     // The header's back button leaves for the main menu.
-    Zazi::RivoriApp::PaloView* background = PaloSceneManager::GetInstance()->FindView("BG");
-    auto* bg = background ? dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(background->GetNode()) : nullptr;
-    ASSERT_NE(bg, nullptr);
-    ASSERT_NE(bg->GetHeader(), nullptr);
-    ASSERT_NE(bg->GetHeader()->GetBackButton(), nullptr);
-    ClickNode(bg->GetHeader()->GetBackButton()->GetHeaderButton());
+    ClickTheHeadersBackButton();
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs)) << "back leaves the selection";
     Pump(10);
     Shoot("powerup-list-5-back-on-the-menu.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);

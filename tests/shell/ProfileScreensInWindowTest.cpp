@@ -39,7 +39,6 @@ using Zazi::RivoriApp::PaloSceneManager;
 using Zazi::RivoriApp::PaloSceneMiniMenu;
 
 // The screens' board violet.
-constexpr ShellTest::Colour kBoard{58, 34, 110, 30, 30};
 
 class ProfileScreensInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
@@ -88,7 +87,7 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     auto* profile = dynamic_cast<PaloSceneEditProfile*>(ViewNode(PaloSceneEditProfile::kViewName));
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(TextOf(PaloSceneEditProfile::kViewName, "Text_ProfileName"), "Tap to enter your name");
-    EXPECT_GT(Shoot("profile-1-new.png", 40, 120, 600, 900, kBoard), 20000);
+    EXPECT_GT(Shoot("profile-1-new.png", 40, 120, 600, 900, ShellTest::kBoardViolet), 20000);
     // A click on the name field starts the window's text input; a wrong letter goes with Backspace.
     ClickNode(profile->GetNamePanel());
     Pump(3);
@@ -110,14 +109,14 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     ClickNode(items[4]);
     EXPECT_EQ(profile->GetPictureId(), 5);
     EXPECT_EQ(items[4]->GetState(), Zazi::RivoriApp::PaloLayerProfilePicItem::kSelected);
-    EXPECT_GT(Shoot("profile-2-named.png", 40, 120, 600, 900, kBoard), 20000);
+    EXPECT_GT(Shoot("profile-2-named.png", 40, 120, 600, 900, ShellTest::kBoardViolet), 20000);
     ClickNode(profile->GetOkButton());
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "OK returns to the main menu";
     EXPECT_EQ(std::string(player->GetPlayerDataString(u"AvatarName").c_str()), "Zoe Rivers");
     EXPECT_EQ(player->GetPlayerDataAvatarIconId(), 5);
     OpenMiniMenu();
     EXPECT_EQ(TextOf(PaloSceneMiniMenu::kViewName, "Text_Name"), "Zoe Rivers") << "the mini menu shows the new name";
-    EXPECT_GT(Shoot("profile-3-mini-menu.png", 0, 0, 440, 1100, kBoard), 20000);
+    EXPECT_GT(Shoot("profile-3-mini-menu.png", 0, 0, 440, 1100, ShellTest::kBoardViolet), 20000);
     Click(580, 500);
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs));
 
@@ -129,7 +128,7 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     ASSERT_EQ(firstTier->mState, Zazi::RivoriApp::GoalStatus::kStateClaimable);
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(Zazi::RivoriApp::PaloPopupAchievementToast::kViewName); }, kSettleGameMs));
     Pump(15);
-    Shoot("achievement-1-toast.png", 0, 0, 0, 0, kBoard);
+    Shoot("achievement-1-toast.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(Zazi::RivoriApp::PaloPopupAchievementToast::kViewName); }, kSettleGameMs))
         << "the toast closes by itself";
 
@@ -148,7 +147,7 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     ASSERT_NE(first, nullptr) << achievements->GetList()->getItemNodes().size() << " rows for "
                               << stats->GetAchievementGroups().size() << " achievements";
     ASSERT_TRUE(first->GetClaimButton() && first->GetClaimButton()->isVisible()) << "the complete tier offers its claim";
-    EXPECT_GT(Shoot("achievements-1-claimable.png", 40, 120, 600, 900, kBoard), 20000);
+    EXPECT_GT(Shoot("achievements-1-claimable.png", 40, 120, 600, 900, ShellTest::kBoardViolet), 20000);
     const int64_t coins = player->CoinCount();
     ClickNode(first->GetClaimButton());
     Pump(20);
@@ -156,7 +155,7 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     EXPECT_EQ(firstTier->mState, Zazi::RivoriApp::GoalStatus::kStateClaimed);
     EXPECT_EQ(first->GetShownAnimation(), Zazi::RivoriApp::PaloLayerAchievementItem::kAnimOneStar);
     EXPECT_FALSE(first->GetClaimButton()->isVisible());
-    EXPECT_GT(Shoot("achievements-2-claimed.png", 40, 120, 600, 900, kBoard), 20000);
+    EXPECT_GT(Shoot("achievements-2-claimed.png", 40, 120, 600, 900, ShellTest::kBoardViolet), 20000);
     LeaveWithEscape();
 
     // The inbox while offline: the no-internet popup, closed again.
@@ -166,7 +165,7 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(Zazi::RivoriApp::PaloSceneGenericPopup::kViewName); }, kSettleGameMs))
         << "offline, the inbox is the no-internet popup";
     Pump(15);
-    Shoot("inbox-1-offline.png", 0, 0, 0, 0, kBoard);
+    Shoot("inbox-1-offline.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(Zazi::RivoriApp::PaloSceneGenericPopup::kViewName); }, kSettleGameMs));
     Pump(5);
@@ -182,7 +181,7 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     auto* inbox = dynamic_cast<PaloSceneInboxMessages*>(ViewNode(PaloSceneInboxMessages::kViewName));
     ASSERT_TRUE(inbox && inbox->GetEmptyText());
     EXPECT_TRUE(inbox->GetEmptyText()->isVisible());
-    EXPECT_GT(Shoot("inbox-2-empty.png", 40, 120, 600, 900, kBoard), 20000);
+    EXPECT_GT(Shoot("inbox-2-empty.png", 40, 120, 600, 900, ShellTest::kBoardViolet), 20000);
     LeaveWithEscape();
     Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = false;
 

@@ -12,6 +12,9 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/IPaloHeaderWidgets.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
@@ -45,6 +48,8 @@ struct Colour {
 
 // The gold rim of the menus' console and plates, its blue left to stray further over the board.
 inline constexpr Colour kMenuConsoleRim{240, 178, 58, 30};
+// The violet of the screens' boards and side panels.
+inline constexpr Colour kBoardViolet{58, 34, 110, 30, 30};
 
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
@@ -204,6 +209,15 @@ protected:
             prompt && PaloSceneManager::GetInstance()->HasOpenPopups() && prompt->GetNode()) {
             ClickNode(prompt->GetNode()->getChildByName("Button_Play"));
         }
+    }
+    // The shared background header's back button, clicked where it is drawn.
+    void ClickTheHeadersBackButton() {
+        Zazi::RivoriApp::PaloView* background = Zazi::RivoriApp::PaloSceneManager::GetInstance()->FindView("BG");
+        auto* bg = background ? dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(background->GetNode()) : nullptr;
+        ASSERT_NE(bg, nullptr);
+        ASSERT_NE(bg->GetHeader(), nullptr);
+        ASSERT_NE(bg->GetHeader()->GetBackButton(), nullptr);
+        ClickNode(bg->GetHeader()->GetBackButton()->GetHeaderButton());
     }
     // A key pressed and let go.
     void Key(SDL_Keycode key) {

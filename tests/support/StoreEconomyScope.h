@@ -59,6 +59,26 @@ public:
     void QueuePowerupRealMoneyPurchase(int32_t index) override { mPowerupPurchases.push_back(index); }
     void SaveGameData() override { ++mSaves; }
     float GetPortraitWidth() override { return 320.0f; }
+    // The rewards popup: the entries are taken as shown and freed, as the popup frees them.
+    void ShowRewards(Zazi::RivoriApp::PaloGenericRewardList* rewards) override {
+        std::vector<Zazi::RivoriApp::PaloGenericRewardInfo> shown;
+        for (Zazi::RivoriApp::PaloGenericRewardInfo* entry : *rewards) {
+            shown.push_back(*entry);
+            delete entry;
+        }
+        rewards->clear();
+        mRewardPopups.push_back(std::move(shown));
+    }
+    bool IsSplashShowing() override { return mSplashShowing; }
+    bool IsMainMenuShowing() override { return mMainMenuShowing; }
+    int32_t GetDailyChallengeCost() override { return mDailyChallengeCost; }
+    void LogEvent3738(const kelvstl::string& reason, int64_t endTime, int32_t activeCount) override {
+        mEvents3738.push_back({reason.c_str(), endTime, activeCount});
+    }
+    void CancelGlobalRewardNotes() override { mNotes.clear(); }
+    void ScheduleGlobalRewardNote(bool expiry, const kelvstl::string& rewardType, int64_t secondsFromNow) override {
+        mNotes.push_back({expiry, rewardType.c_str(), secondsFromNow});
+    }
 
     std::vector<Popup> mPopups;
     std::vector<std::pair<int32_t, std::string>> mIapResults;
@@ -67,6 +87,23 @@ public:
     std::vector<int32_t> mCoinPurchases;
     std::vector<int32_t> mPowerupPurchases;
     int mSaves = 0;
+
+    struct Event3738 {
+        std::string mReason;
+        int64_t mEndTime;
+        int32_t mActiveCount;
+    };
+    struct Note {
+        bool mExpiry;
+        std::string mType;
+        int64_t mSecondsFromNow;
+    };
+    std::vector<std::vector<Zazi::RivoriApp::PaloGenericRewardInfo>> mRewardPopups;
+    std::vector<Event3738> mEvents3738;
+    std::vector<Note> mNotes;
+    bool mSplashShowing = false;
+    bool mMainMenuShowing = true;
+    int32_t mDailyChallengeCost = 0;
 };
 
 class StoreEconomyScope {

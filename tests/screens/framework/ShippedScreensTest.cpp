@@ -9,6 +9,7 @@
 #include "palo/timeline/TimelineCache.h"
 #include "palo/widgets/Button.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/store/PaloHelperUnlockPopup.h"
 #include "screens/framework/PaloLayerGenericSizeTweener.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/framework/PaloLayerProgressTimer.h"
@@ -76,6 +77,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
     ASSERT_TRUE(PaloSceneCoverFlow::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloScenePowerUpSelection::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::SettingsScreenReadersRegistered());
+    ASSERT_TRUE(Zazi::RivoriApp::PaloHelperUnlockPopup::IsReaderRegistered());
     palostudio::timeline::TimelineCache::installInSceneLoader();
     // The widgets' readers, which the product registers at start-up.
     palostudio::registerSceneReaders();
@@ -159,6 +161,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         {"Popup_NoPowerUps", {"Button_Play", "Button_AddPowerUps"}},
         {"Popup_POTW", {"Text_PowerUp_Name", "Text_PU_Desc", "Text_Try", "Button_Try", "Button_Preview", "Image_PU_Icon", "Button_Close"}},
         {"Popup_PUOTWUnlock", {"Button_Close", "Button_BuyItNow", "Button_FB_AskFriends"}},
+        {"Popup_PowerupUnlock", {"Text_powerUp_Name", "Image_Icon", "Text_Requirement", "Button_Claim"}},
         {"BonusFervoBoard",
          {"ProjectNode_Progress_Left", "ProjectNode_Progress_Right", "Button_Info", "ProjectNode_Spins_Button", "Text_Timer", "Timer_Node",
           "ProjectNode_BonusFervoBoard", "Text_BonusFervo", "Text_PremiumFervo", "Panel_Preview", "Panel_PremiumFx", "Image_Header",
@@ -217,7 +220,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "BonusFervoBoard", "PaloSceneBattlesLeaderboard", "BattlesTierInfo", "Popup_NeedMoreCoins", "Popup_StoreBundleInfo", "Popup_TournamentsWebView",
                              "Popup_CoverFlowMiniMenu", "PaloSceneLanguageSelection", "CoverFlowHelpAbout", "PaloSceneOptions",
                              "CoverFlowEditProfile", "PaloSceneAchievements", "PaloSceneMessages", "PopUp_PowerUpInfo",
-                             "Popup_POTW", "Popup_PUOTWUnlock"}) {
+                             "Popup_POTW", "Popup_PUOTWUnlock", "Popup_PowerupUnlock"}) {
         Zazi::RivoriApp::PaloView* view = scenes->FindView(name);
         ASSERT_NE(view, nullptr) << name;
         if (withoutScene.count(name)) {

@@ -1,0 +1,39 @@
+// A global rewards answer of the game server: the list is merged twice (a reward already held
+// is kept, the second answer drops what it no longer lists) and the waiting reward is claimed,
+// which grants what its items name to the player record.
+#include "data/json/JsonDomDocument.h"
+#include "data/json/JsonUtil.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/GameFuzzSupport.h"
+#include "game/powerups/FervoHelperManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "server/EconomyAnswers.h"
+#include "services/store/GlobalRewardsManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    using namespace Zazi::RivoriApp;
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    FuzzSupport::UseShippedHelpers();
+    UserProfile::GetInstance()->GetNetworkUserProfile()->EnsurePlayerData();
+
+    GlobalRewardsManager* rewards = GlobalRewardsManager::GetInstance();
+    rewards->Init();
+    for (int pass = 0; pass < 2; ++pass) {
+        JsonUtil::JsonDocument document;
+        JsonUtil::LoadDocumentFromBuffer(&document, data, size, true);
+        NARC::EconomyAnswers::DeliverRewards(JsonUtil::GetRootObject(&document));
+        rewards->ClaimActiveReward();
+        rewards->RefreshState();
+    }
+    GlobalRewardsManager::DestroyInstance();
+    UserProfile::DestroyInstance();
+    FuzzSupport::DropShippedHelpers();
+    return 0;
+}
