@@ -7,6 +7,8 @@
 #include "shell/GameAppFSM.h"
 #include "shell/GameSceneOverlay.h"
 #include "services/ads/AdsManager.h"
+#include "services/ads/NotificationManager.h"
+#include "shell/UpsightScreens.h"
 #include "shell/StartupManagers.h"
 #include "app/AppUtilities.h"
 #include "app/Atlas.h"
@@ -291,6 +293,8 @@ public:
 
 StoreOutcomeServicesOfApplication gStoreOutcomeServices;
 
+UpsightScreens gUpsightScreens;
+
 using StartupManagers::Id;
 
 constexpr const char kStaticContentHost[] = "https://static.vududa.invalid/";
@@ -496,6 +500,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     mServiceListener.Register();
     StartupManagers::Record("register", "RivoriServiceMessageListener");
     StartupManagers::Create(Id::ClientCapabilitiesMgr);
+    UpsightManager::SetScreens(&gUpsightScreens);
     StartupManagers::Init(Id::UpsightManager);
     if (Messaging::Server* server = GameServer()) server->MessageSend(kMsgStartupDone, nullptr);
     StartupManagers::Create(Id::UserProfile);
@@ -504,6 +509,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StdC::MarkLaunchStep("audio ready");
     StartupManagers::Init(Id::VideoPlayer);
     StartupManagers::Init(Id::NavigationManager);
+    // The game's notes go to the platform's module, which shows them on the desktop when due.
+    NotificationManager::SetNotificationModule(mNotification);
     if (mNotification) StartupManagers::Init(Id::RivoriPushNotificationListener);
     StartupManagers::Init(Id::NotificationManager);
     StartupManagers::Create(Id::BubbleNotificationManager);
@@ -769,6 +776,9 @@ void GameApplication::Shutdown() {
     mServiceListener.Unregister();
     StartupManagers::Record("unregister", "RivoriServiceMessageListener");
     if (mNotification) StartupManagers::Shutdown(Id::RivoriPushNotificationListener);
+    // The module goes back to the platform below.
+    NotificationManager::SetNotificationModule(nullptr);
+    UpsightManager::SetScreens(nullptr);
     for (Id id : {Id::TimeManager, Id::AchievementToastManager, Id::LocStringManager}) StartupManagers::Shutdown(id);
     RivoriBaseGameApplication::Shutdown();
     ProfileGameSession::Detach();
