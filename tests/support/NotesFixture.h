@@ -1,24 +1,13 @@
 #pragma once
-// The game's local notes on a fresh data root: the data store (device settings and the
-// coefficient containers a test writes), a player record, the game's message server and game
-// time, a clock the test moves (the device's local clock and the server's read the same), a
-// session bus of the test's own with the notification service's stand-in, and the platform's
-// notification module on it, installed for the notification manager.
+// The game's local notes on a fresh data root (PlayerDataScope: device settings and the
+// coefficient containers a test writes, a player record, the game's message server, a clock the
+// test moves, the device's local clock and the server's reading the same), a session bus of the
+// test's own with the notification service's stand-in, and the platform's notification module
+// on it, installed for the notification manager.
 #include "services/ads/NotificationManager.h"
 
-#include "profile/leveling/LevelingManager.h"
-#include "profile/player/NetworkUserProfile.h"
-#include "profile/player/StatsManager.h"
-#include "profile/player/TimeManager.h"
-#include "profile/player/UserProfile.h"
-#include "profile/store/JsonSettingsStore.h"
-#include "runtime/DefaultAllocator.h"
-#include "runtime/GameMessaging.h"
-#include "runtime/GameTimeSystem.h"
-#include "runtime/MessageServer.h"
 #include "support/NotificationModuleScope.h"
-#include "support/PlayerRecordDoubles.h"
-#include "support/ScratchHome.h"
+#include "support/PlayerDataScope.h"
 #include "support/TestSessionBus.h"
 
 #include <gtest/gtest.h>
@@ -39,16 +28,10 @@ public:
     static constexpr int32_t kDayOfYear = 69;
 
     void SetUp() override {
-        ASSERT_TRUE(mHome.Enter("vududa-notes"));
         ASSERT_TRUE(mBus.IsReady());
-        mCreatedTimeSystem = Zazi::GameFoundation::GameTimeSystem::CreateInstance();
-        mCreatedServer = Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
-        mClock.mUnixSeconds = kNow;
-        Zazi::RivoriApp::TimeManager::SetClock(&mClock);
-        for (const char16_t* name : {u"DeviceSettings", u"GameDesignerCoefficients", u"LevelingAwards"})
-            Store()->AddContainer(new JsonSettingsStore::Container(u"{}", name));
-        Zazi::RivoriApp::Profile::LevelingManager::GetInstance();
-        Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->EnsurePlayerData();
+        mData = std::make_unique<TestSupport::PlayerDataScope>("vududa-notes", kNow,
+                                                               std::initializer_list<const char16_t*>{u"DeviceSettings", u"GameDesignerCoefficients"});
+        ASSERT_TRUE(mData->IsReady());
         mNotes = std::make_unique<TestSupport::NotificationModuleScope>(mBus.Address());
         NotificationManager::GetInstance()->Init();
     }
@@ -56,34 +39,20 @@ public:
     void TearDown() override {
         NotificationManager::DestroyInstance();
         mNotes.reset();
-        Zazi::RivoriApp::StatsManager::DestroyInstance();
-        Zazi::RivoriApp::UserProfile::DestroyInstance();
-        Zazi::RivoriApp::Profile::LevelingManager::DestroyInstance();
-        Zazi::RivoriApp::TimeManager::DestroyInstance();
-        Zazi::RivoriApp::TimeManager::SetClock(nullptr);
-        JsonSettingsStore::DestroyInstance();
-        if (mCreatedServer) Zazi::GameFoundation::GameMessaging::DestroyServer();
-        if (mCreatedTimeSystem) Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
-        mHome.Leave();
+        mData.reset();
     }
 
     static JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
     static NotificationManager* Manager() { return NotificationManager::GetInstance(); }
-    static void SetContainer(const char16_t* name, const std::string& json) {
-        const std::u16string wide(json.begin(), json.end());
-        Store()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), name));
-    }
+    static void SetContainer(const char16_t* name, const std::string& json) { TestSupport::PlayerDataScope::SetContainer(name, json); }
     // The moment `seconds` after the test's now, on the clock the notes are kept on.
     static DateTime After(int64_t seconds) { return DateTime(DateTime::kUnixEpochSeconds + kNow + seconds, 0); }
     static std::string TextAfter(int64_t seconds) { return TestSupport::NotificationModuleScope::Text(After(seconds)); }
     TestSupport::NotificationModuleScope& Notes() { return *mNotes; }
 
-    TestSupport::ScratchHome mHome;
     TestSupport::TestSessionBus mBus;
-    TestSupport::MovableClock mClock;
+    std::unique_ptr<TestSupport::PlayerDataScope> mData;
     std::unique_ptr<TestSupport::NotificationModuleScope> mNotes;
-    bool mCreatedTimeSystem = false;
-    bool mCreatedServer = false;
 };
 
 } // namespace NotesTesting

@@ -17,12 +17,12 @@
 #include "runtime/GameTimeSystem.h"
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
-#include "support/PlayerRecordDoubles.h"
-#include "support/ScratchHome.h"
+#include "support/PlayerDataScope.h"
 #include "support/StatsDoubles.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,16 +86,12 @@ public:
 class MarketingFixture : public ::testing::Test {
 public:
     void SetUp() override {
-        ASSERT_TRUE(mHome.Enter("vududa-marketing"));
-        mCreatedTimeSystem = Zazi::GameFoundation::GameTimeSystem::CreateInstance();
-        mCreatedServer = Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
-        Zazi::RivoriApp::TimeManager::SetClock(&mClock);
-        for (const char16_t* name : {u"DeviceSettings", u"CoreMechanicsCoefficients", u"GameDesignerCoefficients", u"LevelingAwards",
-                                     u"ServerLocations"})
-            Store()->AddContainer(new JsonSettingsStore::Container(u"{}", name));
+        mData = std::make_unique<TestSupport::PlayerDataScope>(
+            "vududa-marketing", 1700000000,
+            std::initializer_list<const char16_t*>{u"DeviceSettings", u"CoreMechanicsCoefficients", u"GameDesignerCoefficients",
+                                                   u"ServerLocations"});
+        ASSERT_TRUE(mData->IsReady());
         SetContainer(u"Killswitches", R"({"EnableUpsight": true})");
-        Zazi::RivoriApp::Profile::LevelingManager::GetInstance();
-        Player()->EnsurePlayerData();
         // A player past the level and age gates, online, with coins and spins.
         Store()->SetInt(u"PlayerData.Age", 13);
         Store()->SetInt(u"PlayerData.Coins", 500);
@@ -114,26 +110,14 @@ public:
         UpsightManager::SetScreens(nullptr);
         Zazi::RivoriApp::UpsightImplHolder::Set(nullptr);
         Zazi::RivoriApp::StatsLinks::Get().mCommandManagerOnline = nullptr;
-        Zazi::RivoriApp::UserProfile::DestroyInstance();
-        Zazi::RivoriApp::Profile::LevelingManager::DestroyInstance();
-        Zazi::RivoriApp::TimeManager::DestroyInstance();
-        Zazi::RivoriApp::TimeManager::SetClock(nullptr);
-        JsonSettingsStore::DestroyInstance();
-        if (mCreatedServer) Zazi::GameFoundation::GameMessaging::DestroyServer();
-        if (mCreatedTimeSystem) Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
-        mHome.Leave();
+        mData.reset();
     }
 
     static JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
-    static Zazi::Messaging::Server* Server() { return Zazi::GameFoundation::GameMessaging::GetServer(); }
-    static Zazi::RivoriApp::NetworkUserProfile* Player() {
-        return Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
-    }
+    static Zazi::Messaging::Server* Server() { return TestSupport::PlayerDataScope::Server(); }
+    static Zazi::RivoriApp::NetworkUserProfile* Player() { return TestSupport::PlayerDataScope::Player(); }
     static UpsightManager* Manager() { return UpsightManager::GetInstance(); }
-    static void SetContainer(const char16_t* name, const std::string& json) {
-        const std::u16string wide(json.begin(), json.end());
-        Store()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), name));
-    }
+    static void SetContainer(const char16_t* name, const std::string& json) { TestSupport::PlayerDataScope::SetContainer(name, json); }
     // The scene manager's screen, entered (338 with its value).
     void Enter(const char* screen, intptr_t value = 0) {
         mScenes.mScene = screen;
@@ -143,16 +127,13 @@ public:
     // The bridge's answer: the content closed.
     void Close() { Manager()->OnContentClosed(); }
 
-    TestSupport::ScratchHome mHome;
-    TestSupport::MovableClock mClock;
+    std::unique_ptr<TestSupport::PlayerDataScope> mData;
     TestSupport::FakeSceneViews mScenes;
     RecordingUpsightImpl mService;
     RecordingScreens mScreens;
     HeardMessages mHeard;
     bool mOnline = true;
     int32_t mLevelIndex = 0;
-    bool mCreatedTimeSystem = false;
-    bool mCreatedServer = false;
 };
 
 TEST_F(MarketingFixture, TheMainLobbyAsksForTheLaunchPlacementOnceThenForTheLobbysOwn) {
@@ -254,10 +235,10 @@ TEST_F(MarketingFixture, GamesAreCountedInARollingDayFromTheFirstGame) {
         int64_t mSecondsLater;
         int32_t mCount;
     };
-    const int64_t start = mClock.mUnixSeconds;
+    const int64_t start = mData->mClock.mUnixSeconds;
     const Step steps[] = {{0, 0, 1}, {5, 10, 1}, {1, 86399, 2}, {0, 86400, 1}, {0, 86400 - 3600, 2}};
     for (const Step& step : steps) {
-        mClock.mUnixSeconds = start + step.mSecondsLater;
+        mData->mClock.mUnixSeconds = start + step.mSecondsLater;
         Manager()->CountGameForPlacement(step.mMode);
         int32_t count = 0;
         Store()->TryGetIntNarrow("DeviceSettings.NumberOfGamesPlayedCurrentDate", count);
