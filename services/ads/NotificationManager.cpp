@@ -97,6 +97,8 @@ NotificationManager::~NotificationManager() {
 }
 
 void NotificationManager::Init() {
+    // The record's link also carries the marketing placements' game count, module or not.
+    PlayerRecordLinks::Get().mNotices = &sNotesOfThePlayerRecord;
     Brasq::INotification* module = GetNotificationModule();
     if (!module) return;
     if (!mListening) {
@@ -106,7 +108,6 @@ void NotificationManager::Init() {
             mListening = true;
         }
     }
-    PlayerRecordLinks::Get().mNotices = &sNotesOfThePlayerRecord;
     module->SetBadgeNumber(0);
 }
 
