@@ -413,8 +413,9 @@ void UpsightManager::OpenPrizePage() {
     kelvstl::string page;
     if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetStringNarrow("GameDesignerCoefficients.PrizeLogicURL", page);
     NetworkUserProfile* player = CurrentNetworkProfile();
-    kelvstl::string id = player ? player->GetRivoriId() : kelvstl::string();
-    if (id.empty()) id = "0";
+    const kelvstl::string known = player ? player->GetRivoriId() : kelvstl::string();
+    // An unknown id is sent as "0".
+    const kelvstl::string id = known.empty() ? kelvstl::string(1, '0') : known;
     kelvstl::string encoded;
     Base64Encode(encoded, id);
     // The page is a setting and the id ours, but the result still opens only as an https
