@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "devtools/PaloDebugMenu.h"
+#include "devtools/PaloSceneBattleDebugMenu.h"
 #include "devtools/PaloSceneCheatMenu.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -17,13 +18,16 @@ constexpr const char16_t* kDeveloperViews = uR"({"Views": [
 {"viewName": "PaloSceneCheatMenu", "csbFilename": "Developer/Scene_CheatMenu.csb", "stateID": "MenuState",
  "isPopup": true, "loadOnDemand": true, "unloadOnClose": true, "zDepth": "Near"},
 {"viewName": "PaloDebugMenu", "csbFilename": "Developer/Layer_DebugMenu.csb", "stateID": "MenuState",
+ "isPopup": true, "loadOnDemand": true, "unloadOnClose": true, "zDepth": "Nearest"},
+{"viewName": "PaloSceneBattleDebugMenu", "csbFilename": "Developer/Scene_BattleDebugMenu.csb", "stateID": "MenuState",
  "isPopup": true, "loadOnDemand": true, "unloadOnClose": true, "zDepth": "Nearest"}
 ]})";
 
 } // namespace
 
 bool RegisterDeveloperScreens() {
-    if (!PaloSceneCheatMenu::IsRegistered() || !PaloDebugMenu::IsRegistered()) return false;
+    if (!PaloSceneCheatMenu::IsRegistered() || !PaloDebugMenu::IsRegistered() || !PaloSceneBattleDebugMenu::IsRegistered())
+        return false;
     if (!PaloSceneManager::HasInstance()) return false;
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     JsonSettingsStore store;
@@ -35,7 +39,8 @@ bool RegisterDeveloperScreens() {
         if (Json::JsonDomObject* entry = JsonUtil::GetArrayObject(views, i))
             scenes->AddViewEntry(reinterpret_cast<Json::JsonDomNode*>(entry));
     }
-    return scenes->HasView(PaloSceneCheatMenu::kViewName) && scenes->HasView(PaloDebugMenu::kViewName);
+    return scenes->HasView(PaloSceneCheatMenu::kViewName) && scenes->HasView(PaloDebugMenu::kViewName) &&
+           scenes->HasView(PaloSceneBattleDebugMenu::kViewName);
 }
 
 } // namespace Zazi::RivoriApp

@@ -17,6 +17,7 @@
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/battles/Battle.h"
 #include "screens/framework/PaloSceneManager.h"
 
 #include <algorithm>
@@ -92,6 +93,7 @@ void PaloSceneCheatMenu::LoadMembers() {
     }
     mPrizeId = FindMember<palo2d::ui::Text>("prizelogicText");
     mDebugHud = FindMember<palo2d::ui::CheckBox>("CheckBox_DebugHUD");
+    mBattleDebug = FindMember<palo2d::ui::Button>("Button_BattleDebug");
     SetId("");
     if (mDebugHud) {
         mDebugHud->setSelected(PaloSceneManager::GetInstance()->IsViewVisible(kDebugMenuView));
@@ -157,6 +159,7 @@ void PaloSceneCheatMenu::HandleButton(palo2d::Ref* sender) {
         SendCheatMenuMessage(kMsgSetSoundVolume, &volume);
         RefreshVolumeLabels();
     } else if (sender == mWatchLast) ReplayLastGame(1);
+    else if (sender == mBattleDebug) ShowBattleDebug();
     else {
         for (int32_t i = 0; i < 5; ++i) {
             if (sender != mMusic[i]) continue;
@@ -239,6 +242,14 @@ void PaloSceneCheatMenu::ReplayLastGame(int32_t replayMode) {
     const LastGameReplay result = session ? Zazi::RivoriApp::ReplayLastGame(*session, replayMode) : LastGameReplay::kNoRecord;
     if (result == LastGameReplay::kNoRecord && mWatchLast)
         mWatchLast->setTitleText(kNoLastGameTitle);
+}
+
+void PaloSceneCheatMenu::ShowBattleDebug() {
+    if (!ActiveBattle) {
+        if (mBattleDebug) mBattleDebug->setTitleText(kNoBattleTitle);
+        return;
+    }
+    PaloSceneManager::GetInstance()->OpenView(kBattleDebugView, ActiveBattle);
 }
 
 void PaloSceneCheatMenu::RefreshVolumeLabels() {

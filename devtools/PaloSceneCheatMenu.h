@@ -2,7 +2,8 @@
 // The developer screen on the menu side ("PaloSceneCheatMenu"): buttons that change the player's
 // coins, spins, energy, level and unlocks, switch the menu music and the volumes, type a player
 // id to watch that player's recorded game, replay the device's last game, and open or close the
-// debug menu ("PaloDebugMenu") by its check box. Every change goes through the same profile,
+// debug menu ("PaloDebugMenu") by its check box, and open the battle debug popup on the battle
+// being played or just played ("PaloSceneBattleDebugMenu"). Every change goes through the same profile,
 // audio and scene services the game uses; the menu keeps only its widgets.
 #include "screens/framework/PaloScreenWidget.h"
 
@@ -20,6 +21,9 @@ class PaloSceneCheatMenu : public PaloScreenWidget<PaloSceneCheatMenu> {
 public:
     static constexpr const char* kViewName = "PaloSceneCheatMenu";
     static constexpr const char* kDebugMenuView = "PaloDebugMenu";
+    static constexpr const char* kBattleDebugView = "PaloSceneBattleDebugMenu";
+    // The title the battle button takes when no battle is being played or was just played.
+    static constexpr const char* kNoBattleTitle = "STRID_DEV_CHEATMENU_NOBATTLE";
     static constexpr unsigned int kMsgPlayMenuMusic = 423;
     static constexpr unsigned int kMsgLevelReached = 630;
     static constexpr unsigned int kMsgSetMusicVolume = 726;
@@ -46,6 +50,9 @@ public:
     void UnlockAllHelpers();
     // 1: a replay (game mode 2); the button reads "No Last" when there is nothing to replay.
     void ReplayLastGame(int32_t replayMode);
+    // Opens the battle debug popup on the battle being played or just played; with none, the
+    // button reads "No battle" and nothing opens.
+    void ShowBattleDebug();
 
 private:
     void HandleButton(palo2d::Ref* sender);
@@ -82,6 +89,7 @@ private:
     palo2d::ui::Button* mWatchLast = nullptr;
     palo2d::ui::Text* mPrizeId = nullptr;
     palo2d::ui::CheckBox* mDebugHud = nullptr;
+    palo2d::ui::Button* mBattleDebug = nullptr;
 };
 
 } // namespace Zazi::RivoriApp

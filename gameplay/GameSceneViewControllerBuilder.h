@@ -30,7 +30,8 @@ public:
     virtual CoBaseView* CreateInterface();
     // The matrix view, observing the engine's matrix; swipe play shows the ghost.
     virtual CoBaseView* CreateFervoAnimatedMatrix(bool swipe);
-    // The developer overlay belongs to the developer tools: none in this build.
+    // The developer overlay belongs to the developer tools, whose builder makes it in a
+    // developer build: none here.
     virtual CoBaseView* CreateDebugGame() { return nullptr; }
     virtual CoBaseView* CreateQueue();
     virtual CoBaseView* CreateRecycleButton(int32_t holdSlots);
@@ -45,9 +46,11 @@ public:
     // at least 20 entries); the second hold view only with two hold slots.
     void BuildInto(CoBaseView** slots, bool swipe, int32_t holdSlots);
 
-private:
+protected:
     // The engine's active frenzy, which several views observe; null without an engine.
     VududaDezor::FervoFrenzy* Frenzy() const;
+
+private:
 
     VududaDezor::FervoEngine* mEngine;
     MatrixViewManager* mManager;

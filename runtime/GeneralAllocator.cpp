@@ -56,6 +56,10 @@ constexpr size_t kDefaultFastRequest = kMaxFastRequest;
 constexpr size_t kDefaultTrimThreshold = 0x40000;
 constexpr size_t kDefaultDirectThreshold = 0x20000;
 constexpr size_t kDefaultDirectMax = 65536;
+// The largest size the mapping threshold rises to by itself (see FreeLocked).
+constexpr size_t kMaxAdaptiveDirectThreshold = 32u << 20;
+// The most of wholly free core blocks the trim keeps by itself (see GrowCore).
+constexpr size_t kMaxKeptFreeCore = 32u << 20;
 
 constexpr size_t AlignUp16(size_t value) { return (value + kAlignMask) & ~kAlignMask; }
 
@@ -132,6 +136,9 @@ bool GeneralAllocator::Init(void* initialCore, size_t initialCoreSize, CoreType 
     mMaxFastSize = RequestToChunkSize(kDefaultFastRequest);
     mTrimThreshold = kDefaultTrimThreshold;
     mDirectThreshold = kDefaultDirectThreshold;
+    mThresholdsAdapt = true;
+    mKeptFreeCore = 0;
+    mReleasedSinceGrowth = 0;
     mDirectMax = kDefaultDirectMax;
     const long pageSize = sysconf(_SC_PAGESIZE);
     mPageSize = pageSize > 0 ? static_cast<size_t>(pageSize) : 4096;
@@ -697,6 +704,15 @@ void GeneralAllocator::ReportBadFree(const void* block, const char* message) {
 void GeneralAllocator::FreeLocked(Chunk* chunk) {
     const uint32_t head = chunk->mSize;
     if (head & kIsDirect) {
+        // A program that gives back a block this large will likely ask for one again (a
+        // growing string or list, a document read and freed): from now on blocks up to this
+        // size come from the core, whose pages can stay faulted in (see GrowCore), rather than
+        // each being mapped, faulted in afresh and unmapped. An option set by the caller fixes
+        // the threshold.
+        const size_t directSize = head & kSizeMask;
+        if (mThresholdsAdapt && directSize >= mDirectThreshold && directSize <= kMaxAdaptiveDirectThreshold) {
+            mDirectThreshold = directSize + 1;
+        }
         UnmapDirect(chunk);
         return;
     }
@@ -992,6 +1008,14 @@ bool GeneralAllocator::AddCoreLocked(void* core, size_t size, CoreType coreType,
 }
 
 bool GeneralAllocator::GrowCore(size_t chunkSize) {
+    // Growing again after giving core blocks back means the program's working size swings
+    // over them (a large document read and freed, again and again): from now on the trim keeps
+    // that much of wholly free blocks, whose pages then need no faulting in the next time.
+    if (mThresholdsAdapt && mReleasedSinceGrowth != 0) {
+        const size_t keep = mReleasedSinceGrowth > mKeptFreeCore ? mReleasedSinceGrowth : mKeptFreeCore;
+        mKeptFreeCore = keep < kMaxKeptFreeCore ? keep : kMaxKeptFreeCore;
+    }
+    mReleasedSinceGrowth = 0;
     const size_t needed = RoundUp(chunkSize + RecordSpan() + 2 * kFenceSize + kMinChunk, mPageSize);
     const size_t size = needed > mCoreIncrement ? needed : mCoreIncrement;
     return AddCoreLocked(nullptr, size, kCoreTypeMMap, 0, nullptr, nullptr);
@@ -1041,6 +1065,7 @@ size_t GeneralAllocator::ReleaseCore(CoreBlock* block) {
 size_t GeneralAllocator::Trim() {
     if (mHaveFastChunks) ConsolidateFastBins();
     size_t released = 0;
+    size_t kept = 0;
     bool topReleased = false;
     for (CoreBlock* block = mCoreList; block;) {
         CoreBlock* next = block->mNext;
@@ -1050,7 +1075,9 @@ size_t GeneralAllocator::Trim() {
         Chunk* after = CHUNK_AT(first, size);
         // One free chunk from the first chunk up to the fences.
         const bool wholeFree = SizeOf(after) == kFenceSize && (first == mTop || !(after->mSize & kPrevInUse));
-        if (mayRelease && wholeFree) {
+        if (mayRelease && wholeFree && kept + block->mLength <= mKeptFreeCore) {
+            kept += block->mLength;
+        } else if (mayRelease && wholeFree) {
             if (first == mTop) {
                 mTop = nullptr;
                 topReleased = true;
@@ -1062,6 +1089,7 @@ size_t GeneralAllocator::Trim() {
         }
         block = next;
     }
+    mReleasedSinceGrowth += released;
     if (topReleased) PromoteTop();
     if (mCacheList) AskCachesForBlockers();
     return released;
@@ -1223,9 +1251,11 @@ bool GeneralAllocator::SetOption(int option, int64_t value) {
         break;
     case kOptionTrimThreshold:
         mTrimThreshold = static_cast<size_t>(amount);
+        mThresholdsAdapt = false;
         break;
     case kOptionMMapThreshold:
         mDirectThreshold = static_cast<size_t>(amount);
+        mThresholdsAdapt = false;
         break;
     case kOptionMMapMaxAllowed:
         mDirectMax = static_cast<size_t>(amount);

@@ -232,6 +232,13 @@ private:
     size_t mTrimThreshold = 0;
     size_t mDirectThreshold = 0;
     size_t mDirectMax = 0;
+    // The mapping threshold rises with the large blocks the program frees, and the free core
+    // kept with the swings of its working size, until an option sets either threshold.
+    bool mThresholdsAdapt = true;
+    // Bytes of wholly free core blocks the trim keeps, and the bytes it gave back since the core
+    // last grew.
+    size_t mKeptFreeCore = 0;
+    size_t mReleasedSinceGrowth = 0;
     size_t mCoreIncrement = kDefaultCoreIncrement;
     size_t mPageSize = 4096;
     size_t mMapGranularity = 4096;

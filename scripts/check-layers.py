@@ -90,7 +90,8 @@ LEVELS = [
     ("screens/store", 15),
     # The in-game tutorial talks through the menus' tutorial overlay.
     ("services/tutorial", 15.2),
-    ("devtools", 15),
+    # The developer tools show the battle screens' battles and the game-play scene's engine.
+    ("devtools", 15.3),
     # The power-up selection stands between the menus and a game: its console holds the menus'
     # power-up slots.
     ("screens/powerups", 15.5),

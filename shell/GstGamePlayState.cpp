@@ -38,6 +38,9 @@
 #include "game/play/GameRecordFile.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/GameSceneViewControllerBuilder.h"
+#if defined(VUDUDA_DEVELOPER_CHEATS)
+#include "devtools/DeveloperSceneViewBuilder.h"
+#endif
 #include "gameplay/MatrixViewManager.h"
 #include "gameplay/views/CoBlackBackgroundView.h"
 #include "gameplay/views/CoFervoBannerView.h"
@@ -345,7 +348,12 @@ void GstGamePlayState::DestroyControllers() {
 
 void GstGamePlayState::BuildScene() {
     CoBaseView* slots[kSceneSlotCount] = {};
+#if defined(VUDUDA_DEVELOPER_CHEATS)
+    // A developer build's scene has the in-game debug overlay too.
+    DeveloperSceneViewBuilder builder(mEngine, mMatrixViewManager);
+#else
     GameSceneViewControllerBuilder builder(mEngine, mMatrixViewManager);
+#endif
     builder.BuildInto(slots, IsSwipePlay(), mHoldSlotCount);
     for (int32_t slot = 0; slot < kSceneSlotCount; ++slot) SetSubState(slot, slots[slot]);
     delete mScript;

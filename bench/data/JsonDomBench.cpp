@@ -252,10 +252,9 @@ void BM_ReaderEventsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReaderEventsOnly)->Unit(benchmark::kMillisecond);
 
-// The peer of BM_ReadJsonDom: RapidJSON's default document (its pool over the C library's heap in
-// 64 KB chunks, default parse flags), read and freed each iteration.
-void BM_RapidJsonDocument(benchmark::State& state) {
-    const std::string& text = Text();
+// The peer of ReadEachIteration: RapidJSON's default document (its pool over the C library's
+// heap in 64 KB chunks, default parse flags), read and freed each iteration.
+void RapidJsonEachIteration(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         rapidjson::Document document;
         document.Parse(text.data(), text.size());
@@ -264,7 +263,19 @@ void BM_RapidJsonDocument(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+
+void BM_RapidJsonDocument(benchmark::State& state) { RapidJsonEachIteration(state, Text()); }
 BENCHMARK(BM_RapidJsonDocument)->Unit(benchmark::kMillisecond);
+
+// The peer of BM_ReadJsonDomBySize over the same texts, so that what the memory hierarchy adds
+// per byte at the larger sizes shows on both sides.
+void BM_RapidJsonDocumentBySize(benchmark::State& state) {
+    const std::string text = MakeText(static_cast<size_t>(state.range(0)) << 20);
+    RapidJsonEachIteration(state, text);
+    state.counters["ns_per_byte"] = benchmark::Counter(static_cast<double>(text.size()),
+                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RapidJsonDocumentBySize)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->Arg(10)->Arg(16)->Arg(32)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // RapidJSON with its pool in one buffer that stays from one iteration to the next: the
 // counterpart of BM_ReadJsonDomArena.

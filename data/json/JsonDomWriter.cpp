@@ -64,49 +64,123 @@ int32_t JsonDomWriter::NullValue(JsonDomNode*) {
     return Step(mWriter.WriteNull());
 }
 
+void JsonDomWriter::PutSeparator(Token token) {
+    JsonWriter& writer = mWriter;
+    if (writer.mFirstValue) {
+        // The text's first token has nothing before it.
+        writer.mFirstValue = false;
+        return;
+    }
+    if (mAfterName) {
+        // Behind a name's colon a container starts a line of its own; anything else follows.
+        mAfterName = false;
+        if (token == Token::kOpen) writer.PutChar('\n');
+        return;
+    }
+    if (token != Token::kClose && writer.mLevels[writer.mDepth].mCount > 0) writer.PutChar(',');
+    writer.PutChar('\n');
+}
+
+bool JsonDomWriter::Taken() {
+    if (!mWriter.mRefused) return true;
+    mWriter.mRefused = false;
+    return false;
+}
+
 bool JsonDomWriter::WriteNode(JsonDomNode* node) {
+    JsonWriter& writer = mWriter;
     switch (node->mClass) {
-    case JsonDomNode::kKindInteger: return mWriter.WriteInteger(static_cast<JsonDomInteger*>(node)->mValue);
-    case JsonDomNode::kKindDouble: return mWriter.WriteDouble(static_cast<JsonDomDouble*>(node)->mValue, "%g");
-    case JsonDomNode::kKindBool: return mWriter.WriteBool(static_cast<JsonDomBool*>(node)->mValue);
+    case JsonDomNode::kKindInteger:
+        PutSeparator(Token::kValue);
+        writer.PutInteger(static_cast<JsonDomInteger*>(node)->mValue);
+        break;
+    case JsonDomNode::kKindDouble: {
+        char text[JsonWriter::kDoubleTextSize];
+        size_t size;
+        if (!JsonWriter::FormatDouble(static_cast<JsonDomDouble*>(node)->mValue, "%g", text, &size)) return false;
+        PutSeparator(Token::kValue);
+        writer.Put(text, size);
+        break;
+    }
+    case JsonDomNode::kKindBool:
+        PutSeparator(Token::kValue);
+        if (static_cast<JsonDomBool*>(node)->mValue) {
+            writer.Put("true", 4);
+        } else {
+            writer.Put("false", 5);
+        }
+        break;
     case JsonDomNode::kKindString: {
         const JsonDomText& text = static_cast<JsonDomString*>(node)->mValue;
-        return mWriter.WriteString(text.data(), static_cast<ptrdiff_t>(text.size()));
+        PutSeparator(Token::kValue);
+        writer.PutQuoted(text.data(), text.size());
+        break;
     }
-    case JsonDomNode::kKindNull: return mWriter.WriteNull();
+    case JsonDomNode::kKindNull:
+        PutSeparator(Token::kValue);
+        writer.Put("null", 4);
+        break;
     case JsonDomNode::kKindObject: {
         JsonDomObject* object = static_cast<JsonDomObject*>(node);
-        if (!mWriter.BeginObject()) return false;
+        if (!Open(JsonDomNode::kKindObject, '{')) return false;
         // The size is read anew each time, as Iterate does.
         for (size_t i = 0; i < object->mMembers.size(); ++i) {
             const JsonDomObjectValue& member = object->mMembers[i];
             // A member without a value only exists after a failed read; it has nothing to write.
             if (!member.mNode) continue;
-            if (!mWriter.WriteName(member.mName.data(), static_cast<ptrdiff_t>(member.mName.size()))) return false;
-            if (!WriteNode(member.mNode)) return false;
+            PutSeparator(Token::kValue);
+            writer.PutQuoted(member.mName.data(), member.mName.size());
+            writer.PutChar(':');
+            mAfterName = true;
+            if (!Taken() || !WriteNode(member.mNode)) return false;
         }
-        return mWriter.EndObject();
+        return Close('}');
     }
     case JsonDomNode::kKindArray:
     case JsonDomNode::kKindDocument: {
         JsonDomArray* array = static_cast<JsonDomArray*>(node);
         // A document holds its values without brackets of its own.
         const bool bracketed = node->mClass == JsonDomNode::kKindArray;
-        if (bracketed && !mWriter.BeginArray()) return false;
+        if (bracketed && !Open(JsonDomNode::kKindArray, '[')) return false;
         for (size_t i = 0; i < array->mElements.size(); ++i) {
             if (array->mElements[i] && !WriteNode(array->mElements[i])) return false;
         }
-        return !bracketed || mWriter.EndArray();
+        return !bracketed || Close(']');
     }
     default: return true;
     }
+    ++writer.mLevels[writer.mDepth].mCount;
+    return Taken();
+}
+
+bool JsonDomWriter::Open(int32_t kind, char bracket) {
+    JsonWriter& writer = mWriter;
+    // Refused before anything is written, so the text stays balanced.
+    if (writer.mDepth + 1 >= JsonWriter::kMaxLevels) return false;
+    PutSeparator(Token::kOpen);
+    writer.PutChar(bracket);
+    if (!Taken()) return false;
+    ++writer.mLevels[writer.mDepth].mCount;
+    ++writer.mDepth;
+    writer.mLevels[writer.mDepth] = JsonWriter::Level{kind, 0};
+    return true;
+}
+
+bool JsonDomWriter::Close(char bracket) {
+    --mWriter.mDepth;
+    PutSeparator(Token::kClose);
+    mWriter.PutChar(bracket);
+    return Taken();
 }
 
 bool JsonDomWriter::Write(JsonDomNode* node) {
     mOk = true;
-    // The whole node goes to the stream a buffer at a time rather than a token at a time.
+    // The whole node goes to the stream a buffer at a time rather than a token at a time, and
+    // the walk takes over the writer's flags: behind a name both are set, else neither.
     mWriter.CollectWrites(true);
+    mAfterName = mWriter.mNoComma && mWriter.mNoLineBreak;
     if (node) mOk = WriteNode(node);
+    mWriter.mNoComma = mWriter.mNoLineBreak = mAfterName;
     mOk = mWriter.Flush() && mOk;
     mWriter.CollectWrites(false);
     return mOk;

@@ -37,9 +37,19 @@ public:
     void SetWriteStream(IWriteStream* stream) { mWriter.SetWriteStream(stream); }
 
 private:
-    // The walk Iterate makes with these callbacks, the writer called directly: the same text
-    // and the same stop at the first refused write. False once a write was refused.
+    // The walk Iterate makes with these callbacks, the writer's text put together here: the
+    // same text and the same stop at the first refused write. False once a write was refused.
     bool WriteNode(JsonDomNode* node);
+
+    // What comes before each token, as the writer's flags decide it, from the walk's own state.
+    enum class Token { kValue, kOpen, kClose };
+    void PutSeparator(Token token);
+    // A container's opening (false, nothing written, when the writer's levels are full) and
+    // closing bracket.
+    bool Open(int32_t kind, char bracket);
+    bool Close(char bracket);
+    // Ends a token: false when a write it caused was refused.
+    bool Taken();
 
     // Records the step's outcome; every later step is skipped once one failed.
     int32_t Step(bool written) {
@@ -48,6 +58,8 @@ private:
     }
 
     bool mOk = false;
+    // The next token follows a name's colon.
+    bool mAfterName = false;
     JsonWriter mWriter;
 };
 

@@ -132,6 +132,105 @@ bool DefaultDoubleText(double value, char* text, int32_t* length) {
     return true;
 }
 
+// The same text as DefaultDoubleText followed by the whole-number ".0", straight from the
+// value's bits: the value scaled to six digits by one exact power of ten, rounded, and laid out
+// as "%g" lays it out. The scaled value (below 1e6) is off the exact one by one rounding, less
+// than 2e-10, so its rounding is the exact value's unless it lies within kHalfBand of a half;
+// then (and for zeros, values past the exact powers of ten and a point other than '.') this
+// answers false and the slower paths decide.
+bool SixDigitText(double value, char* text, size_t* length) {
+    static constexpr double kHalfBand = 1e-8;
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int32_t biased = static_cast<int32_t>((bits >> 52) & 0x7FF);
+    // Zeros, subnormals, infinities and NaN.
+    if (biased == 0 || biased == 0x7FF) return false;
+    const double magnitude = value < 0 ? -value : value;
+    // floor(log10(magnitude)) or one less: 78913 / 2^18 lies just under log10(2).
+    int32_t exponent = ((biased - 1023) * 78913) >> 18;
+    double scaled = 0;
+    for (int tries = 0; tries < 3; ++tries) {
+        const int32_t power = 5 - exponent;
+        if (power > 22 || power < -22) return false;
+        scaled = power >= 0 ? magnitude * kPowers[power] : magnitude / kPowers[-power];
+        // Near the halves where the digit count changes, the exponent itself is uncertain.
+        if (std::fabs(scaled - 999999.5) < kHalfBand || std::fabs(scaled - 99999.5) < kHalfBand) return false;
+        if (scaled >= 999999.5) {
+            ++exponent;
+        } else if (scaled < 99999.5) {
+            --exponent;
+        } else {
+            break;
+        }
+    }
+    if (scaled >= 999999.5 || scaled < 99999.5) return false;
+    const double whole = static_cast<double>(static_cast<uint32_t>(scaled));
+    const double fraction = scaled - whole;
+    if (fraction > 0.5 - kHalfBand && fraction < 0.5 + kHalfBand) return false;
+    uint32_t digits = static_cast<uint32_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+    if (digits >= 1000000) {
+        digits /= 10;
+        ++exponent;
+    }
+    if (DecimalPoint() != '.') return false;
+
+    char six[6];
+    for (int i = 5; i >= 0; --i) {
+        six[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    int32_t kept = 6; // significant digits left once trailing zeros go
+    while (kept > 1 && six[kept - 1] == '0') --kept;
+
+    char* p = text;
+    if (value < 0) *p++ = '-';
+    if (exponent >= -4 && exponent < 6) {
+        if (exponent >= 0) {
+            const int32_t integerDigits = exponent + 1;
+            std::memcpy(p, six, static_cast<size_t>(integerDigits));
+            p += integerDigits;
+            *p++ = '.';
+            if (kept > integerDigits) {
+                std::memcpy(p, six + integerDigits, static_cast<size_t>(kept - integerDigits));
+                p += kept - integerDigits;
+            } else {
+                // A whole number keeps a double a double when read back.
+                *p++ = '0';
+            }
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            for (int32_t i = -1; i > exponent; --i) *p++ = '0';
+            std::memcpy(p, six, static_cast<size_t>(kept));
+            p += kept;
+        }
+    } else {
+        *p++ = six[0];
+        if (kept > 1) {
+            *p++ = '.';
+            std::memcpy(p, six + 1, static_cast<size_t>(kept - 1));
+            p += kept - 1;
+        }
+        *p++ = 'e';
+        uint32_t magnitudeOfExponent;
+        if (exponent < 0) {
+            *p++ = '-';
+            magnitudeOfExponent = static_cast<uint32_t>(-exponent);
+        } else {
+            *p++ = '+';
+            magnitudeOfExponent = static_cast<uint32_t>(exponent);
+        }
+        if (magnitudeOfExponent >= 100) *p++ = static_cast<char>('0' + magnitudeOfExponent / 100);
+        *p++ = static_cast<char>('0' + magnitudeOfExponent / 10 % 10);
+        *p++ = static_cast<char>('0' + magnitudeOfExponent % 10);
+    }
+    *p = '\0';
+    *length = static_cast<size_t>(p - text);
+    return true;
+}
+
 } // namespace
 
 JsonWriter::JsonWriter() {
@@ -285,20 +384,44 @@ bool JsonWriter::WriteScalar(const char* text, size_t length) {
     return true;
 }
 
-bool JsonWriter::WriteInteger(int64_t value) {
+void JsonWriter::PutInteger(int64_t value) {
     char text[kIntegerBufferSize];
     char* const end = text + sizeof text;
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     char* begin = DecimalDigits(magnitude, end);
     if (value < 0) *--begin = '-';
-    return WriteScalar(begin, static_cast<size_t>(end - begin));
+    Put(begin, static_cast<size_t>(end - begin));
+}
+
+bool JsonWriter::WriteInteger(int64_t value) {
+    PutSeparator();
+    PutInteger(value);
+    if (!EndOperation()) return false;
+    ++mLevels[mDepth].mCount;
+    return true;
 }
 
 bool JsonWriter::WriteDouble(double value, const char* format) {
-    if (!std::isfinite(value)) return WriteScalar("null", 4);
+    char text[kDoubleTextSize];
+    size_t size;
+    // A value no format can spell is refused before anything is written.
+    if (!FormatDouble(value, format, text, &size)) return false;
+    return WriteScalar(text, size);
+}
+
+bool JsonWriter::FormatDouble(double value, const char* format, char* text, size_t* textSize) {
+    static_assert(kDoubleTextSize >= kDoubleBufferSize);
+    if ((format == nullptr || (format[0] == '%' && format[1] == 'g' && format[2] == '\0')) &&
+        SixDigitText(value, text, textSize)) {
+        return true;
+    }
+    if (!std::isfinite(value)) {
+        std::memcpy(text, "null", 4);
+        *textSize = 4;
+        return true;
+    }
     if (format == nullptr || !IsDoubleFormat(format)) format = "%g";
 
-    char text[kDoubleBufferSize];
     int32_t length;
     const bool plain = format[0] == '%' && format[1] == 'g' && format[2] == '\0';
     if (!plain || !DefaultDoubleText(value, text, &length)) length = Zazi::StdC::Snprintf(text, kDoubleTextLimit + 1, format, value);
@@ -323,7 +446,8 @@ bool JsonWriter::WriteDouble(double value, const char* format) {
         }
         text[size] = '\0';
     }
-    return WriteScalar(text, size);
+    *textSize = size;
+    return true;
 }
 
 bool JsonWriter::WriteBool(bool value) { return value ? WriteScalar("true", 4) : WriteScalar("false", 5); }

@@ -88,6 +88,10 @@ public:
     bool WriteNull();
 
 private:
+    // The document writer walks a tree with the pieces below, its separators known from the
+    // tree's shape rather than asked of the flags each time.
+    friend class JsonDomWriter;
+
     struct Level {
         int32_t mKind;   // 9 object, 12 array
         int32_t mCount;  // values written so far at this level
@@ -102,7 +106,19 @@ private:
     // Adds bytes to the pending text, handing it to the stream first when they do not fit.
     void Put(const char* data, size_t length) {
         if (length <= kPendingSize - mPendingLength) {
-            std::memcpy(mPending + mPendingLength, data, length);
+            char* out = mPending + mPendingLength;
+            // Most tokens are a few bytes: two overlapping fixed-size copies instead of a call.
+            if (length >= 8 && length <= 16) {
+                std::memcpy(out, data, 8);
+                std::memcpy(out + length - 8, data + length - 8, 8);
+            } else if (length >= 4 && length < 8) {
+                std::memcpy(out, data, 4);
+                std::memcpy(out + length - 4, data + length - 4, 4);
+            } else if (length < 4) {
+                for (size_t i = 0; i < length; ++i) out[i] = data[i];
+            } else {
+                std::memcpy(out, data, length);
+            }
             mPendingLength += length;
         } else {
             PutLarge(data, length);
@@ -121,6 +137,18 @@ private:
     bool BeginContainer(int32_t kind, char bracket);
     bool EndContainer(char bracket);
     bool WriteScalar(const char* text, size_t length);
+    // The text of a value alone, no separator before it, into the pending text.
+    void PutInteger(int64_t value);
+    // Room for any double's text.
+    static constexpr size_t kDoubleTextSize = 328;
+    // The double's text as WriteDouble writes it, into text (kDoubleTextSize bytes); false for a
+    // value no format can spell within the limit.
+    static bool FormatDouble(double value, const char* format, char* text, size_t* size);
+    void PutQuoted(const char* text, size_t length) {
+        PutChar('"');
+        PutEscapedText(text, length);
+        PutChar('"');
+    }
 
     int32_t mDepth = 0;
     Level mLevels[kMaxLevels];

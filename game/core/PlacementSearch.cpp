@@ -467,7 +467,6 @@ int32_t PlacementSearch::FindLockPositions(const uint64_t* rows, int32_t kind, i
     if (!tables.mUsable) return -1;
     if (capacity <= 0) return 0;
     const int32_t limit = capacity < kMaxPlacements ? capacity : kMaxPlacements;
-    BuildGrid(rows, tables);
     auto onLock = [this, &tables, limit](int32_t index, int32_t layer) {
         return RecordGridLock(tables, index, layer, limit);
     };

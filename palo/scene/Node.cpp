@@ -630,9 +630,10 @@ void Node::visitChildren(kelvstl::vector<Node*>& children, size_t& index, bool n
     for (; index < children.size(); ++index) {
         Node* child = children[index];
         // A large tree does not fit the caches: the fields a visit reads (the first lines of a
-        // node) of the sibling four places on are fetched while this child is visited.
-        if (index + 4 < children.size()) {
-            const Node* next = children[index + 4];
+        // node) of the sibling sixteen places on are fetched while this child is visited: a
+        // leaf's visit is short, and a nearer one is not in the cache yet when its turn comes.
+        if (index + 16 < children.size()) {
+            const Node* next = children[index + 16];
             __builtin_prefetch(next);
             __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
             __builtin_prefetch(reinterpret_cast<const char*>(next) + 128);

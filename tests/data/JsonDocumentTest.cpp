@@ -219,6 +219,49 @@ TEST_F(JsonDocumentTest, WriterStopsAtTheFirstRefusedWrite) {
     EXPECT_FALSE(unbound.Write(&mDocument)) << "no stream, nothing written";
 }
 
+// The writer's own walk against the document's callback walk through the same writer, on trees
+// no text reads into: members without a value and empty elements are skipped, and a tree nested
+// past the writer's levels stops at the same bracket, refused, with what came before written.
+TEST_F(JsonDocumentTest, WriterWalkWritesWhatTheCallbackWalkWrites) {
+    auto callbackText = [](JsonDomNode* node) {
+        LimitedStream stream(-1);
+        JsonDomWriter writer;
+        writer.SetWriteStream(&stream);
+        node->Iterate(&writer);
+        return stream.mText;
+    };
+    auto walkText = [](JsonDomNode* node, bool* written) {
+        LimitedStream stream(-1);
+        JsonDomWriter writer;
+        writer.SetWriteStream(&stream);
+        *written = writer.Write(node);
+        return stream.mText;
+    };
+
+    ASSERT_EQ(Read(R"({"a":[1,{},[]],"b":{"c":"x"},"d":2.5})"), 0u);
+    JsonDomObject* root = Root()->AsJsonDomObject();
+    root->mMembers.emplace_back("empty", 5, root->GetAllocator(), 0u);
+    root->mMembers.front().mNode->AsJsonDomArray()->mElements.push_back(nullptr);
+    root->mMembers.emplace_back("after", 5, root->GetAllocator(), 0u);
+    root->mMembers.back().mNode = root->CreateNode(JsonDomNode::kKindNull);
+    bool written = false;
+    const std::string edited = walkText(&mDocument, &written);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(edited, "{\n\"a\":\n[\n1,\n{\n},\n[\n]\n],\n\"b\":\n{\n\"c\":\"x\"\n},\n\"d\":2.5,\n\"after\":null\n}");
+    EXPECT_EQ(callbackText(&mDocument), edited);
+    mDocument.Clear();
+
+    for (const int32_t depth : {JsonWriter::kMaxLevels - 2, JsonWriter::kMaxLevels - 1}) {
+        const std::string text = std::string(static_cast<size_t>(depth), '[') + "1" + std::string(static_cast<size_t>(depth), ']');
+        ASSERT_EQ(Read("[0," + text + ",2]"), 0u);
+        const std::string walked = walkText(&mDocument, &written);
+        EXPECT_EQ(written, depth + 1 <= JsonWriter::kMaxLevels - 1) << depth;
+        EXPECT_EQ(callbackText(&mDocument), walked) << depth;
+        EXPECT_EQ(std::count(walked.begin(), walked.end(), '['), std::min(depth + 1, JsonWriter::kMaxLevels - 1)) << depth;
+        mDocument.Clear();
+    }
+}
+
 TEST_F(JsonDocumentTest, WriterWritesAnyNodeAndContinuesItsLayout) {
     ASSERT_EQ(Read(R"({"a":{"b":[1]}})"), 0u);
     JsonDomNode* inner = Root()->AsJsonDomObject()->mMembers[0].mNode;

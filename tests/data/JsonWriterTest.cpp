@@ -212,6 +212,21 @@ TEST(JsonWriterDefaultDouble, WritesWhatTheFormatEngineWrites) {
         values.push_back(static_cast<double>(random() % 10000000) / 4.0);
         values.push_back(static_cast<double>(random() % 100000) / 100.0 * std::pow(10.0, static_cast<int>(random() % 40) - 20));
     }
+    // Where six digits become seven and the exponent moves (999999.5 and 99999.5 times a power
+    // of ten), where a scaled value's rounding could go either way, and past the exact powers of
+    // ten the quick path scales by, each with its neighbours a few steps of the last bit away.
+    for (int power = -30; power <= 30; ++power) {
+        const double scale = std::pow(10.0, power);
+        for (const double around : {999999.5, 99999.5, 123456.5, 100000.0, 999999.0, 500000.5}) {
+            double value = around * scale;
+            for (int step = 0; step < 4; ++step) value = std::nextafter(value, 0.0);
+            for (int step = 0; step < 9; ++step) {
+                values.push_back(value);
+                values.push_back(-value);
+                value = std::nextafter(value, std::numeric_limits<double>::infinity());
+            }
+        }
+    }
     for (const double value : values) {
         CapturingStream plain;
         CapturingStream engine;

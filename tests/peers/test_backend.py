@@ -150,6 +150,7 @@ def main():
     used = set()
     # The answer index each request id was first given.
     first_of_id = {}
+    body_of_id = {}
 
     def pick(path):
         for i, answer in enumerate(answers):
@@ -197,6 +198,14 @@ def main():
                 body_text = game_server_answer(body, answer["commands"])
             if "battles" in answer:
                 body_text = battle_server_answer(body, answer["battles"])
+            # A repeat gets the body its first request was given, as the game server answers a
+            # batch it has applied; the body is kept once made, before it is sent, so that a
+            # first answer the client never read (its time-out, a cancel) is replayed the same.
+            with lock:
+                if repeat and request_id in body_of_id:
+                    body_text = body_of_id[request_id]
+                elif request_id is not None and not repeat:
+                    body_of_id[request_id] = body_text
             headers = dict(answer.get("headers", {}))
             marker = answer.get("port_marker")
             if marker:

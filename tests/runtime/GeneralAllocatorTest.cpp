@@ -306,6 +306,79 @@ TEST(GeneralAllocator, CallerBlockServesRequestsAndNeverMapsWhenSystemMemoryIsOf
     EXPECT_NE(heap.Malloc(40 * kKiB), nullptr);
 }
 
+// A large block given back is a sign that blocks of its size come again (a growing string, a
+// document read and freed): when the core has no room for the next ones they come from a core
+// block of their own, which stays once it was grown again after a trim, rather than from a
+// mapping made, faulted in and unmapped each time. A threshold set by option stays where it was
+// set.
+TEST(GeneralAllocator, AFreedLargeBlockMovesBlocksOfItsSizeIntoTheCore) {
+    for (const bool fixedByOption : {false, true}) {
+        MemoryLog log;
+        auto heap = MakeHeap(256 * kKiB, &log);
+        if (fixedByOption) heap->SetOption(GeneralAllocator::kOptionMMapThreshold, 128 * kKiB);
+        void* first = heap->Malloc(1 * kMiB);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(heap->GetDirectMapCount(), 1u);
+        heap->Free(first);
+        size_t mappedAfterFirst = 0;
+        for (int round = 0; round < 4; ++round) {
+            auto* again = static_cast<char*>(heap->Malloc(1 * kMiB));
+            ASSERT_NE(again, nullptr);
+            Fill(again, 1 * kMiB, 0x33);
+            EXPECT_EQ(heap->GetDirectMapCount(), fixedByOption ? 1u : 0u) << "round " << round;
+            heap->Free(again);
+            if (round == 1) mappedAfterFirst = log.mMapped;
+        }
+        if (fixedByOption) {
+            EXPECT_GE(log.mMapped - mappedAfterFirst, 2 * kMiB) << "each block was mapped anew";
+            EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
+        } else {
+            EXPECT_EQ(log.mMapped, mappedAfterFirst) << "the core block grown again stayed";
+            EXPECT_EQ(heap->GetCoreBlockCount(), 2u);
+            // Larger blocks than any freed so far still get a mapping of their own.
+            void* larger = heap->Malloc(3 * kMiB);
+            EXPECT_EQ(heap->GetDirectMapCount(), 1u);
+            heap->Free(larger);
+        }
+    }
+}
+
+// A working size that swings past the first core block again and again (a large document read
+// into blocks of the core and freed) makes the heap keep the core blocks it grew: given back
+// once and grown again, they stay from then on, and their pages need no faulting in. With a trim
+// threshold set by option they are given back each time.
+TEST(GeneralAllocator, CoreGrownAgainAfterATrimStays) {
+    for (const bool fixedByOption : {false, true}) {
+        MemoryLog log;
+        auto heap = MakeHeap(1 * kMiB, &log);
+        if (fixedByOption) heap->SetOption(GeneralAllocator::kOptionTrimThreshold, 256 * kKiB);
+        std::vector<size_t> mappedPerRound;
+        for (int round = 0; round < 4; ++round) {
+            const size_t before = log.mMapped;
+            std::vector<void*> blocks;
+            for (int i = 0; i < 40; ++i) {
+                blocks.push_back(heap->Malloc(64 * kKiB));
+                ASSERT_NE(blocks.back(), nullptr);
+                Fill(blocks.back(), 64 * kKiB, static_cast<uint8_t>(i));
+            }
+            EXPECT_EQ(heap->GetDirectMapCount(), 0u);
+            EXPECT_GE(heap->GetCoreBlockCount(), 3u);
+            for (void* block : blocks) heap->Free(block);
+            mappedPerRound.push_back(log.mMapped - before);
+        }
+        EXPECT_GT(mappedPerRound[0], 0u);
+        EXPECT_GT(mappedPerRound[1], 0u) << "the first growth was given back and made again";
+        if (fixedByOption) {
+            EXPECT_GT(mappedPerRound[3], 0u);
+            EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
+        } else {
+            EXPECT_EQ(mappedPerRound[2], 0u) << "the core grown again stayed";
+            EXPECT_EQ(mappedPerRound[3], 0u);
+            EXPECT_GE(heap->GetCoreBlockCount(), 2u);
+        }
+    }
+}
+
 TEST(GeneralAllocator, DestructionReturnsEveryMapping) {
     MemoryLog log;
     {

@@ -1,18 +1,28 @@
 // The developer menus in a developer build's window, reached with the mouse as a tester does: the
 // mini menu's developer button opens the cheat menu, whose coin button credits the wallet, whose
 // replay button answers "No Last" on a fresh install, and whose check box opens the debug menu,
-// where the crash box shows the crash button. Pictures go to test-screenshots/ in the build folder.
+// where the crash box shows the crash button, and whose battle button opens the battle debug popup
+// on the battle just played. Over a game, F9 opens the in-game debug overlay, whose buttons reach
+// the engine and whose close button gives the game back. Pictures go to test-screenshots/ in the
+// build folder.
 #if defined(VUDUDA_DEVELOPER_CHEATS)
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
+#include "devtools/CoDebugGameView.h"
 #include "devtools/PaloDebugMenu.h"
+#include "devtools/PaloSceneBattleDebugMenu.h"
 #include "devtools/PaloSceneCheatMenu.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/CheckButton.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
+#include "game/core/RivoriScore.h"
+#include "game/fervo/FervoEngine.h"
+#include "gameplay/GamePlayMessages.h"
+#include "screens/battles/Battle.h"
+#include "shell/GstGamePlayState.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
 
@@ -22,6 +32,7 @@
 namespace {
 
 using Zazi::RivoriApp::PaloDebugMenu;
+using Zazi::RivoriApp::PaloSceneBattleDebugMenu;
 using Zazi::RivoriApp::PaloSceneCheatMenu;
 using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
@@ -35,6 +46,14 @@ protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
     bool MenuAtRest() { return MainMenuAtRest(); }
     bool Open(const char* view) { return Scenes()->IsViewVisible(view) && !Scenes()->IsTransitionBusy(); }
+    // A click on a board object's centre: the board counts its rows from the top.
+    template <typename Object>
+    void ClickBoardObject(Object& object) {
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        Click(static_cast<int>(object.GetX()), height - static_cast<int>(object.GetY()));
+    }
 };
 
 TEST_F(DeveloperMenusInWindowTest, TheMiniMenuLeadsToTheCheatMenuAndItsCheckBoxToTheDebugMenu) {
@@ -95,6 +114,91 @@ TEST_F(DeveloperMenusInWindowTest, TheMiniMenuLeadsToTheCheatMenuAndItsCheckBoxT
     ClickNode(hud);
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewVisible(PaloDebugMenu::kViewName); }, kSettleGameMs))
         << "un-ticking closes it";
+
+    // The battle button: nothing to show before a battle, then the battle just played.
+    auto* battleButton = dynamic_cast<palo2d::ui::Button*>(ViewChild(PaloSceneCheatMenu::kViewName, "Button_BattleDebug"));
+    ASSERT_NE(battleButton, nullptr);
+    Zazi::RivoriApp::ClearActiveBattle();
+    ClickNode(battleButton);
+    Pump(2);
+    EXPECT_EQ(std::string(battleButton->getTitleText().c_str()), "No battle");
+    EXPECT_FALSE(Scenes()->IsViewVisible(PaloSceneBattleDebugMenu::kViewName));
+    auto* battle = new Zazi::RivoriApp::Battle();
+    battle->mBattleId = "b-2041";
+    battle->mSource = Zazi::RivoriApp::kBattleSourceHistory;
+    battle->mMyBattleRecord.mRivoriId = "1001";
+    battle->mMyBattleRecord.mScore = 48200;
+    battle->mMyBattleRecord.mBattleResult = Zazi::RivoriApp::kBattleResultWin;
+    battle->mOppBattleRecord.mRivoriId = "2002";
+    battle->mOppBattleRecord.mAvatarName = "Nadia";
+    battle->mOppBattleRecord.mScore = 39100;
+    battle->mOppBattleRecord.mBot = true;
+    Zazi::RivoriApp::ActiveBattle = battle;
+    ClickNode(battleButton);
+    ASSERT_TRUE(FramesUntil([&] { return Open(PaloSceneBattleDebugMenu::kViewName); }, kSettleGameMs));
+    Pump(10);
+    const char* view = PaloSceneBattleDebugMenu::kViewName;
+    EXPECT_EQ(TextOf(view, "BattleId"), "b-2041");
+    EXPECT_EQ(TextOf(view, "BattleRecordType"), "HISTORY");
+    EXPECT_EQ(TextOf(view, "MyScore"), "48200");
+    EXPECT_EQ(TextOf(view, "MyBattleResult"), "WIN");
+    EXPECT_EQ(TextOf(view, "OppAvatarName"), "Nadia");
+    EXPECT_EQ(TextOf(view, "OppIsBot"), "TRUE");
+    EXPECT_EQ(TextOf(view, "OppBattleResult"), "INVALID");
+    EXPECT_EQ(TextOf(view, "Text_Title"), "Battle debug");
+    EXPECT_GT(Shoot("developer-3-battle-debug.png", 20, 40, 620, 1100, kDeveloperBoard), 20000);
+    ClickNode(ViewChild(view, "Button_Close"));
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewVisible(view); }, kSettleGameMs)) << "its close button closes it";
+    EXPECT_TRUE(Scenes()->IsViewVisible(PaloSceneCheatMenu::kViewName)) << "back on the cheat menu";
+    Zazi::RivoriApp::ClearActiveBattle();
+
+    EXPECT_TRUE(misses.empty()) << misses.front();
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+}
+
+// The overlay's dimmed board, darker than any of the game's own colours.
+constexpr ShellTest::Colour kOverlayButton{150, 150, 150, 40, 40};
+
+TEST_F(DeveloperMenusInWindowTest, F9OpensTheDebugOverlayOverTheGameAndItsCloseButtonGivesTheGameBack) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning() && !Play()->IsPaused(); }, 60000));
+    Pump(30);
+    auto* overlay = dynamic_cast<Zazi::RivoriApp::CoDebugGameView*>(Play()->GetSubState(Zazi::RivoriApp::kSlotDeveloperOverlay));
+    ASSERT_NE(overlay, nullptr) << "a developer build's game scene has the overlay";
+    EXPECT_FALSE(overlay->IsOpen());
+
+    Key(SDLK_F9);
+    ASSERT_TRUE(FramesUntil([&] { return overlay->IsOpen(); }, kSettleGameMs)) << "F9 opens it";
+    Pump(5);
+    EXPECT_FALSE(Play()->IsEngineRunning()) << "the game waits under it";
+    EXPECT_EQ(overlay->GetCurrentTab(), 0);
+    EXPECT_GT(Shoot("developer-4-game-overlay.png", 0, 0, 640, 1136, kOverlayButton), 2000);
+
+    // "10k" adds its points through the engine's debug manager.
+    Zazi::RivoriCore::RivoriScore* score = Play()->GetEngine()->GetScore();
+    const int32_t before = score->GetPoints();
+    Zazi::RivoriApp::UI::TextThreeSliceButton& tenThousand = overlay->GetScoreButton(3);
+    ASSERT_TRUE(tenThousand.IsShown());
+    ClickBoardObject(tenThousand);
+    ASSERT_TRUE(FramesUntil([&] { return score->GetPoints() >= before + 10000; }, kSettleGameMs)) << "the 10k button scores";
+
+    Zazi::RivoriApp::UI::TextNineSliceButton& presets = overlay->GetTabButton(1);
+    ClickBoardObject(presets);
+    ASSERT_TRUE(FramesUntil([&] { return overlay->GetCurrentTab() == 1; }, kSettleGameMs)) << "the Presets tab";
+    EXPECT_FALSE(tenThousand.IsShown()) << "the Main tab's buttons are hidden";
+    EXPECT_GT(Shoot("developer-5-game-overlay-presets.png", 0, 0, 640, 1136, kOverlayButton), 500);
+
+    Zazi::RivoriApp::UI::Button& close = overlay->GetCloseButton();
+    ClickBoardObject(close);
+    ASSERT_TRUE(FramesUntil([&] { return !overlay->IsOpen(); }, kSettleGameMs)) << "the close button closes it";
+    ASSERT_TRUE(FramesUntil([&] { return Play()->IsEngineRunning() && !Play()->IsPaused(); }, kSettleGameMs))
+        << "and the game goes on";
+    Key(SDLK_F9);
+    ASSERT_TRUE(FramesUntil([&] { return overlay->IsOpen(); }, kSettleGameMs)) << "it opens again";
+    EXPECT_EQ(overlay->GetCurrentTab(), 1) << "on the tab it was left on";
+    Key(SDLK_F9);
+    ASSERT_TRUE(FramesUntil([&] { return !overlay->IsOpen() && Play()->IsEngineRunning(); }, kSettleGameMs)) << "F9 closes it";
     EXPECT_TRUE(misses.empty()) << misses.front();
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
 }

@@ -102,7 +102,12 @@ TEST_F(GamePlayStateTest, AGameEntersLoadsAViewAFrameActivatesStartsAndPlays) {
     ASSERT_NE(play->GetEngine(), nullptr);
     ASSERT_NE(play->GetController(), nullptr);
     const int views = CountViews(*play);
+#if defined(VUDUDA_DEVELOPER_CHEATS)
+    EXPECT_EQ(views, 18) << "slots 0-19 but 3 (no view of the scene) and 8 (one hold slot)";
+    EXPECT_NE(play->GetSubState(Zazi::RivoriApp::kSlotDeveloperOverlay), nullptr) << "a developer build's overlay";
+#else
     EXPECT_EQ(views, 17) << "slots 0-19 but 3 (no view of the scene), 8 (one hold slot) and 19 (no developer overlay)";
+#endif
     EXPECT_NE(play->GetViewById(Zazi::RivoriApp::kViewMatrix), nullptr);
     EXPECT_EQ(play->GetViewById(Zazi::RivoriApp::kViewSecondHold), nullptr);
     EXPECT_TRUE(Zazi::RivoriApp::TouchEventListener::GetInstance()->IsRegistered(play->GetTouchController()));

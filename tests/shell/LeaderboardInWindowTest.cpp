@@ -25,6 +25,9 @@
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "screens/results/leaderboard/SPLeaderboard.h"
 #include "server/BackendAccess.h"
+#include "server/CommandBase.h"
+#include "server/CommandManager.h"
+#include <iostream>
 #include "server/BackendSettings.h"
 #include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
@@ -84,6 +87,15 @@ protected:
             if (request.find(command) != std::string::npos) return true;
         }
         return false;
+    }
+    // The command manager's queue and batch in flight, by type, for a failure's message.
+    static std::string Queued() {
+        auto* commands = NARC::CommandManager::GetInstance();
+        std::string text = "queued:";
+        for (auto* command : commands->GetQueuedCommands()) text += " " + std::to_string(command->GetTypeId());
+        text += "; in flight:";
+        for (auto* command : commands->GetInFlightCommands()) text += " " + std::to_string(command->GetTypeId());
+        return text;
     }
     std::pair<int, int> Drawable() {
         int width = 0;
@@ -196,8 +208,18 @@ TEST_F(LeaderboardResetTest, FromTheMainMenuTheWeeklyResetOpensAndItsBoxIsClaime
     PlayerWithTheLeaderboard();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }, 20)) << "the end point answered";
     PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
-    ASSERT_TRUE(FramesWithNetworkUntil([&] { return PaloSceneManager::GetInstance()->IsViewOpen(PaloSceneResetLeaderboardPopUp::kViewName); }, 90))
-        << "the reset popup opens over the main menu";
+    const bool opened = FramesWithNetworkUntil([&] { return PaloSceneManager::GetInstance()->IsViewOpen(PaloSceneResetLeaderboardPopUp::kViewName); }, 90);
+    // What the backend was asked, to tell a batch that never went out from one that went unanswered.
+    if (!opened) {
+        for (const std::string& line : mBackend->Requests()) std::cerr << "backend request: " << line.substr(0, 700) << "\n";
+    }
+    ASSERT_TRUE(opened)
+        << "the reset popup opens over the main menu; instead the active view is " << PaloSceneManager::GetInstance()->GetActiveViewName().c_str()
+        << ", the reset " << (UserProfile::GetInstance()->GetSPLeaderboardReset() ? "pending" : "not pending") << ", last week's rows "
+        << Board(kPreviousLeaderboard)->GetEntryCount() << ", a request " << (SinglePlayerLeaderboardManager::GetInstance()->IsRequestInFlight() ? "in flight" : "not in flight")
+        << ", the popup " << (SinglePlayerLeaderboardManager::GetInstance()->IsResetPopupPending() ? "waiting for a load" : "not waiting")
+        << ", the backend asked " << mBackend->Requests().size() << " times, " << (BackendAsked("getSinglePlayerLeaderboard") ? "for" : "never for")
+        << " the leaderboard, " << Queued() << ".";
     auto* reset = ViewNode<PaloSceneResetLeaderboardPopUp>(PaloSceneResetLeaderboardPopUp::kViewName);
     ASSERT_NE(reset, nullptr);
     Pump(60);

@@ -17,10 +17,14 @@ SYMBOLS = [
     "Zazi::RivoriApp::ReplayLastGame",
     "Zazi::RivoriApp::PaloSceneCheatMenu::",
     "Zazi::RivoriApp::PaloDebugMenu::",
+    "Zazi::RivoriApp::PaloSceneBattleDebugMenu::",
+    "Zazi::RivoriApp::CoDebugBaseView::",
+    "Zazi::RivoriApp::CoDebugGameView::",
+    "Zazi::RivoriApp::DeveloperSceneViewBuilder::",
     "Zazi::RivoriApp::RegisterDeveloperScreens",
 ]
 # Names registered with the object factory by the developer screens.
-READERS = ["PaloSceneCheatMenuReader", "PaloDebugMenuReader"]
+READERS = ["PaloSceneCheatMenuReader", "PaloDebugMenuReader", "PaloSceneBattleDebugMenuReader"]
 
 
 def main():

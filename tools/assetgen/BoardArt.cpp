@@ -1008,6 +1008,8 @@ Image DrawBoardPicture(const std::string& name) {
         if (base == "indentedBox") return NineSlicePart(name, base, part, 16);
         // The playback buttons stretch both ways.
         if (base == "grayButton2" || base == "greenButton") return NineSlicePart(name, base, part, 10);
+        // The developer overlay's panel, tinted faint by the overlay itself.
+        if (base == "popup") return NineSlicePart(name, base, part, 16);
         if ((part == "left" || part == "center" || part == "right") &&
             (Contains(base, "tab") || Contains(base, "Button") || Contains(base, "btn") || base == "PU_HUD" ||
              base == "indentedBoxThree"))
@@ -1037,6 +1039,20 @@ Image DrawBoardPicture(const std::string& name) {
                 Triangle(canvas, c + r * 0.05f, c, r * 0.7f, 1.0f, Palette::kText);
             }
         });
+    }
+    // The developer overlay's close button and the bevel strips under its tab row.
+    if (name == "btn_close.tga") {
+        return RoundButton(name, 48, Palette::kPanelRim, [](Canvas& canvas, float c, float r) {
+            Line(canvas, c - r * 0.38f, c - r * 0.38f, c + r * 0.38f, c + r * 0.38f, r * 0.16f, Palette::kText);
+            Line(canvas, c - r * 0.38f, c + r * 0.38f, c + r * 0.38f, c - r * 0.38f, r * 0.16f, Palette::kText);
+        });
+    }
+    if (name == "bevel_hilight.tga" || name == "bevel_shadow.tga") {
+        const bool light = name == "bevel_hilight.tga";
+        Canvas canvas(16, 6);
+        const Colour edge = light ? Palette::kText : Palette::kInk;
+        FillRect(canvas, {0, light ? 0.0f : 3.0f, 16, 3}, Solid(WithAlpha(edge, light ? 0.7f : 0.6f)));
+        return canvas.ToImage(name);
     }
     if (name == "multiplier_circle.tga") {
         // Drawn at 0.8 of its size in the multiplier's tab: wide enough inside for a two-digit

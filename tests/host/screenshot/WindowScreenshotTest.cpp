@@ -112,6 +112,7 @@
 #include "shell/BaseGameFSM.h"
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
+#include "support/ScratchHome.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -171,8 +172,12 @@ protected:
     }
     static inline WindowPlay* sShaping = nullptr;
     bool mShaped = false;
+    TestSupport::ScratchHome mHome;
 
     void SetUp() override {
+        // Each game starts from a fresh home: a player record left by an earlier test of the same
+        // process would change which screen a finished game leaves for.
+        ASSERT_TRUE(mHome.Enter("vududa-window-play"));
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(GetControls());
         const char* display = std::getenv("DISPLAY");
         ASSERT_TRUE(display && *display) << "needs an X server: run it under xvfb-run";
@@ -242,6 +247,7 @@ protected:
         StopSteppingTime();
         delete mDelegate;
         Zazi::RivoriApp::GameApplication::SetFirstGameControls(Controls::kSetting);
+        mHome.Leave();
     }
 
     // The window's pixels, saved as screenshots/<name>.png in the build folder.
