@@ -413,6 +413,25 @@ void AdSettingsSeeds() {
     for (const auto& seed : seeds) Put("ad_settings", seed.first, std::string(seed.second));
 }
 
+// The marketing service's events and the shop data its rewards are looked up in: every event
+// kind with the game's own links, a reward of every prize kind, and amounts, ids and kinds that
+// are out of range or of the wrong type.
+void MarketingContentSeeds() {
+    const std::pair<const char*, const char*> seeds[] = {
+        {"seed-events",
+         "link VududaDezorApp://upsight/store/SPINS\nlink VududaDezorApp://upsight/prizelogic/x\nlink VududaDezorApp://upsight/battlesLobby\n"
+         "purchase com.zazi.mtx.12\npurchase com.zazi.mtx.\ndismiss game_resume\nfail end_of_dc2\nreward welcome\n#--shop--#"
+         R"({"products":[{"name":"welcome","helpTitle":"T","helpDescription":"D","prizes":[{"type":"coins","reward":100,"rewardBonus":50},{"type":"spins","reward":3},{"type":"time","reward":1},{"type":"unlock","rewardId":5},{"type":"helperUses","reward":2,"rewardId":7},{"type":"energy","reward":2},{"type":"energyMax","reward":1},{"type":"energyRecharge","reward":2}]}]})"},
+        {"seed-out-of-range",
+         "reward big\nreward big\npurchase com.zazi.mtx.99999999999999\nlink VududaDezorApp://upsight/\nlink \n#--shop--#"
+         R"({"products":[{"name":"big","prizes":[{"type":"coins","reward":2147483647,"rewardBonus":2147483647},{"type":"unlock","rewardId":-1},{"type":"helperUses","reward":-2147483648,"rewardId":2147483647},{"type":"energyRecharge","reward":2147483647}]}]})"},
+        {"seed-wrong-kinds",
+         "reward x\nreward\n#--shop--#"
+         R"({"products":[7,null,{"name":"x","helpTitle":5,"prizes":{"type":"coins"}},{"name":"x","prizes":[{"type":1,"reward":"9"},[],"coins"]}]})"},
+    };
+    for (const auto& seed : seeds) Put("marketing_content", seed.first, std::string(seed.second));
+}
+
 // The downloaded catalogues as the data store saves them, each behind its selector byte.
 void DownloadedCatalogueSeeds() {
     FuzzSupport::UseScratchHome();
@@ -1800,6 +1819,7 @@ int main(int argc, char** argv) {
     TransformSeeds();
     DataStoreSeeds();
     AdSettingsSeeds();
+    MarketingContentSeeds();
     GoalRecordsSeeds();
     TournamentRecordsSeeds();
     TournamentRewardsSeeds();

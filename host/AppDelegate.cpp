@@ -284,8 +284,11 @@ void AppDelegate::HandlePendingNotifications(Properties* launchBag) {
         launchBag->SetPointer("sys.os.pushNotificationRawDataPointer", &mLaunchOptions);
     }
     if (mLaunchOptions.HasProperty("localNotification")) {
+        // The module takes the pointer for a note's record, never for the options themselves.
+        mLaunchLocalNotification = LocalNotificationData{};
+        mLaunchLocalNotification.mAlertBody = mLaunchOptions.GetStringOrEmpty("localNotification");
         launchBag->SetInt("sys.os.localNotificationCount", 1);
-        launchBag->SetPointer("sys.os.pushNotificationRawDataPointer", &mLaunchOptions);
+        launchBag->SetPointer("sys.os.pushNotificationRawDataPointer", &mLaunchLocalNotification);
     }
 }
 

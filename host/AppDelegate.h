@@ -4,6 +4,7 @@
 // order, and from then on turns every window-system event (focus, minimising, memory, quit,
 // notifications, opened links) into a platform message. It also runs the main loop: window
 // events between frames, and the GL view's frame timer.
+#include "platform/INotification.h"
 #include "platform/Properties.h"
 #include "host/ApplicationDelegateHook.h"
 #include "host/GLView.h"
@@ -142,6 +143,8 @@ private:
     bool mGLViewCreated = false;
     bool mVideoStarted = false;
     Properties mLaunchOptions;
+    // The local note that launched the application, as the notification module reads it.
+    LocalNotificationData mLaunchLocalNotification;
     std::deque<std::string> mLocalNotificationData;
     std::mutex mLocalNotificationDataLock;
     std::deque<std::string> mPushNotificationData;

@@ -4,6 +4,7 @@
 #include "data/io/AtomicFile.h"
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/ISystem.h"
 #include "platform/ModuleRegistry.h"
 #include "platform/PlatformMessages.h"
@@ -175,7 +176,11 @@ Module* NotificationLinux::Create(Allocator::ICoreAllocator* allocator, ISystem*
     return CreateObject<NotificationLinux>(allocator, "ZaziMCore::NotificationLinux");
 }
 
+NotificationLinux::NotificationLinux() = default;
+NotificationLinux::~NotificationLinux() = default;
+
 bool NotificationLinux::Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocator* allocator) {
+    mDesktop = std::make_unique<DesktopNotifications>(mDesktopBusAddress);
     if (mStoreFolder.empty()) {
         kelvstl::string documents;
         if (IO::GetDocumentsFolderPath(documents)) mStoreFolder.assign(documents.c_str());
@@ -323,11 +328,19 @@ bool NotificationLinux::FireLocalNotification(uint32_t id) {
     LoadStore(&store);
     const auto it = store.find(id);
     if (it == store.end()) return false;
-    mLocalQueue.push_back(it->second.mData);
+    const LocalNotificationData data = it->second.mData;
     store.erase(it);
     SaveStore(store);
-    Post(NotificationMessageId::kLocalNotification, "");
+    Fire(data);
     return true;
+}
+
+void NotificationLinux::Fire(const LocalNotificationData& data) {
+    // The desktop shows the note whether or not the game's listeners act on it, as a phone's
+    // notification centre keeps a note that arrived while its application was open.
+    if (mDesktop) mDesktop->Show(data);
+    mLocalQueue.push_back(data);
+    Post(NotificationMessageId::kLocalNotification, "");
 }
 
 int NotificationLinux::FireDueNotifications(const StdC::DateTime& now) {
@@ -337,8 +350,7 @@ int NotificationLinux::FireDueNotifications(const StdC::DateTime& now) {
     int fired = 0;
     for (auto it = store.begin(); it != store.end();) {
         if (it->second.mFireTime <= nowText) {
-            mLocalQueue.push_back(it->second.mData);
-            Post(NotificationMessageId::kLocalNotification, "");
+            Fire(it->second.mData);
             it = store.erase(it);
             ++fired;
         } else {

@@ -1,19 +1,21 @@
 #pragma once
 // The notification module. Notification holds the listeners and turns the platform messages
 // into listener calls; NotificationLinux keeps local notifications in a store of its own (a
-// JSON file in the data folder keyed by id), fires them through a hook, keeps the badge in
-// memory and has no remote notifications.
+// JSON file in the data folder keyed by id), fires them through a hook, shows each fired note on
+// the desktop (DesktopNotifications), keeps the badge in memory and has no remote notifications.
 #include "platform/INotification.h"
 #include "platform/ListenerVector.h"
 #include "platform/OpenedUrl.h"
 #include "runtime/IHandler.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace Zazi::Brasq {
 
 struct ModuleRegistryEntry;
+class DesktopNotifications;
 
 namespace NotificationMessageId {
 constexpr uint32_t kLocalNotification = 0xD;
@@ -59,6 +61,9 @@ public:
     static bool Register();
     static Module* Create(Allocator::ICoreAllocator* allocator, ISystem* system);
 
+    NotificationLinux();
+    ~NotificationLinux() override;
+
     bool Init(ISystem* system, IModuleInfo* info, Allocator::ICoreAllocator* allocator) override;
 
     NotificationSettings* GetSettings() override { return &mSettings; }
@@ -86,13 +91,17 @@ public:
     void SetStoreFolder(const char* folder) { mStoreFolder = folder; }
     std::string GetStorePath() const;
     // Fires every stored notification whose wall-clock fire time is not after now: each is
-    // taken out of the store, queued and announced on the platform server. Answers how many.
+    // taken out of the store, shown on the desktop, queued and announced on the platform server.
+    // Answers how many.
     int FireDueNotifications(const StdC::DateTime& now);
     // Fires one stored notification now; false when no notification has the id.
     bool FireLocalNotification(uint32_t id);
     // A link that opened the application, read and checked by the host; queued and announced.
     // Listeners get the queued OpenedUrl as the event's object.
     void ReceiveOpenUrl(const OpenedUrl& url);
+    // The session bus the fired notes are shown through; the session's own unless set before
+    // Init.
+    void SetDesktopBusAddress(const char* address) { mDesktopBusAddress = address ? address : ""; }
     // The random draw for ids without one; tests replace it.
     void SetIdSource(uint32_t (*source)()) { mIdSource = source; }
 
@@ -106,6 +115,7 @@ private:
     bool LoadStore(Store* store) const;
     bool SaveStore(const Store& store) const;
     void Post(uint32_t id, const char* text);
+    void Fire(const LocalNotificationData& data);
 
     IOSNotificationSettings mSettings;
     int mBadgeNumber = 0;
@@ -113,6 +123,8 @@ private:
     std::deque<LocalNotificationData> mLocalQueue;
     std::deque<OpenedUrl> mUrlQueue;
     uint32_t (*mIdSource)() = nullptr;
+    std::string mDesktopBusAddress;
+    std::unique_ptr<DesktopNotifications> mDesktop;
 };
 
 } // namespace Zazi::Brasq

@@ -27,6 +27,8 @@ PACKAGES=(
   libssl-dev
   # The web view's engine, loaded at run time (the game plays without it).
   libwebkit2gtk-4.1-0
+  # Local notes reach the desktop over the session message bus; the tests start a bus of their own.
+  libdbus-1-dev dbus-daemon
 )
 
 # The 3D engine's adapter layer is written against this exact release of the package.

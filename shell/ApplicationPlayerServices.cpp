@@ -1,5 +1,7 @@
 #include "shell/ApplicationPlayerServices.h"
 
+#include "services/ads/UIApplicationDelegateHook.h"
+
 #include "app/DeviceInfo.h"
 #include "app/FontManager.h"
 #include "app/LanguageConfig.h"
@@ -22,6 +24,8 @@ ApplicationPlayerServices::~ApplicationPlayerServices() {
     if (links.mPlatform == this) links.mPlatform = nullptr;
     if (links.mScreens == this) links.mScreens = nullptr;
 }
+
+void ApplicationPlayerServices::RegisterPushComponent() { ::Zazi::Ads::UIApplicationDelegateHook::SetPushComponent(); }
 
 kelvstl::string ApplicationPlayerServices::GetDeviceModel() {
     const char* model = DeviceInfo::GetDeviceModel();

@@ -25,7 +25,8 @@ public:
     void SetAgeGateDateOfBirth(const char*) override {}
     // The ads' requests are no longer marked as directed at children.
     void SetAdsNotChildDirected() override;
-    void RegisterPushComponent() override {}
+    // The application delegate hook registers the player with the push service.
+    void RegisterPushComponent() override;
 
     void ShowNoInternetPopup() override;
     void ShowErrorPopup(const char* title, const char* text) override;

@@ -7,6 +7,8 @@
 #include "shell/GameAppFSM.h"
 #include "shell/GameSceneOverlay.h"
 #include "services/ads/AdsManager.h"
+#include "services/ads/NotificationManager.h"
+#include "shell/UpsightScreens.h"
 #include "shell/StartupManagers.h"
 #include "app/AppUtilities.h"
 #include "app/Atlas.h"
@@ -318,13 +320,15 @@ public:
     void LogEvent3738(const kelvstl::string& reason, int64_t endTime, int32_t activeCount) override {
         if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogEvent3738(reason, endTime, activeCount);
     }
-    void CancelGlobalRewardNotes() override { NotificationManager::GetInstance()->UpdateGlobalRewardsCount(); }
+    void CancelGlobalRewardNotes() override { NotificationManager::GetInstance()->CancelGlobalRewardNotes(); }
     void ScheduleGlobalRewardNote(bool expiry, const kelvstl::string& rewardType, int64_t secondsFromNow) override {
-        NotificationManager::Note note;
+        Brasq::LocalNotificationData note;
         // The table's text takes the reward's type as its one "%s"; it never picks the format.
-        note.mAlert = GoldRushRules::FillPattern(GetLocalizedText(kelvstl::string(expiry ? "STRID_CORE_REWARDS_EXPIRE" : "STRID_CORE_REWARDS_ACTIVE")),
-                                                 rewardType, 's');
-        note.mAction = GetLocalizedText(kelvstl::string("STRID_CORE_TUTORIAL_PLAYTUTORIAL"));
+        const kelvstl::string alert = GoldRushRules::FillPattern(
+            GetLocalizedText(kelvstl::string(expiry ? "STRID_CORE_REWARDS_EXPIRE" : "STRID_CORE_REWARDS_ACTIVE")), rewardType, 's');
+        const kelvstl::string action = GetLocalizedText(kelvstl::string("STRID_CORE_TUTORIAL_PLAYTUTORIAL"));
+        note.mAlertBody.assign(alert.data(), alert.size());
+        note.mAlertAction.assign(action.data(), action.size());
         StdC::DateTime date;
         TimeManager::GetInstance()->GetNowDateTime(date);
         date.AddToField(StdC::DateTime::kFieldSecond, secondsFromNow);
@@ -334,6 +338,8 @@ public:
 };
 
 StoreOutcomeServicesOfApplication gStoreOutcomeServices;
+
+UpsightScreens gUpsightScreens;
 
 using StartupManagers::Id;
 
@@ -540,6 +546,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     mServiceListener.Register();
     StartupManagers::Record("register", "RivoriServiceMessageListener");
     StartupManagers::Create(Id::ClientCapabilitiesMgr);
+    UpsightManager::SetScreens(&gUpsightScreens);
     StartupManagers::Init(Id::UpsightManager);
     if (Messaging::Server* server = GameServer()) server->MessageSend(kMsgStartupDone, nullptr);
     StartupManagers::Create(Id::UserProfile);
@@ -548,6 +555,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StdC::MarkLaunchStep("audio ready");
     StartupManagers::Init(Id::VideoPlayer);
     StartupManagers::Init(Id::NavigationManager);
+    // The game's notes go to the platform's module, which shows them on the desktop when due.
+    NotificationManager::SetNotificationModule(mNotification);
     if (mNotification) StartupManagers::Init(Id::RivoriPushNotificationListener);
     StartupManagers::Init(Id::NotificationManager);
     StartupManagers::Create(Id::BubbleNotificationManager);
@@ -813,6 +822,9 @@ void GameApplication::Shutdown() {
     mServiceListener.Unregister();
     StartupManagers::Record("unregister", "RivoriServiceMessageListener");
     if (mNotification) StartupManagers::Shutdown(Id::RivoriPushNotificationListener);
+    // The module goes back to the platform below.
+    NotificationManager::SetNotificationModule(nullptr);
+    UpsightManager::SetScreens(nullptr);
     for (Id id : {Id::TimeManager, Id::AchievementToastManager, Id::LocStringManager}) StartupManagers::Shutdown(id);
     RivoriBaseGameApplication::Shutdown();
     ProfileGameSession::Detach();

@@ -3,6 +3,7 @@
 #include "profile/player/TimeManager.h"
 #include "screens/battles/Battle.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
+#include "services/ads/NotificationManager.h"
 
 #include <algorithm>
 
@@ -67,6 +68,8 @@ void PaloLayerBattlesLobbyMain::SetBattles(const BattleList* battles) {
         BuildEmptyRows();
     } else {
         index = BuildRows(*battles);
+        // The player's battles wait for a move: a note tomorrow, unless they come back first.
+        NotificationManager::GetInstance()->ScheduleBattlePendingNote();
     }
     Reload();
     // The row above the taunt row comes to the top, over a second. The scroll runs over the

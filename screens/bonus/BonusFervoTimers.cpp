@@ -156,14 +156,14 @@ void BonusFervoManager::LoadSpinPacks() {
 
 void BonusFervoManager::ScheduleFreeSpinNote(int64_t delayMs) {
     if (delayMs <= 0) return;
-    NotificationManager::Note note;
-    note.mAlert = GetLocalizedText("STRID_CORE_PUSHNOTE_BONUSEARNED");
-    note.mAction = GetLocalizedText("STRID_CORE_TUTORIAL_PLAYTUTORIAL");
-    note.mBadge = 1;
+    Zazi::Brasq::LocalNotificationData note;
+    note.mAlertBody = GetLocalizedText("STRID_CORE_PUSHNOTE_BONUSEARNED").c_str();
+    note.mAlertAction = GetLocalizedText("STRID_CORE_TUTORIAL_PLAYTUTORIAL").c_str();
+    note.mBadgeNumber = 1;
     Zazi::StdC::DateTime date;
     TimeManager::GetInstance()->GetNowDateTime(date);
     date.AddToField(Zazi::StdC::DateTime::kFieldSecond, delayMs / 1000);
-    NotificationManager::GetInstance()->ScheduleNote(note, date, 0);
+    NotificationManager::GetInstance()->ScheduleDailySpinNote(note, date);
 }
 
 void BonusFervoManager::SchedulePremiumBoardNote() {
@@ -179,10 +179,10 @@ void BonusFervoManager::SchedulePremiumBoardNote() {
     if (!JsonUtil::GetString(JsonUtil::GetMember(entry, "body"), body) || body.empty() ||
         !JsonUtil::GetString(JsonUtil::GetMember(entry, "alert"), alert) || alert.empty())
         return;
-    NotificationManager::Note note;
-    note.mAlert = GetLocalizedText(body.c_str());
-    note.mAction = GetLocalizedText(alert.c_str());
-    JsonUtil::GetInt(JsonUtil::GetMember(entry, "iconBadgeNumber"), note.mBadge);
+    Zazi::Brasq::LocalNotificationData note;
+    note.mAlertBody = GetLocalizedText(body.c_str()).c_str();
+    note.mAlertAction = GetLocalizedText(alert.c_str()).c_str();
+    JsonUtil::GetInt(JsonUtil::GetMember(entry, "iconBadgeNumber"), note.mBadgeNumber);
     int64_t lead = 0;
     JsonUtil::GetInt64(JsonUtil::GetMember(entry, "time"), lead);
     int64_t delay = MsBetween(NextBoardResetTime(), lead);
@@ -192,7 +192,7 @@ void BonusFervoManager::SchedulePremiumBoardNote() {
     Zazi::StdC::DateTime date;
     TimeManager::GetInstance()->GetNowDateTime(date);
     date.AddToField(Zazi::StdC::DateTime::kFieldSecond, delay / 1000);
-    NotificationManager::GetInstance()->ScheduleGroupNote(note, date, 0);
+    NotificationManager::GetInstance()->SchedulePremiumBoardNote(note, date);
 }
 
 // ---- Messages -------------------------------------------------------------------------------
@@ -261,7 +261,7 @@ void BonusFervoManager::OnSpinAnswered() {
     if (player->GetSpins() < 1)
         ScheduleFreeSpinNote(MsBetween(NextFreeSpinTime(), TimeManager::GetInstance()->GetSyncedServerTime()));
     else
-        NotificationManager::GetInstance()->CancelNotes();
+        NotificationManager::GetInstance()->CancelDailySpinNote();
     mFreeSpinRequested = false;
 }
 

@@ -1,5 +1,7 @@
 #include "screens/menus/PaloSceneSplashView.h"
 
+#include "services/ads/NotificationManager.h"
+
 #include "app/KillSwitches.h"
 #include "app/TextFormatting.h"
 #include "game/core/CustomRules.h"
@@ -545,6 +547,12 @@ void PaloSceneSplashView::OnErrorPopupButton(const kelvstl::string& intention) {
 void PaloSceneSplashView::LeaveForMainMenu() {
     Messaging::Server* server = SplashGameServer();
     if (!server) return;
+    // The tutorial and viral notes of the player's stage: past the rating prompt's session count,
+    // the later list.
+    NetworkUserProfile* player = CurrentNetworkProfile();
+    int32_t threshold = 0;
+    JsonSettingsStore::GetInstance()->TryGetIntNarrow("GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt", threshold);
+    NotificationManager::GetInstance()->ScheduleViralPopupNotes(player && player->GetLevelIndex() > threshold);
     server->MessagePost(kMsgChangeScene, new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString("CoverFlow"))));
 }
 

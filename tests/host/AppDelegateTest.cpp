@@ -253,6 +253,11 @@ TEST(AppDelegateLaunch, LaunchOptionsReachTheSystemAndTheHookLivesUntilTheEnd) {
         EXPECT_EQ(system.GetPropertyInt("sys.os.pushNotificationCount"), 1);
         EXPECT_EQ(system.GetPropertyInt("sys.os.localNotificationCount"), 1);
         EXPECT_NE(system.GetPropertyInt64("sys.os.pushNotificationRawDataPointer"), 0);
+        // The notification module reads the launching note's record there (the local note wins
+        // over the remote one).
+        const auto* note = reinterpret_cast<const Zazi::Brasq::LocalNotificationData*>(
+            static_cast<intptr_t>(system.GetPropertyInt64("sys.os.pushNotificationRawDataPointer")));
+        EXPECT_EQ(note->mAlertBody, "come back");
         const auto* options = reinterpret_cast<const Zazi::Brasq::Properties*>(system.GetLaunchOptions());
         ASSERT_NE(options, nullptr);
         EXPECT_EQ(std::string(options->GetStringOrEmpty("url")), "VududaDezorApp://promo!");

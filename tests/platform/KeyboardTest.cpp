@@ -13,7 +13,7 @@
 namespace {
 
 using namespace Zazi::Brasq;
-using Script = std::vector<std::string>;
+using KeyScript = std::vector<std::string>;
 
 class Recorder : public ICharacterListener, public IKeyListener, public IVirtualKeyboardListener, public ITextInputHost {
 public:
@@ -31,7 +31,7 @@ public:
     void StartTextInput() override { Add("host start"); }
     void StopTextInput() override { Add("host stop"); }
 
-    Script mEvents;
+    KeyScript mEvents;
 
 private:
     void Add(const std::string& event) { mEvents.push_back(event); }
@@ -59,9 +59,9 @@ protected:
         VirtualKeyboardLinux::SetTextInputHost(nullptr);
         mSystem.Shutdown();
     }
-    Script Run() {
+    KeyScript Run() {
         mServer->ProcessQueue();
-        Script events = mRecorder.mEvents;
+        KeyScript events = mRecorder.mEvents;
         mRecorder.mEvents.clear();
         return events;
     }
@@ -78,12 +78,12 @@ protected:
 
 TEST_F(KeyboardTest, ShowingStartsTextInputAndReportsTheKeyboard) {
     mKeyboard->SetVisible(true);
-    EXPECT_EQ(Run(), (Script{"host start", "changing 0", "visible 1"}));
+    EXPECT_EQ(Run(), (KeyScript{"host start", "changing 0", "visible 1"}));
     EXPECT_TRUE(mKeyboard->IsVisible());
     mKeyboard->SetVisible(true);
     EXPECT_TRUE(Run().empty());
     mKeyboard->ToggleVisible();
-    EXPECT_EQ(Run(), (Script{"host stop", "changing 1", "visible 0"}));
+    EXPECT_EQ(Run(), (KeyScript{"host stop", "changing 1", "visible 0"}));
     EXPECT_FALSE(mKeyboard->IsVisible());
 }
 
@@ -103,7 +103,7 @@ TEST_F(KeyboardTest, ThePhysicalKeyboardDeliversTheWindowsKeys) {
     Show();
     mKeyboard->OnTextInput("a");
     Run();
-    EXPECT_EQ(keys.mEvents, (Script{"down 1073741904", "up 1073741904"}));
+    EXPECT_EQ(keys.mEvents, (KeyScript{"down 1073741904", "up 1073741904"}));
     physical->RemoveKeyListener(&keys);
     mSystem.GetModuleManager()->ReleaseModule(physical);
 }
@@ -113,7 +113,7 @@ TEST_F(KeyboardTest, TypedTextBecomesKeysAndCharacters) {
     struct Case {
         const char* mLabel;
         const char* mText;
-        Script mExpected;
+        KeyScript mExpected;
     };
     const std::vector<Case> cases = {
         {"capital letter", "A", {"down 97", "up 97", "char 65"}},
@@ -145,7 +145,7 @@ TEST_F(KeyboardTest, BackspaceAndReturnComeFromKeyEventsOnlyWhileTyping) {
     mKeyboard->OnHostKeyDown(VirtualKeyboardLinux::kHostKeyReturn);
     mKeyboard->OnHostKeyDown(VirtualKeyboardLinux::kHostKeyKeypadEnter);
     mKeyboard->OnHostKeyDown('a');  // letters arrive as text, not as key events
-    EXPECT_EQ(Run(), (Script{"down 8", "up 8", "down 13", "up 13", "down 13", "up 13"}));
+    EXPECT_EQ(Run(), (KeyScript{"down 8", "up 8", "down 13", "up 13", "down 13", "up 13"}));
 }
 
 TEST_F(KeyboardTest, SuspensionHidesAndResumingShowsAgain) {
@@ -153,10 +153,10 @@ TEST_F(KeyboardTest, SuspensionHidesAndResumingShowsAgain) {
     mServer->MessageSend(MessageId::kLifeCyclePaused);
     EXPECT_FALSE(mKeyboard->IsEnabled());
     // Disabled: the hide is reported to nobody, and typed text gives keys but no characters.
-    EXPECT_EQ(Run(), (Script{"host stop"}));
+    EXPECT_EQ(Run(), (KeyScript{"host stop"}));
     EXPECT_FALSE(mKeyboard->IsVisible());
     mServer->MessageSend(MessageId::kLifeCycleActive);
-    EXPECT_EQ(Run(), (Script{"host start", "changing 0", "visible 1"}));
+    EXPECT_EQ(Run(), (KeyScript{"host start", "changing 0", "visible 1"}));
 
     mKeyboard->SetVisible(false);
     Run();

@@ -220,14 +220,14 @@ TEST_F(SystemTest, FailedGameStartIsReported) {
     }
 }
 
-class RecordingIdleTimer : public Zazi::Brasq::IIdleTimerControl {
+class SystemIdleTimer : public Zazi::Brasq::IIdleTimerControl {
 public:
     void SetIdleTimerDisabled(bool disabled) override { mCalls.push_back(disabled); }
     std::vector<bool> mCalls;
 };
 
 TEST_F(SystemTest, KeepAwakeReachesTheHostOneQueuePassLater) {
-    RecordingIdleTimer idle;
+    SystemIdleTimer idle;
     mSystem.SetIdleTimerControl(&idle);
     ASSERT_TRUE(mSystem.Init(nullptr));
     ASSERT_TRUE(mSystem.Start());

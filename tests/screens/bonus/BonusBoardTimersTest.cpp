@@ -3,6 +3,7 @@
 #include "screens/bonus/BonusBoardFixture.h"
 #include "server/AckGlobalRewardClaimCommand.h"
 #include "server/UseFreeSpinCommand.h"
+#include "support/NotificationModuleScope.h"
 
 namespace BonusBoardTesting {
 namespace {
@@ -200,18 +201,22 @@ TEST_F(BonusBoardTimersTest, AReloadedBoardIsDerivedAgainUnlessItWouldEndAPremiu
 TEST_F(BonusBoardTimersTest, TheFreeSpinNoteFollowsTheSpinAnswers) {
     Player()->SetSpins(0);
     Player()->SetNextFreeSpinTime(kNow + 90 * 60000);
+    TestSupport::NotificationModuleScope notes;
     Manager* manager = StartSyncedBoard(NamedEntries());
     (void)manager;
     Send(NARC::UseFreeSpinCommand::kMessageSpinApplied);
-    const NotificationManager::Pending& note = NotificationManager::GetInstance()->GetPending(0);
-    ASSERT_TRUE(note.mScheduled);
-    EXPECT_EQ(note.mNote.mBadge, 1);
-    EXPECT_FALSE(note.mNote.mAlert.empty());
-    EXPECT_EQ(note.mDate.GetSeconds() - Zazi::StdC::DateTime::kUnixEpochSeconds, mClock.mUnixSeconds + 90 * 60);
+    const auto pending = notes.Pending();
+    ASSERT_EQ(pending.count(NotificationManager::kIdDailySpin), 1u);
+    EXPECT_EQ(pending.at(NotificationManager::kIdDailySpin).mBadgeNumber, 1);
+    EXPECT_FALSE(pending.at(NotificationManager::kIdDailySpin).mAlertBody.empty());
+    Zazi::StdC::DateTime due;
+    Zazi::RivoriApp::TimeManager::GetInstance()->GetNowDateTime(due);
+    due.AddToField(Zazi::StdC::DateTime::kFieldSecond, 90 * 60);
+    EXPECT_EQ(notes.FireTime(NotificationManager::kIdDailySpin), notes.Text(due));
     // With a spin in hand the pending note goes.
     Player()->SetSpins(2);
     Send(NARC::AwardFreeSpinCommand::kMessageAwarded);
-    EXPECT_FALSE(NotificationManager::GetInstance()->GetPending(0).mScheduled);
+    EXPECT_FALSE(notes.IsPending(NotificationManager::kIdDailySpin));
 }
 
 TEST_F(BonusBoardTimersTest, ThePremiumBoardNoteFiresItsLeadTimeBeforeTheReset) {
@@ -230,12 +235,16 @@ TEST_F(BonusBoardTimersTest, ThePremiumBoardNoteFiresItsLeadTimeBeforeTheReset) 
         JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"LocalPushNotes"));
         Player()->SetPlayerDataInt64(u"PremiumBoardStartTime", kNow - kHour);
         Player()->SetNextBoardResetTime(row.mReset);
+        TestSupport::NotificationModuleScope notes;
         StartSyncedBoard(NamedEntries());
-        const NotificationManager::Pending& pending = NotificationManager::GetInstance()->GetPending(1);
-        EXPECT_EQ(pending.mScheduled, row.mScheduled);
+        const auto pending = notes.Pending();
+        EXPECT_EQ(pending.count(NotificationManager::kIdPremiumBoard), row.mScheduled ? 1u : 0u);
         if (row.mScheduled) {
-            EXPECT_EQ(pending.mNote.mBadge, 2);
-            EXPECT_EQ(pending.mDate.GetSeconds() - Zazi::StdC::DateTime::kUnixEpochSeconds, mClock.mUnixSeconds + 2 * 3600);
+            EXPECT_EQ(pending.at(NotificationManager::kIdPremiumBoard).mBadgeNumber, 2);
+            Zazi::StdC::DateTime due;
+            Zazi::RivoriApp::TimeManager::GetInstance()->GetNowDateTime(due);
+            due.AddToField(Zazi::StdC::DateTime::kFieldSecond, 2 * 3600);
+            EXPECT_EQ(notes.FireTime(NotificationManager::kIdPremiumBoard), notes.Text(due));
         }
         Manager::DestroyInstance();
         NotificationManager::DestroyInstance();
