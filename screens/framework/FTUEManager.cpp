@@ -90,25 +90,30 @@ void FTUEManager::OnViewClosed(const kelvstl::string& screen) {
         if (mActiveScripter == scripter) mActiveScripter = nullptr;
     }
     if (!mCurrentFlow || screen != mCurrentFlow->GetFinalScreen()) return;
+    // The final screen may close before the flow's last steps gave back what its first ones
+    // took: the popups and the touches are let go here in any case.
+    ReleaseScreens();
     if (PaloSceneManager::HasInstance()) PaloSceneManager::GetInstance()->HideViewOverlay(kOverlayView);
     DeleteFlow();
 }
 
-bool FTUEManager::EndFlow() {
-    if (!mCurrentFlow) return false;
+void FTUEManager::ReleaseScreens() {
     for (const kelvstl::string& screen : mCurrentFlow->GetScreens()) {
         if (auto* view = dynamic_cast<IPaloViewLifeCycle*>(BuiltViewNode(screen))) view->SetTouchAllowed(true);
     }
-    if (FTUEMenuController* controller = FTUESteps::MenuController()) controller->Dismiss(true);
-    if (FTUEPopupView* popup = FTUESteps::Popup()) popup->CloseNow();
     if (palo2d::ui::Widget* overlay = FTUESteps::Overlay()) {
         overlay->setTouchEnabled(false);
         overlay->setSwallowTouches(false);
     }
-    if (PaloSceneManager::HasInstance()) {
-        PaloSceneManager::GetInstance()->SetPopupsBlocked(false);
-        PaloSceneManager::GetInstance()->HideViewOverlay(kOverlayView);
-    }
+    if (PaloSceneManager::HasInstance()) PaloSceneManager::GetInstance()->SetPopupsBlocked(false);
+}
+
+bool FTUEManager::EndFlow() {
+    if (!mCurrentFlow) return false;
+    ReleaseScreens();
+    if (FTUEMenuController* controller = FTUESteps::MenuController()) controller->Dismiss(true);
+    if (FTUEPopupView* popup = FTUESteps::Popup()) popup->CloseNow();
+    if (PaloSceneManager::HasInstance()) PaloSceneManager::GetInstance()->HideViewOverlay(kOverlayView);
     DeleteFlow();
     return true;
 }

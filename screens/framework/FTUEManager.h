@@ -92,6 +92,9 @@ private:
     FTUEManager() = default;
     ~FTUEManager();
     void DeleteFlow();
+    // The current flow's open screens take their touches again, the overlay none, and the
+    // popups are let through.
+    void ReleaseScreens();
 
     kelvstl::vector<Rule> mRules;
     FTUEFlow* mCurrentFlow = nullptr;

@@ -27,8 +27,9 @@ void PointAtPowerUp() {
     PaloPowerUpSelectionPowerUpElement* entry = list->GetPowerUpElementAt(PUInfoFlow::kEntryIndex);
     // Fewer power-ups on offer: nothing to point at, and nothing is recorded.
     if (!entry) return EndRunningFlow();
-    palo2d::ui::Button* button = entry->GetPowerUpButton();
-    if (!button) return MissingPart(PaloPowerUpSelectionPowerUpElement::kSceneFile, "Button_PowerUp");
+    // Its information button: the tap on the lifted copy opens the information popup.
+    palo2d::ui::Button* button = entry->GetInfoButton();
+    if (!button) return MissingPart(PaloPowerUpSelectionPowerUpElement::kSceneFile, "Button_Info");
     FTUEFBuddyView* mascot = Mascot();
     FTUEPopupView* popup = Popup();
     if (!mascot || !popup) return MissingPart(FTUEFlow::kOverlayView, !mascot ? "ProjectNode_FBuddy" : FTUEFlow::kOverlayPopup);

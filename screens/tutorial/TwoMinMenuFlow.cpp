@@ -10,6 +10,7 @@
 #include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/MenuFTUEScript.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
@@ -45,7 +46,7 @@ void PointAtMenuPlay() {
     auto* menu = NeedScreen<PaloSceneCoverFlow>(TwoMinMenuFlow::kMenuScreen);
     if (!menu) return;
     palo2d::ui::Button* play = menu->GetPlayButton();
-    if (!play) return MissingPart(PaloSceneCoverFlow::kSceneFile, "Button_Play");
+    if (!play) return MissingPart(PaloLayerCoverFlowCenterConsole::kSceneFile, "Button_Play");
     PlacePointerAt(WorldPosition(play));
     TapEnds();
     Lift(play, true);
