@@ -14,6 +14,7 @@
 #include "screens/menus/PaloSceneFTUE.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/FTUEManager.h"
 #include "screens/framework/FTUEMenuController.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
@@ -134,11 +135,46 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     ASSERT_TRUE(FramesUntil([&] { return Lifted() == 3; }, 600)) << "the selection's end: the console's slot and play button lifted";
     Pump(30);
     shoot("4-play");
+    // A short second game: the clock the rules read at the game's start.
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 8000));
     ClickNode(selection->GetPlayConsole()->GetPlayButton());
     ASSERT_TRUE(FramesUntil([&] { return InTheGame(); }, 4000)) << "the lifted play button starts the second game";
     EXPECT_FALSE(PaloSceneManager::GetInstance()->ArePopupsBlocked()) << "the game's steps give the popups back";
+    ASSERT_NE(Script(), nullptr);
+    EXPECT_EQ(Script()->GetModule(), GamePlayScript::kModuleSecondGame);
+
+    // The second game's first piece: how a power-up starts, over the dimmed board.
+    const std::string start = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_PU_START").c_str();
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == start; }, 1500)) << "the power-up start prompt; shown: " << ShownPrompt();
     Pump(30);
-    shoot("5-second-game");
+    // The box is centred on the screen, over the dimmed board.
+    {
+        const palo2d::Vec2 box = Overlay()->mPopup->GetHomePosition();
+        EXPECT_TRUE(Overlay()->mPopup->getPosition().equals(box));
+    }
+    shoot("5-second-game-power-up-start");
+    ASSERT_TRUE(ScrimShown());
+    ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt().empty(); }, 300)) << "the tap on the scrim closes it";
+
+    // The game plays out; its end records the basic tutorial as done and goes back to the menu,
+    // where no menu tutorial starts any more.
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    int frames = 0;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            if (ResultsShown()) ContinuePastTheResults();
+            if (ScrimShown() && !ShownPrompt().empty()) ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
+            if (++frames % 20 == 0 && Play() && Play()->IsEngineRunning()) Key(SDLK_UP);
+            return SettledOn("CoverFlow");
+        },
+        12000))
+        << scenes->GetCurrentSceneName().c_str();
+    EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockBasicTutorialDone));
+    EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockSecondGameDone));
+    Pump(30);
+    EXPECT_FALSE(MenuTutorialRunning()) << "the main-menu tutorial is done";
+    shoot("6-menu-after");
 }
 
 TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAndThenNeverAgain) {
