@@ -81,16 +81,19 @@ protected:
         if (MenuTutorialsDone()) MarkMenuTutorialsDone();
         mTime.Start(*mDelegate);
     }
-    // Whether the player has been through the menus' tutorials: the tests of the screens meet the
-    // screens as a player past them does; a fresh home's tests (the boot screens) meet them.
+    // Whether the player has been through the tutorials of the menus and of the games after the
+    // first: the tests of the screens and games meet them as a player past them does; a fresh
+    // home's tests (the boot screens) meet the tutorials.
     virtual bool MenuTutorialsDone() const { return !OpensBootScreens(); }
     static void MarkMenuTutorialsDone() {
         Zazi::RivoriApp::UserProfile* user = Zazi::RivoriApp::UserProfile::HasInstance() ? Zazi::RivoriApp::UserProfile::GetInstance() : nullptr;
         Zazi::RivoriApp::NetworkUserProfile* player = user ? user->GetNetworkUserProfile() : nullptr;
         if (!player) return;
-        // The main menu's and the daily challenges'; the later ones' marks also change what their
-        // screens show, and their tutorials wait for progress these tests do not make.
+        // The main menu's and the daily challenges'; the later menu tutorials' marks also change
+        // what their screens show, and those tutorials wait for progress these tests do not make.
         for (int32_t id : {1023, 1146}) player->AddUnlock(id);
+        // The second game's module, the frenzy, golden-mino, hold and cycle prompts.
+        for (int32_t id : {1025, 1030, 1141, 1156, 1157}) player->AddUnlock(id);
     }
     // The host's options: the window's size (640 x 1136 unless a test asks for another).
     virtual Zazi::Brasq::HostOptions Options() const { return {}; }
