@@ -7,12 +7,11 @@
 #include "shell/StartupManagers.h"
 #include "audio/AudioMessageHandler.h"
 #include "data/io/AppFolders.h"
-#include "profile/player/NetworkUserProfile.h"
-#include "profile/player/UserProfile.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
 #include "support/SourceTree.h"
 #include "support/SteppedTime.h"
+#include "support/TutorialsPast.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -78,23 +77,13 @@ protected:
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
         ASSERT_NE(mGame, nullptr);
-        if (MenuTutorialsDone()) MarkMenuTutorialsDone();
+        if (TutorialsPast()) TestSupport::MarkTutorialsPast();
         mTime.Start(*mDelegate);
     }
     // Whether the player has been through the tutorials of the menus and of the games after the
     // first: the tests of the screens and games meet them as a player past them does; a fresh
     // home's tests (the boot screens) meet the tutorials.
-    virtual bool MenuTutorialsDone() const { return !OpensBootScreens(); }
-    static void MarkMenuTutorialsDone() {
-        Zazi::RivoriApp::UserProfile* user = Zazi::RivoriApp::UserProfile::HasInstance() ? Zazi::RivoriApp::UserProfile::GetInstance() : nullptr;
-        Zazi::RivoriApp::NetworkUserProfile* player = user ? user->GetNetworkUserProfile() : nullptr;
-        if (!player) return;
-        // The main menu's and the daily challenges'; the later menu tutorials' marks also change
-        // what their screens show, and those tutorials wait for progress these tests do not make.
-        for (int32_t id : {1023, 1146}) player->AddUnlock(id);
-        // The second game's module, the frenzy, golden-mino, hold and cycle prompts.
-        for (int32_t id : {1025, 1030, 1141, 1156, 1157}) player->AddUnlock(id);
-    }
+    virtual bool TutorialsPast() const { return !OpensBootScreens(); }
     // The host's options: the window's size (640 x 1136 unless a test asks for another).
     virtual Zazi::Brasq::HostOptions Options() const { return {}; }
     static Zazi::Brasq::HostOptions SizedOptions(int width, int height) {

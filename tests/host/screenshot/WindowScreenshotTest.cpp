@@ -112,6 +112,7 @@
 #include "shell/BaseGameFSM.h"
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
+#include "support/TutorialsPast.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -202,6 +203,8 @@ protected:
             SDL_Delay(500);
         }
         ASSERT_NE(mDelegate, nullptr) << "no window on the X server: " << refusal;
+        // A player of these games is past the tutorials of the games after the first.
+        TestSupport::MarkTutorialsPast();
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         // Frames, with the window's events in between, until one is presented after the X
         // server shows the window: from then on the window holds what the game draws.
