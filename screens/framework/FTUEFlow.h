@@ -30,6 +30,8 @@ public:
     // A copy of the screen's steps in the order they were added; empty when it has none.
     kelvstl::deque<MenuFTUEScript*> GetScriptsFor(const kelvstl::string& screen) const;
     const kelvstl::string& GetFinalScreen() const { return mFinalScreen; }
+    // The names of the screens the flow has steps for, in name order.
+    kelvstl::vector<kelvstl::string> GetScreens() const;
 
     // The world position of the tutorial popup's mascot anchor while the overlay is open; the last
     // one read (0 at first) while it is not.

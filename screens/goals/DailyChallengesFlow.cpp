@@ -7,15 +7,14 @@
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEMenuController.h"
 #include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/IFTUEScripter.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/MenuFTUEScript.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
-#include "screens/framework/PaloView.h"
 #include "screens/goals/PaloLayerDailyChallengeStar.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
-#include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 namespace Zazi::RivoriApp::Scripting {
 
@@ -26,38 +25,11 @@ constexpr int32_t kTelemetryStepEnd = 13;
 constexpr int32_t kTelemetryActionIntro = 0;
 constexpr int32_t kTelemetryActionGame = 6;
 constexpr int32_t kTelemetryActionCollapsed = 8;
-constexpr float kArrowDown = 270.0f;
-constexpr float kMascotSpeed = 2000.0f;
 constexpr float kMascotLeaveDelay = 2.0f;
 
-palo2d::Node* FlowViewNode(const char* name) {
-    PaloView* view = PaloSceneManager::GetInstance()->FindView(name);
-    return view ? view->GetNode() : nullptr;
-}
-
-palo2d::ui::Widget* FlowOverlay() { return dynamic_cast<palo2d::ui::Widget*>(FlowViewNode(FTUEFlow::kOverlayView)); }
-
-template <typename T>
-T* FlowOverlayPart(const char* name) {
-    palo2d::ui::Widget* overlay = FlowOverlay();
-    return overlay ? dynamic_cast<T*>(overlay->getChildByName(name)) : nullptr;
-}
-
-FTUEFBuddyView* FlowMascot() { return FlowOverlayPart<FTUEFBuddyView>("ProjectNode_FBuddy"); }
-FTUEPopupView* FlowPopup() { return FlowOverlayPart<FTUEPopupView>(FTUEFlow::kOverlayPopup); }
-FTUEMenuController* FlowMenuController() { return FlowOverlayPart<FTUEMenuController>("ProjectNode_MenuController"); }
-
 PaloLayerDailyChallengeView* FlowPanel() {
-    palo2d::Node* menu = FlowViewNode(DailyChallengesFlow::kMenuScreen);
+    palo2d::Node* menu = FTUESteps::OpenViewNode(DailyChallengesFlow::kMenuScreen);
     return menu ? dynamic_cast<PaloLayerDailyChallengeView*>(menu->getChildByName(PaloLayerDailyChallengeView::kNodeName)) : nullptr;
-}
-
-void FlowAddUnlock(int32_t id) {
-    if (NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile()) player->AddUnlock(id);
-}
-
-void FlowLogStep(int32_t step, int32_t action) {
-    if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(step, action, kelvstl::string());
 }
 
 // The widget's world position plus the share of its size.
@@ -73,8 +45,8 @@ DailyChallengesFlow::DailyChallengesFlow() {
     AddScriptSetTouch(kMenuScreen, false);
     AddScriptSuppressPopups(kMenuScreen, true);
     AddScript(kMenuScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, [this] {
-        FlowAddUnlock(kUnlockProgressB);
-        FlowAddUnlock(kUnlockProgressA);
+        FTUESteps::AddUnlock(kUnlockProgressB);
+        FTUESteps::AddUnlock(kUnlockProgressA);
         mReadyWatch.Start();
     });
     AddScriptWithDelay(kMenuScreen, kMsgPanelReady, MenuFTUEScript::kGameServer, 0.5f, [this] { IntroducePanel(); });
@@ -83,19 +55,19 @@ DailyChallengesFlow::DailyChallengesFlow() {
                        [this] { PointAtFirstStar(); });
     AddScript(kMenuScreen, kMsgPoppedOut, MenuFTUEScript::kGameServer, [this] { PointAtPlayButton(); });
     AddScript(kMenuScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, [] {
-        if (palo2d::ui::Widget* overlay = FlowOverlay()) overlay->setSwallowTouches(false);
+        if (palo2d::ui::Widget* overlay = FTUESteps::Overlay()) overlay->setSwallowTouches(false);
     });
     AddScriptWithDelay(kMenuScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, kMascotLeaveDelay, [] {
-        if (FTUEMenuController* controller = FlowMenuController()) controller->Dismiss(true);
+        if (FTUEMenuController* controller = FTUESteps::MenuController()) controller->Dismiss(true);
     });
     AddScriptSetTouch(kMenuScreen, true);
     AddScript(kMenuScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, [this] { SetFinalScreen(kGameScreen); });
     AddScript(kGameScreen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, [this] {
-        FlowLogStep(kTelemetryStepEnd, kTelemetryActionGame);
+        FTUESteps::Report(kTelemetryStepEnd, kTelemetryActionGame);
         SetFinalScreen(kGameScreen);
     });
     AddScript(kMenuScreen, kMsgPopInStarted, MenuFTUEScript::kGameServer, [this] {
-        FlowLogStep(kTelemetryStepEnd, kTelemetryActionCollapsed);
+        FTUESteps::Report(kTelemetryStepEnd, kTelemetryActionCollapsed);
         SetFinalScreen(kMenuScreen);
     });
     // The flow's end depends on the player's road: none until a step names it.
@@ -121,48 +93,48 @@ void DailyChallengesFlow::IntroducePanel() {
     mReadyWatch.Stop();
     PaloLayerDailyChallengeView* panel = FlowPanel();
     if (!panel) return;
-    FlowLogStep(kTelemetryStepPanel, kTelemetryActionIntro);
+    FTUESteps::Report(kTelemetryStepPanel, kTelemetryActionIntro);
     panel->setEnabled(false);
-    if (FTUEFBuddyView* mascot = FlowMascot()) mascot->ShowAt("FBuddy_Idle", GetPopupAnchorX(), GetPopupAnchorY(), 0.0f);
-    FTUEMenuController* controller = FlowMenuController();
+    if (FTUEFBuddyView* mascot = FTUESteps::Mascot()) mascot->ShowAt("FBuddy_Idle", GetPopupAnchorX(), GetPopupAnchorY(), 0.0f);
+    FTUEMenuController* controller = FTUESteps::MenuController();
     if (controller) controller->CloneAndAdopt(panel, true);
-    if (FTUEPopupView* popup = FlowPopup()) popup->ShowAtHome(kUnlockText, -1.0f, {});
+    if (FTUEPopupView* popup = FTUESteps::Popup()) popup->ShowAtHome(kUnlockText, -1.0f, {});
     if (controller) controller->SetScrimPassThrough(true);
 }
 
 void DailyChallengesFlow::PointAtFirstStar() {
-    if (!FlowOverlay()) return;
-    FTUEMenuController* controller = FlowMenuController();
+    if (!FTUESteps::Overlay()) return;
+    FTUEMenuController* controller = FTUESteps::MenuController();
     if (controller) controller->SetScrimPassThrough(false);
-    if (FTUEPopupView* popup = FlowPopup()) popup->Dismiss();
+    if (FTUEPopupView* popup = FTUESteps::Popup()) popup->Dismiss();
     PaloLayerDailyChallengeView* panel = FlowPanel();
     if (!panel) return;
     panel->setEnabled(true);
     PaloLayerDailyChallengeStar* star = panel->GetStar(0);
     if (!star) return;
     const palo2d::Vec2 at = FlowPointOn(star, 0.5f, 0.5f);
-    if (FTUEFBuddyView* mascot = FlowMascot()) mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, kArrowDown, kMascotSpeed, {});
+    if (FTUEFBuddyView* mascot = FTUESteps::Mascot()) mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, FTUESteps::kPointDown, FTUESteps::kGlideSpeed, {});
     if (controller) controller->CloneAndAdopt(star, true);
 }
 
 void DailyChallengesFlow::PointAtPlayButton() {
     PaloLayerDailyChallengeView* panel = FlowPanel();
     if (!panel || !panel->getChildByName(PaloLayerDailyChallengeView::kPopUpPanel)) return;
-    FlowAddUnlock(kUnlockTutorialSeen);
+    FTUESteps::AddUnlock(kUnlockTutorialSeen);
     if (auto* play = dynamic_cast<palo2d::ui::Widget*>(panel->getChildByName("Button_PLAY"))) {
         const palo2d::Vec2 at = FlowPointOn(play, 0.25f, 0.0f);
-        if (FTUEFBuddyView* mascot = FlowMascot()) mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, kArrowDown, kMascotSpeed, {});
+        if (FTUEFBuddyView* mascot = FTUESteps::Mascot()) mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, FTUESteps::kPointDown, FTUESteps::kGlideSpeed, {});
     }
-    if (FTUEMenuController* controller = FlowMenuController()) controller->SetDismissMascotOnTap(true);
+    if (FTUEMenuController* controller = FTUESteps::MenuController()) controller->SetDismissMascotOnTap(true);
 }
 
 void DailyChallengesFlow::ReleaseMenu() {
     mReleasedByTimeLimit = true;
-    if (palo2d::ui::Widget* overlay = FlowOverlay()) {
+    if (palo2d::ui::Widget* overlay = FTUESteps::Overlay()) {
         overlay->setTouchEnabled(false);
         overlay->setSwallowTouches(false);
     }
-    palo2d::Node* menu = FlowViewNode(kMenuScreen);
+    palo2d::Node* menu = FTUESteps::OpenViewNode(kMenuScreen);
     if (auto* screen = dynamic_cast<IPaloViewLifeCycle*>(menu)) screen->SetTouchAllowed(true);
     PaloSceneManager::GetInstance()->SetPopupsBlocked(false);
     // The menu's remaining steps stop; the end screen is still unset, so the flow starts again

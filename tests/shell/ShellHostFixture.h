@@ -11,6 +11,7 @@
 #include "runtime/StartupPaths.h"
 #include "support/SourceTree.h"
 #include "support/SteppedTime.h"
+#include "support/TutorialsPast.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -76,8 +77,13 @@ protected:
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
         ASSERT_NE(mGame, nullptr);
+        if (TutorialsPast()) TestSupport::MarkTutorialsPast();
         mTime.Start(*mDelegate);
     }
+    // Whether the player has been through the tutorials of the menus and of the games after the
+    // first: the tests of the screens and games meet them as a player past them does; a fresh
+    // home's tests (the boot screens) meet the tutorials.
+    virtual bool TutorialsPast() const { return !OpensBootScreens(); }
     // The host's options: the window's size (640 x 1136 unless a test asks for another).
     virtual Zazi::Brasq::HostOptions Options() const { return {}; }
     static Zazi::Brasq::HostOptions SizedOptions(int width, int height) {

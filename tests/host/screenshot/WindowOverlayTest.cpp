@@ -35,6 +35,7 @@
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
 #include "support/ScratchHome.h"
+#include "support/TutorialsPast.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -80,6 +81,8 @@ protected:
             SDL_Delay(500);
         }
         ASSERT_NE(mDelegate, nullptr) << "no window on the X server";
+        // A player of these games is past the tutorials of the games after the first.
+        TestSupport::MarkTutorialsPast();
         Zazi::RivoriApp::AssetMisses::SetListener(&HearMiss, &mMisses);
         // A short game of a fixed seed, set before the first frames build the game the
         // application starts by itself (its rules are read then).

@@ -113,6 +113,7 @@
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
 #include "support/ScratchHome.h"
+#include "support/TutorialsPast.h"
 #include "support/WaitUntil.h"
 
 #include <SDL2/SDL.h>
@@ -207,6 +208,8 @@ protected:
             SDL_Delay(500);
         }
         ASSERT_NE(mDelegate, nullptr) << "no window on the X server: " << refusal;
+        // A player of these games is past the tutorials of the games after the first.
+        TestSupport::MarkTutorialsPast();
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         // Frames, with the window's events in between, until one is presented after the X
         // server shows the window: from then on the window holds what the game draws.

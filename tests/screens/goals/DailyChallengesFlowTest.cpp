@@ -34,7 +34,8 @@ protected:
     void StartFlow() {
         mScenes->ChangeScene("CoverFlow", false);
         ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }));
-        mScenes->OpenView(PaloSceneFTUE::kViewName, nullptr);
+        // As the tutorial manager shows it: over the screens, outside the popups.
+        mScenes->ShowViewOverlay(PaloSceneFTUE::kViewName);
         mFlow = std::make_unique<DailyChallengesFlow>();
         for (auto* step : mFlow->GetScriptsFor(DailyChallengesFlow::kMenuScreen)) Menu()->QueueScript(step);
         mSent.Take();

@@ -1,0 +1,108 @@
+#include "screens/framework/FTUEStepActions.h"
+
+#include "app/AssetMisses.h"
+#include "palo/widgets/Widget.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "screens/framework/FTUEFBuddyView.h"
+#include "screens/framework/FTUEFlow.h"
+#include "screens/framework/FTUEManager.h"
+#include "screens/framework/FTUEMenuController.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+
+namespace Zazi::RivoriApp::Scripting::FTUESteps {
+
+namespace {
+
+constexpr const char* kMascotNode = "ProjectNode_FBuddy";
+constexpr const char* kMenuControllerNode = "ProjectNode_MenuController";
+constexpr const char* kMascotAtHome = "FBuddy_Idle";
+
+template <typename T>
+T* OverlayPart(const char* name) {
+    palo2d::ui::Widget* overlay = Overlay();
+    return overlay ? dynamic_cast<T*>(overlay->getChildByName(name)) : nullptr;
+}
+
+} // namespace
+
+palo2d::Node* OpenViewNode(const char* view) {
+    if (!view || !PaloSceneManager::HasInstance()) return nullptr;
+    PaloView* record = PaloSceneManager::GetInstance()->FindView(view);
+    palo2d::Node* node = record ? record->GetNode() : nullptr;
+    return node && node->isVisible() ? node : nullptr;
+}
+
+palo2d::ui::Widget* Overlay() { return OpenViewAs<palo2d::ui::Widget>(FTUEFlow::kOverlayView); }
+FTUEFBuddyView* Mascot() { return OverlayPart<FTUEFBuddyView>(kMascotNode); }
+FTUEPopupView* Popup() { return OverlayPart<FTUEPopupView>(FTUEFlow::kOverlayPopup); }
+FTUEMenuController* MenuController() { return OverlayPart<FTUEMenuController>(kMenuControllerNode); }
+
+void ShowText(const char* textId) {
+    if (FTUEFBuddyView* mascot = Mascot()) mascot->ShowAt(kMascotAtHome, FTUEFlow::GetPopupAnchorX(), FTUEFlow::GetPopupAnchorY(), 0.0f);
+    FTUEMenuController* controller = MenuController();
+    if (controller) controller->CloneAndAdopt(nullptr, true);
+    if (FTUEPopupView* popup = Popup()) popup->ShowAtHome(textId ? textId : "", -1.0f, {});
+    if (controller) controller->SetScrimPassThrough(true);
+}
+
+void HideText() {
+    if (FTUEMenuController* controller = MenuController()) controller->SetScrimPassThrough(false);
+    if (FTUEPopupView* popup = Popup()) popup->Dismiss();
+}
+
+void PointAt(const palo2d::Vec2& at, float rotation) {
+    FTUEFBuddyView* mascot = Mascot();
+    if (!mascot) return;
+    mascot->FinishCurrentStep();
+    mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, rotation, kGlideSpeed, {});
+}
+
+void GlideAt(const palo2d::Vec2& at, float rotation) {
+    if (FTUEFBuddyView* mascot = Mascot()) mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, rotation, kGlideSpeed, {});
+}
+
+void PlacePointerAt(const palo2d::Vec2& at, float rotation) {
+    if (FTUEFBuddyView* mascot = Mascot()) mascot->ShowAt(FTUEFBuddyView::kMenuArrow, at.x, at.y, rotation);
+}
+
+palo2d::ui::Widget* Lift(palo2d::ui::Widget* widget, bool first) {
+    FTUEMenuController* controller = MenuController();
+    return controller ? controller->CloneAndAdopt(widget, first) : nullptr;
+}
+
+void TapEnds() {
+    if (FTUEMenuController* controller = MenuController()) controller->SetDismissMascotOnTap(true);
+}
+
+void Dismiss() {
+    if (FTUEMenuController* controller = MenuController()) controller->Dismiss(true);
+}
+
+void Report(int32_t step, int32_t action, const kelvstl::string& text) {
+    if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(step, action, text);
+}
+
+bool IsUnlocked(int32_t id) {
+    NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
+    return player && player->IsUnlocked(id);
+}
+
+void AddUnlock(int32_t id) {
+    if (NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile()) player->AddUnlock(id);
+}
+
+palo2d::Vec2 WorldPosition(const palo2d::ui::Widget* widget) { return widget ? widget->getWorldPosition() : palo2d::Vec2(0, 0); }
+
+void EndRunningFlow() { FTUEManager::Get().EndFlow(); }
+
+void MissingPart(const char* screen, const char* part) {
+    const kelvstl::string name = kelvstl::string(screen ? screen : "") + "#" + (part ? part : "");
+    AssetMisses::Report(AssetMisses::Kind::kScenePart, name.c_str(), 0);
+    EndRunningFlow();
+}
+
+} // namespace Zazi::RivoriApp::Scripting::FTUESteps
