@@ -49,8 +49,8 @@ bool PaloLayerBattlesElement::IsReaderRegistered() { return !sPaloScreenReaderEn
 kelvstl::string GetBattlePlayerPicturePath(const kelvstl::string16& socialId, int32_t avatarIconId, bool small,
                                            Messaging::IHandler* listener) {
     if (SocialNetworkWrapper::GetInstance()->IsLoggedIn() && !socialId.empty()) {
-        return small ? FacebookManager::GetSmallPicturePathForWideId(socialId, listener)
-                     : FacebookManager::GetLargePicturePathForWideId(socialId, listener);
+        return small ? FacebookManager::GetInstance()->GetSmallPicturePathForWideId(socialId, true, listener)
+                     : FacebookManager::GetInstance()->GetLargePicturePathForWideId(socialId, true, listener);
     }
     const ProfilePic* picture = ProfilePicManager::HasInstance() ? ProfilePicManager::GetInstance()->FindById(avatarIconId) : nullptr;
     if (picture && !picture->mIcon.empty()) return picture->mIcon;

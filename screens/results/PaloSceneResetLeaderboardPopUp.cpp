@@ -19,7 +19,6 @@
 #include "server/CommandManager.h"
 #include "services/ads/AdsManager.h"
 #include "services/social/FacebookManager.h"
-#include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 
 #include <algorithm>

@@ -1,0 +1,352 @@
+#include "screens/framework/ViralPopupManager.h"
+
+#include "app/TextFormatting.h"
+#include "data/json/JsonDomNode.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerWalletCounters.h"
+#include "profile/player/StatsLinks.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
+#include "runtime/MessageServer.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
+#include "server/ServerText.h"
+#include "services/social/FacebookManager.h"
+#include "services/social/RivoriSPManager.h"
+#include "services/social/SocialNetworkWrapper.h"
+#include "services/social/SocialTelemetry.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+#include <iterator>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr const char16_t* kDeviceSettings = u"DeviceSettings";
+constexpr const char* kRecordPrefix = "DeviceSettings.ViralPopups.";
+constexpr const char* kPopupsPrefix = "ViralPopupCoefficients.Popups.";
+constexpr const char* kEventsPrefix = "ViralPopupCoefficients.Events.";
+constexpr const char* kDeclinedAllRateKey = "DeviceSettings.HasDeclinedAllRate";
+constexpr const char* kPushNotesEnabledKey = "DeviceSettings.ArePushNotesEnabled";
+constexpr const char* kContainerName = "ViralPopupCoefficients";
+// The answers that change something; the second buttons of the like and push popups only save.
+constexpr unsigned int kListenedIds[] = {182, 184, 133, ViralPopupManager::kMsgGameEvent, ViralPopupManager::kMsgRate,
+                                         ViralPopupManager::kMsgRateNever, ViralPopupManager::kMsgRateLater,
+                                         ViralPopupManager::kMsgLike, ViralPopupManager::kMsgLikeDeclined,
+                                         ViralPopupManager::kMsgPushDeclined, ViralPopupManager::kMsgLevelReached,
+                                         ViralPopupManager::kMsgContainerReloaded, ViralPopupManager::kMsgBuildTable};
+// The rate answer's unlock is added after every other handler of 279 has run: the rating reward
+// is paid only while the unlock is missing, so adding it first would make sure it never is.
+constexpr int32_t kRateAnswerPriority = -1;
+
+JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
+
+kelvstl::string16 Wide(const kelvstl::string& text) { return NARC::WidenUtf8(text); }
+
+int32_t ReadInt(const kelvstl::string& key, int32_t fallback, Json::JsonDomNode* start = nullptr) {
+    int32_t value = fallback;
+    Store()->TryGetInt(Wide(key).c_str(), value, start);
+    return value;
+}
+
+bool ReadBool(const char* key) {
+    bool value = false;
+    Store()->TryGetBoolNarrow(key, value);
+    return value;
+}
+
+NetworkUserProfile* Profile() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
+
+bool IsUnlocked(int32_t item) {
+    NetworkUserProfile* profile = Profile();
+    return profile && profile->IsUnlocked(item);
+}
+
+bool CommandLayerOnline() {
+    const bool* online = StatsLinks::Get().mCommandManagerOnline;
+    return online && *online;
+}
+
+kelvstl::string TypeName(int32_t type) { return GetViralPopupTypeName(type); }
+
+kelvstl::string RecordKey(int32_t type) { return kelvstl::string(kRecordPrefix) + TypeName(type); }
+
+void LogRateAnswer(int32_t answer) {
+    if (ISocialTelemetry* telemetry = GetSocialTelemetry()) telemetry->LogRateAnswer(answer, RivoriSPManager::GetTotalGameSessions());
+}
+
+// Hands the record to the scene manager, which owns it once it takes it; a refused record is
+// freed here, as nothing else will.
+bool OpenSocialPopup(PaloSocialPopUpInfo* record) {
+    if (!PaloSceneManager::HasInstance()) {
+        delete record;
+        return false;
+    }
+    if (PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string(PaloSceneSocialPopup::kViewName), record)) return true;
+    delete record;
+    return false;
+}
+
+PaloSocialPopUpInfo* NewRecord(int32_t type, const char* title, const char* image) {
+    auto* record = new PaloSocialPopUpInfo();
+    record->type = static_cast<SocialPopupType>(type);
+    record->title = title;
+    record->image = image;
+    record->imageResourceType = 1;
+    record->link = FacebookManager::GetAppPageLink();
+    return record;
+}
+
+} // namespace
+
+ViralPopupManager::~ViralPopupManager() { Shutdown(); }
+
+void ViralPopupManager::Init() {
+    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
+    if (server && !mListening) {
+        for (unsigned int id : kListenedIds) server->AddHandler(this, id, false, id == kMsgRate ? kRateAnswerPriority : 0);
+        mListening = true;
+    }
+    mLevelTable.clear();
+}
+
+void ViralPopupManager::Shutdown() {
+    if (!mListening) return;
+    mListening = false;
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        for (unsigned int id : kListenedIds) server->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+    }
+}
+
+bool ViralPopupManager::HandleMessage(unsigned int id, void* data) {
+    bool handled = false;
+    switch (id) {
+    case kMsgRate:
+        if (NetworkUserProfile* profile = Profile()) profile->AddUnlock(kUnlockAppRated);
+        handled = true;
+        break;
+    case kMsgRateNever:
+        LogRateAnswer(kRateAnswerNever);
+        Store()->SetBool(Wide(kDeclinedAllRateKey).c_str(), true);
+        handled = true;
+        break;
+    case kMsgRateLater:
+        LogRateAnswer(kRateAnswerLater);
+        handled = true;
+        break;
+    case kMsgLike:
+        OnLiked();
+        handled = true;
+        break;
+    case kMsgLevelReached:
+        OnLevelReached(reinterpret_cast<intptr_t>(data));
+        handled = true;
+        break;
+    case kMsgContainerReloaded: {
+        const char* name = static_cast<const char*>(data);
+        if (name && std::strcmp(name, kContainerName) == 0) {
+            if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kMsgBuildTable);
+            handled = true;
+        }
+        break;
+    }
+    case kMsgGameEvent:
+        if (auto* message = static_cast<Messaging::MessageBasicRC<1>*>(data)) OnGameEvent(static_cast<int32_t>(message->GetInt()));
+        handled = true;
+        break;
+    case kMsgBuildTable:
+        BuildGenericPopupTable();
+        handled = true;
+        break;
+    default: break;
+    }
+    Store()->SaveContainer(kDeviceSettings, true);
+    return handled;
+}
+
+void ViralPopupManager::OnLiked() {
+    NetworkUserProfile* profile = Profile();
+    // The coins go once per player: a second answer (two taps reaching the popup before it
+    // closed, or a like popup shown again) finds the unlock and pays nothing.
+    if (profile && !profile->IsUnlocked(kUnlockPageLiked)) {
+        const int32_t coins = ReadInt("GameplayCoefficients.NumberOfCoinsForFacebookLike", 0);
+        profile->AddUnlock(kUnlockPageLiked);
+        if (coins > 0) {
+            profile->AddCoins(coins, kReasonPageLike, kelvstl::string());
+            if (PlayerWalletCounters::HasInstance()) PlayerWalletCounters::GetInstance()->AddCoins(coins, -1.0f, -1.0f);
+        }
+    }
+    SocialNetworkWrapper::GetInstance()->LikePage();
+}
+
+void ViralPopupManager::OnLevelReached(intptr_t levelIndex) {
+    const int32_t unlockLevel = ReadInt("Tutorial.ViralPopupsUnlockLevel", kDefaultUnlockLevel);
+    NetworkUserProfile* profile = Profile();
+    if (profile && levelIndex + 1 >= unlockLevel && !profile->IsUnlocked(kUnlockViralPopups)) profile->AddUnlock(kUnlockViralPopups);
+}
+
+void ViralPopupManager::BuildGenericPopupTable() {
+    mLevelTable.clear();
+    mWindowMin = ReadInt("ViralPopupCoefficients.MinLevelToDisplayGenericViralPopups", 0);
+    mWindowMax = ReadInt("ViralPopupCoefficients.MaxLevelToDisplayGenericViralPopups", 0);
+    // The window comes from data: an absurd span would fill memory with empty levels.
+    constexpr int64_t kMaxWindow = 100000;
+    const int64_t span = static_cast<int64_t>(mWindowMax) - mWindowMin + 1;
+    if (span > 0 && span <= kMaxWindow) mLevelTable.assign(static_cast<size_t>(span), kTypeNone);
+    for (int32_t type : {kTypePushNotes, kTypeRateApp, kTypeLogin, kTypeLike}) FillPopupLevels(type);
+}
+
+void ViralPopupManager::FillPopupLevels(int32_t type) {
+    if (mLevelTable.empty()) return;
+    Json::JsonDomObject* popup = Store()->GetObject(Wide(kPopupsPrefix + TypeName(type)).c_str(), nullptr, true);
+    int32_t minLevel = 0;
+    int32_t repetition = 1;
+    if (popup) {
+        minLevel = ReadInt("minLevel", 0, popup);
+        repetition = ReadInt("repetition", 1, popup);
+    }
+    // A repetition of zero or less would divide by zero or never advance: the type fills nothing.
+    if (repetition < 1) return;
+    for (int64_t level = std::max<int64_t>(minLevel, mWindowMin); level <= mWindowMax; ++level) {
+        if ((level - minLevel) % repetition == 0) mLevelTable[static_cast<size_t>(level - mWindowMin)] = type;
+    }
+}
+
+int32_t ViralPopupManager::GetTableEntry(int32_t level) const {
+    const int64_t offset = static_cast<int64_t>(level) - mWindowMin;
+    if (level < mWindowMin || level > mWindowMax || offset < 0 || offset >= static_cast<int64_t>(mLevelTable.size())) return kTypeNone;
+    return mLevelTable[static_cast<size_t>(offset)];
+}
+
+kelvstl::string ViralPopupManager::GetEventName(int32_t event) {
+    static const char* const kNames[] = {"", "BonusFervoSpinClaimed", "GoldRushComplete", "TournamentGameComplete", "BattleWin", "Coverflow"};
+    if (event < 1 || event >= static_cast<int32_t>(std::size(kNames))) return kelvstl::string();
+    return kNames[event];
+}
+
+int32_t ViralPopupManager::CurrentLevel() {
+    NetworkUserProfile* profile = Profile();
+    return profile ? profile->GetLevelIndex() + 1 : 1;
+}
+
+bool ViralPopupManager::OnGameEvent(int32_t event) {
+    // Read as the command layer last saw the connection; no reachability test of its own.
+    if (!CommandLayerOnline()) return false;
+    const kelvstl::string name = GetEventName(event);
+    if (name.empty()) return false;
+    kelvstl::string value;
+    if (!Store()->TryGetStringNarrow((kEventsPrefix + name).c_str(), value)) return false;
+    const int32_t type = ResolveEventPopup(value);
+    if (type == kTypeNone) return false;
+    return ShowPopup(type);
+}
+
+int32_t ViralPopupManager::ResolveEventPopup(const kelvstl::string& value) {
+    int32_t candidate = kTypeNone;
+    if (value.size() == 7 && strncasecmp(value.c_str(), "Generic", 7) == 0) {
+        candidate = GetGenericPopupForLevel();
+    } else {
+        for (int32_t type = 0; type <= kLastTypeValue; ++type) {
+            if (TypeName(type) != value) continue;
+            Json::JsonDomObject* record = Store()->GetObject(Wide(RecordKey(type)).c_str(), nullptr, true);
+            bool shown = false;
+            if (record) Store()->TryGetBool(u"FirstTimeShown", shown, record);
+            const int32_t firstLevel = ReadInt(kPopupsPrefix + TypeName(type) + ".firstTimeDisplayLevel", 0);
+            if (!shown && firstLevel == CurrentLevel()) candidate = type;
+            break;
+        }
+    }
+    return CanShowPopup(candidate) ? candidate : kTypeNone;
+}
+
+int32_t ViralPopupManager::GetGenericPopupForLevel() {
+    const int32_t level = CurrentLevel();
+    const int32_t type = GetTableEntry(level);
+    if (type == kTypeNone) return kTypeNone;
+    Json::JsonDomObject* record = Store()->GetObject(Wide(RecordKey(type)).c_str(), nullptr, true);
+    if (record && ReadInt("PopupShownAtLevel", 0, record) == level) return kTypeNone;
+    return type;
+}
+
+bool ViralPopupManager::ArePushNotesEnabled() { return ReadBool(kPushNotesEnabledKey); }
+
+bool ViralPopupManager::CanShowPopup(int32_t type) {
+    switch (type) {
+    case kTypeRateApp: return !ReadBool(kDeclinedAllRateKey) && !IsUnlocked(kUnlockAppRated);
+    case kTypePushNotes: return !ArePushNotesEnabled();
+    case kTypeLogin: return !SocialNetworkWrapper::GetInstance()->IsLoggedIn();
+    case kTypeLike: return !IsUnlocked(kUnlockPageLiked);
+    default: return false;
+    }
+}
+
+bool ViralPopupManager::ShowPopup(int32_t type) {
+    bool shown = false;
+    switch (type) {
+    case kTypeRateApp: shown = ShowRateAppPopup(); break;
+    case kTypePushNotes: shown = ShowPushNotesPopup(); break;
+    case kTypeLogin: shown = ShowLoginPopup(); break;
+    case kTypeLike: shown = ShowLikePopup(); break;
+    default: break;
+    }
+    // A popup the scene manager refused (navigation locked, the popup already open) was never
+    // seen: recording it would use up its one showing at this level, or for good.
+    if (!shown) return false;
+    const kelvstl::string16 key = Wide(RecordKey(type));
+    Json::JsonDomObject* record = Store()->GetObject(key.c_str(), nullptr, true);
+    if (!record) {
+        // The records' object is made with the first record.
+        if (!Store()->GetObject(u"DeviceSettings.ViralPopups", nullptr, true)) Store()->CreateObject(u"DeviceSettings.ViralPopups");
+        record = Store()->CreateObject(key.c_str());
+    }
+    if (!record) return true;
+    bool first = false;
+    Store()->TryGetBool(u"FirstTimeShown", first, record);
+    if (!first) Store()->SetBool(u"FirstTimeShown", true, record);
+    Store()->SetInt(u"PopupShownAtLevel", CurrentLevel(), record);
+    Store()->SaveContainer(kDeviceSettings, true);
+    return true;
+}
+
+bool ViralPopupManager::ShowLoginPopup() {
+    PaloSocialPopUpInfo* record = NewRecord(kTypeLogin, "STRID_CORE_LOGIN_LOGIN", "Common/facebook_coins.png");
+    const int32_t coins = ReadInt("GameplayCoefficients.NumberOfCoinsForFacebookLogin", 0);
+    record->infoText = FormatCheckedTemplate("STRID_CORE_POPUP_LOGINFB", "Log in and get %d coins!", {coins});
+    record->extraText = GetLocalizedText("STRID_CORE_TUTORIAL_FBLOGINCOINS");
+    record->primaryButtonText = "STRID_CORE_LOGIN_LOGIN";
+    record->secondaryButtonText = "STRID_CORE_LOGIN_GUEST";
+    return OpenSocialPopup(record);
+}
+
+bool ViralPopupManager::ShowPushNotesPopup() {
+    PaloSocialPopUpInfo* record = NewRecord(kTypePushNotes, "STRID_CORE_PUSHNOTE_ENABLETITLE", "Common/Logo.png");
+    record->infoText = "STRID_CORE_POPUP_PN";
+    record->extraText = GetLocalizedText("STRID_CORE_PUSHNOTE_ENABLEDESCRIPTION");
+    record->primaryButtonText = "STRID_CORE_GENERIC_ALLOWBTN";
+    record->secondaryButtonText = "STRID_CORE_LOGIN_GUEST";
+    return OpenSocialPopup(record);
+}
+
+bool ViralPopupManager::ShowRateAppPopup() {
+    PaloSocialPopUpInfo* record = NewRecord(kTypeRateApp, "STRID_CORE_POPUP_RATING_HEADER", "Common/Logo.png");
+    record->infoText = "STRID_CORE_POPUP_RMA";
+    record->primaryButtonText = "STRID_CORE_POPUP_RATING_RATEBTN";
+    record->secondaryButtonText = "STRID_CORE_POPUP_RATING_REMINDBTN";
+    return OpenSocialPopup(record);
+}
+
+bool ViralPopupManager::ShowLikePopup() {
+    PaloSocialPopUpInfo* record = NewRecord(kTypeLike, "STRID_CORE_FACEBOOK_LIKETITLE", "Common/facebook_coins.png");
+    record->infoText = "STRID_CORE_POPUP_LIKEFB";
+    record->extraText = GetLocalizedText("STRID_CORE_TUTORIAL_FBLOGINCOINS");
+    record->primaryButtonText = "STRID_CORE_GENERIC_LIKE";
+    record->secondaryButtonText = "STRID_CORE_LOGIN_GUEST";
+    return OpenSocialPopup(record);
+}
+
+} // namespace Zazi::RivoriApp
