@@ -99,6 +99,7 @@
 #include "server/UpdatePlayerStatsCommand.h"
 #include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
+#include "services/social/LocalSandboxSocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "server/CloudSaveManager.h"
 #include "server/StoreCallbacks.h"
@@ -448,6 +449,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The store's products are what the purchase flow buys; a price reads as a number to sort.
     MoneyProductManager::SetPriceReader(&ParsePriceText);
     RivoriSPManager::SetStoreProducts(&gStoreProducts);
+    // The social network's provider is chosen before anything makes its session.
+    InstallSocialProviderFromEnvironment();
     StartupManagers::Init(Id::RivoriSPManager);
     StartupManagers::Init(Id::OneInputTimeLimits);
     // Server commands: the manager, the three factories, the sweepers, the first commands and

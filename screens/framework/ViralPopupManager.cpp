@@ -317,7 +317,8 @@ bool ViralPopupManager::ShowLoginPopup() {
     PaloSocialPopUpInfo* record = NewRecord(kTypeLogin, "STRID_CORE_LOGIN_LOGIN", "Common/facebook_coins.png");
     const int32_t coins = ReadInt("GameplayCoefficients.NumberOfCoinsForFacebookLogin", 0);
     record->infoText = FormatCheckedTemplate("STRID_CORE_POPUP_LOGINFB", "Log in and get %d coins!", {coins});
-    record->extraText = GetLocalizedText("STRID_CORE_TUTORIAL_FBLOGINCOINS");
+    // The local sandbox says so in its login popup: what it grants stays on this machine.
+    record->extraText = GetLocalizedText(SocialNetworkWrapper::GetInstance()->IsSandbox() ? "STRID_CORE_SOCIAL_SANDBOX" : "STRID_CORE_TUTORIAL_FBLOGINCOINS");
     record->primaryButtonText = "STRID_CORE_LOGIN_LOGIN";
     record->secondaryButtonText = "STRID_CORE_LOGIN_GUEST";
     return OpenSocialPopup(record);
