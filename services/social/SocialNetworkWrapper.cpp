@@ -315,7 +315,9 @@ void SocialNetworkWrapper::OnNotifyText684(const char* text) { Send(kMsgNotifyTe
 // ---- Posts and stories ----------------------------------------------------------------------
 
 kelvstl::string SocialNetworkWrapper::ScoreText(int32_t figure) {
-    const kelvstl::string separator = PostText("STRID_CORE_GENERIC_SEPARATOR");
+    // An id the tables do not know stands for itself: that is no separator.
+    kelvstl::string separator = PostText("STRID_CORE_GENERIC_SEPARATOR");
+    if (separator == "STRID_CORE_GENERIC_SEPARATOR") separator = ",";
     const bool negative = figure < 0;
     std::string digits = std::to_string(negative ? -static_cast<int64_t>(figure) : static_cast<int64_t>(figure));
     kelvstl::string text;

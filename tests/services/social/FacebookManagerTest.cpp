@@ -4,6 +4,8 @@
 #include "data/json/JsonDomNode.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/TimeManager.h"
+#include "data/json/JsonUtil.h"
+#include "server/BackendAccess.h"
 #include "server/BackendSettings.h"
 #include "server/CommandManager.h"
 #include "server/DownloadedFilesRecord.h"
@@ -273,6 +275,77 @@ TEST_F(FacebookManagerTest, TheLinksComeFromTheCoefficientsWhenTheyAreHttps) {
     JsonSettingsStore::GetInstance()->SetString(u"FacebookCoefficients.DefaultPublishPicturelink", "javascript:alert(1)");
     EXPECT_EQ(std::string(FacebookManager::GetAppPageLink().c_str()), "https://page.test/vududa");
     EXPECT_EQ(std::string(FacebookManager::GetDefaultPublishPictureLink().c_str()).rfind("https://", 0), 0u) << "not a link of another scheme";
+}
+
+// The screens the manager opens, as a test sees them: one line per popup.
+class RecordingSocialPopups : public Zazi::RivoriApp::ISocialPopups {
+public:
+    bool IsInMenuState() override { return mInMenu; }
+    void ShowRewards(const std::vector<Zazi::RivoriApp::SocialRewardItem>& rewards) override {
+        std::string line = "rewards";
+        for (const auto& item : rewards) line += " " + std::to_string(item.mKind) + ":" + std::to_string(item.mAmount) + ":" + std::to_string(item.mId);
+        mShown.push_back(line);
+    }
+    void ShowError(const char* header, const char* content) override { mShown.push_back(std::string("error ") + header + " " + content); }
+    void ShowNetworkErrorRetry() override { mShown.push_back("retry"); }
+    bool mInMenu = true;
+    std::vector<std::string> mShown;
+};
+
+TEST_F(FacebookManagerTest, AClaimsResultShowsInTheMenuOrWaitsForTheNextSceneChange) {
+    RecordingSocialPopups popups;
+    Zazi::RivoriApp::SetSocialPopups(&popups);
+    Zazi::RivoriApp::RivoriSPManager::GetInstance();
+    struct Row {
+        const char* name;
+        int32_t code;
+        const char* items;
+        bool inMenu;
+        // The scene changes that follow: into the menu (true) or elsewhere (false).
+        std::vector<bool> changes;
+        std::vector<std::string> shown;
+    };
+    const char* coinsAndFinisher = R"([{"rewardType":"COINS","quantity":500},{"rewardType":"FINISHERS","rewardId":7,"quantity":1}])";
+    const std::vector<Row> rows = {
+        {"coins and a finisher in the menu", 0, coinsAndFinisher, true, {}, {"rewards 1:500:0 4:1:7"}},
+        {"the same outside the menu, shown at the next change into it", 0, coinsAndFinisher, false, {true}, {"rewards 1:500:0 4:1:7"}},
+        {"a power-up is a helper like a finisher", 0, R"([{"rewardType":"POWER_UPS","rewardId":9,"quantity":2}])", true, {}, {"rewards 4:2:9"}},
+        {"success without items shows nothing", 0, "[]", true, {}, {}},
+        {"locked: the first item's id", 6, R"([{"rewardId":12},{"rewardId":13}])", true, {}, {"rewards 6:0:12"}},
+        {"already claimed, shown once the menu comes", 4, "[]", false, {true}, {"error STRID_CORE_GENERIC_ERROR STRID_CORE_SOCIALREWARDS_ALREADYCLAIMED"}},
+        {"a result that waited is dropped when the next scene is another", 2, "[]", false, {false, true}, {}},
+        {"an unknown code", 9, "[]", true, {}, {"error STRID_CORE_GENERIC_ERROR STRID_CORE_FINISHER_ERROR"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        popups.mShown.clear();
+        Zazi::GameFoundation::JsonUtil::JsonDocument document;
+        const std::string text = std::string(R"({"rewardItems":)") + row.items + "}";
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+        Zazi::Json::JsonDomNode* items = Zazi::GameFoundation::JsonUtil::GetArrayMember(Zazi::GameFoundation::JsonUtil::GetRootObject(&document), "rewardItems");
+        ASSERT_NE(items, nullptr);
+        Zazi::RivoriApp::BackendAccess::SetRewardItems(items->Clone());
+        popups.mInMenu = row.inMenu;
+        int32_t code = row.code;
+        Server()->MessageSend(FacebookManager::kMsgClaimResult, &code);
+        for (bool menu : row.changes) {
+            popups.mInMenu = menu;
+            Server()->MessageSend(FacebookManager::kMsgSceneChanged);
+        }
+        EXPECT_EQ(popups.mShown, row.shown);
+        EXPECT_FALSE(Manager()->IsRewardsPopupPending());
+    }
+    // A login asked for offline: the network error with its retry, and 458.
+    popups.mShown.clear();
+    Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = false;
+    Server()->AddHandler(&mPictures, FacebookManager::kMsgLoginOffline, false, -100);
+    mPictures.mHeard.clear();
+    Server()->MessageSend(FacebookManager::kMsgRequestLogin);
+    EXPECT_EQ(popups.mShown, std::vector<std::string>{"retry"});
+    EXPECT_EQ(mPictures.mHeard.size(), 1u) << "458 follows the popup";
+    Server()->RemoveHandler(&mPictures, FacebookManager::kMsgLoginOffline);
+    Zazi::RivoriApp::SetSocialPopups(nullptr);
+    Zazi::RivoriApp::BackendAccess::SetRewardItems(nullptr);
 }
 
 } // namespace
