@@ -2,6 +2,7 @@
 
 #include "app/TextFormatting.h"
 #include "data/json/JsonDomNode.h"
+#include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsLinks.h"
@@ -34,55 +35,56 @@ constexpr const char* kEventsPrefix = "ViralPopupCoefficients.Events.";
 constexpr const char* kDeclinedAllRateKey = "DeviceSettings.HasDeclinedAllRate";
 constexpr const char* kPushNotesEnabledKey = "DeviceSettings.ArePushNotesEnabled";
 constexpr const char* kContainerName = "ViralPopupCoefficients";
-// The answers that change something; the second buttons of the like and push popups only save.
-constexpr unsigned int kListenedIds[] = {182, 184, 133, ViralPopupManager::kMsgGameEvent, ViralPopupManager::kMsgRate,
-                                         ViralPopupManager::kMsgRateNever, ViralPopupManager::kMsgRateLater,
-                                         ViralPopupManager::kMsgLike, ViralPopupManager::kMsgLikeDeclined,
-                                         ViralPopupManager::kMsgPushDeclined, ViralPopupManager::kMsgLevelReached,
-                                         ViralPopupManager::kMsgContainerReloaded, ViralPopupManager::kMsgBuildTable};
+// The answers that change something; the second buttons of the like and push popups, and the
+// first three ids (moments of the game's life the manager has nothing to add to), only save.
+constexpr unsigned int kListenedIds[] = {182, 184, 133, ViralPopupManager::kMsgGameEvent, PaloSceneSocialPopup::kMsgRate,
+                                         PaloSceneSocialPopup::kMsgRateNever, PaloSceneSocialPopup::kMsgRateLater,
+                                         PaloSceneSocialPopup::kMsgLike, PaloSceneSocialPopup::kMsgLikeDeclined,
+                                         PaloSceneSocialPopup::kMsgNoticesDeclined, Profile::LevelingManager::kMessageLevelReached,
+                                         JsonSettingsStore::kMessageContainerReplaced, ViralPopupManager::kMsgBuildTable};
 // The rate answer's unlock is added after every other handler of 279 has run: the rating reward
 // is paid only while the unlock is missing, so adding it first would make sure it never is.
 constexpr int32_t kRateAnswerPriority = -1;
 
-JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
+JsonSettingsStore* ViralStore() { return JsonSettingsStore::GetInstance(); }
 
-kelvstl::string16 Wide(const kelvstl::string& text) { return NARC::WidenUtf8(text); }
+kelvstl::string16 ViralWide(const kelvstl::string& text) { return NARC::WidenUtf8(text); }
 
-int32_t ReadInt(const kelvstl::string& key, int32_t fallback, Json::JsonDomNode* start = nullptr) {
+int32_t ViralInt(const kelvstl::string& key, int32_t fallback, Json::JsonDomNode* start = nullptr) {
     int32_t value = fallback;
-    Store()->TryGetInt(Wide(key).c_str(), value, start);
+    ViralStore()->TryGetInt(ViralWide(key).c_str(), value, start);
     return value;
 }
 
-bool ReadBool(const char* key) {
+bool ViralBool(const char* key) {
     bool value = false;
-    Store()->TryGetBoolNarrow(key, value);
+    ViralStore()->TryGetBoolNarrow(key, value);
     return value;
 }
 
-NetworkUserProfile* Profile() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
+NetworkUserProfile* ViralPlayer() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
 
-bool IsUnlocked(int32_t item) {
-    NetworkUserProfile* profile = Profile();
+bool ViralUnlocked(int32_t item) {
+    NetworkUserProfile* profile = ViralPlayer();
     return profile && profile->IsUnlocked(item);
 }
 
-bool CommandLayerOnline() {
+bool ViralOnline() {
     const bool* online = StatsLinks::Get().mCommandManagerOnline;
     return online && *online;
 }
 
-kelvstl::string TypeName(int32_t type) { return GetViralPopupTypeName(type); }
+kelvstl::string ViralTypeName(int32_t type) { return GetViralPopupTypeName(type); }
 
-kelvstl::string RecordKey(int32_t type) { return kelvstl::string(kRecordPrefix) + TypeName(type); }
+kelvstl::string ViralRecordKey(int32_t type) { return kelvstl::string(kRecordPrefix) + ViralTypeName(type); }
 
-void LogRateAnswer(int32_t answer) {
+void ViralRateAnswer(int32_t answer) {
     if (ISocialTelemetry* telemetry = GetSocialTelemetry()) telemetry->LogRateAnswer(answer, RivoriSPManager::GetTotalGameSessions());
 }
 
 // Hands the record to the scene manager, which owns it once it takes it; a refused record is
 // freed here, as nothing else will.
-bool OpenSocialPopup(PaloSocialPopUpInfo* record) {
+bool OpenViralPopup(PaloSocialPopUpInfo* record) {
     if (!PaloSceneManager::HasInstance()) {
         delete record;
         return false;
@@ -92,7 +94,7 @@ bool OpenSocialPopup(PaloSocialPopUpInfo* record) {
     return false;
 }
 
-PaloSocialPopUpInfo* NewRecord(int32_t type, const char* title, const char* image) {
+PaloSocialPopUpInfo* NewViralRecord(int32_t type, const char* title, const char* image) {
     auto* record = new PaloSocialPopUpInfo();
     record->type = static_cast<SocialPopupType>(type);
     record->title = title;
@@ -109,7 +111,7 @@ ViralPopupManager::~ViralPopupManager() { Shutdown(); }
 void ViralPopupManager::Init() {
     Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
     if (server && !mListening) {
-        for (unsigned int id : kListenedIds) server->AddHandler(this, id, false, id == kMsgRate ? kRateAnswerPriority : 0);
+        for (unsigned int id : kListenedIds) server->AddHandler(this, id, false, id == PaloSceneSocialPopup::kMsgRate ? kRateAnswerPriority : 0);
         mListening = true;
     }
     mLevelTable.clear();
@@ -126,28 +128,28 @@ void ViralPopupManager::Shutdown() {
 bool ViralPopupManager::HandleMessage(unsigned int id, void* data) {
     bool handled = false;
     switch (id) {
-    case kMsgRate:
-        if (NetworkUserProfile* profile = Profile()) profile->AddUnlock(kUnlockAppRated);
+    case PaloSceneSocialPopup::kMsgRate:
+        if (NetworkUserProfile* profile = ViralPlayer()) profile->AddUnlock(RivoriSPManager::kUnlockAppRated);
         handled = true;
         break;
-    case kMsgRateNever:
-        LogRateAnswer(kRateAnswerNever);
-        Store()->SetBool(Wide(kDeclinedAllRateKey).c_str(), true);
+    case PaloSceneSocialPopup::kMsgRateNever:
+        ViralRateAnswer(kRateAnswerNever);
+        ViralStore()->SetBool(ViralWide(kDeclinedAllRateKey).c_str(), true);
         handled = true;
         break;
-    case kMsgRateLater:
-        LogRateAnswer(kRateAnswerLater);
+    case PaloSceneSocialPopup::kMsgRateLater:
+        ViralRateAnswer(kRateAnswerLater);
         handled = true;
         break;
-    case kMsgLike:
+    case PaloSceneSocialPopup::kMsgLike:
         OnLiked();
         handled = true;
         break;
-    case kMsgLevelReached:
+    case Profile::LevelingManager::kMessageLevelReached:
         OnLevelReached(reinterpret_cast<intptr_t>(data));
         handled = true;
         break;
-    case kMsgContainerReloaded: {
+    case JsonSettingsStore::kMessageContainerReplaced: {
         const char* name = static_cast<const char*>(data);
         if (name && std::strcmp(name, kContainerName) == 0) {
             if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessagePost(kMsgBuildTable);
@@ -165,16 +167,16 @@ bool ViralPopupManager::HandleMessage(unsigned int id, void* data) {
         break;
     default: break;
     }
-    Store()->SaveContainer(kDeviceSettings, true);
+    ViralStore()->SaveContainer(kDeviceSettings, true);
     return handled;
 }
 
 void ViralPopupManager::OnLiked() {
-    NetworkUserProfile* profile = Profile();
+    NetworkUserProfile* profile = ViralPlayer();
     // The coins go once per player: a second answer (two taps reaching the popup before it
     // closed, or a like popup shown again) finds the unlock and pays nothing.
     if (profile && !profile->IsUnlocked(kUnlockPageLiked)) {
-        const int32_t coins = ReadInt("GameplayCoefficients.NumberOfCoinsForFacebookLike", 0);
+        const int32_t coins = ViralInt("GameplayCoefficients.NumberOfCoinsForFacebookLike", 0);
         profile->AddUnlock(kUnlockPageLiked);
         if (coins > 0) {
             profile->AddCoins(coins, kReasonPageLike, kelvstl::string());
@@ -185,15 +187,15 @@ void ViralPopupManager::OnLiked() {
 }
 
 void ViralPopupManager::OnLevelReached(intptr_t levelIndex) {
-    const int32_t unlockLevel = ReadInt("Tutorial.ViralPopupsUnlockLevel", kDefaultUnlockLevel);
-    NetworkUserProfile* profile = Profile();
+    const int32_t unlockLevel = ViralInt("Tutorial.ViralPopupsUnlockLevel", kDefaultUnlockLevel);
+    NetworkUserProfile* profile = ViralPlayer();
     if (profile && levelIndex + 1 >= unlockLevel && !profile->IsUnlocked(kUnlockViralPopups)) profile->AddUnlock(kUnlockViralPopups);
 }
 
 void ViralPopupManager::BuildGenericPopupTable() {
     mLevelTable.clear();
-    mWindowMin = ReadInt("ViralPopupCoefficients.MinLevelToDisplayGenericViralPopups", 0);
-    mWindowMax = ReadInt("ViralPopupCoefficients.MaxLevelToDisplayGenericViralPopups", 0);
+    mWindowMin = ViralInt("ViralPopupCoefficients.MinLevelToDisplayGenericViralPopups", 0);
+    mWindowMax = ViralInt("ViralPopupCoefficients.MaxLevelToDisplayGenericViralPopups", 0);
     // The window comes from data: an absurd span would fill memory with empty levels.
     constexpr int64_t kMaxWindow = 100000;
     const int64_t span = static_cast<int64_t>(mWindowMax) - mWindowMin + 1;
@@ -203,12 +205,12 @@ void ViralPopupManager::BuildGenericPopupTable() {
 
 void ViralPopupManager::FillPopupLevels(int32_t type) {
     if (mLevelTable.empty()) return;
-    Json::JsonDomObject* popup = Store()->GetObject(Wide(kPopupsPrefix + TypeName(type)).c_str(), nullptr, true);
+    Json::JsonDomObject* popup = ViralStore()->GetObject(ViralWide(kPopupsPrefix + ViralTypeName(type)).c_str(), nullptr, true);
     int32_t minLevel = 0;
     int32_t repetition = 1;
     if (popup) {
-        minLevel = ReadInt("minLevel", 0, popup);
-        repetition = ReadInt("repetition", 1, popup);
+        minLevel = ViralInt("minLevel", 0, popup);
+        repetition = ViralInt("repetition", 1, popup);
     }
     // A repetition of zero or less would divide by zero or never advance: the type fills nothing.
     if (repetition < 1) return;
@@ -230,17 +232,17 @@ kelvstl::string ViralPopupManager::GetEventName(int32_t event) {
 }
 
 int32_t ViralPopupManager::CurrentLevel() {
-    NetworkUserProfile* profile = Profile();
+    NetworkUserProfile* profile = ViralPlayer();
     return profile ? profile->GetLevelIndex() + 1 : 1;
 }
 
 bool ViralPopupManager::OnGameEvent(int32_t event) {
     // Read as the command layer last saw the connection; no reachability test of its own.
-    if (!CommandLayerOnline()) return false;
+    if (!ViralOnline()) return false;
     const kelvstl::string name = GetEventName(event);
     if (name.empty()) return false;
     kelvstl::string value;
-    if (!Store()->TryGetStringNarrow((kEventsPrefix + name).c_str(), value)) return false;
+    if (!ViralStore()->TryGetStringNarrow((kEventsPrefix + name).c_str(), value)) return false;
     const int32_t type = ResolveEventPopup(value);
     if (type == kTypeNone) return false;
     return ShowPopup(type);
@@ -252,11 +254,11 @@ int32_t ViralPopupManager::ResolveEventPopup(const kelvstl::string& value) {
         candidate = GetGenericPopupForLevel();
     } else {
         for (int32_t type = 0; type <= kLastTypeValue; ++type) {
-            if (TypeName(type) != value) continue;
-            Json::JsonDomObject* record = Store()->GetObject(Wide(RecordKey(type)).c_str(), nullptr, true);
+            if (ViralTypeName(type) != value) continue;
+            Json::JsonDomObject* record = ViralStore()->GetObject(ViralWide(ViralRecordKey(type)).c_str(), nullptr, true);
             bool shown = false;
-            if (record) Store()->TryGetBool(u"FirstTimeShown", shown, record);
-            const int32_t firstLevel = ReadInt(kPopupsPrefix + TypeName(type) + ".firstTimeDisplayLevel", 0);
+            if (record) ViralStore()->TryGetBool(u"FirstTimeShown", shown, record);
+            const int32_t firstLevel = ViralInt(kPopupsPrefix + ViralTypeName(type) + ".firstTimeDisplayLevel", 0);
             if (!shown && firstLevel == CurrentLevel()) candidate = type;
             break;
         }
@@ -268,19 +270,19 @@ int32_t ViralPopupManager::GetGenericPopupForLevel() {
     const int32_t level = CurrentLevel();
     const int32_t type = GetTableEntry(level);
     if (type == kTypeNone) return kTypeNone;
-    Json::JsonDomObject* record = Store()->GetObject(Wide(RecordKey(type)).c_str(), nullptr, true);
-    if (record && ReadInt("PopupShownAtLevel", 0, record) == level) return kTypeNone;
+    Json::JsonDomObject* record = ViralStore()->GetObject(ViralWide(ViralRecordKey(type)).c_str(), nullptr, true);
+    if (record && ViralInt("PopupShownAtLevel", 0, record) == level) return kTypeNone;
     return type;
 }
 
-bool ViralPopupManager::ArePushNotesEnabled() { return ReadBool(kPushNotesEnabledKey); }
+bool ViralPopupManager::ArePushNotesEnabled() { return ViralBool(kPushNotesEnabledKey); }
 
 bool ViralPopupManager::CanShowPopup(int32_t type) {
     switch (type) {
-    case kTypeRateApp: return !ReadBool(kDeclinedAllRateKey) && !IsUnlocked(kUnlockAppRated);
+    case kTypeRateApp: return !ViralBool(kDeclinedAllRateKey) && !ViralUnlocked(RivoriSPManager::kUnlockAppRated);
     case kTypePushNotes: return !ArePushNotesEnabled();
     case kTypeLogin: return !SocialNetworkWrapper::GetInstance()->IsLoggedIn();
-    case kTypeLike: return !IsUnlocked(kUnlockPageLiked);
+    case kTypeLike: return !ViralUnlocked(kUnlockPageLiked);
     default: return false;
     }
 }
@@ -297,57 +299,57 @@ bool ViralPopupManager::ShowPopup(int32_t type) {
     // A popup the scene manager refused (navigation locked, the popup already open) was never
     // seen: recording it would use up its one showing at this level, or for good.
     if (!shown) return false;
-    const kelvstl::string16 key = Wide(RecordKey(type));
-    Json::JsonDomObject* record = Store()->GetObject(key.c_str(), nullptr, true);
+    const kelvstl::string16 key = ViralWide(ViralRecordKey(type));
+    Json::JsonDomObject* record = ViralStore()->GetObject(key.c_str(), nullptr, true);
     if (!record) {
         // The records' object is made with the first record.
-        if (!Store()->GetObject(u"DeviceSettings.ViralPopups", nullptr, true)) Store()->CreateObject(u"DeviceSettings.ViralPopups");
-        record = Store()->CreateObject(key.c_str());
+        if (!ViralStore()->GetObject(u"DeviceSettings.ViralPopups", nullptr, true)) ViralStore()->CreateObject(u"DeviceSettings.ViralPopups");
+        record = ViralStore()->CreateObject(key.c_str());
     }
     if (!record) return true;
     bool first = false;
-    Store()->TryGetBool(u"FirstTimeShown", first, record);
-    if (!first) Store()->SetBool(u"FirstTimeShown", true, record);
-    Store()->SetInt(u"PopupShownAtLevel", CurrentLevel(), record);
-    Store()->SaveContainer(kDeviceSettings, true);
+    ViralStore()->TryGetBool(u"FirstTimeShown", first, record);
+    if (!first) ViralStore()->SetBool(u"FirstTimeShown", true, record);
+    ViralStore()->SetInt(u"PopupShownAtLevel", CurrentLevel(), record);
+    ViralStore()->SaveContainer(kDeviceSettings, true);
     return true;
 }
 
 bool ViralPopupManager::ShowLoginPopup() {
-    PaloSocialPopUpInfo* record = NewRecord(kTypeLogin, "STRID_CORE_LOGIN_LOGIN", "Common/facebook_coins.png");
-    const int32_t coins = ReadInt("GameplayCoefficients.NumberOfCoinsForFacebookLogin", 0);
+    PaloSocialPopUpInfo* record = NewViralRecord(kTypeLogin, "STRID_CORE_LOGIN_LOGIN", "Common/facebook_coins.png");
+    const int32_t coins = ViralInt("GameplayCoefficients.NumberOfCoinsForFacebookLogin", 0);
     record->infoText = FormatCheckedTemplate("STRID_CORE_POPUP_LOGINFB", "Log in and get %d coins!", {coins});
     // The local sandbox says so in its login popup: what it grants stays on this machine.
     record->extraText = GetLocalizedText(SocialNetworkWrapper::GetInstance()->IsSandbox() ? "STRID_CORE_SOCIAL_SANDBOX" : "STRID_CORE_TUTORIAL_FBLOGINCOINS");
     record->primaryButtonText = "STRID_CORE_LOGIN_LOGIN";
     record->secondaryButtonText = "STRID_CORE_LOGIN_GUEST";
-    return OpenSocialPopup(record);
+    return OpenViralPopup(record);
 }
 
 bool ViralPopupManager::ShowPushNotesPopup() {
-    PaloSocialPopUpInfo* record = NewRecord(kTypePushNotes, "STRID_CORE_PUSHNOTE_ENABLETITLE", "Common/Logo.png");
+    PaloSocialPopUpInfo* record = NewViralRecord(kTypePushNotes, "STRID_CORE_PUSHNOTE_ENABLETITLE", "Common/Logo.png");
     record->infoText = "STRID_CORE_POPUP_PN";
     record->extraText = GetLocalizedText("STRID_CORE_PUSHNOTE_ENABLEDESCRIPTION");
     record->primaryButtonText = "STRID_CORE_GENERIC_ALLOWBTN";
     record->secondaryButtonText = "STRID_CORE_LOGIN_GUEST";
-    return OpenSocialPopup(record);
+    return OpenViralPopup(record);
 }
 
 bool ViralPopupManager::ShowRateAppPopup() {
-    PaloSocialPopUpInfo* record = NewRecord(kTypeRateApp, "STRID_CORE_POPUP_RATING_HEADER", "Common/Logo.png");
+    PaloSocialPopUpInfo* record = NewViralRecord(kTypeRateApp, "STRID_CORE_POPUP_RATING_HEADER", "Common/Logo.png");
     record->infoText = "STRID_CORE_POPUP_RMA";
     record->primaryButtonText = "STRID_CORE_POPUP_RATING_RATEBTN";
     record->secondaryButtonText = "STRID_CORE_POPUP_RATING_REMINDBTN";
-    return OpenSocialPopup(record);
+    return OpenViralPopup(record);
 }
 
 bool ViralPopupManager::ShowLikePopup() {
-    PaloSocialPopUpInfo* record = NewRecord(kTypeLike, "STRID_CORE_FACEBOOK_LIKETITLE", "Common/facebook_coins.png");
+    PaloSocialPopUpInfo* record = NewViralRecord(kTypeLike, "STRID_CORE_FACEBOOK_LIKETITLE", "Common/facebook_coins.png");
     record->infoText = "STRID_CORE_POPUP_LIKEFB";
     record->extraText = GetLocalizedText("STRID_CORE_TUTORIAL_FBLOGINCOINS");
     record->primaryButtonText = "STRID_CORE_GENERIC_LIKE";
     record->secondaryButtonText = "STRID_CORE_LOGIN_GUEST";
-    return OpenSocialPopup(record);
+    return OpenViralPopup(record);
 }
 
 } // namespace Zazi::RivoriApp

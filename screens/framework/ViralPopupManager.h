@@ -35,16 +35,9 @@ public:
 
     static constexpr unsigned int kMsgGameEvent = 855;
     static constexpr unsigned int kMsgBuildTable = 858;
-    static constexpr unsigned int kMsgContainerReloaded = 791;
-    static constexpr unsigned int kMsgLevelReached = 630;
-    static constexpr unsigned int kMsgRate = 279;
-    static constexpr unsigned int kMsgRateNever = 280;
-    static constexpr unsigned int kMsgRateLater = 281;
-    static constexpr unsigned int kMsgLike = 283;
-    static constexpr unsigned int kMsgLikeDeclined = 284;
-    static constexpr unsigned int kMsgPushDeclined = 287;
+    // The answers are the social popup's messages (PaloSceneSocialPopup), the level reached the
+    // leveling manager's and the reload the data store's.
 
-    static constexpr int32_t kUnlockAppRated = 1009;
     static constexpr int32_t kUnlockPageLiked = 1010;
     static constexpr int32_t kUnlockViralPopups = 1115;
     static constexpr int32_t kReasonPageLike = 13;

@@ -517,7 +517,7 @@ void FacebookManager::OnPictureRequestEnded(const FriendPictureRequest* request,
     const std::vector<const void*> others = std::move(pending->second.mOtherListeners);
     mPendingPictures.erase(pending);
     if (!stored) return;
-    for (const void* listener : others) ManagerSend(kMsgPictureReady, const_cast<void*>(listener));
+    for (const void* listener : others) ManagerSend(RivoriDynamicImageRequest::kMessageImageReady, const_cast<void*>(listener));
 }
 
 kelvstl::string FacebookManager::GetPictureUrl(const char* fileName) {

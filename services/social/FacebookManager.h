@@ -61,7 +61,6 @@ public:
     static constexpr unsigned int kMsgLogoutHandled = 677;
     static constexpr unsigned int kMsgRequestSent = 684;
     static constexpr unsigned int kMsgSceneChanged = 969;
-    static constexpr unsigned int kMsgPictureReady = 980;
 
     // The request lists; the name is also the last part of the list's data-store key.
     enum FriendRequestList : int32_t {

@@ -3,12 +3,14 @@
 // records that cool a popup down, and the answers that pay or switch a popup off.
 #include "data/json/JsonDomNode.h"
 #include "palo/widgets/Text.h"
+#include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/MessageRC.h"
 #include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/ViralPopupManager.h"
+#include "services/social/RivoriSPManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/social/SocialTelemetry.h"
 #include "support/ScratchHome.h"
@@ -245,9 +247,9 @@ TEST_F(ViralEventsTest, TheAnswersSwitchTheirPopupsOffAndTheLikePaysOnce) {
         int32_t type;
     };
     const Case cases[] = {
-        {"declining the rating", everyLevelRate, ViralPopupManager::kMsgRateNever, ViralPopupManager::kTypeRateApp},
-        {"rating", everyLevelRate, ViralPopupManager::kMsgRate, ViralPopupManager::kTypeRateApp},
-        {"liking", everyLevelLike, ViralPopupManager::kMsgLike, ViralPopupManager::kTypeLike},
+        {"declining the rating", everyLevelRate, PaloSceneSocialPopup::kMsgRateNever, ViralPopupManager::kTypeRateApp},
+        {"rating", everyLevelRate, PaloSceneSocialPopup::kMsgRate, ViralPopupManager::kTypeRateApp},
+        {"liking", everyLevelLike, PaloSceneSocialPopup::kMsgLike, ViralPopupManager::kTypeLike},
     };
     int32_t level = 5;
     for (const Case& row : cases) {
@@ -264,14 +266,14 @@ TEST_F(ViralEventsTest, TheAnswersSwitchTheirPopupsOffAndTheLikePaysOnce) {
     }
     EXPECT_EQ(mTelemetry.mAnswers, (std::vector<std::string>{"2/12"})) << "the decline is reported with the sessions played";
     const int32_t coins = Player()->CoinCount();
-    Send(ViralPopupManager::kMsgLike);
+    Send(PaloSceneSocialPopup::kMsgLike);
     EXPECT_EQ(Player()->CoinCount(), coins) << "a second like answer pays nothing";
     EXPECT_TRUE(Player()->IsUnlocked(ViralPopupManager::kUnlockPageLiked));
 }
 
 TEST_F(ViralEventsTest, TheLikeAnswerPaysTheCoefficientsCoins) {
     const int32_t coins = Player()->CoinCount();
-    Send(ViralPopupManager::kMsgLike);
+    Send(PaloSceneSocialPopup::kMsgLike);
     EXPECT_EQ(Player()->CoinCount(), coins + 300);
 }
 
@@ -280,17 +282,17 @@ TEST_F(ViralEventsTest, TheRateAnswerLeavesItsUnlockForTheHandlersBeforeIt) {
     class Reward : public Zazi::Messaging::IHandler {
     public:
         bool HandleMessage(unsigned int, void*) override {
-            unlockedBefore = UserProfile::GetInstance()->GetNetworkUserProfile()->IsUnlocked(ViralPopupManager::kUnlockAppRated);
+            unlockedBefore = UserProfile::GetInstance()->GetNetworkUserProfile()->IsUnlocked(RivoriSPManager::kUnlockAppRated);
             return false;
         }
         bool unlockedBefore = true;
     } reward;
-    ASSERT_FALSE(Player()->IsUnlocked(ViralPopupManager::kUnlockAppRated));
-    mServer->AddHandler(&reward, ViralPopupManager::kMsgRate);
-    Send(ViralPopupManager::kMsgRate);
+    ASSERT_FALSE(Player()->IsUnlocked(RivoriSPManager::kUnlockAppRated));
+    mServer->AddHandler(&reward, PaloSceneSocialPopup::kMsgRate);
+    Send(PaloSceneSocialPopup::kMsgRate);
     EXPECT_FALSE(reward.unlockedBefore);
-    EXPECT_TRUE(Player()->IsUnlocked(ViralPopupManager::kUnlockAppRated));
-    mServer->RemoveHandler(&reward, ViralPopupManager::kMsgRate);
+    EXPECT_TRUE(Player()->IsUnlocked(RivoriSPManager::kUnlockAppRated));
+    mServer->RemoveHandler(&reward, PaloSceneSocialPopup::kMsgRate);
 }
 
 TEST_F(ViralEventsTest, LevelsUnlockThePopupsAndOnlyTheirOwnContainerRebuildsTheTable) {
@@ -300,7 +302,7 @@ TEST_F(ViralEventsTest, LevelsUnlockThePopupsAndOnlyTheirOwnContainerRebuildsThe
     };
     for (const Case row : {Case{2, false}, Case{3, true}}) {
         UserProfile::DestroyInstance();
-        Send(ViralPopupManager::kMsgLevelReached, reinterpret_cast<void*>(row.levelIndex));
+        Send(Profile::LevelingManager::kMessageLevelReached, reinterpret_cast<void*>(row.levelIndex));
         EXPECT_EQ(Player()->IsUnlocked(ViralPopupManager::kUnlockViralPopups), row.unlocked) << "level index " << row.levelIndex;
     }
     struct Reload {
@@ -309,7 +311,7 @@ TEST_F(ViralEventsTest, LevelsUnlockThePopupsAndOnlyTheirOwnContainerRebuildsThe
     };
     for (const Reload row : {Reload{"ViralPopupCoefficients", true}, Reload{"viralPopupCoefficients", false}, Reload{"ViralPopupCoefficientsX", false}}) {
         mHeard.Take();
-        Send(ViralPopupManager::kMsgContainerReloaded, const_cast<char*>(row.name));
+        Send(JsonSettingsStore::kMessageContainerReplaced, const_cast<char*>(row.name));
         mServer->ProcessQueue();
         EXPECT_EQ(mHeard.Take().size(), row.rebuilds ? 1u : 0u) << row.name;
     }

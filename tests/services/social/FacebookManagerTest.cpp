@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         SocialFixture::SetUp();
         Manager()->Init();
-        Server()->AddHandler(&mPictures, FacebookManager::kMsgPictureReady, false, -100);
+        Server()->AddHandler(&mPictures, RivoriDynamicImageRequest::kMessageImageReady, false, -100);
         SocialNetworkWrapper::SetGraphAddress("https://graph.test");
         for (const char16_t* name : {u"DeviceSettings", u"FacebookCoefficients"}) {
             if (!JsonSettingsStore::GetInstance()->FindContainer(name)) AddContainer(name, "{}");
@@ -46,7 +46,7 @@ protected:
     void TearDown() override {
         RivoriNetworkImageLoader::Destroy();
         FacebookManager::DestroyInstance();
-        Server()->RemoveHandler(&mPictures, FacebookManager::kMsgPictureReady);
+        Server()->RemoveHandler(&mPictures, RivoriDynamicImageRequest::kMessageImageReady);
         SocialNetworkWrapper::SetGraphAddress("");
         if (Zazi::RivoriApp::NARC::CommandManager::HasInstance()) Zazi::RivoriApp::NARC::CommandManager::DestroyInstance();
         Zazi::RivoriApp::NARC::BackendSettings::Reset();
