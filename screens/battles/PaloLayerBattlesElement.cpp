@@ -325,8 +325,7 @@ void PaloLayerBattlesElement::RefreshPicture() {
     const BattleRecord& theirs = battle->mOppBattleRecord;
     const kelvstl::string16 socialId = Utf8ToWide(theirs.mFacebookId.c_str(), theirs.mFacebookId.c_str() + theirs.mFacebookId.size());
     if (mPicture) {
-        mPicture->loadTexture(GetBattlePlayerPicturePath(socialId, theirs.mAvatarIconId, true, this),
-                              palo2d::ui::Widget::TextureResType::PLIST);
+        PaloSceneHelpers::LoadPlayerPicture(mPicture, GetBattlePlayerPicturePath(socialId, theirs.mAvatarIconId, true, this));
     }
     SetVisible(mSocialIcon, battle->mFriend);
 }

@@ -267,16 +267,8 @@ kelvstl::string PaloLayerSinglePlayerLeaderboardItem::PicturePathOf(const Single
     return SinglePlayerLeaderboardEntry::kBlankImage;
 }
 
-palo2d::ui::Widget::TextureResType PaloLayerSinglePlayerLeaderboardItem::PictureTextureType(const kelvstl::string& picture) {
-    // A downloaded friend's picture is a file of the data folder (a full path); every other
-    // picture of a row is a frame of the loaded sheets.
-    return !picture.empty() && picture[0] == '/' ? palo2d::ui::Widget::TextureResType::LOCAL : palo2d::ui::Widget::TextureResType::PLIST;
-}
-
 void PaloLayerSinglePlayerLeaderboardItem::LoadProfilePicture() {
-    if (!mEntry || !mProfileImage) return;
-    const kelvstl::string picture = PicturePathOf(*mEntry, true, this);
-    mProfileImage->loadTexture(picture, PictureTextureType(picture));
+    if (mEntry && mProfileImage) PaloSceneHelpers::LoadPlayerPicture(mProfileImage, PicturePathOf(*mEntry, true, this));
 }
 
 void PaloLayerSinglePlayerLeaderboardItem::UpdateRankBadge() {

@@ -52,8 +52,6 @@ public:
     static const char* MedalOf(int32_t rank);
     // Whether a row of the entry offers to watch that player's game (the kill switch aside).
     static bool CanWatch(const SinglePlayerLeaderboardEntry& entry);
-    // How a picture of PicturePathOf is loaded: a file for a downloaded picture, else a frame.
-    static palo2d::ui::Widget::TextureResType PictureTextureType(const kelvstl::string& picture);
     // The picture of the entry's player: an offline character's own; the social network's while
     // signed in and the id is known; else the profile picture of the id; else the blank one.
     static kelvstl::string PicturePathOf(const SinglePlayerLeaderboardEntry& entry, bool large, Messaging::IHandler* owner);

@@ -143,8 +143,7 @@ void PaloSceneResetLeaderboardPopUp::FillPlayers() {
                 score->setString(PaloSceneHelpers::FormatNumberWithSeparator(entry->mPrimaryValue, 1), true);
             }
             if (auto* picture = ResultsScreens::FindRequired<palo2d::ui::ImageView>(panel, kResetScreen, "Image_Bg_Profile")) {
-                const kelvstl::string path = PaloLayerSinglePlayerLeaderboardItem::PicturePathOf(*entry, false, this);
-                picture->loadTexture(path, PaloLayerSinglePlayerLeaderboardItem::PictureTextureType(path));
+                PaloSceneHelpers::LoadPlayerPicture(picture, PaloLayerSinglePlayerLeaderboardItem::PicturePathOf(*entry, false, this));
             }
             if (auto* rank = ResultsScreens::FindRequired<palo2d::ui::Text>(panel, kResetScreen, "Text_Rank")) {
                 rank->setString(PaloSceneHelpers::FormatNumberWithSeparator(entry->mRank, 1), true);

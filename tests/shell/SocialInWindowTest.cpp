@@ -169,6 +169,22 @@ protected:
         SinglePlayerLeaderboardManager::GetInstance()->ReloadFromStoredResponse();
     }
 
+    // What the picture host was asked and what the game holds, for a failure's message.
+    std::string DownloadReport() const {
+        std::string report = "\nasked:";
+        for (const std::string& request : mBackend->Requests()) {
+            const size_t at = request.find("\"path\"");
+            report += "\n  " + request.substr(at == std::string::npos ? 0 : at, 60);
+        }
+        for (const SandboxFriend& person : kFriends) {
+            const std::string name = std::string(person.id) + "_lg.png";
+            report += "\n" + name + (Manager()->IsPictureRequested(name.c_str()) ? " requested" : " not requested") +
+                      (fs::exists(RivoriDynamicImageRequest::TargetPathFor(name.c_str()).c_str()) ? ", stored" : ", no file");
+        }
+        return report;
+    }
+    static FacebookManager* Manager() { return FacebookManager::GetInstance(); }
+
     fs::path mScratch;
 };
 
@@ -224,7 +240,7 @@ TEST_F(SocialInWindowTest, TheViralLoginPopupSignsInToTheSandboxAndTheFriendsPic
             if (!PictureStored(person.id)) return false;
         }
         return true;
-    })) << "the friends' pictures arrive";
+    })) << "the friends' pictures arrive" << DownloadReport();
     // The friends stand at the top of the board: the list is scrolled there to see them.
     Panel()->GetList()->jumpToTop();
     Pump(30);
