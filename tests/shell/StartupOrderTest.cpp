@@ -242,7 +242,7 @@ TEST_F(ShellHostFixture, BecomingActiveSkipsTheCommandStepsUntilThePurchaseInter
     mGame->OnBecomeActive();
     trace = ShellTest::TakeTrace();
     EXPECT_EQ(trace, (Trace{"closed manually 0 InventoryRefundManager", "refresh first run RivoriTelemetryCoordinator",
-                            "resume sweepers CommandManager", "queue session start AnalyticsCommandFactory",
+                            "friends telemetry FacebookManager", "resume sweepers CommandManager", "queue session start AnalyticsCommandFactory",
                             "active events RivoriTelemetryCoordinator", "refresh timed state UserProfile",
                             "check versions VersionManager", "resume PaloSceneManager"}));
 }
