@@ -2,6 +2,7 @@
 // Short texts of numbers and times for the menu, result, tournament, battle, store and goal
 // screens. Results are UTF-8; localized pieces come from the string manager's current
 // language (an id the tables do not know stands for itself).
+#include "data/strings/TemplateArgument.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
@@ -30,24 +31,6 @@ kelvstl::string FormatOrdinal(int32_t n);
 // translated data, never a print format: "%%" gives "%", and a template with any other
 // conversion or a second "%s" is refused (empty result, with a log line).
 kelvstl::string FormatLocalizedTemplate(const char* argumentId, const char* templateId);
-
-// One argument of a checked template: a whole number for "%d", a text for "%s". A text argument
-// (a server's name, say) is only ever substituted, never read for conversions.
-class TemplateArgument {
-public:
-    TemplateArgument(int64_t number) : mNumber(number) {}
-    TemplateArgument(int32_t number) : mNumber(number) {}
-    TemplateArgument(const char* text) : mText(text ? text : ""), mIsText(true) {}
-    TemplateArgument(const kelvstl::string& text) : mText(text.c_str()), mIsText(true) {}
-    bool IsText() const { return mIsText; }
-    int64_t GetNumber() const { return mNumber; }
-    const char* GetText() const { return mText; }
-
-private:
-    int64_t mNumber = 0;
-    const char* mText = "";
-    bool mIsText = false;
-};
 
 // The text of the template id with its conversions replaced by the arguments, in order. The
 // template is translated data, never a print format: "%%" gives "%", "%d" takes a number ("%02d"

@@ -1784,6 +1784,22 @@ void JsonUiSeeds() {
 
 // The SuperNova finisher's tables: a whole set, one without ranges above the scores, one with
 // weights of every wrong kind, and a cut one.
+// The local sandbox's social profile: the shipped file's contents, hostile ids and names among its friends,
+// too many friends, and a file cut short.
+void SocialSandboxSeeds() {
+    const std::string shipped =
+        R"({"profile":{"id":"900001","name":"Sam Sandbox","firstName":"Sam"},"friends":[{"id":"900002","name":"Ada Lane","installed":true},)"
+        R"({"id":"900003","name":"Bo Rivers","installed":true},{"id":"900004","name":"Cy Moreau","installed":true}]})";
+    Put("social_sandbox", "seed-shipped", shipped);
+    Put("social_sandbox", "seed-hostile-ids",
+        R"({"profile":{"id":"../../DownloadedFiles","name":"Eve"},"friends":[{"id":"42/../../x","name":"a"},{"id":"7","name":"Tab\tName"},)"
+        R"({"id":"8","name":"Ok","installed":"yes"},{"id":"%2e%2e","name":"b"},{"name":"no id"},5,null]})");
+    std::string many = R"({"profile":{"id":"1","name":"P"},"friends":[)";
+    for (int i = 0; i < 120; ++i) many += std::string(i ? "," : "") + R"({"id":")" + std::to_string(i) + R"(","name":"F","installed":true})";
+    Put("social_sandbox", "seed-too-many", many + "]}");
+    Put("social_sandbox", "seed-cut", shipped.substr(0, shipped.size() / 2));
+}
+
 void SuperNovaTablesSeeds() {
     const std::string whole = R"({"PowerUpSlots": {"PowerUpsSelected_1": ["1", "2", "1", "3", "1", "5"], "PowerUpsSelected_2": ["2", "3", "2", "4", "2", "6"], "PowerUpsSelected_3": ["3", "4", "3", "5", "3", "8"]},
 "MultiplierSlots": {"PowerUpsSelected_1": ["x2", "x3", "x2", "x4", "x2", "x5"], "PowerUpsSelected_2": ["x2", "x3", "x2", "x4", "x2", "x5"], "PowerUpsSelected_3": ["x2", "x3", "x2", "x4", "x2", "x5"]},
@@ -1868,6 +1884,7 @@ int main(int argc, char** argv) {
     SceneFileSeeds();
     JsonSceneSeeds();
     SuperNovaTablesSeeds();
+    SocialSandboxSeeds();
     LocalizationFileSeeds();
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();

@@ -187,6 +187,10 @@ void RivoriNetworkImageLoader::WatchPending() {
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kWatchIntervalMs));
+        // A start refused while the game was offline (or only on a cellular connection) is tried
+        // again: the pending requests would otherwise wait for the next enqueue that finds no
+        // watcher running.
+        TryStartNext();
     }
 }
 

@@ -110,12 +110,12 @@
 #include "server/UpdatePlayerStatsCommand.h"
 #include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
+#include "services/social/LocalSandboxSocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "server/CloudSaveManager.h"
 #include "server/StoreCallbacks.h"
 #include "services/social/RivoriSPManager.h"
 #include "net/NetHub.h"
-#include "services/social/SocialNetworkManager.h"
 #include "services/store/BaseProductManager.h"
 #include "services/store/InventoryRefundManager.h"
 #include "services/store/ProductManager.h"
@@ -501,6 +501,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The store's products are what the purchase flow buys; a price reads as a number to sort.
     MoneyProductManager::SetPriceReader(&ParsePriceText);
     RivoriSPManager::SetStoreProducts(&gStoreProducts);
+    // The social network's provider is chosen before anything makes its session.
+    InstallSocialProviderFromEnvironment();
     StartupManagers::Init(Id::RivoriSPManager);
     StartupManagers::Init(Id::OneInputTimeLimits);
     // Server commands: the manager, the three factories, the sweepers, the first commands and
@@ -610,7 +612,9 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     GameSceneOverlay::PrefetchSheets();
     StdC::MarkLaunchStep("scene manager ready");
     StartupManagers::Init(Id::ViralPopupManager);
-    // The screens' login and guest requests have their answer from here on.
+    // The screens' login and guest requests have their answer from here on; the posts format
+    // their texts through the one checked formatter.
+    SocialNetworkWrapper::SetTemplateFormatter(&FormatCheckedTemplate);
     FacebookManager::GetInstance()->Init();
     if (mDevice) {
         mDevice->AddOrientationListener(this);
@@ -854,7 +858,7 @@ void GameApplication::DestroySingletons() {
                   Id::RivoriSPManager, Id::VertexBufferManager, Id::ParticlePool, Id::MinoRenderResources,
                   Id::UserProfile, Id::OneInputTimeLimits, Id::NavigationManager, Id::ProductManager,
                   Id::RivoriTelemetryCoordinator, Id::RivoriPushNotificationListener, Id::TimeManager,
-                  Id::SinglePlayerLeaderboardManager, Id::JsonSettingsStore, Id::SocialNetworkWrapper, Id::SocialNetworkManager,
+                  Id::SinglePlayerLeaderboardManager, Id::JsonSettingsStore, Id::SocialNetworkWrapper, Id::FacebookManager,
                   Id::AdsManager, Id::IrrlichtLoadingManager, Id::FervoPopUpManager, Id::DiskSpaceChecker,
                   Id::ClientCapabilitiesMgr, Id::FervoHelperManager, Id::FinisherManager,
                   Id::GoalManager, Id::StatsManager, Id::PrizeManager, Id::ProfilePicManager, Id::InboxManager,
@@ -889,8 +893,8 @@ void GameApplication::OnBecomeActive() {
     ManagerStep(Id::RivoriTelemetryCoordinator, "refresh first run",
                 [] { RivoriTelemetryCoordinator::GetInstance()->RefreshFirstRunFlag(); });
     RivoriBaseGameApplication::OnBecomeActive();
-    ManagerStep(Id::SocialNetworkManager, "friends telemetry",
-                [] { SocialNetworkManager::GetInstance()->LogFriendsTelemetry(); });
+    ManagerStep(Id::FacebookManager, "friends telemetry",
+                [] { FacebookManager::GetInstance()->LogFriendsTelemetry(); });
     // The command, analytics and telemetry steps wait for the purchase interface's start.
     if (mPurchaseInterfaceReady) {
         ManagerStep(Id::CommandManager, "resume sweepers", [] { NARC::CommandManager::GetInstance()->OnResume(); });

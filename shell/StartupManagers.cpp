@@ -48,11 +48,11 @@
 #include "services/ads/SuperSonicAdj.h"
 #include "services/ads/UpsightManager.h"
 #include "services/ads/VideoPlayer.h"
-#include "services/social/SocialNetworkManager.h"
+#include "services/social/FacebookManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "services/social/RivoriSPManager.h"
-#include "services/social/ViralPopupManager.h"
+#include "screens/framework/ViralPopupManager.h"
 #include "game/powerups/FervoHelperCatalog.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "screens/framework/FervoPopUpManager.h"
@@ -185,7 +185,7 @@ const Entry kEntries[] = {
     {"MinoRenderResources", &CreateOf<Zazi::RivoriApp::MinoRenderResources>, [] { if (auto* m = Zazi::RivoriApp::MinoRenderResources::GetInstance()) m->Init(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::MinoRenderResources>, &DestroyOf<Zazi::RivoriApp::MinoRenderResources>},
     {"JsonSettingsStore", &CreateOf<::JsonSettingsStore>, [] { CreateOf<::JsonSettingsStore>(); }, &Nothing, &Always, &DestroyOf<::JsonSettingsStore>},
     {"SocialNetworkWrapper", &CreateOf<Zazi::RivoriApp::SocialNetworkWrapper>, [] { CreateOf<Zazi::RivoriApp::SocialNetworkWrapper>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::SocialNetworkWrapper>, &DestroyOf<Zazi::RivoriApp::SocialNetworkWrapper>},
-    {"SocialNetworkManager", &CreateOf<Zazi::RivoriApp::SocialNetworkManager>, [] { CreateOf<Zazi::RivoriApp::SocialNetworkManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::SocialNetworkManager>, &DestroyOf<Zazi::RivoriApp::SocialNetworkManager>},
+    {"FacebookManager", &CreateOf<Zazi::RivoriApp::FacebookManager>, [] { CreateOf<Zazi::RivoriApp::FacebookManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FacebookManager>, &DestroyOf<Zazi::RivoriApp::FacebookManager>},
     {"IrrlichtLoadingManager", &Nothing, &Nothing, &Nothing, &Never, &Nothing},
     {"FervoPopUpManager", &CreateOf<Zazi::RivoriApp::FervoPopUpManager>, [] { CreateOf<Zazi::RivoriApp::FervoPopUpManager>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::FervoPopUpManager>, &DestroyOf<Zazi::RivoriApp::FervoPopUpManager>},
     {"DiskSpaceChecker", &CreateOf<Zazi::RivoriApp::DiskSpaceChecker>, [] { CreateOf<Zazi::RivoriApp::DiskSpaceChecker>(); }, &Nothing, &ExistsOf<Zazi::RivoriApp::DiskSpaceChecker>, &DestroyOf<Zazi::RivoriApp::DiskSpaceChecker>},

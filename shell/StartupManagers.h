@@ -62,7 +62,7 @@ enum class Id : int32_t {
     MinoRenderResources,
     JsonSettingsStore,
     SocialNetworkWrapper,
-    SocialNetworkManager,
+    FacebookManager,
     IrrlichtLoadingManager,
     FervoPopUpManager,
     DiskSpaceChecker,

@@ -57,8 +57,8 @@ kelvstl::string BattleLeaderboardEntry::GetPictureName(int32_t size) {
         social = LeaderboardSessionSignedIn();
     }
     if (social) {
-        return size == kSmallPicture ? FacebookManager::GetSmallPicturePathForWideId(mFacebookId, nullptr)
-                                     : FacebookManager::GetLargePicturePathForWideId(mFacebookId, nullptr);
+        return size == kSmallPicture ? FacebookManager::GetInstance()->GetSmallPicturePathForWideId(mFacebookId, true, nullptr)
+                                     : FacebookManager::GetInstance()->GetLargePicturePathForWideId(mFacebookId, true, nullptr);
     }
     const ProfilePic* picture = ProfilePicManager::HasInstance() ? ProfilePicManager::GetInstance()->FindById(mAvatarIconId) : nullptr;
     return picture ? picture->mIcon : kelvstl::string(kBlankPicture);

@@ -49,8 +49,8 @@ bool PaloLayerBattlesElement::IsReaderRegistered() { return !sPaloScreenReaderEn
 kelvstl::string GetBattlePlayerPicturePath(const kelvstl::string16& socialId, int32_t avatarIconId, bool small,
                                            Messaging::IHandler* listener) {
     if (SocialNetworkWrapper::GetInstance()->IsLoggedIn() && !socialId.empty()) {
-        return small ? FacebookManager::GetSmallPicturePathForWideId(socialId, listener)
-                     : FacebookManager::GetLargePicturePathForWideId(socialId, listener);
+        return small ? FacebookManager::GetInstance()->GetSmallPicturePathForWideId(socialId, true, listener)
+                     : FacebookManager::GetInstance()->GetLargePicturePathForWideId(socialId, true, listener);
     }
     const ProfilePic* picture = ProfilePicManager::HasInstance() ? ProfilePicManager::GetInstance()->FindById(avatarIconId) : nullptr;
     if (picture && !picture->mIcon.empty()) return picture->mIcon;
@@ -325,8 +325,7 @@ void PaloLayerBattlesElement::RefreshPicture() {
     const BattleRecord& theirs = battle->mOppBattleRecord;
     const kelvstl::string16 socialId = Utf8ToWide(theirs.mFacebookId.c_str(), theirs.mFacebookId.c_str() + theirs.mFacebookId.size());
     if (mPicture) {
-        mPicture->loadTexture(GetBattlePlayerPicturePath(socialId, theirs.mAvatarIconId, true, this),
-                              palo2d::ui::Widget::TextureResType::PLIST);
+        PaloSceneHelpers::LoadPlayerPicture(mPicture, GetBattlePlayerPicturePath(socialId, theirs.mAvatarIconId, true, this));
     }
     SetVisible(mSocialIcon, battle->mFriend);
 }

@@ -1,5 +1,6 @@
 #include "screens/battles/PaloLayerBattlesIntro.h"
 
+#include "screens/framework/PaloSceneHelpers.h"
 #include "board/Layout.h"
 #include "game/core/GameSession.h"
 #include "palo/timeline/ActionTimeline.h"
@@ -32,7 +33,7 @@ palo2d::ui::ImageView* IntroPicture(palo2d::Node* root, const char* itemName) {
 }
 
 void IntroFillSide(palo2d::ui::ImageView* picture, palo2d::ui::Text* name, const BattleRecord& record) {
-    if (picture) picture->loadTexture(GetBattleRecordPicturePath(record), palo2d::ui::Widget::TextureResType::PLIST);
+    PaloSceneHelpers::LoadPlayerPicture(picture, GetBattleRecordPicturePath(record));
     if (name) name->setString(record.GetDisplayName(), true);
 }
 

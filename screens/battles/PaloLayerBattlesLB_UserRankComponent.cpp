@@ -1,5 +1,6 @@
 #include "screens/battles/PaloLayerBattlesLB_UserRankComponent.h"
 
+#include "screens/framework/PaloSceneHelpers.h"
 #include "app/TextFormatting.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
@@ -55,7 +56,7 @@ bool PaloLayerBattlesLB_UserRankComponent::HandleMessage(unsigned int id, void* 
 
 void PaloLayerBattlesLB_UserRankComponent::LoadPicture() {
     if (!mPictureImage || !mEntry) return;
-    mPictureImage->loadTexture(mEntry->GetPictureName(BattleLeaderboardEntry::kSmallPicture), palo2d::ui::Widget::TextureResType::PLIST);
+    PaloSceneHelpers::LoadPlayerPicture(mPictureImage, mEntry->GetPictureName(BattleLeaderboardEntry::kSmallPicture));
 }
 
 void PaloLayerBattlesLB_UserRankComponent::SetEntry(BattleLeaderboardEntry* entry) {

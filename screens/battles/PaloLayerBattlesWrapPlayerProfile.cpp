@@ -144,7 +144,7 @@ int32_t PaloLayerBattlesWrapPlayerProfile::GetFinisherXp(Json::JsonDomNode* game
 void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool isLocalPlayer) {
     mXpEarned = 0;
     if (mNameText) mNameText->setString(record.GetDisplayName(), true);
-    if (mPictureImage) mPictureImage->loadTexture(GetBattleRecordPicturePath(record), palo2d::ui::Widget::TextureResType::PLIST);
+    PaloSceneHelpers::LoadPlayerPicture(mPictureImage, GetBattleRecordPicturePath(record));
     if (mTierBadge) mTierBadge->SetTierKey(record.mTier);
     ProfileGameData data(record.mGameData);
     // Game data that does not read leaves the rest as it was shown.

@@ -20,7 +20,6 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "services/ads/AdsManager.h"
 #include "services/social/FacebookManager.h"
-#include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -210,7 +209,7 @@ void PaloSceneDBQClaimPopUp::Share() {
     mSharePending = false;
     const kelvstl::string description = GetLocalizedText(kShareText);
     const kelvstl::string link = FacebookManager::GetAppPageLink();
-    social->PublishToWall(kQuestClaimGameName, description.c_str(), "", link.c_str(), SocialNetworkManager::GetDefaultPublishPictureLink(),
+    social->PublishToWall(kQuestClaimGameName, description.c_str(), "", link.c_str(), FacebookManager::GetDefaultPublishPictureLink().c_str(),
                           kQuestClaimShareTag);
 }
 

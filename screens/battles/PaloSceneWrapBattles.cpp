@@ -36,7 +36,6 @@
 #include "server/UpdateBattleCommand.h"
 #include "services/ads/AdsManager.h"
 #include "services/social/FacebookManager.h"
-#include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -501,7 +500,7 @@ void PaloSceneWrapBattles::ShareResult() {
     }
     const kelvstl::string caption = GetLocalizedText("STRID_CORE_FACEBOOK_WINDESCRIPTION_BATTLES");
     const kelvstl::string link = FacebookManager::GetAppPageLink();
-    social->PublishToWall(kWrapBattlesGameName, caption.c_str(), "", link.c_str(), SocialNetworkManager::GetDefaultPublishPictureLink(),
+    social->PublishToWall(kWrapBattlesGameName, caption.c_str(), "", link.c_str(), FacebookManager::GetDefaultPublishPictureLink().c_str(),
                           kWrapBattlesShareSource);
 }
 

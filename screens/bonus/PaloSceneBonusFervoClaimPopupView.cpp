@@ -21,7 +21,7 @@
 #include "server/CommandManager.h"
 #include "services/ads/AdsManager.h"
 #include "services/ads/SuperSonicAdj.h"
-#include "services/social/SocialNetworkManager.h"
+#include "services/social/FacebookManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/store/BonusBoardPrize.h"
 
@@ -191,7 +191,7 @@ void PaloSceneBonusFervoClaimPopupView::ShareWin() {
     if (social->IsLoggedIn()) {
         mSharePending = false;
         const kelvstl::string description = GetLocalizedText("STRID_CORE_FACEBOOK_WINDESCRIPTION_BONUSFERVO");
-        social->PublishToWall(kClaimGameDisplayName, description.c_str(), "", "", SocialNetworkManager::GetDefaultPublishPictureLink(),
+        social->PublishToWall(kClaimGameDisplayName, description.c_str(), "", "", FacebookManager::GetDefaultPublishPictureLink().c_str(),
                               kClaimShareSource);
     } else {
         mSharePending = true;

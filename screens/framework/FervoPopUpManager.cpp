@@ -29,12 +29,15 @@ void ShowErrorPopup(const char* header, const char* content, PaloGenericPopUpBut
 } // namespace
 
 FervoPopUpManager::FervoPopUpManager() {
+    SetSocialPopups(this);
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
         mListening = server->AddHandler(this, kMsgShowErrorPopup, false, 0);
     }
 }
 
 FervoPopUpManager::~FervoPopUpManager() {
+    if (GetSocialPopups() == this) SetSocialPopups(nullptr);
+    for (PaloGenericRewardInfo* reward : mSocialRewards) delete reward;
     Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
     if (mListening && server) server->RemoveHandler(this, kMsgShowErrorPopup, Messaging::Server::kAnyPriority);
 }
@@ -69,6 +72,30 @@ void FervoPopUpManager::ShowWatchIncompatiblePopup() {
 
 void FervoPopUpManager::ShowStoreUnavailablePopup() {
     ShowErrorPopup("STRID_CORE_STORE_UNAVAILABLE", "STRID_CORE_STORE_UNAVAILABLE_DESCRIPTION", nullptr, nullptr);
+}
+
+void FervoPopUpManager::ShowGenericError(const char* headerId, const char* contentId) {
+    ShowErrorPopup(headerId, contentId, nullptr, nullptr);
+}
+
+bool FervoPopUpManager::IsInMenuState() {
+    return PaloSceneManager::HasInstance() && PaloSceneManager::GetInstance()->GetCurrentStateId() == "MenuState";
+}
+
+void FervoPopUpManager::ShowRewards(const std::vector<SocialRewardItem>& rewards) {
+    if (!mSocialRewards.empty() || rewards.empty() || !PaloSceneManager::HasInstance()) return;
+    for (const SocialRewardItem& item : rewards) {
+        auto* reward = new PaloGenericRewardInfo();
+        reward->mKind = item.mKind;
+        reward->mQuantity = item.mAmount;
+        reward->mDefinition = item.mId;
+        reward->mTitle = item.mTitle;
+        reward->mInfo = item.mDescription;
+        mSocialRewards.push_back(reward);
+    }
+    if (PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string(PaloSceneGenericRewardsPopup::kViewName), &mSocialRewards)) return;
+    for (PaloGenericRewardInfo* reward : mSocialRewards) delete reward;
+    mSocialRewards.clear();
 }
 
 void FervoPopUpManager::ShowNetworkErrorRetryPopup() {

@@ -6,10 +6,14 @@
 #include "runtime/IHandler.h"
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/string.h"
+#include "screens/framework/PaloSceneGenericRewardsPopup.h"
+#include "services/social/FacebookManager.h"
 
 namespace Zazi::RivoriApp {
 
-class FervoPopUpManager : public Zazi::GameFoundation::Singleton<FervoPopUpManager>, public Messaging::IHandler {
+// It is also the social-network manager's way to its popups (the claim's rewards and errors, the
+// network error of a login asked for offline).
+class FervoPopUpManager : public Zazi::GameFoundation::Singleton<FervoPopUpManager>, public Messaging::IHandler, public ISocialPopups {
 public:
     static constexpr unsigned int kMsgShowErrorPopup = 438;
     // Sent before the download-server and watch popups: a screen waiting with a network loader
@@ -48,8 +52,17 @@ public:
     // shows the same popup again when still offline; every other intention only closes.
     void OnErrorPopupButton(kelvstl::string intention);
 
+    bool IsInMenuState() override;
+    // While the rewards popup still shows the last list, a new one is not opened over it.
+    void ShowRewards(const std::vector<SocialRewardItem>& rewards) override;
+    void ShowError(const char* headerId, const char* contentId) override { ShowGenericError(headerId, contentId); }
+    void ShowNetworkErrorRetry() override { ShowNetworkErrorRetryPopup(); }
+    static void ShowGenericError(const char* headerId, const char* contentId);
+
 private:
     bool mListening = false;
+    // The rewards popup frees the records and empties the list as it unloads.
+    PaloGenericRewardList mSocialRewards;
 };
 
 } // namespace Zazi::RivoriApp

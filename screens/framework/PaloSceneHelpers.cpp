@@ -54,6 +54,12 @@ uint8_t OpacityByte(float opacity) { return static_cast<uint8_t>(static_cast<int
 
 } // namespace
 
+void LoadPlayerPicture(palo2d::ui::ImageView* image, const kelvstl::string& picture) {
+    if (!image) return;
+    const bool file = !picture.empty() && picture[0] == '/';
+    image->loadTexture(picture, file ? palo2d::ui::Widget::TextureResType::LOCAL : palo2d::ui::Widget::TextureResType::PLIST);
+}
+
 // ---- Texts and numbers ------------------------------------------------------------------------
 
 kelvstl::string FormatNumberWithSeparator(int32_t value, int useSeparator) {

@@ -44,6 +44,11 @@ inline uint32_t HashString(const kelvstl::string& name) {
     return hash;
 }
 
+// A player's picture: a downloaded friend's picture is a file of the data folder (a full path),
+// every other one (the blank picture, a profile picture, a character's) a frame of the loaded
+// sheets. Nothing without an image.
+void LoadPlayerPicture(palo2d::ui::ImageView* image, const kelvstl::string& picture);
+
 // ---- Texts and numbers ---------------------------------------------------------------------
 // With useSeparator 1 the digits are grouped by the language's separator text; any other value
 // gives the plain number.

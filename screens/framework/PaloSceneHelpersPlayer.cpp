@@ -20,7 +20,7 @@
 #include "screens/framework/PaloSceneSocialPopup.h"
 #include "services/social/FacebookManager.h"
 #include "services/social/SocialNetworkWrapper.h"
-#include "services/social/ViralPopupManager.h"
+#include "screens/framework/ViralPopupManager.h"
 
 namespace Zazi::RivoriApp::PaloSceneHelpers {
 

@@ -522,21 +522,22 @@ bool PaloSceneManager::OfferBackToTopPopup() {
     return true;
 }
 
-void PaloSceneManager::ShowViewByName(const kelvstl::string& name, void* userData) {
+bool PaloSceneManager::ShowViewByName(const kelvstl::string& name, void* userData) {
     const bool generic = name == PaloSceneGenericPopup::kViewName;
     if (mStateSwitchPhase == 1 || !HasView(name) || mPopupsBlocked) {
         // The generic popup owns its record from the opening: one it will never show is freed.
         if (generic) PaloSceneGenericPopup::DiscardRecord(userData);
-        return;
+        return false;
     }
     if (generic) {
         OpenView(name, userData);
-        return;
+        return true;
     }
     PaloView* view = FindView(name);
-    if (!view->mHasMultipleInstances && IsViewOpen(name)) return;
+    if (!view->mHasMultipleInstances && IsViewOpen(name)) return false;
     mPopups.push_back(PopupEntry{name, userData});
     if (mPopups.size() == 1) ShowFrontPopup();
+    return true;
 }
 
 void PaloSceneManager::ShowViewByName(const char* name, int32_t argument) {

@@ -129,8 +129,10 @@ public:
     void ShowGameScene() { ChangeScene("PaloSceneGame", false); }
     // Leaves game play for the menus (918, toMenu) or for the results of the game's mode.
     void LeaveGameplay(bool toMenu);
-    // Queues a popup: it shows when it reaches the front of the list.
-    void ShowViewByName(const kelvstl::string& name, void* userData);
+    // Queues a popup: it shows when it reaches the front of the list. False when refused (during a
+    // scene switch, popups blocked, no such view, or a single-instance popup already open): the
+    // record then stays the caller's, except the generic popup's, which is freed.
+    bool ShowViewByName(const kelvstl::string& name, void* userData);
     // Shows a popup at once, over the one on screen.
     void OpenView(const kelvstl::string& name, void* userData);
     void CloseTopView();

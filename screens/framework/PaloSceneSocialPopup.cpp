@@ -15,7 +15,7 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
-#include "services/social/SocialNetworkManager.h"
+#include "services/social/FacebookManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -192,7 +192,7 @@ void PaloSceneSocialPopup::Fill(const PaloSocialPopUpInfo& record) {
         set(textButton4, record.primaryButtonText);
         set(textButton3, record.secondaryButtonText);
         shareText = FillOneArgument(LocalText("STRID_CORE_FACEBOOK_SHARE"), record.extraText);
-        sharePicture = SocialNetworkManager::GetDefaultPublishPictureLink();
+        sharePicture = FacebookManager::GetDefaultPublishPictureLink().c_str();
         shareLink = record.link;
         break;
     case SocialPopupType::Share:

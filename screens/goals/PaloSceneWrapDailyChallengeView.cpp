@@ -34,7 +34,7 @@
 #include "server/CommandManager.h"
 #include "services/ads/AdsManager.h"
 #include "services/ads/SuperSonicAdj.h"
-#include "services/social/SocialNetworkManager.h"
+#include "services/social/FacebookManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -526,7 +526,7 @@ void PaloSceneWrapDailyChallengeView::ShareResult() {
     mShareAfterLogin = false;
     const kelvstl::string description = BuildShareDescription();
     social->PublishToWall(GetLocalizedText("STRID_CORE_GAME_NAME").c_str(), description.c_str(), "", "",
-                          SocialNetworkManager::GetDefaultPublishPictureLink(), "Daily Challenge Complete");
+                          FacebookManager::GetDefaultPublishPictureLink().c_str(), "Daily Challenge Complete");
 }
 
 // ---- Input and messages --------------------------------------------------------------------------

@@ -287,7 +287,7 @@ void PaloSceneMiniMenu::RefreshProfile() {
         if (mProfileImage) {
             const kelvstl::string id = social->GetUserId();
             const kelvstl::string16 wideId(id.begin(), id.end());
-            mProfileImage->loadTexture(FacebookManager::GetSmallPicturePathForWideId(wideId, nullptr));
+            mProfileImage->loadTexture(FacebookManager::GetInstance()->GetSmallPicturePathForWideId(wideId, true, nullptr));
         }
         return;
     }

@@ -24,7 +24,6 @@
 #include "screens/results/leaderboard/SPLeaderboard.h"
 #include "server/CommandManager.h"
 #include "services/social/FacebookManager.h"
-#include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -47,6 +46,9 @@ constexpr unsigned int kRowMessages[] = {
     PaloLayerSinglePlayerLeaderboardItem::kMsgLoggedIn, PaloLayerSinglePlayerLeaderboardItem::kMsgLoginFailed,
     PaloLayerSinglePlayerLeaderboardItem::kMsgLoginCancelled, PaloLayerSinglePlayerLeaderboardItem::kMsgRefillRows,
     PaloLayerSinglePlayerLeaderboardItem::kMsgReminderSent, PaloLayerSinglePlayerLeaderboardItem::kMsgPictureReady};
+
+// The telemetry source of a reminder sent from a row.
+constexpr const char* kRemindSource = "SP leaderboard";
 
 // The command manager's network state as its own checks keep it.
 bool RowOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
@@ -256,7 +258,7 @@ kelvstl::string PaloLayerSinglePlayerLeaderboardItem::PicturePathOf(const Single
     if (RowLoggedIn() && !entry.mSocialId.empty()) {
         kelvstl::string16 wide;
         for (char c : entry.mSocialId) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-        return large ? FacebookManager::GetLargePicturePathForWideId(wide, owner) : FacebookManager::GetSmallPicturePathForWideId(wide, owner);
+        return large ? FacebookManager::GetInstance()->GetLargePicturePathForWideId(wide, true, owner) : FacebookManager::GetInstance()->GetSmallPicturePathForWideId(wide, true, owner);
     }
     // The local player's row carries its avatar icon id as its player id.
     const int32_t pictureId = static_cast<int32_t>(entry.mPlayerId & 0xffffffff);
@@ -266,7 +268,7 @@ kelvstl::string PaloLayerSinglePlayerLeaderboardItem::PicturePathOf(const Single
 }
 
 void PaloLayerSinglePlayerLeaderboardItem::LoadProfilePicture() {
-    if (mEntry && mProfileImage) mProfileImage->loadTexture(PicturePathOf(*mEntry, true, this), palo2d::ui::Widget::TextureResType::PLIST);
+    if (mEntry && mProfileImage) PaloSceneHelpers::LoadPlayerPicture(mProfileImage, PicturePathOf(*mEntry, true, this));
 }
 
 void PaloLayerSinglePlayerLeaderboardItem::UpdateRankBadge() {
@@ -361,7 +363,7 @@ void PaloLayerSinglePlayerLeaderboardItem::UpdateWatchButton() {
 
 void PaloLayerSinglePlayerLeaderboardItem::RefreshRemindButton() {
     kelvstl::string label = mEntry ? mEntry->mPokeText : kelvstl::string();
-    const bool waiting = mEntry && FacebookManager::IsRequestWaiting(FacebookManager::kRequestReminder, mEntry->mSocialId);
+    const bool waiting = mEntry && FacebookManager::GetInstance()->HasRecentRequest(FacebookManager::kFriendReminders, mEntry->mSocialId.c_str());
     if (waiting) label = kSentText;
     if (mRemindButton) mRemindButton->setEnabled(!waiting);
     if (mRemindText) mRemindText->setString(label);
@@ -400,7 +402,7 @@ void PaloLayerSinglePlayerLeaderboardItem::WatchGame() {
 
 void PaloLayerSinglePlayerLeaderboardItem::SendReminder() {
     if (!mEntry) return;
-    if (!FacebookManager::SendReminder(mEntry->mSocialId, mEntry->mPokeText)) FervoPopUpManager::ShowNoInternetPopup();
+    if (!SocialNetworkWrapper::GetInstance()->RemindFriends(mEntry->mSocialId.c_str(), kRemindSource)) FervoPopUpManager::ShowNoInternetPopup();
 }
 
 void PaloLayerSinglePlayerLeaderboardItem::InviteFriends() {
@@ -450,7 +452,11 @@ bool PaloLayerSinglePlayerLeaderboardItem::HandleMessage(unsigned int id, void* 
     if (ResultsScreens::TakeShareAfterLogin(id, mShareAfterLogin)) ShareRank();
     switch (id) {
     case kMsgReminderSent:
-        if (mEntry && SameIdIgnoringCase(static_cast<const char*>(data), mEntry->mSocialId)) RefreshRemindButton();
+        if (mEntry && SameIdIgnoringCase(static_cast<const char*>(data), mEntry->mSocialId)) {
+            // The reminder reached the friend: the button waits out the list's time.
+            FacebookManager::GetInstance()->SaveInviteTime(FacebookManager::kFriendReminders, mEntry->mSocialId.c_str());
+            RefreshRemindButton();
+        }
         break;
     case kMsgRefillRows:
         if (mEntry) RefreshFromEntry();

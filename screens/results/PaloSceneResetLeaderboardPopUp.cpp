@@ -19,7 +19,6 @@
 #include "server/CommandManager.h"
 #include "services/ads/AdsManager.h"
 #include "services/social/FacebookManager.h"
-#include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 
 #include <algorithm>
@@ -144,7 +143,7 @@ void PaloSceneResetLeaderboardPopUp::FillPlayers() {
                 score->setString(PaloSceneHelpers::FormatNumberWithSeparator(entry->mPrimaryValue, 1), true);
             }
             if (auto* picture = ResultsScreens::FindRequired<palo2d::ui::ImageView>(panel, kResetScreen, "Image_Bg_Profile")) {
-                picture->loadTexture(PaloLayerSinglePlayerLeaderboardItem::PicturePathOf(*entry, false, this), palo2d::ui::Widget::TextureResType::PLIST);
+                PaloSceneHelpers::LoadPlayerPicture(picture, PaloLayerSinglePlayerLeaderboardItem::PicturePathOf(*entry, false, this));
             }
             if (auto* rank = ResultsScreens::FindRequired<palo2d::ui::Text>(panel, kResetScreen, "Text_Rank")) {
                 rank->setString(PaloSceneHelpers::FormatNumberWithSeparator(entry->mRank, 1), true);

@@ -30,7 +30,6 @@
 #include "screens/results/ResultsScreenSupport.h"
 #include "services/ads/AdsManager.h"
 #include "services/social/FacebookManager.h"
-#include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 
 #include <algorithm>
@@ -410,7 +409,7 @@ void PaloSceneWrapSinglePlayer::ShareScore() {
     const kelvstl::string score = PaloSceneHelpers::FormatNumberWithSeparator(mResult.score, 1);
     const kelvstl::string text = FormatCheckedTemplate("STRID_CORE_FACEBOOK_SHARE", "I scored %s points! Can you beat me?", {score});
     const kelvstl::string link = FacebookManager::GetAppPageLink();
-    social->PublishToWall(kWrapGameName, text.c_str(), "", link.c_str(), SocialNetworkManager::GetDefaultPublishPictureLink(), kWrapShareSource);
+    social->PublishToWall(kWrapGameName, text.c_str(), "", link.c_str(), FacebookManager::GetDefaultPublishPictureLink().c_str(), kWrapShareSource);
 }
 
 bool PaloSceneWrapSinglePlayer::OnBackPressed() {

@@ -8,7 +8,6 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloView.h"
 #include "services/social/FacebookManager.h"
-#include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "screens/framework/PaloScreenWidget.h"
 
@@ -60,7 +59,7 @@ void ShareWeeklyRank(int32_t rank, bool& shareAfterLogin) {
     }
     const kelvstl::string text = FormatCheckedTemplate("STRID_CORE_FACEBOOK_WINDESCRIPTION_LEADERBOARD_RESET", "I finished %s on the weekly leaderboard!",
                                                        {PaloSceneHelpers::FormatOrdinal(rank)});
-    social->PublishToWall(kShareGameName, text.c_str(), "", FacebookManager::GetAppPageLink().c_str(), SocialNetworkManager::GetDefaultPublishPictureLink(),
+    social->PublishToWall(kShareGameName, text.c_str(), "", FacebookManager::GetAppPageLink().c_str(), FacebookManager::GetDefaultPublishPictureLink().c_str(),
                           kRankShareSource);
 }
 

@@ -39,7 +39,6 @@
 #include "screens/tournaments/TournamentScreenParts.h"
 #include "services/ads/AdsManager.h"
 #include "services/social/FacebookManager.h"
-#include "services/social/SocialNetworkManager.h"
 #include "services/social/SocialNetworkWrapper.h"
 
 #include <algorithm>
@@ -551,7 +550,7 @@ void PaloSceneTournamentWrapScreen::Share() {
     // The share text is translated data: its one conversion takes the score's text.
     const kelvstl::string text = FormatCheckedTemplate(textId, "I scored %s points in a tournament!", {score});
     const kelvstl::string link = FacebookManager::GetAppPageLink();
-    social->PublishToWall(kTWrapGameName, text.c_str(), "", link.c_str(), SocialNetworkManager::GetDefaultPublishPictureLink(), kTWrapShareLabel);
+    social->PublishToWall(kTWrapGameName, text.c_str(), "", link.c_str(), FacebookManager::GetDefaultPublishPictureLink().c_str(), kTWrapShareLabel);
 }
 
 void PaloSceneTournamentWrapScreen::DoubleCoins(int32_t multiplier) {

@@ -1,6 +1,14 @@
 #include "services/social/SocialNetworkWrapper.h"
 
+#include "data/strings/StringManager.h"
+#include "game/core/GameSession.h"
+#include "game/core/RivoriRand.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/powerups/FervoHelper.h"
+#include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsLinks.h"
+#include "profile/player/UserProfile.h"
+#include "profile/player/TimeManager.h"
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -8,6 +16,7 @@
 #include "runtime/StringFunctions.h"
 #include "server/CommandManager.h"
 #include "services/social/FacebookImp.h"
+#include "services/social/FacebookManager.h"
 #include "services/social/FacebookSession.h"
 #include "services/social/SocialLinkParameters.h"
 #include "services/social/RivoriSPManager.h"
@@ -22,6 +31,35 @@ namespace {
 
 std::string gGraphAddress;
 std::string gWebAddress;
+CheckedTemplateFormatter gFormatter = nullptr;
+
+kelvstl::string PostText(const char* id) {
+    const StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
+    return strings ? strings->GetString(id) : kelvstl::string(id);
+}
+
+// A template of the string tables through the application's checked formatter; empty without one.
+kelvstl::string PostFormatted(const char* templateId, const char* englishTemplate, std::initializer_list<TemplateArgument> arguments) {
+    return gFormatter ? gFormatter(templateId, englishTemplate, arguments) : kelvstl::string();
+}
+
+kelvstl::string Utf8OfWide(const kelvstl::string16& wide) {
+    kelvstl::string narrow;
+    for (char16_t unit : wide) {
+        // UTF-8 of the basic plane; a surrogate is no character of its own.
+        if (unit < 0x80) {
+            narrow.push_back(static_cast<char>(unit));
+        } else if (unit < 0x800) {
+            narrow.push_back(static_cast<char>(0xc0 | (unit >> 6)));
+            narrow.push_back(static_cast<char>(0x80 | (unit & 0x3f)));
+        } else if (unit < 0xd800 || unit > 0xdfff) {
+            narrow.push_back(static_cast<char>(0xe0 | (unit >> 12)));
+            narrow.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3f)));
+            narrow.push_back(static_cast<char>(0x80 | (unit & 0x3f)));
+        }
+    }
+    return narrow;
+}
 
 // Ids and page ids from the social network or the game's data go into links only as plain runs
 // of letters, digits, dots, dashes and underscores.
@@ -58,7 +96,16 @@ int32_t CountOf(const char* text) {
 
 SocialNetworkWrapper::~SocialNetworkWrapper() = default;
 
+const char* const SocialNetworkWrapper::kCombinationPicturesOfThree[2] = {"https://vududa.example/social/combo3_a.png",
+                                                                        "https://vududa.example/social/combo3_b.png"};
+const char* const SocialNetworkWrapper::kCombinationPicturesOfFewer[3] = {"https://vududa.example/social/combo_a.png",
+                                                                         "https://vududa.example/social/combo_b.png",
+                                                                         "https://vududa.example/social/combo_c.png"};
+
+void SocialNetworkWrapper::SetTemplateFormatter(CheckedTemplateFormatter formatter) { gFormatter = formatter; }
+
 void SocialNetworkWrapper::SetGraphAddress(const std::string& address) { gGraphAddress = address; }
+const std::string& SocialNetworkWrapper::GetGraphAddress() { return gGraphAddress; }
 void SocialNetworkWrapper::SetWebAddress(const std::string& address) { gWebAddress = address; }
 
 IFacebookImp* SocialNetworkWrapper::Bridge() {
@@ -264,5 +311,170 @@ void SocialNetworkWrapper::OnErrorCode(int32_t code) {
 }
 
 void SocialNetworkWrapper::OnNotifyText684(const char* text) { Send(kMsgNotifyText684, const_cast<char*>(text)); }
+
+// ---- Posts and stories ----------------------------------------------------------------------
+
+kelvstl::string SocialNetworkWrapper::ScoreText(int32_t figure) {
+    // An id the tables do not know stands for itself: that is no separator.
+    kelvstl::string separator = PostText("STRID_CORE_GENERIC_SEPARATOR");
+    if (separator == "STRID_CORE_GENERIC_SEPARATOR") separator = ",";
+    const bool negative = figure < 0;
+    std::string digits = std::to_string(negative ? -static_cast<int64_t>(figure) : static_cast<int64_t>(figure));
+    kelvstl::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += separator;
+        text.push_back(digits[i]);
+    }
+    return negative ? kelvstl::string("-") + text : text;
+}
+
+void SocialNetworkWrapper::PublishToWall(const char* caption, const char* name, const char* description, const char* link,
+                                         const char* picture, const char* source) {
+    const kelvstl::string userId = GetUserId();
+    Send(kMsgSocialRequestStarted);
+    mUserInitiated = true;
+    if (ISocialTelemetry* telemetry = GetSocialTelemetry()) telemetry->LogEvent80062("Wall", source ? source : "");
+    if (IFacebookImp* bridge = Bridge()) bridge->Publish(userId.c_str(), name, caption, description, link, picture);
+}
+
+void SocialNetworkWrapper::PublishStory(const char* text, const char* caption, const char* name, const char* description,
+                                        const char* link, const char* picture, const char* source) {
+    mUserInitiated = true;
+    if (ISocialTelemetry* telemetry = GetSocialTelemetry()) telemetry->LogEvent80063("Wall", source ? source : "");
+    if (IFacebookImp* bridge = Bridge()) bridge->Publish(text, name, caption, description, link, picture);
+}
+
+bool SocialNetworkWrapper::LoginInstead() {
+    Send(kMsgSocialRequestStarted);
+    mUserInitiated = true;
+    if (IFacebookImp* bridge = Bridge()) bridge->Login();
+    return true;
+}
+
+bool SocialNetworkWrapper::Brag(const char* text, int32_t which) {
+    if (!CommandLayerOnline()) return false;
+    if (!mLoggedIn) return LoginInstead();
+    UserProfile* profile = UserProfile::GetInstance();
+    const int32_t figure = which == 1 ? profile->GetSPLeaderboardScore() : profile->GetSPLeaderboardPreviousScore();
+    const kelvstl::string name = PostFormatted("STRID_CORE_FACEBOOK_BRAG", "I just scored %s points in Vududa!", {ScoreText(figure)});
+    if (name.empty()) return false;
+    PublishStory(text ? text : "", kGameDisplayName, name.c_str(), "", kGameWebLink, kBragPicture, "Brag");
+    return true;
+}
+
+bool SocialNetworkWrapper::Share(uint32_t messageAfterLogin, int32_t which) {
+    if (!CommandLayerOnline()) return false;
+    if (!mLoggedIn) {
+        // Sent by the social-network manager once the login has been handled.
+        FacebookManager::GetInstance()->SetPendingMessageId(messageAfterLogin);
+        return LoginInstead();
+    }
+    UserProfile* profile = UserProfile::GetInstance();
+    const RivoriCore::GameSession* session = profile->GetGameSession();
+    const int32_t mode = session ? session->GetGameMode() : -1;
+    int32_t figure = 0;
+    const char* templateId = "STRID_CORE_FACEBOOK_SHARE";
+    const char* english = "I scored %s points! Can you beat me?";
+    if (mode == 0) {
+        figure = which == 1 ? profile->GetSPLeaderboardScore() : profile->GetSPLeaderboardPreviousScore();
+        templateId = "STRID_CORE_FACEBOOK_SHARESPLEADER";
+        english = "My best this week is %s points. Can you beat it?";
+    } else if (mode == 1) {
+        NetworkUserProfile* record = profile->GetNetworkUserProfile();
+        figure = record ? record->GetLastGame().mScore : 0;
+    }
+    const kelvstl::string name = PostFormatted(templateId, english, {ScoreText(figure)});
+    if (name.empty()) return false;
+    PublishToWall(kGameDisplayName, name.c_str(), "", FacebookManager::GetAppPageLink().c_str(),
+                  FacebookManager::GetDefaultPublishPictureLink().c_str(), "Score");
+    return true;
+}
+
+bool SocialNetworkWrapper::ChallengeShare(const char* friendId) {
+    if (!CommandLayerOnline() || !mLoggedIn) return false;
+    const kelvstl::string name = PostFormatted("STRID_CORE_FACEBOOK_CHALLENGESHARE", "I challenge you to beat my score!", {});
+    if (name.empty()) return false;
+    // The friend's large picture, when it was downloaded; the id becomes a file name only once
+    // it passes the friend-id check.
+    kelvstl::string picture;
+    if (FacebookManager::IsValidFriendId(friendId)) {
+        picture = FacebookManager::GetInstance()->GetPictureUrl((kelvstl::string(friendId) + "_lg.png").c_str());
+    }
+    if (picture.empty()) picture = FacebookManager::GetDefaultPublishPictureLink();
+    PublishToWall(kGameDisplayName, name.c_str(), "", kGameWebLink, picture.c_str(), "Challenge");
+    return true;
+}
+
+bool SocialNetworkWrapper::RemindFriends(const char* recipients, const char* source) {
+    if (!CommandLayerOnline()) return false;
+    if (!mLoggedIn) return LoginInstead();
+    const kelvstl::string message = PostFormatted("STRID_CORE_FACEBOOK_REMIND", "Come back and play Vududa with me!", {});
+    if (message.empty()) return false;
+    Send(kMsgSocialRequestStarted);
+    if (IFacebookImp* bridge = Bridge()) bridge->SendRequest(recipients ? recipients : "", message.c_str());
+    if (ISocialTelemetry* telemetry = GetSocialTelemetry()) telemetry->LogEvent80063("Notification", source ? source : "");
+    return true;
+}
+
+void SocialNetworkWrapper::PostHelperStory(const char* action, const char* type, const VududaDezor::FervoHelper* helper) {
+    if (!mLoggedIn || !helper) return;
+    const kelvstl::string title = PostText(helper->GetName().c_str());
+    const kelvstl::string description = PostText(helper->GetDescription().c_str());
+    if (IFacebookImp* bridge = Bridge()) bridge->PostOpenGraphStory(action, type, title.c_str(), helper->GetSocialImage().c_str(), description.c_str());
+}
+
+void SocialNetworkWrapper::PostFinisherStory(const VududaDezor::FervoHelper* helper) { PostHelperStory("trigger", "finisher", helper); }
+
+void SocialNetworkWrapper::PostPowerUpUnlockStory(const VududaDezor::FervoHelper* helper) {
+    IFacebookImp* bridge = Bridge();
+    if (!mLoggedIn || !bridge || bridge->HasPublishPermissions() != 1) return;
+    PostHelperStory("unlock", "powerup", helper);
+}
+
+void SocialNetworkWrapper::PostPowerUpUseStory(const VududaDezor::FervoHelper* helper) { PostHelperStory("use", "powerup", helper); }
+
+void SocialNetworkWrapper::PostAllClearStory() {
+    if (!mLoggedIn) return;
+    const kelvstl::string title = PostText("STRID_MARATHON_GAMESCENEMOVES_ALLCLEAR");
+    const kelvstl::string description = PostText("STRID_CORE_ALLCLEAR_DESCRIPTION");
+    if (IFacebookImp* bridge = Bridge()) bridge->PostOpenGraphStory("trigger", "all_clear", title.c_str(), kAllClearPicture, description.c_str());
+}
+
+void SocialNetworkWrapper::PostCascadeStory(int32_t cascade) {
+    if (!mLoggedIn) return;
+    const kelvstl::string title = PostText("STRID_CORE_TUTORIAL_CASCADESOLO");
+    const kelvstl::string description = PostFormatted("STRID_CORE_CASCADE_DESCRIPTION", "Set off a cascade of %d lines!", {cascade});
+    if (description.empty()) return;
+    if (IFacebookImp* bridge = Bridge()) bridge->PostOpenGraphStory("trigger", "cascade", title.c_str(), kCascadePicture, description.c_str());
+}
+
+void SocialNetworkWrapper::PostPowerUpCombinationStory(const VududaDezor::FervoGameSession* session, int32_t score) {
+    if (!mLoggedIn || !session) return;
+    kelvstl::string names;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const VududaDezor::FervoHelper* helper = session->GetPowerUpInSlot(slot);
+        if (!helper) continue;
+        if (!names.empty()) names += " + ";
+        names += PostText(helper->GetName().c_str());
+    }
+    const int32_t count = session->CountChosenPowerUps();
+    const kelvstl::string description =
+        PostFormatted("STRID_CORE_POWERUP_COMBINATION", "Played %d power-ups together for %s points!", {count, ScoreText(score)});
+    if (description.empty()) return;
+    RivoriCore::RivoriRand random(static_cast<uint32_t>(TimeManager::GetDeviceTimeSeconds()));
+    const char* image = count == 3 ? kCombinationPicturesOfThree[random.Range(0, 1)] : kCombinationPicturesOfFewer[random.Range(0, 2)];
+    if (IFacebookImp* bridge = Bridge()) bridge->PostOpenGraphStory("use", "combination", names.c_str(), image, description.c_str());
+}
+
+void SocialNetworkWrapper::PostLevelUpStory(int32_t level) {
+    if (!mLoggedIn) return;
+    const kelvstl::string title = PostFormatted("STRID_CORE_OPENGRAPH_LEVEL_UP_HEADER", "Level %d", {level});
+    // The player's name is an argument of the template, never a template of its own.
+    const kelvstl::string firstName = Utf8OfWide(GetFirstName());
+    const kelvstl::string description =
+        PostFormatted("STRID_CORE_OPENGRAPH_LEVEL_UP_BODY", "%s climbed to a new level!", {firstName.empty() ? kelvstl::string("Guest") : firstName});
+    if (title.empty() || description.empty()) return;
+    if (IFacebookImp* bridge = Bridge()) bridge->PostOpenGraphStory("reach", "level", title.c_str(), kLevelUpPicture, description.c_str());
+}
 
 } // namespace Zazi::RivoriApp

@@ -2,6 +2,7 @@
 // The game's side of the social network: one wrapper that every screen and manager asks to log
 // in and out, who is signed in and who their friends are, and to open the dialogs. It owns the
 // bridge to the session and is the session's listener: each report becomes a game message.
+#include "data/strings/TemplateArgument.h"
 #include "runtime/MessageRC.h"
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/containers.h"
@@ -10,6 +11,7 @@
 #include "services/social/IFacebookImp.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -30,8 +32,12 @@ private:
     bool mPlayerAsked;
 };
 
-// Stand-in until the social posts land, for PublishToWall and the Post...Story operations only:
-// the story and its texts are dropped.
+// The checked formatter of the string tables' templates (the application's), installed at
+// start-up: a template whose conversions do not match its arguments gives the English template's
+// text instead. Without one, nothing that needs a formatted text is published.
+using CheckedTemplateFormatter = kelvstl::string (*)(const char* templateId, const char* englishTemplate,
+                                                     std::initializer_list<TemplateArgument> arguments);
+
 class SocialNetworkWrapper : public IFBSessionListener, public Zazi::GameFoundation::Singleton<SocialNetworkWrapper> {
 public:
     static constexpr unsigned int kMsgSocialRequestStarted = 340;
@@ -99,16 +105,43 @@ public:
 
     // Settings: the graph address and the social network's web address (https, empty by default).
     static void SetGraphAddress(const std::string& address);
+    static const std::string& GetGraphAddress();
     static void SetWebAddress(const std::string& address);
 
-    // The story (title, text, second text, link, picture link, telemetry source) is dropped.
-    void PublishToWall(const char*, const char*, const char*, const char*, const char*, const char*) {}
-    void PostFinisherStory(const VududaDezor::FervoHelper*) {}
-    void PostPowerUpUseStory(const VududaDezor::FervoHelper*) {}
-    void PostAllClearStory() {}
-    void PostCascadeStory(int32_t) {}
-    void PostPowerUpCombinationStory(const VududaDezor::FervoGameSession*, int32_t) {}
-    void PostLevelUpStory(int32_t) {}
+    // ---- Posts and stories ---------------------------------------------------------------
+    // The settings of the posts: the game's display name, its web link and the stories' pictures
+    // (on a host of ours; none of them is built from player data).
+    static constexpr const char* kGameDisplayName = "Vududa";
+    static constexpr const char* kGameWebLink = "https://vududa.example/facebook/link";
+    static constexpr const char* kBragPicture = "https://vududa.example/social/brag.png";
+    static constexpr const char* kAllClearPicture = "https://vududa.example/social/all_clear.png";
+    static constexpr const char* kCascadePicture = "https://vududa.example/social/cascade.png";
+    static constexpr const char* kLevelUpPicture = "https://vududa.example/social/level_up.png";
+    static const char* const kCombinationPicturesOfThree[2];
+    static const char* const kCombinationPicturesOfFewer[3];
+    static void SetTemplateFormatter(CheckedTemplateFormatter formatter);
+
+    // caption, name, description, link, picture, telemetry source.
+    void PublishToWall(const char* caption, const char* name, const char* description, const char* link, const char* picture,
+                       const char* source);
+    void PublishStory(const char* text, const char* caption, const char* name, const char* description, const char* link,
+                      const char* picture, const char* source);
+    // Offline: false and nothing done. Signed out: a login instead (false for the challenge).
+    // which: 1 the current score, else the previous one.
+    virtual bool Brag(const char* text, int32_t which);
+    virtual bool Share(uint32_t messageAfterLogin, int32_t which);
+    virtual bool ChallengeShare(const char* friendId);
+    // recipients: comma-separated friend ids.
+    virtual bool RemindFriends(const char* recipients, const char* source);
+    void PostFinisherStory(const VududaDezor::FervoHelper* helper);
+    void PostPowerUpUnlockStory(const VududaDezor::FervoHelper* helper);
+    void PostPowerUpUseStory(const VududaDezor::FervoHelper* helper);
+    void PostAllClearStory();
+    void PostCascadeStory(int32_t cascade);
+    void PostPowerUpCombinationStory(const VududaDezor::FervoGameSession* session, int32_t score);
+    void PostLevelUpStory(int32_t level);
+    // The figure grouped by threes with the translated separator.
+    static kelvstl::string ScoreText(int32_t figure);
 
     // The session's reports.
     void OnLoggedIn() override;
@@ -131,6 +164,9 @@ private:
     IFacebookImp* Bridge();
     static void Send(unsigned int id, void* data = nullptr);
     static void Post(unsigned int id, Messaging::IMessageRC* message = nullptr);
+    // The login that a post asked for while signed out.
+    bool LoginInstead();
+    void PostHelperStory(const char* action, const char* type, const VududaDezor::FervoHelper* helper);
 
     std::unique_ptr<IFacebookImp> mBridge;
     bool mMakingBridge = false;

@@ -16,6 +16,14 @@ public:
     virtual void LogEvent80063(const char* kind, const char* detail) = 0;
     // The player's answer to the rating prompt and the game sessions played.
     virtual void LogRateAnswer(int32_t answer, int32_t totalGameSessions) = 0;
+    // The social-network manager's reports: a login handled (automatic when the player did not
+    // ask for it), a logout, the playing friends copied, a player-started login that failed, and
+    // a publication to the wall.
+    virtual void LogEvent80026(bool /*automatic*/, const char* /*userId*/) {}
+    virtual void LogEvent80061(bool /*automatic*/) {}
+    virtual void LogEvent70016(int32_t /*friends*/) {}
+    virtual void LogEvent90000(const char* /*detail*/, const char* /*source*/) {}
+    virtual void LogEvent80062(const char* /*kind*/, const char* /*detail*/) {}
 };
 
 // Null when none is installed; the installed reporter is not owned.

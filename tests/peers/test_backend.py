@@ -10,6 +10,7 @@ The answers file is a JSON list, used in order, one element per request:
      "garble": true to send bytes that are no HTTP,
      "chunked": true to send the body in chunks without announcing its length,
      "repeat": n to send the body n times over,
+     "body_base64": "..." to send these bytes (a picture, say) in place of "body",
      "path": "/p" to keep the answer for the first request of that path (query left out),
      "drip": seconds to send the body one byte at a time with that pause between bytes,
      "drip_head": seconds to send the status line and headers so, a byte at a time, too,
@@ -28,6 +29,7 @@ a repeat. The port is written to the port file
 once the server listens. It listens on the loopback address only, and ends on SIGTERM.
 """
 import argparse
+import base64
 import os
 import http.server
 import json
@@ -213,6 +215,8 @@ def main():
                 body_text = body_text.replace(marker, port)
                 headers = {k: v.replace(marker, port) for k, v in headers.items()}
             payload = body_text.encode("utf-8") * int(answer.get("repeat", 1))
+            if "body_base64" in answer:
+                payload = base64.b64decode(answer["body_base64"])
             chunked = bool(answer.get("chunked"))
             if answer.get("drip_head") is not None:
                 head = ("HTTP/1.1 %d Dripping\r\n" % int(answer.get("status", 200))).encode("ascii")

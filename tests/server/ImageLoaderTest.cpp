@@ -105,6 +105,24 @@ TEST_F(ImageLoader, ADownloadedPictureIsSavedAndCompletesItsRecordEntry) {
     EXPECT_NE(requests[0].find("\"method\": \"GET\", \"path\": \"/img/pic\""), std::string::npos) << requests[0];
 }
 
+// A picture asked for while the game is offline waits, and starts once the game is online, with
+// no further ask or resume.
+TEST_F(ImageLoader, APictureAskedForOfflineStartsOnceTheGameIsOnline) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"PICTURE\"}]");
+    Use(backend);
+    Commands()->mOnline = false;
+    RivoriNetworkImageLoader::GetInstance()->Enqueue(Image("pic.png", "img/pic", "fallback.png"));
+    for (int step = 0; step < 5; ++step) {
+        RivoriNetworkImageLoader::GetInstance()->Update(0, 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(RivoriNetworkImageLoader::kWatchIntervalMs * 2));
+    }
+    EXPECT_TRUE(backend.Requests().empty()) << "nothing is fetched offline";
+    Commands()->mOnline = true;
+    RunUntilIdle();
+    EXPECT_EQ(ReadFile(Target("pic.png")), "PICTURE");
+    EXPECT_EQ(ReadyMessages(), 1);
+}
+
 TEST_F(ImageLoader, AnotherAnswerPutsTheFallbackPictureInPlace) {
     // An error page is not a picture: it never replaces the file.
     const char* answers[] = {"{\"status\":204,\"body\":\"\"}", "{\"status\":404,\"body\":\"not found page\"}"};

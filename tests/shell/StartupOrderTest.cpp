@@ -233,7 +233,8 @@ TEST_F(ShellHostFixture, BecomingActiveSkipsTheCommandStepsUntilThePurchaseInter
     mGame->OnBecomeActive();
     Trace trace = ShellTest::TakeTrace();
     EXPECT_EQ(trace, (Trace{"closed manually 0 InventoryRefundManager", "refresh first run RivoriTelemetryCoordinator",
-                            "refresh timed state UserProfile", "check versions VersionManager", "resume PaloSceneManager"}));
+                            "friends telemetry FacebookManager", "refresh timed state UserProfile", "check versions VersionManager",
+                            "resume PaloSceneManager"}));
     mGame->InitPurchaseInterface();
     EXPECT_TRUE(mGame->IsPurchaseInterfaceReady());
     EXPECT_TRUE(JsonSettingsStore::GetInstance()->GetBool(u"DeviceSettings.ArePushNotesEnabled"));
@@ -241,7 +242,7 @@ TEST_F(ShellHostFixture, BecomingActiveSkipsTheCommandStepsUntilThePurchaseInter
     mGame->OnBecomeActive();
     trace = ShellTest::TakeTrace();
     EXPECT_EQ(trace, (Trace{"closed manually 0 InventoryRefundManager", "refresh first run RivoriTelemetryCoordinator",
-                            "resume sweepers CommandManager", "queue session start AnalyticsCommandFactory",
+                            "friends telemetry FacebookManager", "resume sweepers CommandManager", "queue session start AnalyticsCommandFactory",
                             "active events RivoriTelemetryCoordinator", "refresh timed state UserProfile",
                             "check versions VersionManager", "resume PaloSceneManager"}));
 }
@@ -319,7 +320,8 @@ TEST_F(ShellHostFixture, LifeCycleHandlersRunTheirStepsAroundTheBaseMessage) {
     mGame->OnBecomeActive();
     EXPECT_EQ(ShellTest::TakeTrace(),
               (Trace{"closed manually 0 InventoryRefundManager", "refresh first run RivoriTelemetryCoordinator",
-                     "refresh timed state UserProfile", "check versions VersionManager", "resume PaloSceneManager"}));
+                     "friends telemetry FacebookManager", "refresh timed state UserProfile", "check versions VersionManager",
+                     "resume PaloSceneManager"}));
     EXPECT_EQ(palo2d::DisplayLinkDirector::peekInstance()->getAnimationInterval(), 1.0f / 60.0f);
     EXPECT_FALSE(palo2d::DisplayLinkDirector::peekInstance()->isPaused());
 }

@@ -80,6 +80,29 @@ std::vector<SheetPicture> PopupPictures() {
         DrawMino(mino, 2, 2, 36, minoColours[i]);
         pictures.push_back(Picture(mino, minoNames[i]));
     }
+    // The social prompts' pictures: a stack of coins beside two friends' heads (log in, like),
+    // and the game's mark, a tower of four minos in a gold ring (notices, rating).
+    Paint::Canvas friendsCoins(160, 112);
+    for (int i = 0; i < 3; ++i) {
+        const float y = 88 - i * 14;
+        Paint::FillEllipse(friendsCoins, 44, y, 34, 12, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.3f), Paint::Palette::kGoldDeep, y - 12, y + 12));
+        Paint::FillEllipse(friendsCoins, 44, y - 3, 26, 7, Paint::Solid(Paint::Lighter(Paint::Palette::kGold, 0.45f)));
+    }
+    const Paint::Colour heads[] = {Paint::Palette::kLightBlue, Paint::Palette::kPink};
+    for (int i = 0; i < 2; ++i) {
+        const float cx = 100 + i * 32;
+        Paint::FillEllipse(friendsCoins, cx, 92, 22, 18, Paint::VerticalGradient(Paint::Lighter(heads[i], 0.2f), Paint::Darker(heads[i], 0.35f), 74, 110));
+        Paint::FillDisc(friendsCoins, cx, 52, 17, Paint::VerticalGradient(Paint::Lighter(heads[i], 0.35f), Paint::Darker(heads[i], 0.2f), 35, 69));
+        Paint::StrokeCircle(friendsCoins, cx, 52, 17, 3, Paint::Palette::kWhite);
+    }
+    pictures.push_back(Picture(friendsCoins, "Common/facebook_coins.png"));
+    Paint::Canvas logo(128, 128);
+    Paint::FillDisc(logo, 64, 64, 60, Paint::VerticalGradient(Paint::Palette::kNight, Paint::Palette::kNightDeep, 4, 124));
+    Paint::StrokeCircle(logo, 64, 64, 60, 5, Paint::Palette::kGold);
+    const Paint::Colour logoColours[] = {Paint::Palette::kPurple, Paint::Palette::kLightBlue, Paint::Palette::kOrange, Paint::Palette::kGreen};
+    const float logoCells[][2] = {{34, 66}, {64, 66}, {64, 36}, {94, 66}};
+    for (int i = 0; i < 4; ++i) DrawMino(logo, logoCells[i][0] - 14, logoCells[i][1] - 14, 28, logoColours[i]);
+    pictures.push_back(Picture(logo, "Common/Logo.png"));
     return pictures;
 }
 
