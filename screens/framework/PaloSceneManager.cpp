@@ -1,5 +1,7 @@
 #include "screens/framework/PaloSceneManager.h"
 
+#include "screens/framework/FTUEFlow.h"
+
 #include "app/LanguageConfig.h"
 #include "data/json/JsonUtil.h"
 #include "data/strings/StringManager.h"
@@ -18,6 +20,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/FTUEFlow.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloGenericSmallPopup.h"
@@ -41,6 +44,7 @@
 #include "screens/framework/PaloView.h"
 #include "services/ads/SuperSonicAdj.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Zazi::RivoriApp {
@@ -613,7 +617,13 @@ void PaloSceneManager::NotifyPopupClosed(const kelvstl::string& name) {
 }
 
 void PaloSceneManager::SetPopupsBlocked(bool blocked) {
-    if (blocked) CloseAllPopups();
+    // Each pass closes one popup, so the list bounds the loop.
+    while (blocked) {
+        auto other = std::find_if(mPopups.begin(), mPopups.end(), [](const PopupEntry& entry) { return entry.name != Scripting::FTUEFlow::kOverlayView; });
+        if (other == mPopups.end()) break;
+        const PopupEntry closing = *other;
+        ClosePopupEntry(closing.name, closing.userData);
+    }
     mPopupsBlocked = blocked;
 }
 

@@ -140,6 +140,7 @@ public:
     void CloseView(const kelvstl::string& name);
     bool IsViewOpen(const kelvstl::string& name) const;
     bool HasOpenPopups() const { return !mPopups.empty(); }
+    // Blocking closes every open popup but the tutorial overlay, which is what blocks them.
     void SetPopupsBlocked(bool blocked);
     bool ArePopupsBlocked() const { return mPopupsBlocked; }
     bool IsViewVisible(const kelvstl::string& name) const;
