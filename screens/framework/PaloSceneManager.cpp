@@ -516,11 +516,15 @@ bool PaloSceneManager::IsTutorialMenuBlockingBack() const {
 }
 
 bool PaloSceneManager::OfferBackToTopPopup() {
-    if (mPopups.empty()) return false;
-    PaloView* view = FindView(mPopups.front().name);
+    // The tutorial overlay is no dialog to close: the key goes past it to the popup or screen
+    // below, and a tutorial whose screen the player leaves ends with it.
+    auto top = std::find_if(mPopups.begin(), mPopups.end(), [](const PopupEntry& entry) { return entry.name != Scripting::FTUEFlow::kOverlayView; });
+    if (top == mPopups.end()) return false;
+    const PopupEntry entry = *top;
+    PaloView* view = FindView(entry.name);
     if (!view) return false;
     auto* widget = dynamic_cast<IPaloViewLifeCycle*>(view->GetNode());
-    if (widget && widget->IsLifeCycleEnabled() && !widget->OnBackPressed()) CloseTopView();
+    if (widget && widget->IsLifeCycleEnabled() && !widget->OnBackPressed()) ClosePopupEntry(entry.name, entry.userData);
     return true;
 }
 

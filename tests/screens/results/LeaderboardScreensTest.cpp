@@ -5,6 +5,7 @@
 #include "EndOfGameScreensFixture.h"
 
 #include "app/AssetMisses.h"
+#include "data/json/JsonUtil.h"
 #include "game/powerups/FervoHelperCatalog.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Layout.h"
