@@ -318,7 +318,15 @@ void PaloSceneManager::SetInputEnabled(bool enabled) {
 // ---- Navigation ---------------------------------------------------------------------------------
 
 void PaloSceneManager::CloseAllPopups() {
-    while (!mPopups.empty()) CloseTopView();
+    // The tutorial overlay stays: a tutorial runs across scene changes and closes its overlay
+    // itself. Each pass closes one popup, so the list bounds the loop.
+    while (FrontPopupEntry() != mPopups.end()) CloseTopView();
+}
+
+kelvstl::vector<PaloSceneManager::PopupEntry>::iterator PaloSceneManager::FrontPopupEntry() {
+    // The tutorial overlay lies over the popups without queueing them: the front popup is the
+    // first other one.
+    return std::find_if(mPopups.begin(), mPopups.end(), [](const PopupEntry& entry) { return entry.name != Scripting::FTUEFlow::kOverlayView; });
 }
 
 void PaloSceneManager::ChangeScene(const kelvstl::string& name, bool resetHistory) {
@@ -518,7 +526,7 @@ bool PaloSceneManager::IsTutorialMenuBlockingBack() const {
 bool PaloSceneManager::OfferBackToTopPopup() {
     // The tutorial overlay is no dialog to close: the key goes past it to the popup or screen
     // below, and a tutorial whose screen the player leaves ends with it.
-    auto top = std::find_if(mPopups.begin(), mPopups.end(), [](const PopupEntry& entry) { return entry.name != Scripting::FTUEFlow::kOverlayView; });
+    auto top = FrontPopupEntry();
     if (top == mPopups.end()) return false;
     const PopupEntry entry = *top;
     PaloView* view = FindView(entry.name);
@@ -542,7 +550,7 @@ void PaloSceneManager::ShowViewByName(const kelvstl::string& name, void* userDat
     PaloView* view = FindView(name);
     if (!view->mHasMultipleInstances && IsViewOpen(name)) return;
     mPopups.push_back(PopupEntry{name, userData});
-    if (mPopups.size() == 1) ShowFrontPopup();
+    if (FrontPopupEntry() == mPopups.end() - 1) ShowFrontPopup();
 }
 
 void PaloSceneManager::ShowViewByName(const char* name, int32_t argument) {
@@ -562,15 +570,15 @@ void PaloSceneManager::OpenView(const kelvstl::string& name, void* userData) {
 }
 
 void PaloSceneManager::ShowFrontPopup() {
-    while (!mPopups.empty()) {
-        PaloView* view = FindView(mPopups.front().name);
+    for (auto front = FrontPopupEntry(); front != mPopups.end(); front = FrontPopupEntry()) {
+        PaloView* view = FindView(front->name);
         if (!view) return;
-        view->ShowAsPopup(mPopups.front().userData);
+        view->ShowAsPopup(front->userData);
         if (view->GetNode()) return;
         // A popup whose scene built nothing (a missing file, a root class without a reader) has
         // no node to close: left at the front of the list it would hold every later popup behind
         // it and take the back key for ever. It is refused, as a scene view without a node is.
-        ErasePopupEntry(mPopups.begin());
+        ErasePopupEntry(FrontPopupEntry());
     }
 }
 
@@ -586,9 +594,10 @@ void PaloSceneManager::ErasePopupEntry(kelvstl::vector<PopupEntry>::iterator ent
 }
 
 void PaloSceneManager::CloseTopView() {
-    if (mPopups.empty()) return;
-    const kelvstl::string name = mPopups.front().name;
-    ErasePopupEntry(mPopups.begin());
+    auto front = FrontPopupEntry();
+    if (front == mPopups.end()) return;
+    const kelvstl::string name = front->name;
+    ErasePopupEntry(front);
     if (PaloView* view = FindView(name)) view->ClosePopup();
     NotifyPopupClosed(name);
 }
@@ -621,13 +630,7 @@ void PaloSceneManager::NotifyPopupClosed(const kelvstl::string& name) {
 }
 
 void PaloSceneManager::SetPopupsBlocked(bool blocked) {
-    // Each pass closes one popup, so the list bounds the loop.
-    while (blocked) {
-        auto other = std::find_if(mPopups.begin(), mPopups.end(), [](const PopupEntry& entry) { return entry.name != Scripting::FTUEFlow::kOverlayView; });
-        if (other == mPopups.end()) break;
-        const PopupEntry closing = *other;
-        ClosePopupEntry(closing.name, closing.userData);
-    }
+    if (blocked) CloseAllPopups();
     mPopupsBlocked = blocked;
 }
 

@@ -7,6 +7,7 @@
 
 #include "../../server/UpdateCommandsFixture.h"
 #include "app/AssetMisses.h"
+#include "app/TextFormatting.h"
 #include "palo/widgets/Text.h"
 #include "screens/battles/Battle.h"
 #include "screens/battles/BattleLeaderBoardManager.h"

@@ -5,6 +5,7 @@
 #include "EndOfGameScreensFixture.h"
 
 #include "app/AssetMisses.h"
+#include "app/TextFormatting.h"
 #include "data/strings/StringManager.h"
 #include "palo/widgets/Text.h"
 #include "palo/widgets/UIScrollViewExtended.h"
@@ -154,19 +155,19 @@ TEST_F(SPLeaderboardFlowTest, AMenuLeftBeforeThePanelOpensGetsItsListAndPopupsBa
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
 }
 
-TEST_F(SPLeaderboardFlowTest, TheBackKeyLeavesTheTutorialAndThePanelStillOpensByItself) {
+TEST_F(SPLeaderboardFlowTest, OnTheMainMenuTheBackKeyLeavesTheTutorialWholeAndItGoesOn) {
     RunToTheLiftedPanel();
+    // The main menu has nowhere to go back to: the key must not drop the overlay and leave the
+    // menu with its popups blocked and its panel disabled under nothing.
     Game()->MessageSend(PaloSceneManager::kMsgBackKey);
     Tick(2);
-    EXPECT_FALSE(mScenes->IsViewOpen(PaloSceneFTUE::kViewName)) << "back closes the tutorial's overlay";
-    // The panel on the menu answers the player; the flow's last steps give everything back.
-    ASSERT_TRUE(TickUntil([&] {
-        if (Panel()->GetState() != PaloLayerSinglePlayerLeaderboard::kStateExpanded) Panel()->OnTouch(Panel()->GetHeaderButton(), palo2d::ui::Widget::TouchEventType::ENDED);
-        return Step() != 5;
-    }, 60));
+    EXPECT_TRUE(mScenes->IsViewOpen(PaloSceneFTUE::kViewName));
+    EXPECT_TRUE(mScenes->IsViewVisible(PaloSceneFTUE::kViewName));
+    ASSERT_EQ(Step(), 5);
+    ASSERT_NE(LiftedHeader(), nullptr);
+    Overlay()->mMenuController->OnCloneTouched(LiftedHeader(), palo2d::ui::Widget::TouchEventType::ENDED);
     ASSERT_TRUE(TickUntil([&] { return Step() == 6; }, 60));
-    TutorialFlowDriver::TouchOverlay();
-    Scripting::FTUEManager::Get().GetActiveScripter()->ClearDelay();
+    ASSERT_TRUE(TutorialFlowDriver::TouchOverlay());
     Tick(2);
     EXPECT_EQ(Step(), 0);
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
