@@ -94,6 +94,9 @@ LEVELS = [
     # The power-up selection stands between the menus and a game: its console holds the menus'
     # power-up slots.
     ("screens/powerups", 15.5),
+    # The menus' tutorial flows and the tutorial manager's rules, over every screen they guide
+    # the player through.
+    ("screens/tutorial", 15.7),
     # The application module: it creates the managers of every subsystem and runs the frame.
     ("shell", 16),
 ]

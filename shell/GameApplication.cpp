@@ -63,6 +63,7 @@
 #include "screens/battles/BattleWidgetReaders.h"
 #include "screens/bonus/BonusScreenParts.h"
 #include "sdk/store/VantaReceiptCheck.h"
+#include "screens/framework/FTUEManager.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneHelpers.h"
@@ -89,6 +90,7 @@
 #include "screens/tournaments/TournamentTexts.h"
 #include "screens/store/StoreScreenReaders.h"
 #include "screens/tournaments/TournamentWidgetReaders.h"
+#include "screens/tutorial/TutorialFlowRules.h"
 #include "app/NavigationManager.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
 #include "server/ClientFileDownloader.h"
@@ -571,6 +573,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The screens are drawn over the board: the scene manager's root scene is the director's
     // running scene from here on.
     PaloSceneManager::GetInstance()->RunRootScene();
+    // The tutorial's flows start from the first screen on.
+    Scripting::RegisterTutorialFlowRules(Scripting::FTUEManager::Get());
     if (StartsOnSplash()) PaloSceneManager::GetInstance()->ChangeScene(PaloSceneSplashView::kViewName, false);
     StartupManagers::Init(Id::SuperSonicAdj);
     mInitialised = true;
@@ -756,6 +760,8 @@ void GameApplication::Shutdown() {
     StartupManagers::Shutdown(Id::OrbixIpspInterface);
     if (mDevice) mDevice->RemoveOrientationListener(this);
     if (FacebookManager::HasInstance()) FacebookManager::DestroyInstance();
+    // A flow still running lets go of its screens before they go.
+    Scripting::FTUEManager::Get().ClearRules();
     for (Id id : {Id::AdsManager, Id::BattleTierManager, Id::PaloSceneManager, Id::ViralPopupManager,
                   Id::GlobalRewardsManager}) {
         StartupManagers::Shutdown(id);

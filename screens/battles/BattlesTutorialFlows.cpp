@@ -21,7 +21,7 @@ namespace Zazi::RivoriApp::Scripting {
 
 namespace {
 
-using Steps = FTUEStepActions;
+namespace Steps = FTUESteps;
 
 constexpr int kGame = MenuFTUEScript::kGameServer;
 constexpr int kNone = MenuFTUEScript::kNoEvent;
@@ -29,7 +29,7 @@ constexpr float kSettle = 0.5f;
 constexpr float kPointerShown = 2.0f;
 constexpr int32_t kNoAction = 0;
 
-PaloSceneBattlesLobby* OpenLobby() { return dynamic_cast<PaloSceneBattlesLobby*>(Steps::FindView(PaloSceneBattlesLobby::kViewName)); }
+PaloSceneBattlesLobby* OpenLobby() { return dynamic_cast<PaloSceneBattlesLobby*>(Steps::OpenViewNode(PaloSceneBattlesLobby::kViewName)); }
 
 } // namespace
 
@@ -37,27 +37,25 @@ BattlesCoverflowFlow::BattlesCoverflowFlow() {
     AddScriptSetTouch(kMenuScreen, false);
     AddScriptSuppressPopups(kMenuScreen, true);
     AddScriptWithDelay(kMenuScreen, kMsgConsoleExpanded, kGame, kSettle, [] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen()) return;
+        if (!Steps::Overlay()) return;
         Steps::Report(kStepAnnounced, kNoAction);
-        overlay.ShowText(kAnnouncementText);
+        Steps::ShowText(kAnnouncementText);
     });
     AddScriptWithDelay(kMenuScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
-        const Steps overlay = Steps::Find();
-        palo2d::Node* menu = Steps::FindView(kMenuScreen);
-        if (!overlay.IsOpen() || !menu) return;
-        overlay.HideText();
-        auto* battles = Steps::FindPart<palo2d::ui::Widget>(menu, kBattlesPanel);
-        auto* energy = Steps::FindPart<palo2d::ui::Widget>(menu, kEnergyPanel);
-        if (!battles || !energy) return Steps::EndOnScreen(kMenuScreen);
+        palo2d::Node* menu = Steps::OpenViewNode(kMenuScreen);
+        if (!Steps::Overlay() || !menu) return;
+        Steps::HideText();
+        auto* battles = Steps::NeedDescendant<palo2d::ui::Widget>(menu, kMenuScreen, kBattlesPanel);
+        auto* energy = battles ? Steps::NeedDescendant<palo2d::ui::Widget>(menu, kMenuScreen, kEnergyPanel) : nullptr;
+        if (!energy) return;
         Steps::AddUnlock(kUnlockAnnounced);
-        overlay.PointAt(Steps::TopCentreOf(battles));
-        overlay.Lift(battles, true);
-        overlay.Lift(energy, false);
-        overlay.TapEnds();
+        Steps::PointAt(Steps::TopCentreOf(battles));
+        Steps::Lift(battles, true);
+        Steps::Lift(energy, false);
+        Steps::TapEnds();
     });
     AddScriptSuppressPopups(kMenuScreen, false);
-    AddScriptWithDelay(kMenuScreen, kNone, kGame, kPointerShown, [] { Steps::Find().Dismiss(); });
+    AddScriptWithDelay(kMenuScreen, kNone, kGame, kPointerShown, [] { Steps::Dismiss(); });
     AddScriptSetTouch(kMenuScreen, true);
     AddScript(kMenuScreen, NetworkUserProfile::kMessageProfileEdited, kGame, [] { Steps::ReportFeatureLogin(kStepLogin); });
 }
@@ -69,28 +67,27 @@ BattlesBotBattleFlow::BattlesBotBattleFlow() {
     AddScriptSetTouch(kLobbyScreen, false);
     AddScriptSuppressPopups(kLobbyScreen, true);
     AddScriptWithDelay(kLobbyScreen, PaloSceneBattlesLobby::kMsgCurrentBattles, kGame, kSettle,
-                       [] { Steps::Find().ShowText(kBotBattleText); });
+                       [] { Steps::ShowText(kBotBattleText); });
     AddScriptWithDelay(kLobbyScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen()) return;
+        if (!Steps::Overlay()) return;
         PaloSceneBattlesLobby* lobby = OpenLobby();
         PaloLayerBattlesLobbyMain* list = lobby ? lobby->GetMainLayer() : nullptr;
-        if (!list) return Steps::EndOnScreen(kLobbyScreen);
+        if (!list) return Steps::MissingPart(kLobbyScreen, "ProjectNode_LobbyMain");
         // No bot battle (an empty or unloaded list, no bot id): the text stays, and the steps
         // after this one give the lobby back.
         PaloLayerBattlesElement* row = list->FindFtueBotRow();
         if (!row) return;
-        auto* play = Steps::FindPart<palo2d::ui::Widget>(row, kPlayButton);
-        if (!play) return Steps::EndOnScreen(kLobbyScreen);
+        auto* play = Steps::NeedDescendant<palo2d::ui::Widget>(row, kLobbyScreen, kPlayButton);
+        if (!play) return;
         Steps::AddUnlock(kUnlockBotBattlePointed);
-        overlay.HideText();
-        overlay.Lift(row, true);
-        overlay.PointAt(Steps::TopCentreOf(play));
-        overlay.TapEnds();
+        Steps::HideText();
+        Steps::Lift(row, true);
+        Steps::PointAt(Steps::TopCentreOf(play));
+        Steps::TapEnds();
         // The way out stays open: the header's back button is lifted too.
-        auto* background = dynamic_cast<PaloSceneBG*>(Steps::FindView(kBackgroundView));
+        auto* background = dynamic_cast<PaloSceneBG*>(Steps::OpenViewNode(kBackgroundView));
         PaloLayerUnifiedHeader* header = background ? background->GetHeader() : nullptr;
-        if (auto* back = header ? dynamic_cast<palo2d::ui::Widget*>(header->GetBackButtonNode()) : nullptr) overlay.Lift(back, false);
+        if (auto* back = header ? dynamic_cast<palo2d::ui::Widget*>(header->GetBackButtonNode()) : nullptr) Steps::Lift(back, false);
     });
     AddScriptSetTouch(kLobbyScreen, true);
     AddScriptSuppressPopups(kLobbyScreen, false);
@@ -118,29 +115,28 @@ BattlesFindOpponentsFlow::BattlesFindOpponentsFlow() {
         PaloSceneBattlesLobby* lobby = OpenLobby();
         if (!lobby) return;
         palo2d::ui::Button* find = lobby->GetFindOpponentsButton();
-        if (!find) return Steps::EndOnScreen(kLobbyScreen);
+        if (!find) return Steps::MissingPart(kLobbyScreen, "Button_FindOpponents");
         Steps::Report(kStepFindOpponents, kNoAction);
-        Steps::Find().PlacePointerAt(Steps::TopCentreOf(find), FTUEFBuddyView::kMenuArrow, Steps::kArrowDown);
+        Steps::PlacePointerAt(Steps::TopCentreOf(find));
     });
     // The player taps the button itself: the lobby takes the touches the overlay lets through.
     AddScriptSetFTUESwallow(kLobbyScreen, false);
     AddScriptSuppressPopups(kLobbyScreen, false);
-    AddScriptWithDelay(kLobbyScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] { Steps::Find().Dismiss(); });
+    AddScriptWithDelay(kLobbyScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] { Steps::Dismiss(); });
     AddScript(kLobbyScreen, PaloSceneBattlesLobby::kMsgSearchPressed, kGame, [] {
         Steps::Report(kStepSelectOpponent, kNoAction);
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen()) return;
+        if (!Steps::Overlay()) return;
         PaloSceneManager::GetInstance()->SetPopupsBlocked(true);
-        overlay.SetSwallowTouches(true);
-        if (FTUEFBuddyView* mascot = overlay.GetMascot()) mascot->PlayState(FTUEFBuddyView::kDisappear);
+        Steps::SetSwallowTouches(true);
+        if (FTUEFBuddyView* mascot = Steps::Mascot()) mascot->PlayState(FTUEFBuddyView::kDisappear);
     });
     AddScriptWithDelay(kLobbyScreen, PaloSceneBattlesLobby::kMsgOpponents, kGame, kSettle, [] {
         Steps::AddUnlock(kUnlockFindOpponentsDone);
-        Steps::Find().ShowText(kSelectText, false);
+        Steps::ShowText(kSelectText, false);
     });
-    AddScriptWithDelay(kLobbyScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] { Steps::Find().HideText(); });
+    AddScriptWithDelay(kLobbyScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] { Steps::HideText(); });
     AddScriptSetFTUESwallow(kLobbyScreen, true);
-    AddScript(kLobbyScreen, kNone, kGame, [] { Steps::Find().Dismiss(); });
+    AddScript(kLobbyScreen, kNone, kGame, [] { Steps::Dismiss(); });
     AddScriptSetTouch(kLobbyScreen, true);
     AddScriptSuppressPopups(kLobbyScreen, false);
 }
@@ -150,23 +146,22 @@ BattlesLeaderboardFlow::BattlesLeaderboardFlow() {
     AddScriptSetTouch(kLeaderboardScreen, false);
     AddScriptSuppressPopups(kLeaderboardScreen, true);
     AddScriptWithDelay(kLeaderboardScreen, BattleLeaderBoardManager::kMsgTierListReplaced, kGame, kSettle,
-                       [] { Steps::Find().ShowText(kTopText); });
+                       [] { Steps::ShowText(kTopText); });
     AddScriptWithDelay(kLeaderboardScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen()) return;
-        overlay.HideText();
-        palo2d::Node* board = Steps::FindView(kLeaderboardScreen);
+        if (!Steps::Overlay()) return;
+        Steps::HideText();
+        palo2d::Node* board = Steps::OpenViewNode(kLeaderboardScreen);
         if (!board) return;
-        auto* info = Steps::FindPart<palo2d::ui::Widget>(board, kTierInfoButton);
-        if (!info) return Steps::EndOnScreen(kLeaderboardScreen);
+        auto* info = Steps::NeedDescendant<palo2d::ui::Widget>(board, kLeaderboardScreen, kTierInfoButton);
+        if (!info) return;
         Steps::AddUnlock(PaloSceneBattlesLobby::kUnlockTierInfo);
-        overlay.PointAt(Steps::TopCentreOf(info));
+        Steps::PointAt(Steps::TopCentreOf(info));
         // Nothing lifted and no scrim: the player taps the button on the board itself.
-        if (FTUEMenuController* controller = overlay.GetMenuController()) controller->setVisible(false);
-        overlay.TapEnds();
+        if (FTUEMenuController* controller = Steps::MenuController()) controller->setVisible(false);
+        Steps::TapEnds();
     });
-    AddScript(kLeaderboardScreen, kNone, kGame, [] { Steps::Find().SetSwallowTouches(false); });
-    AddScriptWithDelay(kLeaderboardScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] { Steps::Find().Dismiss(); });
+    AddScript(kLeaderboardScreen, kNone, kGame, [] { Steps::SetSwallowTouches(false); });
+    AddScriptWithDelay(kLeaderboardScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] { Steps::Dismiss(); });
     AddScriptSetTouch(kLeaderboardScreen, true);
     AddScriptSuppressPopups(kLeaderboardScreen, false);
 }

@@ -18,7 +18,7 @@ namespace Zazi::RivoriApp::Scripting {
 
 namespace {
 
-using Steps = FTUEStepActions;
+namespace Steps = FTUESteps;
 
 constexpr int kGame = MenuFTUEScript::kGameServer;
 constexpr int kNone = MenuFTUEScript::kNoEvent;
@@ -32,18 +32,16 @@ constexpr int kBoxBesideButton = 5;
 constexpr int kBoxAboveButton = 7;
 
 PaloLayerBonusSpinButtons* BoardSpinButtons() {
-    auto* board = dynamic_cast<PaloBonusFervoBoardView*>(Steps::FindView(PaloBonusFervoBoardView::kViewName));
+    auto* board = dynamic_cast<PaloBonusFervoBoardView*>(Steps::OpenViewNode(PaloBonusFervoBoardView::kViewName));
     return board ? board->GetSpinButtons() : nullptr;
 }
 
-// The mascot at the widget at once, as a plain arrow turned as given.
-void PlaceArrowAt(const Steps& overlay, palo2d::ui::Widget* widget, float rotation) {
-    overlay.PlacePointerAt(widget->getWorldPosition(), FTUEFBuddyView::kSimpleArrow, rotation);
-}
+// The arrow's turn when it points sideways at the fold-out menu's button.
+constexpr float kArrowSideways = 90.0f;
 
 // The mascot's world position (its node through its parent).
-palo2d::Vec2 MascotWorldPosition(const Steps& overlay) {
-    FTUEFBuddyView* mascot = overlay.GetMascot();
+palo2d::Vec2 MascotWorldPosition() {
+    FTUEFBuddyView* mascot = Steps::Mascot();
     palo2d::Node* node = mascot ? mascot->GetMascotNode() : nullptr;
     if (!node || !node->getParent()) return palo2d::Vec2();
     return node->getParent()->convertToWorldSpace(node->getPosition());
@@ -52,10 +50,10 @@ palo2d::Vec2 MascotWorldPosition(const Steps& overlay) {
 // The text beside the mascot: x by the rule (from the mascot's x and the popup's width), y the
 // mascot's less the placement panel's height in the popup. The popup stays off its home.
 template <typename XRule>
-void ShowBesideMascot(const Steps& overlay, const char* textId, int panel, int box, XRule xRule) {
-    FTUEPopupView* popup = overlay.GetPopup();
+void ShowBesideMascot(const char* textId, int panel, int box, XRule xRule) {
+    FTUEPopupView* popup = Steps::Popup();
     if (!popup) return;
-    const palo2d::Vec2 mascot = MascotWorldPosition(overlay);
+    const palo2d::Vec2 mascot = MascotWorldPosition();
     palo2d::Node* anchor = popup->GetPlacementPanel(panel);
     const float below = anchor ? anchor->getPosition().y : 0.0f;
     popup->setPosition(palo2d::Vec2(xRule(mascot.x, popup->getContentSize().width), mascot.y - below));
@@ -63,8 +61,8 @@ void ShowBesideMascot(const Steps& overlay, const char* textId, int panel, int b
 }
 
 // The text in the middle of the screen, at the popup's home x, waiting for a tap.
-void ShowCentred(const Steps& overlay, const char* textId, const FTUEPopupView::Listener& listener) {
-    FTUEPopupView* popup = overlay.GetPopup();
+void ShowCentred(const char* textId, const FTUEPopupView::Listener& listener) {
+    FTUEPopupView* popup = Steps::Popup();
     if (!popup) return;
     const auto halfHeight = static_cast<int32_t>(PaloSceneHelpers::GetVisibleSize().height) / 2;
     popup->setPosition(palo2d::Vec2(popup->GetHomePosition().x, static_cast<float>(halfHeight)));
@@ -72,7 +70,7 @@ void ShowCentred(const Steps& overlay, const char* textId, const FTUEPopupView::
 }
 
 void CloseTextNow() {
-    if (FTUEPopupView* popup = Steps::Find().GetPopup()) popup->CloseNow();
+    if (FTUEPopupView* popup = Steps::Popup()) popup->CloseNow();
 }
 
 } // namespace
@@ -83,49 +81,45 @@ BonusFervoFlow::BonusFervoFlow() {
     AddScriptSetTouch(kMenuScreen, false);
     AddScriptSuppressPopups(kMenuScreen, true);
     AddScriptWithDelay(kMenuScreen, kMsgConsoleExpanded, kGame, kSettle, [] {
-        const Steps overlay = Steps::Find();
-        palo2d::Node* menu = Steps::FindView(kMenuScreen);
-        if (!overlay.IsOpen() || !menu) return;
-        palo2d::Node* foldout = Steps::FindPartNode(menu, kFoldout);
-        auto* button = Steps::FindPart<palo2d::ui::Widget>(foldout, kBoardButton);
-        if (!button) return Steps::EndOnScreen(kMenuScreen);
+        palo2d::Node* menu = Steps::OpenViewNode(kMenuScreen);
+        if (!Steps::Overlay() || !menu) return;
+        auto* foldout = Steps::NeedDescendant<palo2d::Node>(menu, kMenuScreen, kFoldout);
+        auto* button = foldout ? Steps::NeedDescendant<palo2d::ui::Widget>(foldout, kMenuScreen, kBoardButton) : nullptr;
+        if (!button) return;
         Steps::AddUnlock(kUnlockStarted);
         button->setVisible(true);
-        overlay.Lift(button, true);
-        PlaceArrowAt(overlay, button, Steps::kArrowSideways);
+        Steps::Lift(button, true);
+        Steps::PlaceArrowAt(button->getWorldPosition(), kArrowSideways);
         const float screenWidth = PaloSceneHelpers::GetVisibleSize().width;
-        ShowBesideMascot(overlay, kIntroText, kPanelBesideButton, kBoxBesideButton, [screenWidth](float, float width) { return screenWidth - width; });
+        ShowBesideMascot(kIntroText, kPanelBesideButton, kBoxBesideButton, [screenWidth](float, float width) { return screenWidth - width; });
     });
     // The menu leaves for the board (its console collapses).
     AddScript(kMenuScreen, kMsgConsole, kGame, [] { CloseTextNow(); });
     AddScriptSetTouch(kMenuScreen, true);
     AddScriptSuppressPopups(kMenuScreen, false);
     AddScript(kBoardScreen, PaloLayerBonusSpinButtons::kMsgSpinPanelShown, kGame, [] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen() || !Steps::FindView(kBoardScreen)) return;
+        if (!Steps::Overlay() || !Steps::OpenViewNode(kBoardScreen)) return;
         PaloLayerBonusSpinButtons* buttons = BoardSpinButtons();
         palo2d::ui::Button* spin = buttons ? buttons->GetSpinButton() : nullptr;
-        if (!spin) return Steps::EndOnScreen(kBoardScreen);
+        if (!spin) return Steps::MissingPart(kBoardScreen, "Button_Spin");
         spin->setEnabled(true);
-        overlay.Lift(spin, true);
-        PlaceArrowAt(overlay, spin, Steps::kArrowDown);
-        ShowBesideMascot(overlay, kClaimText, kPanelAboveButton, kBoxAboveButton, [](float x, float width) { return x - width / 2; });
-        overlay.TapEnds();
+        Steps::Lift(spin, true);
+        Steps::PlaceArrowAt(spin->getWorldPosition(), Steps::kPointDown);
+        ShowBesideMascot(kClaimText, kPanelAboveButton, kBoxAboveButton, [](float x, float width) { return x - width / 2; });
+        Steps::TapEnds();
     });
     AddScript(kBoardScreen, PaloLayerBonusSpinButtons::kMsgSpinStarts, kGame, [] { CloseTextNow(); });
     if (oneSpin) {
         AddScriptSetTouch(kBoardScreen, false);
         AddScriptWithDelay(kBoardScreen, PaloLayerBonusSpinButtons::kMsgBuyPanelShown, kGame, kSettle, [] {
-            const Steps overlay = Steps::Find();
-            if (!overlay.IsOpen()) return;
-            overlay.ClearLifted();
-            ShowCentred(overlay, kFreeTicketText, [] { Steps::Report(kStepCompleted, 0); });
-            if (FTUEMenuController* controller = overlay.GetMenuController()) controller->SetScrimPassThrough(true);
+            if (!Steps::Overlay()) return;
+            Steps::Lift(nullptr, true);
+            ShowCentred(kFreeTicketText, [] { Steps::Report(kStepCompleted, 0); });
+            if (FTUEMenuController* controller = Steps::MenuController()) controller->SetScrimPassThrough(true);
         });
         AddScriptWithDelay(kBoardScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
-            const Steps overlay = Steps::Find();
-            overlay.HideText();
-            overlay.Dismiss();
+            Steps::HideText();
+            Steps::Dismiss();
         });
         AddScriptSetTouch(kBoardScreen, true);
     } else {
@@ -138,57 +132,53 @@ PremiumFervoFlow::PremiumFervoFlow() {
     AddScript(kBoardScreen, PaloLayerBonusSpinButtons::kMsgSpinPanelShown, kGame,
               [] { PaloSceneManager::GetInstance()->ShowViewByName(kInfoView, 1); });
     AddScript(kBoardScreen, PaloBonusFervoBoardView::kMsgInfoClosed, kGame, [] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen() || !Steps::FindView(kBoardScreen)) return;
+        if (!Steps::Overlay() || !Steps::OpenViewNode(kBoardScreen)) return;
         PaloLayerBonusSpinButtons* buttons = BoardSpinButtons();
         palo2d::ui::Button* preview = buttons ? buttons->GetPreviewButton() : nullptr;
-        if (!preview) return Steps::EndOnScreen(kBoardScreen);
+        if (!preview) return Steps::MissingPart(kBoardScreen, "Button_Preview");
         preview->setVisible(true);
-        overlay.Lift(preview, true);
-        PlaceArrowAt(overlay, preview, Steps::kArrowDown);
-        ShowBesideMascot(overlay, kPreviewText, kPanelBesidePreview, kBoxAboveButton, [](float x, float width) { return x - width / 6; });
-        overlay.TapEnds();
+        Steps::Lift(preview, true);
+        Steps::PlaceArrowAt(preview->getWorldPosition(), Steps::kPointDown);
+        ShowBesideMascot(kPreviewText, kPanelBesidePreview, kBoxAboveButton, [](float x, float width) { return x - width / 6; });
+        Steps::TapEnds();
     });
     AddScript(kBoardScreen, PaloBonusFervoBoardView::kMsgPreviewToggled, kGame, [] { CloseTextNow(); });
     AddScript(kBoardScreen, PaloLayerBonusSpinButtons::kMsgPreviewShown, kGame, [] {
-        const Steps overlay = Steps::Find();
-        palo2d::Node* board = Steps::FindView(kBoardScreen);
-        if (!overlay.IsOpen() || !board) return;
+        palo2d::Node* board = Steps::OpenViewNode(kBoardScreen);
+        if (!Steps::Overlay() || !board) return;
         PaloLayerBonusSpinButtons* buttons = BoardSpinButtons();
         palo2d::ui::Button* upgrade = buttons ? buttons->GetUpgradeButton() : nullptr;
         auto* view = dynamic_cast<PaloBonusFervoBoardView*>(board);
-        if (!upgrade || !view || !view->GetSquare(0)) return Steps::EndOnScreen(kBoardScreen);
-        overlay.Lift(upgrade, true);
+        if (!upgrade || !view || !view->GetSquare(0)) return Steps::MissingPart(kBoardScreen, upgrade ? "Square_0" : "Button_Upgrade");
+        Steps::Lift(upgrade, true);
         // The squares the upgrade would improve, lifted with it (a missing one was reported as
         // the board loaded).
-        for (int32_t square = 0; square < PaloBonusFervoBoardView::kSquareCount; ++square) overlay.Lift(view->GetSquare(square), false);
-        PlaceArrowAt(overlay, upgrade, Steps::kArrowDown);
-        ShowBesideMascot(overlay, kFreeText, kPanelAboveButton, kBoxAboveButton, [](float x, float width) { return x - width / 2; });
-        overlay.TapEnds();
+        for (int32_t square = 0; square < PaloBonusFervoBoardView::kSquareCount; ++square) Steps::Lift(view->GetSquare(square), false);
+        Steps::PlaceArrowAt(upgrade->getWorldPosition(), Steps::kPointDown);
+        ShowBesideMascot(kFreeText, kPanelAboveButton, kBoxAboveButton, [](float x, float width) { return x - width / 2; });
+        Steps::TapEnds();
         Steps::AddUnlock(kUnlockShown);
     });
     AddScript(kBoardScreen, BonusFervoManager::kMessagePremiumBoardReady, kGame, [] {
-        if (FTUEPopupView* popup = Steps::Find().GetPopup()) popup->Dismiss();
+        if (FTUEPopupView* popup = Steps::Popup()) popup->Dismiss();
     });
     AddScriptSetTouch(kBoardScreen, false);
     AddScript(kBoardScreen, PaloLayerBonusSpinButtons::kMsgPremiumTimerShown, kGame, [] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen() || !Steps::FindView(kBoardScreen)) return;
+        if (!Steps::Overlay() || !Steps::OpenViewNode(kBoardScreen)) return;
         PaloLayerBonusSpinButtons* buttons = BoardSpinButtons();
         palo2d::ui::Button* upgrade = buttons ? buttons->GetUpgradeButton() : nullptr;
-        auto* timer = Steps::FindPart<palo2d::ui::Widget>(upgrade, kUpgradeTimer);
-        if (!timer) return Steps::EndOnScreen(kBoardScreen);
-        ShowCentred(overlay, kActiveText, {});
-        if (FTUEMenuController* controller = overlay.GetMenuController()) controller->SetScrimPassThrough(true);
+        auto* timer = upgrade ? Steps::NeedDescendant<palo2d::ui::Widget>(upgrade, kBoardScreen, kUpgradeTimer) : nullptr;
+        if (!timer) return;
+        ShowCentred(kActiveText, {});
+        if (FTUEMenuController* controller = Steps::MenuController()) controller->SetScrimPassThrough(true);
         buttons->PlayTutorialLook(PaloLayerBonusSpinButtons::kAnimGlow, true);
-        overlay.Lift(upgrade, true);
-        overlay.Lift(timer, false);
+        Steps::Lift(upgrade, true);
+        Steps::Lift(timer, false);
     });
     AddScriptWithDelay(kBoardScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen()) return;
-        overlay.HideText();
-        overlay.Dismiss();
+        if (!Steps::Overlay()) return;
+        Steps::HideText();
+        Steps::Dismiss();
         // The board's kind when the player touches, not when the flow began.
         const bool premium = BonusFervoManager::GetInstance()->GetBoardState() == BoardState::Premium;
         if (PaloLayerBonusSpinButtons* buttons = BoardSpinButtons()) {

@@ -56,6 +56,12 @@ kelvstl::deque<MenuFTUEScript*> FTUEFlow::GetScriptsFor(const kelvstl::string& s
     return found == mScripts.end() ? kelvstl::deque<MenuFTUEScript*>() : found->second;
 }
 
+kelvstl::vector<kelvstl::string> FTUEFlow::GetScreens() const {
+    kelvstl::vector<kelvstl::string> screens;
+    for (const auto& entry : mScripts) screens.push_back(entry.first);
+    return screens;
+}
+
 void FTUEFlow::AddScriptWithDelay(const kelvstl::string& screen, int eventId, int server, float delaySeconds, std::function<void()> body) {
     auto* step = new MenuFTUEScript(mNextScriptId++, eventId, std::move(body), server, delaySeconds, this);
     mScripts[screen].push_back(step);

@@ -31,6 +31,8 @@ public:
     kelvstl::deque<MenuFTUEScript*> GetScriptsFor(const kelvstl::string& screen) const;
     const kelvstl::string& GetFinalScreen() const { return mFinalScreen; }
     bool IsBlockingPopups() const { return mPopupsBlocked; }
+    // The names of the screens the flow has steps for, in name order.
+    kelvstl::vector<kelvstl::string> GetScreens() const;
 
     // The world position of the tutorial popup's mascot anchor while the overlay is open; the last
     // one read (0 at first) while it is not.

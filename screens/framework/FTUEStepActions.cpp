@@ -5,153 +5,138 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEFlow.h"
+#include "screens/framework/FTUEManager.h"
 #include "screens/framework/FTUEMenuController.h"
 #include "screens/framework/FTUEPopupView.h"
-#include "screens/framework/IFTUEScripter.h"
-#include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
-namespace Zazi::RivoriApp::Scripting {
+namespace Zazi::RivoriApp::Scripting::FTUESteps {
 
 namespace {
 
+constexpr const char* kMascotNode = "ProjectNode_FBuddy";
+constexpr const char* kMenuControllerNode = "ProjectNode_MenuController";
+constexpr const char* kMascotAtHome = "FBuddy_Idle";
+
 template <typename T>
-T* OverlayPartOf(palo2d::ui::Widget* overlay, const char* name) {
-    auto* part = dynamic_cast<T*>(overlay->getChildByName(name));
-    if (!part) AssetMisses::Report(AssetMisses::Kind::kScenePart, name, -1);
-    return part;
+T* OverlayPart(const char* name) {
+    palo2d::ui::Widget* overlay = Overlay();
+    return overlay ? dynamic_cast<T*>(overlay->getChildByName(name)) : nullptr;
 }
 
 } // namespace
 
-FTUEStepActions FTUEStepActions::Find() {
-    FTUEStepActions parts;
-    parts.mOverlay = dynamic_cast<palo2d::ui::Widget*>(FindView(FTUEFlow::kOverlayView));
-    if (!parts.mOverlay) return parts;
-    parts.mMascot = OverlayPartOf<FTUEFBuddyView>(parts.mOverlay, kMascotPart);
-    parts.mPopup = OverlayPartOf<FTUEPopupView>(parts.mOverlay, FTUEFlow::kOverlayPopup);
-    parts.mController = OverlayPartOf<FTUEMenuController>(parts.mOverlay, kMenuControllerPart);
-    return parts;
+palo2d::Node* OpenViewNode(const char* view) {
+    if (!view || !PaloSceneManager::HasInstance()) return nullptr;
+    PaloView* record = PaloSceneManager::GetInstance()->FindView(view);
+    palo2d::Node* node = record ? record->GetNode() : nullptr;
+    return node && node->isVisible() ? node : nullptr;
 }
 
-void FTUEStepActions::ShowText(const char* textId, bool clearLifted) const {
-    if (!mOverlay) return;
-    if (mMascot) mMascot->ShowAt(kIdleState, FTUEFlow::GetPopupAnchorX(), FTUEFlow::GetPopupAnchorY(), 0.0f);
-    if (clearLifted) ClearLifted();
-    if (mPopup) mPopup->ShowAtHome(textId, -1.0f, {});
-    if (mController) mController->SetScrimPassThrough(true);
+palo2d::ui::Widget* Overlay() { return OpenViewAs<palo2d::ui::Widget>(FTUEFlow::kOverlayView); }
+FTUEFBuddyView* Mascot() { return OverlayPart<FTUEFBuddyView>(kMascotNode); }
+FTUEPopupView* Popup() { return OverlayPart<FTUEPopupView>(FTUEFlow::kOverlayPopup); }
+FTUEMenuController* MenuController() { return OverlayPart<FTUEMenuController>(kMenuControllerNode); }
+
+void ShowText(const char* textId, bool clearLifted) {
+    if (FTUEFBuddyView* mascot = Mascot()) mascot->ShowAt(kMascotAtHome, FTUEFlow::GetPopupAnchorX(), FTUEFlow::GetPopupAnchorY(), 0.0f);
+    FTUEMenuController* controller = MenuController();
+    if (controller && clearLifted) controller->CloneAndAdopt(nullptr, true);
+    if (FTUEPopupView* popup = Popup()) popup->ShowAtHome(textId ? textId : "", -1.0f, {});
+    if (controller) controller->SetScrimPassThrough(true);
 }
 
-void FTUEStepActions::HideText() const {
-    if (mController) mController->SetScrimPassThrough(false);
-    if (mPopup) mPopup->Dismiss();
+void HideText() {
+    if (FTUEMenuController* controller = MenuController()) controller->SetScrimPassThrough(false);
+    if (FTUEPopupView* popup = Popup()) popup->Dismiss();
 }
 
-void FTUEStepActions::PointAt(const palo2d::Vec2& at) const {
-    if (!mMascot) return;
-    mMascot->FinishCurrentStep();
-    mMascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, kArrowDown, kGlideSpeed, {});
+void PointAt(const palo2d::Vec2& at, float rotation) {
+    FTUEFBuddyView* mascot = Mascot();
+    if (!mascot) return;
+    mascot->FinishCurrentStep();
+    mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, rotation, kGlideSpeed, {});
 }
 
-void FTUEStepActions::PlacePointerAt(const palo2d::Vec2& at, const char* state, float rotation) const {
-    if (mMascot) mMascot->ShowAt(state, at.x, at.y, rotation);
+void GlideAt(const palo2d::Vec2& at, float rotation) {
+    if (FTUEFBuddyView* mascot = Mascot()) mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, rotation, kGlideSpeed, {});
 }
 
-void FTUEStepActions::Lift(palo2d::ui::Widget* widget, bool first) const {
-    if (mController && widget) mController->CloneAndAdopt(widget, first);
+void PlacePointerAt(const palo2d::Vec2& at, float rotation) {
+    if (FTUEFBuddyView* mascot = Mascot()) mascot->ShowAt(FTUEFBuddyView::kMenuArrow, at.x, at.y, rotation);
 }
 
-void FTUEStepActions::ClearLifted() const {
-    if (mController) mController->CloneAndAdopt(nullptr, true);
+void PlaceArrowAt(const palo2d::Vec2& at, float rotation) {
+    if (FTUEFBuddyView* mascot = Mascot()) mascot->ShowAt(FTUEFBuddyView::kSimpleArrow, at.x, at.y, rotation);
 }
 
-void FTUEStepActions::TapEnds() const {
-    if (mController) mController->SetDismissMascotOnTap(true);
+void SetSwallowTouches(bool swallow) {
+    if (palo2d::ui::Widget* overlay = Overlay()) overlay->setSwallowTouches(swallow);
 }
 
-void FTUEStepActions::Dismiss() const {
-    if (mController) mController->Dismiss(true);
-    else if (mMascot) mMascot->PlayState(FTUEFBuddyView::kDisappear);
+palo2d::ui::Widget* Lift(palo2d::ui::Widget* widget, bool first) {
+    FTUEMenuController* controller = MenuController();
+    return controller ? controller->CloneAndAdopt(widget, first) : nullptr;
 }
 
-void FTUEStepActions::SetSwallowTouches(bool swallow) const {
-    if (mOverlay) mOverlay->setSwallowTouches(swallow);
+void TapEnds() {
+    if (FTUEMenuController* controller = MenuController()) controller->SetDismissMascotOnTap(true);
 }
 
-palo2d::Node* FTUEStepActions::FindView(const char* name) {
-    if (!PaloSceneManager::HasInstance()) return nullptr;
-    PaloView* view = PaloSceneManager::GetInstance()->FindView(name);
-    return view ? view->GetNode() : nullptr;
+void Dismiss() {
+    if (FTUEMenuController* controller = MenuController()) controller->Dismiss(true);
 }
 
-palo2d::Node* FTUEStepActions::FindPartNode(palo2d::Node* root, const char* name) {
-    if (!root || !name) return nullptr;
-    palo2d::Node* found = root->getChildByName(name);
-    if (!found) {
-        root->enumerateChildren(kelvstl::string("//") + name, [&found](palo2d::Node* node) {
-            found = node;
-            return true;
-        });
-    }
-    if (!found) AssetMisses::Report(AssetMisses::Kind::kScenePart, name, -1);
-    return found;
+void Report(int32_t step, int32_t action, const kelvstl::string& text) {
+    if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(step, action, text);
 }
 
-palo2d::Vec2 FTUEStepActions::PointOn(palo2d::ui::Widget* widget, float shareX, float shareY) {
-    const palo2d::Vec2 at = widget->getWorldPosition();
-    const palo2d::Size size = widget->getContentSize();
-    return palo2d::Vec2(at.x + size.width * shareX, at.y + size.height * shareY);
-}
-
-palo2d::Vec2 FTUEStepActions::TopCentreOf(palo2d::ui::Widget* widget) {
-    const palo2d::Size size = widget->getContentSize();
-    return widget->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height));
-}
-
-void FTUEStepActions::Report(int32_t step, int32_t action, const kelvstl::string& text) {
-    RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(step, action, text);
-}
-
-void FTUEStepActions::AddUnlock(int32_t id) {
-    if (NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile()) player->AddUnlock(id);
-}
-
-bool FTUEStepActions::IsUnlocked(int32_t id) {
+bool IsUnlocked(int32_t id) {
     NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
     return player && player->IsUnlocked(id);
 }
 
-bool FTUEStepActions::IsLoggedInToSocial() {
-    return SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn();
+void AddUnlock(int32_t id) {
+    if (NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile()) player->AddUnlock(id);
 }
 
-kelvstl::string FTUEStepActions::GetAvatarName() {
-    NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
-    return player ? player->GetAvatarName() : kelvstl::string();
+palo2d::Vec2 WorldPosition(const palo2d::ui::Widget* widget) { return widget ? widget->getWorldPosition() : palo2d::Vec2(0, 0); }
+
+palo2d::Vec2 TopCentreOf(const palo2d::ui::Widget* widget) {
+    if (!widget) return palo2d::Vec2(0, 0);
+    const palo2d::Size size = widget->getContentSize();
+    return widget->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height));
 }
 
-void FTUEStepActions::ReportFeatureLogin(int32_t step) {
+void ReportFeatureLogin(int32_t step) {
     if (IsUnlocked(kUnlockFeatureLoginReported)) return;
-    Report(step, IsLoggedInToSocial() ? kReportActionSocialLogin : kReportActionAvatar, GetAvatarName());
+    const bool loggedIn = SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn();
+    NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
+    Report(step, loggedIn ? kReportActionSocialLogin : kReportActionAvatar, player ? player->GetAvatarName() : kelvstl::string());
     AddUnlock(kUnlockFeatureLoginReported);
 }
 
-void FTUEStepActions::EndOnScreen(const char* screen) {
-    const FTUEStepActions overlay = Find();
-    if (overlay.mOverlay) {
-        overlay.mOverlay->setTouchEnabled(false);
-        overlay.mOverlay->setSwallowTouches(false);
-    }
-    if (overlay.mPopup) overlay.mPopup->CloseNow();
-    overlay.Dismiss();
-    PaloSceneManager::GetInstance()->SetPopupsBlocked(false);
-    palo2d::Node* node = FindView(screen);
-    if (auto* view = dynamic_cast<IPaloViewLifeCycle*>(node)) view->SetTouchAllowed(true);
-    if (auto* scripter = dynamic_cast<IFTUEScripter*>(node)) scripter->StopScripts();
+palo2d::Node* FindDescendant(const palo2d::Node* root, const char* name) {
+    if (!root || !name) return nullptr;
+    palo2d::Node* found = root->getChildByName(name);
+    if (found) return found;
+    root->enumerateChildren(kelvstl::string("//") + name, [&found](palo2d::Node* node) {
+        found = node;
+        return true;
+    });
+    return found;
 }
 
-} // namespace Zazi::RivoriApp::Scripting
+void EndRunningFlow() { FTUEManager::Get().EndFlow(); }
+
+void MissingPart(const char* screen, const char* part) {
+    const kelvstl::string name = kelvstl::string(screen ? screen : "") + "#" + (part ? part : "");
+    AssetMisses::Report(AssetMisses::Kind::kScenePart, name.c_str(), 0);
+    EndRunningFlow();
+}
+
+} // namespace Zazi::RivoriApp::Scripting::FTUESteps

@@ -1,20 +1,17 @@
 #pragma once
-// The actions the feature tutorials' steps are made of (show a text, point at a widget, lift it
-// above the scrim, let a tap end the step, dismiss the mascot, report a funnel step), over the
-// tutorial overlay's parts. The overlay is found anew in every step: it may have closed since the
-// last one, and an action of an overlay that is not open does nothing.
+// The recurring actions of the tutorial flows' steps over the tutorial overlay ("FTUE"): show and
+// hide a text, point the mascot at a widget or place it there, lift a widget above the scrim,
+// have a tap on a lifted copy send the mascot away, dismiss the menu controller, report a step;
+// and the player's progress the steps and the tutorial's rules read and record.
 //
-// A step that needs a node of an open screen looks it up with FindPart: a node the scene file
-// lacks is an asset miss, and the step then ends its flow on that screen (EndOnScreen), so that
-// no screen stays frozen under a tutorial waiting for a widget that will never answer.
-#include "palo/runtime/Vec2.h"
+// An action that needs the overlay does nothing while the overlay is not open. A step that needs
+// a part of its screen's scene file and does not find it reports the asset miss and ends the
+// flow (`FTUEManager::EndFlow`): the tutorial never waits on a part that is not there.
+#include "palo/scene/Node.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstdint>
 
-namespace palo2d {
-class Node;
-}
 namespace palo2d::ui {
 class Widget;
 }
@@ -25,85 +22,99 @@ class FTUEMenuController;
 class FTUEPopupView;
 } // namespace Zazi::RivoriApp
 
-namespace Zazi::RivoriApp::Scripting {
+namespace Zazi::RivoriApp::Scripting::FTUESteps {
 
-class FTUEStepActions {
-public:
-    static constexpr const char* kMascotPart = "ProjectNode_FBuddy";
-    static constexpr const char* kMenuControllerPart = "ProjectNode_MenuController";
-    static constexpr const char* kIdleState = "FBuddy_Idle";
-    // Pointing down at the target, and the mascot's glide speed in points per second.
-    static constexpr float kArrowDown = 270.0f;
-    static constexpr float kArrowSideways = 90.0f;
-    static constexpr float kGlideSpeed = 2000.0f;
-    // A feature's unlock announcement reported the player's first profile save after it (shared by
-    // the battles and tournaments announcements), and the report's actions.
-    static constexpr int32_t kUnlockFeatureLoginReported = 1151;
-    static constexpr int32_t kReportActionSocialLogin = 3;
-    static constexpr int32_t kReportActionAvatar = 5;
+// The mascot's rotation when it points down at its target, and its glide speed in points per
+// second.
+constexpr float kPointDown = 270.0f;
+constexpr float kPointUp = 90.0f;
+constexpr float kGlideSpeed = 2000.0f;
+// The settle delay after a screen's event, in seconds.
+constexpr float kSettleDelay = 0.5f;
+// A feature's announcement reported the player's first profile save after it (shared by the
+// battles' and tournaments' announcements), and the report's actions.
+constexpr int32_t kUnlockFeatureLoginReported = 1151;
+constexpr int32_t kReportActionSocialLogin = 3;
+constexpr int32_t kReportActionAvatar = 5;
 
-    // The overlay's parts while it is open; a part its scene file lacks is an asset miss.
-    static FTUEStepActions Find();
-    bool IsOpen() const { return mOverlay != nullptr; }
-    palo2d::ui::Widget* GetOverlay() const { return mOverlay; }
-    FTUEFBuddyView* GetMascot() const { return mMascot; }
-    FTUEPopupView* GetPopup() const { return mPopup; }
-    FTUEMenuController* GetMenuController() const { return mController; }
+// The view's node while the view is shown; null otherwise.
+palo2d::Node* OpenViewNode(const char* view);
+template <typename T>
+T* OpenViewAs(const char* view) {
+    return dynamic_cast<T*>(OpenViewNode(view));
+}
 
-    // The mascot at home, idle; the lifted copies cleared (unless kept); the text at the popup's
-    // home until dismissed; the scrim letting touches through to the overlay.
-    void ShowText(const char* textId, bool clearLifted = true) const;
-    // The scrim takes touches again and the popup closes with its closing animation.
-    void HideText() const;
-    // The mascot's current animation step ends and it glides to the point, pointing down.
-    void PointAt(const palo2d::Vec2& at) const;
-    // The mascot at the point at once, in the state, turned as given.
-    void PlacePointerAt(const palo2d::Vec2& at, const char* state, float rotation) const;
-    // A copy of the widget above the scrim; first removes the copies lifted before.
-    void Lift(palo2d::ui::Widget* widget, bool first) const;
-    void ClearLifted() const;
-    // A tap on a lifted copy also sends the mascot away.
-    void TapEnds() const;
-    // The menu controller hides and the mascot leaves.
-    void Dismiss() const;
-    void SetSwallowTouches(bool swallow) const;
+palo2d::ui::Widget* Overlay();
+FTUEFBuddyView* Mascot();
+FTUEPopupView* Popup();
+FTUEMenuController* MenuController();
 
-    // The open view's node, or null.
-    static palo2d::Node* FindView(const char* name);
-    // The descendant of the given name (searched through nested scenes) as the type; null, and an
-    // asset miss, when the root has none of that name and type. Null without a report for no root.
-    static palo2d::Node* FindPartNode(palo2d::Node* root, const char* name);
-    template <typename T>
-    static T* FindPart(palo2d::Node* root, const char* name) {
-        return dynamic_cast<T*>(FindPartNode(root, name));
-    }
-    // The widget's world position plus shares of its size.
-    static palo2d::Vec2 PointOn(palo2d::ui::Widget* widget, float shareX, float shareY);
-    // The middle of the widget's top edge in world space, whatever its anchor: where a mascot
-    // pointing down stands just above it.
-    static palo2d::Vec2 TopCentreOf(palo2d::ui::Widget* widget);
+// The mascot at home ("FBuddy_Idle"), the lifted copies cleared (unless kept), the text shown at
+// the popup's home until it is dismissed, and the scrim letting the touches through to the overlay.
+void ShowText(const char* textId, bool clearLifted = true);
+// The scrim takes touches again and the popup closes with its animation.
+void HideText();
+// The mascot ends its current step once, then glides to the point ("FBuddy_MMArrow").
+void PointAt(const palo2d::Vec2& at, float rotation = kPointDown);
+// The mascot glides to the point without ending its current step first.
+void GlideAt(const palo2d::Vec2& at, float rotation = kPointDown);
+// The mascot shown at the point at once ("FBuddy_MMArrow").
+void PlacePointerAt(const palo2d::Vec2& at, float rotation = kPointDown);
+// The mascot shown at the point at once as the plain arrow ("FBuddy_SimpleArrow").
+void PlaceArrowAt(const palo2d::Vec2& at, float rotation);
+// The overlay swallows the touches (or lets them through to the screen below).
+void SetSwallowTouches(bool swallow);
+// A copy of the widget above the scrim, its taps forwarded to the widget; `first` removes the
+// copies lifted before. The copy, or null without the overlay.
+palo2d::ui::Widget* Lift(palo2d::ui::Widget* widget, bool first);
+// The next tap forwarded from a lifted copy also sends the mascot away.
+void TapEnds();
+// The menu controller hides and the mascot disappears.
+void Dismiss();
+void Report(int32_t step, int32_t action, const kelvstl::string& text = kelvstl::string());
 
-    // A funnel step of the tutorial (with its action and text).
-    static void Report(int32_t step, int32_t action, const kelvstl::string& text = kelvstl::string());
-    static void AddUnlock(int32_t id);
-    static bool IsUnlocked(int32_t id);
-    // Whether the social network session is logged in.
-    static bool IsLoggedInToSocial();
-    static kelvstl::string GetAvatarName();
-    // Once per profile: the funnel step with the way the player saved the profile (social login
-    // or avatar) and the avatar's name.
-    static void ReportFeatureLogin(int32_t step);
+bool IsUnlocked(int32_t id);
+void AddUnlock(int32_t id);
 
-    // A step found its screen or a node of it missing: the flow lets go of the screen (touches
-    // back to it, the overlay passing them through, popups unblocked, the mascot and text gone)
-    // and the screen's remaining steps stop, with nothing more recorded.
-    static void EndOnScreen(const char* screen);
+// The widget's anchor point in world coordinates.
+palo2d::Vec2 WorldPosition(const palo2d::ui::Widget* widget);
+// The middle of the widget's top edge in world coordinates, whatever its anchor: where the
+// mascot pointing down stands just above it.
+palo2d::Vec2 TopCentreOf(const palo2d::ui::Widget* widget);
 
-private:
-    palo2d::ui::Widget* mOverlay = nullptr;
-    FTUEFBuddyView* mMascot = nullptr;
-    FTUEPopupView* mPopup = nullptr;
-    FTUEMenuController* mController = nullptr;
-};
+// Once per profile: the funnel step with the way the player saved the profile (social login or
+// avatar) and the avatar's name.
+void ReportFeatureLogin(int32_t step);
 
-} // namespace Zazi::RivoriApp::Scripting
+// Ends the running flow, if any, recording nothing.
+void EndRunningFlow();
+// Reports the part as missing from the screen's scene file ("<screen>#<part>") and ends the
+// running flow.
+void MissingPart(const char* screen, const char* part);
+// The child of the name under the parent when it is of the type; otherwise the miss is reported
+// and the flow ends, and null is returned.
+template <typename T>
+T* NeedPart(const palo2d::Node* parent, const char* screen, const char* part) {
+    T* node = parent ? dynamic_cast<T*>(parent->getChildByName(part)) : nullptr;
+    if (!node) MissingPart(screen, part);
+    return node;
+}
+// The descendant of the name (searched through nested scene files too) when it is of the type;
+// otherwise the miss is reported, the flow ends, and null is returned.
+palo2d::Node* FindDescendant(const palo2d::Node* root, const char* name);
+template <typename T>
+T* NeedDescendant(const palo2d::Node* root, const char* screen, const char* part) {
+    T* node = dynamic_cast<T*>(FindDescendant(root, part));
+    if (!node) MissingPart(screen, part);
+    return node;
+}
+// The shown view of the name; null when it is not shown, and the flow ends (a screen that is
+// not there is no asset miss).
+template <typename T>
+T* NeedScreen(const char* view) {
+    T* node = OpenViewAs<T>(view);
+    if (!node) EndRunningFlow();
+    return node;
+}
+
+} // namespace Zazi::RivoriApp::Scripting::FTUESteps

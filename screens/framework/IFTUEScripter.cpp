@@ -3,6 +3,7 @@
 #include "game/core/EngineMessages.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/FTUEManager.h"
 #include "screens/framework/MenuFTUEScript.h"
 
 #include <algorithm>
@@ -151,11 +152,6 @@ void IFTUEScripter::StopScriptsOfFlow(const FTUEFlow* flow) {
     for (IFTUEScripter* scripter : LiveScripters()) {
         if (scripter->HoldsStepOf(flow)) scripter->StopScripts();
     }
-}
-
-FTUEManager& FTUEManager::Get() {
-    static FTUEManager manager;
-    return manager;
 }
 
 } // namespace Zazi::RivoriApp::Scripting

@@ -69,17 +69,21 @@ private:
     bool mDelayServed = false;
 };
 
-// Stand-in until the tutorial manager lands: it holds the scripter whose step delay a touch on the
-// tutorial overlay cuts short, and starts no flow, so no scripter is made active in the game yet.
-class FTUEManager {
+// A screen that is a message handler already plays its tutorial steps through a scripter it holds
+// (a second handler base would make the screen's own registrations ambiguous).
+class IFTUEScriptedScreen {
 public:
-    static FTUEManager& Get();
-    IFTUEScripter* GetActiveScripter() const { return mActive; }
-    // Not owned; a scripter that goes away leaves the manager by itself.
-    void SetActiveScripter(IFTUEScripter* scripter) { mActive = scripter; }
-
-private:
-    IFTUEScripter* mActive = nullptr;
+    virtual ~IFTUEScriptedScreen() = default;
+    virtual IFTUEScripter& GetFTUEScripter() = 0;
 };
+
+// The scripter of a view's node: the node itself, or the one a scripted screen holds; null for
+// any other node.
+template <typename Node>
+IFTUEScripter* ScripterOf(Node* node) {
+    if (auto* scripter = dynamic_cast<IFTUEScripter*>(node)) return scripter;
+    auto* screen = dynamic_cast<IFTUEScriptedScreen*>(node);
+    return screen ? &screen->GetFTUEScripter() : nullptr;
+}
 
 } // namespace Zazi::RivoriApp::Scripting

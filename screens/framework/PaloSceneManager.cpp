@@ -21,6 +21,7 @@
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/FTUEFlow.h"
+#include "screens/framework/FTUEManager.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloGenericSmallPopup.h"
@@ -517,10 +518,11 @@ void PaloSceneManager::OnBackKey() {
     if (widget && widget->IsLifeCycleEnabled() && !widget->OnBackPressed()) GoBackScene();
 }
 
-bool PaloSceneManager::IsTutorialMenuBlockingBack() const {
-    // The tutorial's menu controller arrives with the tutorial: until then no tutorial menu is
-    // on screen to block the key.
-    return false;
+bool PaloSceneManager::IsTutorialMenuBlockingBack() {
+    // The back key leaves a running tutorial flow; while its overlay is on screen that is all
+    // the key does, as the overlay stood between the player and the screen.
+    const bool overlayShown = IsViewVisible(Scripting::FTUEManager::kOverlayView);
+    return Scripting::FTUEManager::Get().OnBackPressed() && overlayShown;
 }
 
 bool PaloSceneManager::OfferBackToTopPopup() {

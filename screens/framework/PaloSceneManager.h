@@ -222,7 +222,7 @@ private:
     void ContinueNavigation();
     void CompleteStateSwitch();
     void BuildHistoryFor(const kelvstl::string& name, int depth = 0);
-    bool IsTutorialMenuBlockingBack() const;
+    bool IsTutorialMenuBlockingBack();
     bool OfferBackToTopPopup();
     void NotifyPopupClosed(const kelvstl::string& name);
     void OnBackKey();

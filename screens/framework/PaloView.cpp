@@ -11,6 +11,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/FTUEManager.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/PaloCustomNodeAttributes.h"
 #include "screens/framework/PaloSceneHelpers.h"
@@ -114,6 +115,7 @@ void PaloView::OnNodeCreated(palo2d::Ref* created) {
 void PaloView::Show(int mode, void* userData) {
     mUserData = userData;
     Load(false);
+    TellTutorialShown();
     PlayShow(mode);
     NoteShownScene(mName);
 }
@@ -247,6 +249,7 @@ void PaloView::FinishOverlayHide() {
 void PaloView::ShowAsPopup(void* userData) {
     mUserData = userData;
     Load(false);
+    TellTutorialShown();
     PlayShowPopup();
     NoteShownScene(mName);
 }
@@ -278,6 +281,12 @@ void PaloView::Hide() {
     for (palo2d::ParticleSystemQuad* particles : mParticleSystems) particles->unscheduleUpdate();
     mNode->setVisible(false);
     ForEachWidget([](IPaloViewLifeCycle* widget) { widget->OnViewHidden(); });
+    Scripting::FTUEManager::Get().OnViewClosed(mName);
+}
+
+void PaloView::TellTutorialShown() {
+    // Only a view about to appear: one already on screen has had its steps.
+    if (mNode && !mNode->isVisible()) Scripting::FTUEManager::Get().OnViewShown(mName);
 }
 
 void PaloView::OnAttached() {
@@ -286,6 +295,8 @@ void PaloView::OnAttached() {
 }
 
 void PaloView::Unload() {
+    // A view unloaded while shown closes here; a hidden one closed as it was hidden.
+    if (mNode && mNode->isVisible()) Scripting::FTUEManager::Get().OnViewClosed(mName);
     if (mAttached) {
         ForEachWidget([](IPaloViewLifeCycle* widget) { widget->OnViewUnload(); });
         ForEachWidget([](IPaloViewLifeCycle* widget) { IPaloViewLifeCycle::UnsubscribeFromMessages(widget); });

@@ -110,6 +110,8 @@ public:
 
 private:
     void AttachNode();
+    // The tutorial manager hears of the view's show before it is played.
+    void TellTutorialShown();
     void PlayShow(int mode);
     void PlayShowPopup();
     void UpdateSharedBackground();

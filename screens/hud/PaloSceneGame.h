@@ -5,6 +5,7 @@
 // with the widget; effect layers over the board hang here). It decides nothing about the game: it
 // turns game-server messages into animations and popups, and animation ends and taps into
 // messages for the engine and the game-play state.
+#include "screens/framework/IFTUEScripter.h"
 #include "screens/framework/PaloScreenWidget.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace Zazi::RivoriApp {
 class IBattlesIntroLayer;
 class PaloLayerGameObjective;
 
-class PaloSceneGame : public PaloScreenWidget<PaloSceneGame> {
+class PaloSceneGame : public PaloScreenWidget<PaloSceneGame>, public Scripting::IFTUEScriptedScreen {
 public:
     static constexpr const char* kSceneFile = "Scene_Game/Scene_Game.csb";
     static constexpr const char* kViewName = "PaloSceneGame";
@@ -92,6 +93,8 @@ public:
     // when the pause ends; true when the intro may start the game now.
     bool ReleaseBattleIntroEnd();
     bool IsAnimationPausedByMenu() const { return mAnimationPausedByMenu; }
+    // The tutorial steps a flow holds for the game screen play here.
+    Scripting::IFTUEScripter& GetFTUEScripter() override { return mScripter; }
 
 private:
     void SubscribeGameMessages(bool subscribe);
@@ -109,6 +112,7 @@ private:
     void SendIntroFinished();
     void RunEngineGameOverStep();
 
+    Scripting::IFTUEScripter mScripter;
     PaloLayerGameObjective* mObjective = nullptr;
     palo2d::ui::Button* mPauseButton = nullptr;
     palo2d::Node* mBattlesIntro = nullptr;

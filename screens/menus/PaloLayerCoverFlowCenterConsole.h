@@ -67,6 +67,7 @@ public:
     bool IsAnimating() const;
 
     bool IsBattleBadgeOn() const { return mBattleBadge; }
+    palo2d::ui::Button* GetPlayButton() const { return mButtonPlay; }
     bool IsTournamentBadgeOn() const { return mTournamentBadge; }
 
 private:

@@ -231,6 +231,8 @@ void PaloSceneCoverFlow::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchE
     if (dynamic_cast<palo2d::ui::Button*>(sender)) Menu::Send(PaloScreenWidgetBase::kMsgPlaySound, const_cast<char*>(PaloScreenWidgetBase::kTapSound));
 }
 
+palo2d::ui::Button* PaloSceneCoverFlow::GetPlayButton() const { return mConsole ? mConsole->GetPlayButton() : nullptr; }
+
 bool PaloSceneCoverFlow::HandleMessage(unsigned int id, void* data) {
     IFTUEScripter::HandleMessage(id, data);
     switch (id) {

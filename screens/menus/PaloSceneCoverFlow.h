@@ -98,6 +98,8 @@ public:
     bool IsDailyChallengeActive() const;
     bool IsWaitingForCollapse() const { return mWaitingForCollapse; }
     PaloLayerCoverFlowCenterConsole* GetConsole() const { return mConsole; }
+    // The centre console's play button; null without the console or the button.
+    palo2d::ui::Button* GetPlayButton() const;
 
 private:
     void OnAnimationStarted(const kelvstl::string& name);

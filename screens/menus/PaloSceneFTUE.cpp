@@ -8,6 +8,7 @@
 #include "screens/framework/FTUEMenuController.h"
 #include "screens/framework/FTUEPopupView.h"
 #include "screens/framework/FTUETapHereView.h"
+#include "screens/framework/FTUEManager.h"
 #include "screens/framework/IFTUEScripter.h"
 
 namespace Zazi::RivoriApp {

@@ -55,6 +55,7 @@ public:
     void Refresh();
     palo2d::ui::Button* GetFinisherButton() const { return mFinisherButton; }
     palo2d::ui::Button* GetInfoButton() const { return mInfoButton; }
+    palo2d::ui::ImageView* GetButtonBackground() const { return mBackground; }
     bool IsNew() const { return mIsNew; }
     int32_t GetState() const { return mState; }
     const kelvstl::string& GetPlayedAnimation() const { return mPlayedAnimation; }

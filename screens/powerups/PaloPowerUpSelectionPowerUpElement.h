@@ -58,6 +58,7 @@ public:
     void Refresh();
     palo2d::ui::Button* GetInfoButton() const;
     palo2d::ui::Button* GetPowerUpButton() const { return mPowerUpButton; }
+    palo2d::ui::ImageView* GetButtonBackground() const { return mBackground; }
     bool IsNew() const { return mIsNew; }
     int32_t GetState() const { return mState; }
     const kelvstl::string& GetPlayedAnimation() const { return mPlayedAnimation; }

@@ -387,6 +387,16 @@ PaloPowerUpSelectionPowerUpElement* PaloPowerUpSelectionScrollView::FindPowerUpE
     return nullptr;
 }
 
+PaloPowerUpSelectionPowerUpElement* PaloPowerUpSelectionScrollView::GetPowerUpElementAt(int32_t index) const {
+    if (!mPowerUpScrollView || index < 0) return nullptr;
+    int32_t seen = 0;
+    for (palo2d::Node* child : mPowerUpScrollView->getChildren()) {
+        auto* element = dynamic_cast<PaloPowerUpSelectionPowerUpElement*>(child);
+        if (element && seen++ == index) return element;
+    }
+    return nullptr;
+}
+
 PaloPowerUpSelectionFinisherElement* PaloPowerUpSelectionScrollView::FindFinisherElement(int32_t finisherId) const {
     if (!mFinisherScrollView) return nullptr;
     const kelvstl::vector<palo2d::Node*> children = mFinisherScrollView->getChildren();

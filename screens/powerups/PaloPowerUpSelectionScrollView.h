@@ -60,6 +60,9 @@ public:
     void RefreshElements();
     PaloPowerUpSelectionPowerUpElement* FindPowerUpElement(int32_t powerUpId) const;
     PaloPowerUpSelectionFinisherElement* FindFinisherElement(int32_t finisherId) const;
+    // The power-up list's element at the index, in list order; null past its end.
+    PaloPowerUpSelectionPowerUpElement* GetPowerUpElementAt(int32_t index) const;
+    palo2d::ui::Layout* GetFinisherTabPanel() const { return mFinisherTabPanel; }
 
     int32_t GetTab() const { return mTab; }
     palo2d::ui::ScrollView* GetPowerUpScrollView() const { return mPowerUpScrollView; }

@@ -99,8 +99,10 @@ void PaloScenePowerUpInfoPopUp::LoadMembers() {
 
 void PaloScenePowerUpInfoPopUp::AttachToScene() {
     if (!MenuScreenSupport::IsUnlocked(Parts::kUnlockPowerUpInfoSeen)) InfoTelemetry()->LogFtueStep(kFunnelInfoPopup, kStepOpened, "");
-    Parts::Send(Msg::kInfoPopupShown);
 }
+
+// The tutorial that had the player open the popup ends as it closes.
+void PaloScenePowerUpInfoPopUp::OnViewHidden() { Parts::Send(Msg::kInfoPopupClosed); }
 
 void PaloScenePowerUpInfoPopUp::OnViewUnload() {
     if (mPopupTimeline) mPopupTimeline->pause();

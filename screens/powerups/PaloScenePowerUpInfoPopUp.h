@@ -50,6 +50,7 @@ public:
 
     void LoadMembers() override;
     void AttachToScene() override;
+    void OnViewHidden() override;
     void OnViewUnload() override;
     void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) override;
     bool HandleMessage(unsigned int id, void* data) override;

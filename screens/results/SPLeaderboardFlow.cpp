@@ -3,13 +3,15 @@
 #include "palo/widgets/Widget.h"
 #include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/MenuFTUEScript.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 
 namespace Zazi::RivoriApp::Scripting {
 
 namespace {
 
-using Steps = FTUEStepActions;
+namespace Steps = FTUESteps;
 
 // The panel on the open menu and its two members; the list is required, the header may be absent.
 struct LeaderboardPanelParts {
@@ -18,19 +20,26 @@ struct LeaderboardPanelParts {
     palo2d::ui::Widget* mHeader = nullptr;
 };
 
-LeaderboardPanelParts FindLeaderboardPanel() {
+// The panel of the menu (shown, or only loaded when the menu is leaving); a required part that
+// is missing is an asset miss and ends the flow.
+LeaderboardPanelParts FindLeaderboardPanel(palo2d::Node* menu, bool required) {
     LeaderboardPanelParts parts;
-    palo2d::Node* menu = Steps::FindView(SPLeaderboardFlow::kMenuScreen);
     if (!menu) return parts;
-    palo2d::Node* console = Steps::FindPartNode(menu, SPLeaderboardFlow::kConsole);
-    auto* panel = Steps::FindPart<PaloLayerSinglePlayerLeaderboard>(console, SPLeaderboardFlow::kPanel);
-    auto* list = Steps::FindPart<palo2d::ui::Widget>(panel, SPLeaderboardFlow::kExpandedList);
+    auto find = [required](palo2d::Node* root, const char* name) {
+        if (!root) return static_cast<palo2d::Node*>(nullptr);
+        return required ? Steps::NeedDescendant<palo2d::Node>(root, SPLeaderboardFlow::kMenuScreen, name) : Steps::FindDescendant(root, name);
+    };
+    auto* panel = dynamic_cast<PaloLayerSinglePlayerLeaderboard*>(find(find(menu, SPLeaderboardFlow::kConsole), SPLeaderboardFlow::kPanel));
+    auto* list = dynamic_cast<palo2d::ui::Widget*>(find(panel, SPLeaderboardFlow::kExpandedList));
     if (!list) return parts;
     parts.mPanel = panel;
     parts.mList = list;
     parts.mHeader = dynamic_cast<palo2d::ui::Widget*>(panel->getChildByName(SPLeaderboardFlow::kMinimizeHeader));
     return parts;
 }
+
+// The shown menu's panel.
+LeaderboardPanelParts ShownLeaderboardPanel(bool required) { return FindLeaderboardPanel(Steps::OpenViewNode(SPLeaderboardFlow::kMenuScreen), required); }
 
 void EnableLeaderboardPanel(const LeaderboardPanelParts& parts) {
     if (parts.mList) parts.mList->setEnabled(true);
@@ -46,48 +55,47 @@ SPLeaderboardFlow::SPLeaderboardFlow() {
     AddScriptSetTouch(kMenuScreen, false);
     AddScriptSuppressPopups(kMenuScreen, true);
     AddScriptWithDelay(kMenuScreen, kMsgConsoleExpanded, kGame, kSettle, [] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen() || !Steps::FindView(kMenuScreen)) return;
-        const LeaderboardPanelParts parts = FindLeaderboardPanel();
-        if (!parts.mPanel) return Steps::EndOnScreen(kMenuScreen);
+        if (!Steps::Overlay() || !Steps::OpenViewNode(kMenuScreen)) return;
+        const LeaderboardPanelParts parts = ShownLeaderboardPanel(true);
+        if (!parts.mPanel) return;
         parts.mPanel->setVisible(true);
-        overlay.ShowText(kLeaderboardText);
+        Steps::ShowText(kLeaderboardText);
     });
     AddScriptWithDelay(kMenuScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [this] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen() || !Steps::FindView(kMenuScreen)) return;
-        const LeaderboardPanelParts parts = FindLeaderboardPanel();
-        if (!parts.mPanel) return Steps::EndOnScreen(kMenuScreen);
+        if (!Steps::Overlay() || !Steps::OpenViewNode(kMenuScreen)) return;
+        const LeaderboardPanelParts parts = ShownLeaderboardPanel(true);
+        if (!parts.mPanel) return;
         mPanelDisabled = true;
         // The copy shows the panel without its expanded list.
         parts.mList->setVisible(false);
         if (parts.mHeader) parts.mHeader->setEnabled(false);
-        overlay.HideText();
+        Steps::HideText();
         parts.mList->setEnabled(false);
-        overlay.PointAt(Steps::TopCentreOf(parts.mPanel));
-        overlay.TapEnds();
-        overlay.Lift(parts.mPanel, true);
+        Steps::PointAt(Steps::TopCentreOf(parts.mPanel));
+        Steps::TapEnds();
+        Steps::Lift(parts.mPanel, true);
         parts.mList->setVisible(true);
     });
     AddScriptWithDelay(kMenuScreen, PaloLayerSinglePlayerLeaderboard::kMsgExpanded, kGame, kSettle, [this] {
         Steps::Report(kStepCompleted, 0);
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen()) return;
-        EnableLeaderboardPanel(FindLeaderboardPanel());
+        if (!Steps::Overlay()) return;
+        EnableLeaderboardPanel(ShownLeaderboardPanel(false));
         mPanelDisabled = false;
-        overlay.ShowText(kChallengerText);
+        Steps::ShowText(kChallengerText);
     });
     AddScriptWithDelay(kMenuScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
-        const Steps overlay = Steps::Find();
-        overlay.HideText();
-        overlay.Dismiss();
+        Steps::HideText();
+        Steps::Dismiss();
     });
     AddScriptSetTouch(kMenuScreen, true);
     AddScriptSuppressPopups(kMenuScreen, false);
 }
 
 SPLeaderboardFlow::~SPLeaderboardFlow() {
-    if (mPanelDisabled) EnableLeaderboardPanel(FindLeaderboardPanel());
+    // The menu may be on its way out: its loaded panel is given back all the same.
+    if (!mPanelDisabled || !PaloSceneManager::HasInstance()) return;
+    PaloView* menu = PaloSceneManager::GetInstance()->FindView(kMenuScreen);
+    EnableLeaderboardPanel(FindLeaderboardPanel(menu ? menu->GetNode() : nullptr, false));
 }
 
 } // namespace Zazi::RivoriApp::Scripting

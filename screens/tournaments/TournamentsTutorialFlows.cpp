@@ -10,7 +10,7 @@ namespace Zazi::RivoriApp::Scripting {
 
 namespace {
 
-using Steps = FTUEStepActions;
+namespace Steps = FTUESteps;
 
 constexpr int kGame = MenuFTUEScript::kGameServer;
 constexpr int kNone = MenuFTUEScript::kNoEvent;
@@ -23,27 +23,25 @@ TournamentsCoverflowFlow::TournamentsCoverflowFlow() {
     AddScriptSetTouch(kMenuScreen, false);
     AddScriptSuppressPopups(kMenuScreen, true);
     AddScript(kMenuScreen, kMsgConsoleExpanded, kGame, [] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen()) return;
+        if (!Steps::Overlay()) return;
         Steps::Report(kStepAnnounced, kNoAction);
-        overlay.ShowText(kAnnouncementText);
+        Steps::ShowText(kAnnouncementText);
     });
     AddScriptWithDelay(kMenuScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
-        const Steps overlay = Steps::Find();
-        palo2d::Node* menu = Steps::FindView(kMenuScreen);
-        if (!menu || !overlay.IsOpen()) return;
-        auto* tournaments = Steps::FindPart<palo2d::ui::Widget>(menu, kTournamentsPanel);
-        auto* energy = Steps::FindPart<palo2d::ui::Widget>(menu, kEnergyPanel);
-        if (!tournaments || !energy) return Steps::EndOnScreen(kMenuScreen);
-        overlay.HideText();
+        palo2d::Node* menu = Steps::OpenViewNode(kMenuScreen);
+        if (!menu || !Steps::Overlay()) return;
+        auto* tournaments = Steps::NeedDescendant<palo2d::ui::Widget>(menu, kMenuScreen, kTournamentsPanel);
+        auto* energy = tournaments ? Steps::NeedDescendant<palo2d::ui::Widget>(menu, kMenuScreen, kEnergyPanel) : nullptr;
+        if (!energy) return;
+        Steps::HideText();
         Steps::AddUnlock(kUnlockAnnounced);
-        overlay.PointAt(Steps::TopCentreOf(tournaments));
-        overlay.Lift(tournaments, true);
-        overlay.Lift(energy, false);
-        overlay.TapEnds();
+        Steps::PointAt(Steps::TopCentreOf(tournaments));
+        Steps::Lift(tournaments, true);
+        Steps::Lift(energy, false);
+        Steps::TapEnds();
     });
     AddScriptSuppressPopups(kMenuScreen, false);
-    AddScriptWithDelay(kMenuScreen, kNone, kGame, kPointerShown, [] { Steps::Find().Dismiss(); });
+    AddScriptWithDelay(kMenuScreen, kNone, kGame, kPointerShown, [] { Steps::Dismiss(); });
     AddScriptSetTouch(kMenuScreen, true);
     AddScript(kMenuScreen, NetworkUserProfile::kMessageProfileEdited, kGame, [] { Steps::ReportFeatureLogin(kStepLogin); });
 }
@@ -57,16 +55,14 @@ TournamentsFlow::TournamentsFlow() {
     AddScriptSetTouch(kTournamentsScreen, false);
     AddScriptSuppressPopups(kTournamentsScreen, true);
     AddScript(kTournamentsScreen, PaloSceneTournamentsView::kMsgTournamentsRebuilt, kGame, [] {
-        const Steps overlay = Steps::Find();
-        if (!overlay.IsOpen()) return;
+        if (!Steps::Overlay()) return;
         Steps::AddUnlock(kUnlockExplained);
-        overlay.ShowText(kInfoText);
+        Steps::ShowText(kInfoText);
     });
     AddScriptWithDelay(kTournamentsScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
         Steps::Report(kStepExplained, kNoAction);
-        const Steps overlay = Steps::Find();
-        overlay.HideText();
-        overlay.Dismiss();
+        Steps::HideText();
+        Steps::Dismiss();
     });
     AddScriptSetTouch(kTournamentsScreen, true);
     AddScriptSuppressPopups(kTournamentsScreen, false);

@@ -1,13 +1,20 @@
 #include "services/tutorial/GamePlayScript.h"
 
+#include "app/KillSwitches.h"
 #include "app/TouchEventListener.h"
 #include "board/Layout.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/powerups/MatrixAnimatorDetails.h"
+#include "gameplay/views/CoHoldView.h"
+#include "gameplay/views/CoRecycleButtonView.h"
+#include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/Node.h"
+#include "palo/runtime/Scheduler.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEPopupView.h"
@@ -17,6 +24,8 @@
 #include "screens/menus/PaloSceneFTUE.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "services/tutorial/ProfileScriptFactory.h"
+
+#include <algorithm>
 
 namespace Zazi::RivoriApp::Scripting::GamePlay {
 
@@ -41,6 +50,7 @@ constexpr int32_t kBoxTapToContinue = 9;
 constexpr int32_t kBoxArrowText = 7;
 constexpr int32_t kGameModeReplay = 2;
 constexpr const char* kArrowIn = "animation_Arrow_In";
+constexpr const char* kPowerUpPromptKey = "DoPowerupActivatedFTUE";
 
 Messaging::Server* ScriptGameServer() { return GameFoundation::GameMessaging::GetServer(); }
 Messaging::Server* ScriptEngineServer() { return RivoriCore::EngineMessaging::GetServer(); }
@@ -88,10 +98,26 @@ GamePlayScript::~GamePlayScript() {
     // The rules' callbacks point at this script: the overlay's parts let go of them first.
     FindOverlay();
     if (!mClosed && mOverlay) CloseTutorial();
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
+        director->getScheduler()->unschedule(kPowerUpPromptKey, this);
+    }
     for (uint32_t id : mEngineIds)
         if (Messaging::Server* engine = ScriptEngineServer()) engine->RemoveHandler(this, id);
     for (uint32_t id : mGameIds)
         if (Messaging::Server* game = ScriptGameServer()) game->RemoveHandler(this, id);
+}
+
+int32_t GamePlayScript::LifetimeGames() {
+    NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile();
+    return profile ? profile->GetLifetimeGameCount() : 0;
+}
+
+int32_t GamePlayScript::TutorialGameCount(const char* key) {
+    // A missing count never equals a game's number: that introduction then never runs.
+    int32_t count = -1;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store || !store->TryGetIntNarrow(key, count)) return -1;
+    return count;
 }
 
 bool GamePlayScript::IsUnlocked(int32_t id) const {
@@ -112,6 +138,8 @@ void GamePlayScript::Start() {
 bool GamePlayScript::ApplyModules() {
     mPowerUpPromptActive = false;
     mDirected = false;
+    mModule = kModuleNone;
+    WatchPowerUps(false);
     if (mEngine && mEngine->GetGameMode() == kGameModeReplay) return false;
     // Only the game the welcome started is directed: the mark is taken here, once.
     VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
@@ -124,6 +152,7 @@ bool GamePlayScript::ApplyModules() {
             mEngineIds.push_back(id);
         }
         mDirected = true;
+        mModule = kModuleDirected;
         mFrenzyShown = false;
         mFrenzyCount = 0;
         OpenOverlay();
@@ -131,16 +160,57 @@ bool GamePlayScript::ApplyModules() {
         RegisterModuleMessages();
         return true;
     }
-    // A game after the directed one: it opens the menus to the player, at its start and its end.
     mFrenzyShown = true;
-    AddUnlock(kUnlockMenus);
-    for (uint32_t id : {kMsgQuitFromPause}) {
-        if (Messaging::Server* game = ScriptGameServer()) game->AddHandler(this, id, false, 1000);
-        mGameIds.push_back(id);
+    if (IsUnlocked(kUnlockSecondGameDone)) {
+        // The game about to start is the player's n + 1st.
+        const int32_t game = LifetimeGames() + 1;
+        if (game == TutorialGameCount("Tutorial.NumberOfGamesForCycleUnlock") && !IsUnlocked(kUnlockCycleIntroduced)) {
+            OpenOverlay();
+            ShowCycleFTUE();
+            mModule = kModuleCycle;
+        } else if (game == TutorialGameCount("Tutorial.NumberOfGamesForHoldUnlock") && !IsUnlocked(kUnlockHoldIntroduced)) {
+            OpenOverlay();
+            ShowHoldFTUE();
+            mModule = kModuleHold;
+        }
+    } else {
+        OpenOverlay();
+        ApplyModule1();
+        mModule = kModuleSecondGame;
     }
-    if (Messaging::Server* engine = ScriptEngineServer()) engine->AddHandler(this, kMsgGameOver);
-    mEngineIds.push_back(kMsgGameOver);
-    return false;
+    bool tutorial = mModule != kModuleNone;
+    if (!IsUnlocked(kUnlockGoldenMinoPromptShown)) {
+        if (!tutorial) OpenOverlay();
+        tutorial = true;
+        WatchPowerUps(true);
+    } else if (mModule == kModuleSecondGame) {
+        WatchPowerUps(true);
+    }
+    // Every game after the directed one opens the menus to the player, at its start and its end.
+    AddUnlock(kUnlockMenus);
+    if (!tutorial) {
+        for (uint32_t id : {kMsgQuitFromPause}) {
+            if (Messaging::Server* game = ScriptGameServer()) game->AddHandler(this, id, false, 1000);
+            mGameIds.push_back(id);
+        }
+        if (Messaging::Server* engine = ScriptEngineServer()) engine->AddHandler(this, kMsgGameOver);
+        mEngineIds.push_back(kMsgGameOver);
+        return false;
+    }
+    RegisterModuleMessages();
+    return true;
+}
+
+void GamePlayScript::WatchPowerUps(bool watch) {
+    Messaging::Server* engine = ScriptEngineServer();
+    if (watch && !mWatchingPowerUps) {
+        if (engine) engine->AddHandler(this, RivoriCore::kMsgPowerUpActivated);
+        mEngineIds.push_back(RivoriCore::kMsgPowerUpActivated);
+    } else if (!watch && mWatchingPowerUps) {
+        if (engine) engine->RemoveHandler(this, RivoriCore::kMsgPowerUpActivated);
+        mEngineIds.erase(std::remove(mEngineIds.begin(), mEngineIds.end(), RivoriCore::kMsgPowerUpActivated), mEngineIds.end());
+    }
+    mWatchingPowerUps = watch;
 }
 
 void GamePlayScript::RegisterModuleMessages() {
@@ -280,6 +350,182 @@ void GamePlayScript::PlayFirstDirectedGame() {
     StartMascotStateAt("FBuddy_SimpleArrow", Layout::GetCenterXf() * DesignPerPixelX(),
                        LayoutYToDesignY(static_cast<float>(Layout::GetMatrixBottomEdgeY())), 270,
                        0.65f, RemainingTimeText());
+}
+
+// ---- The games after the directed one -------------------------------------------------------------
+
+int32_t* GamePlayScript::PieceCounter() {
+    // Without an engine no piece comes: the rules that count pieces never fire.
+    return mEngine ? &mEngine->mPiecesGenerated : &mNoPieces;
+}
+
+bool GamePlayScript::SwitchedOff(int32_t bit) { return KillSwitches::AnyFtueFlagSet() && KillSwitches::IsFtueFlagSet(bit); }
+
+void GamePlayScript::ApplyModule1() {
+    int32_t* pieces = PieceCounter();
+    mGhostChoicesEnabled = false;
+
+    // 1. The first piece: how a power-up starts; the ghost choices wait for the text to close.
+    if (!SwitchedOff(kSwitchNoPowerUpStart)) {
+        IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
+        DoRaiseEvent(RivoriCore::kMsgTutorialGhostsClickable, &mGhostChoicesEnabled);
+        ShowPopup("STRID_CORE_FTUE_PU_START", 1110, kPlacementCentreLow, kBoxTapToContinue, [this] {
+            if (mOverlay && mOverlay->GetLaserIcon()) mOverlay->GetLaserIcon()->setVisible(false);
+        });
+        StartMascotState("FBuddy_Idle", 0, 0.2f, [this](float* x, float* y) {
+            FTUEPopupView* popup = Popup();
+            const palo2d::Vec2 at = WorldPositionOf(popup ? popup->GetPlacementPanel(kPlacementCentreLow) : nullptr);
+            *x = at.x;
+            *y = at.y;
+            if (mOverlay) mOverlay->ShowScrim(false, 1);
+            // The power-up row of this layout lies above the board, not below it: no bottom row
+            // to place the laser's icon on, so it stays hidden.
+        });
+    }
+
+    // 2. A line clear starts filling the frenzy meter: what a frenzy is, once.
+    if (!IsUnlocked(kUnlockFrenzyPromptShown) && !SwitchedOff(kSwitchNoFrenzy)) {
+        IfEventRaised(RivoriCore::kMsgGameEngineQuestion);
+        DoLogTelemetry(5, 0);
+        ShowPopup("STRID_CORE_FTUE_FRENZY", 1004, kPlacementCentre, kBoxTapToContinue, nullptr);
+        StartMascotState("FBuddy_PositiveIdle", 0, 0.2f, [this](float* x, float* y) { PlaceBesideCentredPopup(x, y); });
+        if (ProfileScriptFactory* factory = GetProfileScriptFactory()) factory->AddAwardUnlock(kUnlockFrenzyPromptShown);
+    }
+
+    // 3 to 5. The game's end, however it ends, records the module and the basic tutorial done.
+    ProfileScriptFactory* factory = GetProfileScriptFactory();
+    IfEventRaised(kMsgGameOver);
+    if (factory) {
+        factory->AddAwardUnlock(kUnlockSecondGameDone);
+        factory->AddAwardUnlock(kUnlockBasicTutorialDone);
+    }
+    IfEventRaised(kMsgQuitFromPause);
+    if (factory) {
+        factory->AddAwardUnlock(kUnlockSecondGameDone);
+        factory->AddAwardUnlock(kUnlockBasicTutorialDone);
+    }
+    IfEventRaised(kMsgGameOver);
+    if (factory) factory->AddAwardUnlock(kUnlockFrenzyPromptShown);
+}
+
+void GamePlayScript::ShowCycleFTUE() {
+    const float designX = DesignPerPixelX();
+    const float mascotWidth = GetMascot() && GetMascot()->GetMascotNode() ? GetMascot()->GetMascotNode()->getContentSize().width : 0.0f;
+    const float x = (Layout::GetCycleButtonX() + Layout::GetCycleButtonWidth() / 2) * designX - 0.09f * mascotWidth * designX;
+    const float y = LayoutYToDesignY(Layout::GetCycleButtonY() - Layout::GetCycleButtonHeight() / 2);
+    ShowButtonFTUE(x, y, kUnlockCycleIntroduced, "STRID_CORE_FTUE_CYCLE", 14, true);
+}
+
+void GamePlayScript::ShowHoldFTUE() {
+    // The hold view publishes no x of its own: it stands above the cycle button.
+    const float designX = DesignPerPixelX();
+    const float mascotWidth = GetMascot() && GetMascot()->GetMascotNode() ? GetMascot()->GetMascotNode()->getContentSize().width : 0.0f;
+    const float x = (Layout::GetCycleButtonX() + Layout::GetHoldButtonWidth() / 2) * designX - 0.09f * mascotWidth * designX;
+    const float y = LayoutYToDesignY(Layout::GetHoldBottomY() - Layout::GetHoldBoxHeight());
+    ShowButtonFTUE(x, y, kUnlockHoldIntroduced, "STRID_CORE_FTUE_HOLD", 16, false);
+}
+
+void GamePlayScript::ShowButtonFTUE(float arrowX, float arrowY, int32_t unlock, const char* textId, int32_t step, bool cycle) {
+    int32_t* pieces = PieceCounter();
+    // 1. The first piece: the arrow at the button, every ghost choice hidden.
+    IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
+    StartMascotStateAt("FBuddy_SimpleArrow", arrowX, arrowY, 0, 0.2f, [this, unlock, textId, cycle](int event, const kelvstl::string& name, int) {
+        if (event != StepFinished || name != kArrowIn) return;
+        AddUnlock(unlock);
+        FTUEPopupView* popup = Popup();
+        FTUEFBuddyView* mascot = GetMascot();
+        if (!popup || !mascot || !mOverlay) return;
+        palo2d::Node* panel = popup->GetPlacementPanel(1);
+        const palo2d::Vec2 q = panel ? panel->getPosition() : palo2d::Vec2(0, 0);
+        const palo2d::Vec2 m = WorldPositionOf(mascot->GetMascotNode());
+        popup->setPosition(palo2d::Vec2(m.x - q.x, m.y - q.y));
+        popup->setTag(-1);
+        auto* recycle = dynamic_cast<CoRecycleButtonView*>(mCycleButtonView);
+        auto* hold = dynamic_cast<CoHoldView*>(mHoldView);
+        popup->Show(textId, -1.0f,
+                    [recycle, hold, cycle] {
+                        if (cycle && recycle) recycle->StopHighlight();
+                        if (!cycle && hold) hold->StopPulse();
+                    },
+                    kBoxTapToContinue, PopupTapMode::None);
+        // A clear scrim: the tap that ends the introduction releases the engine.
+        mOverlay->ShowScrim(true, 1);
+        if (cycle && recycle) recycle->StartHighlight();
+        if (!cycle && hold) hold->StartPulse();
+    });
+    for (int32_t ghost = 0; ghost < 4; ++ghost) DoRaiseEvent(kMsgUnmarkGhost, &mGhostIndexPayloads.mInts[ghost]);
+    // 2. The engine released by the scrim's tap: every ghost choice back.
+    IfEventRaised(kMsgEngineResume)->IfEquals(pieces, 1);
+    DoRaiseEvent(kMsgMarkGhosts, &mGhostIndexPayloads.mInts[4]);
+    DoLogTelemetry(step, 0);
+}
+
+void GamePlayScript::DoPowerupActivatedFTUE(const VududaDezor::MatrixAnimatorDetails& details) {
+    const bool anySwitch = KillSwitches::AnyFtueFlagSet();
+    int32_t goldenGames = 0;
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetInt(u"Tutorial.FTUE_3_5.GamesForGoldenMinoTutorial", goldenGames);
+    const bool skipGolden = anySwitch && (KillSwitches::IsFtueFlagSet(kSwitchNoGoldenMino) || LifetimeGames() < goldenGames);
+    const bool laserAllowed = !anySwitch || !KillSwitches::IsFtueFlagSet(kSwitchNoLaser);
+    if (details.mTypeId == kPowerUpLasers && !IsUnlocked(kUnlockSecondGameDone) && laserAllowed) {
+        if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(11, 0, kelvstl::string());
+        ShowPowerUpPrompt(true);
+        return;
+    }
+    if (details.mTypeId == kPowerUpGoldenMino && !skipGolden && !IsUnlocked(kUnlockGoldenMinoPromptShown)) {
+        AddUnlock(kUnlockGoldenMinoPromptShown);
+        if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(10, 0, kelvstl::string());
+        ShowPowerUpPrompt(false);
+    }
+}
+
+void GamePlayScript::ShowPowerUpPrompt(bool laser) {
+    FTUEFBuddyView* mascot = GetMascot();
+    if (!mascot || !mOverlay) return;
+    const float x = Layout::GetCenterXf() * DesignPerPixelX() * PointsPerDesignX();
+    const float y = 0.8f * PaloSceneHelpers::GetVisibleSize().height;
+    mascot->ShowAt("FBuddy_PositiveIdle", x, y, 0.0f, [this, laser](int event, const kelvstl::string&, int) {
+        if (event != StateEntered || mClosed) return;
+        mPowerUpPromptActive = true;
+        bool ghostsOff = false;
+        RivoriCore::EngineMessaging::Send(RivoriCore::kMsgTutorialGhostsClickable, &ghostsOff);
+        palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
+        palo2d::Scheduler* scheduler = director ? director->getScheduler() : nullptr;
+        if (!scheduler) return;
+        scheduler->schedule(
+            [this, laser](float) {
+                if (palo2d::DisplayLinkDirector* own = palo2d::DisplayLinkDirector::peekInstance()) {
+                    own->getScheduler()->unschedule(kPowerUpPromptKey, this);
+                }
+                FindOverlay();
+                FTUEPopupView* popup = Popup();
+                FTUEFBuddyView* buddy = GetMascot();
+                if (mClosed || !popup || !buddy || !mOverlay) {
+                    mPowerUpPromptActive = false;
+                    return;
+                }
+                SendOnGame(kMsgPauseForTutorial);
+                palo2d::Node* panel = popup->GetPlacementPanel(kPlacementCentreLow);
+                const palo2d::Vec2 q = panel ? panel->getPosition() : palo2d::Vec2(0, 0);
+                const palo2d::Vec2 m = WorldPositionOf(buddy->GetMascotNode());
+                popup->setPosition(palo2d::Vec2(m.x - q.x, m.y - q.y));
+                popup->setTag(laser ? 1106 : 1107);
+                popup->Show(laser ? "STRID_CORE_FTUE_PU_ACTIVATE" : "STRID_CORE_FTUE_GM", -1.0f,
+                            [this] {
+                                bool ghostsOn = true;
+                                RivoriCore::EngineMessaging::Send(RivoriCore::kMsgTutorialGhostsClickable, &ghostsOn);
+                                mPowerUpPromptActive = false;
+                            },
+                            kBoxTapToContinue, PopupTapMode::None);
+                mOverlay->ShowScrim(false, 0);
+                if (laser) {
+                    AddUnlock(kUnlockSecondGameDone);
+                    AddUnlock(kUnlockBasicTutorialDone);
+                }
+                // Both prompts shown: no more set-offs to watch in this game.
+                if (IsUnlocked(laser ? kUnlockGoldenMinoPromptShown : kUnlockSecondGameDone)) WatchPowerUps(false);
+            },
+            this, 0.0f, 0, laser ? 0.2f : 0.5f, false, kPowerUpPromptKey);
+    });
 }
 
 FSMListener GamePlayScript::ArrowText(const char* textId, bool pulseTimer) {
@@ -449,6 +695,9 @@ bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
         break;
     case kMsgPauseButton:
     case kMsgPauseMenu: HideTutorial(); break;
+    case RivoriCore::kMsgPowerUpActivated:
+        if (data && !mPowerUpPromptActive) DoPowerupActivatedFTUE(*static_cast<const VududaDezor::MatrixAnimatorDetails*>(data));
+        break;
     default: break;
     }
     return false;
@@ -457,13 +706,16 @@ bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
 void GamePlayScript::ShowTutorialPopup(const DoFTUEShowPopup& action) {
     FTUEPopupView* popup = Popup();
     if (!popup) return;
-    palo2d::Vec2 at(0, 0);
+    // The box lies in the popup's own points as on the screen: at its home it is centred, on the
+    // overlay's centre placement. A box for a place is moved by that place's offset from there.
+    palo2d::Vec2 at = popup->GetHomePosition();
     const int32_t placement = action.GetPlacement();
     if (placement == kPlacementCentre || placement == kPlacementCentreLow) {
-        at = WorldPositionOf(mOverlay->GetCenterPlacement());
         mOverlay->ShowScrim(action.GetTag() == 1005, 1);
     } else if (placement == kPlacementMascot && GetMascot()) {
-        at = WorldPositionOf(GetMascot()->GetMascotNode());
+        const palo2d::Vec2 mascot = WorldPositionOf(GetMascot()->GetMascotNode());
+        const palo2d::Vec2 centre = WorldPositionOf(mOverlay->GetCenterPlacement());
+        at = palo2d::Vec2(at.x + mascot.x - centre.x, at.y + mascot.y - centre.y);
     }
     popup->setPosition(at);
     popup->Show(action.GetTextId(), -1.0f, action.GetCallback(), action.GetBoxAnimation(), PopupTapMode::None);
@@ -472,6 +724,19 @@ void GamePlayScript::ShowTutorialPopup(const DoFTUEShowPopup& action) {
 
 void GamePlayScript::OnPopupClosed() {
     FTUEFBuddyView* mascot = GetMascot();
+    if (!mDirected && IsUnlocked(kUnlockDirectedGameDone)) {
+        // A later game: the ghost choices the second game's first text held take touches again,
+        // and the mascot leaves with the text.
+        if (!IsUnlocked(kUnlockSecondGameDone)) {
+            bool ghostsOn = true;
+            RivoriCore::EngineMessaging::Send(RivoriCore::kMsgTutorialGhostsClickable, &ghostsOn);
+        }
+        if (mascot) {
+            mascot->FinishCurrentStep();
+            mascot->PlayState(FTUEFBuddyView::kDisappear);
+        }
+        return;
+    }
     if (!mDirected || !mascot || !mFrenzyShown || !mOverlay) return;
     const float rotation = mascot->GetMascotNode() ? mascot->GetMascotNode()->getRotation() : 0.0f;
     const kelvstl::string state = mascot->GetShownStateName();
@@ -517,6 +782,12 @@ void GamePlayScript::RestoreTutorial(const int32_t* payload) {
 
 void GamePlayScript::CloseTutorial() {
     FindOverlay();
+    // A set-off prompt on its way holds this script.
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
+        director->getScheduler()->unschedule(kPowerUpPromptKey, this);
+    }
+    mPowerUpPromptActive = false;
+    mWatchingPowerUps = false;
     for (uint32_t id : mEngineIds)
         if (Messaging::Server* engine = ScriptEngineServer()) engine->RemoveHandler(this, id);
     for (uint32_t id : mGameIds)

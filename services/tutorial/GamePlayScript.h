@@ -5,6 +5,9 @@
 // it reads the player's tutorial progress and builds the rules of this game's tutorial: the
 // player's first game is directed piece by piece, with the mascot and text prompts on the
 // tutorial overlay; the game's end hands it the celebration that leads to the post-game screens.
+// The games after it introduce the rest one game at a time: the second game how power-ups start
+// and what a frenzy is, a game chosen by its number the cycle button, another the hold button,
+// and the first set-off laser and the first golden mino get a prompt of their own.
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
 #include "runtime/kelvstl/string.h"
@@ -17,7 +20,8 @@
 
 namespace Zazi::VududaDezor {
 class FervoEngine;
-}
+class MatrixAnimatorDetails;
+} // namespace Zazi::VududaDezor
 
 namespace Zazi::RivoriApp {
 class CoBaseView;
@@ -36,6 +40,22 @@ public:
     static constexpr int32_t kUnlockMenus = 1024;
     // Added with 1022 when the directed game ends.
     static constexpr int32_t kUnlockDirectedGameStarted = 1163;
+    // The basic tutorial and the second game's module done, the frenzy prompt shown, the
+    // golden-mino prompt shown, the hold and the cycle introductions shown.
+    static constexpr int32_t kUnlockBasicTutorialDone = 1023;
+    static constexpr int32_t kUnlockSecondGameDone = 1025;
+    static constexpr int32_t kUnlockFrenzyPromptShown = 1030;
+    static constexpr int32_t kUnlockGoldenMinoPromptShown = 1141;
+    static constexpr int32_t kUnlockHoldIntroduced = 1156;
+    static constexpr int32_t kUnlockCycleIntroduced = 1157;
+    // The power-up kinds that get a prompt of their own when first set off.
+    static constexpr int32_t kPowerUpLasers = 3;
+    static constexpr int32_t kPowerUpGoldenMino = 36;
+    // The tutorial kill-switch bits of the later games' prompts.
+    static constexpr int32_t kSwitchNoPowerUpStart = 4;
+    static constexpr int32_t kSwitchNoGoldenMino = 5;
+    static constexpr int32_t kSwitchNoLaser = 6;
+    static constexpr int32_t kSwitchNoFrenzy = 7;
 
     // Engine messages of the directed game.
     static constexpr uint32_t kMsgPieceGenerated = 1049;
@@ -68,6 +88,7 @@ public:
     static constexpr uint32_t kMsgHoldOn = 1123;
     static constexpr uint32_t kMsgHoldOff = 1124;
     static constexpr uint32_t kMsgTutorialScriptedIntro = 1128;
+    static constexpr uint32_t kMsgPauseForTutorial = 1074;
 
     // A ghost's full pulse, from black to full brightness.
     static constexpr int32_t kGhostPulseMs = 500;
@@ -89,6 +110,12 @@ public:
     // False when this game was not directed, and it ends as any other.
     bool FinishFirstGame();
     bool IsDirectedGame() const { return mDirected; }
+    // The module this game's tutorial runs (none, the directed game, the second game, the cycle or
+    // the hold introduction), and whether set-off power-ups are watched for their prompts.
+    enum Module { kModuleNone, kModuleDirected, kModuleSecondGame, kModuleCycle, kModuleHold };
+    Module GetModule() const { return mModule; }
+    bool IsWatchingPowerUps() const { return mWatchingPowerUps; }
+    bool IsPowerUpPromptActive() const { return mPowerUpPromptActive; }
 
     // Game time: the pulsing ghost.
     void Update(int64_t nowMs, int32_t tickMs) override;
@@ -118,6 +145,14 @@ private:
     void StartMascotStateAt(const char* state, float x, float y, float rotation, float duration, FSMListener callback);
 
     void PlayFirstDirectedGame();
+    // The second game's, the cycle and hold introductions' rules, and the set-off prompts.
+    void ApplyModule1();
+    void ShowCycleFTUE();
+    void ShowHoldFTUE();
+    void ShowButtonFTUE(float arrowX, float arrowY, int32_t unlock, const char* textId, int32_t step, bool cycle);
+    void DoPowerupActivatedFTUE(const VududaDezor::MatrixAnimatorDetails& details);
+    void ShowPowerUpPrompt(bool laser);
+    void WatchPowerUps(bool watch);
     void OpenOverlay();
     void RegisterModuleMessages();
     void ShowTutorialPopup(const DoFTUEShowPopup& popup);
@@ -132,6 +167,13 @@ private:
     FTUEPopupView* Popup() const;
     void FindOverlay();
     bool IsUnlocked(int32_t id) const;
+    static int32_t LifetimeGames();
+    // The tutorial data's game number; -1 when it is missing.
+    static int32_t TutorialGameCount(const char* key);
+    // Whether a kill-switch bit leaves out a prompt: only while some bit is set.
+    static bool SwitchedOff(int32_t bit);
+    // The engine's count of generated pieces.
+    int32_t* PieceCounter();
     void AddUnlock(int32_t id);
 
     // The arrow's callbacks: the text beside the arrow once it has arrived.
@@ -159,6 +201,11 @@ private:
     int32_t mPulseGhost = -1;
     int32_t mPulseElapsedMs = 0;
     bool mPowerUpPromptActive = false;
+    // Sent with 1146 by the second game's first rule: the ghost choices stop taking touches.
+    bool mGhostChoicesEnabled = false;
+    Module mModule = kModuleNone;
+    bool mWatchingPowerUps = false;
+    int32_t mNoPieces = 0;
     bool mDirected = false;
     bool mHidden = false;
     bool mClosed = false;

@@ -133,7 +133,7 @@ private:
     kelvstl::string mTitle; // carried, never shown
     kelvstl::string mTextId;
     std::function<void()> mCallback;
-    bool mUnused;
+    [[maybe_unused]] bool mUnused;
     int32_t mTag;
     int32_t mPlacement;
     int32_t mBoxAnimation;

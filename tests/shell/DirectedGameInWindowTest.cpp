@@ -1,8 +1,9 @@
 // The player's first game in the window, as the welcome starts it on a fresh home: the in-game
 // tutorial directs it with the mascot and its prompts on the tutorial overlay; the player drops
 // the pieces with the keyboard and taps the dimmed prompts away; the game's end celebrates, and
-// its prompt leaves the game for the menus. A second game of the same player is not directed.
-// Each prompt is saved as a picture (test-screenshots/ in the build folder).
+// its prompt leaves the game for the menus. There the main-menu tutorial takes the player from
+// the menu's play button through the power-up selection into the second game. Each prompt is
+// saved as a picture (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"
 
 #include "app/TextFormatting.h"
@@ -13,6 +14,15 @@
 #include "screens/menus/PaloSceneFTUE.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FTUEManager.h"
+#include "screens/framework/FTUEMenuController.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
+#include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
+#include "screens/powerups/PaloPowerUpSelectionScrollView.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
+#include "screens/tutorial/TwoMinMenuFlow.h"
 #include "services/tutorial/GamePlayScript.h"
 #include "game/fervo/FervoEngine.h"
 #include "screens/framework/FTUEFBuddyView.h"
@@ -76,7 +86,96 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return InTheGame(); }, 4000));
     }
     static Zazi::RivoriApp::NetworkUserProfile* Player() { return Zazi::RivoriApp::PaloSceneHelpers::GetNetworkUserProfile(); }
+    static bool MenuTutorialRunning() {
+        const Zazi::RivoriApp::Scripting::FTUEFlow* flow = Zazi::RivoriApp::Scripting::FTUEManager::Get().GetCurrentFlow();
+        return flow && typeid(*flow) == typeid(Zazi::RivoriApp::Scripting::TwoMinMenuFlow);
+    }
+    // The tutorial's lifted copies above its scrim, the last lifted last; 0 while none shows.
+    static int Lifted() {
+        PaloSceneFTUE* overlay = Overlay();
+        Zazi::RivoriApp::FTUEMenuController* controller = overlay ? overlay->mMenuController : nullptr;
+        return controller && controller->isVisible() ? controller->GetAdoptedCount() : 0;
+    }
+    static palo2d::Node* LiftedCopy(size_t index) {
+        PaloSceneFTUE* overlay = Overlay();
+        palo2d::Node* holder = overlay && overlay->mMenuController ? overlay->mMenuController->GetHolder() : nullptr;
+        return holder && index < holder->getChildren().size() ? holder->getChildren()[index] : nullptr;
+    }
+    bool SettledOn(const char* view) {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return scenes->GetCurrentSceneName() == view && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+    }
+    // The main-menu tutorial as a player follows it, each of its steps saved as a picture.
+    void FollowTheMainMenuTutorial();
 };
+
+void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
+    using Zazi::RivoriApp::Scripting::TwoMinMenuFlow;
+    const auto shoot = [&](const char* name) { Shoot(std::string("menu-tutorial-") + name + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim); };
+    ASSERT_TRUE(MenuTutorialRunning()) << "the main-menu tutorial starts on the menu after the first game";
+    ASSERT_TRUE(FramesUntil([&] { return Lifted() == 1; }, 600)) << "the pointer at the menu's play button";
+    Pump(30);
+    shoot("1-menu-play");
+    ClickNode(LiftedCopy(0));
+    ASSERT_TRUE(FramesUntil([&] { return SettledOn("PUSelection"); }, 1500)) << "the lifted play button opens the selection";
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == Zazi::RivoriApp::GetLocalizedText(TwoMinMenuFlow::kSelectText).c_str(); }, 600))
+        << "the selection's text";
+    Pump(30);
+    shoot("2-select-text");
+    // A touch anywhere on the overlay: the mascot leaves the text for the power-up's entry.
+    Click(40, 40);
+    ASSERT_TRUE(FramesUntil([&] { return Lifted() == 1; }, 300)) << "the entry of the taught power-up lifted";
+    Pump(30);
+    shoot("3-entry");
+    auto* selection = ViewNode<Zazi::RivoriApp::PaloScenePowerUpSelection>("PUSelection");
+    ASSERT_NE(selection, nullptr);
+    auto* entry = selection->GetScrollView()->FindPowerUpElement(TwoMinMenuFlow::kTaughtPowerUp);
+    ASSERT_NE(entry, nullptr);
+    ClickNode(entry->GetPowerUpButton());
+    ASSERT_TRUE(FramesUntil([&] { return Lifted() == 3; }, 600)) << "the selection's end: the console's slot and play button lifted";
+    Pump(30);
+    shoot("4-play");
+    // A short second game: the clock the rules read at the game's start.
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 8000));
+    ClickNode(selection->GetPlayConsole()->GetPlayButton());
+    ASSERT_TRUE(FramesUntil([&] { return InTheGame(); }, 4000)) << "the lifted play button starts the second game";
+    EXPECT_FALSE(PaloSceneManager::GetInstance()->ArePopupsBlocked()) << "the game's steps give the popups back";
+    ASSERT_NE(Script(), nullptr);
+    EXPECT_EQ(Script()->GetModule(), GamePlayScript::kModuleSecondGame);
+
+    // The second game's first piece: how a power-up starts, over the dimmed board.
+    const std::string start = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_PU_START").c_str();
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == start; }, 1500)) << "the power-up start prompt; shown: " << ShownPrompt();
+    Pump(30);
+    // The box is centred on the screen, over the dimmed board.
+    {
+        const palo2d::Vec2 box = Overlay()->mPopup->GetHomePosition();
+        EXPECT_TRUE(Overlay()->mPopup->getPosition().equals(box));
+    }
+    shoot("5-second-game-power-up-start");
+    ASSERT_TRUE(ScrimShown());
+    ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt().empty(); }, 300)) << "the tap on the scrim closes it";
+
+    // The game plays out; its end records the basic tutorial as done and goes back to the menu,
+    // where no menu tutorial starts any more.
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    int frames = 0;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            if (ResultsShown()) ContinuePastTheResults();
+            if (ScrimShown() && !ShownPrompt().empty()) ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
+            if (++frames % 20 == 0 && Play() && Play()->IsEngineRunning()) Key(SDLK_UP);
+            return SettledOn("CoverFlow");
+        },
+        12000))
+        << scenes->GetCurrentSceneName().c_str();
+    EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockBasicTutorialDone));
+    EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockSecondGameDone));
+    Pump(30);
+    EXPECT_FALSE(MenuTutorialRunning()) << "the main-menu tutorial is done";
+    shoot("6-menu-after");
+}
 
 TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAndThenNeverAgain) {
     PastTheGateIntoTheGame();
@@ -136,9 +235,9 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
         },
         3000))
         << scenes->GetCurrentSceneName().c_str();
-    EXPECT_EQ(Overlay(), nullptr);
     Pump(20);
     Shoot("directed-" + std::to_string(order.size() + 1) + "-main-menu.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    FollowTheMainMenuTutorial();
 }
 
 } // namespace

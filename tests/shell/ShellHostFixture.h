@@ -7,6 +7,8 @@
 #include "shell/StartupManagers.h"
 #include "audio/AudioMessageHandler.h"
 #include "data/io/AppFolders.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
 #include "support/SourceTree.h"
@@ -76,7 +78,19 @@ protected:
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
         ASSERT_NE(mGame, nullptr);
+        if (MenuTutorialsDone()) MarkMenuTutorialsDone();
         mTime.Start(*mDelegate);
+    }
+    // Whether the player has been through the menus' tutorials: the tests of the screens meet the
+    // screens as a player past them does; a fresh home's tests (the boot screens) meet them.
+    virtual bool MenuTutorialsDone() const { return !OpensBootScreens(); }
+    static void MarkMenuTutorialsDone() {
+        Zazi::RivoriApp::UserProfile* user = Zazi::RivoriApp::UserProfile::HasInstance() ? Zazi::RivoriApp::UserProfile::GetInstance() : nullptr;
+        Zazi::RivoriApp::NetworkUserProfile* player = user ? user->GetNetworkUserProfile() : nullptr;
+        if (!player) return;
+        // The main menu's and the daily challenges'; the later ones' marks also change what their
+        // screens show, and their tutorials wait for progress these tests do not make.
+        for (int32_t id : {1023, 1146}) player->AddUnlock(id);
     }
     // The host's options: the window's size (640 x 1136 unless a test asks for another).
     virtual Zazi::Brasq::HostOptions Options() const { return {}; }

@@ -1,11 +1,12 @@
 #pragma once
-// Plays a tutorial flow on the screens as the tutorial manager does, over the real scene manager:
-// the overlay opened, the flow's steps for a screen handed to that screen's scripter when the
-// screen is shown, the scripter made the one a touch on the overlay hurries, and the flow ended
-// (its screens' scripters stopped, the overlay closed) when its final screen goes.
+// Starts one tutorial flow on a shown screen through the tutorial manager, with a rule of its
+// own: the manager opens the overlay and hands the screen its steps, hands them to every later
+// screen of the flow as it shows, and ends the flow as its final screen closes. The test touches
+// the overlay as a player does.
 #include "data/io/AppFolders.h"
 #include "palo/runtime/Touch.h"
 #include "screens/framework/FTUEFlow.h"
+#include "screens/framework/FTUEManager.h"
 #include "screens/framework/IFTUEScripter.h"
 #include "screens/framework/MenuFTUEScript.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -21,6 +22,7 @@ namespace TestSupport {
 class TutorialFlowDriver {
 public:
     using FTUEFlow = Zazi::RivoriApp::Scripting::FTUEFlow;
+    using FTUEManager = Zazi::RivoriApp::Scripting::FTUEManager;
     using IFTUEScripter = Zazi::RivoriApp::Scripting::IFTUEScripter;
 
     // The mascot's states come from the package's "Assets/fbuddy.fsm".
@@ -32,45 +34,34 @@ public:
     TutorialFlowDriver(const TutorialFlowDriver&) = delete;
     TutorialFlowDriver& operator=(const TutorialFlowDriver&) = delete;
 
+    static FTUEManager& Manager() { return FTUEManager::Get(); }
     static Zazi::RivoriApp::PaloSceneManager* Scenes() { return Zazi::RivoriApp::PaloSceneManager::GetInstance(); }
     static IFTUEScripter* ScripterOf(const std::string& screen) {
         Zazi::RivoriApp::PaloView* view = Scenes()->FindView(screen.c_str());
-        return view ? dynamic_cast<IFTUEScripter*>(view->GetNode()) : nullptr;
+        return view ? Zazi::RivoriApp::Scripting::ScripterOf(view->GetNode()) : nullptr;
     }
     static Zazi::RivoriApp::PaloSceneFTUE* Overlay() {
         Zazi::RivoriApp::PaloView* view = Scenes()->FindView(Zazi::RivoriApp::PaloSceneFTUE::kViewName);
         return view ? dynamic_cast<Zazi::RivoriApp::PaloSceneFTUE*>(view->GetNode()) : nullptr;
     }
 
-    // The flow starts: the overlay opens, and the screen (already shown) gets its steps.
+    // The flow's rule for the screen (it starts the flow once), then the screen's show as the
+    // view reports it: the flow starts, the overlay opens, the screen plays its steps.
     template <typename Flow>
     Flow* Start(const std::string& screen) {
         End();
-        Scenes()->OpenView(Zazi::RivoriApp::PaloSceneFTUE::kViewName, nullptr);
-        auto* flow = new Flow();
-        mFlow.reset(flow);
-        Hand(screen);
-        return flow;
-    }
-    // A screen of the flow shows: it gets a fresh copy of its steps and plays them.
-    bool Hand(const std::string& screen) {
-        IFTUEScripter* scripter = ScripterOf(screen);
-        if (!mFlow || !scripter || !mFlow->HasScriptsFor(screen.c_str())) return false;
-        for (auto* step : mFlow->GetScriptsFor(screen.c_str())) scripter->QueueScript(step);
-        Zazi::RivoriApp::Scripting::FTUEManager::Get().SetActiveScripter(scripter);
-        scripter->RunNextScript();
-        return true;
-    }
-    // A screen closes: its steps stop; the flow ends when it was the final screen.
-    void Closed(const std::string& screen) {
-        if (IFTUEScripter* scripter = ScripterOf(screen)) scripter->StopScripts();
-        if (mFlow && mFlow->GetFinalScreen() == screen.c_str()) End();
+        auto started = std::make_shared<bool>(false);
+        Manager().AddFlowRule<Flow>(screen.c_str(), 0, [started] {
+            if (*started) return Zazi::RivoriApp::Scripting::FTUERuleAnswer::kPass;
+            *started = true;
+            return Zazi::RivoriApp::Scripting::FTUERuleAnswer::kStart;
+        });
+        Manager().OnViewShown(screen.c_str());
+        return dynamic_cast<Flow*>(Manager().GetCurrentFlow());
     }
     void End() {
-        if (!mFlow) return;
-        mFlow.reset();
-        Zazi::RivoriApp::Scripting::FTUEManager::Get().SetActiveScripter(nullptr);
-        if (Scenes()) Scenes()->CloseView(Zazi::RivoriApp::PaloSceneFTUE::kViewName);
+        Manager().ClearRules();
+        Manager().EndFlow();
     }
     // The player touches the overlay (where nothing lifted lies).
     static bool TouchOverlay() {
@@ -85,10 +76,7 @@ public:
         IFTUEScripter* scripter = ScripterOf(screen);
         return scripter && scripter->GetCurrentScript() ? scripter->GetCurrentScript()->GetId() : 0;
     }
-    FTUEFlow* GetFlow() const { return mFlow.get(); }
-
-private:
-    std::unique_ptr<FTUEFlow> mFlow;
+    static FTUEFlow* GetFlow() { return Manager().GetCurrentFlow(); }
 };
 
 } // namespace TestSupport

@@ -126,7 +126,7 @@ protected:
 TEST_F(BattlesTutorialFlowsTest, TheMenuAnnouncesBattlesPointsAtTheirEntryAndReportsTheFirstProfileSaveOnce) {
     StartOn<BattlesCoverflowFlow>(kMenu);
     EXPECT_TRUE(mScenes->ArePopupsBlocked());
-    EXPECT_TRUE(mScenes->IsViewOpen(PaloSceneFTUE::kViewName));
+    EXPECT_TRUE(mScenes->IsViewVisible(PaloSceneFTUE::kViewName));
     ASSERT_EQ(StepOn(kMenu), 3) << "waiting for the console's expansion";
     ASSERT_TRUE(TickUntil([&] { return StepOn(kMenu) == 4; }, 400));
     EXPECT_EQ(FtueEvents(), std::vector<std::string>{Ftue(22, 0)});
@@ -137,8 +137,8 @@ TEST_F(BattlesTutorialFlowsTest, TheMenuAnnouncesBattlesPointsAtTheirEntryAndRep
     ASSERT_TRUE(Touch());
     EXPECT_TRUE(Player()->IsUnlocked(BattlesCoverflowFlow::kUnlockAnnounced));
     auto* menu = Screen<palo2d::Node>(kMenu);
-    auto* battles = dynamic_cast<palo2d::ui::Widget*>(FTUEStepActions::FindPartNode(menu, BattlesCoverflowFlow::kBattlesPanel));
-    auto* energy = dynamic_cast<palo2d::ui::Widget*>(FTUEStepActions::FindPartNode(menu, BattlesCoverflowFlow::kEnergyPanel));
+    auto* battles = dynamic_cast<palo2d::ui::Widget*>(FTUESteps::FindDescendant(menu, BattlesCoverflowFlow::kBattlesPanel));
+    auto* energy = dynamic_cast<palo2d::ui::Widget*>(FTUESteps::FindDescendant(menu, BattlesCoverflowFlow::kEnergyPanel));
     ASSERT_NE(battles, nullptr);
     EXPECT_EQ(LiftedSources(), (std::vector<palo2d::ui::Widget*>{battles, energy})) << "the battle entry first, the energy panel beside it";
     EXPECT_TRUE(Controller()->IsDismissingMascotOnTap());
@@ -150,8 +150,8 @@ TEST_F(BattlesTutorialFlowsTest, TheMenuAnnouncesBattlesPointsAtTheirEntryAndRep
     EXPECT_FALSE(Overlay()->isTouchEnabled());
     ASSERT_EQ(StepOn(kMenu), 8) << "waiting for a profile save";
     Game()->MessageSend(NetworkUserProfile::kMessageProfileEdited);
-    EXPECT_EQ(FtueEvents().back(), Ftue(23, FTUEStepActions::kReportActionAvatar, "Ana"));
-    EXPECT_TRUE(Player()->IsUnlocked(FTUEStepActions::kUnlockFeatureLoginReported));
+    EXPECT_EQ(FtueEvents().back(), Ftue(23, FTUESteps::kReportActionAvatar, "Ana"));
+    EXPECT_TRUE(Player()->IsUnlocked(FTUESteps::kUnlockFeatureLoginReported));
     EXPECT_EQ(StepOn(kMenu), 0);
     // A later run (its pointing step missed once) reports no second login.
     mDriver.End();
@@ -192,34 +192,34 @@ TEST_F(BattlesTutorialFlowsTest, TheBotBattleIsLiftedWithTheBackButtonAndThePowe
     EXPECT_EQ(flow->GetFinalScreen(), "PUSelection") << "step 8";
     ASSERT_EQ(StepOn(kLobby), 10) << "waiting in the lobby for a back step";
     // The player plays the bot battle: the lobby goes, and the power-up selection plays its step.
+    mEvents.events.clear();
     mScenes->ChangeScene("PUSelection", false);
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "PUSelection"; }));
-    mDriver.Closed(kLobby);
-    ASSERT_NE(mDriver.GetFlow(), nullptr) << "the lobby is no longer the final screen";
-    mEvents.events.clear();
-    ASSERT_TRUE(mDriver.Hand("PUSelection"));
+    ASSERT_EQ(mDriver.GetFlow(), flow) << "the lobby is no longer the final screen";
     EXPECT_EQ(FtueEvents(), std::vector<std::string>{Ftue(24, BattlesBotBattleFlow::kActionGameStarted)});
-    mDriver.Closed("PUSelection");
-    EXPECT_EQ(mDriver.GetFlow(), nullptr);
+    mScenes->ChangeScene(kMenu, false);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }));
+    EXPECT_EQ(mDriver.GetFlow(), nullptr) << "the selection closed: the flow ended";
     EXPECT_TRUE(mMisses.empty()) << mMisses.front();
 }
 
-TEST_F(BattlesTutorialFlowsTest, BackFromTheLobbyReportsItAndTheLobbyEndsTheFlowAgain) {
+TEST_F(BattlesTutorialFlowsTest, TheBackKeyInTheLobbyEndsTheTutorialAndTheNextOneLeaves) {
     // From the main menu, as the battle entry opens the lobby.
     mScenes->ChangeScene(kMenu, false);
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }));
-    BattlesBotBattleFlow* flow = StartOn<BattlesBotBattleFlow>(kLobby);
+    StartOn<BattlesBotBattleFlow>(kLobby);
     ReplyBattles(true);
     ASSERT_TRUE(TickUntil([&] { return StepOn(kLobby) == 5; }, 40));
     Touch();
-    ASSERT_EQ(StepOn(kLobby), 10);
+    ASSERT_EQ(StepOn(kLobby), 10) << "waiting in the lobby for a back step";
     mEvents.events.clear();
     Game()->MessageSend(PaloSceneManager::kMsgBackKey);
-    EXPECT_EQ(FtueEvents(), std::vector<std::string>{Ftue(24, BattlesBotBattleFlow::kActionWentBack)});
-    EXPECT_EQ(flow->GetFinalScreen(), kLobby);
-    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }, 400)) << "back still leaves the lobby";
-    mDriver.Closed(kLobby);
-    EXPECT_EQ(mDriver.GetFlow(), nullptr);
+    Tick(2);
+    EXPECT_EQ(mDriver.GetFlow(), nullptr) << "back ends the tutorial";
+    EXPECT_FALSE(TutorialFlowDriver::Overlay()->isVisible());
+    EXPECT_FALSE(mScenes->ArePopupsBlocked());
+    Game()->MessageSend(PaloSceneManager::kMsgBackKey);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }, 400)) << "and the next back leaves the lobby";
 }
 
 TEST_F(BattlesTutorialFlowsTest, WithoutABotBattleTheTextStaysAndTheLobbyIsGivenBack) {

@@ -134,7 +134,7 @@ TEST_F(BonusFervoTutorialFlowsTest, WithOneSpinTheMenuLeadsToTheBoardTheSpinAndT
     EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(LiftedSource(0), button);
     EXPECT_EQ(Overlay()->mBuddy->GetShownStateName(), FTUEFBuddyView::kSimpleArrow);
-    EXPECT_FLOAT_EQ(Overlay()->mBuddy->GetMascotNode()->getRotation(), FTUEStepActions::kArrowSideways);
+    EXPECT_FLOAT_EQ(Overlay()->mBuddy->GetMascotNode()->getRotation(), 90.0f);
     EXPECT_EQ(PopupText(), English(BonusFervoFlow::kIntroText));
     EXPECT_EQ(Overlay()->mPopup->GetCurrentBox(), 5);
     // The player taps the lifted button: the menu leaves for the board.
@@ -142,9 +142,7 @@ TEST_F(BonusFervoTutorialFlowsTest, WithOneSpinTheMenuLeadsToTheBoardTheSpinAndT
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kBoard; }, 400));
     EXPECT_FALSE(Overlay()->mPopup->IsShowing()) << "the console's collapse (926) closed the text at once";
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
-    mDriver.Closed(kMenu);
-    ASSERT_NE(mDriver.GetFlow(), nullptr) << "the board is the final screen";
-    ASSERT_TRUE(mDriver.Hand(kBoard));
+    ASSERT_EQ(mDriver.GetFlow(), flow) << "the board is the final screen";
     ASSERT_TRUE(TickUntil([&] { return StepOn(kBoard) == 8; }, 400)) << "the spin panel showed (497)";
     ASSERT_NE(Buttons(), nullptr);
     EXPECT_EQ(LiftedSource(0), Buttons()->GetSpinButton());
@@ -170,8 +168,8 @@ TEST_F(BonusFervoTutorialFlowsTest, WithOneSpinTheMenuLeadsToTheBoardTheSpinAndT
     ASSERT_TRUE(TickUntil([&] { return StepOn(kBoard) == 0 && !Overlay()->mPopup->IsShowing(); }, 100));
     EXPECT_EQ(Reports(BonusFervoFlow::kStepCompleted), 1u);
     EXPECT_FALSE(Overlay()->isTouchEnabled()) << "the board has its touches back";
-    mDriver.Closed(kBoard);
-    EXPECT_EQ(mDriver.GetFlow(), nullptr);
+    ASSERT_TRUE(ShowScene(kMenu));
+    EXPECT_EQ(mDriver.GetFlow(), nullptr) << "the board closed: the flow ended";
     EXPECT_TRUE(mMisses.empty()) << mMisses.front();
 }
 
@@ -182,8 +180,7 @@ TEST_F(BonusFervoTutorialFlowsTest, WithTwoSpinsTheFlowEndsWithTheMenu) {
     EXPECT_FALSE(flow->HasScriptsFor(kBoard) && flow->GetScriptsFor(kBoard).size() > 2) << "no free-ticket steps";
     TapLifted();
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kBoard; }, 400));
-    mDriver.Closed(kMenu);
-    EXPECT_EQ(mDriver.GetFlow(), nullptr);
+    EXPECT_EQ(mDriver.GetFlow(), nullptr) << "the menu closed: the flow ended";
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
 }
 
@@ -203,7 +200,7 @@ TEST_F(BonusFervoTutorialFlowsTest, AMenuWithoutTheBonusButtonIsLetGoAndNothingI
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
     EXPECT_FALSE(Overlay()->isTouchEnabled());
     ASSERT_FALSE(mMisses.empty());
-    EXPECT_EQ(mMisses.back(), std::string("scene part ") + BonusFervoFlow::kBoardButton);
+    EXPECT_EQ(mMisses.back(), std::string("scene part CoverFlow#") + BonusFervoFlow::kBoardButton);
 }
 
 // ---- The premium board ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "palo/scene/MotionStreak.h"
 #include "data/io/AppFolders.h"
 #include "screens/framework/FTUEFlow.h"
+#include "screens/framework/FTUEManager.h"
 #include "screens/framework/IFTUEScripter.h"
 #include "screens/framework/MenuFTUEScript.h"
 #include "palo/widgets/Text.h"

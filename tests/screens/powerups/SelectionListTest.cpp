@@ -509,10 +509,12 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         if (*row.price) EXPECT_EQ(popup->GetPriceText()->getString().c_str(), std::string(row.price)) << row.what;
         if (row.state >= 0) EXPECT_EQ(popup->GetUseButton()->isVisible(), row.useShown) << row.what;
         if (row.state >= 0) EXPECT_FALSE(popup->GetPreviewButton()->isVisible()) << row.what << ": no preview address";
-        const std::vector<std::string> heard = mSent.Take();
-        EXPECT_NE(std::find(heard.begin(), heard.end(), "955"), heard.end()) << row.what << ": the tutorial hears of the show";
+        std::vector<std::string> heard = mSent.Take();
+        EXPECT_EQ(std::find(heard.begin(), heard.end(), "955"), heard.end()) << row.what << ": not while the popup shows";
         popup->OnTouch(popup->GetCloseButton(), palo2d::ui::Widget::TouchEventType::ENDED);
         ASSERT_TRUE(PopupsClosed()) << row.what;
+        heard = mSent.Take();
+        EXPECT_NE(std::find(heard.begin(), heard.end(), "955"), heard.end()) << row.what << ": the tutorial hears of the close";
     }
     EXPECT_TRUE(Player()->IsUnlocked(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen)) << "the first close marks the step seen";
 }

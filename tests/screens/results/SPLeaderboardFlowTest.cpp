@@ -91,7 +91,7 @@ protected:
 TEST_F(SPLeaderboardFlowTest, ThePanelIsLiftedOpenedThroughItsCopyAndTheChallengersExplained) {
     StartOnTheMenu();
     EXPECT_TRUE(mScenes->ArePopupsBlocked()) << "step 2";
-    EXPECT_TRUE(mScenes->IsViewOpen(PaloSceneFTUE::kViewName)) << "blocking the popups leaves the tutorial's own overlay open";
+    EXPECT_TRUE(mScenes->IsViewVisible(PaloSceneFTUE::kViewName)) << "blocking the popups leaves the tutorial's own overlay open";
     ASSERT_NE(Overlay(), nullptr);
     EXPECT_TRUE(Overlay()->isTouchEnabled()) << "step 1 hands the touches to the overlay";
     ASSERT_EQ(Step(), 3);
@@ -136,9 +136,8 @@ TEST_F(SPLeaderboardFlowTest, ThePanelIsLiftedOpenedThroughItsCopyAndTheChalleng
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
     EXPECT_FALSE(Overlay()->isTouchEnabled()) << "the menu has its touches back";
     EXPECT_EQ(Overlay()->mBuddy->GetShownStateName(), FTUEFBuddyView::kDisappear);
-    EXPECT_EQ(mDriver.GetFlow()->GetFinalScreen(), "CoverFlow");
-    mDriver.Closed("CoverFlow");
-    EXPECT_EQ(mDriver.GetFlow(), nullptr);
+    ASSERT_NE(mDriver.GetFlow(), nullptr);
+    EXPECT_EQ(mDriver.GetFlow()->GetFinalScreen(), "CoverFlow") << "the flow ends with the menu";
     EXPECT_TRUE(mMisses.empty()) << mMisses.front();
 }
 
@@ -148,30 +147,22 @@ TEST_F(SPLeaderboardFlowTest, AMenuLeftBeforeThePanelOpensGetsItsListAndPopupsBa
     // The player goes to the power-up selection instead (the real Play button of the menu).
     mScenes->ChangeScene("PUSelection", false);
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "PUSelection"; }));
-    mDriver.Closed("CoverFlow");
     ASSERT_EQ(mDriver.GetFlow(), nullptr) << "the menu was the final screen";
     EXPECT_TRUE(Panel()->GetList()->isEnabled());
     EXPECT_TRUE(Panel()->GetMinimizePanel()->isEnabled());
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
 }
 
-TEST_F(SPLeaderboardFlowTest, OnTheMainMenuTheBackKeyLeavesTheTutorialWholeAndItGoesOn) {
+TEST_F(SPLeaderboardFlowTest, TheBackKeyEndsTheTutorialAndGivesThePanelBack) {
     RunToTheLiftedPanel();
-    // The main menu has nowhere to go back to: the key must not drop the overlay and leave the
-    // menu with its popups blocked and its panel disabled under nothing.
     Game()->MessageSend(PaloSceneManager::kMsgBackKey);
     Tick(2);
-    EXPECT_TRUE(mScenes->IsViewOpen(PaloSceneFTUE::kViewName));
-    EXPECT_TRUE(mScenes->IsViewVisible(PaloSceneFTUE::kViewName));
-    ASSERT_EQ(Step(), 5);
-    ASSERT_NE(LiftedHeader(), nullptr);
-    Overlay()->mMenuController->OnCloneTouched(LiftedHeader(), palo2d::ui::Widget::TouchEventType::ENDED);
-    ASSERT_TRUE(TickUntil([&] { return Step() == 6; }, 60));
-    ASSERT_TRUE(TutorialFlowDriver::TouchOverlay());
-    Tick(2);
-    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(mDriver.GetFlow(), nullptr);
+    EXPECT_FALSE(TutorialFlowDriver::Overlay()->isVisible());
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
-    EXPECT_TRUE(Panel()->GetList()->isEnabled());
+    EXPECT_TRUE(Panel()->GetList()->isEnabled()) << "the list is the player's again";
+    EXPECT_TRUE(Panel()->GetMinimizePanel()->isEnabled());
+    EXPECT_EQ(Step(), 0);
 }
 
 TEST_F(SPLeaderboardFlowTest, AConsoleWithoutThePanelLetsTheMenuGoAndRecordsNothing) {
@@ -191,7 +182,7 @@ TEST_F(SPLeaderboardFlowTest, AConsoleWithoutThePanelLetsTheMenuGoAndRecordsNoth
     EXPECT_FALSE(Overlay()->mPopup->IsShowing());
     EXPECT_EQ(FtueEvents(), reported) << "nothing reported as done";
     ASSERT_FALSE(mMisses.empty());
-    EXPECT_EQ(mMisses.front(), std::string("scene part ") + SPLeaderboardFlow::kPanel);
+    EXPECT_EQ(mMisses.front(), std::string("scene part CoverFlow#") + SPLeaderboardFlow::kPanel);
 }
 
 } // namespace

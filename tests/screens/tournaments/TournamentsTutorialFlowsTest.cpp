@@ -76,7 +76,7 @@ TEST_F(TournamentsTutorialFlowsTest, TheMenuAnnouncesTournamentsPointsAtTheirEnt
     EXPECT_TRUE(Player()->IsUnlocked(TournamentsCoverflowFlow::kUnlockAnnounced));
     FTUEMenuController* controller = Overlay()->mMenuController;
     ASSERT_EQ(controller->GetAdoptedCount(), 2);
-    auto* entry = FTUEStepActions::FindPartNode(Screen<palo2d::Node>(kMenu), TournamentsCoverflowFlow::kTournamentsPanel);
+    auto* entry = FTUESteps::FindDescendant(Screen<palo2d::Node>(kMenu), TournamentsCoverflowFlow::kTournamentsPanel);
     EXPECT_EQ(controller->GetSourceOf(dynamic_cast<palo2d::ui::Widget*>(controller->GetHolder()->getChildren().at(0))), entry);
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
     ASSERT_TRUE(TickUntil([&] { return StepOn(kMenu) == 8; }, 80)) << "the pointer's two seconds, then the menu's touches back";
@@ -84,8 +84,8 @@ TEST_F(TournamentsTutorialFlowsTest, TheMenuAnnouncesTournamentsPointsAtTheirEnt
     // A profile save: reported with the avatar (no social login here), and only the first time.
     Player()->SetPlayerDataString(u"AvatarName", "Ana");
     Game()->MessageSend(NetworkUserProfile::kMessageProfileEdited);
-    EXPECT_EQ(FtueEvents().back(), Ftue(29, FTUEStepActions::kReportActionAvatar, "Ana"));
-    EXPECT_TRUE(Player()->IsUnlocked(FTUEStepActions::kUnlockFeatureLoginReported));
+    EXPECT_EQ(FtueEvents().back(), Ftue(29, FTUESteps::kReportActionAvatar, "Ana"));
+    EXPECT_TRUE(Player()->IsUnlocked(FTUESteps::kUnlockFeatureLoginReported));
     mDriver.End();
     Player()->RemoveUnlock(TournamentsCoverflowFlow::kUnlockAnnounced);
     StartOnTheMenu();
@@ -123,10 +123,9 @@ TEST_F(TournamentsTutorialFlowsTest, TheScreenIsExplainedOnceItsTournamentsAreKn
     EXPECT_EQ(StepOn(kScreen), 0);
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
     EXPECT_FALSE(Overlay()->isTouchEnabled());
-    // The player leaves with back: the screen was the flow's last.
-    Game()->MessageSend(PaloSceneManager::kMsgBackKey);
+    // The player leaves: the screen was the flow's last.
+    mScenes->ChangeScene(kMenu, false);
     ASSERT_TRUE(SettledIn(kMenu));
-    mDriver.Closed(kScreen);
     EXPECT_EQ(mDriver.GetFlow(), nullptr);
     EXPECT_TRUE(mMisses.empty()) << mMisses.front();
 }
@@ -134,7 +133,7 @@ TEST_F(TournamentsTutorialFlowsTest, TheScreenIsExplainedOnceItsTournamentsAreKn
 TEST_F(TournamentsTutorialFlowsTest, AMenuWithoutTheTournamentEntryIsLetGoAndNothingIsRecorded) {
     mScenes->ChangeScene(kMenu, false);
     ASSERT_TRUE(SettledIn(kMenu));
-    palo2d::Node* entry = FTUEStepActions::FindPartNode(Screen<palo2d::Node>(kMenu), TournamentsCoverflowFlow::kTournamentsPanel);
+    palo2d::Node* entry = FTUESteps::FindDescendant(Screen<palo2d::Node>(kMenu), TournamentsCoverflowFlow::kTournamentsPanel);
     ASSERT_NE(entry, nullptr);
     entry->setName("Elsewhere");
     mDriver.Start<TournamentsCoverflowFlow>(kMenu);
@@ -148,7 +147,7 @@ TEST_F(TournamentsTutorialFlowsTest, AMenuWithoutTheTournamentEntryIsLetGoAndNot
     EXPECT_FALSE(Overlay()->isTouchEnabled());
     EXPECT_FALSE(Overlay()->mPopup->IsShowing());
     ASSERT_FALSE(mMisses.empty());
-    EXPECT_EQ(mMisses.back(), std::string("scene part ") + TournamentsCoverflowFlow::kTournamentsPanel);
+    EXPECT_EQ(mMisses.back(), std::string("scene part CoverFlow#") + TournamentsCoverflowFlow::kTournamentsPanel);
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#include "screens/tutorial/PUInfoFlow.h"
+
+#include "palo/widgets/Button.h"
+#include "screens/framework/FTUEFBuddyView.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUEStepActions.h"
+#include "screens/framework/MenuFTUEScript.h"
+#include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
+#include "screens/powerups/PaloPowerUpSelectionScrollView.h"
+#include "screens/tutorial/TutorialFlowSupport.h"
+
+namespace Zazi::RivoriApp::Scripting {
+
+using namespace FTUESteps;
+using TutorialFlowSupport::kGame;
+using TutorialFlowSupport::kNone;
+
+namespace {
+
+constexpr int32_t kMascotPlacementPanel = 3;
+constexpr int kBoxTapless = 1;
+
+void PointAtPowerUp() {
+    if (!TutorialFlowSupport::NeedOverlay()) return;
+    PaloPowerUpSelectionScrollView* list = TutorialFlowSupport::SelectionList(PUInfoFlow::kScreen);
+    if (!list) return;
+    PaloPowerUpSelectionPowerUpElement* entry = list->GetPowerUpElementAt(PUInfoFlow::kEntryIndex);
+    // Fewer power-ups on offer: nothing to point at, and nothing is recorded.
+    if (!entry) return EndRunningFlow();
+    // Its information button: the tap on the lifted copy opens the information popup.
+    palo2d::ui::Button* button = entry->GetInfoButton();
+    if (!button) return MissingPart(PaloPowerUpSelectionPowerUpElement::kSceneFile, "Button_Info");
+    FTUEFBuddyView* mascot = Mascot();
+    FTUEPopupView* popup = Popup();
+    if (!mascot || !popup) return MissingPart(FTUEFlow::kOverlayView, !mascot ? "ProjectNode_FBuddy" : FTUEFlow::kOverlayPopup);
+    const palo2d::Vec2 at = WorldPosition(button);
+    mascot->ShowAt(FTUEFBuddyView::kSimpleArrow, at.x - button->getContentSize().width / 2, at.y, kPointUp);
+    palo2d::Node* mascotNode = mascot->GetMascotNode();
+    palo2d::Node* panel = popup->GetPlacementPanel(kMascotPlacementPanel);
+    if (mascotNode && mascotNode->getParent() && panel) {
+        const palo2d::Vec2 mascotAt = mascotNode->getParent()->convertToWorldSpace(mascotNode->getPosition());
+        popup->setPosition(palo2d::Vec2(popup->GetHomePosition().x, mascotAt.y - panel->getPosition().y));
+    }
+    popup->Show(PUInfoFlow::kText, -1.0f, {}, kBoxTapless, PopupTapMode::None);
+    TapEnds();
+    if (palo2d::ui::Widget* copy = Lift(button, true)) copy->setOpacity(255);
+}
+
+void RecordPowerUpInfoDone() {
+    AddUnlock(PUInfoFlow::kUnlockDone);
+    if (FTUEPopupView* popup = Popup()) {
+        popup->CloseNow();
+        Report(PUInfoFlow::kStepDone, 0);
+    }
+}
+
+} // namespace
+
+PUInfoFlow::PUInfoFlow() {
+    AddScriptSetTouch(kScreen, false);
+    AddScriptSuppressPopups(kScreen, true);
+    AddScriptWithDelay(kScreen, kMsgPowerUpListIn, kGame, kSettleDelay, [] { PointAtPowerUp(); });
+    AddScriptSuppressPopups(kScreen, false);
+    AddScript(kScreen, kMsgInfoClosed, kGame, [] { RecordPowerUpInfoDone(); });
+    AddScriptSetTouch(kScreen, true);
+}
+
+} // namespace Zazi::RivoriApp::Scripting

@@ -1,0 +1,115 @@
+#include "screens/tutorial/TwoMinMenuFlow.h"
+
+#include "app/KillSwitches.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/stats/ProfileGameSession.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "screens/framework/FTUEFBuddyView.h"
+#include "screens/framework/FTUEStepActions.h"
+#include "screens/framework/MenuFTUEScript.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
+#include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
+#include "screens/powerups/PaloPowerUpSelectionScrollView.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
+#include "screens/tutorial/TutorialFlowSupport.h"
+
+namespace Zazi::RivoriApp::Scripting {
+
+using namespace FTUESteps;
+using TutorialFlowSupport::kGame;
+using TutorialFlowSupport::kNone;
+
+namespace {
+
+
+// The entry of the taught power-up; null (the flow ended) when the list does not offer it.
+PaloPowerUpSelectionPowerUpElement* TaughtEntry() {
+    PaloPowerUpSelectionScrollView* list = TutorialFlowSupport::SelectionList(TwoMinMenuFlow::kSelectionScreen);
+    PaloPowerUpSelectionPowerUpElement* entry = list ? list->FindPowerUpElement(TwoMinMenuFlow::kTaughtPowerUp) : nullptr;
+    if (list && !entry) EndRunningFlow();
+    return entry;
+}
+
+void StartTutorial() {
+    // The start mark, the level messages and the starter power-up for a player who owns none.
+    if (NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile()) player->GrantStarterRewards();
+    if (VududaDezor::FervoGameSession* session = ProfileGameSession::Attach()) session->ClearChosenPowerUps();
+}
+
+void PointAtMenuPlay() {
+    if (!TutorialFlowSupport::NeedOverlay()) return;
+    auto* menu = NeedScreen<PaloSceneCoverFlow>(TwoMinMenuFlow::kMenuScreen);
+    if (!menu) return;
+    palo2d::ui::Button* play = menu->GetPlayButton();
+    if (!play) return MissingPart(PaloLayerCoverFlowCenterConsole::kSceneFile, "Button_Play");
+    PlacePointerAt(WorldPosition(play));
+    TapEnds();
+    Lift(play, true);
+}
+
+void ShowSelectText() {
+    if (!TutorialFlowSupport::NeedOverlay() || !TaughtEntry()) return;
+    ShowText(TwoMinMenuFlow::kSelectText);
+}
+
+void PointAtEntry() {
+    if (!TutorialFlowSupport::NeedOverlay()) return;
+    HideText();
+    PaloPowerUpSelectionPowerUpElement* entry = TaughtEntry();
+    if (!entry) return;
+    if (palo2d::ui::Button* info = entry->GetInfoButton()) info->setEnabled(false);
+    palo2d::ui::ImageView* background = entry->GetButtonBackground();
+    if (!background) return MissingPart(PaloPowerUpSelectionPowerUpElement::kSceneFile, "Image_ButtonBG");
+    if (FTUEFBuddyView* mascot = Mascot()) mascot->FinishCurrentStep();
+    GlideAt(palo2d::Vec2(WorldPosition(background).x, WorldPosition(entry).y), kPointUp);
+    Lift(entry, true);
+}
+
+void PointAtSelectionPlay() {
+    if (!TutorialFlowSupport::NeedOverlay()) return;
+    auto* selection = NeedScreen<PaloScenePowerUpSelection>(TwoMinMenuFlow::kSelectionScreen);
+    if (!selection) return;
+    PaloPowerUpSelectionScrollView* list = selection->GetScrollView();
+    if (PaloPowerUpSelectionPowerUpElement* entry = list ? list->FindPowerUpElement(TwoMinMenuFlow::kTaughtPowerUp) : nullptr) {
+        entry->setEnabled(false);
+    }
+    PaloPowerUpSelectionPlayConsole* console = selection->GetPlayConsole();
+    if (!console) return MissingPart(TutorialFlowSupport::kSelectionSceneFile, "ProjectNode_PlayConsole");
+    if (auto* slot = dynamic_cast<palo2d::ui::Widget*>(console->GetSlotHolder(0))) {
+        slot->setEnabled(false);
+        Lift(slot, false);
+    }
+    palo2d::ui::Button* play = console->GetPlayButton();
+    if (!play) return MissingPart(PaloPowerUpSelectionPlayConsole::kSceneFile, "Button_Play");
+    if (FTUEFBuddyView* mascot = Mascot()) mascot->FinishAllSteps();
+    const palo2d::Vec2 at = WorldPosition(play);
+    GlideAt(palo2d::Vec2(at.x, at.y + play->getContentSize().height / 2));
+    TapEnds();
+    Lift(play, false);
+}
+
+} // namespace
+
+TwoMinMenuFlow::TwoMinMenuFlow() {
+    AddScriptSuppressPopups(kMenuScreen, true);
+    AddScript(kMenuScreen, kNone, kGame, [] { StartTutorial(); });
+    AddScriptSetTouch(kMenuScreen, false);
+    AddScriptWithDelay(kMenuScreen, kMsgConsoleExpanded, kGame, kSettleDelay, [] { PointAtMenuPlay(); });
+    AddScript(kSelectionScreen, kNone, kGame, [] {
+        if (!(KillSwitches::AnyFtueFlagSet() && KillSwitches::IsFtueFlagSet(kSwitchNoPlayReport))) Report(kStepPlayPressed, 0);
+    });
+    AddScriptSetTouch(kSelectionScreen, false);
+    AddScriptWithDelay(kSelectionScreen, kMsgPowerUpListIn, kGame, kSettleDelay, [] { ShowSelectText(); });
+    AddScriptWithDelay(kSelectionScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] { PointAtEntry(); });
+    AddScript(kSelectionScreen, kMsgPowerUpSelected, kGame, [] { PointAtSelectionPlay(); });
+    AddScript(kSelectionScreen, kNone, kGame, [] { Report(kStepSelectionDone, 0); });
+    AddScriptSetTouch(kGameScreen, true);
+    AddScriptSuppressPopups(kGameScreen, false);
+}
+
+} // namespace Zazi::RivoriApp::Scripting
