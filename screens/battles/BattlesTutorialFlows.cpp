@@ -41,19 +41,8 @@ BattlesCoverflowFlow::BattlesCoverflowFlow() {
         Steps::Report(kStepAnnounced, kNoAction);
         Steps::ShowText(kAnnouncementText);
     });
-    AddScriptWithDelay(kMenuScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
-        palo2d::Node* menu = Steps::OpenViewNode(kMenuScreen);
-        if (!Steps::Overlay() || !menu) return;
-        Steps::HideText();
-        auto* battles = Steps::NeedDescendant<palo2d::ui::Widget>(menu, kMenuScreen, kBattlesPanel);
-        auto* energy = battles ? Steps::NeedDescendant<palo2d::ui::Widget>(menu, kMenuScreen, kEnergyPanel) : nullptr;
-        if (!energy) return;
-        Steps::AddUnlock(kUnlockAnnounced);
-        Steps::PointAt(Steps::TopCentreOf(battles));
-        Steps::Lift(battles, true);
-        Steps::Lift(energy, false);
-        Steps::TapEnds();
-    });
+    AddScriptWithDelay(kMenuScreen, kNone, kGame, MenuFTUEScript::kUntilTouched,
+                       [] { Steps::PointAtFeatureEntry(kMenuScreen, kBattlesPanel, kEnergyPanel, kUnlockAnnounced); });
     AddScriptSuppressPopups(kMenuScreen, false);
     AddScriptWithDelay(kMenuScreen, kNone, kGame, kPointerShown, [] { Steps::Dismiss(); });
     AddScriptSetTouch(kMenuScreen, true);

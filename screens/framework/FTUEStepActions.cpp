@@ -112,6 +112,20 @@ palo2d::Vec2 TopCentreOf(const palo2d::ui::Widget* widget) {
     return widget->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height));
 }
 
+void PointAtFeatureEntry(const char* screen, const char* entry, const char* energy, int32_t unlock) {
+    palo2d::Node* menu = OpenViewNode(screen);
+    if (!Overlay() || !menu) return;
+    HideText();
+    auto* feature = NeedDescendant<palo2d::ui::Widget>(menu, screen, entry);
+    auto* panel = feature ? NeedDescendant<palo2d::ui::Widget>(menu, screen, energy) : nullptr;
+    if (!panel) return;
+    AddUnlock(unlock);
+    PointAt(TopCentreOf(feature));
+    Lift(feature, true);
+    Lift(panel, false);
+    TapEnds();
+}
+
 void ReportFeatureLogin(int32_t step) {
     if (IsUnlocked(kUnlockFeatureLoginReported)) return;
     const bool loggedIn = SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn();

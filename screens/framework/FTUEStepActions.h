@@ -82,6 +82,12 @@ palo2d::Vec2 WorldPosition(const palo2d::ui::Widget* widget);
 // mascot pointing down stands just above it.
 palo2d::Vec2 TopCentreOf(const palo2d::ui::Widget* widget);
 
+// A feature's announcement on the menu, once the player has read it: the text hidden, the unlock
+// recorded, the mascot pointing at the feature's entry, the entry lifted with the energy panel
+// beside it, and a tap on the copy sending the mascot away. Nothing without the overlay; a part
+// the menu lacks ends the flow.
+void PointAtFeatureEntry(const char* screen, const char* entry, const char* energy, int32_t unlock);
+
 // Once per profile: the funnel step with the way the player saved the profile (social login or
 // avatar) and the avatar's name.
 void ReportFeatureLogin(int32_t step);

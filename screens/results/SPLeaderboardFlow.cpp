@@ -2,7 +2,9 @@
 
 #include "palo/widgets/Widget.h"
 #include "screens/framework/FTUEStepActions.h"
+#include "profile/player/NetworkUserProfile.h"
 #include "screens/framework/MenuFTUEScript.h"
+#include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
@@ -54,12 +56,13 @@ SPLeaderboardFlow::SPLeaderboardFlow() {
     constexpr float kSettle = 0.5f;
     AddScriptSetTouch(kMenuScreen, false);
     AddScriptSuppressPopups(kMenuScreen, true);
-    AddScriptWithDelay(kMenuScreen, kMsgConsoleExpanded, kGame, kSettle, [] {
+    AddScriptWithDelay(kMenuScreen, kMsgConsoleExpanded, kGame, kSettle, [this] {
         if (!Steps::Overlay() || !Steps::OpenViewNode(kMenuScreen)) return;
         const LeaderboardPanelParts parts = ShownLeaderboardPanel(true);
         if (!parts.mPanel) return;
         parts.mPanel->setVisible(true);
         Steps::ShowText(kLeaderboardText);
+        mIntroduced = true;
     });
     AddScriptWithDelay(kMenuScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [this] {
         if (!Steps::Overlay() || !Steps::OpenViewNode(kMenuScreen)) return;
@@ -92,6 +95,9 @@ SPLeaderboardFlow::SPLeaderboardFlow() {
 }
 
 SPLeaderboardFlow::~SPLeaderboardFlow() {
+    if (!mIntroduced) {
+        if (NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile()) player->RemoveUnlock(NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
+    }
     // The menu may be on its way out: its loaded panel is given back all the same.
     if (!mPanelDisabled || !PaloSceneManager::HasInstance()) return;
     PaloView* menu = PaloSceneManager::GetInstance()->FindView(kMenuScreen);

@@ -7,7 +7,9 @@
 //
 // The panel's list and minimize header are disabled while the panel is lifted and enabled again
 // when it opens. A player who never opens it (back, or the menu left) gets them enabled when the
-// flow goes, so the panel is never left dead on the menu.
+// flow goes, so the panel is never left dead on the menu. A menu that closes before the first
+// text showed (it is passed through on the way to a game's results) gives the leaderboard's
+// unlock back, so the tutorial is met at the menu's next show rather than never.
 #include "screens/framework/FTUEFlow.h"
 
 #include <cstdint>
@@ -31,9 +33,12 @@ public:
 
     // The flow disabled the panel's list and header and has not enabled them again.
     bool IsPanelDisabled() const { return mPanelDisabled; }
+    bool HasIntroduced() const { return mIntroduced; }
 
 private:
     bool mPanelDisabled = false;
+    // The first text showed.
+    bool mIntroduced = false;
 };
 
 } // namespace Zazi::RivoriApp::Scripting

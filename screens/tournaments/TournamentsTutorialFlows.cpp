@@ -27,19 +27,8 @@ TournamentsCoverflowFlow::TournamentsCoverflowFlow() {
         Steps::Report(kStepAnnounced, kNoAction);
         Steps::ShowText(kAnnouncementText);
     });
-    AddScriptWithDelay(kMenuScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
-        palo2d::Node* menu = Steps::OpenViewNode(kMenuScreen);
-        if (!menu || !Steps::Overlay()) return;
-        auto* tournaments = Steps::NeedDescendant<palo2d::ui::Widget>(menu, kMenuScreen, kTournamentsPanel);
-        auto* energy = tournaments ? Steps::NeedDescendant<palo2d::ui::Widget>(menu, kMenuScreen, kEnergyPanel) : nullptr;
-        if (!energy) return;
-        Steps::HideText();
-        Steps::AddUnlock(kUnlockAnnounced);
-        Steps::PointAt(Steps::TopCentreOf(tournaments));
-        Steps::Lift(tournaments, true);
-        Steps::Lift(energy, false);
-        Steps::TapEnds();
-    });
+    AddScriptWithDelay(kMenuScreen, kNone, kGame, MenuFTUEScript::kUntilTouched,
+                       [] { Steps::PointAtFeatureEntry(kMenuScreen, kTournamentsPanel, kEnergyPanel, kUnlockAnnounced); });
     AddScriptSuppressPopups(kMenuScreen, false);
     AddScriptWithDelay(kMenuScreen, kNone, kGame, kPointerShown, [] { Steps::Dismiss(); });
     AddScriptSetTouch(kMenuScreen, true);

@@ -190,7 +190,9 @@ void DirectedGameInWindowTest::FollowTheLeaderboardTutorial() {
         return flow && typeid(*flow) == typeid(SPLeaderboardFlow);
     };
     // The basic tutorial done, the leaderboard opens (no games are asked for it here).
-    ASSERT_TRUE(running()) << "the leaderboard's tutorial starts on the menu";
+    const Zazi::RivoriApp::Scripting::FTUEFlow* current = Zazi::RivoriApp::Scripting::FTUEManager::Get().GetCurrentFlow();
+    ASSERT_TRUE(running()) << "the leaderboard's tutorial starts on the menu; current " << (current ? typeid(*current).name() : "none")
+                           << " 1104 " << Player()->IsUnlocked(1104) << " games " << Player()->GetLifetimeGameCount();
     EXPECT_TRUE(Player()->IsUnlocked(Zazi::RivoriApp::NetworkUserProfile::kUnlockSinglePlayerLeaderboard));
     const std::string first = Zazi::RivoriApp::GetLocalizedText(SPLeaderboardFlow::kLeaderboardText).c_str();
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == first; }, 900)) << "the first text once the console expanded; shown: " << ShownPrompt();

@@ -3,6 +3,7 @@
 // own: the manager opens the overlay and hands the screen its steps, hands them to every later
 // screen of the flow as it shows, and ends the flow as its final screen closes. The test touches
 // the overlay as a player does.
+#include "app/AssetMisses.h"
 #include "data/io/AppFolders.h"
 #include "palo/runtime/Touch.h"
 #include "screens/framework/FTUEFlow.h"
@@ -12,10 +13,13 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneFTUE.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/SourceTree.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -25,10 +29,14 @@ public:
     using FTUEManager = Zazi::RivoriApp::Scripting::FTUEManager;
     using IFTUEScripter = Zazi::RivoriApp::Scripting::IFTUEScripter;
 
-    // The mascot's states come from the package's "Assets/fbuddy.fsm".
-    TutorialFlowDriver() { Zazi::IO::SetResourceFolderPath((SourceDir() + "/assets/").c_str()); }
+    // The mascot's states come from the package's "Assets/fbuddy.fsm"; every asset miss is kept.
+    TutorialFlowDriver() {
+        Zazi::IO::SetResourceFolderPath((SourceDir() + "/assets/").c_str());
+        Zazi::RivoriApp::AssetMisses::SetListener(&HearMiss, &mMisses);
+    }
     ~TutorialFlowDriver() {
         End();
+        Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
         Zazi::IO::SetResourceFolderPath(nullptr);
     }
     TutorialFlowDriver(const TutorialFlowDriver&) = delete;
@@ -77,6 +85,29 @@ public:
         return scripter && scripter->GetCurrentScript() ? scripter->GetCurrentScript()->GetId() : 0;
     }
     static FTUEFlow* GetFlow() { return Manager().GetCurrentFlow(); }
+
+    // A tutorial step's event as the boot screens' telemetry sink writes it ("<id> <pairs>").
+    static std::string FtueLine(int32_t step, int32_t action, const std::string& text = "") {
+        using Zazi::RivoriApp::RivoriTelemetryCoordinator;
+        return std::string("60004 ") + RivoriTelemetryCoordinator::FtueStepName(step) + " " +
+               (action ? RivoriTelemetryCoordinator::FtueStepActionName(action) : "") + " " + text;
+    }
+    // The tutorial steps' events among the lines.
+    static std::vector<std::string> FtueLines(const std::vector<std::string>& events) {
+        std::vector<std::string> out;
+        for (const std::string& event : events) {
+            if (event.rfind("60004 ", 0) == 0) out.push_back(event);
+        }
+        return out;
+    }
+
+    // Each asset miss as "<kind> <name>".
+    std::vector<std::string> mMisses;
+
+private:
+    static void HearMiss(Zazi::RivoriApp::AssetMisses::Kind kind, const char* name, int32_t, void* context) {
+        static_cast<std::vector<std::string>*>(context)->push_back(std::string(Zazi::RivoriApp::AssetMisses::KindName(kind)) + " " + name);
+    }
 };
 
 } // namespace TestSupport

@@ -55,17 +55,12 @@ protected:
         Player()->AddUnlock(1123);
         Player()->SetPlayerDataInt(u"Energy", 5);
         Store()->AddContainer(new JsonSettingsStore::Container(uR"({"BattleGlobalEnergyCost":3})", u"CoreMechanicsCoefficients"));
-        AssetMisses::SetListener(&HearBattleFlowMiss, &mMisses);
     }
     ~BattlesTutorialFlowsTest() override {
         mDriver.End();
-        AssetMisses::SetListener(nullptr, nullptr);
         ClearActiveBattle();
         FtueBotId.clear();
         BattleLeaderBoardManager::DestroyInstance();
-    }
-    static void HearBattleFlowMiss(AssetMisses::Kind kind, const char* name, int32_t, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(std::string(AssetMisses::KindName(kind)) + " " + name);
     }
     bool Idle() const { return mScenes->GetStateSwitchPhase() == 0 && !mScenes->IsTransitionBusy(); }
     // The screen shows; the tutorial manager starts the flow on its show.
@@ -84,18 +79,7 @@ protected:
         return text ? std::string(text->getString().c_str()) : std::string("<none>");
     }
     static std::string English(const char* id) { return GetLocalizedText(id).c_str(); }
-    // A tutorial step's event as the test's sink writes it.
-    static std::string Ftue(int32_t step, int32_t action, const std::string& text = "") {
-        return std::string("60004 ") + RivoriTelemetryCoordinator::FtueStepName(step) + " " +
-               (action ? RivoriTelemetryCoordinator::FtueStepActionName(action) : "") + " " + text;
-    }
-    std::vector<std::string> FtueEvents() const {
-        std::vector<std::string> out;
-        for (const std::string& event : mEvents.events) {
-            if (event.rfind("60004 ", 0) == 0) out.push_back(event);
-        }
-        return out;
-    }
+    std::vector<std::string> FtueEvents() const { return TutorialFlowDriver::FtueLines(mEvents.events); }
     void Reply(unsigned id, const std::string& text) {
         ServerTesting::AnswerNode reply(text);
         Game()->MessageSend(id, reply.Get());
@@ -120,7 +104,7 @@ protected:
     }
 
     TutorialFlowDriver mDriver;
-    std::vector<std::string> mMisses;
+    std::vector<std::string>& mMisses = mDriver.mMisses;
 };
 
 TEST_F(BattlesTutorialFlowsTest, TheMenuAnnouncesBattlesPointsAtTheirEntryAndReportsTheFirstProfileSaveOnce) {
@@ -129,7 +113,7 @@ TEST_F(BattlesTutorialFlowsTest, TheMenuAnnouncesBattlesPointsAtTheirEntryAndRep
     EXPECT_TRUE(mScenes->IsViewVisible(PaloSceneFTUE::kViewName));
     ASSERT_EQ(StepOn(kMenu), 3) << "waiting for the console's expansion";
     ASSERT_TRUE(TickUntil([&] { return StepOn(kMenu) == 4; }, 400));
-    EXPECT_EQ(FtueEvents(), std::vector<std::string>{Ftue(22, 0)});
+    EXPECT_EQ(FtueEvents(), std::vector<std::string>{TutorialFlowDriver::FtueLine(22, 0)});
     EXPECT_EQ(PopupText(), English(BattlesCoverflowFlow::kAnnouncementText));
     EXPECT_FALSE(Player()->IsUnlocked(BattlesCoverflowFlow::kUnlockAnnounced)) << "not before the player read it";
     Tick(200);
@@ -150,7 +134,7 @@ TEST_F(BattlesTutorialFlowsTest, TheMenuAnnouncesBattlesPointsAtTheirEntryAndRep
     EXPECT_FALSE(Overlay()->isTouchEnabled());
     ASSERT_EQ(StepOn(kMenu), 8) << "waiting for a profile save";
     Game()->MessageSend(NetworkUserProfile::kMessageProfileEdited);
-    EXPECT_EQ(FtueEvents().back(), Ftue(23, FTUESteps::kReportActionAvatar, "Ana"));
+    EXPECT_EQ(FtueEvents().back(), TutorialFlowDriver::FtueLine(23, FTUESteps::kReportActionAvatar, "Ana"));
     EXPECT_TRUE(Player()->IsUnlocked(FTUESteps::kUnlockFeatureLoginReported));
     EXPECT_EQ(StepOn(kMenu), 0);
     // A later run (its pointing step missed once) reports no second login.
@@ -196,7 +180,7 @@ TEST_F(BattlesTutorialFlowsTest, TheBotBattleIsLiftedWithTheBackButtonAndThePowe
     mScenes->ChangeScene("PUSelection", false);
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "PUSelection"; }));
     ASSERT_EQ(mDriver.GetFlow(), flow) << "the lobby is no longer the final screen";
-    EXPECT_EQ(FtueEvents(), std::vector<std::string>{Ftue(24, BattlesBotBattleFlow::kActionGameStarted)});
+    EXPECT_EQ(FtueEvents(), std::vector<std::string>{TutorialFlowDriver::FtueLine(24, BattlesBotBattleFlow::kActionGameStarted)});
     mScenes->ChangeScene(kMenu, false);
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }));
     EXPECT_EQ(mDriver.GetFlow(), nullptr) << "the selection closed: the flow ended";
@@ -242,7 +226,7 @@ TEST_F(BattlesTutorialFlowsTest, TheFindOpponentsButtonIsPointedAtAndTheOpponent
     StartOn<BattlesFindOpponentsFlow>(kLobby);
     ASSERT_EQ(StepOn(kLobby), 3) << "waiting for the lobby's entry animation";
     ASSERT_TRUE(TickUntil([&] { return StepOn(kLobby) == 6; }, 400)) << "932, 0.5 s, then steps 4 and 5";
-    EXPECT_EQ(FtueEvents(), std::vector<std::string>{Ftue(25, 0)});
+    EXPECT_EQ(FtueEvents(), std::vector<std::string>{TutorialFlowDriver::FtueLine(25, 0)});
     EXPECT_EQ(Overlay()->mBuddy->GetShownStateName(), FTUEFBuddyView::kMenuArrow) << "placed at once, no glide";
     EXPECT_FALSE(Overlay()->mBuddy->IsGliding());
     EXPECT_FALSE(Overlay()->isSwallowTouches()) << "the player's touch reaches the button below";
@@ -253,7 +237,7 @@ TEST_F(BattlesTutorialFlowsTest, TheFindOpponentsButtonIsPointedAtAndTheOpponent
     ASSERT_EQ(StepOn(kLobby), 7);
     ASSERT_NE(Lobby()->GetFindOpponentsButton(), nullptr);
     Release(Lobby(), Lobby()->GetFindOpponentsButton());
-    EXPECT_EQ(FtueEvents().back(), Ftue(26, 0));
+    EXPECT_EQ(FtueEvents().back(), TutorialFlowDriver::FtueLine(26, 0));
     EXPECT_TRUE(mScenes->ArePopupsBlocked());
     EXPECT_TRUE(Overlay()->isSwallowTouches());
     ASSERT_EQ(StepOn(kLobby), 8) << "waiting for the opponents";
@@ -293,7 +277,7 @@ TEST_F(BattlesTutorialFlowsTest, ALobbyWithoutItsFindOpponentsButtonLetsTheFlowG
 TEST_F(BattlesTutorialFlowsTest, TheLeaderboardIsExplainedThenTheTierInformationButtonPointedAt) {
     BattleLeaderBoardManager::GetInstance()->Init();
     StartOn<BattlesLeaderboardFlow>(kBoard);
-    EXPECT_EQ(FtueEvents(), std::vector<std::string>{Ftue(27, 0)});
+    EXPECT_EQ(FtueEvents(), std::vector<std::string>{TutorialFlowDriver::FtueLine(27, 0)});
     ASSERT_EQ(StepOn(kBoard), 4) << "waiting for the tier board's data";
     const std::string reply = R"({"leaderboardType":"TIER","topRankings":50,"surroundRange":5,"leaderboardRecords":[)"
                               R"({"rivoriId":"42","trophies":20,"tier":"BRONZE-2","rank":1,"userName":"Ana"}]})";

@@ -48,19 +48,14 @@ protected:
         TimeManager::SetClock(&mClock);
         IPlayerCommandQueue::Set(&mCommands);
         palo2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Scene_BonusFervo/BonusFervoUI.plist");
-        AssetMisses::SetListener(&HearBonusFlowMiss, &mMisses);
     }
     ~BonusFervoTutorialFlowsTest() override {
         mDriver.End();
-        AssetMisses::SetListener(nullptr, nullptr);
         mScenes->Shutdown();
         BonusFervoManager::DestroyInstance();
         IPlayerCommandQueue::Set(nullptr);
         TimeManager::GetInstance()->ClearServerTime();
         TimeManager::SetClock(nullptr);
-    }
-    static void HearBonusFlowMiss(AssetMisses::Kind kind, const char* name, int32_t, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(std::string(AssetMisses::KindName(kind)) + " " + name);
     }
     // The board's model started with the spins, synchronised at kNow.
     BonusFervoManager* StartBoardModel(int32_t spins) {
@@ -119,7 +114,7 @@ protected:
     TestSupport::MovableClock mClock;
     TestSupport::RecordingCommandQueue mCommands;
     TutorialFlowDriver mDriver;
-    std::vector<std::string> mMisses;
+    std::vector<std::string>& mMisses = mDriver.mMisses;
 };
 
 TEST_F(BonusFervoTutorialFlowsTest, WithOneSpinTheMenuLeadsToTheBoardTheSpinAndTheFreeTicket) {

@@ -34,15 +34,10 @@ protected:
     SPLeaderboardFlowTest() {
         Player()->AddUnlock(NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
         (void)SinglePlayerLeaderboardManager::GetInstance();
-        AssetMisses::SetListener(&HearFlowMiss, &mMisses);
     }
     ~SPLeaderboardFlowTest() override {
         mDriver.End();
-        AssetMisses::SetListener(nullptr, nullptr);
         SinglePlayerLeaderboardManager::DestroyInstance();
-    }
-    static void HearFlowMiss(AssetMisses::Kind kind, const char* name, int32_t, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(std::string(AssetMisses::KindName(kind)) + " " + name);
     }
     PaloLayerSinglePlayerLeaderboard* Panel() const {
         auto* console = Child<palo2d::Node>("CoverFlow", SPLeaderboardFlow::kConsole);
@@ -85,7 +80,7 @@ protected:
 
     TutorialFlowDriver mDriver;
     SPLeaderboardFlow* mFlow = nullptr;
-    std::vector<std::string> mMisses;
+    std::vector<std::string>& mMisses = mDriver.mMisses;
 };
 
 TEST_F(SPLeaderboardFlowTest, ThePanelIsLiftedOpenedThroughItsCopyAndTheChallengersExplained) {
@@ -148,9 +143,19 @@ TEST_F(SPLeaderboardFlowTest, AMenuLeftBeforeThePanelOpensGetsItsListAndPopupsBa
     mScenes->ChangeScene("PUSelection", false);
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "PUSelection"; }));
     ASSERT_EQ(mDriver.GetFlow(), nullptr) << "the menu was the final screen";
+    EXPECT_TRUE(Player()->IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) << "the first text was shown: the unlock stays";
     EXPECT_TRUE(Panel()->GetList()->isEnabled());
     EXPECT_TRUE(Panel()->GetMinimizePanel()->isEnabled());
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
+}
+
+TEST_F(SPLeaderboardFlowTest, AMenuPassedThroughBeforeTheFirstTextGivesTheLeaderboardBackToItsRule) {
+    StartOnTheMenu();
+    ASSERT_EQ(Step(), 3) << "the console has not expanded yet";
+    mScenes->ChangeScene("PUSelection", false);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "PUSelection"; }));
+    ASSERT_EQ(mDriver.GetFlow(), nullptr);
+    EXPECT_FALSE(Player()->IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) << "met again at the menu's next show";
 }
 
 TEST_F(SPLeaderboardFlowTest, TheBackKeyEndsTheTutorialAndGivesThePanelBack) {

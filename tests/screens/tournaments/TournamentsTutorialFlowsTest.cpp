@@ -27,13 +27,9 @@ constexpr const char* kScreen = "Palo_Scene_Tournaments";
 
 class TournamentsTutorialFlowsTest : public TournamentScreensTesting::TournamentScreensTest {
 protected:
-    TournamentsTutorialFlowsTest() { AssetMisses::SetListener(&HearTournamentFlowMiss, &mMisses); }
+    TournamentsTutorialFlowsTest() = default;
     ~TournamentsTutorialFlowsTest() override {
         mDriver.End();
-        AssetMisses::SetListener(nullptr, nullptr);
-    }
-    static void HearTournamentFlowMiss(AssetMisses::Kind kind, const char* name, int32_t, void* context) {
-        static_cast<std::vector<std::string>*>(context)->push_back(std::string(AssetMisses::KindName(kind)) + " " + name);
     }
     static PaloSceneFTUE* Overlay() { return TutorialFlowDriver::Overlay(); }
     static int StepOn(const char* screen) { return TutorialFlowDriver::CurrentStep(screen); }
@@ -42,17 +38,7 @@ protected:
         return text ? std::string(text->getString().c_str()) : std::string("<none>");
     }
     static std::string Localized(const char* id) { return GetLocalizedText(id).c_str(); }
-    static std::string Ftue(int32_t step, int32_t action, const std::string& text = "") {
-        return std::string("60004 ") + RivoriTelemetryCoordinator::FtueStepName(step) + " " +
-               (action ? RivoriTelemetryCoordinator::FtueStepActionName(action) : "") + " " + text;
-    }
-    std::vector<std::string> FtueEvents() const {
-        std::vector<std::string> out;
-        for (const std::string& event : mEvents.events) {
-            if (event.rfind("60004 ", 0) == 0) out.push_back(event);
-        }
-        return out;
-    }
+    std::vector<std::string> FtueEvents() const { return TutorialFlowDriver::FtueLines(mEvents.events); }
     void StartOnTheMenu() {
         mScenes->ChangeScene(kMenu, false);
         ASSERT_TRUE(SettledIn(kMenu));
@@ -61,14 +47,14 @@ protected:
     }
 
     TutorialFlowDriver mDriver;
-    std::vector<std::string> mMisses;
+    std::vector<std::string>& mMisses = mDriver.mMisses;
 };
 
 TEST_F(TournamentsTutorialFlowsTest, TheMenuAnnouncesTournamentsPointsAtTheirEntryAndReportsTheLoginOnce) {
     StartOnTheMenu();
     ASSERT_EQ(StepOn(kMenu), 3) << "waiting for the console's expansion";
     ASSERT_TRUE(TickUntil([&] { return StepOn(kMenu) == 4; }, 400));
-    EXPECT_EQ(FtueEvents(), std::vector<std::string>{Ftue(28, 0)});
+    EXPECT_EQ(FtueEvents(), std::vector<std::string>{TutorialFlowDriver::FtueLine(28, 0)});
     EXPECT_EQ(PopupText(), Localized(TournamentsCoverflowFlow::kAnnouncementText));
     EXPECT_FALSE(Player()->IsUnlocked(TournamentsCoverflowFlow::kUnlockAnnounced));
     ASSERT_TRUE(TutorialFlowDriver::TouchOverlay());
@@ -84,7 +70,7 @@ TEST_F(TournamentsTutorialFlowsTest, TheMenuAnnouncesTournamentsPointsAtTheirEnt
     // A profile save: reported with the avatar (no social login here), and only the first time.
     Player()->SetPlayerDataString(u"AvatarName", "Ana");
     Game()->MessageSend(NetworkUserProfile::kMessageProfileEdited);
-    EXPECT_EQ(FtueEvents().back(), Ftue(29, FTUESteps::kReportActionAvatar, "Ana"));
+    EXPECT_EQ(FtueEvents().back(), TutorialFlowDriver::FtueLine(29, FTUESteps::kReportActionAvatar, "Ana"));
     EXPECT_TRUE(Player()->IsUnlocked(FTUESteps::kUnlockFeatureLoginReported));
     mDriver.End();
     Player()->RemoveUnlock(TournamentsCoverflowFlow::kUnlockAnnounced);
@@ -108,7 +94,7 @@ TEST_F(TournamentsTutorialFlowsTest, TheScreenIsExplainedOnceItsTournamentsAreKn
     mEvents.events.clear();
     mDriver.Start<TournamentsFlow>(kScreen);
     EXPECT_TRUE(Player()->IsUnlocked(TournamentsCoverflowFlow::kUnlockAnnounced)) << "the menu's announcement is never shown now";
-    EXPECT_EQ(FtueEvents(), std::vector<std::string>{Ftue(30, 0)});
+    EXPECT_EQ(FtueEvents(), std::vector<std::string>{TutorialFlowDriver::FtueLine(30, 0)});
     EXPECT_TRUE(mScenes->ArePopupsBlocked());
     EXPECT_TRUE(Overlay()->isTouchEnabled());
     ASSERT_EQ(StepOn(kScreen), 4);
@@ -119,7 +105,7 @@ TEST_F(TournamentsTutorialFlowsTest, TheScreenIsExplainedOnceItsTournamentsAreKn
     ASSERT_EQ(StepOn(kScreen), 5);
     ASSERT_TRUE(TutorialFlowDriver::TouchOverlay());
     Tick(2);
-    EXPECT_EQ(FtueEvents().back(), Ftue(31, 0));
+    EXPECT_EQ(FtueEvents().back(), TutorialFlowDriver::FtueLine(31, 0));
     EXPECT_EQ(StepOn(kScreen), 0);
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
     EXPECT_FALSE(Overlay()->isTouchEnabled());

@@ -1,7 +1,6 @@
 // The tutorial manager's rules of the feature tutorials (leaderboard, battles, tournaments, bonus
 // board), as the game registers them: for each screen and the player's progress, the flow that
-// starts or none; the leaderboard recorded as open at once when its rule starts its flow, and a
-// premium board recording its tutorial as seen before the rules go on.
+// starts or none; the leaderboard recorded as open at once when its rule starts its flow.
 #include "tests/screens/menus/BootScreensFixture.h"
 
 #include "game/core/GameSession.h"
@@ -44,15 +43,19 @@ protected:
         ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::ProbeScriptedNetwork);
         Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost(online ? "127.0.0.1:9/" : "");
     }
-    // The flow the screen's rules start, dropped again; null for none.
-    static const std::type_info* Chosen(const char* screen) {
+    // The flow the screen's rules start, dropped again; null for none. Whether the leaderboard
+    // was recorded open as the choice was made.
+    const std::type_info* Chosen(const char* screen) {
         Scripting::FTUEManager& manager = Scripting::FTUEManager::Get();
-        if (!manager.CreateFlowForScreen(screen)) return nullptr;
+        const bool created = manager.CreateFlowForScreen(screen);
+        mLeaderboardOpenAtChoice = Player()->IsUnlocked(Zazi::RivoriApp::NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
+        if (!created) return nullptr;
         const Scripting::FTUEFlow& flow = *manager.GetCurrentFlow();
         const std::type_info* chosen = &typeid(flow);
         manager.EndFlow();
         return chosen;
     }
+    bool mLeaderboardOpenAtChoice = false;
 };
 
 struct FeatureRuleRow {
@@ -119,7 +122,7 @@ TEST_F(FeatureTutorialRulesTest, EachScreensRulesPickTheFeatureTutorialTheProgre
         const std::type_info* chosen = Chosen(row.screen);
         EXPECT_EQ(std::string(chosen ? chosen->name() : "none"), std::string(row.flow ? row.flow->name() : "none")) << row.what;
         const bool leaderboardStarted = row.flow == &typeid(SPLeaderboardFlow);
-        EXPECT_EQ(Player()->IsUnlocked(1104), leaderboardStarted || std::count(row.unlocks.begin(), row.unlocks.end(), 1104) > 0)
+        EXPECT_EQ(mLeaderboardOpenAtChoice, leaderboardStarted || std::count(row.unlocks.begin(), row.unlocks.end(), 1104) > 0)
             << row.what << ": the leaderboard is recorded open as its tutorial starts, and only then";
     }
     session->SetGameMode(0);
