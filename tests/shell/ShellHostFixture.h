@@ -8,6 +8,7 @@
 #include "audio/AudioMessageHandler.h"
 #include "data/io/AppFolders.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "screens/framework/FTUEManager.h"
 #include "profile/player/UserProfile.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
@@ -91,6 +92,10 @@ protected:
         // The main menu's and the daily challenges'; the later ones' marks also change what their
         // screens show, and their tutorials wait for progress these tests do not make.
         for (int32_t id : {1023, 1146}) player->AddUnlock(id);
+        // The feature tutorials (leaderboard, battles, tournaments, bonus board) would start on
+        // the first visits these tests make: the screens' tests meet their screens without a
+        // tutorial (the tutorials are tested on their screens on their own).
+        Zazi::RivoriApp::Scripting::FTUEManager::Get().ClearRules();
     }
     // The host's options: the window's size (640 x 1136 unless a test asks for another).
     virtual Zazi::Brasq::HostOptions Options() const { return {}; }
