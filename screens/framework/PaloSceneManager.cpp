@@ -1,7 +1,5 @@
 #include "screens/framework/PaloSceneManager.h"
 
-#include "screens/framework/FTUEFlow.h"
-
 #include "app/LanguageConfig.h"
 #include "data/json/JsonUtil.h"
 #include "data/strings/StringManager.h"
@@ -20,7 +18,6 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
-#include "screens/framework/FTUEFlow.h"
 #include "screens/framework/FTUEManager.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/PaloSceneHelpers.h"
@@ -45,7 +42,6 @@
 #include "screens/framework/PaloView.h"
 #include "services/ads/SuperSonicAdj.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace Zazi::RivoriApp {
@@ -319,15 +315,7 @@ void PaloSceneManager::SetInputEnabled(bool enabled) {
 // ---- Navigation ---------------------------------------------------------------------------------
 
 void PaloSceneManager::CloseAllPopups() {
-    // The tutorial overlay stays: a tutorial runs across scene changes and closes its overlay
-    // itself. Each pass closes one popup, so the list bounds the loop.
-    while (FrontPopupEntry() != mPopups.end()) CloseTopView();
-}
-
-kelvstl::vector<PaloSceneManager::PopupEntry>::iterator PaloSceneManager::FrontPopupEntry() {
-    // The tutorial overlay lies over the popups without queueing them: the front popup is the
-    // first other one.
-    return std::find_if(mPopups.begin(), mPopups.end(), [](const PopupEntry& entry) { return entry.name != Scripting::FTUEFlow::kOverlayView; });
+    while (!mPopups.empty()) CloseTopView();
 }
 
 void PaloSceneManager::ChangeScene(const kelvstl::string& name, bool resetHistory) {
@@ -526,15 +514,11 @@ bool PaloSceneManager::IsTutorialMenuBlockingBack() {
 }
 
 bool PaloSceneManager::OfferBackToTopPopup() {
-    // The tutorial overlay is no dialog to close: the key goes past it to the popup or screen
-    // below, and a tutorial whose screen the player leaves ends with it.
-    auto top = FrontPopupEntry();
-    if (top == mPopups.end()) return false;
-    const PopupEntry entry = *top;
-    PaloView* view = FindView(entry.name);
+    if (mPopups.empty()) return false;
+    PaloView* view = FindView(mPopups.front().name);
     if (!view) return false;
     auto* widget = dynamic_cast<IPaloViewLifeCycle*>(view->GetNode());
-    if (widget && widget->IsLifeCycleEnabled() && !widget->OnBackPressed()) ClosePopupEntry(entry.name, entry.userData);
+    if (widget && widget->IsLifeCycleEnabled() && !widget->OnBackPressed()) CloseTopView();
     return true;
 }
 
@@ -552,7 +536,7 @@ void PaloSceneManager::ShowViewByName(const kelvstl::string& name, void* userDat
     PaloView* view = FindView(name);
     if (!view->mHasMultipleInstances && IsViewOpen(name)) return;
     mPopups.push_back(PopupEntry{name, userData});
-    if (FrontPopupEntry() == mPopups.end() - 1) ShowFrontPopup();
+    if (mPopups.size() == 1) ShowFrontPopup();
 }
 
 void PaloSceneManager::ShowViewByName(const char* name, int32_t argument) {
@@ -572,15 +556,15 @@ void PaloSceneManager::OpenView(const kelvstl::string& name, void* userData) {
 }
 
 void PaloSceneManager::ShowFrontPopup() {
-    for (auto front = FrontPopupEntry(); front != mPopups.end(); front = FrontPopupEntry()) {
-        PaloView* view = FindView(front->name);
+    while (!mPopups.empty()) {
+        PaloView* view = FindView(mPopups.front().name);
         if (!view) return;
-        view->ShowAsPopup(front->userData);
+        view->ShowAsPopup(mPopups.front().userData);
         if (view->GetNode()) return;
         // A popup whose scene built nothing (a missing file, a root class without a reader) has
         // no node to close: left at the front of the list it would hold every later popup behind
         // it and take the back key for ever. It is refused, as a scene view without a node is.
-        ErasePopupEntry(FrontPopupEntry());
+        ErasePopupEntry(mPopups.begin());
     }
 }
 
@@ -596,10 +580,9 @@ void PaloSceneManager::ErasePopupEntry(kelvstl::vector<PopupEntry>::iterator ent
 }
 
 void PaloSceneManager::CloseTopView() {
-    auto front = FrontPopupEntry();
-    if (front == mPopups.end()) return;
-    const kelvstl::string name = front->name;
-    ErasePopupEntry(front);
+    if (mPopups.empty()) return;
+    const kelvstl::string name = mPopups.front().name;
+    ErasePopupEntry(mPopups.begin());
     if (PaloView* view = FindView(name)) view->ClosePopup();
     NotifyPopupClosed(name);
 }

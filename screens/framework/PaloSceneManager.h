@@ -140,7 +140,6 @@ public:
     void CloseView(const kelvstl::string& name);
     bool IsViewOpen(const kelvstl::string& name) const;
     bool HasOpenPopups() const { return !mPopups.empty(); }
-    // Blocking closes every open popup but the tutorial overlay (which is what blocks them).
     void SetPopupsBlocked(bool blocked);
     bool ArePopupsBlocked() const { return mPopupsBlocked; }
     bool IsViewVisible(const kelvstl::string& name) const;
@@ -164,8 +163,6 @@ public:
     void OnSceneShowDone();
     void OnSceneHideDone();
     void ShowFrontPopup();
-    // The first popup of the list that is not the tutorial overlay; end() for none.
-    kelvstl::vector<PopupEntry>::iterator FrontPopupEntry();
 
     // ---- State switches ----------------------------------------------------------------------
     void LoadScenesWithStateID(const kelvstl::string& stateId);
@@ -226,7 +223,6 @@ private:
     bool OfferBackToTopPopup();
     void NotifyPopupClosed(const kelvstl::string& name);
     void OnBackKey();
-    // Every popup but the tutorial overlay, which its tutorial closes.
     void CloseAllPopups();
     void SetInputEnabled(bool enabled);
     void Send(unsigned int id, void* data = nullptr);
