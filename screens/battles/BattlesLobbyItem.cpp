@@ -13,7 +13,9 @@ BattlesLobbyItem::BattlesLobbyItem(std::shared_ptr<Battle> battle) : mBattle(std
 void BattlesLobbyItem::SetSection(int32_t headerType) {
     mHeaderType = headerType;
     mIsHeader = true;
-    mTitle = BattlesLobbyHeaderTitle(headerType);
+    // A type without a title of its own keeps the title the row had.
+    const char* title = BattlesLobbyHeaderTitle(headerType);
+    if (*title) mTitle = title;
 }
 
 void BattlesLobbyItem::SetEmpty(int32_t kind) {

@@ -27,7 +27,7 @@ struct BattlesLobbyItem {
     // A row that owns the battle given.
     explicit BattlesLobbyItem(std::shared_ptr<Battle> battle);
 
-    // A section header of the type, with its title.
+    // A section header of the type, with its title (a type without one keeps the row's title).
     void SetSection(int32_t headerType);
     // An empty placeholder row of the kind.
     void SetEmpty(int32_t kind);

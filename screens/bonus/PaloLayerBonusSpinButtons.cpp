@@ -247,6 +247,11 @@ void PaloLayerBonusSpinButtons::PlayPremium(const char* name, unsigned int doneM
     });
 }
 
+void PaloLayerBonusSpinButtons::PlayTutorialLook(const char* name, bool loop) {
+    mLastPremiumAnimation = name;
+    PlayBonusAnimation(mPremiumTimeline, this, name, loop ? 1 : 0, kPremiumSceneFile, {});
+}
+
 void PaloLayerBonusSpinButtons::RefreshButtons(bool afterSpin) {
     BonusFervoManager* manager = BonusFervoManager::GetInstance();
     const int32_t spins = manager->GetSpinCount();

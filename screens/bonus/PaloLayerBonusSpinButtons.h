@@ -32,6 +32,7 @@ public:
     static constexpr const char* kAnimUpgrade = "animation_Upgrade";
     static constexpr const char* kAnimTimer = "animation_Timer";
     static constexpr const char* kAnimSpinToPreview = "animation_SpinToPreview";
+    static constexpr const char* kAnimGlow = "animation_glow";
 
     // Sent: a spin starts, its sound, the preview on (payload 1) or off, a purchase, the panel
     // animations' ends (spins available, buy panel, preview, premium timer).
@@ -79,6 +80,10 @@ public:
     void OnSpinPressed();
     // Every one of the eight buttons off.
     void DisableAll();
+
+    // A premium look the tutorial plays on the whole panel, once or looping; one the panel's
+    // timeline lacks plays nothing and is an asset miss.
+    void PlayTutorialLook(const char* name, bool loop);
 
     palo2d::ui::Button* GetSpinButton() const { return mSpinButton; }
     palo2d::ui::Button* GetUpgradeButton() const { return mUpgradeButton; }

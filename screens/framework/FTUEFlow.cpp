@@ -40,6 +40,9 @@ void ReadPopupAnchor() {
 
 FTUEFlow::~FTUEFlow() {
     IFTUEScripter::StopScriptsOfFlow(this);
+    // A flow left before its steps let the popups through again (its screen closed, the player
+    // went back) must not keep them blocked for good.
+    if (mPopupsBlocked && PaloSceneManager::HasInstance()) PaloSceneManager::GetInstance()->SetPopupsBlocked(false);
     for (auto& entry : mScripts) {
         for (MenuFTUEScript* step : entry.second) delete step;
     }
@@ -70,8 +73,10 @@ void FTUEFlow::AddScript(const kelvstl::string& screen, int eventId, int server,
 }
 
 void FTUEFlow::AddScriptSuppressPopups(const kelvstl::string& screen, bool suppress) {
-    AddScript(screen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer,
-              [suppress] { PaloSceneManager::GetInstance()->SetPopupsBlocked(suppress); });
+    AddScript(screen, MenuFTUEScript::kNoEvent, MenuFTUEScript::kGameServer, [this, suppress] {
+        PaloSceneManager::GetInstance()->SetPopupsBlocked(suppress);
+        mPopupsBlocked = suppress;
+    });
 }
 
 void FTUEFlow::AddScriptSetFTUESwallow(const kelvstl::string& screen, bool swallow) {

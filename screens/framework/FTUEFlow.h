@@ -30,6 +30,7 @@ public:
     // A copy of the screen's steps in the order they were added; empty when it has none.
     kelvstl::deque<MenuFTUEScript*> GetScriptsFor(const kelvstl::string& screen) const;
     const kelvstl::string& GetFinalScreen() const { return mFinalScreen; }
+    bool IsBlockingPopups() const { return mPopupsBlocked; }
     // The names of the screens the flow has steps for, in name order.
     kelvstl::vector<kelvstl::string> GetScreens() const;
 
@@ -54,6 +55,8 @@ private:
     kelvstl::map<kelvstl::string, kelvstl::deque<MenuFTUEScript*>> mScripts;
     kelvstl::string mFinalScreen;
     int mNextScriptId = 1;
+    // A step of the flow blocked the popups and none let them through since.
+    bool mPopupsBlocked = false;
 };
 
 } // namespace Zazi::RivoriApp::Scripting

@@ -60,21 +60,31 @@ palo2d::ui::Widget* FTUEMenuController::GetSourceOf(palo2d::ui::Widget* clone) c
 
 palo2d::ui::Widget* FTUEMenuController::CloneAndAdopt(palo2d::ui::Widget* widget, bool replace) {
     // The sources are held here while the holder's children go: a source lifted again below
-    // must still be alive.
+    // must still be alive. They are taken in the order they were lifted.
     kelvstl::vector<palo2d::ui::Widget*> earlier;
-    if (!replace) {
-        for (auto& entry : mClones) earlier.push_back(entry.second);
+    if (!replace && mHolder) {
+        for (palo2d::Node* child : mHolder->getChildren()) {
+            auto found = mClones.find(dynamic_cast<palo2d::ui::Widget*>(child));
+            if (found != mClones.end()) earlier.push_back(found->second);
+        }
         mClones.clear();
     } else {
         ForgetClones();
     }
     if (mHolder) mHolder->removeAllChildren();
+    // Each earlier source is cloned once more, not lifted again: lifting would clone the ones
+    // before it again in turn, twice as many for each widget added.
     for (palo2d::ui::Widget* source : earlier) {
-        CloneAndAdopt(source, false);
+        AdoptCloneOf(source);
         source->release();
     }
     if (!isVisible()) setVisible(true);
-    if (!widget || !mHolder) return nullptr;
+    if (!widget) return nullptr;
+    return AdoptCloneOf(widget);
+}
+
+palo2d::ui::Widget* FTUEMenuController::AdoptCloneOf(palo2d::ui::Widget* widget) {
+    if (!mHolder) return nullptr;
     palo2d::ui::Widget* clone = widget->clone();
     if (!clone) return nullptr;
     clone->setPosition(widget->getWorldPosition());

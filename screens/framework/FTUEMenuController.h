@@ -50,6 +50,8 @@ public:
 
 private:
     void ForgetClones();
+    // A clone of the widget in the holder, its taps relayed to the widget.
+    palo2d::ui::Widget* AdoptCloneOf(palo2d::ui::Widget* widget);
 
     palo2d::ui::Layout* mScrim = nullptr;
     palo2d::Node* mHolder = nullptr;

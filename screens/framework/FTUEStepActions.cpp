@@ -11,6 +11,7 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
+#include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 namespace Zazi::RivoriApp::Scripting::FTUESteps {
@@ -41,10 +42,10 @@ FTUEFBuddyView* Mascot() { return OverlayPart<FTUEFBuddyView>(kMascotNode); }
 FTUEPopupView* Popup() { return OverlayPart<FTUEPopupView>(FTUEFlow::kOverlayPopup); }
 FTUEMenuController* MenuController() { return OverlayPart<FTUEMenuController>(kMenuControllerNode); }
 
-void ShowText(const char* textId) {
+void ShowText(const char* textId, bool clearLifted) {
     if (FTUEFBuddyView* mascot = Mascot()) mascot->ShowAt(kMascotAtHome, FTUEFlow::GetPopupAnchorX(), FTUEFlow::GetPopupAnchorY(), 0.0f);
     FTUEMenuController* controller = MenuController();
-    if (controller) controller->CloneAndAdopt(nullptr, true);
+    if (controller && clearLifted) controller->CloneAndAdopt(nullptr, true);
     if (FTUEPopupView* popup = Popup()) popup->ShowAtHome(textId ? textId : "", -1.0f, {});
     if (controller) controller->SetScrimPassThrough(true);
 }
@@ -67,6 +68,14 @@ void GlideAt(const palo2d::Vec2& at, float rotation) {
 
 void PlacePointerAt(const palo2d::Vec2& at, float rotation) {
     if (FTUEFBuddyView* mascot = Mascot()) mascot->ShowAt(FTUEFBuddyView::kMenuArrow, at.x, at.y, rotation);
+}
+
+void PlaceArrowAt(const palo2d::Vec2& at, float rotation) {
+    if (FTUEFBuddyView* mascot = Mascot()) mascot->ShowAt(FTUEFBuddyView::kSimpleArrow, at.x, at.y, rotation);
+}
+
+void SetSwallowTouches(bool swallow) {
+    if (palo2d::ui::Widget* overlay = Overlay()) overlay->setSwallowTouches(swallow);
 }
 
 palo2d::ui::Widget* Lift(palo2d::ui::Widget* widget, bool first) {
@@ -96,6 +105,45 @@ void AddUnlock(int32_t id) {
 }
 
 palo2d::Vec2 WorldPosition(const palo2d::ui::Widget* widget) { return widget ? widget->getWorldPosition() : palo2d::Vec2(0, 0); }
+
+palo2d::Vec2 TopCentreOf(const palo2d::ui::Widget* widget) {
+    if (!widget) return palo2d::Vec2(0, 0);
+    const palo2d::Size size = widget->getContentSize();
+    return widget->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height));
+}
+
+void PointAtFeatureEntry(const char* screen, const char* entry, const char* energy, int32_t unlock) {
+    palo2d::Node* menu = OpenViewNode(screen);
+    if (!Overlay() || !menu) return;
+    HideText();
+    auto* feature = NeedDescendant<palo2d::ui::Widget>(menu, screen, entry);
+    auto* panel = feature ? NeedDescendant<palo2d::ui::Widget>(menu, screen, energy) : nullptr;
+    if (!panel) return;
+    AddUnlock(unlock);
+    PointAt(TopCentreOf(feature));
+    Lift(feature, true);
+    Lift(panel, false);
+    TapEnds();
+}
+
+void ReportFeatureLogin(int32_t step) {
+    if (IsUnlocked(kUnlockFeatureLoginReported)) return;
+    const bool loggedIn = SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn();
+    NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
+    Report(step, loggedIn ? kReportActionSocialLogin : kReportActionAvatar, player ? player->GetAvatarName() : kelvstl::string());
+    AddUnlock(kUnlockFeatureLoginReported);
+}
+
+palo2d::Node* FindDescendant(const palo2d::Node* root, const char* name) {
+    if (!root || !name) return nullptr;
+    palo2d::Node* found = root->getChildByName(name);
+    if (found) return found;
+    root->enumerateChildren(kelvstl::string("//") + name, [&found](palo2d::Node* node) {
+        found = node;
+        return true;
+    });
+    return found;
+}
 
 void EndRunningFlow() { FTUEManager::Get().EndFlow(); }
 

@@ -31,6 +31,11 @@ constexpr float kPointUp = 90.0f;
 constexpr float kGlideSpeed = 2000.0f;
 // The settle delay after a screen's event, in seconds.
 constexpr float kSettleDelay = 0.5f;
+// A feature's announcement reported the player's first profile save after it (shared by the
+// battles' and tournaments' announcements), and the report's actions.
+constexpr int32_t kUnlockFeatureLoginReported = 1151;
+constexpr int32_t kReportActionSocialLogin = 3;
+constexpr int32_t kReportActionAvatar = 5;
 
 // The view's node while the view is shown; null otherwise.
 palo2d::Node* OpenViewNode(const char* view);
@@ -44,9 +49,9 @@ FTUEFBuddyView* Mascot();
 FTUEPopupView* Popup();
 FTUEMenuController* MenuController();
 
-// The mascot at home ("FBuddy_Idle"), the lifted copies cleared, the text shown at the popup's
-// home until it is dismissed, and the scrim letting the touches through to the overlay.
-void ShowText(const char* textId);
+// The mascot at home ("FBuddy_Idle"), the lifted copies cleared (unless kept), the text shown at
+// the popup's home until it is dismissed, and the scrim letting the touches through to the overlay.
+void ShowText(const char* textId, bool clearLifted = true);
 // The scrim takes touches again and the popup closes with its animation.
 void HideText();
 // The mascot ends its current step once, then glides to the point ("FBuddy_MMArrow").
@@ -55,6 +60,10 @@ void PointAt(const palo2d::Vec2& at, float rotation = kPointDown);
 void GlideAt(const palo2d::Vec2& at, float rotation = kPointDown);
 // The mascot shown at the point at once ("FBuddy_MMArrow").
 void PlacePointerAt(const palo2d::Vec2& at, float rotation = kPointDown);
+// The mascot shown at the point at once as the plain arrow ("FBuddy_SimpleArrow").
+void PlaceArrowAt(const palo2d::Vec2& at, float rotation);
+// The overlay swallows the touches (or lets them through to the screen below).
+void SetSwallowTouches(bool swallow);
 // A copy of the widget above the scrim, its taps forwarded to the widget; `first` removes the
 // copies lifted before. The copy, or null without the overlay.
 palo2d::ui::Widget* Lift(palo2d::ui::Widget* widget, bool first);
@@ -69,6 +78,19 @@ void AddUnlock(int32_t id);
 
 // The widget's anchor point in world coordinates.
 palo2d::Vec2 WorldPosition(const palo2d::ui::Widget* widget);
+// The middle of the widget's top edge in world coordinates, whatever its anchor: where the
+// mascot pointing down stands just above it.
+palo2d::Vec2 TopCentreOf(const palo2d::ui::Widget* widget);
+
+// A feature's announcement on the menu, once the player has read it: the text hidden, the unlock
+// recorded, the mascot pointing at the feature's entry, the entry lifted with the energy panel
+// beside it, and a tap on the copy sending the mascot away. Nothing without the overlay; a part
+// the menu lacks ends the flow.
+void PointAtFeatureEntry(const char* screen, const char* entry, const char* energy, int32_t unlock);
+
+// Once per profile: the funnel step with the way the player saved the profile (social login or
+// avatar) and the avatar's name.
+void ReportFeatureLogin(int32_t step);
 
 // Ends the running flow, if any, recording nothing.
 void EndRunningFlow();
@@ -80,6 +102,15 @@ void MissingPart(const char* screen, const char* part);
 template <typename T>
 T* NeedPart(const palo2d::Node* parent, const char* screen, const char* part) {
     T* node = parent ? dynamic_cast<T*>(parent->getChildByName(part)) : nullptr;
+    if (!node) MissingPart(screen, part);
+    return node;
+}
+// The descendant of the name (searched through nested scene files too) when it is of the type;
+// otherwise the miss is reported, the flow ends, and null is returned.
+palo2d::Node* FindDescendant(const palo2d::Node* root, const char* name);
+template <typename T>
+T* NeedDescendant(const palo2d::Node* root, const char* screen, const char* part) {
+    T* node = dynamic_cast<T*>(FindDescendant(root, part));
     if (!node) MissingPart(screen, part);
     return node;
 }

@@ -123,7 +123,7 @@ void PaloLayerFoldoutHUDView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::T
             if (online) Menu::PostViewChange(kShopView);
             else FervoPopUpManager::ShowNoInternetPopup();
         } else if (sender == mButtonBonus) {
-            // The tutorial's bonus-board flow would hear of the scene here; no tutorial flow runs yet.
+            // The bonus board's tutorial follows the player through the scene change.
             if (online) Menu::PostViewChange(kBonusBoardView);
             else FervoPopUpManager::ShowNoInternetPopup();
         } else if (sender == mButtonFreeCoins || sender == mButtonLimitedOffer) {

@@ -8,7 +8,14 @@
 #include "screens/framework/FTUEManager.h"
 #include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "screens/battles/BattlesTutorialFlows.h"
+#include "screens/battles/PaloSceneBattlesLobby.h"
+#include "screens/bonus/BonusFervoManager.h"
+#include "screens/bonus/BonusFervoTutorialFlows.h"
 #include "screens/goals/DailyChallengesFlow.h"
+#include "screens/results/SPLeaderboardFlow.h"
+#include "screens/results/SinglePlayerLeaderboardManager.h"
+#include "screens/tournaments/TournamentsTutorialFlows.h"
 #include "screens/tutorial/PUInfoFlow.h"
 #include "screens/tutorial/SPFinisherUnlockFlow.h"
 #include "screens/tutorial/TwoMinMenuFlow.h"
@@ -77,8 +84,41 @@ constexpr int32_t kUnlockLeaderboard = 1104;
 constexpr int32_t kUnlockPowerUpInfoDone = 1149;
 constexpr int32_t kUnlockFinisherTutorialDone = 1152;
 constexpr int32_t kUnlockBonusBoardSeen = 1155;
+constexpr int32_t kUnlockTournaments = 1110;
+constexpr int32_t kUnlockBattles = 1123;
+constexpr int32_t kGameModeBattle = 3;
 
 Answer StartWhen(bool condition) { return condition ? Answer::kStart : Answer::kPass; }
+
+// The leaderboard opens once enough games were played: recorded at once, the board asked for
+// again, and its tutorial starts.
+Answer LeaderboardOpens() {
+    if (IsUnlocked(kUnlockLeaderboard)) return Answer::kPass;
+    const int32_t games = SwitchedCount(u"Tutorial.NumberOfGamesForLeaderboardUnlock", u"Tutorial.FTUE_3_5.NumberOfGamesForLeaderboardUnlock");
+    if (LifetimeGames() < games) return Answer::kNone;
+    FTUESteps::AddUnlock(kUnlockLeaderboard);
+    SinglePlayerLeaderboardManager::GetInstance()->RequestUpdate(false);
+    return Answer::kStart;
+}
+
+// A board already premium has shown what the premium tutorial would.
+Answer PremiumBoardSeen() {
+    if (BonusFervoManager::HasInstance() && BonusFervoManager::GetInstance()->GetBoardState() == BoardState::Premium) {
+        FTUESteps::AddUnlock(PremiumFervoFlow::kUnlockShown);
+        FTUESteps::AddUnlock(BonusFervoManager::kUnlockPremiumBoard);
+    }
+    return Answer::kPass;
+}
+
+bool PremiumBoardWithinReach() {
+    return Spins() >= 1 && LevelIndex() >= IntOr(u"Tutorial.LevelForPremiumFervoUnlock", 10) - 1 &&
+           BoolOr(u"BonusBoards.PremiumRewardsEnabled", true);
+}
+
+int32_t Trophies() {
+    NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
+    return player ? player->GetPlayerDataIntOr(u"Trophies", 0) : 0;
+}
 
 bool FinisherSelectionAvailable() {
     return FinisherManager::HasInstance() && FinisherManager::GetInstance()->IsFinisherSelectionUnlocked();
@@ -95,7 +135,42 @@ void RegisterTutorialFlowRules(FTUEManager& manager) {
     // The main menu.
     manager.AddFlowRule<TwoMinMenuFlow>("CoverFlow", 20, [] { return StartWhen(!IsUnlocked(kUnlockBasicTutorialDone)); });
     manager.AddFlowRule<DailyChallengesFlow>("CoverFlow", 30, [] { return StartWhen(DailyChallengesFlow::ShouldStart()); });
+    manager.AddFlowRule<SPLeaderboardFlow>("CoverFlow", 40, [] { return LeaderboardOpens(); });
+    manager.AddFlowRule<BattlesCoverflowFlow>("CoverFlow", 50, [] {
+        return StartWhen(IsUnlocked(kUnlockBattles) && !IsUnlocked(BattlesCoverflowFlow::kUnlockAnnounced) && IsOnline());
+    });
+    manager.AddFlowRule<TournamentsCoverflowFlow>("CoverFlow", 60, [] {
+        return StartWhen(IsUnlocked(kUnlockTournaments) && !IsUnlocked(TournamentsCoverflowFlow::kUnlockAnnounced) && IsOnline());
+    });
     manager.AddStopRule("CoverFlow", 70, [] { return IsUnlocked(kUnlockBonusBoardSeen) ? Answer::kNone : Answer::kPass; });
+    manager.AddFlowRule<BonusFervoFlow>("CoverFlow", 80, [] {
+        return IsOnline() && LifetimeGames() >= IntOr(u"Tutorial.NumberOfGamesForBonusFervoUnlock", 6) ? Answer::kStart : Answer::kNone;
+    });
+
+    // The game screen: the first battle played.
+    manager.AddFlowRule<BattlesMarkPlayedFirstBattleFlow>("PaloSceneGame", 10, [] {
+        return StartWhen(!IsUnlocked(BattlesMarkPlayedFirstBattleFlow::kUnlockFirstBattlePlayed) && GameMode() == kGameModeBattle);
+    });
+
+    // The bonus board.
+    manager.AddStopRule("BonusFervoBoard", 10, [] { return PremiumBoardSeen(); });
+    manager.AddStopRule("BonusFervoBoard", 20, [] {
+        return !IsUnlocked(kUnlockBonusBoardSeen) || IsUnlocked(PremiumFervoFlow::kUnlockShown) || !IsOnline() ? Answer::kNone : Answer::kPass;
+    });
+    manager.AddFlowRule<PremiumFervoFlow>("BonusFervoBoard", 30, [] { return StartWhen(PremiumBoardWithinReach()); });
+
+    // The battles lobby: the bot battle before the first battle, then the opponents' search.
+    manager.AddFlowRule<BattlesBotBattleFlow>("PaloSceneBattlesLobby", 10, [] {
+        return StartWhen(!IsUnlocked(BattlesMarkPlayedFirstBattleFlow::kUnlockFirstBattlePlayed));
+    });
+    manager.AddStopRule("PaloSceneBattlesLobby", 20, [] { return IsUnlocked(BattlesFindOpponentsFlow::kUnlockFindOpponentsDone) ? Answer::kNone : Answer::kPass; });
+    manager.AddFlowRule<BattlesFindOpponentsFlow>("PaloSceneBattlesLobby", 30, [] { return Answer::kStart; });
+
+    // The tournaments screen and the battles leaderboard.
+    manager.AddFlowRule<TournamentsFlow>("Palo_Scene_Tournaments", 10, [] { return StartWhen(!IsUnlocked(TournamentsFlow::kUnlockExplained)); });
+    manager.AddFlowRule<BattlesLeaderboardFlow>("PaloSceneBattlesLeaderboard", 10, [] {
+        return StartWhen(!IsUnlocked(PaloSceneBattlesLobby::kUnlockTierInfo) && Trophies() >= 1);
+    });
 
     // The power-up selection: the menu tutorial is the choice until a later rule replaces it.
     manager.AddFlowRule<TwoMinMenuFlow>("PUSelection", 10, [] {

@@ -2,8 +2,9 @@
 // tutorial directs it with the mascot and its prompts on the tutorial overlay; the player drops
 // the pieces with the keyboard and taps the dimmed prompts away; the game's end celebrates, and
 // its prompt leaves the game for the menus. There the main-menu tutorial takes the player from
-// the menu's play button through the power-up selection into the second game. Each prompt is
-// saved as a picture (test-screenshots/ in the build folder).
+// the menu's play button through the power-up selection into the second game; back on the menu,
+// the weekly leaderboard's tutorial lifts the panel for the player to open. Each prompt is saved
+// as a picture (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"
 
 #include "app/TextFormatting.h"
@@ -22,6 +23,7 @@
 #include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
 #include "screens/powerups/PaloPowerUpSelectionScrollView.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
+#include "screens/results/SPLeaderboardFlow.h"
 #include "screens/tutorial/TwoMinMenuFlow.h"
 #include "services/tutorial/GamePlayScript.h"
 #include "game/fervo/FervoEngine.h"
@@ -107,6 +109,8 @@ protected:
     }
     // The main-menu tutorial as a player follows it, each of its steps saved as a picture.
     void FollowTheMainMenuTutorial();
+    // The weekly leaderboard's tutorial that follows it on the menu, the same way.
+    void FollowTheLeaderboardTutorial();
 };
 
 void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
@@ -175,6 +179,49 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     Pump(30);
     EXPECT_FALSE(MenuTutorialRunning()) << "the main-menu tutorial is done";
     shoot("6-menu-after");
+    FollowTheLeaderboardTutorial();
+}
+
+void DirectedGameInWindowTest::FollowTheLeaderboardTutorial() {
+    using Zazi::RivoriApp::Scripting::SPLeaderboardFlow;
+    const auto shoot = [&](const char* name) { Shoot(std::string("leaderboard-tutorial-") + name + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim); };
+    const auto running = [] {
+        const Zazi::RivoriApp::Scripting::FTUEFlow* flow = Zazi::RivoriApp::Scripting::FTUEManager::Get().GetCurrentFlow();
+        return flow && typeid(*flow) == typeid(SPLeaderboardFlow);
+    };
+    // The shipped level table opens the leaderboard at level 2, which the first games reach, so
+    // its tutorial's rule has nothing left to open. It is met here as a player whose leaderboard
+    // opens by the games played meets it: the unlock taken back, then the menu shown again (the
+    // selection opened and left with the back key), where the rule opens it at once.
+    ASSERT_FALSE(running());
+    Player()->RemoveUnlock(Zazi::RivoriApp::NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
+    PaloSceneManager::GetInstance()->ChangeScene("PUSelection", false);
+    ASSERT_TRUE(FramesUntil([&] { return SettledOn("PUSelection"); }, 1500));
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return SettledOn("CoverFlow"); }, 1500)) << "back to the menu";
+    ASSERT_TRUE(running()) << "the leaderboard's tutorial starts on the menu";
+    EXPECT_TRUE(Player()->IsUnlocked(Zazi::RivoriApp::NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) << "recorded as it starts";
+    const std::string first = Zazi::RivoriApp::GetLocalizedText(SPLeaderboardFlow::kLeaderboardText).c_str();
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == first; }, 900)) << "the first text once the console expanded; shown: " << ShownPrompt();
+    Pump(30);
+    shoot("1-text");
+    // A touch on the overlay: the panel is lifted for the player to open.
+    Click(40, 40);
+    ASSERT_TRUE(FramesUntil([&] { return Lifted() == 1; }, 300)) << "the panel lifted";
+    Pump(30);
+    shoot("2-panel");
+    palo2d::Node* copy = LiftedCopy(0);
+    ASSERT_NE(copy, nullptr);
+    ClickNode(copy->getChildByName("Panel_Header_Leaderboard"));
+    const std::string second = Zazi::RivoriApp::GetLocalizedText(SPLeaderboardFlow::kChallengerText).c_str();
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == second; }, 600)) << "the panel opened and the challengers' text; shown: " << ShownPrompt();
+    Pump(30);
+    shoot("3-challengers");
+    Click(40, 40);
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt().empty(); }, 300)) << "the touch ends the text";
+    Pump(30);
+    EXPECT_FALSE(PaloSceneManager::GetInstance()->ArePopupsBlocked()) << "the menu is the player's again";
+    shoot("4-open");
 }
 
 TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAndThenNeverAgain) {

@@ -7,6 +7,7 @@
 #include "shell/StartupManagers.h"
 #include "audio/AudioMessageHandler.h"
 #include "data/io/AppFolders.h"
+#include "screens/framework/FTUEManager.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
 #include "support/SourceTree.h"
@@ -77,7 +78,13 @@ protected:
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
         ASSERT_NE(mGame, nullptr);
-        if (TutorialsPast()) TestSupport::MarkTutorialsPast();
+        if (TutorialsPast()) {
+            TestSupport::MarkTutorialsPast();
+            // The feature tutorials (leaderboard, battles, tournaments, bonus board) would start
+            // on the first visits these tests make: the screens' tests meet their screens without
+            // a tutorial (the tutorials are tested on their screens on their own).
+            Zazi::RivoriApp::Scripting::FTUEManager::Get().ClearRules();
+        }
         mTime.Start(*mDelegate);
     }
     // Whether the player has been through the tutorials of the menus and of the games after the

@@ -6,6 +6,7 @@
 #include "palo/widgets/Button.h"
 #include "runtime/MessageServer.h"
 #include "screens/battles/BattleLists.h"
+#include "screens/battles/BattlesLobbyItem.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesLobbyHistory.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
@@ -189,6 +190,35 @@ TEST_F(BattleLobbyListsTest, AListReplacedWhileARowIsTappedLeavesNoRowOnAFreedBa
         }
     }
     for (const std::string& heard : mHeard.heard) EXPECT_NE(heard, "323");
+}
+
+} // namespace
+
+namespace {
+
+TEST(BattlesLobbyItemRows, AHeaderTakesItsTypesTitleAndATypeWithoutOneKeepsTheTitleItHad) {
+    using namespace Zazi::RivoriApp;
+    struct Row {
+        int32_t type;
+        const char* title;
+    };
+    const Row rows[] = {{kLobbyHeaderOpponentTurn, "OPPONENT TURN"}, {kLobbyHeaderYourTurn, "YOUR TURN"},
+                        {kLobbyHeaderFriends, "BATTLE FRIENDS"}, {kLobbyHeaderHistory, "BATTLE HISTORY"}, {5, "BATTLE HISTORY"},
+                        {0, "BATTLE HISTORY"}};
+    BattlesLobbyItem item;
+    EXPECT_FALSE(item.mIsHeader);
+    EXPECT_FALSE(item.mIsEmpty);
+    EXPECT_EQ(item.mCount, 0);
+    EXPECT_EQ(item.GetBattle(), nullptr);
+    for (const Row& row : rows) {
+        item.SetSection(row.type);
+        EXPECT_TRUE(item.mIsHeader) << row.type;
+        EXPECT_EQ(item.mHeaderType, row.type);
+        EXPECT_EQ(std::string(item.mTitle.c_str()), row.title) << row.type;
+    }
+    item.SetEmpty(kLobbyHeaderYourTurn);
+    EXPECT_TRUE(item.mIsEmpty);
+    EXPECT_EQ(item.mEmptyKind, kLobbyHeaderYourTurn);
 }
 
 } // namespace

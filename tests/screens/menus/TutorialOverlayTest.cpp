@@ -158,6 +158,51 @@ TEST_F(TutorialOverlayTest, TheMenuControllerLiftsCopiesAndPassesTheirTapToTheWi
 }
 
 
+// A widget that counts the copies made of it (its clones count into the same tally).
+class CountedCopyWidget : public palo2d::ui::Widget {
+public:
+    explicit CountedCopyWidget(int* copies) : mCopies(copies) {}
+
+protected:
+    palo2d::ui::Widget* createCloneInstance() override {
+        ++*mCopies;
+        auto* copy = new CountedCopyWidget(mCopies);
+        copy->init();
+        copy->autorelease();
+        return copy;
+    }
+
+private:
+    int* mCopies;
+};
+
+TEST_F(TutorialOverlayTest, WidgetsLiftedOneAfterAnotherAreEachCopiedAgainOnceAndKeepTheirOrder) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEMenuController* controller = mOverlay->mMenuController;
+    ASSERT_NE(controller, nullptr);
+    constexpr int kLifted = 12;
+    std::vector<int> copies(kLifted, 0);
+    std::vector<palo2d::ui::Widget*> widgets;
+    for (int i = 0; i < kLifted; ++i) {
+        auto* widget = new CountedCopyWidget(&copies[i]);
+        widget->init();
+        widget->autorelease();
+        widget->setPosition(palo2d::Vec2(10.0f * i, 20));
+        mScenes->GetRootScene()->addChild(widget);
+        widgets.push_back(widget);
+        controller->CloneAndAdopt(widget, i == 0);
+    }
+    ASSERT_EQ(controller->GetAdoptedCount(), kLifted);
+    for (int i = 0; i < kLifted; ++i) {
+        // Lifted at i, then copied again for each of the later lifts: never more.
+        EXPECT_EQ(copies[i], kLifted - i) << "widget " << i;
+        auto* copy = dynamic_cast<palo2d::ui::Widget*>(controller->GetHolder()->getChildren().at(i));
+        EXPECT_EQ(controller->GetSourceOf(copy), widgets[i]) << "the copies stand in the order the widgets were lifted";
+    }
+    controller->CloneAndAdopt(nullptr, true);
+    for (palo2d::ui::Widget* widget : widgets) widget->removeFromParent();
+}
+
 // ---- The popup ------------------------------------------------------------------------------
 
 TEST_F(TutorialOverlayTest, TheTapToContinueBoxWaitsLeavesWhenDismissedAndClosesOnce) {

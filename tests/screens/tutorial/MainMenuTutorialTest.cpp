@@ -4,8 +4,10 @@
 // a menu whose scene file lacks its play button; and the starter grant.
 #include "tests/screens/tutorial/TutorialFlowsFixture.h"
 
+#include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/FervoHelperInventory.h"
+#include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
 #include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
 #include "screens/tutorial/TwoMinMenuFlow.h"
 

@@ -7,6 +7,7 @@
 
 #include "game/powerups/FervoHelperCatalog.h"
 #include "game/powerups/FervoHelperManager.h"
+#include "palo/widgets/Text.h"
 #include "palo/widgets/Widget.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEFlow.h"
@@ -69,6 +70,8 @@ protected:
         FervoHelperCatalog::Register(&mCatalog);
         (void)FinisherManager::GetInstance();
         for (int32_t uId : {100, 101, 102, 103, 200, 201}) Player()->AddUnlock(uId);
+        // The weekly leaderboard's tutorial waits for more games than these tests play.
+        SetInt(u"Tutorial.NumberOfGamesForLeaderboardUnlock", 1000);
         Scripting::RegisterTutorialFlowRules(Manager());
     }
     ~TutorialFlowsTest() override {

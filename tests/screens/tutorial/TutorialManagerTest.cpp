@@ -81,7 +81,7 @@ TEST_F(TutorialManagerTest, EachScreensRulesPickTheFlowTheProgressCallsFor) {
         {"once only", "SplashView", {2001}, 0, 0, 0, 0, 0, nullptr},
         {"the menu before the basic tutorial is done", "CoverFlow", {}, 1, 0, 0, 0, 0, &typeid(TwoMinMenuFlow)},
         {"daily challenges unlocked, their tutorial not seen", "CoverFlow", {1023, 1145}, 3, 0, 0, 0, 0, &typeid(DailyChallengesFlow)},
-        {"their tutorial seen", "CoverFlow", {1023, 1145, 1146}, 3, 0, 0, 0, 0, nullptr},
+        {"their tutorial seen (and the leaderboard open)", "CoverFlow", {1023, 1104, 1145, 1146}, 3, 0, 0, 0, 0, nullptr},
         {"the basic tutorial first, daily challenges or not", "CoverFlow", {1145}, 3, 0, 0, 0, 0, &typeid(TwoMinMenuFlow)},
         {"a name one letter longer", "CoverFlow ", {}, 1, 0, 0, 0, 0, nullptr},
         {"a name in other letter case", "coverflow", {}, 1, 0, 0, 0, 0, nullptr},
