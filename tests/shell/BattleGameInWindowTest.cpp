@@ -50,7 +50,6 @@ constexpr ShellTest::Colour kIntroPlate{60, 90, 200, 40, 40};
 constexpr ShellTest::Colour kRematchGreen{90, 200, 80, 45, 45};
 // The menus are open to the player (the tutorial's steps are done).
 constexpr int32_t kUnlockMenus = 1024;
-constexpr int32_t kUnlockFinisherTutorialDone = 1152;
 constexpr int32_t kOpponentSeed = 4242;
 
 // The opponent's recorded game, to play within the next hours on the machine's clock.
@@ -111,9 +110,8 @@ TEST_F(BattleGameInWindowTest, ABattleIsPlayedFromTheLobbyToItsEndScreenAndBack)
     std::vector<std::string> misses;
     AssetMisses::SetListener(&HearScreenMiss, &misses);
     NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
-    // A player at the battles' level has been through the finisher tutorial of that level too.
     for (int32_t unlock : {kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
-                           PaloLayerBattleButton::kUnlockBattles, kUnlockFinisherTutorialDone}) {
+                           PaloLayerBattleButton::kUnlockBattles}) {
         player->AddUnlock(unlock);
     }
     player->SetPlayerDataString(u"RivoriId", "42");

@@ -205,6 +205,15 @@ protected:
         ASSERT_NE(selection->GetPlayConsole(), nullptr);
         ClickNode(selection->GetPlayConsole()->GetPlayButton());
         Pump(10);
+        // With the finishers open, the first play leads on to the finisher choice and the next
+        // one starts the game.
+        using Zazi::RivoriApp::PaloPowerUpSelectionPlayConsole;
+        if (!PaloSceneManager::GetInstance()->HasOpenPopups() && PaloSceneManager::GetInstance()->IsViewOpen(PaloScenePowerUpSelection::kViewName) &&
+            selection->GetPlayConsole()->GetMode() == PaloPowerUpSelectionPlayConsole::kModeFinisherSelection) {
+            Pump(20);
+            ClickNode(selection->GetPlayConsole()->GetPlayButton());
+            Pump(10);
+        }
         if (Zazi::RivoriApp::PaloView* prompt = PaloSceneManager::GetInstance()->FindView("Popup_NoPowerUps");
             prompt && PaloSceneManager::GetInstance()->HasOpenPopups() && prompt->GetNode()) {
             ClickNode(prompt->GetNode()->getChildByName("Button_Play"));
