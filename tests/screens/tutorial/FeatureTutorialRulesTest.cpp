@@ -35,6 +35,8 @@ protected:
         ZaziMNetworkUtil::SetInterfaceProbe(nullptr);
         TestSupport::gScriptedNetworkOnline = true;
         Scripting::FTUEManager::Get().ClearRules();
+        // A flow left running would keep the next tests' popups blocked.
+        Scripting::FTUEManager::Get().EndFlow();
         Zazi::RivoriApp::SinglePlayerLeaderboardManager::DestroyInstance();
     }
     // Online: a connection and a game server to send to (never reached: nothing sweeps here).

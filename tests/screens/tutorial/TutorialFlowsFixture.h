@@ -77,6 +77,8 @@ protected:
     ~TutorialFlowsTest() override {
         using namespace Zazi::RivoriApp;
         Manager().ClearRules();
+        // A flow left running would keep the next tests' popups blocked.
+        Manager().EndFlow();
         Zazi::IO::SetResourceFolderPath(nullptr);
         FervoHelperCatalog::Register(nullptr);
         SuggestedComboJsonHelper::DestroyInstance();

@@ -38,6 +38,8 @@ protected:
     }
     ~TutorialManagerTest() override {
         Manager().ClearRules();
+        // A flow left running would keep the next tests' popups blocked.
+        Manager().EndFlow();
         Zazi::RivoriApp::FinisherManager::DestroyInstance();
     }
     static FTUEManager& Manager() { return FTUEManager::Get(); }
