@@ -159,6 +159,7 @@ void PaloLayerSinglePlayerLeaderboard::Listen(bool on) {
 void PaloLayerSinglePlayerLeaderboard::AttachToScene() {
     mClimbingRow = mPassedRow = nullptr;
     mLastClaimedRank = BoardProfile()->GetSPLeaderboardMaxRankClaimed();
+    HideRankUpInfo();
     Listen(true);
     mTimerAccumulatorMs = 0;
     UpdateResetTimer();
@@ -245,7 +246,10 @@ void PaloLayerSinglePlayerLeaderboard::ToggleExpanded() {
     } else if (mState == kStateCollapsed) {
         if (mRankArrow) mRankArrow->Stop();
         if (mClaimCoinsHint) mClaimCoinsHint->Stop();
-        if (mTimeline && mTimeline->isPlaying()) mTimeline->stop();
+        if (mTimeline && mTimeline->isPlaying()) {
+            mTimeline->stop();
+            HideRankUpInfo();
+        }
         if (mRankUpShown && !HasRankedUp()) {
             mRankUpShown = false;
             SetListEnabled(true);
@@ -335,6 +339,11 @@ bool PaloLayerSinglePlayerLeaderboard::HasRankedUp() {
     const int32_t previous = BoardManager()->GetPreviousRank();
     if (rank < previous && score >= 1 && rank >= 1 && previous > 0) return true;
     return BoardProfile()->GetSPLeaderboardMaxRankClaimed() > rank;
+}
+
+// A rank-up line stopped before its animation's end would stay where the animation left it.
+void PaloLayerSinglePlayerLeaderboard::HideRankUpInfo() {
+    if (palo2d::Node* panel = mRankInfoText ? mRankInfoText->getParent() : nullptr) panel->setVisible(false);
 }
 
 void PaloLayerSinglePlayerLeaderboard::ShowRankUpInfo() {

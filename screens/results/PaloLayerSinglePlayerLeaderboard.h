@@ -118,6 +118,7 @@ private:
     void UpdateLoadingState();
     void ShowLoading(bool loading);
     void ShowRankUpInfo();
+    void HideRankUpInfo();
     void UpdateRankArrow();
     void ScrollToPlayer();
     void OnListScrollEvent(palo2d::Ref* sender, palo2d::ui::ScrollView::EventType event);
