@@ -4,17 +4,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <array>
+#include <atomic>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace Zazi::StdC {
 namespace {
 
-char16_t gTemporaryDirectory[kStartupPathCapacity];
-char16_t gHomeDirectory[kStartupPathCapacity];
-char16_t gBundleName[kStartupPathCapacity];
-bool gInitialised = false;
+using PathRecord = char16_t[kStartupPathCapacity];
+
+// The records read before main live here; the heap may not be ready then.
+PathRecord gFirstRecords[3];
+// Each path is read through its own pointer. A later reading of the environment writes a new
+// record and then points to it, so that a worker still holding the old text never sees it
+// change; the records a test's changes leave behind are kept until the end.
+std::atomic<const char16_t*> gTemporaryDirectory{nullptr};
+std::atomic<const char16_t*> gHomeDirectory{nullptr};
+std::atomic<const char16_t*> gBundleName{nullptr};
+std::atomic<bool> gInitialised{false};
+std::mutex gRecordsLock;
 
 constexpr const char* kBundleName = "vududa";
 
@@ -58,12 +70,37 @@ const char* NonEmptyEnv(const char* name) {
     return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-void Store(char16_t (&dest)[kStartupPathCapacity], const char* utf8, const char* what) {
+void Convert(char16_t* dest, const char* utf8, const char* what) {
     dest[0] = u'\0';
     if (Utf8ToUtf16(dest, kStartupPathCapacity, utf8) < 0) {
         dest[0] = u'\0';
         fprintf(stderr, "StartupPaths: the %s is not valid UTF-8 and is left empty\n", what);
     }
+}
+
+bool SameText(const char16_t* a, const char16_t* b) {
+    for (; *a == *b; ++a, ++b) {
+        if (*a == u'\0') return true;
+    }
+    return false;
+}
+
+// The first reading fills the static record; a later one publishes a new record when the
+// text changed (under gRecordsLock).
+void Store(std::atomic<const char16_t*>& path, PathRecord& first, const char* utf8, const char* what) {
+    const char16_t* current = path.load(std::memory_order_acquire);
+    if (current == nullptr) {
+        Convert(first, utf8, what);
+        path.store(first, std::memory_order_release);
+        return;
+    }
+    // Never destroyed: a worker may still read a path while the program's statics end.
+    static auto* laterRecords = new std::deque<std::array<char16_t, kStartupPathCapacity>>;
+    std::array<char16_t, kStartupPathCapacity> record;
+    Convert(record.data(), utf8, what);
+    if (SameText(record.data(), current)) return;
+    laterRecords->push_back(record);
+    path.store(laterRecords->back().data(), std::memory_order_release);
 }
 
 void ComposeHome(PathText& path) {
@@ -91,7 +128,7 @@ void ComposeHome(PathText& path) {
 }
 
 void EnsureInitialised() {
-    if (!gInitialised) InitStartupPaths();
+    if (!gInitialised.load(std::memory_order_acquire)) InitStartupPaths();
 }
 
 struct StartupPathsInit {
@@ -101,33 +138,34 @@ struct StartupPathsInit {
 } // namespace
 
 void InitStartupPaths() {
+    std::lock_guard<std::mutex> guard(gRecordsLock);
     {
         PathText path;
         const char* temporary = NonEmptyEnv("TMPDIR");
-        Store(gTemporaryDirectory, path.Append(temporary != nullptr ? temporary : "/tmp").Get(), "temporary folder");
+        Store(gTemporaryDirectory, gFirstRecords[0], path.Append(temporary != nullptr ? temporary : "/tmp").Get(), "temporary folder");
     }
     {
         PathText path;
         ComposeHome(path);
-        Store(gHomeDirectory, path.Get(), "data root");
+        Store(gHomeDirectory, gFirstRecords[1], path.Get(), "data root");
     }
-    Store(gBundleName, kBundleName, "bundle name");
-    gInitialised = true;
+    Store(gBundleName, gFirstRecords[2], kBundleName, "bundle name");
+    gInitialised.store(true, std::memory_order_release);
 }
 
 const char16_t* GetStartupTemporaryDirectory() {
     EnsureInitialised();
-    return gTemporaryDirectory;
+    return gTemporaryDirectory.load(std::memory_order_acquire);
 }
 
 const char16_t* GetStartupHomeDirectory() {
     EnsureInitialised();
-    return gHomeDirectory;
+    return gHomeDirectory.load(std::memory_order_acquire);
 }
 
 const char16_t* GetStartupBundleName() {
     EnsureInitialised();
-    return gBundleName;
+    return gBundleName.load(std::memory_order_acquire);
 }
 
 } // namespace Zazi::StdC

@@ -16,7 +16,8 @@ const char16_t* GetStartupHomeDirectory();
 const char16_t* GetStartupBundleName();
 
 // Reads the environment into the three records again. Runs by itself before main; a later
-// call is for tests that change the environment, and must not race with readers.
+// call is for tests that change the environment. A text read before stays as it was: a
+// changed path gets a new record.
 void InitStartupPaths();
 
 } // namespace Zazi::StdC

@@ -42,14 +42,24 @@ void VantaTrackingThreadManager::releaseInstance() {
         if (--slot.mUses == 0) last = std::move(slot.mInstance);
     }
     // Released by a task of the worker itself (a finished post), the worker cannot join itself:
-    // it is left to end on its own.
+    // it is left to end on its own, and holds itself until its loop is done, as the loop still
+    // runs on its members after this task returns.
     if (last && last->isWorkerThread()) {
-        last->shutdown();
+        {
+            std::lock_guard<std::mutex> guard(last->m_lock);
+            last->m_stopping = true;
+            last->m_timers.clear();
+            last->m_self = last;
+        }
         last->m_thread.detach();
     }
 }
 
-VantaTrackingThreadManager::VantaTrackingThreadManager() : m_thread([this] { run(); }) {}
+VantaTrackingThreadManager::VantaTrackingThreadManager()
+    : m_thread([this] {
+          // The last hold of a worker released by its own task goes as the thread ends.
+          std::shared_ptr<VantaTrackingThreadManager> self = run();
+      }) {}
 
 VantaTrackingThreadManager::~VantaTrackingThreadManager() {
     shutdown();
@@ -109,7 +119,7 @@ void VantaTrackingThreadManager::shutdown() {
     m_wake.notify_all();
 }
 
-void VantaTrackingThreadManager::run() {
+std::shared_ptr<VantaTrackingThreadManager> VantaTrackingThreadManager::run() {
     std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
         if (!m_queue.empty()) {
@@ -120,7 +130,7 @@ void VantaTrackingThreadManager::run() {
             guard.lock();
             continue;
         }
-        if (m_stopping) return;
+        if (m_stopping) return std::move(m_self);
         // The earliest due timer fires; a repeating timer is due again one interval later.
         const double now = VantaMainRunLoop::now();
         auto due = std::min_element(m_timers.begin(), m_timers.end(),

@@ -45,7 +45,8 @@ private:
         double interval = 0;
         Task task;
     };
-    void run();
+    // Returns the worker's hold on itself, if it was released by its own task.
+    std::shared_ptr<VantaTrackingThreadManager> run();
 
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
@@ -53,6 +54,7 @@ private:
     std::map<TimerId, Timer> m_timers;
     TimerId m_nextTimer = 1;
     bool m_stopping = false;
+    std::shared_ptr<VantaTrackingThreadManager> m_self;
     std::thread m_thread;
 };
 

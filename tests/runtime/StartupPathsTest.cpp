@@ -91,6 +91,18 @@ TEST_F(StartupPathsTest, HomeIsTheDataRoot) {
     EXPECT_EQ(std::u16string(GetStartupHomeDirectory()), u"/scratch/run1");
 }
 
+// A worker that took the data root before the environment changed keeps reading the text it
+// took, whole; the new text is what later callers get.
+TEST_F(StartupPathsTest, AChangedPathLeavesTheTextReadBeforeAsItWas) {
+    setenv("VUDUDA_HOME", "/scratch/first", 1);
+    InitStartupPaths();
+    const char16_t* before = GetStartupHomeDirectory();
+    setenv("VUDUDA_HOME", "/other", 1);
+    InitStartupPaths();
+    EXPECT_EQ(std::u16string(before), u"/scratch/first");
+    EXPECT_EQ(std::u16string(GetStartupHomeDirectory()), u"/other");
+}
+
 TEST(ConvertToUtf8Test, ConvertsSixteenBitText) {
     const std::pair<const char16_t*, const char*> cases[] = {
         {u"", ""},
