@@ -5,7 +5,7 @@
 namespace Zazi::Json {
 
 JsonDomDocument::JsonDomDocument(Zazi::Allocator::ICoreAllocator* allocator)
-    : JsonDomArray(kKindDocument, allocator), mZone(GetAllocator()) {}
+    : JsonDomArray(kKindDocument, allocator), mZone(mElements.get_allocator()) {}
 
 JsonDomDocument::~JsonDomDocument() { DestroyElements(); }
 
@@ -15,17 +15,14 @@ void JsonDomDocument::DestroyElements() {
     const bool mixed = mZone.IsMixed();
     for (JsonDomNode* element : mElements) {
         if (!element) continue;
-        if (!mixed && JsonDomZone::Of(element->mName.get_allocator()) == &mZone) continue;
+        if (!mixed && element->mStorage == kStorageCarved) continue;
         DestroyNode(element);
     }
     mElements.clear();
     mZone.Release();
 }
 
-void JsonDomDocument::Clear() {
-    mName.clear();
-    DestroyElements();
-}
+void JsonDomDocument::Clear() { DestroyElements(); }
 
 int32_t JsonDomDocument::Iterate(IJsonDomReaderCallback* callback) {
     if (callback->BeginDocument(this) == 1) IterateElements(callback);

@@ -18,7 +18,7 @@ public:
 
     // BeginDocument, the elements until one answers 0, then EndDocument, whose answer is returned.
     int32_t Iterate(IJsonDomReaderCallback* callback);
-    // Empties the name, destroys the elements and gives the zone's blocks back.
+    // Destroys the elements and gives the zone's blocks back.
     void Clear();
 
     // Where the reader carves the nodes it builds.

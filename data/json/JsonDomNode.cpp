@@ -32,6 +32,17 @@ JsonDomNode* MakeNode(Zazi::Allocator::ICoreAllocator* allocator, const char* al
     return ::new (block) T(allocator);
 }
 
+// A number, flag or null holds nothing that tells its allocator, so the allocator goes in the
+// word in front of it.
+template <typename T>
+T* MakeHeadedNode(Zazi::Allocator::ICoreAllocator* allocator, const char* allocationTag) {
+    static_assert(sizeof(T) % 8 == 0);
+    void* block = allocator->Alloc(static_cast<uint32_t>(sizeof(T) + sizeof(void*)), allocationTag, 0);
+    if (!block) return nullptr;
+    *static_cast<Zazi::Allocator::ICoreAllocator**>(block) = allocator;
+    return ::new (static_cast<char*>(block) + sizeof(void*)) T(allocator);
+}
+
 inline unsigned char LowerAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
@@ -70,20 +81,43 @@ int64_t ReadIndex(const char* text, const char* end) {
 
 // ---- JsonDomNode ----
 
+Zazi::Allocator::ICoreAllocator* JsonDomNode::OwnAllocator() const {
+    switch (mClass) {
+    case kKindString: return static_cast<const JsonDomString*>(this)->mValue.get_allocator();
+    case kKindObject: return static_cast<const JsonDomObject*>(this)->mMembers.get_allocator();
+    case kKindArray:
+    case kKindDocument: return static_cast<const JsonDomArray*>(this)->mElements.get_allocator();
+    default: break;
+    }
+    if (mStorage == kStorageHeaded) return reinterpret_cast<Zazi::Allocator::ICoreAllocator* const*>(this)[-1];
+    if (mStorage == kStorageCarved) {
+        if (JsonDomZone* zone = JsonDomZone::Containing(this)) return zone;
+    }
+    return Zazi::Allocator::GetDefaultAllocator();
+}
+
 JsonDomNode* JsonDomNode::CreateNode(int32_t kind) {
     // A node made for a tree carved from a zone is free-standing. It is most likely meant for
     // that tree, which from then on has to be taken down node by node.
-    Zazi::Allocator::ICoreAllocator* allocator = mName.get_allocator();
+    Zazi::Allocator::ICoreAllocator* allocator = OwnAllocator();
     if (JsonDomZone* zone = JsonDomZone::Of(allocator)) {
         zone->MarkMixed();
         allocator = zone->GetBacking();
     }
+    JsonDomNode* headed = nullptr;
     switch (kind) {
-    case kKindInteger: return MakeNode<JsonDomInteger>(allocator, kIntegerTag);
-    case kKindDouble: return MakeNode<JsonDomDouble>(allocator, kDoubleTag);
-    case kKindBool: return MakeNode<JsonDomBool>(allocator, kBoolTag);
+    case kKindInteger: headed = MakeHeadedNode<JsonDomInteger>(allocator, kIntegerTag); break;
+    case kKindDouble: headed = MakeHeadedNode<JsonDomDouble>(allocator, kDoubleTag); break;
+    case kKindBool: headed = MakeHeadedNode<JsonDomBool>(allocator, kBoolTag); break;
+    case kKindNull: headed = MakeHeadedNode<JsonDomNull>(allocator, kNullTag); break;
+    default: break;
+    }
+    if (headed) {
+        headed->mStorage = kStorageHeaded;
+        return headed;
+    }
+    switch (kind) {
     case kKindString: return MakeNode<JsonDomString>(allocator, kStringTag);
-    case kKindNull: return MakeNode<JsonDomNull>(allocator, kNullTag);
     case kKindDocument: return MakeNode<JsonDomDocument>(allocator, kDocumentTag);
     case kKindObject: return MakeNode<JsonDomObject>(allocator, kObjectTag);
     case kKindArray: return MakeNode<JsonDomArray>(allocator, kArrayTag);
@@ -95,12 +129,6 @@ JsonDomNode* JsonDomNode::CloneHead() {
     JsonDomNode* copy = CreateNode(mKind);
     if (!copy) return nullptr;
     copy->mKind = mKind;
-    try {
-        copy->mName = mName;
-    } catch (const std::bad_alloc&) {
-        DestroyNode(copy);
-        return nullptr;
-    }
     return copy;
 }
 
@@ -123,7 +151,7 @@ void JsonDomNode::Clear() {
     case kKindObject: static_cast<JsonDomObject*>(this)->JsonDomObject::Clear(); break;
     case kKindArray: static_cast<JsonDomArray*>(this)->JsonDomArray::Clear(); break;
     case kKindDocument: static_cast<JsonDomDocument*>(this)->JsonDomDocument::Clear(); break;
-    default: mName.clear(); break;
+    default: break;
     }
 }
 
@@ -143,17 +171,22 @@ int32_t JsonDomNode::Iterate(IJsonDomReaderCallback* callback) {
 
 void JsonDomNode::DestroyNode(JsonDomNode* node) {
     if (!node) return;
-    // The allocator lives in the node's name, so it has to be fetched before the node goes. A
-    // node carved from a zone goes back to the zone, which keeps its bytes until the release.
-    Zazi::Allocator::ICoreAllocator* allocator = node->mName.get_allocator();
+    // The allocator may live in what the node holds, so it has to be fetched before the node
+    // goes. A node carved from a zone stays in the zone, which keeps its bytes until the release.
+    const uint8_t storage = node->mStorage;
+    Zazi::Allocator::ICoreAllocator* allocator = storage == kStorageCarved ? nullptr : node->OwnAllocator();
     switch (node->mClass) {
     case kKindString: static_cast<JsonDomString*>(node)->~JsonDomString(); break;
     case kKindObject: static_cast<JsonDomObject*>(node)->~JsonDomObject(); break;
     case kKindArray: static_cast<JsonDomArray*>(node)->~JsonDomArray(); break;
     case kKindDocument: static_cast<JsonDomDocument*>(node)->~JsonDomDocument(); break;
-    default: node->~JsonDomNode(); break; // the rest hold nothing but the name
+    default: node->~JsonDomNode(); break; // the rest hold nothing to give back
     }
-    allocator->Free(node, 0);
+    if (storage == kStorageHeaded) {
+        allocator->Free(reinterpret_cast<char*>(node) - sizeof(void*), 0);
+    } else if (storage != kStorageCarved) {
+        allocator->Free(node, 0);
+    }
 }
 
 // ---- Scalars ----
@@ -165,7 +198,7 @@ JsonDomNode* JsonDomInteger::Clone() {
 }
 
 int32_t JsonDomInteger::Iterate(IJsonDomReaderCallback* callback) {
-    return callback->IntegerValue(this, mValue, mName.data(), mName.size());
+    return callback->IntegerValue(this, mValue, "", 0);
 }
 
 JsonDomNode* JsonDomDouble::Clone() {
@@ -175,7 +208,7 @@ JsonDomNode* JsonDomDouble::Clone() {
 }
 
 int32_t JsonDomDouble::Iterate(IJsonDomReaderCallback* callback) {
-    return callback->DoubleValue(this, mValue, mName.data(), mName.size());
+    return callback->DoubleValue(this, mValue, "", 0);
 }
 
 JsonDomNode* JsonDomBool::Clone() {
@@ -185,7 +218,7 @@ JsonDomNode* JsonDomBool::Clone() {
 }
 
 int32_t JsonDomBool::Iterate(IJsonDomReaderCallback* callback) {
-    return callback->BoolValue(this, mValue, mName.data(), mName.size());
+    return callback->BoolValue(this, mValue, "", 0);
 }
 
 JsonDomNode* JsonDomString::Clone() {
@@ -205,13 +238,10 @@ JsonDomNode* JsonDomString::Clone() {
     return copy;
 }
 
-void JsonDomString::Clear() {
-    mName.clear();
-    mValue.clear();
-}
+void JsonDomString::Clear() { mValue.clear(); }
 
 int32_t JsonDomString::Iterate(IJsonDomReaderCallback* callback) {
-    return callback->StringValue(this, mValue.data(), mValue.size(), mName.data(), mName.size());
+    return callback->StringValue(this, mValue.data(), mValue.size(), "", 0);
 }
 
 int32_t JsonDomNull::Iterate(IJsonDomReaderCallback* callback) { return callback->NullValue(this); }
@@ -282,8 +312,7 @@ void JsonDomObjectValue::Reset() {
 // ---- JsonDomObject ----
 
 JsonDomObject::JsonDomObject(Zazi::Allocator::ICoreAllocator* allocator)
-    : JsonDomNode(kKindObject, allocator ? allocator : Zazi::Allocator::GetDefaultAllocator()),
-      mMembers(mName.get_allocator()) {}
+    : JsonDomNode(kKindObject), mMembers(allocator ? allocator : Zazi::Allocator::GetDefaultAllocator()) {}
 
 JsonDomObject::~JsonDomObject() {
     // A large tree is taken down from memory long out of the caches. The member nodes are asked
@@ -327,15 +356,11 @@ bool JsonDomObject::CopyMembers(const JsonDomObject& other) {
             mMembers.pop_back();
             return false;
         }
-        entry.mNode->mParent = this;
     }
     return true;
 }
 
-void JsonDomObject::Clear() {
-    mName.clear();
-    mMembers.clear();
-}
+void JsonDomObject::Clear() { mMembers.clear(); }
 
 int32_t JsonDomObject::Iterate(IJsonDomReaderCallback* callback) {
     if (callback->BeginObject(this) == 1) {
@@ -379,8 +404,7 @@ JsonDomObject::MemberList::const_iterator JsonDomObject::FindMember(const char* 
 JsonDomArray::JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator) : JsonDomArray(kKindArray, allocator) {}
 
 JsonDomArray::JsonDomArray(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator)
-    : JsonDomNode(kind, allocator ? allocator : Zazi::Allocator::GetDefaultAllocator()),
-      mElements(mName.get_allocator()) {}
+    : JsonDomNode(kind), mElements(allocator ? allocator : Zazi::Allocator::GetDefaultAllocator()) {}
 
 JsonDomArray::~JsonDomArray() {
     // As for an object's members: the elements are asked for a few ahead of their turn.
@@ -399,12 +423,6 @@ JsonDomArray& JsonDomArray::operator=(const JsonDomArray& other) {
     // As the class this array was built as: a document also gives its zone back.
     JsonDomNode::Clear();
     mKind = other.mKind;
-    try {
-        mName = other.mName;
-    } catch (const std::bad_alloc&) {
-        mKind = kKindNone;
-        return *this;
-    }
     if (!CopyElements(other)) mKind = kKindNone;
     return *this;
 }
@@ -425,7 +443,6 @@ bool JsonDomArray::CopyElements(const JsonDomArray& other) {
         JsonDomNode* source = other.mElements[i];
         JsonDomNode* copy = source ? source->Clone() : nullptr;
         if (!copy) return false;
-        copy->mParent = this;
         try {
             mElements.push_back(copy);
         } catch (const std::bad_alloc&) {
@@ -437,7 +454,6 @@ bool JsonDomArray::CopyElements(const JsonDomArray& other) {
 }
 
 void JsonDomArray::Clear() {
-    mName.clear();
     for (JsonDomNode* element : mElements) DestroyNode(element);
     mElements.clear();
 }

@@ -13,6 +13,12 @@
 // to put it into another tree, take a Clone. Add to such a tree through its lists (or replace a
 // member's node with one made by CreateNode of a node of the same tree), so that the document
 // knows to take it down node by node.
+//
+// A node holds its kind and its value and nothing else: names live in the member entries, and a
+// node knows no parent (whoever walks down to it knows where it came from). A number, a flag or
+// a null is 8 or 16 bytes. A node finds its allocator in what it holds: a string in its text, a
+// container in its list; a number, flag or null made by CreateNode or Clone keeps its allocator in
+// the word in front of it, and one carved from a zone asks the zone it lies in.
 #include "data/json/JsonDomList.h"
 #include "data/json/JsonDomText.h"
 #include "runtime/kelvstl/allocator.h"
@@ -60,7 +66,7 @@ public:
     // A deep copy from this node's allocator without a parent; null when any part of it could not
     // be made.
     JsonDomNode* Clone();
-    // Empties the name and whatever the node holds; numbers and booleans keep their value.
+    // Empties whatever the node holds; numbers and booleans keep their value.
     void Clear();
     // Walks the node and everything below it through the callback; the last callback's answer.
     int32_t Iterate(IJsonDomReaderCallback* callback);
@@ -70,8 +76,9 @@ public:
     JsonDomArray* AsJsonDomArray();
     JsonDomString* AsJsonDomString();
 
-    // For a node carved from a document's zone, the document's allocator.
-    Zazi::Allocator::ICoreAllocator* GetAllocator() const { return JsonDomZone::Outside(mName.get_allocator()); }
+    // For a node carved from a document's zone, the document's allocator. A number, flag or null
+    // built by its constructor rather than by CreateNode or Clone has the default allocator.
+    Zazi::Allocator::ICoreAllocator* GetAllocator() const { return JsonDomZone::Outside(OwnAllocator()); }
     // Nodes allocate with flags 0.
     uint32_t GetAllocationFlags() const { return 0; }
 
@@ -84,25 +91,31 @@ public:
 protected:
     // The writer walks a tree as Iterate does, by this, without the callbacks in between.
     friend class JsonDomWriter;
+    friend class JsonDomCarver;
+    friend class JsonDomDocument;
+
+    // Where a node's memory came from, for the nodes whose contents do not tell.
+    static constexpr uint8_t kStorageBuilt = 0;  // by its constructor, on the stack or inside something
+    static constexpr uint8_t kStorageHeaded = 1; // by CreateNode or Clone, its allocator in the word in front
+    static constexpr uint8_t kStorageCarved = 2; // from a document's zone
+
     // The class the node was built as (its first kind); a changed mKind does not change it.
     uint8_t mClass;
+    uint8_t mStorage = kStorageBuilt;
 
-public:
-    // Empty in trees read from text: member names live in the member entries.
-    JsonDomText mName;
-    JsonDomNode* mParent = nullptr;
+    // What the node's memory or contents came from: for a carved node its zone.
+    Zazi::Allocator::ICoreAllocator* OwnAllocator() const;
 
-protected:
-    JsonDomNode(int32_t kind, Zazi::Allocator::ICoreAllocator* allocator) noexcept
-        : mKind(kind), mClass(static_cast<uint8_t>(kind)), mName(allocator) {}
+    explicit JsonDomNode(int32_t kind) noexcept : mKind(kind), mClass(static_cast<uint8_t>(kind)) {}
     ~JsonDomNode() = default;
-    // The steps every clone starts with: a node of this kind, with this node's kind and name.
+    // The steps every clone starts with: a node of this class from this node's allocator, with
+    // this node's kind.
     JsonDomNode* CloneHead();
 };
 
 class JsonDomInteger : public JsonDomNode {
 public:
-    explicit JsonDomInteger(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindInteger, allocator) {}
+    explicit JsonDomInteger(Zazi::Allocator::ICoreAllocator* = nullptr) noexcept : JsonDomNode(kKindInteger) {}
     JsonDomNode* Clone();
     int32_t Iterate(IJsonDomReaderCallback* callback);
 
@@ -111,7 +124,7 @@ public:
 
 class JsonDomDouble : public JsonDomNode {
 public:
-    explicit JsonDomDouble(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindDouble, allocator) {}
+    explicit JsonDomDouble(Zazi::Allocator::ICoreAllocator* = nullptr) noexcept : JsonDomNode(kKindDouble) {}
     JsonDomNode* Clone();
     int32_t Iterate(IJsonDomReaderCallback* callback);
 
@@ -120,7 +133,7 @@ public:
 
 class JsonDomBool : public JsonDomNode {
 public:
-    explicit JsonDomBool(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindBool, allocator) {}
+    explicit JsonDomBool(Zazi::Allocator::ICoreAllocator* = nullptr) noexcept : JsonDomNode(kKindBool) {}
     JsonDomNode* Clone();
     int32_t Iterate(IJsonDomReaderCallback* callback);
 
@@ -130,7 +143,7 @@ public:
 class JsonDomString : public JsonDomNode {
 public:
     explicit JsonDomString(Zazi::Allocator::ICoreAllocator* allocator) noexcept
-        : JsonDomNode(kKindString, allocator), mValue(allocator) {}
+        : JsonDomNode(kKindString), mValue(allocator) {}
     JsonDomNode* Clone();
     void Clear();
     int32_t Iterate(IJsonDomReaderCallback* callback);
@@ -141,7 +154,7 @@ public:
 
 class JsonDomNull : public JsonDomNode {
 public:
-    explicit JsonDomNull(Zazi::Allocator::ICoreAllocator* allocator) noexcept : JsonDomNode(kKindNull, allocator) {}
+    explicit JsonDomNull(Zazi::Allocator::ICoreAllocator* = nullptr) noexcept : JsonDomNode(kKindNull) {}
     int32_t Iterate(IJsonDomReaderCallback* callback);
 };
 
@@ -192,7 +205,7 @@ public:
     MemberList::const_iterator FindMember(const char* name, int32_t caseSensitive) const;
     MemberList::const_iterator FindMember(const char* name, size_t nameLength, int32_t caseSensitive) const;
 
-    // Appends clones of the other object's members, each with this object as parent; false (the
+    // Appends clones of the other object's members; false (the
     // failed entry removed) when a member has no node or its clone cannot be made.
     bool CopyMembers(const JsonDomObject& other);
 
@@ -207,7 +220,7 @@ public:
     // A null allocator means the default one.
     explicit JsonDomArray(Zazi::Allocator::ICoreAllocator* allocator);
     ~JsonDomArray();
-    // Replaces this array's contents with clones of the other's, taking its kind and name. When a
+    // Replaces this array's contents with clones of the other's, taking its kind. When a
     // clone fails the kind becomes kKindNone and the elements copied so far stay.
     JsonDomArray& operator=(const JsonDomArray& other);
 
@@ -215,7 +228,7 @@ public:
     void Clear();
     int32_t Iterate(IJsonDomReaderCallback* callback);
 
-    // Appends clones of the other's elements with this array as parent; false at the first clone
+    // Appends clones of the other's elements; false at the first clone
     // that cannot be made.
     bool CopyElements(const JsonDomArray& other);
 

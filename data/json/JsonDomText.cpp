@@ -12,14 +12,19 @@ const char kTextTag[] = "ZaziJSON/JsonDomText";
 }
 
 JsonDomText::Record* JsonDomText::NewRecord(Zazi::Allocator::ICoreAllocator* allocator, size_t capacity) {
-    if (capacity >= kShared - sizeof(Record) - 8) throw std::bad_alloc();
-    auto* record =
-        static_cast<Record*>(allocator->Alloc(static_cast<uint32_t>(sizeof(Record) + capacity + 1), kTextTag, 0));
-    if (!record) throw std::bad_alloc();
-    record->mAllocator = allocator;
+    if (capacity >= kLongest) throw std::bad_alloc();
+    void* block = allocator->Alloc(static_cast<uint32_t>(sizeof(void*) + sizeof(Record) + capacity + 1), kTextTag, 0);
+    if (!block) throw std::bad_alloc();
+    *static_cast<Zazi::Allocator::ICoreAllocator**>(block) = allocator;
+    auto* record = reinterpret_cast<Record*>(static_cast<char*>(block) + sizeof(void*));
     record->mSize = 0;
     record->mCapacity = static_cast<uint32_t>(capacity);
     return record;
+}
+
+Zazi::Allocator::ICoreAllocator* JsonDomText::CarvedAllocator(const Record* record) {
+    JsonDomZone* zone = JsonDomZone::Containing(record);
+    return zone ? static_cast<Zazi::Allocator::ICoreAllocator*>(zone) : Zazi::Allocator::GetDefaultAllocator();
 }
 
 JsonDomText::JsonDomText(const char* text, size_t length, Zazi::Allocator::ICoreAllocator* allocator)
@@ -33,12 +38,12 @@ JsonDomText::JsonDomText(const JsonDomText& other) : JsonDomText(JsonDomZone::Ou
 
 JsonDomText& JsonDomText::operator=(JsonDomText&& other) {
     if (this == &other) return *this;
-    if (IsTag(other.mWord) || AsRecord(other.mWord)->mAllocator != get_allocator()) {
+    if (IsTag(other.mWord) || other.get_allocator() != get_allocator()) {
         return assign(other.data(), other.size());
     }
     if (!IsTag(mWord)) ReleaseRecord(AsRecord(mWord));
     mWord = other.mWord;
-    other.mWord = Tag(AsRecord(mWord)->mAllocator);
+    other.mWord = Tag(AllocatorOf(AsRecord(mWord)));
     return *this;
 }
 
@@ -46,7 +51,7 @@ void JsonDomText::clear() {
     if (IsTag(mWord)) return;
     Record* record = AsRecord(mWord);
     if (record->mCapacity & kShared) {
-        mWord = Tag(record->mAllocator);
+        mWord = Tag(AllocatorOf(record));
         ReleaseRecord(record);
         return;
     }
@@ -56,12 +61,12 @@ void JsonDomText::clear() {
 
 char* JsonDomText::Reserve(size_t length, size_t keep) {
     Record* record = IsTag(mWord) ? nullptr : AsRecord(mWord);
-    if (record && !(record->mCapacity & kShared) && length <= record->mCapacity) return record->Bytes();
+    if (record && record->Writable(length)) return record->Bytes();
     size_t capacity = length;
     // Appending grows by doubling, so a text built a byte at a time is copied a bounded number
     // of times.
-    if (record && keep != 0 && !(record->mCapacity & kShared) && capacity < 2u * record->mCapacity) {
-        capacity = 2u * record->mCapacity;
+    if (record && keep != 0 && !(record->mCapacity & kShared) && capacity < 2u * record->Capacity()) {
+        capacity = 2u * record->Capacity();
     }
     Record* fresh = NewRecord(get_allocator(), capacity);
     if (keep != 0) std::memcpy(fresh->Bytes(), record->Bytes(), keep);
@@ -77,7 +82,7 @@ JsonDomText& JsonDomText::assign(const char* text, size_t length) {
         return *this;
     }
     Record* record = IsTag(mWord) ? nullptr : AsRecord(mWord);
-    if (record && !(record->mCapacity & kShared) && length <= record->mCapacity) {
+    if (record && record->Writable(length)) {
         std::memmove(record->Bytes(), text, length);
     } else {
         // A fresh record first: the bytes may lie in the old one.

@@ -1,7 +1,9 @@
 #pragma once
-// The text of a document node: a node's name, a string node's value, a member's name. One word
-// wide: it points at a record holding the allocator, the length and the bytes (always followed
-// by a zero byte), or, with no record yet, holds the allocator that the first one will come from.
+// The text of a document node: a string node's value, a member's name. One word wide: it points
+// at a record holding the length and the bytes (always followed by a zero byte), with the
+// allocator in the word in front of it, or, with no record yet, holds the allocator that the
+// first one will come from. A record carved from a document's zone has no allocator word: it
+// asks the zone it lies in.
 //
 // The allocator is fixed at construction: assigning or moving a text copies the bytes into its
 // own allocator's memory unless both share one. Bytes are read through the const views; every
@@ -28,7 +30,7 @@ public:
     JsonDomText(const JsonDomText& other);
     // Takes the source's bytes and allocator; the source is left empty on its allocator.
     JsonDomText(JsonDomText&& other) noexcept : mWord(other.mWord) {
-        if (!IsTag(mWord)) other.mWord = Tag(AsRecord(mWord)->mAllocator);
+        if (!IsTag(mWord)) other.mWord = Tag(AllocatorOf(AsRecord(mWord)));
     }
     JsonDomText& operator=(const JsonDomText& other) {
         if (this != &other) assign(other.data(), other.size());
@@ -55,7 +57,7 @@ public:
     operator kelvstl::string() const { return kelvstl::string(data(), size()); }
 
     Zazi::Allocator::ICoreAllocator* get_allocator() const {
-        return IsTag(mWord) ? AsAllocator(mWord) : AsRecord(mWord)->mAllocator;
+        return IsTag(mWord) ? AsAllocator(mWord) : AllocatorOf(AsRecord(mWord));
     }
 
     void clear();
@@ -75,13 +77,19 @@ private:
     friend class JsonDomCarver;
 
     struct Record {
-        Zazi::Allocator::ICoreAllocator* mAllocator;
         uint32_t mSize;
-        uint32_t mCapacity; // bytes that fit before the zero byte; kShared marks a read-only record
+        // Bytes that fit before the zero byte, with the flags: kShared marks a read-only record,
+        // kCarved one carved from a zone.
+        uint32_t mCapacity;
+        uint32_t Capacity() const { return mCapacity & ~(kShared | kCarved); }
+        bool Writable(size_t length) const { return !(mCapacity & kShared) && length <= Capacity(); }
         char* Bytes() { return reinterpret_cast<char*>(this + 1); }
         const char* Bytes() const { return reinterpret_cast<const char*>(this + 1); }
     };
     static constexpr uint32_t kShared = 0x80000000u;
+    static constexpr uint32_t kCarved = 0x40000000u;
+    // Bytes no record holds.
+    static constexpr size_t kLongest = kCarved - 64;
 
     // An empty text with no allocator yet, for the reader to put a carved record into.
     JsonDomText(std::nullptr_t, unsigned) noexcept : mWord(1) {}
@@ -95,7 +103,15 @@ private:
     }
     static Record* AsRecord(uintptr_t word) { return reinterpret_cast<Record*>(word); }
     static Record* NewRecord(Zazi::Allocator::ICoreAllocator* allocator, size_t capacity);
-    static void ReleaseRecord(Record* record) { record->mAllocator->Free(record, 0); }
+    static Zazi::Allocator::ICoreAllocator* AllocatorOf(const Record* record) {
+        if (record->mCapacity & kCarved) return CarvedAllocator(record);
+        return reinterpret_cast<Zazi::Allocator::ICoreAllocator* const*>(record)[-1];
+    }
+    static Zazi::Allocator::ICoreAllocator* CarvedAllocator(const Record* record);
+    // A carved record stays with its zone until the release.
+    static void ReleaseRecord(Record* record) {
+        if (!(record->mCapacity & kCarved)) AllocatorOf(record)->Free(reinterpret_cast<char*>(record) - sizeof(void*), 0);
+    }
     // Room for length bytes in a record of this text's own, the first keep bytes kept.
     char* Reserve(size_t length, size_t keep);
 

@@ -58,6 +58,9 @@ public:
 
     // The zone when the allocator is one, else null.
     static JsonDomZone* Of(Zazi::Allocator::ICoreAllocator* allocator);
+    // The zone whose blocks hold the byte, else null. For what was carved and holds nothing that
+    // names its allocator; it takes a lock, so it is not for every step of a walk.
+    static JsonDomZone* Containing(const void* carved);
     // What a copy of something held in a zone is made from: its backing allocator; any other
     // allocator stands for itself.
     static Zazi::Allocator::ICoreAllocator* Outside(Zazi::Allocator::ICoreAllocator* allocator) {
@@ -81,6 +84,8 @@ private:
     struct Block;
 
     void* CarveSlow(size_t size);
+    // Gives a block back to the backing allocator, and its bytes back to no zone.
+    void FreeBlock(Block* block);
 
     Zazi::Allocator::ICoreAllocator* mBacking;
     Block* mHead = nullptr;

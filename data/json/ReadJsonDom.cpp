@@ -121,9 +121,11 @@ public:
         auto* list = static_cast<JsonDomObjectValue*>(mZone->Carve(count * sizeof(JsonDomObjectValue)));
         if (!list) return false;
         for (size_t i = 0; i < count; ++i) {
-            JsonDomText name(nullptr, 0u);
-            name.mWord = members[i].mName;
-            ::new (static_cast<void*>(list + i)) JsonDomObjectValue(std::move(name), members[i].mNode);
+            // The word goes in after the entry is made: moving a carved text in would look up
+            // its zone.
+            JsonDomObjectValue* entry =
+                ::new (static_cast<void*>(list + i)) JsonDomObjectValue(JsonDomText(nullptr, 0u), members[i].mNode);
+            entry->mName.mWord = members[i].mName;
         }
         container->AsJsonDomObject()->mMembers.Adopt(list, count);
         return true;
@@ -132,7 +134,10 @@ public:
     template <typename T>
     T* Make() {
         void* block = mZone->Carve(sizeof(T));
-        return block ? ::new (block) T(mZone) : nullptr;
+        if (!block) return nullptr;
+        T* node = ::new (block) T(mZone);
+        node->mStorage = JsonDomNode::kStorageCarved;
+        return node;
     }
 
 private:
@@ -141,12 +146,11 @@ private:
     static constexpr size_t kSharedSlots = 256;
 
     uintptr_t CarveText(const char* text, size_t length, bool shared) {
-        if (length >= JsonDomText::kShared - sizeof(JsonDomText::Record) - 8) return 0;
+        if (length >= JsonDomText::kLongest) return 0;
         auto* record = static_cast<JsonDomText::Record*>(mZone->Carve(sizeof(JsonDomText::Record) + length + 1));
         if (!record) return 0;
-        record->mAllocator = mZone;
         record->mSize = static_cast<uint32_t>(length);
-        record->mCapacity = shared ? JsonDomText::kShared : static_cast<uint32_t>(length);
+        record->mCapacity = JsonDomText::kCarved | (shared ? JsonDomText::kShared : static_cast<uint32_t>(length));
         std::memcpy(record->Bytes(), text, length);
         record->Bytes()[length] = '\0';
         return reinterpret_cast<uintptr_t>(record);
@@ -263,7 +267,6 @@ private:
         }
 
         const Frame& frame = mFrames.back();
-        node->mParent = frame.mContainer;
         if (frame.mContainer->mKind == JsonDomNode::kKindObject) {
             // The value of the member named last; the reader's grammar guarantees there is one.
             if (mMembers.size() <= frame.mStart || mMembers.back().mNode) return Fail(JsonReader::kErrorInternal);
@@ -565,12 +568,10 @@ private:
     // The node goes to the innermost container: its latest member's value or its next element.
     void Attach(JsonDomNode* node) {
         if (mFrames.empty()) {
-            node->mParent = mDocument;
             mRoot = node;
             return;
         }
         const Frame& frame = mFrames.back();
-        node->mParent = frame.mContainer;
         if (frame.mObject) {
             mMembers.back().mNode = node;
         } else {

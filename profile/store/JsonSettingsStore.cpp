@@ -872,7 +872,6 @@ JsonDomNode* NodeOfKind(JsonDomNode* node, JsonDomObject* parent, size_t index, 
     if (member.mNode != node) return nullptr;
     JsonDomNode* fresh = parent->CreateNode(kind);
     if (!fresh) return nullptr;
-    fresh->mParent = parent;
     member.mNode = fresh;
     JsonDomNode::DestroyNode(node);
     return fresh;
@@ -995,7 +994,6 @@ JsonDomNode* JsonSettingsStore::CreateMember(const char16_t* key, JsonDomNode* s
     JsonDomObjectValue& member = parent->mMembers.back();
     member.mName.assign(name.data(), name.size());
     member.mNode = node;
-    node->mParent = parent;
     return node;
 }
 
@@ -1164,10 +1162,7 @@ bool JsonSettingsStore::AppendArrayFromWriterText(JsonDomNode* target, JsonUtil:
         for (JsonDomNode* element : into->mElements) JsonDomNode::DestroyNode(element);
         into->mElements.clear();
     }
-    for (JsonDomNode* copy : copies) {
-        copy->mParent = into;
-        into->mElements.push_back(copy);
-    }
+    for (JsonDomNode* copy : copies) into->mElements.push_back(copy);
     return true;
 }
 

@@ -94,19 +94,20 @@ TEST_F(JsonDocumentTest, NumbersKeepTheirKindAndComeOutInTheWritersForm) {
     EXPECT_EQ(static_cast<JsonDomDouble*>(root->mMembers[2].mNode)->mValue, 100.0);
 }
 
-TEST_F(JsonDocumentTest, ReadingBuildsParentLinksAndKeepsNodeNamesEmpty) {
-    ASSERT_EQ(Read(R"({"a":[1,{"b":"c"}]})"), 0u);
+TEST_F(JsonDocumentTest, ReadingPutsNamesInTheEntriesAndGivesEveryNodeTheDocumentsAllocator) {
+    ASSERT_EQ(Read(R"({"a":[1,{"b":"c"},2.5,true,null]})"), 0u);
     JsonDomNode* root = Root();
-    EXPECT_EQ(root->mParent, &mDocument);
+    EXPECT_EQ(mDocument.mElements[0], root);
     JsonDomObjectValue& a = root->AsJsonDomObject()->mMembers[0];
     EXPECT_EQ(a.mName, "a");
-    EXPECT_TRUE(a.mNode->mName.empty()) << "member names live in the entries only";
-    EXPECT_EQ(a.mNode->mParent, root);
     JsonDomArray* list = a.mNode->AsJsonDomArray();
-    ASSERT_EQ(list->mElements.size(), 2u);
-    EXPECT_EQ(list->mElements[1]->mParent, list);
-    EXPECT_EQ(list->mElements[1]->AsJsonDomObject()->mMembers[0].mNode->mParent, list->mElements[1]);
-    EXPECT_EQ(list->mElements[1]->GetAllocator(), &mAllocator);
+    ASSERT_EQ(list->mElements.size(), 5u);
+    EXPECT_EQ(list->mElements[1]->AsJsonDomObject()->mMembers[0].mName, "b");
+    // Each kind finds the allocator its own way: containers and texts in what they hold, the
+    // rest through the zone they were carved from.
+    EXPECT_EQ(root->GetAllocator(), &mAllocator);
+    for (JsonDomNode* element : list->mElements) EXPECT_EQ(element->GetAllocator(), &mAllocator) << element->mKind;
+    EXPECT_EQ(list->mElements[1]->AsJsonDomObject()->mMembers[0].mNode->GetAllocator(), &mAllocator);
 }
 
 TEST_F(JsonDocumentTest, ZeroEscapeEndsAStringValueButNotAMemberName) {
@@ -148,7 +149,7 @@ TEST_F(JsonDocumentTest, FailedReadLeavesWhatWasReadInEveryOpenContainer) {
     ASSERT_NE(inner, nullptr);
     ASSERT_EQ(inner->AsJsonDomObject()->mMembers.size(), 2u);
     EXPECT_EQ(inner->AsJsonDomObject()->mMembers[1].mNode, nullptr);
-    EXPECT_EQ(inner->mParent, GetNodeByPath(&mDocument, "/a"));
+    EXPECT_EQ(GetNodeByPath(&mDocument, "/a")->AsJsonDomArray()->mElements[1], inner);
 
     mDocument.Clear();
     EXPECT_EQ(Read(R"({"x":{"y":[1,2,]}})"), JsonReader::kErrorSyntax);

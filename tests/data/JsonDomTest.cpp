@@ -63,8 +63,6 @@ TEST_F(JsonDomTest, CreateNodeMakesEveryKindWithItsTagAndRejectsOthers) {
         JsonDomNode* node = mDocument.CreateNode(c.mKind);
         ASSERT_NE(node, nullptr) << c.mKind;
         EXPECT_EQ(node->mKind, c.mKind);
-        EXPECT_EQ(node->mParent, nullptr);
-        EXPECT_TRUE(node->mName.empty());
         EXPECT_EQ(node->GetAllocator(), &mAllocator);
         const auto requests = mAllocator.GetRequests();
         ASSERT_EQ(requests.size(), before + 1);
@@ -162,12 +160,10 @@ TEST_F(JsonDomTest, GetNodeByPathStopsAtAMemberWithoutValue) {
     EXPECT_EQ(GetNodeByPath(&mDocument, "/a/b/c"), nullptr);
 }
 
-TEST_F(JsonDomTest, ClearEmptiesNamesAndContentsButKeepsScalarValues) {
+TEST_F(JsonDomTest, ClearEmptiesContentsButKeepsScalarValues) {
     JsonDomNode* integer = mDocument.CreateNode(JsonDomNode::kKindInteger);
     static_cast<JsonDomInteger*>(integer)->mValue = 42;
-    integer->mName = "a long node name that needs a buffer";
     integer->Clear();
-    EXPECT_TRUE(integer->mName.empty());
     EXPECT_EQ(IntegerOf(integer), 42);
     JsonDomNode::DestroyNode(integer);
 
@@ -187,22 +183,18 @@ TEST_F(JsonDomTest, ClearEmptiesNamesAndContentsButKeepsScalarValues) {
     EXPECT_TRUE(mDocument.mElements.empty());
 }
 
-TEST_F(JsonDomTest, CloneIsDeepAndReparented) {
+TEST_F(JsonDomTest, CloneIsDeep) {
     JsonDomNode* root = Parse(R"({"a":[1,2.5,true,null,"a string longer than the small buffer"],"b":{"c":"d"}})");
-    root->mName = "root name";
     JsonDomNode* copy = root->Clone();
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->mParent, nullptr);
-    EXPECT_EQ(copy->mName, "root name");
     EXPECT_EQ(copy->GetAllocator(), &mAllocator);
 
     JsonDomObject* object = copy->AsJsonDomObject();
     ASSERT_EQ(object->mMembers.size(), 2u);
     EXPECT_EQ(object->mMembers[0].mName, "a");
     JsonDomArray* list = object->mMembers[0].mNode->AsJsonDomArray();
-    EXPECT_EQ(list->mParent, copy);
     ASSERT_EQ(list->mElements.size(), 5u);
-    for (JsonDomNode* element : list->mElements) EXPECT_EQ(element->mParent, list);
+    for (JsonDomNode* element : list->mElements) EXPECT_EQ(element->GetAllocator(), &mAllocator);
     EXPECT_EQ(IntegerOf(list->mElements[0]), 1);
     EXPECT_EQ(static_cast<JsonDomDouble*>(list->mElements[1])->mValue, 2.5);
     EXPECT_TRUE(static_cast<JsonDomBool*>(list->mElements[2])->mValue);
@@ -215,11 +207,8 @@ TEST_F(JsonDomTest, CloneIsDeepAndReparented) {
     JsonDomNode::DestroyNode(copy);
 
     JsonDomNode* text = Member(root, 0).mNode->AsJsonDomArray()->mElements[4];
-    text->mName = "element name";
     JsonDomNode* textCopy = text->Clone();
-    EXPECT_EQ(textCopy->mName, "element name");
     EXPECT_EQ(textCopy->AsJsonDomString()->mValue, "a string longer than the small buffer");
-    EXPECT_EQ(textCopy->mParent, nullptr);
     JsonDomNode::DestroyNode(textCopy);
 }
 
@@ -282,13 +271,11 @@ TEST_F(JsonDomTest, MemberEntriesCopyDeepAndMoveByHandingOver) {
 TEST_F(JsonDomTest, GrowingAMemberListKeepsTheNodes) {
     JsonDomObject* object = mDocument.CreateNode(JsonDomNode::kKindObject)->AsJsonDomObject();
     mDocument.mElements.push_back(object);
-    object->mParent = &mDocument;
     std::vector<JsonDomNode*> nodes;
     for (int i = 0; i < 40; ++i) {
         object->mMembers.emplace_back(&mAllocator);
         JsonDomNode* value = object->CreateNode(JsonDomNode::kKindInteger);
         static_cast<JsonDomInteger*>(value)->mValue = i;
-        value->mParent = object;
         object->mMembers.back().mNode = value;
         nodes.push_back(value);
     }
@@ -300,16 +287,13 @@ TEST_F(JsonDomTest, GrowingAMemberListKeepsTheNodes) {
 
 TEST_F(JsonDomTest, ArrayAssignmentCopiesElementsAndMarksAFailedCopy) {
     JsonDomArray* source = Parse(R"([1,[2,3],{"a":"b"}])")->AsJsonDomArray();
-    source->mName = "src";
     JsonDomArray target(&mAllocator);
     target.mElements.push_back(target.CreateNode(JsonDomNode::kKindNull));
 
     target = *source;
     EXPECT_EQ(target.mKind, JsonDomNode::kKindArray);
-    EXPECT_EQ(target.mName, "src");
     ASSERT_EQ(target.mElements.size(), 3u);
     for (JsonDomNode* element : target.mElements) {
-        EXPECT_EQ(element->mParent, &target);
         EXPECT_FALSE(std::find(source->mElements.begin(), source->mElements.end(), element) != source->mElements.end());
     }
     JsonDomArray& sameTarget = target;
@@ -470,12 +454,10 @@ TEST_F(JsonDomZoneTest, DeepNestingReadsBackLevelByLevel) {
                 JsonDomObject* object = node->AsJsonDomObject();
                 ASSERT_EQ(object->mMembers.size(), 1u);
                 EXPECT_EQ(object->mMembers[0].mName, "k");
-                EXPECT_EQ(object->mMembers[0].mNode->mParent, node);
                 node = object->mMembers[0].mNode;
             } else {
                 ASSERT_EQ(node->mKind, JsonDomNode::kKindArray) << i;
                 ASSERT_EQ(node->AsJsonDomArray()->mElements.size(), 1u);
-                EXPECT_EQ(node->AsJsonDomArray()->mElements[0]->mParent, node);
                 node = node->AsJsonDomArray()->mElements[0];
             }
         }
@@ -583,7 +565,7 @@ TEST_F(JsonDomZoneTest, ReadingAfterAClearReusesTheDocument) {
     for (int round = 0; round < 3; ++round) {
         JsonDomObject* root = Parse(R"({"round":)" + std::to_string(round) + R"(,"s":"text"})")->AsJsonDomObject();
         EXPECT_EQ(IntegerOf(root->mMembers[0].mNode), round);
-        EXPECT_EQ(root->mParent, &mDocument);
+        EXPECT_EQ(mDocument.mElements[0], root);
         mDocument.Clear();
         mDocument.mElements.shrink_to_fit();
         EXPECT_EQ(mAllocator.GetLiveCount(), 0) << round;
@@ -609,7 +591,6 @@ TEST_F(JsonDomZoneTest, NodesAddedToACarvedTreeAreTakenDownWithIt) {
     root->mMembers.back().mName = "a name long enough to need a record";
     JsonDomNode* added = root->CreateNode(JsonDomNode::kKindString);
     added->AsJsonDomString()->mValue = "added text";
-    added->mParent = root;
     root->mMembers.back().mNode = added;
     // A member's node replaced by one made from a node of the tree.
     JsonDomNode* fresh = root->CreateNode(JsonDomNode::kKindArray);
@@ -629,7 +610,6 @@ TEST_F(JsonDomZoneTest, NodesAddedToACarvedTreeAreTakenDownWithIt) {
 TEST_F(JsonDomZoneTest, AddingElementsToTheDocumentItselfKeepsTheOneRelease) {
     Parse(R"([1,2,3])");
     JsonDomNode* own = mDocument.CreateNode(JsonDomNode::kKindInteger);
-    own->mParent = &mDocument;
     mDocument.mElements.push_back(own);
     EXPECT_FALSE(mDocument.GetZone().IsMixed()) << "the document's own list is no carved one";
     mDocument.Clear();

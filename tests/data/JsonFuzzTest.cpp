@@ -302,17 +302,14 @@ TEST(JsonReaderFuzz, TextInPlaceAndByteStreamReadAlike) {
 // ---- Documents: text read in place against a stream read byte by byte ----
 
 // A tree as text that shows everything a reader of it could tell apart: kinds, values to the
-// bit, names with every byte, the order of members, parents and how much each list holds.
-void DescribeNode(const JsonDomNode* node, const JsonDomNode* parent, std::string& out) {
+// bit, names with every byte, the order of members and how much each list holds.
+void DescribeNode(const JsonDomNode* node, std::string& out) {
     if (!node) {
         out += "<none>";
         return;
     }
-    if (node->mParent != parent) out += "<parent?>";
     out += std::to_string(node->mKind);
-    out += '(';
-    out += std::string(node->mName.data(), node->mName.size());
-    out += ')';
+    out += ':';
     switch (node->mKind) {
     case JsonDomNode::kKindInteger: out += std::to_string(static_cast<const JsonDomInteger*>(node)->mValue); break;
     case JsonDomNode::kKindDouble: {
@@ -333,7 +330,7 @@ void DescribeNode(const JsonDomNode* node, const JsonDomNode* parent, std::strin
         out += '{' + std::to_string(members.capacity()) + ':';
         for (const JsonDomObjectValue& member : members) {
             out += std::string(member.mName.data(), member.mName.size()) + '=';
-            DescribeNode(member.mNode, node, out);
+            DescribeNode(member.mNode, out);
             out += ',';
         }
         out += '}';
@@ -344,7 +341,7 @@ void DescribeNode(const JsonDomNode* node, const JsonDomNode* parent, std::strin
         const auto& elements = static_cast<const JsonDomArray*>(node)->mElements;
         out += '[' + std::to_string(elements.capacity()) + ':';
         for (const JsonDomNode* element : elements) {
-            DescribeNode(element, node, out);
+            DescribeNode(element, out);
             out += ',';
         }
         out += ']';
@@ -381,7 +378,7 @@ std::string ReadDocument(const std::string& text, uint32_t options, bool inPlace
         left = stream.Left();
     }
     out += std::to_string(left) + '/';
-    DescribeNode(&document, nullptr, out);
+    DescribeNode(&document, out);
     // Reading on after the end changes nothing.
     out += '/' + std::to_string(reader.Read());
     return out;

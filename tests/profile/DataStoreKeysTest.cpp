@@ -365,7 +365,6 @@ TEST_F(DataStoreKeysTest, AppendArrayFromWriterText) {
     writeFriends(writer, 1);
     EXPECT_TRUE(mStore.AppendArrayFromWriterText(target, writer, false));
     ASSERT_EQ(target->mElements.size(), 3u);
-    EXPECT_EQ(target->mElements[2]->mParent, target);
     EXPECT_EQ(mStore.FindArrayItemByString(target, u"socialNetworkId", u"b"), target->mElements[1]);
 
     writeFriends(writer, 1);
