@@ -1,14 +1,18 @@
 #include "data/json/IJsonDomReaderCallback.h"
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonDomText.h"
+#include "data/json/JsonDomWriter.h"
+#include "data/json/JsonWriter.h"
 #include "data/json/JsonDomZone.h"
 #include "data/json/JsonReader.h"
 #include "data/json/ReadJsonDom.h"
+#include "runtime/kelvstl/string.h"
 #include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -659,6 +663,212 @@ TEST_F(JsonDomZoneTest, AFailedReadKeepsItsPartialTreeInTheZone) {
         EXPECT_EQ(TextOf(inner->AsJsonDomObject()->mMembers[0].mNode), "c");
         EXPECT_EQ(inner->AsJsonDomObject()->mMembers[1].mNode, nullptr);
         mDocument.Clear();
+    }
+}
+
+// The tree written back as text, in the writer's layout.
+std::string WrittenText(JsonDomNode* node) {
+    StringWriteStream<kelvstl::string> stream;
+    JsonDomWriter writer;
+    writer.SetWriteStream(&stream);
+    EXPECT_TRUE(writer.Write(node));
+    return std::string(stream.GetString().data(), stream.GetString().size());
+}
+
+// Every kind of value, read by both routes, keeps its value and writes back as it was written;
+// its copy does the same and outlives the document.
+TEST_F(JsonDomZoneTest, ValuesOfEveryKindComeBackFromTheTreeAndItsCopy) {
+    const std::string longText(300, 'L');
+    const std::string text = "{\"min\":-9223372036854775808,\"max\":9223372036854775807,\"zero\":0,"
+                             "\"double\":-2.5e-3,\"big\":1e+300,\"yes\":true,\"no\":false,\"none\":null,"
+                             "\"empty\":\"\",\"one\":\"x\",\"sixteen\":\"0123456789abcdef\","
+                             "\"seventeen\":\"0123456789abcdefg\",\"long\":\"" + longText + "\","
+                             "\"list\":[1,2.5,true,null,\"s\",[],{}],\"nested\":{\"deep\":[[[-1]]]}}";
+    for (bool stream : {false, true}) {
+        JsonDomNode* root = Parse(text, stream);
+        ASSERT_NE(root, nullptr);
+        const std::string written = WrittenText(root);
+        JsonDomNode* copy = root->Clone();
+        ASSERT_NE(copy, nullptr);
+        mDocument.Clear();
+        // Read back from what was written, the copy still gives the same text.
+        Parse(written, stream);
+        EXPECT_EQ(WrittenText(mDocument.mElements[0]), written);
+        EXPECT_EQ(WrittenText(copy), written);
+
+        JsonDomObject* object = copy->AsJsonDomObject();
+        auto at = [&](const char* name) { return object->FindMember(name, 1)->mNode; };
+        EXPECT_EQ(IntegerOf(at("min")), INT64_MIN);
+        EXPECT_EQ(IntegerOf(at("max")), INT64_MAX);
+        EXPECT_EQ(IntegerOf(at("zero")), 0);
+        EXPECT_EQ(static_cast<JsonDomDouble*>(at("double"))->mValue, -2.5e-3);
+        EXPECT_EQ(static_cast<JsonDomDouble*>(at("big"))->mValue, 1e300);
+        EXPECT_TRUE(static_cast<JsonDomBool*>(at("yes"))->mValue);
+        EXPECT_FALSE(static_cast<JsonDomBool*>(at("no"))->mValue);
+        EXPECT_EQ(at("none")->mKind, JsonDomNode::kKindNull);
+        EXPECT_EQ(TextOf(at("empty")), "");
+        EXPECT_EQ(TextOf(at("one")), "x");
+        EXPECT_EQ(TextOf(at("sixteen")), "0123456789abcdef");
+        EXPECT_EQ(TextOf(at("seventeen")), "0123456789abcdefg");
+        EXPECT_EQ(TextOf(at("long")), longText);
+        const JsonDomArray::ElementList& list = at("list")->AsJsonDomArray()->mElements;
+        ASSERT_EQ(list.size(), 7u);
+        const int32_t kinds[] = {2, 3, 4, 6, 5, 12, 9};
+        for (size_t i = 0; i < 7; ++i) EXPECT_EQ(list[i]->mKind, kinds[i]) << i;
+        EXPECT_EQ(IntegerOf(GetNodeByPath(at("nested"), "/deep/0/0/0")), -1);
+        for (const JsonDomObjectValue& member : object->mMembers) EXPECT_EQ(member.mNode->GetAllocator(), &mAllocator);
+        JsonDomNode::DestroyNode(copy);
+        mDocument.Clear();
+    }
+}
+
+// Numbers, flags and nulls carved from a zone hold no allocator: each asks the zone it lies in,
+// so with two documents read side by side each node must name its own document's allocator,
+// also once the other document is gone.
+TEST(JsonDomCarvedNodesTest, EachFindsItsOwnDocumentsAllocatorWhileOthersComeAndGo) {
+    TestSupport::CountingAllocator first;
+    TestSupport::CountingAllocator second;
+    // Enough values for several blocks each, read in turns so that the blocks interleave.
+    auto text = [](int round) {
+        std::string out = "[";
+        for (int i = 0; i < 3000; ++i) out += (i ? ",[" : "[") + std::to_string(round * 10000 + i) + ",0.5,true,null]";
+        return out + "]";
+    };
+    {
+        JsonDomDocument one(&first);
+        JsonDomDocument two(&second);
+        for (int round = 0; round < 2; ++round) {
+            JsonDomDocument* document = round ? &two : &one;
+            JsonReader reader;
+            reader.Reset();
+            const std::string read = text(round);
+            reader.SetText(read.data(), read.size(), false);
+            ASSERT_EQ(ReadJsonDom(&reader, document), 0u);
+        }
+        auto check = [](JsonDomDocument& document, Zazi::Allocator::ICoreAllocator* allocator, int round) {
+            const JsonDomArray::ElementList& rows = document.mElements[0]->AsJsonDomArray()->mElements;
+            ASSERT_EQ(rows.size(), 3000u);
+            for (size_t i = 0; i < rows.size(); i += 97) {
+                for (JsonDomNode* value : rows[i]->AsJsonDomArray()->mElements) {
+                    ASSERT_EQ(value->GetAllocator(), allocator) << round << " " << i << " kind " << value->mKind;
+                }
+                EXPECT_EQ(IntegerOf(rows[i]->AsJsonDomArray()->mElements[0]), round * 10000 + static_cast<int64_t>(i));
+            }
+        };
+        check(one, &first, 0);
+        check(two, &second, 1);
+        // A copy of a carved number comes from its document's allocator and goes back there.
+        JsonDomNode* number = two.mElements[0]->AsJsonDomArray()->mElements[5]->AsJsonDomArray()->mElements[0];
+        const int64_t before = second.GetLiveCount();
+        JsonDomNode* copy = number->Clone();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(second.GetLiveCount(), before + 1);
+        EXPECT_EQ(IntegerOf(copy), 10005);
+        EXPECT_EQ(copy->GetAllocator(), &second);
+        JsonDomNode::DestroyNode(copy);
+        EXPECT_EQ(second.GetLiveCount(), before);
+
+        one.Clear();
+        check(two, &second, 1);
+        EXPECT_EQ(JsonDomZone::Containing(number), &two.GetZone());
+    }
+    EXPECT_EQ(first.GetLiveCount(), 0);
+    EXPECT_EQ(second.GetLiveCount(), 0);
+}
+
+// A carved text has exactly the room of its bytes (or none, when equal values share it): a
+// change writes in place only where it fits, else the text moves out, and the texts carved next
+// to it keep their bytes.
+TEST_F(JsonDomZoneTest, ChangedCarvedTextsKeepTheirNeighboursBytes) {
+    struct Case {
+        const char* mStart; // the value read
+        const char* mOperation;
+        std::string mResult;
+    };
+    const std::string seventeen = "0123456789abcdefg";
+    const Case cases[] = {
+        {"ab", "assign", "a much longer text than the one that was read"},
+        {"ab", "append", "ab and more"},
+        {"ab", "assign", "x"},
+        {"0123456789abcdefg", "assign", "shorter"},
+        {"0123456789abcdefg", "assign", "0123456789ABCDEFG"},
+        {"0123456789abcdefg", "assign", "0123456789abcdefgh"},
+        {"0123456789abcdefg", "append", "0123456789abcdefg!"},
+        {"0123456789abcdefg", "assign", "a text well past the room of the seventeen bytes that were read"},
+        {"0123456789abcdefg", "append", "0123456789abcdefg and then a good many bytes more"},
+        {"0123456789abcdefg", "clear", ""},
+        {"", "assign", "from nothing"},
+        {"", "append", "z"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("[\"before one\",\"") + c.mStart + "\",\"" + seventeen +
+                                 "\",\"after the changed text\",\"ab\"]";
+        for (bool stream : {false, true}) {
+            JsonDomArray* list = Parse(text, stream)->AsJsonDomArray();
+            JsonDomText& value = list->mElements[1]->AsJsonDomString()->mValue;
+            const std::string operation = c.mOperation;
+            if (operation == "assign") value.assign(c.mResult.data(), c.mResult.size());
+            else if (operation == "append") value.append(c.mResult.data() + value.size(), c.mResult.size() - value.size());
+            else value.clear();
+            const std::string where = std::string(c.mStart) + " " + c.mOperation + " " + c.mResult;
+            EXPECT_EQ(TextOf(list->mElements[1]), c.mResult) << where;
+            EXPECT_EQ(TextOf(list->mElements[0]), "before one") << where;
+            EXPECT_EQ(TextOf(list->mElements[2]), seventeen) << where;
+            EXPECT_EQ(TextOf(list->mElements[3]), "after the changed text") << where;
+            EXPECT_EQ(TextOf(list->mElements[4]), "ab") << where << ": a shared value is never written";
+            EXPECT_EQ(value.get_allocator(), &mDocument.GetZone()) << where;
+            mDocument.Clear();
+        }
+    }
+}
+
+// Set, erase, insert and append on a tree read from text, with nodes made from its nodes of
+// every kind: the tree reads as edited, its copy too, and everything added is given back.
+TEST_F(JsonDomZoneTest, EditsAfterReadingKeepTheTreeRight) {
+    for (bool stream : {false, true}) {
+        JsonDomObject* root =
+            Parse(R"({"id":7,"ratio":0.25,"on":true,"gone":null,"name":"a name of some length","tags":["a","b"]})", stream)
+                ->AsJsonDomObject();
+        static_cast<JsonDomInteger*>(root->mMembers[0].mNode)->mValue = 8;
+        static_cast<JsonDomBool*>(root->mMembers[2].mNode)->mValue = false;
+        root->mMembers[4].mNode->AsJsonDomString()->mValue = "renamed";
+        root->mMembers.erase(root->mMembers.begin() + 3);
+        // A node made from a carved number (which finds its allocator through its zone) takes the
+        // place of the double.
+        JsonDomNode* made = root->mMembers[0].mNode->CreateNode(JsonDomNode::kKindString);
+        ASSERT_NE(made, nullptr);
+        made->AsJsonDomString()->mValue = "was a double";
+        JsonDomNode::DestroyNode(root->mMembers[1].mNode);
+        root->mMembers[1].mNode = made;
+        // Elements of every kind, made from carved nodes of each kind, appended and inserted.
+        JsonDomArray* tags = root->mMembers[4].mNode->AsJsonDomArray();
+        const int32_t kinds[] = {JsonDomNode::kKindInteger, JsonDomNode::kKindDouble, JsonDomNode::kKindBool,
+                                 JsonDomNode::kKindNull, JsonDomNode::kKindString, JsonDomNode::kKindArray,
+                                 JsonDomNode::kKindObject};
+        for (int32_t kind : kinds) {
+            JsonDomNode* element = tags->mElements[0]->CreateNode(kind);
+            ASSERT_NE(element, nullptr) << kind;
+            EXPECT_EQ(element->GetAllocator(), &mAllocator) << kind;
+            if (kind == JsonDomNode::kKindInteger) static_cast<JsonDomInteger*>(element)->mValue = -3;
+            if (kind == JsonDomNode::kKindDouble) static_cast<JsonDomDouble*>(element)->mValue = 1.5;
+            if (kind == JsonDomNode::kKindBool) static_cast<JsonDomBool*>(element)->mValue = true;
+            if (kind == JsonDomNode::kKindString) element->AsJsonDomString()->mValue = "c";
+            tags->mElements.push_back(element);
+        }
+        tags->mElements.insert(tags->mElements.begin(), root->mMembers[0].mNode->Clone());
+        root->mMembers.emplace_back("added", 5, root->GetAllocator(), 0u);
+        root->mMembers.back().mNode = root->mMembers[2].mNode->Clone();
+        EXPECT_TRUE(mDocument.GetZone().IsMixed());
+
+        const std::string expected = "{\n\"id\":8,\n\"ratio\":\"was a double\",\n\"on\":false,\n\"name\":\"renamed\",\n"
+                                     "\"tags\":\n[\n8,\n\"a\",\n\"b\",\n-3,\n1.5,\ntrue,\nnull,\n\"c\",\n[\n],\n{\n}\n],\n"
+                                     "\"added\":false\n}";
+        EXPECT_EQ(WrittenText(root), expected);
+        JsonDomNode* copy = root->Clone();
+        ASSERT_NE(copy, nullptr);
+        mDocument.Clear();
+        EXPECT_EQ(WrittenText(copy), expected);
+        JsonDomNode::DestroyNode(copy);
     }
 }
 
