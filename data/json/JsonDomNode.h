@@ -1,7 +1,7 @@
 #pragma once
 // The JSON document tree: one node class per value kind, objects as ordered lists of member
 // entries, arrays as ordered lists of nodes. Every node allocates through its allocator and owns
-// everything below it; a parent pointer is only a back reference.
+// everything below it.
 //
 // Nodes are made with CreateNode (or Clone) from an allocator and returned to that allocator by
 // DestroyNode; a document or a lone container may also live on the stack or inside an object.
@@ -60,10 +60,10 @@ public:
     // mostly nodes); each operation looks at the class the node was built as instead, so the
     // node classes are not meant to be derived from outside this library.
 
-    // A new node of the kind from this node's allocator, parentless and empty; null for a kind
+    // A new node of the kind from this node's allocator, empty; null for a kind
     // that is no node kind or when the allocator is out.
     JsonDomNode* CreateNode(int32_t kind);
-    // A deep copy from this node's allocator without a parent; null when any part of it could not
+    // A deep copy from this node's allocator; null when any part of it could not
     // be made.
     JsonDomNode* Clone();
     // Empties whatever the node holds; numbers and booleans keep their value.
