@@ -5,6 +5,7 @@
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/core/ActionLogReader.h"
+#include "game/core/ActionLogRecord.h"
 #include "game/core/ActionLogWriter.h"
 #include "game/fervo/FervoRecorder.h"
 #include "game/core/GameSession.h"
@@ -386,6 +387,52 @@ TEST_F(OneTouchGameTest, SeededGamesWithTheWholeSearchPlayAsBefore) {
             if (row.find_first_not_of('.') != std::string::npos) rows.push_back(row);
         }
         EXPECT_EQ(pinned.mBoardRows, rows);
+    }
+}
+
+// Move by move, the computer plays the seeded games of the headless run as it did before: the
+// action log of each game (every choice, hold and the frame it came on) is pinned by its length
+// and digest, so a search that chose one piece otherwise, even to the same score, shows here.
+// The games are set up as the headless run sets them up, power-ups and finisher included.
+TEST_F(OneTouchGameTest, SeededGamesKeepEveryMoveOfTheirActionLog) {
+    struct Pinned {
+        uint32_t mSeed;
+        int32_t mScore;
+        int32_t mLogSize;
+        uint64_t mDigest;
+    };
+    const Pinned games[] = {
+        {1, 35544, 3952, 11103673047513619776ull},
+        {2, 17090, 4076, 1458884023536472273ull},
+        {7, 12498, 2572, 8015411319699432968ull},
+    };
+    for (const Pinned& pinned : games) {
+        SCOPED_TRACE(pinned.mSeed);
+        FervoGameSession session;
+        SetUpHeadlessSession(session);
+        session.SetState(Zazi::RivoriCore::GameSession::kStateRecord);
+        HeadlessOneTouchPlayer player;
+        HeadlessGameRunner runner(&session, &player);
+        const HeadlessGameResult result = runner.Run(pinned.mSeed, kMaxFrames);
+        EXPECT_TRUE(result.mFinished);
+        EXPECT_EQ(pinned.mScore, result.mScore);
+        const Zazi::RivoriCore::ActionLogWriter* log = session.GetRecordBuffer();
+        ASSERT_NE(log, nullptr);
+        // FNV-1a over the log's bytes, but for the value of a lock-down notice: that record keeps
+        // the low byte of the notice's pointer, which differs from run to run.
+        uint64_t digest = 0xCBF29CE484222325ull;
+        const uint8_t* bytes = log->GetData();
+        for (int32_t i = 0; i < log->GetSize(); ++i) {
+            const bool record = i >= Zazi::RivoriCore::kActionLogSeedSize;
+            const int32_t at = (i - Zazi::RivoriCore::kActionLogSeedSize) % Zazi::RivoriCore::kActionLogRecordSize;
+            if (record && at == 1 &&
+                bytes[i - 1] == Zazi::RivoriCore::kMsgQuadrelLockedDown - Zazi::RivoriCore::kEngineActionFirst) {
+                continue;
+            }
+            digest = (digest ^ bytes[i]) * 0x100000001B3ull;
+        }
+        EXPECT_EQ(pinned.mLogSize, log->GetSize());
+        EXPECT_EQ(pinned.mDigest, digest) << std::hex << digest;
     }
 }
 
