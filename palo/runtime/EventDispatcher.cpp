@@ -566,20 +566,13 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
         // This depth's lists: a nested delivery from a callback uses the next depth's.
         DeliveryLists& lists = deliveryListsOfThisDepth();
         kelvstl::vector<EventListener*>& sceneListeners = lists.listeners;
-        kelvstl::vector<Node*>& nodes = lists.nodes;
-        kelvstl::vector<uint16_t>& masks = lists.cameraMasks;
         // Sized first and cut after: a push per listener would not be inlined.
         sceneListeners.resize(sceneGraphList->size());
-        nodes.resize(sceneGraphList->size());
         size_t hearing = 0;
         for (EventListener* listener : *sceneGraphList) {
-            if (!hears(listener, listeners)) continue;
-            sceneListeners[hearing] = listener;
-            nodes[hearing++] = listener->getAssociatedNode();
+            if (hears(listener, listeners)) sceneListeners[hearing++] = listener;
         }
         sceneListeners.resize(hearing);
-        nodes.resize(hearing);
-        masks.resize(hearing);
         SceneGraphBridge* sceneGraph = SceneGraph();
         // A copy: callbacks may change the scene's cameras.
         sceneGraph->getCameras(scene, &lists.cameras);
@@ -589,11 +582,10 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
             if (!sceneGraph->isVisible(*camera)) continue;
             sceneGraph->setVisitingCamera(*camera);
             const uint16_t cameraFlag = sceneGraph->getCameraFlag(*camera);
-            // The masks as this camera's pass begins, read in one call.
-            sceneGraph->getCameraMasks(nodes.data(), hearing, masks.data());
-            for (size_t l = 0; l < hearing; ++l) {
-                if ((masks[l] & cameraFlag) == 0) continue;
-                if (onEvent(sceneListeners[l])) {
+            for (EventListener* listener : sceneListeners) {
+                Node* node = listener->getAssociatedNode();
+                if (!node || (sceneGraph->getCameraMask(node) & cameraFlag) == 0) continue;
+                if (onEvent(listener)) {
                     stopped = true;
                     break;
                 }

@@ -104,9 +104,6 @@ private:
     // delivery allocates nothing once they have grown; a nested delivery uses the next depth's.
     struct DeliveryLists {
         kelvstl::vector<EventListener*> listeners;
-        // The listeners' nodes and their camera masks.
-        kelvstl::vector<Node*> nodes;
-        kelvstl::vector<uint16_t> cameraMasks;
         kelvstl::vector<Camera*> cameras;
         kelvstl::vector<Touch*> originalTouches;
         kelvstl::vector<Touch*> remainingTouches;

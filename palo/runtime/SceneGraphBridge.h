@@ -57,9 +57,7 @@ public:
     virtual int getLocalZOrder(Node* node) = 0;
     virtual float getGlobalZOrder(Node* node) = 0;
     virtual bool isRunning(Node* node) = 0;
-    // Each node's camera mask into masks, 0 for a null node: one call for every listener of a
-    // touch delivery.
-    virtual void getCameraMasks(Node* const* nodes, size_t count, uint16_t* masks) = 0;
+    virtual uint16_t getCameraMask(Node* node) = 0;
 
     // Cameras, as touches are delivered camera by camera.
     virtual bool isVisible(Camera* camera) = 0;

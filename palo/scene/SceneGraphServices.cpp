@@ -90,9 +90,7 @@ float SceneGraphServices::getGlobalZOrder(Node* node) { return node->getGlobalZO
 
 bool SceneGraphServices::isRunning(Node* node) { return node->isRunning(); }
 
-void SceneGraphServices::getCameraMasks(Node* const* nodes, size_t count, uint16_t* masks) {
-    for (size_t i = 0; i < count; ++i) masks[i] = nodes[i] ? nodes[i]->getCameraMask() : 0;
-}
+uint16_t SceneGraphServices::getCameraMask(Node* node) { return node->getCameraMask(); }
 
 void SceneGraphServices::removeUnusedSpriteFrames() {
     if (SpriteFrameCache* frames = SpriteFrameCache::getInstance()) frames->removeUnusedSpriteFrames();

@@ -37,7 +37,7 @@ public:
     int getLocalZOrder(Node* node) override;
     float getGlobalZOrder(Node* node) override;
     bool isRunning(Node* node) override;
-    void getCameraMasks(Node* const* nodes, size_t count, uint16_t* masks) override;
+    uint16_t getCameraMask(Node* node) override;
 
     bool isVisible(Camera* camera) override;
     uint16_t getCameraFlag(Camera* camera) override;

@@ -104,9 +104,7 @@ public:
     int getLocalZOrder(palo2d::Node* node) override { return FakeNode::Of(node)->mLocalZ; }
     float getGlobalZOrder(palo2d::Node* node) override { return FakeNode::Of(node)->mGlobalZ; }
     bool isRunning(palo2d::Node* node) override { return FakeNode::Of(node)->mRunning; }
-    void getCameraMasks(palo2d::Node* const* nodes, size_t count, uint16_t* masks) override {
-        for (size_t i = 0; i < count; ++i) masks[i] = nodes[i] ? FakeNode::Of(nodes[i])->mCameraMask : 0;
-    }
+    uint16_t getCameraMask(palo2d::Node* node) override { return FakeNode::Of(node)->mCameraMask; }
 
     bool isVisible(palo2d::Camera* camera) override { return FakeNode::Of(camera)->mVisible; }
     uint16_t getCameraFlag(palo2d::Camera* camera) override { return FakeNode::Of(camera)->mCameraFlag; }
