@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("vududa %s\n", VUDUDA_VERSION);
-    // Ctrl+C ends the run after the game being played, with the totals so far; a second one
+    // Ctrl+C ends the run after the games being played, with the totals so far; a second one
     // ends it at once.
     struct sigaction stop {};
     stop.sa_handler = &OnStopSignal;

@@ -379,8 +379,13 @@ bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
     mManager = new QuadrelManager(mMatrix, 0);
     if (!mManager) return false;
     mManager->SetSpawnRow(spawnRow);
-    mTops = static_cast<int32_t*>(RivoriCore::AllocCoreBlock(static_cast<std::size_t>(width) * sizeof(int32_t), 4));
-    if (!mTops) return false;
+    // One column more on each side, where WellScore finds a wall as high as a column can reach.
+    mTopsBlock =
+        static_cast<int32_t*>(RivoriCore::AllocCoreBlock(static_cast<std::size_t>(width + 2) * sizeof(int32_t), 4));
+    if (!mTopsBlock) return false;
+    mTops = mTopsBlock + 1;
+    mTops[-1] = kWallTop;
+    mTops[width] = kWallTop;
     // Each piece gets its template once, in orientation 0; later spawns only move it, so the
     // search's turns and shifts never need a new template.
     for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
@@ -430,7 +435,8 @@ AIState::~AIState() {
     mRows = nullptr;
     mPendingRows = nullptr;
     mScratchRows = nullptr;
-    RivoriCore::FreeCoreBlock(mTops);
+    RivoriCore::FreeCoreBlock(mTopsBlock);
+    mTopsBlock = nullptr;
     mTops = nullptr;
     // The pieces refer to the matrix; they go first.
     delete mManager;
@@ -768,47 +774,62 @@ int32_t AIState::ScoreRows(const uint64_t* rows, int32_t& top, int32_t filledCel
     const int32_t width = mBoardWidth;
     while (top >= 0 && rows[top] == 0) --top;
     int32_t score = -filledCells;
-    for (int32_t column = 0; column < width; ++column) mTops[column] = 0;
+    // The wells of WellScore, for every column at once. A column's top is its highest filled
+    // row, 0 for an empty one. Its well is at least d deep when both neighbours reach row top + d,
+    // that is, when both are among the columns filled at or above that row; the wall beside a
+    // side column reaches every row. So when the top-down walk meets a column's top, the columns
+    // seen from one, two and three rows above decide its well.
+    const uint64_t leftWall = 1;                                    // beside column 0
+    const uint64_t rightWall = width >= 1 ? uint64_t{1} << (width - 1) : 0; // beside the last column
+    uint64_t above1 = 0; // the columns filled from one row above up
+    uint64_t above2 = 0;
+    uint64_t above3 = 0;
+    int32_t wells = 0;
+    auto addWells = [&](uint64_t topped) {
+        if (topped == 0 || width < 2) return;
+        const uint64_t deep1 = ((above1 << 1) | leftWall) & ((above1 >> 1) | rightWall);
+        const uint64_t deep2 = ((above2 << 1) | leftWall) & ((above2 >> 1) | rightWall);
+        const uint64_t deep3 = ((above3 << 1) | leftWall) & ((above3 >> 1) | rightWall);
+        // 1, 3 and 8 for wells one, two and three or more deep.
+        wells += CountBits(topped & deep1) + 2 * CountBits(topped & deep2) + 5 * CountBits(topped & deep3);
+    };
     // Top down, a row at a time: a column's first filled cell is its top, its first empty cell
     // below that its hole; once every column has both, the rows below change nothing.
     uint64_t seen = 0;
     uint64_t holed = 0;
     for (int32_t row = top; row >= 0 && holed != mFullRow; --row) {
         const uint64_t mask = rows[row];
-        for (uint64_t fresh = mask & ~seen; fresh != 0; fresh &= fresh - 1) mTops[__builtin_ctzll(fresh)] = row;
+        // Row 0 is also the top of every column still empty.
+        addWells((row == 0 ? mFullRow : mask) & ~seen);
         seen |= mask;
         const uint64_t holes = seen & ~mask & ~holed;
         if (holes != 0) {
             score -= (row + 10) * CountBits(holes);
             holed |= holes;
         }
+        above3 = above2;
+        above2 = above1;
+        above1 = seen;
     }
+    if (top < 0) addWells(mFullRow);
     score -= 15 * (top + 1);
-    return score + WellScore(width);
+    return score - wells;
 }
 
 int32_t AIState::WellScore(int32_t width) const {
+    // A lone column has no neighbour to make a well with.
+    if (width < 2) return 0;
+    // A column's well is as deep as its lower neighbour stands above it; the wall beyond a side
+    // column stands above everything, so there the one neighbour decides.
+    static constexpr int32_t kPenalty[4] = {0, 1, 3, 8};
     int32_t score = 0;
     for (int32_t column = 0; column < width; ++column) {
         const int32_t top = mTops[column];
-        const bool hasLeft = column > 0;
-        const bool hasRight = column + 1 < width;
-        if (!hasLeft && !hasRight) break;
-        int32_t depth;
-        if (hasLeft && hasRight) {
-            const int32_t left = mTops[column - 1] - top;
-            const int32_t right = mTops[column + 1] - top;
-            depth = left < right ? left : right;
-        } else {
-            depth = (hasLeft ? mTops[column - 1] : mTops[column + 1]) - top;
-        }
-        if (depth >= 3) {
-            score -= 8;
-        } else if (depth == 2) {
-            score -= 3;
-        } else if (depth == 1) {
-            score -= 1;
-        }
+        const int32_t left = mTops[column - 1];
+        const int32_t right = mTops[column + 1];
+        int32_t depth = (left < right ? left : right) - top;
+        depth = depth < 0 ? 0 : depth > 3 ? 3 : depth;
+        score -= kPenalty[depth];
     }
     return score;
 }

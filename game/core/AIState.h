@@ -181,8 +181,11 @@ private:
     int32_t mHeldKind = -1;
     bool mCanHold = false;
     mutable RivoriCore::PlacementSearch mSearch{nullptr, nullptr};
-    // Per-column tops for the evaluation, one per column of the matrix.
+    // Per-column tops for the evaluation, one per column of the matrix, with kWallTop beside
+    // the first and the last column.
+    static constexpr int32_t kWallTop = 1 << 20;
     int32_t* mTops = nullptr;
+    int32_t* mTopsBlock = nullptr;
     // Cell offsets per kind, orientation and cell.
     int32_t mOffsets[7][4][4][2] = {};
 

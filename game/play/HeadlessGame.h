@@ -22,19 +22,24 @@ void EquipDefaultHelpers(VududaDezor::FervoGameSession& session);
 
 // How a long run is followed and stopped: with a progress file (a terminal) a line there,
 // written over in place, counts the games played and the time left; a stop flag (set by a
-// signal handler) ends the run after the game being played.
+// signal handler) ends the run after the games being played.
 struct HeadlessRunControl {
     std::FILE* mProgress = nullptr;
     const volatile std::sig_atomic_t* mStop = nullptr;
+    // Processes playing games side by side: 0 for one per processor the run may use (at most
+    // 16), 1 for every game in this process. More than one forks the calling process, which
+    // must then run no other thread.
+    int32_t mWorkers = 0;
 };
 
 // The exit code of a run stopped early, as a shell reports a program ended by Ctrl+C.
 constexpr int kStoppedExitCode = 130;
 
-// Plays the games with seeds firstSeed, firstSeed + 1, ... and prints each result and the
-// totals. 0 when every game reached its end. With a record path the last game is written there
-// as a record file (1, with a message, when it cannot be). A run stopped early prints the
-// totals of the games played so far, writes no record and answers kStoppedExitCode.
+// Plays the games with seeds firstSeed, firstSeed + 1, ... and prints each result, in that
+// order however many processes play them, and the totals. 0 when every game reached its end.
+// With a record path the last game is written there as a record file (1, with a message, when
+// it cannot be). A run stopped early prints the totals of the games played so far, writes no
+// record and answers kStoppedExitCode.
 int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const char* recordPath = nullptr,
                       const HeadlessRunControl& control = {});
 

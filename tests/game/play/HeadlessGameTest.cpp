@@ -5,6 +5,7 @@
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/core/ActionLogReader.h"
+#include "game/core/ActionLogRecord.h"
 #include "game/core/ActionLogWriter.h"
 #include "game/fervo/FervoRecorder.h"
 #include "game/core/GameSession.h"
@@ -28,10 +29,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -389,6 +396,53 @@ TEST_F(OneTouchGameTest, SeededGamesWithTheWholeSearchPlayAsBefore) {
     }
 }
 
+// Move by move, the computer plays the seeded games of the headless run as it did before: the
+// action log of each game (every choice, hold and the frame it came on) is pinned by its length
+// and digest, so a search that chose one piece otherwise, even to the same score, shows here.
+// The games are set up as the headless run sets them up, power-ups and finisher included.
+TEST_F(OneTouchGameTest, SeededGamesKeepEveryMoveOfTheirActionLog) {
+    struct Pinned {
+        uint32_t mSeed;
+        int32_t mScore;
+        int32_t mLogSize;
+        uint64_t mDigest;
+    };
+    const Pinned games[] = {
+        {1, 35544, 3952, 11103673047513619776ull},
+        {2, 17090, 4076, 1458884023536472273ull},
+        {7, 12498, 2572, 8015411319699432968ull},
+    };
+    for (const Pinned& pinned : games) {
+        SCOPED_TRACE(pinned.mSeed);
+        FervoGameSession session;
+        SetUpHeadlessSession(session);
+        session.SetState(Zazi::RivoriCore::GameSession::kStateRecord);
+        HeadlessOneTouchPlayer player;
+        HeadlessGameRunner runner(&session, &player);
+        const HeadlessGameResult result = runner.Run(pinned.mSeed, kMaxFrames);
+        EXPECT_TRUE(result.mFinished);
+        EXPECT_EQ(pinned.mScore, result.mScore);
+        const Zazi::RivoriCore::ActionLogWriter* log = session.GetRecordBuffer();
+        ASSERT_NE(log, nullptr);
+        // FNV-1a over the log's bytes, but for the value of a lock-down notice: that record keeps
+        // the low byte of the notice's pointer, which differs from run to run.
+        uint64_t digest = 0xCBF29CE484222325ull;
+        const uint8_t* bytes = log->GetData();
+        for (int32_t i = 0; i < log->GetSize(); ++i) {
+            const bool record = i >= Zazi::RivoriCore::kActionLogSeedSize;
+            const int32_t at = (i - Zazi::RivoriCore::kActionLogSeedSize) % Zazi::RivoriCore::kActionLogRecordSize;
+            if (record && at == 1 &&
+                bytes[i - 1] == static_cast<int32_t>(Zazi::RivoriCore::kMsgQuadrelLockedDown) -
+                                    static_cast<int32_t>(Zazi::RivoriCore::kEngineActionFirst)) {
+                continue;
+            }
+            digest = (digest ^ bytes[i]) * 0x100000001B3ull;
+        }
+        EXPECT_EQ(pinned.mLogSize, log->GetSize());
+        EXPECT_EQ(pinned.mDigest, digest) << std::hex << digest;
+    }
+}
+
 // Stands beside the computer at the one-touch control: notes the ghosts on offer before each of
 // its choices, then reads the look-ahead tree that the choice was made from, values every
 // offered ghost by the root move that covers the same cells, and checks what the computer did
@@ -727,6 +781,67 @@ TEST_F(HeadlessGameTest, TheSelectedFinisherPlaysAtTheEnd) {
         if (event.mKind == HeadlessGameEvent::kFinisherStarted && firstFinisher < 0) firstFinisher = event.mValue;
     }
     EXPECT_EQ(selected, firstFinisher);
+}
+
+// What a run of headless games printed, the record it wrote and its exit code.
+struct HeadlessRunOutput {
+    std::string mText;
+    std::string mRecord;
+    int mCode = -1;
+};
+
+HeadlessRunOutput RunHeadlessGames(int32_t games, const HeadlessRunControl& control, const std::string& recordPath) {
+    HeadlessRunOutput run;
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    EXPECT_NE(out, nullptr);
+    if (!out) return run;
+    std::filesystem::remove(recordPath);
+    run.mCode = PlayHeadlessGames(40, games, out, recordPath.c_str(), control);
+    std::fclose(out);
+    run.mText.assign(text, size);
+    std::free(text);
+    std::ifstream record(recordPath, std::ios::binary);
+    run.mRecord.assign(std::istreambuf_iterator<char>(record), std::istreambuf_iterator<char>());
+    return run;
+}
+
+// Games played side by side in several processes print exactly what one process playing them
+// in turn prints, in the same order, and the last game's record is the same; shares that do not
+// divide evenly lose no game. A run stopped before it starts plays nothing, however it plays.
+TEST_F(HeadlessGameTest, GamesPlayedSideBySidePrintAsOneProcessPlayingThemInTurn) {
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 20000));
+    const std::string recordPath =
+        (std::filesystem::temp_directory_path() / ("vududa-side-by-side-" + std::to_string(::getpid()))).string();
+    HeadlessRunControl alone;
+    alone.mWorkers = 1;
+    const HeadlessRunOutput inTurn = RunHeadlessGames(5, alone, recordPath);
+    EXPECT_EQ(inTurn.mCode, 0);
+    EXPECT_NE(inTurn.mText.find("game 5 (seed 44)\n"), std::string::npos) << inTurn.mText;
+    EXPECT_NE(inTurn.mText.find("5 games: total score "), std::string::npos) << inTurn.mText;
+    EXPECT_FALSE(inTurn.mRecord.empty());
+    for (const int32_t workers : {2, 3, 5}) {
+        SCOPED_TRACE(workers);
+        HeadlessRunControl sideBySide;
+        sideBySide.mWorkers = workers;
+        const HeadlessRunOutput run = RunHeadlessGames(5, sideBySide, recordPath);
+        EXPECT_EQ(run.mCode, inTurn.mCode);
+        EXPECT_EQ(run.mText, inTurn.mText);
+        EXPECT_EQ(run.mRecord, inTurn.mRecord);
+    }
+    const volatile std::sig_atomic_t stopped = 1;
+    for (const int32_t workers : {1, 3}) {
+        SCOPED_TRACE(workers);
+        HeadlessRunControl control;
+        control.mWorkers = workers;
+        control.mStop = &stopped;
+        const HeadlessRunOutput run = RunHeadlessGames(5, control, recordPath);
+        EXPECT_EQ(run.mCode, kStoppedExitCode);
+        EXPECT_EQ(run.mText, "stopped after 0 of 5 games\n");
+        EXPECT_TRUE(run.mRecord.empty());
+    }
+    std::filesystem::remove(recordPath);
 }
 
 } // namespace

@@ -160,6 +160,32 @@ TEST_F(TouchDeliveryTest, ASwallowedTouchStopsAtItsListenerAcrossCamerasAndClaim
     EXPECT_EQ(mSeen, (std::vector<std::string>{"board began 2 by default camera", "after began 2"}));
 }
 
+// Each listener is held against its own node's camera mask, also when a listener before it does
+// not hear; a mask changed during one camera's pass holds from the next camera's pass on.
+TEST_F(TouchDeliveryTest, EachListenerMeetsItsOwnNodesCameraMaskFromCameraToCamera) {
+    FakeNode* top = Child("top", 2);
+    FakeNode* paused = Child("paused", 1);
+    FakeNode* bottom = Child("bottom", 0);
+    top->mCameraMask = 1;
+    paused->mCameraMask = 1;
+    bottom->mCameraMask = 2;
+    Claim("top", top);
+    Claim("paused", paused);
+    EventListenerTouchOneByOne* bottomListener = Claim("bottom", bottom);
+    mDispatcher->pauseEventListenersForTarget(paused->AsNode());
+    Send(EventTouch::EventCode::BEGAN, {0});
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"bottom began 0 by ui camera", "top began 0 by default camera"}));
+
+    mSeen.clear();
+    bottomListener->onTouchBegan = [this, top](Touch* touch, Event*) {
+        mSeen.push_back("bottom began " + std::to_string(touch->getId()));
+        top->mCameraMask = 2;
+        return false;
+    };
+    Send(EventTouch::EventCode::BEGAN, {1});
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"bottom began 1"})) << "the top node left the default camera";
+}
+
 TEST_F(TouchDeliveryTest, OnlyTheTouchesNotSwallowedReachTheAllAtOnceListeners) {
     auto* picky = EventListenerTouchOneByOne::create();
     picky->setSwallowTouches(true);
