@@ -103,6 +103,12 @@ TEST_P(MenuWalkInWindowTest, EveryWayOutOfTheMenusOpensItsScreenAndTheBackKeyLea
     ASSERT_TRUE(FramesUntil([&] { return MenuClear(); }, 60000));
     Pump(10);
     Shot("menu");
+    // The header stands at the top of the design area whatever the window's shape.
+    palo2d::Node* headerButton = ViewChild("BG", "Button_Back");
+    ASSERT_NE(headerButton, nullptr);
+    const palo2d::Vec2 headerAt = headerButton->convertToWorldSpace(palo2d::Vec2(0, headerButton->getContentSize().height));
+    EXPECT_GT(headerAt.y, 1136.0f - 40.0f) << "the header's button at the top, not among the console's";
+    EXPECT_LE(headerAt.y, 1136.0f) << "inside the design area";
     const std::string menu = Shown();
 
     const WayOut fromTheMenu[] = {
