@@ -23,16 +23,19 @@ namespace {
 
 using namespace palostudio::scenefile;
 
-// Scene positions are authored for the design size and follow the screen's frame size. Without a
-// view or a design size they stay as authored, rather than becoming infinite.
+// Scene positions are authored for the reference size and follow the area the screens are laid
+// out in: the view's design resolution, in the points the scene graph uses. (The window's frame
+// is in pixels: a window of another size or shape than the design showed the timelines' nodes
+// off their places, a landscape one the menus' header behind the console.) Without a view or a
+// reference size they stay as authored, rather than becoming infinite.
 palo2d::Vec2 ScaledToFrame(float x, float y) {
     palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
     palo2d::GLView* view = director ? director->getOpenGLView() : nullptr;
     if (!view) return palo2d::Vec2(x, y);
-    const palo2d::Size& design = director->getReferenceSize();
-    const palo2d::Size& frame = view->getFrameSize();
-    if (design.width <= 0.0f || design.height <= 0.0f) return palo2d::Vec2(x, y);
-    return palo2d::Vec2(x / design.width * frame.width, y / design.height * frame.height);
+    const palo2d::Size& reference = director->getReferenceSize();
+    const palo2d::Size& area = view->getDesignResolutionSize();
+    if (reference.width <= 0.0f || reference.height <= 0.0f) return palo2d::Vec2(x, y);
+    return palo2d::Vec2(x / reference.width * area.width, y / reference.height * area.height);
 }
 
 void ReadEasingData(Frame* frame, const EasingDataTable* easing) {

@@ -14,6 +14,8 @@
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
+#include <algorithm>
+
 namespace Zazi::RivoriApp::Scripting::FTUESteps {
 
 namespace {
@@ -106,10 +108,25 @@ void AddUnlock(int32_t id) {
 
 palo2d::Vec2 WorldPosition(const palo2d::ui::Widget* widget) { return widget ? widget->getWorldPosition() : palo2d::Vec2(0, 0); }
 
-palo2d::Vec2 TopCentreOf(const palo2d::ui::Widget* widget) {
+palo2d::Vec2 TopCentreOf(palo2d::ui::Widget* widget) {
     if (!widget) return palo2d::Vec2(0, 0);
     const palo2d::Size size = widget->getContentSize();
-    return widget->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height));
+    if (size.width > 0 && size.height > 0) return widget->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height));
+    // A nested scene file placed under a plain parent is laid out at no size of its own: what it
+    // shows is its children, so they give the extent to aim at.
+    bool found = false;
+    float left = 0, right = 0, top = 0;
+    for (const palo2d::Node* child : widget->getChildren()) {
+        if (!child || !child->isVisible()) continue;
+        const palo2d::Rect box = child->getBoundingBox();
+        if (box.size.width <= 0 || box.size.height <= 0) continue;
+        left = found ? std::min(left, box.getMinX()) : box.getMinX();
+        right = found ? std::max(right, box.getMaxX()) : box.getMaxX();
+        top = found ? std::max(top, box.getMaxY()) : box.getMaxY();
+        found = true;
+    }
+    if (!found) return widget->convertToWorldSpace(palo2d::Vec2(0, 0));
+    return widget->convertToWorldSpace(palo2d::Vec2((left + right) / 2, top));
 }
 
 void PointAtFeatureEntry(const char* screen, const char* entry, const char* energy, int32_t unlock) {

@@ -79,8 +79,9 @@ void AddUnlock(int32_t id);
 // The widget's anchor point in world coordinates.
 palo2d::Vec2 WorldPosition(const palo2d::ui::Widget* widget);
 // The middle of the widget's top edge in world coordinates, whatever its anchor: where the
-// mascot pointing down stands just above it.
-palo2d::Vec2 TopCentreOf(const palo2d::ui::Widget* widget);
+// mascot pointing down stands just above it. A widget without a size of its own is measured by
+// its shown children.
+palo2d::Vec2 TopCentreOf(palo2d::ui::Widget* widget);
 
 // A feature's announcement on the menu, once the player has read it: the text hidden, the unlock
 // recorded, the mascot pointing at the feature's entry, the entry lifted with the energy panel

@@ -92,6 +92,7 @@ public:
     void dockStateChanged(palo2d::ui::UIScrollViewExtended* view, palo2d::Node* node, int state) override;
 
     palo2d::ui::Button* GetHeaderButton() const { return mHeaderButton; }
+    PaloLayerGenericSizeTweener* GetClaimCoinsHint() const { return mClaimCoinsHint; }
     palo2d::ui::Layout* GetMinimizePanel() const { return mMinimizePanel; }
     PaloLayerSinglePlayerLeaderboardItem* GetPlayerInfoRow() const { return mPlayerInfoRow; }
     palo2d::ui::UIScrollViewExtended* GetList() const { return mList; }

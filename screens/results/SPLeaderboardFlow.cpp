@@ -1,5 +1,6 @@
 #include "screens/results/SPLeaderboardFlow.h"
 
+#include "palo/widgets/Button.h"
 #include "palo/widgets/Widget.h"
 #include "screens/framework/FTUEStepActions.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -74,7 +75,10 @@ SPLeaderboardFlow::SPLeaderboardFlow() {
         if (parts.mHeader) parts.mHeader->setEnabled(false);
         Steps::HideText();
         parts.mList->setEnabled(false);
-        Steps::PointAt(Steps::TopCentreOf(parts.mPanel));
+        // The panel lays itself out at no size of its own: its header, which the player taps to
+        // open it, covers it whole and carries the size the pointer aims by.
+        palo2d::ui::Widget* header = parts.mPanel->GetHeaderButton();
+        Steps::PointAt(Steps::TopCentreOf(header ? header : parts.mPanel));
         Steps::TapEnds();
         Steps::Lift(parts.mPanel, true);
         parts.mList->setVisible(true);

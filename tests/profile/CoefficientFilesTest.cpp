@@ -6,6 +6,7 @@
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "profile/player/MinoPatternData.h"
+#include "profile/player/NetworkUserProfile.h"
 #include "runtime/StartupPaths.h"
 #include "support/TestFiles.h"
 #include "support/SourceTree.h"
@@ -228,6 +229,32 @@ TEST_F(CoefficientFilesTest, EveryKeyTheGameReadsIsThere) {
     EXPECT_NE(Store()->GetArray(u"LevelingAwards.userSkillAcquisition", nullptr, true), nullptr);
     EXPECT_LE(Store()->GetInt(u"CoreMechanicsCoefficients.FrenzyGapMinGaps"),
               Store()->GetInt(u"CoreMechanicsCoefficients.FrenzyGapMaxGaps"));
+}
+
+// The leaderboard's and the bonus board's tutorials record their own unlocks as they start, and
+// a rule starts each only while its unlock is missing: a level that granted one would take its
+// tutorial from every player who reached that level first.
+TEST_F(CoefficientFilesTest, NoLevelGrantsAnUnlockThatATutorialRecordsAsItStarts) {
+    JsonDomNode* levels = Store()->GetArray(u"LevelingAwards.levels", nullptr, true);
+    ASSERT_NE(levels, nullptr);
+    ASSERT_GT(JsonUtil::GetArraySize(levels), 0);
+    int32_t unlockRewards = 0;
+    for (int32_t i = 0; i < JsonUtil::GetArraySize(levels); ++i) {
+        JsonDomNode* rewards = JsonUtil::GetMember(JsonUtil::GetArrayObject(levels, i), "rewards");
+        for (int32_t r = 0; r < JsonUtil::GetArraySize(rewards); ++r) {
+            JsonDomNode* reward = JsonUtil::GetArrayObject(rewards, r);
+            kelvstl::string type;
+            JsonUtil::GetString(JsonUtil::GetMember(reward, "type"), type);
+            if (type != "unlock") continue;
+            ++unlockRewards;
+            int32_t uId = 0;
+            ASSERT_TRUE(JsonUtil::GetInt(JsonUtil::GetMember(reward, "uId"), uId));
+            SCOPED_TRACE("level " + std::to_string(i + 1));
+            EXPECT_NE(uId, Zazi::RivoriApp::NetworkUserProfile::kUnlockSinglePlayerLeaderboard) << "the leaderboard's tutorial records it";
+            EXPECT_NE(uId, Zazi::RivoriApp::NetworkUserProfile::kUnlockBonusFervo) << "the bonus board's tutorial records it";
+        }
+    }
+    EXPECT_GT(unlockRewards, 0) << "the table opens the other features by level";
 }
 
 // A clear of more lines pays more, but within reach of the next smaller one: five lines and

@@ -107,6 +107,10 @@ protected:
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
         return scenes->GetCurrentSceneName() == view && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
     }
+    static bool LeaderboardTutorialRunning() {
+        const Zazi::RivoriApp::Scripting::FTUEFlow* flow = Zazi::RivoriApp::Scripting::FTUEManager::Get().GetCurrentFlow();
+        return flow && typeid(*flow) == typeid(Zazi::RivoriApp::Scripting::SPLeaderboardFlow);
+    }
     // The main-menu tutorial as a player follows it, each of its steps saved as a picture.
     void FollowTheMainMenuTutorial();
     // The weekly leaderboard's tutorial that follows it on the menu, the same way.
@@ -168,7 +172,9 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     ASSERT_TRUE(FramesUntil(
         [&] {
             if (ResultsShown()) ContinuePastTheResults();
-            if (ScrimShown() && !ShownPrompt().empty()) ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
+            // The game's prompts are tapped away; the leaderboard's tutorial, which may open its
+            // first text as the menu comes in, is followed step by step below.
+            if (ScrimShown() && !ShownPrompt().empty() && !LeaderboardTutorialRunning()) ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
             if (++frames % 20 == 0 && Play() && Play()->IsEngineRunning()) Key(SDLK_UP);
             return SettledOn("CoverFlow");
         },
@@ -185,25 +191,14 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
 void DirectedGameInWindowTest::FollowTheLeaderboardTutorial() {
     using Zazi::RivoriApp::Scripting::SPLeaderboardFlow;
     const auto shoot = [&](const char* name) { Shoot(std::string("leaderboard-tutorial-") + name + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim); };
-    const auto running = [] {
-        const Zazi::RivoriApp::Scripting::FTUEFlow* flow = Zazi::RivoriApp::Scripting::FTUEManager::Get().GetCurrentFlow();
-        return flow && typeid(*flow) == typeid(SPLeaderboardFlow);
-    };
-    // The shipped level table opens the leaderboard at level 2, which the first games reach, so
-    // its tutorial's rule has nothing left to open. It is met here as a player whose leaderboard
-    // opens by the games played meets it: the unlock taken back, then the menu shown again (the
-    // selection opened and left with the back key), where the rule opens it at once.
-    ASSERT_FALSE(running());
-    Player()->RemoveUnlock(Zazi::RivoriApp::NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
-    PaloSceneManager::GetInstance()->ChangeScene("PUSelection", false);
-    ASSERT_TRUE(FramesUntil([&] { return SettledOn("PUSelection"); }, 1500));
-    Key(SDLK_ESCAPE);
-    ASSERT_TRUE(FramesUntil([&] { return SettledOn("CoverFlow"); }, 1500)) << "back to the menu";
-    ASSERT_TRUE(running()) << "the leaderboard's tutorial starts on the menu";
+    // The menu the second game comes back to opens the leaderboard by the games played: the
+    // level table grants none of the unlock its rule waits for.
+    ASSERT_TRUE(FramesUntil([] { return LeaderboardTutorialRunning(); }, 1500)) << "the leaderboard's tutorial starts on the menu after the basic tutorial";
     EXPECT_TRUE(Player()->IsUnlocked(Zazi::RivoriApp::NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) << "recorded as it starts";
     const std::string first = Zazi::RivoriApp::GetLocalizedText(SPLeaderboardFlow::kLeaderboardText).c_str();
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == first; }, 900)) << "the first text once the console expanded; shown: " << ShownPrompt();
     Pump(30);
+    EXPECT_EQ(ShownPrompt(), first) << "the text waits for the player's touch";
     shoot("1-text");
     // A touch on the overlay: the panel is lifted for the player to open.
     Click(40, 40);

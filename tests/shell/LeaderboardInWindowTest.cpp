@@ -15,6 +15,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
@@ -34,6 +35,7 @@
 #include "support/WifiInterfaceProbe.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -107,6 +109,30 @@ protected:
         const auto [width, height] = Drawable();
         return Shoot(name, 0, 0, width, height, colour);
     }
+    // A node's rectangle in window points, grown about its centre by a scale (a swelling text's
+    // largest size).
+    struct WorldBox {
+        float left, bottom, right, top;
+        bool Overlaps(const WorldBox& other) const { return left < other.right && other.left < right && bottom < other.top && other.bottom < top; }
+        std::string Text() const {
+            return "(" + std::to_string(int(left)) + "," + std::to_string(int(bottom)) + ")-(" + std::to_string(int(right)) + "," + std::to_string(int(top)) + ")";
+        }
+    };
+    static WorldBox BoxOf(palo2d::Node* node, float grow) {
+        const palo2d::Size size = node->getContentSize();
+        const palo2d::Vec2 a = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 b = node->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
+        const float cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2, hw = std::abs(b.x - a.x) * grow / 2, hh = std::abs(b.y - a.y) * grow / 2;
+        return {cx - hw, cy - hh, cx + hw, cy + hh};
+    }
+    static palo2d::Node* FindByName(palo2d::Node* root, const char* name) {
+        if (!root) return nullptr;
+        if (root->getName() == name) return root;
+        for (palo2d::Node* child : root->getChildren()) {
+            if (palo2d::Node* found = FindByName(child, name)) return found;
+        }
+        return nullptr;
+    }
     // The list's row widget that shows the board's row of the rank, when it is in view.
     static PaloLayerSinglePlayerLeaderboardItem* RowOfRank(int32_t rank) {
         const auto& entries = Board(kCurrentLeaderboard)->GetEntries();
@@ -149,6 +175,19 @@ TEST_F(LeaderboardAfterAGameTest, TheMenusPanelShowsTheBackendsBoardClimbsAndOpe
     ASSERT_NE(Panel()->GetPlayerInfoRow(), nullptr);
     EXPECT_EQ(Panel()->GetPlayerInfoRow()->GetEntry(), Board(kCurrentLeaderboard)->GetPlayerEntry()) << "collapsed, the player's own row";
     EXPECT_GT(ShootWhole("leaderboard-1-menu-panel.png", kHeaderFace), 3000) << "the panel's header is drawn";
+    // The climb's claim hint swells clear of the console's buttons above the panel.
+    ASSERT_TRUE(Panel()->GetClaimCoinsHint() && Panel()->GetClaimCoinsHint()->GetText());
+    palo2d::Node* hint = Panel()->GetClaimCoinsHint()->GetText();
+    EXPECT_TRUE(hint->isVisible()) << "the climb shows the hint";
+    palo2d::Node* console = ViewChild(PaloSceneCoverFlow::kViewName, "ProjectNode_CenterConsole");
+    ASSERT_NE(console, nullptr);
+    const WorldBox shown = BoxOf(hint, 1.2f);
+    for (const char* button : {"Button_Battle", "Button_Tournament", "Button_BattlesLeaderboard", "Button_Play"}) {
+        SCOPED_TRACE(button);
+        palo2d::Node* node = FindByName(console, button);
+        ASSERT_NE(node, nullptr);
+        EXPECT_FALSE(shown.Overlaps(BoxOf(node, 1.0f))) << "the hint at " << shown.Text() << " over " << BoxOf(node, 1.0f).Text();
+    }
     const int32_t rank = Board(kCurrentLeaderboard)->GetPlayerEntry()->mRank;
     ASSERT_GE(rank, 1);
     ASSERT_LT(rank, 9) << "the player passed rows since the settled rank";

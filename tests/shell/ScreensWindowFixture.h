@@ -156,13 +156,21 @@ protected:
     void ContinuePastTheResults() {
         using Zazi::RivoriApp::PaloSceneManager;
         using Zazi::RivoriApp::PaloSceneWrapSinglePlayer;
-        for (int tries = 0; tries < 10; ++tries) {
+        // Looked up afresh after the frames that let the numbers roll in: the results may have
+        // gone meanwhile (a click then would land on the menu that came).
+        auto continueButton = []() -> palo2d::Node* {
             PaloSceneManager* scenes = PaloSceneManager::GetInstance();
             Zazi::RivoriApp::PaloView* view = scenes->FindView(PaloSceneWrapSinglePlayer::kViewName);
             auto* results = view ? dynamic_cast<PaloSceneWrapSinglePlayer*>(view->GetNode()) : nullptr;
-            if (scenes->GetCurrentSceneName() != PaloSceneWrapSinglePlayer::kViewName || !results || !results->GetContinueButton()) return;
+            if (scenes->GetCurrentSceneName() != PaloSceneWrapSinglePlayer::kViewName || !results) return nullptr;
+            return results->GetContinueButton();
+        };
+        for (int tries = 0; tries < 10; ++tries) {
+            if (!continueButton()) return;
             Pump(70);
-            ClickNode(results->GetContinueButton());
+            palo2d::Node* button = continueButton();
+            if (!button) return;
+            ClickNode(button);
             // The level-up popup, when the game reached a level, opens over the results first.
             for (int frame = 0; frame < 300 && ResultsShown() && !ClaimTheLevelUp(); ++frame) Pump(1);
         }

@@ -76,6 +76,23 @@ TEST_F(TimelineCacheTest, PositionsFollowTheScreenFromTheDesignSize) {
     EXPECT_FLOAT_EQ(node->getPosition().y, 0.0f);
 }
 
+// A window of another size and shape than the design shows the design area whole: the positions
+// follow the design area's points, not the window's pixels.
+TEST_F(TimelineCacheTest, PositionsFollowTheDesignAreaInAWindowOfAnotherShape) {
+    mDirector->setReferenceSize(640.0f, 960.0f);
+    mView->setFrameSize(1280.0f, 720.0f);
+    mView->setDesignResolutionSize(640.0f, 1136.0f, palo2d::ResolutionPolicy::SHOW_ALL);
+    ActionTimeline* action = Timeline(R"(<Animation Duration="10"><Timeline ActionTag="1" Property="Position">
+        <Frame X="320" Y="850"/></Timeline></Animation>)");
+    palo2d::Node* node = Tagged(palo2d::Node::create(), 1);
+    action->startWithTarget(node);
+    action->gotoFrameAndPause(0);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 320.0f);
+    EXPECT_FLOAT_EQ(node->getPosition().y, 850.0f / 960.0f * 1136.0f) << "near the top of the design area, as at the design's own size";
+    mView->setFrameSize(kWidth, kHeight);
+    mView->setDesignResolutionSize(kWidth, kHeight, palo2d::ResolutionPolicy::EXACT_FIT);
+}
+
 TEST_F(TimelineCacheTest, AnAlphaValueKeepsItsLowEightBitsAndRangesAndSpeedAreRead) {
     ActionTimeline* action = Timeline(R"(<Animation Duration="40" Speed="0.5"><Timeline ActionTag="1" Property="Alpha">
         <Frame Value="300"/></Timeline><Timeline ActionTag="1" Property="Nothing"><Frame Value="1"/></Timeline>

@@ -136,6 +136,24 @@ TEST_F(SPLeaderboardFlowTest, ThePanelIsLiftedOpenedThroughItsCopyAndTheChalleng
     EXPECT_TRUE(mMisses.empty()) << mMisses.front();
 }
 
+// The pointer comes to rest over the middle of the panel's top edge, where the header the player
+// taps to open it is drawn (the panel's own layer has no size to aim by).
+TEST_F(SPLeaderboardFlowTest, TheMascotPointsAtTheMiddleOfThePanelsTopEdge) {
+    RunToTheLiftedPanel();
+    FTUEFBuddyView* mascot = Overlay()->mBuddy;
+    ASSERT_TRUE(TickUntil([&] { return !mascot->IsGliding() && mascot->GetQueuedGlideCount() == 0u; }, 200)) << "the glide ends";
+    palo2d::ui::Widget* header = Panel()->GetHeaderButton();
+    ASSERT_NE(header, nullptr);
+    const palo2d::Size size = header->getContentSize();
+    ASSERT_GT(size.width, 100.0f);
+    const palo2d::Vec2 topMiddle = header->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height));
+    const palo2d::Vec2 expected = mascot->ArrowTipPosition(FTUEFBuddyView::kMenuArrow, mascot->GetMascotNode()->getRotation(), topMiddle);
+    const palo2d::Vec2 at = mascot->GetMascotNode()->getPosition();
+    EXPECT_NEAR(at.x, expected.x, 1.0f) << "the tip over the header's middle, not its left end";
+    EXPECT_NEAR(at.y, expected.y, 1.0f) << "at its top edge";
+    EXPECT_EQ(mascot->GetShownStateName(), FTUEFBuddyView::kMenuArrow);
+}
+
 TEST_F(SPLeaderboardFlowTest, AMenuLeftBeforeThePanelOpensGetsItsListAndPopupsBack) {
     RunToTheLiftedPanel();
     ASSERT_FALSE(Panel()->GetList()->isEnabled());

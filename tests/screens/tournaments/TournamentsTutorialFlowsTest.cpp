@@ -7,6 +7,7 @@
 #include "app/AssetMisses.h"
 #include "app/TextFormatting.h"
 #include "palo/widgets/Text.h"
+#include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEMenuController.h"
 #include "screens/framework/FTUEPopupView.h"
 #include "screens/framework/FTUEStepActions.h"
@@ -82,6 +83,28 @@ TEST_F(TournamentsTutorialFlowsTest, TheMenuAnnouncesTournamentsPointsAtTheirEnt
     Game()->MessageSend(NetworkUserProfile::kMessageProfileEdited);
     EXPECT_TRUE(FtueEvents().empty()) << "the login was reported before";
     EXPECT_TRUE(mMisses.empty()) << mMisses.front();
+}
+
+// The entry is a nested scene file laid out at no size of its own: the pointer comes to rest over
+// the middle of the button it shows, not at the file's corner.
+TEST_F(TournamentsTutorialFlowsTest, TheAnnouncementPointsAtTheMiddleOfTheEntrysTopEdge) {
+    StartOnTheMenu();
+    ASSERT_TRUE(TickUntil([&] { return StepOn(kMenu) == 4; }, 400));
+    ASSERT_TRUE(TutorialFlowDriver::TouchOverlay());
+    Tick(2);
+    FTUEFBuddyView* mascot = Overlay()->mBuddy;
+    EXPECT_TRUE(mascot->IsGliding() || mascot->GetQueuedGlideCount() == 1u) << "the mascot goes to point";
+    ASSERT_TRUE(TickUntil([&] { return !mascot->IsGliding() && mascot->GetQueuedGlideCount() == 0u; }, 200)) << "the glide ends";
+    auto* entry = FTUESteps::FindDescendant(Screen<palo2d::Node>(kMenu), TournamentsCoverflowFlow::kTournamentsPanel);
+    ASSERT_NE(entry, nullptr);
+    palo2d::Node* rim = entry->getChildByName("Panel_Rim");
+    ASSERT_NE(rim, nullptr);
+    const palo2d::Size size = rim->getContentSize();
+    const palo2d::Vec2 topMiddle = rim->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height));
+    const palo2d::Vec2 tip = mascot->ArrowTipPosition(FTUEFBuddyView::kMenuArrow, mascot->GetMascotNode()->getRotation(), topMiddle);
+    const palo2d::Vec2 at = mascot->GetMascotNode()->getPosition();
+    EXPECT_NEAR(at.x, tip.x, 1.0f) << "over the button's middle";
+    EXPECT_NEAR(at.y, tip.y, 12.0f) << "at its top edge (the cup stands a little above it)";
 }
 
 TEST_F(TournamentsTutorialFlowsTest, TheScreenIsExplainedOnceItsTournamentsAreKnown) {

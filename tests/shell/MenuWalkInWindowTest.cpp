@@ -1,0 +1,147 @@
+// A player's walk through the main menu's ways out in the product's window, at a phone's size and
+// at a wide one: each button, clicked where it is drawn, opens its screen or popup, which the back
+// key leaves again, back on the menu at rest with nothing left open. The mini menu's own buttons
+// are walked the same way from the mini menu. Pictures of every screen go to test-screenshots/ in
+// the build folder.
+#include "ScreensWindowFixture.h"
+
+#include "app/AssetMisses.h"
+#include "palo/scene/Node.h"
+#include "screens/framework/FTUEStepActions.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/framework/PaloView.h"
+#include "screens/menus/PaloSceneMiniMenu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::RivoriApp::PaloSceneCoverFlow;
+using Zazi::RivoriApp::PaloSceneManager;
+using Zazi::RivoriApp::PaloSceneMiniMenu;
+
+struct WalkSize {
+    const char* name;
+    int width;
+    int height;
+};
+
+// One way out of a menu: the view whose button it is, the button's name.
+struct WayOut {
+    const char* label;
+    const char* view;
+    const char* button;
+};
+
+class MenuWalkInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<WalkSize> {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static bool MiniMenuOpen() { return Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && !Scenes()->IsTransitionBusy(); }
+    // The main menu at rest with nothing over it.
+    static bool MenuClear() { return MainMenuAtRest() && !Scenes()->HasOpenPopups() && !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName); }
+    static palo2d::Node* Button(const WayOut& way) {
+        Zazi::RivoriApp::PaloView* view = Scenes()->FindView(way.view);
+        return view ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(view->GetNode(), way.button) : nullptr;
+    }
+    // What is on screen now: the scene, and the popups over it.
+    static std::string Shown() {
+        std::string shown = Scenes()->GetCurrentSceneName().c_str();
+        shown += std::string(" showing ") + Scenes()->GetActiveViewName().c_str();
+        if (Scenes()->HasOpenPopups()) shown += " with a popup";
+        if (Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName)) shown += " and the mini menu";
+        return shown;
+    }
+    void Shot(const std::string& what) {
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
+        Shoot(std::string("walk-") + GetParam().name + "-" + what + ".png", 0, 0, width, height, ShellTest::kMenuConsoleRim);
+    }
+    // A click on the node where the window draws it: the design area (640 x 1136) is shown whole,
+    // uniformly scaled and centred.
+    void ClickDrawn(palo2d::Node* node) {
+        ASSERT_NE(node, nullptr);
+        const palo2d::Size size = node->getContentSize();
+        const palo2d::Vec2 design = node->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2));
+        const float width = static_cast<float>(GetParam().width);
+        const float height = static_cast<float>(GetParam().height);
+        const float scale = std::min(width / 640.0f, height / 1136.0f);
+        const float left = (width - 640.0f * scale) / 2.0f;
+        const float bottom = (height - 1136.0f * scale) / 2.0f;
+        Click(static_cast<int>(std::lround(left + design.x * scale)), static_cast<int>(std::lround(bottom + design.y * scale)));
+    }
+    // The button clicked where it is drawn opens something other than what was on screen; the
+    // back key, pressed until the start is reached again, leaves it.
+    void WalkOut(const WayOut& way, const std::string& before, const std::function<bool()>& atStart) {
+        SCOPED_TRACE(way.label);
+        palo2d::Node* button = Button(way);
+        ASSERT_NE(button, nullptr) << way.button << " on " << way.view;
+        ASSERT_TRUE(button->isVisible()) << way.button;
+        ClickDrawn(button);
+        ASSERT_TRUE(FramesUntil([&] { return Shown() != before && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0; }, kSettleGameMs))
+            << "the button opens nothing: " << Shown();
+        Pump(30);
+        Shot(way.label);
+        for (int presses = 0; presses < 3 && !atStart(); ++presses) {
+            Key(SDLK_ESCAPE);
+            FramesUntil(atStart, 3000);
+        }
+        ASSERT_TRUE(atStart()) << "the back key does not leave " << Shown();
+    }
+};
+
+TEST_P(MenuWalkInWindowTest, EveryWayOutOfTheMenusOpensItsScreenAndTheBackKeyLeavesIt) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MenuClear(); }, 60000));
+    Pump(10);
+    Shot("menu");
+    // The header stands at the top of the design area whatever the window's shape.
+    palo2d::Node* headerButton = ViewChild("BG", "Button_Back");
+    ASSERT_NE(headerButton, nullptr);
+    const palo2d::Vec2 headerAt = headerButton->convertToWorldSpace(palo2d::Vec2(0, headerButton->getContentSize().height));
+    EXPECT_GT(headerAt.y, 1136.0f - 40.0f) << "the header's button at the top, not among the console's";
+    EXPECT_LE(headerAt.y, 1136.0f) << "inside the design area";
+    const std::string menu = Shown();
+
+    const WayOut fromTheMenu[] = {
+        {"mini-menu", "BG", "Button_Back"},
+        {"store", PaloSceneCoverFlow::kViewName, "Button_Shop"},
+        {"power-up-selection", PaloSceneCoverFlow::kViewName, "Button_Play"},
+        {"gold-rush", PaloSceneCoverFlow::kViewName, "Button_GoldRush"},
+    };
+    for (const WayOut& way : fromTheMenu) {
+        if (!Button(way) || !Button(way)->isVisible()) continue;
+        WalkOut(way, menu, [] { return MenuClear(); });
+        Pump(10);
+    }
+
+    const WayOut fromTheMiniMenu[] = {
+        {"achievements", PaloSceneMiniMenu::kViewName, "Button_Achievements"},
+        {"inbox", PaloSceneMiniMenu::kViewName, "Button_Messages"},
+        {"help-and-about", PaloSceneMiniMenu::kViewName, "Button_HelpAbout"},
+        {"language", PaloSceneMiniMenu::kViewName, "Button_Language"},
+        {"edit-profile", PaloSceneMiniMenu::kViewName, "Button_EditProfile"},
+    };
+    for (const WayOut& way : fromTheMiniMenu) {
+        ClickDrawn(ViewChild("BG", "Button_Back"));
+        ASSERT_TRUE(FramesUntil([&] { return MiniMenuOpen(); }, kSettleGameMs)) << "the header's button opens the mini menu";
+        Pump(20);
+        WalkOut(way, Shown(), [] { return MenuClear(); });
+        Pump(10);
+    }
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuWalkInWindowTest, ::testing::Values(WalkSize{"phone", 640, 1136}, WalkSize{"wide", 1280, 720}),
+                         [](const ::testing::TestParamInfo<WalkSize>& info) { return std::string(info.param.name); });
+
+} // namespace
