@@ -91,6 +91,9 @@ public:
     void ResetDriverState() override {
         if (MeshManager::HasInstance()) MeshManager::GetInstance()->ResetDriverState();
     }
+    int32_t GetCoveringLayer() override {
+        return MeshManager::HasInstance() ? MeshManager::GetInstance()->GetCoveringLayer() : -1;
+    }
 };
 
 } // namespace
@@ -110,8 +113,14 @@ uint32_t GetTextLayerColour(int32_t layer) {
 void DrawBoardLayers(IBoardLayers& layers, IBoardLayerDrawer& drawer) {
     Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
     bool textRun = false;
+    int32_t covering = drawer.GetCoveringLayer();
+    if (!IsDrawLayer(covering) || !layers.IsLayerEnabled(covering) || IsUiEngineLayer(covering) ||
+        layers.HasCustomLayerDraw(covering) || IsTextLayer(covering)) {
+        covering = -1;
+    }
     for (int32_t layer = 0; layer < kDrawLayerCount; ++layer) {
         if (!layers.IsLayerEnabled(layer)) continue;
+        const bool covered = layer < covering;
         if (IsUiEngineLayer(layer)) {
             // Every receiver reads the layer through the payload pointer, never the pointer
             // value itself.
@@ -123,6 +132,7 @@ void DrawBoardLayers(IBoardLayers& layers, IBoardLayerDrawer& drawer) {
             layers.DrawCustomLayer(layer);
             continue;
         }
+        if (covered) continue;
         if (IsTextLayer(layer)) {
             textRun = drawer.DrawTextLayer(layer, GetTextLayerColour(layer)) || textRun;
             if (textRun) {

@@ -3,7 +3,9 @@
 // the mesh manager's merged meshes; text layers are the text generator's batches in the layer's
 // colour, and the driver's state is reset when a run of text layers that drew ends; the UI
 // engine's layers draw themselves on kMessageLayerDrawHook. A state may draw a layer its own way
-// instead.
+// instead. The mesh and text layers under a covering layer (one the state draws as a mesh layer)
+// are left out: their fill could not be seen. Hooks and a state's own draws still run, as they
+// may do more than colour.
 #include <cstdint>
 
 namespace Zazi::RivoriApp {
@@ -25,6 +27,9 @@ public:
     // True when something was drawn.
     virtual bool DrawTextLayer(int32_t layer, uint32_t colour) = 0;
     virtual void ResetDriverState() = 0;
+    // The highest layer that hides everything below it (an opaque picture over the whole board),
+    // or -1.
+    virtual int32_t GetCoveringLayer() { return -1; }
 };
 
 // The mesh manager and the text generator, reached only while they exist, so that a frame after

@@ -4,6 +4,7 @@
 #include "app/Atlas.h"
 #include "app/RuntimeFeatureSet.h"
 #include "board/BoardEngine.h"
+#include "board/Layout.h"
 #include "board/VertexBufferManager.h"
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "engine3d/scene/CMeshExtBuffer.h"
@@ -285,6 +286,8 @@ bool MeshManager::RemoveFragments(int32_t& first, int32_t count, bool keepBindin
         RequestedFragmentInfo* f = GetFragment(i);
         if (!f) return false;
         mAnimator.StopSilently(i);
+        // The slot may go to another fragment, whose picture nobody has vouched for.
+        if (f->mOpaque) SetFragmentOpaque(i, false);
         MergedMeshInfo* layer = GetLayer(f->mLayer);
         if (!keepBinding) {
             f->mRegistrySlot = -1;
@@ -400,6 +403,7 @@ void MeshManager::ReleaseAll() {
         layer.mShownCount = 0;
     }
     mFragments.clear();
+    mOpaqueFragments.clear();
     mFirstFreeHint = 0;
     mUpToDate = false;
     mLive = false;
@@ -618,6 +622,49 @@ void MeshManager::SetFragmentColor(int32_t index, int32_t red, int32_t green, in
                            (static_cast<uint32_t>(green & 0xFF) << 8) | static_cast<uint32_t>(blue & 0xFF);
     for (uint32_t i = 0; i < f->mVertexCount; ++i) vertices[i].SetColor(color);
     MarkChanged(index);
+}
+
+void MeshManager::SetFragmentOpaque(int32_t index, bool opaque) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f || f->mOpaque == opaque) return;
+    f->mOpaque = opaque;
+    if (opaque) mOpaqueFragments.push_back(index);
+    else mOpaqueFragments.erase(std::remove(mOpaqueFragments.begin(), mOpaqueFragments.end(), index), mOpaqueFragments.end());
+}
+
+int32_t MeshManager::GetCoveringLayer() const {
+    if (!mDrawingEnabled) return -1;
+    const int32_t width = static_cast<int32_t>(Layout::GetPortraitWidth());
+    const int32_t height = static_cast<int32_t>(Layout::GetPortraitHeight());
+    int32_t covering = -1;
+    for (int32_t index : mOpaqueFragments) {
+        const RequestedFragmentInfo* f = GetFragment(index);
+        // A quad: four corners. What its layer draws must be the picture itself: over what lies
+        // below, an opaque texel replaces it only when blended by alpha or not blended at all.
+        if (!f || !f->mOpaque || f->mLayer <= covering || f->mVertexCount != 4) continue;
+        const MergedMeshInfo& layer = mLayers[static_cast<size_t>(f->mLayer)];
+        if (layer.mBlendKind != kBlendOpaque && layer.mBlendKind != kBlendAlpha) continue;
+        if (!layer.mDrawable || !layer.mBuffer || layer.mShownCount < 1) continue;
+        const MergedVertex* vertices = VerticesOf(index);
+        if (!vertices || vertices[0].mX <= kParkedBelow) continue;
+        int32_t left = vertices[0].mX, right = left, top = vertices[0].mY, bottom = top;
+        bool opaque = true;
+        for (uint32_t i = 0; i < 4; ++i) {
+            left = std::min<int32_t>(left, vertices[i].mX);
+            right = std::max<int32_t>(right, vertices[i].mX);
+            top = std::min<int32_t>(top, vertices[i].mY);
+            bottom = std::max<int32_t>(bottom, vertices[i].mY);
+            opaque = opaque && (vertices[i].Color() >> 24) == 0xFFu;
+        }
+        // Unrotated: every corner on a corner of the bounds, so the quad is the whole rectangle.
+        bool square = true;
+        for (uint32_t i = 0; i < 4; ++i) {
+            square = square && (vertices[i].mX == left || vertices[i].mX == right) &&
+                     (vertices[i].mY == top || vertices[i].mY == bottom);
+        }
+        if (opaque && square && left <= 0 && top <= 0 && right >= width && bottom >= height) covering = f->mLayer;
+    }
+    return covering;
 }
 
 void MeshManager::SetVertexUv(int32_t index, int32_t vertex, float u, float v) {

@@ -100,6 +100,8 @@ public:
     bool mScaleYByDevice = false;
     bool mRequestedShown = false;
     bool mBoundsStale = true;
+    // Its owner says its picture has no transparent texel (SetFragmentOpaque).
+    bool mOpaque = false;
     float mLeft = 0.0f;
     float mRight = 0.0f;
     float mTop = 0.0f;
@@ -175,6 +177,12 @@ public:
     void SetFragmentSolid(int32_t index);
     static constexpr int32_t kSolidBlockTexels = 4;
     bool HasFragmentImage(int32_t index, const char* imageName) const;
+    // The fragment's picture is opaque (its owner knows: a backdrop drawn so). Shown at full
+    // alpha, unrotated, over the whole design area, it hides every layer below its own.
+    void SetFragmentOpaque(int32_t index, bool opaque);
+    // The highest layer holding such a fragment now, or -1: what the layers below it would draw
+    // is covered, and drawing it would only cost its fill.
+    int32_t GetCoveringLayer() const;
     void SetPositionFrame(int32_t index, int32_t frame);
     void SetUvFrame(int32_t index, int32_t frame);
     void SetColorFrame(int32_t index, int32_t frame);
@@ -231,6 +239,8 @@ private:
     kelvstl::vector<MergedMeshInfo> mLayers;
     int32_t mFirstFreeHint = 0;
     kelvstl::vector<RequestedFragmentInfo> mFragments;
+    // The fragments marked opaque, each once.
+    kelvstl::vector<int32_t> mOpaqueFragments;
     FragmentAnimator mAnimator;
 };
 

@@ -38,13 +38,19 @@ constexpr size_t kBlockSlack = 4096;
 // About what the launch takes from the heap before the board shows (its atlases, the renderer's
 // compiled shaders and buffers): memory it would touch anyway.
 constexpr size_t kResidentAhead = size_t{64} << 20;
+// The C library's own thresholds before it moves them: a block from 128 KB has a mapping of its
+// own, and a free top from 128 KB goes back.
+constexpr int kLibraryThreshold = 128 * 1024;
+
+enum class HeapState { kPlain, kPrepared, kGivenBack };
+HeapState gHeapState = HeapState::kPlain;
 
 } // namespace
 
 bool PrepareDrawingHeap() {
     if constexpr (kSanitizerHeap) return false;
-    static bool prepared = false;
-    if (prepared) return true;
+    if (gHeapState == HeapState::kPrepared) return true;
+    if (gHeapState == HeapState::kGivenBack) return false;
     // The threshold is fixed from here on (the C library would otherwise move it with each freed
     // mapping), and the heap keeps its freed top up to the reserve rather than giving it back at
     // once, or the reserve would be gone at the first free.
@@ -84,7 +90,18 @@ bool PrepareDrawingHeap() {
         } catch (const std::system_error&) {
         }
     }
-    prepared = true;
+    gHeapState = HeapState::kPrepared;
+    return true;
+}
+
+bool GiveBackDrawingHeap() {
+    if (gHeapState != HeapState::kPrepared) return false;
+    gHeapState = HeapState::kGivenBack;
+    mallopt(M_MMAP_THRESHOLD, kLibraryThreshold);
+    mallopt(M_TRIM_THRESHOLD, kLibraryThreshold);
+    // The free stretches inside the heap too, not only its top: a texture freed below a live
+    // block would otherwise stay resident.
+    ::malloc_trim(0);
     return true;
 }
 

@@ -16,4 +16,13 @@ namespace Zazi::Brasq {
 // refused a setting).
 bool PrepareDrawingHeap();
 
+// Once the first board is on screen the preparation has bought what it can: the launch's
+// textures are made. Kept on, the heap would hold every freed block up to the reserve, and a
+// mapped-for-large-pages stretch, for the rest of the run (tens of megabytes resident for no
+// later gain: a texture made after the launch is one among frames, not the wait before the
+// board). So the C library's own thresholds come back and the free memory is returned.
+// Answers whether anything was given back (false when the heap was never prepared, or already
+// given back).
+bool GiveBackDrawingHeap();
+
 } // namespace Zazi::Brasq

@@ -12,6 +12,8 @@
 //    additive full-screen quads and read back. Draws into an offscreen framebuffer are not counted.
 //  - peak_mb: the process's peak resident memory (VmHWM) after the frames; the peak of the whole
 //    process so far, so a case's own figure comes from running it alone (--benchmark_filter).
+//    The heap is prepared first, as the game's window prepares it.
+//  - resident_mb: what is resident after the frames (VmRSS).
 // With VUDUDA_BENCH_DRAWS set, the last counted frame lists each draw into the window with the
 // fragments it made, its program, texture, blending and the return addresses of its callers
 // (offsets into the executable, for addr2line).
@@ -32,6 +34,7 @@
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
+#include "host/DrawingHeap.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
 
@@ -242,11 +245,13 @@ double ReadFragmentsPerPixel(bool keepStencil) {
     return static_cast<double>(fragments) / (static_cast<double>(kWidth) * kHeight);
 }
 
-double PeakResidentMb() {
+// A figure of /proc/self/status in megabytes: VmHWM the peak, VmRSS what is resident now.
+double StatusMb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t length = std::strlen(field);
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        if (line.compare(0, length, field) == 0) return std::strtod(line.c_str() + length, nullptr) / 1024.0;
     }
     return 0.0;
 }
@@ -268,6 +273,8 @@ public:
         Zazi::Brasq::HostOptions options;
         options.mWidth = kWidth;
         options.mHeight = kHeight;
+        // As the game's window does before its launch, so that the peak is the game's.
+        Zazi::Brasq::PrepareDrawingHeap();
         mDelegate = std::make_unique<Zazi::Brasq::AppDelegate>(BenchHost::GameHooks(), options);
         ++gContext;
         if (!mDelegate->DidFinishLaunching(nullptr)) return;
@@ -374,7 +381,8 @@ void MeasureFrames(benchmark::State& state, bool busy) {
         fragments += ReadFragmentsPerPixel();
     }
     state.counters["fragments_per_pixel"] = fragments / kCountedFrames;
-    state.counters["peak_mb"] = PeakResidentMb();
+    state.counters["peak_mb"] = StatusMb("VmHWM:");
+    state.counters["resident_mb"] = StatusMb("VmRSS:");
 }
 
 void BM_DrawnFrameBusiest(benchmark::State& state) { MeasureFrames(state, true); }

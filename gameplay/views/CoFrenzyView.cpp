@@ -3,6 +3,7 @@
 #include "animations/ParticlesSystem.h"
 #include "app/Atlas.h"
 #include "board/Layout.h"
+#include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/fervo/FervoGameSession.h"
@@ -251,6 +252,13 @@ bool CoFrenzyView::Activate() {
     mPowerUpStrip.SetPosition(3, Layout::GetCenterXf(), above - C(3.0f) - hud * 0.5f);
 
     if (mHoliday) ShowHolidayImages(mode);
+    // The shipped backdrops have no transparent texel (the generated assets' test checks each,
+    // with the ring of texels filtering reaches): shown, they hide the black behind the board. A
+    // holiday's downloaded pictures are not known to be opaque.
+    if (MeshManager::HasInstance()) {
+        for (int32_t piece : {kCentre, kFrenzyCentre})
+            MeshManager::GetInstance()->SetFragmentOpaque(mPieces[piece].GetFragment(), !mHoliday);
+    }
 
     // Thunder on both sides, and the black behind the matrix.
     for (int32_t piece : {kThunderLeft1, kThunderLeft2})

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -660,6 +661,45 @@ TEST_F(GeneratedAssetsTest, EveryFinisherAndVortexViewPictureIsWhereItsLayerLook
                              "Motavo_toptext.png", "Motavo_laser.png", "canonbox_toptext.png", "canonbox_bottomtext.png",
                              "canonbox_probox.png", "canonbox_poolbase.png", "canonbox_pooltop.png", "canonbox_splash.png"})
         EXPECT_TRUE(fs::exists(mRoot + "Static/" + name)) << name;
+}
+
+} // namespace
+
+namespace {
+
+// The backdrops the frenzy view vouches for as opaque (so that the black under them is not
+// drawn) have no texel below full alpha, nor has the ring of texels around each that bilinear
+// filtering reaches at the picture's edge: with them over it, nothing below shows anywhere.
+TEST_F(GeneratedAssetsTest, TheBackdropsVouchedOpaqueHaveNoTransparentTexel) {
+    const char* const backdrops[] = {"Standard_Background_Center.tga", "Frenzy_Background_Center.tga",
+                                     "Tournaments_Background_Center.tga", "Battles_Background_Center.tga",
+                                     "GoldRush_Background_Center.tga"};
+    int32_t checked = 0;
+    for (const char* atlasName : {"GameBackgrounds", "GameBackgrounds_Retro"}) {
+        SCOPED_TRACE(atlasName);
+        AtlasDescription atlas;
+        const std::string bytes = TestSupport::ReadFile(mRoot + "meshes/Atlas_" + atlasName + ".atlasmapstring");
+        ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size()));
+        irr::video::IImage* image = LoadImage(mRoot + "images/Atlas_" + atlasName + ".png");
+        ASSERT_NE(image, nullptr);
+        const int32_t textureWidth = static_cast<int32_t>(image->getDimension().Width);
+        const int32_t textureHeight = static_cast<int32_t>(image->getDimension().Height);
+        for (const char* name : backdrops) {
+            const ImageDescription* picture = atlas.FindImage(Lower(name).c_str());
+            if (!picture) continue;
+            ++checked;
+            const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(textureWidth)));
+            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(textureHeight)));
+            int32_t transparent = 0;
+            for (int32_t y = std::max(top - 1, 0); y < std::min(top + picture->mHeight + 1, textureHeight); ++y) {
+                for (int32_t x = std::max(left - 1, 0); x < std::min(left + picture->mWidth + 1, textureWidth); ++x)
+                    transparent += image->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)).getAlpha() != 255;
+            }
+            EXPECT_EQ(transparent, 0) << name;
+        }
+        image->drop();
+    }
+    EXPECT_GE(checked, 6) << "the five backdrops of the look and the retro look's own";
 }
 
 } // namespace

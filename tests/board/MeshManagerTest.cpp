@@ -1,3 +1,4 @@
+#include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "board/VertexBufferManager.h"
 #include "engine3d/scene/CAnimation.h"
@@ -521,6 +522,88 @@ TEST_F(MeshManagerTest, TextureAnimationsBecomeTextureCoordinateFrames) {
         EXPECT_EQ(Vertex(q, 3).mV, f.mV3) << "frame " << f.mFrame;
     }
     Zazi::Engine3D::MaterialAnimationRegistry::Get().Clear();
+}
+
+} // namespace
+
+namespace {
+
+// A layer covers what lies below it only through a quad vouched opaque, shown at full alpha,
+// unrotated, over the whole design area, on a layer that draws the picture itself.
+TEST_F(MeshManagerTest, OnlyAnOpaqueQuadOverTheWholeBoardCoversTheLayersBelow) {
+    const float width = static_cast<float>(Zazi::RivoriApp::Layout::GetPortraitWidth());
+    const float height = static_cast<float>(Zazi::RivoriApp::Layout::GetPortraitHeight());
+    mManager->SetLayer(1, Zazi::RivoriApp::kBlendOpaque, 0, true, true);
+    mManager->SetLayer(3, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
+    struct Case {
+        const char* mWhat;
+        int32_t mLayer;
+        bool mOpaque;
+        float mWidth, mHeight;
+        int32_t mAlpha;
+        float mRotation;
+        bool mShown;
+        int32_t mCovering;
+    };
+    const Case cases[] = {
+        {"a backdrop on an alpha layer", 2, true, width, height, 255, 0.0f, true, 2},
+        {"a backdrop on an opaque layer", 1, true, width, height, 255, 0.0f, true, 1},
+        {"larger than the board", 2, true, width + 40, height + 40, 255, 0.0f, true, 2},
+        {"not vouched for", 2, false, width, height, 255, 0.0f, true, -1},
+        {"a pixel short", 2, true, width - 2, height, 255, 0.0f, true, -1},
+        {"faded", 2, true, width, height, 254, 0.0f, true, -1},
+        {"turned", 2, true, width * 2, height * 2, 255, 30.0f, true, -1},
+        {"hidden", 2, true, width, height, 255, 0.0f, false, -1},
+        {"added to what is below", 3, true, width, height, 255, 0.0f, true, -1},
+    };
+    mManager->EnableDrawing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        const int32_t q = Quad(c.mLayer);
+        mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        mManager->SetFragmentRect(q, c.mWidth / 2, c.mHeight / 2, -1, -1);
+        mManager->MoveFragment(q, width / 2, height / 2);
+        mManager->SetFragmentColor(q, 255, 255, 255, c.mAlpha);
+        if (c.mRotation != 0.0f) mManager->RotateFragment(q, c.mRotation);
+        mManager->SetFragmentShown(q, c.mShown);
+        mManager->SetFragmentOpaque(q, c.mOpaque);
+        EXPECT_EQ(mManager->GetCoveringLayer(), c.mCovering);
+        int32_t first = q;
+        mManager->RemoveFragments(first, 1, false);
+        EXPECT_EQ(mManager->GetCoveringLayer(), -1) << "a removed fragment covers nothing";
+    }
+
+    // The highest covering layer wins; drawing switched off draws nothing to cover.
+    const int32_t low = Quad(1);
+    const int32_t high = Quad(2);
+    for (int32_t q : {low, high}) mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    for (int32_t q : {low, high}) {
+        mManager->SetFragmentRect(q, width / 2, height / 2, -1, -1);
+        mManager->MoveFragment(q, width / 2, height / 2);
+        mManager->SetFragmentOpaque(q, true);
+    }
+    EXPECT_EQ(mManager->GetCoveringLayer(), 2);
+    mManager->SetFragmentShown(high, false);
+    EXPECT_EQ(mManager->GetCoveringLayer(), 1);
+    mManager->DisableDrawing();
+    EXPECT_EQ(mManager->GetCoveringLayer(), -1);
+    mManager->EnableDrawing();
+    // A slot given to a new fragment is not opaque because the old one was.
+    int32_t first = low;
+    ASSERT_TRUE(mManager->RemoveFragments(first, 1, false));
+    const int32_t reused = Quad(1);
+    ASSERT_EQ(reused, low);
+    mManager->SetFragmentShown(reused, true);
+    mManager->Prepare();
+    mManager->SetFragmentRect(reused, width / 2, height / 2, -1, -1);
+    mManager->MoveFragment(reused, width / 2, height / 2);
+    EXPECT_EQ(mManager->GetCoveringLayer(), -1);
+    mManager->SetFragmentShown(high, true);
+    EXPECT_EQ(mManager->GetCoveringLayer(), 2);
+    mManager->ReleaseAll();
+    EXPECT_EQ(mManager->GetCoveringLayer(), -1);
 }
 
 } // namespace

@@ -28,6 +28,8 @@ public:
         return gTextDraws;
     }
     void ResetDriverState() override { gTrace->push_back("reset"); }
+    int32_t GetCoveringLayer() override { return mCovering; }
+    int32_t mCovering = -1;
 };
 
 class LayerState : public Zazi::RivoriApp::GstFervoBaseState {
@@ -120,6 +122,35 @@ TEST_F(DrawPassTest, EveryLayerIsDrawnOnceInOrder) {
     EXPECT_EQ(mesh, 212);
     EXPECT_EQ(trace.front(), "mesh 0");
     EXPECT_EQ(trace.back(), "mesh 278");
+}
+
+// Under a covering mesh layer the mesh and text layers are left out; the UI engine's layers and a
+// state's own draws still run (they may do more than colour). A covering layer the state does not
+// draw as a mesh layer hides nothing.
+TEST_F(DrawPassTest, LayersUnderACoveringLayerAreLeftOut) {
+    const std::set<int32_t> layers = {1, 13, 14, 61, 62, 63, 71, 90};
+    const Trace all = {"mesh 1", "mesh 13", "ui 264 14", "custom 61", "text 62", "text 63", "reset", "mesh 71", "mesh 90"};
+    struct Case {
+        const char* mWhat;
+        int32_t mCovering;
+        std::set<int32_t> mLayers;
+        Trace mTrace;
+    };
+    const Case cases[] = {
+        {"nothing covers", -1, layers, all},
+        {"a mesh layer covers", 71, layers, {"ui 264 14", "custom 61", "mesh 71", "mesh 90"}},
+        {"the lowest covers", 1, layers, all},
+        {"covering but not drawn", 71, {1, 13, 14, 61, 62, 63, 90}, {"mesh 1", "mesh 13", "ui 264 14", "custom 61", "text 62", "text 63", "reset", "mesh 90"}},
+        {"a text layer", 63, layers, all},
+        {"a UI layer", 14, layers, all},
+        {"drawn by the state", 61, layers, all},
+        {"past the last layer", 279, layers, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mDrawer.mCovering = c.mCovering;
+        EXPECT_EQ(Draw(c.mLayers, 61), c.mTrace);
+    }
 }
 
 TEST(LayerTables, KindsAndColours) {
