@@ -1,4 +1,7 @@
 #include "sdk/tracking/VantaTrackingThreadManager.h"
+#include "sdk/tracking/VantaTrackingThreadProxy.h"
+#include "support/TrackingDoubles.h"
+#include "support/VantaScope.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,40 @@ TEST(VantaTrackingThreadManagerTest, AWorkerReleasedByItsOwnTaskEndsAndANewOneRu
     EXPECT_TRUE(ran);
     second.reset();
     VantaTrackingThreadManager::releaseInstance();
+}
+
+// The worker runs while some tracking needs it, and no longer: a core dropped without a teardown
+// ends its tracking components from their destructors, and a post whose answer never comes (its
+// transport gives it up) holds the worker only while its completion is kept. Left running, idle,
+// the worker would go on into whatever the program does next.
+TEST(VantaTrackingThreadManagerTest, TheWorkerGoesWithTheLastTrackingThatNeedsIt) {
+    std::weak_ptr<VantaTrackingThreadManager> worker;
+    {
+        TestSupport::VantaScope scope;
+        scope.Launch();
+        auto tracking = std::make_shared<Zazi::Vanta::VantaTrackingS2SComponent>();
+        tracking->setup();
+        tracking->runAndWait([] {});
+        worker = tracking->impl()->threadManager();
+        ASSERT_FALSE(worker.expired()) << "set up, the component works on the worker";
+    }
+    EXPECT_TRUE(worker.expired()) << "a core dropped without a teardown";
+
+    {
+        TestSupport::VantaScope scope;
+        scope.Launch();
+        auto tracking = std::make_shared<TestSupport::ScriptedS2STracking>("test.trackingimpl.s2s.unanswered");
+        tracking->setup();
+        worker = tracking->threadManager();
+        tracking->On([&] {
+            tracking->logEvent(Zazi::Vanta::kVantaTrackingEventAppStartAfterInstall, ::Json::Value());
+            tracking->logEvent(Zazi::Vanta::kVantaTrackingEventSessionEnd, ::Json::Value());
+        });
+        ASSERT_EQ(tracking->Held(), 1u) << "the post waits for its answer";
+        tracking->On([&] { tracking->cleanup(); });
+        tracking->teardown();
+    }
+    EXPECT_TRUE(worker.expired()) << "a post given up unanswered";
 }
 
 } // namespace
