@@ -2,6 +2,7 @@
 #include "sdk/tracking/VantaTrackingThreadProxy.h"
 #include "support/TrackingDoubles.h"
 #include "support/VantaScope.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,8 @@ TEST(VantaTrackingThreadManagerTest, TheWorkerGoesWithTheLastTrackingThatNeedsIt
         worker = tracking->impl()->threadManager();
         ASSERT_FALSE(worker.expired()) << "set up, the component works on the worker";
     }
-    EXPECT_TRUE(worker.expired()) << "a core dropped without a teardown";
+    // A post of the core's own may still be finishing on the network's thread.
+    EXPECT_TRUE(TestSupport::WaitUntil([&worker] { return worker.expired(); })) << "a core dropped without a teardown";
 
     {
         TestSupport::VantaScope scope;
@@ -70,7 +72,7 @@ TEST(VantaTrackingThreadManagerTest, TheWorkerGoesWithTheLastTrackingThatNeedsIt
         tracking->On([&] { tracking->cleanup(); });
         tracking->teardown();
     }
-    EXPECT_TRUE(worker.expired()) << "a post given up unanswered";
+    EXPECT_TRUE(TestSupport::WaitUntil([&worker] { return worker.expired(); })) << "a post given up unanswered";
 }
 
 } // namespace
