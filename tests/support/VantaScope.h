@@ -37,11 +37,6 @@ public:
     }
 
     ~VantaScope() {
-        // What the test's SDK posted for the main thread and left undelivered is delivered here, in
-        // the test that posted it, as its next frame would: left waiting, it reached the next test's
-        // observers at that test's first frame.
-        for (int round = 0; round < 16 && Zazi::Vanta::VantaMainRunLoop::runDueTimers() > 0; ++round) {
-        }
         Zazi::Vanta::VantaBaseCore::injectMock(nullptr);
         Zazi::Vanta::VantaMainRunLoop::setClock(nullptr, nullptr);
         Zazi::Vanta::VantaLogImpl::setConsoleSink(nullptr, nullptr);
