@@ -252,6 +252,16 @@ void RivoriNetworkRequestMgr::Update(int64_t nowMs, int32_t tickMs) {
 
 void RivoriNetworkRequestMgr::HandleReceive(int32_t received, int32_t status) {
     RivoriNetworkRequest* head = mQueue.front();
+    // A body announced longer than an answer may be is refused at its head, before any of it is
+    // read: read up to the limit first, a slow one ran into the deadline instead and failed as
+    // its status.
+    int64_t announced = -1;
+    ProtoHttp::Status(mClient, Net::FourCc("body"), &announced, sizeof(announced));
+    if (announced > static_cast<int64_t>(kMaxAnswerBytes)) {
+        ProtoHttp::Abort(mClient);
+        FailHead(kStatusAnswerTooLong);
+        return;
+    }
     if (received > 0) {
         if (head->GetResponseLength() + static_cast<size_t>(received) > kMaxAnswerBytes) {
             ProtoHttp::Abort(mClient);

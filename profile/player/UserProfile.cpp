@@ -4,6 +4,7 @@
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/IdentityFile.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/TimeManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/ConvertToUtf8.h"
@@ -92,6 +93,9 @@ UserProfile::~UserProfile() {
     Unregister();
     if (JsonSettingsStore::GetReplacementListener() == &sSocialLoginRewardListener)
         JsonSettingsStore::SetReplacementListener(nullptr);
+    // The wallet counters read the player record they were made over: they go with it, so that
+    // the next profile's counters are made over the next record.
+    if (PlayerWalletCounters::HasInstance()) PlayerWalletCounters::DestroyInstance();
     delete mNetworkUserProfile;
 }
 

@@ -124,6 +124,12 @@ void VantaTrackingImplBase::stop() {
     killPostTimer();
     m_observing = false;
     m_stopped.store(true);
+    // The worker use taken at setup goes too, as at a teardown: a component dropped without one
+    // kept the worker running, idle, for the rest of the program.
+    if (m_threadManager) {
+        m_threadManager.reset();
+        VantaTrackingThreadManager::releaseInstance();
+    }
 }
 
 std::shared_ptr<VantaVentrixEnvironment> VantaTrackingImplBase::environment() const {
@@ -248,13 +254,22 @@ void VantaTrackingImplBase::postPendingEvents(bool runInBackground) {
                      session->repostCount() + 1);
     session->setRepostCount(session->repostCount() + 1);
     m_isRequestInProgress = true;
-    std::shared_ptr<VantaTrackingThreadManager> manager = VantaTrackingThreadManager::acquireInstance();
+    // The post holds a use of the worker until its completion is done with: answered, or dropped
+    // unanswered (a request given up with its transport), which would otherwise keep the worker
+    // running for the rest of the program.
+    struct WorkerUse {
+        std::shared_ptr<VantaTrackingThreadManager> mManager = VantaTrackingThreadManager::acquireInstance();
+        ~WorkerUse() {
+            mManager.reset();
+            VantaTrackingThreadManager::releaseInstance();
+        }
+    };
+    auto use = std::make_shared<WorkerUse>();
     std::weak_ptr<VantaTrackingImplBase> weak = weak_from_this();
-    sendPostRequest(std::move(request), [weak, manager, session](const VantaTrackingPostOutcome& outcome) {
-        manager->runInWorkerThread([weak, outcome, session] {
+    sendPostRequest(std::move(request), [weak, use, session](const VantaTrackingPostOutcome& outcome) {
+        use->mManager->runInWorkerThread([weak, outcome, session] {
             if (std::shared_ptr<VantaTrackingImplBase> self = weak.lock()) self->onPostComplete(outcome, session);
         });
-        VantaTrackingThreadManager::releaseInstance();
     });
 }
 

@@ -107,8 +107,9 @@ public:
     void cleanup() override;
     void teardown() override;
 
-    // The owner is going: timers and observers end, and nothing runs any more (a task or post
-    // completion still on its way finds the implementation stopped). Run on the worker.
+    // The owner is going: timers and observers end, the worker is let go, and nothing runs any
+    // more (a task or post completion still on its way finds the implementation stopped). Run on
+    // the worker.
     void stop();
     // The part of stop that any thread may do: tasks not yet begun find it stopped.
     void markStopped() { m_stopped.store(true); }

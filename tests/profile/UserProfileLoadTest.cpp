@@ -438,5 +438,20 @@ TEST_F(WalletCountersTest, FrozenCountersIgnoreRefreshButNotTheirOwnSteps) {
     EXPECT_EQ(PlayerWalletCounters::GetInstance()->GetCoins(), 500);
 }
 
+// The counters read the record they were made over: a new profile's counters read the new one.
+TEST_F(WalletCountersTest, TheCountersGoWithTheProfileTheyWereMadeOver) {
+    mProfile->StoreCoins(100, 0);
+    EXPECT_EQ(PlayerWalletCounters::GetInstance()->GetCoins(), 100);
+    UserProfile::DestroyInstance();
+    EXPECT_FALSE(PlayerWalletCounters::HasInstance());
+    mProfile = User()->GetNetworkUserProfile();
+    mProfile->EnsurePlayerData();
+    mProfile->StoreCoins(300, 0);
+    PlayerWalletCounters* counters = PlayerWalletCounters::GetInstance();
+    EXPECT_EQ(counters->GetCoins(), 300);
+    counters->AddCoins(0, -1.0f, -1.0f);
+    EXPECT_EQ(counters->GetCoins(), 300) << "a step reads the living record";
+}
+
 } // namespace
 } // namespace PlayerRecordTesting

@@ -17,6 +17,9 @@ class VantaTelemetryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mScope.Launch();  // the log writes its lines once the core runs
+        // Warnings an earlier test's queue posted for the main thread and left undelivered go
+        // before this test counts its own.
+        mScope.Advance(0.0);
         Zazi::Brasq::NotificationCenter::AddObserver(kVantaOtThresholdWarning, &CountWarning, this);
     }
     void TearDown() override { Zazi::Brasq::NotificationCenter::RemoveObserver(this); }

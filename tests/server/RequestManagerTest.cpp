@@ -211,6 +211,9 @@ TEST_F(RequestManager, HugeDrippingAndRedirectedAnswersFailTheirRequest) {
          RivoriNetworkRequestMgr::kStatusAnswerTooLong},
         {"two megabytes announced", "{\"status\":200,\"repeat\":2048,\"body\":\"" + std::string(1024, 'x') + "\"}",
          RivoriNetworkRequestMgr::kStatusAnswerTooLong},
+        // Refused by its length alone, however slowly it comes.
+        {"two megabytes announced, coming slowly", "{\"status\":200,\"drip\":0.1,\"repeat\":2048,\"body\":\"" + std::string(1024, 'x') + "\"}",
+         RivoriNetworkRequestMgr::kStatusAnswerTooLong},
         {"a dripping body", "{\"status\":200,\"drip\":0.1,\"body\":\"{" + std::string(100, ' ') + "}\"}", INT32_MIN},
         {"a dripping head", "{\"status\":200,\"drip_head\":0.05,\"headers\":{\"X-Pad\":\"" + std::string(60, 'p') + "\"},\"body\":\"{}\"}",
          INT32_MIN},

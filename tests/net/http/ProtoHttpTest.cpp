@@ -282,9 +282,9 @@ TEST_F(HttpClient, KeepAliveReusesTheConnection) {
 // The first connection answers one request, then takes the second and closes without an
 // answer: a server that dropped an idle connection just as the request came.
 void DropSecondRequest(int descriptor, ScriptedServer& self) {
-    static std::atomic<int> connections{0};
-    const int number = ++connections;
-    if (number % 2 == 1) {
+    // Counted by this server: a count kept for the whole process took a row that used one
+    // connection for the start of the next run's.
+    if (self.Accepted() == 1) {
         const std::string first = self.Next(descriptor);
         const std::string path = NetHttp::PathOf(first);
         NetTestSupport::SendAll(descriptor, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(path.size()) + "\r\n\r\n" + path);

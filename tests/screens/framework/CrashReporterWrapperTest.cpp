@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -71,8 +72,24 @@ TEST_F(CrashReporterWrapperDeathTest, ACrashWritesTheKeysTheSignalAndTheStackToT
         EXPECT_EXIT(CrashWithKeys(row.signal), ::testing::KilledBySignal(row.signal), "crash report in .*CrashReport.txt");
         const std::string report = Report();
         EXPECT_EQ(report.rfind(std::string(row.line) + "\n", 0), 0u) << report;
-        EXPECT_NE(report.find("keys:\ngame: gameType:0-PU:1,2-F:3 x?y\nsceneName: CoverFlow\nstack:\n"), std::string::npos)
-            << "the last value of each key, one line each: " << report;
+        // The keys are the process's: those another test of this process set are there too, each
+        // on its line between the two headings.
+        const size_t keysAt = report.find("\nkeys:\n");
+        const size_t stackAt = report.find("\nstack:\n");
+        ASSERT_NE(keysAt, std::string::npos) << report;
+        ASSERT_NE(stackAt, std::string::npos) << report;
+        std::vector<std::string> keyLines;
+        std::istringstream keys(report.substr(keysAt + 7, stackAt + 1 - (keysAt + 7)));
+        for (std::string line; std::getline(keys, line);) keyLines.push_back(line);
+        auto linesOf = [&](const char* key) {
+            std::vector<std::string> found;
+            for (const std::string& line : keyLines) {
+                if (line.rfind(std::string(key) + ": ", 0) == 0) found.push_back(line);
+            }
+            return found;
+        };
+        EXPECT_EQ(linesOf("sceneName"), std::vector<std::string> {"sceneName: CoverFlow"}) << "the last value of each key: " << report;
+        EXPECT_EQ(linesOf("game"), std::vector<std::string> {"game: gameType:0-PU:1,2-F:3 x?y"}) << "one line each: " << report;
         const std::string stack = report.substr(report.find("stack:\n") + 7);
         EXPECT_GE(std::count(stack.begin(), stack.end(), '\n'), 3) << "a frame per line: " << stack;
     }

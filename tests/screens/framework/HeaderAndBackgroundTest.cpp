@@ -24,6 +24,7 @@
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
 #include "screens/menus/PaloLayerCoinsPurse.h"
+#include "support/ScratchHome.h"
 #include "tests/screens/framework/FrameworkScreensFixture.h"
 
 namespace {
@@ -35,6 +36,9 @@ using Zazi::RivoriApp::PaloSceneBG;
 class HeaderAndBackgroundTest : public FrameworkScreens::FrameworkScreensTest {
 protected:
     HeaderAndBackgroundTest() {
+        // The purses make the player's profile on their first show: it is this test's, in a home
+        // of its own.
+        mHome.Enter("vududa-header");
         EXPECT_TRUE(PaloLayerMenuButton::IsRegistered());
         EXPECT_TRUE(Zazi::RivoriApp::PaloLayerLevelPurse::IsRegistered());
         EXPECT_TRUE(Zazi::RivoriApp::PaloLayerCoinsPurse::IsRegistered());
@@ -44,6 +48,11 @@ protected:
         mBackground = Find<PaloSceneBG>("BG", "Scene_MenuBackground");
         mHeader = mBackground ? mBackground->GetHeader() : nullptr;
     }
+    ~HeaderAndBackgroundTest() override {
+        // The tests give the player coins and levels: kept, the next test's purses would show them.
+        if (Zazi::RivoriApp::UserProfile::HasInstance()) Zazi::RivoriApp::UserProfile::DestroyInstance();
+        mHome.Leave();
+    }
     PaloLayerMenuButton* BackButton() const { return mHeader ? dynamic_cast<PaloLayerMenuButton*>(mHeader->GetBackButtonNode()) : nullptr; }
     palo2d::ui::Text* PurseText(const char* name) const { return mHeader ? dynamic_cast<palo2d::ui::Text*>(mHeader->getChildByName(name)) : nullptr; }
     // The player record's container, as a launch reads it.
@@ -52,6 +61,7 @@ protected:
     }
     void Flag(unsigned id, bool on) { mServer->MessageSend(id, on ? reinterpret_cast<void*>(1) : nullptr); }
 
+    TestSupport::ScratchHome mHome;
     PaloSceneBG* mBackground = nullptr;
     PaloLayerUnifiedHeader* mHeader = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "palo/timeline/TimelineCache.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerWalletCounters.h"
+#include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/player/VersionManager.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -28,6 +29,7 @@
 #include "server/BackendSettings.h"
 #include "server/ClientFileDownloader.h"
 #include "server/CommandManager.h"
+#include "server/InboxManager.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/SourceTree.h"
 #include "tests/palo/loader/SceneLoaderFixtures.h"
@@ -125,6 +127,9 @@ protected:
         PaloSceneManager::DestroyInstance();
         palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
         Zazi::RivoriApp::ClientFileDownloader::DestroyInstance();
+        // Made on first use by what the screens ask (the menu's bubbles ask the inbox), it hears this
+        // test's message server and game time only: kept, the next test's would never reach it.
+        if (Zazi::RivoriApp::InboxManager::HasInstance()) Zazi::RivoriApp::InboxManager::DestroyInstance();
         Zazi::RivoriApp::NARC::CommandManager::DestroyInstance();
         Zazi::RivoriApp::NARC::BackendSettings::Reset();
         Zazi::RivoriApp::ProfileGameSession::Detach();
@@ -134,6 +139,9 @@ protected:
         Zazi::RivoriApp::VersionManager::DestroyInstance();
         JsonSettingsStore::DestroyInstance();
         palo2d::CSLoader::setTimelineSource(nullptr);
+        // The server's clock, made on first use (the player's energy asks it), likewise moves with
+        // this test's game time only.
+        if (Zazi::RivoriApp::TimeManager::HasInstance()) Zazi::RivoriApp::TimeManager::DestroyInstance();
         Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
         Zazi::RivoriCore::EngineMessaging::DestroyServer();
         Zazi::GameFoundation::GameMessaging::DestroyServer();

@@ -561,7 +561,9 @@ TEST_F(SelectionListTest, TheInfoPopupsDayBlocksAreCappedAndATargetOfZeroDrawsNo
         ShowSelection();
         ResetPlayer();
         Info* popup = OpenInfo(107);
-        ASSERT_NE(popup, nullptr) << row.what;
+        ASSERT_NE(popup, nullptr) << row.what << "; on " << mScenes->GetCurrentSceneName().c_str() << ", popups blocked "
+                                  << mScenes->ArePopupsBlocked() << ", " << mScenes->GetPopups().size() << " popups, the first "
+                                  << (mScenes->HasOpenPopups() ? mScenes->GetPopups().front().name.c_str() : "-") << ", idle " << Idle();
         EXPECT_EQ(popup->GetState(), Info::kProgress) << row.what;
         int32_t blocks = 0;
         int32_t dark = 0;
