@@ -1,7 +1,10 @@
-// Runs a fuzz target over every file of the folders (or the single files) given, in name
-// order, handing each over as libFuzzer would: in a block of exactly its size, so that the
-// sanitizers of the test build see any read past the input. This is how the test command
-// replays every corpus, crash inputs included, without clang.
+// Runs a fuzz target, named by its corpus folder's name (fuzz_replay save_file CORPUS...), over
+// every file of the folders (or the single files) given, in name order, handing each over as
+// libFuzzer would: in a block of exactly its size, so that the sanitizers of the test build see
+// any read past the input. This is how the test command replays every corpus, crash inputs
+// included, without clang.
+#include "ReplayTargets.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,8 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
@@ -28,8 +29,13 @@ bool ReadFile(const std::filesystem::path& path, std::vector<char>& bytes) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
+    const ReplayTarget* target = argc > 1 ? FindReplayTarget(argv[1]) : nullptr;
+    if (!target) {
+        std::fprintf(stderr, "replay: no such target: %s\n", argc > 1 ? argv[1] : "(none)");
+        return 1;
+    }
     std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         std::error_code error;
         if (fs::is_directory(argv[i], error)) {
             for (const fs::directory_entry& entry : fs::directory_iterator(argv[i], error)) {
@@ -57,7 +63,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<uint8_t[]> block(new uint8_t[bytes.size() ? bytes.size() : 1]);
         if (!bytes.empty()) std::memcpy(block.get(), bytes.data(), bytes.size());
         std::fprintf(stderr, "replay: %s (%zu bytes)\n", path.filename().c_str(), bytes.size());
-        LLVMFuzzerTestOneInput(block.get(), bytes.size());
+        target->run(block.get(), bytes.size());
     }
     std::fprintf(stderr, "replay: %zu inputs done\n", inputs.size());
     return 0;

@@ -83,11 +83,12 @@ protected:
         return dynamic_cast<T*>(ViewChild(view, name));
     }
     // Frames until the condition holds, bounded in wall time: the answer comes from another thread.
+    // The bound is the battle game's: a minute ran out on a loaded machine, frames being slow there.
     bool FramesUntilAnswered(const std::function<bool()>& done) {
         return TestSupport::WaitUntil([&] {
             Frame();
             return done();
-        }, std::chrono::seconds(60));
+        }, std::chrono::seconds(240));
     }
     bool PopupShown(const char* name) { return Scenes()->HasOpenPopups() && Scenes()->GetPopups().back().name == name; }
     std::unique_ptr<TestSupport::LoopbackBackend> mBackend;
