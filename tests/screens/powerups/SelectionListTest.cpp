@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -612,6 +613,8 @@ struct ReachedDayGoalRow {
     int32_t offline;
     bool completes;
 };
+
+void PrintTo(const ReachedDayGoalRow& row, std::ostream* out) { *out << row.what; }
 
 // Each case has a player of its own: a completed goal stays in the player's record.
 class ReachedDayGoalTest : public SelectionListTest, public ::testing::WithParamInterface<ReachedDayGoalRow> {};
