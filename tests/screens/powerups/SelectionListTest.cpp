@@ -30,10 +30,12 @@
 #include "screens/powerups/PowerUpSelectionParts.h"
 #include "services/store/FinisherManager.h"
 #include "services/store/SuggestedComboJsonHelper.h"
+#include "support/PlayerRecordDoubles.h"
 #include "support/StatsDoubles.h"
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,9 @@ protected:
         FervoHelperManager::GetInstance()->Load();
         Zazi::RivoriApp::FervoHelperCatalog::Register(&mCatalog);
         Player()->StoreCoins(0, 0);
+        // The main menu counts the retention periods by the device's clock on every visit: the
+        // test's own clock keeps the count the same however long a test takes.
+        Zazi::RivoriApp::TimeManager::SetClock(&mClock);
         for (unsigned id : {950u, 951u, 952u, 953u, 958u, 698u, 946u, 947u, 948u, 949u, 955u}) Game()->AddHandler(&mSent, id, false, 1000);
     }
     ~SelectionListTest() override {
@@ -98,6 +103,7 @@ protected:
         Zazi::RivoriApp::FinisherManager::DestroyInstance();
         Zazi::RivoriApp::StatsManager::DestroyInstance();
         FervoHelperManager::DestroyInstance();
+        Zazi::RivoriApp::TimeManager::SetClock(nullptr);
     }
     static FervoGameSession* Session() { return Zazi::RivoriApp::ProfileGameSession::Attach(); }
     static Zazi::VududaDezor::FervoHelper* Helper(int32_t uId) { return FervoHelperManager::GetInstance()->FindByDefinition(uId); }
@@ -167,7 +173,21 @@ protected:
         }
     }
 
+    // The periods confirmed with the server's clock and those counted on the device: a reached
+    // day goal completes only while they agree.
+    static void SetRetention(int32_t server, int32_t offline) {
+        Zazi::RivoriApp::UserProfile::GetInstance()->SetDeviceSettingInt(u"ServerRetentionProgression", server);
+        Zazi::RivoriApp::UserProfile::GetInstance()->SetDeviceSettingInt(u"OfflineRetentionProgression", offline);
+    }
+    bool PopupQueued(const char* name) const {
+        for (const auto& popup : mScenes->GetPopups()) {
+            if (popup.name == name) return true;
+        }
+        return false;
+    }
+
     Zazi::RivoriApp::FervoHelperCatalog mCatalog;
+    TestSupport::MovableClock mClock;
 };
 
 // ---- The elements' states ----------------------------------------------------------------------
@@ -558,6 +578,9 @@ TEST_F(SelectionListTest, TheInfoPopupsDayBlocksAreCappedAndATargetOfZeroDrawsNo
         ASSERT_NE(status, nullptr) << row.what;
         status->mProgress = row.progress;
         (void)goal;
+        // Periods counted offline and not yet confirmed: a reached goal waits for the server's
+        // clock and opens no unlock popup over the information popup.
+        SetRetention(1, 2);
         ShowSelection();
         ResetPlayer();
         Info* popup = OpenInfo(107);
@@ -583,6 +606,42 @@ TEST_F(SelectionListTest, TheInfoPopupsDayBlocksAreCappedAndATargetOfZeroDrawsNo
         Zazi::RivoriApp::StatsManager::DestroyInstance();
     }
 }
+
+struct ReachedDayGoalRow {
+    const char* what;
+    int32_t server;
+    int32_t offline;
+    bool completes;
+};
+
+void PrintTo(const ReachedDayGoalRow& row, std::ostream* out) { *out << row.what; }
+
+// Each case has a player of its own: a completed goal stays in the player's record.
+class ReachedDayGoalTest : public SelectionListTest, public ::testing::WithParamInterface<ReachedDayGoalRow> {};
+
+// A day goal the player has reached (a target of 0 is reached at once) completes on the list and
+// opens its unlock popup only once the periods counted offline are confirmed by the server's clock.
+TEST_P(ReachedDayGoalTest, ItCompletesOnlyWithTheRetentionConfirmed) {
+    const ReachedDayGoalRow& row = GetParam();
+    TestSupport::FakeGoalCatalogue goals;
+    goals.AddGoal(9001, Zazi::RivoriApp::Goal::kTypeSkill, Zazi::RivoriApp::PowerUpSelectionParts::kTaskCountOfDays, 0);
+    Zazi::RivoriApp::StatsManager::DestroyInstance();
+    Zazi::RivoriApp::StatsManager::GetInstance()->BuildGoalStatuses();
+    Zazi::RivoriApp::GoalStatus* status = Zazi::RivoriApp::StatsManager::GetInstance()->FindGoalStatus(9001);
+    ASSERT_NE(status, nullptr) << row.what;
+    SetRetention(row.server, row.offline);
+    ShowSelection();
+    EXPECT_EQ(status->mState == Zazi::RivoriApp::GoalStatus::kStateClaimable, row.completes) << row.what;
+    EXPECT_EQ(PopupQueued("Popup_PowerupUnlock"), row.completes) << row.what;
+    mScenes->ChangeScene("CoverFlow", false);
+    TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }, 400);
+    // The statuses point at the catalogue's goals, which go with the test.
+    Zazi::RivoriApp::StatsManager::DestroyInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(SelectionList, ReachedDayGoalTest,
+                         ::testing::Values(ReachedDayGoalRow{"periods confirmed", 3, 3, true},
+                                           ReachedDayGoalRow{"a period counted offline", 3, 4, false}));
 
 TEST_F(SelectionListTest, TheSelectionsScenesPlayEveryPartTheyLookUp) {
     std::vector<std::string> misses;
