@@ -310,6 +310,12 @@ TEST_F(AchievementScreensTest, AClaimLightsTheNextStarMovesTheRowOnAndAnimatesCo
     ASSERT_NE(screen->GetList(), nullptr);
     std::vector<PaloLayerAchievementItem*> rows = FilledRows(screen);
     ASSERT_TRUE(rows[0] && rows[1]);
+    // Every row shows its badge, the first one built as well as the rest.
+    for (palo2d::Node* node : screen->GetList()->getItemNodes()) {
+        auto* badge = dynamic_cast<palo2d::ui::ImageView*>(node->getChildByName("Image_Icon"));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_GT(badge->getVirtualRendererSize().width, 0.0f) << "the badge of row " << dynamic_cast<PaloLayerAchievementItem*>(node)->GetIndex();
+    }
     EXPECT_EQ(rows[0]->GetShownAnimation(), PaloLayerAchievementItem::kAnimOneStar);
     EXPECT_TRUE(rows[0]->GetClaimButton()->isVisible()) << "a complete tier offers its claim";
     EXPECT_EQ(rows[0]->GetStar(0)->GetState(), 2);
