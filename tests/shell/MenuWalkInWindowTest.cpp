@@ -58,6 +58,22 @@ bool BoxesMeet(const palo2d::Rect& a, const palo2d::Rect& b) {
     return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
 }
 
+// A popup opened over the mini menu dims the whole design area behind it, the header's band as
+// well.
+void CheckPopupShadesTheWholeArea() {
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    int shades = 0;
+    for (const PaloSceneManager::PopupEntry& entry : scenes->GetPopups()) {
+        if (entry.name == PaloSceneMiniMenu::kViewName) continue;
+        Zazi::RivoriApp::PaloView* popup = scenes->FindView(entry.name.c_str());
+        palo2d::Node* scrim = popup ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(popup->GetNode(), "Panel_Scrim") : nullptr;
+        if (!scrim || !scrim->isVisible()) continue;
+        ++shades;
+        EXPECT_TRUE(BoxInside(palo2d::Rect(0, 0, 640, 1136), DesignBox(scrim))) << "the scrim of " << entry.name.c_str() << " covers the design area";
+    }
+    EXPECT_EQ(shades, 1) << "one popup over the mini menu, with its scrim";
+}
+
 // The play console: its play button inside the console's face, the tab marker clear of the
 // power-up slots, under them.
 void CheckPlayConsole() {
@@ -172,6 +188,8 @@ TEST_P(MenuWalkInWindowTest, EveryWayOutOfTheMenusOpensItsScreenAndTheBackKeyLea
         {"help-and-about", PaloSceneMiniMenu::kViewName, "Button_HelpAbout"},
         {"language", PaloSceneMiniMenu::kViewName, "Button_Language"},
         {"edit-profile", PaloSceneMiniMenu::kViewName, "Button_EditProfile"},
+        // Offline, the cloud save's button opens the no-connection popup over the mini menu.
+        {"cloud-save", PaloSceneMiniMenu::kViewName, "Button_cloud", &CheckPopupShadesTheWholeArea},
     };
     for (const WayOut& way : fromTheMiniMenu) {
         ClickDrawn(ViewChild("BG", "Button_Back"));
