@@ -4,7 +4,6 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
-#include "palo/runtime/DisplayLinkDirector.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordStore.h"
@@ -162,12 +161,7 @@ void BonusFervoManager::OnVideoWatched(int32_t multiplier) {
     // The wallet shows what was added: the extra grants of a coin amount it can hold.
     const int64_t quantity = std::clamp<int64_t>(first->GetQuantity(), 0, INT32_MAX);
     const int64_t extra = (std::min(multiplier, BonusFervoPrizeVm::kMaxVideoMultiplier) - 1) * quantity;
-    palo2d::Vec2 centre(0.0f, 0.0f);
-    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
-        const palo2d::Size size = director->getWinSize();
-        centre = palo2d::Vec2(size.width / 2.0f, size.height / 2.0f);
-    }
-    PaloSceneHelpers::AnimateCoinsFromPoint(static_cast<int32_t>(std::clamp<int64_t>(extra, 0, INT32_MAX)), centre);
+    PaloSceneHelpers::AnimateCoinsFromCentre(static_cast<int32_t>(std::clamp<int64_t>(extra, 0, INT32_MAX)));
 }
 
 // ---- Upgrades -------------------------------------------------------------------------------

@@ -3,8 +3,6 @@
 #include "data/strings/StringManager.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
-#include "palo/runtime/DisplayLinkDirector.h"
-#include "palo/runtime/GLView.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Layout.h"
@@ -187,15 +185,8 @@ void PaloSceneGenericRewardsPopup::LayoutHelperRewards() {
 
 void PaloSceneGenericRewardsPopup::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
     if (sender && sender == mButtonClose && type == palo2d::ui::Widget::TouchEventType::ENDED) {
-        if (mPendingCoins > 0) {
-            palo2d::Size frame(0, 0);
-            if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
-                if (palo2d::GLView* view = director->getOpenGLView()) frame = view->getFrameSize();
-            }
-            const int shorter = static_cast<int>(std::min(frame.width, frame.height));
-            const int longer = static_cast<int>(std::max(frame.width, frame.height));
-            PlayerWalletCounters::GetInstance()->AddCoins(mPendingCoins, static_cast<float>(shorter / 2), static_cast<float>(longer / 2));
-        }
+        // The coins fly from the middle of the design area, where the popup shows them.
+        PaloSceneHelpers::AnimateCoinsFromCentre(mPendingCoins);
         retain();
         autorelease();
         PaloSceneManager::GetInstance()->CloseTopView();

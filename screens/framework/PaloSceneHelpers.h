@@ -138,6 +138,8 @@ void SetHeaderButtonsEnabled(bool enabled);
 // Nothing for an amount below 1; a null node flies the coins from (0, 0).
 void AnimateCoinsFromNode(int32_t amount, palo2d::Node* node);
 void AnimateCoinsFromPoint(int32_t amount, const palo2d::Vec2& point);
+// From the middle of the design area, whatever the window's size.
+void AnimateCoinsFromCentre(int32_t amount);
 
 // ---- The application's start of its purchase interface -----------------------------------------
 // The store, the bonus board and the session's analytics start when the splash has passed the

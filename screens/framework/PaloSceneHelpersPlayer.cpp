@@ -1,6 +1,7 @@
 // The screen helpers that reach the player's session, profile and settings.
 #include "data/json/JsonUtil.h"
 #include "game/fervo/FervoGameSession.h"
+#include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/Node.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -207,6 +208,15 @@ void AnimateCoinsFromNode(int32_t amount, palo2d::Node* node) {
 void AnimateCoinsFromPoint(int32_t amount, const palo2d::Vec2& point) {
     if (amount < 1) return;
     PlayerWalletCounters::GetInstance()->AddCoins(amount, point.x, point.y);
+}
+
+void AnimateCoinsFromCentre(int32_t amount) {
+    palo2d::Vec2 centre(0.0f, 0.0f);
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) {
+        const palo2d::Size size = director->getWinSize();
+        centre = palo2d::Vec2(size.width / 2.0f, size.height / 2.0f);
+    }
+    AnimateCoinsFromPoint(amount, centre);
 }
 
 } // namespace Zazi::RivoriApp::PaloSceneHelpers

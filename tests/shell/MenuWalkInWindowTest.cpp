@@ -12,6 +12,7 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,12 +32,69 @@ struct WalkSize {
     int height;
 };
 
-// One way out of a menu: the view whose button it is, the button's name.
+// One way out of a menu: the view whose button it is, the button's name, and what is checked on
+// the screen it opens (nothing when null).
 struct WayOut {
     const char* label;
     const char* view;
     const char* button;
+    void (*check)() = nullptr;
 };
+
+// The node's box in the design area.
+palo2d::Rect DesignBox(palo2d::Node* node) {
+    const palo2d::Size size = node->getContentSize();
+    const palo2d::Vec2 low = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+    const palo2d::Vec2 high = node->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
+    return palo2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+bool BoxInside(const palo2d::Rect& inner, const palo2d::Rect& outer) {
+    return inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() && inner.getMinY() >= outer.getMinY() &&
+           inner.getMaxY() <= outer.getMaxY();
+}
+
+bool BoxesMeet(const palo2d::Rect& a, const palo2d::Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+}
+
+// A popup opened over the mini menu dims the whole design area behind it, the header's band as
+// well.
+void CheckPopupShadesTheWholeArea() {
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    int shades = 0;
+    for (const PaloSceneManager::PopupEntry& entry : scenes->GetPopups()) {
+        if (entry.name == PaloSceneMiniMenu::kViewName) continue;
+        Zazi::RivoriApp::PaloView* popup = scenes->FindView(entry.name.c_str());
+        palo2d::Node* scrim = popup ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(popup->GetNode(), "Panel_Scrim") : nullptr;
+        if (!scrim || !scrim->isVisible()) continue;
+        ++shades;
+        EXPECT_TRUE(BoxInside(palo2d::Rect(0, 0, 640, 1136), DesignBox(scrim))) << "the scrim of " << entry.name.c_str() << " covers the design area";
+    }
+    EXPECT_EQ(shades, 1) << "one popup over the mini menu, with its scrim";
+}
+
+// The play console: its play button inside the console's face, the tab marker clear of the
+// power-up slots, under them.
+void CheckPlayConsole() {
+    Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName);
+    ASSERT_NE(view, nullptr);
+    using Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant;
+    palo2d::Node* console = FindDescendant(view->GetNode(), "ProjectNode_PlayConsole");
+    ASSERT_NE(console, nullptr);
+    palo2d::Node* face = FindDescendant(console, "Panel_ConsoleFace");
+    palo2d::Node* play = FindDescendant(console, "Button_Play");
+    palo2d::Node* marker = FindDescendant(console, "Panel_TabMarker");
+    ASSERT_TRUE(face && play && marker);
+    EXPECT_TRUE(BoxInside(DesignBox(play), DesignBox(face))) << "the play button within the console's rim";
+    for (const char* holder : {"ProjectNode_PowerUpHolder1", "ProjectNode_PowerUpHolder2", "ProjectNode_PowerUpHolder3"}) {
+        palo2d::Node* slot = FindDescendant(FindDescendant(console, holder), "Image_Slot");
+        ASSERT_NE(slot, nullptr) << holder;
+        EXPECT_FALSE(BoxesMeet(DesignBox(marker), DesignBox(slot))) << "the tab marker crosses the slot of " << holder;
+        EXPECT_LE(DesignBox(marker).getMaxY(), DesignBox(slot).getMinY()) << "the tab marker under " << holder;
+    }
+    EXPECT_FALSE(BoxesMeet(DesignBox(marker), DesignBox(play))) << "the tab marker clear of the play button";
+}
 
 class MenuWalkInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<WalkSize> {
 protected:
@@ -88,6 +146,7 @@ protected:
             << "the button opens nothing: " << Shown();
         Pump(30);
         Shot(way.label);
+        if (way.check) way.check();
         for (int presses = 0; presses < 3 && !atStart(); ++presses) {
             Key(SDLK_ESCAPE);
             FramesUntil(atStart, 3000);
@@ -114,7 +173,7 @@ TEST_P(MenuWalkInWindowTest, EveryWayOutOfTheMenusOpensItsScreenAndTheBackKeyLea
     const WayOut fromTheMenu[] = {
         {"mini-menu", "BG", "Button_Back"},
         {"store", PaloSceneCoverFlow::kViewName, "Button_Shop"},
-        {"power-up-selection", PaloSceneCoverFlow::kViewName, "Button_Play"},
+        {"power-up-selection", PaloSceneCoverFlow::kViewName, "Button_Play", &CheckPlayConsole},
         {"gold-rush", PaloSceneCoverFlow::kViewName, "Button_GoldRush"},
     };
     for (const WayOut& way : fromTheMenu) {
@@ -129,6 +188,8 @@ TEST_P(MenuWalkInWindowTest, EveryWayOutOfTheMenusOpensItsScreenAndTheBackKeyLea
         {"help-and-about", PaloSceneMiniMenu::kViewName, "Button_HelpAbout"},
         {"language", PaloSceneMiniMenu::kViewName, "Button_Language"},
         {"edit-profile", PaloSceneMiniMenu::kViewName, "Button_EditProfile"},
+        // Offline, the cloud save's button opens the no-connection popup over the mini menu.
+        {"cloud-save", PaloSceneMiniMenu::kViewName, "Button_cloud", &CheckPopupShadesTheWholeArea},
     };
     for (const WayOut& way : fromTheMiniMenu) {
         ClickDrawn(ViewChild("BG", "Button_Back"));

@@ -11,6 +11,7 @@
 #include "palo/loader/CSLoader.h"
 #include "game/core/NameTables.h"
 #include "profile/player/GoalRecords.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/GameTimeSystem.h"
@@ -46,6 +47,16 @@ inline const char* const kPopupRegistry = R"({"Views":[
  {"viewName":"Popup_GenericSmall","csbFilename":"Common/Scene_Generic_SmallPopUp.csb","stateID":"CommonState","isPopup":true,"loadOnDemand":true,"unloadOnClose":true},
  {"viewName":"Popup_ForceUpdate","csbFilename":"Common/Scene_Popup_ForceUpdate.csb","stateID":"CommonState","isPopup":true,"loadOnDemand":true,"unloadOnClose":true}
 ]})";
+
+// The coins the wallet's counters were told of: their amount and the point they fly from.
+class HeardCoinFlights : public Zazi::Messaging::IHandler {
+public:
+    bool HandleMessage(unsigned int, void* data) override {
+        flights.push_back(*static_cast<const PlayerWalletCounters::WalletChange*>(data));
+        return false;
+    }
+    std::vector<PlayerWalletCounters::WalletChange> flights;
+};
 
 // Every telemetry event sent, as "<id> <text of pair 1>/<text of pair 2>/<text of pair 3>".
 class HeardTelemetry : public ITelemetryEventSink {
@@ -131,6 +142,9 @@ TEST_F(ContentPopupsTest, TheRewardsPopupLaysOutItsRowsByKindAndHandsTheCoinsOnA
     };
     const std::string lone1500 = PaloSceneHelpers::FormatNumberWithSeparator(1500, 1).c_str();
     const std::string lone1234570 = PaloSceneHelpers::FormatNumberWithSeparator(1234570, 1).c_str();
+    // A window of another shape than the design area, which it shows whole.
+    mView->setFrameSize(3 * kWidth, 2 * kHeight);
+    mView->setDesignResolutionSize(kWidth, kHeight, palo2d::ResolutionPolicy::SHOW_ALL);
     const Case cases[] = {
         {"a lone coin reward is written out in full", {{1, 1500}}, {lone1500}, 1500},
         {"rebuilt from its short text, not from the amount", {{1, 1234567}}, {lone1234570}, 1234567},
@@ -163,10 +177,20 @@ TEST_F(ContentPopupsTest, TheRewardsPopupLaysOutItsRowsByKindAndHandsTheCoinsOnA
         EXPECT_EQ(texts, c.firstRow) << c.what;
         EXPECT_EQ(popup->GetHelperRewardCount(), 0) << c.what;
         mHeard.Take();
+        HeardCoinFlights coins;
+        mServer->AddHandler(&coins, PlayerWalletCounters::kMessageCoinsChanged);
         Tap<PaloSceneGenericRewardsPopup>("Popup_GenericRewards", "Button_Close");
+        mServer->RemoveHandler(&coins, PlayerWalletCounters::kMessageCoinsChanged);
         mDirector->mainLoop();
         EXPECT_FALSE(mManager->HasOpenPopups()) << c.what;
         EXPECT_TRUE(list.empty()) << c.what << ": the records are freed and the caller's vector left empty";
+        // The coins fly from the middle of the design area, not of the window's pixels.
+        ASSERT_EQ(coins.flights.size(), c.coinsOnClose > 0 ? 1u : 0u) << c.what;
+        if (c.coinsOnClose > 0) {
+            EXPECT_EQ(coins.flights[0].mAmount, c.coinsOnClose) << c.what;
+            EXPECT_FLOAT_EQ(coins.flights[0].mX, kWidth / 2) << c.what;
+            EXPECT_FLOAT_EQ(coins.flights[0].mY, kHeight / 2) << c.what;
+        }
     }
     // The gold-rush entry sits in the first row as a picture with its count.
     PaloGenericRewardList list{Reward(5, 3)};

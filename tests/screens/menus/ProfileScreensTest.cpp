@@ -183,7 +183,11 @@ TEST_F(ProfileScreensTest, TheGridLaysSevenPicturesInThreeRowsOfThreeAndNeverHas
     for (const Row& row : {Row{480, 150, 3}, Row{450, 150, 3}, Row{449, 150, 2}, Row{100, 150, 1}, Row{480, 0, 1}, Row{0, 150, 1}}) {
         EXPECT_EQ(PaloSceneEditProfile::GridColumns(row.width, row.cell), row.columns) << row.width << " / " << row.cell;
     }
-    PaloSceneEditProfile* screen = OpenEditProfile(7);
+    OpenEditProfile(7);
+    // Opened a second time, its board rises again over a grid already built.
+    ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ShowScene(PaloSceneEditProfile::kViewName);
+    PaloSceneEditProfile* screen = Screen<PaloSceneEditProfile>(PaloSceneEditProfile::kViewName);
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GetAvatarGrid(), nullptr);
     const std::vector<PaloLayerProfilePicItem*> items = GridItems(screen);
@@ -196,6 +200,11 @@ TEST_F(ProfileScreensTest, TheGridLaysSevenPicturesInThreeRowsOfThreeAndNeverHas
         const int column = static_cast<int>(i) % 3;
         EXPECT_FLOAT_EQ(items[i]->getPositionX(), items[0]->getPositionX() + column * cell) << "item " << i + 1;
         EXPECT_FLOAT_EQ(items[i]->getPositionY(), items[0]->getPositionY() - row * cell) << "item " << i + 1;
+        // The screen's raising of its board moves the board, not a part of a picture's frame.
+        palo2d::Node* well = items[i]->getChildByName("Panel_Well");
+        ASSERT_NE(well, nullptr);
+        EXPECT_FLOAT_EQ(well->getPositionX(), 6.0f) << "the well inside the frame of item " << i + 1;
+        EXPECT_FLOAT_EQ(well->getPositionY(), 6.0f) << "the well inside the frame of item " << i + 1;
     }
     EXPECT_EQ(items[0]->GetState(), PaloLayerProfilePicItem::kSelected) << "no stored picture selects picture 1";
 }
@@ -301,6 +310,12 @@ TEST_F(AchievementScreensTest, AClaimLightsTheNextStarMovesTheRowOnAndAnimatesCo
     ASSERT_NE(screen->GetList(), nullptr);
     std::vector<PaloLayerAchievementItem*> rows = FilledRows(screen);
     ASSERT_TRUE(rows[0] && rows[1]);
+    // Every row shows its badge, the first one built as well as the rest.
+    for (palo2d::Node* node : screen->GetList()->getItemNodes()) {
+        auto* badge = dynamic_cast<palo2d::ui::ImageView*>(node->getChildByName("Image_Icon"));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_GT(badge->getVirtualRendererSize().width, 0.0f) << "the badge of row " << dynamic_cast<PaloLayerAchievementItem*>(node)->GetIndex();
+    }
     EXPECT_EQ(rows[0]->GetShownAnimation(), PaloLayerAchievementItem::kAnimOneStar);
     EXPECT_TRUE(rows[0]->GetClaimButton()->isVisible()) << "a complete tier offers its claim";
     EXPECT_EQ(rows[0]->GetStar(0)->GetState(), 2);
