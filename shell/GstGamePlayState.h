@@ -10,6 +10,7 @@
 // Phases of the base: Init enters (engine server, session, scene), Load initialises one view per
 // frame, Start activates, Enter starts the game; Exit is the first leave half, Reset the second.
 #include "shell/GstFervoBaseState.h"
+#include "board/DepthTestedClip.h"
 #include "gameplay/EventsManager.h"
 #include "runtime/GameTimeControlled.h"
 #include "runtime/kelvstl/string.h"
@@ -18,9 +19,6 @@
 
 namespace irr::video {
 class IVideoDriver;
-}
-namespace Zazi::Graphics {
-class IOpenGLES20;
 }
 namespace Zazi::RivoriCore {
 class IRivoriController;
@@ -115,10 +113,11 @@ public:
     bool IsLayerEnabled(int32_t layer) override { return layer != 0; }
     bool HasCustomLayerDraw(int32_t layer) override { return layer == 8; }
     void DrawCustomLayer(int32_t layer) override;
-    // Depth written over the screen outside the matrix, colour untouched: what is drawn later
-    // with a depth test behind that depth shows only inside the matrix.
-    void DepthMaskPass();
-    static void DepthMaskPass(Graphics::IOpenGLES20& gl, irr::video::IVideoDriver& driver);
+    // The frame's layers; the depth-tested layers' cut to the matrix ends with the frame.
+    void DrawScene() override;
+    // What is drawn from here on with a depth test shows only inside the matrix: the matrix's
+    // window box, as the board's transforms and viewport place it, cuts those layers.
+    static WindowBox MatrixWindowBox(irr::video::IVideoDriver& driver);
 
     // The game-time tick after the end of a game.
     void Update(int64_t nowMs, int32_t tickMs) override;
