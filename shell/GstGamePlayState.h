@@ -3,8 +3,8 @@
 // each time), it owns for the length of the game the engine message server, the engine with the
 // controller chain in front of it, the matrix view manager, the touch or one-touch controller and
 // the key controller, and the board views of the game scene. It loads the views one per frame,
-// advances the engine once per frame, draws the board's layers with a depth mask around the
-// matrix, and turns game and engine messages into the start sequence, pause, resume, end and
+// advances the engine once per frame, draws the board's layers with the depth-tested ones cut to
+// the matrix, and turns game and engine messages into the start sequence, pause, resume, end and
 // quit of the game.
 //
 // Phases of the base: Init enters (engine server, session, scene), Load initialises one view per
@@ -109,7 +109,8 @@ public:
     void ReleaseSubStates() override;
     void OnUnload() override;
 
-    // The board's layers: every layer but 0; layers 8 and 9 draw the depth mask first.
+    // The board's layers: every layer but 0; from layer 8 on, the depth-tested layers show only
+    // inside the matrix.
     bool IsLayerEnabled(int32_t layer) override { return layer != 0; }
     bool HasCustomLayerDraw(int32_t layer) override { return layer == 8; }
     void DrawCustomLayer(int32_t layer) override;

@@ -1,6 +1,6 @@
 // The game-play state driven by the application machine and its messages, with the shipped game
 // data and no window: entering, loading one view a frame, activating, starting, playing and
-// quitting; the depth mask over a recording GL and a recording driver.
+// quitting; the matrix's window box under the game camera's transforms.
 #include "shell/GameAppFSM.h"
 #include "shell/GstGamePlayState.h"
 #include "app/DeviceInfo.h"
