@@ -7,9 +7,11 @@
 #include "board/Layout.h"
 #include "board/VertexBufferManager.h"
 #include "engine3d/IrrlichtLoadingManager.h"
+#include "engine3d/device/EngineGlobals.h"
 #include "engine3d/scene/CMeshExtBuffer.h"
 #include "engine3d/video/EngineFormats.h"
 #include "engine3d/video/IVideoDriverExt.h"
+#include "graphics/IOpenGLES20.h"
 #include "runtime/SaturatingMath.h"
 
 #include <IVideoDriver.h>
@@ -25,6 +27,9 @@ namespace Zazi::RivoriApp {
 namespace {
 
 constexpr float kPi = 3.1415927f;
+constexpr uint32_t kGlScissorTest = 0x0C11;
+// A material depth function of 0 draws without a depth test.
+constexpr uint8_t kNoDepthTest = 0;
 
 // The engine's blend factors, as numbered in its blend parameter.
 constexpr uint8_t kFactorZero = 0;
@@ -126,8 +131,19 @@ void MeshManager::DrawLayer(int32_t layer) {
     if (info.mVertexTotal == 0 || !info.mDrawable || info.mShownCount < 1 || !info.mMesh || !info.mBuffer) return;
     irr::video::IVideoDriver* driver = GetBoardVideoDriver();
     if (!driver) return;
-    driver->setMaterial(info.mBuffer->getMaterial());
+    const irr::video::SMaterial& material = info.mBuffer->getMaterial();
+    driver->setMaterial(material);
+    Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
+    if (!mDepthTestedScissorOn || material.ZBuffer == kNoDepthTest || !gl) {
+        driver->drawMeshBuffer(info.mBuffer);
+        return;
+    }
+    // The driver never uses the scissor for meshes: it is switched on for this layer only.
+    gl->glEnable(kGlScissorTest);
+    gl->glScissor(mDepthTestedScissor.mX, mDepthTestedScissor.mY, mDepthTestedScissor.mWidth,
+                  mDepthTestedScissor.mHeight);
     driver->drawMeshBuffer(info.mBuffer);
+    gl->glDisable(kGlScissorTest);
 }
 
 void MeshManager::ResetDriverState() {

@@ -7,6 +7,7 @@
 //
 // Vertex operations are valid only once the fragment's layer has been built since it was
 // allocated; before that they do nothing.
+#include "board/DepthTestedClip.h"
 #include "board/FragmentAnimator.h"
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/containers.h"
@@ -156,6 +157,10 @@ public:
     void EnableDrawing() { mDrawingEnabled = true; }
     void DisableDrawing() { mDrawingEnabled = false; }
     void ResetDriverState();
+    // While set, the layers drawn with a depth test draw only inside the box: the matrix's
+    // pixels, cut by a scissor box instead of a depth mask written around the matrix.
+    void SetDepthTestedScissor(const WindowBox& box) { mDepthTestedScissor = box; mDepthTestedScissorOn = true; }
+    void ClearDepthTestedScissor() { mDepthTestedScissorOn = false; }
     FragmentAnimator& GetFragmentAnimator() { return mAnimator; }
 
     // Geometry and appearance.
@@ -234,6 +239,8 @@ private:
     bool mLive = false;
     uint32_t mBuildCount = 0;
     bool mDrawingEnabled = false;
+    bool mDepthTestedScissorOn = false;
+    WindowBox mDepthTestedScissor;
     kelvstl::vector<irr::scene::SMesh*> mMeshes;
     kelvstl::vector<Engine3D::CMeshExtBuffer*> mBuffers;
     kelvstl::vector<MergedMeshInfo> mLayers;

@@ -15,8 +15,6 @@
 #include "board/MinoRenderResources.h"
 #include "data/json/JsonDomNode.h"
 #include "data/savegame/SGEntry.h"
-#include "engine3d/device/EngineGlobals.h"
-#include "engine3d/video/IVideoDriverExt.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/OneInputTimeLimits.h"
@@ -46,7 +44,6 @@
 #include "gameplay/views/CoFervoBannerView.h"
 #include "gameplay/views/CoPlaybackControlsView.h"
 #include "gameplay/views/CoTimerIntroView.h"
-#include "graphics/IOpenGLES20.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
@@ -80,12 +77,6 @@ namespace Zazi::RivoriApp {
 namespace {
 
 using namespace RivoriCore;
-
-// GL ES enumerants of the depth-mask pass.
-constexpr uint32_t kGlDepthTest = 0x0B71;
-constexpr uint32_t kGlCullFace = 0x0B44;
-constexpr uint32_t kGlAlways = 0x0207;
-constexpr uint32_t kGlLequal = 0x0203;
 
 // Game-server messages of the game-play state.
 enum GamePlayGameMessage : uint32_t {
@@ -966,53 +957,35 @@ int32_t GstGamePlayState::Update(int32_t nowMs, int32_t deltaMs) {
 }
 
 void GstGamePlayState::DrawCustomLayer(int32_t layer) {
-    if (layer == 8 || layer == 9) DepthMaskPass();
-    if (MeshManager::HasInstance()) MeshManager::GetInstance()->DrawLayer(layer);
+    if (MeshManager::HasInstance()) {
+        MeshManager* meshes = MeshManager::GetInstance();
+        if (layer == 8) {
+            if (irr::video::IVideoDriver* driver = GetBoardVideoDriver()) {
+                meshes->SetDepthTestedScissor(MatrixWindowBox(*driver));
+                // The layers from here on are drawn where they stand, whatever a view left.
+                driver->setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
+            }
+        }
+        meshes->DrawLayer(layer);
+    }
 }
 
-void GstGamePlayState::DepthMaskPass() {
-    Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
-    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
-    if (gl && driver) DepthMaskPass(*gl, *driver);
+void GstGamePlayState::DrawScene() {
+    GstMenuAndPlayBaseState::DrawScene();
+    if (MeshManager::HasInstance()) MeshManager::GetInstance()->ClearDepthTestedScissor();
 }
 
-void GstGamePlayState::DepthMaskPass(Graphics::IOpenGLES20& gl, irr::video::IVideoDriver& driver) {
-    gl.glDepthMask(1);
-    gl.glColorMask(0, 0, 0, 0);
-    gl.glEnable(kGlDepthTest);
-    gl.glDepthFunc(kGlAlways);
-    gl.glDisable(kGlCullFace);
-    // GL ES 2 has no alpha test (its enumerant is an error there): nothing to switch off.
-    const float w = static_cast<float>(Layout::GetPortraitWidth());
-    const float h = static_cast<float>(Layout::GetPortraitHeight());
-    const float left = static_cast<float>(Layout::GetMatrixLeftX());
-    const float right = static_cast<float>(Layout::GetMatrixRightX());
-    const float top = static_cast<float>(Layout::GetAboveMatrixY());
-    const float bottom = static_cast<float>(Layout::GetMatrixBottomEdgeY());
-    // The driver sets its own state for what it draws: the same state as its material, so that
-    // the triangles write depth only, everywhere they cover.
-    irr::video::SMaterial material;
-    material.Lighting = false;
-    material.ZWriteEnable = true;
-    material.ZBuffer = irr::video::ECFN_ALWAYS;
-    material.BackfaceCulling = false;
-    material.ColorMask = irr::video::ECP_NONE;
-    driver.setTransform(irr::video::ETS_WORLD, irr::core::IdentityMatrix);
-    driver.setMaterial(material);
-    using V = irr::core::vector3df;
-    const V corners[4] = {V(0, 0, 1), V(w, 0, 1), V(w, h, 1), V(0, h, 1)};
-    const V inner[4] = {V(left, top, 1), V(right, top, 1), V(right, bottom, 1), V(left, bottom, 1)};
-    const irr::core::triangle3df triangles[8] = {
-        {corners[0], corners[1], inner[0]}, {corners[1], inner[1], inner[0]},
-        {corners[1], corners[2], inner[1]}, {corners[2], inner[2], inner[1]},
-        {corners[2], corners[3], inner[2]}, {corners[3], inner[3], inner[2]},
-        {corners[3], corners[0], inner[3]}, {corners[0], inner[0], inner[3]}};
-    for (const irr::core::triangle3df& triangle : triangles) driver.draw3DTriangle(triangle, irr::video::SColor(255, 255, 255, 255));
-    gl.glColorMask(1, 1, 1, 1);
-    gl.glDepthMask(0);
-    gl.glDepthFunc(kGlLequal);
-    // The driver's cached state no longer matches the context's.
-    if (auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(&driver)) extended->invalidateRenderStates();
+WindowBox GstGamePlayState::MatrixWindowBox(irr::video::IVideoDriver& driver) {
+    const irr::core::rect<irr::s32>& port = driver.getViewPort();
+    const irr::core::dimension2du target = driver.getCurrentRenderTargetSize();
+    // GL counts window rows from the bottom.
+    const int32_t viewport[4] = {port.UpperLeftCorner.X, static_cast<int32_t>(target.Height) - port.LowerRightCorner.Y,
+                                 port.getWidth(), port.getHeight()};
+    const irr::core::matrix4 viewProjection =
+        driver.getTransform(irr::video::ETS_PROJECTION) * driver.getTransform(irr::video::ETS_VIEW);
+    return WindowBoxOfRect(viewProjection, viewport, static_cast<float>(Layout::GetMatrixLeftX()),
+                           static_cast<float>(Layout::GetAboveMatrixY()), static_cast<float>(Layout::GetMatrixRightX()),
+                           static_cast<float>(Layout::GetMatrixBottomEdgeY()), 0.0f);
 }
 
 // ---- Messages ----

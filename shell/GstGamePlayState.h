@@ -3,13 +3,14 @@
 // each time), it owns for the length of the game the engine message server, the engine with the
 // controller chain in front of it, the matrix view manager, the touch or one-touch controller and
 // the key controller, and the board views of the game scene. It loads the views one per frame,
-// advances the engine once per frame, draws the board's layers with a depth mask around the
-// matrix, and turns game and engine messages into the start sequence, pause, resume, end and
+// advances the engine once per frame, draws the board's layers with the depth-tested ones cut to
+// the matrix, and turns game and engine messages into the start sequence, pause, resume, end and
 // quit of the game.
 //
 // Phases of the base: Init enters (engine server, session, scene), Load initialises one view per
 // frame, Start activates, Enter starts the game; Exit is the first leave half, Reset the second.
 #include "shell/GstFervoBaseState.h"
+#include "board/DepthTestedClip.h"
 #include "gameplay/EventsManager.h"
 #include "runtime/GameTimeControlled.h"
 #include "runtime/kelvstl/string.h"
@@ -18,9 +19,6 @@
 
 namespace irr::video {
 class IVideoDriver;
-}
-namespace Zazi::Graphics {
-class IOpenGLES20;
 }
 namespace Zazi::RivoriCore {
 class IRivoriController;
@@ -111,14 +109,16 @@ public:
     void ReleaseSubStates() override;
     void OnUnload() override;
 
-    // The board's layers: every layer but 0; layers 8 and 9 draw the depth mask first.
+    // The board's layers: every layer but 0; from layer 8 on, the depth-tested layers show only
+    // inside the matrix.
     bool IsLayerEnabled(int32_t layer) override { return layer != 0; }
     bool HasCustomLayerDraw(int32_t layer) override { return layer == 8; }
     void DrawCustomLayer(int32_t layer) override;
-    // Depth written over the screen outside the matrix, colour untouched: what is drawn later
-    // with a depth test behind that depth shows only inside the matrix.
-    void DepthMaskPass();
-    static void DepthMaskPass(Graphics::IOpenGLES20& gl, irr::video::IVideoDriver& driver);
+    // The frame's layers; the depth-tested layers' cut to the matrix ends with the frame.
+    void DrawScene() override;
+    // What is drawn from here on with a depth test shows only inside the matrix: the matrix's
+    // window box, as the board's transforms and viewport place it, cuts those layers.
+    static WindowBox MatrixWindowBox(irr::video::IVideoDriver& driver);
 
     // The game-time tick after the end of a game.
     void Update(int64_t nowMs, int32_t tickMs) override;

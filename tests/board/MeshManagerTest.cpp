@@ -1,6 +1,7 @@
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "board/VertexBufferManager.h"
+#include "engine3d/device/EngineGlobals.h"
 #include "engine3d/scene/CAnimation.h"
 #include "engine3d/scene/CMeshExtBuffer.h"
 #include "engine3d/scene/MaterialAnimations.h"
@@ -8,6 +9,7 @@
 #include "app/Atlas.h"
 #include "support/BoardAtlas.h"
 #include "support/BoardMeshFixture.h"
+#include "support/RecordingGl.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +269,40 @@ TEST_F(MeshManagerTest, BoundsAndHitTestTolerance) {
         EXPECT_EQ(mManager->HitTestFragment(q, h.mX, h.mY, h.mTolerance), h.mHit)
             << h.mX << "," << h.mY << " tolerance " << h.mTolerance;
     }
+}
+
+// Only the layers drawn with a depth test are cut to the box, and only while it is set: the
+// scissor is switched on around their draw and off after it.
+TEST_F(MeshManagerTest, TheDepthTestedScissorCutsOnlyDepthTestedLayersWhileSet) {
+    mManager->SetLayer(2, 2, 1, true, true);
+    for (int32_t layer : {0, 2}) mManager->SetFragmentShown(Quad(layer), true);
+    mManager->Prepare();
+    mManager->EnableDrawing();
+    TestSupport::RecordingGl gl;
+    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
+    Zazi::Engine3D::g_GLES20Interface = &gl;
+    using TestSupport::Call;
+    const std::vector<TestSupport::GlCall> cut = {Call("glEnable", 0x0C11), Call("glScissor", 7, 9, 100, 200),
+                                                  Call("glDisable", 0x0C11)};
+    struct Row {
+        const char* mWhat;
+        int mSet;  // 0 never set, 1 set, 2 set and cleared
+        int32_t mLayer;
+        bool mCut;
+    };
+    const Row rows[] = {{"never set, depth-tested layer", 0, 2, false}, {"set, layer without depth test", 1, 0, false},
+                        {"set, depth-tested layer", 1, 2, true},         {"cleared, depth-tested layer", 2, 2, false}};
+    for (const Row& row : rows) {
+        if (row.mSet >= 1) mManager->SetDepthTestedScissor({7, 9, 100, 200});
+        if (row.mSet == 2) mManager->ClearDepthTestedScissor();
+        gl.mLog.mCalls.clear();
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(row.mLayer);
+        EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u) << row.mWhat;
+        EXPECT_EQ(gl.mLog.mCalls, row.mCut ? cut : std::vector<TestSupport::GlCall>{}) << row.mWhat;
+        mManager->ClearDepthTestedScissor();
+    }
+    Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
 
 TEST_F(MeshManagerTest, OneDrawPerLayerWithShownFragments) {

@@ -1,6 +1,6 @@
 // The game-play state driven by the application machine and its messages, with the shipped game
 // data and no window: entering, loading one view a frame, activating, starting, playing and
-// quitting; the depth mask over a recording GL and a recording driver.
+// quitting; the matrix's window box under the game camera's transforms.
 #include "shell/GameAppFSM.h"
 #include "shell/GstGamePlayState.h"
 #include "app/DeviceInfo.h"
@@ -30,7 +30,6 @@
 #include "support/GameDataScope.h"
 #include "support/RecordingHandler.h"
 #include "support/RecordingDriver.h"
-#include "support/RecordingGl.h"
 
 #include <gtest/gtest.h>
 
@@ -310,68 +309,48 @@ TEST_F(GamePlayStateTest, TheViewIdsAddressTheirSlots) {
     for (const Row& row : rows) EXPECT_EQ(GstGamePlayState::ViewIndexForId(row.mId), row.mSlot) << row.mId;
 }
 
-// The recording driver, keeping the triangles it was asked to draw and the material they took.
-class TriangleDriver : public TestSupport::RecordingDriver {
-public:
-    using RecordingDriver::RecordingDriver;
-    void draw3DTriangle(const irr::core::triangle3df& triangle, irr::video::SColor color) override {
-        mTriangles.push_back(triangle);
-        mMaterials.push_back(getCurrentMaterial());
-        RecordingDriver::draw3DTriangle(triangle, color);
-    }
-    std::vector<irr::core::triangle3df> mTriangles;
-    std::vector<irr::video::SMaterial> mMaterials;
-};
-
-TEST(DepthMaskPass, EightTrianglesCoverTheScreenOutsideTheMatrixAndTouchOnlyDepth) {
+// The matrix's window box under the game camera's transforms: whole pixels of the matrix, rows
+// counted from the bottom of the window, at two display sizes.
+TEST(MatrixWindowBox, IsTheMatrixInWindowPixelsUnderTheGameCamera) {
     // The display size is the process's: the launches of later tests read it back as it was.
     const uint32_t oldWidth = Zazi::RivoriApp::DeviceInfo::GetDisplayWidth();
     const uint32_t oldHeight = Zazi::RivoriApp::DeviceInfo::GetDisplayHeight();
-    Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
-    Zazi::RivoriApp::DeviceInfo::SetDisplaySize(640, 1136);
-    Zazi::RivoriApp::Layout::SetMatrixColumns(10);
-    auto* files = new Zazi::Engine3D::CFileSystem();
-    auto* driver = new TriangleDriver(files, irr::core::dimension2du(640, 1136));
-    TestSupport::RecordingGl gl;
-    GstGamePlayState::DepthMaskPass(gl, *driver);
-
-    using TestSupport::Call;
-    const std::vector<TestSupport::GlCall> expected = {
-        Call("glDepthMask", 1),        Call("glColorMask", 0, 0, 0, 0), Call("glEnable", 0x0B71),
-        Call("glDepthFunc", 0x0207),   Call("glDisable", 0x0B44),       Call("glColorMask", 1, 1, 1, 1),
-        Call("glDepthMask", 0),        Call("glDepthFunc", 0x0203)};
-    EXPECT_EQ(gl.mLog.mCalls, expected) << "no alpha test on GL ES 2";
-
-    ASSERT_EQ(driver->mTriangles.size(), 8u);
-    const float w = 640.0f;
-    const float h = 1136.0f;
-    const float left = static_cast<float>(Zazi::RivoriApp::Layout::GetMatrixLeftX());
-    const float right = static_cast<float>(Zazi::RivoriApp::Layout::GetMatrixRightX());
-    const float top = static_cast<float>(Zazi::RivoriApp::Layout::GetAboveMatrixY());
-    const float bottom = static_cast<float>(Zazi::RivoriApp::Layout::GetMatrixBottomEdgeY());
-    double area = 0.0;
-    for (size_t i = 0; i < driver->mTriangles.size(); ++i) {
-        const irr::core::triangle3df& t = driver->mTriangles[i];
-        for (const irr::core::vector3df& p : {t.pointA, t.pointB, t.pointC}) {
-            EXPECT_EQ(p.Z, 1.0f);
-            EXPECT_GE(p.X, 0.0f);
-            EXPECT_LE(p.X, w);
-            EXPECT_GE(p.Y, 0.0f);
-            EXPECT_LE(p.Y, h);
-        }
-        area += std::abs(static_cast<double>((t.pointB.X - t.pointA.X) * (t.pointC.Y - t.pointA.Y) -
-                                             (t.pointC.X - t.pointA.X) * (t.pointB.Y - t.pointA.Y))) / 2.0;
-        // A point inside the matrix is in no triangle.
-        EXPECT_FALSE(t.isPointInside(irr::core::vector3df((left + right) / 2, (top + bottom) / 2, 1.0f)));
-        const irr::video::SMaterial& m = driver->mMaterials[i];
-        EXPECT_TRUE(m.ZWriteEnable);
-        EXPECT_EQ(m.ZBuffer, irr::video::ECFN_ALWAYS);
-        EXPECT_EQ(m.ColorMask, irr::video::ECP_NONE);
-        EXPECT_FALSE(m.BackfaceCulling);
+    const uint32_t sizes[][2] = {{640, 1136}, {750, 1334}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size[0]);
+        Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
+        Zazi::RivoriApp::DeviceInfo::SetDisplaySize(size[0], size[1]);
+        Zazi::RivoriApp::Layout::SetMatrixColumns(10);
+        auto* files = new Zazi::Engine3D::CFileSystem();
+        auto* driver = new TestSupport::RecordingDriver(files, irr::core::dimension2du(size[0], size[1]));
+        const float w = static_cast<float>(size[0]);
+        const float h = static_cast<float>(size[1]);
+        // As the game camera sets them: an orthographic projection of the design area, the eye
+        // on the display's centre, looking down the z axis with y down.
+        const float distance = 500.0f;
+        irr::core::matrix4 projection(irr::core::matrix4::EM4CONST_NOTHING);
+        for (int i = 0; i < 16; ++i) projection[i] = 0.0f;
+        projection[0] = 2.0f / w;
+        projection[5] = 2.0f / h;
+        projection[10] = 1.0f / 20.0f;
+        projection[14] = (distance - 10.0f) / -20.0f;
+        projection[15] = 1.0f;
+        irr::core::matrix4 view;
+        view.buildCameraLookAtMatrixLH(irr::core::vector3df(w / 2, h / 2, distance), irr::core::vector3df(w / 2, h / 2, 0),
+                                       irr::core::vector3df(0, -1, 0));
+        driver->setTransform(irr::video::ETS_PROJECTION, projection);
+        driver->setTransform(irr::video::ETS_VIEW, view);
+        const int32_t left = Zazi::RivoriApp::Layout::GetMatrixLeftX();
+        const int32_t right = Zazi::RivoriApp::Layout::GetMatrixRightX();
+        const int32_t top = Zazi::RivoriApp::Layout::GetAboveMatrixY();
+        const int32_t bottom = Zazi::RivoriApp::Layout::GetMatrixBottomEdgeY();
+        ASSERT_LT(left, right);
+        ASSERT_LT(top, bottom);
+        const Zazi::RivoriApp::WindowBox expected{left, static_cast<int32_t>(size[1]) - bottom, right - left, bottom - top};
+        EXPECT_EQ(GstGamePlayState::MatrixWindowBox(*driver), expected);
+        driver->drop();
+        files->drop();
     }
-    EXPECT_NEAR(area, static_cast<double>(w * h - (right - left) * (bottom - top)), 1.0);
-    driver->drop();
-    files->drop();
     Zazi::RivoriApp::RuntimeFeatureSet::DestroyInstance();
     Zazi::RivoriApp::DeviceInfo::SetDisplaySize(oldWidth, oldHeight);
 }
