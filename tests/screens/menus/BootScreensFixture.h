@@ -33,6 +33,8 @@
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/SourceTree.h"
 #include "tests/palo/loader/SceneLoaderFixtures.h"
+#include "game/powerups/FervoHelperManager.h"
+#include "profile/leveling/LevelingManager.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +139,10 @@ protected:
         if (Zazi::RivoriApp::PlayerWalletCounters::HasInstance()) Zazi::RivoriApp::PlayerWalletCounters::DestroyInstance();
         Zazi::RivoriApp::UserProfile::DestroyInstance();
         Zazi::RivoriApp::VersionManager::DestroyInstance();
+        // The level table and the helper catalogue are read from this test's settings on first
+        // use: kept, the next test would meet this one's.
+        if (Zazi::RivoriApp::Profile::LevelingManager::HasInstance()) Zazi::RivoriApp::Profile::LevelingManager::DestroyInstance();
+        if (Zazi::RivoriApp::FervoHelperManager::HasInstance()) Zazi::RivoriApp::FervoHelperManager::DestroyInstance();
         JsonSettingsStore::DestroyInstance();
         palo2d::CSLoader::setTimelineSource(nullptr);
         // The server's clock, made on first use (the player's energy asks it), likewise moves with

@@ -21,8 +21,6 @@ protected:
         TestSupport::HelperStoreScope::SetContainer(
             u"helper", R"({"helpers": [{"uId": 401, "active": 1, "type": 0, "typeId": 1, "name": "Quake", "iconBasePath": "helper_quake"},)"
                        R"({"uId": 402, "active": 1, "type": 0, "typeId": 2, "name": "Lasers", "iconBasePath": "helper_lasers"}]})");
-        // A manager an earlier test of the process left holds that test's catalogue.
-        FervoHelperManager::DestroyInstance();
         FervoHelperManager::GetInstance();
         mScenes->ChangeScene("CoverFlow", false);
         SettledIn("CoverFlow");

@@ -8,7 +8,6 @@
 #include "app/TextFormatting.h"
 #include "data/json/JsonUtil.h"
 #include "palo/widgets/ImageView.h"
-#include "profile/leveling/LevelingManager.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloLayerGenericSizeTweener.h"
 #include "screens/framework/PaloView.h"
@@ -79,8 +78,6 @@ TEST_F(TournamentWidgetsTest, TheMenuButtonsLookFollowsUnlockMaintenanceAndConne
         {"maintenance beats offline", true, true, false, PaloLayerTournamentButton::kStateMaintenance},
         {"locked beats everything", false, true, false, PaloLayerTournamentButton::kStateLocked},
     };
-    // A level table an earlier test of the process left would name the tournaments' level.
-    Zazi::RivoriApp::Profile::LevelingManager::DestroyInstance();
     mScenes->ChangeScene("CoverFlow", false);
     ASSERT_TRUE(SettledIn("CoverFlow"));
     ASSERT_NE(MenuButton(), nullptr) << "the console nests the tournaments' own button";
