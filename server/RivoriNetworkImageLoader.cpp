@@ -8,6 +8,7 @@
 #include "server/HttpsPost.h"
 #include "server/ServerText.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace Zazi::RivoriApp {
@@ -39,16 +40,31 @@ RivoriDataDownloadRequest::~RivoriDataDownloadRequest() {
 
 void RivoriDataDownloadRequest::DownloadFromURL(const std::string& url, const std::string& targetPath, size_t maxBytes) {
     std::lock_guard<std::mutex> hold(mThreadsLock);
+    // Only threads past their last step are joined: the caller may hold a lock that a download
+    // still reporting its outcome is waiting for (the loader's, as the next image starts while
+    // the last one's thread asks for it), and waiting for that thread here would never end.
     std::vector<std::thread> kept;
     for (std::thread& thread : mThreads) {
-        if (thread.get_id() == std::this_thread::get_id()) kept.push_back(std::move(thread));
-        else if (thread.joinable()) thread.join();
+        const auto ended = std::find(mEnded.begin(), mEnded.end(), thread.get_id());
+        if (ended == mEnded.end()) {
+            kept.push_back(std::move(thread));
+            continue;
+        }
+        mEnded.erase(ended);
+        thread.join();
     }
     mThreads.swap(kept);
     mThreads.emplace_back(&RivoriDataDownloadRequest::Run, this, url, targetPath, maxBytes);
 }
 
 void RivoriDataDownloadRequest::Run(std::string url, std::string targetPath, size_t maxBytes) {
+    struct MarkEnded {
+        RivoriDataDownloadRequest* mRequest;
+        ~MarkEnded() {
+            std::lock_guard<std::mutex> hold(mRequest->mThreadsLock);
+            mRequest->mEnded.push_back(std::this_thread::get_id());
+        }
+    } markEnded{this};
     HttpsPost::Request request;
     request.mUrl = url;
     request.mGet = true;

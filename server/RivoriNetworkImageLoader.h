@@ -48,6 +48,8 @@ private:
     // are joined by the next start (or the destructor), never by themselves.
     std::mutex mThreadsLock;
     std::vector<std::thread> mThreads;
+    // Threads whose download has run its last step (reported or dropped its outcome).
+    std::vector<std::thread::id> mEnded;
 };
 
 class RivoriNetworkImageLoader : public GameFoundation::GameTimeControlled, public RivoriDataDownloadRequest::Listener {

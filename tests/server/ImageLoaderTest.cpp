@@ -15,10 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace ServerTesting {
 namespace {
@@ -205,6 +208,53 @@ TEST_F(ImageLoader, ImagesDownloadOneAfterAnotherInArrivalOrder) {
     EXPECT_EQ(ReadFile(Target("a.png")), "A");
     EXPECT_EQ(ReadFile(Target("c.png")), "C");
     EXPECT_EQ(ReadyMessages(), 3);
+}
+
+// The next image starts while the last one's thread is still reporting its outcome: the loader
+// starts it holding the lock that report waits for, so the start must not wait for that thread.
+// Here the report waits until the second download has started (for half a minute at most, so that
+// a start that waits shows as a failure rather than a hang).
+TEST_F(ImageLoader, ADownloadStartsWhileTheLastOnesThreadStillReports) {
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"ONE\"},{\"status\":200,\"body\":\"TWO\"}]");
+    Use(backend);
+    struct Reports : Zazi::RivoriApp::RivoriDataDownloadRequest::Listener {
+        void OnDownloadResponse(std::string bytes, int32_t) override {
+            std::unique_lock<std::mutex> hold(mLock);
+            mBodies.push_back(std::move(bytes));
+            mChanged.notify_all();
+            if (mBodies.size() == 1) {
+                mFirstSawTheSecondStart = mChanged.wait_for(hold, std::chrono::seconds(30), [&] { return mSecondStarted; });
+            }
+        }
+        void OnDownloadError(int32_t status) override {
+            std::lock_guard<std::mutex> hold(mLock);
+            mBodies.push_back("error " + std::to_string(status));
+            mChanged.notify_all();
+        }
+        void WaitFor(size_t reports) {
+            std::unique_lock<std::mutex> hold(mLock);
+            mChanged.wait_for(hold, std::chrono::seconds(120), [&] { return mBodies.size() >= reports; });
+        }
+        std::mutex mLock;
+        std::condition_variable mChanged;
+        std::vector<std::string> mBodies;
+        bool mSecondStarted = false;
+        bool mFirstSawTheSecondStart = false;
+    } reports;
+    {
+        Zazi::RivoriApp::RivoriDataDownloadRequest transfer(&reports);
+        transfer.DownloadFromURL(mBase + "one", (fs::path(mHome) / "one.png").string(), 100);
+        reports.WaitFor(1);
+        transfer.DownloadFromURL(mBase + "two", (fs::path(mHome) / "two.png").string(), 100);
+        {
+            std::lock_guard<std::mutex> hold(reports.mLock);
+            reports.mSecondStarted = true;
+            reports.mChanged.notify_all();
+        }
+        reports.WaitFor(2);
+    }
+    EXPECT_TRUE(reports.mFirstSawTheSecondStart) << "the second start waited for the first download's thread";
+    EXPECT_EQ(reports.mBodies, (std::vector<std::string>{"ONE", "TWO"}));
 }
 
 TEST_F(ImageLoader, OfflineNothingStartsUntilResumed) {
