@@ -279,7 +279,11 @@ TEST_F(NetCAStore, AddCACertDuplicatesAndKeys) {
 }
 
 TEST_F(NetCAStore, RootsLoadFromAFileWithTheirFlags) {
-    const CertSpec rootSpec = SelfSignedSpec("Vududa Operator File Root", NetTestKeys::kIntermediateKey);
+    // Roots stay for the life of the process: a root of its own for each run of this test, so
+    // that a repeated run adds one again.
+    static int sRun = 0;
+    const std::string rootName = "Vududa Operator File Root " + std::to_string(++sRun);
+    const CertSpec rootSpec = SelfSignedSpec(rootName, NetTestKeys::kIntermediateKey);
     CertSpec expired = SelfSignedSpec("Vududa Old File Root", NetTestKeys::kLeafKey);
     expired.mNotAfter = Now() - kDay;
     expired.mNotBefore = Now() - 100 * kDay;
