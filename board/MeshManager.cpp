@@ -304,6 +304,8 @@ bool MeshManager::RemoveFragments(int32_t& first, int32_t count, bool keepBindin
         mAnimator.StopSilently(i);
         // The slot may go to another fragment, whose picture nobody has vouched for.
         if (f->mOpaque) SetFragmentOpaque(i, false);
+        f->mPartLeft = f->mPartTop = 0.0f;
+        f->mPartRight = f->mPartBottom = 1.0f;
         MergedMeshInfo* layer = GetLayer(f->mLayer);
         if (!keepBinding) {
             f->mRegistrySlot = -1;
@@ -621,6 +623,11 @@ void MeshManager::SetFragmentRect(int32_t index, float halfWidth, float halfHeig
     f->mScaleX = static_cast<float>(maxX - minX) * 0.5f;
     f->mScaleY = static_cast<float>(maxY - minY) * 0.5f;
     MarkChanged(index);
+    // The part's edges follow the new size, and its texture coordinates their shares.
+    if (vertices && f->HasPart()) {
+        CutPositionsToPart(index);
+        SetUvFrame(index, f->mUvChannel.mCurrentFrame);
+    }
     if (outHalfWidth) *outHalfWidth = f->mScaleX;
     if (outHalfHeight) *outHalfHeight = f->mScaleY;
 }
@@ -759,6 +766,7 @@ void MeshManager::SetPositionFrame(int32_t index, int32_t frame) {
         vertices[i].mX = ToInt16(int64_t{f.mX} + Nearest(c * sx - s * sy));
         vertices[i].mY = ToInt16(int64_t{f.mY} + Nearest(s * sx + c * sy));
     }
+    CutPositionsToPart(index);
     MarkChanged(index);
 }
 
@@ -791,7 +799,80 @@ void MeshManager::SetUvFrame(int32_t index, int32_t frame) {
         vertices[i].mU = TexCoord(offsetU + f.mScaleU * source[2 * i]);
         vertices[i].mV = TexCoord(offsetV + f.mScaleV * source[2 * i + 1]);
     }
+    CutUvsToPart(index);
     MarkChanged(index);
+}
+
+void MeshManager::SetFragmentPart(int32_t index, float left, float top, float right, float bottom) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    f->mPartLeft = std::clamp(left, 0.0f, 1.0f);
+    f->mPartTop = std::clamp(top, 0.0f, 1.0f);
+    f->mPartRight = std::clamp(right, f->mPartLeft, 1.0f);
+    f->mPartBottom = std::clamp(bottom, f->mPartTop, 1.0f);
+    f->mBoundsStale = true;
+    if (!VerticesOf(index)) return;
+    // The whole quad again as a build lays it out, then cut: a part set before is undone.
+    TemporarilyShown shownFor(*this, index);
+    SetPositionFrame(index, f->mPositionChannel.mCurrentFrame);
+    SetUvFrame(index, f->mUvChannel.mCurrentFrame);
+}
+
+bool MeshManager::PartEdges(const RequestedFragmentInfo& f, int32_t edges[4], int32_t size[2]) const {
+    if (!f.HasPart() || f.mVertexCount != 4 || f.mRotation != 0.0f) return false;
+    size[0] = Nearest(2.0f * f.mScaleX);
+    size[1] = Nearest(2.0f * f.mScaleY);
+    edges[0] = Nearest(static_cast<float>(size[0]) * f.mPartLeft);
+    edges[1] = Nearest(static_cast<float>(size[0]) * f.mPartRight);
+    edges[2] = Nearest(static_cast<float>(size[1]) * f.mPartTop);
+    edges[3] = Nearest(static_cast<float>(size[1]) * f.mPartBottom);
+    return size[0] > 0 && size[1] > 0;
+}
+
+void MeshManager::CutPositionsToPart(int32_t index) {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    MergedVertex* vertices = VerticesOf(index);
+    int32_t edges[4], size[2];
+    if (!f || !vertices || !PartEdges(*f, edges, size)) return;
+    int32_t left = vertices[0].mX, top = vertices[0].mY;
+    for (uint32_t i = 1; i < 4; ++i) {
+        left = std::min<int32_t>(left, vertices[i].mX);
+        top = std::min<int32_t>(top, vertices[i].mY);
+    }
+    for (uint32_t i = 0; i < 4; ++i) {
+        vertices[i].mX = ToInt16(int64_t{left} + (vertices[i].mX == left ? edges[0] : edges[1]));
+        vertices[i].mY = ToInt16(int64_t{top} + (vertices[i].mY == top ? edges[2] : edges[3]));
+    }
+}
+
+void MeshManager::CutUvsToPart(int32_t index) {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    const VertexBufferSlot* slot = SlotOf(index);
+    MergedVertex* vertices = VerticesOf(index);
+    int32_t edges[4], size[2];
+    if (!f || !slot || !vertices || slot->mVertexCount != 4 || !PartEdges(*f, edges, size)) return;
+    // Which corners are on the left and on the top: the mesh's own corners say, whatever the
+    // vertices hold now (moved, cut already or parked).
+    const float* corners = slot->mPositions.data();
+    float minX = corners[0], minY = corners[1];
+    for (int32_t i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[2 * i]);
+        minY = std::min(minY, corners[2 * i + 1]);
+    }
+    int32_t leftCorner = 0, rightCorner = 0, topCorner = 0, bottomCorner = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        (corners[2 * i] == minX ? leftCorner : rightCorner) = i;
+        (corners[2 * i + 1] == minY ? topCorner : bottomCorner) = i;
+    }
+    const int32_t uLeft = vertices[leftCorner].mU, uRight = vertices[rightCorner].mU;
+    const int32_t vTop = vertices[topCorner].mV, vBottom = vertices[bottomCorner].mV;
+    auto along = [](int32_t from, int32_t to, int32_t at, int32_t length) {
+        return ToInt16(from + Nearest(static_cast<float>(to - from) * static_cast<float>(at) / static_cast<float>(length)));
+    };
+    for (int32_t i = 0; i < 4; ++i) {
+        vertices[i].mU = along(uLeft, uRight, corners[2 * i] == minX ? edges[0] : edges[1], size[0]);
+        vertices[i].mV = along(vTop, vBottom, corners[2 * i + 1] == minY ? edges[2] : edges[3], size[1]);
+    }
 }
 
 void MeshManager::SetColorFrame(int32_t index, int32_t frame) {

@@ -2,6 +2,7 @@
 
 #include "animations/ParticlesSystem.h"
 #include "app/Atlas.h"
+#include "board/FrenzyGlowArt.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
@@ -44,7 +45,7 @@ constexpr FrenzyPieceLook kFrenzyPieces[] = {
     {3, UI::kFlipNone, 52, 52},      {3, UI::kFlipNone, 52, 52},      {1, UI::kFlipNone, 30, 30},
     {2, UI::kFlipHorizontal, 30, 30}, {3, UI::kFlipNone, 30, 30},     {3, UI::kFlipVertical, 30, 30},
     {0, UI::kFlipNone, 3, 3},        {7, UI::kFlipNone, 31, 31},      {4, UI::kFlipVertical, 31, 31},
-    {6, UI::kFlipHorizontal, 31, 31}, {3, UI::kFlipBoth, 31, 31},
+    {6, UI::kFlipHorizontal, 31, 31}, {3, UI::kFlipBoth, 31, 31},   {3, UI::kFlipNone, 52, 52},
 };
 static_assert(sizeof kFrenzyPieces / sizeof kFrenzyPieces[0] == CoFrenzyView::kPieceCount);
 
@@ -221,6 +222,15 @@ bool CoFrenzyView::Activate() {
     UI::Quad& glowCentre = mPieces[kFullGlowCentre];
     glowCentre.Init("MatrixFullGlow_center.tga", 3, glowTop.GetX(), above + C(6.0f));
     glowCentre.SetSize(glowBottom.GetWidth(), matrixHeight + panel.GetHeight());
+    // Laid out as the whole glow, each of the two draws one lit side of it.
+    UI::Quad& glowCentreRight = mPieces[kFullGlowCentreRight];
+    glowCentreRight.Init("MatrixFullGlow_center.tga", 3, glowTop.GetX(), above + C(6.0f));
+    glowCentreRight.SetSize(glowBottom.GetWidth(), matrixHeight + panel.GetHeight());
+    if (MeshManager::HasInstance()) {
+        MeshManager::GetInstance()->SetFragmentPart(glowCentre.GetFragment(), 0.0f, 0.0f, kFullGlowCentreLitShare, 1.0f);
+        MeshManager::GetInstance()->SetFragmentPart(glowCentreRight.GetFragment(), 1.0f - kFullGlowCentreLitShare, 0.0f,
+                                                    1.0f, 1.0f);
+    }
 
     mPieces[kBorderGlowLeft].Init("MatrixBorderGlow_Vertical.tga", 3, left - C(8.5f), centreY);
     mPieces[kBorderGlowRight].Init("MatrixBorderGlow_Vertical.tga", 3, right + C(8.5f), centreY);
@@ -406,8 +416,8 @@ void CoFrenzyView::ApplyFrenzyState() {
     mPieces[kFrenzyCentre].SetVisible(active);
     if (mSnow)
         for (int32_t piece : {kTreeLeft, kTreeRight, kTreeMiddle}) mPieces[piece].SetVisible(true);
-    for (int32_t piece : {kFullGlowBottom, kFullGlowTop, kFullGlowCentre, kBorderGlowLeft, kBorderGlowRight,
-                          kBorderGlowBottom, kBorderGlowTop})
+    for (int32_t piece : {kFullGlowBottom, kFullGlowTop, kFullGlowCentre, kFullGlowCentreRight, kBorderGlowLeft,
+                          kBorderGlowRight, kBorderGlowBottom, kBorderGlowTop})
         mPieces[piece].SetVisible(active);
     SetFrenzyEffects(active);
     for (int32_t row = 0; row < kGridRows; ++row) {

@@ -58,6 +58,7 @@ public:
         kThunderLeft2,
         kThunderRight1,
         kThunderRight2,
+        kFullGlowCentreRight,
         kPieceCount
     };
 

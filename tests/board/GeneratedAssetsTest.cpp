@@ -8,6 +8,7 @@
 #include "app/AssetMisses.h"
 #include "app/Atlas.h"
 #include "board/FervoAtlasDescContainer.h"
+#include "board/FrenzyGlowArt.h"
 #include "board/MeshManager.h"
 #include "board/MinoRenderResources.h"
 #include "data/resources/PackTool.h"
@@ -700,6 +701,45 @@ TEST_F(GeneratedAssetsTest, TheBackdropsVouchedOpaqueHaveNoTransparentTexel) {
         image->drop();
     }
     EXPECT_GE(checked, 6) << "the five backdrops of the look and the retro look's own";
+}
+
+// The frenzy glow's middle picture is drawn as its two lit sides only: every texel that a sample
+// between them reaches under bilinear filtering is clear, in every atlas that holds it.
+TEST_F(GeneratedAssetsTest, TheFrenzyGlowsMiddleIsClearBetweenItsLitSides) {
+    int32_t checked = 0;
+    for (const auto& entry : fs::directory_iterator(mRoot + "meshes")) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("Atlas_", 0) != 0 || entry.path().extension() != ".atlasmapstring") continue;
+        AtlasDescription atlas;
+        const std::string bytes = TestSupport::ReadFile(entry.path().string());
+        ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size())) << file;
+        const ImageDescription* picture = atlas.FindImage("matrixfullglow_center.tga");
+        if (!picture) continue;
+        SCOPED_TRACE(file);
+        ++checked;
+        irr::video::IImage* image = LoadImage(mRoot + "images/" + entry.path().stem().string() + ".png");
+        ASSERT_NE(image, nullptr);
+        const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(image->getDimension().Width)));
+        const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(image->getDimension().Height)));
+        // A sample past the lit share from an edge mixes texel columns from this one inwards.
+        const float lit = Zazi::RivoriApp::kFullGlowCentreLitShare * static_cast<float>(picture->mWidth);
+        const int32_t firstClear = static_cast<int32_t>(std::floor(lit - 0.5f));
+        const int32_t lastClear = picture->mWidth - 1 - firstClear;
+        ASSERT_LT(firstClear, lastClear);
+        int32_t litTexels = 0;
+        for (int32_t y = 0; y < picture->mHeight; ++y) {
+            for (int32_t x = firstClear; x <= lastClear; ++x)
+                litTexels += image->getPixel(static_cast<uint32_t>(left + x), static_cast<uint32_t>(top + y)).getAlpha() != 0;
+        }
+        EXPECT_EQ(litTexels, 0) << "columns " << firstClear << " to " << lastClear;
+        // And the sides are lit up to there: the share is not wider than the picture needs.
+        int32_t edge = 0;
+        for (int32_t y = 0; y < picture->mHeight; ++y)
+            edge += image->getPixel(static_cast<uint32_t>(left + firstClear - 1), static_cast<uint32_t>(top + y)).getAlpha() != 0;
+        EXPECT_GT(edge, 0) << "column " << firstClear - 1 << " is lit";
+        image->drop();
+    }
+    EXPECT_GE(checked, 1);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -382,6 +384,95 @@ TEST_F(MeshManagerTest, ColoursAndTextureCoordinates) {
     const MergedVertex v = Vertex(q, 0);
     EXPECT_EQ(v.Color(), 0x280A141Eu);
     EXPECT_TRUE(mManager->IsFragmentShown(q));
+}
+
+// A part of a quad draws, where it lies, the texture coordinates the whole quad had there: two
+// parts draw what the whole drew. Its corners come from the whole's, rounded to whole units.
+TEST_F(MeshManagerTest, APartOfAQuadShowsTheWholeQuadsTexelsWhereItLies) {
+    struct Case {
+        const char* mWhat;
+        const char* mMesh;
+        float mAnchor;
+        float mLeft, mTop, mRight, mBottom;
+    };
+    const Case cases[] = {
+        {"the left side", "quadCenter", -1.0f, 0.0f, 0.0f, 0.21f, 1.0f},
+        {"the right side", "quadCenter", -1.0f, 0.79f, 0.0f, 1.0f, 1.0f},
+        {"a band across the middle", "quadTopLeft", 0.0f, 0.0f, 0.3f, 1.0f, 0.55f},
+        {"an inner corner, mirrored", "quadCenter_hFlip", -1.0f, 0.1f, 0.6f, 0.45f, 0.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        // Where the whole quad lies, laid out as its mesh's pivot says.
+        auto layOut = [&](int32_t q, float halfWidth, float x) {
+            mManager->SetFragmentRect(q, halfWidth, 20.5f, c.mAnchor, c.mAnchor);
+            mManager->MoveFragment(q, x, 100.0f);
+        };
+        const int32_t whole = Quad(0, c.mMesh);
+        const int32_t part = Quad(0, c.mMesh);
+        for (int32_t q : {whole, part}) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        for (int32_t q : {whole, part}) layOut(q, 50.5f, 200.0f);
+        mManager->SetFragmentPart(part, c.mLeft, c.mTop, c.mRight, c.mBottom);
+        // Checked after each change the part must outlive.
+        auto check = [&](const char* after) {
+            SCOPED_TRACE(after);
+            int32_t left = Vertex(whole, 0).mX, right = left, top = Vertex(whole, 0).mY, bottom = top;
+            for (int i = 1; i < 4; ++i) {
+                left = std::min<int32_t>(left, Vertex(whole, i).mX);
+                right = std::max<int32_t>(right, Vertex(whole, i).mX);
+                top = std::min<int32_t>(top, Vertex(whole, i).mY);
+                bottom = std::max<int32_t>(bottom, Vertex(whole, i).mY);
+            }
+            double uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+            for (int i = 0; i < 4; ++i) {
+                const MergedVertex v = Vertex(whole, i);
+                (v.mX == left ? uLeft : uRight) = v.mU;
+                (v.mY == top ? vTop : vBottom) = v.mV;
+            }
+            const int width = right - left, height = bottom - top;
+            for (int i = 0; i < 4; ++i) {
+                const MergedVertex v = Vertex(part, i);
+                const MergedVertex w = Vertex(whole, i);
+                const int x = left + static_cast<int>(std::floor((w.mX == left ? c.mLeft : c.mRight) * width + 0.5f));
+                const int y = top + static_cast<int>(std::floor((w.mY == top ? c.mTop : c.mBottom) * height + 0.5f));
+                EXPECT_EQ(v.mX, x) << "corner " << i;
+                EXPECT_EQ(v.mY, y) << "corner " << i;
+                EXPECT_NEAR(v.mU, uLeft + (uRight - uLeft) * (x - left) / width, 1.0) << "corner " << i;
+                EXPECT_NEAR(v.mV, vTop + (vBottom - vTop) * (y - top) / height, 1.0) << "corner " << i;
+            }
+        };
+        check("set");
+        Quad(1);
+        mManager->Prepare();
+        check("a rebuild");
+        for (int32_t q : {whole, part}) mManager->MoveFragment(q, 321.0f, 77.0f);
+        check("a move");
+        for (int32_t q : {whole, part}) layOut(q, 80.0f, 260.0f);
+        check("a new size");
+        for (int32_t q : {whole, part}) mManager->SetFragmentShown(q, false);
+        Quad(1);
+        mManager->Prepare();
+        for (int32_t q : {whole, part}) mManager->SetFragmentShown(q, true);
+        check("hidden through a rebuild");
+        mManager->SetFragmentPart(part, 0.0f, 0.0f, 1.0f, 1.0f);
+        EXPECT_EQ(Corners(part), Corners(whole)) << "the whole part is the whole quad";
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Vertex(part, i).mU, Vertex(whole, i).mU);
+        // A slot given to a new fragment draws its whole quad.
+        mManager->SetFragmentPart(part, c.mLeft, c.mTop, c.mRight, c.mBottom);
+        int32_t first = part;
+        ASSERT_TRUE(mManager->RemoveFragments(first, 1, false));
+        ASSERT_EQ(Quad(0, c.mMesh), part);
+        mManager->SetFragmentShown(part, true);
+        mManager->Prepare();
+        layOut(part, 80.0f, 260.0f);
+        EXPECT_EQ(Corners(part), Corners(whole)) << "reused";
+        for (int32_t q : {whole, part}) {
+            int32_t one = q;
+            mManager->RemoveFragments(one, 1, false);
+        }
+        mManager->Prepare();
+    }
 }
 
 TEST_F(MeshManagerTest, CoordinatesBeyondTheVertexRangeStopAtItsEnds) {
