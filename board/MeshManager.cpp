@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace Zazi::RivoriApp {
 
@@ -655,16 +656,54 @@ void MeshManager::SetFragmentOpaque(int32_t index, bool opaque) {
     else mOpaqueFragments.erase(std::remove(mOpaqueFragments.begin(), mOpaqueFragments.end(), index), mOpaqueFragments.end());
 }
 
+namespace {
+
+struct OpaqueRect {
+    int32_t mLayer;
+    int32_t mLeft, mTop, mRight, mBottom;
+};
+
+// Whether the rectangles together hold every point of the board: the board is cut along every
+// edge of them, and each cell must lie in one.
+bool OpaqueRectsCoverBoard(const OpaqueRect* rects, size_t count, int32_t width, int32_t height) {
+    std::vector<int32_t> xs{0, width};
+    std::vector<int32_t> ys{0, height};
+    for (size_t i = 0; i < count; ++i) {
+        for (int32_t x : {rects[i].mLeft, rects[i].mRight})
+            if (x > 0 && x < width) xs.push_back(x);
+        for (int32_t y : {rects[i].mTop, rects[i].mBottom})
+            if (y > 0 && y < height) ys.push_back(y);
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+            bool held = false;
+            for (size_t k = 0; k < count && !held; ++k) {
+                held = rects[k].mLeft <= xs[i] && rects[k].mRight >= xs[i + 1] && rects[k].mTop <= ys[j] &&
+                       rects[k].mBottom >= ys[j + 1];
+            }
+            if (!held) return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int32_t MeshManager::GetCoveringLayer() const {
     if (!mDrawingEnabled) return -1;
     const int32_t width = static_cast<int32_t>(Layout::GetPortraitWidth());
     const int32_t height = static_cast<int32_t>(Layout::GetPortraitHeight());
-    int32_t covering = -1;
+    std::vector<OpaqueRect> rects;
+    rects.reserve(mOpaqueFragments.size());
     for (int32_t index : mOpaqueFragments) {
         const RequestedFragmentInfo* f = GetFragment(index);
         // A quad: four corners. What its layer draws must be the picture itself: over what lies
         // below, an opaque texel replaces it only when blended by alpha or not blended at all.
-        if (!f || !f->mOpaque || f->mLayer <= covering || f->mVertexCount != 4) continue;
+        if (!f || !f->mOpaque || f->mVertexCount != 4) continue;
         const MergedMeshInfo& layer = mLayers[static_cast<size_t>(f->mLayer)];
         if (layer.mBlendKind != kBlendOpaque && layer.mBlendKind != kBlendAlpha) continue;
         if (!layer.mDrawable || !layer.mBuffer || layer.mShownCount < 1) continue;
@@ -685,9 +724,18 @@ int32_t MeshManager::GetCoveringLayer() const {
             square = square && (vertices[i].mX == left || vertices[i].mX == right) &&
                      (vertices[i].mY == top || vertices[i].mY == bottom);
         }
-        if (opaque && square && left <= 0 && top <= 0 && right >= width && bottom >= height) covering = f->mLayer;
+        if (opaque && square && right > left && bottom > top) rects.push_back({f->mLayer, left, top, right, bottom});
     }
-    return covering;
+    // The highest layer whose opaque quads together hold the whole board: one backdrop, or the
+    // parts of one round what another opaque quad on its layer covers.
+    std::sort(rects.begin(), rects.end(), [](const OpaqueRect& a, const OpaqueRect& b) { return a.mLayer > b.mLayer; });
+    for (size_t first = 0; first < rects.size();) {
+        size_t last = first;
+        while (last < rects.size() && rects[last].mLayer == rects[first].mLayer) ++last;
+        if (OpaqueRectsCoverBoard(rects.data() + first, last - first, width, height)) return rects[first].mLayer;
+        first = last;
+    }
+    return -1;
 }
 
 void MeshManager::SetVertexUv(int32_t index, int32_t vertex, float u, float v) {

@@ -192,8 +192,8 @@ public:
     // The fragment's picture is opaque (its owner knows: a backdrop drawn so). Shown at full
     // alpha, unrotated, over the whole design area, it hides every layer below its own.
     void SetFragmentOpaque(int32_t index, bool opaque);
-    // The highest layer holding such a fragment now, or -1: what the layers below it would draw
-    // is covered, and drawing it would only cost its fill.
+    // The highest layer holding such fragments now that together cover the design area, or -1:
+    // what the layers below it would draw is covered, and drawing it would only cost its fill.
     int32_t GetCoveringLayer() const;
     // An unrotated four-corner quad draws only the part between the shares of its width and
     // height given (from its left and top), and shows there the very texels the whole quad

@@ -39,6 +39,7 @@ struct FrenzyPieceLook {
 constexpr FrenzyPieceLook kFrenzyPieces[] = {
     {0, UI::kFlipNone, 3, 6},        {6, UI::kFlipNone, 3, 3},        {7, UI::kFlipNone, 3, 3},
     {6, UI::kFlipNone, 3, 3},        {7, UI::kFlipHorizontal, 3, 3},  {8, UI::kFlipNone, 3, 3},
+    {0, UI::kFlipNone, 3, 6},        {0, UI::kFlipNone, 3, 6},        {0, UI::kFlipNone, 3, 6},
     {0, UI::kFlipNone, 3, 6},        {6, UI::kFlipNone, 3, 3},        {7, UI::kFlipNone, 3, 3},
     {3, UI::kFlipNone, 3, 6},        {3, UI::kFlipNone, 30, 30},      {3, UI::kFlipNone, 30, 30},
     {3, UI::kFlipNone, 52, 52},      {3, UI::kFlipNone, 52, 52},      {3, UI::kFlipNone, 52, 52},
@@ -68,6 +69,15 @@ const char* CentreBackground(int32_t mode, bool retro) {
 }
 
 float C(float value) { return Layout::ApplyContentScale(value); }
+
+bool IsFrenzyBackdropPart(int32_t piece) {
+    return piece == CoFrenzyView::kFrenzyCentreLower || piece == CoFrenzyView::kFrenzyCentreLeftSide ||
+           piece == CoFrenzyView::kFrenzyCentreRightSide;
+}
+
+// How far the backdrop's parts reach in under the black behind the matrix, in design units: past
+// the rounding of either's corners, so that no pixel between them falls through.
+constexpr float kFrenzyBackdropOverlap = 3.0f;
 
 } // namespace
 
@@ -118,7 +128,7 @@ bool CoFrenzyView::Init() {
         const FrenzyPieceLook& look = kFrenzyPieces[piece];
         if (mHoliday && (piece == kLeft || piece == kRight || piece == kFrenzyLeft || piece == kFrenzyRight)) continue;
         if (!mSnow && (piece == kTreeLeft || piece == kTreeRight || piece == kTreeMiddle)) continue;
-        if (mHoliday && piece == kMatrixBackdrop) continue;
+        if (mHoliday && (piece == kMatrixBackdrop || IsFrenzyBackdropPart(piece))) continue;
         int32_t flip = look.mFlip;
         if ((piece == kRight || piece == kFrenzyRight) && mirrored) flip = UI::kFlipHorizontal;
         mPieces[piece].InitFromMesh(look.mPivot, mHoliday ? look.mHolidayLayer : look.mLayer, flip, nullptr);
@@ -279,6 +289,7 @@ bool CoFrenzyView::Activate() {
     backdrop.Init("", 3, Layout::GetCenterXf(), centreY);
     backdrop.SetSize(matrixWidth, matrixHeight);
     backdrop.SetColor(0, 0, 0, 255);
+    if (!mHoliday) CutFrenzyBackdrop();
 
     // Spark positions.
     if (mHoliday) {
@@ -295,6 +306,34 @@ bool CoFrenzyView::Activate() {
         }
     }
     return true;
+}
+
+void CoFrenzyView::CutFrenzyBackdrop() {
+    if (!MeshManager::HasInstance()) return;
+    MeshManager* meshes = MeshManager::GetInstance();
+    UI::Quad& whole = mPieces[kFrenzyCentre];
+    UI::Quad& black = mPieces[kMatrixBackdrop];
+    for (int32_t piece : {kFrenzyCentreLower, kFrenzyCentreLeftSide, kFrenzyCentreRightSide}) {
+        mPieces[piece].Init("Frenzy_Background_Center.tga", 0, 0.0f, 0.0f);
+        mPieces[piece].FillScreen();
+    }
+    // The hole in shares of the backdrop: the black's rectangle, less the overlap all round.
+    const float width = whole.GetWidth();
+    const float height = whole.GetHeight();
+    if (width <= 0.0f || height <= 0.0f) return;
+    const float left = (black.GetLeft() + kFrenzyBackdropOverlap - whole.GetLeft()) / width;
+    const float right = (black.GetRight() - kFrenzyBackdropOverlap - whole.GetLeft()) / width;
+    const float top = (black.GetTop() + kFrenzyBackdropOverlap - whole.GetTop()) / height;
+    const float bottom = (black.GetBottom() - kFrenzyBackdropOverlap - whole.GetTop()) / height;
+    if (!(left < right && top < bottom)) return;
+    meshes->SetFragmentPart(whole.GetFragment(), 0.0f, 0.0f, 1.0f, top);
+    meshes->SetFragmentPart(mPieces[kFrenzyCentreLower].GetFragment(), 0.0f, bottom, 1.0f, 1.0f);
+    meshes->SetFragmentPart(mPieces[kFrenzyCentreLeftSide].GetFragment(), 0.0f, top, left, bottom);
+    meshes->SetFragmentPart(mPieces[kFrenzyCentreRightSide].GetFragment(), right, top, 1.0f, bottom);
+    // Together with the black they cover the board as the whole backdrop did (the black is a
+    // shade at full alpha: no texel of it lets anything through).
+    for (int32_t piece : {kFrenzyCentreLower, kFrenzyCentreLeftSide, kFrenzyCentreRightSide, kMatrixBackdrop})
+        meshes->SetFragmentOpaque(mPieces[piece].GetFragment(), true);
 }
 
 void CoFrenzyView::ShowHolidayImages(int32_t mode) {
@@ -361,7 +400,9 @@ bool CoFrenzyView::Show() {
     }
     if (mSnow)
         for (int32_t piece : {kTreeLeft, kTreeRight, kTreeMiddle}) mPieces[piece].SetVisible(true);
-    for (int32_t piece : {kFrenzyCentre, kFrenzyLeft, kFrenzyRight}) mPieces[piece].SetVisible(false);
+    for (int32_t piece : {kFrenzyCentre, kFrenzyCentreLower, kFrenzyCentreLeftSide, kFrenzyCentreRightSide, kFrenzyLeft,
+                          kFrenzyRight})
+        mPieces[piece].SetVisible(false);
     for (int32_t piece : {kBottomStrip, kTimerPanelCentre, kTimerPanelBottom, kBorderBottom, kBorderTop})
         mPieces[piece].SetVisible(true);
     mPowerUpStrip.SetVisible(true);
@@ -414,6 +455,9 @@ void CoFrenzyView::ApplyFrenzyState() {
         mPieces[kFrenzyRight].SetVisible(active);
     }
     mPieces[kFrenzyCentre].SetVisible(active);
+    if (!mHoliday)
+        for (int32_t piece : {kFrenzyCentreLower, kFrenzyCentreLeftSide, kFrenzyCentreRightSide})
+            mPieces[piece].SetVisible(active);
     if (mSnow)
         for (int32_t piece : {kTreeLeft, kTreeRight, kTreeMiddle}) mPieces[piece].SetVisible(true);
     for (int32_t piece : {kFullGlowBottom, kFullGlowTop, kFullGlowCentre, kFullGlowCentreRight, kBorderGlowLeft,

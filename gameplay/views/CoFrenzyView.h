@@ -39,6 +39,9 @@ public:
         kTreeRight,
         kTreeMiddle,
         kFrenzyCentre,
+        kFrenzyCentreLower,
+        kFrenzyCentreLeftSide,
+        kFrenzyCentreRightSide,
         kFrenzyLeft,
         kFrenzyRight,
         kBottomStrip,
@@ -89,6 +92,8 @@ public:
     ParticlesSystem* GetParticleSystem(int32_t index) const { return index >= 0 && index < mSystemCount ? mSystems[index] : nullptr; }
 
 private:
+    // Draws the frenzy backdrop as four parts round the black behind the matrix.
+    void CutFrenzyBackdrop();
     bool FrenzyActive() const;
     void ApplyFrenzyState();
     void SetFrenzyEffects(bool on);

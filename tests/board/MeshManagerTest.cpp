@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -731,6 +732,81 @@ TEST_F(MeshManagerTest, OnlyAnOpaqueQuadOverTheWholeBoardCoversTheLayersBelow) {
     EXPECT_EQ(mManager->GetCoveringLayer(), 2);
     mManager->ReleaseAll();
     EXPECT_EQ(mManager->GetCoveringLayer(), -1);
+}
+
+// Opaque quads on one layer that leave no pixel of the board between them cover it together, as
+// the parts of a backdrop round the black quad that covers the rest do.
+TEST_F(MeshManagerTest, OpaqueQuadsOfOneLayerCoverTheBoardTogetherOnlyWithoutAGap) {
+    const int32_t width = static_cast<int32_t>(Zazi::RivoriApp::Layout::GetPortraitWidth());
+    const int32_t height = static_cast<int32_t>(Zazi::RivoriApp::Layout::GetPortraitHeight());
+    struct Rect {
+        int32_t mLayer, mLeft, mTop, mRight, mBottom;
+    };
+    // A hole from (100, 200) to (300, 700), and the four bands round it.
+    const Rect above{2, 0, 0, width, 200}, below{2, 0, 700, width, height};
+    const Rect leftOf{2, 0, 200, 100, 700}, rightOf{2, 300, 200, width, 700};
+    const Rect hole{2, 100, 200, 300, 700};
+    struct Case {
+        const char* mWhat;
+        std::vector<Rect> mRects;
+        int32_t mCovering;
+    };
+    const Case cases[] = {
+        {"the bands and the hole's quad", {above, below, leftOf, rightOf, hole}, 2},
+        {"the bands alone", {above, below, leftOf, rightOf}, -1},
+        {"the hole's quad a unit short", {above, below, leftOf, rightOf, {2, 100, 200, 299, 700}}, -1},
+        {"overlapping halves", {{2, 0, 0, width, 600}, {2, 0, 500, width, height}}, 2},
+        {"halves a row apart", {{2, 0, 0, width, 600}, {2, 0, 601, width, height}}, -1},
+        {"the hole's quad on another layer", {above, below, leftOf, rightOf, {1, 100, 200, 300, 700}}, -1},
+        {"both layers whole, the higher wins", {above, below, leftOf, rightOf, hole, {1, 0, 0, width, height}}, 2},
+    };
+    mManager->SetLayer(1, Zazi::RivoriApp::kBlendOpaque, 0, true, true);
+    mManager->EnableDrawing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        std::vector<int32_t> quads;
+        for (const Rect& r : c.mRects) quads.push_back(Quad(r.mLayer, "quadTopLeft"));
+        for (int32_t q : quads) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const Rect& r = c.mRects[i];
+            mManager->SetFragmentRect(quads[i], (r.mRight - r.mLeft) / 2.0f, (r.mBottom - r.mTop) / 2.0f, 0, 0);
+            mManager->MoveFragment(quads[i], static_cast<float>(r.mLeft), static_cast<float>(r.mTop));
+            mManager->SetFragmentOpaque(quads[i], true);
+        }
+        EXPECT_EQ(mManager->GetCoveringLayer(), c.mCovering);
+        for (int32_t q : quads) {
+            int32_t first = q;
+            mManager->RemoveFragments(first, 1, false);
+        }
+        mManager->Prepare();
+    }
+
+    // Parts of one backdrop over the board, cut round a quad that covers the rest.
+    struct Part {
+        float mLeft, mTop, mRight, mBottom;
+    };
+    const Part parts[] = {{0.0f, 0.0f, 1.0f, 0.3f}, {0.0f, 0.7f, 1.0f, 1.0f}, {0.0f, 0.3f, 0.2f, 0.7f}, {0.8f, 0.3f, 1.0f, 0.7f}};
+    std::vector<int32_t> quads;
+    for (size_t i = 0; i < std::size(parts) + 1; ++i) quads.push_back(Quad(2, "quadTopLeft"));
+    for (int32_t q : quads) mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        mManager->SetFragmentRect(quads[i], width / 2.0f, height / 2.0f, 0, 0);
+        mManager->MoveFragment(quads[i], 0.0f, 0.0f);
+        mManager->SetFragmentPart(quads[i], parts[i].mLeft, parts[i].mTop, parts[i].mRight, parts[i].mBottom);
+        mManager->SetFragmentOpaque(quads[i], true);
+    }
+    const int32_t middle = quads.back();
+    // Reaching a little under the parts, past the rounding of either's corners.
+    mManager->SetFragmentRect(middle, width * 0.3f + 3.0f, height * 0.2f + 3.0f, 0, 0);
+    mManager->MoveFragment(middle, width * 0.2f - 3.0f, height * 0.3f - 3.0f);
+    EXPECT_EQ(mManager->GetCoveringLayer(), -1) << "the middle not vouched for";
+    mManager->SetFragmentOpaque(middle, true);
+    EXPECT_EQ(mManager->GetCoveringLayer(), 2);
+    mManager->SetFragmentShown(quads[2], false);
+    EXPECT_EQ(mManager->GetCoveringLayer(), -1) << "a part hidden";
+    mManager->ReleaseAll();
 }
 
 } // namespace
