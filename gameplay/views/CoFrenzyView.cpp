@@ -2,7 +2,7 @@
 
 #include "animations/ParticlesSystem.h"
 #include "app/Atlas.h"
-#include "board/FrenzyGlowArt.h"
+#include "board/LitShares.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
@@ -137,6 +137,7 @@ bool CoFrenzyView::Init() {
         for (int32_t column = 0; column < kGridColumns; ++column) {
             UI::IGraphicalObject* parent = row > 0 ? &mGrid[row - 1][column] : nullptr;
             mGrid[row][column].InitFromMesh(7, mHoliday ? 11 : 10, UI::kFlipNone, parent);
+            if (!mHoliday) mGridSides[row][column].InitFromMesh(7, 10, UI::kFlipNone, parent);
         }
     }
     mPowerUpStrip.CreatePieces(mHoliday ? 6 : 3);
@@ -170,12 +171,18 @@ void CoFrenzyView::LayOutGrid() {
     const float cell = static_cast<float>(Layout::GetCellSize());
     for (int32_t row = 0; row < kGridRows; ++row) {
         for (int32_t column = 0; column < kGridColumns; ++column) {
-            UI::Quad& line = mGrid[row][column];
             const float x = row == 0 ? right - static_cast<float>(column) * cell : 0.0f;
             const float y = row == 0 ? rowZero : -cell;
-            line.Init("MatrixLine.tga", row == 0 ? 3 : 7, x, y);
-            line.SetSize(cell, cell);
-            line.SetPosition(x, y);
+            for (UI::Quad* line : {&mGrid[row][column], &mGridSides[row][column]}) {
+                if (line == &mGridSides[row][column] && mHoliday) continue;
+                line->Init("MatrixLine.tga", row == 0 ? 3 : 7, x, y);
+                line->SetSize(cell, cell);
+                line->SetPosition(x, y);
+            }
+            if (mHoliday || !MeshManager::HasInstance()) continue;
+            MeshManager* meshes = MeshManager::GetInstance();
+            meshes->SetFragmentPart(mGrid[row][column].GetFragment(), 0.0f, 0.0f, 1.0f, kGridLineLitShare);
+            meshes->SetFragmentPart(mGridSides[row][column].GetFragment(), 0.0f, kGridLineLitShare, kGridLineLitShare, 1.0f);
         }
     }
 }
@@ -367,8 +374,7 @@ void CoFrenzyView::ShowHolidayImages(int32_t mode) {
 
 bool CoFrenzyView::Release() {
     for (UI::Quad& piece : mPieces) piece.Release();
-    for (auto& row : mGrid)
-        for (UI::Quad& line : row) line.Release();
+    VisitGridLines([](UI::Quad& line, int32_t) { line.Release(); });
     mPowerUpStrip.Release();
     for (ParticlesSystem*& system : mSystems) {
         if (!system) continue;
@@ -406,8 +412,7 @@ bool CoFrenzyView::Show() {
     for (int32_t piece : {kBottomStrip, kTimerPanelCentre, kTimerPanelBottom, kBorderBottom, kBorderTop})
         mPieces[piece].SetVisible(true);
     mPowerUpStrip.SetVisible(true);
-    for (auto& row : mGrid)
-        for (UI::Quad& line : row) line.SetVisible(true);
+    VisitGridLines([](UI::Quad& line, int32_t) { line.SetVisible(true); });
     Subscribe(true);
     mLastActive = FrenzyActive();
     ApplyFrenzyState();
@@ -418,8 +423,7 @@ bool CoFrenzyView::Hide() {
     CoBaseView::Hide();
     mPieces[kBorderBottom].SetVisible(false);
     mPieces[kBorderTop].SetVisible(false);
-    for (auto& row : mGrid)
-        for (UI::Quad& line : row) line.SetVisible(false);
+    VisitGridLines([](UI::Quad& line, int32_t) { line.SetVisible(false); });
     Subscribe(false);
     return true;
 }
@@ -464,13 +468,11 @@ void CoFrenzyView::ApplyFrenzyState() {
                           kBorderGlowRight, kBorderGlowBottom, kBorderGlowTop})
         mPieces[piece].SetVisible(active);
     SetFrenzyEffects(active);
-    for (int32_t row = 0; row < kGridRows; ++row) {
+    VisitGridLines([active](UI::Quad& line, int32_t row) {
         const int32_t grey = GridShade(row);
-        for (UI::Quad& line : mGrid[row]) {
-            line.SetTexture(active ? "MatrixFrenzyLine.tga" : "MatrixLine.tga", false);
-            line.SetColor(grey, grey, grey, 255);
-        }
-    }
+        line.SetTexture(active ? "MatrixFrenzyLine.tga" : "MatrixLine.tga", false);
+        line.SetColor(grey, grey, grey, 255);
+    });
     if (active && !IsRegistered()) Register();
 }
 

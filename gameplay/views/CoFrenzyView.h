@@ -101,6 +101,16 @@ private:
     void ShowThunder(const char* pattern, int32_t frame);
     void Subscribe(bool on);
     void LayOutGrid();
+    // Each of the grid's quads with its row.
+    template <typename Visit>
+    void VisitGridLines(Visit visit) {
+        for (int32_t row = 0; row < kGridRows; ++row) {
+            for (int32_t column = 0; column < kGridColumns; ++column) {
+                visit(mGrid[row][column], row);
+                if (!mHoliday) visit(mGridSides[row][column], row);
+            }
+        }
+    }
     // The holiday look's backgrounds, named by the current tournament (mode 1) or daily challenge.
     void ShowHolidayImages(int32_t mode);
 
@@ -115,6 +125,10 @@ private:
     int32_t mLoopFrame = 0;
     UI::Quad mPieces[kPieceCount];
     UI::Quad mGrid[kGridRows][kGridColumns];
+    // Each cell's line picture lights its top row and left column: the cell above draws the top
+    // row's strip, and this one, laid out as the same cell, the left column's (not in the
+    // holiday look, whose downloaded line may light more).
+    UI::Quad mGridSides[kGridRows][kGridColumns];
     UI::ThreeSlice mPowerUpStrip;
     ParticlesSystem* mSystems[4] = {};
     int32_t mSystemCount = 0;

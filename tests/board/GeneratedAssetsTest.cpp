@@ -8,7 +8,7 @@
 #include "app/AssetMisses.h"
 #include "app/Atlas.h"
 #include "board/FervoAtlasDescContainer.h"
-#include "board/FrenzyGlowArt.h"
+#include "board/LitShares.h"
 #include "board/MeshManager.h"
 #include "board/MinoRenderResources.h"
 #include "data/resources/PackTool.h"
@@ -703,43 +703,100 @@ TEST_F(GeneratedAssetsTest, TheBackdropsVouchedOpaqueHaveNoTransparentTexel) {
     EXPECT_GE(checked, 6) << "the five backdrops of the look and the retro look's own";
 }
 
-// The frenzy glow's middle picture is drawn as its two lit sides only: every texel that a sample
-// between them reaches under bilinear filtering is clear, in every atlas that holds it.
-TEST_F(GeneratedAssetsTest, TheFrenzyGlowsMiddleIsClearBetweenItsLitSides) {
-    int32_t checked = 0;
+// The texel a part's inner edge must show lit: the last before its far edge, or the first after
+// its near one (a part from 0 to 13.5 of 64 texels needs texel 12, one from 50.5 texel 51).
+int32_t InnerEdgeTexel(float from, float to, float size) {
+    return from > 0.0f ? static_cast<int32_t>(std::ceil(from * size + 0.5f))
+                       : static_cast<int32_t>(std::floor(to * size - 0.5f)) - 1;
+}
+
+// The pictures drawn only as lit parts of themselves: no sample of the picture outside the parts
+// mixes a texel that is not clear under bilinear filtering, the ring round the picture in its
+// atlas included. So leaving the rest undrawn changes no pixel. Each part is checked too: its
+// share is no wider than the picture needs, or the test would pass with the whole.
+TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
+    struct Part {
+        float mLeft, mTop, mRight, mBottom;
+    };
+    struct Case {
+        const char* mPicture;
+        std::vector<Part> mParts;
+    };
+    const float glow = Zazi::RivoriApp::kFullGlowCentreLitShare;
+    const float line = Zazi::RivoriApp::kGridLineLitShare;
+    const std::vector<Part> lineParts{{0.0f, 0.0f, 1.0f, line}, {0.0f, line, line, 1.0f}};
+    const Case cases[] = {
+        {"matrixfullglow_center.tga", {{0.0f, 0.0f, glow, 1.0f}, {1.0f - glow, 0.0f, 1.0f, 1.0f}}},
+        {"matrixline.tga", lineParts},
+        {"matrixfrenzyline.tga", lineParts},
+    };
+    std::map<std::string, int32_t> checked;
     for (const auto& entry : fs::directory_iterator(mRoot + "meshes")) {
         const std::string file = entry.path().filename().string();
         if (file.rfind("Atlas_", 0) != 0 || entry.path().extension() != ".atlasmapstring") continue;
         AtlasDescription atlas;
         const std::string bytes = TestSupport::ReadFile(entry.path().string());
         ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size())) << file;
-        const ImageDescription* picture = atlas.FindImage("matrixfullglow_center.tga");
-        if (!picture) continue;
-        SCOPED_TRACE(file);
-        ++checked;
-        irr::video::IImage* image = LoadImage(mRoot + "images/" + entry.path().stem().string() + ".png");
-        ASSERT_NE(image, nullptr);
-        const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(image->getDimension().Width)));
-        const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(image->getDimension().Height)));
-        // A sample past the lit share from an edge mixes texel columns from this one inwards.
-        const float lit = Zazi::RivoriApp::kFullGlowCentreLitShare * static_cast<float>(picture->mWidth);
-        const int32_t firstClear = static_cast<int32_t>(std::floor(lit - 0.5f));
-        const int32_t lastClear = picture->mWidth - 1 - firstClear;
-        ASSERT_LT(firstClear, lastClear);
-        int32_t litTexels = 0;
-        for (int32_t y = 0; y < picture->mHeight; ++y) {
-            for (int32_t x = firstClear; x <= lastClear; ++x)
-                litTexels += image->getPixel(static_cast<uint32_t>(left + x), static_cast<uint32_t>(top + y)).getAlpha() != 0;
+        for (const Case& c : cases) {
+            const ImageDescription* picture = atlas.FindImage(c.mPicture);
+            if (!picture) continue;
+            SCOPED_TRACE(file + " " + c.mPicture);
+            ++checked[c.mPicture];
+            irr::video::IImage* image = LoadImage(mRoot + "images/" + entry.path().stem().string() + ".png");
+            ASSERT_NE(image, nullptr);
+            const int32_t atlasWidth = static_cast<int32_t>(image->getDimension().Width);
+            const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
+            const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(atlasWidth)));
+            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlasHeight)));
+            const float width = static_cast<float>(picture->mWidth);
+            const float height = static_cast<float>(picture->mHeight);
+            auto alpha = [&](int32_t x, int32_t y) {
+                x = std::clamp(left + x, 0, atlasWidth - 1);
+                y = std::clamp(top + y, 0, atlasHeight - 1);
+                return image->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)).getAlpha();
+            };
+            auto drawn = [&](float x, float y) {
+                return std::any_of(c.mParts.begin(), c.mParts.end(), [&](const Part& p) {
+                    return x >= p.mLeft * width && x <= p.mRight * width && y >= p.mTop * height && y <= p.mBottom * height;
+                });
+            };
+            // A sample between texel centres x + 0.5 and x + 1.5 mixes columns x and x + 1.
+            int32_t lit = 0;
+            for (int32_t y = -1; y < picture->mHeight; ++y) {
+                for (int32_t x = -1; x < picture->mWidth; ++x) {
+                    const float x0 = std::max(static_cast<float>(x) + 0.5f, 0.0f) + 1e-3f;
+                    const float x1 = std::min(static_cast<float>(x) + 1.5f, width) - 1e-3f;
+                    const float y0 = std::max(static_cast<float>(y) + 0.5f, 0.0f) + 1e-3f;
+                    const float y1 = std::min(static_cast<float>(y) + 1.5f, height) - 1e-3f;
+                    bool reached = false;
+                    for (int32_t i = 0; i <= 8 && !reached; ++i) {
+                        for (int32_t j = 0; j <= 8 && !reached; ++j)
+                            reached = !drawn(x0 + (x1 - x0) * static_cast<float>(i) / 8.0f, y0 + (y1 - y0) * static_cast<float>(j) / 8.0f);
+                    }
+                    if (!reached) continue;
+                    lit += (alpha(x, y) | alpha(x + 1, y) | alpha(x, y + 1) | alpha(x + 1, y + 1)) != 0;
+                }
+            }
+            EXPECT_EQ(lit, 0) << "texel pairs outside the parts that are not clear";
+            // Each part reaches no further than a lit texel's filtering does: the texels at its
+            // inner edge are lit.
+            for (const Part& p : c.mParts) {
+                const bool wide = p.mRight - p.mLeft > p.mBottom - p.mTop;
+                int32_t edge = 0;
+                for (int32_t k = 0; k < (wide ? picture->mWidth : picture->mHeight); ++k) {
+                    int32_t x = k, y = k;
+                    if (wide) y = InnerEdgeTexel(p.mTop, p.mBottom, height);
+                    else x = InnerEdgeTexel(p.mLeft, p.mRight, width);
+                    if (!drawn(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) continue;
+                    edge += alpha(x, y) != 0;
+                }
+                EXPECT_GT(edge, 0) << "a part " << p.mLeft << ", " << p.mTop << " to " << p.mRight << ", " << p.mBottom
+                                   << " wider than its lit texels";
+            }
+            image->drop();
         }
-        EXPECT_EQ(litTexels, 0) << "columns " << firstClear << " to " << lastClear;
-        // And the sides are lit up to there: the share is not wider than the picture needs.
-        int32_t edge = 0;
-        for (int32_t y = 0; y < picture->mHeight; ++y)
-            edge += image->getPixel(static_cast<uint32_t>(left + firstClear - 1), static_cast<uint32_t>(top + y)).getAlpha() != 0;
-        EXPECT_GT(edge, 0) << "column " << firstClear - 1 << " is lit";
-        image->drop();
     }
-    EXPECT_GE(checked, 1);
+    for (const Case& c : cases) EXPECT_GE(checked[c.mPicture], 1) << c.mPicture;
 }
 
 } // namespace
