@@ -703,17 +703,10 @@ TEST_F(GeneratedAssetsTest, TheBackdropsVouchedOpaqueHaveNoTransparentTexel) {
     EXPECT_GE(checked, 6) << "the five backdrops of the look and the retro look's own";
 }
 
-// The texel a part's inner edge must show lit: the last before its far edge, or the first after
-// its near one (a part from 0 to 13.5 of 64 texels needs texel 12, one from 50.5 texel 51).
-int32_t InnerEdgeTexel(float from, float to, float size) {
-    return from > 0.0f ? static_cast<int32_t>(std::ceil(from * size + 0.5f))
-                       : static_cast<int32_t>(std::floor(to * size - 0.5f)) - 1;
-}
-
 // The pictures drawn only as lit parts of themselves: no sample of the picture outside the parts
 // mixes a texel that is not clear under bilinear filtering, the ring round the picture in its
 // atlas included. So leaving the rest undrawn changes no pixel. Each part is checked too: its
-// share is no wider than the picture needs, or the test would pass with the whole.
+// share is no wider than the picture needs, or the test would pass with the whole picture.
 TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
     struct Part {
         float mLeft, mTop, mRight, mBottom;
@@ -755,43 +748,42 @@ TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
                 y = std::clamp(top + y, 0, atlasHeight - 1);
                 return image->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)).getAlpha();
             };
-            auto drawn = [&](float x, float y) {
-                return std::any_of(c.mParts.begin(), c.mParts.end(), [&](const Part& p) {
+            auto drawn = [&](const std::vector<Part>& parts, float x, float y) {
+                return std::any_of(parts.begin(), parts.end(), [&](const Part& p) {
                     return x >= p.mLeft * width && x <= p.mRight * width && y >= p.mTop * height && y <= p.mBottom * height;
                 });
             };
-            // A sample between texel centres x + 0.5 and x + 1.5 mixes columns x and x + 1.
-            int32_t lit = 0;
-            for (int32_t y = -1; y < picture->mHeight; ++y) {
-                for (int32_t x = -1; x < picture->mWidth; ++x) {
-                    const float x0 = std::max(static_cast<float>(x) + 0.5f, 0.0f) + 1e-3f;
-                    const float x1 = std::min(static_cast<float>(x) + 1.5f, width) - 1e-3f;
-                    const float y0 = std::max(static_cast<float>(y) + 0.5f, 0.0f) + 1e-3f;
-                    const float y1 = std::min(static_cast<float>(y) + 1.5f, height) - 1e-3f;
-                    bool reached = false;
-                    for (int32_t i = 0; i <= 8 && !reached; ++i) {
-                        for (int32_t j = 0; j <= 8 && !reached; ++j)
-                            reached = !drawn(x0 + (x1 - x0) * static_cast<float>(i) / 8.0f, y0 + (y1 - y0) * static_cast<float>(j) / 8.0f);
+            // The pairs of texels, neither clear, that a sample outside the parts mixes: a sample
+            // between texel centres x + 0.5 and x + 1.5 mixes columns x and x + 1.
+            auto litOutside = [&](const std::vector<Part>& parts) {
+                int32_t lit = 0;
+                for (int32_t y = -1; y < picture->mHeight; ++y) {
+                    for (int32_t x = -1; x < picture->mWidth; ++x) {
+                        const float x0 = std::max(static_cast<float>(x) + 0.5f, 0.0f) + 1e-3f;
+                        const float x1 = std::min(static_cast<float>(x) + 1.5f, width) - 1e-3f;
+                        const float y0 = std::max(static_cast<float>(y) + 0.5f, 0.0f) + 1e-3f;
+                        const float y1 = std::min(static_cast<float>(y) + 1.5f, height) - 1e-3f;
+                        bool reached = false;
+                        for (int32_t i = 0; i <= 8 && !reached; ++i) {
+                            for (int32_t j = 0; j <= 8 && !reached; ++j) {
+                                reached = !drawn(parts, x0 + (x1 - x0) * static_cast<float>(i) / 8.0f,
+                                                 y0 + (y1 - y0) * static_cast<float>(j) / 8.0f);
+                            }
+                        }
+                        if (reached) lit += (alpha(x, y) | alpha(x + 1, y) | alpha(x, y + 1) | alpha(x + 1, y + 1)) != 0;
                     }
-                    if (!reached) continue;
-                    lit += (alpha(x, y) | alpha(x + 1, y) | alpha(x, y + 1) | alpha(x + 1, y + 1)) != 0;
                 }
-            }
-            EXPECT_EQ(lit, 0) << "texel pairs outside the parts that are not clear";
-            // Each part reaches no further than a lit texel's filtering does: the texels at its
-            // inner edge are lit.
-            for (const Part& p : c.mParts) {
-                const bool wide = p.mRight - p.mLeft > p.mBottom - p.mTop;
-                int32_t edge = 0;
-                for (int32_t k = 0; k < (wide ? picture->mWidth : picture->mHeight); ++k) {
-                    int32_t x = k, y = k;
-                    if (wide) y = InnerEdgeTexel(p.mTop, p.mBottom, height);
-                    else x = InnerEdgeTexel(p.mLeft, p.mRight, width);
-                    if (!drawn(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) continue;
-                    edge += alpha(x, y) != 0;
-                }
-                EXPECT_GT(edge, 0) << "a part " << p.mLeft << ", " << p.mTop << " to " << p.mRight << ", " << p.mBottom
-                                   << " wider than its lit texels";
+                return lit;
+            };
+            EXPECT_EQ(litOutside(c.mParts), 0) << "texel pairs outside the parts that are not clear";
+            // Each part is no wider than its lit texels need: a texel narrower across its thin
+            // side, at its inner edge, and a lit texel is left out.
+            for (size_t k = 0; k < c.mParts.size(); ++k) {
+                std::vector<Part> narrower = c.mParts;
+                Part& p = narrower[k];
+                if (p.mRight - p.mLeft < p.mBottom - p.mTop) (p.mLeft > 0.0f ? p.mLeft : p.mRight) += (p.mLeft > 0.0f ? 1.0f : -1.0f) / width;
+                else (p.mTop > 0.0f ? p.mTop : p.mBottom) += (p.mTop > 0.0f ? 1.0f : -1.0f) / height;
+                EXPECT_GT(litOutside(narrower), 0) << "part " << k << " is wider than its lit texels";
             }
             image->drop();
         }
