@@ -703,6 +703,37 @@ TEST_F(GeneratedAssetsTest, TheBackdropsVouchedOpaqueHaveNoTransparentTexel) {
     EXPECT_GE(checked, 6) << "the five backdrops of the look and the retro look's own";
 }
 
+// The invisible glow is left undrawn: on the additive glow layers it adds its texels to what lies
+// below, and every one of them, the ring round it that filtering reaches included, is zero.
+TEST_F(GeneratedAssetsTest, TheInvisibleGlowAndTheRingRoundItAddNothing) {
+    int32_t checked = 0;
+    for (const auto& entry : fs::directory_iterator(mRoot + "meshes")) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("Atlas_", 0) != 0 || entry.path().extension() != ".atlasmapstring") continue;
+        AtlasDescription atlas;
+        const std::string bytes = TestSupport::ReadFile(entry.path().string());
+        ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size())) << file;
+        const ImageDescription* picture = atlas.FindImage("glowinvisible.tga");
+        if (!picture) continue;
+        SCOPED_TRACE(file);
+        ++checked;
+        irr::video::IImage* image = LoadImage(mRoot + "images/" + entry.path().stem().string() + ".png");
+        ASSERT_NE(image, nullptr);
+        const int32_t width = static_cast<int32_t>(image->getDimension().Width);
+        const int32_t height = static_cast<int32_t>(image->getDimension().Height);
+        const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(width)));
+        const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(height)));
+        int32_t adding = 0;
+        for (int32_t y = std::max(top - 1, 0); y < std::min(top + picture->mHeight + 1, height); ++y) {
+            for (int32_t x = std::max(left - 1, 0); x < std::min(left + picture->mWidth + 1, width); ++x)
+                adding += image->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)).color != 0;
+        }
+        EXPECT_EQ(adding, 0);
+        image->drop();
+    }
+    EXPECT_GE(checked, 1);
+}
+
 // The pictures drawn only as lit parts of themselves: no sample of the picture outside the parts
 // mixes a texel that is not clear under bilinear filtering, the ring round the picture in its
 // atlas included. So leaving the rest undrawn changes no pixel. Each part is checked too: its
