@@ -77,6 +77,19 @@ protected:
         return mScope.mDriver->createImageFromFile(path.string().c_str());
     }
 
+    // Every generated atlas: its description's file name, the description, and its image's path.
+    template <typename Visit>
+    void ForEachAtlas(Visit visit) {
+        for (const auto& entry : fs::directory_iterator(mRoot + "meshes")) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind("Atlas_", 0) != 0 || entry.path().extension() != ".atlasmapstring") continue;
+            AtlasDescription atlas;
+            const std::string bytes = TestSupport::ReadFile(entry.path().string());
+            ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size())) << file;
+            visit(file, atlas, mRoot + "images/" + entry.path().stem().string() + ".png");
+        }
+    }
+
     TestSupport::BoardMeshScope mScope;
     std::string mRoot;
 };
@@ -707,17 +720,12 @@ TEST_F(GeneratedAssetsTest, TheBackdropsVouchedOpaqueHaveNoTransparentTexel) {
 // below, and every one of them, the ring round it that filtering reaches included, is zero.
 TEST_F(GeneratedAssetsTest, TheInvisibleGlowAndTheRingRoundItAddNothing) {
     int32_t checked = 0;
-    for (const auto& entry : fs::directory_iterator(mRoot + "meshes")) {
-        const std::string file = entry.path().filename().string();
-        if (file.rfind("Atlas_", 0) != 0 || entry.path().extension() != ".atlasmapstring") continue;
-        AtlasDescription atlas;
-        const std::string bytes = TestSupport::ReadFile(entry.path().string());
-        ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size())) << file;
+    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
         const ImageDescription* picture = atlas.FindImage("glowinvisible.tga");
-        if (!picture) continue;
+        if (!picture) return;
         SCOPED_TRACE(file);
         ++checked;
-        irr::video::IImage* image = LoadImage(mRoot + "images/" + entry.path().stem().string() + ".png");
+        irr::video::IImage* image = LoadImage(imagePath);
         ASSERT_NE(image, nullptr);
         const int32_t width = static_cast<int32_t>(image->getDimension().Width);
         const int32_t height = static_cast<int32_t>(image->getDimension().Height);
@@ -730,7 +738,7 @@ TEST_F(GeneratedAssetsTest, TheInvisibleGlowAndTheRingRoundItAddNothing) {
         }
         EXPECT_EQ(adding, 0);
         image->drop();
-    }
+    });
     EXPECT_GE(checked, 1);
 }
 
@@ -755,18 +763,13 @@ TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
         {"matrixfrenzyline.tga", lineParts},
     };
     std::map<std::string, int32_t> checked;
-    for (const auto& entry : fs::directory_iterator(mRoot + "meshes")) {
-        const std::string file = entry.path().filename().string();
-        if (file.rfind("Atlas_", 0) != 0 || entry.path().extension() != ".atlasmapstring") continue;
-        AtlasDescription atlas;
-        const std::string bytes = TestSupport::ReadFile(entry.path().string());
-        ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size())) << file;
+    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
         for (const Case& c : cases) {
             const ImageDescription* picture = atlas.FindImage(c.mPicture);
             if (!picture) continue;
             SCOPED_TRACE(file + " " + c.mPicture);
             ++checked[c.mPicture];
-            irr::video::IImage* image = LoadImage(mRoot + "images/" + entry.path().stem().string() + ".png");
+            irr::video::IImage* image = LoadImage(imagePath);
             ASSERT_NE(image, nullptr);
             const int32_t atlasWidth = static_cast<int32_t>(image->getDimension().Width);
             const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
@@ -818,7 +821,7 @@ TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
             }
             image->drop();
         }
-    }
+    });
     for (const Case& c : cases) EXPECT_GE(checked[c.mPicture], 1) << c.mPicture;
 }
 
