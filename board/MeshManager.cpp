@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace Zazi::RivoriApp {
 
@@ -304,6 +305,8 @@ bool MeshManager::RemoveFragments(int32_t& first, int32_t count, bool keepBindin
         mAnimator.StopSilently(i);
         // The slot may go to another fragment, whose picture nobody has vouched for.
         if (f->mOpaque) SetFragmentOpaque(i, false);
+        f->mPartLeft = f->mPartTop = 0.0f;
+        f->mPartRight = f->mPartBottom = 1.0f;
         MergedMeshInfo* layer = GetLayer(f->mLayer);
         if (!keepBinding) {
             f->mRegistrySlot = -1;
@@ -621,6 +624,11 @@ void MeshManager::SetFragmentRect(int32_t index, float halfWidth, float halfHeig
     f->mScaleX = static_cast<float>(maxX - minX) * 0.5f;
     f->mScaleY = static_cast<float>(maxY - minY) * 0.5f;
     MarkChanged(index);
+    // The part's edges follow the new size, and its texture coordinates their shares.
+    if (vertices && f->HasPart()) {
+        CutPositionsToPart(index);
+        SetUvFrame(index, f->mUvChannel.mCurrentFrame);
+    }
     if (outHalfWidth) *outHalfWidth = f->mScaleX;
     if (outHalfHeight) *outHalfHeight = f->mScaleY;
 }
@@ -648,16 +656,54 @@ void MeshManager::SetFragmentOpaque(int32_t index, bool opaque) {
     else mOpaqueFragments.erase(std::remove(mOpaqueFragments.begin(), mOpaqueFragments.end(), index), mOpaqueFragments.end());
 }
 
+namespace {
+
+struct OpaqueRect {
+    int32_t mLayer;
+    int32_t mLeft, mTop, mRight, mBottom;
+};
+
+// Whether the rectangles together hold every point of the board: the board is cut along every
+// edge of them, and each cell must lie in one.
+bool OpaqueRectsCoverBoard(const OpaqueRect* rects, size_t count, int32_t width, int32_t height) {
+    std::vector<int32_t> xs{0, width};
+    std::vector<int32_t> ys{0, height};
+    for (size_t i = 0; i < count; ++i) {
+        for (int32_t x : {rects[i].mLeft, rects[i].mRight})
+            if (x > 0 && x < width) xs.push_back(x);
+        for (int32_t y : {rects[i].mTop, rects[i].mBottom})
+            if (y > 0 && y < height) ys.push_back(y);
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+            bool held = false;
+            for (size_t k = 0; k < count && !held; ++k) {
+                held = rects[k].mLeft <= xs[i] && rects[k].mRight >= xs[i + 1] && rects[k].mTop <= ys[j] &&
+                       rects[k].mBottom >= ys[j + 1];
+            }
+            if (!held) return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int32_t MeshManager::GetCoveringLayer() const {
     if (!mDrawingEnabled) return -1;
     const int32_t width = static_cast<int32_t>(Layout::GetPortraitWidth());
     const int32_t height = static_cast<int32_t>(Layout::GetPortraitHeight());
-    int32_t covering = -1;
+    std::vector<OpaqueRect> rects;
+    rects.reserve(mOpaqueFragments.size());
     for (int32_t index : mOpaqueFragments) {
         const RequestedFragmentInfo* f = GetFragment(index);
         // A quad: four corners. What its layer draws must be the picture itself: over what lies
         // below, an opaque texel replaces it only when blended by alpha or not blended at all.
-        if (!f || !f->mOpaque || f->mLayer <= covering || f->mVertexCount != 4) continue;
+        if (!f || !f->mOpaque || f->mVertexCount != 4) continue;
         const MergedMeshInfo& layer = mLayers[static_cast<size_t>(f->mLayer)];
         if (layer.mBlendKind != kBlendOpaque && layer.mBlendKind != kBlendAlpha) continue;
         if (!layer.mDrawable || !layer.mBuffer || layer.mShownCount < 1) continue;
@@ -678,9 +724,18 @@ int32_t MeshManager::GetCoveringLayer() const {
             square = square && (vertices[i].mX == left || vertices[i].mX == right) &&
                      (vertices[i].mY == top || vertices[i].mY == bottom);
         }
-        if (opaque && square && left <= 0 && top <= 0 && right >= width && bottom >= height) covering = f->mLayer;
+        if (opaque && square && right > left && bottom > top) rects.push_back({f->mLayer, left, top, right, bottom});
     }
-    return covering;
+    // The highest layer whose opaque quads together hold the whole board: one backdrop, or the
+    // parts of one round what another opaque quad on its layer covers.
+    std::sort(rects.begin(), rects.end(), [](const OpaqueRect& a, const OpaqueRect& b) { return a.mLayer > b.mLayer; });
+    for (size_t first = 0; first < rects.size();) {
+        size_t last = first;
+        while (last < rects.size() && rects[last].mLayer == rects[first].mLayer) ++last;
+        if (OpaqueRectsCoverBoard(rects.data() + first, last - first, width, height)) return rects[first].mLayer;
+        first = last;
+    }
+    return -1;
 }
 
 void MeshManager::SetVertexUv(int32_t index, int32_t vertex, float u, float v) {
@@ -759,6 +814,7 @@ void MeshManager::SetPositionFrame(int32_t index, int32_t frame) {
         vertices[i].mX = ToInt16(int64_t{f.mX} + Nearest(c * sx - s * sy));
         vertices[i].mY = ToInt16(int64_t{f.mY} + Nearest(s * sx + c * sy));
     }
+    CutPositionsToPart(index);
     MarkChanged(index);
 }
 
@@ -791,7 +847,80 @@ void MeshManager::SetUvFrame(int32_t index, int32_t frame) {
         vertices[i].mU = TexCoord(offsetU + f.mScaleU * source[2 * i]);
         vertices[i].mV = TexCoord(offsetV + f.mScaleV * source[2 * i + 1]);
     }
+    CutUvsToPart(index);
     MarkChanged(index);
+}
+
+void MeshManager::SetFragmentPart(int32_t index, float left, float top, float right, float bottom) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    f->mPartLeft = std::clamp(left, 0.0f, 1.0f);
+    f->mPartTop = std::clamp(top, 0.0f, 1.0f);
+    f->mPartRight = std::clamp(right, f->mPartLeft, 1.0f);
+    f->mPartBottom = std::clamp(bottom, f->mPartTop, 1.0f);
+    f->mBoundsStale = true;
+    if (!VerticesOf(index)) return;
+    // The whole quad again as a build lays it out, then cut: a part set before is undone.
+    TemporarilyShown shownFor(*this, index);
+    SetPositionFrame(index, f->mPositionChannel.mCurrentFrame);
+    SetUvFrame(index, f->mUvChannel.mCurrentFrame);
+}
+
+bool MeshManager::PartEdges(const RequestedFragmentInfo& f, int32_t edges[4], int32_t size[2]) const {
+    if (!f.HasPart() || f.mVertexCount != 4 || f.mRotation != 0.0f) return false;
+    size[0] = Nearest(2.0f * f.mScaleX);
+    size[1] = Nearest(2.0f * f.mScaleY);
+    edges[0] = Nearest(static_cast<float>(size[0]) * f.mPartLeft);
+    edges[1] = Nearest(static_cast<float>(size[0]) * f.mPartRight);
+    edges[2] = Nearest(static_cast<float>(size[1]) * f.mPartTop);
+    edges[3] = Nearest(static_cast<float>(size[1]) * f.mPartBottom);
+    return size[0] > 0 && size[1] > 0;
+}
+
+void MeshManager::CutPositionsToPart(int32_t index) {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    MergedVertex* vertices = VerticesOf(index);
+    int32_t edges[4], size[2];
+    if (!f || !vertices || !PartEdges(*f, edges, size)) return;
+    int32_t left = vertices[0].mX, top = vertices[0].mY;
+    for (uint32_t i = 1; i < 4; ++i) {
+        left = std::min<int32_t>(left, vertices[i].mX);
+        top = std::min<int32_t>(top, vertices[i].mY);
+    }
+    for (uint32_t i = 0; i < 4; ++i) {
+        vertices[i].mX = ToInt16(int64_t{left} + (vertices[i].mX == left ? edges[0] : edges[1]));
+        vertices[i].mY = ToInt16(int64_t{top} + (vertices[i].mY == top ? edges[2] : edges[3]));
+    }
+}
+
+void MeshManager::CutUvsToPart(int32_t index) {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    const VertexBufferSlot* slot = SlotOf(index);
+    MergedVertex* vertices = VerticesOf(index);
+    int32_t edges[4], size[2];
+    if (!f || !slot || !vertices || slot->mVertexCount != 4 || !PartEdges(*f, edges, size)) return;
+    // Which corners are on the left and on the top: the mesh's own corners say, whatever the
+    // vertices hold now (moved, cut already or parked).
+    const float* corners = slot->mPositions.data();
+    float minX = corners[0], minY = corners[1];
+    for (int32_t i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[2 * i]);
+        minY = std::min(minY, corners[2 * i + 1]);
+    }
+    int32_t leftCorner = 0, rightCorner = 0, topCorner = 0, bottomCorner = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        (corners[2 * i] == minX ? leftCorner : rightCorner) = i;
+        (corners[2 * i + 1] == minY ? topCorner : bottomCorner) = i;
+    }
+    const int32_t uLeft = vertices[leftCorner].mU, uRight = vertices[rightCorner].mU;
+    const int32_t vTop = vertices[topCorner].mV, vBottom = vertices[bottomCorner].mV;
+    auto along = [](int32_t from, int32_t to, int32_t at, int32_t length) {
+        return ToInt16(from + Nearest(static_cast<float>(to - from) * static_cast<float>(at) / static_cast<float>(length)));
+    };
+    for (int32_t i = 0; i < 4; ++i) {
+        vertices[i].mU = along(uLeft, uRight, corners[2 * i] == minX ? edges[0] : edges[1], size[0]);
+        vertices[i].mV = along(vTop, vBottom, corners[2 * i + 1] == minY ? edges[2] : edges[3], size[1]);
+    }
 }
 
 void MeshManager::SetColorFrame(int32_t index, int32_t frame) {

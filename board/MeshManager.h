@@ -103,6 +103,13 @@ public:
     bool mBoundsStale = true;
     // Its owner says its picture has no transparent texel (SetFragmentOpaque).
     bool mOpaque = false;
+    // The part of a four-corner quad it draws (SetFragmentPart), in shares of its width and
+    // height from its left and top.
+    float mPartLeft = 0.0f;
+    float mPartTop = 0.0f;
+    float mPartRight = 1.0f;
+    float mPartBottom = 1.0f;
+    bool HasPart() const { return mPartLeft != 0.0f || mPartTop != 0.0f || mPartRight != 1.0f || mPartBottom != 1.0f; }
     float mLeft = 0.0f;
     float mRight = 0.0f;
     float mTop = 0.0f;
@@ -185,9 +192,16 @@ public:
     // The fragment's picture is opaque (its owner knows: a backdrop drawn so). Shown at full
     // alpha, unrotated, over the whole design area, it hides every layer below its own.
     void SetFragmentOpaque(int32_t index, bool opaque);
-    // The highest layer holding such a fragment now, or -1: what the layers below it would draw
-    // is covered, and drawing it would only cost its fill.
+    // The highest layer holding such fragments now that together cover the design area, or -1:
+    // what the layers below it would draw is covered, and drawing it would only cost its fill.
     int32_t GetCoveringLayer() const;
+    // An unrotated four-corner quad draws only the part between the shares of its width and
+    // height given (from its left and top), and shows there the very texels the whole quad
+    // would: its corners move in, rounded to whole units as every corner is, and its texture
+    // coordinates move by the same share. Two parts of one quad laid out alike draw what the
+    // whole drew, without the texels between them that show nothing. The part holds through
+    // builds, moves and new sizes; it replaces texture coordinates set by hand.
+    void SetFragmentPart(int32_t index, float left, float top, float right, float bottom);
     void SetPositionFrame(int32_t index, int32_t frame);
     void SetUvFrame(int32_t index, int32_t frame);
     void SetColorFrame(int32_t index, int32_t frame);
@@ -232,6 +246,13 @@ private:
     void BindAtlasTexture(MergedMeshInfo& layer, const char* texturePath);
     void DestroyBuilt();
     void RefreshBounds(int32_t index);
+    // The part's edges in whole units from the whole quad's left and top, and its size; false
+    // when the fragment draws the whole of itself.
+    bool PartEdges(const RequestedFragmentInfo& f, int32_t edges[4], int32_t size[2]) const;
+    // Moves the corners of the whole quad just written to its part's edges.
+    void CutPositionsToPart(int32_t index);
+    // Moves the texture coordinates of the whole quad just written by the part's shares.
+    void CutUvsToPart(int32_t index);
     // Shows a parked fragment for the span of one operation and parks it again afterwards.
     class TemporarilyShown;
 

@@ -234,6 +234,7 @@ void MinoRenderResources::Init() {
     Atlas* atlas = Atlas::GetInstance();
     for (int32_t kind = 0; kind < kDisplayKinds; ++kind) {
         const Names names = NamesOf(kind);
+        mGlowInvisible[kind] = names.mImages[kWideGlow] == kInvisibleGlow && names.mImages[kNarrowGlow] == kInvisibleGlow;
         for (int32_t i = 0; i < kImageCount; ++i) {
             Rect& r = rects[i];
             atlas->FindImage(irr::io::SNamedPath(names.mImages[i].c_str()), i < kWideGlow ? kMinoLayer : kGlowLayer,
@@ -296,7 +297,11 @@ void MinoRenderResources::WriteGhostIndices(uint16_t* out, int32_t base) {
     for (int32_t k = 0; k < 9; ++k) out[k] = static_cast<uint16_t>(base + kGhostPattern[k]);
 }
 
-void MinoRenderResources::WriteGlowIndices(uint16_t* out, int32_t base, const RivoriCore::Mino& mino) const {
+void MinoRenderResources::WriteGlowIndices(uint16_t* out, int32_t base, const RivoriCore::Mino& mino, int32_t kind) const {
+    if (mGlowInvisible[Clamp(kind)]) {
+        HideGlow(out);
+        return;
+    }
     for (int32_t side = 0; side < kCorners; ++side) {
         const int32_t shape = mino.GetCornerShape(side);
         const bool free = shape == 2 || shape == 3 || shape == 4;

@@ -58,7 +58,9 @@ public:
     // Display kinds outside 0..75 are drawn as the nearest valid kind.
     void WriteMinoIndices(uint16_t* out, int32_t base) const;
     static void WriteGhostIndices(uint16_t* out, int32_t base);
-    void WriteGlowIndices(uint16_t* out, int32_t base, const RivoriCore::Mino& mino) const;
+    // The glow's triangles along the mino's free sides; none for a kind whose glow is the
+    // invisible one (clear texels added to what lies below change no pixel).
+    void WriteGlowIndices(uint16_t* out, int32_t base, const RivoriCore::Mino& mino, int32_t kind) const;
     void WriteMinoVertices(MergedVertex* out, const RivoriCore::Mino& mino, const float* anchor, int32_t kind) const;
     void WriteScaledMinoVertices(MergedVertex* out, const RivoriCore::Mino& mino, const float* anchor, int32_t kind,
                                  float scale) const;
@@ -83,6 +85,8 @@ public:
 
 private:
     bool mBuilt = false;
+    // Kinds whose wide and narrow glows are both the invisible one.
+    bool mGlowInvisible[kDisplayKinds] = {};
     irr::video::S3DVertex mMinoVertices[kDisplayKinds * kLinkShapes * kMinoVertices];
     uint16_t mMinoIndices[6] = {};
     irr::core::stringc mMinoTextureName;

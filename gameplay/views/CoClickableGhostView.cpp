@@ -454,7 +454,7 @@ void CoClickableGhostView::DrawCells() {
             minos->WriteGhostVertices(face, mMinos[i], anchor, 0.0f, 0.0f, 0.0f, kind, kPieceScale, kPieceScale);
         }
         if (mScrollChanged || mNeedsRebuild) {
-            minos->WriteGlowIndices(GlowIndices(i), GlowFirstVertex(i), mMinos[i]);
+            minos->WriteGlowIndices(GlowIndices(i), GlowFirstVertex(i), mMinos[i], glowKind);
             minos->WriteGlowVertices(GlowVertices(i), mMinos[i], anchor, glowKind);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "animations/ParticlesSystem.h"
 #include "app/Atlas.h"
+#include "board/LitShares.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
@@ -38,13 +39,14 @@ struct FrenzyPieceLook {
 constexpr FrenzyPieceLook kFrenzyPieces[] = {
     {0, UI::kFlipNone, 3, 6},        {6, UI::kFlipNone, 3, 3},        {7, UI::kFlipNone, 3, 3},
     {6, UI::kFlipNone, 3, 3},        {7, UI::kFlipHorizontal, 3, 3},  {8, UI::kFlipNone, 3, 3},
+    {0, UI::kFlipNone, 3, 6},        {0, UI::kFlipNone, 3, 6},        {0, UI::kFlipNone, 3, 6},
     {0, UI::kFlipNone, 3, 6},        {6, UI::kFlipNone, 3, 3},        {7, UI::kFlipNone, 3, 3},
     {3, UI::kFlipNone, 3, 6},        {3, UI::kFlipNone, 30, 30},      {3, UI::kFlipNone, 30, 30},
     {3, UI::kFlipNone, 52, 52},      {3, UI::kFlipNone, 52, 52},      {3, UI::kFlipNone, 52, 52},
     {3, UI::kFlipNone, 52, 52},      {3, UI::kFlipNone, 52, 52},      {1, UI::kFlipNone, 30, 30},
     {2, UI::kFlipHorizontal, 30, 30}, {3, UI::kFlipNone, 30, 30},     {3, UI::kFlipVertical, 30, 30},
     {0, UI::kFlipNone, 3, 3},        {7, UI::kFlipNone, 31, 31},      {4, UI::kFlipVertical, 31, 31},
-    {6, UI::kFlipHorizontal, 31, 31}, {3, UI::kFlipBoth, 31, 31},
+    {6, UI::kFlipHorizontal, 31, 31}, {3, UI::kFlipBoth, 31, 31},   {3, UI::kFlipNone, 52, 52},
 };
 static_assert(sizeof kFrenzyPieces / sizeof kFrenzyPieces[0] == CoFrenzyView::kPieceCount);
 
@@ -67,6 +69,15 @@ const char* CentreBackground(int32_t mode, bool retro) {
 }
 
 float C(float value) { return Layout::ApplyContentScale(value); }
+
+bool IsFrenzyBackdropPart(int32_t piece) {
+    return piece == CoFrenzyView::kFrenzyCentreLower || piece == CoFrenzyView::kFrenzyCentreLeftSide ||
+           piece == CoFrenzyView::kFrenzyCentreRightSide;
+}
+
+// How far the backdrop's parts reach in under the black behind the matrix, in design units: past
+// the rounding of either's corners, so that no pixel between them falls through.
+constexpr float kFrenzyBackdropOverlap = 3.0f;
 
 } // namespace
 
@@ -117,7 +128,7 @@ bool CoFrenzyView::Init() {
         const FrenzyPieceLook& look = kFrenzyPieces[piece];
         if (mHoliday && (piece == kLeft || piece == kRight || piece == kFrenzyLeft || piece == kFrenzyRight)) continue;
         if (!mSnow && (piece == kTreeLeft || piece == kTreeRight || piece == kTreeMiddle)) continue;
-        if (mHoliday && piece == kMatrixBackdrop) continue;
+        if (mHoliday && (piece == kMatrixBackdrop || IsFrenzyBackdropPart(piece))) continue;
         int32_t flip = look.mFlip;
         if ((piece == kRight || piece == kFrenzyRight) && mirrored) flip = UI::kFlipHorizontal;
         mPieces[piece].InitFromMesh(look.mPivot, mHoliday ? look.mHolidayLayer : look.mLayer, flip, nullptr);
@@ -126,6 +137,7 @@ bool CoFrenzyView::Init() {
         for (int32_t column = 0; column < kGridColumns; ++column) {
             UI::IGraphicalObject* parent = row > 0 ? &mGrid[row - 1][column] : nullptr;
             mGrid[row][column].InitFromMesh(7, mHoliday ? 11 : 10, UI::kFlipNone, parent);
+            if (!mHoliday) mGridSides[row][column].InitFromMesh(7, 10, UI::kFlipNone, parent);
         }
     }
     mPowerUpStrip.CreatePieces(mHoliday ? 6 : 3);
@@ -159,12 +171,18 @@ void CoFrenzyView::LayOutGrid() {
     const float cell = static_cast<float>(Layout::GetCellSize());
     for (int32_t row = 0; row < kGridRows; ++row) {
         for (int32_t column = 0; column < kGridColumns; ++column) {
-            UI::Quad& line = mGrid[row][column];
             const float x = row == 0 ? right - static_cast<float>(column) * cell : 0.0f;
             const float y = row == 0 ? rowZero : -cell;
-            line.Init("MatrixLine.tga", row == 0 ? 3 : 7, x, y);
-            line.SetSize(cell, cell);
-            line.SetPosition(x, y);
+            for (UI::Quad* line : {&mGrid[row][column], &mGridSides[row][column]}) {
+                if (line == &mGridSides[row][column] && mHoliday) continue;
+                line->Init("MatrixLine.tga", row == 0 ? 3 : 7, x, y);
+                line->SetSize(cell, cell);
+                line->SetPosition(x, y);
+            }
+            if (mHoliday || !MeshManager::HasInstance()) continue;
+            MeshManager* meshes = MeshManager::GetInstance();
+            meshes->SetFragmentPart(mGrid[row][column].GetFragment(), 0.0f, 0.0f, 1.0f, kGridLineLitShare);
+            meshes->SetFragmentPart(mGridSides[row][column].GetFragment(), 0.0f, kGridLineLitShare, kGridLineLitShare, 1.0f);
         }
     }
 }
@@ -221,6 +239,15 @@ bool CoFrenzyView::Activate() {
     UI::Quad& glowCentre = mPieces[kFullGlowCentre];
     glowCentre.Init("MatrixFullGlow_center.tga", 3, glowTop.GetX(), above + C(6.0f));
     glowCentre.SetSize(glowBottom.GetWidth(), matrixHeight + panel.GetHeight());
+    // Laid out as the whole glow, each of the two draws one lit side of it.
+    UI::Quad& glowCentreRight = mPieces[kFullGlowCentreRight];
+    glowCentreRight.Init("MatrixFullGlow_center.tga", 3, glowTop.GetX(), above + C(6.0f));
+    glowCentreRight.SetSize(glowBottom.GetWidth(), matrixHeight + panel.GetHeight());
+    if (MeshManager::HasInstance()) {
+        MeshManager::GetInstance()->SetFragmentPart(glowCentre.GetFragment(), 0.0f, 0.0f, kFullGlowCentreLitShare, 1.0f);
+        MeshManager::GetInstance()->SetFragmentPart(glowCentreRight.GetFragment(), 1.0f - kFullGlowCentreLitShare, 0.0f,
+                                                    1.0f, 1.0f);
+    }
 
     mPieces[kBorderGlowLeft].Init("MatrixBorderGlow_Vertical.tga", 3, left - C(8.5f), centreY);
     mPieces[kBorderGlowRight].Init("MatrixBorderGlow_Vertical.tga", 3, right + C(8.5f), centreY);
@@ -269,6 +296,7 @@ bool CoFrenzyView::Activate() {
     backdrop.Init("", 3, Layout::GetCenterXf(), centreY);
     backdrop.SetSize(matrixWidth, matrixHeight);
     backdrop.SetColor(0, 0, 0, 255);
+    if (!mHoliday) CutFrenzyBackdrop();
 
     // Spark positions.
     if (mHoliday) {
@@ -285,6 +313,34 @@ bool CoFrenzyView::Activate() {
         }
     }
     return true;
+}
+
+void CoFrenzyView::CutFrenzyBackdrop() {
+    if (!MeshManager::HasInstance()) return;
+    MeshManager* meshes = MeshManager::GetInstance();
+    UI::Quad& whole = mPieces[kFrenzyCentre];
+    UI::Quad& black = mPieces[kMatrixBackdrop];
+    for (int32_t piece : {kFrenzyCentreLower, kFrenzyCentreLeftSide, kFrenzyCentreRightSide}) {
+        mPieces[piece].Init("Frenzy_Background_Center.tga", 0, 0.0f, 0.0f);
+        mPieces[piece].FillScreen();
+    }
+    // The hole in shares of the backdrop: the black's rectangle, less the overlap all round.
+    const float width = whole.GetWidth();
+    const float height = whole.GetHeight();
+    if (width <= 0.0f || height <= 0.0f) return;
+    const float left = (black.GetLeft() + kFrenzyBackdropOverlap - whole.GetLeft()) / width;
+    const float right = (black.GetRight() - kFrenzyBackdropOverlap - whole.GetLeft()) / width;
+    const float top = (black.GetTop() + kFrenzyBackdropOverlap - whole.GetTop()) / height;
+    const float bottom = (black.GetBottom() - kFrenzyBackdropOverlap - whole.GetTop()) / height;
+    if (!(left < right && top < bottom)) return;
+    meshes->SetFragmentPart(whole.GetFragment(), 0.0f, 0.0f, 1.0f, top);
+    meshes->SetFragmentPart(mPieces[kFrenzyCentreLower].GetFragment(), 0.0f, bottom, 1.0f, 1.0f);
+    meshes->SetFragmentPart(mPieces[kFrenzyCentreLeftSide].GetFragment(), 0.0f, top, left, bottom);
+    meshes->SetFragmentPart(mPieces[kFrenzyCentreRightSide].GetFragment(), right, top, 1.0f, bottom);
+    // Together with the black they cover the board as the whole backdrop did (the black is a
+    // shade at full alpha: no texel of it lets anything through).
+    for (int32_t piece : {kFrenzyCentreLower, kFrenzyCentreLeftSide, kFrenzyCentreRightSide, kMatrixBackdrop})
+        meshes->SetFragmentOpaque(mPieces[piece].GetFragment(), true);
 }
 
 void CoFrenzyView::ShowHolidayImages(int32_t mode) {
@@ -318,8 +374,7 @@ void CoFrenzyView::ShowHolidayImages(int32_t mode) {
 
 bool CoFrenzyView::Release() {
     for (UI::Quad& piece : mPieces) piece.Release();
-    for (auto& row : mGrid)
-        for (UI::Quad& line : row) line.Release();
+    VisitGridLines([](UI::Quad& line, int32_t) { line.Release(); });
     mPowerUpStrip.Release();
     for (ParticlesSystem*& system : mSystems) {
         if (!system) continue;
@@ -351,12 +406,13 @@ bool CoFrenzyView::Show() {
     }
     if (mSnow)
         for (int32_t piece : {kTreeLeft, kTreeRight, kTreeMiddle}) mPieces[piece].SetVisible(true);
-    for (int32_t piece : {kFrenzyCentre, kFrenzyLeft, kFrenzyRight}) mPieces[piece].SetVisible(false);
+    for (int32_t piece : {kFrenzyCentre, kFrenzyCentreLower, kFrenzyCentreLeftSide, kFrenzyCentreRightSide, kFrenzyLeft,
+                          kFrenzyRight})
+        mPieces[piece].SetVisible(false);
     for (int32_t piece : {kBottomStrip, kTimerPanelCentre, kTimerPanelBottom, kBorderBottom, kBorderTop})
         mPieces[piece].SetVisible(true);
     mPowerUpStrip.SetVisible(true);
-    for (auto& row : mGrid)
-        for (UI::Quad& line : row) line.SetVisible(true);
+    VisitGridLines([](UI::Quad& line, int32_t) { line.SetVisible(true); });
     Subscribe(true);
     mLastActive = FrenzyActive();
     ApplyFrenzyState();
@@ -367,8 +423,7 @@ bool CoFrenzyView::Hide() {
     CoBaseView::Hide();
     mPieces[kBorderBottom].SetVisible(false);
     mPieces[kBorderTop].SetVisible(false);
-    for (auto& row : mGrid)
-        for (UI::Quad& line : row) line.SetVisible(false);
+    VisitGridLines([](UI::Quad& line, int32_t) { line.SetVisible(false); });
     Subscribe(false);
     return true;
 }
@@ -404,19 +459,20 @@ void CoFrenzyView::ApplyFrenzyState() {
         mPieces[kFrenzyRight].SetVisible(active);
     }
     mPieces[kFrenzyCentre].SetVisible(active);
+    if (!mHoliday)
+        for (int32_t piece : {kFrenzyCentreLower, kFrenzyCentreLeftSide, kFrenzyCentreRightSide})
+            mPieces[piece].SetVisible(active);
     if (mSnow)
         for (int32_t piece : {kTreeLeft, kTreeRight, kTreeMiddle}) mPieces[piece].SetVisible(true);
-    for (int32_t piece : {kFullGlowBottom, kFullGlowTop, kFullGlowCentre, kBorderGlowLeft, kBorderGlowRight,
-                          kBorderGlowBottom, kBorderGlowTop})
+    for (int32_t piece : {kFullGlowBottom, kFullGlowTop, kFullGlowCentre, kFullGlowCentreRight, kBorderGlowLeft,
+                          kBorderGlowRight, kBorderGlowBottom, kBorderGlowTop})
         mPieces[piece].SetVisible(active);
     SetFrenzyEffects(active);
-    for (int32_t row = 0; row < kGridRows; ++row) {
+    VisitGridLines([active](UI::Quad& line, int32_t row) {
         const int32_t grey = GridShade(row);
-        for (UI::Quad& line : mGrid[row]) {
-            line.SetTexture(active ? "MatrixFrenzyLine.tga" : "MatrixLine.tga", false);
-            line.SetColor(grey, grey, grey, 255);
-        }
-    }
+        line.SetTexture(active ? "MatrixFrenzyLine.tga" : "MatrixLine.tga", false);
+        line.SetColor(grey, grey, grey, 255);
+    });
     if (active && !IsRegistered()) Register();
 }
 

@@ -39,6 +39,9 @@ public:
         kTreeRight,
         kTreeMiddle,
         kFrenzyCentre,
+        kFrenzyCentreLower,
+        kFrenzyCentreLeftSide,
+        kFrenzyCentreRightSide,
         kFrenzyLeft,
         kFrenzyRight,
         kBottomStrip,
@@ -58,6 +61,7 @@ public:
         kThunderLeft2,
         kThunderRight1,
         kThunderRight2,
+        kFullGlowCentreRight,
         kPieceCount
     };
 
@@ -88,6 +92,8 @@ public:
     ParticlesSystem* GetParticleSystem(int32_t index) const { return index >= 0 && index < mSystemCount ? mSystems[index] : nullptr; }
 
 private:
+    // Draws the frenzy backdrop as four parts round the black behind the matrix.
+    void CutFrenzyBackdrop();
     bool FrenzyActive() const;
     void ApplyFrenzyState();
     void SetFrenzyEffects(bool on);
@@ -95,6 +101,16 @@ private:
     void ShowThunder(const char* pattern, int32_t frame);
     void Subscribe(bool on);
     void LayOutGrid();
+    // Each of the grid's quads with its row.
+    template <typename Visit>
+    void VisitGridLines(Visit visit) {
+        for (int32_t row = 0; row < kGridRows; ++row) {
+            for (int32_t column = 0; column < kGridColumns; ++column) {
+                visit(mGrid[row][column], row);
+                if (!mHoliday) visit(mGridSides[row][column], row);
+            }
+        }
+    }
     // The holiday look's backgrounds, named by the current tournament (mode 1) or daily challenge.
     void ShowHolidayImages(int32_t mode);
 
@@ -109,6 +125,10 @@ private:
     int32_t mLoopFrame = 0;
     UI::Quad mPieces[kPieceCount];
     UI::Quad mGrid[kGridRows][kGridColumns];
+    // Each cell's line picture lights its top row and left column: the cell above draws the top
+    // row's strip, and this one, laid out as the same cell, the left column's (not in the
+    // holiday look, whose downloaded line may light more).
+    UI::Quad mGridSides[kGridRows][kGridColumns];
     UI::ThreeSlice mPowerUpStrip;
     ParticlesSystem* mSystems[4] = {};
     int32_t mSystemCount = 0;

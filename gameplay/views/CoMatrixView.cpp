@@ -222,7 +222,7 @@ void CoMatrixView::WriteSlot(int32_t slot, const Mino& mino, int32_t x, int32_t 
     const float anchor[2] = {static_cast<float>(x), static_cast<float>(y)};
     mCache[static_cast<size_t>(slot)] = CellRecord{x, y, kind};
     minos->WriteMinoVertices(FaceVertices(slot), mino, anchor, kind);
-    minos->WriteGlowIndices(GlowIndices(slot), GlowFirstVertex(slot), mino);
+    minos->WriteGlowIndices(GlowIndices(slot), GlowFirstVertex(slot), mino, kind);
     minos->WriteGlowVertices(GlowVertices(slot), mino, anchor, kind);
     ++mSlotWrites;
 }

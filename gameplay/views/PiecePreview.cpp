@@ -61,7 +61,7 @@ bool Draw(CoBaseMinoView& view, const RivoriCore::QuadrelDescription& entry, Riv
         const int32_t slot = firstSlot + i;
         const int32_t kind = GetMinoKind(*mino);
         minos->WriteScaledMinoVertices(view.FaceVertices(slot), *mino, point, kind, kScale);
-        minos->WriteGlowIndices(view.GlowIndices(slot), view.GlowFirstVertex(slot), *mino);
+        minos->WriteGlowIndices(view.GlowIndices(slot), view.GlowFirstVertex(slot), *mino, kind);
         minos->WriteScaledGlowVertices(view.GlowVertices(slot), *mino, point, kind, kScale, kScale);
     }
     return true;

@@ -8,6 +8,7 @@
 #include "app/AssetMisses.h"
 #include "app/Atlas.h"
 #include "board/FervoAtlasDescContainer.h"
+#include "board/LitShares.h"
 #include "board/MeshManager.h"
 #include "board/MinoRenderResources.h"
 #include "data/resources/PackTool.h"
@@ -74,6 +75,19 @@ protected:
 
     irr::video::IImage* LoadImage(const fs::path& path) {
         return mScope.mDriver->createImageFromFile(path.string().c_str());
+    }
+
+    // Every generated atlas: its description's file name, the description, and its image's path.
+    template <typename Visit>
+    void ForEachAtlas(Visit visit) {
+        for (const auto& entry : fs::directory_iterator(mRoot + "meshes")) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind("Atlas_", 0) != 0 || entry.path().extension() != ".atlasmapstring") continue;
+            AtlasDescription atlas;
+            const std::string bytes = TestSupport::ReadFile(entry.path().string());
+            ASSERT_TRUE(Atlas::ParseDescription(atlas, bytes.data(), bytes.size())) << file;
+            visit(file, atlas, mRoot + "images/" + entry.path().stem().string() + ".png");
+        }
     }
 
     TestSupport::BoardMeshScope mScope;
@@ -700,6 +714,115 @@ TEST_F(GeneratedAssetsTest, TheBackdropsVouchedOpaqueHaveNoTransparentTexel) {
         image->drop();
     }
     EXPECT_GE(checked, 6) << "the five backdrops of the look and the retro look's own";
+}
+
+// The invisible glow is left undrawn: on the additive glow layers it adds its texels to what lies
+// below, and every one of them, the ring round it that filtering reaches included, is zero.
+TEST_F(GeneratedAssetsTest, TheInvisibleGlowAndTheRingRoundItAddNothing) {
+    int32_t checked = 0;
+    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
+        const ImageDescription* picture = atlas.FindImage("glowinvisible.tga");
+        if (!picture) return;
+        SCOPED_TRACE(file);
+        ++checked;
+        irr::video::IImage* image = LoadImage(imagePath);
+        ASSERT_NE(image, nullptr);
+        const int32_t width = static_cast<int32_t>(image->getDimension().Width);
+        const int32_t height = static_cast<int32_t>(image->getDimension().Height);
+        const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(width)));
+        const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(height)));
+        int32_t adding = 0;
+        for (int32_t y = std::max(top - 1, 0); y < std::min(top + picture->mHeight + 1, height); ++y) {
+            for (int32_t x = std::max(left - 1, 0); x < std::min(left + picture->mWidth + 1, width); ++x)
+                adding += image->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)).color != 0;
+        }
+        EXPECT_EQ(adding, 0);
+        image->drop();
+    });
+    EXPECT_GE(checked, 1);
+}
+
+// The pictures drawn only as lit parts of themselves: no sample of the picture outside the parts
+// mixes a texel that is not clear under bilinear filtering, the ring round the picture in its
+// atlas included. So leaving the rest undrawn changes no pixel. Each part is checked too: its
+// share is no wider than the picture needs, or the test would pass with the whole picture.
+TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
+    struct Part {
+        float mLeft, mTop, mRight, mBottom;
+    };
+    struct Case {
+        const char* mPicture;
+        std::vector<Part> mParts;
+    };
+    const float glow = Zazi::RivoriApp::kFullGlowCentreLitShare;
+    const float line = Zazi::RivoriApp::kGridLineLitShare;
+    const std::vector<Part> lineParts{{0.0f, 0.0f, 1.0f, line}, {0.0f, line, line, 1.0f}};
+    const Case cases[] = {
+        {"matrixfullglow_center.tga", {{0.0f, 0.0f, glow, 1.0f}, {1.0f - glow, 0.0f, 1.0f, 1.0f}}},
+        {"matrixline.tga", lineParts},
+        {"matrixfrenzyline.tga", lineParts},
+    };
+    std::map<std::string, int32_t> checked;
+    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
+        for (const Case& c : cases) {
+            const ImageDescription* picture = atlas.FindImage(c.mPicture);
+            if (!picture) continue;
+            SCOPED_TRACE(file + " " + c.mPicture);
+            ++checked[c.mPicture];
+            irr::video::IImage* image = LoadImage(imagePath);
+            ASSERT_NE(image, nullptr);
+            const int32_t atlasWidth = static_cast<int32_t>(image->getDimension().Width);
+            const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
+            const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(atlasWidth)));
+            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlasHeight)));
+            const float width = static_cast<float>(picture->mWidth);
+            const float height = static_cast<float>(picture->mHeight);
+            auto alpha = [&](int32_t x, int32_t y) {
+                x = std::clamp(left + x, 0, atlasWidth - 1);
+                y = std::clamp(top + y, 0, atlasHeight - 1);
+                return image->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)).getAlpha();
+            };
+            auto drawn = [&](const std::vector<Part>& parts, float x, float y) {
+                return std::any_of(parts.begin(), parts.end(), [&](const Part& p) {
+                    return x >= p.mLeft * width && x <= p.mRight * width && y >= p.mTop * height && y <= p.mBottom * height;
+                });
+            };
+            // The pairs of texels, neither clear, that a sample outside the parts mixes: a sample
+            // between texel centres x + 0.5 and x + 1.5 mixes columns x and x + 1.
+            auto litOutside = [&](const std::vector<Part>& parts) {
+                int32_t lit = 0;
+                for (int32_t y = -1; y < picture->mHeight; ++y) {
+                    for (int32_t x = -1; x < picture->mWidth; ++x) {
+                        const float x0 = std::max(static_cast<float>(x) + 0.5f, 0.0f) + 1e-3f;
+                        const float x1 = std::min(static_cast<float>(x) + 1.5f, width) - 1e-3f;
+                        const float y0 = std::max(static_cast<float>(y) + 0.5f, 0.0f) + 1e-3f;
+                        const float y1 = std::min(static_cast<float>(y) + 1.5f, height) - 1e-3f;
+                        bool reached = false;
+                        for (int32_t i = 0; i <= 8 && !reached; ++i) {
+                            for (int32_t j = 0; j <= 8 && !reached; ++j) {
+                                reached = !drawn(parts, x0 + (x1 - x0) * static_cast<float>(i) / 8.0f,
+                                                 y0 + (y1 - y0) * static_cast<float>(j) / 8.0f);
+                            }
+                        }
+                        if (reached) lit += (alpha(x, y) | alpha(x + 1, y) | alpha(x, y + 1) | alpha(x + 1, y + 1)) != 0;
+                    }
+                }
+                return lit;
+            };
+            EXPECT_EQ(litOutside(c.mParts), 0) << "texel pairs outside the parts that are not clear";
+            // Each part is no wider than its lit texels need: a texel narrower across its thin
+            // side, at its inner edge, and a lit texel is left out.
+            for (size_t k = 0; k < c.mParts.size(); ++k) {
+                std::vector<Part> narrower = c.mParts;
+                Part& p = narrower[k];
+                if (p.mRight - p.mLeft < p.mBottom - p.mTop) (p.mLeft > 0.0f ? p.mLeft : p.mRight) += (p.mLeft > 0.0f ? 1.0f : -1.0f) / width;
+                else (p.mTop > 0.0f ? p.mTop : p.mBottom) += (p.mTop > 0.0f ? 1.0f : -1.0f) / height;
+                EXPECT_GT(litOutside(narrower), 0) << "part " << k << " is wider than its lit texels";
+            }
+            image->drop();
+        }
+    });
+    for (const Case& c : cases) EXPECT_GE(checked[c.mPicture], 1) << c.mPicture;
 }
 
 } // namespace

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -384,6 +387,95 @@ TEST_F(MeshManagerTest, ColoursAndTextureCoordinates) {
     EXPECT_TRUE(mManager->IsFragmentShown(q));
 }
 
+// A part of a quad draws, where it lies, the texture coordinates the whole quad had there: two
+// parts draw what the whole drew. Its corners come from the whole's, rounded to whole units.
+TEST_F(MeshManagerTest, APartOfAQuadShowsTheWholeQuadsTexelsWhereItLies) {
+    struct Case {
+        const char* mWhat;
+        const char* mMesh;
+        float mAnchor;
+        float mLeft, mTop, mRight, mBottom;
+    };
+    const Case cases[] = {
+        {"the left side", "quadCenter", -1.0f, 0.0f, 0.0f, 0.21f, 1.0f},
+        {"the right side", "quadCenter", -1.0f, 0.79f, 0.0f, 1.0f, 1.0f},
+        {"a band across the middle", "quadTopLeft", 0.0f, 0.0f, 0.3f, 1.0f, 0.55f},
+        {"an inner corner, mirrored", "quadCenter_hFlip", -1.0f, 0.1f, 0.6f, 0.45f, 0.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        // Where the whole quad lies, laid out as its mesh's pivot says.
+        auto layOut = [&](int32_t q, float halfWidth, float x) {
+            mManager->SetFragmentRect(q, halfWidth, 20.5f, c.mAnchor, c.mAnchor);
+            mManager->MoveFragment(q, x, 100.0f);
+        };
+        const int32_t whole = Quad(0, c.mMesh);
+        const int32_t part = Quad(0, c.mMesh);
+        for (int32_t q : {whole, part}) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        for (int32_t q : {whole, part}) layOut(q, 50.5f, 200.0f);
+        mManager->SetFragmentPart(part, c.mLeft, c.mTop, c.mRight, c.mBottom);
+        // Checked after each change the part must outlive.
+        auto check = [&](const char* after) {
+            SCOPED_TRACE(after);
+            int32_t left = Vertex(whole, 0).mX, right = left, top = Vertex(whole, 0).mY, bottom = top;
+            for (int i = 1; i < 4; ++i) {
+                left = std::min<int32_t>(left, Vertex(whole, i).mX);
+                right = std::max<int32_t>(right, Vertex(whole, i).mX);
+                top = std::min<int32_t>(top, Vertex(whole, i).mY);
+                bottom = std::max<int32_t>(bottom, Vertex(whole, i).mY);
+            }
+            double uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+            for (int i = 0; i < 4; ++i) {
+                const MergedVertex v = Vertex(whole, i);
+                (v.mX == left ? uLeft : uRight) = v.mU;
+                (v.mY == top ? vTop : vBottom) = v.mV;
+            }
+            const int width = right - left, height = bottom - top;
+            for (int i = 0; i < 4; ++i) {
+                const MergedVertex v = Vertex(part, i);
+                const MergedVertex w = Vertex(whole, i);
+                const int x = left + static_cast<int>(std::floor((w.mX == left ? c.mLeft : c.mRight) * width + 0.5f));
+                const int y = top + static_cast<int>(std::floor((w.mY == top ? c.mTop : c.mBottom) * height + 0.5f));
+                EXPECT_EQ(v.mX, x) << "corner " << i;
+                EXPECT_EQ(v.mY, y) << "corner " << i;
+                EXPECT_NEAR(v.mU, uLeft + (uRight - uLeft) * (x - left) / width, 1.0) << "corner " << i;
+                EXPECT_NEAR(v.mV, vTop + (vBottom - vTop) * (y - top) / height, 1.0) << "corner " << i;
+            }
+        };
+        check("set");
+        Quad(1);
+        mManager->Prepare();
+        check("a rebuild");
+        for (int32_t q : {whole, part}) mManager->MoveFragment(q, 321.0f, 77.0f);
+        check("a move");
+        for (int32_t q : {whole, part}) layOut(q, 80.0f, 260.0f);
+        check("a new size");
+        for (int32_t q : {whole, part}) mManager->SetFragmentShown(q, false);
+        Quad(1);
+        mManager->Prepare();
+        for (int32_t q : {whole, part}) mManager->SetFragmentShown(q, true);
+        check("hidden through a rebuild");
+        mManager->SetFragmentPart(part, 0.0f, 0.0f, 1.0f, 1.0f);
+        EXPECT_EQ(Corners(part), Corners(whole)) << "the whole part is the whole quad";
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Vertex(part, i).mU, Vertex(whole, i).mU);
+        // A slot given to a new fragment draws its whole quad.
+        mManager->SetFragmentPart(part, c.mLeft, c.mTop, c.mRight, c.mBottom);
+        int32_t first = part;
+        ASSERT_TRUE(mManager->RemoveFragments(first, 1, false));
+        ASSERT_EQ(Quad(0, c.mMesh), part);
+        mManager->SetFragmentShown(part, true);
+        mManager->Prepare();
+        layOut(part, 80.0f, 260.0f);
+        EXPECT_EQ(Corners(part), Corners(whole)) << "reused";
+        for (int32_t q : {whole, part}) {
+            int32_t one = q;
+            mManager->RemoveFragments(one, 1, false);
+        }
+        mManager->Prepare();
+    }
+}
+
 TEST_F(MeshManagerTest, CoordinatesBeyondTheVertexRangeStopAtItsEnds) {
     // Texture coordinates and positions come from mesh files: beyond what a vertex holds they
     // stop at its ends instead of wrapping round (or converting out of range).
@@ -640,6 +732,81 @@ TEST_F(MeshManagerTest, OnlyAnOpaqueQuadOverTheWholeBoardCoversTheLayersBelow) {
     EXPECT_EQ(mManager->GetCoveringLayer(), 2);
     mManager->ReleaseAll();
     EXPECT_EQ(mManager->GetCoveringLayer(), -1);
+}
+
+// Opaque quads on one layer that leave no pixel of the board between them cover it together, as
+// the parts of a backdrop round the black quad that covers the rest do.
+TEST_F(MeshManagerTest, OpaqueQuadsOfOneLayerCoverTheBoardTogetherOnlyWithoutAGap) {
+    const int32_t width = static_cast<int32_t>(Zazi::RivoriApp::Layout::GetPortraitWidth());
+    const int32_t height = static_cast<int32_t>(Zazi::RivoriApp::Layout::GetPortraitHeight());
+    struct Rect {
+        int32_t mLayer, mLeft, mTop, mRight, mBottom;
+    };
+    // A hole from (100, 200) to (300, 700), and the four bands round it.
+    const Rect above{2, 0, 0, width, 200}, below{2, 0, 700, width, height};
+    const Rect leftOf{2, 0, 200, 100, 700}, rightOf{2, 300, 200, width, 700};
+    const Rect hole{2, 100, 200, 300, 700};
+    struct Case {
+        const char* mWhat;
+        std::vector<Rect> mRects;
+        int32_t mCovering;
+    };
+    const Case cases[] = {
+        {"the bands and the hole's quad", {above, below, leftOf, rightOf, hole}, 2},
+        {"the bands alone", {above, below, leftOf, rightOf}, -1},
+        {"the hole's quad a unit short", {above, below, leftOf, rightOf, {2, 100, 200, 299, 700}}, -1},
+        {"overlapping halves", {{2, 0, 0, width, 600}, {2, 0, 500, width, height}}, 2},
+        {"halves a row apart", {{2, 0, 0, width, 600}, {2, 0, 601, width, height}}, -1},
+        {"the hole's quad on another layer", {above, below, leftOf, rightOf, {1, 100, 200, 300, 700}}, -1},
+        {"both layers whole, the higher wins", {above, below, leftOf, rightOf, hole, {1, 0, 0, width, height}}, 2},
+    };
+    mManager->SetLayer(1, Zazi::RivoriApp::kBlendOpaque, 0, true, true);
+    mManager->EnableDrawing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        std::vector<int32_t> quads;
+        for (const Rect& r : c.mRects) quads.push_back(Quad(r.mLayer, "quadTopLeft"));
+        for (int32_t q : quads) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const Rect& r = c.mRects[i];
+            mManager->SetFragmentRect(quads[i], (r.mRight - r.mLeft) / 2.0f, (r.mBottom - r.mTop) / 2.0f, 0, 0);
+            mManager->MoveFragment(quads[i], static_cast<float>(r.mLeft), static_cast<float>(r.mTop));
+            mManager->SetFragmentOpaque(quads[i], true);
+        }
+        EXPECT_EQ(mManager->GetCoveringLayer(), c.mCovering);
+        for (int32_t q : quads) {
+            int32_t first = q;
+            mManager->RemoveFragments(first, 1, false);
+        }
+        mManager->Prepare();
+    }
+
+    // Parts of one backdrop over the board, cut round a quad that covers the rest.
+    struct Part {
+        float mLeft, mTop, mRight, mBottom;
+    };
+    const Part parts[] = {{0.0f, 0.0f, 1.0f, 0.3f}, {0.0f, 0.7f, 1.0f, 1.0f}, {0.0f, 0.3f, 0.2f, 0.7f}, {0.8f, 0.3f, 1.0f, 0.7f}};
+    std::vector<int32_t> quads;
+    for (size_t i = 0; i < std::size(parts) + 1; ++i) quads.push_back(Quad(2, "quadTopLeft"));
+    for (int32_t q : quads) mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        mManager->SetFragmentRect(quads[i], width / 2.0f, height / 2.0f, 0, 0);
+        mManager->MoveFragment(quads[i], 0.0f, 0.0f);
+        mManager->SetFragmentPart(quads[i], parts[i].mLeft, parts[i].mTop, parts[i].mRight, parts[i].mBottom);
+        mManager->SetFragmentOpaque(quads[i], true);
+    }
+    const int32_t middle = quads.back();
+    // Reaching a little under the parts, past the rounding of either's corners.
+    mManager->SetFragmentRect(middle, width * 0.3f + 3.0f, height * 0.2f + 3.0f, 0, 0);
+    mManager->MoveFragment(middle, width * 0.2f - 3.0f, height * 0.3f - 3.0f);
+    EXPECT_EQ(mManager->GetCoveringLayer(), -1) << "the middle not vouched for";
+    mManager->SetFragmentOpaque(middle, true);
+    EXPECT_EQ(mManager->GetCoveringLayer(), 2);
+    mManager->SetFragmentShown(quads[2], false);
+    EXPECT_EQ(mManager->GetCoveringLayer(), -1) << "a part hidden";
+    mManager->ReleaseAll();
 }
 
 } // namespace

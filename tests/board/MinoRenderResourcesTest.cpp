@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 using namespace Zazi::RivoriApp;
@@ -154,21 +156,36 @@ TEST_F(MinoRenderResourcesTest, IndexPatterns) {
     MinoRenderResources::WriteGhostIndices(ghost, 10);
     EXPECT_EQ(std::vector<uint16_t>(ghost, ghost + 9), (std::vector<uint16_t>{10, 11, 12, 13, 14, 15, 15, 14, 16}));
 
+    // Kind 15's glow is drawn (the white mino's shadow images).
     Mino single;
     uint16_t glow[24];
-    mResources->WriteGlowIndices(glow, 100, single);
+    mResources->WriteGlowIndices(glow, 100, single, 15);
     EXPECT_EQ(std::vector<uint16_t>(glow, glow + 24),
               (std::vector<uint16_t>{100, 102, 101, 101, 102, 103, 102, 104, 103, 103, 104, 105,
                                      104, 106, 105, 105, 106, 107, 106, 100, 107, 107, 100, 101}));
     Mino surrounded;
     Link(surrounded, {true, true, true, true, true, true, true, true});
-    mResources->WriteGlowIndices(glow, 100, surrounded);
+    mResources->WriteGlowIndices(glow, 100, surrounded, 15);
     EXPECT_EQ(std::vector<uint16_t>(glow, glow + 24), std::vector<uint16_t>(24, 0));
     Mino topOnly;
     Link(topOnly, {true, false, false, false, false, false, false, false});
-    mResources->WriteGlowIndices(glow, 0, topOnly);
+    mResources->WriteGlowIndices(glow, 0, topOnly, 15);
     EXPECT_EQ(glow[0] + glow[1] + glow[2], 0) << "the top side is linked";
     EXPECT_EQ(glow[6], 2) << "the right side is free";
+
+    // A kind whose glows are both the invisible one draws no glow triangle on any side; one
+    // with a single drawn glow, or out of range and drawn as a kind with one, still does.
+    struct Case {
+        int32_t mKind;
+        bool mDrawn;
+    };
+    for (const Case& c : {Case{0, false}, Case{6, false}, Case{45, false}, Case{9, true}, Case{12, true},
+                          Case{15, true}, Case{200, false}, Case{-3, false}}) {
+        std::fill(std::begin(glow), std::end(glow), uint16_t{7});
+        mResources->WriteGlowIndices(glow, 100, single, c.mKind);
+        const bool drawn = std::any_of(std::begin(glow), std::end(glow), [](uint16_t i) { return i != 0; });
+        EXPECT_EQ(drawn, c.mDrawn) << "kind " << c.mKind;
+    }
 }
 
 TEST_F(MinoRenderResourcesTest, WritesTruncateTowardZero) {
