@@ -13,11 +13,6 @@ import sys
 NODE = re.compile(r'Name="([^"]*)"[^>]*?\bActionTag="(-?\d+)"')
 NESTED = re.compile(r'<FileData[^>]*\bPath="([^"]+)\.csd"')
 TIMELINE = re.compile(r'<Timeline ActionTag="(-?\d+)"')
-# Shared tags left as they are, each with the reason. The mini menu's slide and scrim fade: with
-# their own tags they run on the side panel and the scrim, and the mini menu, reopened after a
-# popup over it, stays in its "out" state (panel off screen); until its showing replays "in",
-# they stay on the tags that keep the panel in place.
-KNOWN = {'Scene_CoverFlow/Scene_CoverFlow_MiniMenu': {2, 3}}
 
 
 def read_scenes(root):
@@ -54,7 +49,7 @@ def shared_tags(scenes):
         own = {int(tag): name for name, tag in NODE.findall(text)}
         nested = nested_nodes(scenes, key, {key})
         for tag in sorted(timelines):
-            if tag in own and tag in nested and tag not in KNOWN.get(key, set()):
+            if tag in own and tag in nested:
                 path, name = nested[tag][0]
                 faults.append(f'{key}: the timelines of {own[tag]} (action tag {tag}) also bind {name} of {path}')
     return faults
