@@ -36,4 +36,9 @@ inline constexpr bool IsPlayerActionId(uint32_t actionId) {
 // that pointer would fault.
 inline constexpr bool IsPayloadWordAction(uint32_t actionId) { return actionId == kMsgActionLinesClearSwitch; }
 
+// The lock-down notice points at a record that lives only for the send and starts with a
+// reference: it carries no number, and the log keeps none for it, so that one seeded game always
+// writes the same log.
+inline constexpr bool IsPayloadWithoutValue(uint32_t actionId) { return actionId == kMsgQuadrelLockedDown; }
+
 } // namespace Zazi::RivoriCore

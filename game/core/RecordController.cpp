@@ -18,8 +18,9 @@ int32_t RecordController::HandleAction(uint32_t actionId, void* payload) {
         return 0;
     }
     if (IsPlayerActionId(actionId)) {
-        const int32_t parameter =
-            IsPayloadWordAction(actionId) ? GetPayloadWordInt(payload) : GetPayloadInt(payload);
+        const int32_t parameter = IsPayloadWithoutValue(actionId) ? 0
+                                  : IsPayloadWordAction(actionId) ? GetPayloadWordInt(payload)
+                                                                  : GetPayloadInt(payload);
         if (mLog != nullptr && !mLog->IsFull()) mLog->WriteRecord(actionId, parameter, mTick);
     }
     RivoriControllerDecorator::HandleAction(actionId, payload);

@@ -486,6 +486,13 @@ void PaloLayerDailyChallengeView::ToggleExpand() {
     Parts::PlaySound(kExpansionSound);
 }
 
+bool PaloLayerDailyChallengeView::OnBackPressed() {
+    if (!mExpanded) return false;
+    // While the menu animates the arrow waits too; the key is still the panel's.
+    ToggleExpand();
+    return true;
+}
+
 void PaloLayerDailyChallengeView::Expand() {
     if (PaloSceneManager::GetInstance()->ArePopupsBlocked()) return;
     mExpanded = true;

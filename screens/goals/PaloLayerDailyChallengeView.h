@@ -83,6 +83,8 @@ public:
     // Pops the panel out unless popups are blocked (a tapped star).
     void Expand();
     bool IsExpanded() const { return mExpanded; }
+    // The back key folds the popped-out panel, as its arrow does; it is the menu's otherwise.
+    bool OnBackPressed() override;
     bool IsInactiveLook() const { return mInactiveLook; }
     bool IsRetryVideoRewarded() const { return mRetryAdPending; }
     int32_t GetState() const { return mState; }

@@ -4,6 +4,7 @@
 #include "data/strings/StringManager.h"
 #include "game/core/CustomRules.h"
 #include "game/core/GameSession.h"
+#include "game/core/Rules.h"
 #include "game/fervo/FervoGameSession.h"
 #include "data/json/JsonUtil.h"
 #include "palo/scene/Node.h"
@@ -146,7 +147,7 @@ kelvstl::string GoldRushRules::FormatTimeLimit(int32_t gameTimeMs) {
     if (gameTimeMs >= kMinuteMs) {
         return FillPattern(GoldRushText("STRID_CORE_TOURNAMENTS_RULE_TIMERLIMIT"), FormatClock(gameTimeMs / 1000), 's');
     }
-    // Rules without a game time keep -1, which reads as 0 seconds.
+    // A time below zero is no time at all: 0 seconds.
     const int32_t seconds = gameTimeMs > 0 ? gameTimeMs / 1000 : 0;
     return FillPattern(GoldRushText("STRID_CORE_TOURNAMENTS_RULE_SECONDTIMER"), kelvstl::string(std::to_string(seconds).c_str()), 'd');
 }
@@ -154,8 +155,15 @@ kelvstl::string GoldRushRules::FormatTimeLimit(int32_t gameTimeMs) {
 kelvstl::string GoldRushRules::GetTimeLimitText() {
     UserProfile* profile = UserProfile::GetInstance();
     RivoriCore::GameSession* session = profile ? profile->GetGameSession() : nullptr;
-    RivoriCore::CustomRules* rules = session ? session->GetCustomRules() : nullptr;
-    return FormatTimeLimit(rules ? rules->mGameTimeMs : -1);
+    return FormatTimeLimit(GameTimeUnder(session ? session->GetCustomRules() : nullptr));
+}
+
+int32_t GoldRushRules::GameTimeUnder(const RivoriCore::CustomRules* rules) {
+    // The engine's own reading: the standard rules, with the custom values that are set over them.
+    RivoriCore::Rules played;
+    RivoriCore::BuildRules(played);
+    if (rules) RivoriCore::ApplyCustomRules(played, *rules);
+    return played.mGameTimeMs;
 }
 
 } // namespace Zazi::RivoriApp

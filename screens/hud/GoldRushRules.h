@@ -56,6 +56,9 @@ public:
     static kelvstl::string GetTimeLimitText();
     // The text of a time limit in milliseconds (the rule above for any rules).
     static kelvstl::string FormatTimeLimit(int32_t gameTimeMs);
+    // How long a game under the rules (null: none) lasts, in milliseconds: their game time when
+    // they set one, else the standard game's, as the engine reads them.
+    static int32_t GameTimeUnder(const RivoriCore::CustomRules* rules);
     // The rules the last start made, or null; owned by the game session they were handed to.
     static RivoriCore::CustomRules* GetCurrentRules();
     static void ForgetCurrentRules();

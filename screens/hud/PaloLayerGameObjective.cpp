@@ -67,7 +67,7 @@ void PaloLayerGameObjective::SetupDailyChallenge() {
     text += "\n\n\n";
     // The challenge record carries no rule texts of its own: its time rule closes the list.
     const RivoriCore::CustomRules* rules = status->mChallenge->mCustomRules;
-    text += GoldRushRules::FormatTimeLimit(rules ? rules->mGameTimeMs : -1);
+    text += GoldRushRules::FormatTimeLimit(GoldRushRules::GameTimeUnder(rules));
     if (!mDailyChallengeText || !mDailyChallengePanel) return;
     mDailyChallengeText->setTextAreaSize(palo2d::Size(mDailyChallengePanel->getContentSize().width, 0.0f));
     mDailyChallengeText->setString(text, true);

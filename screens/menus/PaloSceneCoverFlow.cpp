@@ -174,6 +174,11 @@ bool PaloSceneCoverFlow::IsAnimating() const {
     return (timeline && timeline->isPlaying()) || (mConsole && mConsole->IsAnimating());
 }
 
+bool PaloSceneCoverFlow::OnBackPressed() {
+    auto* panel = dynamic_cast<IPaloViewLifeCycle*>(getChildByName(kDailyChallengePanel));
+    return panel && panel->OnBackPressed();
+}
+
 bool PaloSceneCoverFlow::IsDailyChallengeActive() const {
     palo2d::Node* panel = getChildByName(kDailyChallengePanel);
     palo2d::Node* notActive = panel ? panel->getChildByName(kPanelNotActive) : nullptr;

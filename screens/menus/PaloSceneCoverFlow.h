@@ -77,7 +77,8 @@ public:
     palo2d::ui::Widget::TouchCallback findTouchCallback(const kelvstl::string& name) override;
     palo2d::ui::Widget::ClickCallback findClickCallback(const kelvstl::string&) override { return {}; }
     palo2d::ui::Widget::StudioEventCallback findEventCallback(const kelvstl::string&) override { return {}; }
-    bool OnBackPressed() override { return false; }
+    // The daily challenge's panel takes the back key first (folding its popped-out part).
+    bool OnBackPressed() override;
     void LoadMembers() override;
     void AttachToScene() override;
     void OnViewShown() override;

@@ -162,6 +162,15 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     }
     shoot("5-second-game-power-up-start");
     ASSERT_TRUE(ScrimShown());
+    // The scrim dims the whole design area, the power-up row's band over the board too.
+    {
+        palo2d::Node* scrim = Overlay()->GetScrim()->getChildByName("Panel_Scrim");
+        ASSERT_NE(scrim, nullptr);
+        const palo2d::Vec2 low = scrim->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 high = scrim->convertToWorldSpace(palo2d::Vec2(scrim->getContentSize().width, scrim->getContentSize().height));
+        EXPECT_TRUE(low.x <= 0 && low.y <= 0 && high.x >= 640 && high.y >= 1136)
+            << "the scrim spans " << low.x << "," << low.y << " to " << high.x << "," << high.y;
+    }
     ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt().empty(); }, 300)) << "the tap on the scrim closes it";
 

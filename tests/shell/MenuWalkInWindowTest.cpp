@@ -12,12 +12,23 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "screens/goals/PaloLayerDailyChallengeView.h"
+#include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
+#include "screens/menus/PaloLayerFoldoutHUDView.h"
+#include "palo/widgets/Text.h"
+#include "screens/hud/GoldRushRules.h"
+#include "screens/hud/PaloLayerGameObjective.h"
+#include "screens/hud/PaloPauseMenuPopUp.h"
+#include "screens/hud/PaloSceneGame.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +85,25 @@ void CheckPopupShadesTheWholeArea() {
     EXPECT_EQ(shades, 1) << "one popup over the mini menu, with its scrim";
 }
 
+// The main menu at rest draws its parts whole: the HUD, the console and the energy bar (and the
+// parts of theirs that a timeline of the menu could reach) at full opacity.
+void CheckMenuWhole() {
+    Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneCoverFlow::kViewName);
+    ASSERT_NE(view, nullptr);
+    using Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant;
+    const std::pair<const char*, const char*> parts[] = {
+        {"ProjectNode_FoldoutHUD", nullptr},        {"ProjectNode_FoldoutHUD", "Panel_ShopFace"},
+        {"ProjectNode_CenterConsole", nullptr},     {"ProjectNode_EnergyHUD", nullptr},
+        {"ProjectNode_EnergyHUD", "Panel_Rim"},     {"ProjectNode_EnergyHUD", "Text_BuyEnergy"},
+    };
+    for (const auto& [holder, part] : parts) {
+        palo2d::Node* node = FindDescendant(view->GetNode(), holder);
+        if (node && part) node = FindDescendant(node, part);
+        ASSERT_NE(node, nullptr) << holder << " " << (part ? part : "");
+        EXPECT_EQ(node->getOpacity(), 255) << holder << " " << (part ? part : "") << " faded on the menu at rest";
+    }
+}
+
 // The play console: its play button inside the console's face, the tab marker clear of the
 // power-up slots, under them.
 void CheckPlayConsole() {
@@ -86,7 +116,12 @@ void CheckPlayConsole() {
     palo2d::Node* play = FindDescendant(console, "Button_Play");
     palo2d::Node* marker = FindDescendant(console, "Panel_TabMarker");
     ASSERT_TRUE(face && play && marker);
-    EXPECT_TRUE(BoxInside(DesignBox(play), DesignBox(face))) << "the play button within the console's rim";
+    // Clear of the rim by a few units all round, not standing on it.
+    const palo2d::Rect faceBox = DesignBox(face);
+    const palo2d::Rect inset(faceBox.getMinX() + 6, faceBox.getMinY() + 6, faceBox.size.width - 12, faceBox.size.height - 12);
+    EXPECT_TRUE(BoxInside(DesignBox(play), inset)) << "the play button within the console's rim, clear of it";
+    // The marker of the tab in use is drawn at full colour, not as a grey bar under the slots.
+    EXPECT_EQ(marker->getOpacity(), 255) << "the tab marker dimmed";
     for (const char* holder : {"ProjectNode_PowerUpHolder1", "ProjectNode_PowerUpHolder2", "ProjectNode_PowerUpHolder3"}) {
         palo2d::Node* slot = FindDescendant(FindDescendant(console, holder), "Image_Slot");
         ASSERT_NE(slot, nullptr) << holder;
@@ -94,6 +129,20 @@ void CheckPlayConsole() {
         EXPECT_LE(DesignBox(marker).getMaxY(), DesignBox(slot).getMinY()) << "the tab marker under " << holder;
     }
     EXPECT_FALSE(BoxesMeet(DesignBox(marker), DesignBox(play))) << "the tab marker clear of the play button";
+    // The finishers' tab stands over the list, within its rim's width, and its lock (while
+    // finishers are locked) within the tab.
+    palo2d::Node* rim = FindDescendant(view->GetNode(), "Panel_ListRim");
+    palo2d::Node* tab = FindDescendant(view->GetNode(), "Panel_FinisherTab");
+    palo2d::Node* lock = FindDescendant(view->GetNode(), "Image_lock_icon");
+    ASSERT_TRUE(rim && tab && lock);
+    EXPECT_GE(DesignBox(tab).getMinX(), DesignBox(rim).getMinX()) << "the finishers' tab within the list's width";
+    EXPECT_LE(DesignBox(tab).getMaxX(), DesignBox(rim).getMaxX()) << "the finishers' tab within the list's width";
+    if (lock->isVisible()) {
+        const palo2d::Rect lockBox = lock->getBoundingBox();
+        const palo2d::Vec2 low = lock->getParent()->convertToWorldSpace(palo2d::Vec2(lockBox.getMinX(), lockBox.getMinY()));
+        const palo2d::Vec2 high = lock->getParent()->convertToWorldSpace(palo2d::Vec2(lockBox.getMaxX(), lockBox.getMaxY()));
+        EXPECT_TRUE(BoxInside(palo2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y), DesignBox(tab))) << "the lock within its tab";
+    }
 }
 
 class MenuWalkInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<WalkSize> {
@@ -201,6 +250,120 @@ TEST_P(MenuWalkInWindowTest, EveryWayOutOfTheMenusOpensItsScreenAndTheBackKeyLea
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
+
+// The screens a new player does not reach yet, walked as a player at a later level does: the
+// store, the gold rush board and game, the battles and tournaments (offline here), the daily
+// challenge's panel and the power-up selection's finishers tab.
+class LockedScreensWalkInWindowTest : public MenuWalkInWindowTest {};
+
+TEST_P(LockedScreensWalkInWindowTest, TheScreensOfLaterLevelsOpenAndTheBackKeyLeavesThem) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    for (int32_t unlock : {1024, static_cast<int32_t>(Zazi::RivoriApp::NetworkUserProfile::kUnlockStarterA),
+                           static_cast<int32_t>(Zazi::RivoriApp::NetworkUserProfile::kUnlockFirstGameHandled),
+                           Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole::kUnlockBattles,
+                           Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole::kUnlockTournaments,
+                           Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole::kUnlockLeaderboard,
+                           Zazi::RivoriApp::PaloLayerDailyChallengeView::kUnlockDailyChallenges,
+                           Zazi::RivoriApp::PaloLayerDailyChallengeView::kUnlockTutorialSeen,
+                           Zazi::RivoriApp::PaloLayerFoldoutHUDView::kUnlockBonusBoard}) {
+        player->AddUnlock(unlock);
+    }
+    player->SetLevelIndex(29);
+    player->SetGoldRushGames(2);
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MenuClear(); }, 60000));
+    Pump(10);
+    Shot("later-menu");
+    CheckMenuWhole();
+    const std::string menu = Shown();
+    const WayOut fromTheMenu[] = {
+        {"later-store", PaloSceneCoverFlow::kViewName, "Button_Shop"},
+        {"later-store-sale", PaloSceneCoverFlow::kViewName, "Button_Shop_discount"},
+        {"later-offer", PaloSceneCoverFlow::kViewName, "Button_LimitedOffer"},
+        {"later-gold-rush-board", PaloSceneCoverFlow::kViewName, "Button_BonusFervo"},
+        {"later-battles", PaloSceneCoverFlow::kViewName, "Button_Battle"},
+        {"later-tournaments", PaloSceneCoverFlow::kViewName, "Button_Tournament"},
+        {"later-power-up-selection", PaloSceneCoverFlow::kViewName, "Button_Play", &CheckPlayConsole},
+    };
+    std::vector<std::string> walked;
+    for (const WayOut& way : fromTheMenu) {
+        if (!Button(way) || !Button(way)->isVisible()) continue;
+        walked.push_back(way.label);
+        WalkOut(way, menu, [] { return MenuClear(); });
+        Pump(10);
+    }
+    std::string names;
+    for (const std::string& name : walked) names += name + " ";
+    EXPECT_EQ(walked.size(), std::size(fromTheMenu) - 1) << "walked: " << names;
+
+    // The gold rush button starts a gold rush game, whose objective names the game's time; the
+    // back key pauses it, and the pause menu's main-menu button, confirmed, leaves it for the menu.
+    {
+        SCOPED_TRACE("gold rush");
+        ClickDrawn(Button({"", PaloSceneCoverFlow::kViewName, "Button_GoldRush"}));
+        auto* game = dynamic_cast<Zazi::RivoriApp::PaloSceneGame*>(ViewNode("PaloSceneGame"));
+        ASSERT_TRUE(FramesUntil([&] {
+            game = dynamic_cast<Zazi::RivoriApp::PaloSceneGame*>(ViewNode("PaloSceneGame"));
+            return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && !Scenes()->IsTransitionBusy() && game && game->GetObjective() &&
+                   game->GetObjective()->isVisible();
+        }, 60000)) << "the gold rush game with its objective: " << Shown();
+        Pump(20);
+        Shot("later-gold-rush");
+        auto* time = dynamic_cast<palo2d::ui::Text*>(
+            Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(game->GetObjective(), "Text_Time"));
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(std::string(time->getString().c_str()),
+                  Zazi::RivoriApp::GoldRushRules::FormatTimeLimit(Zazi::RivoriApp::GoldRushRules::GameTimeUnder(nullptr)).c_str())
+            << "the objective names the standard game's time";
+        ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the game runs";
+        Key(SDLK_ESCAPE);
+        const char* pause = Zazi::RivoriApp::PaloPauseMenuPopUp::kViewName;
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(pause) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs))
+            << "the back key pauses the game: " << Shown();
+        Pump(20);
+        Shot("later-gold-rush-pause");
+        ClickDrawn(Button({"", pause, "Button_MainMenu"}));
+        auto* popup = dynamic_cast<Zazi::RivoriApp::PaloPauseMenuPopUp*>(ViewNode(pause));
+        ASSERT_TRUE(FramesUntil([&] { return popup && popup->IsConfirmShown(); }, kSettleGameMs)) << "the main-menu button asks first";
+        Pump(10);
+        Shot("later-gold-rush-leave");
+        ClickDrawn(Button({"", pause, "Button_YES"}));
+        ASSERT_TRUE(FramesUntil([&] {
+            if (ResultsShown()) ContinuePastTheResults();
+            return MenuClear();
+        }, 60000)) << "the confirmed main-menu button leaves for the menu: " << Shown();
+    }
+
+    // The daily challenge's panel pops out at its expand arrow and folds back at the back key.
+    {
+        SCOPED_TRACE("daily challenge");
+        auto* menuNode = dynamic_cast<PaloSceneCoverFlow*>(ViewNode(PaloSceneCoverFlow::kViewName));
+        ASSERT_NE(menuNode, nullptr);
+        auto* panel = dynamic_cast<Zazi::RivoriApp::PaloLayerDailyChallengeView*>(
+            menuNode->getChildByName(Zazi::RivoriApp::PaloLayerDailyChallengeView::kNodeName));
+        ASSERT_NE(panel, nullptr);
+        ClickDrawn(panel->getChildByName("Button_Expand"));
+        ASSERT_TRUE(FramesUntil([&] { return panel->IsExpanded() && !menuNode->IsAnimating(); }, kSettleGameMs)) << "the panel pops out";
+        Pump(10);
+        Shot("later-daily-challenge");
+        for (int presses = 0; presses < 3 && panel->IsExpanded(); ++presses) {
+            Key(SDLK_ESCAPE);
+            FramesUntil([&] { return !panel->IsExpanded() && MenuClear(); }, 3000);
+        }
+        EXPECT_FALSE(panel->IsExpanded()) << "the back key folds the panel";
+        EXPECT_TRUE(MenuClear()) << Shown();
+        Pump(10);
+        CheckMenuWhole();
+    }
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LockedScreensWalkInWindowTest,
+                         ::testing::Values(WalkSize{"phone", 640, 1136}, WalkSize{"wide", 1280, 720}),
+                         [](const ::testing::TestParamInfo<WalkSize>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuWalkInWindowTest, ::testing::Values(WalkSize{"phone", 640, 1136}, WalkSize{"wide", 1280, 720}),
                          [](const ::testing::TestParamInfo<WalkSize>& info) { return std::string(info.param.name); });

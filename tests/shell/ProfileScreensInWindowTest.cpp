@@ -45,8 +45,10 @@ protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
     bool MenuAtRest() {
         auto* menu = dynamic_cast<PaloSceneCoverFlow*>(ViewNode(PaloSceneCoverFlow::kViewName));
+        // The mini menu gone too, not still sliding out over the header's button.
         return Scenes()->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName && !Scenes()->IsTransitionBusy() &&
-               Scenes()->GetStateSwitchPhase() == 0 && menu && !menu->IsAnimating() && !Scenes()->HasOpenPopups();
+               Scenes()->GetStateSwitchPhase() == 0 && menu && !menu->IsAnimating() && !Scenes()->HasOpenPopups() &&
+               !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName);
     }
     void OpenMiniMenu() {
         ClickNode(ViewChild("BG", "Button_Back"));

@@ -408,9 +408,9 @@ TEST_F(OneTouchGameTest, SeededGamesKeepEveryMoveOfTheirActionLog) {
         uint64_t mDigest;
     };
     const Pinned games[] = {
-        {1, 35544, 3952, 11103673047513619776ull},
-        {2, 17090, 4076, 1458884023536472273ull},
-        {7, 12498, 2572, 8015411319699432968ull},
+        {1, 35544, 3952, 4792765974061489996ull},
+        {2, 17090, 4076, 1346055477188747735ull},
+        {7, 12498, 2572, 3315177014791779958ull},
     };
     for (const Pinned& pinned : games) {
         SCOPED_TRACE(pinned.mSeed);
@@ -424,23 +424,46 @@ TEST_F(OneTouchGameTest, SeededGamesKeepEveryMoveOfTheirActionLog) {
         EXPECT_EQ(pinned.mScore, result.mScore);
         const Zazi::RivoriCore::ActionLogWriter* log = session.GetRecordBuffer();
         ASSERT_NE(log, nullptr);
-        // FNV-1a over the log's bytes, but for the value of a lock-down notice: that record keeps
-        // the low byte of the notice's pointer, which differs from run to run.
+        // FNV-1a over every byte of the log.
         uint64_t digest = 0xCBF29CE484222325ull;
         const uint8_t* bytes = log->GetData();
-        for (int32_t i = 0; i < log->GetSize(); ++i) {
-            const bool record = i >= Zazi::RivoriCore::kActionLogSeedSize;
-            const int32_t at = (i - Zazi::RivoriCore::kActionLogSeedSize) % Zazi::RivoriCore::kActionLogRecordSize;
-            if (record && at == 1 &&
-                bytes[i - 1] == static_cast<int32_t>(Zazi::RivoriCore::kMsgQuadrelLockedDown) -
-                                    static_cast<int32_t>(Zazi::RivoriCore::kEngineActionFirst)) {
-                continue;
-            }
-            digest = (digest ^ bytes[i]) * 0x100000001B3ull;
-        }
+        for (int32_t i = 0; i < log->GetSize(); ++i) digest = (digest ^ bytes[i]) * 0x100000001B3ull;
         EXPECT_EQ(pinned.mLogSize, log->GetSize());
-        EXPECT_EQ(pinned.mDigest, digest) << std::hex << digest;
+        EXPECT_EQ(pinned.mDigest, digest) << digest;
     }
+}
+
+// One seeded game played twice writes the same action log to the byte, the lock-down notices'
+// records too: a lock-down notice carries no number (its record lives only for the send), and
+// its log record keeps none, where something of the record's address would differ from run to
+// run. The first game's session stays alive while the second plays.
+TEST_F(OneTouchGameTest, OneSeededGamePlayedTwiceWritesTheSameLog) {
+    auto play = [](FervoGameSession& session) {
+        SetUpHeadlessSession(session);
+        session.SetState(Zazi::RivoriCore::GameSession::kStateRecord);
+        HeadlessOneTouchPlayer player(kQuickSearch);
+        HeadlessGameRunner runner(&session, &player);
+        EXPECT_TRUE(runner.Run(2, kMaxFrames).mFinished);
+        const Zazi::RivoriCore::ActionLogWriter* log = session.GetRecordBuffer();
+        return log ? std::vector<uint8_t>(log->GetData(), log->GetData() + log->GetSize()) : std::vector<uint8_t>();
+    };
+    auto first = std::make_unique<FervoGameSession>();
+    const std::vector<uint8_t> once = play(*first);
+    auto second = std::make_unique<FervoGameSession>();
+    const std::vector<uint8_t> again = play(*second);
+    ASSERT_GT(once.size(), static_cast<size_t>(Zazi::RivoriCore::kActionLogSeedSize));
+    int32_t locks = 0;
+    int32_t valued = 0;
+    for (size_t at = Zazi::RivoriCore::kActionLogSeedSize; at < once.size(); at += Zazi::RivoriCore::kActionLogRecordSize) {
+        if (once[at] + static_cast<uint32_t>(Zazi::RivoriCore::kEngineActionFirst) != Zazi::RivoriCore::kMsgQuadrelLockedDown) continue;
+        ++locks;
+        if (once[at + 1] != 0) ++valued;
+    }
+    EXPECT_GT(locks, 10) << "the log holds the game's lock-down notices";
+    EXPECT_EQ(0, valued) << "lock-down notices' records that keep a value";
+    ASSERT_EQ(once.size(), again.size());
+    const auto differs = std::mismatch(once.begin(), once.end(), again.begin());
+    EXPECT_TRUE(differs.first == once.end()) << "the logs part at byte " << (differs.first - once.begin());
 }
 
 // Stands beside the computer at the one-touch control: notes the ghosts on offer before each of

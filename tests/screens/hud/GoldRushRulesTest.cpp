@@ -75,13 +75,22 @@ TEST_F(GoldRushDataTest, TheTimeLimitIsWholeMinutesAClockOrSeconds) {
     };
     // No string table is loaded here: each id is its own pattern, which holds no conversion, so
     // the value stands alone and shows which rule was taken.
-    const Row rows[] = {{120000, "2"}, {90000, "1:30"}, {45000, "45"}, {59999, "59"}, {-1, "0"}, {60000, "1"}};
+    // Rules that set no game time (-1) play the standard game's two minutes.
+    const Row rows[] = {{120000, "2"}, {90000, "1:30"}, {45000, "45"}, {59999, "59"}, {-1, "2"}, {60000, "1"}, {7000, "7"}};
     for (const Row& row : rows) {
         auto* rules = new Zazi::RivoriCore::CustomRules();
         rules->mGameTimeMs = row.mGameTimeMs;
         mSession.SetCustomRules(rules);
         EXPECT_EQ(std::string(GoldRushRules::GetTimeLimitText().c_str()), row.mText) << row.mGameTimeMs;
     }
+    // The standard game's time follows its coefficient; a time below zero reads as none.
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    const int32_t standard = store->GetInt(u"CoreMechanicsCoefficients.GameTimeInMs");
+    ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 90000));
+    mSession.SetCustomRules(new Zazi::RivoriCore::CustomRules());
+    EXPECT_EQ(std::string(GoldRushRules::GetTimeLimitText().c_str()), "1:30");
+    store->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", standard);
+    EXPECT_EQ(std::string(GoldRushRules::FormatTimeLimit(-1).c_str()), "0");
 }
 
 TEST_F(GoldRushDataTest, ThePayoutMultiplierIsTheFirstEntryOfTheLevelKeyOrTheDefault) {
