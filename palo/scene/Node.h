@@ -257,6 +257,8 @@ public:
     virtual bool isOpacityModifyRGB() const { return false; }
     virtual void setCameraMask(uint16_t mask, bool applyChildren = true);
     uint16_t getCameraMask() const { return mCameraMask; }
+    // Where the mask lives, for the event dispatcher's touch deliveries.
+    const uint16_t* getCameraMaskLocation() const { return &mCameraMask; }
     virtual bool init() { return true; }
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();
