@@ -658,9 +658,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     const bool drawn = isVisitableByVisitingCamera();
     const uint32_t flags = !mUsingNormalizedPosition && drawn ? applyParentFlags(parentTransform, parentFlags)
                                                               : processParentFlags(parentTransform, parentFlags);
-    // Neither pushed nor passed on as a copy: only this node's own visit writes its world
-    // matrix, and it did so above, so it holds until the visit ends. A still node whose draw
-    // reads no matrix never loads it.
+    // Pushed and passed on by address, not copied: only this node's own visit writes its
+    // world matrix, and it did so above, so it holds until the visit ends. A still node whose
+    // draw reads no matrix never loads it.
     const Mat4& transform = mModelViewTransform;
     if (mDirector) mDirector->pushModelViewMatrix(transform);
     if (!mChildren.empty()) {
