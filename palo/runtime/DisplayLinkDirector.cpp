@@ -349,31 +349,48 @@ void DisplayLinkDirector::setAnimationInterval(float interval) {
 
 kelvstl::vector<Mat4>* Director::stackOf(MATRIX_STACK_TYPE type) {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: return &mModelViewMatrixStack;
     case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return &mProjectionMatrixStack;
     case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return &mTextureMatrixStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: break;
     }
     return nullptr;
 }
 
+Mat4* Director::modelViewMatrixOfTop() {
+    const size_t depth = mModelViewMatrixStack.size() - 1;
+    while (mModelViewMatrices.size() <= depth) mModelViewMatrices.emplace_back();
+    return &mModelViewMatrices[depth];
+}
+
 void Director::pushMatrix(MATRIX_STACK_TYPE type) {
-    if (kelvstl::vector<Mat4>* stack = stackOf(type)) {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        // The same address: a load into the new entry goes to that depth's own matrix.
+        mModelViewMatrixStack.push_back(mModelViewMatrixStack.back());
+    } else if (kelvstl::vector<Mat4>* stack = stackOf(type)) {
         const Mat4 top = stack->back();
         stack->push_back(top);
     }
 }
 
 void Director::popMatrix(MATRIX_STACK_TYPE type) {
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        popModelViewMatrix();
+        return;
+    }
     kelvstl::vector<Mat4>* stack = stackOf(type);
     if (stack && stack->size() > 1) stack->pop_back();
 }
 
-void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
-    if (kelvstl::vector<Mat4>* stack = stackOf(type)) stack->back() = Mat4::IDENTITY;
-}
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) { loadMatrix(type, Mat4::IDENTITY); }
 
 void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& matrix) {
-    if (kelvstl::vector<Mat4>* stack = stackOf(type)) stack->back() = matrix;
+    if (type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) {
+        Mat4* own = modelViewMatrixOfTop();
+        *own = matrix;
+        mModelViewMatrixStack.back() = own;
+    } else if (kelvstl::vector<Mat4>* stack = stackOf(type)) {
+        stack->back() = matrix;
+    }
 }
 
 const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const {
@@ -382,14 +399,17 @@ const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const {
     case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return mTextureMatrixStack.back();
     case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: break;
     }
-    return mModelViewMatrixStack.back();
+    return *mModelViewMatrixStack.back();
 }
 
 void Director::resetMatrixStack() {
-    for (kelvstl::vector<Mat4>* stack : {&mModelViewMatrixStack, &mProjectionMatrixStack, &mTextureMatrixStack}) {
+    for (kelvstl::vector<Mat4>* stack : {&mProjectionMatrixStack, &mTextureMatrixStack}) {
         stack->clear();
         stack->push_back(Mat4::IDENTITY);
     }
+    mModelViewMatrixStack.clear();
+    mModelViewMatrixStack.push_back(nullptr);
+    loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, Mat4::IDENTITY);
 }
 
 // --- view and projection ---

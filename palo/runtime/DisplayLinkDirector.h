@@ -93,9 +93,11 @@ public:
     void pushMatrix(MATRIX_STACK_TYPE type);
     // The base entry stays: a stack is never empty.
     void popMatrix(MATRIX_STACK_TYPE type);
-    // What a node's visit does with the model-view stack, inline and with one copy: the same as
-    // pushMatrix then loadMatrix, and popMatrix.
-    void pushModelViewMatrix(const Mat4& matrix) { mModelViewMatrixStack.push_back(matrix); }
+    // What a node's visit does with the model-view stack, inline: the same as pushMatrix then
+    // loadMatrix, and popMatrix, without copying the matrix. The stack holds it by address until
+    // the matching pop, so it must stay in place and unchanged until then: a node's own world
+    // matrix, which only its own visit writes, before the push.
+    void pushModelViewMatrix(const Mat4& matrix) { mModelViewMatrixStack.push_back(&matrix); }
     void popModelViewMatrix() {
         if (mModelViewMatrixStack.size() > 1) mModelViewMatrixStack.pop_back();
     }
@@ -174,10 +176,17 @@ private:
     void onDesignResolutionChanged(const Size& designSize);
     // The GL viewport on the design area as the view places it in the frame.
     void applyViewport();
+    // The projection and texture stacks; null for the model-view stack, which is held by address.
     kelvstl::vector<Mat4>* stackOf(MATRIX_STACK_TYPE type);
+    // The model-view stack top's own matrix, where a load into the top goes.
+    Mat4* modelViewMatrixOfTop();
     void dispatchDirectorEvent(EventCustom* event);
 
-    kelvstl::vector<Mat4> mModelViewMatrixStack;
+    // The model-view stack holds its entries by address: a visit pushes a node's matrix without
+    // copying 64 bytes per node. What is loaded into an entry is kept in that depth's own matrix
+    // (a deque, so that growing it moves none), never written through the pointer.
+    kelvstl::vector<const Mat4*> mModelViewMatrixStack;
+    kelvstl::deque<Mat4> mModelViewMatrices;
     kelvstl::vector<Mat4> mProjectionMatrixStack;
     kelvstl::vector<Mat4> mTextureMatrixStack;
     Scheduler* mScheduler = nullptr;

@@ -107,6 +107,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     // Without the scene graph there is no order to file it in.
     if (!listener || !node || !SceneGraph() || !listener->checkAvailable() || listener->isRegistered()) return;
     listener->setAssociatedNode(node);
+    listener->setAssociatedNodeCameraMask(SceneGraph()->getCameraMaskLocation(node));
     listener->setFixedPriority(0);
     listener->setRegistered(true);
     addEventListener(listener);
@@ -566,11 +567,13 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
         // This depth's lists: a nested delivery from a callback uses the next depth's.
         DeliveryLists& lists = deliveryListsOfThisDepth();
         kelvstl::vector<EventListener*>& sceneListeners = lists.listeners;
-        // Sized first and cut after: a push per listener would not be inlined.
+        // Sized first and cut after: a push per listener would not be inlined. Written through
+        // a plain pointer, which the compiler need not load again after each store.
         sceneListeners.resize(sceneGraphList->size());
+        EventListener** hearingListeners = sceneListeners.data();
         size_t hearing = 0;
         for (EventListener* listener : *sceneGraphList) {
-            if (hears(listener, listeners)) sceneListeners[hearing++] = listener;
+            if (hears(listener, listeners)) hearingListeners[hearing++] = listener;
         }
         sceneListeners.resize(hearing);
         SceneGraphBridge* sceneGraph = SceneGraph();
@@ -583,8 +586,13 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
             sceneGraph->setVisitingCamera(*camera);
             const uint16_t cameraFlag = sceneGraph->getCameraFlag(*camera);
             for (EventListener* listener : sceneListeners) {
+                // Read now, at the listener: an earlier callback may have changed the mask, or
+                // removed the node (which leaves the listener without node and mask place).
                 Node* node = listener->getAssociatedNode();
-                if (!node || (sceneGraph->getCameraMask(node) & cameraFlag) == 0) continue;
+                if (!node) continue;
+                const uint16_t* maskLocation = listener->getAssociatedNodeCameraMask();
+                const uint16_t mask = maskLocation ? *maskLocation : sceneGraph->getCameraMask(node);
+                if ((mask & cameraFlag) == 0) continue;
                 if (onEvent(listener)) {
                     stopped = true;
                     break;
@@ -603,8 +611,14 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
-    EventListenerVector* oneByOneListeners = getListeners(EventListenerTouchOneByOne::LISTENER_ID);
-    EventListenerVector* allAtOnceListeners = getListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    // Looked up again only when the map gained or lost a record since the last touch.
+    if (mTouchRecordsStamp != mListenerMapStamp) {
+        mOneByOneRecord = getListeners(EventListenerTouchOneByOne::LISTENER_ID);
+        mAllAtOnceRecord = getListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+        mTouchRecordsStamp = mListenerMapStamp;
+    }
+    EventListenerVector* oneByOneListeners = mOneByOneRecord;
+    EventListenerVector* allAtOnceListeners = mAllAtOnceRecord;
     if (oneByOneListeners) sortEventListeners(oneByOneListeners);
     if (allAtOnceListeners) sortEventListeners(allAtOnceListeners);
     if (!oneByOneListeners && !allAtOnceListeners) return;

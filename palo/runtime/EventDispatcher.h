@@ -149,6 +149,11 @@ private:
     // process (taken from one counter), so that a lookup an event keeps is never mistaken for
     // another dispatcher's or an older one.
     uint64_t mListenerMapStamp = 0;
+    // The records of the two touch ids as of mTouchRecordsStamp (null where an id has none):
+    // every touch needs both, and the ids are long to hash.
+    uint64_t mTouchRecordsStamp = 0;
+    EventListenerVector* mOneByOneRecord = nullptr;
+    EventListenerVector* mAllAtOnceRecord = nullptr;
     kelvstl::hash_map<Node*, kelvstl::vector<EventListener*>*> mNodeListenersMap;
     kelvstl::hash_map<Node*, int> mNodePriorityMap;
     // Filled and emptied by each scene-graph sort, read in ascending global Z.

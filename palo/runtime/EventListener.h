@@ -8,6 +8,7 @@
 #include "palo/runtime/Ref.h"
 #include "runtime/kelvstl/containers.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace palo2d {
@@ -42,8 +43,16 @@ public:
     const ListenerID& getListenerID() const { return mListenerID; }
     void setFixedPriority(int fixedPriority) { mFixedPriority = fixedPriority; }
     int getFixedPriority() const { return mFixedPriority; }
-    void setAssociatedNode(Node* node) { mNode = node; }
+    // Forgets where the previous node kept its camera mask.
+    void setAssociatedNode(Node* node) {
+        mNode = node;
+        mNodeCameraMask = nullptr;
+    }
     Node* getAssociatedNode() const { return mNode; }
+    // Where the associated node keeps its camera mask, or null where the dispatcher must ask
+    // the scene graph: touch deliveries read it at each listener, without a call.
+    void setAssociatedNodeCameraMask(const uint16_t* cameraMask) { mNodeCameraMask = cameraMask; }
+    const uint16_t* getAssociatedNodeCameraMask() const { return mNodeCameraMask; }
     // What the dispatcher calls for every event that is not a touch.
     const std::function<void(Event*)>& getOnEvent() const { return mOnEvent; }
 
@@ -53,14 +62,17 @@ protected:
     bool init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback);
 
 private:
+    // What a delivery reads of every listener it passes, together in the object's first cache
+    // line.
+    bool mIsRegistered = false;
+    bool mPaused = true;
+    bool mIsEnabled = true;
+    Node* mNode = nullptr;
+    const uint16_t* mNodeCameraMask = nullptr;
     std::function<void(Event*)> mOnEvent;
     Type mType = Type::UNKNOWN;
     ListenerID mListenerID;
-    bool mIsRegistered = false;
     int mFixedPriority = 0;
-    Node* mNode = nullptr;
-    bool mPaused = true;
-    bool mIsEnabled = true;
 };
 
 // The id of the listeners an event goes to: the custom event's name, a fixed id per type, and

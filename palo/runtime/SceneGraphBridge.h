@@ -58,6 +58,10 @@ public:
     virtual float getGlobalZOrder(Node* node) = 0;
     virtual bool isRunning(Node* node) = 0;
     virtual uint16_t getCameraMask(Node* node) = 0;
+    // Where the node keeps its camera mask while it lives, or null: the event dispatcher reads
+    // the mask there for every listener of a touch, and forgets the place when the listener
+    // leaves the node (a node that goes removes its listeners first).
+    virtual const uint16_t* getCameraMaskLocation(Node* node) = 0;
 
     // Cameras, as touches are delivered camera by camera.
     virtual bool isVisible(Camera* camera) = 0;

@@ -24,6 +24,8 @@ namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kFloatEpsilon = 1.1920929e-7f;
+// How many siblings ahead a visit fetches a node: about a memory latency of leaf visits.
+constexpr size_t kVisitPrefetchDistance = 40;
 
 uint32_t gOrderOfArrival = 0;
 
@@ -629,15 +631,19 @@ void Node::visitChildren(kelvstl::vector<Node*>& children, size_t& index, bool n
     // By index, re-reading the length: a child's visit may remove itself or its siblings.
     for (; index < children.size(); ++index) {
         Node* child = children[index];
-        // A large tree does not fit the caches: the fields a visit reads (the first lines of a
-        // node) of the sibling sixteen places on are fetched while this child is visited: a
-        // leaf's visit is short, and a nearer one is not in the cache yet when its turn comes.
-        if (index + 16 < children.size()) {
-            const Node* next = children[index + 16];
+        // A large tree does not fit the caches: the lines a visit reads of a node are fetched
+        // for the sibling forty places on while this child is visited (a leaf's visit is short,
+        // and a nearer one is not in the cache yet when its turn comes). A still node's visit
+        // reads the two lines of fields at its front; under a moved parent it also rebuilds its
+        // world matrix from its own transform, the next two.
+        if (index + kVisitPrefetchDistance < children.size()) {
+            const char* next = reinterpret_cast<const char*>(children[index + kVisitPrefetchDistance]);
             __builtin_prefetch(next);
-            __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
-            __builtin_prefetch(reinterpret_cast<const char*>(next) + 128);
-            __builtin_prefetch(reinterpret_cast<const char*>(next) + 192);
+            __builtin_prefetch(next + 64);
+            if (flags & FLAGS_DIRTY_MASK) {
+                __builtin_prefetch(next + 128);
+                __builtin_prefetch(next + 192);
+            }
         }
         if (negativeOnly && child->mLocalZOrder >= 0) break;
         child->retain();
@@ -652,9 +658,11 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     const bool drawn = isVisitableByVisitingCamera();
     const uint32_t flags = !mUsingNormalizedPosition && drawn ? applyParentFlags(parentTransform, parentFlags)
                                                               : processParentFlags(parentTransform, parentFlags);
-    if (mDirector) mDirector->pushModelViewMatrix(mModelViewTransform);
-    // The matrix is copied: a child may change this node's transform during its visit.
-    const Mat4 transform = mModelViewTransform;
+    // Pushed and passed on by address, not copied: only this node's own visit writes its
+    // world matrix, and it did so above, so it holds until the visit ends. A still node whose
+    // draw reads no matrix never loads it.
+    const Mat4& transform = mModelViewTransform;
+    if (mDirector) mDirector->pushModelViewMatrix(transform);
     if (!mChildren.empty()) {
         sortAllChildren();
         size_t index = 0;

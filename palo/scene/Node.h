@@ -36,7 +36,9 @@ class Scene;
 // The 32-bit FNV-1 hash of the text's bytes, keying node and component names.
 uint32_t NameHash(const kelvstl::string& name);
 
-class Node : public Ref {
+// Aligned to a cache line, so that the fields every visit reads, at the front, take two lines
+// and not three.
+class alignas(64) Node : public Ref {
 public:
     // Render flags handed down the visit.
     static constexpr uint32_t FLAGS_TRANSFORM_DIRTY = 1;
@@ -255,6 +257,8 @@ public:
     virtual bool isOpacityModifyRGB() const { return false; }
     virtual void setCameraMask(uint16_t mask, bool applyChildren = true);
     uint16_t getCameraMask() const { return mCameraMask; }
+    // Where the mask lives, for the event dispatcher's touch deliveries.
+    const uint16_t* getCameraMaskLocation() const { return &mCameraMask; }
     virtual bool init() { return true; }
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();
@@ -290,8 +294,8 @@ protected:
     void updateRotationQuat();
     void updateRotation3D();
 
-    // What every visit reads, together at the front so that a visit of a large tree touches
-    // few cache lines per node.
+    // What every visit reads, together at the front (the first two cache lines, up to the world
+    // matrix) so that a visit of a large tree touches few cache lines per node.
     bool mVisible = true;
     bool mReorderChildPending = false;
     bool mUsingNormalizedPosition = false;

@@ -92,6 +92,8 @@ bool SceneGraphServices::isRunning(Node* node) { return node->isRunning(); }
 
 uint16_t SceneGraphServices::getCameraMask(Node* node) { return node->getCameraMask(); }
 
+const uint16_t* SceneGraphServices::getCameraMaskLocation(Node* node) { return node->getCameraMaskLocation(); }
+
 void SceneGraphServices::removeUnusedSpriteFrames() {
     if (SpriteFrameCache* frames = SpriteFrameCache::getInstance()) frames->removeUnusedSpriteFrames();
 }

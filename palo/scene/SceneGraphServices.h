@@ -38,6 +38,7 @@ public:
     float getGlobalZOrder(Node* node) override;
     bool isRunning(Node* node) override;
     uint16_t getCameraMask(Node* node) override;
+    const uint16_t* getCameraMaskLocation(Node* node) override;
 
     bool isVisible(Camera* camera) override;
     uint16_t getCameraFlag(Camera* camera) override;

@@ -105,6 +105,7 @@ public:
     float getGlobalZOrder(palo2d::Node* node) override { return FakeNode::Of(node)->mGlobalZ; }
     bool isRunning(palo2d::Node* node) override { return FakeNode::Of(node)->mRunning; }
     uint16_t getCameraMask(palo2d::Node* node) override { return FakeNode::Of(node)->mCameraMask; }
+    const uint16_t* getCameraMaskLocation(palo2d::Node* node) override { return &FakeNode::Of(node)->mCameraMask; }
 
     bool isVisible(palo2d::Camera* camera) override { return FakeNode::Of(camera)->mVisible; }
     uint16_t getCameraFlag(palo2d::Camera* camera) override { return FakeNode::Of(camera)->mCameraFlag; }

@@ -283,3 +283,76 @@ TEST_F(DirectorTest, ANullSceneIsRefusedAndATransitionTakesOverTheEntry) {
 }
 
 } // namespace
+
+namespace {
+
+palo2d::Mat4 MovedTo(float x) {
+    palo2d::Mat4 matrix;
+    palo2d::Mat4::createTranslation(x, 0.0f, 0.0f, &matrix);
+    return matrix;
+}
+
+} // namespace
+
+// A visit pushes a node's own matrix by address: what is loaded, made identity or pushed above
+// it never writes into that matrix, and each depth gets its value back when the depths above it
+// are popped, however deep the stack grew in between.
+TEST_F(DirectorTest, TheModelViewStackNeverWritesIntoAPushedMatrixAndGivesEachDepthItsValueBack) {
+    DisplayLinkDirector* director = Start();
+    ASSERT_NE(director, nullptr);
+    using Stack = Director::MATRIX_STACK_TYPE;
+    auto topX = [&] { return director->getMatrix(Stack::MATRIX_STACK_MODELVIEW).m[12]; };
+    struct Case {
+        const char* what;
+        void (*change)(DisplayLinkDirector*);
+        float topAfterChange;
+    };
+    const Case cases[] = {
+        {"a load into the pushed entry",
+         [](DisplayLinkDirector* d) { d->loadMatrix(Stack::MATRIX_STACK_MODELVIEW, MovedTo(9.0f)); }, 9.0f},
+        {"identity loaded into the pushed entry",
+         [](DisplayLinkDirector* d) { d->loadIdentityMatrix(Stack::MATRIX_STACK_MODELVIEW); }, 0.0f},
+        {"a copy pushed above it and loaded",
+         [](DisplayLinkDirector* d) {
+             d->pushMatrix(Stack::MATRIX_STACK_MODELVIEW);
+             d->loadMatrix(Stack::MATRIX_STACK_MODELVIEW, MovedTo(8.0f));
+         },
+         8.0f},
+        {"a copy pushed above it",
+         [](DisplayLinkDirector* d) { d->pushMatrix(Stack::MATRIX_STACK_MODELVIEW); }, 5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        director->resetMatrixStack();
+        const palo2d::Mat4 own = MovedTo(5.0f);
+        director->pushModelViewMatrix(own);
+        EXPECT_EQ(topX(), 5.0f);
+        c.change(director);
+        EXPECT_EQ(topX(), c.topAfterChange);
+        EXPECT_EQ(own.m[12], 5.0f) << "the pushed matrix itself";
+        director->popMatrix(Stack::MATRIX_STACK_MODELVIEW);
+        director->popMatrix(Stack::MATRIX_STACK_MODELVIEW);
+        EXPECT_EQ(topX(), 0.0f) << "the base entry";
+    }
+
+    // Depth d holds d: pushed matrices and loaded ones alternate, far past any first capacity.
+    constexpr int kDepth = 300;
+    director->resetMatrixStack();
+    std::vector<palo2d::Mat4> pushed(kDepth + 1);
+    for (int d = 1; d <= kDepth; ++d) {
+        if (d % 2 == 0) {
+            pushed[static_cast<size_t>(d)] = MovedTo(static_cast<float>(d));
+            director->pushModelViewMatrix(pushed[static_cast<size_t>(d)]);
+        } else {
+            director->pushMatrix(Stack::MATRIX_STACK_MODELVIEW);
+            director->loadMatrix(Stack::MATRIX_STACK_MODELVIEW, MovedTo(static_cast<float>(d)));
+        }
+    }
+    for (int d = kDepth; d >= 1; --d) {
+        EXPECT_EQ(topX(), static_cast<float>(d)) << "depth " << d;
+        director->popModelViewMatrix();
+    }
+    EXPECT_EQ(topX(), 0.0f);
+    director->popModelViewMatrix();
+    EXPECT_EQ(topX(), 0.0f) << "the base entry stays";
+}
