@@ -6,6 +6,7 @@
 #include "support/EglContext.h"
 #include "support/WindowDrawing.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
 #include <dlfcn.h>
@@ -42,31 +43,58 @@ Rgb Centre() {
     return {p[0], p[1], p[2]};
 }
 
+// A framebuffer object over a texture (its colour), bound for as long as it lives; the one bound
+// before comes back after it.
+class TextureTarget {
+public:
+    // Over a new texture of the window's size.
+    TextureTarget() : TextureTarget(NewTexture()) {}
+    // Over the texture, which it then owns.
+    explicit TextureTarget(GLuint texture) : mTexture(texture) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &mBefore);
+        glGenFramebuffers(1, &mFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mTexture, 0);
+    }
+    ~TextureTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mBefore));
+        glDeleteFramebuffers(1, &mFramebuffer);
+        glDeleteTextures(1, &mTexture);
+    }
+    TextureTarget(const TextureTarget&) = delete;
+    TextureTarget& operator=(const TextureTarget&) = delete;
+
+    static GLuint NewTexture(int width = EglContext::kWidth, int height = EglContext::kHeight) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        return texture;
+    }
+
+private:
+    GLuint mTexture;
+    GLuint mFramebuffer = 0;
+    GLint mBefore = 0;
+};
+
 // The middle pixel of the bound framebuffer copied into a texture (whole or into part of one)
 // and read back through a framebuffer object.
 Rgb CopiedCentre(bool sub) {
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
     const int x = EglContext::kWidth / 2;
     const int y = EglContext::kHeight / 2;
+    GLuint texture = 0;
     if (sub) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        texture = TextureTarget::NewTexture(1, 1);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, 1, 1);
     } else {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, x, y, 1, 1, 0);
     }
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    TextureTarget copy(texture);
     std::array<uint8_t, 4> p{};
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
     return {p[0], p[1], p[2]};
 }
 
@@ -162,17 +190,10 @@ TEST_F(FrameSkipTest, AHoldEndingInsideAnotherLeavesDrawingOn) {
     EXPECT_EQ(Centre(), kRed);
 }
 
-// A render target drawn while the window's draws are left out still holds its picture, and so
-// does the window's frame drawn from it under a hold.
+// A render target drawn while the window's draws are left out holds its picture, read from it
+// and copied out of it.
 TEST_F(FrameSkipTest, DrawsIntoAFramebufferObjectAlwaysGoThrough) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, EglContext::kWidth, EglContext::kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    TextureTarget target;
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     for (bool elements : {false, true}) {
         ASSERT_FALSE(WindowDrawing::IsHeld());
@@ -181,9 +202,6 @@ TEST_F(FrameSkipTest, DrawsIntoAFramebufferObjectAlwaysGoThrough) {
         EXPECT_EQ(Centre(), kRed) << (elements ? "glDrawElements" : "glDrawArrays");
         EXPECT_EQ(CopiedCentre(true), kRed) << (elements ? "glDrawElements" : "glDrawArrays");
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
 }
 
 // Without skipping asked for (or without the library) nothing is left out: an unheld frame reads
@@ -215,19 +233,32 @@ TEST_F(FrameSkipTest, WithSkippingAReadOfAnUnheldFrameEndsTheProgram) {
     }, kUndrawnRead) << "XGetImage";
     // A read of a framebuffer object is no read of the window.
     UnheldFrame();
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, EglContext::kWidth, EglContext::kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    TextureTarget target;
     ClearBlue();
     EXPECT_EQ(Centre(), kBlue);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
+}
+
+// With skipping, an unheld frame's draws into the window are left out: read past the library (by
+// the GL library's own entry), the window shows only its clear colour; a held frame's are drawn.
+TEST_F(FrameSkipTest, WithSkippingAnUnheldFramesDrawsAreLeftOut) {
+    if (!Skipping()) GTEST_SKIP() << "skipping is not asked for in this run";
+    using ReadPixels = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+    const auto read = reinterpret_cast<ReadPixels>(eglGetProcAddress("glReadPixels"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(reinterpret_cast<void*>(read), dlsym(RTLD_DEFAULT, "glReadPixels")) << "the entry is the library's";
+    auto centre = [&] {
+        std::array<uint8_t, 4> p{};
+        read(EglContext::kWidth / 2, EglContext::kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return Rgb{p[0], p[1], p[2]};
+    };
+    for (bool elements : {false, true}) {
+        UnheldFrame(elements);
+        EXPECT_EQ(centre(), kBlue) << (elements ? "glDrawElements" : "glDrawArrays");
+        WindowDrawing drawn;
+        ClearBlue();
+        DrawRed(elements);
+        EXPECT_EQ(centre(), kRed) << (elements ? "glDrawElements" : "glDrawArrays");
+    }
 }
 
 // After a left-out frame, the next held frame reads whole once it began with a clear of the

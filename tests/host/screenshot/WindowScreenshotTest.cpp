@@ -1388,8 +1388,12 @@ TEST_F(WindowPlay, TheFallingAndCoinAnimationsPlayOnTheBoardWhenSetOff) {
     Frames(5);
     Capture("finisher-mino-rain");
     EXPECT_GT(changedAround(RA::Layout::GetCenterX(), RA::Layout::GetAboveMatrixY() - 60, 60), 500) << "the curtain of rain";
-    for (int i = 0; i < 400 && rainView->GetLightningStep() < 37; ++i) Frames(1);
-    Capture("finisher-mino-rain-flash");
+    {
+        // The flash lasts a frame: the frame the lightning reaches it is the one looked at, drawn.
+        TestSupport::WindowDrawing flash;
+        for (int i = 0; i < 400 && rainView->GetLightningStep() < 37; ++i) Frames(1);
+        Capture("finisher-mino-rain-flash");
+    }
     int bright = 0;
     for (int yy = 200; yy < 900; yy += 10) bright += At(320, yy).mRed > 150 && At(320, yy).mGreen > 150;
     EXPECT_GT(bright, 50) << "the lightning's flash lights the screen";
