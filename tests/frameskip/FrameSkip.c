@@ -10,8 +10,9 @@
 // glCopyTexImage2D, glCopyTexSubImage2D from framebuffer 0, or XGetImage of the window that
 // shows it) ends the process with a message that says how to draw the frame first.
 //
-// Built without the sanitizers: it runs inside sanitized processes, before their runtime's
-// interceptors matter, and forwards every call to the GL library's own function.
+// Built without the sanitizers: it is loaded ahead of their runtime into sanitized processes
+// (which the runtime accepts when told, see VUDUDA_WINDOW_TEST_ENV in tests/CMakeLists.txt), and
+// forwards every call to the GL library's own function.
 #define _GNU_SOURCE
 #include <GLES2/gl2.h>
 
@@ -67,9 +68,10 @@ static void RefuseUndrawnRead(const char* how) {
     if (!gWindowUndrawn) return;
     fprintf(stderr,
             "%s: %s read a window frame that was not drawn (VUDUDA_SKIP_UNREAD_FRAMES=1 leaves out the draws "
-            "into the window while the test does not hold drawing on). Draw the frame before reading it: the "
-            "window fixtures' read helpers do (ShellHostFixture::DrawnFrame in tests/shell/ShellHostFixture.h, "
-            "TestSupport::WindowDrawing in tests/support/WindowDrawing.h).\n",
+            "into the window while the test does not hold drawing on). Draw the frame before reading it, as the "
+            "window fixtures' read helpers do (DrawForReading in tests/shell/ShellHostFixture.h and "
+            "tests/host/screenshot/WindowGameDriver.h), or hold drawing on over the frames the test looks at "
+            "(TestSupport::WindowDrawing, tests/support/WindowDrawing.h).\n",
             program_invocation_short_name, how);
     abort();
 }
