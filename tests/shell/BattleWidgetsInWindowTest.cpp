@@ -51,8 +51,26 @@ using ShellTest::Colour;
 constexpr Colour kPlayGreen{80, 190, 70, 40, 40};
 constexpr Colour kTierGold{255, 203, 61, 50, 40};
 
+// The application's time as the window's frames step it (TestSupport::SteppedTime), so that a
+// taunt's growth waits for the game's time and not for how fast the machine draws; the date
+// and the wall clock stay the process's.
+class SteppedApplicationClock : public TimeManager::IClock {
+public:
+    explicit SteppedApplicationClock(TimeManager::IClock* process) : mProcess(process) {}
+    uint64_t GetTimeNanoseconds() override { return mProcess->GetTimeNanoseconds(); }
+    void GetLocalNow(Zazi::StdC::DateTime& out) override { mProcess->GetLocalNow(out); }
+    uint64_t GetApplicationNanoseconds() override { return static_cast<uint64_t>(TestSupport::SteppedTime::UiNowUs()) * 1000u; }
+
+private:
+    TimeManager::IClock* mProcess;
+};
+
 class BattleWidgetsInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
+    void SetUp() override {
+        ScreensWindowFixture::SetUp();
+        TimeManager::SetClock(&mClock);
+    }
     static void AddContainer(const char16_t* name, const char16_t* text) {
         JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(text, name));
     }
@@ -91,7 +109,10 @@ protected:
         mNodes.clear();
         BattleTierManager::DestroyInstance();
         ScreensWindowFixture::TearDown();
+        TimeManager::SetClock(mProcessClock);
     }
+    TimeManager::IClock* mProcessClock = TimeManager::GetClock();
+    SteppedApplicationClock mClock{mProcessClock};
     std::vector<palo2d::Node*> mNodes;
     std::vector<BattlesLobbyItemPtr> mItems;
 };

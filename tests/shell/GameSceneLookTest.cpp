@@ -76,14 +76,18 @@ protected:
             Frame();
         }
     }
-    // The window's pixel at (x, y) from the top left, as RGB.
-    std::array<int, 3> PixelAt(int x, int y) {
-        int width = 0;
-        int height = 0;
-        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
-        uint8_t p[4] = {};
-        glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-        return {p[0], p[1], p[2]};
+    // Reads what the window shows (the frame drawn for it, see ShellHostFixture::DrawForReading).
+    void Look() {
+        DrawForReading();
+        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &mWidth, &mHeight);
+        mPixels.assign(static_cast<size_t>(mWidth) * mHeight * 4, 0);
+        glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, mPixels.data());
+    }
+    // The pixel at (x, y) from the top left of what Look read last, as RGB.
+    std::array<int, 3> PixelAt(int x, int y) const {
+        if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return {0, 0, 0};
+        const size_t i = (static_cast<size_t>(mHeight - 1 - y) * mWidth + x) * 4;
+        return {mPixels[i], mPixels[i + 1], mPixels[i + 2]};
     }
     // How many pixels of the square of that half size round (x, y) pass the test.
     template <typename Test>
@@ -94,21 +98,20 @@ protected:
         }
         return count;
     }
-    // Writes what the window shows; the number of distinct colours in it.
+    // Reads and writes what the window shows; the number of distinct colours in it.
     size_t Shoot(const std::string& name) {
-        int width = 0;
-        int height = 0;
-        SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
-        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        Look();
         const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "screenshots";
         std::filesystem::create_directories(folder);
-        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), width, height, rgba));
+        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), mWidth, mHeight, mPixels));
         std::set<uint32_t> colours;
-        for (size_t i = 0; i + 3 < rgba.size(); i += 4 * 97)
-            colours.insert(static_cast<uint32_t>(rgba[i]) << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
+        for (size_t i = 0; i + 3 < mPixels.size(); i += 4 * 97)
+            colours.insert(static_cast<uint32_t>(mPixels[i]) << 16 | mPixels[i + 1] << 8 | mPixels[i + 2]);
         return colours.size();
     }
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<uint8_t> mPixels;
 };
 
 TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
@@ -170,6 +173,7 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
     ASSERT_NE(coinView, nullptr);
     EXPECT_TRUE(coinView->IsOpen()) << "the coin counter was not opened";
     const auto golden = [](const std::array<int, 3>& p) { return p[0] >= 160 && p[1] >= 100 && p[2] <= p[1] - 40; };
+    Look();
     EXPECT_GT(CountAround(static_cast<int>(Layout::GetHudCoinX()), static_cast<int>(Layout::GetHudCoinY()), 12, golden), 20)
         << "no golden coin at the coin counter";
     int32_t coins = 125;
@@ -250,8 +254,8 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
     ASSERT_NE(timer, nullptr);
     timer->AddTime(-(timer->GetRemaining() - 8000), false, false);
     Pump(10);
-    const std::array<long, 3> warned = channels(spotX, spotY);
     Shoot("gameplay-last-seconds.png");
+    const std::array<long, 3> warned = channels(spotX, spotY);
     EXPECT_GT(warned[0] - calm[0], warned[2] - calm[2] + 21 * 21 * 20)
         << "the warning adds red " << warned[0] - calm[0] << " and blue " << warned[2] - calm[2];
 }

@@ -61,6 +61,7 @@ protected:
 
     // The window's pixels, bottom row first, as GL reads them.
     void Read() {
+        DrawForReading();
         SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &mWidth, &mHeight);
         mPixels.assign(static_cast<size_t>(mWidth) * mHeight * 4, 0);
         glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, mPixels.data());

@@ -97,6 +97,8 @@ TEST_F(ScreensInWindowTest, TheWindowKeepsDrawingWhileAStateLoadsOneTaskPerFrame
     // The posted change arrives with the next frame's queue pass; the loading view fills the
     // queue once its in-animation has played, and works it off from then on.
     std::vector<int> queued;
+    // Each frame of the switch is drawn, the one shot of the loading screen among them.
+    TestSupport::WindowDrawing everyFrame;
     for (int frame = 0; frame < 400 && (queued.empty() || scenes->GetStateSwitchPhase() == 1); ++frame) {
         Pump(1);
         const int size = scenes->GetLoadQueueSize();

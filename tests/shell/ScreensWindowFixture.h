@@ -100,6 +100,7 @@ protected:
     // Writes the window as a PNG into the build folder's test-screenshots; answers how many
     // pixels of the rectangle (window pixels, y up) are near the colour.
     int Shoot(const std::string& name, int left, int bottom, int right, int top, Colour colour) {
+        DrawForReading();
         int width = 0;
         int height = 0;
         SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
@@ -123,6 +124,7 @@ protected:
     // Whether the window shows nothing but the clear colour (the deep blue of neither the board
     // nor a screen), as a player would see a frame before anything is drawn.
     bool IsFlatClearColour() {
+        DrawForReading();
         int width = 0;
         int height = 0;
         SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);

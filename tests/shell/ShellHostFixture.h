@@ -14,6 +14,7 @@
 #include "support/SteppedTime.h"
 #include "support/TutorialsPast.h"
 #include "support/WaitUntil.h"
+#include "support/WindowDrawing.h"
 
 #include <SDL2/SDL.h>
 
@@ -130,6 +131,16 @@ protected:
     void Frame() {
         mTime.Step();
         mDelegate->GetGLView()->DrawView();
+    }
+    // Before a read of the window's pixels: one frame drawn, also where the window tests' frames
+    // are otherwise left undrawn (see TestSupport::WindowDrawing), unless the test holds drawing
+    // on (a test that looks at every frame of a stretch holds a TestSupport::WindowDrawing over
+    // it). A read therefore sees the game one step later than the frames before it left it, with
+    // or without the frame-skipping library.
+    void DrawForReading() {
+        if (TestSupport::WindowDrawing::IsHeld()) return;
+        TestSupport::WindowDrawing drawn;
+        Frame();
     }
     // What a wait for the screens' animations or a game's start allows of the game's time.
     static constexpr uint64_t kSettleGameMs = 10000;

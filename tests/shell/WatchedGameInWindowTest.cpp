@@ -17,6 +17,7 @@
 #include "shell/GameApplication.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,8 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
     int frame = 0;
     bool loadingShown = false;
     Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
+    // Every frame until the game runs is looked at, and so drawn.
+    std::optional<TestSupport::WindowDrawing> everyFrame(std::in_place);
     ASSERT_TRUE(FramesUntil(
         [&] {
             if (frame > 0 && IsFlatClearColour()) flat.push_back(frame);
@@ -55,6 +58,7 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
             return Play() && Play()->IsEngineRunning();
         },
         kSettleGameMs));
+    everyFrame.reset();
     EXPECT_TRUE(loadingShown) << "the loading screen stands in the window while the board loads";
     EXPECT_EQ(Zazi::RivoriApp::GstGamePlayState::GetSession()->GetGameMode(), Zazi::RivoriApp::GstGamePlayState::kGameModeWatch);
     std::string frames;

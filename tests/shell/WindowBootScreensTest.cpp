@@ -33,6 +33,7 @@ protected:
     // sees a frame of flat blue between the screens and the board.
     void PumpWatched(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
+            TestSupport::WindowDrawing drawn;
             Pump(1);
             ++mFrame;
             if (IsFlatClearColour()) mFlatFrames.push_back(mFrame);

@@ -9,6 +9,7 @@
 #include "shell/GstGamePlayState.h"
 #include "support/ForgetSavedGame.h"
 #include "support/SteppedTime.h"
+#include "support/WindowDrawing.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -48,6 +49,17 @@ protected:
             mDelegate->GetGLView()->DrawView();
             SDL_Delay(16);
         }
+    }
+
+    // Before a read of the window: one frame drawn, also where the frames are otherwise left
+    // undrawn (see TestSupport::WindowDrawing), unless the test holds drawing on (a test that
+    // looks at every frame of a stretch holds a TestSupport::WindowDrawing over it). A read
+    // therefore sees the game one step later than the frames before it left it, with or without
+    // the frame-skipping library.
+    void DrawForReading() {
+        if (TestSupport::WindowDrawing::IsHeld()) return;
+        TestSupport::WindowDrawing drawn;
+        Frames(1);
     }
 
     void Key(SDL_Keycode key) {

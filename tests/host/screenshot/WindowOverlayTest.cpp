@@ -134,6 +134,7 @@ protected:
     // The window as the X server shows it, saved as screenshots/<name>.png; answers the count of
     // pixels of the menus' purple in the rectangle (window rows from the top).
     int Capture(const std::string& name, int left, int top, int right, int bottom) {
+        DrawForReading();
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (!SDL_GetWindowWMInfo(mDelegate->GetWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return -1;

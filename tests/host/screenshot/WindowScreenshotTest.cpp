@@ -129,6 +129,7 @@
 #include <sstream>
 #include <fstream>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,7 @@ protected:
 
     // The window's pixels, saved as screenshots/<name>.png in the build folder.
     void Capture(const std::string& name) {
+        DrawForReading();
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(mDelegate->GetWindow(), &info));
@@ -321,6 +323,7 @@ protected:
     // The window's rows y0 to y1 (exclusive) as they are shown now, row by row; nothing saved.
     std::vector<Pixel> Rows(int y0, int y1) {
         std::vector<Pixel> rows;
+        DrawForReading();
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (!SDL_GetWindowWMInfo(mDelegate->GetWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return rows;
@@ -670,6 +673,9 @@ TEST_F(WindowPlay, TheBoardAnimationsPlayOverTheBoard) {
         EXPECT_TRUE(score->GetGlow().IsShown()) << "the pop-up never reached the score";
         const int bar = Zazi::RivoriApp::Layout::GetTopBarHeight();
         int dark = 0;
+        // Each frame of the glow is looked at, and so drawn, from one drawn first.
+        TestSupport::WindowDrawing everyFrame;
+        Frames(1);
         for (int frame = 0; frame < 8 && score->GetGlow().IsShown(); ++frame) {
             const std::vector<Pixel> rows = Rows(0, bar);
             for (int py = 0; py < bar && !rows.empty(); ++py) {
@@ -1382,8 +1388,12 @@ TEST_F(WindowPlay, TheFallingAndCoinAnimationsPlayOnTheBoardWhenSetOff) {
     Frames(5);
     Capture("finisher-mino-rain");
     EXPECT_GT(changedAround(RA::Layout::GetCenterX(), RA::Layout::GetAboveMatrixY() - 60, 60), 500) << "the curtain of rain";
-    for (int i = 0; i < 400 && rainView->GetLightningStep() < 37; ++i) Frames(1);
-    Capture("finisher-mino-rain-flash");
+    {
+        // The flash lasts a frame: the frame the lightning reaches it is the one looked at, drawn.
+        TestSupport::WindowDrawing flash;
+        for (int i = 0; i < 400 && rainView->GetLightningStep() < 37; ++i) Frames(1);
+        Capture("finisher-mino-rain-flash");
+    }
     int bright = 0;
     for (int yy = 200; yy < 900; yy += 10) bright += At(320, yy).mRed > 150 && At(320, yy).mGreen > 150;
     EXPECT_GT(bright, 50) << "the lightning's flash lights the screen";
@@ -1841,12 +1851,14 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
     refill();
     // The quake's pops on the middle columns first.
     stack(4);
+    // The pops of the bottom row swell over the timer panel below the matrix in no frame: each
+    // frame from here is looked at, and so drawn.
+    std::optional<TestSupport::WindowDrawing> everyFrame(std::in_place);
     Frames(2);
     before = mPixels;
     HandFiredEffect<Zazi::VududaDezor::PowerUpQuake> quake(engine, 0, 4, 1);
     quake.mBottomRow = 0;
     quake.mTopRow = 3;
-    // The pops of the bottom row swell over the timer panel below the matrix in no frame.
     RimWatch rim(*this);
     request(quake);
     Frames(1);
@@ -1866,6 +1878,7 @@ TEST_F(WindowPlay, TheDestructionAnimationsPlayOnTheBoardWhenSetOff) {
         Frames(1);
         rim.Check();
     }
+    everyFrame.reset();
     EXPECT_EQ(quake.mFinishes, 1);
     EXPECT_EQ(rim.GetChanged(), 0) << "the quake's pops were drawn over the timer panel below the matrix";
 
