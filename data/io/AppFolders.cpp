@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <cstdlib>
 #include <pwd.h>
+#include <string>
 #include <unistd.h>
 
 namespace Zazi::IO {
@@ -65,11 +66,17 @@ bool GetResourceFolderPath(kelvstl::string& path) {
     if (gResourceFolder[0] != '\0') {
         path = gResourceFolder;
     } else {
-        char executable[PATH_MAX];
-        const ssize_t length = ::readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-        if (length > 0) {
+        // The program's own folder does not move while it runs: read once, as every lookup of
+        // a packaged file asks for it.
+        static const std::string sExecutableFolder = [] {
+            char executable[PATH_MAX];
+            const ssize_t length = ::readlink("/proc/self/exe", executable, sizeof(executable) - 1);
+            if (length <= 0) return std::string();
             executable[length] = '\0';
-            path.assign(executable, static_cast<size_t>(Path::FindFileName(executable) - executable));
+            return std::string(executable, static_cast<size_t>(Path::FindFileName(executable) - executable));
+        }();
+        if (!sExecutableFolder.empty()) {
+            path = sExecutableFolder.c_str();
         } else {
             char folder[kFilePathCapacity];
             GetCurrentWorkingDirectory(folder, sizeof(folder));

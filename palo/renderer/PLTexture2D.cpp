@@ -332,9 +332,13 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     return true;
 }
 
-bool Texture2D::initWithString(const char* text, const FontDefinition& textDefinition) {
+namespace {
+
+// The device's alignment code and the definition in pixels of the text a texture is made of;
+// false for no text or an alignment the device has no code for.
+bool DeviceTextDefinition(const char* text, const FontDefinition& textDefinition, FontDefinition& definition, int& align) {
     if (!text || !*text) return false;
-    int align = 0;
+    align = 0;
     switch (textDefinition._vertAlignment) {
     case TextVAlignment::TOP: align = TextAlignCode::kTop; break;
     case TextVAlignment::CENTER: align = TextAlignCode::kVCenter; break;
@@ -348,12 +352,35 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
     }
     Director* director = Director::peekInstance();
     const float scale = director ? director->getContentScaleFactor() : 1.0f;
-    FontDefinition definition = textDefinition;
+    definition = textDefinition;
     definition._fontSize = static_cast<int>(static_cast<float>(definition._fontSize) * scale);
     definition._dimensions.width *= scale;
     definition._dimensions.height *= scale;
     definition._stroke._strokeSize *= scale;
     definition._shadow._shadowEnabled = false;
+    return true;
+}
+
+} // namespace
+
+bool Texture2D::getContentSizeForString(const char* text, const FontDefinition& textDefinition, Size& contentSize) {
+    FontDefinition definition;
+    int align = 0;
+    if (!DeviceTextDefinition(text, textDefinition, definition, align)) return false;
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    if (!Device::getTextureSizeForText(text, definition, align, pixelsWide, pixelsHigh)) return false;
+    // As getContentSize answers for the texture initWithString makes.
+    DisplayLinkDirector* director = DisplayLinkDirector::peekInstance();
+    const float scale = director ? director->getContentScaleFactor() : 1.0f;
+    contentSize = Size(static_cast<float>(pixelsWide) / scale, static_cast<float>(pixelsHigh) / scale);
+    return true;
+}
+
+bool Texture2D::initWithString(const char* text, const FontDefinition& textDefinition) {
+    FontDefinition definition;
+    int align = 0;
+    if (!DeviceTextDefinition(text, textDefinition, definition, align)) return false;
 
     int pixelsWide = 0;
     int pixelsHigh = 0;

@@ -91,6 +91,9 @@ public:
     // for no text, a vertical alignment other than top, centre and bottom (the device is then
     // not asked), a failed drawing or a failed upload.
     bool initWithString(const char* text, const FontDefinition& textDefinition);
+    // The content size the texture initWithString makes of the text would have, without drawing
+    // the text; false where initWithString would fail for the text or its font.
+    static bool getContentSizeForString(const char* text, const FontDefinition& textDefinition, Size& contentSize);
 
     void setTexParameters(uint32_t minFilter, uint32_t magFilter, uint32_t wrapS, uint32_t wrapT);
     void setAliasTexParameters();

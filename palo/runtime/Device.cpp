@@ -67,15 +67,26 @@ int Device::getDPI() {
     return gDensity;
 }
 
-Data Device::getTextureDataForText(const char* text, const FontDefinition& textDefinition, int align, int& width,
-                                   int& height, bool& hasPremultipliedAlpha) {
-    Data result;
+namespace {
+
+// Where the measured lines go in the bitmap of one text, and the bitmap's size.
+struct TextBitmapLayout {
+    float textWidth = 0.0f;
+    float left = 0.0f;
+    float top = 0.0f;
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+};
+
+// Opens the font and measures the text as the bitmap will hold it; false for no text, no usable
+// font or a bitmap of no size or too big a side.
+bool layOutTextBitmap(SystemFontText& font, const char* text, const FontDefinition& textDefinition, int align,
+                      TextBitmapLayout& layout) {
     const float boxWidth = wholeBoxSide(textDefinition._dimensions.width);
     const float boxHeight = wholeBoxSide(textDefinition._dimensions.height);
-    if (!text || !*text) return result;
+    if (!text || !*text) return false;
 
-    SystemFontText font;
-    if (!font.open(textDefinition._fontName, textDefinition._fontSize)) return result;
+    if (!font.open(textDefinition._fontName, textDefinition._fontSize)) return false;
     const Size measured = font.measure(text, boxWidth, boxHeight);
     float textWidth = measured.width;
     float textHeight = measured.height;
@@ -95,28 +106,53 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& textD
     const float bitmapWidth = textWidth + 2.0f * margin;
     const float bitmapHeight = textHeight + 2.0f * margin;
     if (!(bitmapWidth >= 1.0f && bitmapHeight >= 1.0f) || bitmapWidth > kMaxBitmapSide || bitmapHeight > kMaxBitmapSide)
-        return result;
-    const int pixelsWide = static_cast<int>(bitmapWidth);
-    const int pixelsHigh = static_cast<int>(bitmapHeight);
+        return false;
+    layout.textWidth = textWidth;
+    // The block of lines keeps the stroke margin on every side, so an outline drawn at the left
+    // or right edge of its box stays whole.
+    layout.left = margin;
+    layout.top = margin + startY;
+    layout.pixelsWide = static_cast<int>(bitmapWidth);
+    layout.pixelsHigh = static_cast<int>(bitmapHeight);
+    return true;
+}
+
+} // namespace
+
+bool Device::getTextureSizeForText(const char* text, const FontDefinition& textDefinition, int align, int& width,
+                                   int& height) {
+    SystemFontText font;
+    TextBitmapLayout layout;
+    if (!layOutTextBitmap(font, text, textDefinition, align, layout)) return false;
+    width = static_cast<int16_t>(layout.pixelsWide);
+    height = static_cast<int16_t>(layout.pixelsHigh);
+    return true;
+}
+
+Data Device::getTextureDataForText(const char* text, const FontDefinition& textDefinition, int align, int& width,
+                                   int& height, bool& hasPremultipliedAlpha) {
+    Data result;
+    SystemFontText font;
+    TextBitmapLayout layout;
+    if (!layOutTextBitmap(font, text, textDefinition, align, layout)) return result;
+    const int pixelsWide = layout.pixelsWide;
+    const int pixelsHigh = layout.pixelsHigh;
     const size_t size = static_cast<size_t>(pixelsWide) * static_cast<size_t>(pixelsHigh) * 4;
     auto* bytes = static_cast<unsigned char*>(std::calloc(size, 1));
     if (!bytes) return result;
 
-    // The block of lines keeps the stroke margin on every side, so an outline drawn at the left
-    // or right edge of its box stays whole.
-    const float left = margin;
-    const float top = margin + startY;
     const int horizontal = align & TextAlignCode::kHorizontalMask;
-    if (stroke) {
+    if (textDefinition._stroke._strokeEnabled) {
         const SystemFontText::Colour strokeColour{textDefinition._stroke._strokeColor.r,
                                                   textDefinition._stroke._strokeColor.g,
                                                   textDefinition._stroke._strokeColor.b,
                                                   textDefinition._stroke._strokeAlpha};
-        font.draw(bytes, pixelsWide, pixelsHigh, left, top, textWidth, horizontal, strokeColour, true, strokeSize);
+        font.draw(bytes, pixelsWide, pixelsHigh, layout.left, layout.top, layout.textWidth, horizontal, strokeColour, true,
+                  textDefinition._stroke._strokeSize);
     }
     const SystemFontText::Colour fillColour{textDefinition._fontFillColor.r, textDefinition._fontFillColor.g,
                                             textDefinition._fontFillColor.b, textDefinition._fontAlpha};
-    font.draw(bytes, pixelsWide, pixelsHigh, left, top, textWidth, horizontal, fillColour, false, 0.0f);
+    font.draw(bytes, pixelsWide, pixelsHigh, layout.left, layout.top, layout.textWidth, horizontal, fillColour, false, 0.0f);
 
     width = static_cast<int16_t>(pixelsWide);
     height = static_cast<int16_t>(pixelsHigh);

@@ -23,6 +23,10 @@ public:
     // the outputs then untouched.
     static Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int align, int& width,
                                       int& height, bool& hasPremultipliedAlpha);
+    // The size getTextureDataForText gives the same text, without drawing it; false where it
+    // gives no data, the outputs then untouched.
+    static bool getTextureSizeForText(const char* text, const FontDefinition& textDefinition, int align, int& width,
+                                      int& height);
 };
 
 } // namespace palo2d

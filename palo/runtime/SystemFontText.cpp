@@ -131,7 +131,9 @@ bool SystemFontText::open(const std::string& fontName, int size) {
     FreeTypeLock lock;
     FT_Library library = Zazi::Text::GetFreeTypeLibrary();
     if (!library) return false;
-    for (const std::string& path : {findPackagedFont(fontName), systemFontFile()}) {
+    // The system font is looked up only when the named one does not open.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string path = attempt == 0 ? findPackagedFont(fontName) : systemFontFile();
         if (path.empty()) continue;
         FT_Face face = Zazi::Text::OpenFileFace(path.c_str(), 0);
         if (!face) continue;

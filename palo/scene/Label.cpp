@@ -118,6 +118,7 @@ void Label::reset() {
     mTextSprite = nullptr;
     if (mShadowNode) mShadowNode->release();
     mShadowNode = nullptr;
+    mTextSpritesDue = false;
     unlinkLetters();
     Node::removeAllChildrenWithCleanup(true);
     if (mReusedLetter) mReusedLetter->release();
@@ -400,6 +401,7 @@ void Label::updateContent() {
     mTextSprite = nullptr;
     if (mShadowNode) mShadowNode->release();
     mShadowNode = nullptr;
+    mTextSpritesDue = false;
 
     if (mFontAtlas) {
         kelvstl::string16 utf16;
@@ -412,12 +414,34 @@ void Label::updateContent() {
         if (!mHorizontalKernings) mHorizontalKerningCount = 0;
         alignText();
     } else {
-        const FontDefinition definition = buildFontDefinition();
-        createSpriteForSystemFont(definition);
-        if (mShadowEnabled) createShadowSpriteForSystemFont(definition);
+        // A layout asks only the size, and a text is often set, coloured and set again before
+        // it is drawn (or never drawn): the device draws it once, when the sprites are wanted.
+        mLabelType = LabelType::STRING_TEXTURE;
+        Size size;
+        mTextSpritesDue = Texture2D::getContentSizeForString(mUtf8Text.c_str(), buildFontDefinition(), size);
+        setContentSize(mTextSpritesDue ? size : Size(0, 0));
     }
     if (mUnderlineNode) drawTextLines();
     mContentStale = false;
+}
+
+void Label::ensureTextSprites() {
+    if (mSystemFontStale || mContentStale) updateContent();
+    if (!mTextSpritesDue) return;
+    mTextSpritesDue = false;
+    const FontDefinition definition = buildFontDefinition();
+    createSpriteForSystemFont(definition);
+    if (mShadowEnabled) createShadowSpriteForSystemFont(definition);
+}
+
+Sprite* Label::getTextSprite() const {
+    const_cast<Label*>(this)->ensureTextSprites();
+    return mTextSprite;
+}
+
+Sprite* Label::getShadowSprite() const {
+    const_cast<Label*>(this)->ensureTextSprites();
+    return mShadowNode;
 }
 
 bool Label::alignText() {

@@ -154,8 +154,9 @@ public:
     const Color4F& getShadowColor() const { return mShadowColor4F; }
     bool isBold() const { return mBoldEnabled; }
     DrawNode* getUnderlineNode() const { return mUnderlineNode; }
-    Sprite* getTextSprite() const { return mTextSprite; }
-    Sprite* getShadowSprite() const { return mShadowNode; }
+    // The system font's text and shadow sprites, drawn first when asked for.
+    Sprite* getTextSprite() const;
+    Sprite* getShadowSprite() const;
     bool isContentStale() const { return mContentStale; }
     float getBMFontSize() const { return mBMFontSize; }
     float getBMFontScale() const { return mBMFontScale; }
@@ -173,6 +174,8 @@ protected:
     FontDefinition buildFontDefinition() const;
     void createSpriteForSystemFont(const FontDefinition& definition);
     void createShadowSpriteForSystemFont(const FontDefinition& definition);
+    // Brings the content up to date and draws the system font's sprites when they are due.
+    void ensureTextSprites();
     void drawTextLines();
     void releaseAtlas();
     void clearBatchNodes();
@@ -204,6 +207,8 @@ protected:
     float mSystemFontSize = 12.0f;
     Sprite* mTextSprite = nullptr;
     Sprite* mShadowNode = nullptr;
+    // The system font's text is measured, its sprites not drawn yet.
+    bool mTextSpritesDue = false;
     FontAtlas* mFontAtlas = nullptr;
     kelvstl::vector<SpriteBatchNode*> mBatchNodes;
     kelvstl::vector<LetterInfo> mLettersInfo;

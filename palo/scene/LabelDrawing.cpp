@@ -73,7 +73,7 @@ void Label::updateShaderProgram() {
 
 void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!mVisible || (mUtf8Text.empty() && mChildren.empty())) return;
-    if (mSystemFontStale || mContentStale) updateContent();
+    ensureTextSprites();
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
     if (!mUtf8Text.empty() && mShadowEnabled && (mShadowStale || (flags & FLAGS_DIRTY_MASK))) {

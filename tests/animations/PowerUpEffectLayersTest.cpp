@@ -89,7 +89,8 @@ protected:
         palostudio::timeline::TimelineCache::installInSceneLoader();
         RA::RegisterPowerUpLayerReaders();
         std::string messages;
-        ASSERT_TRUE(AssetGen::WriteEffectSceneSheets(mScope.mFolders.AssetRoot(), &messages)) << messages;
+        ASSERT_TRUE(TestSupport::GeneratedOnce::WriteInto(AssetGen::WriteEffectSceneSheets, mScope.mFolders.AssetRoot(), &messages))
+            << messages;
         palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
         mOldPaths = files->getSearchPaths();
         files->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/PaloScenes/").c_str(), true);

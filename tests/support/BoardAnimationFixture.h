@@ -14,6 +14,7 @@
 #include "runtime/MessageServer.h"
 #include "support/BoardMeshFixture.h"
 #include "support/BuiltEngineFixture.h"
+#include "support/GeneratedOnce.h"
 #include "support/SourceTree.h"
 #include "SeasonalViewAssets.h"
 
@@ -93,7 +94,8 @@ protected:
                           fs::copy_options::overwrite_existing);
         }
         std::string messages;
-        ASSERT_TRUE(AssetGen::WriteSeasonalViewAssets(mScope.mFolders.AssetRoot(), &messages)) << messages;
+        ASSERT_TRUE(GeneratedOnce::WriteInto(AssetGen::WriteSeasonalViewAssets, mScope.mFolders.AssetRoot(), &messages))
+            << messages;
         Build();
         // The clock runs a tick only beyond the first 30 ms banked: from here each Tick is one.
         Zazi::GameFoundation::GameTimeSystem::GetInstance()->Update(0, kTickMs);

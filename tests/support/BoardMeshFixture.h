@@ -14,6 +14,7 @@
 #include "engine3d/device/SceneManagerShim.h"
 #include "engine3d/io/CFileSystem.h"
 #include "support/EngineFolders.h"
+#include "support/GeneratedOnce.h"
 #include "support/RecordingDriver.h"
 
 #include <irrlicht.h>
@@ -28,7 +29,7 @@ public:
         // The engine's folder, where bare mesh names ("quadCenter.x") are found.
         mFolder = mFolders.EngineAssets();
         std::string messages;
-        mMeshesWritten = AssetGen::WriteMeshFiles(mFolder, &messages);
+        mMeshesWritten = GeneratedOnce::WriteInto(AssetGen::WriteMeshFiles, mFolder, &messages);
         Zazi::Engine3D::IrrInitZaziBrasqInterface(nullptr, nullptr, nullptr, mFolders.EngineAssets().c_str(), nullptr);
         mFiles = new Zazi::Engine3D::CFileSystem();
         mDriver = new RecordingDriver(mFiles, irr::core::dimension2du(640, 1136));

@@ -103,6 +103,45 @@ TEST_F(TextureStringTest, SizesAreScaledByTheContentScaleFactor) {
     texture->release();
 }
 
+// A label lays its text out by the size alone and has it drawn later: the size must be the one
+// the drawn texture takes, at any scale, box, alignment and stroke, and asking it uploads nothing.
+TEST_F(TextureStringTest, TheSizeWithoutDrawingIsTheDrawnTexturesSize) {
+    struct Case {
+        const char* what;
+        float scale;
+        FontDefinition definition;
+    };
+    FontDefinition stroked = TextDefinition(15, 60.0f, 0.0f);
+    stroked._stroke._strokeEnabled = true;
+    stroked._stroke._strokeSize = 1.5f;
+    stroked._vertAlignment = palo2d::TextVAlignment::BOTTOM;
+    stroked._alignment = palo2d::TextHAlignment::RIGHT;
+    FontDefinition boxed = TextDefinition(13, 45.0f, 80.0f);
+    boxed._vertAlignment = palo2d::TextVAlignment::CENTER;
+    const Case cases[] = {
+        {"a line", 1.0f, TextDefinition(20, 0.0f, 0.0f)},
+        {"wrapped at a box's width", 1.0f, TextDefinition(16, 50.0f, 0.0f)},
+        {"in a box taller than the lines", 1.0f, boxed},
+        {"stroked, aligned to the bottom right", 1.0f, stroked},
+        {"at twice the content scale", 2.0f, stroked},
+        {"at an odd content scale", 1.5f, boxed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        palo2d::DisplayLinkDirector::getInstance()->setContentScaleFactor(c.scale);
+        mGl.mLog.mCalls.clear();
+        palo2d::Size size;
+        ASSERT_TRUE(Texture2D::getContentSizeForString("Vududa drops blocks", c.definition, size));
+        EXPECT_EQ(CountOf("glTexImage2D"), 0u);
+        auto* texture = new Texture2D;
+        ASSERT_TRUE(texture->initWithString("Vududa drops blocks", c.definition));
+        EXPECT_EQ(texture->getContentSize().width, size.width);
+        EXPECT_EQ(texture->getContentSize().height, size.height);
+        texture->release();
+    }
+    palo2d::DisplayLinkDirector::getInstance()->setContentScaleFactor(1.0f);
+}
+
 TEST_F(TextureStringTest, TheDefaultAlphaFormatIsUploaded) {
     Texture2D::setDefaultAlphaPixelFormat(PF::RGBA4444);
     auto* texture = new Texture2D;
@@ -134,6 +173,9 @@ TEST_F(TextureStringTest, NothingToDrawFailsWithoutAnUpload) {
         mGl.mLog.mCalls.clear();
         auto* texture = new Texture2D;
         EXPECT_FALSE(texture->initWithString(c.text, c.definition));
+        palo2d::Size unchanged(7.0f, 7.0f);
+        EXPECT_FALSE(Texture2D::getContentSizeForString(c.text, c.definition, unchanged));
+        EXPECT_EQ(unchanged.width, 7.0f);
         EXPECT_EQ(CountOf("glTexImage2D"), 0u);
         EXPECT_EQ(texture->getName(), 0u);
         texture->release();

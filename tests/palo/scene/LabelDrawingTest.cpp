@@ -283,6 +283,50 @@ TEST_F(LabelDrawingTest, SystemFontLabelsDrawTheirTextSprite) {
     EXPECT_TRUE(ColourAt(60, 4, kLabelGrey));
 }
 
+// A system-font label answers its size before its text is drawn: the size must be the drawn
+// sprite's, and a text changed after it was drawn gets a sprite of its own.
+TEST_F(LabelDrawingTest, ASystemFontLabelsSizeIsItsDrawnSprites) {
+    struct Case {
+        const char* what;
+        std::function<void(Label*)> shape;
+        bool fixedBox;
+    };
+    const Case cases[] = {
+        {"plain", [](Label*) {}, false},
+        {"wrapped in a box", [](Label* label) { label->setDimensions(60, 0); }, false},
+        {"in a box taller than the text", [](Label* label) { label->setDimensions(90, 70); }, true},
+        {"outlined", [](Label* label) { label->enableOutline(Color4B(0, 0, 255, 255), 3); }, false},
+        {"with a shadow", [](Label* label) { label->enableShadow(Color4B(0, 0, 0, 255), Size(2, -2), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* label = Label::create();
+        label->setSystemFontName("DejaVuSans");
+        label->setSystemFontSize(18);
+        c.shape(label);
+        label->setString("Hi there", true);
+        label->setTextColor(Color4B(255, 0, 0, 255));
+        const Size measured = label->getContentSize();
+        EXPECT_GT(measured.width, 10);
+        ASSERT_NE(label->getTextSprite(), nullptr);
+        EXPECT_EQ(label->getTextSprite()->getContentSize().width, measured.width);
+        EXPECT_EQ(label->getTextSprite()->getContentSize().height, measured.height);
+        EXPECT_EQ(label->getContentSize().width, measured.width);
+
+        label->setString("Hi there, and a good deal more", true);
+        const Size longer = label->getContentSize();
+        if (c.fixedBox) EXPECT_EQ(longer.width, 90);
+        else EXPECT_TRUE(longer.width > measured.width || longer.height > measured.height);
+        ASSERT_NE(label->getTextSprite(), nullptr);
+        EXPECT_EQ(label->getTextSprite()->getContentSize().width, longer.width);
+        EXPECT_EQ(label->getTextSprite()->getContentSize().height, longer.height);
+        if (label->isShadowEnabled()) {
+            ASSERT_NE(label->getShadowSprite(), nullptr);
+            EXPECT_EQ(label->getShadowSprite()->getContentSize().width, longer.width);
+        }
+    }
+}
+
 TEST_F(LabelDrawingTest, TextTheDeviceCannotDrawShowsNothing) {
     Label* label = Label::create();
     label->setSystemFontSize(0);
