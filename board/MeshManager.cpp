@@ -29,6 +29,10 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 constexpr uint32_t kGlScissorTest = 0x0C11;
+constexpr uint32_t kGlScissorBox = 0x0C10;
+constexpr uint32_t kGlColorClearValue = 0x0C22;
+constexpr uint32_t kGlColorWritemask = 0x0C23;
+constexpr uint32_t kGlColorBufferBit = 0x4000;
 // A material depth function of 0 draws without a depth test.
 constexpr uint8_t kNoDepthTest = 0;
 
@@ -134,6 +138,7 @@ void MeshManager::DrawLayer(int32_t layer) {
     if (!driver) return;
     const irr::video::SMaterial& material = info.mBuffer->getMaterial();
     driver->setMaterial(material);
+    ClearSolidQuads(layer);
     Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
     if (!mDepthTestedScissorOn || material.ZBuffer == kNoDepthTest || !gl) {
         driver->drawMeshBuffer(info.mBuffer);
@@ -691,6 +696,28 @@ bool OpaqueRectsCoverBoard(const OpaqueRect* rects, size_t count, int32_t width,
     return true;
 }
 
+// The rectangle a shown, unrotated four-corner quad at full alpha fills; false for any other.
+bool ShownOpaqueRect(const RequestedFragmentInfo& f, const MergedVertex* vertices, OpaqueRect& rect) {
+    if (f.mVertexCount != 4 || !vertices || vertices[0].mX <= MeshManager::kParkedBelow) return false;
+    int32_t left = vertices[0].mX, right = left, top = vertices[0].mY, bottom = top;
+    bool opaque = true;
+    for (uint32_t i = 0; i < 4; ++i) {
+        left = std::min<int32_t>(left, vertices[i].mX);
+        right = std::max<int32_t>(right, vertices[i].mX);
+        top = std::min<int32_t>(top, vertices[i].mY);
+        bottom = std::max<int32_t>(bottom, vertices[i].mY);
+        opaque = opaque && (vertices[i].Color() >> 24) == 0xFFu;
+    }
+    // Unrotated: every corner on a corner of the bounds, so the quad is the whole rectangle.
+    bool square = true;
+    for (uint32_t i = 0; i < 4; ++i) {
+        square = square && (vertices[i].mX == left || vertices[i].mX == right) &&
+                 (vertices[i].mY == top || vertices[i].mY == bottom);
+    }
+    rect = {f.mLayer, left, top, right, bottom};
+    return opaque && square && right > left && bottom > top;
+}
+
 } // namespace
 
 int32_t MeshManager::GetCoveringLayer() const {
@@ -707,24 +734,8 @@ int32_t MeshManager::GetCoveringLayer() const {
         const MergedMeshInfo& layer = mLayers[static_cast<size_t>(f->mLayer)];
         if (layer.mBlendKind != kBlendOpaque && layer.mBlendKind != kBlendAlpha) continue;
         if (!layer.mDrawable || !layer.mBuffer || layer.mShownCount < 1) continue;
-        const MergedVertex* vertices = VerticesOf(index);
-        if (!vertices || vertices[0].mX <= kParkedBelow) continue;
-        int32_t left = vertices[0].mX, right = left, top = vertices[0].mY, bottom = top;
-        bool opaque = true;
-        for (uint32_t i = 0; i < 4; ++i) {
-            left = std::min<int32_t>(left, vertices[i].mX);
-            right = std::max<int32_t>(right, vertices[i].mX);
-            top = std::min<int32_t>(top, vertices[i].mY);
-            bottom = std::max<int32_t>(bottom, vertices[i].mY);
-            opaque = opaque && (vertices[i].Color() >> 24) == 0xFFu;
-        }
-        // Unrotated: every corner on a corner of the bounds, so the quad is the whole rectangle.
-        bool square = true;
-        for (uint32_t i = 0; i < 4; ++i) {
-            square = square && (vertices[i].mX == left || vertices[i].mX == right) &&
-                     (vertices[i].mY == top || vertices[i].mY == bottom);
-        }
-        if (opaque && square && right > left && bottom > top) rects.push_back({f->mLayer, left, top, right, bottom});
+        OpaqueRect rect;
+        if (ShownOpaqueRect(*f, VerticesOf(index), rect)) rects.push_back(rect);
     }
     // The highest layer whose opaque quads together hold the whole board: one backdrop, or the
     // parts of one round what another opaque quad on its layer covers.
@@ -736,6 +747,95 @@ int32_t MeshManager::GetCoveringLayer() const {
         first = last;
     }
     return -1;
+}
+
+bool MeshManager::DrawsByClearing(int32_t index, WindowBox& box) const {
+    const RequestedFragmentInfo* f = GetFragment(index);
+    // One colour at full alpha everywhere: the solid block under the colour of all four corners.
+    if (!f || !f->mOpaque || f->mScaleU != 0.0f || f->mScaleV != 0.0f) return false;
+    const MergedMeshInfo& layer = mLayers[static_cast<size_t>(f->mLayer)];
+    if (layer.mBlendKind != kBlendOpaque && layer.mBlendKind != kBlendAlpha) return false;
+    if (!layer.mBuffer || layer.mBuffer->getMaterial().ZBuffer != kNoDepthTest) return false;
+    const MergedVertex* vertices = VerticesOf(index);
+    OpaqueRect rect;
+    if (!ShownOpaqueRect(*f, vertices, rect)) return false;
+    for (uint32_t i = 1; i < 4; ++i)
+        if (vertices[i].Color() != vertices[0].Color()) return false;
+    // Cleared before the layer is drawn, the rectangle would be drawn over by whatever the layer
+    // draws before the quad there: nothing may reach into it.
+    for (int32_t j = 0; j < index; ++j) {
+        const RequestedFragmentInfo& before = mFragments[static_cast<size_t>(j)];
+        if (before.mLayer != f->mLayer || before.mVertexCount == 0) continue;
+        const MergedVertex* other = VerticesOf(j);
+        if (!other || other[0].mX <= kParkedBelow) continue;
+        int32_t left = other[0].mX, right = left, top = other[0].mY, bottom = top;
+        for (uint32_t i = 1; i < before.mVertexCount; ++i) {
+            left = std::min<int32_t>(left, other[i].mX);
+            right = std::max<int32_t>(right, other[i].mX);
+            top = std::min<int32_t>(top, other[i].mY);
+            bottom = std::max<int32_t>(bottom, other[i].mY);
+        }
+        if (left < rect.mRight && rect.mLeft < right && top < rect.mBottom && rect.mTop < bottom) return false;
+    }
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (!driver) return false;
+    const irr::core::rect<irr::s32>& port = driver->getViewPort();
+    const irr::core::dimension2du target = driver->getCurrentRenderTargetSize();
+    // GL counts window rows from the bottom.
+    const int32_t viewport[4] = {port.UpperLeftCorner.X, static_cast<int32_t>(target.Height) - port.LowerRightCorner.Y,
+                                 port.getWidth(), port.getHeight()};
+    const irr::core::matrix4 transform = driver->getTransform(irr::video::ETS_PROJECTION) *
+                                         driver->getTransform(irr::video::ETS_VIEW) *
+                                         driver->getTransform(irr::video::ETS_WORLD);
+    box = WindowBoxOfRect(transform, viewport, static_cast<float>(rect.mLeft), static_cast<float>(rect.mTop),
+                          static_cast<float>(rect.mRight), static_cast<float>(rect.mBottom), 0.0f);
+    return box.mWidth > 0 && box.mHeight > 0;
+}
+
+void MeshManager::ClearSolidQuads(int32_t layer) {
+    Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
+    if (!gl) return;
+    GLboolean mask[4] = {0, 0, 0, 0};
+    gl->glGetBooleanv(kGlColorWritemask, mask);
+    const bool writesColour = mask[0] && mask[1] && mask[2] && mask[3];
+    for (int32_t index : mOpaqueFragments) {
+        const RequestedFragmentInfo* f = GetFragment(index);
+        if (!f || f->mLayer != layer || f->mIndexCount == 0 || f->mFirstIndex < 0) continue;
+        const VertexBufferSlot* slot = SlotOf(index);
+        Engine3D::CMeshExtBuffer* buffer = mLayers[static_cast<size_t>(layer)].mBuffer;
+        if (!slot || !buffer || static_cast<uint64_t>(f->mFirstIndex) + f->mIndexCount > buffer->getIndexCount() ||
+            static_cast<uint32_t>(slot->mIndexCount) != f->mIndexCount)
+            continue;
+        WindowBox box;
+        const bool cleared = writesColour && DrawsByClearing(index, box);
+        // A cleared quad keeps its corners (for its bounds and the covering test) but draws no
+        // triangle: each of its indices names its first vertex.
+        irr::u16* indices = buffer->getIndices() + f->mFirstIndex;
+        bool changed = false;
+        for (uint32_t i = 0; i < f->mIndexCount; ++i) {
+            const auto wanted =
+                static_cast<irr::u16>(cleared ? f->mFirstVertex : slot->mIndices[i] + f->mFirstVertex);
+            changed = changed || indices[i] != wanted;
+            indices[i] = wanted;
+        }
+        if (changed) buffer->setDirty(irr::scene::EBT_INDEX);
+        if (!cleared) continue;
+        const uint32_t argb = VerticesOf(index)[0].Color();
+        GLfloat colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        GLint scissor[4] = {0, 0, 0, 0};
+        gl->glGetFloatv(kGlColorClearValue, colour);
+        gl->glGetIntegerv(kGlScissorBox, scissor);
+        constexpr float kInverse255 = 1.0f / 255.0f;
+        gl->glEnable(kGlScissorTest);
+        gl->glScissor(box.mX, box.mY, box.mWidth, box.mHeight);
+        gl->glClearColor(static_cast<float>((argb >> 16) & 0xFFu) * kInverse255,
+                         static_cast<float>((argb >> 8) & 0xFFu) * kInverse255,
+                         static_cast<float>(argb & 0xFFu) * kInverse255, 1.0f);
+        gl->glClear(kGlColorBufferBit);
+        gl->glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        gl->glDisable(kGlScissorTest);
+    }
 }
 
 void MeshManager::SetVertexUv(int32_t index, int32_t vertex, float u, float v) {

@@ -253,6 +253,14 @@ private:
     void CutPositionsToPart(int32_t index);
     // Moves the texture coordinates of the whole quad just written by the part's shares.
     void CutUvsToPart(int32_t index);
+    // Whether an opaque solid quad is drawn by clearing its window box to its colour before its
+    // layer is drawn (a fill without shading): shown, one colour at full alpha, unrotated, on a
+    // layer blended by alpha or not at all and drawn without depth, and nothing drawn before it
+    // in its layer reaching into it. The box comes from the driver's transforms now.
+    bool DrawsByClearing(int32_t index, WindowBox& box) const;
+    // Clears, before the layer's draw, the box of each of its quads drawn so, and leaves their
+    // triangles out of the draw; the others' triangles are put back.
+    void ClearSolidQuads(int32_t layer);
     // Shows a parked fragment for the span of one operation and parks it again afterwards.
     class TemporarilyShown;
 

@@ -77,7 +77,7 @@ bool IsFrenzyBackdropPart(int32_t piece) {
 
 // How far the backdrop's parts reach in under the black behind the matrix, in design units: past
 // the rounding of either's corners, so that no pixel between them falls through.
-constexpr float kFrenzyBackdropOverlap = 3.0f;
+constexpr float kFrenzyBackdropOverlap = 0.0f;
 
 } // namespace
 
@@ -337,6 +337,17 @@ void CoFrenzyView::CutFrenzyBackdrop() {
     meshes->SetFragmentPart(mPieces[kFrenzyCentreLower].GetFragment(), 0.0f, bottom, 1.0f, 1.0f);
     meshes->SetFragmentPart(mPieces[kFrenzyCentreLeftSide].GetFragment(), 0.0f, top, left, bottom);
     meshes->SetFragmentPart(mPieces[kFrenzyCentreRightSide].GetFragment(), right, top, 1.0f, bottom);
+    // The half-alpha sides, drawn before the black, stop at its edges: what they drew under it
+    // was hidden, and with nothing drawn before it reaching in, the black is drawn by a clear.
+    for (int32_t piece : {kFrenzyLeft, kFrenzyRight}) {
+        UI::Quad& side = mPieces[piece];
+        const float sideWidth = side.GetWidth();
+        if (sideWidth <= 0.0f) continue;
+        const float inLeft = (black.GetLeft() - side.GetLeft()) / sideWidth;
+        const float inRight = (black.GetRight() - side.GetLeft()) / sideWidth;
+        if (inLeft > 0.0f && inLeft < 1.0f) meshes->SetFragmentPart(side.GetFragment(), 0.0f, 0.0f, inLeft, 1.0f);
+        else if (inRight > 0.0f && inRight < 1.0f) meshes->SetFragmentPart(side.GetFragment(), inRight, 0.0f, 1.0f, 1.0f);
+    }
     // Together with the black they cover the board as the whole backdrop did (the black is a
     // shade at full alpha: no texel of it lets anything through).
     for (int32_t piece : {kFrenzyCentreLower, kFrenzyCentreLeftSide, kFrenzyCentreRightSide, kMatrixBackdrop})
