@@ -75,8 +75,9 @@ bool IsFrenzyBackdropPart(int32_t piece) {
            piece == CoFrenzyView::kFrenzyCentreRightSide;
 }
 
-// How far the backdrop's parts reach in under the black behind the matrix, in design units: past
-// the rounding of either's corners, so that no pixel between them falls through.
+// How far the backdrop's parts reach in under the black behind the matrix, in design units:
+// none. Both are cut at the same whole units, so no pixel falls between them, and with nothing
+// drawn before the black reaching into it, the black is drawn by a clear.
 constexpr float kFrenzyBackdropOverlap = 0.0f;
 
 } // namespace
