@@ -795,9 +795,9 @@ bool MeshManager::DrawsByClearing(int32_t index, WindowBox& box) const {
 void MeshManager::ClearSolidQuads(int32_t layer) {
     Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
     if (!gl) return;
-    GLboolean mask[4] = {0, 0, 0, 0};
-    gl->glGetBooleanv(kGlColorWritemask, mask);
-    const bool writesColour = mask[0] && mask[1] && mask[2] && mask[3];
+    // Clears follow the colour mask as draws do, but a mask that is not all on is left alone:
+    // asked once, when a quad could be cleared.
+    std::optional<bool> writesColour;
     for (int32_t index : mOpaqueFragments) {
         const RequestedFragmentInfo* f = GetFragment(index);
         if (!f || f->mLayer != layer || f->mIndexCount == 0 || f->mFirstIndex < 0) continue;
@@ -807,7 +807,13 @@ void MeshManager::ClearSolidQuads(int32_t layer) {
             static_cast<uint32_t>(slot->mIndexCount) != f->mIndexCount)
             continue;
         WindowBox box;
-        const bool cleared = writesColour && DrawsByClearing(index, box);
+        bool cleared = DrawsByClearing(index, box);
+        if (cleared && !writesColour) {
+            GLboolean mask[4] = {1, 1, 1, 1};
+            gl->glGetBooleanv(kGlColorWritemask, mask);
+            writesColour = mask[0] && mask[1] && mask[2] && mask[3];
+        }
+        cleared = cleared && *writesColour;
         // A cleared quad keeps its corners (for its bounds and the covering test) but draws no
         // triangle: each of its indices names its first vertex.
         irr::u16* indices = buffer->getIndices() + f->mFirstIndex;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -304,6 +305,106 @@ TEST_F(MeshManagerTest, TheDepthTestedScissorCutsOnlyDepthTestedLayersWhileSet) 
         EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u) << row.mWhat;
         EXPECT_EQ(gl.mLog.mCalls, row.mCut ? cut : std::vector<TestSupport::GlCall>{}) << row.mWhat;
         mManager->ClearDepthTestedScissor();
+    }
+    Zazi::Engine3D::g_GLES20Interface = oldGl;
+}
+
+TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBeforeItReachesIn) {
+    constexpr int32_t kHeight = 1136;
+    // Design units to the 640 x 1136 window, y downwards.
+    irr::core::matrix4 projection;
+    projection[0] = 2.0f / 640.0f;
+    projection[5] = -2.0f / static_cast<float>(kHeight);
+    projection[12] = -1.0f;
+    projection[13] = 1.0f;
+    mManager->SetLayer(1, Zazi::RivoriApp::kBlendOpaque, 0, true, true);
+    mManager->SetLayer(2, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
+    mManager->SetLayer(3, Zazi::RivoriApp::kBlendAlpha, 1, true, true);
+    mManager->EnableDrawing();
+    TestSupport::RecordingGl gl;
+    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
+    Zazi::Engine3D::g_GLES20Interface = &gl;
+    struct Rect {
+        int32_t mLeft, mTop, mRight, mBottom;
+    };
+    const Rect black{100, 200, 300, 700};
+    enum Neighbour { kNone, kBeforeReachingIn, kBeforeTouching, kAfterReachingIn };
+    struct Case {
+        const char* mWhat;
+        int32_t mLayer;
+        bool mOpaque, mSolid;
+        int32_t mAlpha;
+        Neighbour mNeighbour;
+        bool mCleared;
+    };
+    const Case cases[] = {
+        {"alone, layer blended by alpha", 0, true, true, 255, kNone, true},
+        {"alone, layer not blended", 1, true, true, 255, kNone, true},
+        {"not vouched opaque", 0, false, true, 255, kNone, false},
+        {"a picture, not solid", 0, true, false, 255, kNone, false},
+        {"below full alpha", 0, true, true, 254, kNone, false},
+        {"an additive layer", 2, true, true, 255, kNone, false},
+        {"a depth-tested layer", 3, true, true, 255, kNone, false},
+        {"a quad drawn before it reaches in", 0, true, true, 255, kBeforeReachingIn, false},
+        {"a quad drawn before it ends at its edge", 0, true, true, 255, kBeforeTouching, true},
+        {"a quad drawn after it reaches in", 0, true, true, 255, kAfterReachingIn, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        std::vector<int32_t> quads;
+        auto place = [&](int32_t quad, const Rect& r) {
+            mManager->SetFragmentRect(quad, (r.mRight - r.mLeft) / 2.0f, (r.mBottom - r.mTop) / 2.0f, 0, 0);
+            mManager->MoveFragment(quad, static_cast<float>(r.mLeft), static_cast<float>(r.mTop));
+        };
+        const bool before = c.mNeighbour == kBeforeReachingIn || c.mNeighbour == kBeforeTouching;
+        const int32_t first = before ? Quad(c.mLayer, "quadTopLeft") : -1;
+        const int32_t quad = Quad(c.mLayer, "quadTopLeft");
+        const int32_t after = c.mNeighbour == kAfterReachingIn ? Quad(c.mLayer, "quadTopLeft") : -1;
+        for (int32_t q : {first, quad, after})
+            if (q >= 0) quads.push_back(q);
+        for (int32_t q : quads) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        place(quad, black);
+        if (c.mSolid) mManager->SetFragmentSolid(quad);
+        mManager->SetFragmentColor(quad, 10, 20, 30, c.mAlpha);
+        mManager->SetFragmentOpaque(quad, c.mOpaque);
+        if (first >= 0) place(first, {0, 0, c.mNeighbour == kBeforeTouching ? 100 : 101, 300});
+        if (after >= 0) place(after, {0, 0, 150, 300});
+        mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, projection);
+        for (int frame = 0; frame < 2; ++frame) {
+            gl.mLog.mCalls.clear();
+            mScope.mDriver->mDraws.clear();
+            mManager->DrawLayer(c.mLayer);
+            EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u) << "the layer is still drawn";
+            const auto& calls = gl.mLog.mCalls;
+            const bool cleared = std::find(calls.begin(), calls.end(), TestSupport::Call("glClear", 0x4000)) != calls.end();
+            EXPECT_EQ(cleared, c.mCleared) << "frame " << frame;
+            if (cleared) {
+                EXPECT_NE(std::find(calls.begin(), calls.end(),
+                                    TestSupport::Call("glScissor", black.mLeft, kHeight - black.mBottom,
+                                                      black.mRight - black.mLeft, black.mBottom - black.mTop)),
+                          calls.end());
+                EXPECT_NE(std::find(calls.begin(), calls.end(),
+                                    TestSupport::Call("glClearColor", 10.0f / 255.0f, 20.0f / 255.0f, 30.0f / 255.0f, 1.0f)),
+                          calls.end());
+            }
+            // A cleared quad draws no triangle; every other keeps its own.
+            const irr::u16* indices = mManager->GetFragmentBuffer(quad)->getIndices() + mManager->GetFirstIndex(quad);
+            std::set<int> named(indices, indices + 6);
+            EXPECT_EQ(named.size(), c.mCleared ? 1u : 4u) << "frame " << frame;
+        }
+        // Once something drawn before it reaches in, its triangles come back.
+        if (c.mCleared && first >= 0) {
+            place(first, {0, 0, 101, 300});
+            mManager->DrawLayer(c.mLayer);
+            const irr::u16* indices = mManager->GetFragmentBuffer(quad)->getIndices() + mManager->GetFirstIndex(quad);
+            EXPECT_EQ(std::set<int>(indices, indices + 6).size(), 4u) << "put back";
+        }
+        for (int32_t q : quads) {
+            int32_t at = q;
+            mManager->RemoveFragments(at, 1, false);
+        }
+        mManager->Prepare();
     }
     Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
