@@ -831,16 +831,25 @@ void MeshManager::ClearSolidQuads(int32_t layer) {
         GLint scissor[4] = {0, 0, 0, 0};
         gl->glGetFloatv(kGlColorClearValue, colour);
         gl->glGetIntegerv(kGlScissorBox, scissor);
+        const bool scissorWasOn = gl->glIsEnabled(kGlScissorTest) != 0;
+        // A scissor left on would cut the quad's draw: the clear keeps within it too.
+        int32_t x0 = box.mX, y0 = box.mY, x1 = box.mX + box.mWidth, y1 = box.mY + box.mHeight;
+        if (scissorWasOn) {
+            x0 = std::max(x0, scissor[0]);
+            y0 = std::max(y0, scissor[1]);
+            x1 = std::min(x1, scissor[0] + scissor[2]);
+            y1 = std::min(y1, scissor[1] + scissor[3]);
+        }
         constexpr float kInverse255 = 1.0f / 255.0f;
         gl->glEnable(kGlScissorTest);
-        gl->glScissor(box.mX, box.mY, box.mWidth, box.mHeight);
+        gl->glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         gl->glClearColor(static_cast<float>((argb >> 16) & 0xFFu) * kInverse255,
                          static_cast<float>((argb >> 8) & 0xFFu) * kInverse255,
                          static_cast<float>(argb & 0xFFu) * kInverse255, 1.0f);
         gl->glClear(kGlColorBufferBit);
         gl->glClearColor(colour[0], colour[1], colour[2], colour[3]);
         gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-        gl->glDisable(kGlScissorTest);
+        if (!scissorWasOn) gl->glDisable(kGlScissorTest);
     }
 }
 

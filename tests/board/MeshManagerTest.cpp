@@ -406,6 +406,25 @@ TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBefor
         }
         mManager->Prepare();
     }
+
+    // A scissor already on cuts the quad's draw: the clear stays inside it (this fake GL reports
+    // an empty box) and leaves it on.
+    const int32_t quad = Quad(0, "quadTopLeft");
+    mManager->SetFragmentShown(quad, true);
+    mManager->Prepare();
+    mManager->SetFragmentRect(quad, 100.0f, 250.0f, 0, 0);
+    mManager->MoveFragment(quad, 100.0f, 200.0f);
+    mManager->SetFragmentSolid(quad);
+    mManager->SetFragmentOpaque(quad, true);
+    mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, projection);
+    gl.mLog.mAnswer = [](const TestSupport::GlCall& call) { return call.mName == "glIsEnabled" ? 1 : 0; };
+    gl.mLog.mCalls.clear();
+    mManager->DrawLayer(0);
+    const auto& calls = gl.mLog.mCalls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), TestSupport::Call("glScissor", 100, kHeight - 700, 0, 0)), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), TestSupport::Call("glDisable", 0x0C11)), calls.end());
+    gl.mLog.mAnswer = nullptr;
+    mManager->ReleaseAll();
     Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
 
