@@ -12,6 +12,8 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
@@ -143,6 +145,27 @@ void CheckPlayConsole() {
         const palo2d::Vec2 high = lock->getParent()->convertToWorldSpace(palo2d::Vec2(lockBox.getMaxX(), lockBox.getMaxY()));
         EXPECT_TRUE(BoxInside(palo2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y), DesignBox(tab))) << "the lock within its tab";
     }
+}
+
+// The leaderboard's loaders: the list's spinner, its line and its scrim within the list's face
+// (clear of the strip that folds it), the folded header's loading line within the header.
+void CheckBoardLoaders(palo2d::Node* board) {
+    using Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant;
+    palo2d::Node* face = FindDescendant(board, "Panel_ListFace");
+    palo2d::Node* strip = FindDescendant(board, "Panel_Header_Leaderboard_Minimize");
+    palo2d::Node* loader = FindDescendant(board, "ProjectNode_NetworkLoader");
+    ASSERT_TRUE(face && strip && loader);
+    const palo2d::Rect list = DesignBox(face);
+    for (const char* part : {"Text_Loading", "Mino_4", "Mino_5", "Mino_6", "Mino_7", "Panel_Scrim"}) {
+        palo2d::Node* node = FindDescendant(loader, part);
+        ASSERT_NE(node, nullptr) << part;
+        EXPECT_TRUE(BoxInside(DesignBox(node), list)) << "the list's loader's " << part << " within the list";
+    }
+    EXPECT_FALSE(BoxesMeet(DesignBox(FindDescendant(loader, "Panel_Scrim")), DesignBox(strip))) << "the loader's scrim over the strip that folds the list";
+    palo2d::Node* header = FindDescendant(board, "Panel_HeaderFace");
+    palo2d::Node* line = FindDescendant(FindDescendant(board, "FileNode_LoadingText"), "Text_Loading");
+    ASSERT_TRUE(header && line);
+    EXPECT_TRUE(BoxInside(DesignBox(line), DesignBox(header))) << "the folded header's loading line within the header";
 }
 
 class MenuWalkInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<WalkSize> {
@@ -353,6 +376,37 @@ TEST_P(LockedScreensWalkInWindowTest, TheScreensOfLaterLevelsOpenAndTheBackKeyLe
             FramesUntil([&] { return !panel->IsExpanded() && MenuClear(); }, 3000);
         }
         EXPECT_FALSE(panel->IsExpanded()) << "the back key folds the panel";
+        EXPECT_TRUE(MenuClear()) << Shown();
+        Pump(10);
+        CheckMenuWhole();
+    }
+
+    // The leaderboard's list opens at its header, with the loader it shows while the board loads
+    // within the list, and folds back at the back key; its folded header's own loading line stays
+    // within the header.
+    {
+        SCOPED_TRACE("leaderboard");
+        auto* menuNode = dynamic_cast<PaloSceneCoverFlow*>(ViewNode(PaloSceneCoverFlow::kViewName));
+        ASSERT_NE(menuNode, nullptr);
+        auto* board = dynamic_cast<Zazi::RivoriApp::PaloLayerSinglePlayerLeaderboard*>(menuNode->getChildByName("ProjectNode_Leaderboard"));
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(board->isVisible()) << "the leaderboard is open at level 30";
+        ClickDrawn(board->GetHeaderButton());
+        ASSERT_TRUE(FramesUntil([&] { return board->IsExpanded() && !menuNode->IsAnimating(); }, kSettleGameMs)) << "the header opens the list";
+        CheckBoardLoaders(board);
+        auto* loader = dynamic_cast<Zazi::RivoriApp::PaloLayerNetworkLoader*>(
+            Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(board, "ProjectNode_NetworkLoader"));
+        ASSERT_NE(loader, nullptr);
+        // Offline the board does not load: the loader is shown as the list shows it then.
+        loader->Show();
+        Pump(10);
+        Shot("later-leaderboard-loading");
+        loader->Hide();
+        for (int presses = 0; presses < 3 && board->IsExpanded(); ++presses) {
+            Key(SDLK_ESCAPE);
+            FramesUntil([&] { return !board->IsExpanded() && !menuNode->IsAnimating() && MenuClear(); }, 3000);
+        }
+        EXPECT_FALSE(board->IsExpanded()) << "the back key folds the list";
         EXPECT_TRUE(MenuClear()) << Shown();
         Pump(10);
         CheckMenuWhole();
