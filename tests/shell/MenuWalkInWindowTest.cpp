@@ -300,6 +300,7 @@ TEST_P(LockedScreensWalkInWindowTest, TheScreensOfLaterLevelsOpenAndTheBackKeyLe
     Pump(10);
     Shot("later-menu");
     CheckMenuWhole();
+    EXPECT_EQ(TextOf("BG", "Text_LevelDesc"), "Expert") << "the header's title for level 30";
     const std::string menu = Shown();
     const WayOut fromTheMenu[] = {
         {"later-store", PaloSceneCoverFlow::kViewName, "Button_Shop"},
