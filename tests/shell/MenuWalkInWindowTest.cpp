@@ -193,19 +193,6 @@ protected:
         SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
         Shoot(std::string("walk-") + GetParam().name + "-" + what + ".png", 0, 0, width, height, ShellTest::kMenuConsoleRim);
     }
-    // A click on the node where the window draws it: the design area (640 x 1136) is shown whole,
-    // uniformly scaled and centred.
-    void ClickDrawn(palo2d::Node* node) {
-        ASSERT_NE(node, nullptr);
-        const palo2d::Size size = node->getContentSize();
-        const palo2d::Vec2 design = node->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2));
-        const float width = static_cast<float>(GetParam().width);
-        const float height = static_cast<float>(GetParam().height);
-        const float scale = std::min(width / 640.0f, height / 1136.0f);
-        const float left = (width - 640.0f * scale) / 2.0f;
-        const float bottom = (height - 1136.0f * scale) / 2.0f;
-        Click(static_cast<int>(std::lround(left + design.x * scale)), static_cast<int>(std::lround(bottom + design.y * scale)));
-    }
     // The button clicked where it is drawn opens something other than what was on screen; the
     // back key, pressed until the start is reached again, leaves it.
     void WalkOut(const WayOut& way, const std::string& before, const std::function<bool()>& atStart) {
