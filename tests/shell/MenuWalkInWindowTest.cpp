@@ -12,6 +12,7 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
+#include "screens/framework/PaloLayerLevelCard.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -145,6 +146,39 @@ void CheckPlayConsole() {
         const palo2d::Vec2 high = lock->getParent()->convertToWorldSpace(palo2d::Vec2(lockBox.getMaxX(), lockBox.getMaxY()));
         EXPECT_TRUE(BoxInside(palo2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y), DesignBox(tab))) << "the lock within its tab";
     }
+}
+
+// The next-level popup's strip: the cards in its window, each drawn with its state's colour and
+// its title, within the strip's height.
+void CheckLevelCards() {
+    Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView("Popup_NextLevel");
+    ASSERT_NE(view, nullptr);
+    using Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant;
+    palo2d::Node* strip = FindDescendant(view->GetNode(), "ScrollViewLevelCard_extended");
+    ASSERT_NE(strip, nullptr);
+    int cards = 0;
+    std::function<void(palo2d::Node*)> walk = [&](palo2d::Node* node) {
+        if (!node->isVisible()) return;
+        if (auto* card = dynamic_cast<Zazi::RivoriApp::PaloLayerLevelCard*>(node)) {
+            // The strip's spare cards, scrolled out of its window, are not read.
+            const palo2d::Rect box = DesignBox(card);
+            const palo2d::Rect window = DesignBox(strip);
+            const float middle = box.getMinX() + box.size.width / 2;
+            if (middle < window.getMinX() || middle > window.getMaxX()) return;
+            ++cards;
+            auto* title = dynamic_cast<palo2d::ui::Text*>(FindDescendant(card, "Text_Title"));
+            palo2d::Node* plate = FindDescendant(card, "Panel_Plate");
+            ASSERT_TRUE(title && plate);
+            EXPECT_FALSE(std::string(title->getString().c_str()).empty()) << "a card without its title";
+            const palo2d::Color3B colour = plate->getColor();
+            EXPECT_FALSE(colour.r == 255 && colour.g == 255 && colour.b == 255) << "a card's plate without its state's colour";
+            EXPECT_LE(DesignBox(plate).size.height, DesignBox(strip).size.height) << "a card taller than its strip";
+            return;
+        }
+        for (palo2d::Node* child : node->getChildren()) walk(child);
+    };
+    walk(strip);
+    EXPECT_GE(cards, 2) << "the strip shows the level table's cards";
 }
 
 // The leaderboard's loaders: the list's spinner, its line and its scrim within the list's face
@@ -297,6 +331,7 @@ TEST_P(LockedScreensWalkInWindowTest, TheScreensOfLaterLevelsOpenAndTheBackKeyLe
         {"later-battles", PaloSceneCoverFlow::kViewName, "Button_Battle"},
         {"later-tournaments", PaloSceneCoverFlow::kViewName, "Button_Tournament"},
         {"later-power-up-selection", PaloSceneCoverFlow::kViewName, "Button_Play", &CheckPlayConsole},
+        {"later-next-level", "BG", "Button_LevelProgression", &CheckLevelCards},
     };
     std::vector<std::string> walked;
     for (const WayOut& way : fromTheMenu) {
