@@ -40,11 +40,7 @@ using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
 using Zazi::RivoriApp::PaloSceneMiniMenu;
 
-struct WalkSize {
-    const char* name;
-    int width;
-    int height;
-};
+using ShellTest::WalkSize;
 
 // One way out of a menu: the view whose button it is, the button's name, and what is checked on
 // the screen it opens (nothing when null).
@@ -438,11 +434,8 @@ TEST_P(LockedScreensWalkInWindowTest, TheScreensOfLaterLevelsOpenAndTheBackKeyLe
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LockedScreensWalkInWindowTest,
-                         ::testing::Values(WalkSize{"phone", 640, 1136}, WalkSize{"wide", 1280, 720}),
-                         [](const ::testing::TestParamInfo<WalkSize>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, LockedScreensWalkInWindowTest, ::testing::ValuesIn(ShellTest::kWalkSizes), ShellTest::WalkSizeName);
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MenuWalkInWindowTest, ::testing::Values(WalkSize{"phone", 640, 1136}, WalkSize{"wide", 1280, 720}),
-                         [](const ::testing::TestParamInfo<WalkSize>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuWalkInWindowTest, ::testing::ValuesIn(ShellTest::kWalkSizes), ShellTest::WalkSizeName);
 
 } // namespace

@@ -52,6 +52,15 @@ inline constexpr Colour kMenuConsoleRim{240, 178, 58, 30};
 // The violet of the screens' boards and side panels.
 inline constexpr Colour kBoardViolet{58, 34, 110, 30, 30};
 
+// The window sizes the walks run at, a phone's and a wide one, named in their tests' names.
+struct WalkSize {
+    const char* name;
+    int width;
+    int height;
+};
+inline constexpr WalkSize kWalkSizes[] = {{"phone", 640, 1136}, {"wide", 1280, 720}};
+inline std::string WalkSizeName(const ::testing::TestParamInfo<WalkSize>& info) { return info.param.name; }
+
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
     // A view's node, a named node inside it, and the text of a named label there ("<none>"

@@ -18,11 +18,6 @@ using ShellTest::kStorePurple;
 using Zazi::RivoriApp::PaloLayerStoreLobby;
 using Zazi::RivoriApp::PaloSceneManager;
 
-struct StoreWalkSize {
-    const char* name;
-    int width;
-    int height;
-};
 
 // The node's centre in the design area.
 palo2d::Vec2 DrawnCentre(palo2d::Node* node) {
@@ -58,7 +53,7 @@ void CollectPressable(palo2d::Node* root, std::vector<palo2d::Node*>& clips, std
     if (clips_) clips.pop_back();
 }
 
-class StoreWalkInWindowTest : public ShellTest::StoreWindowFixture, public ::testing::WithParamInterface<StoreWalkSize> {
+class StoreWalkInWindowTest : public ShellTest::StoreWindowFixture, public ::testing::WithParamInterface<ShellTest::WalkSize> {
 protected:
     Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
     // What is on screen now: the scene, the popups over it, and the store's tab and wait.
@@ -193,7 +188,6 @@ TEST_P(StoreWalkInWindowTest, EveryButtonOfTheStoreActsAndBackAndTheBackKeyLeave
     for (const std::string& miss : misses) ADD_FAILURE() << miss;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, StoreWalkInWindowTest, ::testing::Values(StoreWalkSize{"phone", 640, 1136}, StoreWalkSize{"wide", 1280, 720}),
-                         [](const ::testing::TestParamInfo<StoreWalkSize>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, StoreWalkInWindowTest, ::testing::ValuesIn(ShellTest::kWalkSizes), ShellTest::WalkSizeName);
 
 } // namespace
