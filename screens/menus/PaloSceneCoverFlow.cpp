@@ -175,8 +175,12 @@ bool PaloSceneCoverFlow::IsAnimating() const {
 }
 
 bool PaloSceneCoverFlow::OnBackPressed() {
-    auto* panel = dynamic_cast<IPaloViewLifeCycle*>(getChildByName(kDailyChallengePanel));
-    return panel && panel->OnBackPressed();
+    // An opened panel takes the key first and folds.
+    for (const char* name : {kDailyChallengePanel, kLeaderboardPanel}) {
+        auto* panel = dynamic_cast<IPaloViewLifeCycle*>(getChildByName(name));
+        if (panel && panel->OnBackPressed()) return true;
+    }
+    return false;
 }
 
 bool PaloSceneCoverFlow::IsDailyChallengeActive() const {

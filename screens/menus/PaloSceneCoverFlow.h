@@ -30,6 +30,7 @@ public:
     static constexpr const char* kSceneFile = "Scene_CoverFlow/Scene_CoverFlow.csb";
     static constexpr const char* kWhatsNewView = "Popup_WhatsNew";
     static constexpr const char* kDailyChallengePanel = "ProjectNode_Daily Challenge";
+    static constexpr const char* kLeaderboardPanel = "ProjectNode_Leaderboard";
     // The child of the daily-challenge panel that its not-active look shows.
     static constexpr const char* kPanelNotActive = "Panel_NotActive";
 

@@ -9,6 +9,7 @@
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Layout.h"
+#include "palo/widgets/LayoutComponent.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerWalletCounters.h"
@@ -97,7 +98,21 @@ void PaloLayerSinglePlayerLeaderboard::LoadMembers() {
         mPlayerInfoRow->PlayRowAnimation(DummyPlayer);
     }
     SetupList();
-    if (mNetworkLoader && mList) mNetworkLoader->SetLayerSize(palo2d::Size(getContentSize().width, mList->getContentSize().height));
+    if (mNetworkLoader && mList) {
+        // The loader covers the list, where it stands: the layer's own width is not set yet here.
+        // Its scrim keeps to the list too; the overhang it has for a whole screen would reach past
+        // the panel, over the strip that folds the list, and hold their touches while the board loads.
+        mNetworkLoader->SetLayerSize(mList->getContentSize());
+        if (palo2d::ui::Layout* scrim = mNetworkLoader->GetScrim()) {
+            if (palo2d::ui::LayoutComponent* fit = palo2d::ui::LayoutComponent::bindToNode(scrim)) {
+                fit->setBottomMargin(0);
+                fit->setTopMargin(0);
+                fit->setLeftMargin(0);
+                fit->setRightMargin(0);
+                fit->refreshLayout();
+            }
+        }
+    }
     mExpandWhenPanelDone = false;
     mRankUpShown = false;
     mClimbingRow = nullptr;
@@ -218,6 +233,13 @@ void PaloLayerSinglePlayerLeaderboard::OnTouch(palo2d::Ref* sender, palo2d::ui::
     if (type == palo2d::ui::Widget::TouchEventType::ENDED && sender && sender == mHeaderButton) ToggleExpanded();
     if (type == palo2d::ui::Widget::TouchEventType::BEGAN && sender && sender == mList && mRankUpShown && mList->isEnabled()) mRankUpShown = false;
     PaloScreenWidget::OnTouch(sender, type);
+}
+
+bool PaloLayerSinglePlayerLeaderboard::OnBackPressed() {
+    if (mState != kStateExpanded) return false;
+    // While the menu animates the strip waits too; the key is still the list's.
+    ToggleExpanded();
+    return true;
 }
 
 bool PaloLayerSinglePlayerLeaderboard::IsMenuBusy() const {

@@ -79,6 +79,8 @@ public:
     void ToggleExpanded();
 
     void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) override;
+    // The opened list folds, as at its strip.
+    bool OnBackPressed() override;
     bool HandleMessage(unsigned int id, void* data) override;
     void LoadMembers() override;
     void AttachToScene() override;

@@ -115,10 +115,9 @@ void PaloSceneNextLevelPopup::LoadMembers() {
 }
 
 palo2d::Node* PaloSceneNextLevelPopup::createItem(palo2d::ui::UIScrollViewExtended*, int) {
-    // Built outside the view: the cards are the strip's, not widgets of the popup's view.
-    palo2d::Node* card = palo2d::CSLoader::createNode(kLevelCardFile);
-    if (card) card->setContentSize(mCardSize);
-    return card;
+    // The cards join the popup's view, which loads their parts and timeline (a card without them
+    // is a bare white plate) and unloads them with the popup.
+    return ResultsScreens::BuildForView(GetOwner(), kLevelCardFile, mCardSize);
 }
 
 void PaloSceneNextLevelPopup::fillItem(palo2d::ui::UIScrollViewExtended*, int index, palo2d::Node* node) {

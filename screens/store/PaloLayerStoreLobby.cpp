@@ -189,7 +189,14 @@ bool PaloLayerStoreLobby::HandleMessage(unsigned int id, void* data) {
         PaloSceneManager::GetInstance()->GoBackScene();
         FervoPopUpManager::ShowStoreUnavailablePopup();
         break;
-    case kMsgStoreSection: mPendingSection = static_cast<int32_t>(reinterpret_cast<intptr_t>(data)); break;
+    case kMsgStoreSection:
+        mPendingSection = static_cast<int32_t>(reinterpret_cast<intptr_t>(data));
+        // Asked for in the store itself (the header's coin purse): the store turns to that tab.
+        if (mSlidIn && !mLeaving && !mBusy && mPendingSection != mSection &&
+            (mPendingSection == kSectionCoins || mPendingSection == kSectionSpins || mPendingSection == kSectionBundles)) {
+            SetTab(mPendingSection);
+        }
+        break;
     default: break;
     }
     return true;

@@ -3,7 +3,7 @@
 // indicator. It slides the store in and out and switches tabs only by playing named animations
 // of its own layout; what each brings on screen is the layout's. Once the store has slid in it
 // checks that the game is online, asks for the store catalogue when none has arrived and shows
-// the section asked for before the store opened (960); offline, or when the catalogue cannot be
+// the section asked for before the store opened (960), and turns to one asked for in it; offline, or when the catalogue cannot be
 // had (623), the store is left with the no-internet popup. The indicator shows while a purchase
 // or a restore runs.
 #include "screens/framework/PaloScreenWidget.h"

@@ -5,9 +5,11 @@
 #include "data/io/AppFolders.h"
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "profile/leveling/LevelingManager.h"
 #include "profile/player/MinoPatternData.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "runtime/StartupPaths.h"
+#include "StringAssets.h"
 #include "support/TestFiles.h"
 #include "support/SourceTree.h"
 
@@ -255,6 +257,45 @@ TEST_F(CoefficientFilesTest, NoLevelGrantsAnUnlockThatATutorialRecordsAsItStarts
         }
     }
     EXPECT_GT(unlockRewards, 0) << "the table opens the other features by level";
+}
+
+// The title beside the player's level follows the level: each card of ten levels of the table
+// has a stage of its own, starting at the card's first level, and each stage's title has a text
+// in every shipped language.
+TEST_F(CoefficientFilesTest, EachCardOfTenLevelsHasATitleOfItsOwn) {
+    Zazi::RivoriApp::Profile::LevelingManager manager;
+    struct Case {
+        int32_t level;
+        const char* title;
+    };
+    const Case cases[] = {
+        {1, "STRID_CORE_LEVEL_CLASSIFICATION_TAG1"},  {10, "STRID_CORE_LEVEL_CLASSIFICATION_TAG1"},
+        {11, "STRID_CORE_LEVEL_CLASSIFICATION_TAG2"}, {20, "STRID_CORE_LEVEL_CLASSIFICATION_TAG2"},
+        {21, "STRID_CORE_LEVEL_CLASSIFICATION_TAG3"}, {30, "STRID_CORE_LEVEL_CLASSIFICATION_TAG3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(std::string(manager.GetSkillStageForLevel(c.level).c_str()), c.title) << "level " << c.level;
+
+    const int32_t levels = JsonUtil::GetArraySize(Store()->GetArray(u"LevelingAwards.levels", nullptr, true));
+    ASSERT_EQ(manager.GetSkillStageCount(), (levels + 9) / 10) << "one stage per card of ten levels";
+    std::vector<AssetGen::StringTable> tables;
+    for (const char* language : {"ENG_US", "FRE_FR"}) {
+        std::string messages;
+        tables.emplace_back();
+        ASSERT_TRUE(AssetGen::ReadStringTable(AssetGen::StringSourceFolder() + "/StringDefines_" + language + ".txt", &tables.back(), &messages))
+            << messages;
+    }
+    std::vector<std::string> titles;
+    for (int32_t stage = 0; stage < manager.GetSkillStageCount(); ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        EXPECT_EQ(manager.GetSkillStageMinLevel(stage), stage * 10 + 1) << "the stage starts its card";
+        const std::string title = manager.GetSkillStageName(stage).c_str();
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), title), 0) << title << " names two stages";
+        titles.push_back(title);
+        for (const AssetGen::StringTable& table : tables) {
+            const auto found = std::find_if(table.begin(), table.end(), [&](const auto& line) { return line.first == title; });
+            EXPECT_TRUE(found != table.end() && !found->second.empty()) << title << " has no text in a shipped language";
+        }
+    }
 }
 
 // A clear of more lines pays more, but within reach of the next smaller one: five lines and

@@ -12,6 +12,9 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
+#include "screens/framework/PaloLayerLevelCard.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
@@ -37,11 +40,7 @@ using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
 using Zazi::RivoriApp::PaloSceneMiniMenu;
 
-struct WalkSize {
-    const char* name;
-    int width;
-    int height;
-};
+using ShellTest::WalkSize;
 
 // One way out of a menu: the view whose button it is, the button's name, and what is checked on
 // the screen it opens (nothing when null).
@@ -145,6 +144,60 @@ void CheckPlayConsole() {
     }
 }
 
+// The next-level popup's strip: the cards in its window, each drawn with its state's colour and
+// its title, within the strip's height.
+void CheckLevelCards() {
+    Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView("Popup_NextLevel");
+    ASSERT_NE(view, nullptr);
+    using Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant;
+    palo2d::Node* strip = FindDescendant(view->GetNode(), "ScrollViewLevelCard_extended");
+    ASSERT_NE(strip, nullptr);
+    int cards = 0;
+    std::function<void(palo2d::Node*)> walk = [&](palo2d::Node* node) {
+        if (!node->isVisible()) return;
+        if (auto* card = dynamic_cast<Zazi::RivoriApp::PaloLayerLevelCard*>(node)) {
+            // The strip's spare cards, scrolled out of its window, are not read.
+            const palo2d::Rect box = DesignBox(card);
+            const palo2d::Rect window = DesignBox(strip);
+            const float middle = box.getMinX() + box.size.width / 2;
+            if (middle < window.getMinX() || middle > window.getMaxX()) return;
+            ++cards;
+            auto* title = dynamic_cast<palo2d::ui::Text*>(FindDescendant(card, "Text_Title"));
+            palo2d::Node* plate = FindDescendant(card, "Panel_Plate");
+            ASSERT_TRUE(title && plate);
+            EXPECT_FALSE(std::string(title->getString().c_str()).empty()) << "a card without its title";
+            const palo2d::Color3B colour = plate->getColor();
+            EXPECT_FALSE(colour.r == 255 && colour.g == 255 && colour.b == 255) << "a card's plate without its state's colour";
+            EXPECT_LE(DesignBox(plate).size.height, DesignBox(strip).size.height) << "a card taller than its strip";
+            return;
+        }
+        for (palo2d::Node* child : node->getChildren()) walk(child);
+    };
+    walk(strip);
+    EXPECT_GE(cards, 2) << "the strip shows the level table's cards";
+}
+
+// The leaderboard's loaders: the list's spinner, its line and its scrim within the list's face
+// (clear of the strip that folds it), the folded header's loading line within the header.
+void CheckBoardLoaders(palo2d::Node* board) {
+    using Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant;
+    palo2d::Node* face = FindDescendant(board, "Panel_ListFace");
+    palo2d::Node* strip = FindDescendant(board, "Panel_Header_Leaderboard_Minimize");
+    palo2d::Node* loader = FindDescendant(board, "ProjectNode_NetworkLoader");
+    ASSERT_TRUE(face && strip && loader);
+    const palo2d::Rect list = DesignBox(face);
+    for (const char* part : {"Text_Loading", "Mino_4", "Mino_5", "Mino_6", "Mino_7", "Panel_Scrim"}) {
+        palo2d::Node* node = FindDescendant(loader, part);
+        ASSERT_NE(node, nullptr) << part;
+        EXPECT_TRUE(BoxInside(DesignBox(node), list)) << "the list's loader's " << part << " within the list";
+    }
+    EXPECT_FALSE(BoxesMeet(DesignBox(FindDescendant(loader, "Panel_Scrim")), DesignBox(strip))) << "the loader's scrim over the strip that folds the list";
+    palo2d::Node* header = FindDescendant(board, "Panel_HeaderFace");
+    palo2d::Node* line = FindDescendant(FindDescendant(board, "FileNode_LoadingText"), "Text_Loading");
+    ASSERT_TRUE(header && line);
+    EXPECT_TRUE(BoxInside(DesignBox(line), DesignBox(header))) << "the folded header's loading line within the header";
+}
+
 class MenuWalkInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<WalkSize> {
 protected:
     Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
@@ -169,19 +222,6 @@ protected:
         int height = 0;
         SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
         Shoot(std::string("walk-") + GetParam().name + "-" + what + ".png", 0, 0, width, height, ShellTest::kMenuConsoleRim);
-    }
-    // A click on the node where the window draws it: the design area (640 x 1136) is shown whole,
-    // uniformly scaled and centred.
-    void ClickDrawn(palo2d::Node* node) {
-        ASSERT_NE(node, nullptr);
-        const palo2d::Size size = node->getContentSize();
-        const palo2d::Vec2 design = node->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2));
-        const float width = static_cast<float>(GetParam().width);
-        const float height = static_cast<float>(GetParam().height);
-        const float scale = std::min(width / 640.0f, height / 1136.0f);
-        const float left = (width - 640.0f * scale) / 2.0f;
-        const float bottom = (height - 1136.0f * scale) / 2.0f;
-        Click(static_cast<int>(std::lround(left + design.x * scale)), static_cast<int>(std::lround(bottom + design.y * scale)));
     }
     // The button clicked where it is drawn opens something other than what was on screen; the
     // back key, pressed until the start is reached again, leaves it.
@@ -277,6 +317,7 @@ TEST_P(LockedScreensWalkInWindowTest, TheScreensOfLaterLevelsOpenAndTheBackKeyLe
     Pump(10);
     Shot("later-menu");
     CheckMenuWhole();
+    EXPECT_EQ(TextOf("BG", "Text_LevelDesc"), "Expert") << "the header's title for level 30";
     const std::string menu = Shown();
     const WayOut fromTheMenu[] = {
         {"later-store", PaloSceneCoverFlow::kViewName, "Button_Shop"},
@@ -286,6 +327,7 @@ TEST_P(LockedScreensWalkInWindowTest, TheScreensOfLaterLevelsOpenAndTheBackKeyLe
         {"later-battles", PaloSceneCoverFlow::kViewName, "Button_Battle"},
         {"later-tournaments", PaloSceneCoverFlow::kViewName, "Button_Tournament"},
         {"later-power-up-selection", PaloSceneCoverFlow::kViewName, "Button_Play", &CheckPlayConsole},
+        {"later-next-level", "BG", "Button_LevelProgression", &CheckLevelCards},
     };
     std::vector<std::string> walked;
     for (const WayOut& way : fromTheMenu) {
@@ -357,15 +399,43 @@ TEST_P(LockedScreensWalkInWindowTest, TheScreensOfLaterLevelsOpenAndTheBackKeyLe
         Pump(10);
         CheckMenuWhole();
     }
+
+    // The leaderboard's list opens at its header, with the loader it shows while the board loads
+    // within the list, and folds back at the back key; its folded header's own loading line stays
+    // within the header.
+    {
+        SCOPED_TRACE("leaderboard");
+        auto* menuNode = dynamic_cast<PaloSceneCoverFlow*>(ViewNode(PaloSceneCoverFlow::kViewName));
+        ASSERT_NE(menuNode, nullptr);
+        auto* board = dynamic_cast<Zazi::RivoriApp::PaloLayerSinglePlayerLeaderboard*>(menuNode->getChildByName("ProjectNode_Leaderboard"));
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(board->isVisible()) << "the leaderboard is open at level 30";
+        ClickDrawn(board->GetHeaderButton());
+        ASSERT_TRUE(FramesUntil([&] { return board->IsExpanded() && !menuNode->IsAnimating(); }, kSettleGameMs)) << "the header opens the list";
+        CheckBoardLoaders(board);
+        auto* loader = dynamic_cast<Zazi::RivoriApp::PaloLayerNetworkLoader*>(
+            Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(board, "ProjectNode_NetworkLoader"));
+        ASSERT_NE(loader, nullptr);
+        // Offline the board does not load: the loader is shown as the list shows it then.
+        loader->Show();
+        Pump(10);
+        Shot("later-leaderboard-loading");
+        loader->Hide();
+        for (int presses = 0; presses < 3 && board->IsExpanded(); ++presses) {
+            Key(SDLK_ESCAPE);
+            FramesUntil([&] { return !board->IsExpanded() && !menuNode->IsAnimating() && MenuClear(); }, 3000);
+        }
+        EXPECT_FALSE(board->IsExpanded()) << "the back key folds the list";
+        EXPECT_TRUE(MenuClear()) << Shown();
+        Pump(10);
+        CheckMenuWhole();
+    }
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LockedScreensWalkInWindowTest,
-                         ::testing::Values(WalkSize{"phone", 640, 1136}, WalkSize{"wide", 1280, 720}),
-                         [](const ::testing::TestParamInfo<WalkSize>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, LockedScreensWalkInWindowTest, ::testing::ValuesIn(ShellTest::kWalkSizes), ShellTest::WalkSizeName);
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MenuWalkInWindowTest, ::testing::Values(WalkSize{"phone", 640, 1136}, WalkSize{"wide", 1280, 720}),
-                         [](const ::testing::TestParamInfo<WalkSize>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuWalkInWindowTest, ::testing::ValuesIn(ShellTest::kWalkSizes), ShellTest::WalkSizeName);
 
 } // namespace

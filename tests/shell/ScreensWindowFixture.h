@@ -30,6 +30,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,15 @@ struct Colour {
 inline constexpr Colour kMenuConsoleRim{240, 178, 58, 30};
 // The violet of the screens' boards and side panels.
 inline constexpr Colour kBoardViolet{58, 34, 110, 30, 30};
+
+// The window sizes the walks run at, a phone's and a wide one, named in their tests' names.
+struct WalkSize {
+    const char* name;
+    int width;
+    int height;
+};
+inline constexpr WalkSize kWalkSizes[] = {{"phone", 640, 1136}, {"wide", 1280, 720}};
+inline std::string WalkSizeName(const ::testing::TestParamInfo<WalkSize>& info) { return info.param.name; }
 
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
@@ -151,6 +161,20 @@ protected:
         const palo2d::Size size = node->getContentSize();
         const palo2d::Vec2 point = node->convertToWorldSpace(palo2d::Vec2(size.width * across, size.height * 0.5f));
         Click(static_cast<int>(point.x), static_cast<int>(point.y));
+    }
+    // A click on the node where the window draws it, whatever the window's shape: the design
+    // area (640 x 1136) is shown whole, uniformly scaled and centred.
+    void ClickDrawn(palo2d::Node* node) {
+        ASSERT_NE(node, nullptr);
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        const palo2d::Size size = node->getContentSize();
+        const palo2d::Vec2 design = node->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2));
+        const float scale = std::min(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 1136.0f);
+        const float left = (static_cast<float>(width) - 640.0f * scale) / 2.0f;
+        const float bottom = (static_cast<float>(height) - 1136.0f * scale) / 2.0f;
+        Click(static_cast<int>(std::lround(left + design.x * scale)), static_cast<int>(std::lround(bottom + design.y * scale)));
     }
     // The single-player results of a finished game, when they show, left as a player leaves them:
     // Continue, clicked once the numbers have rolled in, then the level-up popup's claim when a

@@ -19,6 +19,7 @@
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "server/CommandManager.h"
 #include "server/DownloadedFilesRecord.h"
+#include "server/GetPlayerProfileCommand.h"
 #include "server/RivoriDynamicImageRequest.h"
 #include "services/social/FacebookManager.h"
 #include "services/social/LocalSandboxSocialNetworkProvider.h"
@@ -151,7 +152,7 @@ protected:
         return !path.empty() && fs::exists(path) && FacebookManager::GetInstance()->IsPictureFresh(name.c_str());
     }
     // This week's board as the backend would answer it, with the sandbox friends above the player.
-    static void StoreBoardWithTheFriends() {
+    static void AnswerBoardWithTheFriends() {
         const int64_t reset = (static_cast<int64_t>(std::time(nullptr)) + 3 * 86400) * 1000;
         std::string entries;
         int32_t score = 90000;
@@ -165,8 +166,10 @@ protected:
                                    R"("nextLeaderboardReset":)" + std::to_string(reset) + R"(,"entries":[)" + entries + "]}";
         Zazi::GameFoundation::JsonUtil::JsonDocument document;
         Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, answer.data(), answer.size(), true);
-        UserProfile::GetInstance()->StoreSPLeaderboardResponse(Zazi::GameFoundation::JsonUtil::GetRootObject(&document));
-        SinglePlayerLeaderboardManager::GetInstance()->ReloadFromStoredResponse();
+        // As the game server's answer: the board the friends' login asked for is in, and the list
+        // no longer waits under its loader.
+        SinglePlayerLeaderboardManager::GetInstance()->HandleMessage(NARC::GetSinglePlayerLeaderboardCommand::kMessageAnswered,
+                                                                    Zazi::GameFoundation::JsonUtil::GetRootObject(&document));
     }
 
     // What the picture host was asked and what the game holds, for a failure's message.
@@ -229,7 +232,7 @@ TEST_F(SocialInWindowTest, TheViralLoginPopupSignsInToTheSandboxAndTheFriendsPic
 
     // The week's board with the friends' rows: their pictures are fetched from the picture host
     // and shown once stored.
-    StoreBoardWithTheFriends();
+    AnswerBoardWithTheFriends();
     ASSERT_NE(Panel(), nullptr);
     ASSERT_TRUE(OnlineFramesUntil([&] {
         if (!Panel()->IsExpanded() && MainMenuAtRest() && !Scenes()->HasOpenPopups()) ClickNode(Panel()->GetHeaderButton(), 0.12f);
@@ -241,6 +244,8 @@ TEST_F(SocialInWindowTest, TheViralLoginPopupSignsInToTheSandboxAndTheFriendsPic
         }
         return true;
     })) << "the friends' pictures arrive" << DownloadReport();
+    ASSERT_TRUE(OnlineFramesUntil([] { return !SinglePlayerLeaderboardManager::GetInstance()->IsLoading(); }))
+        << "the board's answer ends its loading";
     // The friends stand at the top of the board: the list is scrolled there to see them.
     Panel()->GetList()->jumpToTop();
     Pump(30);

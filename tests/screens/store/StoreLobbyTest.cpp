@@ -88,6 +88,36 @@ TEST_F(StoreScreensTest, TheSectionAskedForBeforeTheOpeningIsShownOnceTheStoreHa
     }
 }
 
+// The header's coin purse asks for the coins in the store itself: the open store turns to the
+// tab asked for, but not while a purchase runs, nor to a section without a tab.
+TEST_F(StoreScreensTest, ASectionAskedForInTheOpenStoreTurnsItThere) {
+    SetShippedProducts();
+    OpenStore();
+    PaloLayerStoreLobby* lobby = Lobby();
+    ASSERT_NE(lobby, nullptr);
+    struct Row {
+        int32_t mFrom;
+        int32_t mAsked;
+        bool mBusy;
+        int32_t mShown;
+    };
+    const Row rows[] = {{2, 0, false, 0}, {5, 0, false, 0}, {0, 2, false, 2}, {0, 5, false, 5},
+                        {0, 0, false, 0}, {2, 7, false, 2}, {2, 0, true, 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.mFrom) + " asked " + std::to_string(row.mAsked));
+        palo2d::ui::Button* from = row.mFrom == 0 ? lobby->GetCoinsButton() : row.mFrom == 2 ? lobby->GetSpinsButton() : lobby->GetBundlesButton();
+        if (lobby->GetSection() != row.mFrom) Tap(lobby, from);
+        TickUntil([&] { return !lobby->GetTimeline()->isPlaying(); });
+        ASSERT_EQ(lobby->GetSection(), row.mFrom);
+        if (row.mBusy) Game()->MessageSend(518, nullptr);
+        Game()->MessageSend(960, reinterpret_cast<void*>(intptr_t{row.mAsked}));
+        TickUntil([&] { return !lobby->GetTimeline()->isPlaying(); });
+        EXPECT_EQ(lobby->GetSection(), row.mShown);
+        EXPECT_FALSE(lobby->GetTabButton()->isEnabled()) << "the tab shown takes no taps";
+        if (row.mBusy) Game()->MessageSend(591, nullptr);
+    }
+}
+
 TEST_F(StoreScreensTest, TheTabsShowTheirViewsAndTheBusyLookFollowsAPurchase) {
     SetShippedProducts();
     OpenStore();
