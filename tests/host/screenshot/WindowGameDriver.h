@@ -39,17 +39,23 @@ protected:
         return dynamic_cast<Zazi::RivoriApp::GstGamePlayState*>(game->GetStateMachine()->GetState(1));
     }
 
-    // Each frame waits 16 ms after it is drawn, as the display's refresh would: the network's
-    // and the X server's threads get their time. With the time stepped, the frame first moves it.
+    // Each frame ends when the X server has carried out everything the frame sent it (a round
+    // trip): the presented picture is in the window and the events it answered with are queued
+    // for the next frame, however starved the server is. The game's time is stepped, so no frame
+    // needs to last a display refresh. With the time stepped, the frame first moves it.
     void Frames(int count) {
         for (int frame = 0; frame < count; ++frame) {
             mTime.Step();
             SDL_Event event;
             while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);
             mDelegate->GetGLView()->DrawView();
-            SDL_Delay(16);
+            ShownByTheServer();
         }
     }
+
+    // Waits for the X server to have handled every request of the window's connection (apart, so
+    // that the X headers' macros stay out of the tests' game headers).
+    void ShownByTheServer();
 
     // Before a read of the window: one frame drawn, also where the frames are otherwise left
     // undrawn (see TestSupport::WindowDrawing), unless the test holds drawing on (a test that
