@@ -13,11 +13,6 @@ t0=$(date +%s)
 bash scripts/install-deps.sh || { echo "dependency installation failed"; exit 1; }
 
 JOBS=${VUDUDA_JOBS:-$(nproc)}
-# One test more than the jobs: the network's, the servers' and the platform SDK's tests spend much
-# of their time waiting on loopback peers and deadlines, and the extra one computes meanwhile (on
-# two cores the sanitizer configuration's tests took 397 s with three at once against 466 s with
-# two, for the same CPU time; the three took at most 2.6 GB together).
-TEST_JOBS=${VUDUDA_TEST_JOBS:-$((JOBS + 1))}
 export ALSOFT_DRIVERS=null
 # Every test that draws does so with the software renderer in its own thread (see
 # tests/CMakeLists.txt): CTest already keeps the cores busy with other tests, and the leak checker's
@@ -123,7 +118,7 @@ run_config() {
   start=$(date +%s) cpu0=$CPU
   rm -rf "$dir/test-results"
   local log=$dir/ctest.log
-  ctest --test-dir "$dir" -j "$TEST_JOBS" "${labels[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
+  ctest --test-dir "$dir" -j "$JOBS" "${labels[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   grep -qE 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || status=1
   phase_time "test ($name)" "$start" "$cpu0"
