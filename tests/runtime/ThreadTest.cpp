@@ -323,9 +323,11 @@ TEST(ThreadSleep, NoWaitOnlyYieldsAndDurationsSleepAtLeastThatLong) {
     for (int i = 0; i < 1000; ++i) ThreadSleep(kNoWait);
     EXPECT_LT(VoluntarySwitches() - before, 500);
 
+    // A sleep the kernel preempted past its own timer ends without blocking (seen once on a
+    // loaded machine): nearly every one blocks, where yields almost never do.
     before = VoluntarySwitches();
     for (int i = 0; i < 20; ++i) ThreadSleep(ThreadTime{0, 1000000});
-    EXPECT_GE(VoluntarySwitches() - before, 20);
+    EXPECT_GE(VoluntarySwitches() - before, 16);
 
     auto start = Clock::now();
     ThreadSleep(ThreadTime{0, 20 * 1000000});
