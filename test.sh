@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test: all of them with the C library heap under
 # AddressSanitizer and UndefinedBehaviorSanitizer (built with clang); the heap's and the game
 # program's as the product is built (g++, in-house heap, every library and the benchmarks built,
-# the benchmarks not run); the threaded libraries' under ThreadSanitizer.
+# the benchmarks not run); the threaded libraries' under ThreadSanitizer. The last two
+# configurations build beside the sanitizer tests, at the lowest priority.
 # Prints the time of each phase (wall and CPU seconds), each configuration's five slowest test
 # programs, and the total. scripts/ci-times.sh runs it from fresh clones, cold and warm.
 set -uo pipefail
@@ -48,8 +49,9 @@ timings=()
 # approximates its wall time on a machine of its own.
 CPU=0
 child_cpu() {
-  times >"$ROOT/build/.times"
-  CPU=$(sed -n 2p "$ROOT/build/.times" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); t += a[1] * 60 + a[2] } printf "%d", t }')
+  local file="$ROOT/build/.times.$BASHPID"
+  times >"$file"
+  CPU=$(sed -n 2p "$file" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); t += a[1] * 60 + a[2] } printf "%d", t }')
 }
 
 phase_time() { # name start-seconds start-cpu
@@ -86,39 +88,51 @@ slowest_programs() {
   while IFS= read -r line; do timings+=("  $line"); done <<<"$top"
 }
 
-# run_config NAME [--target T]... [--label L] [--tests REGEX] -- CMAKE_ARGS...: configure, build
-# and test one configuration. Tests run with the configuration's own CTest file, restricted by
-# -L LABEL and -R REGEX when given.
-run_config() {
-  local name=$1; shift
-  local targets=() labels=()
+# parse_config NAME [--target T]... [--label L] [--tests REGEX] -- CMAKE_ARGS...: sets the
+# configuration's build folder, targets, CTest filters (-L LABEL, -R REGEX) and CMake arguments.
+parse_config() {
+  name=$1; shift
+  targets=() filters=()
   while [ "$1" != "--" ]; do
     case $1 in
       --target) targets+=(--target "$2"); shift 2 ;;
-      --label) labels+=(-L "$2"); shift 2 ;;
-      --tests) labels+=(-R "$2"); shift 2 ;;
-      *) echo "run_config: bad argument $1"; exit 2 ;;
+      --label) filters+=(-L "$2"); shift 2 ;;
+      --tests) filters+=(-R "$2"); shift 2 ;;
+      *) echo "parse_config: bad argument $1"; exit 2 ;;
     esac
   done
   shift
-  local dir=build/$name
+  cmake_args=("$@")
+  dir=build/$name
+}
+
+# build_config ARGS (as parse_config): configure and build one configuration; 1 if either fails.
+build_config() {
+  local name targets filters cmake_args dir
+  parse_config "$@"
   mkdir -p "$dir"
   child_cpu
   local start=$(date +%s) cpu0=$CPU
-  cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "$@" >"$dir.configure.log" 2>&1 \
-    || { cat "$dir.configure.log"; echo "configure failed ($name)"; status=1; return; }
+  cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "${cmake_args[@]}" >"$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; echo "configure failed ($name)"; return 1; }
   phase_time "configure ($name)" "$start" "$cpu0"
   child_cpu
   start=$(date +%s) cpu0=$CPU
   if ! cmake --build "$dir" -j "$JOBS" "${targets[@]}"; then
-    echo "build failed ($name)"; status=1; return
+    echo "build failed ($name)"; return 1
   fi
   phase_time "build ($name)" "$start" "$cpu0"
+}
+
+# test_config ARGS (as parse_config): run the configuration's tests with its own CTest file.
+test_config() {
+  local name targets filters cmake_args dir
+  parse_config "$@"
   child_cpu
-  start=$(date +%s) cpu0=$CPU
+  local start=$(date +%s) cpu0=$CPU
   rm -rf "$dir/test-results"
   local log=$dir/ctest.log
-  ctest --test-dir "$dir" -j "$JOBS" "${labels[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
+  ctest --test-dir "$dir" -j "$JOBS" "${filters[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   grep -qE 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || status=1
   phase_time "test ($name)" "$start" "$cpu0"
@@ -133,8 +147,8 @@ mkdir -p build
 # Built with clang, the fuzz build's compiler, so that code clang refuses fails here at once; the
 # other configurations keep g++, so both compilers see every library. It has the developer tools
 # built in and tests them; the product never has them.
-run_config sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVUDUDA_DEVELOPER_CHEATS=ON
+SANITIZE=(sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVUDUDA_DEVELOPER_CHEATS=ON)
 # Line tables only: a failure here still points at its line, and the build is a third cheaper.
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
@@ -145,19 +159,46 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # first frame. Every other test runs above, where the sanitizers check what it exercises: a second
 # run here took a third of the run's time and found what the first had found (the fuzz corpora and
 # the window's games likewise run once, above).
-run_config product --target all --target runtime_tests \
-  --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools))$' -- \
-  "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON \
-  -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF
+PRODUCT=(product --target all --target runtime_tests
+  --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools))$' --
+  "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
+  -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF)
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
 # platform SDK's stores and log, written from any thread, and the network image loader's
 # threads, once more under the thread sanitizer, lightly optimised: its libraries build in four
 # fifths of the time the product's optimisation takes.
-TSAN_OPTIONS=halt_on_error=1 run_config tsan --target runtime_tests --target net_tests --target sdk_tests --target server_tests \
-  --label '^(runtime|net|sdk|server-threads)$' -- \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
+TSAN=(tsan --target runtime_tests --target net_tests --target sdk_tests --target server_tests
+  --label '^(runtime|net|sdk|server-threads)$' --
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON)
+
+sanitize_built=0
+build_config "${SANITIZE[@]}" && sanitize_built=1 || status=1
+
+# The other two configurations build while the sanitizer tests run, at the lowest priority: the
+# network, server and SDK tests spend much of their time waiting on their loopback peers, and the
+# builds take the cores those leave idle, while a test that has work keeps its core (a niced
+# compile gets about one part in seventy of a core a test wants). Their output is printed after
+# the tests'.
+rm -f build/.built-product build/.built-tsan build/.background-timings
+(
+  renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
+  timings=()
+  build_config "${PRODUCT[@]}" && touch build/.built-product
+  build_config "${TSAN[@]}" && touch build/.built-tsan
+  printf '%s\n' "${timings[@]}" >build/.background-timings
+) >build/background-builds.log 2>&1 &
+background=$!
+
+[ "$sanitize_built" = 1 ] && test_config "${SANITIZE[@]}"
+
+wait "$background"
+echo "== the product and thread-sanitizer builds (run beside the sanitizer tests):"
+cat build/background-builds.log
+while IFS= read -r line; do timings+=("$line (beside the sanitizer tests)"); done <build/.background-timings
+if [ -e build/.built-product ]; then test_config "${PRODUCT[@]}"; else status=1; fi
+if [ -e build/.built-tsan ]; then TSAN_OPTIONS=halt_on_error=1 test_config "${TSAN[@]}"; else status=1; fi
 
 echo "== times"
 printf '   %s\n' "${timings[@]}"

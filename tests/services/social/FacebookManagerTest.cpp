@@ -12,6 +12,7 @@
 #include "server/RivoriNetworkImageLoader.h"
 #include "services/social/FacebookManager.h"
 #include "support/LoopbackBackend.h"
+#include "support/PlayerRecordDoubles.h"
 #include "support/SocialFixture.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,13 @@ TEST_F(FacebookManagerTest, TheLoginRewardIsPaidOnceAndOnlyWithAValidatedId) {
 }
 
 TEST_F(FacebookManagerTest, ARequestWaitsOutItsListsTime) {
+    // The device clock counts whole seconds: held still, a check half a second short of the timer
+    // cannot fall past it when the test runs across a second's turn.
+    TestSupport::MovableClock clock;
+    Zazi::RivoriApp::TimeManager::SetClock(&clock);
+    struct ClockBack {
+        ~ClockBack() { Zazi::RivoriApp::TimeManager::SetClock(nullptr); }
+    } clockBack;
     JsonSettingsStore::GetInstance()->SetInt64(u"FacebookCoefficients.RemindTimerMs", 60000);
     JsonSettingsStore::GetInstance()->SetInt64(u"FacebookCoefficients.InviteTimerMs", 1000);
     struct Row {
