@@ -29,7 +29,6 @@
 #include "devtools/DeveloperScreens.h"
 #endif
 #include "game/core/EngineMessages.h"
-#include "host/DrawingHeap.h"
 #include "game/core/GameSession.h"
 #include "game/fervo/FervoGameSession.h"
 #include "shell/GstGamePlayState.h"
@@ -776,8 +775,6 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     if (StdC::GetLaunchStepTime(StdC::kLaunchStepBoardDrawn) >= 0.0 &&
         StdC::GetLaunchStepTime(StdC::kLaunchStepBoardShown) < 0.0) {
         StdC::MarkLaunchStep(StdC::kLaunchStepBoardShown);
-        // The launch the heap was prepared for ends here.
-        Brasq::GiveBackDrawingHeap();
     }
     if (Messaging::Server* server = GameServer()) server->ProcessQueue();
     // The engine's server exists while a game runs; what was posted to it waits for this.

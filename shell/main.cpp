@@ -8,7 +8,6 @@
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessGameSummary.h"
 #include "host/AppDelegate.h"
-#include "host/DrawingHeap.h"
 #include "platform/OpenedUrl.h"
 #include "profile/player/LoadedGameRecord.h"
 #include "runtime/LaunchSteps.h"
@@ -143,7 +142,6 @@ std::string WhyProgressCannotBeSaved() {
 }
 
 int RunWindow(const Zazi::Brasq::HostOptions& options) {
-    Zazi::Brasq::PrepareDrawingHeap();
     Zazi::Brasq::HostHooks hooks;
     hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
     hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;

@@ -12,7 +12,6 @@
 //    additive full-screen quads and read back. Draws into an offscreen framebuffer are not counted.
 //  - peak_mb: the process's peak resident memory (VmHWM) after the frames; the peak of the whole
 //    process so far, so a case's own figure comes from running it alone (--benchmark_filter).
-//    The heap is prepared first, as the game's window prepares it.
 //  - resident_mb: what is resident after the frames (VmRSS).
 // With VUDUDA_BENCH_DRAWS set, the last counted frame lists each draw into the window with the
 // fragments it made, its program, texture, blending and the return addresses of its callers
@@ -34,7 +33,6 @@
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
-#include "host/DrawingHeap.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
 
@@ -273,8 +271,6 @@ public:
         Zazi::Brasq::HostOptions options;
         options.mWidth = kWidth;
         options.mHeight = kHeight;
-        // As the game's window does before its launch, so that the peak is the game's.
-        Zazi::Brasq::PrepareDrawingHeap();
         mDelegate = std::make_unique<Zazi::Brasq::AppDelegate>(BenchHost::GameHooks(), options);
         ++gContext;
         if (!mDelegate->DidFinishLaunching(nullptr)) return;

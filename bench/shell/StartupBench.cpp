@@ -6,7 +6,6 @@
 #include "shell/DataFileWorker.h"
 #include "shell/GameApplication.h"
 #include "audio/AudioMessageHandler.h"
-#include "host/DrawingHeap.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GeneralAllocator.h"
 #include "runtime/LaunchSteps.h"
@@ -64,8 +63,6 @@ void BM_ColdStartToFirstBoardFrame(benchmark::State& state) {
     };
     double sums[std::size(kCounted)] = {};
     int64_t launches = 0;
-    // As the game's window does before its launch.
-    Zazi::Brasq::PrepareDrawingHeap();
     for (auto _ : state) {
         state.PauseTiming();
         FreshHome home;

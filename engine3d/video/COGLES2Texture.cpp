@@ -23,7 +23,7 @@ void COGLES2TextureTraits::GenerateMipmaps() { Gl()->glGenerateMipmap(GL_TEXTURE
 
 bool COGLES2TextureTraits::ReadBack(uint32_t texture, uint32_t width, uint32_t height, void* rgba) {
     Graphics::IOpenGLES20* gl = Gl();
-    if (!gl || texture == 0 || !rgba) return false;
+    if (!gl || texture == 0) return false;
     GLint previous = 0;
     gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLint packAlignment = 4;
@@ -33,7 +33,7 @@ bool COGLES2TextureTraits::ReadBack(uint32_t texture, uint32_t width, uint32_t h
     gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     const bool complete = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
+    if (complete && rgba) {
         gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
         gl->glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         gl->glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);

@@ -22,7 +22,7 @@ struct COGLES2TextureTraits {
     // After an upload of level 0 when GL builds the mip levels.
     static void GenerateMipmaps();
     // Reads level 0 of the texture back as RGBA bytes, rows in upload order; false when GL
-    // cannot (no complete framebuffer with it).
+    // cannot (no complete framebuffer with it). With no buffer it only answers whether it could.
     static constexpr bool kCanReadBack = true;
     static bool ReadBack(uint32_t texture, uint32_t width, uint32_t height, void* rgba);
 };

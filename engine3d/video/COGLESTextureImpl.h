@@ -48,9 +48,13 @@ COGLESTexture<Traits>::COGLESTexture(irr::video::IImage* image, const irr::io::p
     }
     uploadTexture(true, mipmapData);
     // GL holds the pixels now: a texture nobody locks (an atlas) need not hold them twice.
-    // Only 32-bit images, which a lock can read back from GL byte for byte.
-    if (!mDriver->getKeepTextureImages() && ColorFormat == irr::video::ECF_A8R8G8B8 &&
-        Image->getColorFormat() == irr::video::ECF_A8R8G8B8 && Traits::kCanReadBack) {
+    // Only 32- and 24-bit images, which a lock can read back from GL byte for byte; a 24-bit
+    // one only where GL can read that format back at all (a framebuffer takes it).
+    const bool letGo =
+        !mDriver->getKeepTextureImages() && Traits::kCanReadBack && Image->getColorFormat() == ColorFormat &&
+        (ColorFormat == irr::video::ECF_A8R8G8B8 ||
+         (ColorFormat == irr::video::ECF_R8G8B8 && Traits::ReadBack(TextureName, TextureSize.Width, TextureSize.Height, nullptr)));
+    if (letGo) {
         Image->drop();
         Image = nullptr;
         ImageLetGo = true;
@@ -280,13 +284,14 @@ irr::video::E_DRIVER_TYPE COGLESTexture<Traits>::getDriverType() const {
 
 template <class Traits>
 irr::video::ECOLOR_FORMAT COGLESTexture<Traits>::getColorFormat() const {
-    return Image ? Image->getColorFormat() : irr::video::ECF_A8R8G8B8;
+    if (Image) return Image->getColorFormat();
+    return ImageLetGo ? ColorFormat : irr::video::ECF_A8R8G8B8;
 }
 
 template <class Traits>
 irr::u32 COGLESTexture<Traits>::getPitch() const {
     if (Image) return Image->getPitch();
-    return ImageLetGo ? TextureSize.Width * 4u : 0u;
+    return ImageLetGo ? TextureSize.Width * (irr::video::IImage::getBitsPerPixelFromFormat(ColorFormat) / 8u) : 0u;
 }
 
 template <class Traits>
@@ -294,14 +299,18 @@ void* COGLESTexture<Traits>::lock(irr::video::E_TEXTURE_LOCK_MODE mode, irr::u32
     ReadOnlyLock |= mode == irr::video::ETLM_READ_ONLY;
     if (!Image && ImageLetGo) {
         // The image comes back from GL, as it was uploaded: RGBA bytes into the image's B, G,
-        // R, A memory order.
-        Image = mDriver->createImage(irr::video::ECF_A8R8G8B8, TextureSize);
+        // R, A memory order, or for a 24-bit image its R, G, B bytes.
+        Image = mDriver->createImage(ColorFormat, TextureSize);
         if (!Image) return nullptr;
         auto* pixels = static_cast<uint8_t*>(Image->lock());
-        const bool read = pixels && Traits::ReadBack(TextureName, TextureSize.Width, TextureSize.Height, pixels);
-        if (read) {
-            for (size_t i = 0, n = static_cast<size_t>(TextureSize.Width) * TextureSize.Height; i < n; ++i)
-                std::swap(pixels[i * 4], pixels[i * 4 + 2]);
+        const size_t count = static_cast<size_t>(TextureSize.Width) * TextureSize.Height;
+        const bool opaque = ColorFormat == irr::video::ECF_R8G8B8;
+        std::vector<uint8_t> rgba(opaque ? count * 4 : 0);
+        const bool read = pixels && Traits::ReadBack(TextureName, TextureSize.Width, TextureSize.Height, opaque ? rgba.data() : pixels);
+        if (read && opaque) {
+            for (size_t i = 0; i < count; ++i) std::memcpy(pixels + i * 3, rgba.data() + i * 4, 3);
+        } else if (read) {
+            for (size_t i = 0; i < count; ++i) std::swap(pixels[i * 4], pixels[i * 4 + 2]);
         }
         Image->unlock();
         if (!read) {

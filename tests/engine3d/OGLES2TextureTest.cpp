@@ -234,9 +234,10 @@ TEST_F(OGLES2TextureOnContext, UploadedColoursArriveInRgbOrder) {
     }
 }
 
-// A texture made while the driver keeps no images holds no copy once GL has it, for 32-bit
-// images only; a lock reads its pixels back exactly as they were given, rows in order, and an
-// unlock after a change uploads the change. With images kept, the copy stays.
+// A texture made while the driver keeps no images holds no copy once GL has it, for 32- and
+// 24-bit images (not 16-bit ones); a lock reads its pixels back exactly as they were given, in
+// the texture's own format, rows in order, and an unlock after a change uploads the change.
+// With images kept, the copy stays.
 TEST_F(OGLES2TextureOnContext, ATextureMadeWithoutKeptImagesLetsGoOfItsCopyAndALockReadsItBack) {
     struct Row {
         bool keep;
@@ -244,7 +245,8 @@ TEST_F(OGLES2TextureOnContext, ATextureMadeWithoutKeptImagesLetsGoOfItsCopyAndAL
         bool holds;
     };
     for (const Row& row : {Row{true, irr::video::ECF_A8R8G8B8, true}, Row{false, irr::video::ECF_A8R8G8B8, false},
-                           Row{false, irr::video::ECF_R5G6B5, true}}) {
+                           Row{false, irr::video::ECF_R5G6B5, true}, Row{true, irr::video::ECF_R8G8B8, true},
+                           Row{false, irr::video::ECF_R8G8B8, false}}) {
         SCOPED_TRACE(std::string(row.keep ? "kept" : "not kept") + " format " + std::to_string(row.format));
         auto* driver = new COGLES2Driver(WindowOf(64, 64), nullptr);
         ASSERT_TRUE(driver->isReady());
@@ -252,6 +254,7 @@ TEST_F(OGLES2TextureOnContext, ATextureMadeWithoutKeptImagesLetsGoOfItsCopyAndAL
         driver->setKeepTextureImages(row.keep);
         driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_16_BIT, row.format == irr::video::ECF_R5G6B5);
         driver->setTextureCreationFlag(irr::video::ETCF_ALWAYS_32_BIT, row.format == irr::video::ECF_A8R8G8B8);
+        driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, row.format == irr::video::ECF_R8G8B8);
         driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
         irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 2));
         for (irr::u32 y = 0; y < 2; ++y)
@@ -260,6 +263,29 @@ TEST_F(OGLES2TextureOnContext, ATextureMadeWithoutKeptImagesLetsGoOfItsCopyAndAL
         image->drop();
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->holdsImage(), row.holds);
+        if (row.format == irr::video::ECF_R8G8B8) {
+            EXPECT_EQ(texture->getColorFormat(), irr::video::ECF_R8G8B8);
+            EXPECT_EQ(texture->getPitch(), 12u);
+            auto* bytes = static_cast<uint8_t*>(texture->lock(irr::video::ETLM_READ_WRITE, 0));
+            ASSERT_NE(bytes, nullptr);
+            EXPECT_EQ(texture->getColorFormat(), irr::video::ECF_R8G8B8);
+            for (irr::u32 y = 0; y < 2; ++y) {
+                for (irr::u32 x = 0; x < 4; ++x) {
+                    const uint8_t* pixel = bytes + y * 12 + x * 3;
+                    EXPECT_EQ(pixel[0], x * 60) << "red of pixel " << x << "," << y;
+                    EXPECT_EQ(pixel[1], y * 200) << "green of pixel " << x << "," << y;
+                    EXPECT_EQ(pixel[2], 30 + x) << "blue of pixel " << x << "," << y;
+                }
+            }
+            bytes[3] = 0;
+            bytes[4] = 255;
+            bytes[5] = 0;
+            texture->unlock();
+            EXPECT_TRUE(texture->holdsImage()) << "a locked texture keeps what it read";
+            const std::vector<uint8_t> shown = ReadBack(texture);
+            ExpectColour(&shown[4], {0, 255, 0, 255}, "the changed pixel");
+            ExpectColour(&shown[0], {0, 0, 30, 255}, "an unchanged pixel");
+        }
         if (row.format == irr::video::ECF_A8R8G8B8) {
             auto* pixels = static_cast<uint32_t*>(texture->lock(irr::video::ETLM_READ_WRITE, 0));
             ASSERT_NE(pixels, nullptr);
