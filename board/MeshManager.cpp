@@ -9,6 +9,7 @@
 #include "engine3d/IrrlichtLoadingManager.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/scene/CMeshExtBuffer.h"
+#include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/EngineFormats.h"
 #include "engine3d/video/IVideoDriverExt.h"
 #include "graphics/IOpenGLES20.h"
@@ -138,6 +139,7 @@ void MeshManager::DrawLayer(int32_t layer) {
     if (!driver) return;
     const irr::video::SMaterial& material = info.mBuffer->getMaterial();
     driver->setMaterial(material);
+    LeaveOutQuadsAddingNothing(layer);
     ClearSolidQuads(layer);
     Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
     if (!mDepthTestedScissorOn || material.ZBuffer == kNoDepthTest || !gl) {
@@ -393,15 +395,26 @@ void MeshManager::Build() {
         }
     }
 
+    mSlottedStarts.assign(layerCount + 1, 0);
+    mSlottedByLayer.clear();
     for (int32_t i = 0; i < GetFragmentCount(); ++i) {
         RequestedFragmentInfo& f = mFragments[static_cast<size_t>(i)];
         // A fragment on a layer that was never set has no buffer to count or draw in.
         if (f.mRegistrySlot < 0 || f.mVertexCount == 0 || !SlotOf(i) || !GetLayer(f.mLayer)) continue;
+        ++mSlottedStarts[static_cast<size_t>(f.mLayer) + 1];
         SetPositionFrame(i, f.mPositionChannel.mCurrentFrame);
         SetUvFrame(i, f.mUvChannel.mCurrentFrame);
         SetColorFrame(i, f.mColorChannel.mCurrentFrame);
         ++mLayers[static_cast<size_t>(f.mLayer)].mShownCount;
         SetFragmentShown(i, f.mRequestedShown);
+    }
+    for (size_t l = 0; l < layerCount; ++l) mSlottedStarts[l + 1] += mSlottedStarts[l];
+    mSlottedByLayer.resize(mSlottedStarts[layerCount]);
+    kelvstl::vector<uint32_t> next(mSlottedStarts.begin(), mSlottedStarts.end() - 1);
+    for (int32_t i = 0; i < GetFragmentCount(); ++i) {
+        const RequestedFragmentInfo& f = mFragments[static_cast<size_t>(i)];
+        if (f.mRegistrySlot < 0 || f.mVertexCount == 0 || !SlotOf(i) || !GetLayer(f.mLayer)) continue;
+        mSlottedByLayer[next[static_cast<size_t>(f.mLayer)]++] = i;
     }
 }
 
@@ -428,6 +441,8 @@ void MeshManager::ReleaseAll() {
     }
     mFragments.clear();
     mOpaqueFragments.clear();
+    mSlottedByLayer.clear();
+    mSlottedStarts.clear();
     mFirstFreeHint = 0;
     mUpToDate = false;
     mLive = false;
@@ -790,6 +805,46 @@ bool MeshManager::DrawsByClearing(int32_t index, WindowBox& box) const {
     box = WindowBoxOfRect(transform, viewport, static_cast<float>(rect.mLeft), static_cast<float>(rect.mTop),
                           static_cast<float>(rect.mRight), static_cast<float>(rect.mBottom), 0.0f);
     return box.mWidth > 0 && box.mHeight > 0;
+}
+
+bool MeshManager::AddsNothing(const MergedMeshInfo& layer, const RequestedFragmentInfo& f,
+                              const MergedVertex* vertices) const {
+    if (!vertices) return false;
+    if (vertices[0].mX <= kParkedBelow) return true;
+    // Only a layer drawn with its shader multiplies the texels' alpha by the vertices'.
+    if (!layer.mShaderFlag || (layer.mBlendKind != kBlendAlpha && layer.mBlendKind != kBlendAdditive)) return false;
+    // An additive quad adds its colour and alpha, a quad blended by alpha at alpha 0 keeps every
+    // channel of what lies under it.
+    const uint32_t seen = layer.mBlendKind == kBlendAdditive ? 0xFFFFFFFFu : 0xFF000000u;
+    for (uint32_t i = 0; i < f.mVertexCount; ++i)
+        if ((vertices[i].Color() & seen) != 0) return false;
+    return true;
+}
+
+void MeshManager::LeaveOutQuadsAddingNothing(int32_t layer) {
+    const MergedMeshInfo& info = mLayers[static_cast<size_t>(layer)];
+    Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
+    if (!buffer || static_cast<size_t>(layer) + 1 >= mSlottedStarts.size()) return;
+    // A colour animation rewrites the vertices' colours while the layer is drawn.
+    if (Engine3D::FindMaterialAnimations(buffer)) return;
+    bool changed = false;
+    for (uint32_t k = mSlottedStarts[static_cast<size_t>(layer)]; k < mSlottedStarts[static_cast<size_t>(layer) + 1]; ++k) {
+        const int32_t index = mSlottedByLayer[k];
+        const RequestedFragmentInfo* f = GetFragment(index);
+        if (!f || f->mLayer != layer || f->mOpaque || f->mIndexCount == 0 || f->mFirstIndex < 0) continue;
+        const VertexBufferSlot* slot = SlotOf(index);
+        if (!slot || static_cast<uint64_t>(f->mFirstIndex) + f->mIndexCount > buffer->getIndexCount() ||
+            static_cast<uint32_t>(slot->mIndexCount) != f->mIndexCount)
+            continue;
+        const bool leftOut = AddsNothing(info, *f, VerticesOf(index));
+        irr::u16* indices = buffer->getIndices() + f->mFirstIndex;
+        for (uint32_t i = 0; i < f->mIndexCount; ++i) {
+            const auto wanted = static_cast<irr::u16>(leftOut ? f->mFirstVertex : slot->mIndices[i] + f->mFirstVertex);
+            changed = changed || indices[i] != wanted;
+            indices[i] = wanted;
+        }
+    }
+    if (changed) buffer->setDirty(irr::scene::EBT_INDEX);
 }
 
 void MeshManager::ClearSolidQuads(int32_t layer) {

@@ -261,6 +261,14 @@ private:
     // Clears, before the layer's draw, the box of each of its quads drawn so, and leaves their
     // triangles out of the draw; the others' triangles are put back.
     void ClearSolidQuads(int32_t layer);
+    // Whether the fragment would change no pixel where it is drawn now: parked, or on a layer
+    // whose shader takes alpha from the vertices, with every vertex at alpha 0 (blended by
+    // alpha) or at colour and alpha 0 (additive). Such a quad costs its fill for nothing.
+    bool AddsNothing(const MergedMeshInfo& layer, const RequestedFragmentInfo& f, const MergedVertex* vertices) const;
+    // Before the layer's draw, leaves the triangles of each of its fragments that adds nothing
+    // out of the draw (its indices all name its first vertex) and puts the others' back. The
+    // opaque fragments are the solid quads' clear's to decide.
+    void LeaveOutQuadsAddingNothing(int32_t layer);
     // Shows a parked fragment for the span of one operation and parks it again afterwards.
     class TemporarilyShown;
 
@@ -277,6 +285,10 @@ private:
     kelvstl::vector<RequestedFragmentInfo> mFragments;
     // The fragments marked opaque, each once.
     kelvstl::vector<int32_t> mOpaqueFragments;
+    // The fragments with a registry slot, layer by layer as the last build placed them: those of
+    // layer l are mSlottedByLayer[mSlottedStarts[l]] up to mSlottedStarts[l + 1].
+    kelvstl::vector<int32_t> mSlottedByLayer;
+    kelvstl::vector<uint32_t> mSlottedStarts;
     FragmentAnimator mAnimator;
 };
 

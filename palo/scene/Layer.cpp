@@ -15,7 +15,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 namespace palo2d {
@@ -178,6 +180,11 @@ void LayerColor::updateColor() {
 kelvstl::string LayerColor::getDescription() const { return StringUtils::format("<LayerColor | Tag = %d>", mTag); }
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    // Blended by its alpha with every corner at alpha 0, the layer would leave each pixel as it
+    // is: it costs a pass over its whole box for nothing (a faded-out panel stays in its scene).
+    const bool clear = std::all_of(std::begin(mCornerColors), std::end(mCornerColors),
+                                   [](const Color4F& corner) { return corner.a == 0.0f; });
+    if (clear && mBlendFunc == BlendFunc::ALPHA_NON_PREMULTIPLIED) return;
     mCustomCommand.init(mGlobalZOrder, transform, flags);
     mCustomCommand.func = [this, transform, flags] { onDraw(transform, flags); };
     renderer->addCommand(&mCustomCommand);

@@ -428,6 +428,68 @@ TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBefor
     Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
 
+TEST_F(MeshManagerTest, AQuadThatWouldChangeNoPixelIsLeftOutOfItsLayersDraw) {
+    using Zazi::RivoriApp::kBlendAdditive;
+    using Zazi::RivoriApp::kBlendAlpha;
+    using Zazi::RivoriApp::kBlendMultiply;
+    struct Case {
+        const char* mWhat;
+        int32_t mBlend;
+        bool mShader;
+        int32_t mRed, mGreen, mBlue, mAlpha;
+        bool mShown, mOpaque;
+        bool mLeftOut;
+    };
+    const Case cases[] = {
+        {"blended by alpha at alpha 0", kBlendAlpha, true, 200, 100, 50, 0, true, false, true},
+        {"blended by alpha at alpha 1", kBlendAlpha, true, 200, 100, 50, 1, true, false, false},
+        {"alpha from the texture only", kBlendAlpha, false, 200, 100, 50, 0, true, false, false},
+        {"additive, all zero", kBlendAdditive, true, 0, 0, 0, 0, true, false, true},
+        {"additive, a little blue", kBlendAdditive, true, 0, 0, 1, 0, true, false, false},
+        {"additive, black at full alpha", kBlendAdditive, true, 0, 0, 0, 255, true, false, false},
+        {"multiplied at alpha 0", kBlendMultiply, true, 0, 0, 0, 0, true, false, false},
+        {"hidden, on any layer", kBlendMultiply, false, 255, 255, 255, 255, false, false, true},
+        {"vouched opaque: the solid clear decides", kBlendAlpha, true, 200, 100, 50, 0, true, true, false},
+    };
+    mManager->EnableDrawing();
+    auto distinct = [&](int32_t quad) {
+        const irr::u16* indices = mManager->GetFragmentBuffer(quad)->getIndices() + mManager->GetFirstIndex(quad);
+        return std::set<int>(indices, indices + 6).size();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mManager->SetLayer(1, c.mBlend, 0, true, c.mShader);
+        const int32_t seen = Quad(1);
+        const int32_t quad = Quad(1);
+        const int32_t after = Quad(1);
+        for (int32_t q : {seen, quad, after}) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        for (int32_t q : {seen, after}) mManager->SetFragmentColor(q, 255, 255, 255, 255);
+        mManager->SetFragmentColor(quad, c.mRed, c.mGreen, c.mBlue, c.mAlpha);
+        mManager->SetFragmentOpaque(quad, c.mOpaque);
+        mManager->SetFragmentShown(quad, c.mShown);
+        for (int frame = 0; frame < 2; ++frame) {
+            mScope.mDriver->mDraws.clear();
+            mManager->DrawLayer(1);
+            EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u) << "the layer is still drawn";
+            EXPECT_EQ(distinct(quad), c.mLeftOut ? 1u : 4u) << "frame " << frame;
+            EXPECT_EQ(distinct(seen), 4u) << "frame " << frame;
+            EXPECT_EQ(distinct(after), 4u) << "frame " << frame;
+        }
+        // Seen again, its triangles come back at the next draw; they stay out through a move.
+        if (c.mLeftOut) {
+            mManager->MoveFragment(quad, 30.0f, 40.0f);
+            mManager->DrawLayer(1);
+            EXPECT_EQ(distinct(quad), 1u) << "moved";
+            mManager->SetFragmentShown(quad, true);
+            mManager->SetFragmentColor(quad, 255, 255, 255, 255);
+            mManager->DrawLayer(1);
+            EXPECT_EQ(distinct(quad), 4u) << "put back";
+        }
+        mManager->ReleaseAll();
+    }
+}
+
 TEST_F(MeshManagerTest, OneDrawPerLayerWithShownFragments) {
     const int32_t a = Quad(0);
     const int32_t b = Quad(0);

@@ -6,6 +6,7 @@
 #include "palo/runtime/GLView.h"
 #include "palo/scene/Camera.h"
 #include "palo/scene/DrawNode.h"
+#include "palo/scene/Layer.h"
 #include "palo/scene/Scene.h"
 #include "palo/scene/StencilStateManager.h"
 #include "support/ImageFileWriters.h"
@@ -284,6 +285,46 @@ TEST_F(SceneOnPbufferTest, ASceneDrawsLinesPolygonsCirclesAndDotsWhereTheyLie) {
     EXPECT_TRUE(NearRgb(Pixel(30, 38), {0, 0, 0})) << "off the line";
     EXPECT_TRUE(NearRgb(Pixel(21, 14), {255, 128, 0}, 4)) << "half yellow over red";
     EXPECT_TRUE(NearRgb(Pixel(30, 14), {128, 128, 0}, 4)) << "half yellow over black";
+}
+
+// A colour layer blended by its alpha with every corner at alpha 0 leaves every pixel as it is,
+// so it is not drawn at all; any other colour layer is drawn and seen.
+TEST_F(SceneOnPbufferTest, AColourLayerAtAlphaZeroIsDrawnOnlyWhereItsBlendStillAddsColour) {
+    struct Case {
+        const char* mWhat;
+        palo2d::BlendFunc mBlend;
+        GLubyte mStartAlpha, mEndAlpha;
+        bool mGradient;
+        bool mDrawn;
+        Rgb mSeen;
+    };
+    const Case cases[] = {
+        {"blended by its alpha, alpha 0", palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, 0, 0, false, false, {255, 0, 0}},
+        {"blended by its alpha, alpha 255", palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, 255, 255, false, true, {0, 255, 0}},
+        {"a gradient with one end seen", palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, 0, 255, true, true, {0, 255, 0}},
+        {"a gradient clear at both ends", palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, 0, 0, true, false, {255, 0, 0}},
+        {"premultiplied: its colour is added", palo2d::BlendFunc::ALPHA_PREMULTIPLIED, 0, 0, false, true, {255, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Scene* scene = Scene::create();
+        scene->addChild(palo2d::LayerColor::create(palo2d::Color4B(255, 0, 0, 255), kWidth, kHeight));
+        palo2d::LayerColor* over =
+            c.mGradient ? palo2d::LayerGradient::create(palo2d::Color4B(0, 255, 0, c.mStartAlpha),
+                                                        palo2d::Color4B(0, 255, 0, c.mEndAlpha))
+                        : palo2d::LayerColor::create(palo2d::Color4B(0, 255, 0, c.mStartAlpha), kWidth, kHeight);
+        if (auto* gradient = dynamic_cast<palo2d::LayerGradient*>(over)) {
+            gradient->setContentSize(palo2d::Size(kWidth, kHeight));
+            gradient->setVector(Vec2(1, 0));
+        }
+        over->setBlendFunc(c.mBlend);
+        scene->addChild(over);
+        Counting()->Reset();
+        RenderFrame(scene);
+        EXPECT_EQ(Counting()->Count("glDrawArrays"), c.mDrawn ? 2 : 1);
+        // The gradient runs from its start on the left to its end on the right.
+        EXPECT_TRUE(NearRgb(Pixel(kWidth - 2, kHeight / 2), c.mSeen, 8));
+    }
 }
 
 TEST_F(SceneOnPbufferTest, TheDirectorsFrameDrawsItsRunningSceneThroughTheDefaultCamera) {
