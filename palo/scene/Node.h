@@ -287,6 +287,9 @@ protected:
     // sibling's visit ends the walk early instead of reading past the list.
     static void visitChildren(kelvstl::vector<Node*>& children, size_t& index, bool negativeOnly, Renderer* renderer,
                               const Mat4& transform, uint32_t flags);
+    // The base visit's children, with this node's own draw between the negative and the others
+    // (sorted first when a re-sort is pending).
+    void visitChildrenAndDraw(Renderer* renderer, uint32_t flags, bool drawn);
     // Stable sort of a child list by local Z.
     static void sortNodes(kelvstl::vector<Node*>& nodes);
     void insertChild(Node* child, int z);
