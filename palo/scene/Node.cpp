@@ -637,12 +637,13 @@ void Node::visitChildren(kelvstl::vector<Node*>& children, size_t& index, bool n
         // A large tree does not fit the caches: the lines a visit reads of a node are fetched
         // for the sibling forty places on while this child is visited (a leaf's visit is short,
         // and a nearer one is not in the cache yet when its turn comes). A still node's visit
-        // reads the two lines of fields at its front; under a moved parent it also rebuilds its
-        // world matrix from its own transform, the next two.
+        // reads the line at its front; the walk of the children behind the parent also reads
+        // their local Z, in the second; under a moved parent a node rebuilds its world matrix
+        // from its own transform, up to the fourth.
         if (at + kVisitPrefetchDistance < children.size()) {
             const char* next = reinterpret_cast<const char*>(children[at + kVisitPrefetchDistance]);
             __builtin_prefetch(next);
-            __builtin_prefetch(next + 64);
+            if (negativeOnly || (flags & FLAGS_DIRTY_MASK)) __builtin_prefetch(next + 64);
             if (flags & FLAGS_DIRTY_MASK) {
                 __builtin_prefetch(next + 128);
                 __builtin_prefetch(next + 192);
