@@ -315,14 +315,16 @@ protected:
     // Caches rebuilt on demand, hence mutable.
     mutable bool mTransformStale = true;
     mutable bool mAdditionalTransformChanged = false;
+    // On 16-byte boundaries: a matrix product reads and writes them 16 bytes at a time, and a
+    // piece across two cache lines costs twice.
+    alignas(16) Mat4 mModelViewTransform;
+    alignas(16) mutable Mat4 mTransform;
     // The extra matrix and the plain transform kept beside it.
     struct AdditionalTransform {
         Mat4 extra;
         Mat4 backup;
     };
     mutable AdditionalTransform* mAdditionalTransform = nullptr;
-    Mat4 mModelViewTransform;
-    mutable Mat4 mTransform;
     float mRotationX = 0.0f;
     float mRotationY = 0.0f;
     float mRotationZ_X = 0.0f;
