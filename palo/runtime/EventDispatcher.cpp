@@ -20,10 +20,6 @@ constexpr size_t kPendingListRoom = 50;
 // Every way out of a delivery lowers the depth it raised.
 using DispatchDepth = ScopedDepth<int>;
 
-bool IsListening(const EventListener* listener) {
-    return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
-}
-
 SceneGraphBridge* SceneGraph() { return SceneGraphBridge::get(); }
 
 } // namespace
@@ -513,7 +509,7 @@ void EventDispatcher::dispatchCustomEvent(const kelvstl::string& eventName, void
 }
 
 inline bool EventDispatcher::hears(EventListener* listener, EventListenerVector* listeners) {
-    if (IsListening(listener)) return true;
+    if (listener->isListening()) return true;
     // Unregistered behind the dispatcher's back: dropped at the end like a removal.
     if (!listener->isRegistered()) listeners->setHoldsUnregistered(true);
     return false;

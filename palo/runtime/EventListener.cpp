@@ -50,6 +50,7 @@ bool EventListener::init(Type type, const ListenerID& listenerID, const std::fun
     mIsRegistered = false;
     mPaused = true;
     mIsEnabled = true;
+    updateListening();
     return true;
 }
 

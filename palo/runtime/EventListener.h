@@ -33,12 +33,24 @@ public:
     // A new autoreleased listener of the same kind with the same callbacks, or null.
     virtual EventListener* clone() = 0;
 
-    void setEnabled(bool enabled) { mIsEnabled = enabled; }
+    void setEnabled(bool enabled) {
+        mIsEnabled = enabled;
+        updateListening();
+    }
     bool isEnabled() const { return mIsEnabled; }
-    void setPaused(bool paused) { mPaused = paused; }
+    void setPaused(bool paused) {
+        mPaused = paused;
+        updateListening();
+    }
     bool isPaused() const { return mPaused; }
-    void setRegistered(bool registered) { mIsRegistered = registered; }
+    void setRegistered(bool registered) {
+        mIsRegistered = registered;
+        updateListening();
+    }
     bool isRegistered() const { return mIsRegistered; }
+    // Registered, not paused and enabled: what a delivery asks of every listener it passes, kept
+    // by the three setters so that it is one read.
+    bool isListening() const { return mIsListening; }
     Type getType() const { return mType; }
     const ListenerID& getListenerID() const { return mListenerID; }
     void setFixedPriority(int fixedPriority) { mFixedPriority = fixedPriority; }
@@ -62,11 +74,14 @@ protected:
     bool init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback);
 
 private:
+    void updateListening() { mIsListening = mIsRegistered && !mPaused && mIsEnabled; }
+
     // What a delivery reads of every listener it passes, together in the object's first cache
     // line.
     bool mIsRegistered = false;
     bool mPaused = true;
     bool mIsEnabled = true;
+    bool mIsListening = false;
     Node* mNode = nullptr;
     const uint16_t* mNodeCameraMask = nullptr;
     std::function<void(Event*)> mOnEvent;

@@ -628,18 +628,22 @@ uint32_t Node::applyParentFlags(const Mat4& parentTransform, uint32_t parentFlag
 
 void Node::visitChildren(kelvstl::vector<Node*>& children, size_t& index, bool negativeOnly, Renderer* renderer,
                          const Mat4& transform, uint32_t flags) {
+    // Counted in a local and stored once at the end: the caller's counter is in memory, and a
+    // store per child would be kept in order with every child's visit.
+    size_t at = index;
     // By index, re-reading the length: a child's visit may remove itself or its siblings.
-    for (; index < children.size(); ++index) {
-        Node* child = children[index];
+    for (; at < children.size(); ++at) {
+        Node* child = children[at];
         // A large tree does not fit the caches: the lines a visit reads of a node are fetched
         // for the sibling forty places on while this child is visited (a leaf's visit is short,
         // and a nearer one is not in the cache yet when its turn comes). A still node's visit
-        // reads the two lines of fields at its front; under a moved parent it also rebuilds its
-        // world matrix from its own transform, the next two.
-        if (index + kVisitPrefetchDistance < children.size()) {
-            const char* next = reinterpret_cast<const char*>(children[index + kVisitPrefetchDistance]);
+        // reads the line at its front; the walk of the children behind the parent also reads
+        // their local Z, in the second; under a moved parent a node rebuilds its world matrix
+        // from its own transform, up to the fourth.
+        if (at + kVisitPrefetchDistance < children.size()) {
+            const char* next = reinterpret_cast<const char*>(children[at + kVisitPrefetchDistance]);
             __builtin_prefetch(next);
-            __builtin_prefetch(next + 64);
+            if (negativeOnly || (flags & FLAGS_DIRTY_MASK)) __builtin_prefetch(next + 64);
             if (flags & FLAGS_DIRTY_MASK) {
                 __builtin_prefetch(next + 128);
                 __builtin_prefetch(next + 192);
@@ -650,27 +654,38 @@ void Node::visitChildren(kelvstl::vector<Node*>& children, size_t& index, bool n
         child->visit(renderer, transform, flags);
         child->release();
     }
+    index = at;
+}
+
+void Node::visitChildrenAndDraw(Renderer* renderer, uint32_t flags, bool drawn) {
+    sortAllChildren();
+    size_t index = 0;
+    visitChildren(mChildren, index, true, renderer, mModelViewTransform, flags);
+    if (drawn) draw(renderer, mModelViewTransform, flags);
+    visitChildren(mChildren, index, false, renderer, mModelViewTransform, flags);
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!mVisible) return;
     // Read once: nothing between here and the children's visits changes the visiting camera.
     const bool drawn = isVisitableByVisitingCamera();
-    const uint32_t flags = !mUsingNormalizedPosition && drawn ? applyParentFlags(parentTransform, parentFlags)
-                                                              : processParentFlags(parentTransform, parentFlags);
+    uint32_t flags = parentFlags;
+    if (mUsingNormalizedPosition || !drawn) {
+        flags = processParentFlags(parentTransform, parentFlags);
+    } else if ((parentFlags & FLAGS_DIRTY_MASK) || mTransformUpdated || mContentSizeChanged) {
+        // A still node under a still parent keeps its flags and last frame's matrix: nothing to
+        // call or store.
+        flags = applyParentFlags(parentTransform, parentFlags);
+    }
     // Pushed and passed on by address, not copied: only this node's own visit writes its
     // world matrix, and it did so above, so it holds until the visit ends. A still node whose
     // draw reads no matrix never loads it.
-    const Mat4& transform = mModelViewTransform;
-    if (mDirector) mDirector->pushModelViewMatrix(transform);
+    if (mDirector) mDirector->pushModelViewMatrix(mModelViewTransform);
+    // The children's walk is a call of its own, so that a leaf's visit keeps few registers.
     if (!mChildren.empty()) {
-        sortAllChildren();
-        size_t index = 0;
-        visitChildren(mChildren, index, true, renderer, transform, flags);
-        if (drawn) draw(renderer, transform, flags);
-        visitChildren(mChildren, index, false, renderer, transform, flags);
+        visitChildrenAndDraw(renderer, flags, drawn);
     } else if (drawn) {
-        draw(renderer, transform, flags);
+        draw(renderer, mModelViewTransform, flags);
     }
     if (mDirector) mDirector->popModelViewMatrix();
 }

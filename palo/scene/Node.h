@@ -287,6 +287,9 @@ protected:
     // sibling's visit ends the walk early instead of reading past the list.
     static void visitChildren(kelvstl::vector<Node*>& children, size_t& index, bool negativeOnly, Renderer* renderer,
                               const Mat4& transform, uint32_t flags);
+    // The base visit's children, with this node's own draw between the negative and the others
+    // (sorted first when a re-sort is pending).
+    void visitChildrenAndDraw(Renderer* renderer, uint32_t flags, bool drawn);
     // Stable sort of a child list by local Z.
     static void sortNodes(kelvstl::vector<Node*>& nodes);
     void insertChild(Node* child, int z);
@@ -294,28 +297,34 @@ protected:
     void updateRotationQuat();
     void updateRotation3D();
 
-    // What every visit reads, together at the front (the first two cache lines, up to the world
-    // matrix) so that a visit of a large tree touches few cache lines per node.
-    bool mVisible = true;
+    // What the visit of a still node reads, in the object's first cache line behind the count:
+    // four flags of one byte, the camera mask, the director and the child list up to its end
+    // (the list's allocator comes first). A visit of a large tree that nothing moved fetches one
+    // line per node; the parent reads the local Z, in the second line, of the children it draws
+    // behind itself.
+    bool mVisible : 1 = true;
+    bool mUsingNormalizedPosition : 1 = false;
+    bool mContentSizeChanged : 1 = true;
+    mutable bool mTransformUpdated : 1 = true;
     bool mReorderChildPending = false;
-    bool mUsingNormalizedPosition = false;
-    bool mContentSizeChanged = true;
-    mutable bool mTransformUpdated = true;
+    uint16_t mCameraMask = 1;
+    Director* mDirector = nullptr;
+    kelvstl::vector<Node*> mChildren;
+    // What a visit reads besides, up to the world matrix and the node's own transform.
+    int mLocalZOrder = 0;
     // Caches rebuilt on demand, hence mutable.
     mutable bool mTransformStale = true;
     mutable bool mAdditionalTransformChanged = false;
-    uint16_t mCameraMask = 1;
-    int mLocalZOrder = 0;
-    kelvstl::vector<Node*> mChildren;
-    Director* mDirector = nullptr;
+    // On 16-byte boundaries: a matrix product reads and writes them 16 bytes at a time, and a
+    // piece across two cache lines costs twice.
+    alignas(16) Mat4 mModelViewTransform;
+    alignas(16) mutable Mat4 mTransform;
     // The extra matrix and the plain transform kept beside it.
     struct AdditionalTransform {
         Mat4 extra;
         Mat4 backup;
     };
     mutable AdditionalTransform* mAdditionalTransform = nullptr;
-    Mat4 mModelViewTransform;
-    mutable Mat4 mTransform;
     float mRotationX = 0.0f;
     float mRotationY = 0.0f;
     float mRotationZ_X = 0.0f;

@@ -1,6 +1,7 @@
 // Custom events reach the listeners of their name in ascending priority, and a listener removed
 // during a dispatch is not called after its removal; the order is kept per name and rebuilt only
-// after a change, and what a dispatch removed is released at its end.
+// after a change, and what a dispatch removed is released at its end. A listener hears while it
+// is registered, enabled and not paused.
 #include "palo/runtime/AutoreleasePool.h"
 #include "palo/runtime/EventDispatcher.h"
 
@@ -235,6 +236,38 @@ TEST_F(CustomEventTest, ListenersRemovedDuringADispatchAreNotCalledAndAreRelease
                   mSeen.end());
         removed->release();
     }
+}
+
+// One change to a listener of "loaded" between two dispatches of it.
+struct ListeningStep {
+    const char* label;
+    std::function<void(EventDispatcher*, EventListenerCustom*)> change;
+    bool hears;
+};
+
+TEST_F(CustomEventTest, AListenerHearsWhileRegisteredEnabledAndNotPausedWhateverTheOrderOfTheChanges) {
+    EventListenerCustom* listener = Listen("loaded", 3, "listener");
+    listener->retain();
+    const std::vector<ListeningStep> steps = {
+        {"registered", [](EventDispatcher*, EventListenerCustom*) {}, true},
+        {"disabled", [](EventDispatcher*, EventListenerCustom* l) { l->setEnabled(false); }, false},
+        {"disabled and paused", [](EventDispatcher*, EventListenerCustom* l) { l->setPaused(true); }, false},
+        {"paused", [](EventDispatcher*, EventListenerCustom* l) { l->setEnabled(true); }, false},
+        {"resumed", [](EventDispatcher*, EventListenerCustom* l) { l->setPaused(false); }, true},
+        {"disabled again", [](EventDispatcher*, EventListenerCustom* l) { l->setEnabled(false); }, false},
+        {"enabled again", [](EventDispatcher*, EventListenerCustom* l) { l->setEnabled(true); }, true},
+        {"removed", [](EventDispatcher* d, EventListenerCustom* l) { d->removeEventListener(l); }, false},
+        {"registered again", [](EventDispatcher* d, EventListenerCustom* l) { d->addEventListenerWithFixedPriority(l, 3); },
+         true},
+    };
+    for (const ListeningStep& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change(mDispatcher.get(), listener);
+        mSeen.clear();
+        mDispatcher->dispatchCustomEvent("loaded");
+        EXPECT_EQ(mSeen.size(), step.hears ? 1u : 0u);
+    }
+    listener->release();
 }
 
 } // namespace
