@@ -148,6 +148,7 @@ void VantaNetworkWorker::start(std::function<void()> first) {
     m_multi = curl_multi_init();
     m_exit = false;
     m_running = true;
+    m_accepting = true;
     m_tasks.push_front(std::move(first));
     m_thread = std::thread([this] { run(); });
     m_threadId = m_thread.get_id();
@@ -178,11 +179,18 @@ bool VantaNetworkWorker::isCurrentThread() const {
     return m_running && m_threadId == std::this_thread::get_id();
 }
 
-void VantaNetworkWorker::perform(std::function<void()> task) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_running) return;
-    m_tasks.push_back(std::move(task));
-    curl_multi_wakeup(m_multi);
+bool VantaNetworkWorker::perform(std::function<void()> task) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_accepting) {
+            m_tasks.push_back(std::move(task));
+            curl_multi_wakeup(m_multi);
+            return true;
+        }
+    }
+    // Refused: the task (and what it holds) goes now, outside the lock, as its release may end a
+    // connection.
+    return false;
 }
 
 void VantaNetworkWorker::addTransfer(CURL* easy, std::function<void(int)> done) {
@@ -215,8 +223,15 @@ void VantaNetworkWorker::run() {
         }
         for (std::function<void()>& task : tasks) task();
         if (exit) {
+            // Every transfer left ends through its completion, and what those hand over runs
+            // too; the thread stops taking tasks in the same step in which it finds none left,
+            // so none is ever left behind holding what it was given.
+            endTransfers();
             std::lock_guard<std::mutex> guard(m_lock);
-            if (m_tasks.empty()) break;
+            if (m_tasks.empty()) {
+                m_accepting = false;
+                break;
+            }
             continue;
         }
         int running = 0;
@@ -246,10 +261,17 @@ void VantaNetworkWorker::run() {
         }
         curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
     }
-    // Transfers still open end without completing anything: their connections were cancelled.
-    for (auto& [easy, done] : m_transfers) curl_multi_remove_handle(m_multi, easy);
-    m_transfers.clear();
     m_timers.clear();
+}
+
+void VantaNetworkWorker::endTransfers() {
+    // A completion may end other transfers, so each round takes the first one still open.
+    while (!m_transfers.empty()) {
+        CURL* easy = m_transfers.begin()->first;
+        std::function<void(int)> done = std::move(m_transfers.begin()->second);
+        removeTransfer(easy);
+        done(kTransferStopped);
+    }
 }
 
 // ---- The connection ----
@@ -313,11 +335,10 @@ void VantaNetworkConnection::wait() {
 }
 
 void VantaNetworkConnection::cancel() {
-    VantaNetworkWorker* worker = m_manager ? m_manager->getRunningThread() : nullptr;
-    if (worker && !worker->isCurrentThread()) {
-        worker->perform([self = shared_from_this()] { self->onCancel(); });
-        return;
-    }
+    // The exchange is the worker's while it takes tasks, also while it stops; once it takes
+    // none, no thread touches the exchange any more and it ends here.
+    VantaNetworkWorker* worker = m_manager ? &m_manager->worker() : nullptr;
+    if (worker && !worker->isCurrentThread() && worker->perform([self = shared_from_this()] { self->onCancel(); })) return;
     onCancel();
 }
 
@@ -329,10 +350,13 @@ void VantaNetworkConnection::onTimeout() {
 }
 
 void VantaNetworkConnection::runOnRunLoop(VantaNetworkWorker& worker) {
-    worker.perform([self = shared_from_this(), &worker] {
+    const bool queued = worker.perform([self = shared_from_this(), &worker] {
         self->m_worker = &worker;
         self->start();
     });
+    // A worker that takes no more tasks would never start it: it ends now rather than leave its
+    // caller waiting.
+    if (!queued) didFailWithError(VantaError::errorWithErrorCode(kVantaErrorCancelled, nullptr));
 }
 
 void VantaNetworkConnection::start() {
@@ -525,6 +549,11 @@ void VantaNetworkConnection::onTransferDone(int result) {
     if (m_pendingError) {
         curl_easy_cleanup(curl);
         finishWithError(m_pendingError);
+        return;
+    }
+    if (result == VantaNetworkWorker::kTransferStopped) {
+        curl_easy_cleanup(curl);
+        finishWithError(VantaError::errorWithErrorCode(kVantaErrorCancelled, nullptr));
         return;
     }
     if (result != CURLE_OK) {

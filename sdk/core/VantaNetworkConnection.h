@@ -52,6 +52,9 @@ public:
 // drives, and timers on its own (real) clock.
 class VantaNetworkWorker {
 public:
+    // The result a transfer's completion gets when the worker stops before the transfer ended.
+    static constexpr int kTransferStopped = -1;
+
     VantaNetworkWorker();
     ~VantaNetworkWorker();
     VantaNetworkWorker(const VantaNetworkWorker&) = delete;
@@ -59,11 +62,15 @@ public:
 
     // The first task runs on the new thread before anything else.
     void start(std::function<void()> first);
-    // Runs what was handed over, ends the transfers left, and joins the thread.
+    // Runs what was handed over (also what that hands over in turn), ends every transfer left
+    // through its completion (kTransferStopped), and joins the thread.
     void stop();
+    // Running and not stopping.
     bool isRunning() const;
     bool isCurrentThread() const;
-    void perform(std::function<void()> task);
+    // False when the thread will not run the task (not started, or past its last task): the
+    // task is then released at once, and what it would have done is the caller's to end.
+    [[nodiscard]] bool perform(std::function<void()> task);
 
     // Worker thread only.
     void addTransfer(CURL* easy, std::function<void(int result)> done);
@@ -73,6 +80,7 @@ public:
 
 private:
     void run();
+    void endTransfers();
 
     CURLM* m_multi = nullptr;
     std::thread m_thread;
@@ -81,6 +89,8 @@ private:
     std::deque<std::function<void()>> m_tasks;
     bool m_exit = false;
     bool m_running = false;
+    // Whether perform() still hands tasks to the thread; off once its last task has run.
+    bool m_accepting = false;
     std::map<CURL*, std::function<void(int)>> m_transfers;
     struct Timer {
         std::chrono::steady_clock::time_point due;

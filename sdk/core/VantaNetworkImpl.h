@@ -96,7 +96,7 @@ public:
     bool isNetworkWifi() const { return m_reachability && m_reachability->status() == 2; }
 
     // For the connections.
-    VantaNetworkWorker* getRunningThread() { return m_worker.isRunning() ? &m_worker : nullptr; }
+    VantaNetworkWorker& worker() { return m_worker; }
     void removeConnection(VantaNetworkConnection* connection);
     std::shared_ptr<VantaOperationalTelemetryDispatch> defaultDispatch() const { return m_otDispatch.lock(); }
     const std::string& caFile() const { return m_caFile; }

@@ -1,20 +1,27 @@
 // The SDK's HTTP layer against the loopback test backend: the request's defaults, the in-memory
 // limit at its edge (announced and chunked), downloads through a temporary file with the
 // overwrite bits, time-out and cancel, refusal while the network isn't verified, verification by
-// failing pings with the back-off, and the record of every exchange.
+// failing pings with the back-off, and the record of every exchange; the worker's and the
+// component's stop, which end every exchange still open through its completion.
 #include "support/VantaNetworkScope.h"
 
 #include "sdk/core/VantaHttpRequest.h"
 #include "sdk/core/VantaNetworkImpl.h"
 #include "sdk/core/VantaOperationalTelemetryDispatchImpl.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <json/reader.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -298,6 +305,142 @@ TEST(VantaNetworkTest, SuspensionCancelsPlainExchangesButNotBackgroundOnes) {
     EXPECT_EQ(ErrorCode(*plain), kVantaErrorCancelled);
     EXPECT_EQ(ErrorCode(*background), 0);
     EXPECT_EQ(std::string(background->response().data().begin(), background->response().data().end()), "late");
+}
+
+TEST(VantaNetworkTest, StoppingTheNetworkEndsEveryExchangeStillRunningTheBackgroundOnesToo) {
+    // Answers far later than any test lasts: the backend ends with the test.
+    const std::string never = "{\"status\":200,\"body\":\"late\",\"delay\":3600}";
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline(never + "," + never));
+    struct Row {
+        const char* path;
+        bool background;
+        int calls = 0;
+        std::weak_ptr<VantaNetworkConnectionHandle> handle;
+    };
+    Row rows[] = {{"/plain", false, 0, {}}, {"/background", true, 0, {}}};
+    for (Row& row : rows) {
+        std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url(row.path));
+        request->setRunInBackground(row.background);
+        // The completion keeps the handle until it has been called, as the backend layer's
+        // connections keep theirs: an exchange that never reports is never released.
+        auto kept = std::make_shared<std::shared_ptr<VantaNetworkConnectionHandle>>();
+        *kept = net.Network()->sendRequest(request, [&row, kept](VantaNetworkConnectionHandle&) {
+            ++row.calls;
+            kept->reset();
+        });
+        row.handle = *kept;
+    }
+    ASSERT_TRUE(net.WaitForRequests(3)) << "both exchanges reached the backend, which answers late";
+    net.Network()->cleanup();
+    // The worker has been joined: whatever did not end by now never would.
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(row.calls, 1);
+        EXPECT_TRUE(row.handle.expired()) << "released once it reported";
+        if (std::shared_ptr<VantaNetworkConnectionHandle> handle = row.handle.lock()) {
+            EXPECT_TRUE(handle->response().isCompleted());
+            EXPECT_EQ(ErrorCode(*handle), kVantaErrorCancelled);
+        }
+    }
+    EXPECT_EQ(net.Network()->queuedConnectionCount(), 0u);
+}
+
+TEST(VantaNetworkTest, ACancelFromAnotherThreadWhileTheNetworkStopsRunsOnTheWorker) {
+    const std::string never = "{\"status\":200,\"body\":\"late\",\"delay\":3600}";
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline(never));
+    VantaNetworkWorker& worker = net.Network()->worker();
+    std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url("/background"));
+    request->setRunInBackground(true);  // left running by the stop itself, as by a suspension
+    int calls = 0;
+    bool onWorker = false;
+    std::shared_ptr<VantaNetworkConnectionHandle> handle = net.Network()->sendRequest(request, [&](VantaNetworkConnectionHandle&) {
+        ++calls;
+        onWorker = worker.isCurrentThread();
+    });
+    ASSERT_TRUE(net.WaitForRequests(2));
+    // The worker is held in a task while the network stops around it.
+    std::promise<void> entered;
+    std::promise<void> leave;
+    std::shared_future<void> left = leave.get_future().share();
+    ASSERT_TRUE(worker.perform([&entered, left] {
+        entered.set_value();
+        left.wait();
+    }));
+    entered.get_future().wait();
+    std::thread stopping([&net] { net.Network()->cleanup(); });
+    ASSERT_TRUE(net.WaitFor([&worker] { return !worker.isRunning(); })) << "the stop has begun";
+    handle->cancel();
+    const int callsAtTheCancel = calls;
+    leave.set_value();
+    stopping.join();
+    EXPECT_EQ(callsAtTheCancel, 0) << "handed to the busy worker, not run beside it";
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(onWorker);
+    EXPECT_EQ(ErrorCode(*handle), kVantaErrorCancelled);
+}
+
+// A peer that takes connections (the system's backlog) and never says a word: an exchange with
+// it stays open until something ends it.
+class SilentPeer {
+public:
+    SilentPeer() : mListener(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bind(mListener, reinterpret_cast<sockaddr*>(&address), length);
+        listen(mListener, 4);
+        getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length);
+        mPort = ntohs(address.sin_port);
+    }
+    ~SilentPeer() { close(mListener); }
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+    std::string Url() const { return "https://127.0.0.1:" + std::to_string(mPort) + "/"; }
+
+private:
+    int mListener;
+    uint16_t mPort = 0;
+};
+
+TEST(VantaNetworkWorkerTest, AnExchangeEndsWhetherTheWorkerStopsUnderItOrTakesNoMoreTasks) {
+    TestSupport::VantaScope scope;
+    SilentPeer peer;
+    enum class Worker { StopsUnderIt, Stopped, NeverStarted };
+    struct Row {
+        const char* name;
+        Worker worker;
+    };
+    for (const Row& row : {Row{"the worker stops under the open exchange", Worker::StopsUnderIt},
+                           Row{"handed to a worker that has stopped", Worker::Stopped},
+                           Row{"handed to a worker never started", Worker::NeverStarted}}) {
+        SCOPED_TRACE(row.name);
+        VantaNetworkWorker worker;
+        if (row.worker != Worker::NeverStarted) worker.start([] {});
+        if (row.worker == Worker::Stopped) worker.stop();
+        std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(peer.Url());
+        request->setTimeout(3600.0);
+        auto connection = std::make_shared<VantaNetworkConnection>(nullptr, request);
+        int calls = 0;
+        bool handedOverRan = false;
+        connection->setCompletionCallback([&](VantaNetworkConnectionHandle&) {
+            ++calls;
+            // What a completion hands to a stopping worker still runs before the stop returns.
+            if (worker.isCurrentThread()) EXPECT_TRUE(worker.perform([&handedOverRan] { handedOverRan = true; }));
+        });
+        connection->runOnRunLoop(worker);
+        if (row.worker == Worker::StopsUnderIt) worker.stop();
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(connection->isCompleted());
+        ASSERT_NE(connection->response().error(), nullptr);
+        EXPECT_EQ(connection->response().error()->code(), kVantaErrorCancelled);
+        EXPECT_EQ(handedOverRan, row.worker == Worker::StopsUnderIt);
+        std::weak_ptr<VantaNetworkConnection> released = connection;
+        connection.reset();
+        EXPECT_TRUE(released.expired()) << "nothing the worker was given still holds it";
+    }
 }
 
 TEST(VantaNetworkTest, VerboseLoggingMasksSecretsAndKeepsLoggableHeaders) {
