@@ -98,6 +98,22 @@ std::vector<SheetPicture> PopupPictures() {
     Paint::FillRoundedRect(slot, {3, 3, 104, 104}, 18, Paint::Solid(Paint::WithAlpha(Paint::Palette::kNightDeep, 0.8f)));
     Paint::StrokeRoundedRect(slot, {3, 3, 104, 104}, 18, 4, Paint::Palette::kPanelRim);
     pictures.push_back(Picture(slot, "Common/Item_Slot.png"));
+    // The store's bundle: an open gift box with a coin, a spin and a mino of what it holds rising
+    // out of it.
+    Paint::Canvas bundle(110, 110);
+    Paint::Glow(bundle, 55, 40, 44, Paint::WithAlpha(Paint::Palette::kGold, 0.5f));
+    Paint::FillDisc(bundle, 34, 36, 17, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.3f), Paint::Palette::kGoldDeep, 19, 53));
+    Paint::FillStar(bundle, 34, 36, 9, 4, 5, 0, Paint::Solid(Paint::Lighter(Paint::Palette::kGold, 0.5f)));
+    Paint::FillDisc(bundle, 78, 34, 15, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kPurple, 0.3f), Paint::Darker(Paint::Palette::kPurple, 0.3f), 19, 49));
+    Paint::FillStar(bundle, 78, 34, 12, 5, 6, 0.1f, Paint::Solid(Paint::Palette::kMagenta));
+    DrawMino(bundle, 45, 14, 22, Paint::Palette::kLightBlue);
+    const Paint::Rect box{14, 56, 82, 48};
+    Paint::FillRoundedRect(bundle, box, 8, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kRed, 0.2f), Paint::Darker(Paint::Palette::kRed, 0.35f), 56, 104));
+    Paint::Bevel(bundle, box, 8, 5, 0.35f, 0.3f);
+    Paint::FillRoundedRect(bundle, {8, 50, 94, 16}, 5, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kRed, 0.35f), Paint::Darker(Paint::Palette::kRed, 0.15f), 50, 66));
+    Paint::FillRect(bundle, {49, 50, 12, 54}, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.3f), Paint::Palette::kGoldDeep, 50, 104));
+    Paint::Gloss(bundle, box, 8, 0.25f);
+    pictures.push_back(Picture(bundle, "Common/Store_Bundle.png"));
     // One crown per card of the shipped level table's skill stages, done and not done yet.
     for (int card = 0; card < kLevelCrowns; ++card) {
         for (bool done : {true, false}) {
