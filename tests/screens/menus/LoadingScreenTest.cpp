@@ -144,6 +144,7 @@ TEST_F(LoadingScreenTest, ALostNetworkCountsDownTheRetryAndGivesUpAfterTheLimit)
                                                "Retry in 4",  "Retry in 3", "Retry in 2", "Retry in 1", "STRID_CORE_TOURNAMENTS_RETRY"};
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(Child<palo2d::ui::Button>(PaloSceneLoading::kViewName, "Button_Retry")->isEnabled());
+    EXPECT_TRUE(Child<palo2d::Node>(PaloSceneLoading::kViewName, "Panel_Retry")->isVisible()) << "the retry button is shown";
     // With the limit absent (1), the retry finds the network lost again and asks once more; the
     // third loss gives up.
     loading->OnTouch(Child<palo2d::ui::Button>(PaloSceneLoading::kViewName, "Button_Retry"), palo2d::ui::Widget::TouchEventType::ENDED);
