@@ -145,6 +145,17 @@ TEST_F(LoadingScreenTest, ALostNetworkCountsDownTheRetryAndGivesUpAfterTheLimit)
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(Child<palo2d::ui::Button>(PaloSceneLoading::kViewName, "Button_Retry")->isEnabled());
     EXPECT_TRUE(Child<palo2d::Node>(PaloSceneLoading::kViewName, "Panel_Retry")->isVisible()) << "the retry button is shown";
+    {
+        // Beside the exit button, not over it.
+        palo2d::Node* retry = Child<palo2d::Node>(PaloSceneLoading::kViewName, "Button_Retry");
+        palo2d::Node* exit = Child<palo2d::Node>(PaloSceneLoading::kViewName, "Button_Exit");
+        ASSERT_TRUE(retry && exit);
+        EXPECT_TRUE(exit->isVisible() && Child<palo2d::Node>(PaloSceneLoading::kViewName, "Panel_Exit")->isVisible()) << "the exit button is shown";
+        const palo2d::Rect a = retry->getBoundingBox();
+        const palo2d::Rect b = exit->getBoundingBox();
+        EXPECT_TRUE(a.getMinX() >= b.getMaxX() || b.getMinX() >= a.getMaxX() || a.getMinY() >= b.getMaxY() || b.getMinY() >= a.getMaxY())
+            << "the retry button over the exit button";
+    }
     // With the limit absent (1), the retry finds the network lost again and asks once more; the
     // third loss gives up.
     loading->OnTouch(Child<palo2d::ui::Button>(PaloSceneLoading::kViewName, "Button_Retry"), palo2d::ui::Widget::TouchEventType::ENDED);
