@@ -91,7 +91,10 @@ void PaloLayerBattlesLoading::AttachToScene() {
     mLossTrophies = mine.GetRewardValue(kBattleRewardTrophies, kBattleResultLoss);
     mWinCoins = mine.GetRewardValue(kBattleRewardCoins, kBattleResultWin);
     // Numbers only: no text of the server's reaches a format.
-    LoadingText(mWinTrophyText, ("+" + std::to_string(mWinTrophies)).c_str());
+    // Appended, not joined to a literal: GCC 12 takes that join for an overlapping copy.
+    std::string winTrophies(1, '+');
+    winTrophies += std::to_string(mWinTrophies);
+    LoadingText(mWinTrophyText, winTrophies.c_str());
     // The loss value carries its own sign.
     LoadingText(mLossTrophyText, std::to_string(mLossTrophies).c_str());
     LoadingText(mCoinText, std::to_string(mWinCoins).c_str());
@@ -102,7 +105,7 @@ void PaloLayerBattlesLoading::OnViewHidden() { LoadingPicture(mOpponentPicture, 
 
 void PaloLayerBattlesLoading::PlayLoadingAnimation() {
     if (!PlayBattleAnimation(mTimeline, this, kAnimLoading, false, kSceneFile)) return;
-    mTimeline->setAnimationStartedCallback([this](kelvstl::string name) {
+    mTimeline->setAnimationStartedCallback([this](const kelvstl::string& name) {
         if (name == kAnimLoading) ApplyRewardVisibility();
     });
     mTimeline->setAnimationFinishedCallback([](kelvstl::string) {});

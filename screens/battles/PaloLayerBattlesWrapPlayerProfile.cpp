@@ -172,7 +172,10 @@ void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool is
     if (!finisherIcon.empty() && mFinisherImage) mFinisherImage->loadTexture(finisherIcon, palo2d::ui::Widget::TextureResType::PLIST);
     mMultiplier = 1;
     JsonUtil::GetInt(JsonUtil::GetMember(data.mRoot, "multiplier"), mMultiplier);
-    const kelvstl::string multiplierText = ("x" + std::to_string(mMultiplier)).c_str();
+    // Appended, not joined to a literal: GCC 12 takes that join for an overlapping copy.
+    std::string multiplierDigits(1, 'x');
+    multiplierDigits += std::to_string(mMultiplier);
+    const kelvstl::string multiplierText = multiplierDigits.c_str();
     if (mScoreText) mScoreText->setString(PaloSceneHelpers::FormatNumberWithSeparator(record.mScore, 1), true);
     const int32_t trophies = record.GetRewardValue(kBattleRewardTrophies, record.mBattleResult);
     if (isLocalPlayer) {

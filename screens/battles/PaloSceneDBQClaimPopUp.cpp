@@ -54,12 +54,20 @@ kelvstl::string PaloSceneDBQClaimPopUp::SummarizeRewards(const kelvstl::vector<D
     std::string powerUps;
     std::string finishers;
     for (const DailyBattleQuestReward& reward : rewards) {
+        // Appended piece by piece: a literal joined to a temporary string, or assigned over a
+        // string, is copied in place, which GCC 12 reports as an overlapping copy although none
+        // happens.
         if (reward.mType == DailyBattleQuestReward::kCoins) {
-            coins = "C" + std::to_string(reward.mAmount) + ",";
+            coins.clear();
+            coins += 'C';
+            coins += std::to_string(reward.mAmount);
+            coins += ',';
         } else if (reward.mType == DailyBattleQuestReward::kPowerUp) {
-            powerUps += (powerUps.empty() ? "" : "/") + std::to_string(reward.mId);
+            if (!powerUps.empty()) powerUps += '/';
+            powerUps += std::to_string(reward.mId);
         } else if (reward.mType == DailyBattleQuestReward::kFinisher) {
-            finishers += (finishers.empty() ? "" : "/") + std::to_string(reward.mId);
+            if (!finishers.empty()) finishers += '/';
+            finishers += std::to_string(reward.mId);
         }
     }
     const std::string summary = coins + "-" + powerUps + "-" + finishers + "-";

@@ -1,6 +1,8 @@
 #include "screens/framework/PaloLayerLevelCard.h"
 
+#include "app/AssetMisses.h"
 #include "app/TextFormatting.h"
+#include "palo/scene/SpriteFrameCache.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
 #include "profile/leveling/LevelingManager.h"
@@ -70,7 +72,15 @@ void PaloLayerLevelCard::OnViewUnload() {
 void PaloLayerLevelCard::Setup(int32_t card) {
     const LevelLadderState state = StateOf(card, CurrentCard(LadderLevelIndex()));
     PlayAnimation(CardAnimation(state), 0);
-    if (mCrown) mCrown->loadTexture(CrownFrame(card, state), palo2d::ui::Widget::TextureResType::PLIST);
+    if (mCrown) {
+        // A card past the drawn crowns would keep an empty frame without a word: it is reported.
+        const kelvstl::string crown = CrownFrame(card, state);
+        if (palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(crown)) {
+            mCrown->loadTexture(crown, palo2d::ui::Widget::TextureResType::PLIST);
+        } else {
+            AssetMisses::Report(AssetMisses::Kind::kScenePart, crown.c_str(), -1);
+        }
+    }
     Profile::LevelingManager* leveling = Profile::LevelingManager::GetInstance();
     if (mTitle) mTitle->setString(leveling->GetSkillStageName(card), false);
     // The header is translated data: its one conversion takes the stage's first level.

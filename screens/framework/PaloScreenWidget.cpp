@@ -1,5 +1,6 @@
 #include "screens/framework/PaloScreenWidget.h"
 
+#include "app/AssetMisses.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Button.h"
@@ -68,6 +69,8 @@ bool PaloScreenWidgetBase::PlayAnimation(const kelvstl::string& name, int repeat
     mTimeline->play(name, repeat);
     return true;
 }
+
+void PaloScreenWidgetBase::ReportMemberOfAnotherKind(const char* name) { AssetMisses::Report(AssetMisses::Kind::kScenePart, name, -1); }
 
 void PaloScreenWidgetBase::ReleaseTimeline() {
     if (!mTimeline) return;

@@ -55,10 +55,14 @@ public:
     palostudio::timeline::ActionTimeline* GetTimeline() const { return mTimeline; }
 
 protected:
-    // The first node of the subtree with the name, kept only when it is of the expected type.
+    // The first node of the subtree with the name, kept only when it is of the expected type; one
+    // of another kind is reported, as the screen would otherwise lose it without a word.
     template <typename T>
     T* FindMember(const char* name) const {
-        return dynamic_cast<T*>(getChildByName(name));
+        palo2d::Node* node = getChildByName(name);
+        T* member = dynamic_cast<T*>(node);
+        if (node && !member) ReportMemberOfAnotherKind(name);
+        return member;
     }
     // Builds and keeps the timeline of the scene file (one retain, given back at unload); a file
     // without a timeline leaves none.
@@ -69,6 +73,8 @@ protected:
     void ReleaseTimeline();
 
 private:
+    static void ReportMemberOfAnotherKind(const char* name);
+
     palostudio::timeline::ActionTimeline* mTimeline = nullptr;
 };
 

@@ -230,7 +230,7 @@ void PaloSceneMiniMenu::OnSocialButton() {
         // The answer needs nothing of this screen, which may be gone by the time it comes.
         Support::ShowChoicePopup("STRID_CORE_GENERIC_LOGOUT", "STRID_CORE_LOGOUT_POPUP", "STRID_CORE_GENERIC_LOGOUT", kLogoutIntention,
                                  "STRID_CORE_GENERIC_CANCEL", kLogoutCancelIntention,
-                                 [](kelvstl::string intention) { PaloSceneMiniMenu::OnLogoutAnswer(intention); });
+                                 [](const kelvstl::string& intention) { PaloSceneMiniMenu::OnLogoutAnswer(intention); });
         return;
     }
     if (mSocialButton) mSocialButton->setEnabled(false);

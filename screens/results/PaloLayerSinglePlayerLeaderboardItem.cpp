@@ -428,7 +428,7 @@ void PaloLayerSinglePlayerLeaderboardItem::ShowSocialRewardInfo() {
     info->SetButtonInfo(buttons);
     // The popup may outlive a recycled row: the answer reaches the row only while it is alive.
     retain();
-    info->mCallback = [this](kelvstl::string intention) {
+    info->mCallback = [this](const kelvstl::string& intention) {
         OnRewardInfoIntention(intention);
         autorelease();
     };

@@ -82,6 +82,7 @@ void PaloSceneNextLevelPopup::LoadMembers() {
     mNextLevelXpText = ResultsScreens::FindRequired<palo2d::ui::Text>(this, kNextLevelScreen, "Text_NextLevel_XP");
     mProgress = ResultsScreens::FindRequired<PaloLayerProgressTimer>(this, kNextLevelScreen, "ProjectNode_XPProgress");
     mLevelTitle = ResultsScreens::FindRequired<palo2d::ui::Text>(mProgress, kNextLevelScreen, "Text_Title");
+    mNextRewardsHeading = ResultsScreens::FindRequired<palo2d::ui::Text>(this, kNextLevelScreen, "Text_NextRewards");
     mCoinRewardText = ResultsScreens::FindRequired<palo2d::ui::Text>(this, kNextLevelScreen, "Text_Coin_Reward");
     mCoinImage = ResultsScreens::FindRequired<palo2d::ui::ImageView>(this, kNextLevelScreen, "Image_Coins");
     mCardStrip = ResultsScreens::FindRequired<palo2d::ui::UIScrollViewExtended>(this, kNextLevelScreen, "ScrollViewLevelCard_extended");
@@ -156,6 +157,8 @@ void PaloSceneNextLevelPopup::CollectNextLevelRewards() {
     if (mRewards.hasGoldRush) unlockRewards.push_back(&mRewards.goldRush);
     for (const LevelReward& reward : mRewards.unlocks) unlockRewards.push_back(&reward);
     FillList(mUnlockList, mUnlockListHome, mUnlockListX, unlockRewards);
+    // Past the table's last level there is no next level: its heading would stand over nothing.
+    if (mNextRewardsHeading) mNextRewardsHeading->setVisible(!mRewards.GivesNothing());
 }
 
 void PaloSceneNextLevelPopup::FillList(palo2d::ui::ListView* list, float home, float& placed, const kelvstl::vector<const LevelReward*>& rewards) {

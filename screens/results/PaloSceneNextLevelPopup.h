@@ -44,6 +44,7 @@ struct NextLevelRewards {
                                     const std::function<bool(int32_t)>& defined);
     int32_t HelperCount() const { return static_cast<int32_t>(powerUps.size() + finishers.size()); }
     int32_t UnlockListCount() const { return (hasSpin ? 1 : 0) + (hasGoldRush ? 1 : 0) + static_cast<int32_t>(unlocks.size()); }
+    bool GivesNothing() const { return !hasCoins && HelperCount() == 0 && UnlockListCount() == 0; }
 };
 
 class PaloSceneNextLevelPopup : public PaloScreenWidget<PaloSceneNextLevelPopup>, public palo2d::ui::MUIScrollViewObserver {
@@ -88,6 +89,7 @@ private:
     palo2d::ui::Text* mNextLevelXpText = nullptr;
     palo2d::ui::Text* mLevelTitle = nullptr;
     PaloLayerProgressTimer* mProgress = nullptr;
+    palo2d::ui::Text* mNextRewardsHeading = nullptr;
     palo2d::ui::Text* mCoinRewardText = nullptr;
     palo2d::ui::ImageView* mCoinImage = nullptr;
     palo2d::ui::UIScrollViewExtended* mCardStrip = nullptr;

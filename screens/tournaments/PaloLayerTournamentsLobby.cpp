@@ -260,7 +260,7 @@ void PaloLayerTournamentsLobby::ShowMaintenancePopup() {
         buttons->SetNoButton("", false, "");
         info->SetButtonInfo(buttons);
     }
-    info->mCallback = [](kelvstl::string intention) {
+    info->mCallback = [](const kelvstl::string& intention) {
         if (intention == kIntentionBackToMainMenu) PaloSceneManager::GetInstance()->ChangeScene("CoverFlow", true);
     };
     PaloSceneManager::GetInstance()->ShowViewByName("Popup_SceneGeneric", info);

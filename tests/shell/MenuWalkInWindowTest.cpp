@@ -20,6 +20,9 @@
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
 #include "screens/menus/PaloLayerFoldoutHUDView.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/ScrollView.h"
+#include "palo/widgets/ScrollViewBar.h"
 #include "palo/widgets/Text.h"
 #include "screens/hud/GoldRushRules.h"
 #include "screens/hud/PaloLayerGameObjective.h"
@@ -144,8 +147,8 @@ void CheckPlayConsole() {
     }
 }
 
-// The next-level popup's strip: the cards in its window, each drawn with its state's colour and
-// its title, within the strip's height.
+// The next-level popup's strip: the cards in its window, each drawn with its state's colour, its
+// title and its crown, within the strip's height, and no scroll bar of the strip's across them.
 void CheckLevelCards() {
     Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView("Popup_NextLevel");
     ASSERT_NE(view, nullptr);
@@ -169,12 +172,33 @@ void CheckLevelCards() {
             const palo2d::Color3B colour = plate->getColor();
             EXPECT_FALSE(colour.r == 255 && colour.g == 255 && colour.b == 255) << "a card's plate without its state's colour";
             EXPECT_LE(DesignBox(plate).size.height, DesignBox(strip).size.height) << "a card taller than its strip";
+            auto* crown = dynamic_cast<palo2d::ui::ImageView*>(FindDescendant(card, "ImageCrown"));
+            ASSERT_NE(crown, nullptr);
+            EXPECT_GT(crown->getVirtualRendererSize().width, 0.0f) << "a card without its crown";
+            auto* scroller = dynamic_cast<palo2d::ui::ScrollView*>(strip);
+            ASSERT_NE(scroller, nullptr);
+            if (palo2d::ui::ScrollViewBar* bar = scroller->getHorizontalScrollBar()) {
+                // The bar runs along the strip's foot, its width across it.
+                const float barTop = DesignBox(strip).getMinY() + bar->getPositionFromCorner().y + bar->getWidth() / 2;
+                EXPECT_LE(barTop, DesignBox(plate).getMinY()) << "the strip's scroll bar crosses a card";
+            }
             return;
         }
         for (palo2d::Node* child : node->getChildren()) walk(child);
     };
     walk(strip);
     EXPECT_GE(cards, 2) << "the strip shows the level table's cards";
+}
+
+// At the level table's last level the popup has no next level to show: its cards, and no heading
+// over rewards that are not there.
+void CheckTopLevelPopup() {
+    CheckLevelCards();
+    Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView("Popup_NextLevel");
+    ASSERT_NE(view, nullptr);
+    palo2d::Node* heading = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(view->GetNode(), "Text_NextRewards");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_FALSE(heading->isVisible()) << "the next level's heading over nothing at the last level";
 }
 
 // The leaderboard's loaders: the list's spinner, its line and its scrim within the list's face
@@ -327,7 +351,7 @@ TEST_P(LockedScreensWalkInWindowTest, TheScreensOfLaterLevelsOpenAndTheBackKeyLe
         {"later-battles", PaloSceneCoverFlow::kViewName, "Button_Battle"},
         {"later-tournaments", PaloSceneCoverFlow::kViewName, "Button_Tournament"},
         {"later-power-up-selection", PaloSceneCoverFlow::kViewName, "Button_Play", &CheckPlayConsole},
-        {"later-next-level", "BG", "Button_LevelProgression", &CheckLevelCards},
+        {"later-next-level", "BG", "Button_LevelProgression", &CheckTopLevelPopup},
     };
     std::vector<std::string> walked;
     for (const WayOut& way : fromTheMenu) {

@@ -6,10 +6,14 @@
 // test-screenshots/ in the build folder.
 #include "StoreWindowFixture.h"
 
+#include "palo/widgets/ImageView.h"
 #include "palo/widgets/Layout.h"
+#include "palo/widgets/Text.h"
+#include "screens/framework/FTUEStepActions.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,6 +55,94 @@ void CollectPressable(palo2d::Node* root, std::vector<palo2d::Node*>& clips, std
     if (clips_) clips.push_back(root);
     for (palo2d::Node* child : root->getChildren()) CollectPressable(child, clips, found);
     if (clips_) clips.pop_back();
+}
+
+palo2d::Rect DesignRect(palo2d::Node* node) {
+    const palo2d::Size size = node->getContentSize();
+    const palo2d::Vec2 low = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+    const palo2d::Vec2 high = node->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
+    return palo2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+// Where a text's letters are drawn in the design area: its line's own width within its box (the
+// whole box once it wraps), placed by its alignment, centred across.
+palo2d::Rect DrawnTextBox(palo2d::ui::Text* text) {
+    const palo2d::Rect box = DesignRect(text);
+    const float scale = text->getContentSize().width > 0 ? box.size.width / text->getContentSize().width : 1.0f;
+    const palo2d::Size natural = text->getAutoRenderSize();
+    const bool wraps = natural.width * scale > box.size.width;
+    const float width = wraps ? box.size.width : natural.width * scale;
+    const float height = wraps ? box.size.height : std::min(natural.height * scale, box.size.height);
+    float x = (box.getMinX() + box.getMaxX()) / 2 - width / 2;
+    if (text->getTextHorizontalAlignment() == palo2d::TextHAlignment::LEFT) x = box.getMinX();
+    if (text->getTextHorizontalAlignment() == palo2d::TextHAlignment::RIGHT) x = box.getMaxX() - width;
+    return palo2d::Rect(x, (box.getMinY() + box.getMaxY()) / 2 - height / 2, width, height);
+}
+
+bool RectsMeet(const palo2d::Rect& a, const palo2d::Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+}
+
+// The texts under root a player sees: shown with all their holders, not empty, their centre
+// within every clipping holder; each with the button it belongs to, if any.
+void CollectShownTexts(palo2d::Node* root, palo2d::ui::Button* owner, std::vector<palo2d::Node*>& clips,
+                       std::vector<std::pair<palo2d::ui::Text*, palo2d::ui::Button*>>& found) {
+    if (!root || !root->isVisible()) return;
+    if (auto* button = dynamic_cast<palo2d::ui::Button*>(root)) owner = button;
+    auto* text = dynamic_cast<palo2d::ui::Text*>(root);
+    if (text && !text->getString().empty()) {
+        const palo2d::Vec2 centre = DrawnCentre(text);
+        bool inside = true;
+        for (palo2d::Node* clip : clips) inside = inside && InsideNode(clip, centre);
+        if (inside) found.emplace_back(text, owner);
+    }
+    auto* layout = dynamic_cast<palo2d::ui::Layout*>(root);
+    const bool clips_ = layout && layout->isClippingEnabled();
+    if (clips_) clips.push_back(root);
+    for (palo2d::Node* child : root->getChildren()) CollectShownTexts(child, owner, clips, found);
+    if (clips_) clips.pop_back();
+}
+
+// No text of the store's is drawn over a button that is not its own.
+void CheckNoTextOverAButton(palo2d::Node* store) {
+    std::vector<palo2d::Node*> clips;
+    std::vector<palo2d::ui::Button*> buttons;
+    CollectPressable(store, clips, buttons);
+    std::vector<std::pair<palo2d::ui::Text*, palo2d::ui::Button*>> texts;
+    CollectShownTexts(store, nullptr, clips, texts);
+    for (const auto& [text, owner] : texts) {
+        const palo2d::Rect letters = DrawnTextBox(text);
+        for (palo2d::ui::Button* button : buttons) {
+            if (button == owner) continue;
+            EXPECT_FALSE(RectsMeet(letters, DesignRect(button)))
+                << "\"" << text->getString().c_str() << "\" (" << text->getName().c_str() << ") over " << button->getName().c_str() << " letters " << letters.getMinX() << ".." << letters.getMaxX() << " x "
+                << letters.getMinY() << ".." << letters.getMaxY() << ", button " << DesignRect(button).getMinX() << ".." << DesignRect(button).getMaxX() << " x "
+                << DesignRect(button).getMinY() << ".." << DesignRect(button).getMaxY();
+        }
+    }
+}
+
+// The pictures named under the shown holders of root, shown or not.
+void CollectPictures(palo2d::Node* root, const std::string& name, std::vector<palo2d::ui::ImageView*>& found) {
+    if (!root || !root->isVisible()) return;
+    for (palo2d::Node* child : root->getChildren()) {
+        if (auto* picture = dynamic_cast<palo2d::ui::ImageView*>(child); picture && name == child->getName().c_str()) found.push_back(picture);
+        CollectPictures(child, name, found);
+    }
+}
+
+// Each bundle and each single item of the bundles tab shows a picture of its own, not the empty
+// item slot the layout holds for a picture.
+void CheckRowPictures(palo2d::Node* store) {
+    std::vector<palo2d::ui::ImageView*> pictures;
+    for (const char* name : {"Image_PackImage", "Image_OthersElement"}) CollectPictures(store, name, pictures);
+    EXPECT_GE(pictures.size(), 2u) << "a bundle's picture and a single item's";
+    for (palo2d::ui::ImageView* picture : pictures) {
+        SCOPED_TRACE(picture->getName().c_str());
+        EXPECT_TRUE(picture->isVisible()) << "a row without its picture";
+        EXPECT_GT(picture->getVirtualRendererSize().width, 0.0f) << "a row's picture without a frame";
+        EXPECT_NE(std::string(picture->getTextureFile().c_str()), "Common/Item_Slot.png") << "a row shows the empty item slot";
+    }
 }
 
 class StoreWalkInWindowTest : public ShellTest::StoreWindowFixture, public ::testing::WithParamInterface<ShellTest::WalkSize> {
@@ -138,6 +230,8 @@ TEST_P(StoreWalkInWindowTest, EveryButtonOfTheStoreActsAndBackAndTheBackKeyLeave
         ASSERT_TRUE(OnlineFramesUntil([&] { return StoreAtRest() && Lobby()->GetSection() == tab.section; })) << "the tab opens: " << Shown();
         Pump(20);
         Shot(tab.name);
+        CheckNoTextOverAButton(ViewNode("ShopView"));
+        if (tab.section == PaloLayerStoreLobby::kSectionBundles) CheckRowPictures(ViewNode("ShopView"));
         // Each press may rebuild the tab's rows: the buttons are looked up afresh for each one.
         std::vector<palo2d::Node*> clips;
         std::vector<palo2d::ui::Button*> buttons;

@@ -6,6 +6,7 @@
 #include "ParticleDefinitionWriter.h"
 #include "SpriteSheetWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@
 namespace AssetGen {
 
 namespace {
+
+constexpr int kLevelCrowns = 3;
 
 SheetPicture Picture(const Paint::Canvas& canvas, const std::string& name) {
     SheetPicture picture;
@@ -29,8 +32,46 @@ void DrawMino(Paint::Canvas& canvas, float x, float y, float size, const Paint::
     Paint::Gloss(canvas, cell, size * 0.14f, 0.25f);
 }
 
-// The popups' pictures: reward icons, the item slot and its lock, page dots, and the pieces of the
-// burst and the falling shapes.
+// The crown of a card of the level ladder: a gold band with a point per card and one more, each
+// point tipped with a gem, so that a later card wears a richer crown; a card not done yet wears it
+// in dim silver with its gems dark.
+void DrawLevelCrown(Paint::Canvas& canvas, int card, bool done) {
+    namespace Palette = Paint::Palette;
+    const Paint::Colour metal = done ? Palette::kGold : Paint::Mix(Palette::kGrey, Palette::kPanelRim, 0.35f);
+    const Paint::Colour deep = done ? Palette::kGoldDeep : Paint::Darker(metal, 0.45f);
+    const Paint::Colour gems[] = {Palette::kRed, Palette::kLightBlue, Palette::kGreen, Palette::kPurple, Palette::kPink};
+    if (done) Paint::Glow(canvas, 40, 42, 40, Paint::WithAlpha(Palette::kGold, 0.45f));
+    const int points = card + 2;
+    const float left = 12.0f;
+    const float right = 68.0f;
+    const float base = 56.0f;
+    const float step = (right - left) / static_cast<float>(points - 1);
+    for (int i = 0; i < points; ++i) {
+        const float cx = left + step * static_cast<float>(i);
+        // The middle points stand tallest.
+        const float middle = std::abs(static_cast<float>(i) - static_cast<float>(points - 1) / 2.0f) / (static_cast<float>(points - 1) / 2.0f);
+        const float tip = 14.0f + 8.0f * middle;
+        const float half = std::min(step * 0.55f, 12.0f);
+        // A point, drawn row by row as a triangle from its tip to the band.
+        for (float y = tip; y < base; y += 1.0f) {
+            const float width = 2.0f * half * (y - tip) / (base - tip) + 1.0f;
+            Paint::FillRect(canvas, {cx - width / 2.0f, y, width, 1.0f}, Paint::VerticalGradient(Paint::Lighter(metal, 0.3f), deep, tip, base));
+        }
+        Paint::FillDisc(canvas, cx, tip, 4.5f, Paint::Solid(done ? gems[i % 5] : Paint::Darker(Palette::kNightDeep, 0.1f)));
+        Paint::StrokeCircle(canvas, cx, tip, 4.5f, 1.5f, Paint::Lighter(metal, 0.2f));
+    }
+    const Paint::Rect band{8, 52, 64, 18};
+    Paint::FillRoundedRect(canvas, band, 5, Paint::VerticalGradient(Paint::Lighter(metal, 0.35f), deep, band.mY, band.mY + band.mHeight));
+    Paint::Bevel(canvas, band, 5, 4, 0.4f, 0.35f);
+    for (int i = 0; i <= card; ++i) {
+        const float cx = 40.0f + (static_cast<float>(i) - static_cast<float>(card) / 2.0f) * 14.0f;
+        Paint::FillDisc(canvas, cx, 61, 4, Paint::Solid(done ? Palette::kWhite : Paint::Darker(metal, 0.2f)));
+    }
+    if (done) Paint::Gloss(canvas, band, 5, 0.3f);
+}
+
+// The popups' pictures: reward icons, the item slot and its lock, page dots, the level ladder's
+// crowns, and the pieces of the burst and the falling shapes.
 std::vector<SheetPicture> PopupPictures() {
     std::vector<SheetPicture> pictures;
     Paint::Canvas coin(64, 64);
@@ -57,6 +98,31 @@ std::vector<SheetPicture> PopupPictures() {
     Paint::FillRoundedRect(slot, {3, 3, 104, 104}, 18, Paint::Solid(Paint::WithAlpha(Paint::Palette::kNightDeep, 0.8f)));
     Paint::StrokeRoundedRect(slot, {3, 3, 104, 104}, 18, 4, Paint::Palette::kPanelRim);
     pictures.push_back(Picture(slot, "Common/Item_Slot.png"));
+    // The store's bundle: an open gift box with a coin, a spin and a mino of what it holds rising
+    // out of it.
+    Paint::Canvas bundle(110, 110);
+    Paint::Glow(bundle, 55, 40, 44, Paint::WithAlpha(Paint::Palette::kGold, 0.5f));
+    Paint::FillDisc(bundle, 34, 36, 17, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.3f), Paint::Palette::kGoldDeep, 19, 53));
+    Paint::FillStar(bundle, 34, 36, 9, 4, 5, 0, Paint::Solid(Paint::Lighter(Paint::Palette::kGold, 0.5f)));
+    Paint::FillDisc(bundle, 78, 34, 15, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kPurple, 0.3f), Paint::Darker(Paint::Palette::kPurple, 0.3f), 19, 49));
+    Paint::FillStar(bundle, 78, 34, 12, 5, 6, 0.1f, Paint::Solid(Paint::Palette::kMagenta));
+    DrawMino(bundle, 45, 14, 22, Paint::Palette::kLightBlue);
+    const Paint::Rect box{14, 56, 82, 48};
+    Paint::FillRoundedRect(bundle, box, 8, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kRed, 0.2f), Paint::Darker(Paint::Palette::kRed, 0.35f), 56, 104));
+    Paint::Bevel(bundle, box, 8, 5, 0.35f, 0.3f);
+    Paint::FillRoundedRect(bundle, {8, 50, 94, 16}, 5, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kRed, 0.35f), Paint::Darker(Paint::Palette::kRed, 0.15f), 50, 66));
+    Paint::FillRect(bundle, {49, 50, 12, 54}, Paint::VerticalGradient(Paint::Lighter(Paint::Palette::kGold, 0.3f), Paint::Palette::kGoldDeep, 50, 104));
+    Paint::Gloss(bundle, box, 8, 0.25f);
+    pictures.push_back(Picture(bundle, "Common/Store_Bundle.png"));
+    // One crown per card of the shipped level table's skill stages, done and not done yet.
+    for (int card = 0; card < kLevelCrowns; ++card) {
+        for (bool done : {true, false}) {
+            Paint::Canvas crown(80, 80);
+            DrawLevelCrown(crown, card, done);
+            const std::string name = "Common/LevelProgressionTrophy" + std::to_string(card + 1) + (done ? "_Complete.png" : "_Locked.png");
+            pictures.push_back(Picture(crown, name));
+        }
+    }
     Paint::Canvas lock(64, 72);
     Paint::StrokeCircle(lock, 32, 26, 15, 6, Paint::Palette::kGrey);
     Paint::FillRoundedRect(lock, {10, 28, 44, 40}, 8, Paint::VerticalGradient(Paint::Palette::kGold, Paint::Palette::kGoldDeep, 28, 68));

@@ -8,6 +8,8 @@
 #include "palo/widgets/Button.h"
 #include "palo/widgets/LoadingBar.h"
 #include "palo/widgets/Text.h"
+#include "game/fervo/FervoGameSession.h"
+#include "screens/hud/PaloSceneGame.h"
 #include "platform/NetworkStatus.h"
 #include "support/WifiInterfaceProbe.h"
 #include "server/DLCMessage.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -128,6 +131,9 @@ TEST_F(LoadingScreenTest, ALostNetworkCountsDownTheRetryAndGivesUpAfterTheLimit)
     EXPECT_EQ(loading->GetNetworkRetries(), 1);
     EXPECT_EQ(Text("Text_WarningMessage"), "STRID_CORE_DLC_NETWORKLOST");
     EXPECT_FALSE(Child<palo2d::ui::Button>(PaloSceneLoading::kViewName, "Button_Retry")->isEnabled());
+    // The panel stands alone: the logo, tip and bar it would cover in part are hidden.
+    EXPECT_TRUE(Child<palo2d::Node>(PaloSceneLoading::kViewName, "Panel_PopUp")->isVisible());
+    EXPECT_FALSE(Child<palo2d::Node>(PaloSceneLoading::kViewName, "Panel_Loading")->isVisible()) << "the logo, tip and bar behind the panel";
     // Whole seconds left plus one, then the retry label and the button.
     std::vector<std::string> shown;
     for (int i = 0; i < 400 && loading->IsRetryCountdownActive(); ++i) {
@@ -138,6 +144,18 @@ TEST_F(LoadingScreenTest, ALostNetworkCountsDownTheRetryAndGivesUpAfterTheLimit)
                                                "Retry in 4",  "Retry in 3", "Retry in 2", "Retry in 1", "STRID_CORE_TOURNAMENTS_RETRY"};
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(Child<palo2d::ui::Button>(PaloSceneLoading::kViewName, "Button_Retry")->isEnabled());
+    EXPECT_TRUE(Child<palo2d::Node>(PaloSceneLoading::kViewName, "Panel_Retry")->isVisible()) << "the retry button is shown";
+    {
+        // Beside the exit button, not over it.
+        palo2d::Node* retry = Child<palo2d::Node>(PaloSceneLoading::kViewName, "Button_Retry");
+        palo2d::Node* exit = Child<palo2d::Node>(PaloSceneLoading::kViewName, "Button_Exit");
+        ASSERT_TRUE(retry && exit);
+        EXPECT_TRUE(exit->isVisible() && Child<palo2d::Node>(PaloSceneLoading::kViewName, "Panel_Exit")->isVisible()) << "the exit button is shown";
+        const palo2d::Rect a = retry->getBoundingBox();
+        const palo2d::Rect b = exit->getBoundingBox();
+        EXPECT_TRUE(a.getMinX() >= b.getMaxX() || b.getMinX() >= a.getMaxX() || a.getMinY() >= b.getMaxY() || b.getMinY() >= a.getMaxY())
+            << "the retry button over the exit button";
+    }
     // With the limit absent (1), the retry finds the network lost again and asks once more; the
     // third loss gives up.
     loading->OnTouch(Child<palo2d::ui::Button>(PaloSceneLoading::kViewName, "Button_Retry"), palo2d::ui::Widget::TouchEventType::ENDED);
@@ -181,6 +199,68 @@ TEST_F(LoadingScreenTest, ASceneWithoutItsNodesAndAnimationStillHandsOver) {
     ASSERT_TRUE(TickUntil([&] { return mScenes->GetStateSwitchPhase() == 0; }));
     EXPECT_EQ(mScenes->GetCurrentSceneName(), "CoverFlow");
 }
+
+// Each game mode's panel on the loading screen stands clear of the screen's own logo, tip and
+// bar: the battles' versus panel with its trophy band and the band of a friendly battle, the
+// tournament's card and the daily challenge's panel, each at rest after its in-animation. The
+// parts are checked whether or not this battle or tournament shows them.
+struct ModePanels {
+    const char* mMode;
+    int32_t mGameMode;
+    const char* mHolder;
+    std::vector<const char*> mParts;
+};
+
+void PrintTo(const ModePanels& row, std::ostream* out) { *out << row.mMode; }
+
+class LoadingModePanelsTest : public LoadingScreenTest, public ::testing::WithParamInterface<ModePanels> {};
+
+TEST_P(LoadingModePanelsTest, TheModesPanelLeavesTheLogoTheTipAndTheBarClear) {
+    using Zazi::RivoriApp::PaloSceneGame;
+    // The fixture's tear-down detaches the session.
+    Zazi::RivoriApp::ProfileGameSession::Attach()->SetGameMode(GetParam().mGameMode);
+    ASSERT_NE(SwitchIntoGame(), nullptr);
+    auto shown = [](palo2d::Node* node) {
+        for (; node; node = node->getParent()) {
+            if (!node->isVisible()) return false;
+        }
+        return true;
+    };
+    auto box = [](palo2d::Node* node) {
+        const palo2d::Size size = node->getContentSize();
+        const palo2d::Vec2 low = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 high = node->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
+        return palo2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    auto* holder = Child<palo2d::Node>(PaloSceneLoading::kViewName, GetParam().mHolder);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(shown(holder)) << "the mode shows its panel";
+    const char* const own[] = {"Image_Logo", "Text_LoadingTitle", "Text_LoadingDescription", "LoadingBar_StateLoading", "Text_Loading"};
+    std::vector<palo2d::Node*> nodes;
+    for (const char* name : own) nodes.push_back(Child<palo2d::Node>(PaloSceneLoading::kViewName, name));
+    for (const char* name : GetParam().mParts) nodes.push_back(Child<palo2d::Node>(PaloSceneLoading::kViewName, name));
+    for (size_t i = 0; i < nodes.size(); ++i) ASSERT_NE(nodes[i], nullptr) << (i < std::size(own) ? own[i] : GetParam().mParts[i - std::size(own)]);
+    // At rest: every part at its full size once the in-animations have played.
+    ASSERT_TRUE(TickUntil([&] { return std::all_of(nodes.begin(), nodes.end(), [](palo2d::Node* node) { return node->getScale() == 1.0f; }); }, 200));
+    for (size_t i = std::size(own); i < nodes.size(); ++i) {
+        for (size_t j = 0; j < std::size(own); ++j) {
+            const palo2d::Rect a = box(nodes[i]);
+            const palo2d::Rect b = box(nodes[j]);
+            const bool meet = a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+            EXPECT_FALSE(meet) << GetParam().mParts[i - std::size(own)] << " over " << own[j] << " (" << a.getMinY() << ".." << a.getMaxY() << " against "
+                               << b.getMinY() << ".." << b.getMaxY() << ")";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LoadingModePanelsTest,
+    ::testing::Values(ModePanels{"battles", Zazi::RivoriApp::PaloSceneGame::kModeBattle, "Panel_Battles_Loading",
+                                 {"Panel_Player", "Panel_Oppo", "Panel_RedBand2", "Panel_RedBandFB", "Text_CoinCount"}},
+                      ModePanels{"tournaments", Zazi::RivoriApp::PaloSceneGame::kModeTournament, "Panel_Tournament_Loading", {"Panel_TournamentLoading"}},
+                      ModePanels{"daily_challenge", Zazi::RivoriApp::PaloSceneGame::kModeDailyChallenge, "ProjectNode_DailyChallenge_Loading",
+                                 {"Panel_DCLoading"}}),
+    [](const ::testing::TestParamInfo<ModePanels>& info) { return std::string(info.param.mMode); });
 
 // ---- Downloads from the loopback test backend ------------------------------------------------------
 
