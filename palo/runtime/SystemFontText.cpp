@@ -108,22 +108,6 @@ void blend(uint8_t* pixel, unsigned coverage, const SystemFontText::Colour& colo
     for (int i = 0; i < 4; ++i) pixel[i] = static_cast<uint8_t>(source[i] + (pixel[i] * keep + 127) / 255);
 }
 
-// One font file opened on the FreeType library of its generation. A face made under an earlier
-// library was ended with it and is never closed again.
-struct OpenFace {
-    FT_Face face = nullptr;
-    unsigned generation = 0;
-
-    OpenFace(FT_Face opened, unsigned madeUnder) : face(opened), generation(madeUnder) {}
-    OpenFace(const OpenFace&) = delete;
-    OpenFace& operator=(const OpenFace&) = delete;
-    // Under the FreeType lock.
-    ~OpenFace() {
-        if (face && Zazi::Text::GetFreeTypeLibrary() && Zazi::Text::GetFreeTypeGeneration() == generation)
-            FT_Done_Face(face);
-    }
-};
-
 // A font file as it stands on disk: the same path holding another file (a newer font put in its
 // place) is another face.
 struct FaceKey {
@@ -160,6 +144,22 @@ constexpr size_t kMostSharedSizes = 64;
 // One pixel size of an open face, with what its glyphs measured: the advances depend on the face
 // and the size alone.
 struct SystemFontText::SizedFace {
+    // One font file opened on the FreeType library of its generation. A face made under an
+    // earlier library was ended with it and is never closed again.
+    struct OpenFace {
+        FT_Face face = nullptr;
+        unsigned generation = 0;
+
+        OpenFace(FT_Face opened, unsigned madeUnder) : face(opened), generation(madeUnder) {}
+        OpenFace(const OpenFace&) = delete;
+        OpenFace& operator=(const OpenFace&) = delete;
+        // Under the FreeType lock.
+        ~OpenFace() {
+            if (face && Zazi::Text::GetFreeTypeLibrary() && Zazi::Text::GetFreeTypeGeneration() == generation)
+                FT_Done_Face(face);
+        }
+    };
+
     std::shared_ptr<OpenFace> owner;
     FT_Size size = nullptr;
     float lineHeight = 0.0f;
@@ -177,6 +177,8 @@ struct SystemFontText::SizedFace {
 };
 
 namespace {
+
+using OpenFace = SystemFontText::SizedFace::OpenFace;
 
 // The faces and sizes every text of the process shares; only touched under the FreeType lock.
 // Never destroyed: at the process's end the library may be gone before it.
