@@ -54,8 +54,6 @@ protected:
         // The shipped scene files use the engine's widget readers, as the application registers them.
         palostudio::registerSceneReaders();
         palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/PaloScenes/").c_str(), false);
-        // The packaged fonts, as the game's search paths have them (see BootScreensFixture.h).
-        palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/Fonts/").c_str(), false);
         WriteScene("Menu.csb", "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"PaloScenePlaceholder\" Name=\"Menu\"/>");
         const std::string registry = registryText;
         const std::u16string text(registry.begin(), registry.end());

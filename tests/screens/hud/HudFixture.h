@@ -59,8 +59,6 @@ protected:
         palostudio::timeline::TimelineCache::installInSceneLoader();
         const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
         palo2d::FileUtils::getInstance()->addSearchPath((assets + "PaloScenes/").c_str(), false);
-        // The packaged fonts, as the game's search paths have them (see BootScreensFixture.h).
-        palo2d::FileUtils::getInstance()->addSearchPath((assets + "Fonts/").c_str(), false);
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         if (!store->FindContainer(u"PaloViews")) {
             std::ifstream file(assets + "Coefficients/PaloViews.json");

@@ -104,9 +104,6 @@ protected:
         palostudio::timeline::TimelineCache::installInSceneLoader();
         const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
         palo2d::FileUtils::getInstance()->addSearchPath((assets + "PaloScenes/").c_str(), false);
-        // The packaged fonts, on the search paths as the game has them: the labels find their
-        // system font there once, instead of missing it in every folder for every label.
-        palo2d::FileUtils::getInstance()->addSearchPath((assets + "Fonts/").c_str(), false);
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         std::ifstream file(assets + "Coefficients/PaloViews.json");
         std::stringstream text;
