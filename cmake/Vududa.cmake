@@ -89,6 +89,9 @@ function(vududa_executable target)
   if(TARGET runtime_global_new)
     target_link_libraries(${target} PRIVATE runtime_global_new)
   endif()
+  if(TARGET runtime_sanitizer_options)
+    target_link_libraries(${target} PRIVATE runtime_sanitizer_options)
+  endif()
 endfunction()
 
 # vududa_test(<subsystem> DEPS ... [SHARDS n] [COST seconds] [EXCLUDE regex...]): one GoogleTest executable per

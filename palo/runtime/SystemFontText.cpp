@@ -9,11 +9,16 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
+#include FT_SIZES_H
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace palo2d {
 
@@ -35,6 +40,18 @@ bool isRegularFile(const std::string& path) {
     struct stat info = {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+// A font name's last path component without its extension.
+std::string bareFontName(const std::string& fontName) {
+    std::string bare = fontName;
+    const size_t slash = bare.find_last_of("/\\");
+    if (slash != std::string::npos) bare.erase(0, slash + 1);
+    const size_t dot = bare.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) bare.erase(dot);
+    return bare;
+}
+
+std::string installedSystemFont() { return isRegularFile(kInstalledSystemFont) ? kInstalledSystemFont : std::string(); }
 
 // Malformed bytes become U+FFFD, one per byte, so a broken text still draws and ends.
 std::vector<uint32_t> decodeUtf8(const char* text) {
@@ -91,14 +108,99 @@ void blend(uint8_t* pixel, unsigned coverage, const SystemFontText::Colour& colo
     for (int i = 0; i < 4; ++i) pixel[i] = static_cast<uint8_t>(source[i] + (pixel[i] * keep + 127) / 255);
 }
 
+// A font file as it stands on disk: the same path holding another file (a newer font put in its
+// place) is another face.
+struct FaceKey {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNs = 0;
+
+    bool operator<(const FaceKey& other) const {
+        return std::tie(path, device, inode, size, modifiedNs) <
+               std::tie(other.path, other.device, other.inode, other.size, other.modifiedNs);
+    }
+};
+
+bool faceKeyOf(const std::string& path, FaceKey& key) {
+    struct stat info = {};
+    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    key.path = path;
+    key.device = info.st_dev;
+    key.inode = info.st_ino;
+    key.size = info.st_size;
+    key.modifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+// Past these many faces or sizes the shared ones are let go (texts that hold one keep it), so
+// that a process meeting ever new files or sizes does not keep them all.
+constexpr size_t kMostSharedFaces = 16;
+constexpr size_t kMostSharedSizes = 64;
+
+} // namespace
+
+// One pixel size of an open face, with what its glyphs measured: the advances depend on the face
+// and the size alone.
+struct SystemFontText::SizedFace {
+    // One font file opened on the FreeType library of its generation. A face made under an
+    // earlier library was ended with it and is never closed again.
+    struct OpenFace {
+        FT_Face face = nullptr;
+        unsigned generation = 0;
+
+        OpenFace(FT_Face opened, unsigned madeUnder) : face(opened), generation(madeUnder) {}
+        OpenFace(const OpenFace&) = delete;
+        OpenFace& operator=(const OpenFace&) = delete;
+        // Under the FreeType lock.
+        ~OpenFace() {
+            if (face && Zazi::Text::GetFreeTypeLibrary() && Zazi::Text::GetFreeTypeGeneration() == generation)
+                FT_Done_Face(face);
+        }
+    };
+
+    std::shared_ptr<OpenFace> owner;
+    FT_Size size = nullptr;
+    float lineHeight = 0.0f;
+    float ascender = 0.0f;
+    std::unordered_map<uint32_t, float> advances;
+
+    SizedFace() = default;
+    SizedFace(const SizedFace&) = delete;
+    SizedFace& operator=(const SizedFace&) = delete;
+    // Under the FreeType lock; before its face is let go.
+    ~SizedFace() {
+        if (size && owner && Zazi::Text::GetFreeTypeLibrary() && Zazi::Text::GetFreeTypeGeneration() == owner->generation)
+            FT_Done_Size(size);
+    }
+};
+
+namespace {
+
+using OpenFace = SystemFontText::SizedFace::OpenFace;
+
+// The faces and sizes every text of the process shares; only touched under the FreeType lock.
+// Never destroyed: at the process's end the library may be gone before it.
+struct SharedFaces {
+    unsigned generation = 0;
+    std::map<FaceKey, std::shared_ptr<OpenFace>> faces;
+    std::map<std::pair<const OpenFace*, int>, std::shared_ptr<SystemFontText::SizedFace>> sizes;
+
+    static SharedFaces& Get() {
+        static SharedFaces* const shared = new SharedFaces();
+        return *shared;
+    }
+    void clear() {
+        sizes.clear();
+        faces.clear();
+    }
+};
+
 } // namespace
 
 std::string SystemFontText::findPackagedFont(const std::string& fontName) {
-    std::string bare = fontName;
-    const size_t slash = bare.find_last_of("/\\");
-    if (slash != std::string::npos) bare.erase(0, slash + 1);
-    const size_t dot = bare.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) bare.erase(dot);
+    const std::string bare = bareFontName(fontName);
     if (bare.empty() || bare == "." || bare == "..") return std::string();
     FileUtils* files = FileUtils::getInstance();
     if (!files) return std::string();
@@ -110,9 +212,8 @@ std::string SystemFontText::findPackagedFont(const std::string& fontName) {
 }
 
 std::string SystemFontText::systemFontFile() {
-    std::string path = findPackagedFont(kPackagedSystemFont);
-    if (path.empty() && isRegularFile(kInstalledSystemFont)) path = kInstalledSystemFont;
-    return path;
+    const std::string path = findPackagedFont(kPackagedSystemFont);
+    return path.empty() ? installedSystemFont() : path;
 }
 
 SystemFontText::SystemFontText() = default;
@@ -120,9 +221,16 @@ SystemFontText::SystemFontText() = default;
 SystemFontText::~SystemFontText() { close(); }
 
 void SystemFontText::close() {
-    if (!mFace) return;
-    Zazi::Text::CloseFace(mFace);
+    if (!mSized) return;
+    FreeTypeLock lock;
+    mSized.reset();
     mFace = nullptr;
+}
+
+bool SystemFontText::activate() {
+    if (!mSized || !Zazi::Text::GetFreeTypeLibrary() || Zazi::Text::GetFreeTypeGeneration() != mSized->owner->generation)
+        return false;
+    return FT_Activate_Size(mSized->size) == 0;
 }
 
 bool SystemFontText::open(const std::string& fontName, int size) {
@@ -131,35 +239,76 @@ bool SystemFontText::open(const std::string& fontName, int size) {
     FreeTypeLock lock;
     FT_Library library = Zazi::Text::GetFreeTypeLibrary();
     if (!library) return false;
-    // The system font is looked up only when the named one does not open.
+    SharedFaces& shared = SharedFaces::Get();
+    const unsigned generation = Zazi::Text::GetFreeTypeGeneration();
+    if (shared.generation != generation) {
+        // Those faces were ended with their library.
+        shared.clear();
+        shared.generation = generation;
+    }
+    const std::string named = findPackagedFont(fontName);
+    // The system font is looked up only when the named one does not open; when the name is the
+    // packaged system font's and was not found, the search is not made twice.
+    const bool namedSystemMissing = named.empty() && bareFontName(fontName) == kPackagedSystemFont;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const std::string path = attempt == 0 ? findPackagedFont(fontName) : systemFontFile();
-        if (path.empty()) continue;
-        FT_Face face = Zazi::Text::OpenFileFace(path.c_str(), 0);
-        if (!face) continue;
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) {
-            Zazi::Text::CloseFace(face);
-            continue;
+        const std::string path = attempt == 0 ? named : namedSystemMissing ? installedSystemFont() : systemFontFile();
+        FaceKey key;
+        if (!faceKeyOf(path, key)) continue;
+        std::shared_ptr<OpenFace> face;
+        const auto known = shared.faces.find(key);
+        if (known != shared.faces.end()) {
+            face = known->second;
+        } else {
+            FT_Face opened = Zazi::Text::OpenFileFace(path.c_str(), 0);
+            if (!opened) continue;
+            face = std::make_shared<OpenFace>(opened, generation);
+            if (shared.faces.size() >= kMostSharedFaces) shared.clear();
+            shared.faces.emplace(key, face);
         }
-        mFace = face;
-        mLineHeight = static_cast<float>(face->size->metrics.height) / 64.0f;
-        mAscender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
+        const std::pair<const OpenFace*, int> sizeKey(face.get(), size);
+        std::shared_ptr<SizedFace> sized;
+        const auto sizedKnown = shared.sizes.find(sizeKey);
+        if (sizedKnown != shared.sizes.end()) {
+            sized = sizedKnown->second;
+        } else {
+            sized = std::make_shared<SizedFace>();
+            sized->owner = face;
+            if (FT_New_Size(face->face, &sized->size) != 0) {
+                sized->size = nullptr;
+                continue;
+            }
+            if (FT_Activate_Size(sized->size) != 0 || FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(size)) != 0)
+                continue;
+            sized->lineHeight = static_cast<float>(face->face->size->metrics.height) / 64.0f;
+            sized->ascender = static_cast<float>(face->face->size->metrics.ascender) / 64.0f;
+            if (shared.sizes.size() >= kMostSharedSizes) shared.sizes.clear();
+            shared.sizes.emplace(sizeKey, sized);
+        }
+        mSized = std::move(sized);
+        mFace = face->face;
+        mLineHeight = mSized->lineHeight;
+        mAscender = mSized->ascender;
         return true;
     }
     return false;
 }
 
 float SystemFontText::advanceOf(uint32_t glyph) {
-    if (FT_Load_Glyph(mFace, glyph, FT_LOAD_DEFAULT) != 0) return 0.0f;
-    return static_cast<float>(mFace->glyph->advance.x) / 64.0f;
+    const auto known = mSized->advances.find(glyph);
+    if (known != mSized->advances.end()) return known->second;
+    const float advance =
+        FT_Load_Glyph(mFace, glyph, FT_LOAD_DEFAULT) != 0 ? 0.0f : static_cast<float>(mFace->glyph->advance.x) / 64.0f;
+    mSized->advances.emplace(glyph, advance);
+    return advance;
 }
 
 Size SystemFontText::measure(const char* text, float maxWidth, float maxHeight) {
     mGlyphs.clear();
     mAdvances.clear();
     mLines.clear();
-    if (!mFace || !text) return Size();
+    if (!mSized || !text) return Size();
     FreeTypeLock lock;
+    if (!activate()) return Size();
     const std::vector<uint32_t> characters = decodeUtf8(text);
     const size_t count = characters.size();
     mGlyphs.resize(count);
@@ -217,9 +366,10 @@ Size SystemFontText::measure(const char* text, float maxWidth, float maxHeight) 
 
 void SystemFontText::draw(uint8_t* rgba, int width, int height, float left, float top, float boxWidth, int hAlign,
                           const Colour& colour, bool outline, float strokeSize) {
-    if (!mFace || !rgba || width <= 0 || height <= 0 || colour.a == 0) return;
+    if (!mSized || !rgba || width <= 0 || height <= 0 || colour.a == 0) return;
     if (outline && !(strokeSize > 0.0f)) return;
     FreeTypeLock lock;
+    if (!activate()) return;
     FT_Stroker stroker = nullptr;
     if (outline) {
         if (FT_Stroker_New(Zazi::Text::GetFreeTypeLibrary(), &stroker) != 0) return;

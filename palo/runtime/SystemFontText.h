@@ -3,9 +3,14 @@
 // rendered with FreeType (and its stroker for outlines) from the packaged fonts. It measures a
 // text under a box with word wrapping and draws the measured lines into premultiplied RGBA
 // rows, aligned as the alignment code says, in a fill colour or as an outline.
+// Every label measures its text through here, often several times while a screen is built: the
+// font files stay open, one face per file and one size per pixel size, each size with the
+// advances of the glyphs it has measured, shared by every text of the process (a file changed
+// on disk is opened anew; the faces go with the FreeType library).
 #include "palo/runtime/Geometry.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +68,9 @@ public:
     float lineHeight() const { return mLineHeight; }
     int lineCount() const { return static_cast<int>(mLines.size()); }
 
+    // One size of an open font file, shared by the texts that use it (kept in the .cpp).
+    struct SizedFace;
+
 private:
     struct Line {
         size_t begin = 0;
@@ -71,8 +79,12 @@ private:
     };
 
     void close();
+    // Whether the face opened is still one of the running FreeType library's, made the current
+    // size of its face; under the FreeType lock.
+    bool activate();
     float advanceOf(uint32_t glyph);
 
+    std::shared_ptr<SizedFace> mSized;
     FT_FaceRec_* mFace = nullptr;
     std::vector<uint32_t> mGlyphs;
     std::vector<float> mAdvances;

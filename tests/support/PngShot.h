@@ -23,6 +23,11 @@ inline bool WriteGlPixelsAsPng(const std::string& path, int width, int height, c
         png_init_io(png, file);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                      PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        // The window tests save hundreds of these a run: the fastest compression, with no row
+        // filter tried (the encoder would try all five on every row), keeps the same pixels in a
+        // quarter of the time; the files of flat interface colours come out a quarter larger.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_write_info(png, info);
         for (int y = height - 1; y >= 0; --y) {
             png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * width * 4]));

@@ -13,14 +13,17 @@
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
 #include "support/UiEngineDoubles.h"
+#include "text/service/FreeTypeLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -349,6 +352,82 @@ TEST_F(DeviceTextTest, FontsAreFoundByTheirBareNameAndFallBackToTheSystemFont) {
     const Bitmap system = Draw("Vududa", Definition(20), Align::kTop | Align::kLeft);
     EXPECT_EQ(fallback.rgba, system.rgba);
     EXPECT_FALSE(fallback.rgba.empty());
+}
+
+// The texts of a process share the open font files and their sizes: each text still measures and
+// draws in its own size, whatever another text of the same font did in between.
+TEST_F(DeviceTextTest, TextsOfOneFontInTwoSizesMeasureAndDrawAsEachAlone) {
+    const palo2d::Size alone = Measured("Vududa", Definition(14));
+    const Bitmap drawnAlone = Draw("Vududa", Definition(14), Align::kTop | Align::kLeft);
+    ASSERT_GE(drawnAlone.Ink()[0], 0);
+    palo2d::SystemFontText small;
+    palo2d::SystemFontText large;
+    ASSERT_TRUE(small.open("DejaVuSans.ttf", 14));
+    ASSERT_TRUE(large.open("DejaVuSans.ttf", 40));
+    const palo2d::Size big = large.measure("Vududa", 0.0f, 0.0f);
+    const palo2d::Size measured = small.measure("Vududa", 0.0f, 0.0f);
+    EXPECT_EQ(measured.width, alone.width);
+    EXPECT_EQ(measured.height, alone.height);
+    EXPECT_GT(big.width, 2.0f * measured.width);
+    EXPECT_GT(large.lineHeight(), 2.0f * small.lineHeight());
+    // The small text draws after the large one measured again: its glyphs are still its size.
+    large.measure("Vududa", 0.0f, 0.0f);
+    std::vector<uint8_t> rgba(drawnAlone.rgba.size(), 0);
+    small.draw(rgba.data(), drawnAlone.width, drawnAlone.height, 0.0f, 0.0f, 0.0f, Align::kLeft, {255, 255, 255, 255},
+               false, 0.0f);
+    EXPECT_EQ(rgba, drawnAlone.rgba);
+    // A second text of the first size measures the same.
+    EXPECT_EQ(Measured("Vududa", Definition(14)).width, alone.width);
+}
+
+// A font file put in the place of another (as an update of the package does) is the new font.
+TEST_F(DeviceTextTest, AFontFileReplacedOnDiskIsOpenedAnew) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vududa-device-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    palo2d::FileUtils::getInstance()->addSearchPath((folder.string() + "/").c_str(), true);
+    const fs::path fonts = fs::path(TestSupport::SourceDir()) / "assets/Assets/Fonts";
+    const fs::path placed = folder / "PlacedFace.ttf";
+    // Each version is written beside and renamed into place.
+    auto put = [&](const fs::path& source) {
+        const fs::path next = folder / "PlacedFace.next";
+        fs::copy_file(source, next, fs::copy_options::overwrite_existing);
+        fs::rename(next, placed);
+    };
+    put(fonts / "DejaVuSans.ttf");
+    const float sans = Measured("Vududa", [] {
+        FontDefinition definition = Definition(20);
+        definition._fontName = "PlacedFace.ttf";
+        return definition;
+    }()).width;
+    EXPECT_EQ(sans, Measured("Vududa", Definition(20)).width);
+    put(fonts / "wqy-microhei.ttc");
+    palo2d::SystemFontText other;
+    ASSERT_TRUE(other.open("wqy-microhei", 20));
+    const float expected = other.measure("Vududa", 0.0f, 0.0f).width;
+    ASSERT_NE(expected, sans);
+    palo2d::SystemFontText placedFont;
+    ASSERT_TRUE(placedFont.open("PlacedFace.ttf", 20));
+    EXPECT_EQ(placedFont.measure("Vududa", 0.0f, 0.0f).width, expected);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// The faces end with the FreeType library: a text opened before the library was shut down has
+// no font after it, and texts opened after it measure as before.
+TEST_F(DeviceTextTest, AfterTheFontLibraryRestartsTextsMeasureAsBefore) {
+    const palo2d::Size before = Measured("Vududa", Definition(20));
+    palo2d::SystemFontText held;
+    ASSERT_TRUE(held.open("DejaVuSans.ttf", 20));
+    Zazi::Text::ShutdownLibrary();
+    const palo2d::Size none = held.measure("Vududa", 0.0f, 0.0f);
+    EXPECT_EQ(none.width, 0.0f);
+    EXPECT_EQ(none.height, 0.0f);
+    const palo2d::Size after = Measured("Vududa", Definition(20));
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    ASSERT_TRUE(held.open("DejaVuSans.ttf", 20));
+    EXPECT_EQ(held.measure("Vududa", 0.0f, 0.0f).width, before.width);
 }
 
 TEST_F(DeviceTextTest, NothingToDrawLeavesTheOutputsAlone) {
