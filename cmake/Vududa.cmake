@@ -123,8 +123,9 @@ function(vududa_test subsystem)
   if(VUDUDA_TEST_LAUNCHER)
     # clang reads GoogleTest's headers about as fast as its own precompiled form of them.
     set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
-  else()
-    # GoogleTest's headers dominate a test source's compile time under g++.
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GoogleTest's headers dominate a test source's compile time under g++ (clang, the thread
+    # sanitizer's compiler in the test command, reads them without).
     target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   set(_shards ${VUDUDA_TEST_SHARDS})
