@@ -1,6 +1,9 @@
 # Shared helpers for the subsystem libraries, executables and tests.
 
-set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
+# Sixteen sources to a unit rather than eight: a unit's shared headers, and the inline and template
+# code they instantiate, are compiled half as often (with the fuzz targets and the tools in
+# batches too, the sanitizer build's compile time fell by an eighth or more).
+set(VUDUDA_UNITY 16 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
 
 # vududa_include_folder(<target> <visibility> [FOLDER...]): puts the calling directory (or the
 # given folders, relative to the repository) on the target's include path as a folder of its
@@ -102,7 +105,7 @@ endfunction()
 # they were added, so a slow shard started late runs on alone at the end of a run on two cores:
 # COST gives a slow program's shards their rough time (seconds under the sanitizers) instead.
 set(VUDUDA_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
-set(VUDUDA_TEST_UNITY 8 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
+set(VUDUDA_TEST_UNITY 16 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
 set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 
 function(vududa_test subsystem)
