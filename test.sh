@@ -167,11 +167,14 @@ PRODUCT=(product --target all --target runtime_tests
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
 # platform SDK's stores and log, written from any thread, and the network image loader's
 # threads, once more under the thread sanitizer, lightly optimised: its libraries build in four
-# fifths of the time the product's optimisation takes.
+# fifths of the time the product's optimisation takes. Built with clang, which compiles these
+# libraries and their tests far faster than g++ (the product configuration has g++ on every
+# library already).
 TSAN=(tsan --target runtime_tests --target net_tests --target sdk_tests --target server_tests
   --label '^(runtime|net|sdk|server-threads)$' --
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON)
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 sanitize_built=0
 build_config "${SANITIZE[@]}" && sanitize_built=1 || status=1

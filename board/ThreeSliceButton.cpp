@@ -12,7 +12,7 @@
 namespace Zazi::RivoriApp::UI {
 
 namespace {
-constexpr const char* kIndentBaseName = "indentedBoxThree";
+constexpr const char* kThreeSliceIndentBaseName = "indentedBoxThree";
 } // namespace
 
 ThreeSliceButton::~ThreeSliceButton() {
@@ -51,7 +51,7 @@ void ThreeSliceButton::Init(const irr::core::stringc& baseName, int32_t anchor, 
     mPayload = payload;
     mTouchPriority = touchPriority;
     mAnchor = anchor;
-    if (mHasIndent) mIndent.Init(irr::core::stringc(kIndentBaseName), anchor, x, y);
+    if (mHasIndent) mIndent.Init(irr::core::stringc(kThreeSliceIndentBaseName), anchor, x, y);
     mMain.Init(baseName, anchor, x, y);
 }
 

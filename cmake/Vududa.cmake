@@ -1,5 +1,8 @@
 # Shared helpers for the subsystem libraries, executables and tests.
 
+# Eight library sources to a unit: a library unit built with optimisation spends most of its time
+# in the compiler's back end, which a larger batch shares little of (the test units, far more
+# header-bound, are batched sixteen to a unit below).
 set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
 
 # vududa_include_folder(<target> <visibility> [FOLDER...]): puts the calling directory (or the
@@ -105,7 +108,9 @@ endfunction()
 # they were added, so a slow shard started late runs on alone at the end of a run on two cores:
 # COST gives a slow program's shards their rough time (seconds under the sanitizers) instead.
 set(VUDUDA_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
-set(VUDUDA_TEST_UNITY 8 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
+# Sixteen test sources to a unit: a test unit spends most of its time in the headers it shares
+# with its neighbours (GoogleTest, the fixtures of its folder), which a unit reads once.
+set(VUDUDA_TEST_UNITY 16 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
 set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 
 function(vududa_test subsystem)
@@ -126,8 +131,9 @@ function(vududa_test subsystem)
   if(VUDUDA_TEST_LAUNCHER)
     # clang reads GoogleTest's headers about as fast as its own precompiled form of them.
     set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
-  else()
-    # GoogleTest's headers dominate a test source's compile time under g++.
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GoogleTest's headers dominate a test source's compile time under g++ (clang, the thread
+    # sanitizer's compiler in the test command, reads them without).
     target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   set(_shards ${VUDUDA_TEST_SHARDS})

@@ -20,7 +20,7 @@ using namespace Zazi::Text;
 
 namespace {
 
-volatile uint32_t gSink = 0;
+volatile uint32_t gOutlineSink = 0;
 
 void Render(Font& font, GlyphId id) {
     GlyphBitmap* bitmap = nullptr;
@@ -32,7 +32,7 @@ void Render(Font& font, GlyphId id) {
             const uint32_t last = bitmap->mFormat == kBitmapFormatArgb ? bitmap->mWidth * 4 - 1
                                   : bitmap->mFormat == kBitmapFormatMono ? (bitmap->mWidth - 1) / 8
                                                                          : bitmap->mWidth - 1;
-            gSink = gSink + pixels[size_t(y) * bitmap->mStride] + pixels[size_t(y) * bitmap->mStride + last];
+            gOutlineSink = gOutlineSink + pixels[size_t(y) * bitmap->mStride] + pixels[size_t(y) * bitmap->mStride + last];
         }
     font.DoneGlyphBitmap();
 }

@@ -14,7 +14,7 @@ int64_t ImageBoundsLe32s(const unsigned char* p) {
     return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
-bool HasExtension(const char* fileName, const char* extension) {
+bool HasFileExtension(const char* fileName, const char* extension) {
     if (!fileName) return false;
     const size_t length = std::strlen(fileName), tail = std::strlen(extension);
     return length >= tail && strcasecmp(fileName + length - tail, extension) == 0;
@@ -79,7 +79,7 @@ bool ImageFileWithinBounds(const unsigned char* data, size_t size, const char* f
         const int64_t height = ImageBoundsLe32s(data + 22);
         return ImageSizeAllowed(ImageBoundsLe32s(data + 18), height < 0 ? -height : height);
     }
-    if (HasExtension(fileName, ".tga")) {
+    if (HasFileExtension(fileName, ".tga")) {
         if (size < 18) return false;
         return ImageSizeAllowed(ImageBoundsLe16(data + 12), ImageBoundsLe16(data + 14));
     }

@@ -8,7 +8,7 @@ namespace {
 
 using Wide = __int128;
 
-constexpr int64_t kNanosecondsPerSecond = 1000000000;
+constexpr int64_t kDateNanosecondsPerSecond = 1000000000;
 constexpr int64_t kDaysPer400Years = 146097;
 constexpr int64_t kDaysPer100Years = 36524;
 constexpr int64_t kDaysPer4Years = 1461;
@@ -109,9 +109,9 @@ void DateTime::Set(int64_t year, int64_t month, int64_t day, int64_t hour, int64
                                hour == -1 ? c.mHour : hour,
                                minute == -1 ? c.mMinute : minute,
                                second == -1 ? c.mSecond : second) +
-                       FloorDiv<int64_t>(ns, kNanosecondsPerSecond);
+                       FloorDiv<int64_t>(ns, kDateNanosecondsPerSecond);
     mSeconds = Saturate(total);
-    mNanoseconds = static_cast<uint32_t>(FloorMod<int64_t>(ns, kNanosecondsPerSecond));
+    mNanoseconds = static_cast<uint32_t>(FloorMod<int64_t>(ns, kDateNanosecondsPerSecond));
 }
 
 void DateTime::SetToNow(bool utc, bool subSeconds) {
@@ -204,8 +204,8 @@ void DateTime::AddToField(int32_t field, int64_t amount) {
     case kFieldSecond: delta = amount; break;
     case kFieldNanosecond: {
         const Wide ns = Wide(mNanoseconds) + amount;
-        delta = FloorDiv<Wide>(ns, kNanosecondsPerSecond);
-        mNanoseconds = static_cast<uint32_t>(FloorMod<Wide>(ns, kNanosecondsPerSecond));
+        delta = FloorDiv<Wide>(ns, kDateNanosecondsPerSecond);
+        mNanoseconds = static_cast<uint32_t>(FloorMod<Wide>(ns, kDateNanosecondsPerSecond));
         break;
     }
     default: return;

@@ -41,7 +41,7 @@ private:
 };
 
 // Iterations are kept well inside the game's two minutes of game time.
-constexpr int kFrames = 600;
+constexpr int kGamePlayFrames = 600;
 
 void BM_GamePlayFrame(benchmark::State& state) {
     LaunchedGame game;
@@ -52,7 +52,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
     for (auto _ : state) game.Frame();
     if (!game.Running()) state.SkipWithError("the game ended during the measurement");
 }
-BENCHMARK(BM_GamePlayFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GamePlayFrame)->Iterations(kGamePlayFrames)->Unit(benchmark::kMillisecond);
 
 void BM_GamePlayFramePaused(benchmark::State& state) {
     LaunchedGame game;
@@ -64,6 +64,6 @@ void BM_GamePlayFramePaused(benchmark::State& state) {
     Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(3, nullptr);
     for (auto _ : state) game.Frame();
 }
-BENCHMARK(BM_GamePlayFramePaused)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GamePlayFramePaused)->Iterations(kGamePlayFrames)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,13 +11,13 @@
 
 namespace Zazi::ResourceMan {
 namespace {
-constexpr const char* kRecordDataTag = "ResourceLoad/PackedFile/RecordWrite/data";
+constexpr const char* kRecordWriteDataTag = "ResourceLoad/PackedFile/RecordWrite/data";
 }
 
 PFRecordWrite::PFRecordWrite(const ResourceKey& key, DatabasePackedFile* database,
                              Allocator::ICoreAllocator* allocator)
     : PFRecordBase(kTypeWrite, key, database, IO::AccessReadWrite),
-      mMemory(nullptr, 0, false, false, allocator, kRecordDataTag),
+      mMemory(nullptr, 0, false, false, allocator, kRecordWriteDataTag),
       mSpillAttempted(false),
       mAllocator(allocator ? allocator : Allocator::GetDefaultAllocator()) {
     mMemory.SetOption(IO::MemoryStream::OptionResizeEnabled, 1.0f);

@@ -3,6 +3,7 @@
 #include "engine3d/EngineLog.h"
 #include "engine3d/io/XmlMarkup.h"
 #include "engine3d/scene/CAnimation.h"
+#include "engine3d/scene/ColladaText.h"
 #include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/scene/SMeshVertexMap.h"
 
@@ -21,7 +22,7 @@ namespace Zazi::Engine3D {
 
 namespace {
 
-bool Is(const char* name, const char* expected) { return name && std::strcmp(name, expected) == 0; }
+using ColladaText::Is;
 
 // Seconds to milliseconds by truncation; out-of-range values saturate instead of being
 // undefined conversions.

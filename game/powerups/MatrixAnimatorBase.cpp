@@ -17,7 +17,6 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kNormalMinoKind = 0;
 constexpr int32_t kPlainColours = 7;
 
 } // namespace
@@ -89,7 +88,7 @@ void MatrixAnimatorBase::PrepareCellForEffect(FervoMatrix* matrix, int32_t colum
         RivoriCore::RivoriRand random(static_cast<uint32_t>(matrix->GetBoardSignature()));
         const uint32_t r = random.Next();
         matrix->Remove(column, row);
-        RivoriCore::Mino* plain = matrix->CreateInGroup(kNormalMinoKind, column, row, Zazi::RivoriCore::kNoGroup);
+        RivoriCore::Mino* plain = matrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, Zazi::RivoriCore::kNoGroup);
         if (plain) plain->mColour = static_cast<int32_t>(r % kPlainColours);
     } else {
         TriggerCarriedPowerUp(matrix, column, row);

@@ -9,12 +9,6 @@
 
 namespace Zazi::VududaDezor {
 
-namespace {
-
-constexpr int32_t kNormalMinoKind = 0;
-
-} // namespace
-
 PowerUpFrenzy::PowerUpFrenzy(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details), mTriggerRow(details.mCells[0].mRow),
       mTriggerColumn(details.mCells[0].mColumn) {}
@@ -52,7 +46,7 @@ void PowerUpFrenzy::ConvertCell(int32_t column, int32_t row) {
             // Handing over the power-up may have changed the cell: detach what is there now.
             if (RivoriCore::Mino* current = matrix->GetMino(column, row)) matrix->Detach(current, column, row);
         }
-        if (RivoriCore::Mino* pink = matrix->CreateInGroup(kNormalMinoKind, column, row, Zazi::RivoriCore::kNoGroup))
+        if (RivoriCore::Mino* pink = matrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, Zazi::RivoriCore::kNoGroup))
             pink->mColour = kConvertedColour;
         CellPayload cell{column, row};
         RivoriCore::EngineMessaging::Send(kMsgEffectCellReached, &cell);

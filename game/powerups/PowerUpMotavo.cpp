@@ -12,7 +12,6 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kNormalMinoKind = 0;
 constexpr int32_t kOwnGroup = -1;
 constexpr int32_t kTopVisibleRow = 19;
 // Row counts and lock rows from the definition are kept within this: far beyond any matrix,
@@ -65,7 +64,7 @@ void PowerUpMotavo::SweepStep() {
         if (!mMatrix->IsInside(column, row)) return;
         if (!mHitMino && mMatrix->GetMino(column, row)) mHitMino = true;
         PrepareCellForEffect(mMatrix, column, row, false);
-        if (RivoriCore::Mino* mino = mMatrix->CreateInGroup(kNormalMinoKind, column, row, kOwnGroup)) {
+        if (RivoriCore::Mino* mino = mMatrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, kOwnGroup)) {
             mino->mColour = mBulldozerColor == 1 ? kBladeColour : kPlainColour;
         }
         if (column >= 1) {

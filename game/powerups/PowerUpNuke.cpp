@@ -13,7 +13,6 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kNormalMinoKind = 0;
 // Below this radius neither the disc nor a ring reaches any cell.
 constexpr int32_t kSmallestRadius = 2;
 
@@ -71,7 +70,7 @@ void PowerUpNuke::StrikeRing(int32_t column, int32_t row, int32_t radius) {
             if (!(distance > inner && distance <= outer)) continue;
             if (mino->GetKind() == RivoriCore::Mino::kKindGarbage) {
                 matrix->DestroyAt(c, r);
-                if (RivoriCore::Mino* plain = matrix->CreateInGroup(kNormalMinoKind, c, r, Zazi::RivoriCore::kNoGroup))
+                if (RivoriCore::Mino* plain = matrix->CreateInGroup(RivoriCore::Mino::kKindNormal, c, r, Zazi::RivoriCore::kNoGroup))
                     plain->mColour = kRingColour;
             } else {
                 TriggerCarriedPowerUp(matrix, c, r);

@@ -13,7 +13,6 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kNormalMinoKind = 0;
 constexpr int32_t kOwnGroup = -1;
 constexpr int32_t kTopVisibleRow = 19;
 
@@ -62,7 +61,7 @@ void SweepingRowOverwriter::WriteCell(int32_t row, int32_t column, int32_t colou
     if (!mMatrix || !mMatrix->IsInside(column, row)) return;
     if (!mHitMino && countsAsHit && mMatrix->GetMino(column, row)) mHitMino = true;
     PrepareCellForEffect(mMatrix, column, row, false);
-    if (RivoriCore::Mino* mino = mMatrix->CreateInGroup(kNormalMinoKind, column, row, kOwnGroup)) mino->mColour = colour;
+    if (RivoriCore::Mino* mino = mMatrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, kOwnGroup)) mino->mColour = colour;
     const int32_t width = mMatrix->GetWidth();
     if (column >= 1 && column <= width - 2) {
         const int32_t half = width / 2;

@@ -51,11 +51,8 @@ private:
     void drawBuffer(uint32_t vbo, const V2F_C4B_T2F* buffer, int capacity, int count, bool* uploadPending,
                     uint32_t primitive);
 
-    uint32_t mVertexArray = 0;
     uint32_t mVertexBuffer = 0;
-    uint32_t mVertexArrayGLPoint = 0;
     uint32_t mVertexBufferGLPoint = 0;
-    uint32_t mVertexArrayGLLine = 0;
     uint32_t mVertexBufferGLLine = 0;
     int mBufferCapacity = 0;
     int mBufferCount = 0;

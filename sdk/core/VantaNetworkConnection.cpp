@@ -44,6 +44,8 @@ bool IsLoggableHeader(const std::string& name) {
     return false;
 }
 
+#if !defined(NDEBUG)
+// Only the debug builds' log shows bodies (see LoggableBody).
 bool IsTokenLikeKey(const std::string& key) {
     std::string lower = key;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -66,6 +68,7 @@ void MaskTokenLikeMembers(::Json::Value& value) {
         for (::Json::Value& element : value) MaskTokenLikeMembers(element);
     }
 }
+#endif
 
 // The body as the log may show it: nothing of it in release builds; JSON with token-like
 // members masked; other text as it is.

@@ -1,5 +1,6 @@
 #include "data/io/AssetStream.h"
 #include "tests/support/CountingAllocator.h"
+#include "support/OpenDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@
 namespace {
 
 using namespace Zazi::IO;
-
-int OpenDescriptorCount() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir)) ++count;
-        closedir(dir);
-    }
-    return count;
-}
 
 // Bytes that differ from position to position, so a misplaced chunk shows.
 std::string Pattern(size_t size) {
@@ -271,7 +263,7 @@ protected:
 TEST_F(AssetStreamLifetimeTest, MatchingReleaseDestroysBothStreams) {
     const std::string path = MakeFile("life.bin", Pattern(3000));
     TestSupport::CountingAllocator allocator;
-    const int descriptors = OpenDescriptorCount();
+    const int descriptors = TestSupport::OpenDescriptorCount();
 
     AssetStream* memory = Make(path, AssetModeMemory, &allocator);
     EXPECT_EQ(memory->AddRef(), 2);
@@ -283,10 +275,10 @@ TEST_F(AssetStreamLifetimeTest, MatchingReleaseDestroysBothStreams) {
 
     AssetStream* file = Make(path, AssetModeFile, nullptr);
     ASSERT_TRUE(file->Open());
-    EXPECT_EQ(OpenDescriptorCount(), descriptors + 1);
+    EXPECT_EQ(TestSupport::OpenDescriptorCount(), descriptors + 1);
     EXPECT_EQ(file->AddRef(), 2);
     EXPECT_EQ(file->Release(), 1);
-    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    EXPECT_EQ(TestSupport::OpenDescriptorCount(), descriptors);
 }
 
 // Callers release what they made even when Open failed, or without taking a reference first.
@@ -305,11 +297,11 @@ TEST_F(AssetStreamLifetimeTest, ReleaseWithoutContentOrReferenceDisposes) {
     EXPECT_EQ(unreferenced->Release(), 0);
     EXPECT_EQ(allocator.GetLiveCount(), 0);
 
-    const int descriptors = OpenDescriptorCount();
+    const int descriptors = TestSupport::OpenDescriptorCount();
     AssetStream* file = Make(mDir + "/once.bin", AssetModeFile, nullptr);
     ASSERT_TRUE(file->Open());
     EXPECT_EQ(file->Release(), 0);
-    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    EXPECT_EQ(TestSupport::OpenDescriptorCount(), descriptors);
 }
 
 TEST_F(AssetStreamLifetimeTest, CloseDropsTheMemoryCopy) {

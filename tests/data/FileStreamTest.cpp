@@ -1,6 +1,7 @@
 #include "data/io/FileStream.h"
 #include "data/io/ZaziTextFileStream.h"
 #include "tests/support/CountingAllocator.h"
+#include "support/OpenDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +49,6 @@ protected:
 
     std::string mDir;
 };
-
-int OpenDescriptorCount() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir)) ++count;
-        closedir(dir);
-    }
-    return count;
-}
 
 TEST_F(FileStreamTest, DispositionsCreateTruncateOrRefuse) {
     struct Case {
@@ -390,7 +382,7 @@ TEST_F(FileStreamTest, ReleaseDestroysAtTheLastReference) {
 TEST_F(FileStreamTest, TextFileStreamReturnsItselfToItsOwner) {
     const std::string path = MakeFile("text", "hello");
     const std::u16string widePath(path.begin(), path.end());
-    const int descriptorsBefore = OpenDescriptorCount();
+    const int descriptorsBefore = TestSupport::OpenDescriptorCount();
 
     TestSupport::CountingAllocator owner;
     void* memory = owner.Alloc(sizeof(ZaziTextFileStream), "test/text", 0);
@@ -404,7 +396,7 @@ TEST_F(FileStreamTest, TextFileStreamReturnsItselfToItsOwner) {
     EXPECT_EQ(owner.GetLiveCount(), 1);
     EXPECT_EQ(stream->Release(), 0);
     EXPECT_EQ(owner.GetLiveCount(), 0);
-    EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "the destructor closes the file";
+    EXPECT_EQ(TestSupport::OpenDescriptorCount(), descriptorsBefore) << "the destructor closes the file";
 
     // Without an owner nothing is freed: the object belongs to whoever made it.
     ZaziTextFileStream local(widePath.c_str());

@@ -7,6 +7,7 @@
 #include "data/resources/Manager.h"
 #include "data/resources/Record.h"
 #include "data/resources/ResourceBinary.h"
+#include "support/KelvStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,6 @@ namespace {
 using namespace Zazi::ResourceMan;
 namespace IO = Zazi::IO;
 namespace fs = std::filesystem;
-
-std::string Narrow(const kelvstl::string16& text) { return std::string(text.begin(), text.end()); }
 
 std::string DataOf(Resource* resource) {
     auto* binary = dynamic_cast<ResourceBinary*>(resource);
@@ -64,14 +63,14 @@ TEST(ResourceManagerNames, ParseKey) {
     };
     for (const Case& c : cases) {
         ResourceKey key;
-        const std::string name = Narrow(kelvstl::string16(c.mName));
+        const std::string name = TestSupport::Std(kelvstl::string16(c.mName));
         ASSERT_TRUE(manager.ParseKey(&key, c.mName, c.mDefaultType, c.mDefaultGroup)) << name;
         EXPECT_EQ(key.mInstance, c.mExpected.mInstance) << name;
         EXPECT_EQ(key.mType, c.mExpected.mType) << name;
         EXPECT_EQ(key.mGroup, c.mExpected.mGroup) << name;
         kelvstl::string16 stored;
         manager.GetKeyName(key, &stored);
-        EXPECT_EQ(Narrow(stored), name) << "the parsed name is remembered";
+        EXPECT_EQ(TestSupport::Std(stored), name) << "the parsed name is remembered";
     }
     ResourceKey untouched{1, 2, 3};
     EXPECT_FALSE(manager.ParseKey(&untouched, u"", 0, 0));
@@ -89,17 +88,17 @@ TEST(ResourceManagerNames, KeyAndTypeNames) {
 
     kelvstl::string16 name;
     ASSERT_TRUE(manager.GetKeyName(ResourceKey{2, 0x2000, 7}, &name));
-    EXPECT_EQ(Narrow(name), "0x00000007!0x00000002.png");
+    EXPECT_EQ(TestSupport::Std(name), "0x00000007!0x00000002.png");
     ASSERT_TRUE(manager.GetKeyName(ResourceKey{2, 0xabc, 7}, &name));
-    EXPECT_EQ(Narrow(name), "0x00000007!0x00000002.0x00000abc");
+    EXPECT_EQ(TestSupport::Std(name), "0x00000007!0x00000002.0x00000abc");
 
     ASSERT_TRUE(manager.SetKeyName(ResourceKey{2, 0xabc, 7}, u"sprite.sheet"));
     manager.GetKeyName(ResourceKey{2, 0xabc, 7}, &name);
-    EXPECT_EQ(Narrow(name), "sprite.sheet");
+    EXPECT_EQ(TestSupport::Std(name), "sprite.sheet");
     EXPECT_TRUE(manager.RemoveKeyName(ResourceKey{2, 0xabc, 7}));
     EXPECT_FALSE(manager.RemoveKeyName(ResourceKey{2, 0xabc, 7}));
     manager.GetKeyName(ResourceKey{2, 0xabc, 7}, &name);
-    EXPECT_EQ(Narrow(name), "0x00000007!0x00000002.0x00000abc");
+    EXPECT_EQ(TestSupport::Std(name), "0x00000007!0x00000002.0x00000abc");
 
     EXPECT_TRUE(manager.RemoveTypeName(0x2000));
     EXPECT_EQ(manager.GetTypeName(0x2000), nullptr);

@@ -40,7 +40,7 @@ std::vector<int32_t> Draw(QuadrelBag& bag, int count) {
     return kinds;
 }
 
-class CountingObserver : public Zazi::RivoriBaseApp::IObserver {
+class BagCountingObserver : public Zazi::RivoriBaseApp::IObserver {
 public:
     void OnNotify(int32_t event) override { mEvents.push_back(event); }
     std::vector<int32_t> mEvents;
@@ -230,7 +230,7 @@ using CountManagerTest = EngineServerTest;
 TEST_F(CountManagerTest, DequeuesRunAtMostOneAhead) {
     using Zazi::RivoriCore::EngineMessaging::Send;
     Zazi::RivoriCore::QuadrelCountManager counts;
-    CountingObserver observer;
+    BagCountingObserver observer;
     counts.AddObserver(&observer);
 
     for (int i = 0; i < 5; ++i) Send(Zazi::RivoriCore::kMsgQueueTaken);

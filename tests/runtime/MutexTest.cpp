@@ -80,8 +80,17 @@ TEST_F(HeldMutex, TimedLockGivesUpOnlyAfterDeadline) {
     EXPECT_EQ(mMutex.GetLockCount(), 1);
 }
 
-TEST_F(HeldMutex, UnlockByNonOwnerLeavesItHeld) {
+// g++ names its thread sanitizer with a macro, clang as a feature.
 #if defined(__SANITIZE_THREAD__)
+#define VUDUDA_MUTEX_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VUDUDA_MUTEX_TEST_TSAN 1
+#endif
+#endif
+
+TEST_F(HeldMutex, UnlockByNonOwnerLeavesItHeld) {
+#if defined(VUDUDA_MUTEX_TEST_TSAN)
     // The thread sanitizer reports any unlock by a thread that does not hold the lock, which is
     // exactly what this checks is refused; the other sanitizer builds run it.
     GTEST_SKIP() << "unlock by a non-owner is reported by the thread sanitizer";

@@ -23,7 +23,7 @@ using Zazi::RivoriApp::InboxMessageActionVm;
 using TestSupport::CommandObject;
 
 // Records what the inbox asks of the application; localizes a key as "<key>".
-class RecordingHost : public IInboxHost {
+class InboxRecordingHost : public IInboxHost {
 public:
     kelvstl::string GetLocalizedText(const char* key) override { return kelvstl::string(("<" + std::string(key) + ">").c_str()); }
     bool GetHelperName(int32_t id, bool, kelvstl::string& out) override {
@@ -79,7 +79,7 @@ protected:
         }
         return "<none>";
     }
-    RecordingHost mHost;
+    InboxRecordingHost mHost;
 };
 
 TEST_F(InboxMessages, AMessageIsReadFromItsJsonWithLocalizedTextsAndItsPlaceholdersFilled) {
@@ -111,7 +111,7 @@ TEST_F(InboxMessages, AMessageIsReadFromItsJsonWithLocalizedTextsAndItsPlacehold
 
 // Placeholders are looked for in the localized body: a body key that is no string id stands
 // for itself in the tests' host too, within angle brackets, so the plain text is used here.
-class PlainHost : public RecordingHost {
+class PlainHost : public InboxRecordingHost {
 public:
     kelvstl::string GetLocalizedText(const char* key) override {
         if (std::strncmp(key, "STRID_", 6) == 0) return kelvstl::string(("<" + std::string(key) + ">").c_str());

@@ -44,12 +44,12 @@ using namespace Zazi::RivoriApp;
 
 // The lobby's backdrop purple, the loading panel's red trophy band, the intro's blue plate and the
 // end screen's rematch green.
-constexpr ShellTest::Colour kLobbyPurple{60, 34, 112, 20, 24};
+using ShellTest::kLobbyPurple;
 constexpr ShellTest::Colour kTrophyBand{190, 34, 46, 40, 40};
 constexpr ShellTest::Colour kIntroPlate{60, 90, 200, 40, 40};
 constexpr ShellTest::Colour kRematchGreen{90, 200, 80, 45, 45};
 // The menus are open to the player (the tutorial's steps are done).
-constexpr int32_t kUnlockMenus = 1024;
+using ShellTest::kUnlockMenus;
 constexpr int32_t kOpponentSeed = 4242;
 
 // The opponent's recorded game, to play within the next hours on the machine's clock.

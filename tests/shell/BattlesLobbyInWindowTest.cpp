@@ -31,7 +31,7 @@ namespace {
 using namespace Zazi::RivoriApp;
 
 // The lobby's backdrop purple and the play buttons' green.
-constexpr ShellTest::Colour kLobbyPurple{60, 34, 112, 20, 24};
+using ShellTest::kLobbyPurple;
 constexpr ShellTest::Colour kLobbyPlayGreen{80, 190, 70, 40, 40};
 
 // A battle to play within the next hours, on the machine's clock (the window's server clock).

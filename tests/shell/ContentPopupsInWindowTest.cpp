@@ -44,7 +44,7 @@ using namespace Zazi::RivoriApp;
 
 using ShellTest::Colour;
 // The panels' gold rim.
-constexpr Colour kGoldRim{240, 178, 58};
+using ShellTest::kGoldRim;
 
 class ContentPopupsInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:

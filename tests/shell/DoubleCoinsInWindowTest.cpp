@@ -30,7 +30,7 @@ using Zazi::RivoriApp::SuperSonicAdj;
 
 // The offer's gold plate.
 constexpr ShellTest::Colour kOfferPlate{240, 178, 58, 30, 30};
-constexpr int32_t kUnlockMenus = 1024;
+using ShellTest::kUnlockMenus;
 
 class DoubleCoinsInWindowTest : public ShellTest::GameServerWindowFixture {
 protected:

@@ -47,7 +47,7 @@ using Zazi::RivoriApp::PaloSceneManager;
 
 using ShellTest::Colour;
 // The popup's gold rim, the header's band and the spinner's cyan mino.
-constexpr Colour kGoldRim{240, 178, 58};
+using ShellTest::kGoldRim;
 constexpr Colour kHeaderBand{40, 22, 80};
 
 class FrameworkScreensInWindowTest : public ShellTest::ScreensWindowFixture {

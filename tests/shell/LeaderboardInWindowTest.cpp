@@ -51,7 +51,7 @@ using ShellTest::Colour;
 constexpr Colour kHeaderFace{44, 36, 74, 24, 30};
 constexpr Colour kPopupPurple{52, 30, 98, 30, 40};
 // The menus are open to the player (the tutorial's steps are done).
-constexpr int32_t kUnlockMenus = 1024;
+using ShellTest::kUnlockMenus;
 
 class LeaderboardInWindowTest : public ShellTest::GameServerWindowFixture {
 protected:

@@ -34,7 +34,7 @@ constexpr ShellTest::Colour kResultsCard{46, 28, 84, 20, 20};
 constexpr ShellTest::Colour kClaimPlate{72, 170, 80, 30, 30};
 constexpr ShellTest::Colour kMenuConsoleRim{240, 178, 58, 30};
 // The menus are open to the player (the tutorial's steps are done).
-constexpr int32_t kUnlockMenus = 1024;
+using ShellTest::kUnlockMenus;
 
 class ResultsInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:

@@ -51,6 +51,12 @@ struct Colour {
 inline constexpr Colour kMenuConsoleRim{240, 178, 58, 30};
 // The violet of the screens' boards and side panels.
 inline constexpr Colour kBoardViolet{58, 34, 110, 30, 30};
+// The popups' and panels' gold rim.
+inline constexpr Colour kGoldRim{240, 178, 58};
+// The battles lobby's backdrop purple.
+inline constexpr Colour kLobbyPurple{60, 34, 112, 20, 24};
+// The unlock that opens the menus to the player (the tutorial's steps are done).
+inline constexpr int32_t kUnlockMenus = 1024;
 
 // The window sizes the walks run at, a phone's and a wide one, named in their tests' names.
 struct WalkSize {

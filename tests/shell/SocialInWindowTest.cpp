@@ -50,7 +50,7 @@ struct SandboxFriend {
 };
 constexpr SandboxFriend kFriends[] = {{"900002", {230, 60, 60}}, {"900003", {60, 200, 80}}, {"900004", {70, 110, 235}}};
 // The menus are open to the player (the tutorial's steps are done).
-constexpr int32_t kUnlockMenus = 1024;
+using ShellTest::kUnlockMenus;
 
 // A friend's picture as the picture host would send it: a face on a disc of the friend's colour.
 std::string FriendPicturePng(const Colour& colour, const fs::path& scratch) {

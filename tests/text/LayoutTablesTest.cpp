@@ -23,7 +23,7 @@ using namespace TestSupport;
 
 namespace {
 
-const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char kDejaVuSansFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 std::string TagText(uint32_t tag) {
     std::string s;
@@ -292,7 +292,7 @@ TEST(LayoutTablesTest, StackAllocatorChainsBlocksAndFreesThemAtOnce) {
 class DejaVuLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mBytes = ReadFile(kDejaVuSans);
+        mBytes = ReadFile(kDejaVuSansFile);
         ASSERT_FALSE(mBytes.empty());
         mStream = StreamOver(mBytes);
         ASSERT_TRUE(mTables.Load(mStream));
@@ -421,7 +421,7 @@ TEST(OutlineFontLayoutTest, FontReadsItsTablesWhenAsked) {
         SCOPED_TRACE(option);
         OutlineFont font;
         font.SetOption(OutlineFont::kOptionLoadLayoutTables, option);
-        auto* stream = new Zazi::IO::FileStream(kDejaVuSans);
+        auto* stream = new Zazi::IO::FileStream(kDejaVuSansFile);
         stream->AddRef();
         ASSERT_TRUE(stream->Open(Zazi::IO::AccessRead));
         ASSERT_TRUE(font.Open(stream, 0));

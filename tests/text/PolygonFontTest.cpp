@@ -20,7 +20,7 @@ using namespace TestSupport;
 namespace {
 
 const std::vector<std::vector<float>> kMetrics = {{1, 10, 12, 1, 11, 12}, {2, 8, 12, 0, 11, 9}};
-const std::vector<std::pair<uint32_t, uint32_t>> kChars = {{65, 1}, {66, 2}, {0x05D0, 2}};
+const std::vector<std::pair<uint32_t, uint32_t>> kPolygonChars = {{65, 1}, {66, 2}, {0x05D0, 2}};
 
 // A triangle: three vertices of six words, indices 0 1 2.
 PolygonGlyphShape Triangle(uint32_t id, uint32_t base) {
@@ -55,7 +55,7 @@ TEST(PolygonFontTest, ReadsKeysMapsAndShapes) {
         const std::string eol(end);
         SCOPED_TRACE(eol.size());
         PolygonFont font;
-        ASSERT_TRUE(Open(font, PolygonFontDescription("Poly", kMetrics, kChars, {Triangle(1, 0x01020304)}, 1, eol)));
+        ASSERT_TRUE(Open(font, PolygonFontDescription("Poly", kMetrics, kPolygonChars, {Triangle(1, 0x01020304)}, 1, eol)));
         FontDescription d;
         ASSERT_TRUE(font.GetFontDescription(d));
         EXPECT_EQ(std::u16string(d.mFamily), u"Poly");
@@ -160,7 +160,7 @@ TEST(PolygonFontTest, BinaryBlockLines) {
 TEST(PolygonFontTest, SkippingShapesStillReadsMetrics) {
     PolygonFont font;
     font.SetOption(PolygonFont::kOptionSkipShapes, 1);
-    ASSERT_TRUE(Open(font, PolygonFontDescription("Skip", kMetrics, kChars, {Triangle(1, 7)})));
+    ASSERT_TRUE(Open(font, PolygonFontDescription("Skip", kMetrics, kPolygonChars, {Triangle(1, 7)})));
     EXPECT_EQ(font.GetShapeCount(), 0u);
     GlyphMetrics g;
     EXPECT_TRUE(font.GetGlyphMetrics(1, g));
@@ -209,7 +209,7 @@ TEST(PolygonFontTest, IndicesAndMetricsOutOfRangeAreRefused) {
                                                    {4, 8, -1e30f, 0, 11, 9},
                                                    {5, 8, 12, -1e9f, 11, 9},
                                                    {6, 8, 12, 0, 11, 1e10f}},
-                                                  kChars, {pastTheEnd, last})));
+                                                  kPolygonChars, {pastTheEnd, last})));
     EXPECT_EQ(Shape(font, 1), nullptr);
     EXPECT_NE(Shape(font, 2), nullptr);
     GlyphMetrics g;
@@ -224,7 +224,7 @@ TEST(PolygonFontTest, ReplacedShapesAreFreedAndCloseEmptiesTheTable) {
     CountingAllocator allocator;
     {
         PolygonFont font(&allocator);
-        ASSERT_TRUE(Open(font, PolygonFontDescription("Twice", kMetrics, kChars,
+        ASSERT_TRUE(Open(font, PolygonFontDescription("Twice", kMetrics, kPolygonChars,
                                                       {Triangle(1, 10), Triangle(1, 20), Triangle(2, 30)})));
         EXPECT_EQ(font.GetShapeCount(), 2u);
         EXPECT_EQ(Shape(font, 1)->mVertices[0], 20u);
@@ -249,7 +249,7 @@ TEST(PolygonFontTest, ReplacedShapesAreFreedAndCloseEmptiesTheTable) {
 
 TEST(PolygonFontTest, NegativeSizesRenderAsEmpty) {
     PolygonFont font;
-    ASSERT_TRUE(Open(font, PolygonFontDescription("Neg", {{1, -10, 12, 1, 11, 12}}, kChars, {Triangle(1, 0)})));
+    ASSERT_TRUE(Open(font, PolygonFontDescription("Neg", {{1, -10, 12, 1, 11, 12}}, kPolygonChars, {Triangle(1, 0)})));
     GlyphBitmap* bitmap = nullptr;
     ASSERT_TRUE(font.RenderGlyphBitmap(&bitmap, 1));
     EXPECT_EQ(bitmap->mWidth, 0u);
@@ -265,7 +265,7 @@ TEST(PolygonFontTest, ServerRegistersPolygonFontFiles) {
     const auto path = folder / "Board.polygonFont";
     {
         std::ofstream out(path, std::ios::binary);
-        out << PolygonFontDescription("Board Poly", kMetrics, kChars, {Triangle(1, 3)});
+        out << PolygonFontDescription("Board Poly", kMetrics, kPolygonChars, {Triangle(1, 3)});
     }
     {
         FontServer server;

@@ -652,7 +652,7 @@ TEST(TypesetterScripts, AsciiShortcutAgreesWithTheScriptTable) {
 
 namespace {
 
-std::vector<GlyphId> Ids(const LineLayout& line) {
+std::vector<GlyphId> GlyphIdsOf(const LineLayout& line) {
     return std::vector<GlyphId>(line.mGlyphIds.begin(), line.mGlyphIds.end());
 }
 
@@ -677,7 +677,7 @@ TEST_F(TypesetterTest, ThaiClustersTakeTheirPresentationForms) {
     };
     for (const Case& c : cases) {
         Layout(c.text, 1000);
-        EXPECT_EQ(Ids(mOut), c.ids) << c.what;
+        EXPECT_EQ(GlyphIdsOf(mOut), c.ids) << c.what;
     }
     // NIKHAHIT and SARA AA stand for the two characters of one cluster.
     Layout(u"\u0E01\u0E33", 1000);
@@ -690,7 +690,7 @@ TEST_F(TypesetterTest, ThaiClustersTakeTheirPresentationForms) {
     // A font without the variants shows the plain mark.
     mFont.mMissing.insert(0xF70A);
     Layout(u"\u0E01\u0E48", 1000);
-    EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0x0E01, 0x0E48}));
+    EXPECT_EQ(GlyphIdsOf(mOut), (std::vector<GlyphId>{0x0E01, 0x0E48}));
 }
 
 TEST_F(TypesetterTest, HebrewClustersAndDottedCircles) {
@@ -703,15 +703,15 @@ TEST_F(TypesetterTest, HebrewClustersAndDottedCircles) {
 
     // A point at the start of the segment comes with a dotted circle after it.
     Layout(u"\u05B0\u05D0", 1000);
-    EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0x05B0, 0x25CC, 0x05D0}));
+    EXPECT_EQ(GlyphIdsOf(mOut), (std::vector<GlyphId>{0x05B0, 0x25CC, 0x05D0}));
     // Without the dotted circle the next fallback character is used.
     mFont.mMissing.insert(0x25CC);
     Layout(u"\u05B0\u05D0", 1000);
-    EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0x05B0, 0x25CB, 0x05D0}));
+    EXPECT_EQ(GlyphIdsOf(mOut), (std::vector<GlyphId>{0x05B0, 0x25CB, 0x05D0}));
     // A letter the font lacks is shown as the dotted circle's stand-in.
     mFont.mMissing.insert(0x05D0);
     Layout(u"\u05D0", 1000);
-    EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0x25CB}));
+    EXPECT_EQ(GlyphIdsOf(mOut), (std::vector<GlyphId>{0x25CB}));
 }
 
 TEST_F(TypesetterTest, DisplayCharacters) {

@@ -58,7 +58,7 @@ public:
     palo2d::Scene* GetScene() const { return mScene; }
 };
 
-struct Outcome {
+struct SuperNovaOutcome {
     Board mBoard;
     int32_t mPoints = 0;
     int32_t mMultiplier = 0;
@@ -167,7 +167,7 @@ protected:
     }
 
     // The finisher started as the end of the game starts it, played until the manager lets it go.
-    Outcome Play(bool drawn, bool fromFile, const std::function<void()>& everyFrame = {}) {
+    SuperNovaOutcome Play(bool drawn, bool fromFile, const std::function<void()>& everyFrame = {}) {
         std::unique_ptr<VD::HeadlessViewDriver> driver;
         std::unique_ptr<TestSupport::EngineActionRelay> actions;
         if (drawn) {
@@ -186,7 +186,7 @@ protected:
         mEngine->HandleAction(RC::kMsgActionFinisherChosen, &id);
         RC::EngineMessaging::GetServer()->RemoveHandlerFromAll(&requestLog);
         auto* nova = requests.empty() ? nullptr : static_cast<VD::FinisherSuperNova*>(requests.front().mData);
-        Outcome outcome;
+        SuperNovaOutcome outcome;
         EXPECT_NE(nova, nullptr);
         if (nova) outcome.mStages.push_back(nova->mStage);
         for (int i = 0; i < 4000 && nova; ++i) {
@@ -344,7 +344,7 @@ TEST_F(ReelTest, AStoppedReelLandsItsResultOnThePayLineAndReportsOnce) {
 TEST_F(SuperNovaSceneTest, AScenewithoutItsAnimationsSkipsThemAndStillFinishesAfterThePicture) {
     Build();
     FillFromSeed(3);
-    const Outcome outcome = Play(true, false);
+    const SuperNovaOutcome outcome = Play(true, false);
     EXPECT_TRUE(outcome.mReleased);
     EXPECT_EQ(outcome.mStages, (std::vector<int32_t>{1, 2, 4, 8, 16, 32, 64, 128}));
     EXPECT_EQ(mSounds.CountPlayed("SFX_Supernova_Stage1"), 1);
@@ -406,12 +406,12 @@ TEST_P(DrawnAndHeadlessNovaTest, TheShippedSceneRunsItsSlotMachineAndEndsAsTheHe
         for (size_t slot = 0; slot < c.mPowerUps.size(); ++slot) Equip(static_cast<int32_t>(slot), c.mPowerUps[slot]);
         Build();
         FillFromSeed(c.mSeed);
-        Outcome outcome = Play(drawn, true);
+        SuperNovaOutcome outcome = Play(drawn, true);
         DropLayer();
         return outcome;
     };
-    const Outcome headless = run(false);
-    const Outcome drawn = run(true);
+    const SuperNovaOutcome headless = run(false);
+    const SuperNovaOutcome drawn = run(true);
     ASSERT_TRUE(headless.mReleased);
     ASSERT_TRUE(drawn.mReleased);
     EXPECT_EQ(drawn.mStages, (std::vector<int32_t>{1, 2, 4, 8, 16, 32, 64, 128}));

@@ -53,7 +53,7 @@ using namespace Zazi::VududaDezor;
 namespace RC = Zazi::RivoriCore;
 namespace EngineMessaging = Zazi::RivoriCore::EngineMessaging;
 using Board = std::vector<std::string>;
-using Cells = std::vector<std::pair<int32_t, int32_t>>;
+using CellPairs = std::vector<std::pair<int32_t, int32_t>>;
 using Zazi::GameFoundation::GameTimeSystem;
 using TestSupport::BoardToText;
 using TestSupport::FillBoard;
@@ -789,7 +789,7 @@ struct BoltCase {
     int32_t mWidth;
     Board mBoard;
     int32_t mPieces;
-    Cells mPlan;
+    CellPairs mPlan;
 };
 
 TEST_F(SupportEffectsTest, BoltPlansItsPiecesIntoTheWeakestColumns) {
@@ -833,7 +833,7 @@ TEST_F(SupportEffectsTest, BoltPlansItsPiecesIntoTheWeakestColumns) {
         mDriver->RunUntilIdle(20000);
         mRecorder.SetAction(nullptr);
         EXPECT_TRUE(effect->IsStopped());
-        EXPECT_EQ(test.mPlan, Cells(bolt.mPlacements.begin(), bolt.mPlacements.end()));
+        EXPECT_EQ(test.mPlan, CellPairs(bolt.mPlacements.begin(), bolt.mPlacements.end()));
         EXPECT_EQ(static_cast<size_t>(test.mWidth), bolt.mColumnStats.size());
         // Each planned piece is in the matrix, four cells up from its landing cell.
         for (const auto& [column, row] : test.mPlan) {

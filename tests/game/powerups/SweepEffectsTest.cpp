@@ -45,7 +45,7 @@ using TestSupport::BoardToText;
 using TestSupport::FillBoard;
 using TestSupport::RecordingHandler;
 
-constexpr int32_t kFrameMs = 16;
+constexpr int32_t kSweepFrameMs = 16;
 constexpr int32_t kGarbageKind = 1;
 
 Board NarrowBoard(const Board& board, size_t width) {
@@ -123,14 +123,14 @@ protected:
     }
 
     void Run(int32_t ms) {
-        for (int32_t spent = 0; spent < ms; spent += kFrameMs) {
-            mNow += kFrameMs;
-            GameTimeSystem::GetInstance()->Update(mNow, kFrameMs);
+        for (int32_t spent = 0; spent < ms; spent += kSweepFrameMs) {
+            mNow += kSweepFrameMs;
+            GameTimeSystem::GetInstance()->Update(mNow, kSweepFrameMs);
         }
     }
 
     bool RunUntilStopped(const MatrixAnimatorBase* effect, int32_t maxMs = 10000) {
-        for (int32_t spent = 0; spent < maxMs && !effect->IsStopped(); spent += kFrameMs) Run(kFrameMs);
+        for (int32_t spent = 0; spent < maxMs && !effect->IsStopped(); spent += kSweepFrameMs) Run(kSweepFrameMs);
         return effect->IsStopped();
     }
 

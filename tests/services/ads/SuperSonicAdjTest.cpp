@@ -51,6 +51,9 @@ public:
         mOnline = true;
     }
     void TearDown() override {
+        // A test that set the server's time gives the clock back, or a later test of the
+        // program would run in that past.
+        Zazi::RivoriApp::TimeManager::GetInstance()->ClearServerTime();
         SuperSonicAdj::DestroyInstance();
         SuperSonicAdj::SetNoInternetPopup(nullptr);
         for (uint32_t id : RewardMessages::kIds) mServer->RemoveHandler(&mRewards, id);

@@ -43,6 +43,7 @@ protected:
         GlobalRewardsManager::GetInstance()->Init();
     }
     void TearDown() override {
+        Zazi::RivoriApp::TimeManager::GetInstance()->ClearServerTime();
         mServer->RemoveHandlerFromAll(&mBadges);
         Zazi::RivoriApp::VersionManager::DestroyInstance();
         EconomyServerFixture::TearDown();
