@@ -11,9 +11,9 @@
 #include "palo/scene/StencilStateManager.h"
 #include "support/ImageFileWriters.h"
 #include "support/ModelFolder.h"
+#include "support/RenderTimeProbe.h"
 
 #include <cmath>
-#include <functional>
 #include <utility>
 
 namespace {
@@ -329,25 +329,6 @@ TEST_F(SceneOnPbufferTest, AColourLayerAtAlphaZeroIsDrawnOnlyWhereItsBlendStillA
     }
 }
 
-// Reads one pixel when the renderer reaches its command: what the layers drawn before it left.
-class PixelProbeNode : public palo2d::Node {
-public:
-    static PixelProbeNode* create(std::function<Rgb()> read) {
-        auto* node = new PixelProbeNode();
-        node->mRead = std::move(read);
-        node->autorelease();
-        return node;
-    }
-    void draw(palo2d::Renderer* renderer, const Mat4& transform, uint32_t flags) override {
-        mCommand.init(mGlobalZOrder, transform, flags);
-        mCommand.func = [this] { mSeen = mRead(); };
-        renderer->addCommand(&mCommand);
-    }
-    std::function<Rgb()> mRead;
-    palo2d::CustomCommand mCommand;
-    Rgb mSeen{0, 0, 0};
-};
-
 // A colour layer leaves out the pixels that a covering layer queued after it will overwrite
 // whatever lies there: opaque, unturned, with a blend that keeps nothing below at alpha 1. A
 // probe drawn between the two reads the middle; the finished frame is the same either way.
@@ -376,21 +357,22 @@ TEST_F(SceneOnPbufferTest, AColourLayerLeavesOutOnlyThePixelsItsCoverWillOverwri
         palo2d::LayerColor* cover = palo2d::LayerColor::create(palo2d::Color4B(0, 255, 0, c.mCoverAlpha), 32, 32);
         cover->setPosition(Vec2(16, 16));
         cover->setBlendFunc(c.mCoverBlend);
-        PixelProbeNode* probe = PixelProbeNode::create([] { return Pixel(32, 32); });
+        Rgb seen{0, 0, 0};
+        auto* probe = TestSupport::RenderTimeProbe::create([&seen] { seen = Pixel(32, 32); });
         if (c.mCoverFirst) scene->addChild(cover);
         scene->addChild(frame);
         scene->addChild(probe);
         if (!c.mCoverFirst) scene->addChild(cover);
         frame->setCoveringLayer(cover);
         RenderFrame(scene);
-        EXPECT_TRUE(NearRgb(probe->mSeen, c.mCovered ? Rgb{0, 0, 0} : Rgb{0, 0, 255}, 2)) << "the middle under the cover";
+        EXPECT_TRUE(NearRgb(seen, c.mCovered ? Rgb{0, 0, 0} : Rgb{0, 0, 255}, 2)) << "the middle under the cover";
         EXPECT_TRUE(NearRgb(Pixel(32, 32), c.mMiddle, 2)) << "the middle";
         for (const auto& [x, y] : {std::pair{10, 10}, std::pair{53, 32}, std::pair{32, 53}, std::pair{12, 40}})
             EXPECT_TRUE(NearRgb(Pixel(x, y), {0, 0, 255}, 2)) << "the band at " << x << ", " << y;
         EXPECT_TRUE(NearRgb(Pixel(4, 4), {0, 0, 0})) << "outside the layer";
         // The cover holds for one draw only.
         RenderFrame(scene);
-        EXPECT_TRUE(NearRgb(probe->mSeen, {0, 0, 255}, 2)) << "the next frame";
+        EXPECT_TRUE(NearRgb(seen, {0, 0, 255}, 2)) << "the next frame";
     }
 }
 
