@@ -13,6 +13,7 @@
 #include "engine3d/video/EngineFormats.h"
 #include "engine3d/video/IVideoDriverExt.h"
 #include "graphics/IOpenGLES20.h"
+#include "graphics/ScissorBands.h"
 #include "runtime/SaturatingMath.h"
 
 #include <IVideoDriver.h>
@@ -151,21 +152,10 @@ void MeshManager::DrawLayer(int32_t layer) {
         GLint scissor[4] = {0, 0, 0, 0};
         gl->glGetIntegerv(kGlScissorBox, scissor);
         const bool scissorWasOn = gl->glIsEnabled(kGlScissorTest) != 0;
-        int32_t x0 = port[0], y0 = port[1], x1 = port[0] + port[2], y1 = port[1] + port[3];
-        if (scissorWasOn) {
-            x0 = std::max(x0, scissor[0]);
-            y0 = std::max(y0, scissor[1]);
-            x1 = std::min(x1, scissor[0] + scissor[2]);
-            y1 = std::min(y1, scissor[1] + scissor[3]);
-        }
-        const int32_t hx0 = std::clamp(hidden.mX, x0, x1), hx1 = std::clamp(hidden.mX + hidden.mWidth, x0, x1);
-        const int32_t hy0 = std::clamp(hidden.mY, y0, y1), hy1 = std::clamp(hidden.mY + hidden.mHeight, y0, y1);
-        const int32_t bands[4][4] = {{x0, y0, x1 - x0, hy0 - y0},
-                                     {x0, hy1, x1 - x0, y1 - hy1},
-                                     {x0, hy0, hx0 - x0, hy1 - hy0},
-                                     {hx1, hy0, x1 - hx1, hy1 - hy0}};
+        const auto bands = Graphics::BandsRoundHole(Graphics::DrawableRect(port, scissorWasOn, scissor),
+                                                    {hidden.mX, hidden.mY, hidden.mWidth, hidden.mHeight});
         gl->glEnable(kGlScissorTest);
-        for (const int32_t* band : bands) {
+        for (const Graphics::WindowRect& band : bands) {
             if (band[2] <= 0 || band[3] <= 0) continue;
             gl->glScissor(band[0], band[1], band[2], band[3]);
             driver->drawMeshBuffer(info.mBuffer);

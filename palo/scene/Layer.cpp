@@ -1,6 +1,7 @@
 #include "palo/scene/Layer.h"
 
 #include "graphics/PaloGlEntryPoints.h"
+#include "graphics/ScissorBands.h"
 #include "palo/renderer/GLProgram.h"
 #include "palo/renderer/GLProgramCache.h"
 #include "palo/renderer/GLProgramState.h"
@@ -227,24 +228,11 @@ void LayerColor::onDraw(const Mat4& transform, uint32_t) {
         const bool scissorWasOn = gl::glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
         GLint oldBox[4] = {};
         gl::glGetIntegerv(GL_SCISSOR_BOX, oldBox);
-        GLint left = viewport[0], bottom = viewport[1], right = viewport[0] + viewport[2], top = viewport[1] + viewport[3];
-        if (scissorWasOn) {
-            left = std::max(left, oldBox[0]);
-            bottom = std::max(bottom, oldBox[1]);
-            right = std::min(right, oldBox[0] + oldBox[2]);
-            top = std::min(top, oldBox[1] + oldBox[3]);
-        }
-        const GLint holeLeft = std::clamp<GLint>(hidden[0], left, right);
-        const GLint holeRight = std::clamp<GLint>(hidden[0] + hidden[2], left, right);
-        const GLint holeBottom = std::clamp<GLint>(hidden[1], bottom, top);
-        const GLint holeTop = std::clamp<GLint>(hidden[1] + hidden[3], bottom, top);
-        const GLint bands[4][4] = {{left, bottom, right - left, holeBottom - bottom},
-                                   {left, holeTop, right - left, top - holeTop},
-                                   {left, holeBottom, holeLeft - left, holeTop - holeBottom},
-                                   {holeRight, holeBottom, right - holeRight, holeTop - holeBottom}};
+        const auto bands = Zazi::Graphics::BandsRoundHole(Zazi::Graphics::DrawableRect(viewport, scissorWasOn, oldBox),
+                                                          {hidden[0], hidden[1], hidden[2], hidden[3]});
         gl::glEnable(GL_SCISSOR_TEST);
         draws = 0;
-        for (const GLint* band : bands) {
+        for (const Zazi::Graphics::WindowRect& band : bands) {
             if (band[2] <= 0 || band[3] <= 0) continue;
             gl::glScissor(band[0], band[1], band[2], band[3]);
             gl::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

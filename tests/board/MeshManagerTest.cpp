@@ -39,6 +39,23 @@ protected:
         for (int layer = 0; layer < 4; ++layer) mManager->SetLayer(layer, 2, 0, true, true);
     }
 
+    // Design units to the 640 x 1136 window, y downwards.
+    static constexpr int32_t kWindowHeight = 1136;
+    static irr::core::matrix4 WindowProjection() {
+        irr::core::matrix4 projection;
+        projection[0] = 2.0f / 640.0f;
+        projection[5] = -2.0f / static_cast<float>(kWindowHeight);
+        projection[12] = -1.0f;
+        projection[13] = 1.0f;
+        return projection;
+    }
+    // Layer 1 not blended, 2 additive, 3 blended by alpha and depth-tested.
+    void SetUpBlendLayers() {
+        mManager->SetLayer(1, Zazi::RivoriApp::kBlendOpaque, 0, true, true);
+        mManager->SetLayer(2, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
+        mManager->SetLayer(3, Zazi::RivoriApp::kBlendAlpha, 1, true, true);
+    }
+
     int32_t Quad(int32_t layer = 0, const char* mesh = "quadCenter") {
         return mManager->AddFragment(mScope.Mesh(mesh).c_str(), layer, 1, "");
     }
@@ -310,16 +327,9 @@ TEST_F(MeshManagerTest, TheDepthTestedScissorCutsOnlyDepthTestedLayersWhileSet) 
 }
 
 TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBeforeItReachesIn) {
-    constexpr int32_t kHeight = 1136;
-    // Design units to the 640 x 1136 window, y downwards.
-    irr::core::matrix4 projection;
-    projection[0] = 2.0f / 640.0f;
-    projection[5] = -2.0f / static_cast<float>(kHeight);
-    projection[12] = -1.0f;
-    projection[13] = 1.0f;
-    mManager->SetLayer(1, Zazi::RivoriApp::kBlendOpaque, 0, true, true);
-    mManager->SetLayer(2, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
-    mManager->SetLayer(3, Zazi::RivoriApp::kBlendAlpha, 1, true, true);
+    constexpr int32_t kHeight = kWindowHeight;
+    const irr::core::matrix4 projection = WindowProjection();
+    SetUpBlendLayers();
     mManager->EnableDrawing();
     TestSupport::RecordingGl gl;
     Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
@@ -432,15 +442,9 @@ TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBefor
 // leaves the quad's window box undrawn: it is drawn once in each band round the box, each cut by
 // the scissor. Only where the later quad is sure to overwrite every pixel of the box.
 TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxOfAnOpaqueQuadALaterLayerDrawsOverIt) {
-    constexpr int32_t kHeight = 1136;
-    irr::core::matrix4 projection;
-    projection[0] = 2.0f / 640.0f;
-    projection[5] = -2.0f / static_cast<float>(kHeight);
-    projection[12] = -1.0f;
-    projection[13] = 1.0f;
-    mManager->SetLayer(1, Zazi::RivoriApp::kBlendOpaque, 0, true, true);
-    mManager->SetLayer(2, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
-    mManager->SetLayer(3, Zazi::RivoriApp::kBlendAlpha, 1, true, true);
+    constexpr int32_t kHeight = kWindowHeight;
+    const irr::core::matrix4 projection = WindowProjection();
+    SetUpBlendLayers();
     mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
     mManager->EnableDrawing();
     TestSupport::RecordingGl gl;
