@@ -7,6 +7,7 @@
 #include "runtime/MessageServer.h"
 
 #include <array>
+#include <utility>
 
 namespace Zazi::RivoriApp {
 
@@ -94,6 +95,9 @@ public:
     int32_t GetCoveringLayer() override {
         return MeshManager::HasInstance() ? MeshManager::GetInstance()->GetCoveringLayer() : -1;
     }
+    void SetLayersDrawnInPass(std::vector<bool> drawn) override {
+        if (MeshManager::HasInstance()) MeshManager::GetInstance()->SetLayersDrawnInPass(std::move(drawn));
+    }
 };
 
 } // namespace
@@ -118,6 +122,13 @@ void DrawBoardLayers(IBoardLayers& layers, IBoardLayerDrawer& drawer) {
         layers.HasCustomLayerDraw(covering) || IsTextLayer(covering)) {
         covering = -1;
     }
+    std::vector<bool> meshLayers(static_cast<size_t>(kDrawLayerCount), false);
+    for (int32_t layer = 0; layer < kDrawLayerCount; ++layer) {
+        meshLayers[static_cast<size_t>(layer)] = layers.IsLayerEnabled(layer) && !IsUiEngineLayer(layer) &&
+                                                 !layers.HasCustomLayerDraw(layer) && layer >= covering &&
+                                                 !IsTextLayer(layer);
+    }
+    drawer.SetLayersDrawnInPass(std::move(meshLayers));
     for (int32_t layer = 0; layer < kDrawLayerCount; ++layer) {
         if (!layers.IsLayerEnabled(layer)) continue;
         const bool covered = layer < covering;
@@ -152,6 +163,7 @@ void DrawBoardLayers(IBoardLayers& layers, IBoardLayerDrawer& drawer) {
         }
         drawer.DrawMeshLayer(layer);
     }
+    drawer.SetLayersDrawnInPass({});
 }
 
 } // namespace Zazi::RivoriApp

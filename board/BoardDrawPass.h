@@ -7,6 +7,7 @@
 // are left out: their fill could not be seen. Hooks and a state's own draws still run, as they
 // may do more than colour.
 #include <cstdint>
+#include <vector>
 
 namespace Zazi::RivoriApp {
 
@@ -30,6 +31,8 @@ public:
     // The highest layer that hides everything below it (an opaque picture over the whole board),
     // or -1.
     virtual int32_t GetCoveringLayer() { return -1; }
+    // Before a pass, the layers it will draw through DrawMeshLayer (drawn[layer]); after it, none.
+    virtual void SetLayersDrawnInPass(std::vector<bool> drawn) { (void)drawn; }
 };
 
 // The mesh manager and the text generator, reached only while they exist, so that a frame after

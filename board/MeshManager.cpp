@@ -13,6 +13,7 @@
 #include "engine3d/video/EngineFormats.h"
 #include "engine3d/video/IVideoDriverExt.h"
 #include "graphics/IOpenGLES20.h"
+#include "graphics/ScissorBands.h"
 #include "runtime/SaturatingMath.h"
 
 #include <IVideoDriver.h>
@@ -142,6 +143,27 @@ void MeshManager::DrawLayer(int32_t layer) {
     LeaveOutQuadsAddingNothing(layer);
     ClearSolidQuads(layer);
     Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
+    WindowBox hidden;
+    if (gl && material.ZBuffer == kNoDepthTest && HiddenByLaterQuad(layer, hidden)) {
+        // Drawn once in each band round the hidden box, each cut by the scissor: every pixel
+        // still drawn gets what the whole draw gave it, and the later quad overwrites the rest.
+        int32_t port[4] = {0, 0, 0, 0};
+        ViewportNow(port);
+        GLint scissor[4] = {0, 0, 0, 0};
+        gl->glGetIntegerv(kGlScissorBox, scissor);
+        const bool scissorWasOn = gl->glIsEnabled(kGlScissorTest) != 0;
+        const auto bands = Graphics::BandsRoundHole(Graphics::DrawableRect(port, scissorWasOn, scissor),
+                                                    {hidden.mX, hidden.mY, hidden.mWidth, hidden.mHeight});
+        gl->glEnable(kGlScissorTest);
+        for (const Graphics::WindowRect& band : bands) {
+            if (band[2] <= 0 || band[3] <= 0) continue;
+            gl->glScissor(band[0], band[1], band[2], band[3]);
+            driver->drawMeshBuffer(info.mBuffer);
+        }
+        gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        if (!scissorWasOn) gl->glDisable(kGlScissorTest);
+        return;
+    }
     if (!mDepthTestedScissorOn || material.ZBuffer == kNoDepthTest || !gl) {
         driver->drawMeshBuffer(info.mBuffer);
         return;
@@ -764,6 +786,30 @@ int32_t MeshManager::GetCoveringLayer() const {
     return -1;
 }
 
+void MeshManager::ViewportNow(int32_t viewport[4]) const {
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (!driver) return;
+    const irr::core::rect<irr::s32>& port = driver->getViewPort();
+    const irr::core::dimension2du target = driver->getCurrentRenderTargetSize();
+    // GL counts window rows from the bottom.
+    viewport[0] = port.UpperLeftCorner.X;
+    viewport[1] = static_cast<int32_t>(target.Height) - port.LowerRightCorner.Y;
+    viewport[2] = port.getWidth();
+    viewport[3] = port.getHeight();
+}
+
+WindowBox MeshManager::WindowBoxNow(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (!driver) return {};
+    int32_t viewport[4] = {0, 0, 0, 0};
+    ViewportNow(viewport);
+    const irr::core::matrix4 transform = driver->getTransform(irr::video::ETS_PROJECTION) *
+                                         driver->getTransform(irr::video::ETS_VIEW) *
+                                         driver->getTransform(irr::video::ETS_WORLD);
+    return WindowBoxOfRect(transform, viewport, static_cast<float>(left), static_cast<float>(top),
+                           static_cast<float>(right), static_cast<float>(bottom), 0.0f);
+}
+
 bool MeshManager::DrawsByClearing(int32_t index, WindowBox& box) const {
     const RequestedFragmentInfo* f = GetFragment(index);
     // One colour at full alpha everywhere: the solid block under the colour of all four corners.
@@ -792,18 +838,34 @@ bool MeshManager::DrawsByClearing(int32_t index, WindowBox& box) const {
         }
         if (left < rect.mRight && rect.mLeft < right && top < rect.mBottom && rect.mTop < bottom) return false;
     }
-    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
-    if (!driver) return false;
-    const irr::core::rect<irr::s32>& port = driver->getViewPort();
-    const irr::core::dimension2du target = driver->getCurrentRenderTargetSize();
-    // GL counts window rows from the bottom.
-    const int32_t viewport[4] = {port.UpperLeftCorner.X, static_cast<int32_t>(target.Height) - port.LowerRightCorner.Y,
-                                 port.getWidth(), port.getHeight()};
-    const irr::core::matrix4 transform = driver->getTransform(irr::video::ETS_PROJECTION) *
-                                         driver->getTransform(irr::video::ETS_VIEW) *
-                                         driver->getTransform(irr::video::ETS_WORLD);
-    box = WindowBoxOfRect(transform, viewport, static_cast<float>(rect.mLeft), static_cast<float>(rect.mTop),
-                          static_cast<float>(rect.mRight), static_cast<float>(rect.mBottom), 0.0f);
+    box = WindowBoxNow(rect.mLeft, rect.mTop, rect.mRight, rect.mBottom);
+    return box.mWidth > 0 && box.mHeight > 0;
+}
+
+bool MeshManager::HiddenByLaterQuad(int32_t layer, WindowBox& box) const {
+    if (static_cast<size_t>(layer) + 1 >= mDrawnInPass.size()) return false;
+    const OpaqueRect* best = nullptr;
+    OpaqueRect found{};
+    OpaqueRect rect{};
+    int64_t bestArea = 0;
+    for (int32_t index : mOpaqueFragments) {
+        const RequestedFragmentInfo* f = GetFragment(index);
+        if (!f || !f->mOpaque || f->mLayer <= layer || static_cast<size_t>(f->mLayer) >= mDrawnInPass.size() ||
+            !mDrawnInPass[static_cast<size_t>(f->mLayer)] || f->mIndexCount == 0 || f->mFirstIndex < 0)
+            continue;
+        const MergedMeshInfo& later = mLayers[static_cast<size_t>(f->mLayer)];
+        if (later.mBlendKind != kBlendOpaque && later.mBlendKind != kBlendAlpha) continue;
+        if (!later.mDrawable || !later.mBuffer || later.mShownCount < 1 || later.mVertexTotal == 0 || !later.mMesh) continue;
+        if (later.mBuffer->getMaterial().ZBuffer != kNoDepthTest || Engine3D::FindMaterialAnimations(later.mBuffer)) continue;
+        if (!ShownOpaqueRect(*f, VerticesOf(index), rect)) continue;
+        const int64_t area = static_cast<int64_t>(rect.mRight - rect.mLeft) * (rect.mBottom - rect.mTop);
+        if (area <= bestArea) continue;
+        bestArea = area;
+        found = rect;
+        best = &found;
+    }
+    if (!best) return false;
+    box = WindowBoxNow(best->mLeft, best->mTop, best->mRight, best->mBottom);
     return box.mWidth > 0 && box.mHeight > 0;
 }
 

@@ -15,6 +15,8 @@
 #include <SMaterial.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace irr::scene {
 class SMesh;
@@ -166,6 +168,10 @@ public:
     void ResetDriverState();
     // While set, the layers drawn with a depth test draw only inside the box: the matrix's
     // pixels, cut by a scissor box instead of a depth mask written around the matrix.
+    // The layers the board's pass draws through DrawLayer, by index (true: drawn), for the length
+    // of the pass; empty outside it. A layer is drawn without the box of an opaque quad that a
+    // later layer of the pass draws over it.
+    void SetLayersDrawnInPass(std::vector<bool> drawn) { mDrawnInPass = std::move(drawn); }
     void SetDepthTestedScissor(const WindowBox& box) { mDepthTestedScissor = box; mDepthTestedScissorOn = true; }
     void ClearDepthTestedScissor() { mDepthTestedScissorOn = false; }
     FragmentAnimator& GetFragmentAnimator() { return mAnimator; }
@@ -258,6 +264,15 @@ private:
     // layer blended by alpha or not at all and drawn without depth, and nothing drawn before it
     // in its layer reaching into it. The box comes from the driver's transforms now.
     bool DrawsByClearing(int32_t index, WindowBox& box) const;
+    // The window box of the largest opaque quad a later layer of the pass draws over this one's
+    // pixels whatever they hold: shown, unrotated, at full alpha, vouched opaque, on a layer
+    // blended by alpha or not at all, drawn without depth and without a colour animation. False
+    // when there is none.
+    bool HiddenByLaterQuad(int32_t layer, WindowBox& box) const;
+    // The pixels whose centres a board rectangle holds under the driver's transforms now.
+    WindowBox WindowBoxNow(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+    // The driver's viewport in GL window coordinates (x, y from the bottom, width, height).
+    void ViewportNow(int32_t viewport[4]) const;
     // Clears, before the layer's draw, the box of each of its quads drawn so, and leaves their
     // triangles out of the draw; the others' triangles are put back.
     void ClearSolidQuads(int32_t layer);
@@ -278,6 +293,7 @@ private:
     bool mDrawingEnabled = false;
     bool mDepthTestedScissorOn = false;
     WindowBox mDepthTestedScissor;
+    std::vector<bool> mDrawnInPass;
     kelvstl::vector<irr::scene::SMesh*> mMeshes;
     kelvstl::vector<Engine3D::CMeshExtBuffer*> mBuffers;
     kelvstl::vector<MergedMeshInfo> mLayers;

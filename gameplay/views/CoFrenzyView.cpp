@@ -283,8 +283,10 @@ bool CoFrenzyView::Activate() {
     // The shipped backdrops have no transparent texel (the generated assets' test checks each,
     // with the ring of texels filtering reaches): shown, they hide the black behind the board. A
     // holiday's downloaded pictures are not known to be opaque.
+    // The timer panel's middle is opaque too (the same test checks it): the backdrop under it is
+    // left undrawn while it is shown.
     if (MeshManager::HasInstance()) {
-        for (int32_t piece : {kCentre, kFrenzyCentre})
+        for (int32_t piece : {kCentre, kFrenzyCentre, kTimerPanelCentre})
             MeshManager::GetInstance()->SetFragmentOpaque(mPieces[piece].GetFragment(), !mHoliday);
     }
 

@@ -1,7 +1,9 @@
 #include "palo/scene/Layer.h"
 
 #include "graphics/PaloGlEntryPoints.h"
+#include "graphics/ScissorBands.h"
 #include "palo/renderer/GLProgram.h"
+#include "palo/renderer/GLProgramCache.h"
 #include "palo/renderer/GLProgramState.h"
 #include "palo/renderer/GLStateFunctions.h"
 #include "palo/renderer/Renderer.h"
@@ -36,6 +38,10 @@ T* FinishLayer(T* layer, Init init) {
 }
 
 Size WindowSize() { return Director::getInstance()->getWinSize(); }
+
+// Every colour layer's queueing, in order: a layer queued after another in one frame is drawn
+// after it when both have one global order.
+uint64_t gColourLayersQueued = 0;
 
 } // namespace
 
@@ -185,6 +191,7 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     const bool clear = std::all_of(std::begin(mCornerColors), std::end(mCornerColors),
                                    [](const Color4F& corner) { return corner.a == 0.0f; });
     if (clear && mBlendFunc == BlendFunc::ALPHA_NON_PREMULTIPLIED) return;
+    mQueuedSerial = ++gColourLayersQueued;
     mCustomCommand.init(mGlobalZOrder, transform, flags);
     mCustomCommand.func = [this, transform, flags] { onDraw(transform, flags); };
     renderer->addCommand(&mCustomCommand);
@@ -206,11 +213,95 @@ void LayerColor::onDraw(const Mat4& transform, uint32_t) {
     Zazi::palo2dx::glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, mViewCornerVertices);
     Zazi::palo2dx::glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, mCornerColors);
     GL::blendFunc(mBlendFunc.src, mBlendFunc.dst);
-    Zazi::palo2dx::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
-        renderer->addDrawnBatches(1);
-        renderer->addDrawnVertices(4);
+    namespace gl = Zazi::palo2dx;
+    const LayerColor* cover = mCover;
+    mCover = nullptr;
+    int hidden[4] = {};
+    int draws = 1;
+    if (!cover || !boxHiddenBy(*cover, hidden)) {
+        gl::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    } else {
+        // The quad is drawn whole but for the hidden box: once in each band round it, each cut
+        // by the scissor, so every pixel it still draws gets the value the whole quad gave it.
+        GLint viewport[4] = {};
+        gl::glGetIntegerv(GL_VIEWPORT, viewport);
+        const bool scissorWasOn = gl::glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+        GLint oldBox[4] = {};
+        gl::glGetIntegerv(GL_SCISSOR_BOX, oldBox);
+        const auto bands = Zazi::Graphics::BandsRoundHole(Zazi::Graphics::DrawableRect(viewport, scissorWasOn, oldBox),
+                                                          {hidden[0], hidden[1], hidden[2], hidden[3]});
+        gl::glEnable(GL_SCISSOR_TEST);
+        draws = 0;
+        for (const Zazi::Graphics::WindowRect& band : bands) {
+            if (band[2] <= 0 || band[3] <= 0) continue;
+            gl::glScissor(band[0], band[1], band[2], band[3]);
+            gl::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            ++draws;
+        }
+        gl::glScissor(oldBox[0], oldBox[1], oldBox[2], oldBox[3]);
+        if (!scissorWasOn) gl::glDisable(GL_SCISSOR_TEST);
     }
+    if (Renderer* renderer = Director::getInstance()->getRenderer()) {
+        renderer->addDrawnBatches(draws);
+        renderer->addDrawnVertices(4 * draws);
+    }
+}
+
+bool LayerColor::boxHiddenBy(const LayerColor& cover, int box[4]) const {
+    namespace gl = Zazi::palo2dx;
+    // Drawn after this layer in this frame's queue: queued later, with the same global order.
+    if (cover.mQueuedSerial <= mQueuedSerial || cover.mGlobalZOrder != mGlobalZOrder) return false;
+    // Written as its own colour at full alpha whatever lies under it: the plain colour program,
+    // alpha 1 at every corner, a blend that keeps nothing of the destination at alpha 1, and no
+    // test or mask that would keep some of its pixels or channels from being written.
+    const BlendFunc& blend = cover.mBlendFunc;
+    if (blend.dst != GL_ONE_MINUS_SRC_ALPHA || (blend.src != GL_ONE && blend.src != GL_SRC_ALPHA)) return false;
+    if (!std::all_of(std::begin(cover.mCornerColors), std::end(cover.mCornerColors),
+                     [](const Color4F& corner) { return corner.a == 1.0f; }))
+        return false;
+    GLProgramCache* programs = GLProgramCache::getInstance();
+    if (!programs || cover.getGLProgram() != programs->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP)) return false;
+    if (gl::glIsEnabled(GL_DEPTH_TEST) != GL_FALSE || gl::glIsEnabled(GL_STENCIL_TEST) != GL_FALSE) return false;
+    GLboolean mask[4] = {};
+    gl::glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    if (!(mask[0] && mask[1] && mask[2] && mask[3])) return false;
+    // An unturned rectangle, split along the diagonal from its second corner to its third, under
+    // a projection that keeps it unturned (the program places the view corners by the director's
+    // projection alone).
+    const Vec3* c = cover.mViewCornerVertices;
+    if (c[0].x != c[2].x || c[1].x != c[3].x || c[0].y != c[1].y || c[2].y != c[3].y) return false;
+    if (c[0].x == c[1].x || c[0].y == c[2].y || c[0].z != c[3].z || c[1].z != c[0].z || c[2].z != c[0].z) return false;
+    const Mat4& projection = Director::getInstance()->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const float* m = projection.m;
+    if (m[1] != 0.0f || m[4] != 0.0f || m[3] != 0.0f || m[7] != 0.0f) return false;
+    GLint viewport[4] = {};
+    gl::glGetIntegerv(GL_VIEWPORT, viewport);
+    double windowX[2] = {}, windowY[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const Vec3& corner = c[i == 0 ? 0 : 3];
+        Vec4 clip;
+        projection.transformVector(Vec4(corner.x, corner.y, corner.z, 1.0f), &clip);
+        // Inside the clip volume, so that no plane cuts it.
+        if (!(clip.w > 0.0f) || std::fabs(clip.x) > clip.w || std::fabs(clip.y) > clip.w || std::fabs(clip.z) > clip.w) return false;
+        windowX[i] = viewport[0] + (clip.x / clip.w * 0.5 + 0.5) * viewport[2];
+        windowY[i] = viewport[1] + (clip.y / clip.w * 0.5 + 0.5) * viewport[3];
+    }
+    const double left = std::min(windowX[0], windowX[1]);
+    const double right = std::max(windowX[0], windowX[1]);
+    const double bottom = std::min(windowY[0], windowY[1]);
+    const double top = std::max(windowY[0], windowY[1]);
+    // The pixels whose centres lie a quarter of a pixel or more inside its edges: the cover
+    // draws every one of them, however its edges round.
+    const int x0 = static_cast<int>(std::ceil(left - 0.25));
+    const int x1 = static_cast<int>(std::floor(right - 0.75)) + 1;
+    const int y0 = static_cast<int>(std::ceil(bottom - 0.25));
+    const int y1 = static_cast<int>(std::floor(top - 0.75)) + 1;
+    if (x1 <= x0 || y1 <= y0) return false;
+    box[0] = x0;
+    box[1] = y0;
+    box[2] = x1 - x0;
+    box[3] = y1 - y0;
+    return true;
 }
 
 LayerGradient* LayerGradient::create() {

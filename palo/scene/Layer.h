@@ -10,6 +10,8 @@
 #include "palo/scene/Node.h"
 #include "palo/scene/TextureProtocol.h"
 
+#include <cstdint>
+
 namespace palo2d {
 
 class EventListener;
@@ -89,16 +91,27 @@ public:
     const Color4F* getCornerColors() const { return mCornerColors; }
     const Vec2* getCornerVertices() const { return mCornerVertices; }
 
+    // A colour layer that may hide part of this one: when it is drawn after this one in the same
+    // frame, unturned, at full alpha with a blend that writes its own colour, this one leaves out
+    // the pixels it covers (they would be overwritten). It holds for the next draw only.
+    void setCoveringLayer(LayerColor* cover) { mCover = cover; }
+
 protected:
     LayerColor() = default;
 
     void onDraw(const Mat4& transform, uint32_t flags);
+    // The window box (x, y, width, height) of the pixels the cover will overwrite whatever this
+    // layer leaves there; false when it cannot be known to hide any.
+    bool boxHiddenBy(const LayerColor& cover, int box[4]) const;
 
     BlendFunc mBlendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     Vec2 mCornerVertices[4];
     Color4F mCornerColors[4];
     CustomCommand mCustomCommand;
     Vec3 mViewCornerVertices[4];
+    LayerColor* mCover = nullptr;
+    // When the layer was last queued for drawing, in the order of every colour layer's queueing.
+    uint64_t mQueuedSerial = 0;
 };
 
 class LayerGradient : public LayerColor {

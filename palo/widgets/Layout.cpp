@@ -139,6 +139,8 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     if (!mVisible) return;
     adaptRenderers();
     doLayout();
+    for (LayerColor* background : {static_cast<LayerColor*>(mColorRender), static_cast<LayerColor*>(mGradientRender)})
+        if (background) background->setCoveringLayer(coveringBackground());
     if (!mClippingEnabled) {
         // The renderers are refitted already: the widget's own visit would refit them again.
         ProtectedNode::visit(renderer, parentTransform, parentFlags);
@@ -147,6 +149,19 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     } else {
         scissorClippingVisit(renderer, parentTransform, parentFlags);
     }
+}
+
+LayerColor* Layout::coveringBackground() const {
+    for (Node* child : mChildren) {
+        if (child->getLocalZOrder() < 0 || !child->isVisible()) continue;
+        const auto* layout = dynamic_cast<const Layout*>(child);
+        if (!layout || layout->mClippingEnabled) continue;
+        LayerColor* background = layout->mColorType == BackGroundColorType::SOLID      ? layout->mColorRender
+                                 : layout->mColorType == BackGroundColorType::GRADIENT ? layout->mGradientRender
+                                                                                       : nullptr;
+        if (background && background->isVisible()) return background;
+    }
+    return nullptr;
 }
 
 void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

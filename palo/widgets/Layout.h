@@ -121,6 +121,9 @@ protected:
 
     // Gives a widget child the parameter kind the layout type asks for when it lacks one.
     void supplyMissingLayoutParameter(Widget* child);
+    // The colour background of the first shown child layout drawn after this one's background,
+    // when that child clips nothing: opaque, it hides the part of this one's background under it.
+    LayerColor* coveringBackground() const;
 
     // The focus search.
     Size getLayoutAccumulatedSize() const;

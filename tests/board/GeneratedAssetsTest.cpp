@@ -681,6 +681,22 @@ TEST_F(GeneratedAssetsTest, EveryFinisherAndVortexViewPictureIsWhereItsLayerLook
 
 namespace {
 
+// The texels of a picture in its atlas image, with the ring round it that bilinear filtering
+// reaches at its edges, for which the check holds.
+template <typename Check>
+int32_t CountPictureTexels(irr::video::IImage* image, const ImageDescription& picture, Check check) {
+    const int32_t width = static_cast<int32_t>(image->getDimension().Width);
+    const int32_t height = static_cast<int32_t>(image->getDimension().Height);
+    const int32_t left = static_cast<int32_t>(std::lround(picture.mU * static_cast<float>(width)));
+    const int32_t top = static_cast<int32_t>(std::lround(picture.mV * static_cast<float>(height)));
+    int32_t count = 0;
+    for (int32_t y = std::max(top - 1, 0); y < std::min(top + picture.mHeight + 1, height); ++y) {
+        for (int32_t x = std::max(left - 1, 0); x < std::min(left + picture.mWidth + 1, width); ++x)
+            count += check(image->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
+    }
+    return count;
+}
+
 // The backdrops the frenzy view vouches for as opaque (so that the black under them is not
 // drawn) have no texel below full alpha, nor has the ring of texels around each that bilinear
 // filtering reaches at the picture's edge: with them over it, nothing below shows anywhere.
@@ -716,6 +732,23 @@ TEST_F(GeneratedAssetsTest, TheBackdropsVouchedOpaqueHaveNoTransparentTexel) {
     EXPECT_GE(checked, 6) << "the five backdrops of the look and the retro look's own";
 }
 
+// The timer panel's middle is vouched opaque too, in every atlas that holds it: the backdrop under
+// it is left undrawn while it is shown.
+TEST_F(GeneratedAssetsTest, TheTimerPanelsMiddleHasNoTransparentTexel) {
+    int32_t checked = 0;
+    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
+        const ImageDescription* picture = atlas.FindImage("timer_panel_center.tga");
+        if (!picture) return;
+        SCOPED_TRACE(file);
+        ++checked;
+        irr::video::IImage* image = LoadImage(imagePath);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(CountPictureTexels(image, *picture, [](const irr::video::SColor& texel) { return texel.getAlpha() != 255; }), 0);
+        image->drop();
+    });
+    EXPECT_GE(checked, 1);
+}
+
 // The invisible glow is left undrawn: on the additive glow layers it adds its texels to what lies
 // below, and every one of them, the ring round it that filtering reaches included, is zero.
 TEST_F(GeneratedAssetsTest, TheInvisibleGlowAndTheRingRoundItAddNothing) {
@@ -727,16 +760,7 @@ TEST_F(GeneratedAssetsTest, TheInvisibleGlowAndTheRingRoundItAddNothing) {
         ++checked;
         irr::video::IImage* image = LoadImage(imagePath);
         ASSERT_NE(image, nullptr);
-        const int32_t width = static_cast<int32_t>(image->getDimension().Width);
-        const int32_t height = static_cast<int32_t>(image->getDimension().Height);
-        const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(width)));
-        const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(height)));
-        int32_t adding = 0;
-        for (int32_t y = std::max(top - 1, 0); y < std::min(top + picture->mHeight + 1, height); ++y) {
-            for (int32_t x = std::max(left - 1, 0); x < std::min(left + picture->mWidth + 1, width); ++x)
-                adding += image->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)).color != 0;
-        }
-        EXPECT_EQ(adding, 0);
+        EXPECT_EQ(CountPictureTexels(image, *picture, [](const irr::video::SColor& texel) { return texel.color != 0; }), 0);
         image->drop();
     });
     EXPECT_GE(checked, 1);

@@ -39,6 +39,23 @@ protected:
         for (int layer = 0; layer < 4; ++layer) mManager->SetLayer(layer, 2, 0, true, true);
     }
 
+    // Design units to the 640 x 1136 window, y downwards.
+    static constexpr int32_t kWindowHeight = 1136;
+    static irr::core::matrix4 WindowProjection() {
+        irr::core::matrix4 projection;
+        projection[0] = 2.0f / 640.0f;
+        projection[5] = -2.0f / static_cast<float>(kWindowHeight);
+        projection[12] = -1.0f;
+        projection[13] = 1.0f;
+        return projection;
+    }
+    // Layer 1 not blended, 2 additive, 3 blended by alpha and depth-tested.
+    void SetUpBlendLayers() {
+        mManager->SetLayer(1, Zazi::RivoriApp::kBlendOpaque, 0, true, true);
+        mManager->SetLayer(2, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
+        mManager->SetLayer(3, Zazi::RivoriApp::kBlendAlpha, 1, true, true);
+    }
+
     int32_t Quad(int32_t layer = 0, const char* mesh = "quadCenter") {
         return mManager->AddFragment(mScope.Mesh(mesh).c_str(), layer, 1, "");
     }
@@ -310,16 +327,9 @@ TEST_F(MeshManagerTest, TheDepthTestedScissorCutsOnlyDepthTestedLayersWhileSet) 
 }
 
 TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBeforeItReachesIn) {
-    constexpr int32_t kHeight = 1136;
-    // Design units to the 640 x 1136 window, y downwards.
-    irr::core::matrix4 projection;
-    projection[0] = 2.0f / 640.0f;
-    projection[5] = -2.0f / static_cast<float>(kHeight);
-    projection[12] = -1.0f;
-    projection[13] = 1.0f;
-    mManager->SetLayer(1, Zazi::RivoriApp::kBlendOpaque, 0, true, true);
-    mManager->SetLayer(2, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
-    mManager->SetLayer(3, Zazi::RivoriApp::kBlendAlpha, 1, true, true);
+    constexpr int32_t kHeight = kWindowHeight;
+    const irr::core::matrix4 projection = WindowProjection();
+    SetUpBlendLayers();
     mManager->EnableDrawing();
     TestSupport::RecordingGl gl;
     Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
@@ -424,6 +434,89 @@ TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBefor
     EXPECT_NE(std::find(calls.begin(), calls.end(), TestSupport::Call("glScissor", 100, kHeight - 700, 0, 0)), calls.end());
     EXPECT_EQ(std::find(calls.begin(), calls.end(), TestSupport::Call("glDisable", 0x0C11)), calls.end());
     gl.mLog.mAnswer = nullptr;
+    mManager->ReleaseAll();
+    Zazi::Engine3D::g_GLES20Interface = oldGl;
+}
+
+// Under an opaque quad that a later layer of the pass draws over it, whatever lies there, a layer
+// leaves the quad's window box undrawn: it is drawn once in each band round the box, each cut by
+// the scissor. Only where the later quad is sure to overwrite every pixel of the box.
+TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxOfAnOpaqueQuadALaterLayerDrawsOverIt) {
+    constexpr int32_t kHeight = kWindowHeight;
+    const irr::core::matrix4 projection = WindowProjection();
+    SetUpBlendLayers();
+    mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
+    mManager->EnableDrawing();
+    TestSupport::RecordingGl gl;
+    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
+    Zazi::Engine3D::g_GLES20Interface = &gl;
+    enum Pass { kLaterDrawn, kLaterNotDrawn, kNoPass };
+    struct Case {
+        const char* mWhat;
+        int32_t mLayer;
+        bool mOpaque;
+        int32_t mAlpha;
+        bool mShown;
+        Pass mPass;
+        bool mCut;
+    };
+    const Case cases[] = {
+        {"a later layer blended by alpha", 4, true, 255, true, kLaterDrawn, true},
+        {"a later layer not blended", 1, true, 255, true, kLaterDrawn, true},
+        {"not vouched opaque", 4, false, 255, true, kLaterDrawn, false},
+        {"below full alpha", 4, true, 254, true, kLaterDrawn, false},
+        {"hidden", 4, true, 255, false, kLaterDrawn, false},
+        {"an additive layer", 2, true, 255, true, kLaterDrawn, false},
+        {"a depth-tested layer", 3, true, 255, true, kLaterDrawn, false},
+        {"the same layer", 0, true, 255, true, kLaterDrawn, false},
+        {"a layer the pass does not draw", 4, true, 255, true, kLaterNotDrawn, false},
+        {"outside a pass", 4, true, 255, true, kNoPass, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        const int32_t below = Quad(0, "quadTopLeft");
+        const int32_t panel = Quad(c.mLayer, "quadTopLeft");
+        for (int32_t q : {below, panel}) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        mManager->SetFragmentRect(below, 320.0f, 568.0f, 0, 0);
+        mManager->MoveFragment(below, 0.0f, 0.0f);
+        mManager->SetFragmentRect(panel, 100.0f, 250.0f, 0, 0);
+        mManager->MoveFragment(panel, 100.0f, 200.0f);
+        mManager->SetFragmentColor(panel, 10, 20, 30, c.mAlpha);
+        mManager->SetFragmentOpaque(panel, c.mOpaque);
+        if (!c.mShown) mManager->SetFragmentShown(panel, false);
+        std::vector<bool> drawn(8, true);
+        if (c.mPass == kLaterNotDrawn) drawn[static_cast<size_t>(c.mLayer)] = false;
+        mManager->SetLayersDrawnInPass(c.mPass == kNoPass ? std::vector<bool>{} : drawn);
+        mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, projection);
+        gl.mLog.mCalls.clear();
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(0);
+        const auto& calls = gl.mLog.mCalls;
+        auto scissored = [&](int x, int y, int w, int h) {
+            return std::find(calls.begin(), calls.end(), TestSupport::Call("glScissor", x, y, w, h)) != calls.end();
+        };
+        if (c.mCut) {
+            // The box is the panel's (100..300 across, 200..700 down; rows counted from the
+            // bottom), the bands the rest of the 640 x 1136 viewport.
+            EXPECT_EQ(mScope.mDriver->mDraws.size(), 4u);
+            EXPECT_TRUE(scissored(0, 0, 640, kHeight - 700)) << "below";
+            EXPECT_TRUE(scissored(0, kHeight - 200, 640, 200)) << "above";
+            EXPECT_TRUE(scissored(0, kHeight - 700, 100, 500)) << "left";
+            EXPECT_TRUE(scissored(300, kHeight - 700, 340, 500)) << "right";
+            EXPECT_NE(std::find(calls.begin(), calls.end(), TestSupport::Call("glDisable", 0x0C11)), calls.end())
+                << "the scissor is off again";
+        } else {
+            EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u);
+            EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const TestSupport::GlCall& call) { return call.mName == "glScissor"; }), 0);
+        }
+        for (int32_t q : {below, panel}) {
+            int32_t at = q;
+            mManager->RemoveFragments(at, 1, false);
+        }
+        mManager->SetLayersDrawnInPass({});
+        mManager->Prepare();
+    }
     mManager->ReleaseAll();
     Zazi::Engine3D::g_GLES20Interface = oldGl;
 }

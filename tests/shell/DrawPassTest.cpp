@@ -29,7 +29,16 @@ public:
     }
     void ResetDriverState() override { gTrace->push_back("reset"); }
     int32_t GetCoveringLayer() override { return mCovering; }
+    void SetLayersDrawnInPass(std::vector<bool> drawn) override {
+        std::set<int32_t> told;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i]) told.insert(static_cast<int32_t>(i));
+        mTold.push_back(told);
+        mToldBeforeDraws.push_back(gTrace->size());
+    }
     int32_t mCovering = -1;
+    std::vector<std::set<int32_t>> mTold;
+    std::vector<size_t> mToldBeforeDraws;
 };
 
 class LayerState : public Zazi::RivoriApp::GstFervoBaseState {
@@ -122,6 +131,22 @@ TEST_F(DrawPassTest, EveryLayerIsDrawnOnceInOrder) {
     EXPECT_EQ(mesh, 212);
     EXPECT_EQ(trace.front(), "mesh 0");
     EXPECT_EQ(trace.back(), "mesh 278");
+}
+
+// Before the pass the drawer learns which layers it will draw as meshes (a later layer's opaque
+// quad may then hide what an earlier one draws under it), and after it that none are.
+TEST_F(DrawPassTest, TheDrawerLearnsBeforeThePassWhichLayersItDrawsAsMeshesAndNoneAfter) {
+    mDrawer.mCovering = 13;
+    const Trace trace = Draw({1, 13, 14, 61, 62, 71, 90}, 61);
+    std::set<int32_t> meshes;
+    for (const std::string& line : trace)
+        if (line.rfind("mesh ", 0) == 0) meshes.insert(std::stoi(line.substr(5)));
+    EXPECT_EQ(meshes, (std::set<int32_t>{13, 71, 90})) << "1 is covered, 14 the UI engine's, 61 the state's, 62 text";
+    ASSERT_EQ(mDrawer.mTold.size(), 2u);
+    EXPECT_EQ(mDrawer.mTold[0], meshes);
+    EXPECT_EQ(mDrawer.mToldBeforeDraws[0], 0u) << "before the first draw";
+    EXPECT_TRUE(mDrawer.mTold[1].empty());
+    EXPECT_EQ(mDrawer.mToldBeforeDraws[1], trace.size()) << "after the last draw";
 }
 
 // Under a covering mesh layer the mesh and text layers are left out; the UI engine's layers and a

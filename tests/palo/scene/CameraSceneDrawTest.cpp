@@ -11,8 +11,10 @@
 #include "palo/scene/StencilStateManager.h"
 #include "support/ImageFileWriters.h"
 #include "support/ModelFolder.h"
+#include "support/RenderTimeProbe.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -324,6 +326,53 @@ TEST_F(SceneOnPbufferTest, AColourLayerAtAlphaZeroIsDrawnOnlyWhereItsBlendStillA
         EXPECT_EQ(Counting()->Count("glDrawArrays"), c.mDrawn ? 2 : 1);
         // The gradient runs from its start on the left to its end on the right.
         EXPECT_TRUE(NearRgb(Pixel(kWidth - 2, kHeight / 2), c.mSeen, 8));
+    }
+}
+
+// A colour layer leaves out the pixels that a covering layer queued after it will overwrite
+// whatever lies there: opaque, unturned, with a blend that keeps nothing below at alpha 1. A
+// probe drawn between the two reads the middle; the finished frame is the same either way.
+TEST_F(SceneOnPbufferTest, AColourLayerLeavesOutOnlyThePixelsItsCoverWillOverwrite) {
+    struct Case {
+        const char* mWhat;
+        GLubyte mCoverAlpha;
+        palo2d::BlendFunc mCoverBlend;
+        bool mCoverFirst;
+        bool mCovered;
+        Rgb mMiddle;
+    };
+    const palo2d::BlendFunc additive{GL_ONE, GL_ONE};
+    const Case cases[] = {
+        {"opaque, blended by its alpha", 255, palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, false, true, {0, 255, 0}},
+        {"opaque, premultiplied", 255, palo2d::BlendFunc::ALPHA_PREMULTIPLIED, false, true, {0, 255, 0}},
+        {"below full alpha", 254, palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, false, false, {0, 254, 1}},
+        {"additive", 255, additive, false, false, {0, 255, 255}},
+        {"queued before the layer", 255, palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, true, false, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Scene* scene = Scene::create();
+        palo2d::LayerColor* frame = palo2d::LayerColor::create(palo2d::Color4B(0, 0, 255, 255), 48, 48);
+        frame->setPosition(Vec2(8, 8));
+        palo2d::LayerColor* cover = palo2d::LayerColor::create(palo2d::Color4B(0, 255, 0, c.mCoverAlpha), 32, 32);
+        cover->setPosition(Vec2(16, 16));
+        cover->setBlendFunc(c.mCoverBlend);
+        Rgb seen{0, 0, 0};
+        auto* probe = TestSupport::RenderTimeProbe::create([&seen] { seen = Pixel(32, 32); });
+        if (c.mCoverFirst) scene->addChild(cover);
+        scene->addChild(frame);
+        scene->addChild(probe);
+        if (!c.mCoverFirst) scene->addChild(cover);
+        frame->setCoveringLayer(cover);
+        RenderFrame(scene);
+        EXPECT_TRUE(NearRgb(seen, c.mCovered ? Rgb{0, 0, 0} : Rgb{0, 0, 255}, 2)) << "the middle under the cover";
+        EXPECT_TRUE(NearRgb(Pixel(32, 32), c.mMiddle, 2)) << "the middle";
+        for (const auto& [x, y] : {std::pair{10, 10}, std::pair{53, 32}, std::pair{32, 53}, std::pair{12, 40}})
+            EXPECT_TRUE(NearRgb(Pixel(x, y), {0, 0, 255}, 2)) << "the band at " << x << ", " << y;
+        EXPECT_TRUE(NearRgb(Pixel(4, 4), {0, 0, 0})) << "outside the layer";
+        // The cover holds for one draw only.
+        RenderFrame(scene);
+        EXPECT_TRUE(NearRgb(seen, {0, 0, 255}, 2)) << "the next frame";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "palo/scene/Layer.h"
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Scale9Sprite.h"
+#include "support/RenderTimeProbe.h"
 
 namespace PaloWidgetTests {
 
@@ -200,6 +201,50 @@ TEST_F(LayoutDrawingTest, ColourBackgroundsSwitchLayersAndKeepTheirSettings) {
     // Gold above, night below.
     EXPECT_TRUE(ColourWithin(32, 62, Shown(Paint::Palette::kGold), 8));
     EXPECT_TRUE(ColourWithin(32, 1, Shown(Paint::Palette::kNight), 8));
+}
+
+// A panel's colour background leaves out what the colour background of a child panel drawn after
+// it will overwrite: not under a child that clips, is hidden, has no colour, or is drawn before
+// the background. A probe between the two reads the middle; the frame shows the same.
+TEST_F(LayoutDrawingTest, AColourBackgroundLeavesOutWhatAChildPanelsOpaqueBackgroundCovers) {
+    struct Case {
+        const char* mWhat;
+        Layout::BackGroundColorType mChildColour;
+        bool mClipping, mHidden;
+        int mZ;
+        bool mCovered;
+        Rgb mMiddle;
+    };
+    const Rgb gold = Shown(Paint::Palette::kGold);
+    const Rgb green = Shown(Paint::Palette::kGreen);
+    const Case cases[] = {
+        {"a solid child", Layout::BackGroundColorType::SOLID, false, false, 0, true, green},
+        {"a gradient child", Layout::BackGroundColorType::GRADIENT, false, false, 0, true, green},
+        {"a clipping child", Layout::BackGroundColorType::SOLID, true, false, 0, false, green},
+        {"a hidden child", Layout::BackGroundColorType::SOLID, false, true, 0, false, gold},
+        {"a child without colour", Layout::BackGroundColorType::NONE, false, false, 0, false, gold},
+        {"a child drawn before the background", Layout::BackGroundColorType::SOLID, false, false, -1, false, gold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Layout* panel = Panel(Size(64, 64), Vec2(0, 0), Paint::Palette::kGold);
+        Layout* child = Panel(Size(32, 32), Vec2(16, 16), Paint::Palette::kGreen);
+        child->setBackGroundColorType(c.mChildColour);
+        child->setBackGroundColor(Bytes(Paint::Palette::kGreen), Bytes(Paint::Palette::kGreen));
+        child->setClippingEnabled(c.mClipping);
+        child->setVisible(!c.mHidden);
+        bool coveredAtProbe = false;
+        panel->addChild(TestSupport::RenderTimeProbe::create([&] {
+            mPixels = ReadPixels();
+            coveredAtProbe = ColourWithin(32, 32, kClear, 3);
+        }));
+        child->setLocalZOrder(c.mZ);
+        panel->addChild(child);
+        Shoot(panel, "layout_covered_background");
+        EXPECT_EQ(coveredAtProbe, c.mCovered);
+        EXPECT_TRUE(ColourWithin(32, 32, c.mMiddle, 3)) << "the middle";
+        EXPECT_TRUE(ColourWithin(8, 32, gold, 3)) << "the band";
+    }
 }
 
 TEST_F(LayoutDrawingTest, TheBackgroundImageIsCentredAtItsSizeUntilNineSliced) {
