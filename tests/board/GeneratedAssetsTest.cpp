@@ -90,6 +90,11 @@ protected:
         }
     }
 
+    // Checks that no texel of the picture (with the ring round it that filtering reaches) meets
+    // the check, in every atlas that holds it, and that one does.
+    template <typename Check>
+    void ExpectNoTexelInEveryAtlas(const char* pictureName, Check check);
+
     TestSupport::BoardMeshScope mScope;
     std::string mRoot;
 };
@@ -697,6 +702,22 @@ int32_t CountPictureTexels(irr::video::IImage* image, const ImageDescription& pi
     return count;
 }
 
+template <typename Check>
+void GeneratedAssetsTest::ExpectNoTexelInEveryAtlas(const char* pictureName, Check check) {
+    int32_t checked = 0;
+    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
+        const ImageDescription* picture = atlas.FindImage(pictureName);
+        if (!picture) return;
+        SCOPED_TRACE(file);
+        ++checked;
+        irr::video::IImage* image = LoadImage(imagePath);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(CountPictureTexels(image, *picture, check), 0);
+        image->drop();
+    });
+    EXPECT_GE(checked, 1) << pictureName;
+}
+
 // The backdrops the frenzy view vouches for as opaque (so that the black under them is not
 // drawn) have no texel below full alpha, nor has the ring of texels around each that bilinear
 // filtering reaches at the picture's edge: with them over it, nothing below shows anywhere.
@@ -735,35 +756,13 @@ TEST_F(GeneratedAssetsTest, TheBackdropsVouchedOpaqueHaveNoTransparentTexel) {
 // The timer panel's middle is vouched opaque too, in every atlas that holds it: the backdrop under
 // it is left undrawn while it is shown.
 TEST_F(GeneratedAssetsTest, TheTimerPanelsMiddleHasNoTransparentTexel) {
-    int32_t checked = 0;
-    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
-        const ImageDescription* picture = atlas.FindImage("timer_panel_center.tga");
-        if (!picture) return;
-        SCOPED_TRACE(file);
-        ++checked;
-        irr::video::IImage* image = LoadImage(imagePath);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(CountPictureTexels(image, *picture, [](const irr::video::SColor& texel) { return texel.getAlpha() != 255; }), 0);
-        image->drop();
-    });
-    EXPECT_GE(checked, 1);
+    ExpectNoTexelInEveryAtlas("timer_panel_center.tga", [](const irr::video::SColor& texel) { return texel.getAlpha() != 255; });
 }
 
 // The invisible glow is left undrawn: on the additive glow layers it adds its texels to what lies
 // below, and every one of them, the ring round it that filtering reaches included, is zero.
 TEST_F(GeneratedAssetsTest, TheInvisibleGlowAndTheRingRoundItAddNothing) {
-    int32_t checked = 0;
-    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
-        const ImageDescription* picture = atlas.FindImage("glowinvisible.tga");
-        if (!picture) return;
-        SCOPED_TRACE(file);
-        ++checked;
-        irr::video::IImage* image = LoadImage(imagePath);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(CountPictureTexels(image, *picture, [](const irr::video::SColor& texel) { return texel.color != 0; }), 0);
-        image->drop();
-    });
-    EXPECT_GE(checked, 1);
+    ExpectNoTexelInEveryAtlas("glowinvisible.tga", [](const irr::video::SColor& texel) { return texel.color != 0; });
 }
 
 // The pictures drawn only as lit parts of themselves: no sample of the picture outside the parts
