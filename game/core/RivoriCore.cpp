@@ -529,10 +529,10 @@ bool RivoriCore::HoldRandom() {
 
 int32_t RivoriCore::OnStateGenerate(int64_t, int32_t) {
     if (!IsTouchDown()) SetSoftDropping(false);
-    if (Announce(stateGenerate, kMsgStateGenerateEntered)) {
-        mPiecesGenerated += 1;
-        mGravitationPasses = 0;
-    }
+    // The count already holds the piece being generated when its announcement goes out: the
+    // in-game tutorial's handlers steer "the first piece" by a count of 1, before it falls.
+    if (mAnnouncedState != stateGenerate) mPiecesGenerated += 1;
+    if (Announce(stateGenerate, kMsgStateGenerateEntered)) mGravitationPasses = 0;
     return GenerateFromQueue();
 }
 

@@ -101,6 +101,8 @@ protected:
         ASSERT_TRUE(EngineMessaging::CreateServer());
         mRecorder.SetAction([this](RecordingHandler&, uint32_t id, void* data) {
             if (CarriesIntPayload(id)) mValues.emplace_back(id, GetPayloadInt(data));
+            // What the announcement's handlers read of the generated-piece count.
+            if (id == kMsgStateGenerateEntered && mEngine) mCountsAnnounced.push_back(mEngine->mPiecesGenerated);
             if (mOnMessage) mOnMessage(id);
         });
         EngineMessaging::GetServer()->AddHandler(&mRecorder, Zazi::Messaging::Server::kAllMessagesId);
@@ -152,6 +154,7 @@ protected:
     RecordingHandler::Log mLog;
     RecordingHandler mRecorder{'e', &mLog};
     std::vector<std::pair<uint32_t, int32_t>> mValues;
+    std::vector<int32_t> mCountsAnnounced;
     std::function<void(uint32_t)> mOnMessage;
     TestEngine* mEngine = nullptr;
     int64_t mNow = 0;
@@ -173,6 +176,7 @@ TEST_F(EngineStateMachineTest, ReadyWaitsUntilStartThenGeneratesAPiece) {
     Step();
     EXPECT_EQ(mEngine->GetState(), stateFalling);
     EXPECT_EQ(mEngine->mPiecesGenerated, 1);
+    EXPECT_EQ(mCountsAnnounced, std::vector<int32_t>{1}) << "the first piece's announcement already counts it";
     EXPECT_NE(Piece(), nullptr);
     EXPECT_EQ(mEngine->mFalling->mEnters, 1);
     EXPECT_EQ(Count(kMsgGenericFallingEntered), 1);
@@ -202,6 +206,7 @@ TEST_F(EngineStateMachineTest, HardDropWithoutLinesRunsEliminateCompletionGenera
     EXPECT_EQ(Count(kMsgLockedWithoutClear), 1);
     EXPECT_EQ(Count(kMsgFullRowsFound), 0);
     EXPECT_EQ(mEngine->mPiecesGenerated, 2);
+    EXPECT_EQ(mCountsAnnounced, (std::vector<int32_t>{1, 2})) << "each announcement counts the piece it announces";
 }
 
 TEST_F(EngineStateMachineTest, FullRowGoesEliminateWaitingThenGravitationToCompletion) {

@@ -63,6 +63,24 @@ std::string CoinBoard() {
 
 class BonusBoardInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
+    // The highlight's draws are seeded from a clock of the test's own, which moves on by a large
+    // odd step at each read as a nanosecond clock does between draws: the squares it visits and
+    // the one a spin lands on replay in every run, where the machine's clock would land the spin
+    // on any square.
+    void SetUp() override {
+        sSeed = 424242;
+        BonusFervoManager::SetSeedClock([] {
+            const uint64_t seed = sSeed;
+            sSeed = (sSeed + 1234567891u) % 2000000000u;
+            return seed;
+        });
+        ScreensWindowFixture::SetUp();
+    }
+    void TearDown() override {
+        ScreensWindowFixture::TearDown();
+        BonusFervoManager::SetSeedClock(nullptr);
+    }
+    static inline uint64_t sSeed = 0;
     PaloSceneCoverFlow* Menu() {
         Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneCoverFlow::kViewName);
         return view ? dynamic_cast<PaloSceneCoverFlow*>(view->GetNode()) : nullptr;
@@ -162,12 +180,19 @@ TEST_F(BonusBoardInWindowTest, TheMenuOpensTheBoardASpinWinsAPrizeAndBackLeaves)
     ASSERT_TRUE(FramesUntil([&] { return BonusFervoManager::IsValidSquareIndex(manager->GetCurrentSquare()); }, kSettleGameMs))
         << "the idle highlight runs";
 
-    // A spin: the highlight stops on a square, whose prize the claim popup shows.
+    // A spin: the highlight stops on a square, whose prize the claim popup shows; the centre
+    // square's popup offers the share with the claim, every other one the claim alone.
     const int coinsBefore = Coins();
     ClickNode(board->GetSpinButtons()->GetSpinButton());
-    ASSERT_TRUE(FramesUntil([&] { return ClaimPopup() && ClaimPopup()->GetLastAnimation() == PaloSceneBonusFervoClaimPopupView::kAnimNormal; },
-                            kSettleGameMs))
-        << "the won square's prize is offered";
+    const auto settledLook = [&] {
+        const char* look = manager->GetPrizeVm()->GetSquareIndex() == PaloSceneBonusFervoClaimPopupView::kCentreSquare
+                               ? PaloSceneBonusFervoClaimPopupView::kAnimShare
+                               : PaloSceneBonusFervoClaimPopupView::kAnimNormal;
+        return ClaimPopup() && ClaimPopup()->GetLastAnimation() == look;
+    };
+    ASSERT_TRUE(FramesUntil(settledLook, kSettleGameMs))
+        << "the won square's prize is offered: square " << manager->GetPrizeVm()->GetSquareIndex() << ", look "
+        << (ClaimPopup() ? ClaimPopup()->GetLastAnimation().c_str() : "no popup");
     const int32_t won = manager->GetPrizeVm()->GetSquareIndex();
     ASSERT_TRUE(BonusFervoManager::IsValidSquareIndex(won));
     EXPECT_EQ(Coins(), coinsBefore + 100 + 10 * won) << "opening the popup claimed the square's prize";

@@ -29,6 +29,7 @@
 #include "game/fervo/FervoEngine.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "shell/GstGamePlayState.h"
+#include "game/fervo/FervoGameSession.h"
 
 #include <set>
 
@@ -42,6 +43,17 @@ using Zazi::RivoriApp::Scripting::GamePlay::GamePlayScript;
 
 class DirectedGameInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
+    // The first game's board and pieces are the same in every run (a seed drawn from the clock
+    // decided whether the first piece's drop clears a row): on this seed's board it does.
+    static constexpr int32_t kFirstGameSeed = 52;
+    void SetUp() override {
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp([](Zazi::VududaDezor::FervoGameSession& session) { session.SetSeed(kFirstGameSeed); });
+        ScreensWindowFixture::SetUp();
+    }
+    void TearDown() override {
+        ScreensWindowFixture::TearDown();
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(nullptr);
+    }
     bool OpensBootScreens() const override { return true; }
 
     template <typename Condition>
@@ -248,6 +260,13 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     };
     int frames = 0;
     const std::string complete = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_COMPLETE").c_str();
+    // Each piece is dropped 20 frames after it appeared (and every 20 frames while it falls
+    // on), counted from the piece and not from the start of this loop, so the drops meet the
+    // same pieces whichever frame the game began on; the first piece only once its arrow's text
+    // is shown, as a player who follows the arrow drops it.
+    const std::string arrowText = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC_INTRO").c_str();
+    int piece = 0;
+    int framesWithPiece = 0;
     while (frames++ < 6000 && ShownPrompt() != complete) {
         shootNewPrompt();
         if (ScrimShown() && !ShownPrompt().empty() && ShownPrompt() != complete) {
@@ -255,7 +274,13 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
             ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
             continue;
         }
-        if (frames % 20 == 0 && Play() && Play()->IsEngineRunning()) Key(SDLK_UP);
+        const int generated = Script() && Script()->GetEngine() ? Script()->GetEngine()->mPiecesGenerated : 0;
+        if (generated != piece) {
+            piece = generated;
+            framesWithPiece = 0;
+        }
+        const bool arrowFollowed = piece != 1 || seen.count(arrowText);
+        if (piece > 0 && ++framesWithPiece % 20 == 0 && arrowFollowed && Play() && Play()->IsEngineRunning()) Key(SDLK_UP);
         Pump(1);
     }
     std::string shown;
@@ -267,10 +292,11 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
                                        << (Overlay() && Overlay()->mPopup ? Overlay()->mPopup->IsShowing() : -1)
                                        << " mascot " << (Overlay() && Overlay()->mBuddy ? Overlay()->mBuddy->GetShownStateName().c_str() : "none");
     shootNewPrompt();
-    // The first piece's arrow and its text come first, the seventh piece's arrow to the frenzy
-    // bar later.
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.front(), std::string(Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC_INTRO").c_str()));
+    // The first piece's arrow and its text come first; the first piece's drop clears a row (the
+    // seed's board), whose prompt follows; the seventh piece's arrow to the frenzy bar later.
+    ASSERT_GE(order.size(), 2u) << shown;
+    EXPECT_EQ(order[0], arrowText) << shown;
+    EXPECT_EQ(order[1], std::string(Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC").c_str())) << shown;
     EXPECT_EQ(seen.count(Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_FRENZYBAR_INTRO").c_str()), 1u) << shown;
     EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
 

@@ -72,9 +72,16 @@ protected:
         Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
         ASSERT_NE(engine, nullptr);
         ASSERT_NE(game, nullptr);
+        // The steering is kept under the piece it is for: the one whose generation was announced
+        // last, counted here (heard before the script hears it), not by the engine's own count
+        // the script reads.
+        int32_t announced = 0;
+        TestSupport::RecordingHandler generated('n');
+        generated.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void*) { ++announced; });
+        engine->AddHandler(&generated, Zazi::RivoriCore::kMsgStateGenerateEntered, false, 1000);
         TestSupport::RecordingHandler ghosts('g');
         ghosts.SetAction([&](TestSupport::RecordingHandler&, uint32_t id, void* data) {
-            PieceSteering& piece = mPieces[runner.GetEngine()->mPiecesGenerated];
+            PieceSteering& piece = mPieces[announced];
             const int32_t value = data ? *static_cast<const int32_t*>(data) : 0;
             if (id == GamePlayScript::kMsgUnmarkGhost) piece.hidden.insert(value);
             if (id == GamePlayScript::kMsgMarkGhosts && value < 1) {
@@ -107,6 +114,7 @@ protected:
         for (uint32_t id : {GamePlayScript::kMsgUnmarkGhost, GamePlayScript::kMsgMarkGhosts, GamePlayScript::kMsgHighlightGhost,
                             GamePlayScript::kMsgClearHighlight})
             engine->RemoveHandler(&ghosts, id);
+        engine->RemoveHandler(&generated, Zazi::RivoriCore::kMsgStateGenerateEntered);
         for (uint32_t id : {GamePlayScript::kMsgLeaveGame, GamePlayScript::kMsgCycleOn, GamePlayScript::kMsgHoldOn})
             game->RemoveHandler(&sent, id);
         runner.End();

@@ -5,6 +5,7 @@
 // mino, once each, held back by their switches and game counts.
 #include "app/KillSwitches.h"
 #include "game/core/EngineMessages.h"
+#include "runtime/GameMessaging.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/HeadlessGameRunner.h"
@@ -19,6 +20,7 @@
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "services/tutorial/GamePlayScript.h"
 #include "support/GameDataScope.h"
+#include "support/RecordingHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,50 @@ TEST_F(LaterGamesTest, TheFrenzyPromptComesWithTheFirstFillingUnlessItsSwitchIsS
         EXPECT_EQ(player->IsUnlocked(GamePlayScript::kUnlockFrenzyPromptShown), row.prompted) << row.what;
         Zazi::RivoriCore::EngineMessaging::Send(GamePlayScript::kMsgGameOver, nullptr);
         EXPECT_TRUE(player->IsUnlocked(GamePlayScript::kUnlockFrenzyPromptShown)) << row.what << ": recorded at the end in any case";
+    }
+}
+
+struct FirstPieceRow {
+    const char* what;
+    std::vector<int> unlocks;
+    int games, cycleGame, holdGame;
+    uint32_t message;  // what the module's first-piece rule sends
+};
+
+TEST_F(LaterGamesTest, TheFirstPiecesPromptComesWithTheFirstPiece) {
+    const FirstPieceRow rows[] = {
+        {"the second game's power-up start", {1022}, 1, -1, -1, GamePlayScript::kMsgShowTutorialPopup},
+        {"the cycle introduction's arrow, every ghost choice hidden", {1022, 1025, 1141}, 4, 5, -1, GamePlayScript::kMsgUnmarkGhost},
+        {"the hold introduction's arrow, every ghost choice hidden", {1022, 1025, 1141}, 6, 5, 7, GamePlayScript::kMsgUnmarkGhost},
+    };
+    for (const FirstPieceRow& row : rows) {
+        Player(row.unlocks, row.games, row.cycleGame, row.holdGame);
+        Begin();
+        // The engine's server is the running game's.
+        Zazi::Messaging::Server* engine = Zazi::RivoriCore::EngineMessaging::GetServer();
+        Zazi::Messaging::Server* game = Zazi::GameFoundation::GameMessaging::GetServer();
+        ASSERT_NE(engine, nullptr);
+        ASSERT_NE(game, nullptr);
+        // The pieces announced so far, heard ahead of the script; and the piece that was being
+        // announced when the rule's message first came.
+        int announced = 0;
+        int heardWith = 0;
+        TestSupport::RecordingHandler generated('n');
+        generated.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void*) { ++announced; });
+        TestSupport::RecordingHandler sent('s');
+        sent.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void*) {
+            if (!heardWith) heardWith = announced;
+        });
+        engine->AddHandler(&generated, Zazi::RivoriCore::kMsgStateGenerateEntered, false, 1000);
+        game->AddHandler(&sent, row.message, false, 1000);
+        engine->AddHandler(&sent, row.message, false, 1000);
+        for (int frame = 0; frame < 2000 && announced < 2 && mRunner->Step(); ++frame) {
+        }
+        engine->RemoveHandlerFromAll(&generated);
+        engine->RemoveHandlerFromAll(&sent);
+        game->RemoveHandlerFromAll(&sent);
+        EXPECT_EQ(announced, 2) << row.what << ": two pieces come";
+        EXPECT_EQ(heardWith, 1) << row.what;
     }
 }
 
