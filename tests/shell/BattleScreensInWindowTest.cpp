@@ -198,13 +198,17 @@ TEST_F(BattleScreensInWindowTest, FromTheLobbyToTheLeaderboardsTheTiersTheMyster
     ASSERT_TRUE(SettleIn(PaloSceneBattlesLB::kViewName));
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName));
-    Pump(30);
 
-    // The quest's chest claims the reward: the coins arrive and the quest is claimed.
+    // The quest's chest claims the reward: the coins arrive and the quest is claimed. The lobby
+    // shown again starts its chest in the information mode and asks the server for its battles
+    // anew; the completed quest of that answer, which comes from another process, turns the chest
+    // to claiming.
     auto* quest = Child<PaloLayerBattleQuest>(PaloSceneBattlesLobby::kViewName, "ProjectNode_BattleDBQ");
     ASSERT_NE(quest, nullptr);
     ASSERT_NE(quest->GetChest(), nullptr);
-    EXPECT_EQ(quest->GetChest()->GetMode(), PaloLayerMysteryChest::kModeClaim);
+    ASSERT_TRUE(FramesUntilAnswered([&] { return quest->GetChest()->GetMode() == PaloLayerMysteryChest::kModeClaim; }))
+        << "the server's completed quest turns the chest to claiming";
+    Pump(30);
     ClickNode(quest->GetChest()->GetChestButton());
     ASSERT_TRUE(FramesUntil([&] { return PopupShown(PaloSceneDBQClaimPopUp::kViewName) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs));
     auto* claim = ViewNode<PaloSceneDBQClaimPopUp>(PaloSceneDBQClaimPopUp::kViewName);

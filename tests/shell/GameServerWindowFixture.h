@@ -1,7 +1,7 @@
 #pragma once
 // The launched application in its window with the loopback test backend as its game server: the
-// backend's first answer names it as the end point, and each later batch is answered with the
-// test's command answers. The window's frames run beside the network, whose answers arrive in
+// backend's answer to the end point's request names it as the end point, and each batch is
+// answered with the test's command answers. The window's frames run beside the network, whose answers arrive in
 // real time. A test program that uses it defines VUDUDA_PYTHON3 (the backend's interpreter).
 #include "ScreensWindowFixture.h"
 
@@ -24,10 +24,17 @@ protected:
     // The "commands" object of every batch's answer after the end point's.
     virtual std::string CommandAnswers() const = 0;
 
+    // The answer naming the backend itself as the end point, kept for the end point's request:
+    // the launch asks for the end point and the first batch of commands at once, from two
+    // threads, and either may reach the backend first. Given in order, the end point's answer
+    // would go to a batch that came first, and the end point would never be known.
+    static std::string EndPointAnswer() {
+        return "{\"status\":200,\"path\":\"/servers/get\",\"port_marker\":\"PORT\",\"body\":" +
+               TestSupport::JsonQuoted("{\"url\":\"127.0.0.1:PORT\",\"country\":\"SE\"}") + "}";
+    }
     void PrepareHome(const std::filesystem::path&) override {
         ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
-        std::string answers = "[{\"status\":200,\"port_marker\":\"PORT\",\"body\":" +
-                              TestSupport::JsonQuoted("{\"url\":\"127.0.0.1:PORT\",\"country\":\"SE\"}") + "}";
+        std::string answers = "[" + EndPointAnswer();
         const std::string commands = CommandAnswers();
         for (int i = 0; i < 400; ++i) answers += ",{\"status\":200,\"commands\":" + commands + "}";
         answers += "]";

@@ -245,7 +245,7 @@ TEST_F(LeaderboardResetTest, FromTheMainMenuTheWeeklyResetOpensAndItsBoxIsClaime
     std::vector<std::string> misses;
     AssetMisses::SetListener(&HearScreenMiss, &misses);
     PlayerWithTheLeaderboard();
-    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }, 20)) << "the end point answered";
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); })) << "the end point answered";
     PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
     const bool opened = FramesWithNetworkUntil([&] { return PaloSceneManager::GetInstance()->IsViewOpen(PaloSceneResetLeaderboardPopUp::kViewName); }, 90);
     // What the backend was asked, to tell a batch that never went out from one that went unanswered.

@@ -115,8 +115,7 @@ protected:
     // The player starts the game with the sandbox file named.
     void PrepareHome(const fs::path&) override {
         ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
-        std::string answers = "[{\"status\":200,\"port_marker\":\"PORT\",\"body\":" +
-                              TestSupport::JsonQuoted("{\"url\":\"127.0.0.1:PORT\",\"country\":\"SE\"}") + "}";
+        std::string answers = "[" + EndPointAnswer();
         answers += "," + PictureAnswers(mScratch).substr(1);
         answers.pop_back();
         for (int i = 0; i < 400; ++i) answers += ",{\"status\":200,\"commands\":" + CommandAnswers() + "}";

@@ -116,7 +116,7 @@ protected:
     // From the main menu, its tournament button clicked where it is drawn, into the lobby with the
     // canned tournament's card shown.
     void OpenTheLobby() {
-        ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }, 20))
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }))
             << "the end point answered; requests: " << (mBackend->Requests().empty() ? std::string() : mBackend->Requests().front().substr(0, 300));
         PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
         ASSERT_TRUE(FramesWithNetworkUntil([&] {

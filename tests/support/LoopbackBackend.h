@@ -47,10 +47,17 @@ public:
                                          "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string()};
         mPid = StartTiedPeer(args, "", (mFolder / "backend.log").string());
         if (mPid < 0) return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // The bound is only a guard against a hang: the interpreter starts slowly on a loaded
+        // machine beside the sanitized tests, and a backend that fails ends its wait at once.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
         while (std::chrono::steady_clock::now() < deadline) {
             std::ifstream port(mFolder / "port");
             if (port >> mPort) break;
+            int status = 0;
+            if (waitpid(mPid, &status, WNOHANG) == mPid) {
+                mPid = -1;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
