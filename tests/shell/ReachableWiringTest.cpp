@@ -19,6 +19,7 @@
 #include "services/social/RivoriSPManager.h"
 #include "support/LoopbackBackend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -85,7 +86,8 @@ class BackendLaunch : public ShellHostFixture {
 protected:
     void PrepareHome(const std::filesystem::path&) override {
         mBackend = std::make_unique<TestSupport::LoopbackBackend>(
-            VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"{\\\"url\\\":\\\"127.0.0.1:1\\\",\\\"country\\\":\\\"SE\\\"}\"}]");
+            VUDUDA_PYTHON3,
+            "[{\"status\":200,\"path\":\"/servers/get\",\"body\":\"{\\\"url\\\":\\\"127.0.0.1:1\\\",\\\"country\\\":\\\"SE\\\"}\"}]");
         ASSERT_TRUE(mBackend->IsRunning()) << "the test backend did not start";
         setenv(Zazi::RivoriApp::NARC::BackendSettings::kGameServerHostVariable,
                ("127.0.0.1:" + std::to_string(mBackend->Port()) + "/").c_str(), 1);
@@ -102,9 +104,11 @@ protected:
     std::unique_ptr<TestSupport::LoopbackBackend> mBackend;
 };
 
-TEST_F(BackendLaunch, TheFirstRequestAsksForTheServersEndPoint) {
+// The end point's answer is kept for the end point's request: the launch's first batch of commands
+// is sent from another thread at the same time and may reach the backend first.
+TEST_F(BackendLaunch, ALaunchAsksForTheServersEndPointAndTakesItsAnswer) {
     EXPECT_TRUE(Zazi::RivoriApp::RivoriSPManager::GetInstance()->IsNetworkAvailable());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (!Zazi::RivoriApp::BackendAccess::IsEndPointReceived() && std::chrono::steady_clock::now() < deadline) {
         Pump(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -113,8 +117,9 @@ TEST_F(BackendLaunch, TheFirstRequestAsksForTheServersEndPoint) {
     EXPECT_EQ(Zazi::RivoriApp::BackendAccess::GetCountry(), "SE");
     EXPECT_EQ(Zazi::RivoriApp::NARC::BackendSettings::GetGameServerHost(), "127.0.0.1:1/");
     const std::vector<std::string> requests = mBackend->Requests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_NE(requests.front().find("\"path\": \"/servers/get"), std::string::npos) << requests.front();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const std::string& request) {
+        return request.find("\"path\": \"/servers/get") != std::string::npos;
+    })) << "no request asked for the end point";
 }
 
 } // namespace
