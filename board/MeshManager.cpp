@@ -755,6 +755,28 @@ bool ShownOpaqueRect(const RequestedFragmentInfo& f, const MergedVertex* vertice
     return opaque && square && right > left && bottom > top;
 }
 
+// Whether a quad's stretch of the layer's index buffer is its own, whole, to rewrite.
+bool IndicesRewritable(const Engine3D::CMeshExtBuffer* buffer, const RequestedFragmentInfo& f,
+                       const VertexBufferSlot* slot) {
+    return slot && buffer && f.mIndexCount != 0 && f.mFirstIndex >= 0 &&
+           static_cast<uint64_t>(f.mFirstIndex) + f.mIndexCount <= buffer->getIndexCount() &&
+           static_cast<uint32_t>(slot->mIndexCount) == f.mIndexCount;
+}
+
+// Points every index of the quad at its first vertex (it draws no triangle but keeps its corners),
+// or back at its own triangles; true when an index changed.
+bool PointIndices(Engine3D::CMeshExtBuffer* buffer, const RequestedFragmentInfo& f, const VertexBufferSlot& slot,
+                  bool leftOut) {
+    irr::u16* indices = buffer->getIndices() + f.mFirstIndex;
+    bool changed = false;
+    for (uint32_t i = 0; i < f.mIndexCount; ++i) {
+        const auto wanted = static_cast<irr::u16>(leftOut ? f.mFirstVertex : slot.mIndices[i] + f.mFirstVertex);
+        changed = changed || indices[i] != wanted;
+        indices[i] = wanted;
+    }
+    return changed;
+}
+
 } // namespace
 
 int32_t MeshManager::GetCoveringLayer() const {
@@ -824,7 +846,11 @@ bool MeshManager::DrawsByClearing(int32_t index, WindowBox& box) const {
         if (vertices[i].Color() != vertices[0].Color()) return false;
     // Cleared before the layer is drawn, the rectangle would be drawn over by whatever the layer
     // draws before the quad there: nothing may reach into it.
-    for (int32_t j = 0; j < index; ++j) {
+    // The layer's built fragments, in fragment order: only those before the quad.
+    const size_t l = static_cast<size_t>(f->mLayer);
+    if (l + 1 >= mSlottedStarts.size()) return false;
+    for (uint32_t k = mSlottedStarts[l]; k < mSlottedStarts[l + 1] && mSlottedByLayer[k] < index; ++k) {
+        const int32_t j = mSlottedByLayer[k];
         const RequestedFragmentInfo& before = mFragments[static_cast<size_t>(j)];
         if (before.mLayer != f->mLayer || before.mVertexCount == 0) continue;
         const MergedVertex* other = VerticesOf(j);
@@ -893,18 +919,11 @@ void MeshManager::LeaveOutQuadsAddingNothing(int32_t layer) {
     for (uint32_t k = mSlottedStarts[static_cast<size_t>(layer)]; k < mSlottedStarts[static_cast<size_t>(layer) + 1]; ++k) {
         const int32_t index = mSlottedByLayer[k];
         const RequestedFragmentInfo* f = GetFragment(index);
-        if (!f || f->mLayer != layer || f->mOpaque || f->mIndexCount == 0 || f->mFirstIndex < 0) continue;
+        if (!f || f->mLayer != layer || f->mOpaque) continue;
         const VertexBufferSlot* slot = SlotOf(index);
-        if (!slot || static_cast<uint64_t>(f->mFirstIndex) + f->mIndexCount > buffer->getIndexCount() ||
-            static_cast<uint32_t>(slot->mIndexCount) != f->mIndexCount)
-            continue;
-        const bool leftOut = AddsNothing(info, *f, VerticesOf(index));
-        irr::u16* indices = buffer->getIndices() + f->mFirstIndex;
-        for (uint32_t i = 0; i < f->mIndexCount; ++i) {
-            const auto wanted = static_cast<irr::u16>(leftOut ? f->mFirstVertex : slot->mIndices[i] + f->mFirstVertex);
-            changed = changed || indices[i] != wanted;
-            indices[i] = wanted;
-        }
+        if (!IndicesRewritable(buffer, *f, slot)) continue;
+        // Not short-circuited: every quad's indices are brought up to date.
+        changed = PointIndices(buffer, *f, *slot, AddsNothing(info, *f, VerticesOf(index))) || changed;
     }
     if (changed) buffer->setDirty(irr::scene::EBT_INDEX);
 }
@@ -917,12 +936,10 @@ void MeshManager::ClearSolidQuads(int32_t layer) {
     std::optional<bool> writesColour;
     for (int32_t index : mOpaqueFragments) {
         const RequestedFragmentInfo* f = GetFragment(index);
-        if (!f || f->mLayer != layer || f->mIndexCount == 0 || f->mFirstIndex < 0) continue;
+        if (!f || f->mLayer != layer) continue;
         const VertexBufferSlot* slot = SlotOf(index);
         Engine3D::CMeshExtBuffer* buffer = mLayers[static_cast<size_t>(layer)].mBuffer;
-        if (!slot || !buffer || static_cast<uint64_t>(f->mFirstIndex) + f->mIndexCount > buffer->getIndexCount() ||
-            static_cast<uint32_t>(slot->mIndexCount) != f->mIndexCount)
-            continue;
+        if (!IndicesRewritable(buffer, *f, slot)) continue;
         WindowBox box;
         bool cleared = DrawsByClearing(index, box);
         if (cleared && !writesColour) {
@@ -932,16 +949,8 @@ void MeshManager::ClearSolidQuads(int32_t layer) {
         }
         cleared = cleared && *writesColour;
         // A cleared quad keeps its corners (for its bounds and the covering test) but draws no
-        // triangle: each of its indices names its first vertex.
-        irr::u16* indices = buffer->getIndices() + f->mFirstIndex;
-        bool changed = false;
-        for (uint32_t i = 0; i < f->mIndexCount; ++i) {
-            const auto wanted =
-                static_cast<irr::u16>(cleared ? f->mFirstVertex : slot->mIndices[i] + f->mFirstVertex);
-            changed = changed || indices[i] != wanted;
-            indices[i] = wanted;
-        }
-        if (changed) buffer->setDirty(irr::scene::EBT_INDEX);
+        // triangle.
+        if (PointIndices(buffer, *f, *slot, cleared)) buffer->setDirty(irr::scene::EBT_INDEX);
         if (!cleared) continue;
         const uint32_t argb = VerticesOf(index)[0].Color();
         GLfloat colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
