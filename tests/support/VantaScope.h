@@ -28,8 +28,10 @@ public:
                                      {"BundleIdentifier", "org.vududa.test"},
                                      {"BundleDisplayName", "Vududa Test"},
                                      {"BundleVersion", "9.9"}}) {
-        Current() = this;
+        // The dictionary is filled before the scope is published: the SDK's tracking thread of
+        // an earlier launch may read it at any time.
         mInfo = std::move(info);
+        Current().store(this, std::memory_order_release);
         Zazi::Vanta::VantaInfoDictionary::setReader(&Lookup);
         Zazi::Vanta::VantaLogImpl::setConsoleSink(&Capture, this);
         Zazi::Vanta::VantaMainRunLoop::setClock(&Clock, this);
@@ -41,7 +43,7 @@ public:
         Zazi::Vanta::VantaMainRunLoop::setClock(nullptr, nullptr);
         Zazi::Vanta::VantaLogImpl::setConsoleSink(nullptr, nullptr);
         Zazi::Vanta::VantaInfoDictionary::setReader(nullptr);
-        Current() = nullptr;
+        Current().store(nullptr, std::memory_order_release);
     }
 
     VantaScope(const VantaScope&) = delete;
@@ -78,12 +80,12 @@ public:
     bool HasLine(const std::string& part) const { return CountLines(part) > 0; }
 
 private:
-    static VantaScope*& Current() {
-        static VantaScope* current = nullptr;
+    static std::atomic<VantaScope*>& Current() {
+        static std::atomic<VantaScope*> current{nullptr};
         return current;
     }
     static const char* Lookup(const char* key) {
-        VantaScope* scope = Current();
+        VantaScope* scope = Current().load(std::memory_order_acquire);
         if (!scope) return nullptr;
         auto found = scope->mInfo.find(key);
         return found == scope->mInfo.end() ? nullptr : found->second.c_str();
