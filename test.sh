@@ -14,6 +14,12 @@ t0=$(date +%s)
 bash scripts/install-deps.sh || { echo "dependency installation failed"; exit 1; }
 
 JOBS=${VUDUDA_JOBS:-$(nproc)}
+# One test more than the jobs: the network's, the servers' and the platform SDK's tests spend part
+# of their time waiting on loopback peers and deadlines, and the extra one computes meanwhile (on
+# two cores, a warm tree: the sanitizer configuration's tests took 357 s with three at once
+# against 400 s with two, for the same 689 CPU s). The builds beside them, at the lowest
+# priority, take what is left.
+TEST_JOBS=${VUDUDA_TEST_JOBS:-$((JOBS + 1))}
 export ALSOFT_DRIVERS=null
 # Every test that draws does so with the software renderer in its own thread (see
 # tests/CMakeLists.txt): CTest already keeps the cores busy with other tests, and the leak checker's
@@ -132,7 +138,7 @@ test_config() {
   local start=$(date +%s) cpu0=$CPU
   rm -rf "$dir/test-results"
   local log=$dir/ctest.log
-  ctest --test-dir "$dir" -j "$JOBS" "${filters[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
+  ctest --test-dir "$dir" -j "$TEST_JOBS" "${filters[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   grep -qE 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || status=1
   phase_time "test ($name)" "$start" "$cpu0"
