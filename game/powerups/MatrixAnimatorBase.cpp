@@ -121,14 +121,16 @@ Json::JsonDomNode* MatrixAnimatorBase::FindHelperDefinition() const {
     Json::JsonDomArray* helpers = store->GetArray(u"helper.helpers", nullptr, true);
     if (!helpers || helpers->mElements.empty()) return nullptr;
     RivoriApp::FervoHelperManager* helperManager = RivoriApp::FervoHelperManager::GetInstance();
+    // The animators read their parameters every step: the entry's kind is looked at first, its
+    // id and whether it is active only for an entry of the animator's kind.
     for (Json::JsonDomNode* entry : helpers->mElements) {
         if (!entry) continue;
-        if (!helperManager->IsHelperActive(entry)) continue;
         int32_t type = 0;
-        int32_t typeId = 0;
         store->TryGetInt(u"type", type, entry);
+        if (type != mDetails.mKind) continue;
+        int32_t typeId = 0;
         store->TryGetInt(u"typeId", typeId, entry);
-        if (type == mDetails.mKind && typeId == mDetails.mTypeId) return entry;
+        if (typeId == mDetails.mTypeId && helperManager->IsHelperActive(entry)) return entry;
     }
     return nullptr;
 }
@@ -139,11 +141,20 @@ Json::JsonDomNode* MatrixAnimatorBase::GetParamsNode() const {
     return ::JsonSettingsStore::GetInstance()->FindNode(u"params", definition, true);
 }
 
-int32_t MatrixAnimatorBase::GetIntParam(const char16_t* key, int32_t defaultValue) const {
-    Json::JsonDomNode* params = GetParamsNode();
+int32_t MatrixAnimatorBase::ParamReader::Int(const char16_t* key, int32_t defaultValue) const {
     int32_t value = defaultValue;
-    if (params && key && ::JsonSettingsStore::GetInstance()->TryGetInt(key, value, params)) return value;
+    if (mParams && key && ::JsonSettingsStore::GetInstance()->TryGetInt(key, value, mParams)) return value;
     return defaultValue;
+}
+
+bool MatrixAnimatorBase::ParamReader::Bool(const char16_t* key, bool defaultValue) const {
+    bool value = defaultValue;
+    if (mParams && key && ::JsonSettingsStore::GetInstance()->TryGetBool(key, value, mParams)) return value;
+    return defaultValue;
+}
+
+int32_t MatrixAnimatorBase::GetIntParam(const char16_t* key, int32_t defaultValue) const {
+    return ParamReader(*this).Int(key, defaultValue);
 }
 
 double MatrixAnimatorBase::GetDoubleParam(const char16_t* key, double defaultValue) const {
@@ -154,10 +165,7 @@ double MatrixAnimatorBase::GetDoubleParam(const char16_t* key, double defaultVal
 }
 
 bool MatrixAnimatorBase::GetBoolParam(const char16_t* key, bool defaultValue) const {
-    Json::JsonDomNode* params = GetParamsNode();
-    bool value = defaultValue;
-    if (params && key && ::JsonSettingsStore::GetInstance()->TryGetBool(key, value, params)) return value;
-    return defaultValue;
+    return ParamReader(*this).Bool(key, defaultValue);
 }
 
 kelvstl::string16 MatrixAnimatorBase::GetStringParam(const char16_t* key, const char16_t* defaultValue) const {

@@ -55,6 +55,17 @@ public:
     // The active helper definition of this effect's kind and type id, or null.
     Json::JsonDomNode* FindHelperDefinition() const;
     Json::JsonDomNode* GetParamsNode() const;
+    // The parameters as one lookup of the definition for several reads: an animator that reads
+    // a handful of them every step finds its definition once, not once for each.
+    class ParamReader {
+    public:
+        explicit ParamReader(const MatrixAnimatorBase& animator) : mParams(animator.GetParamsNode()) {}
+        int32_t Int(const char16_t* key, int32_t defaultValue) const;
+        bool Bool(const char16_t* key, bool defaultValue) const;
+
+    private:
+        Json::JsonDomNode* mParams;
+    };
     int32_t GetIntParam(const char16_t* key, int32_t defaultValue) const;
     double GetDoubleParam(const char16_t* key, double defaultValue) const;
     bool GetBoolParam(const char16_t* key, bool defaultValue) const;

@@ -63,8 +63,9 @@ int32_t PowerUpMinoVortex::FindFillRow(bool fromBottom) const {
 RivoriCore::CellPosition PowerUpMinoVortex::FindFillCell() const {
     RivoriCore::CellPosition cell;
     if (!mMatrix) return cell;
-    const bool fromLeft = GetBoolParam(u"fillFromLeft", true);
-    const int32_t row = FindFillRow(GetBoolParam(u"fillFromBottom", true));
+    const ParamReader params(*this);
+    const bool fromLeft = params.Bool(u"fillFromLeft", true);
+    const int32_t row = FindFillRow(params.Bool(u"fillFromBottom", true));
     // A stack that reaches the top leaves no row above it to fill.
     if (!mMatrix->IsRowInside(row)) return cell;
     const int32_t width = mMatrix->GetWidth();

@@ -119,8 +119,8 @@ int32_t CountMinos(const FervoMatrix* matrix) {
 }
 
 // Reads a time of the view's tuning; a negative one counts as none.
-int32_t TimeParam(const MatrixAnimatorBase& animator, const char16_t* key, int32_t defaultValue) {
-    return std::max(animator.GetIntParam(key, defaultValue), 0);
+int32_t TimeParam(const MatrixAnimatorBase::ParamReader& params, const char16_t* key, int32_t defaultValue) {
+    return std::max(params.Int(key, defaultValue), 0);
 }
 
 // ---- Bomb ----
@@ -348,12 +348,13 @@ ViewProgress StepVortexView(PowerUpMinoVortex& vortex, Progress& progress, int32
     const FervoMatrix* matrix = MatrixOf(vortex);
     // More minos than cells could never land anywhere; the run is kept to what the matrix holds.
     const int32_t cells = matrix ? matrix->GetWidth() * matrix->GetHeight() : 0;
-    const int32_t minoCount = std::clamp(vortex.GetIntParam(u"numMinos", 7), 0, cells);
-    const int32_t flightMs = TimeParam(vortex, u"minoAnimationTimeMs", 1700);
-    const int32_t intervalMs = TimeParam(vortex, u"minoPukeIntervalMs", 333);
-    const int32_t fadeOutMs = TimeParam(vortex, u"vortexFadeOutTime", 750);
-    const int32_t entryMs = TimeParam(vortex, u"minoEntryCushion", 150);
-    const int32_t exitMs = TimeParam(vortex, u"minoExitCushion", 150);
+    const MatrixAnimatorBase::ParamReader params(vortex);
+    const int32_t minoCount = std::clamp(params.Int(u"numMinos", 7), 0, cells);
+    const int32_t flightMs = TimeParam(params, u"minoAnimationTimeMs", 1700);
+    const int32_t intervalMs = TimeParam(params, u"minoPukeIntervalMs", 333);
+    const int32_t fadeOutMs = TimeParam(params, u"vortexFadeOutTime", 750);
+    const int32_t entryMs = TimeParam(params, u"minoEntryCushion", 150);
+    const int32_t exitMs = TimeParam(params, u"minoExitCushion", 150);
 
     if (progress.Get(kPhase) == kIdle) progress.Set(kPhase, kEntry);
     const int64_t inPhase = int64_t{now} - progress.Get(kPhaseStartMs);
@@ -436,14 +437,15 @@ struct Timing {
 };
 
 Timing ReadTiming(const MatrixAnimatorBase& animator) {
+    const MatrixAnimatorBase::ParamReader params(animator);
     Timing timing;
-    timing.mTextInMs = TimeParam(animator, u"textInTime", 800);
-    timing.mTextOutMs = TimeParam(animator, u"textOutTime", 400);
-    timing.mMinoMs = TimeParam(animator, u"minoAnimTime", 1500);
-    timing.mStaggerMs = TimeParam(animator, u"timeBetweenMinoAnim", 100);
-    timing.mDropMs = TimeParam(animator, u"IconDownTime", 450);
+    timing.mTextInMs = TimeParam(params, u"textInTime", 800);
+    timing.mTextOutMs = TimeParam(params, u"textOutTime", 400);
+    timing.mMinoMs = TimeParam(params, u"minoAnimTime", 1500);
+    timing.mStaggerMs = TimeParam(params, u"timeBetweenMinoAnim", 100);
+    timing.mDropMs = TimeParam(params, u"IconDownTime", 450);
     // Only seven minos fly; the count names the one whose landing ends the run.
-    const int32_t count = animator.GetIntParam(u"totalMinoCount", kMinoCount);
+    const int32_t count = params.Int(u"totalMinoCount", kMinoCount);
     if (count < 1 || count > kMinoCount) {
         ZAZI_TRACE(Trace::kTraceKindTrace, "VududaDezor", 0, "Trevalle vortex view: totalMinoCount %d taken as %d",
                    count, std::clamp(count, 1, kMinoCount));

@@ -1,7 +1,6 @@
 #pragma once
-// Writes what a GL test drew as a PNG file for a person to look at. The rows come as GL reads
-// them (bottom row first, RGBA bytes); the file holds them top row first. Tests that include it
-// link libpng.
+// Writes what a test drew as a PNG file for a person to look at; the file holds the rows top row
+// first. Tests that include it link libpng.
 #include <png.h>
 
 #include <cstdint>
@@ -11,9 +10,12 @@
 
 namespace TestSupport {
 
-// False when the file cannot be made or the encoder fails.
-inline bool WriteGlPixelsAsPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+// Writes rows of 8-bit pixels (3 bytes each for RGB, 4 for RGBA) as a PNG file, top row first
+// in the file; `bottomRowFirst` says the rows come as GL reads them. False when the file cannot be
+// made or the encoder fails.
+inline bool WritePixelRowsAsPng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
+                                bool bottomRowFirst) {
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) || !pixels) return false;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -22,21 +24,30 @@ inline bool WriteGlPixelsAsPng(const std::string& path, int width, int height, c
     if (png && info && !setjmp(png_jmpbuf(png))) {
         png_init_io(png, file);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                     channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         // The window tests save hundreds of these a run: the fastest compression, with no row
         // filter tried (the encoder would try all five on every row), keeps the same pixels in a
         // quarter of the time; the files of flat interface colours come out a quarter larger.
         png_set_compression_level(png, 1);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_write_info(png, info);
-        for (int y = height - 1; y >= 0; --y) {
-            png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * width * 4]));
+        const size_t stride = static_cast<size_t>(width) * channels;
+        for (int row = 0; row < height; ++row) {
+            const int y = bottomRowFirst ? height - 1 - row : row;
+            png_write_row(png, const_cast<png_bytep>(pixels + static_cast<size_t>(y) * stride));
         }
         png_write_end(png, nullptr);
         written = true;
     }
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0 && written;
+}
+
+// What a GL test drew (RGBA rows, bottom row first, as GL reads them).
+inline bool WriteGlPixelsAsPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+    return WritePixelRowsAsPng(path, width, height, 4, rgba.data(), true);
 }
 
 } // namespace TestSupport

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include "WindowGameDriver.h"
 
-#include "ImageAssets.h"
+#include "support/PngShot.h"
 #include "app/AssetMisses.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/QuadrelManager.h"
@@ -45,7 +45,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -142,7 +141,7 @@ protected:
         XSync(x, False);
         XImage* image = XGetImage(x, info.info.x11.window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
         if (!image) return -1;
-        AssetGen::Image picture = AssetGen::MakeImage(name, kWidth, kHeight, 0);
+        std::vector<uint8_t> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
         int purple = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x0 = 0; x0 < kWidth; ++x0) {
@@ -150,8 +149,10 @@ protected:
                 const int r = static_cast<int>((value & image->red_mask) >> 16);
                 const int g = static_cast<int>((value & image->green_mask) >> 8);
                 const int b = static_cast<int>(value & image->blue_mask);
-                picture.At(static_cast<uint32_t>(x0), static_cast<uint32_t>(y)) =
-                    0xFF000000u | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+                const size_t at = (static_cast<size_t>(y) * kWidth + x0) * 3;
+                rgb[at] = static_cast<uint8_t>(r);
+                rgb[at + 1] = static_cast<uint8_t>(g);
+                rgb[at + 2] = static_cast<uint8_t>(b);
                 if (x0 >= left && x0 < right && y >= top && y < bottom && std::abs(r - 46) < 20 && std::abs(g - 28) < 20 &&
                     std::abs(b - 84) < 24)
                     ++purple;
@@ -159,8 +160,7 @@ protected:
         }
         XDestroyImage(image);
         std::filesystem::create_directories("screenshots");
-        const std::string png = AssetGen::WritePng(picture);
-        std::ofstream("screenshots/" + name + ".png", std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+        if (!TestSupport::WritePixelRowsAsPng("screenshots/" + name + ".png", kWidth, kHeight, 3, rgb.data(), false)) return -1;
         return purple;
     }
 

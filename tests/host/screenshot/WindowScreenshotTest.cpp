@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-#include "ImageAssets.h"
+#include "support/PngShot.h"
 #include "animations/CoPowerUpAnimationView.h"
 #include "animations/PaloScenePowerUpBolt.h"
 #include "animations/scenes/PaloLayerSlotMachineReel.h"
@@ -127,7 +127,6 @@
 #include <functional>
 #include <set>
 #include <sstream>
-#include <fstream>
 #include <ostream>
 #include <optional>
 #include <string>
@@ -269,25 +268,24 @@ protected:
         ASSERT_EQ(attributes.height, 1136);
         XImage* image = XGetImage(x, info.info.x11.window, 0, 0, 640, 1136, AllPlanes, ZPixmap);
         ASSERT_NE(image, nullptr);
-        AssetGen::Image picture = AssetGen::MakeImage(name, 640, 1136, 0);
         mPixels.assign(640 * 1136, Pixel{});
+        std::vector<uint8_t> rgb(static_cast<size_t>(640) * 1136 * 3);
         for (int y = 0; y < 1136; ++y) {
             for (int x0 = 0; x0 < 640; ++x0) {
                 const unsigned long value = XGetPixel(image, x0, y);
                 const Pixel pixel{static_cast<int>((value & image->red_mask) >> 16),
                                   static_cast<int>((value & image->green_mask) >> 8),
                                   static_cast<int>(value & image->blue_mask)};
-                mPixels[static_cast<size_t>(y) * 640 + x0] = pixel;
-                picture.At(static_cast<uint32_t>(x0), static_cast<uint32_t>(y)) =
-                    0xFF000000u | (static_cast<uint32_t>(pixel.mRed) << 16) | (static_cast<uint32_t>(pixel.mGreen) << 8) |
-                    static_cast<uint32_t>(pixel.mBlue);
+                const size_t at = static_cast<size_t>(y) * 640 + x0;
+                mPixels[at] = pixel;
+                rgb[3 * at] = static_cast<uint8_t>(pixel.mRed);
+                rgb[3 * at + 1] = static_cast<uint8_t>(pixel.mGreen);
+                rgb[3 * at + 2] = static_cast<uint8_t>(pixel.mBlue);
             }
         }
         XDestroyImage(image);
         std::filesystem::create_directories("screenshots");
-        const std::string png = AssetGen::WritePng(picture);
-        ASSERT_FALSE(png.empty());
-        std::ofstream("screenshots/" + name + ".png", std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+        ASSERT_TRUE(TestSupport::WritePixelRowsAsPng("screenshots/" + name + ".png", 640, 1136, 3, rgb.data(), false)) << name;
     }
 
     Pixel At(int x, int y) const { return mPixels[static_cast<size_t>(y) * 640 + x]; }
