@@ -240,6 +240,7 @@ Action* CSLoader::createTimelineFromData(const Data& data, const kelvstl::string
 }
 
 Node* CSLoader::createNodeFromBinaryFile(const kelvstl::string& fileName, const NodeLoadCallback& callback) {
+    const FileUtils::MissMemo memo;
     const Data data = ReadSceneBytes(fileName, false);
     if (data.isNull()) return Node::create();
     if (!verifySceneFile(data.getBytes(), static_cast<size_t>(data.getSize()))) {
@@ -297,6 +298,9 @@ Node* CSLoader::buildNodeFromTree(const SceneNodeTree* tree, const NodeLoadCallb
         return nullptr;
     }
     const SceneDepthLevel level(mBuildDepth);
+    // Every text of a scene names its font, found or not: a name missing from the package is
+    // searched for once per build.
+    const FileUtils::MissMemo memo;
     const kelvstl::string className = tree->classname() ? tree->classname()->c_str() : "";
     const OptionsData* data = tree->options() ? tree->options()->data() : nullptr;
     const auto* options = reinterpret_cast<const flatbuffers::Table*>(data);
@@ -547,6 +551,7 @@ bool CSLoader::isOpenFile(const kelvstl::string& fileName) const {
 }
 
 Node* CSLoader::createNodeFromJsonFile(const kelvstl::string& fileName) {
+    const FileUtils::MissMemo memo;
     if (isOpenFile(fileName)) {
         palo2d::log("Scene loader: %s nests itself; the nested copy is left out", fileName.c_str());
         return nullptr;
