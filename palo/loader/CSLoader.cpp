@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace palo2d {
 
@@ -240,6 +241,7 @@ Action* CSLoader::createTimelineFromData(const Data& data, const kelvstl::string
 }
 
 Node* CSLoader::createNodeFromBinaryFile(const kelvstl::string& fileName, const NodeLoadCallback& callback) {
+    const FileUtils::MissMemo memo;
     const Data data = ReadSceneBytes(fileName, false);
     if (data.isNull()) return Node::create();
     if (!verifySceneFile(data.getBytes(), static_cast<size_t>(data.getSize()))) {
@@ -267,21 +269,39 @@ Node* CSLoader::buildNestedFile(const kelvstl::string& fileName, const NodeLoadC
         *refused = true;
         return nullptr;
     }
-    const Data data = ReadSceneBytes(fileName, true);
-    if (data.isNull()) {
-        ReportSceneMiss("missing nested file", fileName);
-        return Node::create();
+    // A file nested many times in one build (the rows of a list, the squares of a board) is read
+    // and verified once for the build. A verification holds for the depth it was made at and any
+    // shallower one; deeper, the file is verified again against what is left of the limit.
+    std::shared_ptr<const Data> bytes;
+    const auto known = mBuildFiles.find(key);
+    if (known != mBuildFiles.end() && mBuildDepth <= known->second.verifiedDepth) {
+        bytes = known->second.bytes;
+    } else {
+        auto read = std::make_shared<const Data>(known != mBuildFiles.end() ? *known->second.bytes : ReadSceneBytes(fileName, true));
+        if (read->isNull()) {
+            ReportSceneMiss("missing nested file", fileName);
+            return Node::create();
+        }
+        if (!verifySceneFile(read->getBytes(), static_cast<size_t>(read->getSize()))) {
+            palo2d::log("Scene loader: nested file %s is damaged", fileName.c_str());
+            *refused = true;
+            return nullptr;
+        }
+        mBuildFiles[key] = BuildFile{read, mBuildDepth};
+        bytes = std::move(read);
     }
-    if (!verifySceneFile(data.getBytes(), static_cast<size_t>(data.getSize()))) {
-        palo2d::log("Scene loader: nested file %s is damaged", fileName.c_str());
-        *refused = true;
-        return nullptr;
-    }
+    const Data& data = *bytes;
     mOpenFiles.push_back(key);
     Node* node = buildFromVerifiedData(data, callback);
     mOpenFiles.pop_back();
     if (node && gSceneTimelineSource) *timeline = gSceneTimelineSource->createActionFromBinaryData(data, fileName);
     return node;
+}
+
+CSLoader::BuildFilesScope::~BuildFilesScope() {
+    // The files are kept for one build only: the next one reads them afresh, as a download may
+    // have replaced them in between.
+    if (mLoader->mBuildDepth == 0) mLoader->mBuildFiles.clear();
 }
 
 Node* CSLoader::buildNodeFromTreeWithoutCallback(const SceneNodeTree* tree) {
@@ -296,7 +316,12 @@ Node* CSLoader::buildNodeFromTree(const SceneNodeTree* tree, const NodeLoadCallb
         LogSceneTooDeep("a scene");
         return nullptr;
     }
+    // Made before the level, so that it ends after it: the outermost one sees the build's end.
+    const BuildFilesScope files(this);
     const SceneDepthLevel level(mBuildDepth);
+    // Every text of a scene names its font, found or not: a name missing from the package is
+    // searched for once per build.
+    const FileUtils::MissMemo memo;
     const kelvstl::string className = tree->classname() ? tree->classname()->c_str() : "";
     const OptionsData* data = tree->options() ? tree->options()->data() : nullptr;
     const auto* options = reinterpret_cast<const flatbuffers::Table*>(data);
@@ -547,6 +572,7 @@ bool CSLoader::isOpenFile(const kelvstl::string& fileName) const {
 }
 
 Node* CSLoader::createNodeFromJsonFile(const kelvstl::string& fileName) {
+    const FileUtils::MissMemo memo;
     if (isOpenFile(fileName)) {
         palo2d::log("Scene loader: %s nests itself; the nested copy is left out", fileName.c_str());
         return nullptr;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace palo2d {
 
@@ -163,6 +164,23 @@ private:
     kelvstl::string mEditorVersion;
     // The node levels open in the build in progress, across nested files, binary and JSON.
     unsigned mBuildDepth = 0;
+    // The nested files read in the build in progress, by the name under which they count as open,
+    // with the deepest level their verification holds for; emptied when the build ends.
+    struct BuildFile {
+        std::shared_ptr<const Data> bytes;
+        unsigned verifiedDepth = 0;
+    };
+    kelvstl::hash_map<kelvstl::string, BuildFile> mBuildFiles;
+    class BuildFilesScope {
+    public:
+        explicit BuildFilesScope(CSLoader* loader) : mLoader(loader) {}
+        ~BuildFilesScope();
+        BuildFilesScope(const BuildFilesScope&) = delete;
+        BuildFilesScope& operator=(const BuildFilesScope&) = delete;
+
+    private:
+        CSLoader* mLoader;
+    };
 };
 
 } // namespace palo2d

@@ -84,7 +84,20 @@ bool FileUtils::init() {
     return true;
 }
 
-void FileUtils::purgeCachedEntries() { mFullPathCache.clear(); }
+void FileUtils::purgeCachedEntries() {
+    mFullPathCache.clear();
+    forgetMisses();
+}
+
+FileUtils::MissMemo::MissMemo() : mFiles(FileUtils::getInstance()) {
+    if (mFiles) ++mFiles->mMissMemoHolders;
+}
+
+FileUtils::MissMemo::~MissMemo() {
+    // An instance destroyed while the memo was held took its count with it.
+    if (!mFiles || mFiles != gFileUtils || --mFiles->mMissMemoHolders > 0) return;
+    mFiles->forgetMisses();
+}
 
 kelvstl::string FileUtils::getStringFromFile(const kelvstl::string& filename) {
     kelvstl::string text;
@@ -174,6 +187,7 @@ kelvstl::string FileUtils::fullPathForFilename(const kelvstl::string& filename) 
     if (isAbsolutePath(filename)) return filename;
     const auto cached = mFullPathCache.find(filename);
     if (cached != mFullPathCache.end()) return cached->second;
+    if (mMissMemoHolders > 0 && mRememberedMisses.count(filename)) return kelvstl::string();
 
     const kelvstl::string newFilename = getNewFilename(filename);
     for (const kelvstl::string& searchPath : mSearchPathArray) {
@@ -185,7 +199,9 @@ kelvstl::string FileUtils::fullPathForFilename(const kelvstl::string& filename) 
             }
         }
     }
-    // Misses are not cached: a file that appears later (a download) is found then.
+    // Misses are not cached: a file that appears later (a download) is found then. A miss memo
+    // keeps them only while it is held.
+    if (mMissMemoHolders > 0) mRememberedMisses.insert(filename);
     return kelvstl::string();
 }
 
@@ -229,6 +245,7 @@ void FileUtils::loadFilenameLookupDictionaryFromFile(const kelvstl::string& file
 
 void FileUtils::setFilenameLookupDictionary(const ValueMap& filenameLookupDict) {
     mFullPathCache.clear();
+    forgetMisses();
     mFilenameLookupDict = filenameLookupDict;
 }
 
@@ -243,6 +260,7 @@ void FileUtils::setSearchResolutionsOrder(const kelvstl::vector<kelvstl::string>
     // A copy first: the list given may be the one about to be emptied.
     const kelvstl::vector<kelvstl::string> given = searchResolutionsOrder;
     mFullPathCache.clear();
+    forgetMisses();
     mSearchResolutionsOrderArray.clear();
     bool plainIncluded = false;
     for (const kelvstl::string& order : given) {
@@ -254,6 +272,7 @@ void FileUtils::setSearchResolutionsOrder(const kelvstl::vector<kelvstl::string>
 
 void FileUtils::addSearchResolutionsOrder(const kelvstl::string& order, bool front) {
     const kelvstl::string folder = WithTrailingSlash(order);
+    forgetMisses();
     if (front) {
         mSearchResolutionsOrderArray.insert(mSearchResolutionsOrderArray.begin(), folder);
     } else {
@@ -269,6 +288,7 @@ void FileUtils::setSearchPaths(const kelvstl::vector<kelvstl::string>& searchPat
     // A copy first: the list given may be the one about to be emptied.
     const kelvstl::vector<kelvstl::string> given = searchPaths;
     mFullPathCache.clear();
+    forgetMisses();
     mSearchPathArray.clear();
     bool rootIncluded = false;
     for (const kelvstl::string& path : given) {
@@ -283,6 +303,7 @@ void FileUtils::setSearchPaths(const kelvstl::vector<kelvstl::string>& searchPat
 const kelvstl::vector<kelvstl::string>& FileUtils::getSearchPaths() const { return mSearchPathArray; }
 
 void FileUtils::addSearchPath(const kelvstl::string& path, bool front) {
+    forgetMisses();
     kelvstl::string prefixed = isAbsolutePath(path) ? path : kelvstl::string(mDefaultResRootPath + path);
     prefixed = WithTrailingSlash(prefixed);
     if (front) {

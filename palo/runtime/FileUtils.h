@@ -71,6 +71,23 @@ public:
 
     virtual void purgeCachedEntries();
 
+    // While one is held (they nest), a relative name that no search path holds is searched for
+    // once: a scene's build asks for the same missing name (a font the package lacks) for every
+    // text it holds, and each search tries every folder on disk. The misses are forgotten when
+    // the last holder goes and whenever the lists or the cache change, so a file that appears
+    // later (a download) is found by the next lookup outside it. Main thread only, as every
+    // relative lookup.
+    class MissMemo {
+    public:
+        MissMemo();
+        ~MissMemo();
+        MissMemo(const MissMemo&) = delete;
+        MissMemo& operator=(const MissMemo&) = delete;
+
+    private:
+        FileUtils* mFiles;
+    };
+
     // Whole-file reads of a resolved name. Only getContents tells why a read failed; the others
     // give an empty result.
     virtual kelvstl::string getStringFromFile(const kelvstl::string& filename);
@@ -190,6 +207,13 @@ protected:
     kelvstl::string mDefaultResRootPath;
     mutable kelvstl::hash_map<kelvstl::string, kelvstl::string> mFullPathCache;
     kelvstl::string mWritablePath;
+
+private:
+    void forgetMisses() const { mRememberedMisses.clear(); }
+
+    // The holders of a miss memo, and the names they have seen missing.
+    unsigned mMissMemoHolders = 0;
+    mutable kelvstl::hash_set<kelvstl::string> mRememberedMisses;
 };
 
 } // namespace palo2d

@@ -168,18 +168,31 @@ void BonusFervoManager::RebuildAvailableSquares() {
     }
 }
 
+BonusFervoManager::SquareSources BonusFervoManager::ReadSquareSources() {
+    SquareSources sources;
+    sources.mEntries = BoardEntries();
+    sources.mAvailable = GetBonusSquares();
+    sources.mUpgraded = GetUpgradedBonusSquares();
+    return sources;
+}
+
 void BonusFervoManager::LoadAllSquares() {
-    for (int32_t i = 0; i < kSquareCount; ++i) LoadSquare(i);
+    const SquareSources sources = ReadSquareSources();
+    for (int32_t i = 0; i < kSquareCount; ++i) LoadSquareFrom(i, sources);
 }
 
 void BonusFervoManager::LoadSquare(int32_t index) {
+    if (IsValidSquareIndex(index)) LoadSquareFrom(index, ReadSquareSources());
+}
+
+void BonusFervoManager::LoadSquareFrom(int32_t index, const SquareSources& sources) {
     if (!IsValidSquareIndex(index)) return;
-    Json::JsonDomArray* entries = BoardEntries();
+    Json::JsonDomArray* entries = sources.mEntries;
     if (!entries) return;
     BonusSquare& square = mSquares[static_cast<size_t>(index)];
     const bool previewing = mBoardState == BoardState::PremiumPreview;
     const bool premium = mBoardState == BoardState::Premium || previewing;
-    const bool upgraded = IsBitSet(GetUpgradedBonusSquares(), index);
+    const bool upgraded = IsBitSet(sources.mUpgraded, index);
     // A missing entry or look loads an empty square.
     Json::JsonDomObject* entry = JsonUtil::GetArrayObject(entries, index);
     Json::JsonDomNode* definition = JsonUtil::AsObject(
@@ -208,7 +221,7 @@ void BonusFervoManager::LoadSquare(int32_t index) {
     square.mClaimedKind = -1;
     if (previewing) {
         square.mKind = SquareKind::Premium;
-    } else if (IsBitSet(GetBonusSquares(), index)) {
+    } else if (IsBitSet(sources.mAvailable, index)) {
         square.mKind = mBoardState == BoardState::Premium ? SquareKind::Premium
                        : upgraded                         ? SquareKind::Upgraded
                                                           : SquareKind::Default;

@@ -155,6 +155,15 @@ private:
     static void SaveSettings();
     // The board entries of the first board definition; null when the data has none.
     static Zazi::Json::JsonDomArray* BoardEntries();
+    // What a square's look is read from: the board entries and the player's two masks, read once
+    // for a whole board.
+    struct SquareSources {
+        Zazi::Json::JsonDomArray* mEntries = nullptr;
+        int32_t mAvailable = 0;
+        int32_t mUpgraded = 0;
+    };
+    static SquareSources ReadSquareSources();
+    void LoadSquareFrom(int32_t index, const SquareSources& sources);
     void RegisterMessages();
     void UnregisterMessages();
     // A fresh source for one draw, seeded from the seed clock.

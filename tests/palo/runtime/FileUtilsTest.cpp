@@ -122,6 +122,51 @@ TEST_F(FileUtilsTest, TheCacheSurvivesAddingAPathButNotSettingThem) {
     EXPECT_EQ(Std(mFiles->fullPathForFilename("late.png")), Outside("low/late.png"));
 }
 
+TEST_F(FileUtilsTest, WhileAMissMemoIsHeldAMissingNameStaysMissingUntilTheListsChange) {
+    mFiles->setSearchPaths({Outside("low").c_str()});
+    struct Row {
+        const char* what;
+        void (*forget)(FileUtils*);
+    };
+    const Row rows[] = {
+        {"a search path added", [](FileUtils* files) { files->addSearchPath("/elsewhere"); }},
+        {"the search paths set", [](FileUtils* files) { files->setSearchPaths(files->getSearchPaths()); }},
+        {"a resolution folder added", [](FileUtils* files) { files->addSearchResolutionsOrder("hd"); }},
+        {"the resolution folders set", [](FileUtils* files) { files->setSearchResolutionsOrder({}); }},
+        {"the cache purged", [](FileUtils* files) { files->purgeCachedEntries(); }},
+        {"a lookup table set", [](FileUtils* files) { files->setFilenameLookupDictionary(ValueMap()); }},
+    };
+    int number = 0;
+    for (const Row& row : rows) {
+        const std::string name = "late-" + std::to_string(++number) + ".png";
+        const FileUtils::MissMemo memo;
+        EXPECT_EQ(Std(mFiles->fullPathForFilename(name.c_str())), "") << row.what;
+        Put(Outside("low/" + name));
+        EXPECT_FALSE(mFiles->isFileExist(name.c_str())) << row.what << ": the miss is remembered while the memo is held";
+        row.forget(mFiles);
+        EXPECT_EQ(Std(mFiles->fullPathForFilename(name.c_str())), Outside("low/" + name)) << row.what << " forgets the misses";
+    }
+
+    {
+        const FileUtils::MissMemo outer;
+        EXPECT_EQ(Std(mFiles->fullPathForFilename("later.png")), "");
+        Put(Outside("low/later.png"));
+        {
+            const FileUtils::MissMemo inner;
+            EXPECT_EQ(Std(mFiles->fullPathForFilename("later.png")), "") << "memos nest";
+        }
+        EXPECT_EQ(Std(mFiles->fullPathForFilename("later.png")), "") << "the outer memo is still held";
+    }
+    {
+        const FileUtils::MissMemo next;
+        EXPECT_EQ(Std(mFiles->fullPathForFilename("later.png")), Outside("low/later.png"))
+            << "the last holder gone, its misses are forgotten";
+    }
+    EXPECT_EQ(Std(mFiles->fullPathForFilename("latest.png")), "");
+    Put(Outside("low/latest.png"));
+    EXPECT_EQ(Std(mFiles->fullPathForFilename("latest.png")), Outside("low/latest.png")) << "no memo held: nothing is remembered";
+}
+
 TEST_F(FileUtilsTest, LookupTables) {
     Put(Outside("R/new.png"));
     Put(Outside("R/secret.png"));

@@ -48,6 +48,7 @@
 #include "support/SourceTree.h"
 #include "tests/palo/loader/SceneLoaderFixtures.h"
 
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <filesystem>
@@ -470,6 +471,88 @@ TEST_F(ShippedScreensTest, TheSharedLayersHoldTheirNodesAndAnimations) {
     }
 }
 
+// The three patterns the walk below finds in the product's sources, matched by hand and left to
+// right as a regular expression search finds them (a regular expression over every source file
+// took most of the test's time): a lookup call at a word's start with a quoted name,
+// \b(ChangeScene|...)\("([A-Za-z_]+)"; a constant whose word starts with k and holds View,
+// \bk\w*View\w*\s*=\s*"([A-Za-z_]+)"; and a quoted scene file, "([A-Za-z0-9_/]+\.csb)".
+class CodeNameScan {
+public:
+    explicit CodeNameScan(const std::string& code) : mCode(code) {}
+
+    void ViewCalls(std::set<std::string>* names) const {
+        static const std::set<std::string> kCalls = {"ChangeScene", "RequestScene", "ShowViewByName", "OpenView",
+                                                      "CloseView", "FindView", "HasView", "IsViewOpen",
+                                                      "IsViewVisible", "ShowViewOverlay", "HideViewOverlay"};
+        ForEachWord([&](size_t start, size_t end) {
+            if (!kCalls.count(mCode.substr(start, end - start)) || !At(end, '(')) return end;
+            std::string name;
+            const size_t after = QuotedName(end + 1, &name);
+            if (after == std::string::npos) return end;
+            names->insert(name);
+            return after;
+        });
+    }
+    void ViewConstants(std::set<std::string>* names) const {
+        ForEachWord([&](size_t start, size_t end) {
+            if (mCode[start] != 'k' || mCode.substr(start + 1, end - start - 1).find("View") == std::string::npos) return end;
+            size_t at = SkipSpaces(end);
+            if (!At(at, '=')) return end;
+            std::string name;
+            const size_t after = QuotedName(SkipSpaces(at + 1), &name);
+            if (after == std::string::npos) return end;
+            names->insert(name);
+            return after;
+        });
+    }
+    void SceneFiles(std::set<std::string>* files) const {
+        static const std::string kTail = ".csb\"";
+        for (size_t at = mCode.find('"'); at != std::string::npos; at = mCode.find('"', at + 1)) {
+            size_t end = at + 1;
+            while (end < mCode.size() && (IsWordChar(mCode[end]) || mCode[end] == '/')) ++end;
+            if (end == at + 1 || mCode.compare(end, kTail.size(), kTail) != 0) continue;
+            files->insert(mCode.substr(at + 1, end + kTail.size() - 1 - (at + 1)));
+            at = end + kTail.size() - 1;
+        }
+    }
+
+private:
+    static bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+    static bool IsNameChar(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+    bool At(size_t at, char c) const { return at < mCode.size() && mCode[at] == c; }
+    size_t SkipSpaces(size_t at) const {
+        while (at < mCode.size() && std::isspace(static_cast<unsigned char>(mCode[at]))) ++at;
+        return at;
+    }
+    // A quoted run of letters and underscores starting at the opening quote: the position after
+    // the closing one, or npos.
+    size_t QuotedName(size_t at, std::string* name) const {
+        if (!At(at, '"')) return std::string::npos;
+        size_t end = at + 1;
+        while (end < mCode.size() && IsNameChar(mCode[end])) ++end;
+        if (end == at + 1 || !At(end, '"')) return std::string::npos;
+        *name = mCode.substr(at + 1, end - at - 1);
+        return end + 1;
+    }
+    // Hands each word (a run of word characters after a non-word one) to the step, which answers
+    // where the search goes on.
+    template <typename Step>
+    void ForEachWord(Step step) const {
+        size_t at = 0;
+        while (at < mCode.size()) {
+            if (!IsWordChar(mCode[at]) || (at > 0 && IsWordChar(mCode[at - 1]))) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < mCode.size() && IsWordChar(mCode[end])) ++end;
+            at = step(at, end);
+        }
+    }
+
+    const std::string& mCode;
+};
+
 // The names the product's code looks up, walked from its sources rather than listed here: every
 // view it opens, finds or names is in the shipped registry with its scene file, and every scene
 // file it builds by name is shipped.
@@ -496,9 +579,6 @@ TEST(ShippedScreenNamesTest, EveryViewAndSceneFileTheCodeNamesIsShipped) {
     for (auto it = std::sregex_iterator(developer.begin(), developer.end(), entry); it != std::sregex_iterator(); ++it) {
         views[(*it)[1].str()] = (*it)[3].str();
     }
-    const std::regex viewCall(R"re(\b(ChangeScene|RequestScene|ShowViewByName|OpenView|CloseView|FindView|HasView|IsViewOpen|IsViewVisible|ShowViewOverlay|HideViewOverlay)\("([A-Za-z_]+)")re");
-    const std::regex viewConstant(R"re(\bk\w*View\w*\s*=\s*"([A-Za-z_]+)")re");
-    const std::regex sceneFile(R"re("([A-Za-z0-9_/]+\.csb)")re");
     std::set<std::string> viewNames;
     std::set<std::string> sceneFiles;
     int filesRead = 0;
@@ -511,9 +591,10 @@ TEST(ShippedScreenNamesTest, EveryViewAndSceneFileTheCodeNamesIsShipped) {
             text << file.rdbuf();
             const std::string code = text.str();
             ++filesRead;
-            for (auto it = std::sregex_iterator(code.begin(), code.end(), viewCall); it != std::sregex_iterator(); ++it) viewNames.insert((*it)[2].str());
-            for (auto it = std::sregex_iterator(code.begin(), code.end(), viewConstant); it != std::sregex_iterator(); ++it) viewNames.insert((*it)[1].str());
-            for (auto it = std::sregex_iterator(code.begin(), code.end(), sceneFile); it != std::sregex_iterator(); ++it) sceneFiles.insert((*it)[1].str());
+            const CodeNameScan scan(code);
+            scan.ViewCalls(&viewNames);
+            scan.ViewConstants(&viewNames);
+            scan.SceneFiles(&sceneFiles);
         }
     }
     ASSERT_GT(filesRead, 100);
