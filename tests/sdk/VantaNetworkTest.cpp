@@ -291,15 +291,20 @@ TEST(VantaNetworkTest, APeerWhoseCertificateTheCaFileDoesNotVouchForIsNeverReach
 }
 
 TEST(VantaNetworkTest, SuspensionCancelsPlainExchangesButNotBackgroundOnes) {
-    const std::string slow = "{\"status\":200,\"body\":\"late\",\"delay\":2}";
+    // Both answers wait until the suspension has ended the plain exchange.
+    const std::string held = "{\"status\":200,\"body\":\"late\",\"hold\":true}";
     VantaNetworkScope net;
-    ASSERT_TRUE(net.StartOnline(slow + "," + slow));
-    std::shared_ptr<VantaNetworkConnectionHandle> plain = net.Network()->sendRequest(VantaHttpRequest::requestWithURL(net.Url("/a")), nullptr);
+    ASSERT_TRUE(net.StartOnline(held + "," + held));
+    std::atomic<bool> plainEnded{false};
+    std::shared_ptr<VantaNetworkConnectionHandle> plain = net.Network()->sendRequest(
+        VantaHttpRequest::requestWithURL(net.Url("/a")), [&plainEnded](VantaNetworkConnectionHandle&) { plainEnded = true; });
     std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url("/b"));
     request->setRunInBackground(true);
     std::shared_ptr<VantaNetworkConnectionHandle> background = net.Network()->sendRequest(request, nullptr);
     ASSERT_TRUE(net.WaitForRequests(3));
     net.Network()->suspend();
+    EXPECT_TRUE(net.WaitFor([&plainEnded] { return plainEnded.load(); })) << "ended while its answer was held back";
+    net.Backend().Release();
     plain->wait();
     background->wait();
     EXPECT_EQ(ErrorCode(*plain), kVantaErrorCancelled);

@@ -4,6 +4,8 @@
 // written there, the server started on an ephemeral loopback port and waited for with a bound,
 // and stopped when the object ends (or with the test process, see TiedPeer.h). A second CA that
 // signed nothing stands for a wrong one. The backend's own output goes to backend.log there.
+// An answer marked "hold" waits for Release(); Answered() tells which answers have gone out, so
+// that a test waits for the answer itself rather than for a time it hopes the answer is within.
 #include "support/SourceTree.h"
 #include "support/TiedPeer.h"
 
@@ -44,7 +46,8 @@ public:
         const std::string script = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "test_backend.py").string();
         std::vector<std::string> args = {python, script, "--answers", (mFolder / "answers.json").string(),
                                          "--log", (mFolder / "requests.log").string(), "--port-file", (mFolder / "port").string(),
-                                         "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string()};
+                                         "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string(),
+                                         "--release", (mFolder / "release").string(), "--answered", (mFolder / "answered.log").string()};
         mPid = StartTiedPeer(args, "", (mFolder / "backend.log").string());
         if (mPid < 0) return;
         // The bound is only a guard against a hang: the interpreter starts slowly on a loaded
@@ -58,7 +61,7 @@ public:
                 mPid = -1;
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
     ~LoopbackBackend() {
@@ -79,14 +82,20 @@ public:
     std::string CaFile() const { return (mFolder / "ca.pem").string(); }
     std::string WrongCaFile() const { return (mFolder / "wrong-ca.pem").string(); }
     // The recorded requests, one JSON line each.
-    std::vector<std::string> Requests() const {
+    std::vector<std::string> Requests() const { return Lines("requests.log"); }
+    // Lets every held answer, and every later one, go out.
+    void Release() const { std::ofstream(mFolder / "release") << "go\n"; }
+    // The paths of the requests whose answers have been written out (or failed to, the client
+    // gone), one per answer, in the order they went.
+    std::vector<std::string> Answered() const { return Lines("answered.log"); }
+
+private:
+    std::vector<std::string> Lines(const char* file) const {
         std::vector<std::string> lines;
-        std::ifstream log(mFolder / "requests.log");
+        std::ifstream log(mFolder / file);
         for (std::string line; std::getline(log, line);) lines.push_back(line);
         return lines;
     }
-
-private:
     bool Run(const std::string& command) const {
         const std::string line = "cd '" + mFolder.string() + "' && " + command + " >/dev/null 2>&1";
         return std::system(line.c_str()) == 0;
