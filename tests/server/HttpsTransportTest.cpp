@@ -79,7 +79,8 @@ TEST_F(HttpsTransport, AServerThatTheCaFileDoesNotVouchForIsRefused) {
 TEST_F(HttpsTransport, AnAnswerSlowerThanTheTransportsTimeOutFails) {
     TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers("{\"status\":200,\"body\":\"{}\",\"delay\":5}"));
     UseBackend(backend);
-    Sweeper()->GetHandler()->SetTimeoutMs(1000);
+    // The answer comes seconds later: any time-out short of that ends the post.
+    Sweeper()->GetHandler()->SetTimeoutMs(300);
     EXPECT_EQ(StepUntilAnswered(), Zazi::RivoriApp::HttpsPost::kErrorTimedOut);
 }
 

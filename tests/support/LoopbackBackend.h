@@ -1,9 +1,9 @@
 #pragma once
 // Runs the loopback test backend (tests/peers/test_backend.py) for one test: a test CA and a
-// server certificate for 127.0.0.1 made with openssl in a fresh folder, the answers table
-// written there, the server started on an ephemeral loopback port and waited for with a bound,
-// and stopped when the object ends (or with the test process, see TiedPeer.h). A second CA that
-// signed nothing stands for a wrong one. The backend's own output goes to backend.log there.
+// server certificate for 127.0.0.1 (made with openssl once for the process) copied into a fresh
+// folder, the answers table written there, the server started on an ephemeral loopback port and
+// waited for with a bound, and stopped when the object ends (or with the test process, see
+// TiedPeer.h). A second CA that signed nothing stands for a wrong one. The backend's own output goes to backend.log there.
 // An answer marked "hold" waits for Release(); Answered() tells which answers have gone out, so
 // that a test waits for the answer itself rather than for a time it hopes the answer is within.
 #include "support/SourceTree.h"
@@ -96,18 +96,53 @@ private:
         for (std::string line; std::getline(log, line);) lines.push_back(line);
         return lines;
     }
-    bool Run(const std::string& command) const {
-        const std::string line = "cd '" + mFolder.string() + "' && " + command + " >/dev/null 2>&1";
-        return std::system(line.c_str()) == 0;
-    }
+    // The test CA, the wrong CA and the server's certificate and key: made once for the process
+    // (four runs of openssl), in a folder of their own removed at its end, and copied into each
+    // backend's folder. Empty when openssl failed.
+    class Certificates {
+    public:
+        static const std::filesystem::path& Folder() {
+            static const Certificates made;
+            return made.mFolder;
+        }
+        ~Certificates() {
+            // Not by a forked child that ends through exit(): the folder is the process's.
+            std::error_code ignored;
+            if (!mFolder.empty() && getpid() == mMaker) std::filesystem::remove_all(mFolder, ignored);
+        }
+
+    private:
+        Certificates() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "vududa-backend-certs-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) return;
+            mFolder = pattern;
+            const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+            std::ofstream(mFolder / "server.ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
+            if (!Run("openssl req -x509 " + key + " -keyout ca.key -out ca.pem -days 2 -subj /CN=VududaTestCA") ||
+                !Run("openssl req -x509 " + key + " -keyout wrong-ca.key -out wrong-ca.pem -days 2 -subj /CN=VududaOtherCA") ||
+                !Run("openssl req " + key + " -keyout server.key -out server.csr -subj /CN=127.0.0.1") ||
+                !Run("openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
+                     "-extfile server.ext")) {
+                std::error_code ignored;
+                std::filesystem::remove_all(mFolder, ignored);
+                mFolder.clear();
+            }
+        }
+        bool Run(const std::string& command) const {
+            const std::string line = "cd '" + mFolder.string() + "' && " + command + " >/dev/null 2>&1";
+            return std::system(line.c_str()) == 0;
+        }
+        std::filesystem::path mFolder;
+        pid_t mMaker = getpid();
+    };
     bool MakeCertificates() const {
-        const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        std::ofstream(mFolder / "server.ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
-        return Run("openssl req -x509 " + key + " -keyout ca.key -out ca.pem -days 2 -subj /CN=VududaTestCA") &&
-               Run("openssl req -x509 " + key + " -keyout wrong-ca.key -out wrong-ca.pem -days 2 -subj /CN=VududaOtherCA") &&
-               Run("openssl req " + key + " -keyout server.key -out server.csr -subj /CN=127.0.0.1") &&
-               Run("openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
-                   "-extfile server.ext");
+        const std::filesystem::path& made = Certificates::Folder();
+        if (made.empty()) return false;
+        std::error_code failed;
+        for (const char* name : {"ca.pem", "wrong-ca.pem", "server.pem", "server.key"}) {
+            if (!std::filesystem::copy_file(made / name, mFolder / name, failed)) return false;
+        }
+        return true;
     }
 
     std::filesystem::path mFolder;
