@@ -3,10 +3,12 @@
 wrote and records every request for the test to read.
 
     test_backend.py --answers FILE --log FILE --port-file FILE --cert PEM --key PEM
+                    [--release FILE] [--answered FILE]
 
 The answers file is a JSON list, used in order, one element per request:
     {"status": 200, "body": "...", "headers": {"Name": "value"},
      "delay": seconds before answering, "cut": true to close after half the body,
+     "hold": true to answer only once the release file (--release) exists, after the delay,
      "garble": true to send bytes that are no HTTP,
      "chunked": true to send the body in chunks without announcing its length,
      "repeat": n to send the body n times over,
@@ -25,8 +27,10 @@ gets 404. A request whose "RequestId" header repeats one seen before is not appl
 takes no answer of the list and is answered at once with the status, headers and body the first
 request of that id got. Each request is appended to the log as one JSON
 line: {"method", "path", "headers": {name: value}, "body", "applied"}, "applied" false for such
-a repeat. The port is written to the port file
-once the server listens. It listens on the loopback address only, and ends on SIGTERM.
+a repeat. Once an answer has been written out (or its writing failed, the client gone), its
+request's path is appended as one line to the answered file (--answered), if given. The port is
+written to the port file once the server listens. It listens on the loopback address only, and
+ends on SIGTERM.
 """
 import argparse
 import base64
@@ -144,6 +148,8 @@ def main():
     parser = argparse.ArgumentParser()
     for name in ("--answers", "--log", "--port-file", "--cert", "--key"):
         parser.add_argument(name, required=True)
+    parser.add_argument("--release")
+    parser.add_argument("--answered")
     args = parser.parse_args()
     with open(args.answers, encoding="utf-8") as answers_file:
         answers = json.load(answers_file)
@@ -170,6 +176,15 @@ def main():
             pass
 
         def handle_any(self):
+            try:
+                self.answer_request()
+            finally:
+                if args.answered:
+                    with lock:
+                        with open(args.answered, "a", encoding="utf-8") as answered:
+                            answered.write(self.path + "\n")
+
+        def answer_request(self):
             length = int(self.headers.get("Content-Length", "0") or "0")
             body = self.rfile.read(length) if length > 0 else b""
             request_id = self.headers.get("RequestId")
@@ -191,6 +206,9 @@ def main():
             if repeat:
                 answer = {key: answer[key] for key in ("status", "headers", "body", "port_marker") if key in answer}
             time.sleep(float(answer.get("delay", 0)))
+            if answer.get("hold"):
+                while not (args.release and os.path.exists(args.release)):
+                    time.sleep(0.005)
             if answer.get("garble"):
                 self.wfile.write(b"\x00\x01garbled\r\n\r\n")
                 self.close_connection = True

@@ -24,10 +24,11 @@ std::shared_ptr<VantaNetworkConnectionHandle> HostileExchange(std::shared_ptr<Va
 
 TEST(VantaHostileAnswers, ADrippingAnswerEndsAtTheRequestsDeadline) {
     VantaNetworkScope net;
-    // 200 bytes at 10 a second: never idle for a second, done only after 20.
+    // 200 bytes at 10 a second: never idle for a second, done only after 20. The request's
+    // deadline ends it at any time short of that.
     ASSERT_TRUE(net.StartOnline("{\"path\":\"/drip\",\"status\":200,\"drip\":0.1,\"body\":\"" + std::string(200, 'x') + "\"}"));
     std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url("/drip"));
-    request->setTimeout(1.0);
+    request->setTimeout(0.3);
     std::shared_ptr<VantaNetworkConnectionHandle> handle = HostileExchange(request);
     ASSERT_NE(handle->response().error(), nullptr) << "the dripping answer was taken whole";
     EXPECT_EQ(handle->response().error()->code(), kVantaErrorTimedOut);

@@ -170,9 +170,10 @@ TEST(VantaNetworkTest, TimeOutsGive1007AndCancelGives1005) {
     ASSERT_NE(telemetry, nullptr);
     telemetry->getEvents(kVantaOtNetworkEventType);
 
-    // The transport's own time-out.
+    // The transport's own time-out. The answers come seconds later: any time-out short of that
+    // ends the exchange, wherever it has got to.
     std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url("/slow"));
-    request->setTimeout(1.0);
+    request->setTimeout(0.3);
     std::shared_ptr<VantaNetworkConnectionHandle> handle = Exchange(request);
     ASSERT_NE(handle->response().error(), nullptr);
     EXPECT_EQ(handle->response().error()->domain(), "VantaError");
@@ -180,7 +181,7 @@ TEST(VantaNetworkTest, TimeOutsGive1007AndCancelGives1005) {
 
     // The connection's own timer, when the two time-outs differ.
     request = VantaHttpRequest::requestWithURL(net.Url("/slow"));
-    request->setTimeout(1.0);
+    request->setTimeout(0.3);
     request->setSystemTimeout(60.0);
     handle = Exchange(request);
     EXPECT_EQ(ErrorCode(*handle), kVantaErrorTimedOut);
@@ -196,11 +197,13 @@ TEST(VantaNetworkTest, TimeOutsGive1007AndCancelGives1005) {
         EXPECT_EQ(event.eventDictionary["HTTP_STATUS_CODE"].asString(), "0");
     }
 
-    // Cancelled from another thread while it runs.
+    // Cancelled from another thread while it runs: once it has reached the backend (the timed-out
+    // ones may have ended before they did).
+    const size_t reached = net.Backend().Requests().size();
     bool called = false;
     handle = net.Network()->sendRequest(VantaHttpRequest::requestWithURL(net.Url("/slow")),
                                         [&called](VantaNetworkConnectionHandle&) { called = true; });
-    ASSERT_TRUE(net.WaitForRequests(4));
+    ASSERT_TRUE(net.WaitForRequests(reached + 1));
     handle->cancel();
     handle->wait();
     EXPECT_TRUE(called);
@@ -291,15 +294,20 @@ TEST(VantaNetworkTest, APeerWhoseCertificateTheCaFileDoesNotVouchForIsNeverReach
 }
 
 TEST(VantaNetworkTest, SuspensionCancelsPlainExchangesButNotBackgroundOnes) {
-    const std::string slow = "{\"status\":200,\"body\":\"late\",\"delay\":2}";
+    // Both answers wait until the suspension has ended the plain exchange.
+    const std::string held = "{\"status\":200,\"body\":\"late\",\"hold\":true}";
     VantaNetworkScope net;
-    ASSERT_TRUE(net.StartOnline(slow + "," + slow));
-    std::shared_ptr<VantaNetworkConnectionHandle> plain = net.Network()->sendRequest(VantaHttpRequest::requestWithURL(net.Url("/a")), nullptr);
+    ASSERT_TRUE(net.StartOnline(held + "," + held));
+    std::atomic<bool> plainEnded{false};
+    std::shared_ptr<VantaNetworkConnectionHandle> plain = net.Network()->sendRequest(
+        VantaHttpRequest::requestWithURL(net.Url("/a")), [&plainEnded](VantaNetworkConnectionHandle&) { plainEnded = true; });
     std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url("/b"));
     request->setRunInBackground(true);
     std::shared_ptr<VantaNetworkConnectionHandle> background = net.Network()->sendRequest(request, nullptr);
     ASSERT_TRUE(net.WaitForRequests(3));
     net.Network()->suspend();
+    EXPECT_TRUE(net.WaitFor([&plainEnded] { return plainEnded.load(); })) << "ended while its answer was held back";
+    net.Backend().Release();
     plain->wait();
     background->wait();
     EXPECT_EQ(ErrorCode(*plain), kVantaErrorCancelled);

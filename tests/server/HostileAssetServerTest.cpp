@@ -264,17 +264,20 @@ TEST_F(HostileAssetServer, DownloadedFilesAreTheUsersAlone) {
 // Huge and dripping answers, for the index and for a file: each ends the cycle with a failure
 // (never a success, never a hang), within the download deadline of the settings.
 TEST_F(HostileAssetServer, HugeAndDrippingAnswersEndTheCycleWithAFailure) {
-    BackendSettings::SetDownloadDeadlineMs(1500);
     const std::string big(1024, 'x');
     const struct {
         const char* mName;
         bool mIndex;          // the index itself answers so, else the one file
         std::string mAnswer;  // the answer's members after the status
+        // The download deadline: the answers that must come (the index of the file rows, the
+        // whole huge answers) have to within it on a loaded machine; a dripping index, many
+        // seconds long and the only download of its row, ends at any deadline short of that.
+        int32_t mDeadlineMs;
     } rows[] = {
-        {"an index longer than an index may be", true, "\"chunked\":true,\"repeat\":5000,\"body\":\"" + big + "\""},
-        {"a dripping index", true, "\"drip\":0.1,\"body\":\"{\\\"status\\\":\\\"SUCCESS\\\",\\\"assets\\\":[]}" + std::string(60, ' ') + "\""},
-        {"a file longer than listed", false, "\"chunked\":true,\"repeat\":100,\"body\":\"" + big + "\""},
-        {"a dripping file", false, "\"drip\":0.1,\"body\":\"" + std::string(100, 'y') + "\""},
+        {"an index longer than an index may be", true, "\"chunked\":true,\"repeat\":5000,\"body\":\"" + big + "\"", 1500},
+        {"a dripping index", true, "\"drip\":0.1,\"body\":\"{\\\"status\\\":\\\"SUCCESS\\\",\\\"assets\\\":[]}" + std::string(60, ' ') + "\"", 300},
+        {"a file longer than listed", false, "\"chunked\":true,\"repeat\":100,\"body\":\"" + big + "\"", 1500},
+        {"a dripping file", false, "\"drip\":0.1,\"body\":\"" + std::string(100, 'y') + "\"", 1500},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.mName);
@@ -288,6 +291,7 @@ TEST_F(HostileAssetServer, HugeAndDrippingAnswersEndTheCycleWithAFailure) {
             answers = Answers({{"pack.Zip", listed}});
             answers = answers.substr(0, answers.rfind(",{\"path\"")) + ",{\"path\":\"/files/0\",\"status\":200," + row.mAnswer + "}]";
         }
+        BackendSettings::SetDownloadDeadlineMs(row.mDeadlineMs);
         TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, answers);
         UseBackend(backend);
         ASSERT_TRUE(RunCycle());

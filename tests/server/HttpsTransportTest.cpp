@@ -79,7 +79,8 @@ TEST_F(HttpsTransport, AServerThatTheCaFileDoesNotVouchForIsRefused) {
 TEST_F(HttpsTransport, AnAnswerSlowerThanTheTransportsTimeOutFails) {
     TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers("{\"status\":200,\"body\":\"{}\",\"delay\":5}"));
     UseBackend(backend);
-    Sweeper()->GetHandler()->SetTimeoutMs(1000);
+    // The answer comes seconds later: any time-out short of that ends the post.
+    Sweeper()->GetHandler()->SetTimeoutMs(300);
     EXPECT_EQ(StepUntilAnswered(), Zazi::RivoriApp::HttpsPost::kErrorTimedOut);
 }
 
@@ -104,7 +105,7 @@ TEST_F(HttpsTransport, AnAnswerLongerThanTheBufferIsRefused) {
 
 TEST_F(HttpsTransport, APostTheSweeperGaveUpOnIsStoppedAndItsAnswerNeverApplied) {
     const std::string answer = R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{"rivoriId":"r-6","stutsRub":"tok-6"},"result":"WARNING"}]})";
-    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers("{\"status\":200,\"body\":" + Json(answer) + ",\"delay\":2}"));
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers("{\"status\":200,\"body\":" + Json(answer) + ",\"hold\":true}"));
     UseBackend(backend);
     // The request reaches the server before the game's 35 s pass at full speed.
     Step();
@@ -113,10 +114,15 @@ TEST_F(HttpsTransport, APostTheSweeperGaveUpOnIsStoppedAndItsAnswerNeverApplied)
     ASSERT_EQ(backend.Requests().size(), 1u);
     Step(1167);
     EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{408});
-    // Wait past the server's answer: it must not be applied.
+    // The server answers only now, after the sweeper gave up: the answer must not be applied.
     mAnswerLog.clear();
-    const auto after = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < after) {
+    backend.Release();
+    const auto answered = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (backend.Answered().empty() && std::chrono::steady_clock::now() < answered) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(backend.Answered().size(), 1u) << "the answer went out, or found the connection gone";
+    for (int step = 0; step < 20; ++step) {
         Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!mGame.mPosts.empty() || Sweeper()->IsInFlight()) break;

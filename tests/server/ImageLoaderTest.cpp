@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -273,7 +274,8 @@ TEST_F(ImageLoader, OfflineNothingStartsUntilResumed) {
 }
 
 TEST_F(ImageLoader, ShuttingDownDuringADownloadCompletesNothing) {
-    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"LATE\",\"delay\":1}]");
+    // The answer is held back until the loader has gone.
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":\"LATE\",\"hold\":true}]");
     Use(backend);
     RivoriNetworkImageLoader* loader = RivoriNetworkImageLoader::GetInstance();
     loader->Enqueue(Image("pic.png", "slow", "fallback.png"));
@@ -281,9 +283,19 @@ TEST_F(ImageLoader, ShuttingDownDuringADownloadCompletesNothing) {
     while (backend.Requests().empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    RivoriNetworkImageLoader::Destroy();
+    // The end must not wait for the answer: were it to, it would end only once the answer is let
+    // go, after the bound.
+    std::future<void> destroyed = std::async(std::launch::async, [] { RivoriNetworkImageLoader::Destroy(); });
+    const bool endedFirst = destroyed.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    backend.Release();
+    destroyed.wait();
+    EXPECT_TRUE(endedFirst) << "the loader's end waited for the download's answer";
     EXPECT_FALSE(RivoriNetworkImageLoader::HasInstance());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const auto answered = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (backend.Answered().empty() && std::chrono::steady_clock::now() < answered) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(backend.Answered().size(), 1u) << "the late answer went out, or found the connection gone";
     EXPECT_FALSE(fs::exists(Target("pic.png")));
     EXPECT_EQ(ReadyMessages(), 0);
 }

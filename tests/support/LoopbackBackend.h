@@ -1,9 +1,11 @@
 #pragma once
 // Runs the loopback test backend (tests/peers/test_backend.py) for one test: a test CA and a
-// server certificate for 127.0.0.1 made with openssl in a fresh folder, the answers table
-// written there, the server started on an ephemeral loopback port and waited for with a bound,
-// and stopped when the object ends (or with the test process, see TiedPeer.h). A second CA that
-// signed nothing stands for a wrong one. The backend's own output goes to backend.log there.
+// server certificate for 127.0.0.1 (made with openssl once for the process) copied into a fresh
+// folder, the answers table written there, the server started on an ephemeral loopback port and
+// waited for with a bound, and stopped when the object ends (or with the test process, see
+// TiedPeer.h). A second CA that signed nothing stands for a wrong one. The backend's own output goes to backend.log there.
+// An answer marked "hold" waits for Release(); Answered() tells which answers have gone out, so
+// that a test waits for the answer itself rather than for a time it hopes the answer is within.
 #include "support/SourceTree.h"
 #include "support/TiedPeer.h"
 
@@ -44,7 +46,8 @@ public:
         const std::string script = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "test_backend.py").string();
         std::vector<std::string> args = {python, script, "--answers", (mFolder / "answers.json").string(),
                                          "--log", (mFolder / "requests.log").string(), "--port-file", (mFolder / "port").string(),
-                                         "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string()};
+                                         "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string(),
+                                         "--release", (mFolder / "release").string(), "--answered", (mFolder / "answered.log").string()};
         mPid = StartTiedPeer(args, "", (mFolder / "backend.log").string());
         if (mPid < 0) return;
         // The bound is only a guard against a hang: the interpreter starts slowly on a loaded
@@ -58,7 +61,7 @@ public:
                 mPid = -1;
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
     ~LoopbackBackend() {
@@ -79,26 +82,67 @@ public:
     std::string CaFile() const { return (mFolder / "ca.pem").string(); }
     std::string WrongCaFile() const { return (mFolder / "wrong-ca.pem").string(); }
     // The recorded requests, one JSON line each.
-    std::vector<std::string> Requests() const {
+    std::vector<std::string> Requests() const { return Lines("requests.log"); }
+    // Lets every held answer, and every later one, go out.
+    void Release() const { std::ofstream(mFolder / "release") << "go\n"; }
+    // The paths of the requests whose answers have been written out (or failed to, the client
+    // gone), one per answer, in the order they went.
+    std::vector<std::string> Answered() const { return Lines("answered.log"); }
+
+private:
+    std::vector<std::string> Lines(const char* file) const {
         std::vector<std::string> lines;
-        std::ifstream log(mFolder / "requests.log");
+        std::ifstream log(mFolder / file);
         for (std::string line; std::getline(log, line);) lines.push_back(line);
         return lines;
     }
+    // The test CA, the wrong CA and the server's certificate and key: made once for the process
+    // (four runs of openssl), in a folder of their own removed at its end, and copied into each
+    // backend's folder. Empty when openssl failed.
+    class Certificates {
+    public:
+        static const std::filesystem::path& Folder() {
+            static const Certificates made;
+            return made.mFolder;
+        }
+        ~Certificates() {
+            // Not by a forked child that ends through exit(): the folder is the process's.
+            std::error_code ignored;
+            if (!mFolder.empty() && getpid() == mMaker) std::filesystem::remove_all(mFolder, ignored);
+        }
 
-private:
-    bool Run(const std::string& command) const {
-        const std::string line = "cd '" + mFolder.string() + "' && " + command + " >/dev/null 2>&1";
-        return std::system(line.c_str()) == 0;
-    }
+    private:
+        Certificates() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "vududa-backend-certs-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) return;
+            mFolder = pattern;
+            const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+            std::ofstream(mFolder / "server.ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
+            if (!Run("openssl req -x509 " + key + " -keyout ca.key -out ca.pem -days 2 -subj /CN=VududaTestCA") ||
+                !Run("openssl req -x509 " + key + " -keyout wrong-ca.key -out wrong-ca.pem -days 2 -subj /CN=VududaOtherCA") ||
+                !Run("openssl req " + key + " -keyout server.key -out server.csr -subj /CN=127.0.0.1") ||
+                !Run("openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
+                     "-extfile server.ext")) {
+                std::error_code ignored;
+                std::filesystem::remove_all(mFolder, ignored);
+                mFolder.clear();
+            }
+        }
+        bool Run(const std::string& command) const {
+            const std::string line = "cd '" + mFolder.string() + "' && " + command + " >/dev/null 2>&1";
+            return std::system(line.c_str()) == 0;
+        }
+        std::filesystem::path mFolder;
+        pid_t mMaker = getpid();
+    };
     bool MakeCertificates() const {
-        const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        std::ofstream(mFolder / "server.ext") << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n";
-        return Run("openssl req -x509 " + key + " -keyout ca.key -out ca.pem -days 2 -subj /CN=VududaTestCA") &&
-               Run("openssl req -x509 " + key + " -keyout wrong-ca.key -out wrong-ca.pem -days 2 -subj /CN=VududaOtherCA") &&
-               Run("openssl req " + key + " -keyout server.key -out server.csr -subj /CN=127.0.0.1") &&
-               Run("openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
-                   "-extfile server.ext");
+        const std::filesystem::path& made = Certificates::Folder();
+        if (made.empty()) return false;
+        std::error_code failed;
+        for (const char* name : {"ca.pem", "wrong-ca.pem", "server.pem", "server.key"}) {
+            if (!std::filesystem::copy_file(made / name, mFolder / name, failed)) return false;
+        }
+        return true;
     }
 
     std::filesystem::path mFolder;

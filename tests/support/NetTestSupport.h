@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -52,7 +53,9 @@ private:
 };
 
 // A listening TCP socket on 127.0.0.1 at a port of the system's choosing; one connection at a
-// time is accepted and answered by a handler on a thread of its own.
+// time is accepted and answered by a handler on a thread of its own. When the server goes, the
+// connection being answered is shut down: a handler that holds it open for a request that will
+// never come (the client's test is over) sees its end at once instead of waiting out its bound.
 class LoopbackTcpServer {
 public:
     // The handler gets the connected descriptor; the server closes it afterwards.
@@ -72,6 +75,12 @@ public:
     }
     ~LoopbackTcpServer() {
         mStop = true;
+        {
+            // Under the lock, so that the descriptor is still the connection's and not one the
+            // system has since given to another socket.
+            std::lock_guard<std::mutex> hold(mConnectionLock);
+            if (mConnection >= 0) shutdown(mConnection, SHUT_RDWR);
+        }
         mThread.join();
         close(mListener);
     }
@@ -89,7 +98,16 @@ private:
             const int connection = accept(mListener, nullptr, nullptr);
             if (connection < 0) continue;
             ++mAccepted;
+            {
+                std::lock_guard<std::mutex> hold(mConnectionLock);
+                if (mStop) shutdown(connection, SHUT_RDWR);
+                mConnection = connection;
+            }
             mHandler(connection);
+            {
+                std::lock_guard<std::mutex> hold(mConnectionLock);
+                mConnection = -1;
+            }
             close(connection);
         }
     }
@@ -99,6 +117,8 @@ private:
     uint16_t mPort = 0;
     std::atomic<bool> mStop{false};
     std::atomic<int> mAccepted{0};
+    std::mutex mConnectionLock;
+    int mConnection = -1;  // the connection the handler has, else -1
     std::thread mThread;
 };
 

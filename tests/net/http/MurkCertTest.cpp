@@ -170,7 +170,9 @@ TEST_F(CertFetch, FailuresOfTheService) {
 TEST_F(CertFetch, ADrippingAnswerEndsAtTheTimeOut) {
     SetAnswer("200 OK", "<cacertificate><certificatelist>" + std::string(400, ' ') + "</certificatelist></cacertificate>");
     mDrip = true;
-    MurkCert::Control(FourCc("time"), 1000, nullptr, nullptr);
+    // The answers (the preload's, then the find's) drip a byte every 50 ms for many seconds: the
+    // fetch ends at its time-out, eight such pauses long, and never for a pause.
+    MurkCert::Control(FourCc("time"), 400, nullptr, nullptr);
     const int32_t id = MurkCert::QueueFetch(Issuer("Dripping CA", ""), "a", 443);
     EXPECT_EQ(Finish(id), -4) << "the fetch fails rather than waiting for the whole answer";
     mStopDrip = true;

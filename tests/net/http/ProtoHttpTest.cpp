@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -193,10 +194,12 @@ TEST_F(HttpClient, ResponseTable) {
 }
 
 TEST_F(HttpClient, InformationalHeaderIsOfferedOnce) {
-    ScriptedServer server([](int descriptor, ScriptedServer& self) {
+    // The final answer follows once the client has taken the interim one.
+    std::atomic<bool> interimTaken{false};
+    ScriptedServer server([&interimTaken](int descriptor, ScriptedServer& self) {
         self.Next(descriptor);
         NetTestSupport::SendAll(descriptor, "HTTP/1.1 102 Processing\r\n\r\n");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        TestSupport::WaitUntil([&interimTaken] { return interimTaken.load(); });
         NetTestSupport::SendAll(descriptor, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
     });
     ASSERT_EQ(ProtoHttp::Get(mClient, server.Url("/").c_str(), false), 0);
@@ -207,6 +210,7 @@ TEST_F(HttpClient, InformationalHeaderIsOfferedOnce) {
     }));
     EXPECT_EQ(std::string(text).rfind("HTTP/1.1 102", 0), 0u);
     EXPECT_EQ(ProtoHttp::Status(mClient, FourCc("info"), text, sizeof(text)), 0);
+    interimTaken = true;
     const Outcome outcome = NetHttp::Run(mClient);
     EXPECT_EQ(outcome.mBody, "ok");
     EXPECT_EQ(outcome.mCode, 200);
