@@ -33,13 +33,17 @@ struct ProgramRun {
 };
 
 // The environment of this test less any display, plus the given settings, which replace the
-// test's own of the same names.
+// test's own of the same names. The libraries the window tests preload (the GL driver) go only
+// to a run given the offscreen window: any other run never draws, and would only have the
+// loader place the driver in memory at its start.
 std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& extra) {
+    bool opensWindow = false;
+    for (const std::string& setting : extra) opensWindow = opensWindow || setting == "SDL_VIDEODRIVER=offscreen";
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-            text.rfind("SDL_VIDEODRIVER=", 0) == 0)
+            text.rfind("SDL_VIDEODRIVER=", 0) == 0 || (!opensWindow && text.rfind("LD_PRELOAD=", 0) == 0))
             continue;
         bool replaced = false;
         for (const std::string& setting : extra)
