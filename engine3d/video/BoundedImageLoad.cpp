@@ -3,6 +3,7 @@
 #include "engine3d/EngineLog.h"
 #include "engine3d/io/MemoryReadFile.h"
 #include "graphics/ImageFileBounds.h"
+#include "graphics/KeptPictures.h"
 
 #include <IImage.h>
 #include <IVideoDriver.h>
@@ -31,9 +32,31 @@ irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, const ch
         Log("Image file refused: it claims more than it holds or than an image may be", name.c_str(), irr::ELL_WARNING);
         return nullptr;
     }
+    const auto* file = reinterpret_cast<const unsigned char*>(bytes);
+    // The name this loader's pictures are kept under (see graphics/KeptPictures.h).
+    constexpr const char* kKept = "engine image";
+    if (const Graphics::KeptPicture* kept = Graphics::FindKeptPicture(kKept, file, size)) {
+        // Copied: the image owns its pixels, and the kept ones stay as they are.
+        return decoder->createImageFromData(static_cast<irr::video::ECOLOR_FORMAT>(kept->mFormat),
+                                            irr::core::dimension2d<irr::u32>(irr::u32(kept->mWidth), irr::u32(kept->mHeight)),
+                                            const_cast<unsigned char*>(kept->mPixels.data()), false, true);
+    }
     // The loader reads through the file; it is ours, on the caller's stack.
     MemoryReadFile reader(bytes, static_cast<long>(size), name, nullptr);
-    return decoder->createImageFromFile(&reader);
+    irr::video::IImage* image = decoder->createImageFromFile(&reader);
+    if (image && Graphics::KeepsDecodedPictures()) {
+        const auto* pixels = static_cast<const unsigned char*>(image->lock());
+        if (pixels) {
+            Graphics::KeptPicture picture;
+            picture.mPixels.assign(pixels, pixels + image->getImageDataSizeInBytes());
+            picture.mWidth = static_cast<int32_t>(image->getDimension().Width);
+            picture.mHeight = static_cast<int32_t>(image->getDimension().Height);
+            picture.mFormat = static_cast<int32_t>(image->getColorFormat());
+            Graphics::KeepPicture(kKept, file, size, picture);
+        }
+        image->unlock();
+    }
+    return image;
 }
 
 } // namespace Zazi::Engine3D

@@ -29,6 +29,7 @@ public:
     void onExit() override { onRemove(); }
     void onAdd() override {}
     void onRemove() override {}
+    bool updatesEachFrame() const override { return false; }
 
     virtual void setCustomProperty(const kelvstl::string& customProperty) { mCustomProperty = customProperty; }
     virtual kelvstl::string getCustomProperty() const { return mCustomProperty; }

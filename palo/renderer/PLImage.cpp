@@ -5,6 +5,7 @@
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/ZipUtils.h"
 #include "graphics/ImageFileBounds.h"
+#include "graphics/KeptPictures.h"
 
 // jpeglib.h needs FILE declared before it.
 #include <cstdio>
@@ -50,6 +51,9 @@ unsigned char* CopyBytes(const unsigned char* from, size_t length) {
     if (bytes && length) std::memcpy(bytes, from, length);
     return bytes;
 }
+
+// The name this decoder's pictures are kept under.
+constexpr const char* kKeptPicturesName = "scene PNG";
 
 bool GpuSupports(PF format) {
     Configuration* config = Configuration::getInstance();
@@ -376,8 +380,33 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen) {
     }
 }
 
+bool Image::takeKeptPicture(const unsigned char* data, ssize_t dataLen) {
+    const Zazi::Graphics::KeptPicture* picture = Zazi::Graphics::FindKeptPicture(kKeptPicturesName, data, size_t(dataLen));
+    if (!picture) return false;
+    mData = CopyBytes(picture->mPixels.data(), picture->mPixels.size());
+    if (!mData) return false;
+    mDataLen = static_cast<ssize_t>(picture->mPixels.size());
+    mWidth = picture->mWidth;
+    mHeight = picture->mHeight;
+    mRenderFormat = static_cast<PF>(picture->mFormat);
+    mHasPremultipliedAlpha = picture->mPremultiplied;
+    return true;
+}
+
+void Image::keepPicture(const unsigned char* data, ssize_t dataLen) const {
+    if (!Zazi::Graphics::KeepsDecodedPictures()) return;
+    Zazi::Graphics::KeptPicture picture;
+    picture.mPixels.assign(mData, mData + mDataLen);
+    picture.mWidth = mWidth;
+    picture.mHeight = mHeight;
+    picture.mFormat = static_cast<int32_t>(mRenderFormat);
+    picture.mPremultiplied = mHasPremultipliedAlpha;
+    Zazi::Graphics::KeepPicture(kKeptPicturesName, data, size_t(dataLen), picture);
+}
+
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    if (takeKeptPicture(data, dataLen)) return true;
     // libpng takes a chunk's length as it stands and asks for that much memory before it finds
     // the data missing (two gigabytes for a text chunk of a small file): the chunks are walked
     // first.
@@ -452,6 +481,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     std::free(rows);
     mData = pixels;
     png_destroy_read_struct(&png, &info, nullptr);
+    keepPicture(data, dataLen);
     return true;
 }
 

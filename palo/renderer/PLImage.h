@@ -72,6 +72,10 @@ protected:
 private:
     bool decode(const unsigned char* data, ssize_t dataLen);
     bool initWithPngData(const unsigned char* data, ssize_t dataLen);
+    // The kept picture of these PNG bytes copied into this image; false when none is kept (see
+    // graphics/KeptPictures.h).
+    bool takeKeptPicture(const unsigned char* data, ssize_t dataLen);
+    void keepPicture(const unsigned char* data, ssize_t dataLen) const;
     bool initWithJpgData(const unsigned char* data, ssize_t dataLen);
     bool initWithPVRv2Data(const unsigned char* data, ssize_t dataLen);
     bool initWithPVRv3Data(const unsigned char* data, ssize_t dataLen);

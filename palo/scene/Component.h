@@ -21,6 +21,10 @@ public:
     virtual void setOwner(Node* owner) { mOwner = owner; }
     Node* getOwner() const { return mOwner; }
     virtual void update(float /*delta*/) {}
+    // Whether the node's per-frame update is to run this component's update: a kind that keeps
+    // the base's update, which does nothing, says no, and its node is not woken every frame for
+    // it (a scene file's nodes each carry such components).
+    virtual bool updatesEachFrame() const { return true; }
     // Kinds read from scene files take their settings from the record here.
     virtual bool serialize(void* /*data*/) { return true; }
     virtual void onEnter() {}

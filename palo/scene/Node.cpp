@@ -789,7 +789,7 @@ bool Node::addComponent(Component* component) {
         mComponentContainer = new (std::nothrow) ComponentContainer(this);
         if (!mComponentContainer) return false;
     }
-    scheduleUpdate();
+    if (component && component->updatesEachFrame()) scheduleUpdate();
     return mComponentContainer->add(component);
 }
 

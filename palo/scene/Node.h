@@ -233,7 +233,8 @@ public:
     Mat4 transformWithParent(const Mat4& parentTransform) const;
     const Mat4& getModelViewTransform() const { return mModelViewTransform; }
 
-    // Components, updated by this node's per-frame update.
+    // Components, updated by this node's per-frame update, which a component that updates each
+    // frame schedules.
     virtual bool addComponent(Component* component);
     virtual bool removeComponentByName(const kelvstl::string& name);
     virtual bool removeComponent(Component* component);

@@ -25,6 +25,7 @@ public:
     static LayoutComponent* create();
     // The node's layout component, made and attached when it has none.
     static LayoutComponent* bindToNode(Node* node);
+    bool updatesEachFrame() const override { return false; }
 
     // Each switch stores its value and clears the one it excludes; none refreshes.
     void setPositionPercentXEnabled(bool enabled);

@@ -5,12 +5,15 @@
 #include "engine3d/video/BoundedImageLoad.h"
 #include "support/AllocationCounter.h"
 #include "support/CraftedImages.h"
+#include "graphics/KeptPictures.h"
 
 #include <irrlicht.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,4 +87,53 @@ TEST(BoundedImageLoadTest, FilesWithinTheBoundsLoadAsTheStockLoaderReadsThem) {
     }
 }
 
+struct LoadedPicture {
+    bool mLoaded = false;
+    irr::video::ECOLOR_FORMAT mFormat = irr::video::ECF_UNKNOWN;
+    irr::core::dimension2du mSize;
+    std::vector<uint8_t> mPixels;
+    bool operator==(const LoadedPicture&) const = default;
+};
+
+// What the bounded load makes of the file; the image's pixels are then overwritten, as a user of
+// the image may do.
+LoadedPicture LoadAndScribble(const ImageBytes& file) {
+    int64_t peak = 0;
+    irr::video::IImage* image = LoadBounded(file, "kept.png", &peak);
+    LoadedPicture picture;
+    if (!image) return picture;
+    picture.mLoaded = true;
+    picture.mFormat = image->getColorFormat();
+    picture.mSize = image->getDimension();
+    auto* pixels = static_cast<uint8_t*>(image->lock());
+    picture.mPixels.assign(pixels, pixels + image->getImageDataSizeInBytes());
+    std::fill(pixels, pixels + image->getImageDataSizeInBytes(), uint8_t{0x5A});
+    image->unlock();
+    image->drop();
+    return picture;
+}
+
+// Kept pictures stand only for the very bytes they were decoded from: each load answers what the
+// stock loader makes of its own file with nothing kept.
+TEST(BoundedImageLoadTest, KeptPicturesAnswerOnlyTheirOwnBytes) {
+    const ImageBytes first = TestSupport::PngFile(2, 1, {100, 20, 30, 255, 1, 2, 3, 4});
+    // Of the same length, one byte of colour apart.
+    const ImageBytes twin = TestSupport::PngFile(2, 1, {101, 20, 30, 255, 1, 2, 3, 4});
+    ASSERT_EQ(first.size(), twin.size());
+    ImageBytes truncated = first;
+    truncated.resize(truncated.size() - 20);
+    const ImageBytes jpeg = TestSupport::JpegFile(8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, 100));
+    const std::vector<const ImageBytes*> files = {&first, &first, &twin, &jpeg, &truncated, &jpeg, &first};
+    std::vector<LoadedPicture> unkept;
+    for (const ImageBytes* file : files) unkept.push_back(LoadAndScribble(*file));
+    ASSERT_NE(unkept[0], unkept[2]) << "the twin is a picture of its own";
+    ASSERT_FALSE(unkept[4].mLoaded);
+    struct KeepingOn {
+        KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(true); }
+        ~KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(false); }
+    } keeping;
+    for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(LoadAndScribble(*files[i]), unkept[i]) << "file " << i;
+}
+
 } // namespace
+

@@ -10,12 +10,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,13 +33,17 @@ struct ProgramRun {
 };
 
 // The environment of this test less any display, plus the given settings, which replace the
-// test's own of the same names.
+// test's own of the same names. The libraries the window tests preload (the GL driver) go only
+// to a run given the offscreen window: any other run never draws, and would only have the
+// loader place the driver in memory at its start.
 std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& extra) {
+    bool opensWindow = false;
+    for (const std::string& setting : extra) opensWindow = opensWindow || setting == "SDL_VIDEODRIVER=offscreen";
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-            text.rfind("SDL_VIDEODRIVER=", 0) == 0)
+            text.rfind("SDL_VIDEODRIVER=", 0) == 0 || (!opensWindow && text.rfind("LD_PRELOAD=", 0) == 0))
             continue;
         bool replaced = false;
         for (const std::string& setting : extra)
@@ -46,6 +52,22 @@ std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& extr
     }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
+}
+
+// Starts the program with stdout and stderr on the given descriptors, the others listed closed in
+// it; the pid, or -1. Spawned rather than forked: a fork of this large instrumented process would
+// copy its whole page table only for the child to replace it at once.
+pid_t SpawnProgram(const std::string& program, char* const argv[], char* const envp[], int out, int err,
+                   std::initializer_list<int> closed) {
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) return -1;
+    bool ready = ::posix_spawn_file_actions_adddup2(&actions, out, 1) == 0 &&
+                 ::posix_spawn_file_actions_adddup2(&actions, err, 2) == 0;
+    for (int fd : closed) ready = ready && ::posix_spawn_file_actions_addclose(&actions, fd) == 0;
+    pid_t pid = -1;
+    if (ready && ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp) != 0) pid = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
 // Starts the program with its stdout and stderr on pipes; the pid, or -1.
@@ -64,17 +86,7 @@ pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::close(out[0]);
-        ::close(err[0]);
-        ::close(out[1]);
-        ::close(err[1]);
-        ::execve(program.c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
+    const pid_t pid = SpawnProgram(program, argv.data(), envp.data(), out[1], err[1], {out[0], err[0], out[1], err[1]});
     ::close(out[1]);
     ::close(err[1]);
     outFd = out[0];
@@ -348,15 +360,8 @@ TEST_F(CommandLineTest, ALongRunShowsProgressAndStopsWithItsTotals) {
     std::string games = "--games";
     std::string count = "100000";
     char* argv[] = {program.data(), games.data(), count.data(), nullptr};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(slave, 2);
-        ::close(out[0]);
-        ::close(master);
-        ::execve(program.c_str(), argv, envp.data());
-        ::_exit(127);
-    }
+    const pid_t pid = SpawnProgram(program, argv, envp.data(), out[1], slave, {out[0], master});
+    ASSERT_GT(pid, 0);
     ::close(out[1]);
     ::close(slave);
     // The terminal's text until the second game is counted (a run that never counts is

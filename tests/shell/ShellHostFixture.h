@@ -9,6 +9,7 @@
 #include "data/io/AppFolders.h"
 #include "screens/framework/FTUEManager.h"
 #include "host/AppDelegate.h"
+#include "graphics/KeptPictures.h"
 #include "runtime/StartupPaths.h"
 #include "support/SourceTree.h"
 #include "support/SteppedTime.h"
@@ -54,6 +55,8 @@ protected:
         Zazi::RivoriApp::StartupManagers::SetTracing(true);
         // The game's own window tests start in a game; the boot screens' tests start on the splash.
         Zazi::RivoriApp::GameApplication::SetOpensBootScreens(OpensBootScreens());
+        // Every launch of the process reads the same pictures: each is inflated once.
+        Zazi::Graphics::SetKeepsDecodedPictures(true);
         Launch();
     }
     void TearDown() override {

@@ -18,7 +18,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 env -u VUDUDA_GAME_SERVER -u VUDUDA_INBOX_SERVER -u VUDUDA_ASSET_SERVER -u VUDUDA_CA_FILE \
     -u VUDUDA_REQUEST_SIGNING_KEY -u VUDUDA_LINK_HOSTS -u VUDUDA_WEB_HOSTS \
     VUDUDA_HOME="$work/home" SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
-    strace -f -qq -o "$work/calls" -e trace=connect,sendto,sendmsg -e signal=none \
+    strace -f -qq --seccomp-bpf -o "$work/calls" -e trace=connect,sendto,sendmsg -e signal=none \
     "$program" --window --frames "$frames" >"$work/out" 2>&1
 status=$?
 if [ "$status" -ne 0 ]; then

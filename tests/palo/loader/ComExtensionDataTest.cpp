@@ -8,11 +8,15 @@
 #include "palo/runtime/RenderBridge.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/SceneGraphServices.h"
+#include "palo/widgets/LayoutComponent.h"
 #include "support/UiEngineDoubles.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +122,48 @@ TEST_F(ComExtensionDataTest, TheRecordHoldsItsTag) {
     data->setActionTag(-1);
     EXPECT_EQ(data->getActionTag(), -1);
     EXPECT_TRUE(palo2d::PoolManager::getInstance()->getCurrentPool()->contains(data));
+}
+
+// A node counting its per-frame updates.
+class UpdateCountingNode : public Node {
+public:
+    static UpdateCountingNode* create() {
+        auto* node = new UpdateCountingNode();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void update(float delta) override {
+        ++mUpdates;
+        Node::update(delta);
+    }
+    int mUpdates = 0;
+};
+
+// The readers give every node of a scene file these components; none of them has anything to do
+// each frame, so a scene's nodes are not woken every frame for them.
+TEST_F(ComExtensionDataTest, TheComponentsTheReadersAttachLeaveTheNodeAsleep) {
+    struct Case {
+        std::string mKind;
+        std::function<palo2d::Component*()> mMake;
+    };
+    const std::vector<Case> cases = {
+        {"extension data", [] { return ComExtensionData::create(); }},
+        {"layout", [] { return palo2d::ui::LayoutComponent::create(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mKind);
+        UpdateCountingNode* node = UpdateCountingNode::create();
+        node->onEnter();
+        ASSERT_TRUE(node->addComponent(c.mMake()));
+        palo2d::Director::getInstance()->getScheduler()->update(0.1f);
+        EXPECT_EQ(node->mUpdates, 0);
+        node->scheduleUpdate();
+        palo2d::Director::getInstance()->getScheduler()->update(0.1f);
+        EXPECT_EQ(node->mUpdates, 1) << "the node's own update still runs when it asks for it";
+        node->onExit();
+        node->cleanup();
+    }
 }
 
 } // namespace

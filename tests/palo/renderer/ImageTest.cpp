@@ -5,6 +5,7 @@
 #include "TextureFixtures.h"
 #include "support/PlzContainers.h"
 #include "support/TestFiles.h"
+#include "graphics/KeptPictures.h"
 
 #include <cstdlib>
 
@@ -373,5 +374,60 @@ TEST_F(ImageTest, AFailedDecodingLeavesTheImageEmpty) {
     image->release();
 }
 
+// Kept pictures stand only for the very bytes they were decoded from: each decoding answers what
+// decoding its own file answers with nothing kept, and no image shares the kept pixels.
+TEST_F(ImageTest, KeptPicturesAnswerOnlyTheirOwnBytes) {
+    struct KeepingOn {
+        KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(true); }
+        ~KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(false); }
+    };
+    TestSupport::PngOptions grey;
+    grey.colorType = PNG_COLOR_TYPE_GRAY;
+    const ImageBytes first = TestSupport::PngFile(1, 1, {100, 20, 30, 255});
+    // Of the same length, one byte of colour apart.
+    const ImageBytes twin = TestSupport::PngFile(1, 1, {101, 20, 30, 255});
+    ASSERT_EQ(first.size(), twin.size());
+    ASSERT_NE(first, twin);
+    ImageBytes truncated = first;
+    truncated.resize(truncated.size() - 20);
+    struct Case {
+        const char* mWhat;
+        ImageBytes mFile;
+        PF mFormat;
+        int mWidth;
+        std::vector<uint8_t> mPixels;  // empty: the decoding fails
+        bool mPremultiplied;
+    };
+    const std::vector<Case> cases = {
+        {"first", first, PF::RGBA8888, 1, {100, 20, 30, 255}, true},
+        {"first again", first, PF::RGBA8888, 1, {100, 20, 30, 255}, true},
+        {"its twin", twin, PF::RGBA8888, 1, {101, 20, 30, 255}, true},
+        {"grey", TestSupport::PngFile(2, 1, {0, 200}, grey), PF::I8, 2, {0, 200}, false},
+        {"grey again", TestSupport::PngFile(2, 1, {0, 200}, grey), PF::I8, 2, {0, 200}, false},
+        {"first cut short", truncated, PF::NONE, 0, {}, false},
+        {"first once more", first, PF::RGBA8888, 1, {100, 20, 30, 255}, true},
+    };
+    KeepingOn keeping;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Image* image = DecodeImage(c.mFile);
+        if (c.mPixels.empty()) {
+            EXPECT_EQ(image, nullptr);
+            continue;
+        }
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getFileType(), Image::Format::PNG);
+        EXPECT_EQ(image->getRenderFormat(), c.mFormat);
+        EXPECT_EQ(image->getWidth(), c.mWidth);
+        EXPECT_EQ(image->getHeight(), 1);
+        EXPECT_EQ(image->hasPremultipliedAlpha(), c.mPremultiplied);
+        EXPECT_EQ(PixelsOf(*image), c.mPixels);
+        // What an image's user writes into its pixels stays its own.
+        image->getData()[0] = 99;
+        image->release();
+    }
+}
+
 } // namespace
 } // namespace PaloRendererTests
+

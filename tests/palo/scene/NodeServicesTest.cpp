@@ -45,6 +45,18 @@ private:
     std::vector<std::string>* mHeard = nullptr;
 };
 
+// A component whose kind keeps the base's update, which does nothing.
+class IdleComponent : public Component {
+public:
+    static IdleComponent* create(const char* name) {
+        auto* component = new (std::nothrow) IdleComponent();
+        component->setName(name);
+        component->autorelease();
+        return component;
+    }
+    bool updatesEachFrame() const override { return false; }
+};
+
 // A node counting its per-frame updates and its timer.
 class TickingNode : public Node {
 public:
@@ -142,6 +154,22 @@ TEST_F(NodeServicesTest, ComponentsAreHeldByNameAndFollowTheirNode) {
     EXPECT_FALSE(node->removeComponentByName("a"));
     EXPECT_FALSE(Node::create()->removeComponentByName("a")) << "no container";
     node->onExit();
+}
+
+TEST_F(NodeServicesTest, OnlyAComponentThatUpdatesWakesItsNodeEachFrame) {
+    std::vector<std::string> heard;
+    TickingNode* node = TickingNode::create();
+    node->onEnter();
+    EXPECT_TRUE(node->addComponent(IdleComponent::create("layout")));
+    EXPECT_EQ(node->getComponent("layout")->getOwner(), node) << "held all the same";
+    Timers()->update(0.1f);
+    EXPECT_EQ(node->mUpdates, 0) << "a component with nothing to do each frame leaves its node asleep";
+    node->addComponent(ProbeComponent::create("physics", &heard));
+    Timers()->update(0.1f);
+    EXPECT_EQ(node->mUpdates, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"physics add", "physics update"}));
+    node->onExit();
+    node->removeAllComponents();  // before the list they write to goes
 }
 
 TEST_F(NodeServicesTest, AComponentReleasingItsNodeDuringTheUpdateIsSafe) {
