@@ -1,8 +1,9 @@
 # Shared helpers for the subsystem libraries, executables and tests.
 
 # Eight library sources to a unit: a library unit built with optimisation spends most of its time
-# in the compiler's back end, which a larger batch shares little of (the test units, far more
-# header-bound, are batched sixteen to a unit below).
+# in the compiler's back end, which a larger batch shares less of (the test units, far more
+# header-bound, are batched sixteen to a unit below). The test command's product configuration
+# takes sixteen: its optimised build is the longest of its libraries' and a sixth cheaper so.
 set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
 
 # vududa_unity(<target> <size>): compiles the target's C++ sources <size> to a unit, in their
