@@ -160,7 +160,7 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # run here took a third of the run's time and found what the first had found (the fuzz corpora and
 # the window's games likewise run once, above). Sixteen library sources to a unit: the shared
 # headers and the inline functions they bring are compiled once for twice the sources, which
-# takes a sixth off the build.
+# takes an eighth off the build.
 PRODUCT=(product --target all --target runtime_tests
   --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools))$' --
   "${REL_FLAGS[@]}" -DVUDUDA_UNITY=16 -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
@@ -171,11 +171,16 @@ PRODUCT=(product --target all --target runtime_tests
 # threads, once more under the thread sanitizer, lightly optimised: its libraries build in four
 # fifths of the time the product's optimisation takes. Built with clang, which compiles these
 # libraries and their tests far faster than g++ (the product configuration has g++ on every
-# library already).
+# library already). The libraries these tests only pass through (the 3D engine and the graphics
+# layer, linked for the loading manager's cases, the data readers, the player's profile and the
+# platform layer) are built unoptimised, and sixteen sources to a unit: the build costs two
+# thirds, its tests as much as before.
 TSAN=(tsan --target runtime_tests --target net_tests --target sdk_tests --target server_tests
   --label '^(runtime|net|sdk|server-threads)$' --
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_UNITY=16
+  "-DVUDUDA_SANITIZE_UNOPTIMISED=^(engine3d|graphics|data|profile|platform)$"
+  -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 sanitize_built=0
