@@ -160,7 +160,7 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # run here took a third of the run's time and found what the first had found (the fuzz corpora and
 # the window's games likewise run once, above). Sixteen library sources to a unit: the shared
 # headers and the inline functions they bring are compiled once for twice the sources, which
-# takes an eighth off the build.
+# takes a fifth off the build.
 PRODUCT=(product --target all --target runtime_tests
   --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools))$' --
   "${REL_FLAGS[@]}" -DVUDUDA_UNITY=16 -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON

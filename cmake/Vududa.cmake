@@ -3,7 +3,7 @@
 # Eight library sources to a unit: a library unit built with optimisation spends most of its time
 # in the compiler's back end, which a larger batch shares less of (the test units, far more
 # header-bound, are batched sixteen to a unit below). The test command's product and
-# thread-sanitizer configurations take sixteen: so their libraries cost an eighth less.
+# thread-sanitizer configurations take sixteen: the product's build costs a fifth less so.
 set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
 
 # vududa_unity(<target> <size>): compiles the target's C++ sources <size> to a unit, in their
