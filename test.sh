@@ -173,8 +173,8 @@ PRODUCT=(product --target all --target runtime_tests
 # libraries and their tests far faster than g++ (the product configuration has g++ on every
 # library already). The libraries these tests only pass through (the 3D engine and the graphics
 # layer, linked for the loading manager's cases, the data readers, the player's profile and the
-# platform layer) are built unoptimised, and sixteen sources to a unit: the build costs two
-# thirds, its tests as much as before.
+# platform layer) are built unoptimised, and sixteen sources to a unit: the build costs seven
+# tenths, its tests as much as before.
 TSAN=(tsan --target runtime_tests --target net_tests --target sdk_tests --target server_tests
   --label '^(runtime|net|sdk|server-threads)$' --
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
