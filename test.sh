@@ -164,10 +164,12 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # own (the runtime's) and the game program itself, which allocates through the heap from its
 # first frame. Every other test runs above, where the sanitizers check what it exercises: a second
 # run here took a third of the run's time and found what the first had found (the fuzz corpora and
-# the window's games likewise run once, above).
+# the window's games likewise run once, above). Sixteen library sources to a unit: the shared
+# headers and the inline functions they bring are compiled once for twice the sources, which
+# takes a fifth off the build.
 PRODUCT=(product --target all --target runtime_tests
   --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools))$' --
-  "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
+  "${REL_FLAGS[@]}" -DVUDUDA_UNITY=16 -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
   -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF)
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
@@ -175,11 +177,16 @@ PRODUCT=(product --target all --target runtime_tests
 # threads, once more under the thread sanitizer, lightly optimised: its libraries build in four
 # fifths of the time the product's optimisation takes. Built with clang, which compiles these
 # libraries and their tests far faster than g++ (the product configuration has g++ on every
-# library already).
+# library already). The libraries these tests only pass through (the 3D engine and the graphics
+# layer, linked for the loading manager's cases, the data readers, the player's profile and the
+# platform layer) are built unoptimised, and sixteen sources to a unit: the build costs seven
+# tenths, its tests as much as before.
 TSAN=(tsan --target runtime_tests --target net_tests --target sdk_tests --target server_tests
   --label '^(runtime|net|sdk|server-threads)$' --
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_UNITY=16
+  "-DVUDUDA_SANITIZE_UNOPTIMISED=^(engine3d|graphics|data|profile|platform)$"
+  -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 sanitize_built=0

@@ -1,9 +1,65 @@
 # Shared helpers for the subsystem libraries, executables and tests.
 
 # Eight library sources to a unit: a library unit built with optimisation spends most of its time
-# in the compiler's back end, which a larger batch shares little of (the test units, far more
-# header-bound, are batched sixteen to a unit below).
+# in the compiler's back end, which a larger batch shares less of (the test units, far more
+# header-bound, are batched sixteen to a unit below). The test command's product and
+# thread-sanitizer configurations take sixteen: the product's build costs a fifth less so.
 set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
+
+# vududa_unity(<target> <size>): compiles the target's C++ sources <size> to a unit, in their
+# order (the sources a unit must not take are marked SKIP_UNITY_BUILD_INCLUSION and compiled
+# alone). A unit includes its sources by their paths relative to its own folder, so that it reads
+# the same in every clone: the compiler cache then finds a unit compiled in another folder by its
+# first key, the sources it reads, without preprocessing it again (a unit naming each source by its
+# absolute path differs in every clone). Sizes below two leave the target as it is. The units are
+# written once the calling directory is read, so that they take the sources and marks it adds
+# after the target.
+function(vududa_unity target size)
+  # A deferred call reads its arguments when it runs: they are written into it here.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _vududa_unity_now ${target} ${size})")
+endfunction()
+function(_vududa_unity_now target size)
+  if(NOT size GREATER 1)
+    return()
+  endif()
+  get_target_property(_srcs ${target} SOURCES)
+  get_target_property(_src_dir ${target} SOURCE_DIR)
+  get_target_property(_bin_dir ${target} BINARY_DIR)
+  set(_dir ${_bin_dir}/${target}.unity)
+  set(_kept)
+  set(_units)
+  set(_text)
+  set(_fill 0)
+  foreach(_src IN LISTS _srcs)
+    if(_src MATCHES "^\\$<")
+      list(APPEND _kept ${_src})
+      continue()
+    endif()
+    get_filename_component(_abs ${_src} ABSOLUTE BASE_DIR ${_src_dir})
+    get_source_file_property(_skip ${_abs} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(_header ${_abs} HEADER_FILE_ONLY)
+    if(NOT _abs MATCHES "\\.(cpp|cc|cxx)$" OR _skip OR _header)
+      list(APPEND _kept ${_src})
+      continue()
+    endif()
+    file(RELATIVE_PATH _rel ${_dir} ${_abs})
+    string(APPEND _text "#include \"${_rel}\"\n")
+    math(EXPR _fill "${_fill} + 1")
+    if(_fill EQUAL size)
+      list(LENGTH _units _n)
+      file(CONFIGURE OUTPUT ${_dir}/unity_${_n}.cxx CONTENT "${_text}")
+      list(APPEND _units ${_dir}/unity_${_n}.cxx)
+      set(_text)
+      set(_fill 0)
+    endif()
+  endforeach()
+  if(_fill GREATER 0)
+    list(LENGTH _units _n)
+    file(CONFIGURE OUTPUT ${_dir}/unity_${_n}.cxx CONTENT "${_text}")
+    list(APPEND _units ${_dir}/unity_${_n}.cxx)
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${_kept} ${_units})
+endfunction()
 
 # vududa_include_folder(<target> <visibility> [FOLDER...]): puts the calling directory (or the
 # given folders, relative to the repository) on the target's include path as a folder of its
@@ -67,9 +123,7 @@ function(vududa_library target)
   # Sources compiled in batches read their shared headers once per batch: about half the
   # compile time of a library. File-local helpers therefore need names of their own within a
   # library, or one shared definition.
-  if(VUDUDA_UNITY GREATER 1)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VUDUDA_UNITY})
-  endif()
+  vududa_unity(${target} ${VUDUDA_UNITY})
   if(VUDUDA_SANITIZE_UNOPTIMISED AND target MATCHES "${VUDUDA_SANITIZE_UNOPTIMISED}")
     target_compile_options(${target} PRIVATE -O0)
   endif()
@@ -125,9 +179,7 @@ function(vududa_test subsystem)
   # Each test source spends most of its compile time reading GoogleTest: compiled in batches,
   # a batch reads it once. Helpers that two sources of a batch would both define live in
   # tests/support instead.
-  if(VUDUDA_TEST_UNITY GREATER 1)
-    set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VUDUDA_TEST_UNITY})
-  endif()
+  vududa_unity(${_target} ${VUDUDA_TEST_UNITY})
   if(VUDUDA_TEST_LAUNCHER)
     # clang reads GoogleTest's headers about as fast as its own precompiled form of them.
     set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")

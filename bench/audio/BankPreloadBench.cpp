@@ -13,6 +13,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
+#include "support/SourceTree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,7 @@ namespace {
 
 using Zazi::RivoriApp::AudioManager;
 
-const std::string kSounds = std::string(VUDUDA_SOURCE_DIR) + "/assets/Assets/sounds/";
+const std::string kSounds = TestSupport::SourceDir() + "/assets/Assets/sounds/";
 
 // The shipped bank definitions in the data store, the sound folder on the search paths and the
 // audio manager started, once for the program.
@@ -34,7 +35,7 @@ AudioManager* StartedAudio() {
         setenv("ALSOFT_DRIVERS", "null", 0);
         Zazi::GameFoundation::GameTimeSystem::CreateInstance();
         Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
-        std::ifstream in(std::string(VUDUDA_SOURCE_DIR) + "/assets/Assets/Coefficients/SoundBank.json");
+        std::ifstream in(TestSupport::SourceDir() + "/assets/Assets/Coefficients/SoundBank.json");
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::u16string wide(text.begin(), text.end());
         JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"SoundBank"));

@@ -9,6 +9,7 @@
 #include "graphics/IOpenGLES20.h"
 #include "graphics/OpenGLES20.h"
 #include "support/EglContext.h"
+#include "support/SourceTree.h"
 
 #include <benchmark/benchmark.h>
 #include <irrlicht.h>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -234,7 +236,7 @@ void BM_BoardFrameOurGles2(benchmark::State& state) {
         return;
     }
     Zazi::Graphics::OpenGLES20 gl(nullptr, 0);
-    E3::IrrInitZaziBrasqInterface(nullptr, &gl, nullptr, VUDUDA_ENGINE_ASSETS, nullptr);
+    E3::IrrInitZaziBrasqInterface(nullptr, &gl, nullptr, (TestSupport::SourceDir() + "/assets/Assets/Irrlicht").c_str(), nullptr);
     auto* files = new E3::CFileSystem();
     auto* driver = new E3::COGLES2Driver(Parameters(), files);
     {

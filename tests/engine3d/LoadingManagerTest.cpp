@@ -62,7 +62,7 @@ uint32_t FakeClock() { return gNowMs; }
 void Pack(const EngineFolders& folders, const std::string& source, const std::string& fileName,
           const std::string& bytes, const std::string& package) {
     EngineFolders::Write(folders.Root() + "/" + source + "/" + fileName, bytes);
-    std::string command = VUDUDA_PACK_TOOL;
+    std::string command = EngineFolders::PackTool();
     command += " build --group 0x4F5EE58D --type-name 0x2F7D0008=x ";
     command += folders.Root();
     command += "/";

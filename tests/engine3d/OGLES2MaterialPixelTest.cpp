@@ -19,6 +19,7 @@
 
 #include "runtime/ICoreAllocator.h"
 #include "support/EngineTestDoubles.h"
+#include "support/SourceTree.h"
 
 #include <irrlicht.h>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ protected:
         if (IsSkipped()) return;
         // The engine's assets are the shipped ones, so the renderers read the real shader files.
         IrrUninitZaziBrasqInterface();
-        IrrInitZaziBrasqInterface(nullptr, Gl(), nullptr, VUDUDA_ENGINE_ASSETS, nullptr);
+        IrrInitZaziBrasqInterface(nullptr, Gl(), nullptr, (TestSupport::SourceDir() + "/assets/Assets/Irrlicht").c_str(), nullptr);
         mFiles = new CFileSystem();
         mDriver = new COGLES2Driver(WindowOf(64, 64), mFiles);
         ASSERT_TRUE(mDriver->isReady());
@@ -599,7 +600,7 @@ protected:
         TestSupport::EglContext& context = TestSupport::EglContext::Shared();
         if (!context.IsReady()) GTEST_SKIP() << "no EGL";
         mCounting = TestSupport::MakeCountingGl(Zazi::Allocator::GetDefaultAllocator(), 0);
-        IrrInitZaziBrasqInterface(nullptr, mCounting, nullptr, VUDUDA_ENGINE_ASSETS, nullptr);
+        IrrInitZaziBrasqInterface(nullptr, mCounting, nullptr, (TestSupport::SourceDir() + "/assets/Assets/Irrlicht").c_str(), nullptr);
         mFiles = new CFileSystem();
         mDriver = new COGLES2Driver(WindowOf(64, 64), mFiles);
         ASSERT_TRUE(mDriver->isReady());

@@ -82,7 +82,7 @@ protected:
         EngineFolders::Write(folder + "/logo.png", std::string("\x89PNG\r\n", 6));
         EngineFolders::Write(folder + "/notes.txt", "not an engine file");
         const std::string package = mFolders.Root() + "/meshes.db";
-        std::string command = VUDUDA_PACK_TOOL;
+        std::string command = EngineFolders::PackTool();
         command += " build --group 0x4F5EE58D --type-name 0x2F7D0008=x --type-name 0x2F7D0009=x3g";
         command += " --type-name 0x2F7D0004=png ";
         command += folder;

@@ -4,6 +4,7 @@
 // folder made on first use). Both are put back afterwards.
 #include "data/io/AppFolders.h"
 #include "runtime/StartupPaths.h"
+#include "support/SourceTree.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,9 @@ public:
         std::error_code ignored;
         if (!mRoot.empty()) std::filesystem::remove_all(mRoot, ignored);
     }
+
+    // The packing tool of the build folder the running test program belongs to.
+    static std::string PackTool() { return BuildDir() + "/tools/vududa-pack/vududa-pack"; }
 
     EngineFolders(const EngineFolders&) = delete;
     EngineFolders& operator=(const EngineFolders&) = delete;

@@ -114,7 +114,19 @@ std::string LocalizationFileName(const std::string& tableStem) {
     return "Localization_" + language + ".bin";
 }
 
-std::string StringSourceFolder() { return std::string(ASSETGEN_SOURCE_DIR) + "/strings"; }
+std::string StringSourceFolder() {
+    constexpr const char* kTables = "tools/assetgen/strings";
+    if (const char* dir = std::getenv("VUDUDA_SOURCE_DIR"); dir && *dir) return std::string(dir) + "/" + kTables;
+    // Else the clone that holds the running program's build folder.
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    while (!error && !folder.empty()) {
+        if (std::filesystem::is_directory(folder / kTables, error)) return (folder / kTables).string();
+        if (folder == folder.root_path()) break;
+        folder = folder.parent_path();
+    }
+    return kTables;
+}
 
 bool ReadStringTable(const std::string& path, StringTable* table, std::string* messages) {
     table->clear();

@@ -8,7 +8,10 @@
 
 namespace AssetGen {
 
-// The folder of the text tables in the repository.
+// The folder of the text tables in the repository, found at run time (no object names the folder
+// of the clone it was built in, so the compiler cache serves one clone's objects to another):
+// below $VUDUDA_SOURCE_DIR when set (CTest sets it for every test, the build for the generator),
+// else below the nearest folder above the running program that holds them.
 std::string StringSourceFolder();
 
 // One text table's lines as (id, text) in file order. False, with a line in messages, for a
