@@ -2,7 +2,7 @@
 
 # Eight library sources to a unit: a library unit built with optimisation spends most of its time
 # in the compiler's back end, which a larger batch shares less of (the test units, far more
-# header-bound, are batched sixteen to a unit below). The test command's product and
+# header-bound, are batched thirty-two to a unit below). The test command's product and
 # thread-sanitizer configurations take sixteen: the product's build costs a fifth less so.
 set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
 
@@ -162,9 +162,10 @@ endfunction()
 # they were added, so a slow shard started late runs on alone at the end of a run on two cores:
 # COST gives a slow program's shards their rough time (seconds under the sanitizers) instead.
 set(VUDUDA_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
-# Sixteen test sources to a unit: a test unit spends most of its time in the headers it shares
-# with its neighbours (GoogleTest, the fixtures of its folder), which a unit reads once.
-set(VUDUDA_TEST_UNITY 16 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
+# Thirty-two test sources to a unit: a test unit spends most of its time in the headers it shares
+# with its neighbours (GoogleTest, the fixtures of its folder) and in the inline code they bring,
+# which a unit reads and compiles once: two units of sixteen took two fifths longer than one.
+set(VUDUDA_TEST_UNITY 32 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
 set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 
 function(vududa_test subsystem)

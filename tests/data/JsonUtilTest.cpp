@@ -20,9 +20,9 @@ void Load(JsonUtil::JsonDocument& document, const std::string& text, bool copy =
 }
 
 // Hands out a text a few bytes at a time, then fails or ends.
-class ChunkStream : public Zazi::Json::IReadStream {
+class ChunkedTextStream : public Zazi::Json::IReadStream {
 public:
-    ChunkStream(std::string text, bool failAtEnd) : mText(std::move(text)), mFailAtEnd(failAtEnd) {}
+    ChunkedTextStream(std::string text, bool failAtEnd) : mText(std::move(text)), mFailAtEnd(failAtEnd) {}
     int32_t Read(void* buffer, uint32_t count) override {
         if (mPosition == mText.size()) return mFailAtEnd ? -1 : 0;
         const size_t n = std::min<size_t>({count, 3, mText.size() - mPosition});
@@ -199,14 +199,14 @@ TEST(JsonUtilTest, LoadersTakeControlCharactersAndUncheckedBytesAndClearOnErrors
 }
 
 TEST(JsonUtilTest, DocumentsLoadFromStreams) {
-    ChunkStream good(R"({"a":[1,2,3]})", false);
+    ChunkedTextStream good(R"({"a":[1,2,3]})", false);
     JsonUtil::JsonDocument loaded(&good);
     EXPECT_EQ(JsonUtil::GetArraySize(JsonUtil::GetArrayMember(JsonUtil::GetRootObject(&loaded), "a")), 3);
 
     // A stream failing half-way leaves nothing behind, not even what the document held before.
     JsonUtil::JsonDocument document;
     Load(document, "[1]");
-    ChunkStream failing(R"({"a":[1,2)", true);
+    ChunkedTextStream failing(R"({"a":[1,2)", true);
     JsonUtil::LoadDocument(&document, &failing);
     EXPECT_TRUE(document.mElements.empty());
 

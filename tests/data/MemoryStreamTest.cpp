@@ -13,7 +13,7 @@ namespace {
 
 using namespace Zazi::IO;
 
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed = 1) {
+std::vector<uint8_t> PatternBytes(size_t size, uint8_t seed = 1) {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 13);
     return bytes;
@@ -33,7 +33,7 @@ protected:
 
     // A fixed stream of `size` pattern bytes in a block of its own.
     MemoryStream MakeStream(uint32_t size) {
-        const std::vector<uint8_t> bytes = Pattern(size);
+        const std::vector<uint8_t> bytes = PatternBytes(size);
         return MemoryStream(bytes.data(), size, false, false, &mAllocator);
     }
 
@@ -49,7 +49,7 @@ TEST_F(MemoryStreamTest, StreamOverASharedPointerKeepsItsSizeUntilSetSize) {
         MemoryStream stream(shared, 1024);
         EXPECT_EQ(shared->GetRefCount(), 1);
         EXPECT_EQ(stream.GetSize(), 1024u);
-        const std::vector<uint8_t> bytes = Pattern(100);
+        const std::vector<uint8_t> bytes = PatternBytes(100);
         ASSERT_TRUE(stream.Write(bytes.data(), 100));
         EXPECT_EQ(stream.GetSize(), 1024u);
         ASSERT_TRUE(stream.SetSize(100));
@@ -64,7 +64,7 @@ TEST_F(MemoryStreamTest, StreamOverASharedPointerKeepsItsSizeUntilSetSize) {
 
 TEST_F(MemoryStreamTest, ReadsStopAtTheEnd) {
     MemoryStream stream = MakeStream(100);
-    const std::vector<uint8_t> all = Pattern(100);
+    const std::vector<uint8_t> all = PatternBytes(100);
     ASSERT_TRUE(stream.SetPosition(95, PositionBegin));
     uint8_t buffer[10];
     EXPECT_EQ(stream.Read(buffer, 10), 5u);
@@ -102,7 +102,7 @@ TEST_F(MemoryStreamTest, SeekingPastTheEnd) {
         EXPECT_EQ(stream.GetSize(), 152u);
         const std::vector<uint8_t> all = ReadAll(stream);
         ASSERT_EQ(all.size(), 152u);
-        EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 100), Pattern(100));
+        EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 100), PatternBytes(100));
         EXPECT_EQ(std::vector<uint8_t>(all.begin() + 100, all.begin() + 150), std::vector<uint8_t>(50, 0));
         EXPECT_EQ(all[150], 'x');
     }
@@ -121,7 +121,7 @@ TEST_F(MemoryStreamTest, TargetsBeforeTheStartAreRefused) {
 
 TEST_F(MemoryStreamTest, FixedStreamWritesOnlyInsideItsSize) {
     MemoryStream stream = MakeStream(100);
-    const std::vector<uint8_t> bytes = Pattern(20, 200);
+    const std::vector<uint8_t> bytes = PatternBytes(20, 200);
     ASSERT_TRUE(stream.SetPosition(90, PositionBegin));
     EXPECT_FALSE(stream.Write(bytes.data(), 20));
     EXPECT_EQ(stream.GetPosition(PositionBegin), 100);
@@ -131,7 +131,7 @@ TEST_F(MemoryStreamTest, FixedStreamWritesOnlyInsideItsSize) {
 
     // A count that would wrap the 32-bit end copies what fits and no more.
     ASSERT_TRUE(stream.SetPosition(50, PositionBegin));
-    const std::vector<uint8_t> fifty = Pattern(50, 7);
+    const std::vector<uint8_t> fifty = PatternBytes(50, 7);
     EXPECT_FALSE(stream.Write(fifty.data(), 0xFFFFFFF0u));
     EXPECT_EQ(stream.GetPosition(PositionBegin), 100);
 
@@ -165,11 +165,11 @@ TEST_F(MemoryStreamTest, GrowthFollowsFactorAndIncrement) {
         if (c.mIncrement != 0) stream.SetOption(MemoryStream::OptionGrowthIncrement, c.mIncrement);
         stream.SetOption(99, 1000.0f);  // unknown options change nothing
         ASSERT_TRUE(stream.SetPosition(0, PositionEnd));
-        const std::vector<uint8_t> bytes = Pattern(c.mWrite, 77);
+        const std::vector<uint8_t> bytes = PatternBytes(c.mWrite, 77);
         ASSERT_TRUE(stream.Write(bytes.data(), c.mWrite));
         EXPECT_EQ(stream.GetCapacity(), c.mCapacityAfterFirst);
         EXPECT_EQ(stream.GetSize(), 100u + c.mWrite);
-        std::vector<uint8_t> expected = Pattern(100);
+        std::vector<uint8_t> expected = PatternBytes(100);
         expected.insert(expected.end(), bytes.begin(), bytes.end());
         EXPECT_EQ(ReadAll(stream), expected);
     }
@@ -180,7 +180,7 @@ TEST_F(MemoryStreamTest, LargeWritesGrowToTheirEnd) {
     std::memset(shared->GetData(), 0, 1024);
     MemoryStream stream(shared, 1024);
     stream.SetOption(MemoryStream::OptionResizeEnabled, 1.0f);
-    const std::vector<uint8_t> chunk = Pattern(10000);
+    const std::vector<uint8_t> chunk = PatternBytes(10000);
     ASSERT_TRUE(stream.Write(chunk.data(), 10000));
     EXPECT_EQ(stream.GetCapacity(), 10000u);
     ASSERT_TRUE(stream.Write(chunk.data(), 10000));
@@ -206,7 +206,7 @@ TEST_F(MemoryStreamTest, SetSizeShrinksAlwaysAndGrowsOnlyWhenResizing) {
     EXPECT_EQ(stream.GetCapacity(), 80u) << "growing reallocates to exactly the size";
     const std::vector<uint8_t> all = ReadAll(stream);
     // Bytes the old block still had come back; nothing past it reads as stale memory.
-    EXPECT_EQ(all, Pattern(80));
+    EXPECT_EQ(all, PatternBytes(80));
     ASSERT_TRUE(stream.SetSize(90));
     const std::vector<uint8_t> grown = ReadAll(stream);
     EXPECT_EQ(std::vector<uint8_t>(grown.begin() + 80, grown.end()), std::vector<uint8_t>(10, 0));
@@ -246,7 +246,7 @@ TEST_F(MemoryStreamTest, CopiesShareTheBlockUntilTheyOutgrowIt) {
 }
 
 TEST_F(MemoryStreamTest, CallerBuffersAreUsedInPlaceAndLeftAlone) {
-    std::vector<uint8_t> buffer = Pattern(64);
+    std::vector<uint8_t> buffer = PatternBytes(64);
     MemoryStream stream(nullptr, 0, false, false, &mAllocator);
     ASSERT_TRUE(stream.SetData(buffer.data(), 64, true, false));
     buffer[3] = 0xEE;
@@ -260,7 +260,7 @@ TEST_F(MemoryStreamTest, CallerBuffersAreUsedInPlaceAndLeftAlone) {
     // Only the owner object came from the allocator, and it went back; the buffer is intact.
     EXPECT_EQ(mAllocator.GetAllocCount(), 1u);
     EXPECT_EQ(buffer[0], 'q');
-    EXPECT_EQ(buffer[1], Pattern(64)[1]);
+    EXPECT_EQ(buffer[1], PatternBytes(64)[1]);
 
     // Growing out of a caller's buffer copies it and leaves the buffer as it was.
     ASSERT_TRUE(stream.SetData(buffer.data(), 64, true, false));
@@ -276,16 +276,16 @@ TEST_F(MemoryStreamTest, CallerBuffersAreUsedInPlaceAndLeftAlone) {
 }
 
 TEST_F(MemoryStreamTest, SetDataCopiesAndOwnsItsCopy) {
-    std::vector<uint8_t> bytes = Pattern(32);
+    std::vector<uint8_t> bytes = PatternBytes(32);
     {
         MemoryStream stream(bytes.data(), 32, false, false, &mAllocator);
         bytes[0] = 0;
-        EXPECT_EQ(ReadAll(stream), Pattern(32));
+        EXPECT_EQ(ReadAll(stream), PatternBytes(32));
         EXPECT_EQ(mAllocator.GetLiveCount(), 2);
 
         // The new bytes may come from the stream's own block.
         ASSERT_TRUE(stream.SetData(static_cast<char*>(stream.GetSharedPointer()->GetData()) + 8, 16));
-        const std::vector<uint8_t> all = Pattern(32);
+        const std::vector<uint8_t> all = PatternBytes(32);
         EXPECT_EQ(ReadAll(stream), std::vector<uint8_t>(all.begin() + 8, all.begin() + 24));
 
         // No data but a size gives a zeroed block.
@@ -312,7 +312,7 @@ TEST_F(MemoryStreamTest, SetDataCopiesAndOwnsItsCopy) {
 TEST_F(MemoryStreamTest, FailedAllocationsKeepTheOldContents) {
     MemoryStream stream = MakeStream(100);
     stream.SetOption(MemoryStream::OptionResizeEnabled, 1.0f);
-    const std::vector<uint8_t> replacement = Pattern(10, 99);
+    const std::vector<uint8_t> replacement = PatternBytes(10, 99);
 
     for (int64_t successes : {0, 1}) {
         SCOPED_TRACE(successes);
@@ -332,7 +332,7 @@ TEST_F(MemoryStreamTest, FailedAllocationsKeepTheOldContents) {
         EXPECT_FALSE(stream.SetSize(500));
 
         mAllocator.FailAfter(-1);
-        EXPECT_EQ(ReadAll(stream), Pattern(100));
+        EXPECT_EQ(ReadAll(stream), PatternBytes(100));
         EXPECT_EQ(stream.GetCapacity(), 100u);
     }
 }
@@ -347,7 +347,7 @@ struct CappedAllocator : TestSupport::CountingAllocator {
 TEST(MemoryStreamGrowthTest, FallsBackToTheExactSizeWhenTheGenerousOneFails) {
     CappedAllocator allocator;
     {
-        const std::vector<uint8_t> bytes = Pattern(100);
+        const std::vector<uint8_t> bytes = PatternBytes(100);
         MemoryStream stream(bytes.data(), 100, false, false, &allocator);
         stream.SetOption(MemoryStream::OptionResizeEnabled, 1.0f);
         stream.SetOption(MemoryStream::OptionGrowthIncrement, 2.0e9f);
@@ -360,12 +360,12 @@ TEST(MemoryStreamGrowthTest, FallsBackToTheExactSizeWhenTheGenerousOneFails) {
 }
 
 TEST_F(MemoryStreamTest, ReleaseDestroysOnlyAtZero) {
-    MemoryStream* never = new MemoryStream(Pattern(8).data(), 8, false, false, &mAllocator);
+    MemoryStream* never = new MemoryStream(PatternBytes(8).data(), 8, false, false, &mAllocator);
     EXPECT_EQ(never->Release(), -1);
     EXPECT_EQ(never->GetSize(), 8u) << "a stream never AddRef'ed is not destroyed";
     delete never;
 
-    MemoryStream* counted = new MemoryStream(Pattern(8).data(), 8, false, false, &mAllocator);
+    MemoryStream* counted = new MemoryStream(PatternBytes(8).data(), 8, false, false, &mAllocator);
     EXPECT_EQ(counted->AddRef(), 1);
     EXPECT_EQ(counted->AddRef(), 2);
     EXPECT_EQ(counted->Release(), 1);

@@ -6,6 +6,7 @@
 #include "engine3d/io/FileReaderFactory.h"
 #include "engine3d/io/MemoryReadFile.h"
 #include "support/EngineFolders.h"
+#include "support/EngineTestDoubles.h"
 
 #include <IFileArchive.h>
 #include <IFileList.h>
@@ -19,12 +20,7 @@ using TestSupport::EngineFolders;
 
 namespace {
 
-std::string ReadAll(irr::io::IReadFile* file) {
-    std::string bytes(static_cast<size_t>(file->getSize()), '\0');
-    const irr::s32 got = file->read(bytes.data(), static_cast<irr::u32>(bytes.size()));
-    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return bytes;
-}
+using TestSupport::ReadAll;
 
 // Serves one name from memory and lists it.
 class OneFileArchive : public irr::io::IFileArchive, public irr::io::IFileList {

@@ -9,6 +9,7 @@
 #include "engine3d/io/ResourceManArchive.h"
 #include "engine3d/io/ResourceManFactory.h"
 #include "support/EngineFolders.h"
+#include "support/EngineTestDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ using TestSupport::EngineFolders;
 
 namespace {
 
-std::string ReadAll(irr::io::IReadFile* file) {
-    std::string bytes(static_cast<size_t>(file->getSize()), '\0');
-    const irr::s32 got = file->read(bytes.data(), static_cast<irr::u32>(bytes.size()));
-    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return bytes;
-}
+using TestSupport::ReadAll;
 
 TEST(GameKeyEncoderTest, FileTypeTable) {
     const struct {

@@ -8,6 +8,7 @@
 #include "game/core/Rules.h"
 #include "runtime/MessageServer.h"
 #include "support/RecordingHandler.h"
+#include "support/SecondPerRowEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,7 @@ namespace {
 using namespace Zazi::RivoriCore;
 using TestSupport::RecordingHandler;
 
-class SecondPerRowEngine : public RivoriCore {
-public:
-    int32_t GetFallTimePerRow() override { return 1000; }
-};
+using TestSupport::SecondPerRowEngine;
 
 // An engine with a T piece just spawned and the generic falling state in charge.
 class FallingStateTest : public ::testing::Test {

@@ -28,7 +28,7 @@ private:
     int* mDestroyed;
 };
 
-class CountingObserver : public Zazi::RivoriBaseApp::IObserver {
+class EventListObserver : public Zazi::RivoriBaseApp::IObserver {
 public:
     void OnNotify(int32_t event) override { mEvents.push_back(event); }
     std::vector<int32_t> mEvents;
@@ -324,8 +324,8 @@ TEST(Matrix, ResizeStartsOverOnlyWhenTheSizeChanges) {
 
 TEST(Observable, ObserversAreToldOnceInOrder) {
     Matrix matrix(4, 4);
-    CountingObserver first;
-    CountingObserver second;
+    EventListObserver first;
+    EventListObserver second;
     EXPECT_TRUE(matrix.AddObserver(&first));
     EXPECT_FALSE(matrix.AddObserver(&first));
     EXPECT_TRUE(matrix.AddObserver(&second));
@@ -344,7 +344,7 @@ TEST(Observable, ObserversAreToldOnceInOrder) {
 
 TEST(GroupMatrix, PlacedPieceSharesAFreeGroupWithItsLinks) {
     GroupMatrix matrix(10, 40, 10);
-    CountingObserver observer;
+    EventListObserver observer;
     matrix.AddObserver(&observer);
     matrix.CreateAt(Mino::kKindNormal, 0, 0); // takes group 0
     JQuadrel piece(&matrix);

@@ -17,6 +17,7 @@
 #include "runtime/MessageServer.h"
 #include "support/DesignerCoefficients.h"
 #include "support/RecordingHandler.h"
+#include "support/SecondPerRowEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +44,11 @@ const char* const kDesignerCoefficients = R"({
 
 constexpr int32_t kLevelOneLimit = 20500;
 constexpr int32_t kTravelStepMs = 100;
-constexpr int32_t kLockTimeMs = 500;
+constexpr int32_t kLockDelayMs = 500;
 
 using TestSupport::SetDesignerCoefficients;
 
-class SecondPerRowEngine : public RivoriCore {
-public:
-    int32_t GetFallTimePerRow() override { return 1000; }
-};
+using TestSupport::SecondPerRowEngine;
 
 // Opens the state's bookkeeping to the tests that need a given time left.
 class TestState : public OneInputControlFallingState {
@@ -87,7 +85,7 @@ protected:
         mEngine.AdoptQueue(new QuadrelQueue(bag, 5));
         auto* rules = new Rules();
         rules->mOneTouchLineTimeMs = kTravelStepMs;
-        rules->mLockTimeMs = kLockTimeMs;
+        rules->mLockTimeMs = kLockDelayMs;
         mEngine.AdoptRules(rules);
         mSelector = new AISimpleMoveSelector(&mEngine);
         mEngine.SetMoveSelector(mSelector);
@@ -632,7 +630,7 @@ TEST_F(OneTouchTest, PieceSinksWhileChoosingAndLocksAfterTheLockDelay) {
     mState->Step(0, 100000);
     ASSERT_FALSE(mEngine.GetQuadrelManager()->CurrentCanMove(kDirectionDown, 1));
     mEngine.mLockTimer = 0;
-    EXPECT_EQ(mState->Step(0, kLockTimeMs - 1), stateFalling);
+    EXPECT_EQ(mState->Step(0, kLockDelayMs - 1), stateFalling);
     EXPECT_EQ(mState->Step(0, 1), stateLock);
     EXPECT_TRUE(mEngine.mHasEnterLockState);
 

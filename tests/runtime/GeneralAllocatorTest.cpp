@@ -1,4 +1,5 @@
 #include "runtime/GeneralAllocator.h"
+#include "support/HeapBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,10 @@ using Zazi::Allocator::GeneralAllocator;
 
 namespace {
 
-constexpr size_t kKiB = 1024;
-constexpr size_t kMiB = 1024 * kKiB;
+using TestSupport::Fill;
+using TestSupport::Holds;
+using TestSupport::kKiB;
+using TestSupport::kMiB;
 
 struct MemoryLog {
     size_t mMapped = 0;
@@ -50,16 +53,6 @@ void ExpectCoreWhole(GeneralAllocator& heap, size_t coreSize) {
     heap.Free(block);
     heap.SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 1);
     EXPECT_EQ(heap.GetCoreBlockCount(), 1u);
-}
-
-void Fill(void* block, size_t size, uint8_t seed) { std::memset(block, seed, size); }
-
-bool Holds(const void* block, size_t size, uint8_t seed) {
-    const auto* bytes = static_cast<const uint8_t*>(block);
-    for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] != seed) return false;
-    }
-    return true;
 }
 
 bool IsAligned(const void* p, size_t alignment) { return reinterpret_cast<uintptr_t>(p) % alignment == 0; }

@@ -36,7 +36,7 @@ struct Slots {
     }
 };
 
-std::u16string Widen(const char* ascii) {
+std::u16string Utf16Of(const char* ascii) {
     std::u16string out;
     for (; *ascii != '\0'; ++ascii) out.push_back(static_cast<unsigned char>(*ascii));
     return out;
@@ -110,7 +110,7 @@ TEST(Scanf, MatchesCLibraryOnSharedConversions) {
         EXPECT_EQ(std::memcmp(ours.mBytes, theirs.mBytes, sizeof(ours.mBytes)), 0) << "8-bit engine";
 
         Slots ours16;
-        EXPECT_EQ(Scan16(Widen(c.input).c_str(), Widen(c.format).c_str(), ours16), expected);
+        EXPECT_EQ(Scan16(Utf16Of(c.input).c_str(), Utf16Of(c.format).c_str(), ours16), expected);
         EXPECT_EQ(std::memcmp(ours16.mBytes, theirs.mBytes, sizeof(ours16.mBytes)), 0) << "16-bit engine";
     }
 }
@@ -431,7 +431,7 @@ TEST(Scanf, ParseScanSpecReadsFieldsAndModifiers) {
         }
         EXPECT_EQ(static_cast<size_t>(end - c.format), c.consumed);
 
-        const std::u16string wide = Widen(c.format);
+        const std::u16string wide = Utf16Of(c.format);
         ScanSpec spec16;
         const char16_t* end16 = ParseScanSpec(wide.c_str(), spec16);
         EXPECT_EQ(spec16.mConversion, c.conversion);

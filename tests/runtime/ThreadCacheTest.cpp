@@ -1,4 +1,5 @@
 #include "runtime/GeneralAllocator.h"
+#include "support/HeapBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,24 @@ using Zazi::Allocator::GeneralAllocator;
 
 namespace {
 
-constexpr size_t kKiB = 1024;
-constexpr size_t kMiB = 1024 * kKiB;
+using TestSupport::Fill;
+using TestSupport::Holds;
+using TestSupport::kKiB;
+using TestSupport::kMiB;
 
-struct MemoryLog {
+struct ThreadMemoryLog {
     std::atomic<size_t> mMapped{0};
     std::atomic<size_t> mUnmapped{0};
 };
 
-void RecordMemory(void* userData, void*, size_t length, int mapped) {
-    auto* log = static_cast<MemoryLog*>(userData);
+void RecordThreadMemory(void* userData, void*, size_t length, int mapped) {
+    auto* log = static_cast<ThreadMemoryLog*>(userData);
     (mapped ? log->mMapped : log->mUnmapped) += length;
 }
 
-std::unique_ptr<GeneralAllocator> MakeHeap(size_t coreSize, MemoryLog* log = nullptr) {
+std::unique_ptr<GeneralAllocator> MakeThreadHeap(size_t coreSize, ThreadMemoryLog* log = nullptr) {
     auto heap = std::make_unique<GeneralAllocator>();
-    if (log) heap->SetSystemMemoryCallback(RecordMemory, log);
+    if (log) heap->SetSystemMemoryCallback(RecordThreadMemory, log);
     heap->SetOption(GeneralAllocator::kOptionCoreIncrementSize, static_cast<int64_t>(coreSize));
     EXPECT_TRUE(heap->AddCore(nullptr, coreSize));
     return heap;
@@ -48,16 +51,6 @@ bool CoreIsWhole(GeneralAllocator& heap, size_t coreSize) {
     return block != nullptr && heap.GetCoreBlockCount() == 1;
 }
 
-void Fill(void* block, size_t size, uint8_t seed) { std::memset(block, seed, size); }
-
-bool Holds(const void* block, size_t size, uint8_t seed) {
-    const auto* bytes = static_cast<const uint8_t*>(block);
-    for (size_t i = 0; i < size; ++i) {
-        if (bytes[i] != seed) return false;
-    }
-    return true;
-}
-
 void CountReports(GeneralAllocator& heap, int& reports) {
     heap.SetAssertionFailureFunction(
         [](const GeneralAllocator::AssertionFailureInfo&, void* context) { ++*static_cast<int*>(context); }, &reports);
@@ -70,7 +63,7 @@ void CountReports(GeneralAllocator& heap, int& reports) {
 TEST(ThreadCache, FreedBlocksStayWithTheirThreadUntilItEnds) {
     for (const bool cached : {true, false}) {
         SCOPED_TRACE(cached ? "cache on" : "cache off");
-        auto heap = MakeHeap(kMiB);
+        auto heap = MakeThreadHeap(kMiB);
         if (!cached) heap->SetOption(GeneralAllocator::kOptionThreadCache, 0);
         std::latch parked(1);
         std::latch release(1);
@@ -96,7 +89,7 @@ TEST(ThreadCache, FreedBlocksStayWithTheirThreadUntilItEnds) {
 // Blocks freed by another thread go to that thread's cache: it reuses them, nobody else sees
 // them as allocated, and releasing one of them again is caught from any thread.
 TEST(ThreadCache, CrossThreadFreesAreReusedByTheFreeingThreadAndGuarded) {
-    auto heap = MakeHeap(kMiB);
+    auto heap = MakeThreadHeap(kMiB);
     int reports = 0;
     CountReports(*heap, reports);
     std::vector<uint8_t*> blocks;
@@ -148,7 +141,7 @@ TEST(ThreadCache, CrossThreadFreesAreReusedByTheFreeingThreadAndGuarded) {
 // every call is counted, and all memory comes back once the threads have ended.
 TEST(ThreadCache, ManyThreadsChurnWithoutLosingContentsCallsOrMemory) {
     constexpr size_t kCore = 8 * kMiB;
-    auto heap = MakeHeap(kCore);
+    auto heap = MakeThreadHeap(kCore);
     constexpr int kThreads = 8;
     struct Block {
         uint8_t* mBlock;
@@ -229,8 +222,8 @@ TEST(ThreadCache, ManyThreadsChurnWithoutLosingContentsCallsOrMemory) {
 // and the threads neither hand them to the heap that comes next nor give them back at their end.
 TEST(ThreadCache, TeardownForgetsChunksOtherThreadsStillCache) {
     constexpr int kThreads = 4;
-    MemoryLog log;
-    auto heap = MakeHeap(kMiB, &log);
+    ThreadMemoryLog log;
+    auto heap = MakeThreadHeap(kMiB, &log);
     std::unique_ptr<GeneralAllocator> next;
     std::latch parked(kThreads);
     std::latch release(1);
@@ -262,7 +255,7 @@ TEST(ThreadCache, TeardownForgetsChunksOtherThreadsStillCache) {
     for (size_t i = 0; i < 100; ++i) heap->Free(heap->Malloc(i)); // our own cache too
     heap.reset();
     EXPECT_EQ(log.mUnmapped.load(), log.mMapped.load());
-    next = MakeHeap(kMiB);
+    next = MakeThreadHeap(kMiB);
     release.count_down();
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(faults.load(), 0);
@@ -272,8 +265,8 @@ TEST(ThreadCache, TeardownForgetsChunksOtherThreadsStillCache) {
 // Small blocks that filled a second core block: once the thread that freed them has ended,
 // trimming returns that core block to the system.
 TEST(ThreadCache, SecondCoreOfSmallBlocksIsTrimmedOnceTheirThreadEnds) {
-    MemoryLog log;
-    auto heap = MakeHeap(kMiB, &log);
+    ThreadMemoryLog log;
+    auto heap = MakeThreadHeap(kMiB, &log);
     std::thread([&] {
         std::vector<void*> blocks;
         while (heap->GetCoreBlockCount() < 2) blocks.push_back(heap->Malloc(400));

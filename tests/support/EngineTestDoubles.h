@@ -1,7 +1,9 @@
 #pragma once
-// Pieces the 3D engine's driver suites share: device parameters for a window of a given size and
-// a texture that belongs to no driver of ours.
+// Pieces the 3D engine's suites share: device parameters for a window of a given size, a texture
+// that belongs to no driver of ours, and the whole content of an opened file.
 #include <irrlicht.h>
+
+#include <string>
 
 namespace TestSupport {
 
@@ -28,5 +30,13 @@ public:
 private:
     irr::core::dimension2du mSize{1, 1};
 };
+
+// Everything an opened file holds, or what could be read of it.
+inline std::string ReadAll(irr::io::IReadFile* file) {
+    std::string bytes(static_cast<size_t>(file->getSize()), '\0');
+    const irr::s32 got = file->read(bytes.data(), static_cast<irr::u32>(bytes.size()));
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+}
 
 } // namespace TestSupport

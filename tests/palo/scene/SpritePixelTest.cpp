@@ -28,7 +28,7 @@ using palo2d::Vec2;
 
 using Colour = Rgb;
 
-constexpr Colour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0}, kGrey{51, 51, 51};
+constexpr Colour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0}, kBackdropGrey{51, 51, 51};
 
 class SpritePixelTest : public SceneGlTest {
 protected:
@@ -80,7 +80,7 @@ TEST_F(SpritePixelTest, ASpriteAndItsMirrorImages) {
     EXPECT_TRUE(ColourAt(40, 40, kGreen));
     EXPECT_TRUE(ColourAt(24, 24, kBlue));
     EXPECT_TRUE(ColourAt(40, 24, kYellow));
-    EXPECT_TRUE(ColourAt(8, 8, kGrey));
+    EXPECT_TRUE(ColourAt(8, 8, kBackdropGrey));
 
     sprite->setFlippedX(true);
     Draw(sprite, "sprite_flipped_x");
@@ -105,7 +105,7 @@ TEST_F(SpritePixelTest, ATurnedRectangleShowsUpright) {
     Draw(sprite, "sprite_turned");
     EXPECT_TRUE(ColourAt(32, 44, kGreen));
     EXPECT_TRUE(ColourAt(32, 20, kRed));
-    EXPECT_TRUE(ColourAt(20, 32, kGrey));
+    EXPECT_TRUE(ColourAt(20, 32, kBackdropGrey));
 }
 
 // 100 sprites in a 10 x 10 grid of 6-point cells, each showing one quarter of the texture in
@@ -133,7 +133,7 @@ TEST_F(SpritePixelTest, AHundredSpritesOfOneAtlasInOneDraw) {
             const int x = 2 + 6 * (i % 10) + 3, y = 2 + 6 * (i / 10) + 3;
             EXPECT_TRUE(ColourAt(x, y, colours[i % 4])) << "sprite " << i;
         }
-        EXPECT_TRUE(ColourAt(63, 63, kGrey));
+        EXPECT_TRUE(ColourAt(63, 63, kBackdropGrey));
     }
 }
 
