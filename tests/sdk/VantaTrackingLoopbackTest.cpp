@@ -73,12 +73,21 @@ TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
     net.Scope().Advance(12.6);
     Zazi::Brasq::NotificationCenter::Post(Zazi::Brasq::NotificationCenter::kApplicationDidEnterBackground);
 
-    ASSERT_TRUE(net.WaitFor([&net] { return !TrackingPosts(net).empty(); }));
-    const ::Json::Value post = TrackingPosts(net)[0];
-    EXPECT_EQ(post["method"].asString(), "POST");
-    const ::Json::Value body = ParseLine(post["body"].asString());
-    const ::Json::Value& events = body["events"];
-    ASSERT_EQ(events.size(), 4u) << body.toStyledString();
+    // The tracking worker may post the open session's first events on its own once it sees the
+    // clock pass their post interval, before the session's end is logged: the events are then
+    // in two posts, in order, the session end's posted at once.
+    ::Json::Value events(::Json::arrayValue);
+    ::Json::Value body;
+    ASSERT_TRUE(net.WaitFor([&] {
+        events = ::Json::Value(::Json::arrayValue);
+        for (const ::Json::Value& post : TrackingPosts(net)) {
+            EXPECT_EQ(post["method"].asString(), "POST");
+            body = ParseLine(post["body"].asString());
+            for (const ::Json::Value& event : body["events"]) events.append(event);
+        }
+        return events.size() >= 4;
+    }));
+    ASSERT_EQ(events.size(), 4u) << events.toStyledString();
     EXPECT_EQ(events[0]["eventType"].asString(), "10002") << "a first launch is an install";
     EXPECT_EQ(events[1]["eventType"].asString(), "3001");
     EXPECT_EQ(events[1]["eventKeyType01"].asString(), "15");
