@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace Zazi::Graphics {
 
@@ -56,7 +57,7 @@ const KeptPicture* FindKeptPicture(const char* decoder, const unsigned char* fil
     return entry ? &entry->mPicture : nullptr;
 }
 
-void KeepPicture(const char* decoder, const unsigned char* file, size_t size, const KeptPicture& picture) {
+void KeepPicture(const char* decoder, const unsigned char* file, size_t size, KeptPicture&& picture) {
     Kept& kept = TheKept();
     if (!kept.mOn || !decoder || !file) return;
     std::lock_guard<std::mutex> lock(kept.mMutex);
@@ -64,7 +65,7 @@ void KeepPicture(const char* decoder, const unsigned char* file, size_t size, co
     auto entry = std::make_unique<Entry>();
     entry->mDecoder = decoder;
     entry->mFile.assign(file, file + size);
-    entry->mPicture = picture;
+    entry->mPicture = std::move(picture);
     kept.mPixelBytes += picture.mPixels.size();
     kept.mEntries.push_back(std::move(entry));
 }

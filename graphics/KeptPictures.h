@@ -28,6 +28,6 @@ bool KeepsDecodedPictures();
 const KeptPicture* FindKeptPicture(const char* decoder, const unsigned char* file, size_t size);
 // Keeps the picture the named decoder made of these bytes, unless keeping is off, one is kept
 // already, or the kept pixels would pass a bound (what comes later is then decoded each time).
-void KeepPicture(const char* decoder, const unsigned char* file, size_t size, const KeptPicture& picture);
+void KeepPicture(const char* decoder, const unsigned char* file, size_t size, KeptPicture&& picture);
 
 } // namespace Zazi::Graphics

@@ -8,6 +8,7 @@
 #include <IImage.h>
 #include <IVideoDriver.h>
 
+#include <utility>
 #include <vector>
 
 namespace Zazi::Engine3D {
@@ -52,7 +53,7 @@ irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, const ch
             picture.mWidth = static_cast<int32_t>(image->getDimension().Width);
             picture.mHeight = static_cast<int32_t>(image->getDimension().Height);
             picture.mFormat = static_cast<int32_t>(image->getColorFormat());
-            Graphics::KeepPicture(kKept, file, size, picture);
+            Graphics::KeepPicture(kKept, file, size, std::move(picture));
         }
         image->unlock();
     }

@@ -9,6 +9,7 @@
 
 // jpeglib.h needs FILE declared before it.
 #include <cstdio>
+#include <utility>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -401,7 +402,7 @@ void Image::keepPicture(const unsigned char* data, ssize_t dataLen) const {
     picture.mHeight = mHeight;
     picture.mFormat = static_cast<int32_t>(mRenderFormat);
     picture.mPremultiplied = mHasPremultipliedAlpha;
-    Zazi::Graphics::KeepPicture(kKeptPicturesName, data, size_t(dataLen), picture);
+    Zazi::Graphics::KeepPicture(kKeptPicturesName, data, size_t(dataLen), std::move(picture));
 }
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {

@@ -85,8 +85,7 @@ bool FileUtils::init() {
 }
 
 void FileUtils::purgeCachedEntries() {
-    mFullPathCache.clear();
-    forgetMisses();
+    forgetLookups();
 }
 
 FileUtils::MissMemo::MissMemo() : mFiles(FileUtils::getInstance()) {
@@ -244,8 +243,7 @@ void FileUtils::loadFilenameLookupDictionaryFromFile(const kelvstl::string& file
 }
 
 void FileUtils::setFilenameLookupDictionary(const ValueMap& filenameLookupDict) {
-    mFullPathCache.clear();
-    forgetMisses();
+    forgetLookups();
     mFilenameLookupDict = filenameLookupDict;
 }
 
@@ -259,8 +257,7 @@ kelvstl::string FileUtils::fullPathFromRelativeFile(const kelvstl::string& filen
 void FileUtils::setSearchResolutionsOrder(const kelvstl::vector<kelvstl::string>& searchResolutionsOrder) {
     // A copy first: the list given may be the one about to be emptied.
     const kelvstl::vector<kelvstl::string> given = searchResolutionsOrder;
-    mFullPathCache.clear();
-    forgetMisses();
+    forgetLookups();
     mSearchResolutionsOrderArray.clear();
     bool plainIncluded = false;
     for (const kelvstl::string& order : given) {
@@ -287,8 +284,7 @@ const kelvstl::vector<kelvstl::string>& FileUtils::getSearchResolutionsOrder() c
 void FileUtils::setSearchPaths(const kelvstl::vector<kelvstl::string>& searchPaths) {
     // A copy first: the list given may be the one about to be emptied.
     const kelvstl::vector<kelvstl::string> given = searchPaths;
-    mFullPathCache.clear();
-    forgetMisses();
+    forgetLookups();
     mSearchPathArray.clear();
     bool rootIncluded = false;
     for (const kelvstl::string& path : given) {

@@ -210,6 +210,11 @@ protected:
 
 private:
     void forgetMisses() const { mRememberedMisses.clear(); }
+    // Every name found or missed so far: the lists they were found in have changed.
+    void forgetLookups() {
+        mFullPathCache.clear();
+        forgetMisses();
+    }
 
     // The holders of a miss memo, and the names they have seen missing.
     unsigned mMissMemoHolders = 0;
