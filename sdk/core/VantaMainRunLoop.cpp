@@ -56,8 +56,11 @@ VantaMainRunLoop::TimerId VantaMainRunLoop::scheduleTimer(double interval, bool 
 
 void VantaMainRunLoop::invalidateTimer(TimerId timer) {
     RunLoopState& state = RunLoop();
+    // What the timer holds goes after the lock: its release may end a component, which reaches
+    // for the clock or for timers of its own.
+    decltype(state.mTimers)::node_type invalidated;
     std::lock_guard<std::mutex> lock(state.mLock);
-    state.mTimers.erase(timer);
+    invalidated = state.mTimers.extract(timer);
 }
 
 uint32_t VantaMainRunLoop::runDueTimers() {

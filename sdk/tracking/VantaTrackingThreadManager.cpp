@@ -45,10 +45,11 @@ void VantaTrackingThreadManager::releaseInstance() {
     // it is left to end on its own, and holds itself until its loop is done, as the loop still
     // runs on its members after this task returns.
     if (last && last->isWorkerThread()) {
+        std::map<TimerId, Timer> timers;
         {
             std::lock_guard<std::mutex> guard(last->m_lock);
             last->m_stopping = true;
-            last->m_timers.clear();
+            timers.swap(last->m_timers);
             last->m_self = last;
         }
         last->m_thread.detach();
@@ -76,8 +77,9 @@ VantaTrackingThreadManager::TimerId VantaTrackingThreadManager::createTimer(doub
 }
 
 void VantaTrackingThreadManager::cancelTimer(TimerId timer) {
+    std::map<TimerId, Timer>::node_type cancelled;
     std::lock_guard<std::mutex> guard(m_lock);
-    m_timers.erase(timer);
+    cancelled = m_timers.extract(timer);
 }
 
 size_t VantaTrackingThreadManager::timerCount() const {
@@ -113,9 +115,10 @@ void VantaTrackingThreadManager::runInWorkerThread(bool wait, Task task) {
 }
 
 void VantaTrackingThreadManager::shutdown() {
+    std::map<TimerId, Timer> timers;
     std::lock_guard<std::mutex> guard(m_lock);
     m_stopping = true;
-    m_timers.clear();
+    timers.swap(m_timers);
     m_wake.notify_all();
 }
 
@@ -127,6 +130,7 @@ std::shared_ptr<VantaTrackingThreadManager> VantaTrackingThreadManager::run() {
             m_queue.pop_front();
             guard.unlock();
             task();
+            task = nullptr;
             guard.lock();
             continue;
         }
@@ -140,6 +144,7 @@ std::shared_ptr<VantaTrackingThreadManager> VantaTrackingThreadManager::run() {
             Task task = due->second.task;
             guard.unlock();
             task();
+            task = nullptr;
             guard.lock();
             continue;
         }

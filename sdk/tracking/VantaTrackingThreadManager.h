@@ -48,6 +48,8 @@ private:
     // Returns the worker's hold on itself, if it was released by its own task.
     std::shared_ptr<VantaTrackingThreadManager> run();
 
+    // What a task or a timer holds is let go outside the lock: its release may end a tracking
+    // component, whose stop comes back to the worker (and to other locks) for its timer.
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<Task> m_queue;

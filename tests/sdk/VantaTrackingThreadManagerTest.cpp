@@ -1,3 +1,4 @@
+#include "sdk/core/VantaMainRunLoop.h"
 #include "sdk/tracking/VantaTrackingThreadManager.h"
 #include "sdk/tracking/VantaTrackingThreadProxy.h"
 #include "support/TrackingDoubles.h"
@@ -5,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -53,6 +57,62 @@ TEST(VantaTrackingThreadManagerTest, TrackingDroppedWithoutATeardownGivesItsWork
         ASSERT_NE(impl->threadManager(), nullptr) << "set up, the component works on the worker";
     }
     EXPECT_EQ(impl->threadManager(), nullptr);
+}
+
+// What a task or a timer holds may be the last hold of a tracking component, whose end takes
+// locks of its own: the worker's for its timer, the clock's. The holder here takes a lock of the
+// test's when it ends, and the test takes the worker's and the clock's under that lock: ended
+// while the worker or the clock held theirs, the two orders could deadlock, which the thread
+// sanitizer reports. Each way a hold ends: a task run, a timer cancelled, a timer that cancels
+// itself as it fires, a run-loop timer invalidated.
+TEST(VantaTrackingThreadManagerTest, WhatATaskOrATimerHoldsEndsOutsideTheWorkersAndTheClocksLocks) {
+    using Zazi::Vanta::VantaMainRunLoop;
+    static std::mutex testLock;
+    struct EndsUnderTheTestsLock {
+        std::promise<void> ended;
+        ~EndsUnderTheTestsLock() {
+            std::lock_guard<std::mutex> guard(testLock);
+            ended.set_value();
+        }
+    };
+    using Holder = std::shared_ptr<EndsUnderTheTestsLock>;
+    std::shared_ptr<VantaTrackingThreadManager> worker = VantaTrackingThreadManager::acquireInstance();
+    {
+        std::lock_guard<std::mutex> guard(testLock);
+        EXPECT_EQ(worker->timerCount(), 0u);
+        VantaMainRunLoop::now();
+    }
+    const struct {
+        const char* name;
+        std::function<void(Holder)> letGo;  // ends with the holder's last hold gone or going
+    } cases[] = {
+        {"a task run", [&](Holder holder) { worker->runInWorkerThread([holder = std::move(holder)] {}); }},
+        {"a timer cancelled",
+         [&](Holder holder) {
+             const auto timer = worker->createTimer(3600, [holder = std::move(holder)] {});
+             worker->cancelTimer(timer);
+         }},
+        {"a timer that cancels itself",
+         [&](Holder holder) {
+             auto timer = std::make_shared<std::atomic<VantaTrackingThreadManager::TimerId>>(0);
+             *timer = worker->createTimer(0, [holder = std::move(holder), timer, manager = worker.get()] {
+                 manager->cancelTimer(*timer);
+             });
+         }},
+        {"a run-loop timer invalidated",
+         [&](Holder holder) { VantaMainRunLoop::invalidateTimer(VantaMainRunLoop::scheduleTimer(3600, false, [holder = std::move(holder)] {})); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto holder = std::make_shared<EndsUnderTheTestsLock>();
+        std::future<void> ended = holder->ended.get_future();
+        c.letGo(std::move(holder));
+        ended.wait();
+    }
+    worker->runInWorkerThread(true, [] {});
+    EXPECT_EQ(worker->timerCount(), 0u);
+    worker.reset();
+    VantaTrackingThreadManager::releaseInstance();
 }
 
 // A post whose answer never comes (its transport gives it up) holds the worker only while its
