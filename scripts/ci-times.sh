@@ -55,6 +55,14 @@ run_once() {
   local wall=$(( $(date +%s) - start ))
   echo "== $name run of $(git rev-parse --short "$rev"): ${wall} s, exit status $rc (log: $work/$name.log)"
   sed -n '/^== times$/,$p' "$work/$name.log" | grep -v '^== times$'
+  if [ "$rc" != 0 ]; then
+    # A failed run's log outlives the folder, and its failures are named here: the cases may all
+    # have passed where a program failed as it ended.
+    local kept="${TMPDIR:-/tmp}/vududa-ci-times-$(git rev-parse --short "$rev")-$name-$$.log"
+    cp "$work/$name.log" "$kept"
+    echo "   failed ($kept):"
+    grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)\)|^(build|configure) failed' "$kept" | sed 's/^[[:space:]]*/     /' || true
+  fi
   [ "$rc" = 0 ]
 }
 
