@@ -242,6 +242,8 @@ void VantaTrackingImplBase::postPendingEvents(bool runInBackground) {
     if (isStopped()) return;
     if (m_isRequestInProgress) {
         TrackLog().write(kVantaLogDebug, this, "Previous telemetry post request in-progress.  Waiting to send next post.");
+        m_postAskedInFlight = true;
+        m_postAskedInFlightInBackground = m_postAskedInFlightInBackground || runInBackground;
         return;
     }
     prepareForPost();
@@ -294,7 +296,17 @@ void VantaTrackingImplBase::onPostComplete(const VantaTrackingPostOutcome& outco
     }
     TrackLog().write(kVantaLogDebug, this, "Telemetry request finished, setting 'requestInProgress' flag to false");
     m_isRequestInProgress = false;
-    if (!m_postTimer && !m_sessionsToPost.empty()) resetPostTimer(nextDelay);
+    const bool asked = m_postAskedInFlight, askedInBackground = m_postAskedInFlightInBackground;
+    m_postAskedInFlight = m_postAskedInFlightInBackground = false;
+    if (m_postTimer) return;
+    if (asked && nextDelay == 0) {
+        postPendingEvents(askedInBackground);
+    } else if (!m_sessionsToPost.empty()) {
+        resetPostTimer(nextDelay);
+    } else if (hasDataToPost()) {
+        // Events logged while the post was in flight set no timer of their own.
+        resetPostTimer(m_postInterval);
+    }
 }
 
 void VantaTrackingImplBase::resetPostTimer(double seconds) {

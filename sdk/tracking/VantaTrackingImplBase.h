@@ -198,6 +198,10 @@ private:
     std::atomic<bool> m_stopped{false};
     bool m_isPostPending = false;
     bool m_isRequestInProgress = false;
+    // A post asked for while one was in flight (a session's end, a full session) goes as soon as
+    // that one is answered, in the background when any of the asks was.
+    bool m_postAskedInFlight = false;
+    bool m_postAskedInFlightInBackground = false;
     std::atomic<bool> m_observing{false};
     double m_postRetryDelay = 1.0;
     std::shared_ptr<VantaTrackingThreadManager> m_threadManager;

@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace Zazi::Vanta;
@@ -72,13 +76,20 @@ TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
     ASSERT_TRUE(Zazi::ZaziSP::ZaziSPWrapper::LogCustomEvent10(3001, pairs));
     net.Scope().Advance(12.6);
     Zazi::Brasq::NotificationCenter::Post(Zazi::Brasq::NotificationCenter::kApplicationDidEnterBackground);
+    auto backend = std::dynamic_pointer_cast<VantaTrackingThreadProxy>(VantaBase::getComponent(VantaTrackingVentrixImpl::kComponentId));
+    ASSERT_NE(backend, nullptr);
+    backend->runAndWait([] {});
 
     // The tracking worker may post the open session's first events on its own once it sees the
     // clock pass their post interval, before the session's end is logged: the events are then
-    // in two posts, in order, the session end's posted at once.
+    // in two posts, in order. Such a first post, in flight as the game goes to the background,
+    // is cancelled with the foreground's transfers and tried again a second later: the clock
+    // moves on while the test waits, as it would for the player (the session's values were
+    // taken when it ended, above).
     ::Json::Value events(::Json::arrayValue);
     ::Json::Value body;
     ASSERT_TRUE(net.WaitFor([&] {
+        net.Scope().Advance(0.05);
         events = ::Json::Value(::Json::arrayValue);
         for (const ::Json::Value& post : TrackingPosts(net)) {
             EXPECT_EQ(post["method"].asString(), "POST");
@@ -102,6 +113,51 @@ TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
     }
     EXPECT_EQ(body["installId"].asString().size(), 32u);
     EXPECT_EQ(body["sellId"].asString(), "5");
+}
+
+// Events logged while a post waits for its answer find no timer to set (the post holds the
+// queue); once the answer is in they go all the same: on their post interval, or at once where
+// they asked to be posted at once (a session full at 50 events). The clock moves on while the
+// test waits, as it would for the player: a post the worker finds the network busy for is tried
+// again later. Cases: how many events are logged while the first post is held.
+TEST(VantaTrackingLoopbackTest, EventsLoggedWhileAPostIsInFlightArePostedOnceItIsAnswered) {
+    const struct {
+        const char* name;
+        size_t logged;
+    } cases[] = {{"one event, on its interval", 1}, {"a full session, at once", VantaTrackingImplBase::kMaxEventsPerSession}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::FakeVentrixTransport transport;
+        VantaNetworkScope net;
+        const std::string held = "{\"status\":200,\"body\":\"{\\\"resultCode\\\":0}\",\"hold\":true}";
+        ASSERT_NO_FATAL_FAILURE(StartTrackingSession(net, transport, held + "," + kTrackingOk));
+        auto backend = std::dynamic_pointer_cast<VantaTrackingThreadProxy>(VantaBase::getComponent(VantaTrackingVentrixImpl::kComponentId));
+        ASSERT_NE(backend, nullptr);
+        auto inFlight = [&backend] {
+            bool waiting = false;
+            backend->runAndWait([&backend, &waiting] { waiting = backend->impl()->isRequestInProgress(); });
+            return waiting;
+        };
+        auto waitWithTheClock = [&net](const std::function<bool()>& done) {
+            return net.WaitFor([&net, &done] {
+                net.Scope().Advance(0.05);
+                return done();
+            });
+        };
+        const std::vector<Zazi::ZaziSP::ZaziSPWrapper::TrackingPair> pairs(10);
+        ASSERT_TRUE(Zazi::ZaziSP::ZaziSPWrapper::LogCustomEvent10(3001, pairs));
+        ASSERT_TRUE(waitWithTheClock([&net] { return TrackingPosts(net).size() == 1; })) << "the first events go on their interval";
+        ASSERT_TRUE(inFlight());
+        for (size_t i = 0; i < c.logged; ++i) ASSERT_TRUE(Zazi::ZaziSP::ZaziSPWrapper::LogCustomEvent10(3002, pairs));
+        backend->runAndWait([] {});
+        EXPECT_EQ(TrackingPosts(net).size(), 1u);
+
+        net.Backend().Release();
+        ASSERT_TRUE(waitWithTheClock([&net] { return TrackingPosts(net).size() >= 2; }));
+        const ::Json::Value second = ParseLine(TrackingPosts(net)[1]["body"].asString())["events"];
+        ASSERT_EQ(second.size(), c.logged);
+        EXPECT_EQ(second[0]["eventType"].asString(), "3002");
+    }
 }
 
 TEST(VantaTrackingLoopbackTest, ASessionTheServiceRefusesWith500StaysQueuedForTheNextAttempt) {
