@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,16 +88,20 @@ TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
     // is cancelled with the foreground's transfers and tried again a second later: the clock
     // moves on while the test waits, as it would for the player (the session's values were
     // taken when it ended, above).
+    // A cancelled post may still have reached the backend before its retry: the events are
+    // gathered once each, by their step in the session.
     ::Json::Value events(::Json::arrayValue);
     ::Json::Value body;
     ASSERT_TRUE(net.WaitFor([&] {
         net.Scope().Advance(0.05);
-        events = ::Json::Value(::Json::arrayValue);
+        std::map<int, ::Json::Value> bySteps;
         for (const ::Json::Value& post : TrackingPosts(net)) {
             EXPECT_EQ(post["method"].asString(), "POST");
             body = ParseLine(post["body"].asString());
-            for (const ::Json::Value& event : body["events"]) events.append(event);
+            for (const ::Json::Value& event : body["events"]) bySteps.emplace(std::atoi(event["step"].asString().c_str()), event);
         }
+        events = ::Json::Value(::Json::arrayValue);
+        for (const auto& [step, event] : bySteps) events.append(event);
         return events.size() >= 4;
     }));
     ASSERT_EQ(events.size(), 4u) << events.toStyledString();
