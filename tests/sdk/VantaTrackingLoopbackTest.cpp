@@ -45,6 +45,20 @@ std::vector<::Json::Value> TrackingPosts(VantaNetworkScope& net) {
     return posts;
 }
 
+// The backend tracking implementation's worker front.
+std::shared_ptr<VantaTrackingThreadProxy> TrackingBackend() {
+    return std::dynamic_pointer_cast<VantaTrackingThreadProxy>(VantaBase::getComponent(VantaTrackingVentrixImpl::kComponentId));
+}
+
+// Waits with the SDK's clock moving on, as it would for the player: a post the worker found the
+// network busy for, or one cancelled as the game went to the background, is tried again later.
+bool WaitWithTheClock(VantaNetworkScope& net, const std::function<bool()>& done) {
+    return net.WaitFor([&net, &done] {
+        net.Scope().Advance(0.05);
+        return done();
+    });
+}
+
 std::shared_ptr<VantaTrackingWrangler> Front() {
     return std::dynamic_pointer_cast<VantaTrackingWrangler>(VantaBase::getComponent(VantaTracking::kComponentId));
 }
@@ -78,7 +92,7 @@ TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
     ASSERT_TRUE(Zazi::ZaziSP::ZaziSPWrapper::LogCustomEvent10(3001, pairs));
     net.Scope().Advance(12.6);
     Zazi::Brasq::NotificationCenter::Post(Zazi::Brasq::NotificationCenter::kApplicationDidEnterBackground);
-    auto backend = std::dynamic_pointer_cast<VantaTrackingThreadProxy>(VantaBase::getComponent(VantaTrackingVentrixImpl::kComponentId));
+    auto backend = TrackingBackend();
     ASSERT_NE(backend, nullptr);
     backend->runAndWait([] {});
 
@@ -92,8 +106,7 @@ TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
     // gathered once each, by their step in the session.
     ::Json::Value events(::Json::arrayValue);
     ::Json::Value body;
-    ASSERT_TRUE(net.WaitFor([&] {
-        net.Scope().Advance(0.05);
+    ASSERT_TRUE(WaitWithTheClock(net, [&] {
         std::map<int, ::Json::Value> bySteps;
         for (const ::Json::Value& post : TrackingPosts(net)) {
             EXPECT_EQ(post["method"].asString(), "POST");
@@ -123,9 +136,8 @@ TEST(VantaTrackingLoopbackTest, AGameEventIsPostedWithItsSessionStartAndEnd) {
 
 // Events logged while a post waits for its answer find no timer to set (the post holds the
 // queue); once the answer is in they go all the same: on their post interval, or at once where
-// they asked to be posted at once (a session full at 50 events). The clock moves on while the
-// test waits, as it would for the player: a post the worker finds the network busy for is tried
-// again later. Cases: how many events are logged while the first post is held.
+// they asked to be posted at once (a session full at 50 events). Cases: how many events are
+// logged while the first post is held.
 TEST(VantaTrackingLoopbackTest, EventsLoggedWhileAPostIsInFlightArePostedOnceItIsAnswered) {
     const struct {
         const char* name;
@@ -137,29 +149,23 @@ TEST(VantaTrackingLoopbackTest, EventsLoggedWhileAPostIsInFlightArePostedOnceItI
         VantaNetworkScope net;
         const std::string held = "{\"status\":200,\"body\":\"{\\\"resultCode\\\":0}\",\"hold\":true}";
         ASSERT_NO_FATAL_FAILURE(StartTrackingSession(net, transport, held + "," + kTrackingOk));
-        auto backend = std::dynamic_pointer_cast<VantaTrackingThreadProxy>(VantaBase::getComponent(VantaTrackingVentrixImpl::kComponentId));
+        auto backend = TrackingBackend();
         ASSERT_NE(backend, nullptr);
         auto inFlight = [&backend] {
             bool waiting = false;
             backend->runAndWait([&backend, &waiting] { waiting = backend->impl()->isRequestInProgress(); });
             return waiting;
         };
-        auto waitWithTheClock = [&net](const std::function<bool()>& done) {
-            return net.WaitFor([&net, &done] {
-                net.Scope().Advance(0.05);
-                return done();
-            });
-        };
         const std::vector<Zazi::ZaziSP::ZaziSPWrapper::TrackingPair> pairs(10);
         ASSERT_TRUE(Zazi::ZaziSP::ZaziSPWrapper::LogCustomEvent10(3001, pairs));
-        ASSERT_TRUE(waitWithTheClock([&net] { return TrackingPosts(net).size() == 1; })) << "the first events go on their interval";
+        ASSERT_TRUE(WaitWithTheClock(net, [&net] { return TrackingPosts(net).size() == 1; })) << "the first events go on their interval";
         ASSERT_TRUE(inFlight());
         for (size_t i = 0; i < c.logged; ++i) ASSERT_TRUE(Zazi::ZaziSP::ZaziSPWrapper::LogCustomEvent10(3002, pairs));
         backend->runAndWait([] {});
         EXPECT_EQ(TrackingPosts(net).size(), 1u);
 
         net.Backend().Release();
-        ASSERT_TRUE(waitWithTheClock([&net] { return TrackingPosts(net).size() >= 2; }));
+        ASSERT_TRUE(WaitWithTheClock(net, [&net] { return TrackingPosts(net).size() >= 2; }));
         const ::Json::Value second = ParseLine(TrackingPosts(net)[1]["body"].asString())["events"];
         ASSERT_EQ(second.size(), c.logged);
         EXPECT_EQ(second[0]["eventType"].asString(), "3002");
@@ -172,7 +178,7 @@ TEST(VantaTrackingLoopbackTest, ASessionTheServiceRefusesWith500StaysQueuedForTh
     ASSERT_NO_FATAL_FAILURE(StartTrackingSession(net, transport, "{\"status\":500,\"body\":\"busy\"}"));
     Zazi::Brasq::NotificationCenter::Post(Zazi::Brasq::NotificationCenter::kApplicationDidEnterBackground);
     ASSERT_TRUE(net.WaitFor([&net] { return !TrackingPosts(net).empty(); }));
-    auto backend = std::dynamic_pointer_cast<VantaTrackingThreadProxy>(VantaBase::getComponent(VantaTrackingVentrixImpl::kComponentId));
+    auto backend = TrackingBackend();
     ASSERT_NE(backend, nullptr);
     bool finished = false;
     ASSERT_TRUE(net.WaitFor([&backend, &finished] {
