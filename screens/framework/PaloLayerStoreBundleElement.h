@@ -6,9 +6,8 @@
 
 namespace Zazi::RivoriApp {
 
-// Stand-in until the store screens land, for a level reward: the element shows its picture (the
-// power-up's or finisher's icon, the spins, the gold-rush game or the coins) and "x<count>",
-// with no animation of its kind. A shop prize (a helper of a bundle) shows the helper's icon and
+// For a level reward the element shows its picture (the power-up's or finisher's icon, the spins,
+// the gold-rush game or the coins) and "x<count>"; it plays no animation of the reward's kind. A shop prize (a helper of a bundle) shows the helper's icon and
 // "x<reward + bonus>".
 class PaloLayerStoreBundleElement : public PaloScreenWidget<PaloLayerStoreBundleElement> {
 public:
