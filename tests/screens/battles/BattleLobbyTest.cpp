@@ -12,9 +12,11 @@
 #include "screens/battles/PaloLayerBattlesSearchOpponents.h"
 #include "screens/battles/PaloSceneBattlesLobby.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloPopupAchievementToast.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "server/CommandCodes.h"
 #include "server/GetAllBattlesCommand.h"
+#include "screens/menus/AchievementToastManager.h"
 #include "server/UpdateBattleCommand.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,44 @@ protected:
         return static_cast<const PaloGenericPopUpInfo*>(mScenes->GetPopups().back().userData);
     }
 };
+
+TEST_F(BattleLobbyTest, ADropSinceTheLastVisitIsToldByAToastAndAcknowledged) {
+    using Zazi::RivoriApp::ViewControllers::Achievements::AchievementToastManager;
+    struct Row {
+        const char* what;
+        const char* tier;
+        const char* previous;
+        // The toast's kind, 0 for none.
+        int32_t toast;
+    };
+    const Row rows[] = {
+        {"a tier lost", "BRONZE-3", "SILVER-1", 1},
+        {"a star lost", "BRONZE-2", "BRONZE-3", 2},
+        {"no change", "BRONZE-3", "BRONZE-3", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AchievementToastManager::GetInstance()->Init();
+        SetTiers(row.tier, row.previous);
+        mScenes->ChangeScene(PaloSceneBattlesLobby::kViewName, false);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == PaloSceneBattlesLobby::kViewName; }));
+        ASSERT_TRUE(TickUntil([&] { return !Lobby()->IsAnimating(); }));
+        Tick();
+        // The toast opens at once over the lobby, which has no popup open.
+        std::vector<int32_t> toasts;
+        for (const auto& queued : AchievementToastManager::GetInstance()->GetQueue()) toasts.push_back(queued.mTierKind);
+        for (const auto& popup : mScenes->GetPopups()) {
+            if (popup.name == Zazi::RivoriApp::PaloPopupAchievementToast::kViewName) {
+                toasts.push_back(static_cast<const Zazi::RivoriApp::AchievementToastInfo*>(popup.userData)->mKind);
+            }
+        }
+        EXPECT_EQ(toasts, row.toast ? std::vector<int32_t>{row.toast} : std::vector<int32_t>{});
+        AchievementToastManager::GetInstance()->Shutdown();
+        ClosePopups();
+        mScenes->ChangeScene("ShopView", false);
+        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+    }
+}
 
 TEST_F(BattleLobbyTest, EnteringAsksForTheRunningBattlesAndTheReplyFillsTheMainList) {
     mScenes->ChangeScene(PaloSceneBattlesLobby::kViewName, false);
