@@ -600,6 +600,7 @@ protected:
 TEST_F(ToastTest, TheToastHoldsForMoreThanThreeSecondsOfGameTimeAndClosesItself) {
     Goal goal;
     goal.mName = "Clear 100 lines";
+    goal.mIcon = "Achievement_lines.png";
     PrizeInstance prize;
     prize.mAmount = 250;
     goal.mPrizes.push_back(prize);
@@ -626,6 +627,11 @@ TEST_F(ToastTest, TheToastHoldsForMoreThanThreeSecondsOfGameTimeAndClosesItself)
         EXPECT_TRUE(Shown("Popup_AchievementToast", c.panel)) << c.kind;
         EXPECT_EQ(Shown("Popup_AchievementToast", "Text_Coins_Won"), c.coins) << c.kind;
         if (c.coins) EXPECT_EQ(TextOf("Popup_AchievementToast", "Text_Coins_Won"), "250");
+        if (c.kind == 0) {
+            auto* icon = Find<palo2d::ui::ImageView>("Popup_AchievementToast", "Image_AchievementIcon");
+            ASSERT_NE(icon, nullptr);
+            EXPECT_EQ(icon->getTextureFile(), "Achievement_lines.png") << "the goal's own icon, as a file";
+        }
         EXPECT_EQ(Messages(), c.kind == 0 ? std::vector<std::string>{} : std::vector<std::string>{"698 SFX_UI_BATTLES_Down"}) << c.kind;
         Frames(30);
         ASSERT_TRUE(Toast()->IsHolding()) << c.kind << ": the opening animation has ended";
