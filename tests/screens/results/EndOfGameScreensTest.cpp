@@ -327,7 +327,10 @@ TEST_F(SinglePlayerResultsTest, ContinueAfterACompletedPowerUpGoalShowsItsUnlock
     Tap(popup, popup->GetClaimButton());
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }, 600)) << "then the main menu";
     EXPECT_FALSE(mScenes->HasOpenPopups());
+    // The statistics hold the goals' statuses: both go, so that no later test meets a status
+    // of a goal that is gone.
     GoalManager::DestroyInstance();
+    StatsManager::DestroyInstance();
 }
 
 TEST_F(SinglePlayerResultsTest, TheCoinVideoCreditsTheCoinsWonOnceMore) {
