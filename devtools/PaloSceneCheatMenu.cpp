@@ -3,7 +3,9 @@
 #include "app/TextFormatting.h"
 #include "app/UtilityFunctions.h"
 #include "audio/AudioSettings.h"
+#include "data/json/JsonUtil.h"
 #include "devtools/LastGameReplay.h"
+#include "game/core/GameSession.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
@@ -16,11 +18,16 @@
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
 #include "screens/battles/Battle.h"
+#include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "server/CommandManager.h"
+#include "server/GetAllBattlesCommand.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace Zazi::RivoriApp {
@@ -31,6 +38,9 @@ namespace {
 
 // The statistics event a level change reports, with the new level number.
 constexpr int32_t kStatLevelReached = 24;
+// The game mode of a battle, and the screen a friend battle starts on.
+constexpr int32_t kCheatMenuBattleMode = 3;
+constexpr const char* kCheatMenuPowerUpSelection = "PUSelection";
 
 void SendCheatMenuMessage(unsigned int id, void* data = nullptr) {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(id, data);
@@ -94,6 +104,7 @@ void PaloSceneCheatMenu::LoadMembers() {
     mPrizeId = FindMember<palo2d::ui::Text>("prizelogicText");
     mDebugHud = FindMember<palo2d::ui::CheckBox>("CheckBox_DebugHUD");
     mBattleDebug = FindMember<palo2d::ui::Button>("Button_BattleDebug");
+    LoadFriendBattleAndBoardMembers();
     SetId("");
     if (mDebugHud) {
         mDebugHud->setSelected(PaloSceneManager::GetInstance()->IsViewVisible(kDebugMenuView));
@@ -106,6 +117,7 @@ void PaloSceneCheatMenu::LoadMembers() {
 }
 
 void PaloSceneCheatMenu::OnViewShown() {
+    SubscribeFriendBattle(true);
     RefreshVolumeLabels();
     if (mPrizeId) {
         NetworkUserProfile* player = CheatMenuPlayer();
@@ -160,6 +172,7 @@ void PaloSceneCheatMenu::HandleButton(palo2d::Ref* sender) {
         RefreshVolumeLabels();
     } else if (sender == mWatchLast) ReplayLastGame(1);
     else if (sender == mBattleDebug) ShowBattleDebug();
+    else if (sender == mFriendBattle) StartFriendBattle();
     else {
         for (int32_t i = 0; i < 5; ++i) {
             if (sender != mMusic[i]) continue;
@@ -250,6 +263,80 @@ void PaloSceneCheatMenu::ShowBattleDebug() {
         return;
     }
     PaloSceneManager::GetInstance()->OpenView(kBattleDebugView, ActiveBattle);
+}
+
+// ---- Friend battle and bonus board -----------------------------------------------------------
+
+void PaloSceneCheatMenu::LoadFriendBattleAndBoardMembers() {
+    mFriendBattle = FindMember<palo2d::ui::Button>("Battle");
+    mUpgradeBoard = FindMember<palo2d::ui::Button>("Button_Upgrade_Board");
+    if (mUpgradeBoard) mUpgradeBoard->addClickEventListener([this](palo2d::Ref*) { UpgradeBoard(); });
+}
+
+void PaloSceneCheatMenu::SubscribeFriendBattle(bool on) {
+    Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
+    if (!server || on == mFriendBattleSubscribed) return;
+    for (unsigned int id : {kMsgFriendBattleData, kMsgFriendBattleFailed}) {
+        if (on) server->AddHandler(this, id, false, 0);
+        else server->RemoveHandler(this, id, Messaging::Server::kAnyPriority);
+    }
+    mFriendBattleSubscribed = on;
+}
+
+void PaloSceneCheatMenu::OnViewHidden() { SubscribeFriendBattle(false); }
+
+void PaloSceneCheatMenu::StartFriendBattle() {
+    NetworkUserProfile* player = CheatMenuPlayer();
+    if (!player || !mPlayerId) return;
+    const kelvstl::string typed = mPlayerId->getString();
+    const kelvstl::string own = player->GetRivoriId();
+    const bool self = typed.size() == own.size() && std::equal(typed.begin(), typed.end(), own.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+    if (self) {
+        mPlayerId->setString(kSelfBattleText);
+        return;
+    }
+    if (typed.empty() || !NARC::CommandManager::HasInstance()) return;
+    NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
+    auto* request = dynamic_cast<NARC::FindKnownBattleOpponentsCommand*>(commands->CreateCommand(NARC::FindKnownBattleOpponentsCommand::kTypeId));
+    if (!request) return;
+    request->mOppId = typed;
+    request->mFriend = false;
+    request->mBot = false;
+    commands->AddCommand(request);
+    commands->SweepNow();
+}
+
+void PaloSceneCheatMenu::OnBattleDataReceived(Json::JsonDomNode* reply) {
+    namespace JsonUtil = GameFoundation::JsonUtil;
+    Json::JsonDomNode* opponent = reply ? JsonUtil::AsObject(JsonUtil::GetMember(reply, "opponent")) : nullptr;
+    auto* battle = new Battle();
+    if (!opponent || !battle->Read(opponent, kBattleSourceOffered, reply)) {
+        delete battle;
+        SendCheatMenuMessage(kMsgFriendBattleFailed);
+        return;
+    }
+    ClearActiveBattle();
+    ActiveBattle = battle;
+    if (RivoriCore::GameSession* session = UserProfile::GetInstance()->GetGameSession()) session->SetGameMode(kCheatMenuBattleMode);
+    if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
+        server->MessagePost(PaloSceneManager::kMsgChangeScene,
+                            new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString(kCheatMenuPowerUpSelection))));
+    }
+}
+
+bool PaloSceneCheatMenu::HandleMessage(unsigned int id, void* data) {
+    if (id == kMsgFriendBattleFailed && mPlayerId) mPlayerId->setString(kBattleFailedText);
+    else if (id == kMsgFriendBattleData) OnBattleDataReceived(static_cast<Json::JsonDomNode*>(data));
+    return true;
+}
+
+void PaloSceneCheatMenu::UpgradeBoard() {
+    NetworkUserProfile* player = CheatMenuPlayer();
+    if (!player) return;
+    player->AddSpins(kUpgradeBoardSpins);
+    player->ResetDailyBonusBoard(kUpgradeBoardPremiumTime);
 }
 
 void PaloSceneCheatMenu::RefreshVolumeLabels() {

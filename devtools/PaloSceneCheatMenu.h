@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+namespace Zazi::Json {
+class JsonDomNode;
+}
+
 namespace palo2d::ui {
 class Button;
 class CheckBox;
@@ -54,7 +58,30 @@ public:
     // button reads "No battle" and nothing opens.
     void ShowBattleDebug();
 
+    // ---- Friend battle and bonus board ---------------------------------------------------------
+    // The battle against the typed player id: the game server's answer (814) with the opponent
+    // makes it the battle being played and opens the power-up selection; a refusal (815), or an
+    // answer without a readable opponent, says so in the id label.
+    static constexpr unsigned int kMsgFriendBattleData = 814;
+    static constexpr unsigned int kMsgFriendBattleFailed = 815;
+    static constexpr const char* kSelfBattleText = "STRID_DEV_CHEATMENU_SELFBATTLE";
+    static constexpr const char* kBattleFailedText = "STRID_DEV_CHEATMENU_BATTLEFAILED";
+    // The board upgrade: two spins and a reset of the bonus board with this premium time.
+    static constexpr int32_t kUpgradeBoardSpins = 2;
+    static constexpr int64_t kUpgradeBoardPremiumTime = 45000;
+    void StartFriendBattle();
+    void OnBattleDataReceived(Json::JsonDomNode* reply);
+    void UpgradeBoard();
+    bool HandleMessage(unsigned int id, void* data) override;
+    void OnViewHidden() override;
+
 private:
+    void LoadFriendBattleAndBoardMembers();
+    void SubscribeFriendBattle(bool on);
+    palo2d::ui::Button* mFriendBattle = nullptr;
+    palo2d::ui::Button* mUpgradeBoard = nullptr;
+    bool mFriendBattleSubscribed = false;
+
     void HandleButton(palo2d::Ref* sender);
     void RefreshVolumeLabels();
     void SetId(const kelvstl::string& text);

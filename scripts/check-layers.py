@@ -88,8 +88,9 @@ LEVELS = [
     ("screens/battles", 15),
     ("screens/tournaments", 15),
     ("screens/store", 15),
-    # The in-game tutorial talks through the menus' tutorial overlay.
-    ("services/tutorial", 15.2),
+    # The script runner and the tutorials' scripts drive the game-play scene and talk through the
+    # menus' tutorial overlay: on the floor above those screens.
+    ("tutorial", 15.2),
     # The developer tools show the battle screens' battles and the game-play scene's engine.
     ("devtools", 15.3),
     # The power-up selection stands between the menus and a game: its console holds the menus'

@@ -15,7 +15,8 @@ public:
     static constexpr int32_t kNoPendingState = -1;
     // Game messages that enter game play behind the loading screen. The loading screen hands
     // over into a game with kMsgLoadedIntoGame; the game-play state quits into a new game with
-    // kMsgPlayAgain; the screens that send the other three are not built yet.
+    // kMsgPlayAgain; no screen of this game sends the other three, which the state machine still
+    // answers as its table says.
     static constexpr uint32_t kMsgLoadedIntoGame = 11;
     static constexpr uint32_t kMsgPlayAgain = 215;
     static constexpr uint32_t kEnterGamePlayMessages[] = {kMsgLoadedIntoGame, 12, 192, 193, kMsgPlayAgain};

@@ -64,7 +64,7 @@
 #include "server/AppEngineCommandSweeper.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
-#include "services/tutorial/GamePlayScript.h"
+#include "tutorial/GamePlayScript.h"
 
 #include <ISceneManager.h>
 #include <IVideoDriver.h>

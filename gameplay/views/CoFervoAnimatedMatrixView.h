@@ -3,10 +3,9 @@
 // tint hooks (opaque white: the bars, bursts and shine keep their own colours).
 //
 // The line-clear view takes cleared rows away and the time-up view runs the end sequence's sweep;
-// this view only asks for the line bars of each line clear. Some views of power-ups and finishers
-// are still stand-ins in the animation container: a power-up's or finisher's request for a view
-// that no view of the container took is played by the headless driver for its scripted time and
-// handed back.
+// this view only asks for the line bars of each line clear. A power-up's or finisher's request
+// for a view that no view of the animation container takes is played by the headless driver for
+// its scripted time and handed back.
 #include "gameplay/views/CoAnimatedMatrixView.h"
 
 #include <cstdint>

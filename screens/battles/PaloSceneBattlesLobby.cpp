@@ -329,9 +329,12 @@ void PaloSceneBattlesLobby::CheckTierChange() {
     LobbySend(kMsgEntryAnimationDone);
     BattleTierManager* tiers = BattleTierManager::GetInstance();
     const int32_t change = tiers->GetTierChange();
+    if (change == kBattleTierChangeTierDown || change == kBattleTierChangeSubTierDown) {
+        PaloSceneHelpers::QueueToast(change == kBattleTierChangeTierDown ? 1 : 2);
+        tiers->AckTierChange();
+        return;
+    }
     if (change != kBattleTierChangeTierUp && change != kBattleTierChangeSubTierUp) return;
-    // The drops are told by a toast, which has no queue yet: they stay unacknowledged, so that
-    // they can still be told once it has.
     NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile();
     if (!profile || profile->GetPreviousBattleTier() == 0) return;
     if (profile->IsUnlocked(kUnlockTierInfo)) {

@@ -126,6 +126,11 @@ public:
     // Unclaimed squares, ascending.
     const std::vector<int32_t, kelvstl::allocator<int32_t>>& GetAvailableSquares() const { return mAvailableSquares; }
     int32_t GetCachedSpinCount() const override { return mSpinCount; }
+    // A normal or premium board, or a state past the reset the board's own flow sets.
+    bool IsBoardLoaded() const override {
+        const int32_t state = static_cast<int32_t>(mBoardState);
+        return state == 1 || state == 2 || state > 4;
+    }
 
     // ---- The board's data (also for the prize popup and the tests) -----------------------
     // The player record the board's masks, spins and times live in.

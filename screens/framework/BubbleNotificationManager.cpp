@@ -17,6 +17,8 @@ void BubbleNotificationManager::SetBattleTierChanges(const IBattleTierChanges* s
 
 bool BubbleNotificationManager::HasBonusBoardBubble() const { return gBonusBoardSpins && gBonusBoardSpins->GetCachedSpinCount() > 0; }
 
+bool BubbleNotificationManager::IsBonusBoardLoaded() { return gBonusBoardSpins && gBonusBoardSpins->IsBoardLoaded(); }
+
 bool BubbleNotificationManager::HasStatsBubble() const {
     StatsManager* stats = StatsManager::GetInstance();
     return stats->HasClaimableChallenge() || stats->HasClaimableAchievement();

@@ -12,11 +12,13 @@ namespace Zazi::RivoriApp {
 
 class BubbleNotificationManager : public Zazi::GameFoundation::Singleton<BubbleNotificationManager>, public Messaging::IHandler {
 public:
-    // The player's spins as the bonus board last read them.
+    // The player's spins as the bonus board last read them, and whether a board is loaded to
+    // spin on.
     class IBonusBoardSpins {
     public:
         virtual ~IBonusBoardSpins() = default;
         virtual int32_t GetCachedSpinCount() const = 0;
+        virtual bool IsBoardLoaded() const = 0;
     };
     // The battle-tier change (see kTierUp and kSubTierUp).
     class IBattleTierChanges {
@@ -38,6 +40,8 @@ public:
     bool HandleMessage(unsigned int, void*) override { return true; }
 
     bool HasBonusBoardBubble() const;
+    // A bonus board is loaded (false without one registered).
+    static bool IsBonusBoardLoaded();
     // A challenge or an achievement whose reward waits to be claimed.
     bool HasStatsBubble() const;
     // An unread inbox message while the command manager was online when last refreshed.

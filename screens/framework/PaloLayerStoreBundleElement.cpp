@@ -14,41 +14,86 @@ PALO_SCREEN_READER(PaloLayerStoreBundleElement);
 
 bool PaloLayerStoreBundleElement::IsRegistered() { return !sPaloScreenReaderEntry_PaloLayerStoreBundleElement.className.empty(); }
 
+void PaloLayerStoreBundleElement::LoadMembers() { EnsureMembers(); }
+
+void PaloLayerStoreBundleElement::OnViewUnload() {
+    mShopPrize = nullptr;
+    PaloScreenWidget::OnViewUnload();
+    mMembersLoaded = false;
+}
+
+void PaloLayerStoreBundleElement::EnsureMembers() {
+    if (mMembersLoaded) return;
+    mMembersLoaded = true;
+    LoadTimeline(kSceneFile);
+}
+
+namespace {
+
+const VududaDezor::FervoHelper* BundleElementHelper(int32_t uid) {
+    return FervoHelperManager::HasInstance() ? FervoHelperManager::GetInstance()->FindByDefinition(uid) : nullptr;
+}
+
+} // namespace
+
 void PaloLayerStoreBundleElement::Refresh() {
-    kelvstl::string picture;
+    EnsureMembers();
+    mShownKind.clear();
+    // The type is matched as the grant matches it, so that every reward the player is given is
+    // also pictured.
     if (mReward.IsType("spin")) {
-        picture = "Common/Icon_BonusFervo.png";
+        ShowKind(kSpinAnimation);
     } else if (mReward.IsType("goldRushGame")) {
-        picture = "Common/BonusFervoItemGoldCover.png";
+        ShowKind(kGoldRushAnimation);
     } else if (mReward.IsType("coins")) {
-        picture = "Common/Coin_Medium.png";
-    } else if (FervoHelperManager::HasInstance()) {
-        if (const VududaDezor::FervoHelper* helper = FervoHelperManager::GetInstance()->FindByDefinition(mReward.mUId)) picture = helper->GetIconPath();
+        ShowKind(kCoinsAnimation);
+    } else if (mReward.IsType("powerup") || mReward.IsType("finisher") || mReward.IsType("unlock")) {
+        const VududaDezor::FervoHelper* helper = BundleElementHelper(mReward.mUId);
+        const bool kindMatches = helper && (mReward.IsType("powerup") ? helper->IsPowerUp()
+                                            : mReward.IsType("finisher") ? helper->IsFinisher()
+                                                                          : helper->IsPowerUp() || helper->IsFinisher());
+        if (kindMatches && mReward.mUnlock) {
+            ShowHelper("Image_UnlockIcon", helper->GetIconPath(), kUnlockAnimation);
+        } else if (kindMatches && helper->IsPowerUp()) {
+            ShowHelper("Image_PUIcon", helper->GetIconPath(), kPowerUpAnimation);
+        } else if (kindMatches) {
+            ShowHelper("Image_FinisherIcon", helper->GetIconPath(), kFinisherAnimation);
+        }
     }
-    ShowPicture(picture);
     ShowCount(static_cast<int32_t>(mReward.mQuantity));
 }
 
 void PaloLayerStoreBundleElement::ShowShopPrize() {
+    EnsureMembers();
     if (!mShopPrize) return;
-    const VududaDezor::FervoHelper* helper =
-        FervoHelperManager::HasInstance() ? FervoHelperManager::GetInstance()->FindByDefinition(mShopPrize->mRewardId) : nullptr;
-    // A helper the game does not know keeps the layout's picture; the count is written anyway.
-    if (helper && (helper->IsPowerUp() || helper->IsFinisher())) ShowPicture(helper->GetIconPath());
-    ShowCount(mShopPrize->mReward + mShopPrize->mRewardBonus);
-}
-
-void PaloLayerStoreBundleElement::ShowPicture(const kelvstl::string& picture) {
-    auto* image = FindMember<palo2d::ui::ImageView>("Image_Reward");
-    if (image && !picture.empty() && palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture)) {
-        image->loadTexture(picture, palo2d::ui::Widget::TextureResType::PLIST);
+    mShownKind.clear();
+    // A helper the game does not know leaves the slot as it is; the count is written anyway.
+    if (const VududaDezor::FervoHelper* helper = BundleElementHelper(mShopPrize->mRewardId)) {
+        if (helper->IsPowerUp()) {
+            ShowHelper("Image_PUIcon", helper->GetIconPath(), kPowerUpAnimation);
+        } else if (helper->IsFinisher()) {
+            ShowHelper("Image_FinisherIcon", helper->GetIconPath(), kFinisherAnimation);
+        }
     }
+    ShowCount(static_cast<int64_t>(mShopPrize->mReward) + mShopPrize->mRewardBonus);
 }
 
-void PaloLayerStoreBundleElement::ShowCount(int32_t value) {
+void PaloLayerStoreBundleElement::ShowHelper(const char* image, const kelvstl::string& icon, const char* animation) {
+    auto* view = FindMember<palo2d::ui::ImageView>(image);
+    if (view && !icon.empty() && palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(icon)) {
+        view->loadTexture(icon, palo2d::ui::Widget::TextureResType::PLIST);
+    }
+    ShowKind(animation);
+}
+
+void PaloLayerStoreBundleElement::ShowKind(const char* animation) {
+    if (PlayAnimation(animation, 0)) mShownKind = animation;
+}
+
+void PaloLayerStoreBundleElement::ShowCount(int64_t value) {
     char count[24];
-    std::snprintf(count, sizeof(count), "x%d", value);
-    if (auto* text = FindMember<palo2d::ui::Text>("Text_Count")) text->setString(count, true);
+    std::snprintf(count, sizeof(count), "x%lld", static_cast<long long>(value));
+    if (auto* text = FindMember<palo2d::ui::Text>("Text_NoOfItems")) text->setString(count, true);
 }
 
 } // namespace Zazi::RivoriApp

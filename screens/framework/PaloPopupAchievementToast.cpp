@@ -9,6 +9,9 @@
 #include "profile/player/StatsManager.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "screens/framework/IPaloTierBadge.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
@@ -70,6 +73,7 @@ void PaloPopupAchievementToast::ShowAchievement(const AchievementToastInfo& requ
         if (description.empty()) mTextAchievementInfo->setString(goal->mName, false);
         else mTextAchievementInfo->setString(description, true);
     }
+    if (mImageAchievementIcon && goal && !goal->mIcon.empty()) mImageAchievementIcon->loadTexture(goal->mIcon, palo2d::ui::Widget::TextureResType::LOCAL);
     if (mCoinsWonText) {
         mCoinsWonText->setVisible(!request.mInGame);
         if (!request.mInGame && goal) mCoinsWonText->setString(PaloSceneHelpers::FormatNumberWithSeparator(static_cast<int32_t>(goal->GetCoinTotal()), 1), true);
@@ -79,6 +83,8 @@ void PaloPopupAchievementToast::ShowAchievement(const AchievementToastInfo& requ
 }
 
 void PaloPopupAchievementToast::ShowBattleTierChange(const AchievementToastInfo& request) {
+    NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+    if (auto* badge = dynamic_cast<IPaloTierBadge*>(mTierRank); badge && player) badge->SetTier(player->GetCurrentBattleTier(), player->GetCurrentTierDivision());
     if (mTextAchievementTitle) {
         mTextAchievementTitle->setString(request.mKind == AchievementToastInfo::kKindStarLost ? "STRID_CORE_BATTLE_STARPOP_LOST"
                                                                                               : "STRID_CORE_BATTLE_TIERPOP_LOST");

@@ -93,6 +93,12 @@ bool HasSpriteFrame(const kelvstl::string& name, const kelvstl::string& folder);
 // the scene manager runs it on every node it builds.
 void ApplyUnderAgeSocialLock(palo2d::Node* node);
 void ResetSessionSelections();
+// The toast queue lives with the menus, above the framework: it hands in its entry when it
+// starts (null when it stops), and a toast queued without one is dropped.
+using ToastQueueEntry = void (*)(int32_t kind);
+void SetToastQueue(ToastQueueEntry entry);
+// A battle-tier toast of the kind (1 a tier lost, 2 a star lost) for "Popup_AchievementToast".
+void QueueToast(int32_t kind);
 
 // ---- Player state ------------------------------------------------------------------------------
 bool HasPreviousFinisher();

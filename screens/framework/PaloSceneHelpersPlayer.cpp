@@ -43,6 +43,16 @@ void SaveDeviceSettings() { JsonSettingsStore::GetInstance()->SaveContainer(u"De
 
 } // namespace
 
+namespace {
+ToastQueueEntry gToastQueueEntry = nullptr;
+} // namespace
+
+void SetToastQueue(ToastQueueEntry entry) { gToastQueueEntry = entry; }
+
+void QueueToast(int32_t kind) {
+    if (gToastQueueEntry) gToastQueueEntry(kind);
+}
+
 void ResetSessionSelections() {
     RivoriCore::GameSession* base = UserProfile::GetInstance()->GetGameSession();
     if (auto* session = dynamic_cast<VududaDezor::FervoGameSession*>(base)) {

@@ -37,7 +37,6 @@
 #include "screens/framework/PaloNetworkLoadingText.h"
 #include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
-#include "screens/framework/PaloScenePlaceholder.h"
 #include "app/KeyboardEventListener.h"
 #include "screens/framework/PaloView.h"
 #include "services/ads/SuperSonicAdj.h"
@@ -100,7 +99,6 @@ PaloSceneManager::~PaloSceneManager() {
 
 void PaloSceneManager::Init() {
     // The registry's scenes need their classes' readers.
-    (void)PaloScenePlaceholder::IsRegistered();
     (void)PaloSceneGenericPopup::IsRegistered();
     (void)PaloSceneBG::IsRegistered();
     (void)PaloLayerUnifiedHeader::IsRegistered();

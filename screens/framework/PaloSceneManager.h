@@ -196,6 +196,8 @@ public:
     void EnteredGameplayWithoutSwitch() { mCurrentStateId = "GameplayState"; }
     // The state a running switch goes to; empty outside a switch.
     const kelvstl::string& GetNextStateId() const { return mNextStateId; }
+    // The scene a running switch goes to; empty outside a switch.
+    const kelvstl::string& GetSwitchTargetScene() const { return mSwitchTargetScene; }
     // The view shown while a switch runs.
     static constexpr const char* kLoadingView = "Loading";
     int GetStateSwitchPhase() const { return mStateSwitchPhase; }

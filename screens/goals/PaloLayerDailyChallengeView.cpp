@@ -22,6 +22,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/IPaloExpandingPanel.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -53,6 +54,7 @@ constexpr unsigned int kPanelMessages[] = {
     SuperSonicAdj::kMsgRetryVideoRewarded, SuperSonicAdj::kMsgVideoEnded};
 
 constexpr const char* kCentreConsole = "ProjectNode_CenterConsole";
+constexpr const char* kLeaderboardPanel = "ProjectNode_Leaderboard";
 constexpr const char* kAnimPopIn = "animationDailyChallengePopIn";
 constexpr const char* kAnimPopOut = "animationDailyChallengePopOut";
 constexpr const char* kAnimToActive = "animationCoverflowDCInActiveToActive";
@@ -105,7 +107,11 @@ void SetSpriteFrame(palo2d::Sprite* sprite, const kelvstl::string& frame) {
 
 void SetUses(palo2d::Node* icon, int32_t amount) {
     auto* uses = icon ? dynamic_cast<palo2d::ui::Text*>(icon->getChildByName("Text_NoOfUses")) : nullptr;
-    SetPlain(uses, "x" + PaloSceneHelpers::FormatNumberWithSeparator(amount, 1));
+    // Appended rather than prefixed: g++ takes the insert at the front of a temporary for an
+    // overlapping copy and warns in the optimised build.
+    kelvstl::string text("x");
+    text += PaloSceneHelpers::FormatNumberWithSeparator(amount, 1);
+    SetPlain(uses, text);
 }
 
 kelvstl::string LocalisedTitle(const kelvstl::string& id) {
@@ -290,9 +296,21 @@ bool PaloLayerDailyChallengeView::IsMenuAnimating() const {
 }
 
 void PaloLayerDailyChallengeView::SendToMenu(const char* animation) {
-    // The leaderboard panel that would keep the menu from sliding is not built: with the link
-    // missing, the message goes.
     if (Messaging::Server* server = PanelServer()) server->MessageSend(kMsgMenuAnimation, const_cast<char*>(animation));
+}
+
+bool PaloLayerDailyChallengeView::IsLeaderboardExpanded() const {
+    PaloView* owner = GetOwner();
+    palo2d::Node* root = owner ? owner->GetNode() : nullptr;
+    palo2d::Node* console = root ? root->getChildByName(kCentreConsole) : nullptr;
+    auto* leaderboard = console ? dynamic_cast<IPaloExpandingPanel*>(console->getChildByName(kLeaderboardPanel)) : nullptr;
+    return leaderboard && leaderboard->IsExpanded();
+}
+
+void PaloLayerDailyChallengeView::SendToMenuBesideLeaderboard(const char* animation) {
+    // The open leaderboard covers the menu: sliding it now would move the panels under the list.
+    // Any link missing, the message goes.
+    if (!IsLeaderboardExpanded()) SendToMenu(animation);
 }
 
 void PaloLayerDailyChallengeView::ShowLoader(bool visible) {
@@ -318,7 +336,7 @@ void PaloLayerDailyChallengeView::SetState(int32_t state) {
     } else {
         return;
     }
-    if (mInactiveLook) SendToMenu(kAnimToActive);
+    if (mInactiveLook) SendToMenuBesideLeaderboard(kAnimToActive);
     mInactiveLook = false;
     ShowNode(mNotActive, false);
 }
@@ -330,7 +348,7 @@ void PaloLayerDailyChallengeView::SwitchToInactive() {
         ShowNode(mTimerNode, false);
         if (!mInactiveLook) {
             if (mExpanded) ToggleExpand();
-            else SendToMenu(kAnimToInactive);
+            else SendToMenuBesideLeaderboard(kAnimToInactive);
         }
         mInactiveLook = true;
         ShowNode(mNotActive, true);

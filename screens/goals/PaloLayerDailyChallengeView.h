@@ -109,6 +109,8 @@ private:
     void ShowReturnFromChallenge();
     void SetSubscribed(bool on);
     void SendToMenu(const char* animation);
+    void SendToMenuBesideLeaderboard(const char* animation);
+    bool IsLeaderboardExpanded() const;
     bool IsMenuAnimating() const;
     void ShowLoader(bool visible);
     void ShowRetryOffer(int32_t level);

@@ -69,7 +69,10 @@ void WrapPlain(palo2d::ui::Text* text, const kelvstl::string& value) {
 
 void WrapSetUses(palo2d::Node* icon, int32_t amount) {
     auto* uses = icon ? dynamic_cast<palo2d::ui::Text*>(icon->getChildByName("Text_NoOfUses")) : nullptr;
-    WrapPlain(uses, "x" + PaloSceneHelpers::FormatNumberWithSeparator(amount, 1));
+    // Appended, as on the panel (g++ warns over the prefix insert in the optimised build).
+    kelvstl::string text("x");
+    text += PaloSceneHelpers::FormatNumberWithSeparator(amount, 1);
+    WrapPlain(uses, text);
 }
 
 GoalManager* WrapGoals() { return GoalManager::HasInstance() ? GoalManager::GetInstance() : nullptr; }

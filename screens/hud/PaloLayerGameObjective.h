@@ -25,7 +25,8 @@ public:
     static constexpr const char* kAnimGoldRush = "animation_ObjectiveGoldRush";
     static constexpr const char* kAnimLastHurrah = "animation_ObjectiveLastHurrah";
 
-    // Keeps the reader registered (see PaloScenePlaceholder::IsRegistered).
+    // Keeps the reader registered: a caller at start-up makes the linker keep this unit and its
+    // registration.
     static bool IsRegistered();
 
     void LoadMembers() override;

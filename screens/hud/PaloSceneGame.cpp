@@ -14,11 +14,14 @@
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/hud/IBattlesIntroLayer.h"
+#include "screens/hud/ITieBreakerTargetLayer.h"
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "screens/hud/PaloLayerGameObjective.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
@@ -296,7 +299,10 @@ void PaloSceneGame::ShowIntro(int32_t mode) {
 }
 
 void PaloSceneGame::ShowTieBreaker() {
-    // The tie-breaker target layer comes with the tournament screens; the banner plays alone.
+    TournamentStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
+    if (auto* target = dynamic_cast<ITieBreakerTargetLayer*>(mTieBreaker); target && status && status->mTournament) {
+        target->SetTarget(status->mCurrentMiniTargetScore, status->mTournament->mTieBreakTimeSecs, true);
+    }
     if (mTieBreaker) mTieBreaker->setVisible(true);
     PlayTimelineAnimation(kAnimTieBreakerIn, true);
 }

@@ -5,6 +5,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloPopupAchievementToast.h"
+#include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 
 #include <cstdio>
@@ -19,9 +20,11 @@ void AchievementToastManager::Init() {
         mSubscribed = true;
     }
     mQueue.clear();
+    PaloSceneHelpers::SetToastQueue([](int32_t kind) { AchievementToastManager::GetInstance()->EnqueueTierToast(kind); });
 }
 
 void AchievementToastManager::Shutdown() {
+    PaloSceneHelpers::SetToastQueue(nullptr);
     if (mSubscribed) {
         if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
             server->RemoveHandler(this, kMsgAchievementCompleted, Messaging::Server::kAnyPriority);

@@ -111,6 +111,7 @@ void PaloLayerCoverFlowCenterConsole::Refresh() {
     if (mTextTrophies) {
         mTextTrophies->setString(PaloSceneHelpers::FormatNumberWithSeparator(PlayerWalletCounters::GetInstance()->GetTrophies(), 1), true);
     }
+    PaloSceneHelpers::ShowTrophyChangeArrow(mTrophyArrow);
     RefreshEnergy();
     if (mTierChangeBadge && IsTierChangeDue()) mTierChangeBadge->Play(0);
 }

@@ -69,6 +69,7 @@ public:
     bool IsBattleBadgeOn() const { return mBattleBadge; }
     palo2d::ui::Button* GetPlayButton() const { return mButtonPlay; }
     bool IsTournamentBadgeOn() const { return mTournamentBadge; }
+    PaloLayerGenericSizeTweener* GetTrophyArrow() const { return mTrophyArrow; }
 
 private:
     void PlayConsoleAnimation(const char* name, bool armFinished);

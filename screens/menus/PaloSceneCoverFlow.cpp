@@ -6,6 +6,7 @@
 #include "palo/widgets/Button.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
+#include "profile/player/StatsManager.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
@@ -86,6 +87,11 @@ void PaloSceneCoverFlow::AttachToScene() {
     CheckWhatsNewVersion();
     UserProfile* profile = UserProfile::GetInstance();
     if (RivoriCore::GameSession* session = profile ? profile->GetGameSession() : nullptr) session->EndGameMode();
+    // Back in the menus no tournament or ruled game goes on: the next game sets its own.
+    if (StatsManager::HasInstance()) {
+        StatsManager::GetInstance()->LeaveTournament();
+        StatsManager::GetInstance()->ClearSessionTournament();
+    }
     for (unsigned int id : kCoverFlowShowMessages) Menu::Subscribe(this, {id});
     RefreshMenu();
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {

@@ -21,6 +21,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/BubbleNotificationManager.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
@@ -47,6 +48,9 @@ constexpr int32_t kSplashUnlockWelcomeDone = 1022;
 constexpr int32_t kSplashUnlockLaterTutorialStep = 1025;
 constexpr int32_t kSplashUnlockFirstLoginChoice = 1150;
 constexpr int32_t kSplashUnlockTutorialStarted = 1163;
+constexpr int32_t kSplashUnlockBonusBoardReached = 1155;
+constexpr const char* kSplashBonusBoardView = "BonusFervoBoard";
+constexpr const char* kSplashPowerUpSelectionView = "PUSelection";
 constexpr int32_t kSplashFtueBitNoSkip = 0;
 constexpr int32_t kSplashFtueBitSandbox = 1;
 constexpr int32_t kSplashFtueBitSkipCompletes = 2;
@@ -556,6 +560,21 @@ void PaloSceneSplashView::LeaveForMainMenu() {
     server->MessagePost(kMsgChangeScene, new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString("CoverFlow"))));
 }
 
+bool PaloSceneSplashView::BonusBoardWaits() {
+    NetworkUserProfile* player = CurrentNetworkProfile();
+    TimeManager* time = TimeManager::HasInstance() ? TimeManager::GetInstance() : nullptr;
+    return SplashIsUnlocked(kSplashUnlockBonusBoardReached) && BubbleNotificationManager::IsBonusBoardLoaded() && player &&
+           player->GetSpins() > 0 && time && time->IsSynchronised();
+}
+
+void PaloSceneSplashView::LeaveForBonusBoard() {
+    PaloSceneManager::GetInstance()->ChangeScene(kelvstl::string(kSplashBonusBoardView), true);
+    NetworkUserProfile* player = CurrentNetworkProfile();
+    int32_t threshold = 0;
+    JsonSettingsStore::GetInstance()->TryGetIntNarrow("GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt", threshold);
+    NotificationManager::GetInstance()->ScheduleViralPopupNotes(player && player->GetLevelIndex() > threshold);
+}
+
 void PaloSceneSplashView::LeaveSplash() {
     SetCrashReportKeys();
     if (Messaging::Server* server = SplashGameServer()) server->MessagePost(kMsgViralPopupCheck);
@@ -568,9 +587,8 @@ void PaloSceneSplashView::LeaveSplash() {
         StartSandboxGame();
         return;
     }
-    // The bonus board path waits for the bonus board screen, which is not built yet.
-    // The rating reminders are local notifications, which wait for their subsystem.
-    LeaveForMainMenu();
+    if (BonusBoardWaits()) LeaveForBonusBoard();
+    else LeaveForMainMenu();
 }
 
 void PaloSceneSplashView::StartDirectedGame() {
@@ -585,8 +603,10 @@ void PaloSceneSplashView::StartSandboxGame() {
     SplashTelemetry()->LogEvent60010(1, 1);
     if (NetworkUserProfile* profile = SplashProfile()) profile->CompleteTutorialIntro();
     SplashSetTutorialRules(u"Tutorial.FTUE_3_5.Sanbox2PlayTimeMs", 120000, u"Tutorial.FTUE_3_5.Sandbox2FrenzySize");
-    // The power-up selection is not built: the sandbox game starts as the directed one does.
-    if (Messaging::Server* server = SplashGameServer()) server->MessagePost(kMsgShowGameScene);
+    if (VududaDezor::FervoGameSession* session = ProfileGameSession::Attach()) session->ClearChosenPowerUps();
+    if (Messaging::Server* server = SplashGameServer()) {
+        server->MessagePost(kMsgChangeScene, new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString(kSplashPowerUpSelectionView))));
+    }
 }
 
 // ---- Input ---------------------------------------------------------------------------------------

@@ -121,6 +121,9 @@ private:
     void ShowLoginLoader(bool visible);
     void LeaveSplash();
     void LeaveForMainMenu();
+    // Unlock 1155, a loaded board, spins and the server time: the splash leaves for the board.
+    static bool BonusBoardWaits();
+    void LeaveForBonusBoard();
     void StartDirectedGame();
     void StartSandboxGame();
     void SetCrashReportKeys();

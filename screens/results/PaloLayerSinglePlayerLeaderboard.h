@@ -9,6 +9,7 @@
 // rank. It also finishes the watch-a-game flow a row starts.
 #include "palo/widgets/UIScrollViewExtended.h"
 #include "runtime/GameTimeControlled.h"
+#include "screens/framework/IPaloExpandingPanel.h"
 #include "screens/framework/PaloGenericTextRollUp.h"
 #include "screens/framework/PaloScreenWidget.h"
 
@@ -34,7 +35,8 @@ class UserProfile;
 class PaloLayerSinglePlayerLeaderboard : public PaloScreenWidget<PaloLayerSinglePlayerLeaderboard>,
                                          public palo2d::ui::MUIScrollViewObserver,
                                          public palo2d::ui::MUIScrollViewDockingObserver,
-                                         public GameFoundation::GameTimeControlled {
+                                         public GameFoundation::GameTimeControlled,
+                                         public IPaloExpandingPanel {
 public:
     static constexpr const char* kSceneFile = "Common/Layer_LeaderBoard.csb";
     static constexpr const char* kRowFile = "Common/Layer_LeaderBoard_Item.csb";
@@ -72,7 +74,7 @@ public:
     // and at most a hundred whole days.
     static bool ShowsResetTimer(int64_t leftMs, bool online);
 
-    bool IsExpanded() const { return mState == kStateExpanded; }
+    bool IsExpanded() const override { return mState == kStateExpanded; }
     int32_t GetState() const { return mState; }
     bool IsRankUpShown() const { return mRankUpShown; }
     bool HasRankedUp();

@@ -21,7 +21,7 @@
 #include "screens/tutorial/TwoMinMenuFlow.h"
 #include "server/CommandManager.h"
 #include "services/store/FinisherManager.h"
-#include "services/tutorial/HandleThreePointOhFlow.h"
+#include "tutorial/HandleThreePointOhFlow.h"
 
 namespace Zazi::RivoriApp::Scripting {
 

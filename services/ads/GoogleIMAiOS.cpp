@@ -24,6 +24,10 @@ const char* MessageText(const char* message) { return message ? message : ""; }
 
 } // namespace
 
+void NoFillAdProvider::RequestAds(GoogleIMAiOS& ima, const char*) {
+    ima.OnAdsLoadingFailed(kAdErrorNoFill, "no ad to show on this system");
+}
+
 void GoogleIMAiOS::SetProvider(IVideoAdProvider* provider) { gVideoProvider = provider; }
 
 GoogleIMAiOS::~GoogleIMAiOS() { ObserveDidBecomeActive(false); }

@@ -29,6 +29,14 @@ const char* Text(const char* unitId) { return unitId ? unitId : ""; }
 
 } // namespace
 
+void NoFillAdProvider::RequestBanner(GoogleMobileAds& ads, const char* unitId, const AdRequest&) {
+    ads.OnBannerFailed(unitId, kAdErrorNoFill);
+}
+
+void NoFillAdProvider::RequestInterstitial(GoogleMobileAds& ads, const char* unitId, const AdRequest&) {
+    ads.OnInterstitialFailed(unitId, kAdErrorNoFill);
+}
+
 GoogleMobileAds& GoogleMobileAds::Shared() {
     std::lock_guard<std::mutex> hold(gSharedBridgeLock);
     if (!gSharedBridge) gSharedBridge = std::make_unique<GoogleMobileAds>();

@@ -235,6 +235,9 @@ void RivoriSPManager::HandleStoreMessage(unsigned int id, void* data) {
         if (id == StoreCallbacks::kMsgCatalogArrived && data) {
             BuildCatalogProducts(static_cast<const IPSP::StoreProductList*>(data));
         } else if (id == StoreCallbacks::kMsgPurchaseSucceeded && data) {
+            // A transaction nobody here started (resumed, or late): the player's record keeps its
+            // receipt among the pending ones.
+            if (NetworkUserProfile* profile = CurrentNetworkProfile()) profile->AddPendingReceipt(static_cast<const IPSP::StoreProductReceiptBase*>(data));
             ResetPurchase();
             Send(kMsgTransactionWhileIdle, data);
         }

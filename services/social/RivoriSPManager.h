@@ -47,8 +47,9 @@ public:
     virtual void AskToClaimFinisher() = 0;
 };
 
-// Stand-in until the store's receipts land, for the purchase that arrives while none runs (625
-// while idle): it is announced (588) but not kept among the player's pending receipts.
+// The social platform's side of the session: connection state, the store's catalogue and purchase
+// flow (a purchase that arrives while none runs, 625 while idle, is kept among the player's
+// pending receipts and announced, 588), once-only rewards and consented finisher claims.
 class RivoriSPManager : public Zazi::GameFoundation::Singleton<RivoriSPManager>, public Messaging::IHandler {
 public:
     static constexpr uint32_t kMsgConnectionUp = 648;

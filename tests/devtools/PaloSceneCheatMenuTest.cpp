@@ -1,13 +1,21 @@
 // The cheat menu's effects on the player's record: coins within the wallet's cap, unlocks that
-// toggle, and levels that end one XP short of the next.
+// toggle, levels that end one XP short of the next, the board upgrade, and the friend battle the
+// game server's answer starts.
 #include "devtools/PaloSceneCheatMenu.h"
 
+#include "data/json/JsonUtil.h"
+#include "game/core/GameSession.h"
+#include "game/stats/ProfileGameSession.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/battles/Battle.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "runtime/MessageRC.h"
 #include "support/GameDataScope.h"
 #include "support/RecordingHandler.h"
 
@@ -93,6 +101,78 @@ TEST_F(PaloSceneCheatMenuTest, LevelsEndOneShortOfTheNext) {
     mMenu->AddLevels(1);
     EXPECT_EQ(mPlayer->GetLevelIndex(), level + 1);
     EXPECT_EQ(mPlayer->GetCurrentXp(), mPlayer->GetXpToNextLevel() - 1);
+}
+
+TEST_F(PaloSceneCheatMenuTest, TheBoardUpgradeGivesTwoSpinsAndResetsTheBonusBoard) {
+    TestSupport::RecordingHandler reset{'r'};
+    Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
+    server->AddHandler(&reset, NetworkUserProfile::kMessageBonusBoardReset);
+    const int32_t spins = mPlayer->GetSpins();
+    mMenu->UpgradeBoard();
+    EXPECT_EQ(mPlayer->GetSpins(), spins + PaloSceneCheatMenu::kUpgradeBoardSpins);
+    EXPECT_EQ(reset.GetCallCount(), 1) << "the board is reset";
+    server->RemoveHandler(&reset, NetworkUserProfile::kMessageBonusBoardReset);
+}
+
+// The game server's answer to the battle button's request, as the command layer sends it.
+class CheatMenuAnswer {
+public:
+    explicit CheatMenuAnswer(const std::string& text) : mText(text) {
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&mDocument, mText.data(), mText.size(), true);
+    }
+    Zazi::Json::JsonDomNode* Get() { return Zazi::GameFoundation::JsonUtil::GetRootObject(&mDocument); }
+
+private:
+    std::string mText;
+    Zazi::GameFoundation::JsonUtil::JsonDocument mDocument;
+};
+
+TEST_F(PaloSceneCheatMenuTest, ABattleAnswerWithItsOpponentStartsTheBattleAndAnyOtherIsTold) {
+    struct Row {
+        const char* what;
+        const char* answer;
+        bool started;
+    };
+    const Row rows[] = {
+        {"the opponent's battle", R"({"myTrophies":140,"opponent":{"rivoriId":"4242","avatarName":"Oskar","trophies":90}})", true},
+        {"an answer without an opponent", R"({"myTrophies":140})", false},
+    };
+    Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
+    TestSupport::RecordingHandler::Log heard;
+    TestSupport::RecordingHandler listener{'l', &heard};
+    server->AddHandler(&listener, PaloSceneCheatMenu::kMsgFriendBattleFailed);
+    server->AddHandler(&listener, Zazi::RivoriApp::PaloSceneManager::kMsgChangeScene);
+    std::vector<std::pair<uint32_t, intptr_t>> changes;
+    listener.SetAction([&](TestSupport::RecordingHandler&, uint32_t id, void* data) {
+        auto* message = id == Zazi::RivoriApp::PaloSceneManager::kMsgChangeScene ? static_cast<Zazi::Messaging::MessageBasicRC<1>*>(data) : nullptr;
+        changes.push_back({id, message ? message->GetInt() : 0});
+    });
+    ASSERT_NE(Zazi::RivoriApp::ProfileGameSession::Attach(), nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Zazi::RivoriApp::ClearActiveBattle();
+        Zazi::RivoriApp::UserProfile::GetInstance()->GetGameSession()->SetGameMode(0);
+        changes.clear();
+        CheatMenuAnswer answer(row.answer);
+        ASSERT_NE(answer.Get(), nullptr);
+        mMenu->HandleMessage(PaloSceneCheatMenu::kMsgFriendBattleData, answer.Get());
+        server->ProcessQueue();
+        if (row.started) {
+            ASSERT_NE(Zazi::RivoriApp::ActiveBattle, nullptr);
+            EXPECT_EQ(std::string(Zazi::RivoriApp::ActiveBattle->mOppBattleRecord.mRivoriId.c_str()), "4242");
+            EXPECT_EQ(Zazi::RivoriApp::UserProfile::GetInstance()->GetGameSession()->GetGameMode(), 3) << "a battle game";
+            const std::vector<std::pair<uint32_t, intptr_t>> expected = {
+                {Zazi::RivoriApp::PaloSceneManager::kMsgChangeScene, static_cast<intptr_t>(Zazi::RivoriApp::PaloSceneHelpers::HashString("PUSelection"))}};
+            EXPECT_EQ(changes, expected) << "the power-up selection opens";
+        } else {
+            EXPECT_EQ(Zazi::RivoriApp::ActiveBattle, nullptr);
+            const std::vector<std::pair<uint32_t, intptr_t>> expected = {{PaloSceneCheatMenu::kMsgFriendBattleFailed, 0}};
+            EXPECT_EQ(changes, expected) << "the failure is told";
+        }
+    }
+    Zazi::RivoriApp::ClearActiveBattle();
+    server->RemoveHandler(&listener, PaloSceneCheatMenu::kMsgFriendBattleFailed);
+    server->RemoveHandler(&listener, Zazi::RivoriApp::PaloSceneManager::kMsgChangeScene);
 }
 
 } // namespace

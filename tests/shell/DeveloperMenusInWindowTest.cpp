@@ -18,6 +18,7 @@
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
+#include "data/json/JsonUtil.h"
 #include "game/core/RivoriScore.h"
 #include "game/fervo/FervoEngine.h"
 #include "gameplay/GamePlayMessages.h"
@@ -199,6 +200,58 @@ TEST_F(DeveloperMenusInWindowTest, F9OpensTheDebugOverlayOverTheGameAndItsCloseB
     EXPECT_EQ(overlay->GetCurrentTab(), 1) << "on the tab it was left on";
     Key(SDLK_F9);
     ASSERT_TRUE(FramesUntil([&] { return !overlay->IsOpen() && Play()->IsEngineRunning(); }, kSettleGameMs)) << "F9 closes it";
+    EXPECT_TRUE(misses.empty()) << misses.front();
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+}
+
+
+// The cheat menu's friend battle and board upgrade, clicked as a tester does: a battle against
+// oneself is refused in the id label, a typed id goes to the game server, whose answer with the
+// opponent opens the power-up selection on that battle; the board button gives two spins.
+TEST_F(DeveloperMenusInWindowTest, TheCheatMenusFriendBattleAndBoardUpgradeButtonsAct) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
+    Pump(5);
+    ClickNode(ViewChild("BG", "Button_Back"));
+    ASSERT_TRUE(FramesUntil([&] { return Open(PaloSceneMiniMenu::kViewName); }, kSettleGameMs));
+    Pump(20);
+    ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_Cheat_menu"));
+    ASSERT_TRUE(FramesUntil([&] { return Open(PaloSceneCheatMenu::kViewName); }, kSettleGameMs));
+    Pump(10);
+    const char* menu = PaloSceneCheatMenu::kViewName;
+
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    ASSERT_NE(player, nullptr);
+    const int32_t spins = player->GetSpins();
+    ClickNode(ViewChild(menu, "Button_Upgrade_Board"));
+    Pump(2);
+    EXPECT_EQ(player->GetSpins(), spins + PaloSceneCheatMenu::kUpgradeBoardSpins) << "the board upgrade's spins";
+
+    ClickNode(ViewChild(menu, "Mine"));
+    ClickNode(ViewChild(menu, "Battle"));
+    Pump(2);
+    EXPECT_EQ(TextOf(menu, "RivoriID"), "You cannot battle with yourself!");
+    ClickNode(ViewChild(menu, "Clear"));
+    for (const char* digit : {"Button_4", "Button_2"}) ClickNode(ViewChild(menu, digit));
+    ClickNode(ViewChild(menu, "Battle"));
+    Pump(2);
+    // Without a game server the request fails; with one, its answer comes as 814.
+    EXPECT_TRUE(TextOf(menu, "RivoriID") == "42" || TextOf(menu, "RivoriID") == "Unable to battle with selected player!") << TextOf(menu, "RivoriID");
+    EXPECT_GT(Shoot("developer-6-cheat-menu-battle.png", 20, 100, 620, 1100, kDeveloperBoard), 20000);
+
+    const std::string reply = R"({"myTrophies":140,"opponent":{"rivoriId":"42","avatarName":"Oskar","trophies":90}})";
+    Zazi::GameFoundation::JsonUtil::JsonDocument document;
+    Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, reply.data(), reply.size(), true);
+    ASSERT_NE(Zazi::GameFoundation::JsonUtil::GetRootObject(&document), nullptr);
+    Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneCheatMenu::kMsgFriendBattleData,
+                                                                  Zazi::GameFoundation::JsonUtil::GetRootObject(&document));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "PUSelection" && !Scenes()->IsTransitionBusy(); }, 60000))
+        << "the answer opens the power-up selection";
+    ASSERT_NE(Zazi::RivoriApp::ActiveBattle, nullptr);
+    EXPECT_EQ(std::string(Zazi::RivoriApp::ActiveBattle->mOppBattleRecord.mRivoriId.c_str()), "42");
+    Zazi::RivoriApp::ClearActiveBattle();
     EXPECT_TRUE(misses.empty()) << misses.front();
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
 }

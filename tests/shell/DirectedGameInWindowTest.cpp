@@ -25,7 +25,7 @@
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/results/SPLeaderboardFlow.h"
 #include "screens/tutorial/TwoMinMenuFlow.h"
-#include "services/tutorial/GamePlayScript.h"
+#include "tutorial/GamePlayScript.h"
 #include "game/fervo/FervoEngine.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "shell/GstGamePlayState.h"

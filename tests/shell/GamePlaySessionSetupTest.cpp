@@ -24,7 +24,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneManager.h"
-#include "services/tutorial/GamePlayScript.h"
+#include "tutorial/GamePlayScript.h"
 
 #include <string>
 #include <vector>

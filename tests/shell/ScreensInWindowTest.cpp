@@ -30,7 +30,7 @@ using Zazi::RivoriApp::PaloSceneManager;
 class ScreensInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
     // Writes the window as a PNG and answers how many pixels of the rectangle (window points, y
-    // up) have the placeholder panel's purple, a little lighter or darker where the board shows
+    // up) have the screens' panel purple, a little lighter or darker where the board shows
     // through.
     int Shoot(const std::string& name, int left, int bottom, int right, int top) {
         return ScreensWindowFixture::Shoot(name, left, bottom, right, top, ShellTest::Colour{46, 28, 84, 30});

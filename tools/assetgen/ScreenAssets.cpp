@@ -502,6 +502,64 @@ bool WriteProfileScreensSheet(const std::string& root, std::string* messages) {
     return ok;
 }
 
+// The achievements' icons, one per goal group, as files of their own in Static/
+// ("Achievement_<group>.png", as the goal catalogue names them): a medallion of the group's colour
+// in a gold rim, with the group's emblem in white.
+bool WriteAchievementIcons(const std::string& root, std::string* messages) {
+    const Paint::Colour emblem = Paint::Palette::kWhite;
+    const Paint::Fill white = Paint::Solid(emblem);
+    struct Group {
+        const char* name;
+        Paint::Colour colour;
+        void (*draw)(Paint::Canvas&, const Paint::Fill&, const Paint::Colour&);
+    };
+    const Group groups[] = {
+        // A T piece of four cells.
+        {"games", Paint::Palette::kPurple, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour&) {
+             for (const auto& [x, y] : {std::pair{17, 24}, std::pair{28, 24}, std::pair{39, 24}, std::pair{28, 35}}) Paint::FillRoundedRect(c, {static_cast<float>(x), static_cast<float>(y), 9, 9}, 2, f);
+         }},
+        // Three cleared lines.
+        {"lines", Paint::Palette::kLightBlue, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour&) {
+             for (int row = 0; row < 3; ++row) Paint::FillRoundedRect(c, {16, 20.0f + row * 9, 32, 6}, 3, f);
+         }},
+        // A star for the score.
+        {"score", Paint::Palette::kOrange, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour&) { Paint::FillStar(c, 32, 33, 17, 7, 5, 0, f); }},
+        // A bolt for a frenzy, two for a frenzy game.
+        {"frenzies", Paint::Palette::kMagenta, [](Paint::Canvas& c, const Paint::Fill&, const Paint::Colour& e) { Paint::Bolt(c, 36, 14, 28, 50, 5, e, 7); }},
+        {"frenzygame", Paint::Palette::kFrenzyOrange, [](Paint::Canvas& c, const Paint::Fill&, const Paint::Colour& e) {
+             Paint::Bolt(c, 28, 14, 22, 50, 4, e, 3);
+             Paint::Bolt(c, 42, 14, 36, 50, 4, e, 5);
+         }},
+        // A power-up's plus on a gem.
+        {"powerups", Paint::Palette::kGreen, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour&) {
+             Paint::FillRect(c, {28, 17, 8, 30}, f);
+             Paint::FillRect(c, {17, 28, 30, 8}, f);
+         }},
+        // A calendar page for the days played.
+        {"days", Paint::Palette::kRed, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour& e) {
+             Paint::StrokeRoundedRect(c, {18, 19, 28, 27}, 3, 3, e);
+             Paint::FillRect(c, {18, 19, 28, 7}, f);
+             for (int dot = 0; dot < 3; ++dot) Paint::FillDisc(c, 25.0f + dot * 7, 36, 2, f);
+         }},
+        // A heart for the player's own account.
+        {"rivori", Paint::Palette::kPink, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour& e) {
+             Paint::FillDisc(c, 26, 28, 7, f);
+             Paint::FillDisc(c, 38, 28, 7, f);
+             for (int row = 0; row < 16; ++row) Paint::Line(c, 19.5f + row * 0.8f, 31.0f + row, 44.5f - row * 0.8f, 31.0f + row, 1.5f, e);
+         }},
+    };
+    bool ok = true;
+    for (const Group& group : groups) {
+        Paint::Canvas icon(64, 64);
+        Paint::FillDisc(icon, 32, 32, 30, Paint::VerticalGradient(Paint::Lighter(group.colour, 0.3f), Paint::Darker(group.colour, 0.35f), 2, 62));
+        Paint::StrokeCircle(icon, 32, 32, 29, 3, Paint::Palette::kGold);
+        group.draw(icon, white, emblem);
+        const std::string name = std::string("Achievement_") + group.name + ".png";
+        ok = WriteFileIfChanged(root + "/Static/" + name, WritePng(icon.ToImage(name)), messages) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 // The results screen's experience burst: a short puff of cyan sparks out of the experience
@@ -573,6 +631,7 @@ bool WriteScreenSheets(const std::string& root, std::string* messages) {
     ok = WritePowerUpSelectionSheet(root, messages) && ok;
     ok = WriteCoverFlowSheet(root, messages) && ok;
     ok = WriteProfileScreensSheet(root, messages) && ok;
+    ok = WriteAchievementIcons(root, messages) && ok;
     ok = WriteResultsParticles(root, messages) && ok;
     return WritePagedInfoSheet(root, messages) && ok;
 }

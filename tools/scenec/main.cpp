@@ -3,9 +3,7 @@
 //   scenec <design folder> <output folder>
 //
 // Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder, at the same
-// place below it (the effect scenes live in folders such as "Scene_Game/PowerUps/Bolt/"). The view
-// registry's placeholder scenes are written from one template: each line "<view>|<title>|<kind>"
-// of placeholders/Views.txt becomes "Placeholder_<view>.csb" from placeholders/Placeholder.xml.
+// place below it (the effect scenes live in folders such as "Scene_Game/PowerUps/Bolt/").
 // A file whose bytes did not change is left alone, so that what depends on it is not rebuilt.
 #include "SceneDocument.h"
 
@@ -43,65 +41,6 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
     return !error;
 }
 
-void ReplaceAll(std::string& text, const std::string& token, const std::string& value) {
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) text.replace(at, token.size(), value);
-}
-
-// Escapes what XML attribute text cannot hold as it is.
-std::string AttributeText(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c; break;
-        }
-    }
-    return escaped;
-}
-
-// The placeholder documents, by output stem; an empty map when the folder has none.
-std::vector<std::pair<std::string, std::string>> PlaceholderDocuments(const std::filesystem::path& designs, bool* ok) {
-    std::vector<std::pair<std::string, std::string>> documents;
-    const std::filesystem::path folder = designs / "placeholders";
-    std::error_code error;
-    if (!std::filesystem::exists(folder / "Views.txt", error)) return documents;
-    const std::string templateText = ReadWhole(folder / "Placeholder.xml");
-    std::istringstream lines(ReadWhole(folder / "Views.txt"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        const size_t first = line.find('|');
-        const size_t second = first == std::string::npos ? std::string::npos : line.find('|', first + 1);
-        const std::string view = line.substr(0, first);
-        if (second == std::string::npos || view.empty() || view.find_first_of("/\\.") != std::string::npos) {
-            std::fprintf(stderr, "scenec: placeholders/Views.txt: bad line \"%s\"\n", line.c_str());
-            *ok = false;
-            continue;
-        }
-        const size_t third = line.find('|', second + 1);
-        const bool popup = line.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1) == "popup";
-        const std::string screenClass = third == std::string::npos ? "PaloScenePlaceholder" : line.substr(third + 1);
-        const int width = popup ? 520 : 600;
-        // A scene leaves the top of the screen to the shared background's header.
-        const int height = popup ? 400 : 800;
-        std::string document = templateText;
-        ReplaceAll(document, "@CLASS@", AttributeText(screenClass));
-        ReplaceAll(document, "@TITLE@", AttributeText(line.substr(first + 1, second - first - 1)));
-        ReplaceAll(document, "@W@", std::to_string(width));
-        ReplaceAll(document, "@H@", std::to_string(height));
-        ReplaceAll(document, "@HW@", std::to_string(width / 2));
-        ReplaceAll(document, "@HH@", std::to_string(height / 2));
-        ReplaceAll(document, "@TY@", std::to_string(height - 70));
-        ReplaceAll(document, "@X@", "320");
-        ReplaceAll(document, "@Y@", popup ? "480" : "420");
-        documents.emplace_back("Placeholder_" + view, document);
-    }
-    return documents;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,11 +54,6 @@ int main(int argc, char** argv) {
     std::error_code error;
     for (auto entry = std::filesystem::recursive_directory_iterator(designs, error);
          !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
-        // The placeholder template is no scene of its own.
-        if (entry->is_directory() && entry->path().filename() == "placeholders") {
-            entry.disable_recursion_pending();
-            continue;
-        }
         if (entry->is_regular_file() && entry->path().extension() == ".xml") documents.push_back(entry->path());
     }
     if (error) {
@@ -133,7 +67,6 @@ int main(int argc, char** argv) {
         const std::filesystem::path relative = document.lexically_relative(designs);
         sources.emplace_back((relative.parent_path() / relative.stem()).generic_string(), ReadWhole(document));
     }
-    for (auto& placeholder : PlaceholderDocuments(designs, &ok)) sources.push_back(std::move(placeholder));
     for (const auto& [stem, text] : sources) {
         std::string bytes;
         std::string message;

@@ -10,11 +10,18 @@
 #include "screens/battles/PaloLayerBattlesLobbyHistory.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
 #include "screens/battles/PaloLayerBattlesSearchOpponents.h"
+#include "profile/player/PlayerRecordLinks.h"
+#include "screens/battles/BattleTierManager.h"
+#include "screens/battles/PaloLayerBattlesTier.h"
+#include "screens/battles/PaloLayerBattlesTierStars.h"
+#include "palo/widgets/ImageView.h"
 #include "screens/battles/PaloSceneBattlesLobby.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloPopupAchievementToast.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "server/CommandCodes.h"
 #include "server/GetAllBattlesCommand.h"
+#include "screens/menus/AchievementToastManager.h"
 #include "server/UpdateBattleCommand.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +82,73 @@ protected:
         return static_cast<const PaloGenericPopUpInfo*>(mScenes->GetPopups().back().userData);
     }
 };
+
+// The tier table's indices for the player record, as the application wires them.
+struct LobbyTierIndices : Zazi::RivoriApp::IPlayerScreens {
+    void ShowNoInternetPopup() override {}
+    void ShowErrorPopup(const char*, const char*) override {}
+    int32_t FindBattleTierIndex(const kelvstl::string& name) override {
+        const Zazi::RivoriApp::BattleTier* tier = Zazi::RivoriApp::BattleTierManager::GetInstance()->FindTierByName(name);
+        return tier ? tier->mIndex : -1;
+    }
+    kelvstl::string16 GetStringTableFileName(int32_t) override { return {}; }
+    void OnLanguageChanged(int32_t) override {}
+};
+
+TEST_F(BattleLobbyTest, ADropSinceTheLastVisitIsToldByAToastAndAcknowledged) {
+    using Zazi::RivoriApp::ViewControllers::Achievements::AchievementToastManager;
+    LobbyTierIndices indices;
+    Zazi::RivoriApp::PlayerRecordLinks::Get().mScreens = &indices;
+    struct Row {
+        const char* what;
+        const char* tier;
+        const char* previous;
+        // The toast's kind, 0 for none.
+        int32_t toast;
+        // The stars the toast's badge shows under the tier the player is in now.
+        int32_t stars;
+    };
+    const Row rows[] = {
+        {"a tier lost", "BRONZE-3", "SILVER-1", 1, 3},
+        {"a star lost", "BRONZE-2", "BRONZE-3", 2, 2},
+        {"no change", "BRONZE-3", "BRONZE-3", 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AchievementToastManager::GetInstance()->Init();
+        SetTiers(row.tier, row.previous);
+        mScenes->ChangeScene(PaloSceneBattlesLobby::kViewName, false);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == PaloSceneBattlesLobby::kViewName; }));
+        ASSERT_TRUE(TickUntil([&] { return !Lobby()->IsAnimating(); }));
+        Tick();
+        // The toast opens at once over the lobby, which has no popup open.
+        std::vector<int32_t> toasts;
+        for (const auto& queued : AchievementToastManager::GetInstance()->GetQueue()) toasts.push_back(queued.mTierKind);
+        for (const auto& popup : mScenes->GetPopups()) {
+            if (popup.name == Zazi::RivoriApp::PaloPopupAchievementToast::kViewName) {
+                toasts.push_back(static_cast<const Zazi::RivoriApp::AchievementToastInfo*>(popup.userData)->mKind);
+            }
+        }
+        EXPECT_EQ(toasts, row.toast ? std::vector<int32_t>{row.toast} : std::vector<int32_t>{});
+        if (row.toast) {
+            auto* badge = Child<Zazi::RivoriApp::PaloLayerBattlesTier>(Zazi::RivoriApp::PaloPopupAchievementToast::kViewName, "FileNode_TierRank");
+            ASSERT_NE(badge, nullptr) << "the toast holds the battles' tier badge";
+            EXPECT_EQ(badge->GetTierImage()->getTextureFile(), Zazi::RivoriApp::PaloLayerBattlesTier::TierImageName(1)) << "bronze, where the player is now";
+            Tick(10);
+            auto shown = [&](int32_t star) {
+                palo2d::Node* node = badge->GetStars()->getChildByName(("Image_Star" + std::to_string(star)).c_str());
+                return node && node->isVisible();
+            };
+            EXPECT_TRUE(shown(row.stars));
+            EXPECT_FALSE(shown(row.stars + 1));
+        }
+        AchievementToastManager::GetInstance()->Shutdown();
+        ClosePopups();
+        mScenes->ChangeScene("ShopView", false);
+        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+    }
+    Zazi::RivoriApp::PlayerRecordLinks::Get().mScreens = nullptr;
+}
 
 TEST_F(BattleLobbyTest, EnteringAsksForTheRunningBattlesAndTheReplyFillsTheMainList) {
     mScenes->ChangeScene(PaloSceneBattlesLobby::kViewName, false);

@@ -15,6 +15,7 @@ using Zazi::RivoriApp::BubbleNotificationManager;
 
 struct FakeSpins : BubbleNotificationManager::IBonusBoardSpins {
     int32_t GetCachedSpinCount() const override { return spins; }
+    bool IsBoardLoaded() const override { return false; }
     int32_t spins = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "screens/framework/PaloGenericSmallPopup.h"
 #include "screens/framework/PaloLayerBurstAnim.h"
 #include "screens/framework/PaloLayerFallingShape.h"
+#include "screens/framework/PaloLayerStoreBundleElement.h"
 #include "screens/framework/PaloPopupAchievementToast.h"
 #include "screens/framework/PaloPopupForceUpdate.h"
 #include "screens/framework/PaloSceneGenericRewardsPopup.h"
@@ -600,6 +601,7 @@ protected:
 TEST_F(ToastTest, TheToastHoldsForMoreThanThreeSecondsOfGameTimeAndClosesItself) {
     Goal goal;
     goal.mName = "Clear 100 lines";
+    goal.mIcon = "Achievement_lines.png";
     PrizeInstance prize;
     prize.mAmount = 250;
     goal.mPrizes.push_back(prize);
@@ -626,6 +628,11 @@ TEST_F(ToastTest, TheToastHoldsForMoreThanThreeSecondsOfGameTimeAndClosesItself)
         EXPECT_TRUE(Shown("Popup_AchievementToast", c.panel)) << c.kind;
         EXPECT_EQ(Shown("Popup_AchievementToast", "Text_Coins_Won"), c.coins) << c.kind;
         if (c.coins) EXPECT_EQ(TextOf("Popup_AchievementToast", "Text_Coins_Won"), "250");
+        if (c.kind == 0) {
+            auto* icon = Find<palo2d::ui::ImageView>("Popup_AchievementToast", "Image_AchievementIcon");
+            ASSERT_NE(icon, nullptr);
+            EXPECT_EQ(icon->getTextureFile(), "Achievement_lines.png") << "the goal's own icon, as a file";
+        }
         EXPECT_EQ(Messages(), c.kind == 0 ? std::vector<std::string>{} : std::vector<std::string>{"698 SFX_UI_BATTLES_Down"}) << c.kind;
         Frames(30);
         ASSERT_TRUE(Toast()->IsHolding()) << c.kind << ": the opening animation has ended";
@@ -735,6 +742,82 @@ TEST_F(ContentPopupsTest, TheUpdatePopupIgnoresTheBackKeyAndOnlyTheOptionalFormC
         mDirector->mainLoop();
         EXPECT_FALSE(mManager->HasOpenPopups());
     }
+}
+
+// ---- Bundle element ----------------------------------------------------------------------------
+
+// The picture a reward element shows once its animation has played, or "(none)".
+std::string ShownRewardPicture(palo2d::Node* element) {
+    std::string shown = "(none)";
+    for (const char* name : {"Image_PUIcon", "Image_FinisherIcon", "Image_UnlockIcon", "Image_SpinIcon", "Image_GoldRushIcon", "Image_CoinsIcon"}) {
+        palo2d::Node* image = element->getChildByName(name);
+        if (image && image->isVisible()) shown = shown == "(none)" ? name : shown + "+" + name;
+    }
+    return shown;
+}
+
+TEST_F(ContentPopupsTest, ARewardElementPicturesEachKindOfRewardAndAlwaysItsCount) {
+    std::string finisher = TestSupport::PowerUpEntry(602, 1, 1, 1);
+    finisher.replace(finisher.find("\"type\": 0"), 9, "\"type\": 2");
+    ASSERT_NE(TestSupport::HelperStoreScope::SetHelpers(TestSupport::PowerUpEntry(601, 3, 1, 1) + "," + finisher), nullptr);
+    struct Case {
+        const char* type;
+        int32_t uid;
+        bool unlock;
+        int64_t quantity;
+        const char* picture;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"powerup", 601, false, 3, "Image_PUIcon", "x3"},
+        {"powerup", 601, true, 1, "Image_UnlockIcon", "x1"},
+        {"finisher", 602, false, 2, "Image_FinisherIcon", "x2"},
+        {"finisher", 602, true, 1, "Image_UnlockIcon", "x1"},
+        {"spin", 0, false, 5, "Image_SpinIcon", "x5"},
+        {"goldRushGame", 0, false, 1, "Image_GoldRushIcon", "x1"},
+        // Coins are owed as much as any other reward: they are pictured too.
+        {"coins", 0, false, 250, "Image_CoinsIcon", "x250"},
+        // The type is matched as the grant matches it: what is given is shown.
+        {"Spin", 0, false, 4, "Image_SpinIcon", "x4"},
+        // A power-up reward naming a finisher, or a helper the game does not have, pictures
+        // nothing; the count stays.
+        {"powerup", 602, false, 2, "(none)", "x2"},
+        {"finisher", 999, false, 6, "(none)", "x6"},
+        {"mystery", 0, false, 7, "(none)", "x7"},
+    };
+    // One element reused for every reward, as a list reuses its tiles: each fill shows its own
+    // kind alone, whatever the one before showed.
+    auto* element = dynamic_cast<PaloLayerStoreBundleElement*>(palo2d::CSLoader::createNode(PaloLayerStoreBundleElement::kSceneFile));
+    ASSERT_NE(element, nullptr);
+    mManager->AddToRootScene(element, "Near");
+    EXPECT_EQ(ShownRewardPicture(element), "(none)") << "nothing shows before the element is filled";
+    for (const Case& c : cases) {
+        Zazi::RivoriApp::Profile::LevelReward reward;
+        reward.mType = c.type;
+        reward.mUId = c.uid;
+        reward.mUnlock = c.unlock;
+        reward.mQuantity = c.quantity;
+        element->SetReward(reward);
+        element->Refresh();
+        Frames(30);
+        const std::string what = std::string(c.type) + " " + std::to_string(c.uid) + (c.unlock ? " unlocked" : "");
+        if (std::string(c.picture) != "(none)") EXPECT_EQ(ShownRewardPicture(element), c.picture) << what;
+        EXPECT_EQ(element->GetShownKind().empty(), std::string(c.picture) == "(none)") << what;
+        EXPECT_EQ(dynamic_cast<palo2d::ui::Text*>(element->getChildByName("Text_NoOfItems"))->getString(), c.count) << what;
+    }
+    // A bundle's prize: the helper's picture and the reward with its bonus.
+    ShopItemData::PrizeSlot prize;
+    prize.mRewardId = 602;
+    prize.mReward = 2;
+    prize.mRewardBonus = 1;
+    element->SetShopPrize(&prize);
+    element->ShowShopPrize();
+    Frames(30);
+    EXPECT_EQ(ShownRewardPicture(element), "Image_FinisherIcon");
+    EXPECT_EQ(dynamic_cast<palo2d::ui::Text*>(element->getChildByName("Text_NoOfItems"))->getString(), "x3");
+    element->OnViewUnload();
+    element->removeFromParentAndCleanup(true);
+    FervoHelperManager::DestroyInstance();
 }
 
 // ---- Burst and falling shapes -------------------------------------------------------------------

@@ -54,7 +54,7 @@ protected:
         // The shipped scene files use the engine's widget readers, as the application registers them.
         palostudio::registerSceneReaders();
         palo2d::FileUtils::getInstance()->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/PaloScenes/").c_str(), false);
-        WriteScene("Menu.csb", "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"PaloScenePlaceholder\" Name=\"Menu\"/>");
+        WriteScene("Menu.csb", "<ObjectData ctype=\"WidgetObjectData\" CustomClassName=\"PlainScreen\" Name=\"Menu\"/>");
         const std::string registry = registryText;
         const std::u16string text(registry.begin(), registry.end());
         JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(text.c_str(), u"PaloViews"));

@@ -56,6 +56,9 @@ public:
     std::vector<std::string> mHooks;
 };
 
+// A screen with no part of its own, for the views a test only moves between.
+class PlainScreen : public Zazi::RivoriApp::PaloScreenWidget<PlainScreen> {};
+
 } // namespace ScreenTesting
 
 using ScreenTesting::ScreenProbe;

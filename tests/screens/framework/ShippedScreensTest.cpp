@@ -1,7 +1,6 @@
 // The shipped view registry against the shipped scene files, through the real loader: every
-// registered view's scene exists, its root is a screen widget of the view life cycle, the back
-// button the placeholder screens look up is a button, and the framework's own scenes hold every
-// node their classes look up.
+// registered view's scene exists, its root is a screen widget of the view life cycle, and every
+// view's scene holds every node its class looks up.
 #include "palo/loader/CSLoader.h"
 #include "palo/readers/ReaderFamily.h"
 #include "palo/runtime/FileUtils.h"
@@ -17,7 +16,6 @@
 #include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneManager.h"
-#include "screens/framework/PaloScenePlaceholder.h"
 #include "screens/framework/PaloView.h"
 #include "screens/hud/PaloSceneGame.h"
 #include "FsmFileWriter.h"
@@ -69,8 +67,7 @@ using Zazi::RivoriApp::PaloSceneManager;
 
 using ShippedScreensTest = SceneLoaderTests::SceneLoaderTest;
 
-TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
-    ASSERT_TRUE(Zazi::RivoriApp::PaloScenePlaceholder::IsRegistered());
+TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithTheNodesItsClassLooksUp) {
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneLoading::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneSplashView::IsRegistered());
     ASSERT_TRUE(Zazi::RivoriApp::PaloSceneFTUE::IsRegistered());
@@ -105,10 +102,9 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
                              "Popup_NoPowerUps", "PopUp_PowerUpInfo", "Popup_POTW"}) {
         EXPECT_TRUE(scenes->HasView(name)) << name;
     }
-    // Every view has a scene of its own or a placeholder.
+    // Every view has a scene of its own.
     const std::set<std::string> withoutScene = {};
-    // The views with scenes of their own, and the nodes their classes look up; the others are
-    // placeholders with a back button.
+    // The nodes each view's class looks up in its scene.
     const std::map<std::string, std::vector<std::string>> ownNodes = {
         {"Popup_SceneGeneric",
          {"Panel_Generic_PopUp", "Panel_Header", "Text_Header", "Text_Content", "Button_CloseButton", "Button_YES", "Text_YES_Button",
@@ -240,8 +236,7 @@ TEST_F(ShippedScreensTest, EveryShippedViewHasAScreenSceneWithItsBackButton) {
         EXPECT_EQ(std::string(name) == "PUSelection", dynamic_cast<Zazi::RivoriApp::PaloScenePowerUpSelection*>(root) != nullptr) << name;
         const auto own = ownNodes.find(name);
         if (own == ownNodes.end()) {
-            auto* back = dynamic_cast<palo2d::ui::Button*>(root->getChildByName("BackButton"));
-            ASSERT_NE(back, nullptr) << name;
+            ADD_FAILURE() << name << ": a view whose scene's nodes are not checked";
         } else {
             for (const std::string& node : own->second) EXPECT_NE(root->getChildByName(node.c_str()), nullptr) << name << ": " << node;
         }

@@ -8,8 +8,10 @@
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
 #include "screens/goals/PaloLayerDailyChallengeStar.h"
+#include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 
 #include "services/ads/SuperSonicAdj.h"
+#include "services/social/RivoriSPManager.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,47 @@ TEST_F(DailyChallengePanelTest, TheExpandPopsThePanelOutUnlessPopupsAreBlocked) 
     // The console collapses, then the panel pops out and the menu says so (934).
     ASSERT_TRUE(TickUntil([&] { return mSent.Heard(916) || !Menu()->IsAnimating(); }));
     ASSERT_TRUE(TickUntil([&] { return Panel()->getChildByName(View::kPopUpPanel)->isVisible(); }, 200)) << "the pop-out part shows";
+}
+
+TEST_F(DailyChallengePanelTest, ThePanelSlidesTheMenuOnlyWhileTheLeaderboardIsClosed) {
+    using Zazi::RivoriApp::PaloLayerSinglePlayerLeaderboard;
+    (void)PaloLayerSinglePlayerLeaderboard::IsRegistered();
+    struct Row {
+        const char* what;
+        bool leaderboardOpen;
+        std::vector<std::string> slides;
+    };
+    const Row rows[] = {
+        {"the leaderboard closed: the menu slides to the panel's look", false, {"animationCoverflowDCActiveToInActive", "animationCoverflowDCInActiveToActive"}},
+        {"the leaderboard open over the menu: nothing slides under it", true, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LoadSet();
+        SetOnline(true);
+        ShowMenu();
+        ASSERT_EQ(Panel()->GetState(), View::kStateActive);
+        auto* leaderboard = Child<PaloLayerSinglePlayerLeaderboard>("CoverFlow", "ProjectNode_Leaderboard");
+        ASSERT_NE(leaderboard, nullptr);
+        if (row.leaderboardOpen) {
+            ASSERT_TRUE(TickUntil([&] {
+                if (!leaderboard->IsExpanded()) leaderboard->ToggleExpanded();
+                return leaderboard->IsExpanded();
+            }));
+        }
+        HeardSounds slides;
+        Game()->AddHandler(&slides, View::kMsgMenuAnimation, false, 1000);
+        // Offline after the tutorial's set the panel turns inactive; back online, active again.
+        Player()->AddUnlock(Zazi::RivoriApp::GoalManager::kUnlockDailyChallengeFtueDone);
+        Send(Zazi::RivoriApp::RivoriSPManager::kMsgConnectionDown);
+        ASSERT_EQ(Panel()->GetState(), View::kStateOffline);
+        Player()->RemoveUnlock(Zazi::RivoriApp::GoalManager::kUnlockDailyChallengeFtueDone);
+        Send(Zazi::RivoriApp::RivoriSPManager::kMsgConnectionUp);
+        EXPECT_EQ(Panel()->GetState(), View::kStateActive);
+        Game()->RemoveHandler(&slides, View::kMsgMenuAnimation);
+        EXPECT_EQ(slides.Take(), row.slides);
+        LeaveForNextRow();
+    }
 }
 
 TEST_F(DailyChallengePanelTest, AStarPlaysEachLookOnceAndLoadsPicturesOnlyForALook) {

@@ -3,11 +3,14 @@
 // challenges with their statuses from the saved progress, the tutorial sets, the roll-over on the
 // server's clock or the device's, and the player's progress across a restart of the model.
 #include "GoalsFixture.h"
+#include "support/SourceTree.h"
+#include "support/TestFiles.h"
 #include "app/TextFormatting.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 
 #include <ctime>
+#include <filesystem>
 
 namespace GoalsTesting {
 namespace {
@@ -76,6 +79,19 @@ TEST_F(GoalManagerTest, GoalsAreMadeFromActiveRecordsAndReadAgainInPlace) {
     EXPECT_EQ(CountHeard(kGoalsLoaded), 1);
     mServer->MessageSend(GoalManager::kMessageContainerReplaced, const_cast<char*>("Goals"));
     EXPECT_EQ(CountHeard(kGoalsLoaded), 2) << "a forced reload notifies";
+}
+
+TEST_F(GoalManagerTest, EveryShippedGoalNamesAnIconTheAssetGeneratorDraws) {
+    const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
+    PutContainer(u"Goals", TestSupport::ReadFile(assets + "Coefficients/Goals.json"));
+    Manager()->Init();
+    ASSERT_FALSE(Manager()->GetGoals().empty());
+    for (const Goal* goal : Manager()->GetGoals()) {
+        SCOPED_TRACE(goal->mName.c_str());
+        ASSERT_FALSE(goal->mIcon.empty());
+        // Loaded as a file from the package's static pictures by the toast and the achievements.
+        EXPECT_TRUE(std::filesystem::exists(assets + "Static/" + goal->mIcon.c_str())) << goal->mIcon.c_str();
+    }
 }
 
 TEST_F(GoalManagerTest, AGoalReadFromItsRecordIsJudgedAgainstTheGamesResults) {

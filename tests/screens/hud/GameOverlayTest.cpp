@@ -10,6 +10,10 @@
 #include "palo/widgets/Layout.h"
 #include "screens/hud/PaloLayerGameObjective.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
+#include "screens/tournaments/PaloLayerTournamentTieBreakerTarget.h"
 
 #include <functional>
 
@@ -277,6 +281,33 @@ TEST_F(GameOverlayTest, TheLastHurrahBannerEndsByMovingTheEngineOnAndAWidgetIsAt
 } // namespace
 
 namespace {
+
+TEST_F(GameOverlayTest, ATournamentsTieBreakerBannerShowsTheScoreToReachInItsStretch) {
+    (void)Zazi::RivoriApp::PaloLayerTournamentTieBreakerTarget::IsRegistered();
+    Zazi::RivoriApp::Tournament tournament(7);
+    tournament.mTieBreakTimeSecs = 45;
+    Zazi::RivoriApp::TournamentStatus status(&tournament);
+    // The score the player had reached when the timer came to the stretch.
+    status.mCurrentMiniTargetScore = 12345;
+    Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(&status);
+    mSession.SetGameMode(PaloSceneGame::kModeTournament);
+    PaloSceneGame* overlay = ShowOverlay();
+    ASSERT_NE(overlay, nullptr);
+    auto* target = dynamic_cast<Zazi::RivoriApp::PaloLayerTournamentTieBreakerTarget*>(overlay->getChildByName("FileNode_TieBreaker"));
+    ASSERT_NE(target, nullptr) << "the overlay holds the tournaments' tie-break target";
+    EXPECT_FALSE(target->isVisible());
+    Game()->MessageSend(PaloSceneGame::kGameMsgTieBreakerReached);
+    EXPECT_TRUE(target->isVisible());
+    auto text = [&](const char* name) {
+        auto* label = dynamic_cast<palo2d::ui::Text*>(target->getChildByName(name));
+        return label ? std::string(label->getString().c_str()) : std::string("<none>");
+    };
+    EXPECT_EQ(text("Text_Time"), "0:45");
+    EXPECT_EQ(text("Text_Score"), "12345");
+    EXPECT_GE(overlay->GetTimeline()->getCurrentFrame(), 570) << "the banner plays";
+    HideOverlay();
+    Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(nullptr);
+}
 
 // Every node the layers look up by name, with the class they take it as, in the shipped scenes.
 TEST_F(GameOverlayTest, TheShippedScenesHoldEveryNodeTheLayersLookUp) {

@@ -5,11 +5,18 @@
 // bar's refresh cadence. Each trace lists the menu's messages in the order they went out.
 #include "BootScreensFixture.h"
 
+#include "game/core/CustomRules.h"
 #include "game/core/GameSession.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/stats/ProfileGameSession.h"
 #include "palo/scene/ActionManager.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
 #include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
 #include "screens/menus/PaloLayerEnergyButton.h"
 #include "screens/menus/PaloLayerEnergyHUD.h"
@@ -345,6 +352,50 @@ TEST_F(MainMenuTest, TheGoldRushTapTakesOneGameAndStartsIt) {
     EXPECT_EQ(Zazi::RivoriApp::UserProfile::GetInstance()->GetGameSession()->GetGameMode(), 5);
     Tick();
     EXPECT_TRUE(mSent.Heard(916)) << "the game scene is asked for";
+}
+
+TEST_F(MainMenuTest, BackInTheMenusNoTournamentOrRuledGameGoesOn) {
+    Zazi::VududaDezor::FervoGameSession* session = Zazi::RivoriApp::ProfileGameSession::Attach();
+    ASSERT_NE(session, nullptr);
+    Zazi::RivoriApp::Tournament tournament(7);
+    Zazi::RivoriApp::TournamentStatus status(&tournament);
+    Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(&status);
+    session->SetCustomRules(new Zazi::RivoriCore::CustomRules());
+    ShowMenu();
+    EXPECT_EQ(Zazi::RivoriApp::StatsManager::GetInstance()->GetCurrentTournamentStatus(), nullptr);
+    EXPECT_EQ(session->GetCustomRules(), nullptr) << "the next game, from Play, is an ordinary one";
+}
+
+TEST_F(MainMenuTest, TheTrophyArrowTellsAChangeSinceTheLastShownCountOnceOnline) {
+    struct Row {
+        const char* what;
+        bool online;
+        int32_t trophies;
+        bool arrow;
+    };
+    Player()->SetPlayerDataInt(u"Trophies", 100);
+    Zazi::RivoriApp::UserProfile::GetInstance()->RecordTrophyCount();
+    const Row rows[] = {
+        {"no change", true, 100, false},
+        {"a rise while offline", false, 130, false},
+        {"the rise once back online", true, 130, true},
+        {"told once", true, 130, false},
+        {"a fall", true, 90, true},
+    };
+    ShowMenu();
+    ASSERT_NE(Console(), nullptr);
+    Zazi::RivoriApp::PaloLayerGenericSizeTweener* arrow = Console()->GetTrophyArrow();
+    ASSERT_NE(arrow, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetOnline(row.online);
+        Player()->SetPlayerDataInt(u"Trophies", row.trophies);
+        arrow->Stop();
+        // As the menu refreshes its console on a show and after a game.
+        Console()->Refresh();
+        EXPECT_EQ(Running(arrow), row.arrow);
+        if (row.arrow) EXPECT_EQ(arrow->GetDurationMs(), 3000);
+    }
 }
 
 TEST_F(MainMenuTest, TheEnergyBarRefreshesOnTheFirstStepAfterASecond) {

@@ -5,11 +5,13 @@
 #include "BootScreensFixture.h"
 
 #include "runtime/MessageRC.h"
+#include "screens/framework/BubbleNotificationManager.h"
 #include "screens/framework/PaloSceneHelpers.h"
 
 #include "game/core/GameSession.h"
 #include "game/core/CustomRules.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/stats/ProfileGameSession.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Slider.h"
 #include "palo/widgets/Text.h"
@@ -238,6 +240,70 @@ TEST_F(SplashViewTest, TheWelcomeStartsTheDirectedGameThroughTheLoadingScreen) {
     EXPECT_TRUE(mSent.Heard(916));
     EXPECT_EQ(mScenes->GetStateSwitchPhase(), 1);
     EXPECT_TRUE(mScenes->IsViewVisible("Loading"));
+}
+
+// A bonus board's state as the splash reads it through the bubble manager.
+struct SplashBoard : Zazi::RivoriApp::BubbleNotificationManager::IBonusBoardSpins {
+    int32_t GetCachedSpinCount() const override { return 0; }
+    bool IsBoardLoaded() const override { return loaded; }
+    bool loaded = false;
+};
+
+TEST_F(SplashViewTest, AReturningPlayerLeavesForTheScreenTheirStageAsksFor) {
+    struct Row {
+        const char* what;
+        bool laterStep;
+        bool sandbox;
+        bool boardReached;
+        bool boardLoaded;
+        int32_t spins;
+        bool timeSynchronised;
+        const char* screen;
+    };
+    const Row rows[] = {
+        {"the sandbox tutorial's game waits behind the power-up selection", false, true, true, true, 3, true, "PUSelection"},
+        {"past the tutorial, a board with spins to use", true, true, true, true, 3, true, "BonusFervoBoard"},
+        {"the board never reached", true, false, false, true, 3, true, "CoverFlow"},
+        {"no board loaded", true, false, true, false, 3, true, "CoverFlow"},
+        {"no spins left", true, false, true, true, 0, true, "CoverFlow"},
+        {"the server's time not known", true, false, true, true, 3, false, "CoverFlow"},
+    };
+    SplashBoard board;
+    Zazi::RivoriApp::BubbleNotificationManager::SetBonusBoardSpins(&board);
+    SetDevice(u"DeviceSettings.HasAcceptedCoppa", true);
+    // The login offer is used up: the splash goes straight out.
+    SetInt(u"FacebookCoefficients.MaxNoOfTimesFBLoginScreen", 1);
+    SetInt(u"DeviceSettings.NumOfTimesUserPressedLater", 1);
+    Player()->AddUnlock(1022);
+    if (!Store()->GetObject(u"DeviceSettings.ABTestingKillswitches")) Store()->CreateObject(u"DeviceSettings.ABTestingKillswitches");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.laterStep) Player()->AddUnlock(1025);
+        else Player()->RemoveUnlock(1025);
+        if (row.boardReached) Player()->AddUnlock(1155);
+        else Player()->RemoveUnlock(1155);
+        SetInt(u"DeviceSettings.ABTestingKillswitches.FTUE_3_5", row.sandbox ? 2 : 0);
+        board.loaded = row.boardLoaded;
+        Player()->SetSpins(row.spins);
+        Zazi::RivoriApp::TimeManager::GetInstance()->ClearServerTime();
+        if (row.timeSynchronised) Zazi::RivoriApp::TimeManager::GetInstance()->SetServerTime(1700000000000);
+        Zazi::VududaDezor::FervoGameSession* session = Zazi::RivoriApp::ProfileGameSession::Attach();
+        Restart();
+        // A screen of another state comes through the loading screen: the switch names it.
+        auto leftFor = [&]() -> std::string {
+            if (!mScenes->GetSwitchTargetScene().empty()) return mScenes->GetSwitchTargetScene().c_str();
+            return mScenes->GetCurrentSceneName() != PaloSceneSplashView::kViewName ? mScenes->GetCurrentSceneName().c_str() : "";
+        };
+        ASSERT_TRUE(TickUntil([&] { return !leftFor().empty(); }));
+        EXPECT_EQ(leftFor(), row.screen);
+        EXPECT_FALSE(mSent.Heard(916)) << "no game starts before its screen";
+        if (std::string(row.screen) == "PUSelection") {
+            Zazi::RivoriCore::CustomRules* rules = session->GetCustomRules();
+            ASSERT_NE(rules, nullptr);
+            EXPECT_EQ(rules->mGameTimeMs, 120000) << "the sandbox game's own length";
+        }
+    }
+    Zazi::RivoriApp::BubbleNotificationManager::SetBonusBoardSpins(nullptr);
 }
 
 TEST_F(SplashViewTest, LoggingInOfflineOffersTheRetryPopupAndASecondTryWaitsForIt) {

@@ -9,6 +9,10 @@
 #include "palo/widgets/ListView.h"
 #include "screens/framework/PaloLayerLevelCard.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "screens/goals/GoalManager.h"
+#include "screens/store/PaloHelperUnlockPopup.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/GoalRecords.h"
 #include "services/ads/SuperSonicAdj.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "support/ScriptedRewardedVideoProvider.h"
@@ -295,6 +299,38 @@ TEST_F(SinglePlayerResultsTest, ContinueAfterALevelUpShowsThePopupBeforeTheMenu)
     Tap(popup, popup->GetClaimButton());
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }, 600)) << "then the main menu";
     EXPECT_FALSE(mScenes->HasOpenPopups());
+}
+
+TEST_F(SinglePlayerResultsTest, ContinueAfterACompletedPowerUpGoalShowsItsUnlockBeforeTheMenu) {
+    using Zazi::RivoriApp::GoalManager;
+    using Zazi::RivoriApp::PaloHelperUnlockPopup;
+    using Zazi::RivoriApp::StatsManager;
+    (void)PaloHelperUnlockPopup::IsReaderRegistered();
+    // A power-up goal of the standard section, whose prize unlocks power-up 501.
+    AddContainer(u"Goals", R"({"goals": [{"id": 990, "active": true, "type": "skill", "section": "standard", "name": "STRID_GOAL_SKILL",
+        "taskType": "linesCleared", "taskValue": 40, "prizeAward": [{"prizeType": "helperUnlock", "prizeValue": 501}]}]})");
+    GoalManager::GetInstance()->Init();
+    ShowMenu();
+    Zazi::RivoriApp::GoalStatus* status = StatsManager::GetInstance()->FindGoalStatus(990);
+    ASSERT_NE(status, nullptr);
+    // The game just played completed it.
+    status->mState = Zazi::RivoriApp::GoalStatus::kStateClaimable;
+    SetLastGame(5000, 30, 40, 2, 10, false);
+    ShowResults();
+    Tap(Results(), Results()->GetContinueButton());
+    ASSERT_TRUE(TickUntil([&] { return mScenes->IsViewOpen(PaloHelperUnlockPopup::kViewName); }, 300)) << "the unlock popup opens";
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), kView) << "the menu waits for the popup";
+    EXPECT_EQ(mScenes->FindView(PaloHelperUnlockPopup::kViewName)->mUserData, GoalManager::GetInstance()->FindGoal(990)) << "with the completed goal";
+    auto* popup = Screen<PaloHelperUnlockPopup>(PaloHelperUnlockPopup::kViewName);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return popup->GetClaimButton() && popup->GetClaimButton()->isVisible(); }, 400));
+    Tap(popup, popup->GetClaimButton());
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }, 600)) << "then the main menu";
+    EXPECT_FALSE(mScenes->HasOpenPopups());
+    // The statistics hold the goals' statuses: both go, so that no later test meets a status
+    // of a goal that is gone.
+    GoalManager::DestroyInstance();
+    StatsManager::DestroyInstance();
 }
 
 TEST_F(SinglePlayerResultsTest, TheCoinVideoCreditsTheCoinsWonOnceMore) {

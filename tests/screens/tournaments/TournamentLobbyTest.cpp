@@ -14,6 +14,9 @@
 #include "runtime/MessageRC.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloView.h"
+#include "screens/store/PaloHelperUnlockPopup.h"
+#include "profile/player/GoalRecords.h"
+#include "profile/player/StatsManager.h"
 
 namespace TournamentScreensTesting {
 namespace {
@@ -70,6 +73,38 @@ TEST_F(TournamentLobbyTest, TheListsFollowTheCannedAnswers) {
         Tap(Lobby(), Lobby()->GetHistoryButton());
         EXPECT_EQ(static_cast<int>(ShownCards().size()), row.history) << row.what;
         EXPECT_EQ(Lobby()->GetHistoryText()->isVisible(), row.history == 0) << row.what << ": an empty history says so";
+        mScenes->ChangeScene("CoverFlow", true);
+        ASSERT_TRUE(SettledIn("CoverFlow"));
+    }
+}
+
+TEST_F(TournamentLobbyTest, ACompletedTopTenGoalShowsItsUnlockOnceTheListsArrive) {
+    using Zazi::RivoriApp::PaloHelperUnlockPopup;
+    (void)PaloHelperUnlockPopup::IsReaderRegistered();
+    struct Row {
+        const char* what;
+        bool completed;
+    };
+    for (const Row& row : {Row{"the goal completed: its unlock shows", true}, Row{"the goal under way: nothing shows", false}}) {
+        SCOPED_TRACE(row.what);
+        const std::string goals = R"({"goals": [{"id": 991, "active": true, "type": "skill", "section": "tournament", "name": "STRID_GOAL_TOP_TEN",
+            "taskType": "skill_tournamentsRanks_StandInTopTen", "taskValue": 1}]})";
+        const std::u16string wide(goals.begin(), goals.end());
+        Store()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"Goals"));
+        GoalManager::GetInstance()->Init();
+        Zazi::RivoriApp::GoalStatus* status = StatsManager::GetInstance()->FindGoalStatus(991);
+        ASSERT_NE(status, nullptr);
+        status->mState = row.completed ? Zazi::RivoriApp::GoalStatus::kStateClaimable : Zazi::RivoriApp::GoalStatus::kStateNone;
+        OpenLobby();
+        EXPECT_FALSE(mScenes->IsViewOpen(PaloHelperUnlockPopup::kViewName)) << "not before the lists";
+        Publish("[" + CannedTournament(11, "STRID_A", 3600) + "]");
+        Tick(2);
+        ASSERT_EQ(mScenes->IsViewOpen(PaloHelperUnlockPopup::kViewName), row.completed);
+        if (row.completed) {
+            EXPECT_EQ(mScenes->FindView(PaloHelperUnlockPopup::kViewName)->mUserData, GoalManager::GetInstance()->FindGoal(991)) << "with the goal itself";
+            mScenes->CloseTopView();
+            ASSERT_TRUE(TickUntil([&] { return !mScenes->HasOpenPopups(); }));
+        }
         mScenes->ChangeScene("CoverFlow", true);
         ASSERT_TRUE(SettledIn("CoverFlow"));
     }

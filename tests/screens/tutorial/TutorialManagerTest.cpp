@@ -16,7 +16,7 @@
 #include "screens/tutorial/TutorialFlowRules.h"
 #include "screens/tutorial/TwoMinMenuFlow.h"
 #include "services/store/FinisherManager.h"
-#include "services/tutorial/HandleThreePointOhFlow.h"
+#include "tutorial/HandleThreePointOhFlow.h"
 
 #include <typeinfo>
 

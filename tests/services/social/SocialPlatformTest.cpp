@@ -189,9 +189,12 @@ TEST_F(SocialPlatform, TheDispatchFollowsThePurchaseState) {
     Manager()->Init();
     TakeIds();
     IPSP::StoreProductReceiptBase item(4, "", "receipt");
-    // A transaction while idle is announced as such.
+    // A transaction while idle is announced as such, and the player keeps its receipt.
+    ASSERT_EQ(Player()->GetPendingReceiptCount(), 0);
     Server()->MessageSend(StoreCallbacks::kMsgPurchaseSucceeded, &item);
     EXPECT_EQ(TakeIds(), Ids{588});
+    ASSERT_EQ(Player()->GetPendingReceiptCount(), 1);
+    EXPECT_TRUE(*Player()->GetPendingReceipt(0) == item);
     int32_t code = 7;
     Server()->MessageSend(StoreCallbacks::kMsgPurchaseFailed, &code);
     EXPECT_EQ(TakeIds(), Ids{624}) << "a failure while idle changes nothing";

@@ -1,7 +1,7 @@
 #pragma once
 // The script actions that change the player's profile or report progress: awarding coins,
 // helpers, spins or unlocks from a script's rules, and logging a first-time-user step.
-#include "services/tutorial/IDecision.h"
+#include "tutorial/IDecision.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "services/tutorial/ScriptActions.h"
+#include "tutorial/ScriptActions.h"
 
 #include "board/Button.h"
 #include "board/IGraphicalObject.h"
@@ -11,7 +11,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/FTUEFBuddyView.h"
-#include "services/tutorial/ScriptingManagerBase.h"
+#include "tutorial/ScriptingManagerBase.h"
 
 namespace Zazi::RivoriApp::Scripting {
 

@@ -3,7 +3,7 @@
 // the event decisions listen on the message servers and fire their rule inside the dispatch.
 #include "runtime/IHandler.h"
 #include "runtime/kelvstl/string.h"
-#include "services/tutorial/IDecision.h"
+#include "tutorial/IDecision.h"
 
 #include <cstdint>
 

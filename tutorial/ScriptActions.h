@@ -4,7 +4,7 @@
 // the UI nodes and board objects a prompt shows, moves or turns.
 #include "runtime/kelvstl/string.h"
 #include "screens/framework/FTUEFSMController.h"
-#include "services/tutorial/IDecision.h"
+#include "tutorial/IDecision.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "services/tutorial/ScriptDecisions.h"
+#include "tutorial/ScriptDecisions.h"
 
 #include "game/core/EngineMessages.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
-#include "services/tutorial/ScriptingManagerBase.h"
+#include "tutorial/ScriptingManagerBase.h"
 
 namespace Zazi::RivoriApp::Scripting {
 

@@ -12,8 +12,8 @@
 #include "runtime/MessageServer.h"
 #include "runtime/kelvstl/string.h"
 #include "screens/framework/FTUEPopupView.h"
-#include "services/tutorial/ScriptActions.h"
-#include "services/tutorial/ScriptingManagerBase.h"
+#include "tutorial/ScriptActions.h"
+#include "tutorial/ScriptingManagerBase.h"
 
 #include <cstdint>
 #include <functional>

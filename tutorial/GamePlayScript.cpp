@@ -1,4 +1,4 @@
-#include "services/tutorial/GamePlayScript.h"
+#include "tutorial/GamePlayScript.h"
 
 #include "app/KillSwitches.h"
 #include "app/TouchEventListener.h"
@@ -23,7 +23,7 @@
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneFTUE.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
-#include "services/tutorial/ProfileScriptFactory.h"
+#include "tutorial/ProfileScriptFactory.h"
 
 #include <algorithm>
 

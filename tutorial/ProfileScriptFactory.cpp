@@ -1,10 +1,10 @@
-#include "services/tutorial/ProfileScriptFactory.h"
+#include "tutorial/ProfileScriptFactory.h"
 
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
-#include "services/tutorial/ScriptingManagerBase.h"
+#include "tutorial/ScriptingManagerBase.h"
 
 namespace Zazi::RivoriApp::Scripting {
 

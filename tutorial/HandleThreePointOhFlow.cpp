@@ -1,4 +1,4 @@
-#include "services/tutorial/HandleThreePointOhFlow.h"
+#include "tutorial/HandleThreePointOhFlow.h"
 
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"

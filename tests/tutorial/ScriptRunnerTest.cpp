@@ -10,12 +10,12 @@
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
-#include "services/tutorial/IDecision.h"
-#include "services/tutorial/ProfileScriptFactory.h"
-#include "services/tutorial/ScriptActions.h"
-#include "services/tutorial/ScriptDecisions.h"
-#include "services/tutorial/ScriptRule.h"
-#include "services/tutorial/ScriptingManagerBase.h"
+#include "tutorial/IDecision.h"
+#include "tutorial/ProfileScriptFactory.h"
+#include "tutorial/ScriptActions.h"
+#include "tutorial/ScriptDecisions.h"
+#include "tutorial/ScriptRule.h"
+#include "tutorial/ScriptingManagerBase.h"
 #include "support/RecordingHandler.h"
 
 #include <gtest/gtest.h>

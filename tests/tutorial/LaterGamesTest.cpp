@@ -18,7 +18,7 @@
 #include "runtime/GameTimeSystem.h"
 #include "runtime/MessageServer.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
-#include "services/tutorial/GamePlayScript.h"
+#include "tutorial/GamePlayScript.h"
 #include "support/GameDataScope.h"
 #include "support/RecordingHandler.h"
 

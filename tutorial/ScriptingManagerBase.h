@@ -8,7 +8,7 @@
 #include "runtime/GameTimeControlled.h"
 #include "runtime/kelvstl/containers.h"
 #include "runtime/kelvstl/string.h"
-#include "services/tutorial/IIfBase.h"
+#include "tutorial/IIfBase.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "services/tutorial/ScriptRule.h"
+#include "tutorial/ScriptRule.h"
 
-#include "services/tutorial/IDecision.h"
+#include "tutorial/IDecision.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "services/tutorial/ScriptingManagerBase.h"
+#include "tutorial/ScriptingManagerBase.h"
 
 #include "board/Layout.h"
 #include "palo/scene/Node.h"
 #include "profile/player/TimeManager.h"
 #include "runtime/GameMessaging.h"
 #include "screens/framework/FTUEFBuddyView.h"
-#include "services/tutorial/ProfileScriptFactory.h"
-#include "services/tutorial/ScriptActions.h"
-#include "services/tutorial/ScriptDecisions.h"
-#include "services/tutorial/ScriptRule.h"
+#include "tutorial/ProfileScriptFactory.h"
+#include "tutorial/ScriptActions.h"
+#include "tutorial/ScriptDecisions.h"
+#include "tutorial/ScriptRule.h"
 
 namespace Zazi::RivoriApp::Scripting {
 
