@@ -6,6 +6,8 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/kelvstl/string.h"
 
+#include <climits>
+
 namespace Zazi::RivoriApp {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
@@ -31,9 +33,10 @@ void ReadIntegerList(Json::JsonDomNode* section, const char* key, kelvstl::vecto
     Json::JsonDomNode* list = JsonUtil::GetArrayMember(section, key);
     const int32_t count = JsonUtil::GetArraySize(list);
     for (int32_t i = 0; i < count; ++i) {
-        int32_t value = 1;
-        if (!JsonUtil::GetInt(JsonUtil::GetArrayElement(list, i), value)) value = 1;
-        out.push_back(value);
+        // Read whole: a number past 32 bits is no value of the list, not its low bits.
+        int64_t value = 1;
+        if (!JsonUtil::GetInt64(JsonUtil::GetArrayElement(list, i), value) || value < INT32_MIN || value > INT32_MAX) value = 1;
+        out.push_back(static_cast<int32_t>(value));
     }
 }
 
