@@ -18,7 +18,7 @@ constexpr int32_t kMinimumBuffer = 4096;
 constexpr int32_t kHostSize = 256;
 constexpr int32_t kCopySize = 1024;
 constexpr int32_t kStatusLineMax = 64;
-constexpr int32_t kDefaultRequestTimeoutMs = 300000;
+constexpr int32_t kDefaultRequestTimeoutMs = 60000;
 constexpr const char* kMethodNames[] = {"HEAD", "GET", "POST", "PUT"};
 
 } // namespace
