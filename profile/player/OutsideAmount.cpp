@@ -26,6 +26,7 @@ const char* OutsideAmountKindName(Kind kind) {
     case Kind::kHelperUses: return "helper uses";
     case Kind::kTrophies: return "trophies";
     case Kind::kExperience: return "experience";
+    case Kind::kGames: return "games";
     case Kind::kMultiplier: return "multiplier";
     case Kind::kSeconds: return "seconds";
     case Kind::kMilliseconds: return "milliseconds";
@@ -57,6 +58,7 @@ int64_t Ceiling(Kind kind) {
     case Kind::kHelperUses: return 9999;
     case Kind::kTrophies: return 99999;
     case Kind::kExperience: return 99999999;
+    case Kind::kGames: return 9999;
     case Kind::kMultiplier: return 1000;
     case Kind::kSeconds: return kLastSecond;
     case Kind::kMilliseconds: return kLastSecond * 1000;

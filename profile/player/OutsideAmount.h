@@ -21,6 +21,8 @@ enum class Kind : uint8_t {
     kHelperUses,
     kTrophies,
     kExperience,
+    // Games of a kind the player is given (gold-rush games).
+    kGames,
     // A factor applied to a gain (a leaderboard reset's or a rank-up's).
     kMultiplier,
     // A moment or a duration in seconds; a moment in milliseconds is its own kind, so that the

@@ -4,6 +4,7 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -19,6 +20,7 @@
 #include "services/store/RivoriServiceMessageListener.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -174,7 +176,10 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
             Item item;
             item.mType = MemberText(itemNode, "rewardType");
             JsonUtil::GetInt(JsonUtil::GetMember(itemNode, "rewardId"), item.mId);
-            JsonUtil::GetInt(JsonUtil::GetMember(itemNode, "quantity"), item.mQuantity);
+            // Read whole: a quantity past 32 bits is none, never its low bits.
+            int64_t quantity = 0;
+            if (JsonUtil::GetInt64(JsonUtil::GetMember(itemNode, "quantity"), quantity) && quantity >= INT32_MIN && quantity <= INT32_MAX)
+                item.mQuantity = static_cast<int32_t>(quantity);
             reward->mItems.push_back(item);
         }
         mRewards.push_back(reward);
@@ -238,9 +243,16 @@ void GlobalRewardsManager::Update(int64_t, int32_t) {
 
 bool GlobalRewardsManager::GrantItem(const Item& item, PaloGenericRewardInfo& entry, kelvstl::vector<CurrencyItem>& currency) {
     NetworkUserProfile* player = RewardsPlayer();
-    // The server's quantities are outside data: a reward never takes anything away.
+    // The server's quantities are outside data: a reward never takes anything away, nor gives
+    // more than the amount rule allows its kind.
     if (!player || item.mQuantity < 1) return false;
-    const int32_t quantity = item.mQuantity;
+    const OutsideAmount::Kind kind = item.mType == "COINS"             ? OutsideAmount::Kind::kCoins
+                                     : item.mType == "SPINS"           ? OutsideAmount::Kind::kSpins
+                                     : item.mType == "ENERGY"          ? OutsideAmount::Kind::kEnergy
+                                     : item.mType == "GOLDRUSH_GAMES" ? OutsideAmount::Kind::kGames
+                                                                       : OutsideAmount::Kind::kHelperUses;
+    int32_t quantity = 0;
+    if (!OutsideAmount::Gain(item.mQuantity, kind, quantity, "global reward")) return false;
     if (item.mType == "COINS") {
         entry.mKind = PaloGenericRewardInfo::kKindCoins;
         player->AddCoins(quantity, kReasonGlobalReward, kelvstl::string());
