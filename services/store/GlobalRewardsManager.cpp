@@ -158,11 +158,18 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
             forThisBuild = JsonUtil::GetString(JsonUtil::GetArrayElement(bundles, b), text) && text == bundle;
         }
         if (!forThisBuild) continue;
+        // The moments are counted with before any note is scheduled: one the amount rule refuses
+        // drops the reward.
+        int64_t startTime = 0;
+        int64_t endTime = 0;
+        if (!OutsideAmount::Time(MemberInt64(element, "startTime"), OutsideAmount::Kind::kMilliseconds, startTime, "global reward start") ||
+            !OutsideAmount::Time(MemberInt64(element, "endTime"), OutsideAmount::Kind::kMilliseconds, endTime, "global reward end"))
+            continue;
         auto* reward = new (std::nothrow) Reward();
         if (!reward) continue;
         reward->mId = id;
-        reward->mStartTime = MemberInt64(element, "startTime");
-        reward->mEndTime = MemberInt64(element, "endTime");
+        reward->mStartTime = startTime;
+        reward->mEndTime = endTime;
         reward->mTitle = MemberText(element, "rewardTitle");
         reward->mInfo = MemberText(element, "rewardInfo");
         reward->mTelemetryReason = MemberText(element, "telemetryReason");

@@ -204,6 +204,14 @@ TEST_F(GlobalRewards, AClaimKeepsSixteenItemsAndGrantsOnlyWhatTheAmountRuleAllow
     EXPECT_EQ(mProfile->GetSpins(), spins);
 }
 
+TEST_F(GlobalRewards, ARewardWhoseMomentsPassNoClockIsDropped) {
+    Answer(ListJson({RewardJson(9, "GIFT", INT64_MIN, kNowMs + kHourMs, R"({"rewardType":"COINS","rewardId":0,"quantity":5})"),
+                     RewardJson(10, "GIFT", kNowMs - kHourMs, INT64_MIN, R"({"rewardType":"COINS","rewardId":0,"quantity":5})"),
+                     RewardJson(11, "REWARD", INT64_MAX, INT64_MAX, ""),
+                     RewardJson(12, "GIFT", kNowMs - kHourMs, kNowMs + kHourMs, R"({"rewardType":"COINS","rewardId":0,"quantity":5})")}));
+    EXPECT_EQ(HeldIds(), std::vector<int64_t>{12});
+}
+
 TEST_F(GlobalRewards, AGrantIsKeptAndNotRepeatedWhenTheAcknowledgementFailsOrTheRunEnds) {
     const std::string list = ListJson({RewardJson(7, "GIFT", kNowMs - kHourMs, kNowMs + kHourMs,
                                                   R"({"rewardType":"COINS","rewardId":0,"quantity":100})")});
