@@ -488,6 +488,27 @@ TEST_F(WeeklyResetTest, OnThePodiumContinueOpensTheBoxWhoseClaimGrantsItsHelpers
     ASSERT_TRUE(StepUntil([&] { return !mScenes->HasOpenPopups(); }, 200));
 }
 
+TEST_F(WeeklyResetTest, TheBoxGrantsNothingTheAmountRuleRefuses) {
+    std::string text = BoardCoefficients();
+    const auto swap = [&text](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+    swap(R"({"type":"powerup","uId":501,"quantity":1},{"type":"powerup","uId":502,"quantity":1})",
+         R"({"type":"powerup","uId":501,"quantity":-4},{"type":"powerup","uId":502,"quantity":2147483647})");
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->ReplaceContainerFromText(u"SinglePlayerLeaderboardData", std::u16string(text.begin(), text.end()).c_str()));
+    EndLastWeekAt(2);
+    ShowMenuUntilResetPopup();
+    const int32_t reward = LastWeekReward();
+    const int32_t coins = Player()->CoinCount();
+    for (int32_t uId : {501, 502, 503}) EXPECT_EQ(HelperCount(uId), 0);
+    Tap(Popup(), Popup()->GetContinueButton());
+    ASSERT_TRUE(StepUntil([&] { return Claim() && Claim()->GetBoxKind() == "Silver"; }, 200)) << "the box claim opens";
+    Tap(Claim(), Claim()->GetClaimButton());
+    EXPECT_EQ(HelperCount(501), 0) << "-4 takes nothing";
+    EXPECT_EQ(HelperCount(502), 0) << "past the ceiling: nothing";
+    EXPECT_EQ(HelperCount(503), 1);
+    EXPECT_EQ(Player()->CoinCount(), coins + reward);
+    ASSERT_TRUE(StepUntil([&] { return !mScenes->HasOpenPopups(); }, 200));
+}
+
 TEST_F(WeeklyResetTest, AClaimBeforeTheBoxOpensStillCreditsItsCoins) {
     EndLastWeekAt(1);
     ShowMenuUntilResetPopup();
