@@ -65,12 +65,13 @@ bool BonusBoardPrize::Grant() const {
         player->ResetDailyBonusBoard(mQuantity);
         return true;
     }
-    const OutsideAmount::Kind kind = IsType("coins")                                      ? OutsideAmount::Kind::kCoins
-                                     : IsType("spin")                                     ? OutsideAmount::Kind::kSpins
-                                     : IsType("energy") || IsType("energyMax") || IsType("energyRecharge") ? OutsideAmount::Kind::kEnergy
-                                     : IsType("goldRushGame")                             ? OutsideAmount::Kind::kGames
-                                     : IsType("unlock")                                   ? OutsideAmount::Kind::kCoins
-                                                                                          : OutsideAmount::Kind::kHelperUses;
+    // Every prize is a gain of its kind; an unlock's quantity may stand for the item's id, which
+    // the coins' ceiling holds as well as any count.
+    OutsideAmount::Kind kind = OutsideAmount::Kind::kHelperUses;
+    if (IsType("coins") || IsType("unlock")) kind = OutsideAmount::Kind::kCoins;
+    else if (IsType("spin")) kind = OutsideAmount::Kind::kSpins;
+    else if (IsType("energy") || IsType("energyMax") || IsType("energyRecharge")) kind = OutsideAmount::Kind::kEnergy;
+    else if (IsType("goldRushGame")) kind = OutsideAmount::Kind::kGames;
     int32_t amount = 0;
     if (!OutsideAmount::Gain(mQuantity, kind, amount, "bonus board prize")) return false;
     if (IsType("powerup") || IsType("finisher")) {
