@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/kelvstl/string.h"
@@ -85,7 +86,11 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
     ReadIntegerList(section, "BaseScoreChallenge", mBaseScoreChallenges);
     ReadIntegerList(section, "BaseRankUpReward", mBaseRankUpRewards);
     ReadIntegerList(section, "BaseResetReward", mBaseResetRewards);
-    JsonUtil::GetInt(JsonUtil::GetMember(section, "DefaultRankUpReward"), mDefaultRankUpReward);
+    // The reward of every row past the listed ones passes the amount rule at its full width; one
+    // it refuses is no reward.
+    if (Json::JsonDomNode* fallback = JsonUtil::GetMember(section, "DefaultRankUpReward")) {
+        if (!OutsideAmount::ReadGain(fallback, OutsideAmount::Kind::kCoins, mDefaultRankUpReward, "leaderboard default rank-up reward")) mDefaultRankUpReward = 0;
+    }
 
     mOfflineCharacters.clear();
     Json::JsonDomArray* characters = GetOfflineCharactersNode();

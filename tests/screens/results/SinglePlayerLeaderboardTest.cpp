@@ -488,5 +488,25 @@ TEST_F(LeaderboardFixture, ARewardFromATableTheAmountRuleRefusesIsNoReward) {
     }
 }
 
+TEST_F(LeaderboardCoefficients, TheDefaultRankUpRewardPassesTheAmountRuleAtItsFullWidth) {
+    struct Row {
+        const char* mValue;
+        int32_t mReward;
+    };
+    const Row rows[] = {
+        {"7", 7}, {"99999999", 99999999}, {"-500", 0}, {"2147483647", 0}, {"99999999999", 0}, {"-9223372036854775808", 0},
+    };
+    for (const Row& row : rows) {
+        std::string section = LeaderboardSection();
+        const std::string from = R"("DefaultRankUpReward":7)";
+        section.replace(section.find(from), from.size(), std::string(R"("DefaultRankUpReward":)") + row.mValue);
+        SetCoefficients(12, section);
+        StoreAnswer(Week(0, 1, 0));
+        SinglePlayerLeaderboardJsonHelper helper;
+        helper.Load("WEEKDAY", true);
+        EXPECT_EQ(helper.mDefaultRankUpReward, row.mReward) << row.mValue;
+    }
+}
+
 } // namespace
 } // namespace LeaderboardTesting
