@@ -21,9 +21,13 @@
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "screens/results/leaderboard/SPLeaderboard.h"
 #include "server/AckGlobalRewardClaimCommand.h"
+#include "server/AppEngineCommandFactory.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "platform/NetworkStatus.h"
 #include "server/BackendSettings.h"
+#include "server/GetPlayerProfileCommand.h"
 #include "server/CommandManager.h"
+#include "support/FakeCommandHandler.h"
 #include "support/ScriptedNetwork.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +375,55 @@ TEST_F(LeaderboardScreensTest, AHighlightHiddenDuringItsDelayNeverStarts) {
     highlight->PlayTopPlayerAfter(0.5f);
     Step(60);
     EXPECT_TRUE(highlight->isVisible());
+}
+
+// ---- A server that never answers ----------------------------------------------------------------
+
+// Whether a node of the name under the root is visible, its parents too.
+bool ShownUnder(palo2d::Node* root, const char* name) {
+    if (!root || !root->isVisible()) return false;
+    for (palo2d::Node* child : root->getChildren()) {
+        if (child->getName() == name && child->isVisible()) return true;
+        if (ShownUnder(child, name)) return true;
+    }
+    return false;
+}
+
+// The board waits for the game server no longer than the sweeper's bound in game time, whatever
+// the transport does: a request that is never answered ends the panel's wait, the loader gone and
+// the board the game keeps shown in its place.
+TEST_F(LeaderboardScreensTest, AGameServerThatNeverAnswersEndsThePanelsWaitWithinTheSweepersBound) {
+    using NARC::AppEngineCommandSweeper;
+    using NARC::CommandSweeperBase;
+    SetNetwork(true);
+    Player()->SetStutsRub("tok-1");
+    TestSupport::FakeCommandHandler::Script script;
+    for (int i = 0; i < 4; ++i) script.mAnswers.push_back(TestSupport::FakeCommandHandler::Answer{200, "", 0, -1});
+    NARC::AppEngineCommandFactory::GetInstance()->Init();
+    AppEngineCommandSweeper::GetInstance()->Init();
+    AppEngineCommandSweeper::GetInstance()->SetHandler(std::make_unique<TestSupport::FakeCommandHandler>(&script));
+    // The command layer joins game time as the application starts it.
+    NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
+    if (!Zazi::GameFoundation::GameTimeSystem::GetInstance()->Contains(commands)) commands->Register();
+    // The board's request goes in the first post, beside the identity check.
+    Manager()->RequestUpdate(true);
+    ShowMenu();
+    ASSERT_NE(Panel(), nullptr);
+    Expand();
+    ASSERT_TRUE(AppEngineCommandSweeper::GetInstance()->IsInFlight());
+    ASSERT_NE(NARC::CommandManager::GetInstance()->FindInFlight(NARC::GetSinglePlayerLeaderboardCommand::kTypeId), nullptr);
+    ASSERT_TRUE(Manager()->IsLoading());
+    // Half way to the bound the panel still waits, its loader turning.
+    Step(CommandSweeperBase::kInFlightTimeoutMs / 2 / 30);
+    EXPECT_TRUE(Manager()->IsLoading());
+    EXPECT_TRUE(ShownUnder(Panel(), "ProjectNode_NetworkLoader"));
+    // By the bound the request is given up and the panel leaves its wait.
+    EXPECT_TRUE(StepUntil([&] { return !Manager()->IsLoading(); }, CommandSweeperBase::kInFlightTimeoutMs / 2 / 30 + 30));
+    Step(2);
+    EXPECT_FALSE(ShownUnder(Panel(), "ProjectNode_NetworkLoader"));
+    EXPECT_GT(Current()->GetEntryCount(), 0) << "the board the game keeps";
+    AppEngineCommandSweeper::DestroyInstance();
+    NARC::AppEngineCommandFactory::DestroyInstance();
 }
 
 // ---- The mystery-box information -------------------------------------------------------------------
