@@ -390,11 +390,20 @@ bool ShownUnder(palo2d::Node* root, const char* name) {
 }
 
 // The board waits for the game server no longer than the sweeper's bound in game time, whatever
-// the transport does: a request that is never answered ends the panel's wait, the loader gone and
-// the board the game keeps shown in its place.
-TEST_F(LeaderboardScreensTest, AGameServerThatNeverAnswersEndsThePanelsWaitWithinTheSweepersBound) {
+// the transport does: a post that is never answered ends the panel's wait, the loader gone and
+// the board the game keeps shown in its place, whether the board's request went in that post or
+// still waits in the queue behind it.
+struct SilentServerCase {
+    const char* what;
+    bool requestInFirstPost;
+};
+
+class LeaderboardSilentServerTest : public LeaderboardScreensTest, public ::testing::WithParamInterface<SilentServerCase> {};
+
+TEST_P(LeaderboardSilentServerTest, AGameServerThatNeverAnswersEndsThePanelsWaitWithinTheSweepersBound) {
     using NARC::AppEngineCommandSweeper;
     using NARC::CommandSweeperBase;
+    const SilentServerCase& row = GetParam();
     SetNetwork(true);
     Player()->SetStutsRub("tok-1");
     TestSupport::FakeCommandHandler::Script script;
@@ -405,26 +414,33 @@ TEST_F(LeaderboardScreensTest, AGameServerThatNeverAnswersEndsThePanelsWaitWithi
     // The command layer joins game time as the application starts it.
     NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
     if (!Zazi::GameFoundation::GameTimeSystem::GetInstance()->Contains(commands)) commands->Register();
-    // The board's request goes in the first post, beside the identity check.
-    Manager()->RequestUpdate(true);
+    // Asked before the first post, the board's request goes in it beside the identity check;
+    // asked after, it waits in the queue until that post is done with.
+    if (row.requestInFirstPost) Manager()->RequestUpdate(true);
     ShowMenu();
     ASSERT_NE(Panel(), nullptr);
     Expand();
-    ASSERT_TRUE(AppEngineCommandSweeper::GetInstance()->IsInFlight());
-    ASSERT_NE(NARC::CommandManager::GetInstance()->FindInFlight(NARC::GetSinglePlayerLeaderboardCommand::kTypeId), nullptr);
-    ASSERT_TRUE(Manager()->IsLoading());
+    if (!row.requestInFirstPost) Manager()->RequestUpdate(true);
+    ASSERT_TRUE(AppEngineCommandSweeper::GetInstance()->IsInFlight()) << row.what;
+    ASSERT_EQ(NARC::CommandManager::GetInstance()->FindInFlight(NARC::GetSinglePlayerLeaderboardCommand::kTypeId) != nullptr, row.requestInFirstPost)
+        << row.what;
+    ASSERT_TRUE(Manager()->IsLoading()) << row.what;
     // Half way to the bound the panel still waits, its loader turning.
     Step(CommandSweeperBase::kInFlightTimeoutMs / 2 / 30);
-    EXPECT_TRUE(Manager()->IsLoading());
-    EXPECT_TRUE(ShownUnder(Panel(), "ProjectNode_NetworkLoader"));
-    // By the bound the request is given up and the panel leaves its wait.
-    EXPECT_TRUE(StepUntil([&] { return !Manager()->IsLoading(); }, CommandSweeperBase::kInFlightTimeoutMs / 2 / 30 + 30));
+    EXPECT_TRUE(Manager()->IsLoading()) << row.what;
+    EXPECT_TRUE(ShownUnder(Panel(), "ProjectNode_NetworkLoader")) << row.what;
+    // By the bound the post is given up and the panel leaves its wait.
+    EXPECT_TRUE(StepUntil([&] { return !Manager()->IsLoading(); }, CommandSweeperBase::kInFlightTimeoutMs / 2 / 30 + 30)) << row.what;
     Step(2);
-    EXPECT_FALSE(ShownUnder(Panel(), "ProjectNode_NetworkLoader"));
-    EXPECT_GT(Current()->GetEntryCount(), 0) << "the board the game keeps";
+    EXPECT_FALSE(ShownUnder(Panel(), "ProjectNode_NetworkLoader")) << row.what;
+    EXPECT_GT(Current()->GetEntryCount(), 0) << row.what << ": the board the game keeps";
     AppEngineCommandSweeper::DestroyInstance();
     NARC::AppEngineCommandFactory::DestroyInstance();
 }
+
+INSTANTIATE_TEST_SUITE_P(Posts, LeaderboardSilentServerTest,
+                         ::testing::Values(SilentServerCase{"the request in the silent post", true},
+                                           SilentServerCase{"the request queued behind the silent post", false}));
 
 // ---- The mystery-box information -------------------------------------------------------------------
 
