@@ -5,6 +5,7 @@
 #include "data/json/JsonUtil.h"
 #include "fuzz/FuzzSupport.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -22,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -92,16 +94,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Battle battle;
         battle.Read(JsonUtil::GetArrayElement(friends, i), kBattleSourceFriend, reply);
     }
+    const int64_t coinCeiling = OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins);
     if (!list.empty()) {
+        // A confirmed result pays its coins within the ceiling, once, however often confirmed.
         list[0]->ApplyConfirmedResult(reply);
-        list[0]->TakeCoinsToCredit();
+        FuzzSupport::CheckGrant(0, list[0]->TakeCoinsToCredit(), coinCeiling);
+        list[0]->ApplyConfirmedResult(reply);
+        if (list[0]->TakeCoinsToCredit() != 0) std::abort();
     }
     ClearBattleList(&list);
 
     DailyBattleQuestManager* quest = DailyBattleQuestManager::GetInstance();
     quest->ReadQuest(reply);
     quest->RecordOpponent("opponent");
-    quest->DrawQuestRewards();
+    for (const DailyBattleQuestReward* reward : quest->DrawQuestRewards()) FuzzSupport::CheckGrant(0, reward->mAmount, coinCeiling);
     quest->GetQuestTimeLeftMs(0);
 
     Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();

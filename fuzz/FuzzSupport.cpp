@@ -88,6 +88,14 @@ std::u16string Latin1FromBytes(const uint8_t* data, size_t size) { return std::u
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
+void CheckGrant(int64_t before, int64_t after, int64_t ceiling) {
+    if (after < before || after - before > ceiling) {
+        std::fprintf(stderr, "a grant took the balance from %lld to %lld (ceiling %lld)\n", static_cast<long long>(before),
+                     static_cast<long long>(after), static_cast<long long>(ceiling));
+        std::abort();
+    }
+}
+
 std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t maxParts) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string_view separator(kPartSeparator);

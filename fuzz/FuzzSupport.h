@@ -27,6 +27,10 @@ std::u16string Latin1FromBytes(const uint8_t* data, size_t size);
 // ASCII text widened unit by unit (for names made here, not for input).
 std::u16string Wide(const std::string& text);
 
+// The invariant of every grant from outside data: a balance after a grant is never below the one
+// before, and one grant never adds more than the ceiling of its kind. Ends the run otherwise.
+void CheckGrant(int64_t before, int64_t after, int64_t ceiling);
+
 // Inputs that stand for several files (a mesh and its side file, ...) hold them one after the
 // other with this line between them.
 inline constexpr char kPartSeparator[] = "\n#--next-file--#\n";

@@ -4,6 +4,7 @@
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonUtil.h"
 #include "fuzz/FuzzSupport.h"
+#include "profile/player/OutsideAmount.h"
 #include "fuzz/GameFuzzSupport.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -29,7 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         JsonUtil::JsonDocument document;
         JsonUtil::LoadDocumentFromBuffer(&document, data, size, true);
         NARC::EconomyAnswers::DeliverRewards(JsonUtil::GetRootObject(&document));
+        // A claim grants each item within its kind's ceiling and never takes away.
+        NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+        const int64_t coins = player->CoinCount();
+        const int64_t spins = player->GetSpins();
+        const int64_t energy = player->GetPlayerDataEnergy();
         rewards->ClaimActiveReward();
+        const int64_t itemCeiling = GlobalRewardsManager::kMaxItemsPerReward;
+        FuzzSupport::CheckGrant(coins, player->CoinCount(), itemCeiling * OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins));
+        FuzzSupport::CheckGrant(spins, player->GetSpins(), itemCeiling * OutsideAmount::Ceiling(OutsideAmount::Kind::kSpins));
+        FuzzSupport::CheckGrant(energy, player->GetPlayerDataEnergy(), itemCeiling * OutsideAmount::Ceiling(OutsideAmount::Kind::kEnergy));
         rewards->RefreshState();
     }
     GlobalRewardsManager::DestroyInstance();

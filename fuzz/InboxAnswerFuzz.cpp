@@ -1,9 +1,12 @@
 // An inbox batch answer, read the way the game reads it: the input is the body of the answer to
 // an inbox post carrying every inbox command, handed to the inbox sweeper through its transport;
-// the messages it brings are then read, their expiry texts made and their actions run (no link
-// host is allowed, so nothing is opened).
+// the messages it brings are then read, their expiry texts made and each accepted twice as the
+// inbox screen accepts it (no link host is allowed, so nothing is opened). An accepted message
+// never takes from the player, grants each action within its kind's ceiling, and pays once.
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
+#include "profile/player/FervoHelperInventory.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -20,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -41,6 +45,48 @@ void StartInboxOnce() {
     FuzzSupport::UseScratchHomeAndMessageServer();
     BackendSettings::SetGameServerHost("backend.test/");
     BackendSettings::SetInboxHost("mail.test/");
+}
+
+// The balances an inbox action can add to.
+struct InboxBalances {
+    int64_t coins = 0;
+    int64_t spins = 0;
+    int64_t energyMax = 0;
+    int64_t helperUses = 0;
+};
+
+InboxBalances ReadInboxBalances() {
+    NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+    InboxBalances balances{player->CoinCount(), player->GetSpins(), player->GetEnergyMax(), 0};
+    for (const auto* inventory : player->GetHelperInventoryList()) {
+        if (inventory) balances.helperUses += inventory->GetQuantity();
+    }
+    return balances;
+}
+
+// Each action adds at most its kind's ceiling, so a message adds at most that many ceilings of
+// each kind as it has actions of the kind.
+InboxBalances GrantCeilings(const InboxMessageVm& message) {
+    using OutsideAmount::Ceiling;
+    using OutsideAmount::Kind;
+    InboxBalances ceilings;
+    for (const auto& action : message.mActions) {
+        switch (action->mType) {
+        case InboxMessageActionVm::kCoins: ceilings.coins += Ceiling(Kind::kCoins); break;
+        case InboxMessageActionVm::kSpins: ceilings.spins += Ceiling(Kind::kSpins); break;
+        case InboxMessageActionVm::kEnergyMax: ceilings.energyMax += Ceiling(Kind::kEnergy); break;
+        case InboxMessageActionVm::kHelperUses: ceilings.helperUses += Ceiling(Kind::kHelperUses); break;
+        default: break;
+        }
+    }
+    return ceilings;
+}
+
+void CheckInboxGrant(const InboxBalances& before, const InboxBalances& after, const InboxBalances& ceilings) {
+    FuzzSupport::CheckGrant(before.coins, after.coins, ceilings.coins);
+    FuzzSupport::CheckGrant(before.spins, after.spins, ceilings.spins);
+    FuzzSupport::CheckGrant(before.energyMax, after.energyMax, ceilings.energyMax);
+    FuzzSupport::CheckGrant(before.helperUses, after.helperUses, ceilings.helperUses);
 }
 
 } // namespace
@@ -70,9 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sweeper->Update(0, 30);
     sweeper->OnResponse(reinterpret_cast<const char*>(data), size, 200);
     sweeper->Update(30, 30);
-    for (const auto& message : inbox->GetMessages()) {
-        message->GetExpirationText();
-        message->RunActions();
+    for (const auto& message : inbox->GetMessages()) message->GetExpirationText();
+    // Accepting moves a message out of the list (it lives on until the next sweep), so the
+    // records are taken first; a second accept of the same record pays nothing.
+    std::vector<InboxMessageVm*> records;
+    for (const auto& message : inbox->GetMessages()) records.push_back(message.get());
+    for (InboxMessageVm* record : records) {
+        const InboxBalances ceilings = GrantCeilings(*record);
+        const InboxBalances before = ReadInboxBalances();
+        inbox->HandleMessage(InboxManager::kMsgAcceptMessage, record);
+        const InboxBalances accepted = ReadInboxBalances();
+        CheckInboxGrant(before, accepted, ceilings);
+        inbox->HandleMessage(InboxManager::kMsgAcceptMessage, record);
+        CheckInboxGrant(accepted, ReadInboxBalances(), InboxBalances{});
     }
 
     InboxCommandSweeper::DestroyInstance();

@@ -1,11 +1,13 @@
 #pragma once
 // The single-player leaderboard as the fuzz targets drive it: the data store with the containers
 // a board reads, the manager told that an answer arrived, both boards rebuilt from the stored
-// answer and every lookup the screens make, then everything taken down for the next input.
+// answer and every lookup the screens make, then everything taken down for the next input. Every
+// row's reward is one the amount rule lets through, and a claimed row has nothing left to pay.
 #include "data/json/JsonUtil.h"
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -17,6 +19,8 @@
 #include "screens/results/leaderboard/SinglePlayerLeaderboardJsonHelper.h"
 #include "server/CommandManager.h"
 #include "server/GetPlayerProfileCommand.h"
+
+#include <cstdlib>
 
 namespace LeaderboardFuzz {
 
@@ -41,7 +45,15 @@ inline void RebuildAndLookUp(Zazi::Json::JsonDomNode* answer) {
         board->GetRankForScore(board->GetScore());
         for (const char* box : {"Gold", "Silver", "Bronze", "MysteryBox_1"}) board->GetMysteryBoxRewards(box);
         for (int32_t friends = -1; friends <= 12; ++friends) board->GetCoefficients().GetFacebookMultiplier(friends);
-        for (int32_t i = 0; i < board->GetEntryCount(); ++i) board->GetEntry(i)->GetDisplayName();
+        const int64_t coins = OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins);
+        for (int32_t i = 0; i < board->GetEntryCount(); ++i) {
+            const SPLeaderboard::EntryPtr row = board->GetEntry(i);
+            row->GetDisplayName();
+            FuzzSupport::CheckGrant(0, row->mCoinReward, coins);
+            if (!row->mRewardClaimable) continue;
+            board->ClaimRowReward(row.get());
+            if (row->mRewardClaimable || row->mCoinReward != 0) std::abort();
+        }
     }
     manager->CollectPassedFriends();
     manager->GetMaxWaitTimeMs();

@@ -4,6 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameTimeSystem.h"
@@ -29,15 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* awards = new SuperSonicAwards();
     awards->AddRef();
     const std::string body(reinterpret_cast<const char*>(data), size);
+    const int64_t ceiling = OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins);
     const int32_t first = awards->ReadAnswer(body);
-    if (first < 0) std::abort();
+    FuzzSupport::CheckGrant(0, first, ceiling);
     if (awards->TakeCoins() != first) std::abort();
     awards->MarkTakenCredited();
     // An award that did not fit beside the others is taken by a later read; each is taken once,
     // so the same answer read again soon adds nothing.
     for (size_t reads = 0;; ++reads) {
         const int32_t more = awards->ReadAnswer(body);
-        if (more < 0 || reads > size) std::abort();
+        FuzzSupport::CheckGrant(0, more, ceiling);
+        if (reads > size) std::abort();
         if (more == 0) break;
         awards->TakeCoins();
         awards->MarkTakenCredited();

@@ -5,6 +5,7 @@
 // twice (a refresh), prices and ids asked for, every product's purchase and restore granted,
 // the goal prizes read and the bonus prizes read and granted.
 #include "fuzz/FuzzSupport.h"
+#include "profile/player/OutsideAmount.h"
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "game/powerups/FervoHelperManager.h"
@@ -96,10 +97,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     RivoriServiceMessageListener listener;
     listener.Register();
+    struct Balances {
+        int64_t mCoins, mSpins, mEnergy;
+    };
+    auto balances = [player] { return Balances{player->CoinCount(), player->GetSpins(), player->GetPlayerDataEnergy()}; };
+    using Kind = OutsideAmount::Kind;
     for (const auto& product : products) {
+        // A purchase grants each of its prizes, each within its kind's ceiling; none takes away.
+        const Balances before = balances();
         Zazi::IPSP::StoreProductReceiptBase receipt(product->GetProductIndex(), "", "receipt");
         Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(RivoriServiceMessageListener::kMsgPurchaseCompleted, &receipt);
         (void)listener.GrantPurchasedPrizes(product->GetProductIndex(), true);
+        const Balances after = balances();
+        FuzzSupport::CheckGrant(before.mCoins, after.mCoins, INT64_MAX);
+        FuzzSupport::CheckGrant(before.mSpins, after.mSpins, INT64_MAX);
+        FuzzSupport::CheckGrant(before.mEnergy, after.mEnergy, INT64_MAX);
     }
     listener.Unregister();
 
@@ -110,7 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < count && i < 256; ++i) {
         BonusBoardPrize prize;
         prize.Read(Zazi::GameFoundation::JsonUtil::GetArrayElement(bonus, i));
+        const Balances before = balances();
         (void)prize.Grant();
+        const Balances after = balances();
+        FuzzSupport::CheckGrant(before.mCoins, after.mCoins, OutsideAmount::Ceiling(Kind::kCoins));
+        FuzzSupport::CheckGrant(before.mSpins, after.mSpins, OutsideAmount::Ceiling(Kind::kSpins));
+        FuzzSupport::CheckGrant(before.mEnergy, after.mEnergy, OutsideAmount::Ceiling(Kind::kEnergy));
     }
 
     PrizeManager::DestroyInstance();

@@ -17,7 +17,7 @@ class NetworkListener;
 
 class AppEngineCommandHandler {
 public:
-    static constexpr int32_t kTimeoutSeconds = 120;
+    static constexpr int32_t kTimeoutSeconds = 60;
     // The header that carries a batch's request id.
     static constexpr const char kRequestIdHeader[] = "RequestId";
 

@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,6 +36,11 @@ struct DLCController::Transfer {
     int64_t mMaxBytes = 0;
     int64_t mTaken = 0;
     bool mTooLong = false;
+    // Set by the worker alone: the start, the ceiling of the whole deadline, and whether the
+    // deadline its size gives has passed.
+    std::chrono::steady_clock::time_point mStart;
+    int32_t mCeilingMs = 0;
+    bool mPastDeadline = false;
     std::atomic<bool> mCancelled{false};
     std::thread mThread;
 };
@@ -56,6 +63,17 @@ size_t TakeBytes(char* data, size_t size, size_t count, void* user) {
 
 int TakeProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
     auto* transfer = static_cast<DLCController::Transfer*>(user);
+    // The deadline follows the size, so that a small file a server drips a byte at a time ends
+    // long before the ceiling a large one may need.
+    // The size is the one the answer announces, else what has come: a bound on the bytes (an
+    // index's) is no size.
+    const int64_t size = std::max<int64_t>(static_cast<int64_t>(expected), static_cast<int64_t>(received));
+    const int64_t elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - transfer->mStart).count();
+    if (elapsedMs > DLCController::DeadlineForSizeMs(size, transfer->mCeilingMs)) {
+        transfer->mPastDeadline = true;
+        return 1;
+    }
     if (transfer->mCancelled.load()) return 1;
     std::lock_guard<std::mutex> lock(transfer->mLock);
     if (transfer->mReceived != received || transfer->mExpected != expected) {
@@ -93,8 +111,10 @@ void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TakeProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, transfer);
+        transfer->mStart = std::chrono::steady_clock::now();
+        transfer->mCeilingMs = deadlineMs;
         const CURLcode result = curl_easy_perform(curl);
-        code = HttpsPost::CodeForCurlResult(result);
+        code = transfer->mPastDeadline ? HttpsPost::CodeForCurlResult(CURLE_OPERATION_TIMEDOUT) : HttpsPost::CodeForCurlResult(result);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_cleanup(curl);
     }
@@ -112,6 +132,12 @@ DLCController::DLCController() {
 }
 
 DLCController::~DLCController() { Stop(); }
+
+int64_t DLCController::DeadlineForSizeMs(int64_t sizeBytes, int32_t ceilingMs) {
+    const int64_t bytes = std::clamp<int64_t>(sizeBytes, 0, INT64_MAX / 2000);
+    const int64_t forSize = kDeadlineBaseMs + bytes * 1000 / kDeadlineBytesPerSecond;
+    return ceilingMs > 0 ? std::min<int64_t>(forSize, ceilingMs) : forSize;
+}
 
 int32_t DLCController::ErrorForTransportCode(int32_t code) {
     // A secure connection that failed (an untrusted or unreadable certificate, no common

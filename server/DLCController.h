@@ -16,7 +16,14 @@ namespace Zazi::RivoriApp {
 
 class DLCController : public IDownloadClient, public GameFoundation::GameTimeControlled {
 public:
-    static constexpr int32_t kDefaultTimeoutMs = 120000;
+    // No byte for this long ends a download.
+    static constexpr int32_t kDefaultTimeoutMs = 30000;
+    // The whole of a download may take this long plus a second for every so many bytes of its
+    // size (the one the answer announces, else what has come),
+    // never more than the settings' download deadline.
+    static constexpr int32_t kDeadlineBaseMs = 60000;
+    static constexpr int64_t kDeadlineBytesPerSecond = 16384;
+    static int64_t DeadlineForSizeMs(int64_t sizeBytes, int32_t ceilingMs);
 
     DLCController();
     ~DLCController() override;
@@ -29,7 +36,8 @@ public:
     const char* GetName() const override { return "DLCController"; }
 
     // A transfer that makes no progress for this long ends with error value 12, and so does one
-    // that has not ended by its deadline (the settings' download deadline unless set).
+    // that has not ended by its deadline (the one its size gives, within the settings' download
+    // deadline unless set).
     void SetTimeoutMs(int32_t timeoutMs) { mTimeoutMs = timeoutMs; }
     void SetDeadlineMs(int32_t deadlineMs) { mDeadlineMs = deadlineMs; }
     void SetMaxBytes(int64_t maxBytes) override { mMaxBytes = maxBytes; }

@@ -34,7 +34,7 @@ public:
         std::string mBody;
         // A GET of the address instead of a POST of the body.
         bool mGet = false;
-        int32_t mTimeoutMs = 120000;
+        int32_t mTimeoutMs = 60000;
         // Empty: the system's store alone.
         std::string mCaFile;
         // The answer is read up to one byte past this; more marks it too long.

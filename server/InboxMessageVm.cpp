@@ -3,6 +3,7 @@
 #include "data/json/JsonUtil.h"
 #include "platform/DeviceServices.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
@@ -92,6 +93,7 @@ void InboxMessageActionVm::Parse(Json::JsonDomNode* node) {
     mType = ParseActionType(mTypeName.c_str());
     ReadText(node, "string", mString);
     JsonUtil::GetInt(JsonUtil::GetMember(node, "value"), mValue);
+    JsonUtil::GetInt64(JsonUtil::GetMember(node, "value"), mWideValue);
     JsonUtil::GetInt(JsonUtil::GetMember(node, "uid"), mUid);
     BuildDisplayText();
 }
@@ -119,6 +121,13 @@ void InboxMessageActionVm::Run() {
     kelvstl::string telemetry;
     bool currency = false;
     int32_t currencyKind = 0;
+    // A message's gain passes the amount rule: one it refuses does nothing at all.
+    const OutsideAmount::Kind kind = mType == kCoins        ? OutsideAmount::Kind::kCoins
+                                     : mType == kSpins      ? OutsideAmount::Kind::kSpins
+                                     : mType == kEnergyMax  ? OutsideAmount::Kind::kEnergy
+                                                            : OutsideAmount::Kind::kHelperUses;
+    const bool gain = mType == kCoins || mType == kHelperUses || mType == kSpins || mType == kEnergyMax;
+    if (gain && !OutsideAmount::Gain(mWideValue, kind, mValue, "inbox message")) return;
     switch (mType) {
     case kCreateMessage: {
         auto* command = new NARC::CreateMessagesCommand();

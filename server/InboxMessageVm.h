@@ -74,6 +74,8 @@ public:
     kelvstl::string mString;
     int32_t mValue = 0;
     int32_t mUid = 0;
+    // The value at its full width, for the amount rule.
+    int64_t mWideValue = 0;
     kelvstl::string mDisplayText;
 
 private:

@@ -19,7 +19,7 @@ class NetworkListener;
 
 class InboxNetworkHandler {
 public:
-    static constexpr int32_t kTimeoutSeconds = 120;
+    static constexpr int32_t kTimeoutSeconds = 60;
 
     InboxNetworkHandler();
     virtual ~InboxNetworkHandler();

@@ -18,7 +18,7 @@ class RivoriNetworkController : public GameFoundation::GameTimeControlled {
 public:
     static constexpr int32_t kStatusClosed = 400;
     static constexpr int32_t kStatusUpgradeRequired = 426;
-    static constexpr int32_t kTimeoutMs = 120000;
+    static constexpr int32_t kTimeoutMs = 60000;
     // A failed end-point request is asked again after a wait that doubles with each failure in
     // a row, from the first to the longest, in game time: a backend that fails at once is not
     // asked every frame.

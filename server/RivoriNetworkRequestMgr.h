@@ -34,7 +34,7 @@ public:
     // Every request ends by this deadline, its whole exchange counted (an answer that drips a
     // byte at a time is never idle), and its answer is held to this many bytes: more fails the
     // request (206, as a game-server answer too long) before it can fill the memory.
-    static constexpr int32_t kDefaultDeadlineMs = 120000;
+    static constexpr int32_t kDefaultDeadlineMs = 60000;
     static constexpr size_t kMaxAnswerBytes = 1u << 20;
     static constexpr int32_t kStatusAnswerTooLong = 206;
 

@@ -18,7 +18,7 @@ constexpr int32_t kMinimumBuffer = 4096;
 constexpr int32_t kHostSize = 256;
 constexpr int32_t kCopySize = 1024;
 constexpr int32_t kStatusLineMax = 64;
-constexpr int32_t kDefaultRequestTimeoutMs = 300000;
+constexpr int32_t kDefaultRequestTimeoutMs = 60000;
 constexpr const char* kMethodNames[] = {"HEAD", "GET", "POST", "PUT"};
 
 } // namespace
@@ -904,6 +904,12 @@ int32_t Status(Client* client, uint32_t selector, void* buffer, int32_t size) {
     case FourCc("rmax"): return client->mRedirectLimit;
     case FourCc("rtxt"): CopyText(buffer, size, client->mRequestCopy); return 0;
     case FourCc("time"): return client->mTimedOut ? 1 : 0;
+    case FourCc("tmax"): {
+        // What is left of the open request's whole deadline; 0 with none open or once it passed.
+        if (client->mState == kStateIdle) return 0;
+        const int32_t left = TickDiff(client->mRequestDeadline, NetCore::TickMs());
+        return left > 0 ? left : 0;
+    }
     case FourCc("body"):
     case FourCc("date"):
     case FourCc("head"):

@@ -68,6 +68,7 @@ int32_t Recv(Client* client, char* buffer, int32_t minimum, int32_t maximum);
 // -5 when the buffer is full first, another negative Recv result as it is.
 int32_t RecvAll(Client* client, char* buffer, int32_t size);
 void Abort(Client* client);
+// "tmax" answers the milliseconds left of the open request's whole deadline.
 int32_t Status(Client* client, uint32_t selector, void* buffer, int32_t size);
 int32_t Control(Client* client, uint32_t selector, int32_t value, int32_t value2, void* data);
 

@@ -11,6 +11,7 @@
 #include "profile/store/JsonSettingsStore.h"
 
 
+#include <algorithm>
 #include <limits>
 
 namespace Zazi::RivoriApp {
@@ -48,8 +49,9 @@ void PlayerEnergy::AddEnergy(int32_t delta) {
         if (IPlayerNotices* notices = PlayerRecordLinks::Get().mNotices) notices->ScheduleEnergyFullNote(seconds, -1);
     }
     if (ClampEnergyMax() && newEnergy > energyMax) {
-        newEnergy = energyMax;
-        applied = static_cast<int64_t>(energyMax) - energy;
+        // A gain stops at the capacity, but never takes what the player held above it.
+        newEnergy = delta >= 0 ? std::max<int64_t>(energyMax, energy) : energyMax;
+        applied = newEnergy - energy;
     }
     if (newEnergy < 0) {
         applied = -static_cast<int64_t>(energy);

@@ -3,6 +3,7 @@
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/PlayerWalletCounters.h"
@@ -40,13 +41,19 @@ void DailyChallenge::GrantRewards() const {
     if (!profile) return;
     std::vector<CurrencyItem, kelvstl::allocator<CurrencyItem>> records;
     for (const DailyChallengeReward& reward : mRewards) {
+        // The rewards come from the downloaded challenge: each passes the amount rule of its kind.
+        const OutsideAmount::Kind kind = reward.mType == DailyChallengeReward::kTypeCoins   ? OutsideAmount::Kind::kCoins
+                                         : reward.mType == DailyChallengeReward::kTypeSpins ? OutsideAmount::Kind::kSpins
+                                                                                            : OutsideAmount::Kind::kHelperUses;
+        int32_t amount = 0;
+        if (!OutsideAmount::Gain(reward.mAmount, kind, amount, "daily challenge reward")) continue;
         switch (reward.mType) {
         case DailyChallengeReward::kTypeCoins:
-            profile->AddCoins(reward.mAmount, kReasonDailyChallengeReward, mTitle);
+            profile->AddCoins(amount, kReasonDailyChallengeReward, mTitle);
             break;
         case DailyChallengeReward::kTypeSpins:
-            profile->AddSpins(reward.mAmount);
-            records.push_back(CurrencyItem{1, reward.mRewardId, reward.mAmount});
+            profile->AddSpins(amount);
+            records.push_back(CurrencyItem{1, reward.mRewardId, amount});
             break;
         case DailyChallengeReward::kTypePowerUps:
         case DailyChallengeReward::kTypeFinishers: {
@@ -54,8 +61,8 @@ void DailyChallenge::GrantRewards() const {
             const bool fits = helper && (reward.mType == DailyChallengeReward::kTypePowerUps ? helper->mPowerUp : helper->mFinisher);
             VududaDezor::FervoHelperInventory* inventory = fits ? profile->FindHelperInventoryFor(helper, true) : nullptr;
             if (!inventory) break;
-            inventory->AddQuantity(reward.mAmount);
-            records.push_back(CurrencyItem{0, reward.mRewardId, reward.mAmount});
+            inventory->AddQuantity(amount);
+            records.push_back(CurrencyItem{0, reward.mRewardId, amount});
             break;
         }
         default: break;

@@ -4,6 +4,7 @@
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/StatsLinks.h"
@@ -497,20 +498,24 @@ void StatsManager::AwardGoalPrizes(const Goal* goal) {
     NetworkUserProfile* profile = CurrentNetworkProfile();
     std::vector<CurrencyItem, kelvstl::allocator<CurrencyItem>> records;
     for (const PrizeInstance& prize : goal->mPrizes) {
+        int32_t amount = 0;
         switch (prize.mKind) {
         case PrizeInstance::kKindCoins:
             // Each coin prize pays its own amount once.
-            if (prize.mAmount >= 1 && profile) profile->AddCoins(prize.mAmount, reason, goal->mIdText);
+            if (OutsideAmount::Gain(prize.mAmount, OutsideAmount::Kind::kCoins, amount, "goal prize") && amount >= 1 && profile)
+                profile->AddCoins(amount, reason, goal->mIdText);
             break;
         case PrizeInstance::kKindUnlock:
             if (profile) profile->AddUnlock(prize.mAmount);
             break;
         case PrizeInstance::kKindHelpers:
             for (const auto& [helper, quantity] : prize.mHelpers) {
+                // Uses are a gain: a prize never takes from the stock.
+                if (!OutsideAmount::Gain(quantity, OutsideAmount::Kind::kHelperUses, amount, "goal prize")) continue;
                 VududaDezor::FervoHelperInventory* inventory = profile ? profile->GetHelperInventory(helper, true) : nullptr;
                 if (!inventory) continue;
-                inventory->AddQuantity(quantity);
-                records.push_back(CurrencyItem{0, helper, quantity});
+                inventory->AddQuantity(amount);
+                records.push_back(CurrencyItem{0, helper, amount});
             }
             break;
         default: break;

@@ -272,7 +272,10 @@ public:
     // per status in the lobby's order.
     void BuildTournamentEntries();
     void FilterTournamentEntries(int32_t filter);
-    void ClearFilteredEntries() { mVisibleEntries.clear(); }
+    void ClearFilteredEntries() {
+        mVisibleEntries.clear();
+        mEntryFilter = -1;
+    }
     const EntryList& GetFilteredEntries() const { return mVisibleEntries; }
     const EntryList& GetEventEntries() const { return mEventEntries; }
     const EntryList& GetTournamentEntries() const { return mTournamentEntries; }
@@ -356,6 +359,11 @@ private:
     EntryList mTournamentEntries;
     EntryList mVisibleEntries;
     EntryList mEventEntries;
+    // Entries a rebuild no longer lists: kept alive for a screen that still holds one, and
+    // reused before a new one is made, so there are never more than the most ever listed.
+    EntryList mRetiredEntries;
+    // The tab the visible entries were last filtered for (-1 none): a rebuild filters again.
+    int32_t mEntryFilter = -1;
     GroupView mGroupView;
     GroupList mAchievementGroups;
     GroupList mChallengeGroups;

@@ -146,30 +146,65 @@ bool StatsManager::HasCurrentTournamentEnded() const {
 }
 
 void StatsManager::DestroyEntries() {
-    for (TournamentEntry* entry : mTournamentEntries) delete entry;
-    for (TournamentEntry* entry : mEventEntries) delete entry;
-    mTournamentEntries.clear();
-    mEventEntries.clear();
+    for (EntryList* list : {&mTournamentEntries, &mEventEntries, &mRetiredEntries}) {
+        for (TournamentEntry* entry : *list) delete entry;
+        list->clear();
+    }
     mVisibleEntries.clear();
 }
 
+// A rebuild keeps every entry alive: the entry of a status still listed is the same object,
+// filled afresh, and the others are retired, not freed, so that a screen or a caller holding an
+// entry across a rebuild never reads freed memory.
 void StatsManager::BuildTournamentEntries() {
-    DestroyEntries();
+    // The lists keep their storage: a reference into one taken before the rebuild stays valid.
+    EntryList previous(mTournamentEntries.begin(), mTournamentEntries.end());
+    EntryList previousEvents(mEventEntries.begin(), mEventEntries.end());
+    mTournamentEntries.clear();
+    mEventEntries.clear();
+    mVisibleEntries.clear();
+    auto takeEntry = [this](EntryList& from) {
+        TournamentEntry* entry = nullptr;
+        if (!from.empty()) {
+            entry = from.back();
+            from.pop_back();
+        } else if (!mRetiredEntries.empty()) {
+            entry = mRetiredEntries.back();
+            mRetiredEntries.pop_back();
+        } else {
+            return new TournamentEntry();
+        }
+        *entry = TournamentEntry();
+        return entry;
+    };
     bool eventsEnabled = false;
     Store()->TryGetBool(u"GameDesignerCoefficients.TournamentEventsEnabled", eventsEnabled);
     if (eventsEnabled) {
         if (IGoalCatalogue* catalogue = StatsLinks::Get().mGoals) {
+            std::reverse(previousEvents.begin(), previousEvents.end());
             for (const TournamentEvent* event : catalogue->GetTournamentEvents()) {
-                auto* entry = new TournamentEntry();
+                TournamentEntry* entry = takeEntry(previousEvents);
                 entry->FillFromEvent(event);
                 mEventEntries.push_back(entry);
             }
         }
     }
     for (TournamentStatus* status : mTournamentStatuses) {
-        auto* entry = new TournamentEntry();
+        EntryList same;
+        auto found = std::find_if(previous.begin(), previous.end(), [status](const TournamentEntry* entry) { return entry->mStatus == status; });
+        if (found != previous.end()) {
+            same.push_back(*found);
+            previous.erase(found);
+        }
+        TournamentEntry* entry = takeEntry(same);
         entry->FillFromStatus(status);
         mTournamentEntries.push_back(entry);
+    }
+    for (EntryList* left : {&previous, &previousEvents}) {
+        for (TournamentEntry* entry : *left) {
+            *entry = TournamentEntry();
+            mRetiredEntries.push_back(entry);
+        }
     }
     // The keys are worked out once, so the order is one strict weak order over fixed numbers.
     const int64_t deviceSeconds = TimeManager::GetDeviceTimeSeconds();
@@ -181,10 +216,12 @@ void StatsManager::BuildTournamentEntries() {
         return a.first.mTieKey < b.first.mTieKey;
     });
     for (size_t i = 0; i < keyed.size(); ++i) mTournamentEntries[i] = keyed[i].second;
+    if (mEntryFilter >= 0) FilterTournamentEntries(mEntryFilter);
 }
 
 void StatsManager::FilterTournamentEntries(int32_t filter) {
     mVisibleEntries.clear();
+    mEntryFilter = filter;
     if (filter != 0 && filter != 1) return;
     // The catalogue's placeholder tournament is read from no data: it has no name, end or prize
     // to show, so no tab lists it.

@@ -44,6 +44,9 @@ bool Tournament::MeetsRequirements() const {
 }
 
 const PrizeInstance* Tournament::FindPrizeForPosition(int32_t position) const {
+    // No standing (0, or a negative one) is no position: nothing is won there, whatever a range
+    // kept from older data says.
+    if (position < 1) return nullptr;
     for (const PrizeInstance& prize : mPrizes) {
         if (prize.mMinPosition <= position && position <= prize.mMaxPosition) return &prize;
     }

@@ -1,6 +1,7 @@
 #include "profile/player/TournamentEntry.h"
 
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
@@ -159,7 +160,8 @@ void TournamentEntry::Claim() {
     if (mStatus->mPrizePaid) return;
     if (!mInMedalRange) mStatus->mState = TournamentStatus::kStateCollected;
     mHasPrize = false;
-    const int32_t amount = GetPrizeForStanding();
+    int32_t amount = 0;
+    OutsideAmount::Gain(GetPrizeForStanding(), OutsideAmount::Kind::kCoins, amount, "tournament prize");
     if (StatsManager::HasInstance()) {
         StatsManager* stats = StatsManager::GetInstance();
         if (tournament->mStanding == 1) stats->OnTournamentEventChecked(kStatTournamentsWon, 1);

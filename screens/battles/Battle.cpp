@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "game/core/RivoriRand.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Clock.h"
@@ -118,9 +119,11 @@ int32_t Battle::GetEnergyCost() const {
 int32_t Battle::TakeCoinsToCredit() {
     if (!mResultConfirmed || mCoinsCredited) return 0;
     mCoinsCredited = true;
-    const int32_t coins = mMyBattleRecord.GetRewardValue(kBattleRewardCoins, mMyBattleRecord.mBattleResult);
-    // A reward never takes coins away.
-    return coins > 0 ? coins : 0;
+    // A reward never takes coins away, nor mints more than any wallet holds.
+    int32_t coins = 0;
+    OutsideAmount::Gain(mMyBattleRecord.GetRewardValue(kBattleRewardCoins, mMyBattleRecord.mBattleResult), OutsideAmount::Kind::kCoins,
+                        coins, "battle win");
+    return coins;
 }
 
 int32_t PickTauntId() {

@@ -5,6 +5,7 @@
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/TextConvert.h"
 #include "services/social/IFacebookImp.h"
@@ -101,7 +102,19 @@ int32_t ParseBattleRewardType(const char* text) {
 
 void BattleRewardItem::Read(JsonDomNode* element) {
     mType = ReadEnumText(element, "type", &ParseBattleRewardType);
-    ReadInt(element, "value", mValue);
+    int64_t wide = 0;
+    if (!JsonUtil::GetInt64(JsonUtil::GetMember(element, "value"), wide)) return;
+    mValue = 0;
+    // Coins and energy are granted: they pass the rule, and one it refuses is kept as nothing.
+    // Trophies and experience are only counted and shown (a loss may cost trophies), but never
+    // cut to their low bits either.
+    if (mType == kBattleRewardCoins) {
+        OutsideAmount::Gain(wide, OutsideAmount::Kind::kCoins, mValue, "battle reward");
+    } else if (mType == kBattleRewardEnergy) {
+        OutsideAmount::Gain(wide, OutsideAmount::Kind::kEnergy, mValue, "battle reward");
+    } else if (wide >= INT32_MIN && wide <= INT32_MAX) {
+        mValue = static_cast<int32_t>(wide);
+    }
 }
 
 void BattleRecord::ReadRewards(JsonDomNode* rewards) {

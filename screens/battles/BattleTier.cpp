@@ -1,6 +1,7 @@
 #include "screens/battles/BattleTier.h"
 
 #include "data/json/JsonUtil.h"
+#include "profile/player/OutsideAmount.h"
 
 namespace Zazi::RivoriApp {
 
@@ -9,6 +10,14 @@ namespace {
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 void ReadTierInt(Json::JsonDomNode* node, const char* key, int32_t& out) { JsonUtil::GetInt(JsonUtil::GetMember(node, key), out); }
+
+// A prize of the quest's table: the rule's gain of its kind, or nothing.
+void ReadTierGain(Json::JsonDomNode* node, const char* key, OutsideAmount::Kind kind, int32_t& out) {
+    Json::JsonDomNode* value = JsonUtil::GetMember(node, key);
+    if (!value) return;
+    out = 0;
+    OutsideAmount::ReadGain(value, kind, out, key);
+}
 
 void ReadChoices(Json::JsonDomNode* element, const char* key, int32_t kind, const char* uidKey,
                  kelvstl::vector<std::unique_ptr<BattleTierDBQRewardType>>& choices) {
@@ -20,7 +29,7 @@ void ReadChoices(Json::JsonDomNode* element, const char* key, int32_t kind, cons
         auto choice = std::make_unique<BattleTierDBQRewardType>();
         choice->mKind = kind;
         ReadTierInt(object, uidKey, choice->mUid);
-        ReadTierInt(object, "count", choice->mCount);
+        ReadTierGain(object, "count", OutsideAmount::Kind::kHelperUses, choice->mCount);
         ReadTierInt(object, "weight", choice->mWeight);
         choices.push_back(std::move(choice));
     }
@@ -35,7 +44,7 @@ const BattleTierDBQRewardType* ChoiceAt(const List& choices, int32_t position) {
 
 void BattleTierDBQReward::Read(Json::JsonDomNode* element) {
     JsonUtil::GetString(JsonUtil::GetMember(element, "name"), mName);
-    ReadTierInt(element, "GuaranteedCoins", mGuaranteedCoins);
+    ReadTierGain(element, "GuaranteedCoins", OutsideAmount::Kind::kCoins, mGuaranteedCoins);
     ReadTierInt(element, "numRewards", mNumRewards);
     ReadTierInt(element, "PowerUpWeight", mPowerUpWeight);
     ReadTierInt(element, "FinisherWeight", mFinisherWeight);

@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
@@ -74,8 +75,12 @@ void DailyBattleQuestManager::ReadQuest(Json::JsonDomNode* reply) {
     if (!JsonUtil::AsObject(reply)) return;
     QuestInfo quest = mQuest;
     JsonUtil::GetInt(JsonUtil::GetMember(reply, "questId"), quest.mQuestId);
-    JsonUtil::GetInt64(JsonUtil::GetMember(reply, "questStartTime"), quest.mStartTime);
-    JsonUtil::GetInt64(JsonUtil::GetMember(reply, "questEndTime"), quest.mEndTime);
+    // Moments the rule refuses leave the ones known before.
+    int64_t moment = 0;
+    if (JsonUtil::GetInt64(JsonUtil::GetMember(reply, "questStartTime"), moment))
+        OutsideAmount::Time(moment, OutsideAmount::Kind::kSeconds, quest.mStartTime, "battle quest start");
+    if (JsonUtil::GetInt64(JsonUtil::GetMember(reply, "questEndTime"), moment))
+        OutsideAmount::Time(moment, OutsideAmount::Kind::kSeconds, quest.mEndTime, "battle quest end");
 
     Json::JsonDomNode* battleQuest = JsonUtil::AsObject(JsonUtil::GetMember(reply, "battleQuest"));
     mProgress.mUniqueOppIds.clear();
@@ -147,7 +152,11 @@ void DailyBattleQuestManager::SetSlotFlag(int32_t slot, bool value) {
 }
 
 int64_t DailyBattleQuestManager::GetQuestTimeLeftMs(int64_t serverTimeMs) const {
-    const int64_t left = mQuest.mEndTime * kMsPerSecond - serverTimeMs;
+    // The end passed the rule when it was read; a server clock beyond any moment has passed it.
+    int64_t endMs = 0;
+    if (!OutsideAmount::SecondsToMs(mQuest.mEndTime, endMs, "battle quest end")) return 0;
+    int64_t left = 0;
+    if (__builtin_sub_overflow(endMs, serverTimeMs, &left)) return serverTimeMs < 0 ? INT64_MAX : 0;
     return left > 0 ? left : 0;
 }
 

@@ -9,6 +9,7 @@
 #include "palo/widgets/Text.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -174,15 +175,20 @@ bool PaloSceneDBQClaimPopUp::GrantRewards(const kelvstl::vector<DailyBattleQuest
     NetworkUserProfile* player = QuestClaimPlayer();
     kelvstl::vector<CurrencyItem> helpers;
     for (const DailyBattleQuestReward& reward : rewards) {
-        if (reward.mType == DailyBattleQuestReward::kPowerUp || reward.mType == DailyBattleQuestReward::kFinisher) {
+        const bool helperPrize = reward.mType == DailyBattleQuestReward::kPowerUp || reward.mType == DailyBattleQuestReward::kFinisher;
+        int32_t amount = 0;
+        if (!OutsideAmount::Gain(reward.mAmount, helperPrize ? OutsideAmount::Kind::kHelperUses : OutsideAmount::Kind::kCoins, amount,
+                                 "battle quest claim"))
+            continue;
+        if (helperPrize) {
             VududaDezor::FervoHelper* helper = QuestRewardHelper(reward);
             VududaDezor::FervoHelperInventory* inventory = helper && player ? player->GetHelperInventory(reward.mId, true) : nullptr;
             if (!inventory) continue;
-            inventory->AddQuantity(reward.mAmount);
-            helpers.push_back(CurrencyItem{0, reward.mId, reward.mAmount});
+            inventory->AddQuantity(amount);
+            helpers.push_back(CurrencyItem{0, reward.mId, amount});
         } else if (reward.mType == DailyBattleQuestReward::kCoins) {
-            if (player) player->AddCoins(reward.mAmount, kClaimReason, "");
-            PaloSceneHelpers::AnimateCoinsFromNode(reward.mAmount, mCoinPanel);
+            if (player) player->AddCoins(amount, kClaimReason, "");
+            PaloSceneHelpers::AnimateCoinsFromNode(amount, mCoinPanel);
         }
     }
     if (!helpers.empty() && RivoriTelemetryCoordinator::HasInstance()) {

@@ -3,9 +3,11 @@
 #include "app/AppUtilities.h"
 #include "app/TextFormatting.h"
 #include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
 #include "game/core/CustomRules.h"
 #include "game/core/NameTables.h"
 #include "profile/player/GoalRecords.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/Tournament.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -55,6 +57,22 @@ void ReadBool(JsonDomNode* node, const char16_t* key, bool& out) {
     if (member && member->mKind == JsonDomNode::kKindBool) RecordStore()->TryGetBool(key, out, node);
 }
 
+// A prize's amount at its full width, through the rule: false only when the rule refuses it; a
+// member absent or not an integer offers nothing and leaves out as it was.
+bool ReadPrizeGain(JsonDomNode* node, const char16_t* key, OutsideAmount::Kind kind, int32_t& out) {
+    JsonDomNode* member = MemberOf(node, key);
+    if (!member || member->mKind != JsonDomNode::kKindInteger) return true;
+    return OutsideAmount::ReadGain(member, kind, out, "goal prize");
+}
+
+// A position of a prize's range, at its full width; false when absent or outside 1 to INT32_MAX.
+bool ReadPrizePosition(JsonDomNode* node, const char16_t* key, int32_t& out) {
+    int64_t value = 0;
+    if (!GameFoundation::JsonUtil::GetInt64(MemberOf(node, key), value) || value < 1 || value > INT32_MAX) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
 // The text of a member, empty when absent or not a text.
 kelvstl::string TextOf(JsonDomNode* node, const char16_t* key) {
     kelvstl::string text;
@@ -92,21 +110,24 @@ void ReadPrizes(Goal& goal, JsonDomNode* node) {
     for (JsonDomNode* element : prizes->mElements) {
         if (!IsObject(element)) continue;
         const kelvstl::string type = TextOf(element, u"prizeType");
-        int32_t value = 0;
-        ReadInt(element, u"prizeValue", value);
         PrizeInstance prize;
         if (type == "coins") {
+            // A prize of no coins is kept (it pays nothing); one the rule refuses is dropped.
             prize.mKind = PrizeInstance::kKindCoins;
-            prize.mAmount = value;
+            if (!ReadPrizeGain(element, u"prizeValue", OutsideAmount::Kind::kCoins, prize.mAmount)) continue;
         } else if (type == "helperUnlock") {
+            int32_t value = 0;
+            ReadInt(element, u"prizeValue", value);
             prize.mKind = PrizeInstance::kKindUnlock;
             prize.mAmount = value;
         } else if (type == "helperUses") {
             // The helper is named by the additional data, the uses by the value.
             int32_t helper = 0;
+            int32_t uses = 0;
             ReadInt(element, u"prizeAdditionalData", helper);
+            if (!ReadPrizeGain(element, u"prizeValue", OutsideAmount::Kind::kHelperUses, uses)) continue;
             prize.mKind = PrizeInstance::kKindHelpers;
-            prize.mHelpers.push_back({helper, value});
+            prize.mHelpers.push_back({helper, uses});
         } else {
             continue;
         }
@@ -292,21 +313,23 @@ void ReadTournamentRules(Tournament& tournament, RivoriCore::CustomRules& rules,
 }
 
 // A prize pays its coins for one position ("position") or a range ("minPosition" to
-// "maxPosition", a missing end 0); ranges are taken in data order, unsorted.
+// "maxPosition"); ranges are taken in data order, unsorted. A prize without a position, with a
+// range that is not 1 <= from <= to, or with coins the rule refuses pays nobody and is dropped.
 void ReadTournamentPrizes(Tournament& tournament, JsonDomNode* node) {
     Json::JsonDomArray* prizes = ArrayMember(node, u"prizes");
     if (!prizes) return;
     for (JsonDomNode* element : prizes->mElements) {
         PrizeInstance prize;
         prize.mKind = PrizeInstance::kKindCoins;
-        ReadInt(element, u"coins", prize.mAmount);
+        if (!ReadPrizeGain(element, u"coins", OutsideAmount::Kind::kCoins, prize.mAmount)) continue;
         if (MemberOf(element, u"minPosition")) {
-            ReadInt(element, u"minPosition", prize.mMinPosition);
-            ReadInt(element, u"maxPosition", prize.mMaxPosition);
+            if (!ReadPrizePosition(element, u"minPosition", prize.mMinPosition) || !ReadPrizePosition(element, u"maxPosition", prize.mMaxPosition))
+                continue;
         } else {
-            ReadInt(element, u"position", prize.mMinPosition);
+            if (!ReadPrizePosition(element, u"position", prize.mMinPosition)) continue;
             prize.mMaxPosition = prize.mMinPosition;
         }
+        if (prize.mMinPosition > prize.mMaxPosition) continue;
         tournament.mPrizes.push_back(prize);
     }
 }

@@ -10,6 +10,7 @@
 #include "palo/widgets/Text.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -60,7 +61,9 @@ const char* PaloLeaderboardMysteryBoxClaimPopUp::BoxImageOf(int32_t rank) {
 
 int32_t PaloLeaderboardMysteryBoxClaimPopUp::BoxCoins() {
     const SPLeaderboard::EntryPtr player = LastWeek()->GetPlayerEntry();
-    return player ? player->mCoinReward : 0;
+    int32_t coins = 0;
+    if (player) OutsideAmount::Gain(player->mCoinReward, OutsideAmount::Kind::kCoins, coins, "mystery box coins");
+    return coins;
 }
 
 void PaloLeaderboardMysteryBoxClaimPopUp::LoadMembers() {
@@ -153,12 +156,16 @@ void PaloLeaderboardMysteryBoxClaimPopUp::Claim() {
     NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
     kelvstl::vector<CurrencyItem> items;
     for (const RewardItem& reward : LastWeek()->GetMysteryBoxRewards(mBoxKind)) {
+        // The box's contents come from the downloaded table: uses the amount rule refuses are
+        // neither granted nor logged.
+        int32_t uses = 0;
+        if (!OutsideAmount::Gain(reward.mQuantity, OutsideAmount::Kind::kHelperUses, uses, "mystery box")) continue;
         if (BoxHelper(reward.mUId) && player) {
             if (VududaDezor::FervoHelperInventory* inventory = player->GetHelperInventory(reward.mUId, true)) {
-                inventory->AddQuantity(static_cast<int32_t>(reward.mQuantity));
+                inventory->AddQuantity(uses);
             }
         }
-        items.push_back(CurrencyItem{0, reward.mUId, static_cast<int32_t>(reward.mQuantity)});
+        items.push_back(CurrencyItem{0, reward.mUId, uses});
     }
     if (!items.empty() && RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogCurrencyChange(items, kClaimReason, -1);
     // The coins are read now, not only when the contents were shown: a claim before the box

@@ -16,6 +16,7 @@
 #include "server/CloudSaveMessages.h"
 #include "server/CommandBase.h"
 #include "server/CommandManager.h"
+#include "server/CommandSweeperBase.h"
 #include "server/GetPlayerProfileCommand.h"
 #include "server/StoreGameDataCommand.h"
 #include "server/UpdateTournamentCommand.h"
@@ -47,6 +48,7 @@ constexpr uint32_t kHandledMessages[] = {
     NetworkUserProfile::kMessageProfileEdited,
     NARC::GetSinglePlayerLeaderboardCommand::kMessageAnswered,
     NARC::SinglePlayerLeaderboardQuery::kMessageFailed,
+    NARC::CommandSweeperBase::kMessageGameServerAnswered,
     NARC::GetGameDataCommand::kMessageLoadedQuiet,
     PaloSceneManager::kMsgLeaveForResults,
     CommandManager::kMessageGameStarting,
@@ -316,6 +318,16 @@ bool SinglePlayerLeaderboardManager::HandleMessage(unsigned int id, void* data) 
         LoadLeaderboards(response);
         break;
     }
+    case NARC::CommandSweeperBase::kMessageGameServerAnswered:
+        // A post that failed while the board's request still waits in the queue behind it: the
+        // request goes with a later post, but the wait ends now, as the request's own failure
+        // would end it; a server that never answers would otherwise hold the panel for ever.
+        if (reinterpret_cast<intptr_t>(data) == 0 || !mLoading) break;
+        if (CommandManager::GetInstance()->FindInFlight(NARC::GetSinglePlayerLeaderboardCommand::kTypeId)) break;
+        mLoading = false;
+        if (mCurrent->GetEntryCount() == 0) ReloadFromStoredResponse();
+        else Post(kMessageLeaderboardRefreshing);
+        break;
     case NARC::SinglePlayerLeaderboardQuery::kMessageFailed:
         mRequestInFlight = false;
         mLoading = false;

@@ -5,6 +5,7 @@
 #include "game/fervo/FervoGameSession.h"
 #include "game/stats/ProfileGameSession.h"
 #include "palo/widgets/Button.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloScreenWidget.h"
@@ -37,6 +38,17 @@ int32_t RewardKindOfName(const kelvstl::string& name) {
         if (name == entry.name) return entry.kind;
     }
     return 0;
+}
+
+// The amount rule's kind of a reward kind; a kind of no known name counts as coins, the widest.
+OutsideAmount::Kind AmountKindOfReward(int32_t kind) {
+    switch (kind) {
+    case PaloGenericRewardInfo::kKindSpins: return OutsideAmount::Kind::kSpins;
+    case PaloGenericRewardInfo::kKindEnergy: return OutsideAmount::Kind::kEnergy;
+    case PaloGenericRewardInfo::kKindItem: return OutsideAmount::Kind::kHelperUses;
+    case PaloGenericRewardInfo::kKindGoldRushGames: return OutsideAmount::Kind::kGames;
+    default: return OutsideAmount::Kind::kCoins;
+    }
 }
 
 void SendNow(int32_t typeId) {
@@ -90,15 +102,19 @@ bool PaloSceneTournamentsView::ReadRewardItems(const char* text, size_t length, 
     for (int32_t i = 0, count = JsonUtil::GetArraySize(items); i < count; ++i) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(items, i);
         kelvstl::string type;
-        int32_t amount = 0;
         JsonUtil::GetString(JsonUtil::GetMember(element, "rewardType"), type);
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "reward"), amount);
+        const int32_t kind = RewardKindOfName(type);
+        // The amount passes the amount rule at its full width: an item it refuses is not shown
+        // (an item without an amount shows none).
+        int32_t amount = 0;
+        Json::JsonDomNode* reward = JsonUtil::GetMember(element, "reward");
+        if (reward && !OutsideAmount::ReadGain(reward, AmountKindOfReward(kind), amount, "tournament reward message")) continue;
         auto* item = new (std::nothrow) PaloGenericRewardInfo();
         if (!item) break;
         item->mQuantity = amount;
         item->mTitle = title;
         item->mInfo = subtitle;
-        item->mKind = RewardKindOfName(type);
+        item->mKind = kind;
         if (item->mKind == PaloGenericRewardInfo::kKindItem) JsonUtil::GetInt(JsonUtil::GetMember(element, "rewardId"), item->mDefinition);
         out.push_back(item);
     }

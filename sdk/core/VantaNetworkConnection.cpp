@@ -100,6 +100,14 @@ bool IsJsonContentType(const VantaHttpHeaders& headers) {
            (found->second.find("application/json") != std::string::npos || found->second.find("text/json") != std::string::npos);
 }
 
+// A name or value with a line break or a NUL would end the header early and write the rest as
+// headers or a body of its own choosing; an empty name is no header.
+bool IsSendableHeader(const std::string& name, const std::string& value) {
+    auto unsafe = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+    return !name.empty() && std::none_of(name.begin(), name.end(), [&](char c) { return unsafe(c) || c == ':'; }) &&
+           std::none_of(value.begin(), value.end(), unsafe);
+}
+
 std::string HeaderLines(const char* prefix, const VantaHttpHeaders& headers) {
     std::string text;
     for (const auto& [name, value] : headers) {
@@ -366,6 +374,12 @@ void VantaNetworkConnection::start() {
     if (isCompleted() || m_connection) return;
     m_requestDataForLog.reset();
     logRequest();
+    // Whatever set them, headers that could split the request are refused: nothing is sent.
+    for (const auto& [name, value] : m_request->headers()) {
+        if (IsSendableHeader(name, value)) continue;
+        finishWithError(VantaError::errorWithErrorCode(kVantaErrorInvalidParameters, "A header holds a line break or a NUL."));
+        return;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         finishWithError(VantaError::errorWithErrorCode(kVantaErrorDownloadTarget, "Unexpected error."));

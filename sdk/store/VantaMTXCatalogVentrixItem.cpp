@@ -1,10 +1,24 @@
 #include "sdk/store/VantaMTXCatalogVentrixItem.h"
 
+#include "profile/player/OutsideAmount.h"
+
 namespace Zazi::Vanta {
 
 namespace {
 
 std::string CatalogText(const ::Json::Value& value) { return value.isString() ? value.asString() : std::string(); }
+
+} // namespace
+
+float VantaMTXCatalogVentrixItem::CheckedPrice(double price) {
+    // A price is never negative, NaN or past any real one: the amount rule refuses it, and a
+    // refused price counts as none.
+    double checked = 0.0;
+    if (!Zazi::RivoriApp::OutsideAmount::Fraction(price, Zazi::RivoriApp::OutsideAmount::Kind::kPrice, checked, "catalogue price")) return 0.0f;
+    return static_cast<float>(checked);
+}
+
+namespace {
 
 } // namespace
 
@@ -27,7 +41,7 @@ std::shared_ptr<VantaMTXCatalogVentrixItem> VantaMTXCatalogVentrixItem::decode(c
     item->itemType = archive["itemType"].isInt() ? archive["itemType"].asInt() : kVantaMTXItemTypeUnset;
     if (archive["additionalInfo"].isObject()) item->m_additionalInfo = archive["additionalInfo"];
     item->itemDescription = CatalogText(archive["description"]);
-    item->priceDecimal = archive["priceDecimal"].isNumeric() && !archive["priceDecimal"].isBool() ? archive["priceDecimal"].asFloat() : 0.0f;
+    item->priceDecimal = archive["priceDecimal"].isNumeric() && !archive["priceDecimal"].isBool() ? CheckedPrice(archive["priceDecimal"].asDouble()) : 0.0f;
     item->priceWithCurrencyAndFormat = CatalogText(archive["priceWithCurrencyAndFormat"]);
     item->sku = archive["sku"].asString();
     item->title = CatalogText(archive["title"]);

@@ -28,6 +28,9 @@ public:
     ::Json::Value encode() const;
     // Null when the value is not an object or has no text SKU.
     static std::shared_ptr<VantaMTXCatalogVentrixItem> decode(const ::Json::Value& archive);
+    // A price from a store answer or a saved catalogue as the catalogue keeps it: 0 for one the
+    // amount rule refuses (negative, not finite, beyond any real price).
+    static float CheckedPrice(double price);
 
     std::string sku;
     std::string title;

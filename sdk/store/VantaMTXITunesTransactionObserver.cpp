@@ -97,7 +97,7 @@ void VantaMTXITunesTransactionObserver::initiateItemDataRequest(const std::set<s
         for (const VantaStoreProduct& product : *products) {
             auto item = std::make_shared<VantaMTXCatalogVentrixItem>();
             item->sku = product.mIdentifier;
-            item->priceDecimal = static_cast<float>(product.mPrice);
+            item->priceDecimal = VantaMTXCatalogVentrixItem::CheckedPrice(product.mPrice);
             item->title = product.mTitle;
             item->itemDescription = product.mDescription;
             item->priceWithCurrencyAndFormat = product.mFormattedPrice;

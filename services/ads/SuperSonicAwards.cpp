@@ -4,6 +4,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -48,8 +49,10 @@ bool IsAwardId(const std::string& id) {
     });
 }
 
-// A coin count of an award: a non-negative integer of the 32-bit range, or its decimal digits.
-bool ReadAwardCoins(Zazi::Json::JsonDomNode* node, int32_t& coins) {
+// A coin count of an award: an integer or its decimal digits, as the amount rule lets it through.
+// Answers true with refused set for a count the rule refuses.
+bool ReadAwardCoins(Zazi::Json::JsonDomNode* node, int32_t& coins, bool& refused) {
+    refused = false;
     int64_t value = 0;
     kelvstl::string text;
     if (JsonUtil::GetInt64(node, value)) {
@@ -59,8 +62,7 @@ bool ReadAwardCoins(Zazi::Json::JsonDomNode* node, int32_t& coins) {
     } else {
         return false;
     }
-    if (value < 0 || value > INT32_MAX) return false;
-    coins = static_cast<int32_t>(value);
+    refused = !OutsideAmount::Gain(value, OutsideAmount::Kind::kCoins, coins, "offer-wall award");
     return true;
 }
 
@@ -238,8 +240,16 @@ int32_t SuperSonicAwards::ReadAnswer(const std::string& body) {
         int32_t coins = 0;
         if (!award || !JsonUtil::GetString(ExactMember(award, "id"), idText)) continue;
         const std::string id(idText.c_str(), idText.size());
-        if (!IsAwardId(id) || mKnownIds.count(id) || !ReadAwardCoins(ExactMember(award, "rewards"), coins)) continue;
-        if (coins > INT32_MAX - mCoins) continue;
+        bool refused = false;
+        if (!IsAwardId(id) || mKnownIds.count(id) || !ReadAwardCoins(ExactMember(award, "rewards"), coins, refused)) continue;
+        if (refused) {
+            // Known, so that the refusal is logged once, but never credited nor acknowledged.
+            mKnownIds.insert(id);
+            continue;
+        }
+        // What waits to be credited stays within one grant's ceiling; the rest waits for the
+        // next poll, after this sum is taken.
+        if (coins > OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins) - mCoins) continue;
         mKnownIds.insert(id);
         mNewIds.push_back(id);
         mCoins += coins;

@@ -11,6 +11,7 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -21,6 +22,7 @@
 #include "runtime/MessageServer.h"
 #include "sdk/bridge/MTXBridge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -82,10 +84,16 @@ int32_t PrizeKindOf(const kelvstl::string& type) {
     return -1;
 }
 
-// Amounts from the content's data stay within what a wallet holds.
-int32_t BoundedAmount(int64_t amount) {
-    if (amount < 0) return 0;
-    return amount > NetworkUserProfile::kMaxCoins ? NetworkUserProfile::kMaxCoins : static_cast<int32_t>(amount);
+// Amounts from the content's data pass the amount rule of their kind; one it refuses is none.
+int32_t BoundedAmount(int64_t amount, int32_t prizeKind) {
+    const OutsideAmount::Kind kind = prizeKind == 0   ? OutsideAmount::Kind::kCoins
+                                     : prizeKind == 1 ? OutsideAmount::Kind::kSpins
+                                     : prizeKind == 4 ? OutsideAmount::Kind::kHelperUses
+                                     : prizeKind >= 5 ? OutsideAmount::Kind::kEnergy
+                                                      : OutsideAmount::Kind::kCoins;
+    int32_t granted = 0;
+    OutsideAmount::Gain(amount, kind, granted, "marketing reward");
+    return granted;
 }
 
 } // namespace
@@ -341,14 +349,17 @@ void UpsightManager::OnRewardUnlocked(const char* name) {
         Json::JsonDomNode* prize = JsonUtil::GetArrayElement(reinterpret_cast<Json::JsonDomNode*>(prizes), i);
         kelvstl::string type;
         JsonUtil::GetString(JsonUtil::GetMember(prize, "type"), type);
-        int32_t reward = 0;
-        int32_t bonus = 0;
+        // Read whole: the rule sees the amount, not its low bits.
+        int64_t reward = 0;
+        int64_t bonus = 0;
         int32_t id = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(prize, "reward"), reward);
-        JsonUtil::GetInt(JsonUtil::GetMember(prize, "rewardBonus"), bonus);
+        JsonUtil::GetInt64(JsonUtil::GetMember(prize, "reward"), reward);
+        JsonUtil::GetInt64(JsonUtil::GetMember(prize, "rewardBonus"), bonus);
         JsonUtil::GetInt(JsonUtil::GetMember(prize, "rewardId"), id);
         MarketingRewardItem entry;
-        entry.mAmount = BoundedAmount(static_cast<int64_t>(reward) + bonus);
+        int64_t offered = 0;
+        if (__builtin_add_overflow(reward, bonus, &offered)) offered = -1;
+        entry.mAmount = BoundedAmount(offered, PrizeKindOf(type));
         entry.mId = id;
         entry.mTitle = GetLocalizedText(titleId.c_str());
         entry.mDescription = GetLocalizedText(descriptionId.c_str());
@@ -384,8 +395,8 @@ void UpsightManager::OnRewardUnlocked(const char* name) {
             }
             break;
         case 7:
-            // Fill up, then add.
-            entry.mAmount = BoundedAmount(static_cast<int64_t>(player->GetEnergyMax()) - player->GetPlayerDataEnergy() + entry.mAmount);
+            // Fill up, then add; energy above capacity leaves no room to fill.
+            entry.mAmount = BoundedAmount(std::max<int64_t>(0, static_cast<int64_t>(player->GetEnergyMax()) - player->GetPlayerDataEnergy()) + entry.mAmount, 7);
             [[fallthrough]];
         case 5:
         case 6:

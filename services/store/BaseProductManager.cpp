@@ -1,5 +1,6 @@
 #include "services/store/BaseProductManager.h"
 
+#include "profile/player/OutsideAmount.h"
 #include "services/store/RivoriProduct.h"
 
 #include <algorithm>
@@ -10,8 +11,13 @@ namespace {
 
 MoneyProductManager::PriceReader sPriceReader = nullptr;
 
+// The sort needs one strict order: a price the amount rule refuses (NaN among them, which no
+// order can hold) counts as 0.
 double ProductPrice(const RivoriProduct* product) {
-    return sPriceReader ? sPriceReader(product->GetPriceText().c_str()) : 0.0;
+    double price = 0.0;
+    if (!sPriceReader || !OutsideAmount::Fraction(sPriceReader(product->GetPriceText().c_str()), OutsideAmount::Kind::kPrice, price, "product price"))
+        return 0.0;
+    return price;
 }
 
 } // namespace

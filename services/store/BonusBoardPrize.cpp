@@ -6,6 +6,7 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/StringFunctions.h"
@@ -64,11 +65,15 @@ bool BonusBoardPrize::Grant() const {
         player->ResetDailyBonusBoard(mQuantity);
         return true;
     }
-    if (mQuantity < 0 || mQuantity > std::numeric_limits<int32_t>::max()) {
-        ZAZI_TRACE(Trace::kTraceKindTrace, "BonusBoardPrize", 0, "A prize of %lld is out of range", static_cast<long long>(mQuantity));
-        return false;
-    }
-    const int32_t amount = static_cast<int32_t>(mQuantity);
+    // Every prize is a gain of its kind; an unlock's quantity may stand for the item's id, which
+    // the coins' ceiling holds as well as any count.
+    OutsideAmount::Kind kind = OutsideAmount::Kind::kHelperUses;
+    if (IsType("coins") || IsType("unlock")) kind = OutsideAmount::Kind::kCoins;
+    else if (IsType("spin")) kind = OutsideAmount::Kind::kSpins;
+    else if (IsType("energy") || IsType("energyMax") || IsType("energyRecharge")) kind = OutsideAmount::Kind::kEnergy;
+    else if (IsType("goldRushGame")) kind = OutsideAmount::Kind::kGames;
+    int32_t amount = 0;
+    if (!OutsideAmount::Gain(mQuantity, kind, amount, "bonus board prize")) return false;
     if (IsType("powerup") || IsType("finisher")) {
         const VududaDezor::FervoHelper* helper = FervoHelperManager::GetInstance()->FindByDefinition(mUId);
         VududaDezor::FervoHelperInventory* inventory = helper ? player->GetHelperInventory(helper->GetUId(), true) : nullptr;
@@ -87,8 +92,11 @@ bool BonusBoardPrize::Grant() const {
     } else if (IsType("energyMax")) {
         player->AddEnergyMax(amount);
     } else if (IsType("energyRecharge")) {
-        player->AddEnergy(static_cast<int32_t>(std::min<int64_t>(
-            std::numeric_limits<int32_t>::max(), static_cast<int64_t>(amount) + player->GetEnergyMax() - player->GetPlayerDataEnergy())));
+        // Energy above capacity leaves no room to fill: the recharge gives its amount alone.
+        const int64_t room = std::max<int64_t>(0, static_cast<int64_t>(player->GetEnergyMax()) - player->GetPlayerDataEnergy());
+        int32_t refill = 0;
+        if (!OutsideAmount::Gain(amount + room, OutsideAmount::Kind::kEnergy, refill, "bonus board refill")) return false;
+        player->AddEnergy(refill);
     } else if (IsType("goldRushGame")) {
         player->AddGoldRushGames(amount);
         LogPrizeCurrency(kCurrencyGoldRushGames, mUId, amount);

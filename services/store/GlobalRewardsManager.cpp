@@ -4,6 +4,7 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -19,6 +20,7 @@
 #include "services/store/RivoriServiceMessageListener.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -156,11 +158,18 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
             forThisBuild = JsonUtil::GetString(JsonUtil::GetArrayElement(bundles, b), text) && text == bundle;
         }
         if (!forThisBuild) continue;
+        // The moments are counted with before any note is scheduled: one the amount rule refuses
+        // drops the reward.
+        int64_t startTime = 0;
+        int64_t endTime = 0;
+        if (!OutsideAmount::Time(MemberInt64(element, "startTime"), OutsideAmount::Kind::kMilliseconds, startTime, "global reward start") ||
+            !OutsideAmount::Time(MemberInt64(element, "endTime"), OutsideAmount::Kind::kMilliseconds, endTime, "global reward end"))
+            continue;
         auto* reward = new (std::nothrow) Reward();
         if (!reward) continue;
         reward->mId = id;
-        reward->mStartTime = MemberInt64(element, "startTime");
-        reward->mEndTime = MemberInt64(element, "endTime");
+        reward->mStartTime = startTime;
+        reward->mEndTime = endTime;
         reward->mTitle = MemberText(element, "rewardTitle");
         reward->mInfo = MemberText(element, "rewardInfo");
         reward->mTelemetryReason = MemberText(element, "telemetryReason");
@@ -174,7 +183,10 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
             Item item;
             item.mType = MemberText(itemNode, "rewardType");
             JsonUtil::GetInt(JsonUtil::GetMember(itemNode, "rewardId"), item.mId);
-            JsonUtil::GetInt(JsonUtil::GetMember(itemNode, "quantity"), item.mQuantity);
+            // Read whole: a quantity past 32 bits is none, never its low bits.
+            int64_t quantity = 0;
+            if (JsonUtil::GetInt64(JsonUtil::GetMember(itemNode, "quantity"), quantity) && quantity >= INT32_MIN && quantity <= INT32_MAX)
+                item.mQuantity = static_cast<int32_t>(quantity);
             reward->mItems.push_back(item);
         }
         mRewards.push_back(reward);
@@ -238,9 +250,16 @@ void GlobalRewardsManager::Update(int64_t, int32_t) {
 
 bool GlobalRewardsManager::GrantItem(const Item& item, PaloGenericRewardInfo& entry, kelvstl::vector<CurrencyItem>& currency) {
     NetworkUserProfile* player = RewardsPlayer();
-    // The server's quantities are outside data: a reward never takes anything away.
+    // The server's quantities are outside data: a reward never takes anything away, nor gives
+    // more than the amount rule allows its kind.
     if (!player || item.mQuantity < 1) return false;
-    const int32_t quantity = item.mQuantity;
+    const OutsideAmount::Kind kind = item.mType == "COINS"             ? OutsideAmount::Kind::kCoins
+                                     : item.mType == "SPINS"           ? OutsideAmount::Kind::kSpins
+                                     : item.mType == "ENERGY"          ? OutsideAmount::Kind::kEnergy
+                                     : item.mType == "GOLDRUSH_GAMES" ? OutsideAmount::Kind::kGames
+                                                                       : OutsideAmount::Kind::kHelperUses;
+    int32_t quantity = 0;
+    if (!OutsideAmount::Gain(item.mQuantity, kind, quantity, "global reward")) return false;
     if (item.mType == "COINS") {
         entry.mKind = PaloGenericRewardInfo::kKindCoins;
         player->AddCoins(quantity, kReasonGlobalReward, kelvstl::string());

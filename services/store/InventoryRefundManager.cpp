@@ -93,10 +93,12 @@ void ReceiveRefundAnswer(const RefundStake& stake, bool granted, Json::JsonDomNo
 }
 
 // A server's amount, never negative and never more than the record holds.
+// Read whole (never its low 32 bits), then held to the recorded stake: the server may give back
+// less than was staked, never more.
 int32_t Capped(Json::JsonDomNode* answer, const char* name, int32_t recorded) {
-    int32_t value = 0;
-    if (!JsonUtil::GetInt(JsonUtil::GetMember(answer, name), value)) return 0;
-    return std::clamp(value, 0, std::max(recorded, 0));
+    int64_t value = 0;
+    if (!JsonUtil::GetInt64(JsonUtil::GetMember(answer, name), value)) return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::max(recorded, 0)));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StoreProductReceiptBase.h"
@@ -79,6 +80,25 @@ int32_t PrizeInt(Json::JsonDomNode* prize, const char* name) {
     int32_t value = 0;
     JsonUtil::GetInt(JsonUtil::GetMember(prize, name), value);
     return value;
+}
+
+// The member at its full width, for the amount rule; 0 when absent.
+int64_t PrizeWide(Json::JsonDomNode* prize, const char* name) {
+    int64_t value = 0;
+    JsonUtil::GetInt64(JsonUtil::GetMember(prize, name), value);
+    return value;
+}
+
+OutsideAmount::Kind PrizeAmountKind(int32_t kind) {
+    switch (kind) {
+    case kShopPrizeSpins: return OutsideAmount::Kind::kSpins;
+    case kShopPrizeTime: return OutsideAmount::Kind::kSeconds;
+    case kShopPrizeHelperUses: return OutsideAmount::Kind::kHelperUses;
+    case kShopPrizeEnergy:
+    case kShopPrizeEnergyMax:
+    case kShopPrizeEnergyRecharge: return OutsideAmount::Kind::kEnergy;
+    default: return OutsideAmount::Kind::kCoins;
+    }
 }
 
 int32_t PrizeKind(Json::JsonDomNode* prize) {
@@ -249,7 +269,7 @@ bool RivoriServiceMessageListener::GrantPurchasedPrizes(int32_t productIndex, bo
         Json::JsonDomNode* prize = JsonUtil::GetArrayObject(prizes, i);
         const int32_t reward = PrizeInt(prize, "reward");
         const int32_t rewardId = PrizeInt(prize, "rewardId");
-        const int32_t amount = SaturatedAmount(reward, PrizeInt(prize, "rewardBonus"));
+        int32_t amount = SaturatedAmount(reward, PrizeInt(prize, "rewardBonus"));
         const int32_t kind = PrizeKind(prize);
         lastKind = kind;
         if (kind == kShopPrizeUnlock) {
@@ -265,9 +285,12 @@ bool RivoriServiceMessageListener::GrantPurchasedPrizes(int32_t productIndex, bo
             continue;
         }
         if (restoring) continue;
-        // A grant never takes away: a negative amount in the catalogue grants nothing.
-        if (amount < 0) {
-            ZAZI_TRACE(Trace::kTraceKindTrace, kListenerTrace, 0, "Product %d: prize %d has a negative amount", productIndex, i);
+        // A grant never takes away nor mints past its kind's ceiling: the amount rule decides on
+        // the catalogue's whole numbers, and a refused prize grants nothing.
+        int64_t offered = 0;
+        if (__builtin_add_overflow(PrizeWide(prize, "reward"), PrizeWide(prize, "rewardBonus"), &offered)) offered = -1;
+        if (!OutsideAmount::Gain(offered, PrizeAmountKind(kind), amount, "store prize")) {
+            ZAZI_TRACE(Trace::kTraceKindTrace, kListenerTrace, 0, "Product %d: prize %d refused", productIndex, i);
             continue;
         }
         switch (kind) {
@@ -292,7 +315,10 @@ bool RivoriServiceMessageListener::GrantPurchasedPrizes(int32_t productIndex, bo
             wallet->AddEnergy(amount, x, kWalletStartY);
             break;
         case kShopPrizeEnergyRecharge: {
-            const int32_t refill = SaturatedAmount(amount, player->GetEnergyMax() - player->GetPlayerDataEnergy());
+            // Energy above capacity leaves no room to fill: the recharge gives its amount alone.
+            const int64_t room = std::max<int64_t>(0, static_cast<int64_t>(player->GetEnergyMax()) - player->GetPlayerDataEnergy());
+            int32_t refill = 0;
+            if (!OutsideAmount::Gain(amount + room, OutsideAmount::Kind::kEnergy, refill, "energy recharge")) break;
             if (sStoreServices) sStoreServices->LogEvent40020(refill, kelvstl::string("Energy-BuyRefill"));
             player->AddEnergy(refill);
             wallet->AddEnergy(refill, x, kWalletStartY);

@@ -283,7 +283,7 @@ private:
         if (!IsReportingAllowed()) return;
         TelemetryPairList pairs;
         fill(pairs);
-        Complete(id, pairs);
+        SendEvent(id, pairs);
     }
     // Pairs 1 to 3, 5 and 6 of the layout most events share: the level pair stands fourth and
     // the spend pair seventh. Unset pairs stay empty.

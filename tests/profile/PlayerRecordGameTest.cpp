@@ -339,6 +339,24 @@ TEST_F(GameEndTest, ACompletedDailyChallengeIsHandedOn) {
     stats->SetDailyChallengeStatus(nullptr);
 }
 
+TEST_F(GameEndTest, ADailyChallengesRewardsPassTheAmountRule) {
+    using Zazi::RivoriApp::DailyChallengeReward;
+    mHelpers.Add(5, 100, true);
+    Zazi::RivoriApp::DailyChallenge challenge;
+    challenge.mRewards = {DailyChallengeReward{DailyChallengeReward::kTypeCoins, -200, 0},
+                          DailyChallengeReward{DailyChallengeReward::kTypeCoins, 2147483647, 0},
+                          DailyChallengeReward{DailyChallengeReward::kTypeSpins, -2, 0},
+                          DailyChallengeReward{DailyChallengeReward::kTypePowerUps, -3, 5},
+                          DailyChallengeReward{DailyChallengeReward::kTypeCoins, 9, 0}};
+    mProfile->GetHelperInventory(5, true)->AddQuantity(10);
+    const int32_t coins = mProfile->CoinCount();
+    const int32_t spins = mProfile->GetSpins();
+    challenge.GrantRewards();
+    EXPECT_EQ(mProfile->CoinCount(), coins + 9);
+    EXPECT_EQ(mProfile->GetSpins(), spins);
+    EXPECT_EQ(mProfile->GetHelperInventory(5, false)->GetQuantity(), 10);
+}
+
 TEST_F(GameEndTest, ADailyChallengeIsPassedByItsObjectivesAndGrantsItsRewards) {
     using Zazi::RivoriApp::DailyChallengeReward;
     mHelpers.Add(6, 100, false);

@@ -344,6 +344,28 @@ TEST_F(StatsManagerTest, ClaimingPaysEachPrizeOnce) {
     EXPECT_EQ(mStats->GetGroupView()->mAchievementGroups, &mStats->GetAchievementGroups());
 }
 
+TEST_F(StatsManagerTest, AClaimNeverTakesFromTheStockOrMintsBeyondTheRule) {
+    Goal& goal = mCatalogue.AddGoal(1, Goal::kTypeSkill, kGamesPlayedStat, 1);
+    goal.mIdText = "skill_1";
+    goal.mPrizes.push_back(Prize(PrizeInstance::kKindCoins, -500));
+    goal.mPrizes.push_back(Prize(PrizeInstance::kKindCoins, 2147483647));
+    goal.mPrizes.push_back(Prize(PrizeInstance::kKindCoins, 7));
+    PrizeInstance helpers = Prize(PrizeInstance::kKindHelpers, 0);
+    helpers.mHelpers.push_back({5, -4});
+    helpers.mHelpers.push_back({5, 2147483647});
+    helpers.mHelpers.push_back({5, 2});
+    goal.mPrizes.push_back(helpers);
+    mHelpers.Add(5, 100, true);
+    mStats->Init();
+    mProfile->GetHelperInventory(5, true)->AddQuantity(10);
+    const int32_t coins = mProfile->CoinCount();
+    Status(1).mState = GoalStatus::kStateClaimable;
+    GoalStatus* claim[1] = {&Status(1)};
+    mStats->ClaimGoal(claim);
+    EXPECT_EQ(mProfile->CoinCount(), coins + 7);
+    EXPECT_EQ(mProfile->GetHelperInventory(5, false)->GetQuantity(), 12) << "-4 would leave 6";
+}
+
 TEST_F(StatsManagerTest, GoalsOfUnknownKindPayNothing) {
     Goal& goal = mCatalogue.AddGoal(1, 9, kGamesPlayedStat, 1);
     goal.mPrizes.push_back(Prize(PrizeInstance::kKindCoins, 30));

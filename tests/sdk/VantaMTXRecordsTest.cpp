@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <climits>
 #include <memory>
 #include <string>
@@ -117,6 +119,27 @@ TEST(StoreRecords, ACatalogueItemKeepsItsArchivedKinds) {
     EXPECT_EQ(back->itemDescription, "Forty-two coins");
     EXPECT_FLOAT_EQ(back->priceDecimal, 2.5f);
     EXPECT_EQ(back->itemType, kVantaMTXItemTypeConsumable);
+}
+
+TEST(StoreRecords, ASavedPriceTheAmountRuleRefusesReadsAsNone) {
+    struct Row {
+        ::Json::Value mPrice;
+        float mRead;
+    };
+    const Row rows[] = {{::Json::Value(1.99), 1.99f},
+                        {::Json::Value(0), 0.0f},
+                        {::Json::Value(-4.99), 0.0f},
+                        {::Json::Value(std::numeric_limits<double>::quiet_NaN()), 0.0f},
+                        {::Json::Value(std::numeric_limits<double>::infinity()), 0.0f},
+                        {::Json::Value(1e300), 0.0f}};
+    for (const Row& row : rows) {
+        ::Json::Value archive(::Json::objectValue);
+        archive["sku"] = "com.zazi.mtx.1";
+        archive["priceDecimal"] = row.mPrice;
+        VantaMTXCatalogItemPtr back = VantaMTXCatalogVentrixItem::decode(archive);
+        ASSERT_NE(back, nullptr);
+        EXPECT_FLOAT_EQ(back->priceDecimal, row.mRead) << row.mPrice.asDouble();
+    }
 }
 
 TEST(StoreRecords, TheBackendCatalogueAnswerBecomesItems) {

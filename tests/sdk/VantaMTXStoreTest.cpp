@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,6 +138,29 @@ TEST_F(StoreTest, AGrantFinishesThePlatformTransactionOnlyAfterItIsSaved) {
     GrantAndFinalize();
     EXPECT_EQ(StoreScope::Store()->getPurchasedTransactions().size(), 1u) << "a consumable is not";
     EXPECT_EQ(StoreScope::Store()->itemGranted("no-such-id", 0, [](VantaMTXTransactionPtr) {})->code(), kVantaMTXErrorNoSuchTransaction);
+}
+
+TEST_F(StoreTest, AGrantThatCannotBeSavedLeavesThePlatformTransactionUnfinished) {
+    mStore.Provider().mSandbox = true;
+    mStore.Launch();
+    ASSERT_EQ(Buy(kUnlock).size(), 1u);
+    // The store's records file, written when the purchase came in, gives way to a folder: the
+    // grant's save fails.
+    std::string records;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mStore.Scope().Folders().Root())) {
+        if (entry.is_regular_file() && entry.path().filename().string().find("vanta.mtx.itunes") != std::string::npos) records = entry.path().string();
+    }
+    ASSERT_FALSE(records.empty());
+    std::filesystem::remove(records);
+    std::filesystem::create_directories(records);
+    const std::string id = StoreScope::Store()->getPendingTransactions().front()->transactionId();
+    int granted = 0;
+    ASSERT_EQ(StoreScope::Store()->itemGranted(id, 0, [&granted](VantaMTXTransactionPtr) { ++granted; }), nullptr);
+    StoreScope::Pump();
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(mStore.Provider().CountCalls("finish"), 0u) << "a grant not saved leaves the platform's transaction for a later start";
+    EXPECT_EQ(mStore.Provider().mQueue.size(), 1u);
+    std::filesystem::remove_all(records);
 }
 
 TEST_F(StoreTest, ACrashBetweenTheGrantAndTheFinishGrantsNothingAgainAndLosesNothing) {

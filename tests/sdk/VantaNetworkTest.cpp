@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -222,6 +223,30 @@ TEST(VantaNetworkTest, AStatusOtherThan200EndsWithAnHttpErrorAfterTheWholeBody) 
     EXPECT_EQ(std::string(handle->response().data().begin(), handle->response().data().end()), "not here");
     handle = Exchange(VantaHttpRequest::requestWithURL(net.Url("/part")));
     EXPECT_EQ(ErrorCode(*handle), 206) << "206 only for a download";
+}
+
+TEST(VantaNetworkTest, AHeaderWithALineBreakOrANulIsRefusedAndNothingIsSent) {
+    VantaNetworkScope net;
+    ASSERT_TRUE(net.StartOnline("{\"status\":200,\"body\":\"ok\"}"));
+    auto headerRequests = [&net] {
+        const std::vector<std::string> lines = net.Backend().Requests();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("/headers") != std::string::npos; });
+    };
+    const std::pair<std::string, std::string> refused[] = {
+        {"X-Token", "abc\r\nX-Injected: 1"}, {"X-Token", "abc\nX-Injected: 1"}, {"X-Token", std::string("abc\0def", 7)},
+        {"X-Bad\r\nName", "1"}, {"X-Bad: 1", "2"}, {"", "1"}, {std::string("X\0Y", 3), "1"},
+    };
+    for (const auto& [name, value] : refused) {
+        std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(net.Url("/headers"));
+        request->setHeaders({{name, value}});
+        std::shared_ptr<VantaNetworkConnectionHandle> handle = Exchange(request);
+        EXPECT_EQ(ErrorCode(*handle), kVantaErrorInvalidParameters) << name;
+    }
+    EXPECT_EQ(headerRequests(), 0) << "no refused request reached the server";
+    std::shared_ptr<VantaHttpRequest> plain = VantaHttpRequest::requestWithURL(net.Url("/headers"));
+    plain->setHeaders({{"X-Token", "abc def"}});
+    EXPECT_EQ(ErrorCode(*Exchange(plain)), 0) << "a plain header goes out";
+    EXPECT_EQ(headerRequests(), 1);
 }
 
 TEST(VantaNetworkTest, WithoutAPingEndpointTheNetworkIsOfflineAndRefusesRequestsAtOnce) {

@@ -196,6 +196,29 @@ TEST_F(TrackingQueueTest, OptingOutDropsTheCurrentAndEveryQueuedSessionUnsent) {
     });
 }
 
+TEST_F(TrackingQueueTest, AnEventLoggedWhileTrackingIsOffIsDroppedNotQueued) {
+    mTracking->On([&] {
+        mTracking->setEnable(false);
+        mTracking->logEvent(kVantaTrackingEventVentrixCustom, Custom(3001, "while off"));
+        mTracking->setEnable(true);
+    });
+    LogAndPost(*mTracking, "back on");
+    ASSERT_EQ(mTracking->Held(), 1u);
+    std::string bodies;
+    for (const ::Json::Value& body : mTracking->Bodies()) bodies += body.toStyledString();
+    EXPECT_NE(bodies.find("back on"), std::string::npos);
+    EXPECT_EQ(bodies.find("while off"), std::string::npos) << "nothing of the time tracking was off is sent later";
+    ASSERT_TRUE(mTracking->Answer(ScriptedVentrixTracking::Status(200)));
+    Drain(*mTracking);
+    // Nor after a restart.
+    Stop(mTracking);
+    mTracking = Start();
+    LogAndPost(*mTracking, "after the restart");
+    bodies.clear();
+    for (const ::Json::Value& body : mTracking->Bodies()) bodies += body.toStyledString();
+    EXPECT_EQ(bodies.find("while off"), std::string::npos);
+}
+
 TEST_F(TrackingQueueTest, ARestartSendsTheQueueAndTheRecordsWaitingForASessionFromDisk) {
     mTracking->mNetworkUp = false;
     mTracking->On([&] {

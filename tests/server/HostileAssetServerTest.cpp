@@ -9,6 +9,7 @@
 #include "server/AssetIndex.h"
 #include "server/BackendSettings.h"
 #include "server/ClientFileDownloader.h"
+#include "server/DLCController.h"
 #include "server/DLCMessage.h"
 #include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
@@ -122,6 +123,25 @@ protected:
     std::vector<std::string> mSent;
     TestSupport::RecordingHandler mMessages{'h'};
 };
+
+TEST(HostileAssetIndex, ADownloadsWholeDeadlineFollowsItsSizeWithinTheSettingsCeiling) {
+    struct Row {
+        int64_t mSize;
+        int32_t mCeilingMs;
+        int64_t mDeadlineMs;
+    };
+    const Row rows[] = {
+        {0, 1800000, 60000},
+        {-5, 1800000, 60000},
+        {16384, 1800000, 61000},
+        {16 << 20, 1800000, 1084000},
+        {INT64_C(1) << 30, 1800000, 1800000},
+        {INT64_MAX, 1800000, 1800000},
+        {100, 1500, 1500},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(DLCController::DeadlineForSizeMs(row.mSize, row.mCeilingMs), row.mDeadlineMs) << row.mSize << " within " << row.mCeilingMs;
+}
 
 TEST(HostileAssetIndex, RefusesTheGamesOwnFilesControlCharactersAndOtherHosts) {
     const struct {

@@ -269,6 +269,13 @@ TEST_F(InboxMessages, EachActionTypeDoesItsOwnWork) {
         {R"({"type":"energyMax","value":3})", {"event T:11-Q:8"}, {}},
         {R"({"type":"unlock","value":1006})", {"event T:12-Unlock:1006"}, {}},
         {R"({"type":"mystery","value":1})", {}, {}},
+        // Gains the amount rule refuses do nothing: negative, past their ceiling, past 32 bits
+        // (the low bits of 4294967346 are 50).
+        {R"({"type":"coins","value":-50})", {}, {}},
+        {R"({"type":"coins","value":4294967346})", {}, {}},
+        {R"({"type":"coins","value":2147483647})", {}, {}},
+        {R"({"type":"spins","value":100000,"uid":1})", {}, {}},
+        {R"({"type":"energyMax","value":-3})", {}, {}},
     };
     for (const ActionRow& row : rows) {
         mHost.mLog.clear();

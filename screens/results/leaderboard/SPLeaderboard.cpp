@@ -6,6 +6,7 @@
 #include "data/strings/StringManager.h"
 #include "game/core/RivoriRand.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
@@ -142,9 +143,19 @@ void SPLeaderboard::BuildRewards(const kelvstl::vector<int32_t>& base, float mul
     out.clear();
     const bool loggedIn = SinglePlayerLeaderboardManager::IsSocialLoggedIn();
     const float social = loggedIn ? mCoefficients->GetFacebookMultiplier(LeaderboardProfile()->GetFriendCountForServer()) : 1.0f;
+    // The factors come from the downloaded table: one the amount rule refuses (negative, not
+    // finite, beyond its ceiling) gives no reward, and so does a product the rule refuses.
+    double checked = 0.0;
+    const bool factors = OutsideAmount::Fraction(multiplier, OutsideAmount::Kind::kMultiplier, checked, "leaderboard reward multiplier") &&
+                         (!loggedIn || OutsideAmount::Fraction(social, OutsideAmount::Kind::kMultiplier, checked, "leaderboard social multiplier"));
     for (int32_t value : base) {
         const float reward = static_cast<float>(value) * multiplier;
-        out.push_back(static_cast<int32_t>(loggedIn ? reward * social : reward));
+        const float total = loggedIn ? reward * social : reward;
+        double coins = 0.0;
+        int32_t granted = 0;
+        if (factors && OutsideAmount::Fraction(total, OutsideAmount::Kind::kCoins, coins, "leaderboard reward"))
+            OutsideAmount::Gain(static_cast<int64_t>(coins), OutsideAmount::Kind::kCoins, granted, "leaderboard reward");
+        out.push_back(granted);
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/kelvstl/string.h"
+
+#include <climits>
 
 namespace Zazi::RivoriApp {
 
@@ -31,9 +34,10 @@ void ReadIntegerList(Json::JsonDomNode* section, const char* key, kelvstl::vecto
     Json::JsonDomNode* list = JsonUtil::GetArrayMember(section, key);
     const int32_t count = JsonUtil::GetArraySize(list);
     for (int32_t i = 0; i < count; ++i) {
-        int32_t value = 1;
-        if (!JsonUtil::GetInt(JsonUtil::GetArrayElement(list, i), value)) value = 1;
-        out.push_back(value);
+        // Read whole: a number past 32 bits is no value of the list, not its low bits.
+        int64_t value = 1;
+        if (!JsonUtil::GetInt64(JsonUtil::GetArrayElement(list, i), value) || value < INT32_MIN || value > INT32_MAX) value = 1;
+        out.push_back(static_cast<int32_t>(value));
     }
 }
 
@@ -82,7 +86,11 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
     ReadIntegerList(section, "BaseScoreChallenge", mBaseScoreChallenges);
     ReadIntegerList(section, "BaseRankUpReward", mBaseRankUpRewards);
     ReadIntegerList(section, "BaseResetReward", mBaseResetRewards);
-    JsonUtil::GetInt(JsonUtil::GetMember(section, "DefaultRankUpReward"), mDefaultRankUpReward);
+    // The reward of every row past the listed ones passes the amount rule at its full width; one
+    // it refuses is no reward.
+    if (Json::JsonDomNode* fallback = JsonUtil::GetMember(section, "DefaultRankUpReward")) {
+        if (!OutsideAmount::ReadGain(fallback, OutsideAmount::Kind::kCoins, mDefaultRankUpReward, "leaderboard default rank-up reward")) mDefaultRankUpReward = 0;
+    }
 
     mOfflineCharacters.clear();
     Json::JsonDomArray* characters = GetOfflineCharactersNode();

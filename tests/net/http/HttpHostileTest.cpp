@@ -75,6 +75,48 @@ TEST_F(HttpHostile, WholeRequestDeadlineEndsADrippingAnswer) {
     EXPECT_LT(outcome.mBody.size(), 400u);
 }
 
+// The whole-request deadline a request starts with, read as it runs against a peer that takes the
+// request and never answers: the default unless set, a setting of 0 or less the default again.
+TEST_F(HttpHostile, ARequestStartsWithItsWholeDeadlineTheDefaultBeingAMinute) {
+    struct Row {
+        const char* what;
+        bool set;
+        int32_t value;
+        int32_t mostLeft;
+    };
+    const Row rows[] = {
+        {"nothing set", false, 0, 60000},
+        {"a shorter deadline", true, 20000, 20000},
+        {"a longer deadline", true, 300000, 300000},
+        {"zero is the default", true, 0, 60000},
+        {"a negative one is the default", true, -5, 60000},
+    };
+    for (const Row& row : rows) {
+        ProtoHttp::Client* client = ProtoHttp::Create(4096);
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(ProtoHttp::Status(client, FourCc("tmax"), nullptr, 0), 0) << row.what << ": no request open";
+        ScriptedServer server([](int descriptor, ScriptedServer& self) {
+            self.Next(descriptor);
+            // Holds the connection without a byte until the client goes.
+            char byte = 0;
+            while (recv(descriptor, &byte, 1, 0) > 0) {
+            }
+        });
+        if (row.set) ProtoHttp::Control(client, FourCc("tmax"), row.value, 0, nullptr);
+        ASSERT_EQ(ProtoHttp::Get(client, server.Url("/").c_str(), false), 0) << row.what;
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            ProtoHttp::Update(client);
+            return !server.Requests().empty();
+        })) << row.what;
+        ProtoHttp::Update(client);
+        const int32_t left = ProtoHttp::Status(client, FourCc("tmax"), nullptr, 0);
+        EXPECT_LE(left, row.mostLeft) << row.what;
+        EXPECT_GT(left, row.mostLeft / 2) << row.what;
+        ProtoHttp::Abort(client);
+        ProtoHttp::Destroy(client);
+    }
+}
+
 // Redirects across origins: each path names where it sends the client. The port of the other
 // server comes in the query of the path ("/port?1234").
 void CrossRedirects(int descriptor, ScriptedServer& self) {

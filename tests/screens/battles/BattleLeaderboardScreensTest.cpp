@@ -412,6 +412,25 @@ TEST_F(BattleLeaderboardScreensTest, TheQuestRewardIsShownAgainOnReopeningAndCla
     mServer->RemoveHandler(&mHeard, PaloSceneDBQClaimPopUp::kMsgQuestChanged);
 }
 
+TEST_F(BattleLeaderboardScreensTest, AClaimGrantsNoRewardTheRuleRefuses) {
+    Player()->SetPlayerDataString(u"Tier", "SILVER-1");
+    Quest(DailyBattleQuestManager::kStatusComplete);
+    auto* popup = Layer<PaloSceneDBQClaimPopUp>(PaloSceneDBQClaimPopUp::kSceneFile);
+    ASSERT_NE(popup, nullptr);
+    Player()->AddCoins(1000, 0, "");
+    Zazi::VududaDezor::FervoHelperInventory* inventory = Player()->GetHelperInventory(11, true);
+    ASSERT_NE(inventory, nullptr);
+    inventory->AddQuantity(10);
+    const int32_t uses = inventory->GetQuantity();
+    const int32_t coins = Player()->CoinCount();
+    using Reward = DailyBattleQuestReward;
+    const kelvstl::vector<Reward> rewards = {{Reward::kCoins, -500, -1}, {Reward::kPowerUp, -4, 11}, {Reward::kCoins, 2147483647, -1},
+                                             {Reward::kPowerUp, 2147483647, 11}, {Reward::kCoins, 30, -1}, {Reward::kPowerUp, 2, 11}};
+    EXPECT_TRUE(popup->GrantRewards(rewards));
+    EXPECT_EQ(Player()->CoinCount(), coins + 30) << "only the 30 coins";
+    EXPECT_EQ(inventory->GetQuantity(), uses + 2) << "only the two uses";
+}
+
 TEST_F(BattleLeaderboardScreensTest, ATierWithoutARewardDefinitionClaimsNothingAndLeavesTheQuestUnclaimed) {
     Player()->SetPlayerDataString(u"Tier", "WOOD-1");
     Quest(DailyBattleQuestManager::kStatusComplete);

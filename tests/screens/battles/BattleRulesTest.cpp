@@ -99,6 +99,33 @@ TEST_F(BattleRules, TheServersResultCountsAndItsCoinsAreCreditedOnce) {
     EXPECT_EQ(battle.TakeCoinsToCredit(), 0);
 }
 
+TEST_F(BattleRules, AConfirmedRewardIsCreditedOnlyWithinTheRule) {
+    struct Row {
+        const char* mValue;
+        int32_t mCredited;
+    };
+    const Row rows[] = {
+        {"500", 500},
+        {"0", 0},
+        {"-500", 0},
+        {"99999999", 99999999},
+        {"100000000", 0},
+        {"2147483647", 0},
+        // Its low 32 bits would read as 1215752191.
+        {"99999999999", 0},
+        {"-4294966796", 0},
+        {"12.5", 0},
+    };
+    for (const Row& row : rows) {
+        Battle battle;
+        battle.mBattleId = "b-9";
+        AnswerNode answer(std::string(R"({"battleId":"b-9","myBattleRecord":{"battleResult":"WIN","rewards":{"win":{"items":[{"type":"COINS","value":)") +
+                          row.mValue + R"(}]}}}})");
+        ASSERT_TRUE(battle.ApplyConfirmedResult(answer.Get())) << row.mValue;
+        EXPECT_EQ(battle.TakeCoinsToCredit(), row.mCredited) << row.mValue;
+    }
+}
+
 TEST_F(BattleRules, NoTauntIsPickedFromAnEmptyTable) {
     EXPECT_EQ(PickTauntId(), -1) << "no table";
     AddContainer(u"Taunts", uR"({"strings":{}})");

@@ -56,6 +56,34 @@ TEST_F(BattleTiers, TheFilesGiveTiersSubTiersAndQuestRewardsAndAnnounceTheLoad) 
     EXPECT_EQ(Tiers()->FindTier(0)->GetQuestReward(), nullptr) << "the weights file names no WOOD";
 }
 
+TEST_F(BattleTiers, TheQuestTableGrantsOnlyWhatTheRuleLetsThrough) {
+    struct Row {
+        const char* mCoins;
+        const char* mCount;
+        int32_t mGuaranteed;
+        int32_t mHelperCount;
+    };
+    const Row rows[] = {
+        {"250", "2", 250, 2},
+        {"-500", "-4", 0, 0},
+        {"2147483647", "100000", 0, 0},
+        {"4294967546", "4294967298", 0, 0},
+    };
+    for (const Row& row : rows) {
+        const std::string text = std::string(R"({"battleTierQuestWeights":[{"name":"SILVER","GuaranteedCoins":)") + row.mCoins +
+                                 R"(,"numRewards":1,"PoweUpTypes":[{"powerUpUid":11,"count":)" + row.mCount + R"(,"weight":5}]}]})";
+        ASSERT_TRUE(Store()->ReplaceContainerFromText(u"DailyBattleQuestWeights", std::u16string(text.begin(), text.end()).c_str()));
+        StartManagers();
+        const BattleTierDBQReward* silver = Tiers()->FindTier(2)->GetQuestReward();
+        ASSERT_NE(silver, nullptr) << row.mCoins;
+        EXPECT_EQ(silver->mGuaranteedCoins, row.mGuaranteed) << row.mCoins;
+        // A load adds the table's choices after those it had.
+        const BattleTierDBQRewardType* choice = silver->GetPowerUpType(silver->GetPowerUpTypeCount() - 1);
+        ASSERT_NE(choice, nullptr) << row.mCoins;
+        EXPECT_EQ(choice->mCount, row.mHelperCount) << row.mCount;
+    }
+}
+
 TEST_F(BattleTiers, ElementsOfOneIndexUpdateOneTierAndTheLaterValuesWin) {
     AddContainer(u"BattleTiers", uR"({"battleTiers":[
         {"index":1,"name":"BRONZE","subBattleTiers":[{"subIndex":1,"gainingPoint":10}]},

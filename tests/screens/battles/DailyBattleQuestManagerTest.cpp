@@ -166,6 +166,21 @@ TEST_F(DailyBattleQuest, TheQuestEndsAtItsEndTimeOnTheServerClock) {
     EXPECT_TRUE(Quest()->IsQuestOver());
 }
 
+TEST_F(DailyBattleQuest, AnEndTimeBeyondAnyMomentIsRefusedBeforeItIsCountedWith) {
+    ReadReply(Reply(R"({"questId":8,"status":0,"uniqueOppIds":[]})"));
+    for (const char* end : {"9223372036854775807", "-9223372036854775808", "253402300800", "-1"}) {
+        AnswerNode reply(std::string(R"({"questId":8,"questStartTime":)") + end + R"(,"questEndTime":)" + end + "}");
+        Quest()->ReadQuest(reply.Get());
+        EXPECT_EQ(Quest()->GetQuestEndTime(), 1700086400) << end << ": the known end stays";
+        EXPECT_EQ(Quest()->GetQuestInfo().mStartTime, 1700000000) << end;
+    }
+    mClock.mUnixSeconds = 1700086399;
+    EXPECT_FALSE(Quest()->IsQuestOver());
+    // The server clock may be anything: the time left never overflows.
+    EXPECT_EQ(Quest()->GetQuestTimeLeftMs(INT64_MIN), INT64_MAX);
+    EXPECT_EQ(Quest()->GetQuestTimeLeftMs(INT64_MAX), 0);
+}
+
 TEST_F(DailyBattleQuest, ADrawIsAPowerUpOrAFinisherByTheWeights) {
     struct Row {
         int32_t mPowerUp;

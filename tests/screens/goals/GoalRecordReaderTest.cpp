@@ -154,6 +154,32 @@ TEST_F(GoalRecordReaderTest, PrizesRequiredCountsAndAdditionalInformation) {
     }
 }
 
+TEST_F(GoalRecordReaderTest, APrizeTheAmountRuleRefusesIsDropped) {
+    struct Row {
+        const char* mPrize;
+        size_t mKept;
+        int32_t mCoins;
+        int32_t mUses;
+    };
+    const Row rows[] = {
+        {R"({"prizeType": "coins", "prizeValue": 100})", 1, 100, 0},
+        {R"({"prizeType": "coins", "prizeValue": -5000})", 0, 0, 0},
+        {R"({"prizeType": "coins", "prizeValue": 2147483647})", 0, 0, 0},
+        // Its low 32 bits are 100.
+        {R"({"prizeType": "coins", "prizeValue": 4294967396})", 0, 0, 0},
+        {R"({"prizeType": "helperUses", "prizeValue": 2, "prizeAdditionalData": 31})", 1, 0, 2},
+        {R"({"prizeType": "helperUses", "prizeValue": -4, "prizeAdditionalData": 31})", 0, 0, 0},
+        {R"({"prizeType": "helperUses", "prizeValue": 4294967298, "prizeAdditionalData": 31})", 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        const Goal goal = Read(std::string(R"({"prizeAward": [)") + row.mPrize + "]}");
+        ASSERT_EQ(goal.mPrizes.size(), row.mKept) << row.mPrize;
+        EXPECT_EQ(goal.GetCoinTotal(), row.mCoins) << row.mPrize;
+        const PrizeInstance* helpers = goal.FindPrize(PrizeInstance::kKindHelpers);
+        EXPECT_EQ(helpers ? helpers->mHelpers[0].second : 0, row.mUses) << row.mPrize;
+    }
+}
+
 TEST_F(GoalRecordReaderTest, ReadingAGoalAgainLeavesOneCopyOfEachPart) {
     PutContainer(u"Goals", R"({"goals": [{"conditions": [{"type": "frenzy"}], "prizeAward": [{"prizeType": "coins",
         "prizeValue": 5}], "additionalInfo": [{"id": "a", "value": "1"}]}]})");

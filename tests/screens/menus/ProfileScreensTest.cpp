@@ -26,8 +26,12 @@
 #include "screens/menus/PaloSceneInboxMessages.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
 #include "screens/menus/SettingsScreenReaders.h"
+#include "server/BackendSettings.h"
+#include "server/InboxCommandFactory.h"
+#include "server/InboxCommandSweeper.h"
 #include "server/InboxManager.h"
 #include "server/InboxMessageVm.h"
+#include "support/FakeInboxHandler.h"
 #include "support/FakeKeyboards.h"
 
 #include <gtest/gtest.h>
@@ -508,6 +512,48 @@ TEST_F(InboxScreenTest, AnEmptyInboxSaysSoAndTheFirstMessageFillsTheListWithItsT
     EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneInboxMessages::kViewName);
     Send(828, nullptr);
     EXPECT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == Zazi::RivoriApp::PaloSceneCoverFlow::kViewName; }));
+}
+
+// The inbox waits for its server no longer than the sweeper's bound in game time, whatever the
+// transport does: a post whose server never answers ends the screen's wait with the no-internet
+// popup, the player back on the main menu.
+TEST_F(InboxScreenTest, AServerThatNeverAnswersEndsTheScreensWaitWithinTheSweepersBound) {
+    using Zazi::RivoriApp::NARC::InboxCommandSweeper;
+    using Zazi::RivoriApp::NARC::CommandSweeperBase;
+    Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("backend.test/");
+    Zazi::RivoriApp::NARC::BackendSettings::SetInboxHost("mail.test/");
+    TestSupport::FakeCommandHandler::Script script;
+    script.mAnswers.push_back(TestSupport::FakeCommandHandler::Answer{200, "", 0, -1});
+    Zazi::RivoriApp::NARC::InboxCommandFactory::GetInstance()->Init();
+    Zazi::RivoriApp::InboxManager::GetInstance()->Init();
+    InboxCommandSweeper::GetInstance()->Init();
+    InboxCommandSweeper::GetInstance()->SetHandler(std::make_unique<TestSupport::FakeInboxHandler>(&script));
+    SetOnline(true);
+    // The command layer joins game time as the application starts it.
+    Zazi::RivoriApp::NARC::CommandManager* commands = Zazi::RivoriApp::NARC::CommandManager::GetInstance();
+    if (!Zazi::GameFoundation::GameTimeSystem::GetInstance()->Contains(commands)) commands->Register();
+    palo2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Scene_CoverFlow/ProfileUI.plist");
+    ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ShowScene(PaloSceneInboxMessages::kViewName);
+    Zazi::RivoriApp::NARC::CommandManager::GetInstance()->CreateAndAddCommand(Zazi::RivoriApp::NARC::InboxCommandFactory::kGetMessages);
+    InboxCommandSweeper::GetInstance()->SweepNow();
+    ASSERT_TRUE(TickUntil([&] { return InboxCommandSweeper::GetInstance()->IsInFlight(); }, 10));
+    ASSERT_EQ(script.mPosts.size(), 1u);
+    // Half way to the bound the screen still waits for its answer.
+    Tick(CommandSweeperBase::kInFlightTimeoutMs / 2 / 30);
+    EXPECT_TRUE(InboxCommandSweeper::GetInstance()->IsInFlight());
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneInboxMessages::kViewName);
+    EXPECT_FALSE(mScenes->HasOpenPopups());
+    // By the bound the post is given up and the screen leaves its wait, the failure shown.
+    EXPECT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == Zazi::RivoriApp::PaloSceneCoverFlow::kViewName; },
+                          CommandSweeperBase::kInFlightTimeoutMs / 2 / 30 + 30));
+    EXPECT_EQ(script.mCancels, 1) << "the transport is stopped";
+    EXPECT_TRUE(mScenes->HasOpenPopups()) << "the no-internet popup";
+    InboxCommandSweeper::DestroyInstance();
+    Zazi::RivoriApp::InboxManager::DestroyInstance();
+    Zazi::RivoriApp::NARC::InboxCommandFactory::DestroyInstance();
+    Zazi::RivoriApp::NARC::BackendSettings::SetInboxHost("");
+    Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("");
 }
 
 } // namespace

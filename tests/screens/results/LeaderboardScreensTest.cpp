@@ -21,9 +21,13 @@
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "screens/results/leaderboard/SPLeaderboard.h"
 #include "server/AckGlobalRewardClaimCommand.h"
+#include "server/AppEngineCommandFactory.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "platform/NetworkStatus.h"
 #include "server/BackendSettings.h"
+#include "server/GetPlayerProfileCommand.h"
 #include "server/CommandManager.h"
+#include "support/FakeCommandHandler.h"
 #include "support/ScriptedNetwork.h"
 
 #include <gtest/gtest.h>
@@ -373,6 +377,71 @@ TEST_F(LeaderboardScreensTest, AHighlightHiddenDuringItsDelayNeverStarts) {
     EXPECT_TRUE(highlight->isVisible());
 }
 
+// ---- A server that never answers ----------------------------------------------------------------
+
+// Whether a node of the name under the root is visible, its parents too.
+bool ShownUnder(palo2d::Node* root, const char* name) {
+    if (!root || !root->isVisible()) return false;
+    for (palo2d::Node* child : root->getChildren()) {
+        if (child->getName() == name && child->isVisible()) return true;
+        if (ShownUnder(child, name)) return true;
+    }
+    return false;
+}
+
+// The board waits for the game server no longer than the sweeper's bound in game time, whatever
+// the transport does: a post that is never answered ends the panel's wait, the loader gone and
+// the board the game keeps shown in its place, whether the board's request went in that post or
+// still waits in the queue behind it.
+struct SilentServerCase {
+    const char* what;
+    bool requestInFirstPost;
+};
+
+class LeaderboardSilentServerTest : public LeaderboardScreensTest, public ::testing::WithParamInterface<SilentServerCase> {};
+
+TEST_P(LeaderboardSilentServerTest, AGameServerThatNeverAnswersEndsThePanelsWaitWithinTheSweepersBound) {
+    using NARC::AppEngineCommandSweeper;
+    using NARC::CommandSweeperBase;
+    const SilentServerCase& row = GetParam();
+    SetNetwork(true);
+    Player()->SetStutsRub("tok-1");
+    TestSupport::FakeCommandHandler::Script script;
+    for (int i = 0; i < 4; ++i) script.mAnswers.push_back(TestSupport::FakeCommandHandler::Answer{200, "", 0, -1});
+    NARC::AppEngineCommandFactory::GetInstance()->Init();
+    AppEngineCommandSweeper::GetInstance()->Init();
+    AppEngineCommandSweeper::GetInstance()->SetHandler(std::make_unique<TestSupport::FakeCommandHandler>(&script));
+    // The command layer joins game time as the application starts it.
+    NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
+    if (!Zazi::GameFoundation::GameTimeSystem::GetInstance()->Contains(commands)) commands->Register();
+    // Asked before the first post, the board's request goes in it beside the identity check;
+    // asked after, it waits in the queue until that post is done with.
+    if (row.requestInFirstPost) Manager()->RequestUpdate(true);
+    ShowMenu();
+    ASSERT_NE(Panel(), nullptr);
+    Expand();
+    if (!row.requestInFirstPost) Manager()->RequestUpdate(true);
+    ASSERT_TRUE(AppEngineCommandSweeper::GetInstance()->IsInFlight()) << row.what;
+    ASSERT_EQ(NARC::CommandManager::GetInstance()->FindInFlight(NARC::GetSinglePlayerLeaderboardCommand::kTypeId) != nullptr, row.requestInFirstPost)
+        << row.what;
+    ASSERT_TRUE(Manager()->IsLoading()) << row.what;
+    // Half way to the bound the panel still waits, its loader turning.
+    Step(CommandSweeperBase::kInFlightTimeoutMs / 2 / 30);
+    EXPECT_TRUE(Manager()->IsLoading()) << row.what;
+    EXPECT_TRUE(ShownUnder(Panel(), "ProjectNode_NetworkLoader")) << row.what;
+    // By the bound the post is given up and the panel leaves its wait.
+    EXPECT_TRUE(StepUntil([&] { return !Manager()->IsLoading(); }, CommandSweeperBase::kInFlightTimeoutMs / 2 / 30 + 30)) << row.what;
+    Step(2);
+    EXPECT_FALSE(ShownUnder(Panel(), "ProjectNode_NetworkLoader")) << row.what;
+    EXPECT_GT(Current()->GetEntryCount(), 0) << row.what << ": the board the game keeps";
+    AppEngineCommandSweeper::DestroyInstance();
+    NARC::AppEngineCommandFactory::DestroyInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(Posts, LeaderboardSilentServerTest,
+                         ::testing::Values(SilentServerCase{"the request in the silent post", true},
+                                           SilentServerCase{"the request queued behind the silent post", false}));
+
 // ---- The mystery-box information -------------------------------------------------------------------
 
 TEST_F(LeaderboardScreensTest, ATopRowsBoxOpensTheInformationWhoseTimerRunsOnlineAndWhoseButtonClosesIt) {
@@ -485,6 +554,27 @@ TEST_F(WeeklyResetTest, OnThePodiumContinueOpensTheBoxWhoseClaimGrantsItsHelpers
     EXPECT_EQ(Player()->CoinCount(), coins + reward);
     EXPECT_FALSE(Profile()->GetSPLeaderboardReset());
     EXPECT_EQ(LastWeek()->GetEntryCount(), 0);
+    ASSERT_TRUE(StepUntil([&] { return !mScenes->HasOpenPopups(); }, 200));
+}
+
+TEST_F(WeeklyResetTest, TheBoxGrantsNothingTheAmountRuleRefuses) {
+    std::string text = BoardCoefficients();
+    const auto swap = [&text](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+    swap(R"({"type":"powerup","uId":501,"quantity":1},{"type":"powerup","uId":502,"quantity":1})",
+         R"({"type":"powerup","uId":501,"quantity":-4},{"type":"powerup","uId":502,"quantity":2147483647})");
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->ReplaceContainerFromText(u"SinglePlayerLeaderboardData", std::u16string(text.begin(), text.end()).c_str()));
+    EndLastWeekAt(2);
+    ShowMenuUntilResetPopup();
+    const int32_t reward = LastWeekReward();
+    const int32_t coins = Player()->CoinCount();
+    for (int32_t uId : {501, 502, 503}) EXPECT_EQ(HelperCount(uId), 0);
+    Tap(Popup(), Popup()->GetContinueButton());
+    ASSERT_TRUE(StepUntil([&] { return Claim() && Claim()->GetBoxKind() == "Silver"; }, 200)) << "the box claim opens";
+    Tap(Claim(), Claim()->GetClaimButton());
+    EXPECT_EQ(HelperCount(501), 0) << "-4 takes nothing";
+    EXPECT_EQ(HelperCount(502), 0) << "past the ceiling: nothing";
+    EXPECT_EQ(HelperCount(503), 1);
+    EXPECT_EQ(Player()->CoinCount(), coins + reward);
     ASSERT_TRUE(StepUntil([&] { return !mScenes->HasOpenPopups(); }, 200));
 }
 

@@ -456,5 +456,57 @@ TEST_F(LeaderboardRequests, TheManagerLeavesTheStoredTimestampAtZero) {
     EXPECT_EQ(Store()->GetInt64(u"DeviceSettings.lastLeaderboardUpdateTimestamp"), 0);
 }
 
+TEST_F(LeaderboardFixture, ARewardFromATableTheAmountRuleRefusesIsNoReward) {
+    struct Row {
+        const char* mResetMultiplier;
+        const char* mRankUpMultiplier;
+        int32_t mFirstReset;
+        int32_t mFirstRankUp;
+    };
+    const Row rows[] = {
+        {"0.5", "2", 50, 20},
+        {"-1", "2", 0, 20},
+        {"1e30", "1e30", 0, 0},
+        {"2", "-0.5", 200, 0},
+        {"1000", "1000", 100000, 10000},
+        {"1001", "1", 0, 10},
+    };
+    for (const Row& row : rows) {
+        std::string section = LeaderboardSection();
+        const std::string from = R"("RankUpRewardMultiplier":2,"ResetRewardMultiplier":0.5)";
+        section.replace(section.find(from), from.size(),
+                        std::string(R"("RankUpRewardMultiplier":)") + row.mRankUpMultiplier + R"(,"ResetRewardMultiplier":)" + row.mResetMultiplier);
+        SetCoefficients(12, section);
+        StoreAnswer(R"({"previousSPLBScore":{"Score":1,"Seed":8,"AvgPastScore":0}})");
+        SPLeaderboard board(kPreviousLeaderboard);
+        board.Load(nullptr);
+        ASSERT_FALSE(board.GetResetRewards().empty()) << row.mResetMultiplier;
+        ASSERT_FALSE(board.GetRankUpRewards().empty()) << row.mRankUpMultiplier;
+        EXPECT_EQ(board.GetResetRewards()[0], row.mFirstReset) << row.mResetMultiplier;
+        EXPECT_EQ(board.GetRankUpRewards()[0], row.mFirstRankUp) << row.mRankUpMultiplier;
+        for (int32_t reward : board.GetResetRewards()) EXPECT_GE(reward, 0) << row.mResetMultiplier;
+    }
+}
+
+TEST_F(LeaderboardCoefficients, TheDefaultRankUpRewardPassesTheAmountRuleAtItsFullWidth) {
+    struct Row {
+        const char* mValue;
+        int32_t mReward;
+    };
+    const Row rows[] = {
+        {"7", 7}, {"99999999", 99999999}, {"-500", 0}, {"2147483647", 0}, {"99999999999", 0}, {"-9223372036854775808", 0},
+    };
+    for (const Row& row : rows) {
+        std::string section = LeaderboardSection();
+        const std::string from = R"("DefaultRankUpReward":7)";
+        section.replace(section.find(from), from.size(), std::string(R"("DefaultRankUpReward":)") + row.mValue);
+        SetCoefficients(12, section);
+        StoreAnswer(Week(0, 1, 0));
+        SinglePlayerLeaderboardJsonHelper helper;
+        helper.Load("WEEKDAY", true);
+        EXPECT_EQ(helper.mDefaultRankUpReward, row.mReward) << row.mValue;
+    }
+}
+
 } // namespace
 } // namespace LeaderboardTesting

@@ -211,6 +211,64 @@ TEST_F(TournamentEntryTest, AClaimCreditsThePrizeOnceAndTellsTheServerTheTournam
     EXPECT_FALSE(entry->SendCompleted());
 }
 
+TEST_F(TournamentEntryTest, OnlyACheckedRangeWithAGainPaysAndOnlyAPlayerWithAStanding) {
+    struct Row {
+        const char* mPrizes;
+        int32_t mStanding;
+        int32_t mPaid;
+    };
+    const Row rows[] = {
+        {R"([{"position": 1, "coins": 5000}])", 1, 5000},
+        {R"([{"minPosition": 2, "maxPosition": 3, "coins": 2000}])", 3, 2000},
+        {R"([{"coins": 900}])", 0, 0},
+        {R"([{"coins": 900}])", 1, 0},
+        {R"([{"minPosition": -100, "maxPosition": 100000, "coins": 800}])", 0, 0},
+        {R"([{"minPosition": -100, "maxPosition": 100000, "coins": 800}])", 5, 0},
+        {R"([{"minPosition": 0, "maxPosition": 0, "coins": 800}])", 0, 0},
+        {R"([{"minPosition": 5, "maxPosition": 2, "coins": 300}])", 3, 0},
+        {R"([{"minPosition": 2, "coins": 300}])", 2, 0},
+        // Positions whose low 32 bits are 1 and 10.
+        {R"([{"minPosition": 4294967297, "maxPosition": 4294967306, "coins": 300}])", 3, 0},
+        {R"([{"position": 1, "coins": -5000}])", 1, 0},
+        {R"([{"position": 1, "coins": 2147483647}])", 1, 0},
+        // Its low 32 bits are 5000.
+        {R"([{"position": 1, "coins": 4294972296}])", 1, 0},
+        {R"([{"position": 1, "coins": -5000}, {"position": 1, "coins": 40}])", 1, 40},
+    };
+    for (const Row& row : rows) {
+        Publish(R"([{"id": 1, "end": )" + EndIn(-60) + R"(, "prizes": )" + row.mPrizes + "}]",
+                R"([{"tournamentId": 1, "standing": )" + std::to_string(row.mStanding) + R"(, "value": 400}])");
+        TournamentEntry* entry = EntryOf(1);
+        ASSERT_NE(entry, nullptr) << row.mPrizes;
+        EXPECT_EQ(entry->GetPrizeForStanding(), row.mPaid) << row.mPrizes << " at " << row.mStanding;
+        const int32_t coins = mProfile->CoinCount();
+        entry->Claim();
+        EXPECT_EQ(mProfile->CoinCount(), coins + row.mPaid) << row.mPrizes << " at " << row.mStanding;
+    }
+}
+
+TEST_F(TournamentEntryTest, AnEntryHeldAcrossARebuildStaysLiveAndTheTabIsFilteredAgain) {
+    TournamentEntry* held = Finished(11);
+    ASSERT_NE(held, nullptr);
+    Stats()->FilterTournamentEntries(1);
+    ASSERT_EQ(Stats()->GetFilteredEntries().size(), 1u);
+    EXPECT_EQ(Stats()->GetFilteredEntries()[0], held);
+    Stats()->BuildTournamentEntries();
+    ASSERT_EQ(Stats()->GetFilteredEntries().size(), 1u) << "the rebuild filters the tab again";
+    EXPECT_EQ(Stats()->GetFilteredEntries()[0], held) << "the status's entry is the same object";
+    EXPECT_EQ(held->GetRankText(), "11th");
+    // The status goes: the entry a screen still holds is retired, not freed.
+    Stats()->RemoveTournamentStatus(1);
+    Stats()->BuildTournamentEntries();
+    EXPECT_TRUE(Stats()->GetFilteredEntries().empty());
+    EXPECT_EQ(held->mStatus, nullptr);
+    EXPECT_FALSE(held->mIsFinished);
+    held->Claim();
+    // A new tournament takes the retired entry rather than a new one.
+    TournamentEntry* next = Finished(11);
+    EXPECT_EQ(next, held);
+}
+
 TEST_F(TournamentEntryTest, AClaimOutsideTheMedalsCollectsAndClaimsInOtherStatesDoNothing) {
     TournamentEntry* entry = Finished(11);
     ASSERT_NE(entry, nullptr);

@@ -265,6 +265,10 @@ TEST_F(TournamentWidgetsTest, TheWebPagesRewardMessageBecomesTheRewardsPopup) {
         {"every kind", R"({"rewardItems":[{"rewardType":"SPINS","reward":3},{"rewardType":"ENERGY","reward":4},{"rewardType":"FINISHERS","reward":1},{"rewardType":"GOLDRUSH_GAMES","reward":2}]})",
          {"2 3 0", "3 4 0", "4 1 0", "5 2 0"}},
         {"names are exact", R"({"rewardItems":[{"rewardType":"coins","reward":500},{"reward":9}]})", {"0 500 0", "0 9 0"}},
+        {"amounts past the rule are not shown",
+         R"({"rewardItems":[{"rewardType":"COINS","reward":-5000},{"rewardType":"COINS","reward":99999999999},{"rewardType":"SPINS","reward":2147483647},)"
+         R"({"rewardType":"ENERGY","reward":"7"},{"rewardType":"COINS","reward":99999999},{"rewardType":"POWER_UPS","reward":-2,"rewardId":7},{"rewardType":"SPINS"}]})",
+         {"1 99999999 0", "2 0 0"}},
         {"no items", R"({"rewardItems":[]})", {}},
         {"not an array", R"({"rewardItems":{"rewardType":"COINS"}})", {}},
         {"not JSON", "rewardItems", {}},

@@ -344,6 +344,24 @@ TEST_F(MarketingFixture, AnEnergyRechargeFillsTheBarThenAdds) {
     EXPECT_EQ(mScreens.mRewards[0][0].mKind, MarketingRewardItem::kKindEnergy);
 }
 
+TEST_F(MarketingFixture, ARewardPassesTheAmountRuleAndARefillAboveCapacityTakesNothing) {
+    // The low 32 bits of 4294967396 are 100.
+    SetContainer(u"ShopItems", R"({"products": [{"name": "wide", "prizes": [{"type": "coins", "reward": 4294967396},
+        {"type": "coins", "reward": 2147483647}, {"type": "spins", "reward": 100000}, {"type": "coins", "reward": 7}]},
+        {"name": "refill", "prizes": [{"type": "energyRecharge", "reward": 2}]}]})");
+    const int32_t coins = Player()->GetPlayerDataInt(u"Coins");
+    const int32_t spins = Player()->GetSpins();
+    Manager()->OnRewardUnlocked("wide");
+    EXPECT_EQ(Player()->GetPlayerDataInt(u"Coins"), coins + 7);
+    EXPECT_EQ(Player()->GetSpins(), spins);
+    Store()->SetInt(u"PlayerData.Energy", 30);
+    Store()->SetInt(u"PlayerData.EnergyMax", 10);
+    Manager()->OnRewardUnlocked("refill");
+    ASSERT_EQ(mScreens.mRewards.size(), 2u);
+    EXPECT_EQ(mScreens.mRewards[1][0].mAmount, 2) << "no room to fill: the amount alone";
+    EXPECT_EQ(Player()->GetPlayerDataEnergy(), 30) << "a refill never takes energy";
+}
+
 // ---- Links ----------------------------------------------------------------------------------------
 
 TEST(MarketingLink, OnlyTheGamesOwnTargetsAreRead) {

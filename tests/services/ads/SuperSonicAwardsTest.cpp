@@ -171,8 +171,16 @@ TEST_F(SuperSonicAwardsTest, AnswersWithoutAwardsAddNothing) {
         {"digits out of range", R"({"awards": [{"id": "x5", "rewards": "99999999999"}]})", 0},
         {"not JSON", "<html>", 0},
         {"an id seen before", R"({"awards": [{"id": "x1", "rewards": 150}]})", 0},
+        {"the most a wallet holds", R"({"awards": [{"id": "x6", "rewards": 2147483647}]})", 0},
+        {"its digits", R"({"awards": [{"id": "x7", "rewards": "2147483647"}]})", 0},
+        {"a refused id again", R"({"awards": [{"id": "x6", "rewards": 5}]})", 0},
+        {"up to the ceiling of what waits", R"({"awards": [{"id": "x8", "rewards": 99999849}]})", 99999849},
+        {"past the ceiling of what waits", R"({"awards": [{"id": "x9", "rewards": 1}]})", 0},
     };
     for (const Row& row : rows) EXPECT_EQ(Awards().ReadAnswer(row.body), row.coins) << row.what;
+    EXPECT_EQ(Awards().TakeCoins(), 99999999) << "what waits never passes one grant's ceiling";
+    EXPECT_EQ(Awards().ReadAnswer(R"({"awards": [{"id": "x9", "rewards": 1}]})"), 1) << "the award left waiting comes with a later poll";
+    EXPECT_EQ(Awards().ReadAnswer(R"({"awards": [{"id": "x6", "rewards": 2147483647}]})"), 0) << "a refused award never comes";
 }
 
 TEST_F(SuperSonicAwardsTest, AFailedAttemptEndsAtOnceAndBacksOff) {

@@ -277,6 +277,30 @@ TEST_F(FacebookManagerTest, ARequestWaitsOutItsListsTime) {
     }
 }
 
+TEST_F(FacebookManagerTest, AWaitFromTheDataIsHeldWithinAYear) {
+    constexpr int64_t kYearMs = INT64_C(366) * 86400000;
+    struct Row {
+        int64_t mTimerMs;
+        int64_t mHeldMs;
+    };
+    const Row rows[] = {{1000, 1000}, {0, 0}, {-5, 0}, {kYearMs, kYearMs}, {kYearMs + 1, kYearMs}, {INT64_MAX, kYearMs}, {INT64_MIN, 0}};
+    for (const Row& row : rows) {
+        JsonSettingsStore::GetInstance()->SetInt64(u"FacebookCoefficients.InviteTimerMs", row.mTimerMs);
+        EXPECT_EQ(Manager()->GetRequestTimerMs(FacebookManager::kFriendInvites), row.mHeldMs) << row.mTimerMs;
+    }
+    // The longest wait from the data: a request of 367 days ago no longer waits.
+    TestSupport::MovableClock clock;
+    Zazi::RivoriApp::TimeManager::SetClock(&clock);
+    struct ClockBack {
+        ~ClockBack() { Zazi::RivoriApp::TimeManager::SetClock(nullptr); }
+    } clockBack;
+    Manager()->SaveInviteTime(FacebookManager::kFriendInvites, "55");
+    const int64_t nowMs = Zazi::RivoriApp::TimeManager::GetDeviceTimeSeconds() * 1000;
+    JsonSettingsStore::GetInstance()->SetInt64(u"ServerInviteTime", nowMs - INT64_C(367) * 86400000,
+                                               FacebookManager::GetRequestList(FacebookManager::kFriendInvites)->mElements.front());
+    EXPECT_FALSE(Manager()->HasRecentRequest(FacebookManager::kFriendInvites, "55"));
+}
+
 TEST_F(FacebookManagerTest, TheLinksComeFromTheCoefficientsWhenTheyAreHttps) {
     EXPECT_EQ(std::string(FacebookManager::GetAppPageLink().c_str()).rfind("https://", 0), 0u);
     JsonSettingsStore::GetInstance()->SetString(u"FacebookCoefficients.FacebookAppPagelink", "https://page.test/vududa");

@@ -114,6 +114,22 @@ TEST_F(BonusBoardPrizeTest, APrizeIsGrantedByItsTypeIgnoringCase) {
     }
 }
 
+TEST_F(BonusBoardPrizeTest, APrizeNeverTakesAndStaysWithinItsKindsCeiling) {
+    Player()->SetPlayerDataInt(u"Energy", 30);
+    Player()->SetPlayerDataInt(u"EnergyMax", 10);
+    // A refill above capacity gives its amount alone: energy never falls to the capacity.
+    EXPECT_TRUE(Read(R"({"type": "energyRecharge", "quantity": 2})").Grant());
+    EXPECT_EQ(Player()->GetPlayerDataEnergy(), 30);
+    const int32_t coins = Player()->CoinCount();
+    const int32_t spins = Player()->GetSpins();
+    for (const char* json : {R"({"type": "coins", "quantity": 2147483647})", R"({"type": "spin", "quantity": 100000})",
+                             R"({"type": "PowerUp", "quantity": -4, "uId": 401})", R"({"type": "energy", "quantity": 10000})"})
+        EXPECT_FALSE(Read(json).Grant()) << json;
+    EXPECT_EQ(Player()->CoinCount(), coins);
+    EXPECT_EQ(Player()->GetSpins(), spins);
+    EXPECT_EQ(Player()->GetPlayerDataEnergy(), 30);
+}
+
 TEST_F(BonusBoardPrizeTest, PremiumBoardTimeStartsAPremiumBoard) {
     EXPECT_TRUE(Read(R"({"type": "time", "quantity": 86400000})").Grant());
     ASSERT_EQ(mLog.size(), 1u);

@@ -181,6 +181,37 @@ TEST_F(GlobalRewards, AClaimGrantsShowsAndAcknowledgesEachItem) {
     EXPECT_EQ(mServices.mRewardPopups.size(), 1u);
 }
 
+TEST_F(GlobalRewards, AClaimKeepsSixteenItemsAndGrantsOnlyWhatTheAmountRuleAllows) {
+    std::string items;
+    for (int i = 1; i <= 17; ++i) items += std::string(i > 1 ? "," : "") + R"({"rewardType":"COINS","rewardId":0,"quantity":)" + std::to_string(i) + "}";
+    Answer(ListJson({RewardJson(7, "GIFT", kNowMs - kHourMs, kNowMs + kHourMs, items)}));
+    const int64_t coins = mProfile->CoinCount();
+    Rewards()->ClaimActiveReward();
+    EXPECT_EQ(mProfile->CoinCount(), coins + 16 * 17 / 2) << "the 17th item is not granted";
+    ASSERT_EQ(Popups().size(), 1u);
+    EXPECT_EQ(Popups()[0].find("1:17:0"), std::string::npos) << "nor shown: " << Popups()[0];
+    EXPECT_NE(Popups()[0].find("1:16:0"), std::string::npos) << Popups()[0];
+
+    // Quantities past their kind's ceiling, or past 32 bits (the low bits of 4294967396 are 100),
+    // are no grant.
+    Answer(ListJson({RewardJson(8, "GIFT", kNowMs - kHourMs, kNowMs + kHourMs,
+                                R"({"rewardType":"COINS","rewardId":0,"quantity":2147483647},{"rewardType":"COINS","rewardId":0,"quantity":4294967396},)"
+                                R"({"rewardType":"SPINS","rewardId":0,"quantity":1000000},{"rewardType":"COINS","rewardId":0,"quantity":3})")}));
+    const int64_t before = mProfile->CoinCount();
+    const int32_t spins = mProfile->GetSpins();
+    Rewards()->ClaimActiveReward();
+    EXPECT_EQ(mProfile->CoinCount(), before + 3);
+    EXPECT_EQ(mProfile->GetSpins(), spins);
+}
+
+TEST_F(GlobalRewards, ARewardWhoseMomentsPassNoClockIsDropped) {
+    Answer(ListJson({RewardJson(9, "GIFT", INT64_MIN, kNowMs + kHourMs, R"({"rewardType":"COINS","rewardId":0,"quantity":5})"),
+                     RewardJson(10, "GIFT", kNowMs - kHourMs, INT64_MIN, R"({"rewardType":"COINS","rewardId":0,"quantity":5})"),
+                     RewardJson(11, "REWARD", INT64_MAX, INT64_MAX, ""),
+                     RewardJson(12, "GIFT", kNowMs - kHourMs, kNowMs + kHourMs, R"({"rewardType":"COINS","rewardId":0,"quantity":5})")}));
+    EXPECT_EQ(HeldIds(), std::vector<int64_t>{12});
+}
+
 TEST_F(GlobalRewards, AGrantIsKeptAndNotRepeatedWhenTheAcknowledgementFailsOrTheRunEnds) {
     const std::string list = ListJson({RewardJson(7, "GIFT", kNowMs - kHourMs, kNowMs + kHourMs,
                                                   R"({"rewardType":"COINS","rewardId":0,"quantity":100})")});

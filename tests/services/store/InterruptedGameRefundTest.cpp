@@ -230,6 +230,10 @@ TEST_F(InterruptedGameRefund, WithAGameServerOnlyWhatTheServerGrantsIsPaidAndOnl
         {"more than was recorded", 0, R"({"coins": 5000, "helpers": [401, 402, 999]})", 40, 1, {"1:40:-1 4:1:401"}},
         {"negative amounts", 0, R"({"coins": -300})", 0, 0, {}},
         {"refused", 2, "{}", 0, 0, {}},
+        // Settled by the refusal: the copy answered "granted" with these amounts pays nothing.
+        {"refused with amounts", 2, R"({"coins": 40, "helpers": [401]})", 0, 0, {}},
+        // Read whole, then held to the stake: the low 32 bits would be 10.
+        {"an amount past 32 bits", 0, R"({"coins": 4294967306})", 40, 0, {"1:40:-1"}},
     };
     Zazi::RivoriApp::Tournament tournament;
     tournament.mEntryCostType = 2;
@@ -278,6 +282,37 @@ TEST_F(InterruptedGameRefund, WithAGameServerOnlyWhatTheServerGrantsIsPaidAndOnl
         EXPECT_EQ(mProfile->CoinCount() - coins, row.mCoins);
         EXPECT_EQ(Held(kPowerUp) - powerUps, row.mPowerUps);
     }
+    Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(nullptr);
+}
+
+TEST_F(InterruptedGameRefund, ARefundWhoseRequestCannotBeSavedIsStillOwedAtTheNextStart) {
+    Zazi::RivoriApp::Tournament tournament;
+    tournament.mEntryCostType = 2;
+    tournament.mEntryCost = 40;
+    Zazi::RivoriApp::TournamentStatus status(&tournament);
+    Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(&status);
+    Session()->SetGameMode(1);
+    Session()->ClearChosenPowerUps();
+    Send(InventoryRefundManager::kMsgGameLaunched);
+    RestartProcess();
+    Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(&status);
+    const int32_t type = Device(u"DeviceSettings.RefundType");
+    ASSERT_NE(type, 0);
+    // A folder in the queue file's place: the request cannot be saved.
+    const std::filesystem::path queue = DeviceSettingsFile().parent_path() / "NarcSave.json";
+    std::filesystem::remove(queue);
+    std::filesystem::create_directories(queue);
+    const int64_t coins = mProfile->CoinCount();
+    Send(InventoryRefundManager::kMsgMainMenuAttached);
+    EXPECT_EQ(mProfile->CoinCount(), coins);
+    EXPECT_EQ(Device(u"DeviceSettings.RefundType"), type) << "the record keeps the stake";
+    std::filesystem::remove_all(queue);
+    RestartProcess();
+    Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(&status);
+    Send(InventoryRefundManager::kMsgMainMenuAttached);
+    ASSERT_NE(QueuedRefund(), nullptr) << "the next start asks for it";
+    EXPECT_EQ(QueuedRefund()->mStake.mCoins, 40);
+    EXPECT_EQ(Device(u"DeviceSettings.RefundType"), 0);
     Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(nullptr);
 }
 

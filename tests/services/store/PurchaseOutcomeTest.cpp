@@ -23,7 +23,8 @@ using TestSupport::StoreEconomyScope;
 
 // Product 3: coins 100 + 20 and the unlock of power-up 401; 5: spins 5 + 2; 6: an energy
 // refill; 8: energyMax 2; 9: four uses of finisher 402; 10: no prizes; 11: only prizes of no
-// known kind; 13: a negative coin amount; 20 sells in the shop but the store does not know it;
+// known kind; 13: a negative coin amount; 14: coins whose low 32 bits are 100; 15: more coins than
+// a wallet holds; 16: spins past their ceiling; 20 sells in the shop but the store does not know it;
 // the store knows 12, which no shop item sells.
 const std::string kShop = R"({"products": [
     {"name": "Coins and power-up", "productId_iosNA": 3, "available": 1, "helpTitle": "STRID_PACK", "analyticsCostInPennies": 499,
@@ -35,13 +36,16 @@ const std::string kShop = R"({"products": [
     {"name": "Empty", "productId_iosNA": 10, "available": 1, "prizes": []},
     {"name": "Strange", "productId_iosNA": 11, "available": 1, "prizes": [{"type": "gems", "reward": 9}]},
     {"name": "Negative", "productId_iosNA": 13, "available": 1, "prizes": [{"type": "coins", "reward": -50}]},
+    {"name": "Wide", "productId_iosNA": 14, "available": 1, "prizes": [{"type": "coins", "reward": 4294967396}]},
+    {"name": "Fortune", "productId_iosNA": 15, "available": 1, "prizes": [{"type": "coins", "reward": 2147483647}]},
+    {"name": "Spin fortune", "productId_iosNA": 16, "available": 1, "prizes": [{"type": "spins", "reward": 2147483000, "rewardBonus": 2000}]},
     {"name": "Not sold", "productId_iosNA": 20, "available": 1, "prizes": [{"type": "coins", "reward": 5}]}]})";
 
 class PurchaseOutcomeTest : public ::testing::Test {
 protected:
     PurchaseOutcomeTest() : mEconomy(kShop) {
         mEconomy.SetProducts({{3, "$4.99"}, {5, "$0.99"}, {6, "$1.99"}, {8, "$2.99"}, {9, "$3.99"}, {10, "$0.49"},
-                              {11, "$0.59"}, {12, "$0.69"}, {13, "$0.79"}});
+                              {11, "$0.59"}, {12, "$0.69"}, {13, "$0.79"}, {14, "$0.89"}, {15, "$0.89"}, {16, "$0.89"}});
         Player()->SetPlayerDataInt(u"Energy", 3);
         Player()->SetPlayerDataInt(u"EnergyMax", 10);
     }
@@ -83,6 +87,9 @@ TEST_F(PurchaseOutcomeTest, EachProductGrantsItsPrizes) {
         {"no prize of a known kind", 11, 0, 0, 0, 0, 0, false, "STRID_CORE_POPUP_NETWORKERROR_TITLE", Listener::kOutcomeFailedNetwork},
         {"no shop item: kept, not granted", 12, 0, 0, 0, 0, 0, false, "STRID_CORE_POPUP_NETWORKERROR_TITLE", Listener::kOutcomeFailedNetwork},
         {"a negative amount takes nothing away", 13, 0, 0, 0, 0, 0, true, "STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", Listener::kOutcomeSuccess},
+        {"an amount is read whole", 14, 0, 0, 0, 0, 0, true, "STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", Listener::kOutcomeSuccess},
+        {"no grant past the wallet's ceiling", 15, 0, 0, 0, 0, 0, true, "STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", Listener::kOutcomeSuccess},
+        {"no spins past their ceiling", 16, 0, 0, 0, 0, 0, true, "STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", Listener::kOutcomeSuccess},
         {"a product the store does not know", 20, 0, 0, 0, 0, 0, false, "STRID_CORE_NOINTERNET", Listener::kOutcomeFailedNetwork},
     };
     for (const Row& row : rows) {
@@ -111,6 +118,20 @@ TEST_F(PurchaseOutcomeTest, EachProductGrantsItsPrizes) {
         ASSERT_EQ(mEconomy.mServices.mIapResults.size(), 1u);
         EXPECT_EQ(mEconomy.mServices.mIapResults[0], std::make_pair(row.mOutcome, std::to_string(row.mIndex)));
         EXPECT_EQ(mEconomy.mServices.mSaves, saves + 1) << "the game data is saved after every completed purchase";
+    }
+}
+
+TEST_F(PurchaseOutcomeTest, ARefillAboveCapacityNeverTakesEnergy) {
+    struct Row {
+        int32_t mEnergy;
+        int32_t mAfter;
+    };
+    // The bar holds 10.
+    const Row rows[] = {{3, 10}, {10, 10}, {30, 30}, {2000000000, 2000000000}};
+    for (const Row& row : rows) {
+        Player()->SetPlayerDataInt(u"Energy", row.mEnergy);
+        Complete(6);
+        EXPECT_EQ(Player()->GetPlayerDataEnergy(), row.mAfter) << row.mEnergy;
     }
 }
 

@@ -1,0 +1,89 @@
+// The rule every amount from outside passes: full width, no negative gain, a ceiling per kind,
+// times that stay within 64 bits once converted.
+#include "data/json/JsonUtil.h"
+#include "profile/player/OutsideAmount.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using namespace Zazi::RivoriApp;
+using OutsideKind = OutsideAmount::Kind;
+
+TEST(OutsideAmountRule, AGainIsReadWholeAndKeptWithinItsKind) {
+    struct Row {
+        const char* mText;
+        OutsideKind mKind;
+        bool mPasses;
+        int32_t mValue;
+    };
+    const Row rows[] = {
+        {"500", OutsideKind::kCoins, true, 500},
+        {"0", OutsideKind::kCoins, true, 0},
+        {"-1", OutsideKind::kCoins, false, 0},
+        {"99999999", OutsideKind::kCoins, true, 99999999},
+        {"100000000", OutsideKind::kCoins, false, 0},
+        // Low 32 bits 1215752191 and 500: neither may pass as such.
+        {"99999999999", OutsideKind::kCoins, false, 0},
+        {"4294967796", OutsideKind::kCoins, false, 0},
+        {"9999", OutsideKind::kSpins, true, 9999},
+        {"10000", OutsideKind::kSpins, false, 0},
+        {"10000", OutsideKind::kEnergy, false, 0},
+        {"-4", OutsideKind::kHelperUses, false, 0},
+        {"2.5", OutsideKind::kCoins, false, 0},
+        {"\"7\"", OutsideKind::kCoins, false, 0},
+    };
+    for (const Row& row : rows) {
+        const std::string text = std::string(R"({"v":)") + row.mText + "}";
+        Zazi::GameFoundation::JsonUtil::JsonDocument document;
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+        int32_t out = -7;
+        const int64_t refusals = OutsideAmount::RefusalCount();
+        EXPECT_EQ(OutsideAmount::ReadGain(Zazi::GameFoundation::JsonUtil::GetMember(Zazi::GameFoundation::JsonUtil::GetRootObject(&document), "v"),
+                                          row.mKind, out, "test"), row.mPasses)
+            << row.mText;
+        EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mText << ": a refusal leaves the value alone";
+        // Only an offered amount that does not pass is a refusal; an integer of the wrong kind of
+        // node offers nothing.
+        const bool offered = row.mText[0] != '"' && std::string(row.mText).find('.') == std::string::npos;
+        EXPECT_EQ(OutsideAmount::RefusalCount() - refusals, !row.mPasses && offered ? 1 : 0) << row.mText;
+    }
+}
+
+TEST(OutsideAmountRule, FactorsArePositiveFiniteAndBounded) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        double mValue;
+        bool mPasses;
+    };
+    const Row rows[] = {{2.0, true}, {0.0, true}, {1000.0, true}, {-1.0, false}, {1e30, false}, {nan, false}, {inf, false}, {-inf, false}};
+    for (const Row& row : rows) {
+        double out = -7;
+        EXPECT_EQ(OutsideAmount::Fraction(row.mValue, OutsideKind::kMultiplier, out, "test"), row.mPasses) << row.mValue;
+        EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mValue;
+    }
+}
+
+TEST(OutsideAmountRule, AMomentConvertsToMillisecondsOnlyWhenItFits) {
+    struct Row {
+        int64_t mSeconds;
+        bool mPasses;
+    };
+    const Row rows[] = {{1700086400, true}, {0, true}, {253402300799, true}, {253402300800, false}, {-1, false},
+                        {std::numeric_limits<int64_t>::max(), false}, {std::numeric_limits<int64_t>::min(), false}};
+    for (const Row& row : rows) {
+        int64_t ms = -7;
+        EXPECT_EQ(OutsideAmount::SecondsToMs(row.mSeconds, ms, "test"), row.mPasses) << row.mSeconds;
+        EXPECT_EQ(ms, row.mPasses ? row.mSeconds * 1000 : -7) << row.mSeconds;
+    }
+    int64_t sum = 0;
+    EXPECT_FALSE(__builtin_add_overflow(OutsideAmount::Ceiling(OutsideKind::kMilliseconds), OutsideAmount::Ceiling(OutsideKind::kMilliseconds), &sum))
+        << "two moments add without overflow";
+}
+
+} // namespace
