@@ -818,6 +818,8 @@ void GameApplication::Shutdown() {
     StartupManagers::Shutdown(Id::CloudSaveManager);
     ManagerStep(Id::RivoriTelemetryCoordinator, "event 20000", [] { RivoriTelemetryCoordinator::GetInstance()->LogEvent20000(); });
     StartupManagers::Shutdown(Id::OrbixIpspInterface);
+    // The analytics events still waiting are kept while the data store is there to keep them.
+    StartupManagers::Shutdown(Id::AnalyticsCommandSweeper);
     if (mDevice) mDevice->RemoveOrientationListener(this);
     if (FacebookManager::HasInstance()) FacebookManager::DestroyInstance();
     // A flow still running lets go of its screens before they go.
