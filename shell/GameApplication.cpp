@@ -4,6 +4,7 @@
 #include "app/LocStringManager.h"
 #include "app/TextFormatting.h"
 #include "shell/DataFileWorker.h"
+#include "shell/SocialTelemetryOfApplication.h"
 #include "shell/GameAppFSM.h"
 #include "shell/GameSceneOverlay.h"
 #include "services/ads/AdsManager.h"
@@ -497,6 +498,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     }
     StartupManagers::Create(Id::RivoriTelemetryCoordinator);
     RivoriTelemetryCoordinator::SetEventSink(&gTelemetryToSocialPlatform);
+    SetSocialTelemetry(GetSocialTelemetryOfApplication());
     RivoriTelemetryCoordinator::GetInstance()->LogStartupMilestone(RivoriTelemetryCoordinator::kMilestoneGameStartup);
     // The store's products are what the purchase flow buys; a price reads as a number to sort.
     MoneyProductManager::SetPriceReader(&ParsePriceText);
@@ -851,6 +853,7 @@ void GameApplication::Shutdown() {
     delete gFileHasher;
     gFileHasher = nullptr;
     if (RivoriTelemetryCoordinator::GetEventSink() == &gTelemetryToSocialPlatform) RivoriTelemetryCoordinator::SetEventSink(nullptr);
+    if (GetSocialTelemetry() == GetSocialTelemetryOfApplication()) SetSocialTelemetry(nullptr);
     if (&GetInboxHost() == &gInboxTexts) SetInboxHost(nullptr);
     CloudSave::CloudSaveManager::SetHost(nullptr);
     mInitialised = false;

@@ -71,7 +71,7 @@ const Trace kStartup = {
 };
 
 const Trace kShutdown = {
-    "shutdown CloudSaveManager", "event 20000 RivoriTelemetryCoordinator", "shutdown OrbixIpspInterface", "shutdown AnalyticsCommandSweeper",
+    "shutdown CloudSaveManager", "event 20000 RivoriTelemetryCoordinator", "shutdown OrbixIpspInterface",
     "shutdown AdsManager", "shutdown BattleTierManager", "shutdown PaloSceneManager",
     "shutdown ViralPopupManager", "shutdown GlobalRewardsManager", "destroy VersionManager", "shutdown VideoPlayer", "shutdown AudioManager",
     "shutdown NavigationManager", "shutdown RivoriSPManager", "unregister RivoriServiceMessageListener",

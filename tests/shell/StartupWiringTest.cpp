@@ -15,6 +15,8 @@
 #include "runtime/MessageServer.h"
 #include "server/StoreCallbacks.h"
 #include "services/social/OrbixIpspInterface.h"
+#include "services/social/SocialTelemetry.h"
+#include "shell/SocialTelemetryOfApplication.h"
 
 #include <fstream>
 #include <string>
@@ -82,6 +84,13 @@ TEST_F(ShellHostFixture, TheRecordsLinksLiveAsLongAsTheApplication) {
     Terminate();
     EXPECT_EQ(links.mPlatform, nullptr);
     EXPECT_EQ(links.mScreens, nullptr);
+}
+
+// The social layer's reports reach telemetry while the application runs, and nothing after.
+TEST_F(ShellHostFixture, TheSocialReportsReachTelemetryAsLongAsTheApplication) {
+    EXPECT_EQ(Zazi::RivoriApp::GetSocialTelemetry(), Zazi::RivoriApp::GetSocialTelemetryOfApplication());
+    Terminate();
+    EXPECT_EQ(Zazi::RivoriApp::GetSocialTelemetry(), nullptr);
 }
 
 class StoredLanguageLaunch : public ShellTest::ShellHostFixture {

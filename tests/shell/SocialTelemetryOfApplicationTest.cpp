@@ -1,0 +1,86 @@
+// The social layer's reports reach telemetry through the application's reporter: each report is
+// its event, once, with the fields its event lists, and nothing leaves while the player does not
+// share usage data.
+#include "platform/Notification.h"
+#include "profile/PlayerRecordFixture.h"
+#include "services/ads/NotificationManager.h"
+#include "services/social/SocialTelemetry.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "shell/SocialTelemetryOfApplication.h"
+#include "support/TelemetrySink.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::RivoriApp::ISocialTelemetry;
+using Zazi::RivoriApp::RivoriTelemetryCoordinator;
+
+class SocialTelemetryOfApplicationTest : public PlayerRecordTesting::PlayerRecordFixture {
+protected:
+    void SetUp() override {
+        PlayerRecordFixture::SetUp();
+        mProfile->SetRivoriId("P1", 0);
+        RivoriTelemetryCoordinator::GetInstance();
+        RivoriTelemetryCoordinator::SetEventSink(&mSink);
+        Zazi::RivoriApp::SetSocialTelemetry(Zazi::RivoriApp::GetSocialTelemetryOfApplication());
+        mNotifications.SetBadgeNumber(3);
+        Zazi::RivoriApp::NotificationManager::SetNotificationModule(&mNotifications);
+    }
+    void TearDown() override {
+        Zazi::RivoriApp::NotificationManager::SetNotificationModule(nullptr);
+        Zazi::RivoriApp::SetSocialTelemetry(nullptr);
+        RivoriTelemetryCoordinator::SetEventSink(nullptr);
+        RivoriTelemetryCoordinator::DestroyInstance();
+        PlayerRecordFixture::TearDown();
+    }
+
+    RecordingTelemetrySink mSink;
+    Zazi::Brasq::NotificationLinux mNotifications;
+};
+
+TEST_F(SocialTelemetryOfApplicationTest, EachSocialReportIsItsEventOnceAndNothingWhileUsageDataIsNotShared) {
+    struct Row {
+        const char* mReport;
+        std::function<void(ISocialTelemetry&)> mSend;
+        int32_t mId;
+        // The leading pairs as "type:text".
+        std::vector<std::string> mPairs;
+    };
+    const std::vector<Row> rows = {
+        {"opened link", [](ISocialTelemetry& t) { t.LogEvent10010("vududa://open"); }, 10010, {"15:vududa://open", "15:3"}},
+        {"friend list", [](ISocialTelemetry& t) { t.LogEvent2010(4); }, 2010, {"14:4"}},
+        {"automatic login", [](ISocialTelemetry& t) { t.LogEvent80026(true, "U7"); }, 80026, {"15:U7", "15:Automatic"}},
+        {"asked login", [](ISocialTelemetry& t) { t.LogEvent80026(false, "U7"); }, 80026, {"15:U7", "15:Manual"}},
+        {"automatic logout", [](ISocialTelemetry& t) { t.LogEvent80061(true); }, 80061, {"15:Automatic"}},
+        {"asked logout", [](ISocialTelemetry& t) { t.LogEvent80061(false); }, 80061, {"15:Manual"}},
+        {"friends copied", [](ISocialTelemetry& t) { t.LogEvent70016(5); }, 70016, {"14:5"}},
+        {"login failed", [](ISocialTelemetry& t) { t.LogEvent90000("Facebook", "FBLoginFailed"); }, 90000,
+         {"15:Facebook", "15:FBLoginFailed"}},
+        {"wall post", [](ISocialTelemetry& t) { t.LogEvent80062("Wall", "Score"); }, 80062, {"15:Wall", "15:Score"}},
+        {"invite", [](ISocialTelemetry& t) { t.LogEvent80063("Notification", "Invite"); }, 80063, {"15:Notification", "15:Invite"}},
+        {"rated", [](ISocialTelemetry& t) { t.LogRateAnswer(0, 12); }, 2071, {"15:Rate it now", "15:12"}},
+        {"rate later", [](ISocialTelemetry& t) { t.LogRateAnswer(1, 12); }, 2071, {"15:Rate later", "15:12"}},
+    };
+    ISocialTelemetry* reporter = Zazi::RivoriApp::GetSocialTelemetry();
+    ASSERT_NE(reporter, nullptr);
+    for (const Row& row : rows) {
+        mSink.mEvents.clear();
+        Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(false);
+        row.mSend(*reporter);
+        EXPECT_TRUE(mSink.mEvents.empty()) << row.mReport << " while usage data is not shared";
+        Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(true);
+        row.mSend(*reporter);
+        ASSERT_EQ(mSink.mEvents.size(), 1u) << row.mReport;
+        EXPECT_EQ(mSink.mEvents[0].mId, row.mId) << row.mReport;
+        ASSERT_GE(mSink.mEvents[0].mPairs.size(), row.mPairs.size()) << row.mReport;
+        for (size_t i = 0; i < row.mPairs.size(); ++i) {
+            const auto& pair = mSink.mEvents[0].mPairs[i];
+            EXPECT_EQ(std::to_string(pair.mType) + ":" + pair.mText.c_str(), row.mPairs[i]) << row.mReport << " pair " << i;
+        }
+    }
+}
+
+} // namespace
