@@ -500,6 +500,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     RivoriTelemetryCoordinator::SetEventSink(&gTelemetryToSocialPlatform);
     SetSocialTelemetry(GetSocialTelemetryOfApplication());
     RivoriTelemetryCoordinator::GetInstance()->LogStartupMilestone(RivoriTelemetryCoordinator::kMilestoneGameStartup);
+    PaloSceneCoverFlow::ArmFirstMenuMilestone(true);
     // The store's products are what the purchase flow buys; a price reads as a number to sort.
     MoneyProductManager::SetPriceReader(&ParsePriceText);
     RivoriSPManager::SetStoreProducts(&gStoreProducts);
