@@ -69,6 +69,7 @@
 #include "screens/framework/FTUEManager.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "profile/player/StatsManager.h"
@@ -198,10 +199,26 @@ public:
         kelvstl::vector<CurrencyItem> items{CurrencyItem{kind, uId, value}};
         RivoriTelemetryCoordinator::GetInstance()->LogCurrencyChange(items, kInboxCurrencyReason, -1);
     }
-    // The inbox's action texts carry whole links ("T:<n>-URL:<link>"), so they are not reported
-    // as they are composed now.
+    // The action report of a message the player took (event 60006, kind "inbox message", the
+    // answer "accept"). A link in it ("T:<n>-URL:<link>") is reported without its query and
+    // fragment, which may carry a claim token.
+    void LogSocialPopupEvent(const char* text) override {
+        if (!text || !RivoriTelemetryCoordinator::HasInstance()) return;
+        RivoriTelemetryCoordinator::GetInstance()->LogViralPopupEvent(
+            GetViralPopupTypeName(static_cast<int32_t>(SocialPopupType::InboxMsg)),
+            GetViralPopupActionName(static_cast<int32_t>(ViralPopupAction::Accept)), InboxReportWithoutLinkQuery(text));
+    }
 
 private:
+    static kelvstl::string InboxReportWithoutLinkQuery(const char* text) {
+        kelvstl::string report(text);
+        const size_t link = report.find("-URL:");
+        if (link == kelvstl::string::npos) return report;
+        const size_t cut = report.find_first_of("?#", link);
+        if (cut != kelvstl::string::npos) report.resize(cut);
+        return report;
+    }
+
     static constexpr int32_t kInboxCurrencyReason = 16;
 };
 
