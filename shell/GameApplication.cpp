@@ -4,7 +4,7 @@
 #include "app/LocStringManager.h"
 #include "app/TextFormatting.h"
 #include "shell/DataFileWorker.h"
-#include "shell/SocialTelemetryOfApplication.h"
+#include "shell/TelemetryReportsOfApplication.h"
 #include "shell/GameAppFSM.h"
 #include "shell/GameSceneOverlay.h"
 #include "services/ads/AdsManager.h"
@@ -516,6 +516,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Create(Id::RivoriTelemetryCoordinator);
     RivoriTelemetryCoordinator::SetEventSink(&gTelemetryToSocialPlatform);
     SetSocialTelemetry(GetSocialTelemetryOfApplication());
+    NARC::AppEngineCommandSweeperImpl::SetPostReport(GetGameServerPostReportOfApplication());
     RivoriTelemetryCoordinator::GetInstance()->LogStartupMilestone(RivoriTelemetryCoordinator::kMilestoneGameStartup);
     PaloSceneCoverFlow::ArmFirstMenuMilestone(true);
     // The store's products are what the purchase flow buys; a price reads as a number to sort.
@@ -872,6 +873,9 @@ void GameApplication::Shutdown() {
     gFileHasher = nullptr;
     if (RivoriTelemetryCoordinator::GetEventSink() == &gTelemetryToSocialPlatform) RivoriTelemetryCoordinator::SetEventSink(nullptr);
     if (GetSocialTelemetry() == GetSocialTelemetryOfApplication()) SetSocialTelemetry(nullptr);
+    if (NARC::AppEngineCommandSweeperImpl::GetPostReport() == GetGameServerPostReportOfApplication()) {
+        NARC::AppEngineCommandSweeperImpl::SetPostReport(nullptr);
+    }
     if (&GetInboxHost() == &gInboxTexts) SetInboxHost(nullptr);
     CloudSave::CloudSaveManager::SetHost(nullptr);
     mInitialised = false;

@@ -6,7 +6,7 @@
 #include "services/ads/NotificationManager.h"
 #include "services/social/SocialTelemetry.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
-#include "shell/SocialTelemetryOfApplication.h"
+#include "shell/TelemetryReportsOfApplication.h"
 #include "support/TelemetrySink.h"
 
 #include <functional>
@@ -18,7 +18,7 @@ namespace {
 using Zazi::RivoriApp::ISocialTelemetry;
 using Zazi::RivoriApp::RivoriTelemetryCoordinator;
 
-class SocialTelemetryOfApplicationTest : public PlayerRecordTesting::PlayerRecordFixture {
+class TelemetryReportsOfApplicationTest : public PlayerRecordTesting::PlayerRecordFixture {
 protected:
     void SetUp() override {
         PlayerRecordFixture::SetUp();
@@ -41,7 +41,7 @@ protected:
     Zazi::Brasq::NotificationLinux mNotifications;
 };
 
-TEST_F(SocialTelemetryOfApplicationTest, EachSocialReportIsItsEventOnceAndNothingWhileUsageDataIsNotShared) {
+TEST_F(TelemetryReportsOfApplicationTest, EachSocialReportIsItsEventOnceAndNothingWhileUsageDataIsNotShared) {
     struct Row {
         const char* mReport;
         std::function<void(ISocialTelemetry&)> mSend;
@@ -79,6 +79,41 @@ TEST_F(SocialTelemetryOfApplicationTest, EachSocialReportIsItsEventOnceAndNothin
         for (size_t i = 0; i < row.mPairs.size(); ++i) {
             const auto& pair = mSink.mEvents[0].mPairs[i];
             EXPECT_EQ(std::to_string(pair.mType) + ":" + pair.mText.c_str(), row.mPairs[i]) << row.mReport << " pair " << i;
+        }
+    }
+}
+
+// The game-server posts' ends: the seconds in flight (whole, rounded down), the player's id and
+// the code; a failure says so in a second event.
+TEST_F(TelemetryReportsOfApplicationTest, EachGameServerPostsEndIsReportedAndAFailureTwice) {
+    Zazi::RivoriApp::NARC::IGameServerPostReport* report = Zazi::RivoriApp::GetGameServerPostReportOfApplication();
+    struct Row {
+        int32_t mElapsedMs;
+        int32_t mCode;
+        bool mFailed;
+        std::vector<std::vector<std::string>> mEvents;
+    };
+    const std::vector<Row> rows = {
+        {1999, 200, false, {{"7:1", "15:gae:P1:200"}}},
+        {35030, 408, true, {{"7:35", "15:gae:P1:408"}, {"15:408", "15:AppEngine Sweeper"}}},
+    };
+    for (const Row& row : rows) {
+        for (const bool sharing : {false, true}) {
+            mSink.mEvents.clear();
+            Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(sharing);
+            report->OnPostEnded(row.mElapsedMs, "P1", row.mCode, row.mFailed);
+            if (!sharing) {
+                EXPECT_TRUE(mSink.mEvents.empty()) << row.mCode;
+                continue;
+            }
+            ASSERT_EQ(mSink.mEvents.size(), row.mEvents.size()) << row.mCode;
+            for (size_t e = 0; e < row.mEvents.size(); ++e) {
+                EXPECT_EQ(mSink.mEvents[e].mId, 90000);
+                for (size_t i = 0; i < row.mEvents[e].size(); ++i) {
+                    const auto& pair = mSink.mEvents[e].mPairs[i];
+                    EXPECT_EQ(std::to_string(pair.mType) + ":" + pair.mText.c_str(), row.mEvents[e][i]) << row.mCode << " event " << e;
+                }
+            }
         }
     }
 }

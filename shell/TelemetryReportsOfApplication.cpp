@@ -1,8 +1,10 @@
-#include "shell/SocialTelemetryOfApplication.h"
+#include "shell/TelemetryReportsOfApplication.h"
 
 #include "platform/INotification.h"
 #include "services/ads/NotificationManager.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
+
+#include <string>
 
 namespace Zazi::RivoriApp {
 
@@ -55,7 +57,22 @@ private:
     }
 };
 
+class GameServerPostReportOfApplication : public NARC::IGameServerPostReport {
+public:
+    void OnPostEnded(int32_t elapsedMs, const kelvstl::string& playerId, int32_t code, bool failed) override {
+        if (!RivoriTelemetryCoordinator::HasInstance()) return;
+        RivoriTelemetryCoordinator* telemetry = RivoriTelemetryCoordinator::GetInstance();
+        telemetry->LogEvent90000Prefixed(elapsedMs, playerId, code);
+        if (failed) telemetry->LogEvent90000(kelvstl::string(std::to_string(code).c_str()), kelvstl::string("AppEngine Sweeper"));
+    }
+};
+
 } // namespace
+
+NARC::IGameServerPostReport* GetGameServerPostReportOfApplication() {
+    static GameServerPostReportOfApplication report;
+    return &report;
+}
 
 ISocialTelemetry* GetSocialTelemetryOfApplication() {
     static SocialTelemetryOfApplication reporter;
