@@ -63,6 +63,7 @@
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/core/VantaMainRunLoop.h"
+#include "screens/battles/Battle.h"
 #include "screens/battles/BattleWidgetReaders.h"
 #include "screens/bonus/BonusScreenParts.h"
 #include "sdk/store/VantaReceiptCheck.h"
@@ -433,6 +434,16 @@ const char* GetSdkInfoString(const char* key) {
     return GetInfoPlistString(key);
 }
 
+// The loading screen describes the battle it loads from the current battle record, which the
+// battle screens keep.
+bool ReadBattleToLoad(PaloSceneLoading::BattleToLoad& battle) {
+    if (!ActiveBattle) return false;
+    battle.mKind = ActiveBattle->mSource;
+    battle.mRematch = ActiveBattle->mRematch;
+    battle.mFriend = ActiveBattle->mFriend;
+    return true;
+}
+
 } // namespace
 
 void LaunchHook() {
@@ -589,6 +600,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The boot screens' classes come from the menu screens; their readers must be known before
     // the first views are built.
     (void)PaloSceneLoading::IsRegistered();
+    PaloSceneLoading::SetBattleReader(&ReadBattleToLoad);
     (void)PaloSceneSplashView::IsRegistered();
     (void)PaloSceneFTUE::IsRegistered();
     // The main menu's, with the widgets nested in it, and the power-up selection's.
