@@ -63,7 +63,6 @@
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/core/VantaMainRunLoop.h"
-#include "screens/battles/Battle.h"
 #include "screens/battles/BattleWidgetReaders.h"
 #include "screens/bonus/BonusScreenParts.h"
 #include "sdk/store/VantaReceiptCheck.h"
@@ -432,16 +431,6 @@ const char* GetSdkInfoString(const char* key) {
         }
     }
     return GetInfoPlistString(key);
-}
-
-// The loading screen describes the battle it loads from the current battle record, which the
-// battle screens keep.
-bool ReadBattleToLoad(PaloSceneLoading::BattleToLoad& battle) {
-    if (!ActiveBattle) return false;
-    battle.mKind = ActiveBattle->mSource;
-    battle.mRematch = ActiveBattle->mRematch;
-    battle.mFriend = ActiveBattle->mFriend;
-    return true;
 }
 
 } // namespace

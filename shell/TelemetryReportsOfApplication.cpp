@@ -1,6 +1,7 @@
 #include "shell/TelemetryReportsOfApplication.h"
 
 #include "platform/INotification.h"
+#include "screens/battles/Battle.h"
 #include "services/ads/NotificationManager.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -72,6 +73,14 @@ public:
 NARC::IGameServerPostReport* GetGameServerPostReportOfApplication() {
     static GameServerPostReportOfApplication report;
     return &report;
+}
+
+bool ReadBattleToLoad(PaloSceneLoading::BattleToLoad& battle) {
+    if (!ActiveBattle) return false;
+    battle.mKind = ActiveBattle->mSource;
+    battle.mRematch = ActiveBattle->mRematch;
+    battle.mFriend = ActiveBattle->mFriend;
+    return true;
 }
 
 ISocialTelemetry* GetSocialTelemetryOfApplication() {

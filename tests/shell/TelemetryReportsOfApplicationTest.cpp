@@ -6,6 +6,7 @@
 #include "services/ads/NotificationManager.h"
 #include "services/social/SocialTelemetry.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "screens/battles/Battle.h"
 #include "shell/TelemetryReportsOfApplication.h"
 #include "support/TelemetrySink.h"
 
@@ -116,6 +117,43 @@ TEST_F(TelemetryReportsOfApplicationTest, EachGameServerPostsEndIsReportedAndAFa
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The loading screen's battle text comes from the battle record the battle screens keep: its
+// kind, its rematch flag and its friend flag, each in its own place; without a record there is
+// nothing to describe.
+TEST(BattleToLoadOfApplicationTest, TheCurrentBattleRecordGivesTheLoadingScreensBattleText) {
+    using Zazi::RivoriApp::PaloSceneLoading;
+    struct Row {
+        int32_t source;
+        bool rematch;
+        bool friendly;
+        const char* text;
+    };
+    const Row rows[] = {
+        {Zazi::RivoriApp::kBattleSourceOffered, false, false, "I-Ranked Battle"},
+        {Zazi::RivoriApp::kBattleSourceFriend, true, false, "R-Friendly Battle"},
+        {Zazi::RivoriApp::kBattleSourceCurrent, false, true, "C-Friendly Battle"},
+        {Zazi::RivoriApp::kBattleSourceCurrent, true, false, "C-Ranked Battle"},
+        {Zazi::RivoriApp::kBattleSourceHistory, true, true, "R-Unknown Battle"},
+    };
+    for (const Row& row : rows) {
+        Zazi::RivoriApp::ClearActiveBattle();
+        Zazi::RivoriApp::ActiveBattle = new Zazi::RivoriApp::Battle();
+        Zazi::RivoriApp::ActiveBattle->mSource = row.source;
+        Zazi::RivoriApp::ActiveBattle->mRematch = row.rematch;
+        Zazi::RivoriApp::ActiveBattle->mFriend = row.friendly;
+        PaloSceneLoading::BattleToLoad battle;
+        ASSERT_TRUE(Zazi::RivoriApp::ReadBattleToLoad(battle)) << row.text;
+        EXPECT_EQ(PaloSceneLoading::DescribeBattle(battle).c_str(), std::string(row.text));
+    }
+    Zazi::RivoriApp::ClearActiveBattle();
+    PaloSceneLoading::BattleToLoad none;
+    EXPECT_FALSE(Zazi::RivoriApp::ReadBattleToLoad(none));
 }
 
 } // namespace
