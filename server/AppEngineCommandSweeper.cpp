@@ -26,6 +26,7 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 namespace {
 
 ISocialLogin* gSocialLogin = nullptr;
+IGameServerPostReport* gGameServerPostReport = nullptr;
 
 NetworkUserProfile* SweeperProfile() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
 
@@ -67,6 +68,10 @@ void AppEngineCommandSweeperImpl::SetHandler(std::unique_ptr<AppEngineCommandHan
 void AppEngineCommandSweeperImpl::SetSocialLogin(ISocialLogin* login) { gSocialLogin = login; }
 
 ISocialLogin* AppEngineCommandSweeperImpl::GetSocialLogin() { return gSocialLogin; }
+
+void AppEngineCommandSweeperImpl::SetPostReport(IGameServerPostReport* report) { gGameServerPostReport = report; }
+
+IGameServerPostReport* AppEngineCommandSweeperImpl::GetPostReport() { return gGameServerPostReport; }
 
 int32_t AppEngineCommandSweeperImpl::GetCommandId(const char* name) const { return AppEngineCommandFactory::GetCommandId(name); }
 
@@ -173,7 +178,8 @@ void AppEngineCommandSweeperImpl::SendAnswered(int32_t code) {
     }
 }
 
-void AppEngineCommandSweeperImpl::OnSuccess(int32_t) {
+void AppEngineCommandSweeperImpl::OnSuccess(int32_t status) {
+    if (gGameServerPostReport) gGameServerPostReport->OnPostEnded(mInFlightElapsedMs, SweeperProfile()->GetRivoriId(), status, false);
     mInFlight = false;
     mErrorReported = false;
     JsonUtil::JsonDocument document;
@@ -239,6 +245,7 @@ void AppEngineCommandSweeperImpl::OnError(int32_t code) { Fail(code, false); }
 void AppEngineCommandSweeperImpl::FailAnswered(int32_t code) { Fail(code, true); }
 
 void AppEngineCommandSweeperImpl::Fail(int32_t code, bool answered) {
+    if (gGameServerPostReport) gGameServerPostReport->OnPostEnded(mInFlightElapsedMs, SweeperProfile()->GetRivoriId(), code, true);
     mInFlight = false;
     // The sweeper gives up on the post: the transport stops, and no later answer can reach it.
     if (mHandler) mHandler->Cancel();

@@ -31,6 +31,14 @@ public:
     virtual kelvstl::string GetAccessToken() const = 0;
 };
 
+// Where each post's end is reported (the telemetry above this layer): the time it was in
+// flight, the player's id, and the HTTP status of an answer or the code the post failed with.
+class IGameServerPostReport {
+public:
+    virtual ~IGameServerPostReport() = default;
+    virtual void OnPostEnded(int32_t elapsedMs, const kelvstl::string& playerId, int32_t code, bool failed) = 0;
+};
+
 class AppEngineCommandSweeperImpl : public CommandSweeperBase, public NetworkListener {
 public:
     static constexpr int32_t kDefaultIntervalMs = 30000;
@@ -61,6 +69,9 @@ public:
     AppEngineCommandHandler* GetHandler() const { return mHandler.get(); }
     static void SetSocialLogin(ISocialLogin* login);
     static ISocialLogin* GetSocialLogin();
+    // Null: the posts are not reported.
+    static void SetPostReport(IGameServerPostReport* report);
+    static IGameServerPostReport* GetPostReport();
     bool UsesDefaultInterval() const { return mUsesDefaultInterval; }
     // An identity answer without a StutsRub: the check is queued again after a pause that
     // doubles with each such answer, up to kMaxIdentityBackOffMs.

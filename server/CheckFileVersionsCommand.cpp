@@ -19,7 +19,7 @@ namespace {
 
 // The player's own records and the command layer's: never data files, whatever an answer says.
 constexpr const char* kProtectedContainers[] = {"PlayerData", "DeviceSettings", "NarcSave", "LocalFileHash", "DownloadedDataFiles",
-                                                "DownloadedFiles"};
+                                                "DownloadedFiles", "AnalyticsQueue"};
 
 bool IsLocalVersion(const kelvstl::string& version) {
     constexpr char kLocal[] = "local";

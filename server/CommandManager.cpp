@@ -202,11 +202,12 @@ void CommandManager::WriteCommandElement(Json::JsonWriter& writer, CommandBase* 
 }
 
 int32_t CommandManager::WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, bool oneOfEachType,
-                                   const kelvstl::string& requestId) {
+                                   const kelvstl::string& requestId, int32_t maxCount) {
     int32_t written = 0;
     CommandObjectList kept;
     for (CommandBase* command : mQueue) {
-        if (!sweeper.HandlesType(command->GetTypeId()) || (oneOfEachType && FindInFlight(command->GetTypeId()))) {
+        if (!sweeper.HandlesType(command->GetTypeId()) || (oneOfEachType && FindInFlight(command->GetTypeId())) ||
+            (maxCount > 0 && written >= maxCount)) {
             kept.push_back(command);
             continue;
         }
@@ -232,7 +233,27 @@ void CommandManager::OnBatchDelivered(const ICommandSweeper& sweeper) {
     mInFlight.swap(kept);
 }
 
-void CommandManager::RequeueInFlight(const ICommandSweeper& sweeper) {
+int32_t CommandManager::DropOldestQueued(const ICommandSweeper& sweeper, int32_t keep) {
+    int32_t waiting = 0;
+    for (const CommandBase* command : mQueue) waiting += sweeper.HandlesType(command->GetTypeId()) ? 1 : 0;
+    int32_t excess = waiting - std::max(keep, 0);
+    if (excess <= 0) return 0;
+    const int32_t dropped = excess;
+    CommandObjectList kept;
+    for (CommandBase* command : mQueue) {
+        if (excess > 0 && sweeper.HandlesType(command->GetTypeId())) {
+            if (command->IsPersistent()) mSaveNeeded = true;
+            delete command;
+            --excess;
+        } else {
+            kept.push_back(command);
+        }
+    }
+    mQueue.swap(kept);
+    return dropped;
+}
+
+void CommandManager::RequeueInFlight(const ICommandSweeper& sweeper, bool ahead) {
     CommandObjectList back;
     CommandObjectList kept;
     for (CommandBase* command : mInFlight) {
@@ -246,8 +267,10 @@ void CommandManager::RequeueInFlight(const ICommandSweeper& sweeper) {
         command->SetSent(false);
         command->SetFinished(false);
         command->SetBatchId(kelvstl::string());
-        AddCommand(command);
+        if (!ahead) AddCommand(command);
+        else if (command->IsPersistent()) mSaveNeeded = true;
     }
+    if (ahead) mQueue.insert(mQueue.begin(), back.begin(), back.end());
 }
 
 bool CommandManager::RequeueFirstInFlight(int32_t typeId) {

@@ -104,9 +104,13 @@ public:
     // Each queued command the sweeper handles, in queue order, as one anonymous object; they move
     // to the in-flight list. With oneOfEachType a command whose type is already in flight waits
     // for a later batch, as answers find their command by type. Answers how many were written.
-    // Each command written carries the batch's request id (none when empty).
+    // Each command written carries the batch's request id (none when empty). With a positive
+    // maxCount at most that many are written; the rest wait for a later batch.
     int32_t WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, bool oneOfEachType = false,
-                       const kelvstl::string& requestId = kelvstl::string());
+                       const kelvstl::string& requestId = kelvstl::string(), int32_t maxCount = 0);
+    // Deletes the sweeper's oldest queued commands until at most keep of them wait; answers how
+    // many were deleted.
+    int32_t DropOldestQueued(const ICommandSweeper& sweeper, int32_t keep);
     // The sweeper's batch that no answer has ended, or null.
     const SentBatch* FindSentBatch(const kelvstl::string& sweeper) const;
     // Keeps the sweeper's posted batch (in place of one it kept before) and saves it.
@@ -119,8 +123,10 @@ public:
     static bool IsRequestId(const kelvstl::string& text);
     // The sweeper's batch arrived: its finished in-flight commands are deleted.
     void OnBatchDelivered(const ICommandSweeper& sweeper);
-    // The sweeper's in-flight commands go back to the queue, unsent and unfinished, in in-flight order.
-    void RequeueInFlight(const ICommandSweeper& sweeper);
+    // The sweeper's in-flight commands go back to the queue, unsent and unfinished, in in-flight
+    // order: after the commands queued meanwhile, or, ahead, before them (unmerged), so that the
+    // queue stays oldest first.
+    void RequeueInFlight(const ICommandSweeper& sweeper, bool ahead = false);
     // The first in-flight command of the type goes back to the queue, unsent and unfinished; false
     // when none is in flight.
     bool RequeueFirstInFlight(int32_t typeId);

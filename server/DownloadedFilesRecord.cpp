@@ -58,7 +58,7 @@ bool IsGameOwnFileName(const char* name) {
     static constexpr const char* kOwnFiles[] = {
         "PlayerData.json",   "NarcSave.json",      "DeviceSettings.json", "cloud-kvs.json", "DownloadedDataFiles.json",
         "DownloadedFiles.json", "LocalFileHash.json", "LastGameStats.json", "FileNames.json", "notifications.json",
-        "CrashReport.txt",
+        "CrashReport.txt",   "AnalyticsQueue.json",
     };
     static constexpr char kPartSuffix[] = ".download";
     if (!name) return false;

@@ -4,6 +4,7 @@
 #include "app/LocStringManager.h"
 #include "app/TextFormatting.h"
 #include "shell/DataFileWorker.h"
+#include "shell/TelemetryReportsOfApplication.h"
 #include "shell/GameAppFSM.h"
 #include "shell/GameSceneOverlay.h"
 #include "services/ads/AdsManager.h"
@@ -68,6 +69,7 @@
 #include "screens/framework/FTUEManager.h"
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "profile/player/StatsManager.h"
@@ -197,10 +199,26 @@ public:
         kelvstl::vector<CurrencyItem> items{CurrencyItem{kind, uId, value}};
         RivoriTelemetryCoordinator::GetInstance()->LogCurrencyChange(items, kInboxCurrencyReason, -1);
     }
-    // The inbox's action texts carry whole links ("T:<n>-URL:<link>"), so they are not reported
-    // as they are composed now.
+    // The action report of a message the player took (event 60006, kind "inbox message", the
+    // answer "accept"). A link in it ("T:<n>-URL:<link>") is reported without its query and
+    // fragment, which may carry a claim token.
+    void LogSocialPopupEvent(const char* text) override {
+        if (!text || !RivoriTelemetryCoordinator::HasInstance()) return;
+        RivoriTelemetryCoordinator::GetInstance()->LogViralPopupEvent(
+            GetViralPopupTypeName(static_cast<int32_t>(SocialPopupType::InboxMsg)),
+            GetViralPopupActionName(static_cast<int32_t>(ViralPopupAction::Accept)), InboxReportWithoutLinkQuery(text));
+    }
 
 private:
+    static kelvstl::string InboxReportWithoutLinkQuery(const char* text) {
+        kelvstl::string report(text);
+        const size_t link = report.find("-URL:");
+        if (link == kelvstl::string::npos) return report;
+        const size_t cut = report.find_first_of("?#", link);
+        if (cut != kelvstl::string::npos) report.resize(cut);
+        return report;
+    }
+
     static constexpr int32_t kInboxCurrencyReason = 16;
 };
 
@@ -497,7 +515,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     }
     StartupManagers::Create(Id::RivoriTelemetryCoordinator);
     RivoriTelemetryCoordinator::SetEventSink(&gTelemetryToSocialPlatform);
+    SetSocialTelemetry(GetSocialTelemetryOfApplication());
+    NARC::AppEngineCommandSweeperImpl::SetPostReport(GetGameServerPostReportOfApplication());
     RivoriTelemetryCoordinator::GetInstance()->LogStartupMilestone(RivoriTelemetryCoordinator::kMilestoneGameStartup);
+    PaloSceneCoverFlow::ArmFirstMenuMilestone(true);
     // The store's products are what the purchase flow buys; a price reads as a number to sort.
     MoneyProductManager::SetPriceReader(&ParsePriceText);
     RivoriSPManager::SetStoreProducts(&gStoreProducts);
@@ -568,6 +589,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The boot screens' classes come from the menu screens; their readers must be known before
     // the first views are built.
     (void)PaloSceneLoading::IsRegistered();
+    PaloSceneLoading::SetBattleReader(&ReadBattleToLoad);
     (void)PaloSceneSplashView::IsRegistered();
     (void)PaloSceneFTUE::IsRegistered();
     // The main menu's, with the widgets nested in it, and the power-up selection's.
@@ -818,6 +840,8 @@ void GameApplication::Shutdown() {
     StartupManagers::Shutdown(Id::CloudSaveManager);
     ManagerStep(Id::RivoriTelemetryCoordinator, "event 20000", [] { RivoriTelemetryCoordinator::GetInstance()->LogEvent20000(); });
     StartupManagers::Shutdown(Id::OrbixIpspInterface);
+    // The analytics events still waiting are kept while the data store is there to keep them.
+    StartupManagers::Shutdown(Id::AnalyticsCommandSweeper);
     if (mDevice) mDevice->RemoveOrientationListener(this);
     if (FacebookManager::HasInstance()) FacebookManager::DestroyInstance();
     // A flow still running lets go of its screens before they go.
@@ -849,6 +873,10 @@ void GameApplication::Shutdown() {
     delete gFileHasher;
     gFileHasher = nullptr;
     if (RivoriTelemetryCoordinator::GetEventSink() == &gTelemetryToSocialPlatform) RivoriTelemetryCoordinator::SetEventSink(nullptr);
+    if (GetSocialTelemetry() == GetSocialTelemetryOfApplication()) SetSocialTelemetry(nullptr);
+    if (NARC::AppEngineCommandSweeperImpl::GetPostReport() == GetGameServerPostReportOfApplication()) {
+        NARC::AppEngineCommandSweeperImpl::SetPostReport(nullptr);
+    }
     if (&GetInboxHost() == &gInboxTexts) SetInboxHost(nullptr);
     CloudSave::CloudSaveManager::SetHost(nullptr);
     mInitialised = false;

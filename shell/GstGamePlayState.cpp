@@ -69,6 +69,7 @@
 #include <ISceneManager.h>
 #include <IVideoDriver.h>
 #include <cinttypes>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -778,10 +779,9 @@ void GstGamePlayState::LogGameEndEvents() {
     mGoldenMinosThisGame = 0;
     const int32_t controlValues[5] = {stat(Zazi::RivoriCore::kStatPiecesPlaced), stat(Zazi::RivoriCore::kStatAllTSpins), stat(Zazi::RivoriCore::kStatBackToBackCount),
                                       stat(kStatMaxComboStreak), stat(Zazi::RivoriCore::kStatAllClears)};
-    const int32_t durationMs = stat(Zazi::RivoriCore::kStatGameDuration);
-    telemetry->LogEvent2020(controlValues, static_cast<uint32_t>(durationMs < 0 ? 0 : durationMs),
-                            IsSwipeControlsEnabled() ? "Swipe" : "One touch");
-    const int32_t seconds = durationMs / 1000;
+    // The record keeps the game's length in whole seconds.
+    const int32_t seconds = std::max(0, stat(Zazi::RivoriCore::kStatGameDuration));
+    telemetry->LogEvent2020(controlValues, static_cast<uint32_t>(seconds) * 1000u, IsSwipeControlsEnabled() ? "Swipe" : "One touch");
     const int32_t scoreValues[6] = {stat(Zazi::RivoriCore::kStatClearedLines), stat(Zazi::RivoriCore::kStatPoints), seconds,
                                     stat(Zazi::RivoriCore::kStatCascadeLines), stat(Zazi::RivoriCore::kStatClearedLines),
                                     stat(Zazi::RivoriCore::kStatMostCascadeLines)};

@@ -27,6 +27,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloScreenWidget.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <cmath>
 #include <cstdio>
@@ -134,6 +135,7 @@ void PaloSceneFinisherSuperNova::Init() {
     mStageElapsedMs = 0.0f;
     mBoltCount = mMultiplierReward = mCoinReward = mBoltsLanded = 0;
     mBoltLayer = nullptr;
+    mRunToReport = false;
     if (mSlotMachine) {
         mSlotMachine->SetOwner(this);
         mSlotMachine->Setup();
@@ -182,6 +184,7 @@ void PaloSceneFinisherSuperNova::StartAnimation() {
     mSuckIntervalMs = kSuckIntervalMs;
     mFlightMs = kFlightMs;
     mBoltCount = mMultiplierReward = mCoinReward = mBoltsLanded = 0;
+    mRunToReport = true;
     mSuckedCount = 0;
     mBoltCells.clear();
     mBoltPowerUpIds.clear();
@@ -194,8 +197,17 @@ void PaloSceneFinisherSuperNova::StartAnimation() {
 }
 
 void PaloSceneFinisherSuperNova::OnGameEnded() {
-    // The finisher's equip report belongs to the telemetry coordinator, which has no such report
-    // yet; the rewards stay readable for it.
+    // The run has handed control back by the time the game ends; the game's end and a quit may
+    // both follow it, and it is reported once.
+    if (mRunToReport && RivoriTelemetryCoordinator::HasInstance()) {
+        mRunToReport = false;
+        VududaDezor::FervoEngine* engine = GetEngine();
+        const Snapshot& start = GetSnapshotAtStart();
+        const Snapshot& end = GetSnapshotAtGameOver();
+        RivoriTelemetryCoordinator::GetInstance()->LogEquip(
+            engine ? engine->GetEndSequence().GetSelectedFinisherId() : -1, mBoltCount, mMultiplierReward, mCoinReward,
+            start.mSecondsPlayed, end.mSecondsPlayed, start.mScore, end.mScore);
+    }
     BasePowerUpPaloAnimationView::OnGameEnded();
 }
 

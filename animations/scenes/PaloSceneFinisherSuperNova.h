@@ -135,6 +135,7 @@ private:
     palo2d::ui::Layout* mBoltSource = nullptr;
     palostudio::timeline::ActionTimeline* mTimeline = nullptr;
     int32_t mSuckedCount = 0;
+    bool mRunToReport = false;
 };
 
 } // namespace Zazi::RivoriApp

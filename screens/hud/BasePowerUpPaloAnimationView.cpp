@@ -4,6 +4,7 @@
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoScore.h"
 #include "game/core/RivoriCore.h"
+#include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "game/powerups/MatrixAnimatorBase.h"
@@ -140,12 +141,16 @@ void BasePowerUpPaloAnimationView::Resume() {
 
 void BasePowerUpPaloAnimationView::OnGameEnded() { mGameEnded = true; }
 
-void BasePowerUpPaloAnimationView::RecordSnapshot(int32_t& seconds, int32_t& multiplier) const {
+BasePowerUpPaloAnimationView::Snapshot BasePowerUpPaloAnimationView::TakeSnapshot() const {
+    Snapshot snapshot;
     RivoriCore::RivoriScore* score = mEngine ? mEngine->GetScore() : nullptr;
     const auto* fervo = dynamic_cast<const RivoriCore::FervoScore*>(score);
-    multiplier = fervo ? fervo->GetMultiplier() : (score ? score->GetLevel() : 0);
-    // The statistics keep no seconds-played count yet; the finisher layers read 0.
-    seconds = 0;
+    snapshot.mMultiplier = fervo ? fervo->GetMultiplier() : (score ? score->GetLevel() : 0);
+    snapshot.mScore = score ? score->GetPoints() : 0;
+    // The game timer's running total is the time played, whichever way the game's clock counts.
+    const RivoriCore::RivoriTimer* timer = mEngine ? mEngine->GetTimer() : nullptr;
+    snapshot.mSecondsPlayed = timer ? timer->GetElapsedTotal() / 1000 : 0;
+    return snapshot;
 }
 
 bool BasePowerUpPaloAnimationView::HandleMessage(unsigned int id, void* data) {
@@ -161,7 +166,7 @@ bool BasePowerUpPaloAnimationView::HandleMessage(unsigned int id, void* data) {
         }
         mAnimator = animator;
         mStarted = true;
-        if (GetHelperKind() == kKindFinisher) RecordSnapshot(mSecondsAtStart, mMultiplierAtStart);
+        if (GetHelperKind() == kKindFinisher) mAtStart = TakeSnapshot();
         StartAnimation();
         if (!IsRegistered()) Register();
         return true;
@@ -170,7 +175,7 @@ bool BasePowerUpPaloAnimationView::HandleMessage(unsigned int id, void* data) {
     case kMsgPauseButton: mSuspended = data && *static_cast<const uint8_t*>(data) != 0; return false;
     case kGameMsgPauseRequest: mSuspended = true; return false;
     case kMsgGameOver:
-        if (GetHelperKind() == kKindFinisher) RecordSnapshot(mSecondsAtGameOver, mMultiplierAtGameOver);
+        if (GetHelperKind() == kKindFinisher) mAtGameOver = TakeSnapshot();
         OnGameEnded();
         return false;
     case kGameMsgGameQuit: OnGameEnded(); return false;

@@ -102,10 +102,14 @@ public:
     Json::JsonDomNode* GetHelperDefinition() const { return mHelperDefinition; }
     const kelvstl::string& GetSceneFileName() const { return mSceneFileName; }
     const kelvstl::string& GetSpriteSheetName() const { return mSpriteSheetName; }
-    int32_t GetSecondsAtStart() const { return mSecondsAtStart; }
-    int32_t GetSecondsAtGameOver() const { return mSecondsAtGameOver; }
-    int32_t GetMultiplierAtStart() const { return mMultiplierAtStart; }
-    int32_t GetMultiplierAtGameOver() const { return mMultiplierAtGameOver; }
+    // A finisher's game as it stood when its run was asked for and when the game ended.
+    struct Snapshot {
+        int32_t mSecondsPlayed = 0;
+        int32_t mScore = 0;
+        int32_t mMultiplier = 0;
+    };
+    const Snapshot& GetSnapshotAtStart() const { return mAtStart; }
+    const Snapshot& GetSnapshotAtGameOver() const { return mAtGameOver; }
     const char* GetName() const override { return ""; }
 
     // The UI-engine scene drawn over the board: the scene manager's, else the director's running one.
@@ -118,7 +122,7 @@ protected:
 
 private:
     Json::JsonDomNode* FindHelperDefinition() const;
-    void RecordSnapshot(int32_t& seconds, int32_t& multiplier) const;
+    Snapshot TakeSnapshot() const;
 
     bool mGameEnded = false;
     kelvstl::string mSceneFileName;
@@ -133,10 +137,8 @@ private:
     Json::JsonDomNode* mHelperDefinition = nullptr;
     Json::JsonDomNode* mParamsNode = nullptr;
     BaseHelperPaloView* mHelperView = nullptr;
-    int32_t mSecondsAtStart = 0;
-    int32_t mSecondsAtGameOver = 0;
-    int32_t mMultiplierAtStart = 0;
-    int32_t mMultiplierAtGameOver = 0;
+    Snapshot mAtStart;
+    Snapshot mAtGameOver;
     bool mSubscribed = false;
     bool mEngineGiven = false;
 };

@@ -19,6 +19,7 @@
 #include "server/CommandManager.h"
 #include "server/GetAllBattlesCommand.h"
 #include "server/GetPlayerProfileCommand.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <cstdint>
 
@@ -148,8 +149,12 @@ void PaloLayerCoverFlowCenterConsole::OnTouch(palo2d::Ref* sender, palo2d::ui::W
             }
             Menu::PostViewChange(kPowerUpSelectionView);
         } else if (!busy && sender == mButtonBattlesLeaderboard) {
-            if (IsTierChangeDue() && Menu::IsUnlocked(kUnlockTierInfo)) scenes->ChangeScene("BattlesTierInfo", true);
-            else Menu::PostViewChange(kBattlesLeaderboardView);
+            if (IsTierChangeDue() && Menu::IsUnlocked(kUnlockTierInfo)) {
+                scenes->ChangeScene("BattlesTierInfo", true);
+                if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogScreenAction("Tier Info", "Cover Flow");
+            } else {
+                Menu::PostViewChange(kBattlesLeaderboardView);
+            }
         }
     }
     PaloScreenWidget::OnTouch(sender, type);

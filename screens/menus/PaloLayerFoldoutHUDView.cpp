@@ -12,6 +12,7 @@
 #include "screens/menus/MenuScreenSupport.h"
 #include "services/ads/SuperSonicAdj.h"
 #include "services/store/ShopItemManager.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <cstdint>
 
@@ -120,8 +121,12 @@ void PaloLayerFoldoutHUDView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::T
     if (sender && type == palo2d::ui::Widget::TouchEventType::ENDED) {
         const bool online = Menu::IsOnline();
         if (sender == mButtonShop || sender == mButtonShopDiscount) {
-            if (online) Menu::PostViewChange(kShopView);
-            else FervoPopUpManager::ShowNoInternetPopup();
+            if (online) {
+                if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogScreenAction("Store", "Foldout Menu HUD");
+                Menu::PostViewChange(kShopView);
+            } else {
+                FervoPopUpManager::ShowNoInternetPopup();
+            }
         } else if (sender == mButtonBonus) {
             // The bonus board's tutorial follows the player through the scene change.
             if (online) Menu::PostViewChange(kBonusBoardView);

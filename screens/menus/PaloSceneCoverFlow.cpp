@@ -24,6 +24,7 @@
 #include "screens/menus/PaloLayerFoldoutHUDView.h"
 #include "screens/menus/PaloLayerPlayIcon.h"
 #include "services/store/GlobalRewardsManager.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <cstdint>
 #include <new>
@@ -74,6 +75,14 @@ palo2d::ui::Widget::TouchCallback PaloSceneCoverFlow::findTouchCallback(const ke
 
 // ---- Life cycle ----------------------------------------------------------------------------------
 
+namespace {
+bool gCoverFlowFirstMenuMilestoneArmed = false;
+} // namespace
+
+void PaloSceneCoverFlow::ArmFirstMenuMilestone(bool armed) { gCoverFlowFirstMenuMilestoneArmed = armed; }
+
+bool PaloSceneCoverFlow::IsFirstMenuMilestoneArmed() { return gCoverFlowFirstMenuMilestoneArmed; }
+
 void PaloSceneCoverFlow::LoadMembers() {
     mGoldRushButton = dynamic_cast<palo2d::ui::Button*>(getChildByName("Button_GoldRush"));
     mConsole = dynamic_cast<PaloLayerCoverFlowCenterConsole*>(getChildByName("ProjectNode_CenterConsole"));
@@ -106,6 +115,10 @@ void PaloSceneCoverFlow::AttachToScene() {
         if (Menu::TryReadBool(u"DeviceSettings.HasFirstTimeCloudSaveBeenSeen", seen) && !seen) Menu::Send(kMsgCloudSyncOffer);
     }
     Menu::Send(kMsgApplyRefund);
+    if (IsFirstMenuMilestoneArmed() && RivoriTelemetryCoordinator::HasInstance()) {
+        ArmFirstMenuMilestone(false);
+        RivoriTelemetryCoordinator::GetInstance()->LogStartupMilestone(kMilestoneFirstMenu);
+    }
     if (profile) profile->UpdateRetentionProgression();
     if (!GameTimeControlled::IsRegistered()) Register();
 }

@@ -66,6 +66,10 @@ public:
     static constexpr int32_t kUnlockWhatsNewCheck = 1105;
     static constexpr int32_t kUnlockFirstVisitChecked = 1163;
     static constexpr int32_t kFtueBitFirstVisitWhatsNew = 8;
+    // Logged at the menu's first show after the application's start-up, which arms it.
+    static constexpr int32_t kMilestoneFirstMenu = 110;
+    static void ArmFirstMenuMilestone(bool armed);
+    static bool IsFirstMenuMilestoneArmed();
 
     static bool IsRegistered();
     static PaloSceneCoverFlow* create();

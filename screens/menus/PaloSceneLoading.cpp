@@ -11,6 +11,9 @@
 #include "palo/widgets/Text.h"
 #include "screens/framework/IPaloLoadingPanel.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -73,6 +76,8 @@ constexpr unsigned int kDownloadMessages[] = {
     PaloSceneLoading::kMsgAssetsReloaded,     PaloSceneLoading::kMsgDownloadsStarting, PaloSceneLoading::kMsgDownloadFailed,
     PaloSceneLoading::kMsgDownloadSideNotice, PaloSceneLoading::kMsgAskFirst,          PaloSceneLoading::kMsgStoreSideNotice,
     PaloSceneLoading::kMsgConnectionTypeChanged};
+
+PaloSceneLoading::BattleReader sLoadingBattleReader = nullptr;
 
 } // namespace
 
@@ -369,6 +374,7 @@ void PaloSceneLoading::EndProgressStep() {
         return;
     }
     if (mIntoGame) {
+        LogGameLoadTelemetry();
         SendGame(kMsgEnterGamePlay);
         mState = kWaitForGame;
         return;
@@ -376,6 +382,39 @@ void PaloSceneLoading::EndProgressStep() {
     if (!mFromGame) RivoriTelemetryCoordinator::GetInstance()->LogStartupMilestone(kMilestoneLoadingDone);
     else SendGame(kMsgLeaveGamePlay);
     mState = kFinishing;
+}
+
+void PaloSceneLoading::SetBattleReader(BattleReader reader) { sLoadingBattleReader = reader; }
+
+kelvstl::string PaloSceneLoading::DescribeTournament(const TournamentStatus* status) {
+    if (!status || !status->mTournament) return kelvstl::string();
+    const Tournament* tournament = status->mTournament;
+    kelvstl::string text = tournament->mTournamentMode == Tournament::kModeRetro ? "R-" : "N-";
+    text += GetLocalizedText(tournament->mName.c_str());
+    return text;
+}
+
+kelvstl::string PaloSceneLoading::DescribeBattle(const BattleToLoad& battle) {
+    kelvstl::string text = battle.mRematch ? "R-" : "I-";
+    switch (battle.mKind) {
+    case 0: text += "Ranked Battle"; break;
+    case 1: text += "Friendly Battle"; break;
+    case 2: text = battle.mFriend ? "C-Friendly Battle" : "C-Ranked Battle"; break;
+    default: text += "Unknown Battle"; break;
+    }
+    return text;
+}
+
+void PaloSceneLoading::LogGameLoadTelemetry() {
+    kelvstl::string text;
+    const int32_t mode = CurrentGameMode();
+    if (mode == kModeTournaments) {
+        text = DescribeTournament(StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr);
+    } else if (mode == kModeBattles) {
+        BattleToLoad battle;
+        if (sLoadingBattleReader && sLoadingBattleReader(battle)) text = DescribeBattle(battle);
+    }
+    if (!text.empty()) RivoriTelemetryCoordinator::GetInstance()->LogEvent2453(text);
 }
 
 void PaloSceneLoading::RotateTip(int32_t tickMs) {

@@ -27,6 +27,8 @@ class IntegerTweener;
 
 namespace Zazi::RivoriApp {
 
+class TournamentStatus;
+
 class IPaloLoadingPanel;
 
 class PaloSceneLoading : public PaloScreenWidget<PaloSceneLoading>, public GameFoundation::GameTimeControlled {
@@ -78,6 +80,24 @@ public:
     // keeps this unit and its registration.
     static bool IsRegistered();
 
+    // The battle about to be played, as the loading screen describes it to telemetry: the
+    // battles live above the menu screens, so the application hands the screen a reader of the
+    // current battle record.
+    struct BattleToLoad {
+        int32_t mKind = -1;     // 0 offered (ranked), 1 a friend's, 2 a current one, others unknown
+        bool mRematch = false;
+        bool mFriend = false;
+    };
+    // False when there is no current battle record.
+    using BattleReader = bool (*)(BattleToLoad& battle);
+    static void SetBattleReader(BattleReader reader);
+    // "R-" for a tournament played in its retro mode, else "N-", then the tournament's localized
+    // title; empty without a status or its tournament.
+    static kelvstl::string DescribeTournament(const TournamentStatus* status);
+    // "R-" for a rematch, else "I-", then the kind's name; a current battle is "C-" with a
+    // friend's or a ranked battle's name.
+    static kelvstl::string DescribeBattle(const BattleToLoad& battle);
+
     PaloSceneLoading();
     ~PaloSceneLoading() override;
 
@@ -112,6 +132,7 @@ private:
     void UpdateDownloadProgress();
     void StartProgressStep();
     void EndProgressStep();
+    void LogGameLoadTelemetry();
     void RotateTip(int32_t tickMs);
     void Subscribe(unsigned int id);
     void Show(palo2d::Node* node, bool visible);

@@ -112,12 +112,14 @@ void PaloPowerUpSelectionFinisherElement::OnTouch(palo2d::Ref* sender, palo2d::u
             Parts::Listen(this, Msg::kFinisherChosen);
             Parts::StopListening(this, Msg::kFinisherRemoved);
             Parts::Send(Msg::kFinisherRemoved, uId);
+            Parts::ReportFinisherChoice(nullptr, false);
         } else {
             Parts::PlaySound("SFX_UI_FIN_AddFinisher");
             SelectionStep();
             Parts::Listen(this, Msg::kFinisherRemoved);
             Parts::StopListening(this, Msg::kFinisherChosen);
             Parts::Send(Msg::kFinisherChosen, uId);
+            Parts::ReportFinisherChoice(mHelper, true);
         }
     } else if (sender == mFinisherButton || sender == mInfoButton) {
         OpenInfoPopup();

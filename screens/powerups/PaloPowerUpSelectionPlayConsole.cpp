@@ -186,7 +186,9 @@ void PaloPowerUpSelectionPlayConsole::OnTouch(palo2d::Ref* sender, palo2d::ui::W
     FervoGameSession* session = ConsoleSession();
     if (sender == mFinisherButton) {
         if (mMode == kModeFinisherSelection) {
+            const bool held = ConsoleSession() && ConsoleSession()->GetSelectedFinisher();
             RemoveFinisher(0);
+            if (held) Parts::ReportFinisherChoice(nullptr, false);
         } else if (mMode == kModeFinisherLocked) {
             PlaySound("SFX_UI_Locked");
         } else {

@@ -18,6 +18,8 @@
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/powerups/PowerUpSelectionMessages.h"
+#include "services/store/FinisherManager.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <cstdio>
 
@@ -67,6 +69,11 @@ bool PlayPart(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline
 VududaDezor::FervoHelper* FindHelper(intptr_t uId) {
     if (uId == 0) return nullptr;
     return FervoHelperManager::GetInstance()->FindByDefinition(static_cast<int32_t>(uId));
+}
+
+void ReportFinisherChoice(const VududaDezor::FervoHelper* helper, bool used) {
+    // The selection offers one finisher among several: the choice is reported as such.
+    RivoriTelemetryCoordinator::GetInstance()->LogFinisherUse(helper, used ? 1 : 0, FinisherManager::GetInstance()->GetChoiceModeText(), 1);
 }
 
 int32_t OwnedUses(const VududaDezor::FervoHelper* helper) {

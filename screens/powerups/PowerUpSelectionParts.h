@@ -74,6 +74,8 @@ bool PlayPart(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline
 
 // The definition a message's uId names; null for 0 or an unknown uId.
 VududaDezor::FervoHelper* FindHelper(intptr_t uId);
+// The player picked a finisher for the next game (used), or dropped the one picked (no helper).
+void ReportFinisherChoice(const VududaDezor::FervoHelper* helper, bool used);
 // The uses of the helper the player owns; 0 without an inventory entry (none is made).
 int32_t OwnedUses(const VududaDezor::FervoHelper* helper);
 // The helper's icon from the loaded sprite sheets; a missing frame is an image miss.

@@ -115,7 +115,7 @@ void PaloSceneResetLeaderboardPopUp::AttachToScene() {
     mShareAfterLogin = false;
     mContinued = false;
     FillPlayers();
-    // The reset event of the week is not sent, as telemetry has no such event yet.
+    ResetManager()->SendResetTelemetry();
     Listen(true);
     // With nothing to hand out the reset is acknowledged at once; a reward is acknowledged
     // once granted (the continue, or the box claim), so that a game left before that shows this

@@ -22,6 +22,7 @@
 #include "server/UpdateTournamentCommand.h"
 #include "server/AckGlobalRewardClaimCommand.h"
 #include "services/social/SocialNetworkWrapper.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,9 +132,7 @@ void SinglePlayerLeaderboardManager::LoadLeaderboards(Json::JsonDomNode* respons
     mCurrent->Load(response);
     Post(kMessageLeaderboardsRebuilt);
     if (IsEndGameEventPending()) {
-        // The end-of-game leaderboard event is not sent yet, as telemetry has no such event;
-        // the game it was for is done with all the same.
-        SetEndGameEventPending(false);
+        SendEndGameTelemetry();
         CollectPassedFriends();
     }
     StorePreviousRankAndScore(GetPreviousScore(), false);
@@ -258,6 +257,41 @@ void SinglePlayerLeaderboardManager::CollectPassedFriends() {
     // The pass-up notification goes out through the social session, which cannot sign in yet.
 }
 
+void SinglePlayerLeaderboardManager::SendEndGameTelemetry() {
+    const int32_t previousScore = GetPreviousScore();
+    const int32_t previousRank = GetPreviousRank();
+    SPLeaderboard::EntryPtr player = mCurrent->GetPlayerEntry();
+    const int32_t newRank = player ? player->mRank : 0;
+    int32_t friendsPassed = 0;
+    int32_t charactersPassed = 0;
+    if (mCurrent->GetEntryCount() > 0 && newRank > 0 && previousRank > 0 && newRank < previousRank) {
+        for (const auto& entry : mCurrent->GetEntries()) {
+            if (entry->mRank <= newRank || entry->mRank > previousRank) continue;
+            if (entry->mEntryKind == kEntryPlayer) ++friendsPassed;
+            else if (entry->mEntryKind == kEntryOfflineCharacter) ++charactersPassed;
+        }
+    }
+    if (RivoriTelemetryCoordinator::HasInstance()) {
+        RivoriTelemetryCoordinator::GetInstance()->LogEvent3654(previousRank, newRank, IsSocialLoggedIn() ? 1 : 0, charactersPassed,
+                                                                friendsPassed, previousScore, Network()->GetMarathonStats().mLastScore);
+    }
+    SetEndGameEventPending(false);
+}
+
+void SinglePlayerLeaderboardManager::SendLeaderboardViewTelemetry() {
+    if (!RivoriTelemetryCoordinator::HasInstance()) return;
+    SPLeaderboard::EntryPtr player = mCurrent->GetPlayerEntry();
+    RivoriTelemetryCoordinator::GetInstance()->LogEvent3653(mClaimableRewardCount, player ? player->mRank : 0, mCurrent->CountFriendsWithScore(),
+                                                            mCurrent->CountRankedEntries());
+}
+
+void SinglePlayerLeaderboardManager::SendResetTelemetry() {
+    if (!RivoriTelemetryCoordinator::HasInstance()) return;
+    SPLeaderboard::EntryPtr player = mPrevious->GetPlayerEntry();
+    RivoriTelemetryCoordinator::GetInstance()->LogEvent3655(mPrevious->CountFriendsWithScore(), player ? player->mRank : 0,
+                                                            player ? player->mPrimaryValue : 0);
+}
+
 void SinglePlayerLeaderboardManager::RefreshPlayerAvatar() {
     if (SPLeaderboard::EntryPtr player = mCurrent->GetPlayerEntry()) player->mPlayerId = Network()->GetPlayerDataAvatarIconId();
 }
@@ -335,7 +369,7 @@ bool SinglePlayerLeaderboardManager::HandleMessage(unsigned int id, void* data) 
         else Post(kMessageLeaderboardRefreshing);
         break;
     case CommandManager::kMessageGameStarting:
-        // The leaderboard view event waits for telemetry to have it.
+        if (StatsManager::GetGameMode() == kGameModeSinglePlayer) SendLeaderboardViewTelemetry();
         break;
     case PaloSceneManager::kMsgLeaveForResults:
         if (StatsManager::GetGameMode() == kGameModeSinglePlayer) {

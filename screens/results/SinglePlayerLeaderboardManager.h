@@ -66,6 +66,11 @@ public:
     bool IsEndGameEventPending();
     // The friends passed since the last stored rank, lowest first.
     void CollectPassedFriends();
+    // The leaderboard's telemetry: the climb after a game (clears the pending mark), the board as
+    // a plain single-player game starts, and last week's board as its reset popup shows.
+    void SendEndGameTelemetry();
+    void SendLeaderboardViewTelemetry();
+    void SendResetTelemetry();
     const kelvstl::vector<int64_t>& GetPassedFriendIds() const { return mPassedFriendIds; }
     void RefreshPlayerAvatar();
     void SetLastUpdateTimestamp(int64_t time);

@@ -122,6 +122,8 @@ bool VantaTrackingImplBase::canReachComponents() { return VantaBaseCore::getExis
 
 void VantaTrackingImplBase::stop() {
     killPostTimer();
+    if (m_saveTimer && m_threadManager) m_threadManager->cancelTimer(m_saveTimer);
+    m_saveTimer = 0;
     m_observing = false;
     m_stopped.store(true);
     // The worker use taken at setup goes too, as at a teardown: a component dropped without one
@@ -200,7 +202,7 @@ void VantaTrackingImplBase::logEvent(const VantaTrackingEventBase& event) {
             TrackLog().write(kVantaLogDebug, this, "Logged event: %s", record.toStyledString().c_str());
             m_currentSessionObject->events().push_back(std::move(record));
         }
-        saveToPersistence();
+        saveToPersistenceSoon();
         if (m_postInterval != 0) {
             if (!m_postTimer && !m_isRequestInProgress && isAbleToPostEvent()) resetPostTimer(m_postInterval);
         } else {
@@ -581,7 +583,23 @@ void VantaTrackingImplBase::configureTrackingOnFirstInstall() {
     TrackLog().write(kVantaLogDebug, this, "Configured as per default setting available in App's plist.");
 }
 
+void VantaTrackingImplBase::saveToPersistenceSoon() {
+    if (m_saveTimer || isStopped()) return;
+    if (!m_threadManager) {
+        saveToPersistence();
+        return;
+    }
+    m_saveTimer = m_threadManager->createTimer(kSaveDelay, [weak = weak_from_this()] {
+        if (std::shared_ptr<VantaTrackingImplBase> self = weak.lock()) self->saveToPersistence();
+    });
+}
+
 void VantaTrackingImplBase::saveToPersistence() {
+    // This write takes in what a pending one would have.
+    if (m_saveTimer) {
+        if (m_threadManager) m_threadManager->cancelTimer(m_saveTimer);
+        m_saveTimer = 0;
+    }
     // A save still running on the worker when the core goes would look its folders up through a
     // core made anew there, off the main thread: with the core gone, the queue is not saved.
     if (isStopped() || !VantaBaseCore::getExistingInstance()) return;
@@ -627,6 +645,8 @@ void VantaTrackingImplBase::cleanup() {
 
 void VantaTrackingImplBase::teardown() {
     killPostTimer();
+    // Events accepted since the last write are not left behind; the write is the worker's.
+    if (m_saveTimer && m_threadManager) m_threadManager->runInWorkerThread(true, [this] { saveToPersistence(); });
     if (m_threadManager) {
         m_threadManager.reset();
         VantaTrackingThreadManager::releaseInstance();

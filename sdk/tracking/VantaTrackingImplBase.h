@@ -8,6 +8,10 @@
 // the thread proxy hops every call there, and the timers, post completions and notifications
 // are scheduled there.
 //
+// An accepted event is written to the cache store with whatever else waits at most kSaveDelay
+// later, in one write for every event accepted meanwhile: the whole queue is one file, rewritten
+// each time. A post's end, the switch, a suspension and the clean-up write at once.
+//
 // Opting out forgets the current session and every queued one unsent: nothing logged before
 // the switch leaves the device after it.
 #include "sdk/core/VantaLog.h"
@@ -83,6 +87,7 @@ public:
     static constexpr size_t kMaxQueuedSessions = 50;
     static constexpr double kMaxRetryDelay = 300.0;
     static constexpr double kNetworkDownRetry = 5.0;
+    static constexpr double kSaveDelay = 5.0;
     static constexpr int32_t kDataVersion = 2;
     using PostCompletion = std::function<void(const VantaTrackingPostOutcome&)>;
 
@@ -131,6 +136,9 @@ public:
     void addObserverForVentrixEnvironmentUpdateFinished();
     void onVentrixEnvironmentUpdateFinished(const ::Json::Value& userInfo);
     void saveToPersistence();
+    // saveToPersistence within kSaveDelay, once for every call meanwhile.
+    void saveToPersistenceSoon();
+    bool hasSaveTimer() const { return m_saveTimer != 0; }
     bool hasDataToPost() const;
     bool isAbleToPostEvent();
     void onPostComplete(const VantaTrackingPostOutcome& outcome, const VantaTrackingSession& session);
@@ -212,6 +220,7 @@ private:
     ::Json::Value m_trackingAttributes{::Json::objectValue};
     VantaTrackingThreadManager::TimerId m_postTimer = 0;
     double m_postTimerInterval = -1.0;
+    VantaTrackingThreadManager::TimerId m_saveTimer = 0;
 };
 
 } // namespace Zazi::Vanta

@@ -316,7 +316,7 @@ std::optional<std::vector<::Json::Value>> VantaTrackingVentrixImpl::convertEvent
         m_pendingEvents.clear();
     } else if (!m_sessionId) {
         if (m_pendingEvents.size() < kMaxPendingEvents) m_pendingEvents.push_back(std::move(record));
-        saveToPersistence();
+        saveToPersistenceSoon();
         return std::nullopt;
     }
     record["session"] = *m_sessionId;

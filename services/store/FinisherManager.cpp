@@ -6,6 +6,8 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "game/stats/ProfileGameSession.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordLinks.h"
@@ -68,6 +70,16 @@ int32_t FinisherManager::GetDiscountState(const VududaDezor::FervoHelper* finish
     // Every mode below 6 has finishers, none included.
     if (!finisher || finisher != mDiscountedFinisher || !session || session->GetGameMode() >= kFirstModeWithoutFinishers) return 0;
     return session->GetOlderFinisher() == finisher ? 2 : 1;
+}
+
+kelvstl::string FinisherManager::GetChoiceModeText() const {
+    const RivoriCore::GameSession* session = ProfileGameSession::Attach();
+    const int32_t mode = session ? session->GetGameMode() : StatsManager::kModeNone;
+    if (mode == StatsManager::kModeTournament) {
+        const TournamentStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
+        return status && status->mTournament ? status->mTournament->mName : kelvstl::string();
+    }
+    return mode == StatsManager::kModeBattle ? kelvstl::string("Battle") : kelvstl::string("SP");
 }
 
 void FinisherManager::RebuildFinisherList() {

@@ -5,6 +5,7 @@
 #include "runtime/Singleton.h"
 
 #include "runtime/kelvstl/allocator.h"
+#include "runtime/kelvstl/string.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     // 0 unless the helper is the finisher offered in a mode below 6; 2 when it was also the finisher
     // of the game before the last, else 1. It picks the entry of the "discountPercent" list.
     int32_t GetDiscountState(const VududaDezor::FervoHelper* finisher) const;
+
+    // How a finisher choice names the game it is made for: the current tournament's name in a
+    // tournament game (empty without one), "Battle" in a battle, "SP" in every other game.
+    kelvstl::string GetChoiceModeText() const;
 
     using FinisherList = std::vector<VududaDezor::FervoHelper*, kelvstl::allocator<VududaDezor::FervoHelper*>>;
     // The finishers the selection lists, in order. In a game mode (not none), the previous

@@ -8,6 +8,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "server/CommandManager.h"
+#include "services/telemetry/AnalyticsCommandSweeper.h"
 #include "services/telemetry/AnalyticsCommands.h"
 #include "services/telemetry/ProfileProgressMilestoneCommand.h"
 #include "services/telemetry/SessionStartCommand.h"
@@ -48,7 +49,9 @@ Context& Shared() {
 bool IsSharingUsageData() { return UserProfile::GetInstance()->GetShareUsageData(); }
 
 void Queue(NARC::CommandBase* command) {
-    if (command) NARC::CommandManager::GetInstance()->AddCommand(command);
+    if (!command) return;
+    NARC::CommandManager::GetInstance()->AddCommand(command);
+    if (AnalyticsCommandSweeper::HasInstance()) AnalyticsCommandSweeper::GetInstance()->TrimQueue();
 }
 
 // The element of the data store's array whose integer member equals the value; null for none.

@@ -10,6 +10,8 @@
 #include "server/BackendSettings.h"
 #include "server/CommandBase.h"
 #include "server/HttpsPost.h"
+#include "server/ServerText.h"
+#include "services/telemetry/AnalyticsBaseCommand.h"
 #include "services/telemetry/AnalyticsCommandFactory.h"
 
 #include <algorithm>
@@ -48,6 +50,8 @@ private:
     std::unique_ptr<HttpsPost> mPost;
 };
 
+constexpr char16_t kKeptQueueContainer[] = u"AnalyticsQueue";
+
 kelvstl::string Hex(const uint8_t* bytes, size_t count) {
     static const char kDigits[] = "0123456789abcdef";
     kelvstl::string text;
@@ -74,11 +78,66 @@ void AnalyticsCommandSweeper::Init() {
     mGameId = store->GetInt(u"ServerLocations.AnalyticsGameId");
     int32_t disabled = 0;
     mEnabled = !store->TryGetInt(u"ServerLocations.DisableAnalytics", disabled) || disabled == 0;
+    RestoreQueue();
 }
 
 void AnalyticsCommandSweeper::Shutdown() {
     if (mTransport) mTransport->Cancel();
     mInFlight = false;
+    KeepQueue();
+}
+
+void AnalyticsCommandSweeper::OnBackground() { KeepQueue(); }
+
+void AnalyticsCommandSweeper::TrimQueue() {
+    if (!NARC::CommandManager::HasInstance()) return;
+    const int32_t dropped = NARC::CommandManager::GetInstance()->DropOldestQueued(*this, kMaxQueuedEvents);
+    if (dropped > 0 && mDroppedEvents / 100 != (mDroppedEvents + dropped) / 100) {
+        std::fprintf(stderr, "analytics: %d events dropped unsent, the queue being full\n", mDroppedEvents + dropped);
+    }
+    mDroppedEvents += dropped;
+}
+
+bool AnalyticsCommandSweeper::KeepQueue() {
+    ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
+    if (!store || !NARC::CommandManager::HasInstance()) return false;
+    JsonUtil::StringJsonWriter writer;
+    JsonUtil::WriteBeginArray(writer, "events");
+    for (const NARC::CommandBase* command : NARC::CommandManager::GetInstance()->GetQueuedCommands()) {
+        if (!command || !HandlesType(command->GetTypeId())) continue;
+        JsonUtil::WriteBeginObject(writer, nullptr);
+        JsonUtil::WriteString(writer, "cmd", GetCommandName(command->GetTypeId()), -1);
+        static_cast<const AnalyticsBaseCommand*>(command)->WriteKept(writer);
+        JsonUtil::WriteEndObject(writer);
+    }
+    JsonUtil::WriteEndArray(writer);
+    const kelvstl::string16 text = NARC::WidenUtf8(writer.GetText());
+    store->AddContainer(new ::JsonSettingsStore::Container(text.c_str(), kKeptQueueContainer));
+    return store->SaveContainer(kKeptQueueContainer, false);
+}
+
+void AnalyticsCommandSweeper::RestoreQueue() {
+    ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
+    AnalyticsCommandFactory* factory = AnalyticsCommandFactory::HasInstance() ? AnalyticsCommandFactory::GetInstance() : nullptr;
+    if (!store || !factory) return;
+    store->LoadFromDocumentsOrCaches(u"AnalyticsQueue.json");
+    Json::JsonDomArray* events = store->GetArray(u"AnalyticsQueue.events");
+    const int32_t count = events ? JsonUtil::GetArraySize(events) : 0;
+    NARC::CommandManager* manager = NARC::CommandManager::GetInstance();
+    // Only the newest that the bound keeps are made again.
+    for (int32_t i = std::max(0, count - kMaxQueuedEvents); i < count; ++i) {
+        Json::JsonDomObject* element = JsonUtil::GetArrayObject(events, i);
+        kelvstl::string name;
+        if (!element || !JsonUtil::GetString(JsonUtil::GetMember(element, "cmd"), name)) continue;
+        const int32_t typeId = AnalyticsCommandFactory::GetCommandId(name.c_str());
+        if (typeId == -1) continue;
+        NARC::CommandBase* command = factory->CreateCommand(typeId, element);
+        if (!command) continue;
+        command->ReadFromStore(element);
+        manager->AddCommand(command);
+    }
+    TrimQueue();
+    // Those restored are queued now: the store keeps them until the next batch takes them.
 }
 
 bool AnalyticsCommandSweeper::HandlesType(int32_t typeId) const {
@@ -122,7 +181,7 @@ int32_t AnalyticsCommandSweeper::WriteBatch(Json::JsonWriter& writer) {
     JsonUtil::WriteString(writer, "app_version", AnalyticsCommandFactory::GetAppVersion().c_str(), -1);
     JsonUtil::WriteString(writer, "session_token", BuildSessionToken(mGameId, user, now).c_str(), -1);
     JsonUtil::WriteBeginArray(writer, "data");
-    const int32_t written = NARC::CommandManager::GetInstance()->WriteBatch(writer, *this);
+    const int32_t written = NARC::CommandManager::GetInstance()->WriteBatch(writer, *this, false, kelvstl::string(), kMaxBatchEvents);
     JsonUtil::WriteEndArray(writer);
     return written;
 }
@@ -162,15 +221,17 @@ void AnalyticsCommandSweeper::Update(int64_t, int32_t tickMs) {
 
 void AnalyticsCommandSweeper::Send() {
     JsonUtil::StringJsonWriter writer;
-    WriteBatch(writer);
+    mLastBatchCount = WriteBatch(writer);
     const kelvstl::string url = BuildUrl();
     NARC::CommandManager* manager = NARC::CommandManager::GetInstance();
     // Switched off, or nowhere to send: the batch is taken and dropped unsent.
     if (!mEnabled || url.empty() || !mTransport) {
         manager->OnBatchDelivered(*this);
         mCountdownMs = kDefaultIntervalMs;
+        KeepQueue();
         return;
     }
+    KeepQueue();
     mInFlight = true;
     mInFlightMs = 0;
     mTransport->Start(url, kelvstl::string(writer.GetText().c_str()));
@@ -182,7 +243,8 @@ void AnalyticsCommandSweeper::Finish(int32_t status) {
     if (status >= 200 && status < 300) {
         manager->OnBatchDelivered(*this);
         mFailures = 0;
-        mCountdownMs = kDefaultIntervalMs;
+        // A full batch delivered: what waits behind it goes at the next step.
+        mCountdownMs = mLastBatchCount >= kMaxBatchEvents && HasQueuedCommands() ? 0 : kDefaultIntervalMs;
         return;
     }
     if (status >= 400 && status < 500 && status != 408) {
@@ -197,7 +259,9 @@ void AnalyticsCommandSweeper::Finish(int32_t status) {
     for (NARC::CommandBase* command : manager->GetInFlightCommands()) {
         if (command && HandlesType(command->GetTypeId())) command->HandleResponse(status == 408 ? 4 : 2, nullptr);
     }
-    manager->RequeueInFlight(*this);
+    manager->RequeueInFlight(*this, true);
+    TrimQueue();
+    KeepQueue();
     mFailures = std::min(mFailures + 1, 16);
     int64_t pause = kDefaultIntervalMs;
     for (int32_t i = 1; i < mFailures && pause < kMaxBackOffMs; ++i) pause *= 2;

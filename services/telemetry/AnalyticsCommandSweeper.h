@@ -4,7 +4,13 @@
 // default: a batch is then taken and dropped unsent, as with the kill switch). The answer's
 // status ends a post: 2xx delivers the batch, 4xx drops it with a log line (it would be refused
 // again), and a 5xx, a transport failure or no answer in 35 s hands the commands back to the
-// queue for a later batch, the pause doubling with each failure in a row.
+// queue for a later batch, ahead of those queued since, the pause doubling with each failure in a
+// row. At most kMaxQueuedEvents wait (the oldest are dropped first, and counted), a batch holds
+// at most kMaxBatchEvents, and a delivered full batch lets the next go at the next step. What
+// waits is kept in the data store's "AnalyticsQueue" as each batch is posted and ends and as the
+// application goes to the background or ends, and is queued again at start-up; a batch in flight
+// is not in it, so a restart never sends an event twice (one whose post the restart cut off is
+// lost rather than perhaps sent again).
 #include "runtime/Singleton.h"
 #include "runtime/kelvstl/string.h"
 #include "server/CommandManager.h"
@@ -38,12 +44,16 @@ public:
     // The longest answer read; the body is not used.
     static constexpr size_t kMaxAnswerBytes = 15000;
     static constexpr const char kPath[] = "batch";
+    static constexpr int32_t kMaxQueuedEvents = 1000;
+    static constexpr int32_t kMaxBatchEvents = 100;
 
     ~AnalyticsCommandSweeper() override;
     // The application's start-up and shutdown steps: Init reads the kill switch and the game id
-    // from the data store; Shutdown cancels a post in flight.
+    // from the data store and queues again the events kept by the last run; Shutdown cancels a
+    // post in flight and keeps what waits.
     void Init();
     void Shutdown();
+    void OnBackground() override;
 
     bool HandlesType(int32_t typeId) const override;
     const char* GetCommandName(int32_t typeId) const override;
@@ -65,6 +75,14 @@ public:
     int32_t GetCountdownMs() const { return mCountdownMs; }
     int32_t GetFailuresInARow() const { return mFailures; }
     bool IsEnabled() const { return mEnabled; }
+    // Drops the oldest waiting events beyond kMaxQueuedEvents.
+    void TrimQueue();
+    // How many events were dropped unsent to keep the queue bounded, since start-up.
+    int32_t GetDroppedEventCount() const { return mDroppedEvents; }
+    // Writes the waiting events (not those in flight) into the data store; false when it could not.
+    bool KeepQueue();
+    // Queues again the events the data store keeps (none while usage data is not shared).
+    void RestoreQueue();
 
 private:
     friend class Zazi::GameFoundation::Singleton<AnalyticsCommandSweeper>;
@@ -82,6 +100,8 @@ private:
     bool mInFlight = false;
     int32_t mInFlightMs = 0;
     int32_t mFailures = 0;
+    int32_t mDroppedEvents = 0;
+    int32_t mLastBatchCount = 0;
 };
 
 } // namespace Zazi::RivoriApp::Network::Analytics

@@ -43,7 +43,81 @@ void WriteBuyIn(Json::JsonWriter& writer, int32_t reward, const char* currency, 
     JsonUtil::WriteString(writer, "payment_provider", "throwaway", -1);
 }
 
+void ReadKeptInt(Json::JsonDomNode* node, const char* name, int32_t& out) { JsonUtil::GetInt(JsonUtil::GetMember(node, name), out); }
+
+void ReadKeptText(Json::JsonDomNode* node, const char* name, kelvstl::string& out) {
+    JsonUtil::GetString(JsonUtil::GetMember(node, name), out);
+}
+
 } // namespace
+
+void AwardCoinsCommand::WriteKept(Json::JsonWriter& writer) const {
+    JsonUtil::WriteInt(writer, "reason", mReason);
+    JsonUtil::WriteInt(writer, "amount", mAmount);
+}
+
+void AwardCoinsCommand::ReadFromStore(Json::JsonDomNode* node) {
+    ReadKeptInt(node, "reason", mReason);
+    ReadKeptInt(node, "amount", mAmount);
+}
+
+void JoinedFromFacebookInviteCommand::WriteKept(Json::JsonWriter& writer) const {
+    JsonUtil::WriteString(writer, "inviter", mInviter.c_str(), static_cast<ptrdiff_t>(mInviter.size()));
+}
+
+void JoinedFromFacebookInviteCommand::ReadFromStore(Json::JsonDomNode* node) { ReadKeptText(node, "inviter", mInviter); }
+
+void PurchaseCoinsCommand::WriteKept(Json::JsonWriter& writer) const {
+    JsonUtil::WriteInt(writer, "reward", mReward);
+    JsonUtil::WriteInt(writer, "cost", mCostInCents);
+    JsonUtil::WriteInt(writer, "product", mProductId);
+    JsonUtil::WriteString(writer, "name", mProductName.c_str(), static_cast<ptrdiff_t>(mProductName.size()));
+}
+
+void PurchaseCoinsCommand::ReadFromStore(Json::JsonDomNode* node) {
+    ReadKeptInt(node, "reward", mReward);
+    ReadKeptInt(node, "cost", mCostInCents);
+    ReadKeptInt(node, "product", mProductId);
+    ReadKeptText(node, "name", mProductName);
+}
+
+void PurchasePowerupWithCoinsCommand::WriteKept(Json::JsonWriter& writer) const {
+    JsonUtil::WriteInt(writer, "item", mItemId);
+    JsonUtil::WriteInt(writer, "cost", mCostInCoins);
+}
+
+void PurchasePowerupWithCoinsCommand::ReadFromStore(Json::JsonDomNode* node) {
+    ReadKeptInt(node, "item", mItemId);
+    ReadKeptInt(node, "cost", mCostInCoins);
+}
+
+void PurchasePowerupWithRealMoneyCommand::WriteKept(Json::JsonWriter& writer) const {
+    JsonUtil::WriteInt(writer, "cost", mCostInCents);
+    JsonUtil::WriteInt(writer, "product", mProductId);
+    JsonUtil::WriteString(writer, "name", mProductName.c_str(), static_cast<ptrdiff_t>(mProductName.size()));
+}
+
+void PurchasePowerupWithRealMoneyCommand::ReadFromStore(Json::JsonDomNode* node) {
+    ReadKeptInt(node, "cost", mCostInCents);
+    ReadKeptInt(node, "product", mProductId);
+    ReadKeptText(node, "name", mProductName);
+}
+
+void ReachRankCommand::WriteKept(Json::JsonWriter& writer) const { JsonUtil::WriteInt(writer, "rank", mRank); }
+
+void ReachRankCommand::ReadFromStore(Json::JsonDomNode* node) { ReadKeptInt(node, "rank", mRank); }
+
+void ProfileProgressMilestoneCommand::WriteKept(Json::JsonWriter& writer) const {
+    JsonUtil::WriteString(writer, "description", mDescription.c_str(), static_cast<ptrdiff_t>(mDescription.size()));
+}
+
+void ProfileProgressMilestoneCommand::ReadFromStore(Json::JsonDomNode* node) { ReadKeptText(node, "description", mDescription); }
+
+void UiActionCommand::WriteKept(Json::JsonWriter& writer) const {
+    JsonUtil::WriteString(writer, "description", mDescription.c_str(), static_cast<ptrdiff_t>(mDescription.size()));
+}
+
+void UiActionCommand::ReadFromStore(Json::JsonDomNode* node) { ReadKeptText(node, "description", mDescription); }
 
 void AwardCoinsCommand::WriteJson(Json::JsonWriter& writer) {
     WriteEventHead(writer, "currency_given");

@@ -15,6 +15,8 @@ public:
     static constexpr int32_t kTypeId = 20000;
     explicit AwardCoinsCommand(int32_t typeId) : AnalyticsBaseCommand(typeId) {}
     void WriteJson(Json::JsonWriter& writer) override;
+    void WriteKept(Json::JsonWriter& writer) const override;
+    void ReadFromStore(Json::JsonDomNode* node) override;
 
     int32_t mReason = 0;
     int32_t mAmount = 0;
@@ -34,6 +36,8 @@ public:
     static constexpr int32_t kTypeId = 20002;
     explicit JoinedFromFacebookInviteCommand(int32_t typeId) : AnalyticsBaseCommand(typeId) {}
     void WriteJson(Json::JsonWriter& writer) override;
+    void WriteKept(Json::JsonWriter& writer) const override;
+    void ReadFromStore(Json::JsonDomNode* node) override;
 
     kelvstl::string mInviter;
 };
@@ -44,6 +48,8 @@ public:
     static constexpr int32_t kTypeId = 20004;
     explicit PurchaseCoinsCommand(int32_t typeId) : AnalyticsBaseCommand(typeId) {}
     void WriteJson(Json::JsonWriter& writer) override;
+    void WriteKept(Json::JsonWriter& writer) const override;
+    void ReadFromStore(Json::JsonDomNode* node) override;
 
     int32_t mReward = 0;
     int32_t mCostInCents = 0;
@@ -57,6 +63,8 @@ public:
     static constexpr int32_t kTypeId = 20005;
     explicit PurchasePowerupWithCoinsCommand(int32_t typeId) : AnalyticsBaseCommand(typeId) {}
     void WriteJson(Json::JsonWriter& writer) override;
+    void WriteKept(Json::JsonWriter& writer) const override;
+    void ReadFromStore(Json::JsonDomNode* node) override;
 
     int32_t mItemId = 0;
     int32_t mCostInCoins = 0;
@@ -68,6 +76,8 @@ public:
     static constexpr int32_t kTypeId = 20006;
     explicit PurchasePowerupWithRealMoneyCommand(int32_t typeId) : AnalyticsBaseCommand(typeId) {}
     void WriteJson(Json::JsonWriter& writer) override;
+    void WriteKept(Json::JsonWriter& writer) const override;
+    void ReadFromStore(Json::JsonDomNode* node) override;
 
     kelvstl::string mProductName;
     int32_t mProductId = 0;
@@ -80,6 +90,8 @@ public:
     static constexpr int32_t kTypeId = 20007;
     explicit ReachRankCommand(int32_t typeId) : AnalyticsBaseCommand(typeId) {}
     void WriteJson(Json::JsonWriter& writer) override;
+    void WriteKept(Json::JsonWriter& writer) const override;
+    void ReadFromStore(Json::JsonDomNode* node) override;
 
     int32_t mRank = 0;
 };

@@ -15,6 +15,8 @@ public:
 
     // "type", "time" (the game clock when the batch is written), "name" and "payload".
     void WriteJson(Json::JsonWriter& writer) override;
+    void WriteKept(Json::JsonWriter& writer) const override;
+    void ReadFromStore(Json::JsonDomNode* node) override;
 
     // Set by the factory before the command is queued.
     kelvstl::string mDescription;

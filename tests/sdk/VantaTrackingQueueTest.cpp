@@ -6,6 +6,7 @@
 // random id.
 #include "support/TrackingDoubles.h"
 #include "support/VantaScope.h"
+#include "support/WaitUntil.h"
 
 #include "sdk/core/VantaPersistenceImpl.h"
 #include "sdk/tracking/VantaTracking.h"
@@ -14,6 +15,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -161,6 +164,49 @@ TEST_F(TrackingQueueTest, TheFiftiethRecordPostsAtOnceAndTheQueueKeepsFewerThanF
         EXPECT_EQ(mTracking->postTimerInterval(), ScriptedVentrixTracking::kNetworkDownRetry);
     });
     EXPECT_EQ(mTracking->Bodies().size(), 1u) << "nothing goes out while the network is down";
+}
+
+// The queue is one file, written whole: the events accepted within a while go into one write,
+// not one write each, and what was written comes back after a restart.
+TEST_F(TrackingQueueTest, EventsAcceptedTogetherAreWrittenToTheFileOnceAndSurviveARestart) {
+    const std::optional<std::string> path = VantaPersistenceImpl::getPersistencePath("[COMPONENT]test.trackingimpl.scripted", kVantaStorageCache);
+    ASSERT_TRUE(path);
+    const auto fileText = [&] {
+        std::ifstream file(*path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    mTracking->On([&] {
+        mTracking->setPostInterval(600);
+        mTracking->logEvent(kVantaTrackingEventAppStartNormal, ::Json::Value());
+        for (int i = 0; i < 40; ++i) mTracking->logEvent(kVantaTrackingEventVentrixCustom, Custom(3001, "waiting-" + std::to_string(i)));
+        EXPECT_TRUE(mTracking->hasSaveTimer());
+    });
+    EXPECT_EQ(fileText().find("waiting-"), std::string::npos) << "no write per event";
+    mScope.Advance(ScriptedVentrixTracking::kSaveDelay);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return fileText().find("waiting-39") != std::string::npos; }, std::chrono::seconds(60)))
+        << "the events went into one write once the delay passed";
+    mTracking->On([&] { EXPECT_FALSE(mTracking->hasSaveTimer()); });
+    // Accepted after that write and before the end: the end writes them.
+    mTracking->On([&] { mTracking->logEvent(kVantaTrackingEventVentrixCustom, Custom(3001, "last-one")); });
+    mTracking->teardown();
+    EXPECT_NE(fileText().find("last-one"), std::string::npos);
+    mTracking = Start();
+    mTracking->On([&] {
+        std::vector<std::string> values;
+        std::vector<VantaTrackingSession> sessions = mTracking->sessionsToPost();
+        sessions.push_back(mTracking->currentSessionObject());
+        for (const VantaTrackingSession& session : sessions) {
+            for (const ::Json::Value& record : session->events()) {
+                if (record["eventType"].asString() == "3001") values.push_back(record["eventValue01"].asString());
+            }
+        }
+        ASSERT_EQ(values.size(), 41u);
+        EXPECT_EQ(values.front(), "waiting-0");
+        EXPECT_EQ(values.back(), "last-one");
+    });
+    EXPECT_TRUE(mTracking->Bodies().empty()) << "nothing was sent";
 }
 
 TEST_F(TrackingQueueTest, OptingOutDropsTheCurrentAndEveryQueuedSessionUnsent) {

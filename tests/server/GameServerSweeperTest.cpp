@@ -123,6 +123,66 @@ TEST_F(GameServerSweeper, AnswersThatFailTheBatchKeepKeptCommandsAndDropTheOther
     }
 }
 
+// Each post's end as the telemetry above hears it.
+class RecordingPostReport : public Zazi::RivoriApp::NARC::IGameServerPostReport {
+public:
+    void OnPostEnded(int32_t elapsedMs, const kelvstl::string& playerId, int32_t code, bool failed) override {
+        mEnds.push_back(std::string(playerId.c_str()) + " " + std::to_string(code) + (failed ? " failed" : ""));
+        mElapsedMs.push_back(elapsedMs);
+    }
+    std::vector<std::string> mEnds;
+    std::vector<int32_t> mElapsedMs;
+};
+
+TEST_F(GameServerSweeper, EachPostsEndIsReportedWithItsTimeInFlightAndItsCode) {
+    struct Row {
+        const char* mWhat;
+        FakeCommandHandler::Answer mAnswer;
+        std::vector<std::string> mEnds;
+    };
+    const Row rows[] = {
+        {"accepted", Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})"), {"P9 200"}},
+        // An answer that fails the batch: the post's answer, then the failure.
+        {"error member", {200, "{\"error\":false,\"result\":\"SUCCESS\"}", 0, 0}, {"P9 200", "P9 500 failed"}},
+        {"HTTP 503", {503, "busy", 0, 0}, {"P9 503 failed"}},
+        {"transport failure", {0, "", -1004, 0}, {"P9 -1004 failed"}},
+        {"answered after three steps", {200, R"({"result":"SUCCESS","commands":[]})", 0, 2}, {"P9 200"}},
+    };
+    RecordingPostReport report;
+    AppEngineCommandSweeperImpl::SetPostReport(&report);
+    GiveToken();
+    mProfile->SetRivoriId("P9", 0);
+    for (const Row& row : rows) {
+        report.mEnds.clear();
+        report.mElapsedMs.clear();
+        QueueCoins(2);
+        mGame.mAnswers.push_back(row.mAnswer);
+        Sweeper()->SweepNow();
+        do {
+            Step();
+        } while (Sweeper()->IsInFlight());
+        EXPECT_EQ(report.mEnds, row.mEnds) << row.mWhat;
+        // The batch's resend (or the next batch) is answered, so the next row starts clean.
+        if (Sweeper()->HasSentBatch() || QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) {
+            PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})"));
+        }
+        mGame.mAnswers.clear();
+    }
+    // No answer at all: the time-out is the post's end.
+    report.mEnds.clear();
+    report.mElapsedMs.clear();
+    QueueCoins(2);
+    mGame.mAnswers.push_back({200, "", 0, -1});
+    Sweeper()->SweepNow();
+    do {
+        Step();
+    } while (Sweeper()->IsInFlight());
+    EXPECT_EQ(report.mEnds, std::vector<std::string>{"P9 408 failed"});
+    ASSERT_EQ(report.mElapsedMs.size(), 1u);
+    EXPECT_GT(report.mElapsedMs[0], AppEngineCommandSweeperImpl::kInFlightTimeoutMs);
+    AppEngineCommandSweeperImpl::SetPostReport(nullptr);
+}
+
 TEST_F(GameServerSweeper, AnAnswerLongerThanItsBufferFailsCleanly) {
     GiveToken();
     QueueCoins(1);

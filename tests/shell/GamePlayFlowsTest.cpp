@@ -240,9 +240,14 @@ TEST_F(GamePlayFlowsTest, AGameLogsItsStartAndResumesAndItsEndInOrderAndFlushesT
     for (int i = 0; i < 30; ++i) Frame();
     sink.mIds.clear();
     sink.mPairs.clear();
+    // A game of 65.4 seconds, as the game-over state records it.
+    play->GetEngine()->GetScore()->SetGameDuration(65400);
     EngineMessaging::Send(kMsgGameOver, nullptr);
     EXPECT_EQ(sink.mIds, (std::vector<int32_t>{2019, 2020, 2021, 2016}));
     ASSERT_EQ(sink.mPairs.size(), 4u);
+    EXPECT_EQ(sink.mPairs[1][8].mText, "65") << "the game's length";
+    EXPECT_EQ(sink.mPairs[2][4].mText, "65") << "the seconds played";
+    EXPECT_EQ(sink.mPairs[3][0].mText, "65") << "the seconds played";
     EXPECT_EQ(sink.mPairs[1][9].mText, "One touch") << "the player's control setting, which was never set";
     EXPECT_EQ(sink.mPairs[3][2].mText, "singlePlayer");
     EXPECT_EQ(sink.mPairs[3][8].mText, "Single Player");

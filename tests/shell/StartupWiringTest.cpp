@@ -15,6 +15,8 @@
 #include "runtime/MessageServer.h"
 #include "server/StoreCallbacks.h"
 #include "services/social/OrbixIpspInterface.h"
+#include "services/social/SocialTelemetry.h"
+#include "shell/TelemetryReportsOfApplication.h"
 
 #include <fstream>
 #include <string>
@@ -82,6 +84,16 @@ TEST_F(ShellHostFixture, TheRecordsLinksLiveAsLongAsTheApplication) {
     Terminate();
     EXPECT_EQ(links.mPlatform, nullptr);
     EXPECT_EQ(links.mScreens, nullptr);
+}
+
+// The social layer's and the game-server sweeper's reports reach telemetry while the
+// application runs, and nothing after.
+TEST_F(ShellHostFixture, TheLowerLayersReportsReachTelemetryAsLongAsTheApplication) {
+    EXPECT_EQ(Zazi::RivoriApp::GetSocialTelemetry(), Zazi::RivoriApp::GetSocialTelemetryOfApplication());
+    EXPECT_EQ(Zazi::RivoriApp::NARC::AppEngineCommandSweeperImpl::GetPostReport(), Zazi::RivoriApp::GetGameServerPostReportOfApplication());
+    Terminate();
+    EXPECT_EQ(Zazi::RivoriApp::GetSocialTelemetry(), nullptr);
+    EXPECT_EQ(Zazi::RivoriApp::NARC::AppEngineCommandSweeperImpl::GetPostReport(), nullptr);
 }
 
 class StoredLanguageLaunch : public ShellTest::ShellHostFixture {

@@ -25,12 +25,18 @@
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "game/core/EngineMessages.h"
+#include "game/core/RivoriTimer.h"
+#include "screens/hud/BasePowerUpPaloAnimationView.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/BoardAnimationFixture.h"
 #include "support/EngineActionRelay.h"
 #include "support/BoardText.h"
 #include "support/RecordingHandler.h"
 #include "support/SourceTree.h"
+#include "support/TelemetrySink.h"
 #include "tests/palo/widgets/WidgetTestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -493,6 +499,86 @@ TEST_F(SuperNovaSceneTest, InAWatchedGameTheStopIsPressedThreeSecondsAfterTheCou
     EXPECT_FALSE(machine->GetStopButton()->isEnabled());
     ASSERT_TRUE(TickUntilFrame([&]() { return scene->GetStage() == RA::PaloSceneFinisherSuperNova::kStageFinalBlast; }));
     EXPECT_EQ(mSounds.CountPlayed("SFX_Supernova_ButtonPress"), 1) << "the countdown, still running, did not press again";
+}
+
+// The run's report reaches telemetry once the game has ended after it, whichever end message
+// comes, or both: whether the finisher was equipped before the game, the reels' three rewards,
+// and the seconds played and the score when the run was asked for and when the game ended.
+TEST_F(SuperNovaSceneTest, TheRunIsReportedOnceAtTheGamesEndWithItsRewardsAndBothSnapshots) {
+    struct Case {
+        const char* what;
+        bool equipped;
+        bool sharing;
+        std::vector<uint32_t> endMessages;
+    };
+    const Case cases[] = {
+        {"equipped before the game, the game ends", true, true, {RA::BasePowerUpPaloAnimationView::kMsgGameOver}},
+        {"deployed at the game's end, the game ends and is quit", false, true,
+         {RA::BasePowerUpPaloAnimationView::kMsgGameOver, RA::BasePowerUpPaloAnimationView::kGameMsgGameQuit}},
+        {"the game is quit", false, true, {RA::BasePowerUpPaloAnimationView::kGameMsgGameQuit}},
+        {"usage data not shared", true, false, {RA::BasePowerUpPaloAnimationView::kMsgGameOver}},
+    };
+    RA::UserProfile::GetInstance()->LoadSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingTelemetrySink sink;
+        RA::RivoriTelemetryCoordinator::SetEventSink(&sink);
+        RA::RivoriTelemetryCoordinator::GetInstance();
+        RA::UserProfile::GetInstance()->SetShareUsageData(c.sharing);
+        mSession.SetSelectedFinisher(
+            c.equipped ? RA::FervoHelperManager::GetInstance()->FindFinisher(RA::PaloSceneFinisherSuperNova::kTypeId) : nullptr);
+        Build();
+        FillFromSeed(11);
+        // Some time and some score before the run, so that each snapshot has its own moment.
+        mEngine->GetCore()->GetTimer()->AddTime(-7000, true, true);
+        mEngine->GetCore()->GetScore()->AddScore(1234, 0);
+        const int32_t secondsBefore = mEngine->GetCore()->GetTimer()->GetElapsedTotal() / 1000;
+        const int32_t pointsBefore = Points();
+        const SuperNovaOutcome outcome = Play(true, true);
+        ASSERT_TRUE(outcome.mReleased);
+        ASSERT_NE(mLayer, nullptr);
+        // The game goes on after the run before it ends.
+        mEngine->GetCore()->GetTimer()->AddTime(-3000, true, true);
+        mEngine->GetCore()->GetScore()->AddScore(55, 0);
+        const int32_t secondsAtEnd = mEngine->GetCore()->GetTimer()->GetElapsedTotal() / 1000;
+        const int32_t pointsAtEnd = Points();
+        ASSERT_GT(secondsAtEnd, secondsBefore);
+        ASSERT_GT(pointsAtEnd, pointsBefore);
+        ASSERT_GT(secondsBefore, 0);
+        for (uint32_t message : c.endMessages) {
+            if (message == RA::BasePowerUpPaloAnimationView::kMsgGameOver) {
+                RC::EngineMessaging::Send(message);
+            } else {
+                Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(message, nullptr);
+            }
+        }
+        std::vector<SentTelemetryEvent> reports;
+        for (const SentTelemetryEvent& event : sink.mEvents) {
+            if (event.mId == 3727) reports.push_back(event);
+        }
+        RA::RivoriTelemetryCoordinator::SetEventSink(nullptr);
+        if (!c.sharing) {
+            EXPECT_TRUE(reports.empty());
+        } else {
+            ASSERT_EQ(reports.size(), 1u);
+            const RA::TelemetryPairList& pairs = reports[0].mPairs;
+            ASSERT_GE(pairs.size(), 8u);
+            EXPECT_STREQ(pairs[0].mText.c_str(), c.equipped ? "EQUIP" : "EOGF");
+            const std::string rewards = std::to_string(mLayer->GetBoltCount()) + "_" + std::to_string(mLayer->GetMultiplierReward()) +
+                                        "_" + std::to_string(mLayer->GetCoinReward());
+            EXPECT_EQ(pairs[1].mText.c_str(), rewards);
+            EXPECT_GT(mLayer->GetCoinReward(), 0);
+            const bool gameOver = c.endMessages.front() == RA::BasePowerUpPaloAnimationView::kMsgGameOver;
+            // A quit ends no game: nothing was taken at its end.
+            EXPECT_EQ(pairs[2].mText.c_str(),
+                      std::to_string(secondsBefore) + "|" + (gameOver ? std::to_string(secondsAtEnd) : std::string("0")));
+            EXPECT_EQ(pairs[4].mText.c_str(),
+                      std::to_string(pointsBefore) + "|" + (gameOver ? std::to_string(pointsAtEnd) : std::string("0")));
+        }
+        DropLayer();
+    }
+    RA::RivoriTelemetryCoordinator::DestroyInstance();
+    RA::UserProfile::DestroyInstance();
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 #include "platform/NetworkStatus.h"
 #include "support/WifiInterfaceProbe.h"
 #include "server/DLCMessage.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentStatus.h"
 #include "support/LoopbackBackend.h"
 #include "support/Md5Hex.h"
 
@@ -91,6 +94,77 @@ TEST_F(LoadingScreenTest, IntoAGameOneTaskPerStepThenTheGameIsAskedForAndWaitedF
     EXPECT_TRUE(mSent.Heard(921));
     EXPECT_EQ(mScenes->GetCurrentSceneName(), "PaloSceneGame");
     EXPECT_EQ(mScenes->GetStateSwitchPhase(), 0);
+}
+
+// Into a tournament or a battle game, the screen describes the game to telemetry once as it
+// asks for the game-play state: the tournament by its mode and localized title, the battle by
+// the current record the application hands it. Other games, a tournament without its status and
+// a battle without a record send nothing, nor does anything while usage data is not shared.
+TEST_F(LoadingScreenTest, IntoATournamentOrABattleTheGameIsDescribedOnceAsItIsAskedFor) {
+    using Zazi::RivoriApp::PaloSceneGame;
+    using Battle = PaloSceneLoading::BattleToLoad;
+    struct Row {
+        const char* what;
+        int32_t mode;
+        int32_t tournamentMode;  // -1: no current status
+        bool hasBattle;
+        Battle battle;
+        bool sharing;
+        const char* expected;  // null: no event
+    };
+    const Row rows[] = {
+        {"a tournament", PaloSceneGame::kModeTournament, Zazi::RivoriApp::Tournament::kModeNormal, false, {}, true, "N-Weekly Cup"},
+        {"a retro tournament", PaloSceneGame::kModeTournament, Zazi::RivoriApp::Tournament::kModeRetro, false, {}, true, "R-Weekly Cup"},
+        {"a tournament without its status", PaloSceneGame::kModeTournament, -1, false, {}, true, nullptr},
+        {"a ranked battle", PaloSceneGame::kModeBattle, -1, true, {0, false, false}, true, "I-Ranked Battle"},
+        {"a friend's battle again", PaloSceneGame::kModeBattle, -1, true, {1, true, true}, true, "R-Friendly Battle"},
+        {"a current battle with a friend", PaloSceneGame::kModeBattle, -1, true, {2, true, true}, true, "C-Friendly Battle"},
+        {"a current ranked battle", PaloSceneGame::kModeBattle, -1, true, {2, false, false}, true, "C-Ranked Battle"},
+        {"a battle of an unknown kind", PaloSceneGame::kModeBattle, -1, true, {7, false, false}, true, "I-Unknown Battle"},
+        {"a battle without a record", PaloSceneGame::kModeBattle, -1, false, {}, true, nullptr},
+        {"a single-player game", PaloSceneGame::kModeSinglePlayer, Zazi::RivoriApp::Tournament::kModeRetro, true, {0, false, false}, true, nullptr},
+        {"a tournament, usage data not shared", PaloSceneGame::kModeTournament, Zazi::RivoriApp::Tournament::kModeNormal, false, {}, false, nullptr},
+        {"a battle, usage data not shared", PaloSceneGame::kModeBattle, -1, true, {0, false, false}, false, nullptr},
+    };
+    static const Row* sRow = nullptr;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sRow = &row;
+        PaloSceneLoading::SetBattleReader([](Battle& battle) {
+            if (!sRow->hasBattle) return false;
+            battle = sRow->battle;
+            return true;
+        });
+        Zazi::RivoriApp::Tournament tournament;
+        tournament.mName = "Weekly Cup";
+        tournament.mTournamentMode = row.tournamentMode;
+        Zazi::RivoriApp::TournamentStatus status(&tournament);
+        Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(row.tournamentMode >= 0 ? &status : nullptr);
+        Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(row.sharing);
+        Zazi::RivoriApp::ProfileGameSession::Attach()->SetGameMode(row.mode);
+        mEvents.events.clear();
+        mSent.Take();
+        ASSERT_NE(SwitchIntoGame(), nullptr);
+        ASSERT_TRUE(TickUntil([&] { return mSent.Heard(11); }, 400));
+        Tick(5);
+        std::vector<std::string> described;
+        for (const std::string& event : mEvents.events) {
+            if (event.rfind("2453 ", 0) == 0) described.push_back(event);
+        }
+        if (row.expected) {
+            ASSERT_EQ(described.size(), 1u);
+            EXPECT_EQ(described[0].substr(0, 5 + std::strlen(row.expected) + 1), std::string("2453 ") + row.expected + " ");
+        } else {
+            EXPECT_TRUE(described.empty()) << (described.empty() ? "" : described[0]);
+        }
+        Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(nullptr);
+        Game()->MessageSend(PaloSceneLoading::kMsgGameReady);
+        ASSERT_TRUE(TickUntil([&] { return mScenes->GetStateSwitchPhase() == 0; }));
+        mScenes->ChangeScene("CoverFlow", false);
+        ASSERT_TRUE(TickUntil([&] { return mScenes->GetStateSwitchPhase() == 0; }, 400));
+    }
+    PaloSceneLoading::SetBattleReader(nullptr);
+    Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(true);
 }
 
 TEST_F(LoadingScreenTest, BackToTheMenusFromAGameLeavesGamePlayAndFromTheSplashLogsTheMilestone) {

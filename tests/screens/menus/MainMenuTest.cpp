@@ -16,6 +16,7 @@
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentStatus.h"
+#include "screens/framework/BubbleNotificationManager.h"
 #include "screens/framework/PaloLayerGenericSizeTweener.h"
 #include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
 #include "screens/menus/PaloLayerEnergyButton.h"
@@ -25,6 +26,7 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -456,6 +458,62 @@ TEST_F(MainMenuTest, TheEventsButtonShowsFromItsLevel) {
     EXPECT_FALSE(mSent.Heard(913));
     ASSERT_FALSE(mScenes->GetPopups().empty());
     EXPECT_EQ(mScenes->GetPopups().back().name, "Popup_SceneGeneric");
+}
+
+// The player's tier went up since the battles lobby was last seen.
+class TierWentUp : public Zazi::RivoriApp::BubbleNotificationManager::IBattleTierChanges {
+public:
+    int32_t GetTierChange() const override { return Zazi::RivoriApp::BubbleNotificationManager::kTierUp; }
+};
+
+// Each of the menu's reported actions reaches telemetry once, with its fields, and nothing while
+// the player does not share usage data; the first show after the start-up is reported once.
+TEST_F(MainMenuTest, TheMenusActionsAndItsFirstShowAreEachReportedOnce) {
+    Zazi::RivoriApp::RivoriTelemetryCoordinator::GetInstance()->LogLaunch();
+    ShowMenu();
+    SetOnline(true);
+    TierWentUp tierUp;
+    Zazi::RivoriApp::BubbleNotificationManager::SetBattleTierChanges(&tierUp);
+    Player()->AddUnlock(1135);
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        // The event as "<id> <first pairs>", its time pair left out for the milestone.
+        std::string event;
+    };
+    const Row rows[] = {
+        {"the first show after the start-up",
+         [&] {
+             PaloSceneCoverFlow::ArmFirstMenuMilestone(true);
+             Menu()->AttachToScene();
+         },
+         "110:Main Menu Start"},
+        {"the store from the button strip",
+         [&] { Tap(MenuChild<PaloLayerFoldoutHUDView>("ProjectNode_FoldoutHUD"), MenuChild<palo2d::Node>("Button_Shop")); },
+         "3255 Store Foldout Menu HUD"},
+        {"the tier information from the console", [&] { Tap(Console(), MenuChild<palo2d::Node>("Button_BattlesLeaderboard")); },
+         "3255 Tier Info Cover Flow"},
+    };
+    const auto matching = [&](const std::string& event) {
+        size_t count = 0;
+        for (const std::string& line : mEvents.events) count += line.find(event) != std::string::npos ? 1 : 0;
+        return count;
+    };
+    for (const Row& row : rows) {
+        for (const bool sharing : {false, true}) {
+            Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(sharing);
+            mEvents.events.clear();
+            row.act();
+            EXPECT_EQ(matching(row.event), sharing ? 1u : 0u) << row.what << (sharing ? "" : " while usage data is not shared");
+            ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+            if (mScenes->GetCurrentSceneName() != PaloSceneCoverFlow::kViewName) ShowMenu();
+        }
+    }
+    // Shown again, the menu reports no second first show.
+    mEvents.events.clear();
+    Menu()->AttachToScene();
+    EXPECT_EQ(matching("110:"), 0u);
+    Zazi::RivoriApp::BubbleNotificationManager::SetBattleTierChanges(nullptr);
 }
 
 TEST_F(MainMenuTest, AMenuWithoutItsNodesAndAnimationsStillShowsAndLeaves) {

@@ -324,6 +324,78 @@ TEST_F(SelectionListTest, AFinisherElementShowsItsPriceDiscountAndState) {
     EXPECT_EQ(Session()->GetSelectedFinisher(), nullptr);
 }
 
+// The player's finisher choice reaches telemetry once per tap, as a choice among several
+// finishers: a pick with the finisher, a drop (on its element or on the console's finisher slot)
+// without one, each named for the game it is made for. A tap on an empty slot drops nothing, and
+// nothing is sent while usage data is not shared.
+TEST_F(SelectionListTest, EachFinisherPickAndDropIsReportedOnceForItsGame) {
+    enum Action { kPick, kDropOnElement, kDropOnSlot, kTapEmptySlot };
+    struct Row {
+        const char* what;
+        int32_t mode;
+        Action action;
+        bool sharing;
+        const char* expected;  // the event's first pairs; null: none
+    };
+    const Row rows[] = {
+        {"picked for a single-player game", 0, kPick, true, "2012 MF-Inversion Accept "},
+        {"dropped on its element", 0, kDropOnElement, true, "2012 Multiple Finisher Decline "},
+        {"dropped on the console's slot", 0, kDropOnSlot, true, "2012 Multiple Finisher Decline "},
+        {"picked for a battle", 3, kPick, true, "2012 MF-Inversion A-Battle "},
+        {"dropped in a battle", 3, kDropOnElement, true, "2012 Multiple Finisher D-Battle "},
+        {"picked for a tournament", 1, kPick, true, "2012 MF-Inversion A-Weekly Cup "},
+        {"the empty slot tapped", 0, kTapEmptySlot, true, nullptr},
+        {"picked, usage data not shared", 0, kPick, false, nullptr},
+        {"dropped, usage data not shared", 0, kDropOnSlot, false, nullptr},
+    };
+    Zazi::RivoriApp::Tournament tournament;
+    tournament.mName = "Weekly Cup";
+    Zazi::RivoriApp::TournamentStatus status(&tournament);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Session()->SetGameMode(row.mode);
+        Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(row.mode == 1 ? &status : nullptr);
+        ShowSelection();
+        ResetPlayer();
+        Player()->AddUnlock(200);
+        List()->RefreshElements();
+        Finisher* element = FinisherElement(200);
+        ASSERT_NE(element, nullptr);
+        auto* console = Selection()->GetPlayConsole();
+        ASSERT_NE(console, nullptr);
+        auto tap = [this](auto* widget, palo2d::ui::Button* button) {
+            widget->OnTouch(button, palo2d::ui::Widget::TouchEventType::ENDED);
+            Tick(3);
+        };
+        if (row.action == kDropOnElement || row.action == kDropOnSlot) {
+            tap(element, element->GetFinisherButton());
+            ASSERT_EQ(Session()->GetSelectedFinisher(), Helper(200));
+        }
+        if (row.action == kDropOnSlot || row.action == kTapEmptySlot) {
+            console->SetModeAndRefresh(Zazi::RivoriApp::PaloPowerUpSelectionPlayConsole::kModeFinisherSelection);
+            Tick(3);
+        }
+        Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(row.sharing);
+        mEvents.events.clear();
+        if (row.action == kPick || row.action == kDropOnElement) tap(element, element->GetFinisherButton());
+        else tap(console, console->GetFinisherButton());
+        EXPECT_EQ(Session()->GetSelectedFinisher(), row.action == kPick ? Helper(200) : nullptr);
+        std::vector<std::string> reports;
+        for (const std::string& event : mEvents.events) {
+            if (event.rfind("2012 ", 0) == 0) reports.push_back(event);
+        }
+        if (row.expected) {
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0], row.expected);
+        } else {
+            EXPECT_TRUE(reports.empty()) << reports.front();
+        }
+        Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(true);
+    }
+    Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(nullptr);
+    Session()->SetGameMode(0);
+}
+
 // The list shows and hides its elements on every refresh, and every show registers them again:
 // one selection message still changes an element once.
 TEST_F(SelectionListTest, RefreshedTwiceAnElementTogglesOncePerMessage) {

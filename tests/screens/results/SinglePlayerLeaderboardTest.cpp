@@ -5,10 +5,14 @@
 
 #include "server/GetPlayerProfileCommand.h"
 #include "StringAssets.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "support/StatsDoubles.h"
+#include "support/TelemetrySink.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -506,6 +510,77 @@ TEST_F(LeaderboardCoefficients, TheDefaultRankUpRewardPassesTheAmountRuleAtItsFu
         helper.Load("WEEKDAY", true);
         EXPECT_EQ(helper.mDefaultRankUpReward, row.mReward) << row.mValue;
     }
+}
+
+} // namespace
+} // namespace LeaderboardTesting
+
+namespace LeaderboardTesting {
+namespace {
+
+// The boards' telemetry, each event once at its moment and nothing while the player does not
+// share usage data: the board as a plain game starts (3653), the climb once the boards are
+// rebuilt after a game (3654), last week's board as its popup shows (3655).
+TEST_F(OfflineBoards, EachMomentOfTheBoardsSendsItsEventOnce) {
+    using Zazi::RivoriApp::RivoriTelemetryCoordinator;
+    RecordingTelemetrySink sink;
+    RivoriTelemetryCoordinator::GetInstance();
+    RivoriTelemetryCoordinator::SetEventSink(&sink);
+    TestSupport::FakeStatsGame game;
+    StoreAnswer(Week(250, 6, 10));
+    Manager()->ReloadFromStoredResponse();
+    Manager()->SetClaimableRewardCount(2);
+    const std::string rank = std::to_string(Current()->GetPlayerRank());
+    Store()->SetInt(u"DeviceSettings.SPLBUserPreviousRank", 11);
+    Store()->SetInt(u"DeviceSettings.SPLBUserPreviousScore", 40);
+    struct Row {
+        const char* mWhat;
+        std::function<void()> mAct;
+        int32_t mId;
+        // The leading pairs' texts; no event at all when empty.
+        std::vector<std::string> mPairs;
+    };
+    const std::vector<Row> rows = {
+        {"a single-player game starts",
+         [&] {
+             game.mMode = 0;
+             mServer->MessageSend(Zazi::RivoriApp::NARC::CommandManager::kMessageGameStarting, nullptr);
+         },
+         3653, {"2", rank}},
+        {"a gold-rush game starts",
+         [&] {
+             game.mMode = 2;
+             mServer->MessageSend(Zazi::RivoriApp::NARC::CommandManager::kMessageGameStarting, nullptr);
+         },
+         3653, {}},
+        {"the boards rebuilt after a game",
+         [&] {
+             Manager()->SetEndGameEventPending(true);
+             Manager()->ReloadFromStoredResponse();
+         },
+         3654, {"11", rank}},
+        {"the boards rebuilt again", [&] { Manager()->ReloadFromStoredResponse(); }, 3654, {}},
+        {"last week's board shown", [&] { Manager()->SendResetTelemetry(); }, 3655, {"0", "0"}},
+    };
+    for (const Row& row : rows) {
+        for (const bool sharing : {false, true}) {
+            UserProfile::GetInstance()->SetShareUsageData(sharing);
+            sink.mEvents.clear();
+            row.mAct();
+            std::vector<SentTelemetryEvent> sent;
+            for (const SentTelemetryEvent& event : sink.mEvents) {
+                if (event.mId == row.mId) sent.push_back(event);
+            }
+            ASSERT_EQ(sent.size(), sharing && !row.mPairs.empty() ? 1u : 0u) << row.mWhat << (sharing ? "" : " without usage sharing");
+            for (size_t i = 0; i < sent.size() && i < row.mPairs.size(); ++i) {
+                EXPECT_EQ(std::string(sent[0].mPairs[i].mText.c_str()), row.mPairs[i]) << row.mWhat << " pair " << i;
+            }
+            if (row.mId == 3654) Store()->SetInt(u"DeviceSettings.SPLBUserPreviousRank", 11);
+        }
+    }
+    EXPECT_FALSE(Manager()->IsEndGameEventPending());
+    RivoriTelemetryCoordinator::SetEventSink(nullptr);
+    RivoriTelemetryCoordinator::DestroyInstance();
 }
 
 } // namespace

@@ -33,6 +33,18 @@ protected:
         Zazi::RivoriApp::NARC::BackendSettings::Reset();
         PlayerRecordFixture::TearDown();
     }
+    // The application ends and starts again on the same device: the layer is made anew and reads
+    // back only what its files keep (the store's copy in memory is forgotten first).
+    void Restart() {
+        AddContainer(u"AnalyticsQueue", u"{}");
+        AnalyticsCommandSweeper::DestroyInstance();
+        AnalyticsCommandFactory::DestroyInstance();
+        CommandManager::DestroyInstance();
+        mCommands = CommandManager::GetInstance();
+        mFactory = AnalyticsCommandFactory::GetInstance();
+        mSweeper = AnalyticsCommandSweeper::GetInstance();
+        mSweeper->Init();
+    }
     // The game clock of the next batch.
     static void Frame(int64_t ms) { Zazi::RivoriApp::TimeManager::GetInstance()->Update(ms, 30); }
     static std::string WithoutLineBreaks(const kelvstl::string& text) {

@@ -130,6 +130,54 @@ TEST_F(AnalyticsSweeperTest, EachGameMessageBecomesItsEventAndNothingWhileUsageD
     }
 }
 
+// What waits when the application ends is queued again as it was at the next start, and only
+// while the player still shares usage data.
+TEST_F(AnalyticsSweeperTest, EveryKindOfEventWaitingComesBackAfterARestartAsItWasQueued) {
+    AddContainer(u"ShopItems", uR"({"products": [{"productId": 7, "name": "Pile of coins", "analyticsCostInPennies": 499,
+        "prizes": [{"type": "coins", "reward": 1000, "rewardBonus": 200}]}]})");
+    Zazi::VududaDezor::FervoHelper powerup(31, nullptr);
+    Zazi::RivoriApp::NetworkUserProfile::CoinChange coins{25, 22};
+    const char* milestone = "level \"five\"";
+    struct Row {
+        const char* mName;
+        std::function<void()> mQueue;
+    };
+    const std::vector<Row> rows = {
+        {"store", [&] { mServer->MessageSend(109, nullptr); }},
+        {"finisher", [&] { mServer->MessageSend(479, &powerup); }},
+        {"coins", [&] { mServer->MessageSend(629, &coins); }},
+        {"rank", [&] { mServer->MessageSend(630, reinterpret_cast<void*>(static_cast<intptr_t>(4))); }},
+        {"milestone", [&] { mServer->MessageSend(632, const_cast<char*>(milestone)); }},
+        {"login", [&] { mServer->MessageSend(674, nullptr); }},
+        {"session", [&] { mFactory->QueueSessionStart(); }},
+        {"coin pack", [&] { mFactory->QueueCoinPurchase(7); }},
+        {"product", [&] { mFactory->QueuePowerupRealMoneyPurchase(7); }},
+    };
+    Frame(1500);
+    for (const Row& row : rows) {
+        for (const bool sharing : {true, false}) {
+            row.mQueue();
+            ASSERT_EQ(Queued(), 1u) << row.mName;
+            mSweeper->OnBackground();
+            const std::string before = EventOf(Batch());
+            ASSERT_FALSE(before.empty()) << row.mName;
+            mCommands->DeleteInFlight(*mSweeper);
+            Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(sharing);
+            Restart();
+            mSweeper->SetTransport(std::make_unique<ScriptedTransport>(mPosts));
+            if (!sharing) {
+                EXPECT_EQ(Queued(), 0u) << row.mName << ": nothing comes back while usage data is not shared";
+                Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(true);
+                continue;
+            }
+            ASSERT_EQ(Queued(), 1u) << row.mName;
+            EXPECT_EQ(EventOf(Batch()), before) << row.mName;
+            mCommands->DeleteInFlight(*mSweeper);
+            mSweeper->OnBackground();
+        }
+    }
+}
+
 TEST_F(AnalyticsSweeperTest, PurchasesTakeTheirProductFromTheShopItems) {
     AddContainer(u"ShopItems", uR"({"products": [
         {"productId": 7, "analyticsCostInPennies": 199, "name": "Pile of coins",
@@ -300,6 +348,97 @@ TEST_F(AnalyticsFixture, ABatchReachesTheLoopbackBackendOverTls) {
     EXPECT_NE(requests[0].find("\"path\": \"/batch\""), std::string::npos) << requests[0];
     EXPECT_NE(requests[0].find("application/json"), std::string::npos) << requests[0];
     EXPECT_NE(requests[0].find("session_start"), std::string::npos) << requests[0];
+}
+
+// The amounts of the coin events of a recorded request, in order.
+std::vector<int> AmountsOf(const std::string& request) {
+    std::vector<int> amounts;
+    const std::string key = "given_amount\\\":";
+    for (size_t at = request.find(key); at != std::string::npos; at = request.find(key, at + 1)) {
+        amounts.push_back(std::atoi(request.c_str() + at + key.size()));
+    }
+    return amounts;
+}
+
+// An analytics service of our own that answers 500 to every batch: the queue keeps at most its
+// bound, the oldest dropped first and counted, every batch stays within its size, and what waits
+// survives a restart; once a service answers, each event is delivered exactly once and nothing
+// is left to send after the next restart.
+TEST_F(AnalyticsFixture, AgainstAServiceAnswering500ForeverTheQueueAndItsBatchesStayBounded) {
+    std::string failing = "[";
+    for (int i = 0; i < 30; ++i) failing += std::string(i ? "," : "") + "{\"status\":500,\"body\":\"\"}";
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, failing + "]");
+    ASSERT_TRUE(backend.IsRunning()) << "the test backend did not start";
+    ASSERT_TRUE(BackendSettings::SetAnalyticsHost(("127.0.0.1:" + std::to_string(backend.Port()) + "/").c_str()));
+    BackendSettings::SetCaFile(backend.CaFile().c_str());
+    const auto postOnce = [&] {
+        // Past any pause: the next batch is due.
+        mSweeper->Update(5000, AnalyticsCommandSweeper::kMaxBackOffMs + 1);
+        if (!mSweeper->IsInFlight()) return false;
+        return TestSupport::WaitUntil(
+            [&] {
+                mSweeper->Update(5000, 0);
+                return !mSweeper->IsInFlight();
+            },
+            std::chrono::seconds(60));
+    };
+    const auto waitingAmounts = [&] {
+        std::vector<int> amounts;
+        for (const Zazi::RivoriApp::NARC::CommandBase* command : mCommands->GetQueuedCommands()) {
+            if (command->GetTypeId() == Zazi::RivoriApp::Network::Analytics::AwardCoinsCommand::kTypeId) {
+                amounts.push_back(static_cast<const Zazi::RivoriApp::Network::Analytics::AwardCoinsCommand*>(command)->mAmount);
+            }
+        }
+        return amounts;
+    };
+    constexpr int kRounds = 12;
+    constexpr int kPerRound = 150;
+    int serial = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kPerRound; ++i) {
+            Zazi::RivoriApp::NetworkUserProfile::CoinChange coins{serial++, 1};
+            mServer->MessageSend(629, &coins);
+        }
+        ASSERT_TRUE(postOnce()) << "round " << round;
+        EXPECT_LE(waitingAmounts().size(), size_t(AnalyticsCommandSweeper::kMaxQueuedEvents)) << "round " << round;
+    }
+    const std::vector<std::string> requests = backend.Requests();
+    ASSERT_EQ(requests.size(), size_t(kRounds));
+    for (const std::string& request : requests) EXPECT_EQ(AmountsOf(request).size(), size_t(AnalyticsCommandSweeper::kMaxBatchEvents));
+    // Each failed batch went back ahead of the newer events: the same oldest hundred were tried
+    // until they were the oldest beyond the bound.
+    EXPECT_EQ(AmountsOf(requests[0]).front(), 0);
+    const int kept = AnalyticsCommandSweeper::kMaxQueuedEvents;
+    const int dropped = kRounds * kPerRound - kept;
+    EXPECT_EQ(mSweeper->GetDroppedEventCount(), dropped);
+    std::vector<int> newest(kept);
+    for (int i = 0; i < kept; ++i) newest[i] = dropped + i;
+    EXPECT_EQ(waitingAmounts(), newest) << "the oldest are dropped first, the rest kept in order";
+
+    Restart();
+    EXPECT_EQ(waitingAmounts(), newest) << "the waiting events survive the restart";
+
+    // The service answers again: every event goes once, in full batches one step apart.
+    std::string answering = "[";
+    for (int i = 0; i < 12; ++i) answering += std::string(i ? "," : "") + "{\"status\":200,\"body\":\"{}\"}";
+    TestSupport::LoopbackBackend good(VUDUDA_PYTHON3, answering + "]");
+    ASSERT_TRUE(good.IsRunning());
+    ASSERT_TRUE(BackendSettings::SetAnalyticsHost(("127.0.0.1:" + std::to_string(good.Port()) + "/").c_str()));
+    BackendSettings::SetCaFile(good.CaFile().c_str());
+    for (int batch = 0; batch < kept / AnalyticsCommandSweeper::kMaxBatchEvents; ++batch) {
+        ASSERT_TRUE(postOnce()) << "batch " << batch;
+        if (batch + 1 < kept / AnalyticsCommandSweeper::kMaxBatchEvents) EXPECT_EQ(mSweeper->GetCountdownMs(), 0);
+    }
+    std::vector<int> delivered;
+    for (const std::string& request : good.Requests()) {
+        const std::vector<int> amounts = AmountsOf(request);
+        delivered.insert(delivered.end(), amounts.begin(), amounts.end());
+    }
+    EXPECT_EQ(delivered, newest);
+    EXPECT_TRUE(waitingAmounts().empty());
+    Restart();
+    EXPECT_TRUE(waitingAmounts().empty()) << "nothing delivered is sent again after a restart";
+    EXPECT_EQ(mSweeper->GetDroppedEventCount(), 0);
 }
 
 } // namespace
