@@ -120,7 +120,7 @@ void PaloLayerFoldoutHUDView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::T
     if (sender && type == palo2d::ui::Widget::TouchEventType::ENDED) {
         const bool online = Menu::IsOnline();
         if (sender == mButtonShop || sender == mButtonShopDiscount) {
-            if (online) Menu::PostViewChange(kShopView);
+            if (Menu::StoreReachable()) Menu::PostViewChange(kShopView);
             else FervoPopUpManager::ShowNoInternetPopup();
         } else if (sender == mButtonBonus) {
             // The bonus board's tutorial follows the player through the scene change.

@@ -268,13 +268,15 @@ void ZaziSPWrapper::OnItemGranted(TransactionView transaction) {
 void ZaziSPWrapper::OnTransactionFinalized(TransactionView) { ResumePendingTransactions(); }
 
 bool ZaziSPWrapper::ResumePendingTransactions() {
-    if (Vanta::Base::Network::getComponent().getNetworkStatus() != 3) return false;
     const Vanta::MTX::MTX store = Vanta::MTX::MTX::getComponent();
+    if (Vanta::Base::Network::getComponent().getNetworkStatus() != 3 && !store.isLocalSandbox()) return false;
     const std::vector<Vanta::MTX::TransactionView> recovered = store.getRecoveredTransactions();
     if (recovered.empty()) return false;
     store.resumeTransaction(recovered.front()->getTransactionId(), mEarlyReceiptHandler, mPurchaseCompleteHandler, mItemGrantedHandler, mFinalizeHandler);
     return true;
 }
+
+bool ZaziSPWrapper::IsLocalSandbox() { return Vanta::MTX::MTX::getComponent().isLocalSandbox(); }
 
 void ZaziSPWrapper::RestorePurchases() {
     if (!mListeningForRestore) {

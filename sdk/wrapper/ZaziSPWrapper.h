@@ -85,7 +85,11 @@ public:
     void GrantItem(int32_t productIndex);
     void RestorePurchases();
     void RefreshCatalog(int32_t ignored = 0);
+    // Does nothing without a connected network, except over the local sandbox store, which
+    // needs none.
     bool ResumePendingTransactions();
+    // The store sells through this machine's local sandbox (screens mark its flows).
+    static bool IsLocalSandbox();
     const IPSP::StoreProduct* FindProductByIndex(int32_t productIndex) const;
     void Shutdown();
     bool HandleMessage(unsigned int id, void* data) override;
