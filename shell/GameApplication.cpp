@@ -110,6 +110,7 @@
 #include "server/UpdatePlayerStatsCommand.h"
 #include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
+#include "shell/HouseAdSandbox.h"
 #include "shell/StoreSandboxFlow.h"
 #include "sdk/wrapper/ZaziSPWrapper.h"
 #include "services/social/LocalSandboxSocialNetworkProvider.h"
@@ -643,6 +644,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The tutorial's flows start from the first screen on.
     Scripting::RegisterTutorialFlowRules(Scripting::FTUEManager::Get());
     if (StartsOnSplash()) PaloSceneManager::GetInstance()->ChangeScene(PaloSceneSplashView::kViewName, false);
+    // The rewarded videos' network is chosen before it starts.
+    InstallAdsSandboxFromEnvironment();
     StartupManagers::Init(Id::SuperSonicAdj);
     mInitialised = true;
     StartupManagers::Create(Id::CrashReporterWrapper);

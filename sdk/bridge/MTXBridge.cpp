@@ -96,6 +96,8 @@ std::vector<CatalogItemView> MTX::getAvailableCatalogItems() const {
     return views;
 }
 
+bool MTX::hasStore() const { return !VantaBase::getComponentList(kVantaMTXComponentPrefix).empty(); }
+
 bool MTX::isLocalSandbox() const {
     const std::shared_ptr<VantaStoreProvider> provider = VantaStoreProvider::current();
     return provider && provider->isSandbox();

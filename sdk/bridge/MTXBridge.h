@@ -68,6 +68,8 @@ public:
     // The store sells through the local sandbox of this machine: no network is needed for it,
     // and the screens that show its flow mark it as a sandbox.
     bool isLocalSandbox() const;
+    // A store component is registered (without one, restore and refresh do nothing).
+    bool hasStore() const;
 };
 
 } // namespace Zazi::Vanta::MTX

@@ -276,6 +276,8 @@ bool ZaziSPWrapper::ResumePendingTransactions() {
     return true;
 }
 
+bool ZaziSPWrapper::HasStore() { return Vanta::MTX::MTX::getComponent().hasStore(); }
+
 bool ZaziSPWrapper::IsLocalSandbox() { return Vanta::MTX::MTX::getComponent().isLocalSandbox(); }
 
 void ZaziSPWrapper::RestorePurchases() {
@@ -283,7 +285,14 @@ void ZaziSPWrapper::RestorePurchases() {
         Vanta::Base::NotificationCenter::addListener(Vanta::kVantaMTXRestoreFinished, mRestoreListener);
         mListeningForRestore = true;
     }
-    Vanta::MTX::MTX::getComponent().restorePurchasedTransactions();
+    const Vanta::MTX::MTX store = Vanta::MTX::MTX::getComponent();
+    // Without a store component no restore can finish: the game hears at once that it found
+    // nothing, so that no screen waits for it.
+    if (!store.hasStore()) {
+        Post(kMsgRestoreFoundNothing, 0, false);
+        return;
+    }
+    store.restorePurchasedTransactions();
 }
 
 void ZaziSPWrapper::OnRestoreFinished(const std::string&, const ::Json::Value&, const Vanta::Base::NotificationListener&) {
@@ -299,7 +308,14 @@ void ZaziSPWrapper::OnRestoreFinished(const std::string&, const ::Json::Value&, 
 
 void ZaziSPWrapper::RefreshCatalog(int32_t) {
     FreeProducts();
-    Vanta::MTX::MTX::getComponent().refreshAvailableCatalogItems();
+    const Vanta::MTX::MTX store = Vanta::MTX::MTX::getComponent();
+    // Without a store component no refresh can finish: the game hears at once of a catalogue
+    // without products, so that no screen waits for it.
+    if (!store.hasStore()) {
+        Post(kMsgCatalogRefreshed, 0, false);
+        return;
+    }
+    store.refreshAvailableCatalogItems();
 }
 
 void ZaziSPWrapper::OnCatalogRefreshed(const std::string&, const ::Json::Value&, const Vanta::Base::NotificationListener&) {

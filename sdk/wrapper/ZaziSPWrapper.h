@@ -90,6 +90,8 @@ public:
     bool ResumePendingTransactions();
     // The store sells through this machine's local sandbox (screens mark its flows).
     static bool IsLocalSandbox();
+    // The SDK has a store component to buy through.
+    static bool HasStore();
     const IPSP::StoreProduct* FindProductByIndex(int32_t productIndex) const;
     void Shutdown();
     bool HandleMessage(unsigned int id, void* data) override;

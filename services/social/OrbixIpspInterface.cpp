@@ -96,7 +96,15 @@ void OrbixIpspInterface::SetRestoredItemCallback(RestoredItemCallback callback) 
     ZaziSP::ZaziSPWrapper::SetRestoredItemCallback(callback);
 }
 
-void OrbixIpspInterface::RefreshCatalog(int32_t value) { Wrapper()->RefreshCatalog(value); }
+void OrbixIpspInterface::RefreshCatalog(int32_t value) {
+    // Without the SDK's store there is no catalogue to wait for: the game's own catalogue
+    // callback, called by name, hears so at once (623).
+    if (!ZaziSP::ZaziSPWrapper::HasStore()) {
+        RivoriApp::StoreCallbacks::OnStoreCatalog(nullptr);
+        return;
+    }
+    Wrapper()->RefreshCatalog(value);
+}
 
 void OrbixIpspInterface::RestorePurchases() { Wrapper()->RestorePurchases(); }
 
