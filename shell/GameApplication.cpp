@@ -111,6 +111,7 @@
 #include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "shell/HouseAdSandbox.h"
+#include "shell/SocialSandboxSignIn.h"
 #include "shell/StoreSandboxFlow.h"
 #include "sdk/wrapper/ZaziSPWrapper.h"
 #include "services/social/LocalSandboxSocialNetworkProvider.h"
@@ -512,6 +513,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     RivoriSPManager::SetStoreProducts(&gStoreProducts);
     // The social network's provider is chosen before anything makes its session.
     InstallSocialProviderFromEnvironment();
+    // The social sandbox asks the player before every sign-in.
+    InstallSocialSandboxSignIn();
     // The store's sandbox asks the player before every purchase.
     InstallStoreSandboxConfirmation();
     StartupManagers::Init(Id::RivoriSPManager);

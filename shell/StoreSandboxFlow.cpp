@@ -1,11 +1,8 @@
 #include "shell/StoreSandboxFlow.h"
 
 #include "app/TextFormatting.h"
-#include "screens/framework/PaloGenericPopUpInfo.h"
-#include "screens/framework/PaloSceneGenericPopup.h"
-#include "screens/framework/PaloSceneManager.h"
-#include "sdk/core/VantaMainRunLoop.h"
 #include "sdk/store/VantaStoreProvider.h"
+#include "shell/SandboxPopup.h"
 #include "sdk/store/VantaStoreSandbox.h"
 
 #include <cstdlib>
@@ -18,46 +15,11 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr const char* kSandboxBuyIntention = "sandboxBuy";
-constexpr const char* kSandboxCancelIntention = "sandboxCancel";
-
-// One purchase's answer, given once: a popup closed without a choice (its close button, the
-// back key, a popup dropped unshown) cancels the purchase as its record goes, so that the
-// store never waits for an answer that cannot come.
-class SandboxAnswer {
-public:
-    explicit SandboxAnswer(std::function<void(bool)> reply) : mReply(std::move(reply)) {}
-    ~SandboxAnswer() { Give(false); }
-    SandboxAnswer(const SandboxAnswer&) = delete;
-    SandboxAnswer& operator=(const SandboxAnswer&) = delete;
-
-    void Give(bool confirmed) {
-        if (!mReply) return;
-        std::function<void(bool)> reply = std::move(mReply);
-        mReply = nullptr;
-        // Answered from the main loop's next turn, outside the popup's own handling.
-        Vanta::VantaMainRunLoop::scheduleTimer(0.0, false, [reply, confirmed] { reply(confirmed); });
-    }
-
-private:
-    std::function<void(bool)> mReply;
-};
-
 void AskSandboxPlayer(const Vanta::VantaStoreProduct& product, std::function<void(bool)> reply) {
-    auto answer = std::make_shared<SandboxAnswer>(std::move(reply));
-    if (!PaloSceneManager::HasInstance()) return;  // nobody to ask: the answer cancels
     std::string content = product.mTitle;
     if (!product.mFormattedPrice.empty()) content += "\n" + product.mFormattedPrice;
     content += std::string("\n\n") + GetLocalizedText("STRID_CORE_STORE_SANDBOX_NOTE").c_str();
-    PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create();
-    buttons->SetYesButton(kelvstl::string("STRID_CORE_GENERIC_BUY"), false, kelvstl::string(kSandboxBuyIntention));
-    buttons->SetNoButton(kelvstl::string("STRID_CORE_GENERIC_CANCEL"), false, kelvstl::string(kSandboxCancelIntention));
-    PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
-    info->SetButtonInfo(buttons);
-    info->SetHeader(kelvstl::string("STRID_CORE_STORE_SANDBOX_TITLE"), false);
-    info->SetContent(kelvstl::string(content.c_str()), true);
-    info->mCallback = [answer](kelvstl::string intention) { answer->Give(intention == kSandboxBuyIntention); };
-    PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string(PaloSceneGenericPopup::kViewName), info);
+    AskInSandboxPopup("STRID_CORE_STORE_SANDBOX_TITLE", content, "STRID_CORE_GENERIC_BUY", "STRID_CORE_GENERIC_CANCEL", std::move(reply));
 }
 
 const char* SandboxFile() {
