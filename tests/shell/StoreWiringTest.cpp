@@ -23,7 +23,10 @@
 #include "sdk/store/VantaReceiptCheck.h"
 #include "sdk/store/VantaStoreProvider.h"
 #include "server/BackendSettings.h"
+#include "services/ads/SuperSonic.h"
+#include "services/ads/SuperSonicAdj.h"
 #include "services/social/OrbixIpspInterface.h"
+#include "services/social/SocialNetworkWrapper.h"
 
 #include <functional>
 #include <string>
@@ -106,11 +109,12 @@ struct StoreAnswerProbe : Zazi::Messaging::IHandler {
     }
 };
 
-// With the Linux default every store request the screens make ends at once, each with the
-// failure the screens know: the catalogue cannot be had (623), a purchase of a product the store
-// never listed is refused (624, code 3), a restore finds nothing (534). No screen waits for an
-// answer that cannot come.
-TEST_F(StoreLaunch, TheDefaultStoreAnswersEveryRequestAtOnceWithItsFailure) {
+// With the Linux defaults every request the screens wait on ends at once, each with the failure
+// the screens know: the catalogue cannot be had (623), a purchase of a product the store never
+// listed is refused (624, code 3), a restore finds nothing (534), a rewarded video asked for
+// anyway ends unplayed (the video's end, with no video available to offer), a sign-in fails
+// (679). No screen waits for an answer that cannot come.
+TEST_F(StoreLaunch, TheDefaultProvidersAnswerEveryRequestAtOnceWithTheirFailure) {
     using namespace Zazi::RivoriApp;
     namespace Callbacks = StoreCallbacks;
     mGame->InitPurchaseInterface();
@@ -125,12 +129,18 @@ TEST_F(StoreLaunch, TheDefaultStoreAnswersEveryRequestAtOnceWithItsFailure) {
         {"catalogue", [&] { store->RefreshCatalog(0); }, {Callbacks::kMsgCatalogMissing, 0}},
         {"purchase", [&] { store->Purchase(1); }, {Callbacks::kMsgPurchaseFailed, Callbacks::kResultUnknownProduct}},
         {"restore", [&] { store->RestorePurchases(); }, {RivoriServiceMessageListener::kMsgRestoreFinishedEmpty, 0}},
+        {"rewarded video", [] { SupersoniciOS::Shared().ShowRewardedVideo(SuperSonicAdj::kPlacementCoinsMultiplier); },
+         {SuperSonicAdj::kMsgVideoEnded, 0}},
+        {"sign-in", [] { SocialNetworkWrapper::GetInstance()->Login(); }, {SocialNetworkWrapper::kMsgLoginFailed, 0}},
     };
+    EXPECT_FALSE(SuperSonicAdj::GetInstance()->IsVideoAvailable()) << "no video is offered";
+    EXPECT_FALSE(SupersoniciOS::Shared().IsOfferWallAvailable());
     for (const Row& row : rows) {
         StoreAnswerProbe probe;
         for (unsigned int id : {Callbacks::kMsgCatalogMissing, Callbacks::kMsgCatalogArrived, Callbacks::kMsgPurchaseFailed,
                                 Callbacks::kMsgPurchaseSucceeded, RivoriServiceMessageListener::kMsgRestoreFinishedEmpty,
-                                RivoriServiceMessageListener::kMsgRestoreFinished})
+                                RivoriServiceMessageListener::kMsgRestoreFinished, SuperSonicAdj::kMsgVideoEnded,
+                                SocialNetworkWrapper::kMsgLoginFailed, SocialNetworkWrapper::kMsgLoggedIn})
             server->AddHandler(&probe, id);
         row.mAsk();
         for (int frame = 0; frame < 3 && probe.mHeard.empty(); ++frame) Frame();
