@@ -2,9 +2,11 @@
 // sandbox's catalogue named and no game server: the coins purse opens the store, a coin pack's
 // buy button opens the sandbox's confirmation popup (marked as a sandbox), a cancel leaves the
 // coins as they were, a confirm brings the pack's coins once, with the receipt the sandbox signed
-// and the purchase telemetry queued; a purchase whose grant never happened (the program ended
-// between the player's confirm and the grant) is granted once at the next start, and never again
-// at the one after. The pictures go to test-screenshots/ in the build folder.
+// and the purchase telemetry queued (none once the player opted out); a restore brings nothing
+// back, and no receipt of the sandbox goes to a game server. A purchase whose grant never
+// happened (the program ended between the player's confirm and the grant) is granted once at the
+// next start, and never again at the one after. The pictures go to test-screenshots/ in the
+// build folder.
 #include "StoreWindowFixture.h"
 
 #include "palo/widgets/Button.h"
@@ -22,9 +24,13 @@
 #include "sdk/store/VantaReceiptCheck.h"
 #include "sdk/store/VantaStoreProvider.h"
 #include "sdk/wrapper/ZaziSPWrapper.h"
+#include "sdk/core/VantaInfoDictionary.h"
+#include "server/BackendSettings.h"
 #include "server/CommandManager.h"
 #include "server/StoreCallbacks.h"
+#include "services/social/RivoriSPManager.h"
 #include "services/store/BaseProductManager.h"
+#include "services/store/RivoriServiceMessageListener.h"
 #include "services/store/ProductManager.h"
 #include "services/telemetry/AnalyticsCommands.h"
 #include "shell/StoreSandboxFlow.h"
@@ -207,6 +213,21 @@ TEST_F(StoreSandboxInWindowTest, ACoinPackIsBoughtOnlyOnTheSandboxsConfirmAndIts
     Answer("Button_YES");
     ASSERT_TRUE(FramesUntil([&] { return Player()->CoinCount() == coins + 2000 && !Lobby()->IsBusy(); }, kSettleGameMs));
     EXPECT_EQ(CoinPurchasesQueued(), queued + 1);
+
+    // A restore brings nothing back: the sandbox's packs are used up once bought.
+    ReceiptProbe restores;
+    Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&restores, RivoriServiceMessageListener::kMsgRestoreFinishedEmpty);
+    RivoriSPManager::GetInstance()->RestorePurchases();
+    ASSERT_TRUE(FramesUntil([&] { return restores.mCount > 0; }, kSettleGameMs)) << "the restore ends";
+    Pump(30);
+    EXPECT_EQ(Player()->CoinCount(), coins + 2000);
+    Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandler(&restores, RivoriServiceMessageListener::kMsgRestoreFinishedEmpty);
+
+    // The sandbox's receipts are never posted to a game server, which could not check its key.
+    const std::string host = NARC::BackendSettings::GetGameServerHost().c_str();
+    ASSERT_TRUE(NARC::BackendSettings::SetGameServerHost("games.example.org/"));
+    EXPECT_EQ(Zazi::Vanta::VantaInfoDictionary::getString(Zazi::Vanta::kVantaReceiptServerUrlSetting), nullptr);
+    NARC::BackendSettings::SetGameServerHost(host.c_str());
 
     Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandler(&receipts, StoreCallbacks::kMsgPurchaseSucceeded);
     AssetMisses::SetListener(nullptr, nullptr);
