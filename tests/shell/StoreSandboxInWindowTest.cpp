@@ -5,10 +5,12 @@
 // and the purchase telemetry queued (none once the player opted out); a restore brings nothing
 // back, and no receipt of the sandbox goes to a game server. A purchase whose grant never
 // happened (the program ended between the player's confirm and the grant) is granted once at the
-// next start, and never again at the one after. The pictures go to test-screenshots/ in the
-// build folder.
+// next start, and never again at the one after; so is one whose program ended at any of its file
+// writes after the confirm, once the sandbox kept the sale. The pictures go to test-screenshots/
+// in the build folder.
 #include "StoreWindowFixture.h"
 
+#include "data/io/AtomicFile.h"
 #include "palo/widgets/Button.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerWalletCounters.h"
@@ -36,7 +38,9 @@
 #include "shell/StoreSandboxFlow.h"
 #include "support/SourceTree.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,9 +69,29 @@ struct ReceiptProbe : Zazi::Messaging::IHandler {
     }
 };
 
+// The program ends at one of its file writes: that write and every later one (its closing saves
+// too) never reach the disk. Writes are counted from the arming, the first as 1.
+struct ProgramEnd {
+    int mAtWrite = 0; // 0: the program runs on
+    int mWrites = 0;
+    void Arm(int atWrite) {
+        mAtWrite = atWrite;
+        mWrites = 0;
+    }
+    bool Reached() const { return mAtWrite > 0 && mWrites >= mAtWrite; }
+    static int Fault(Zazi::IO::AtomicFileStep step, void* context) {
+        auto* end = static_cast<ProgramEnd*>(context);
+        if (step == Zazi::IO::AtomicFileStep::Create) ++end->mWrites;
+        return end->Reached() ? EIO : 0;
+    }
+};
+
 class StoreSandboxInWindowTest : public ShellTest::StoreWindowFixture {
 protected:
-    ~StoreSandboxInWindowTest() override { unsetenv(kStoreSandboxVariable); }
+    ~StoreSandboxInWindowTest() override {
+        Zazi::IO::SetAtomicFileFault(nullptr, nullptr);
+        unsetenv(kStoreSandboxVariable);
+    }
     // Each test's program starts with a platform SDK and a sandbox store of its own, as a
     // process of the game does.
     void PrepareHome(const std::filesystem::path&) override {
@@ -123,10 +147,12 @@ protected:
     }
     // The program closed and started again: a new process has a platform SDK and a sandbox store
     // of its own, read back from what they kept on disk.
-    void RestartProgram() {
+    // betweenRuns runs once the first program is gone, before the next starts.
+    void RestartProgram(const std::function<void()>& betweenRuns = {}) {
         mTime.Stop(mDelegate);
         delete mDelegate;
         mDelegate = nullptr;
+        if (betweenRuns) betweenRuns();
         Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
         Zazi::Vanta::VantaBaseCore::injectMock(nullptr);
         Zazi::Vanta::VantaStoreProvider::install(nullptr);
@@ -266,6 +292,50 @@ TEST_F(StoreSandboxInWindowTest, APurchaseEndedBeforeItsGrantIsGrantedOnceAtTheN
     EXPECT_EQ(Player()->CoinCount(), coins + 1000) << "never twice";
     EXPECT_TRUE(Store()->getPendingTransactions().empty());
     EXPECT_TRUE(Store()->getRecoveredTransactions().empty());
+}
+
+TEST_F(StoreSandboxInWindowTest, APurchaseIsGrantedOnceWhicheverWriteTheProgramEndsAt) {
+    // The sandbox's signing key is kept before any sale, as a first purchase keeps it.
+    ASSERT_EQ(Zazi::Vanta::VantaReceiptCheck::sandboxKey().size(), 32u);
+    ProgramEnd end;
+    Zazi::IO::SetAtomicFileFault(&ProgramEnd::Fault, &end);
+    int32_t expected = Player()->CoinCount();
+    // The store opened at a start: what the last program sold is granted by now, once (a sale
+    // the store filed after the start's first look is resumed as the store's catalogue comes).
+    auto openStoreAfterTheLastProgram = [&](const char* moment) -> PaloLayerStoreCoinPackElement* {
+        PaloLayerStoreCoinPackElement* pack = OpenStoreOnTheCoins();
+        const bool settled = FramesUntil([&] { return Player()->CoinCount() == expected && Store()->getPendingTransactions().empty() &&
+                                                      Store()->getRecoveredTransactions().empty(); },
+                                         kSettleGameMs);
+        EXPECT_TRUE(settled) << moment << ": coins " << Player()->CoinCount() << " expected " << expected << " pending "
+                             << Store()->getPendingTransactions().size() << " recovered " << Store()->getRecoveredTransactions().size();
+        Pump(60);
+        EXPECT_EQ(Player()->CoinCount(), expected) << moment << ": never twice";
+        for (int i = 0; i < 3 && Scenes()->HasOpenPopups(); ++i) CloseTopPopup();
+        return settled ? pack : nullptr;
+    };
+    bool ranThrough = false;
+    int atWrite = 1;
+    for (; !ranThrough && atWrite < 100; ++atWrite) {
+        SCOPED_TRACE("the program ends at its write " + std::to_string(atWrite) + " after the confirm");
+        PaloLayerStoreCoinPackElement* pack = openStoreAfterTheLastProgram("before the purchase");
+        ASSERT_NE(pack, nullptr);
+        ClickNode(pack->GetBuyButton());
+        ASSERT_TRUE(FramesUntil([&] { return SandboxPopupShown(); }, kSettleGameMs));
+        end.Arm(atWrite);
+        Answer("Button_YES");
+        ASSERT_TRUE(FramesUntil([&] { return !Lobby()->IsBusy(); }, kSettleGameMs));
+        Pump(60);
+        ranThrough = !end.Reached();
+        // The first write is the sandbox's record of the sale: ended there, nothing was sold.
+        if (atWrite > 1) expected += 1000;
+        RestartProgram([&] { end.Arm(0); });
+    }
+    EXPECT_TRUE(ranThrough) << "every write of the purchase was an end once";
+    EXPECT_GT(atWrite, 3) << "the purchase writes its files more than once";
+    openStoreAfterTheLastProgram("after the last purchase");
+    RestartProgram();
+    openStoreAfterTheLastProgram("at a later start");
 }
 
 } // namespace
