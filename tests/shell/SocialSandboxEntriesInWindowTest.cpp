@@ -3,10 +3,22 @@
 // menu's and the profile editor's sign-in
 // buttons each open the sandbox's question (marked as a sandbox, naming the sandbox's player and
 // saying no coins, as none are paid here); a cancel leaves the player signed out and the entry
-// ready again, a yes signs in. The pictures go to test-screenshots/ in the build folder.
-#include "ScreensWindowFixture.h"
+// ready again, a yes signs in. With the loopback test backend as the game server, the main
+// menu's leaderboard, opened on the backend's standings, asks the same question from its sign-in
+// row, and says the coins the sign-in pays there. The pictures go to test-screenshots/ in the
+// build folder.
+#include "GameServerWindowFixture.h"
 
 #include "palo/widgets/Button.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
+#include "screens/results/PaloLayerSinglePlayerLeaderboardItem.h"
+#include "screens/results/SinglePlayerLeaderboardManager.h"
+#include "screens/results/leaderboard/SPLeaderboard.h"
+#include "server/BackendAccess.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/menus/PaloSceneEditProfile.h"
@@ -17,7 +29,9 @@
 #include "services/social/SocialNetworkWrapper.h"
 #include "support/SourceTree.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -131,6 +145,110 @@ TEST_F(SocialSandboxEntriesInWindowTest, EverySignInEntryAsksTheMarkedSandboxAnd
             ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName); }, 60000));
         }
     }
+}
+
+// The sign-in entries whose screens need the game server's data, against the loopback backend.
+class SocialSandboxServerEntriesInWindowTest : public ShellTest::GameServerWindowFixture {
+protected:
+    ~SocialSandboxServerEntriesInWindowTest() override {
+        unsetenv(LocalSandboxSocialNetworkProvider::kSandboxFileVariable);
+        SetSocialNetworkProvider(nullptr);
+    }
+    void PrepareHome(const std::filesystem::path& home) override {
+        GameServerWindowFixture::PrepareHome(home);
+        setenv(LocalSandboxSocialNetworkProvider::kSandboxFileVariable, (TestSupport::SourceDir() + "/assets/Assets/Sandbox/SocialSandbox.json").c_str(), 1);
+    }
+    // This week's standings, the player 5th.
+    std::string CommandAnswers() const override {
+        const int64_t reset = (static_cast<int64_t>(std::time(nullptr)) + 3 * 86400) * 1000;
+        return R"({"getSinglePlayerLeaderboard":{"currentLeaderboardType":"WEEKDAY","currentSPLBScore":{"Score":17000,"Seed":12,"AvgPastScore":900,"MaxRankClaimed":9},"nextLeaderboardReset":)" +
+               std::to_string(reset) + "}}";
+    }
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static NetworkUserProfile* Player() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
+    static PaloLayerSinglePlayerLeaderboard* Panel() {
+        auto* menu = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName);
+        return menu ? dynamic_cast<PaloLayerSinglePlayerLeaderboard*>(menu->getChildByName("ProjectNode_Leaderboard")) : nullptr;
+    }
+    static SPLeaderboard* Board() { return SinglePlayerLeaderboardManager::GetInstance()->GetLeaderboard(kCurrentLeaderboard); }
+    static bool MenuAtRest() {
+        auto* menu = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName);
+        return Scenes()->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName && !Scenes()->IsTransitionBusy() &&
+               Scenes()->GetStateSwitchPhase() == 0 && menu && !menu->IsAnimating();
+    }
+    static const PaloGenericPopUpInfo* SandboxQuestion() {
+        if (!Scenes()->IsViewVisible(PaloSceneGenericPopup::kViewName)) return nullptr;
+        for (const auto& popup : Scenes()->GetPopups()) {
+            if (popup.name != PaloSceneGenericPopup::kViewName) continue;
+            const auto* info = static_cast<const PaloGenericPopUpInfo*>(popup.userData);
+            if (info && info->mHeader == "STRID_CORE_SOCIAL_SANDBOX_TITLE") return info;
+        }
+        return nullptr;
+    }
+    static palo2d::Node* FindBelow(palo2d::Node* root, const char* name) {
+        if (!root) return nullptr;
+        if (root->getName() == name) return root;
+        for (palo2d::Node* child : root->getChildren()) {
+            if (palo2d::Node* found = FindBelow(child, name)) return found;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(SocialSandboxServerEntriesInWindowTest, TheLeaderboardsSignInRowAsksTheMarkedSandboxAndSaysItsCoins) {
+    ASSERT_TRUE(SocialNetworkWrapper::GetInstance()->IsSandbox());
+    Player()->SetStutsRub("tok-1");
+    for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                           NetworkUserProfile::kUnlockSinglePlayerLeaderboard})
+        Player()->AddUnlock(unlock);
+    ASSERT_FALSE(Player()->IsUnlocked(NetworkUserProfile::kUnlockSocialLoginReward)) << "the sign-in's coins are still to be paid";
+    // The coins a sign-in pays, as the game server's coefficients give them.
+    JsonSettingsStore* settings = JsonSettingsStore::GetInstance();
+    if (!settings->SetInt(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", 500))
+        settings->CreateInt(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", 500);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); })) << "the end point answered";
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        auto player = Board()->GetPlayerEntry();
+        return MenuAtRest() && Panel() && Panel()->isVisible() && player && player->mPrimaryValue == 17000;
+    })) << "the backend's standings arrive on the main menu's panel";
+    for (int i = 0; i < 3 && Scenes()->HasOpenPopups(); ++i) {
+        Key(SDLK_ESCAPE);
+        FramesWithNetworkUntil([&] { return !Scenes()->IsTransitionBusy(); });
+    }
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        if (!Panel()->IsExpanded() && MenuAtRest() && !Scenes()->HasOpenPopups()) ClickNode(Panel()->GetHeaderButton(), 0.12f);
+        return Panel()->IsExpanded();
+    })) << "the header opens the list";
+    Pump(40);
+    // The list's first row is the sign-in's, with its reward.
+    ASSERT_FALSE(Board()->GetEntries().empty());
+    EXPECT_EQ(Board()->GetEntries()[0]->mRowType, FacebookLoginReward);
+    // The list opens on the player's row; the sign-in row is at its top.
+    ASSERT_NE(Panel()->GetList(), nullptr);
+    Panel()->GetList()->scrollToTop(0.2f, false);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Panel()->FindRowShowing(0) != nullptr; })) << "the sign-in row comes into view";
+    Pump(30);
+    PaloLayerSinglePlayerLeaderboardItem* row = Panel()->FindRowShowing(0);
+    ASSERT_NE(row, nullptr);
+    auto* button = dynamic_cast<palo2d::ui::Button*>(FindBelow(row, "Button_FBLogin"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    NARC::CommandManager::GetInstance()->mOnline = true;
+    ClickNode(button);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return SandboxQuestion() && !Scenes()->IsTransitionBusy(); })) << "the sandbox asks";
+    const std::string question = SandboxQuestion()->mContent.c_str();
+    EXPECT_NE(question.find("Sam Sandbox"), std::string::npos) << question;
+    EXPECT_NE(question.find("Sandbox:"), std::string::npos) << "marked as the sandbox: " << question;
+    EXPECT_NE(question.find("500 coins"), std::string::npos) << "with a game server the sign-in pays its coins, and says so: " << question;
+    Pump(20);
+    Shoot("social-entry-leaderboard.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    palo2d::Node* no = FindBelow(ViewNode(PaloSceneGenericPopup::kViewName), "Button_NO");
+    ASSERT_NE(no, nullptr);
+    ClickNode(no);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !SandboxQuestion(); }));
+    Pump(30);
+    EXPECT_FALSE(SocialNetworkWrapper::GetInstance()->IsLoggedIn()) << "a cancel leaves the player signed out";
 }
 
 } // namespace

@@ -70,7 +70,8 @@ struct ReceiptProbe : Zazi::Messaging::IHandler {
 };
 
 // The program ends at one of its file writes: that write and every later one (its closing saves
-// too) never reach the disk. Writes are counted from the arming, the first as 1.
+// too) never reach the disk. Writes are counted from the sandbox's own record of a sale, the
+// first write once the sandbox holds a bought transaction, as 1.
 struct ProgramEnd {
     int mAtWrite = 0; // 0: the program runs on
     int mWrites = 0;
@@ -79,9 +80,17 @@ struct ProgramEnd {
         mWrites = 0;
     }
     bool Reached() const { return mAtWrite > 0 && mWrites >= mAtWrite; }
+    static bool SaleHeld() {
+        std::shared_ptr<Zazi::Vanta::VantaStoreProvider> store = Zazi::Vanta::VantaStoreProvider::current();
+        if (!store) return false;
+        for (const auto& transaction : store->transactions()) {
+            if (transaction->mState == Zazi::Vanta::kVantaStorePurchased) return true;
+        }
+        return false;
+    }
     static int Fault(Zazi::IO::AtomicFileStep step, void* context) {
         auto* end = static_cast<ProgramEnd*>(context);
-        if (step == Zazi::IO::AtomicFileStep::Create) ++end->mWrites;
+        if (step == Zazi::IO::AtomicFileStep::Create && end->mAtWrite > 0 && (end->mWrites > 0 || SaleHeld())) ++end->mWrites;
         return end->Reached() ? EIO : 0;
     }
 };
@@ -327,7 +336,8 @@ TEST_F(StoreSandboxInWindowTest, APurchaseIsGrantedOnceWhicheverWriteTheProgramE
         ASSERT_TRUE(FramesUntil([&] { return !Lobby()->IsBusy(); }, kSettleGameMs));
         Pump(60);
         ranThrough = !end.Reached();
-        // The first write is the sandbox's record of the sale: ended there, nothing was sold.
+        ASSERT_GT(end.mWrites, 0) << "the sandbox kept the sale";
+        // Ended at the sandbox's record of the sale, nothing was sold.
         if (atWrite > 1) expected += 1000;
         RestartProgram([&] { end.Arm(0); });
     }
