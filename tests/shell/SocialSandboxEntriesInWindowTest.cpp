@@ -5,7 +5,8 @@
 // saying no coins, as none are paid here); a cancel leaves the player signed out and the entry
 // ready again, a yes signs in. With the loopback test backend as the game server, the main
 // menu's leaderboard, opened on the backend's standings, asks the same question from its sign-in
-// row, and says the coins the sign-in pays there. The pictures go to test-screenshots/ in the
+// row, and says the coins the sign-in pays there; so does the battles lobby's friends tab, its
+// invite button asking the sign-in while the player is signed out. The pictures go to test-screenshots/ in the
 // build folder.
 #include "GameServerWindowFixture.h"
 
@@ -13,6 +14,8 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/battles/PaloLayerBattleButton.h"
+#include "screens/battles/PaloSceneBattlesLobby.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboardItem.h"
@@ -249,6 +252,63 @@ TEST_F(SocialSandboxServerEntriesInWindowTest, TheLeaderboardsSignInRowAsksTheMa
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return !SandboxQuestion(); }));
     Pump(30);
     EXPECT_FALSE(SocialNetworkWrapper::GetInstance()->IsLoggedIn()) << "a cancel leaves the player signed out";
+}
+
+// The battles lobby needs the game server's battle lists: the backend answers each batch from a
+// table of none.
+class SocialSandboxBattlesEntryInWindowTest : public SocialSandboxServerEntriesInWindowTest {
+protected:
+    void PrepareHome(const std::filesystem::path&) override {
+        ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
+        std::string answers = "[" + EndPointAnswer();
+        for (int i = 0; i < 400; ++i) answers += R"(,{"status":200,"battles":{"currentBattles":[],"historyBattles":[]}})";
+        answers += "]";
+        mBackend = std::make_unique<TestSupport::LoopbackBackend>(VUDUDA_PYTHON3, answers);
+        ASSERT_TRUE(mBackend->IsRunning()) << "the test backend did not start";
+        setenv(NARC::BackendSettings::kGameServerHostVariable, ("127.0.0.1:" + std::to_string(mBackend->Port()) + "/").c_str(), 1);
+        setenv(NARC::BackendSettings::kCaFileVariable, mBackend->CaFile().c_str(), 1);
+        setenv(LocalSandboxSocialNetworkProvider::kSandboxFileVariable, (TestSupport::SourceDir() + "/assets/Assets/Sandbox/SocialSandbox.json").c_str(), 1);
+    }
+};
+
+TEST_F(SocialSandboxBattlesEntryInWindowTest, TheBattlesFriendsTabAsksTheMarkedSandbox) {
+    ASSERT_TRUE(SocialNetworkWrapper::GetInstance()->IsSandbox());
+    Player()->SetStutsRub("tok-1");
+    Player()->SetPlayerDataString(u"RivoriId", "42");
+    Player()->SetPlayerDataInt(u"Energy", 10);
+    for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                           PaloLayerBattleButton::kUnlockBattles})
+        Player()->AddUnlock(unlock);
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived() && NARC::CommandManager::GetInstance()->IsOnline(); }))
+        << "the game server answered";
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneBattlesLobby::kViewName);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == PaloSceneBattlesLobby::kViewName && !Scenes()->IsTransitionBusy(); }))
+        << "the lobby opens, not " << Scenes()->GetCurrentSceneName().c_str();
+    PaloSceneBattlesLobby* lobby = ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName);
+    ASSERT_NE(lobby, nullptr);
+    Pump(30);
+    ClickNode(lobby->GetTabButton(kLobbyTabFriends));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return lobby->GetCurrentTab() == kLobbyTabFriends && !Scenes()->IsTransitionBusy(); }));
+    Pump(30);
+    auto* invite = dynamic_cast<palo2d::ui::Button*>(FindBelow(lobby, "Button_InviteFriends"));
+    ASSERT_NE(invite, nullptr);
+    NARC::CommandManager::GetInstance()->mOnline = true;
+    ClickNode(invite);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        NARC::CommandManager::GetInstance()->mOnline = true;
+        return SandboxQuestion() && !Scenes()->IsTransitionBusy();
+    })) << "the sandbox asks";
+    const std::string question = SandboxQuestion()->mContent.c_str();
+    EXPECT_NE(question.find("Sam Sandbox"), std::string::npos) << question;
+    EXPECT_NE(question.find("Sandbox:"), std::string::npos) << "marked as the sandbox: " << question;
+    Pump(20);
+    Shoot("social-entry-battles-friends.png", 0, 0, 0, 0, ShellTest::kLobbyPurple);
+    palo2d::Node* yes = FindBelow(ViewNode(PaloSceneGenericPopup::kViewName), "Button_YES");
+    ASSERT_NE(yes, nullptr);
+    ClickNode(yes);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !SandboxQuestion() && SocialNetworkWrapper::GetInstance()->IsLoggedIn(); })) << "a yes signs in";
 }
 
 } // namespace
