@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -50,7 +52,16 @@ std::string ReadText(const std::string& path) {
 } // namespace
 
 CloudKeyValueStore::CloudKeyValueStore() {
-    const std::string folder = DocumentsFolder();
+    std::string folder = DocumentsFolder();
+    // A named folder that is no folder keeps the file on this computer, and says so.
+    if (const char* synced = std::getenv(kFolderVariable); synced && *synced) {
+        std::error_code error;
+        if (std::filesystem::is_directory(synced, error)) {
+            folder = synced;
+            if (folder.back() != '/') folder += '/';
+            mRemote = true;
+        }
+    }
     if (!folder.empty()) mPath = folder + kFileName;
     Load(mValues);
 }

@@ -4,6 +4,11 @@
 // whole at every synchronisation, so that a crash or a second writer leaves the old object or
 // the new one. Another process's change to the file (a sync client, a second copy of the game)
 // is seen through inotify when the owner polls, with the keys whose values changed.
+//
+// Without more, the file lies in the documents folder beside the player record: nothing leaves
+// this computer, and the screens say so. An operator who keeps the file in a folder that a sync
+// client shares with the player's other computers names that folder (kFolderVariable): only
+// then is the store a remote one, and only then do the screens speak of a cloud.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -15,6 +20,8 @@ namespace Zazi::RivoriApp::CloudSave {
 class CloudKeyValueStore {
 public:
     static constexpr const char* kFileName = "cloud-kvs.json";
+    // The synchronised folder the file is kept in instead of the documents folder.
+    static constexpr const char* kFolderVariable = "VUDUDA_CLOUD_FOLDER";
 
     CloudKeyValueStore();
     ~CloudKeyValueStore();
@@ -25,6 +32,8 @@ public:
     // setting may say otherwise (SetAvailabilityOverride).
     bool IsAvailable() const;
     static void SetAvailabilityOverride(std::optional<bool> available);
+    // The file is kept in the synchronised folder the operator named, not only on this computer.
+    bool IsRemote() const { return mRemote; }
 
     // Values of the dictionary members are kept as JSON text, so a member holding an object
     // comes back as that object's text.
@@ -48,6 +57,7 @@ private:
     bool Load(std::map<std::string, std::string>& into) const;
 
     std::string mPath;
+    bool mRemote = false;
     std::map<std::string, std::string> mValues;
     int mWatch = -1;
     int mWatchDescriptor = -1;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace Zazi::RivoriApp::CloudSave {
 
@@ -41,6 +42,19 @@ constexpr CloudPopup kPopupConflict{"STRID_CORE_ICLOUD_SYNC_TITLE", "STRID_CORE_
 constexpr CloudPopup kPopupUnavailable{"STRID_CORE_GENERIC_ERROR", "STRID_CORE_ICLOUD_ERROR_DESCRIPTION", "STRID_CORE_GENERIC_OK"};
 constexpr CloudPopup kPopupSyncSuccess{"STRID_CORE_GENERIC_SUCCESS", "STRID_CORE_ICLOUD_SYNCSUCCESS", "STRID_CORE_GENERIC_OK"};
 constexpr CloudPopup kPopupNetworkError{"STRID_CORE_GENERIC_ERROR", "STRID_CORE_GENERIC_NETWORKERROR_DESCRIPTION", "STRID_CORE_GENERIC_OK"};
+
+// Each cloud text and its own for a store kept on this computer only.
+constexpr std::pair<const char*, const char*> kThisComputerTexts[] = {
+    {"STRID_CORE_ICLOUD_SYNC_TITLE", "STRID_CORE_ICLOUD_SYNC_TITLE_LOCAL"},
+    {"STRID_CORE_ICLOUD_UPLOADPROFILE", "STRID_CORE_ICLOUD_UPLOADPROFILE_LOCAL"},
+    {"STRID_CORE_ICLOUD_DOWLOADPROFILE", "STRID_CORE_ICLOUD_DOWLOADPROFILE_LOCAL"},
+    {"STRID_CORE_ICLOUD_SYNC_DESCRIPTION", "STRID_CORE_ICLOUD_SYNC_DESCRIPTION_LOCAL"},
+    {"STRID_CORE_ICLOUD_USEICLOUD", "STRID_CORE_ICLOUD_USEICLOUD_LOCAL"},
+    {"STRID_CORE_ICLOUD_USEDEVICE", "STRID_CORE_ICLOUD_USEDEVICE_LOCAL"},
+    {"STRID_CORE_ICLOUD_ERROR_DESCRIPTION", "STRID_CORE_ICLOUD_ERROR_DESCRIPTION_LOCAL"},
+    {"STRID_CORE_ICLOUD_SYNCSUCCESS", "STRID_CORE_ICLOUD_SYNCSUCCESS_LOCAL"},
+    {"STRID_CORE_MINIMENU_CLOUD", "STRID_CORE_MINIMENU_CLOUD_LOCAL"},
+};
 
 Messaging::Server* Server() { return GameFoundation::GameMessaging::GetServer(); }
 
@@ -232,8 +246,27 @@ void CloudSaveManager::OnAvailability(bool available) {
     if (mState == kUnavailable) mState = ReadSetting(kDisabledKey, false) ? kDisabled : kEnabled;
 }
 
+const char* CloudSaveManager::TruthfulText(const char* id, bool remote) {
+    if (remote || !id) return id;
+    for (const auto& [cloud, local] : kThisComputerTexts) {
+        if (std::strcmp(id, cloud) == 0) return local;
+    }
+    return id;
+}
+
+CloudPopup CloudSaveManager::Truthful(const CloudPopup& popup, bool remote) {
+    CloudPopup shown = popup;
+    shown.mHeader = TruthfulText(popup.mHeader, remote);
+    shown.mContent = TruthfulText(popup.mContent, remote);
+    shown.mFirstButton = TruthfulText(popup.mFirstButton, remote);
+    shown.mSecondButton = TruthfulText(popup.mSecondButton, remote);
+    return shown;
+}
+
+bool CloudSaveManager::IsRemote() { return mCloudSave && mCloudSave->GetStore().IsRemote(); }
+
 void CloudSaveManager::Popup(const CloudPopup& popup) {
-    if (gHost) gHost->ShowPopup(popup);
+    if (gHost) gHost->ShowPopup(Truthful(popup, IsRemote()));
 }
 
 bool CloudSaveManager::HandleMessage(unsigned int id, void* data) {

@@ -78,6 +78,14 @@ public:
     bool IsFirstTimeSeen() const { return mFirstTimeSeen; }
     const CloudData& GetCloudData() const { return mCloudData; }
     CloudSaveIOS* GetCloudSave() { return mCloudSave.get(); }
+    // The store is a remote one (CloudKeyValueStore::IsRemote): only then do the popups speak
+    // of a cloud; otherwise they say the player is kept on this computer.
+    bool IsRemote();
+    // The popup as it is shown: its cloud texts replaced by their this-computer ones unless the
+    // store is a remote one.
+    static CloudPopup Truthful(const CloudPopup& popup, bool remote);
+    // A text id as it is shown (the same rule, for one text such as the mini menu's label).
+    static const char* TruthfulText(const char* id, bool remote);
     int32_t CompareCloudIdentity() const;
 
 private:

@@ -112,6 +112,10 @@
 #include "server/UpdatePlayerStatsCommand.h"
 #include "server/ValidateRivoriIdCommand.h"
 #include "services/social/OrbixIpspInterface.h"
+#include "shell/HouseAdSandbox.h"
+#include "shell/SocialSandboxSignIn.h"
+#include "shell/StoreSandboxFlow.h"
+#include "sdk/wrapper/ZaziSPWrapper.h"
 #include "services/social/LocalSandboxSocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "server/CloudSaveManager.h"
@@ -422,7 +426,9 @@ void PrefetchFirstBoardTextures() {
 // receipts with the game server whenever one is set (its command endpoint, as the command layer
 // posts to it); without one the store grants nothing but the local sandbox's own receipts.
 const char* GetSdkInfoString(const char* key) {
-    if (key && std::strcmp(key, Vanta::kVantaReceiptServerUrlSetting) == 0) {
+    if (const char* sandbox = StoreSandboxSetting(key)) return sandbox;
+    // The sandbox's receipts are signed with this machine's key: a game server cannot check them.
+    if (key && std::strcmp(key, Vanta::kVantaReceiptServerUrlSetting) == 0 && !StoreSandboxChosen()) {
         const kelvstl::string& host = NARC::BackendSettings::GetGameServerHost();
         if (!host.empty()) {
             thread_local std::string url;
@@ -458,6 +464,10 @@ void RegisterGameModule() { GameApplication::RegisterModule(true); }
 void TerminateHook() {
     Engine3D::ImagePrefetch::Clear();
     StartupManagers::Destroy(Id::OrbixIpspInterface);
+    // The SDK's game wrapper lives for the whole run; its records go at the program's very end.
+    if (ZaziSP::ZaziSPWrapper::HasInstance()) ZaziSP::ZaziSPWrapper::GetInstance()->Shutdown();
+    ZaziSP::ZaziSPWrapper::DestroyInstance();
+    ZaziSP::ZaziSPWrapper::ReleaseAll();
     Brasq::ShutdownTrace();
 }
 
@@ -524,6 +534,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     RivoriSPManager::SetStoreProducts(&gStoreProducts);
     // The social network's provider is chosen before anything makes its session.
     InstallSocialProviderFromEnvironment();
+    // The social sandbox asks the player before every sign-in.
+    InstallSocialSandboxSignIn();
+    // The store's sandbox asks the player before every purchase.
+    InstallStoreSandboxConfirmation();
     StartupManagers::Init(Id::RivoriSPManager);
     StartupManagers::Init(Id::OneInputTimeLimits);
     // Server commands: the manager, the three factories, the sweepers, the first commands and
@@ -655,6 +669,8 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The tutorial's flows start from the first screen on.
     Scripting::RegisterTutorialFlowRules(Scripting::FTUEManager::Get());
     if (StartsOnSplash()) PaloSceneManager::GetInstance()->ChangeScene(PaloSceneSplashView::kViewName, false);
+    // The rewarded videos' network is chosen before it starts.
+    InstallAdsSandboxFromEnvironment();
     StartupManagers::Init(Id::SuperSonicAdj);
     mInitialised = true;
     StartupManagers::Create(Id::CrashReporterWrapper);

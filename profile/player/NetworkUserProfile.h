@@ -366,6 +366,12 @@ public:
     int32_t GetAmountSpent();
     bool IsSpender();
     void RecordPurchase(int32_t cents, const kelvstl::string& sellId);
+    // The store transactions whose prizes this record holds, the latest few: an id goes in with
+    // its grant and reaches the file in the same save, so a transaction the store delivers again
+    // (the program ended before the store heard of the grant) is known and grants nothing. Empty
+    // ids and ids longer than any store gives are never kept nor found.
+    bool HasGrantedPurchase(const kelvstl::string& transactionId);
+    void RecordGrantedPurchase(const kelvstl::string& transactionId);
     int32_t GetDaysSinceLastPurchase();
     bool IsRequirementMet(const Requirement& requirement);
     bool AreRequirementsMet(const RequirementData& list);

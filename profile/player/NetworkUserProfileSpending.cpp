@@ -11,6 +11,7 @@
 #include "profile/store/JsonSettingsStore.h"
 
 #include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
 
 #include <limits>
 
@@ -20,6 +21,18 @@ namespace {
 
 constexpr int64_t kMillisecondsPerDay = 86400000;
 constexpr int32_t kDefaultMinGames = 7;
+// Enough granted transactions to cover every purchase a restart can deliver again.
+constexpr int32_t kKeptGrantedPurchases = 32;
+constexpr size_t kMaxPurchaseIdLength = 128;
+
+bool IsKeepablePurchaseId(const kelvstl::string& id) { return !id.empty() && id.size() <= kMaxPurchaseIdLength; }
+
+// The id of one element of the granted list, empty for an element that is not one.
+kelvstl::string GrantedPurchaseIdOf(Zazi::Json::JsonDomNode* element) {
+    kelvstl::string id;
+    if (element && element->mKind == Zazi::Json::JsonDomNode::kKindObject) Store()->TryGetString(u"Id", id, element);
+    return id;
+}
 
 enum RequirementType : int32_t {
     kRequirementAlways = -1,
@@ -66,6 +79,39 @@ void NetworkUserProfile::RecordPurchase(int32_t cents, const kelvstl::string& se
     command.SetAbsolute("LastPurchaseDate", nowMs);
     command.SetText("SellId", sellId.c_str());
     QueuePlayerCommand(command);
+}
+
+bool NetworkUserProfile::HasGrantedPurchase(const kelvstl::string& transactionId) {
+    if (!IsKeepablePurchaseId(transactionId)) return false;
+    Zazi::Json::JsonDomArray* granted = PlayerArray(u"GrantedPurchases");
+    const int32_t count = ArraySize(granted);
+    for (int32_t i = 0; i < count; ++i) {
+        if (GrantedPurchaseIdOf(granted->mElements[i]) == transactionId) return true;
+    }
+    return false;
+}
+
+void NetworkUserProfile::RecordGrantedPurchase(const kelvstl::string& transactionId) {
+    if (!IsKeepablePurchaseId(transactionId) || HasGrantedPurchase(transactionId)) return;
+    if (!PlayerArray(u"GrantedPurchases")) {
+        MakeParents(u"GrantedPurchases");
+        Store()->CreateArray(u"PlayerData.GrantedPurchases");
+    }
+    Zazi::GameFoundation::JsonUtil::StringJsonWriter writer;
+    writer.WriteName("GrantedPurchases");
+    writer.BeginArray();
+    writer.BeginObject();
+    writer.WriteName("Id");
+    writer.WriteString(transactionId.c_str());
+    writer.EndObject();
+    writer.EndArray();
+    Zazi::Json::JsonDomArray* granted = PlayerArray(u"GrantedPurchases");
+    Store()->AppendArrayFromWriterText(granted, writer, false);
+    // The oldest go first; an element that is no id goes at once.
+    while (ArraySize(granted) > kKeptGrantedPurchases) {
+        const kelvstl::string oldest = GrantedPurchaseIdOf(granted->mElements[0]);
+        if (oldest.empty() || !Store()->RemoveArrayItemByString(granted, "Id", oldest.c_str())) break;
+    }
 }
 
 int32_t NetworkUserProfile::GetDaysSinceLastPurchase() {

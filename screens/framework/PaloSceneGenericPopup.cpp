@@ -117,6 +117,9 @@ void PaloSceneGenericPopup::Close() {
 
 void PaloSceneGenericPopup::OnViewUnload() {
     PaloScreenWidget::OnViewUnload();
+    // The opener's callback goes with the record: an unloaded popup answers nothing more, and
+    // an opener that waits on the record's end hears of it then.
+    mCallback = nullptr;
     PaloGenericPopUpInfo* info = mAppliedInfo;
     mAppliedInfo = nullptr;
     if (!info) return;

@@ -11,6 +11,7 @@
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "sdk/wrapper/ZaziSPWrapper.h"
 #include "server/CommandManager.h"
 #include "audio/AudioManager.h"
 #include "game/core/GameSession.h"
@@ -80,6 +81,8 @@ void Unsubscribe(Messaging::IHandler* handler, unsigned int id) {
 }
 
 bool IsOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
+
+bool StoreReachable() { return IsOnline() || ZaziSP::ZaziSPWrapper::IsLocalSandbox(); }
 
 bool IsUnlocked(int32_t id) {
     NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile();

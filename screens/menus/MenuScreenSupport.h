@@ -53,6 +53,8 @@ void Unsubscribe(Messaging::IHandler* handler, std::initializer_list<unsigned in
 void Unsubscribe(Messaging::IHandler* handler, unsigned int id);
 
 bool IsOnline();
+// The store can be reached: online, or selling through the local sandbox of this machine.
+bool StoreReachable();
 bool IsUnlocked(int32_t id);
 void AddUnlock(int32_t id);
 // The player's level (index plus one); 1 without a player record.

@@ -66,7 +66,7 @@ bool PaloLayerCoinsPurse::HandleMessage(unsigned int id, void* data) {
 
 void PaloLayerCoinsPurse::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
     if (sender && sender == mButton && type == palo2d::ui::Widget::TouchEventType::ENDED) {
-        if (MenuScreenSupport::IsOnline()) {
+        if (MenuScreenSupport::StoreReachable()) {
             // The store opens at its Coins tab.
             MenuScreenSupport::Send(kMsgStoreSection, nullptr);
             MenuScreenSupport::PostViewChange(kStoreView);

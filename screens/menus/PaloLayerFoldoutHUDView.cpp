@@ -121,7 +121,7 @@ void PaloLayerFoldoutHUDView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::T
     if (sender && type == palo2d::ui::Widget::TouchEventType::ENDED) {
         const bool online = Menu::IsOnline();
         if (sender == mButtonShop || sender == mButtonShopDiscount) {
-            if (online) {
+            if (Menu::StoreReachable()) {
                 if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogScreenAction("Store", "Foldout Menu HUD");
                 Menu::PostViewChange(kShopView);
             } else {

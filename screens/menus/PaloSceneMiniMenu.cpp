@@ -10,6 +10,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/ProfilePicManager.h"
 #include "runtime/ConvertToUtf8.h"
+#include "server/CloudSaveManager.h"
 #include "server/CloudSaveMessages.h"
 #include "screens/framework/BubbleNotificationManager.h"
 #include "screens/framework/FervoPopUpManager.h"
@@ -97,6 +98,11 @@ void PaloSceneMiniMenu::LoadMembers() {
     mLoginText = FindMember<palo2d::ui::Text>("Text_Login");
     mScrim = FindMember<palo2d::ui::Layout>("Panel_Scrim");
     mCloud = FindMember<palo2d::ui::Button>("Button_cloud");
+    // The button speaks of a cloud only where the saved player leaves this computer.
+    if (auto* cloudText = FindMember<palo2d::ui::Text>("Button_cloud_Text")) {
+        const bool remote = CloudSave::CloudSaveManager::HasInstance() && CloudSave::CloudSaveManager::GetInstance()->IsRemote();
+        cloudText->setString(CloudSave::CloudSaveManager::TruthfulText("STRID_CORE_MINIMENU_CLOUD", remote), false);
+    }
     mAchievementBubble = mAchievements ? dynamic_cast<PaloLayerGenericSizeTweener*>(mAchievements->getChildByName("FileNode_AchievementNotification")) : nullptr;
     mMessageBubble = mMessages ? dynamic_cast<PaloLayerGenericSizeTweener*>(mMessages->getChildByName("FileNode_MessageNotification")) : nullptr;
     mBackButton = FindMember<PaloLayerMenuButton>("FileNode_BackButton");

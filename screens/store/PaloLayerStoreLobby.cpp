@@ -102,7 +102,7 @@ bool PaloLayerStoreLobby::PlayStep(const char* name) {
 void PaloLayerStoreLobby::OnAnimationFinished(const kelvstl::string& name) {
     if (name == kAnimExpand) {
         mSlidIn = true;
-        if (!IsOnline()) {
+        if (!StoreReachable()) {
             LeaveOffline();
             return;
         }

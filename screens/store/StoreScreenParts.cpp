@@ -14,6 +14,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloScreenWidget.h"
 #include "screens/framework/PaloView.h"
+#include "sdk/wrapper/ZaziSPWrapper.h"
 #include "server/CommandManager.h"
 #include "services/store/ShopItemData.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
@@ -85,6 +86,8 @@ PackLook ChoosePackLook(int32_t onSale, bool dealt, const char* kind) {
 
 
 bool IsOnline() { return NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline; }
+
+bool StoreReachable() { return IsOnline() || ZaziSP::ZaziSPWrapper::IsLocalSandbox(); }
 
 void LogStoreEvent(int32_t action, const kelvstl::string& detail) {
     RivoriTelemetryCoordinator::GetInstance()->LogStoreEvent(action, detail);

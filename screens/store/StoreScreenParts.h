@@ -99,6 +99,8 @@ using ScreenMessages::Subscribe;
 using ScreenMessages::Unsubscribe;
 using ScreenMessages::IsSubscribed;
 bool IsOnline();
+// The store can be reached: online, or selling through the local sandbox of this machine.
+bool StoreReachable();
 void LogStoreEvent(int32_t action, const kelvstl::string& detail);
 // A node tree of the scene file owned by the view (its widgets loaded), sized; null, reported,
 // when the file does not load.

@@ -3,6 +3,7 @@
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/store/VantaMTXError.h"
 #include "sdk/store/VantaMTXITunes.h"
+#include "sdk/store/VantaStoreProvider.h"
 
 namespace Zazi::Vanta::MTX {
 
@@ -93,6 +94,13 @@ std::vector<CatalogItemView> MTX::getAvailableCatalogItems() const {
         for (const VantaMTXCatalogItemPtr& item : store->getAvailableCatalogItems()) views.emplace_back(new MTXCatalogItemBridge(item));
     }
     return views;
+}
+
+bool MTX::hasStore() const { return !VantaBase::getComponentList(kVantaMTXComponentPrefix).empty(); }
+
+bool MTX::isLocalSandbox() const {
+    const std::shared_ptr<VantaStoreProvider> provider = VantaStoreProvider::current();
+    return provider && provider->isSandbox();
 }
 
 } // namespace Zazi::Vanta::MTX

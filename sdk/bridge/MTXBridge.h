@@ -65,6 +65,11 @@ public:
     std::vector<TransactionView> getPendingTransactions() const;
     std::vector<TransactionView> getRecoveredTransactions() const;
     std::vector<CatalogItemView> getAvailableCatalogItems() const;
+    // The store sells through the local sandbox of this machine: no network is needed for it,
+    // and the screens that show its flow mark it as a sandbox.
+    bool isLocalSandbox() const;
+    // A store component is registered (without one, restore and refresh do nothing).
+    bool hasStore() const;
 };
 
 } // namespace Zazi::Vanta::MTX

@@ -94,7 +94,8 @@ size_t SkuHash::operator()(const kelvstl::string& text) const {
 ZaziSPWrapper::ZaziSPWrapper()
     : mCatalogListener(Vanta::Base::NotificationListener::Callback(this, &ZaziSPWrapper::OnCatalogRefreshed)),
       mRestoreListener(Vanta::Base::NotificationListener::Callback(this, &ZaziSPWrapper::OnRestoreFinished)),
-      mEnvironmentListener(Vanta::Base::NotificationListener::Callback(this, &ZaziSPWrapper::OnEnvironmentReady)) {
+      mEnvironmentListener(Vanta::Base::NotificationListener::Callback(this, &ZaziSPWrapper::OnEnvironmentReady)),
+      mRecoveredListener(Vanta::Base::NotificationListener::Callback(this, &ZaziSPWrapper::OnTransactionsRecovered)) {
     mSkuTable.max_load_factor(1.0f);
 }
 
@@ -102,6 +103,7 @@ ZaziSPWrapper::~ZaziSPWrapper() {
     Vanta::Base::NotificationCenter::removeListener(mCatalogListener);
     Vanta::Base::NotificationCenter::removeListener(mRestoreListener);
     Vanta::Base::NotificationCenter::removeListener(mEnvironmentListener);
+    Vanta::Base::NotificationCenter::removeListener(mRecoveredListener);
     Shutdown();
 }
 
@@ -172,6 +174,7 @@ void ZaziSPWrapper::Init(Allocator::ICoreAllocator* allocator) {
         for (uint32_t id : kOwnMessages) server->AddHandler(this, id, false, 0);
     }
     Vanta::Base::NotificationCenter::addListener(Vanta::kVantaMTXRefreshCatalogFinished, mCatalogListener);
+    Vanta::Base::NotificationCenter::addListener(Vanta::kVantaMTXTransactionsRecovered, mRecoveredListener);
     mPurchaseCompleteHandler = Vanta::MTX::TransactionCallback(this, &ZaziSPWrapper::OnPurchaseComplete);
     mEarlyReceiptHandler = Vanta::MTX::TransactionCallback(this, &ZaziSPWrapper::EmptyCallback);
     mItemGrantedHandler = Vanta::MTX::TransactionCallback(this, &ZaziSPWrapper::OnItemGranted);
@@ -231,7 +234,7 @@ void ZaziSPWrapper::OnPurchaseComplete(TransactionView transaction) {
 
 void ZaziSPWrapper::EmptyCallback(TransactionView) {}
 
-void ZaziSPWrapper::GrantItem(int32_t productIndex) {
+Vanta::MTX::TransactionView ZaziSPWrapper::FindPendingTransaction(int32_t productIndex) {
     const Vanta::MTX::MTX store = Vanta::MTX::MTX::getComponent();
     std::string sku;
     for (const Vanta::MTX::CatalogItemView& item : store.getAvailableCatalogItems()) {
@@ -241,23 +244,31 @@ void ZaziSPWrapper::GrantItem(int32_t productIndex) {
         }
     }
     if (sku.empty()) {
-        // The transaction stays unfinished until the next launch brings it back.
-        Vanta::VantaLog::getComponent().write(Vanta::kVantaLogWarn, &WrapperLog(), "GrantItem: product index %d is not in the catalog", productIndex);
-        return;
+        Vanta::VantaLog::getComponent().write(Vanta::kVantaLogWarn, &WrapperLog(), "Product index %d is not in the catalog", productIndex);
+        return {};
     }
-    Vanta::MTX::TransactionView pending;
     for (const Vanta::MTX::TransactionView& transaction : store.getPendingTransactions()) {
-        if (transaction->getItemSku() == sku) {
-            pending = transaction;
-            break;
-        }
+        if (transaction->getItemSku() == sku) return transaction;
     }
-    if (!pending) {
-        Vanta::VantaLog::getComponent().write(Vanta::kVantaLogWarn, &WrapperLog(), "GrantItem: no pending transaction for %s", sku.c_str());
-        return;
-    }
+    Vanta::VantaLog::getComponent().write(Vanta::kVantaLogWarn, &WrapperLog(), "No pending transaction for %s", sku.c_str());
+    return {};
+}
+
+kelvstl::string ZaziSPWrapper::GetPendingPurchaseId(int32_t productIndex) const {
+    const Vanta::MTX::TransactionView pending = FindPendingTransaction(productIndex);
+    if (!pending || !pending->transaction()) return kelvstl::string();
+    const std::string platformId = pending->transaction()->storeKitTransactionId();
+    return kelvstl::string(platformId.empty() ? pending->getTransactionId().c_str() : platformId.c_str());
+}
+
+void ZaziSPWrapper::GrantItem(int32_t productIndex) {
+    // Without a pending transaction of a catalogued product it stays unfinished until the next
+    // launch brings it back.
+    const Vanta::MTX::TransactionView pending = FindPendingTransaction(productIndex);
+    if (!pending) return;
+    const std::string sku = pending->getItemSku();
     const auto type = mSkuTable.find(kelvstl::string(sku.c_str()));
-    store.itemGranted(pending->getTransactionId(), type == mSkuTable.end() ? 0 : type->second, mItemGrantedHandler);
+    Vanta::MTX::MTX::getComponent().itemGranted(pending->getTransactionId(), type == mSkuTable.end() ? 0 : type->second, mItemGrantedHandler);
     Post(kMsgResumeNext, 0, false);
 }
 
@@ -268,20 +279,39 @@ void ZaziSPWrapper::OnItemGranted(TransactionView transaction) {
 void ZaziSPWrapper::OnTransactionFinalized(TransactionView) { ResumePendingTransactions(); }
 
 bool ZaziSPWrapper::ResumePendingTransactions() {
-    if (Vanta::Base::Network::getComponent().getNetworkStatus() != 3) return false;
     const Vanta::MTX::MTX store = Vanta::MTX::MTX::getComponent();
+    if (Vanta::Base::Network::getComponent().getNetworkStatus() != 3 && !store.isLocalSandbox()) return false;
     const std::vector<Vanta::MTX::TransactionView> recovered = store.getRecoveredTransactions();
     if (recovered.empty()) return false;
     store.resumeTransaction(recovered.front()->getTransactionId(), mEarlyReceiptHandler, mPurchaseCompleteHandler, mItemGrantedHandler, mFinalizeHandler);
     return true;
 }
 
+void ZaziSPWrapper::OnTransactionsRecovered(const std::string&, const ::Json::Value&, const Vanta::Base::NotificationListener&) {
+    // A purchase the platform store delivers again after the start's resume pass (the program
+    // ended before the store filed it) would otherwise wait for the next catalogue. Before the
+    // first catalogue the refresh resumes it: the game could not grant a product it does not
+    // know yet.
+    if (!State().mProducts.empty()) Post(kMsgResumeNext, 0, false);
+}
+
+bool ZaziSPWrapper::HasStore() { return Vanta::MTX::MTX::getComponent().hasStore(); }
+
+bool ZaziSPWrapper::IsLocalSandbox() { return Vanta::MTX::MTX::getComponent().isLocalSandbox(); }
+
 void ZaziSPWrapper::RestorePurchases() {
     if (!mListeningForRestore) {
         Vanta::Base::NotificationCenter::addListener(Vanta::kVantaMTXRestoreFinished, mRestoreListener);
         mListeningForRestore = true;
     }
-    Vanta::MTX::MTX::getComponent().restorePurchasedTransactions();
+    const Vanta::MTX::MTX store = Vanta::MTX::MTX::getComponent();
+    // Without a store component no restore can finish: the game hears at once that it found
+    // nothing, so that no screen waits for it.
+    if (!store.hasStore()) {
+        Post(kMsgRestoreFoundNothing, 0, false);
+        return;
+    }
+    store.restorePurchasedTransactions();
 }
 
 void ZaziSPWrapper::OnRestoreFinished(const std::string&, const ::Json::Value&, const Vanta::Base::NotificationListener&) {
@@ -297,7 +327,14 @@ void ZaziSPWrapper::OnRestoreFinished(const std::string&, const ::Json::Value&, 
 
 void ZaziSPWrapper::RefreshCatalog(int32_t) {
     FreeProducts();
-    Vanta::MTX::MTX::getComponent().refreshAvailableCatalogItems();
+    const Vanta::MTX::MTX store = Vanta::MTX::MTX::getComponent();
+    // Without a store component no refresh can finish: the game hears at once of a catalogue
+    // without products, so that no screen waits for it.
+    if (!store.hasStore()) {
+        Post(kMsgCatalogRefreshed, 0, false);
+        return;
+    }
+    store.refreshAvailableCatalogItems();
 }
 
 void ZaziSPWrapper::OnCatalogRefreshed(const std::string&, const ::Json::Value&, const Vanta::Base::NotificationListener&) {

@@ -83,9 +83,20 @@ public:
     void Init(Allocator::ICoreAllocator* allocator);
     void PurchaseItem(int32_t productIndex);
     void GrantItem(int32_t productIndex);
+    // The id of the purchase of that product the store waits to hear granted: the platform
+    // store's own (the same each time the purchase is delivered, after any restart), else the
+    // SDK's; empty when none waits. The game keeps it with the grant, so a purchase delivered
+    // again is known as granted.
+    kelvstl::string GetPendingPurchaseId(int32_t productIndex) const;
     void RestorePurchases();
     void RefreshCatalog(int32_t ignored = 0);
+    // Does nothing without a connected network, except over the local sandbox store, which
+    // needs none.
     bool ResumePendingTransactions();
+    // The store sells through this machine's local sandbox (screens mark its flows).
+    static bool IsLocalSandbox();
+    // The SDK has a store component to buy through.
+    static bool HasStore();
     const IPSP::StoreProduct* FindProductByIndex(int32_t productIndex) const;
     void Shutdown();
     bool HandleMessage(unsigned int id, void* data) override;
@@ -140,12 +151,15 @@ public:
 
 private:
     void OnPurchaseComplete(Vanta::MTX::TransactionView transaction);
+    // The transaction of that product the store waits to hear granted, null when none.
+    static Vanta::MTX::TransactionView FindPendingTransaction(int32_t productIndex);
     void EmptyCallback(Vanta::MTX::TransactionView transaction);
     void OnItemGranted(Vanta::MTX::TransactionView transaction);
     void OnTransactionFinalized(Vanta::MTX::TransactionView transaction);
     void OnCatalogRefreshed(const std::string& name, const ::Json::Value& info, const Vanta::Base::NotificationListener& listener);
     void OnRestoreFinished(const std::string& name, const ::Json::Value& info, const Vanta::Base::NotificationListener& listener);
     void OnEnvironmentReady(const std::string& name, const ::Json::Value& info, const Vanta::Base::NotificationListener& listener);
+    void OnTransactionsRecovered(const std::string& name, const ::Json::Value& info, const Vanta::Base::NotificationListener& listener);
     void UpdateBackendIdInProfile();
     IPSP::StoreProductReceiptBase* MakeReceipt(const Vanta::MTX::MTXTransactionBridge& transaction);
     void Post(uint32_t id, intptr_t word, bool withPayload);
@@ -157,6 +171,7 @@ private:
     Vanta::Base::NotificationListener mCatalogListener;
     Vanta::Base::NotificationListener mRestoreListener;
     Vanta::Base::NotificationListener mEnvironmentListener;
+    Vanta::Base::NotificationListener mRecoveredListener;
     bool mListeningForRestore = false;
     bool mListeningForEnvironment = false;
     kelvstl::hash_map<kelvstl::string, int32_t, SkuHash> mSkuTable;

@@ -92,6 +92,8 @@ void SupersoniciOS::ShowOfferWall() {
 
 bool SupersoniciOS::IsOfferWallAvailable() { return Provider().IsOfferWallAvailable(); }
 
+bool SupersoniciOS::IsLocalSandbox() { return Provider().IsLocalSandbox(); }
+
 void SupersoniciOS::OnRewardedVideoInitFailed(const char*) {
     if (SuperSonic* wrapper = SuperSonic::GetInstance()) wrapper->OnVideoAvailabilityChanged(false);
 }

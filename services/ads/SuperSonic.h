@@ -73,6 +73,8 @@ public:
     virtual void ShowRewardedVideo(SupersoniciOS& sdk, const char* placement) = 0;
     virtual bool IsOfferWallAvailable() = 0;
     virtual void ShowOfferWall(SupersoniciOS& sdk) = 0;
+    // A network of this machine (the house-ad sandbox): it needs no connection.
+    virtual bool IsLocalSandbox() const { return false; }
 };
 
 // The product's provider: no videos and no offer wall, said at initialisation.
@@ -110,6 +112,7 @@ public:
     void ShowRewardedVideo(const char* placement);
     void ShowOfferWall();
     bool IsOfferWallAvailable();
+    bool IsLocalSandbox();
 
     // ---- The network's events ----------------------------------------------------------------
     // These change nothing in the game: the network's initialisation of videos, a video's end

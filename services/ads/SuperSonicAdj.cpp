@@ -77,9 +77,10 @@ int64_t WindowNow() {
 
 bool SlowRadio() { return ZaziMNetworkUtil::GetRadioTechnology() != Zazi::Network::kRadioFast; }
 
+// The house-ad sandbox plays on this machine: it needs no connection.
 bool Online() {
     const bool* online = StatsLinks::Get().mCommandManagerOnline;
-    return online && *online;
+    return (online && *online) || SupersoniciOS::Shared().IsLocalSandbox();
 }
 
 void SaveDeviceSettingsEncrypted() { UserProfile::SaveDeviceSettings(); }

@@ -81,13 +81,37 @@ bool LocalSandboxSocialNetworkProvider::GetCurrentProfile(SocialProfile& profile
     return true;
 }
 
+namespace {
+
+LocalSandboxSocialNetworkProvider::SignInConfirmer& SandboxSignInConfirmer() {
+    static LocalSandboxSocialNetworkProvider::SignInConfirmer confirmer;
+    return confirmer;
+}
+
+} // namespace
+
+void LocalSandboxSocialNetworkProvider::SetSignInConfirmer(SignInConfirmer confirmer) { SandboxSignInConfirmer() = std::move(confirmer); }
+
 void LocalSandboxSocialNetworkProvider::LogIn(const std::vector<std::string>& permissions, bool, LoginCompletion completion) {
-    mSignedIn = true;
-    LoginResult result;
-    result.mOutcome = LoginOutcome::kGranted;
-    result.mGrantedPermissions = permissions;
-    if (completion) completion(result);
-    if (mNotices) mNotices->OnTokenChanged();
+    // The player's answer may come after this provider was replaced: it then changes nothing.
+    std::weak_ptr<bool> alive = mAlive;
+    auto grant = [this, alive, permissions, completion](bool confirmed) {
+        if (alive.expired()) return;
+        LoginResult result;
+        result.mOutcome = confirmed ? LoginOutcome::kGranted : LoginOutcome::kCancelled;
+        if (confirmed) {
+            mSignedIn = true;
+            result.mGrantedPermissions = permissions;
+        }
+        if (completion) completion(result);
+        if (confirmed && mNotices) mNotices->OnTokenChanged();
+    };
+    const SignInConfirmer& confirmer = SandboxSignInConfirmer();
+    if (!confirmer) {
+        grant(true);
+        return;
+    }
+    confirmer(mContents.mProfile, mContents.mFriends.size(), grant);
 }
 
 void LocalSandboxSocialNetworkProvider::RefreshToken(std::function<void(bool)> completion) {

@@ -1,7 +1,7 @@
 #pragma once
 // The local sandbox of the social network: a fixed profile and a few friends read from a JSON
 // file of ours, so that a player can walk the social flows on this machine. A login is granted
-// at once, the friend list is the file's, a request dialog completes with its recipients; shares
+// once the player confirms it in the sandbox's question (at once without one), the friend list is the file's, a request dialog completes with its recipients; shares
 // and stories go nowhere, and the flows' popups say "sandbox". It is chosen at start-up only
 // when the setting names the file.
 //
@@ -10,6 +10,8 @@
 #include "services/social/SocialNetworkProvider.h"
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ public:
     // within the bounds (a friend that fails is left out, a file with too many is refused).
     static bool Parse(const std::string& text, Contents& contents);
 
+    // Asked before every sign-in with the profile and its friends' count; the reply may come
+    // later, on the main thread. Without one a sign-in is granted at once.
+    using SignInConfirmer = std::function<void(const SocialProfile& profile, size_t friends, std::function<void(bool)> reply)>;
+    static void SetSignInConfirmer(SignInConfirmer confirmer);
+
     explicit LocalSandboxSocialNetworkProvider(Contents contents) : mContents(std::move(contents)) {}
 
     bool IsSandbox() const override { return true; }
@@ -64,6 +71,7 @@ private:
     static constexpr const char* kToken = "sandbox-token";
 
     Contents mContents;
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     bool mSignedIn = false;
     INoticeListener* mNotices = nullptr;
 };

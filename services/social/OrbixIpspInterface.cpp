@@ -3,6 +3,7 @@
 #include "sdk/wrapper/ZaziSPWrapper.h"
 
 #include "runtime/GameMessaging.h"
+#include "runtime/ICoreAllocator.h"
 #include "runtime/MessageServer.h"
 
 namespace Zazi::IPSP {
@@ -59,13 +60,64 @@ int32_t OrbixIpspInterface::LogTelemetryEvent(int32_t eventType, int32_t count, 
     return 1;
 }
 
-void OrbixIpspInterface::RefreshCatalog(int32_t) { RivoriApp::StoreCallbacks::OnStoreCatalog(nullptr); }
+void OrbixIpspInterface::Init(Allocator::ICoreAllocator* allocator) {
+    mAllocator = allocator;
+    (void)Wrapper();
+}
 
-void OrbixIpspInterface::Purchase(int32_t) {
+ZaziSP::ZaziSPWrapper* OrbixIpspInterface::Wrapper() {
+    ZaziSP::ZaziSPWrapper* wrapper = ZaziSP::ZaziSPWrapper::GetInstance();
+    // A store request before the start still reaches a wrapper that hears the store's answers:
+    // a screen waiting on it would otherwise wait for good.
+    if (!mWrapperStarted) {
+        mWrapperStarted = true;
+        wrapper->Init(mAllocator ? mAllocator : Allocator::GetDefaultAllocator());
+    }
+    return wrapper;
+}
+
+void OrbixIpspInterface::Shutdown() {
+    if (ZaziSP::ZaziSPWrapper::HasInstance()) ZaziSP::ZaziSPWrapper::GetInstance()->Shutdown();
+    mWrapperStarted = false;
+}
+
+void OrbixIpspInterface::SetCatalogCallback(CatalogCallback callback) {
+    mCatalogCallback = callback;
+    ZaziSP::ZaziSPWrapper::SetCatalogCallback(callback);
+}
+
+void OrbixIpspInterface::SetPurchaseResultCallback(PurchaseResultCallback callback) {
+    mPurchaseResultCallback = callback;
+    ZaziSP::ZaziSPWrapper::SetPurchaseResultCallback(callback);
+}
+
+void OrbixIpspInterface::SetRestoredItemCallback(RestoredItemCallback callback) {
+    mRestoredItemCallback = callback;
+    ZaziSP::ZaziSPWrapper::SetRestoredItemCallback(callback);
+}
+
+void OrbixIpspInterface::RefreshCatalog(int32_t value) {
+    // Without the SDK's store there is no catalogue to wait for: the game's own catalogue
+    // callback, called by name, hears so at once (623).
+    if (!ZaziSP::ZaziSPWrapper::HasStore()) {
+        RivoriApp::StoreCallbacks::OnStoreCatalog(nullptr);
+        return;
+    }
+    Wrapper()->RefreshCatalog(value);
+}
+
+void OrbixIpspInterface::RestorePurchases() { Wrapper()->RestorePurchases(); }
+
+void OrbixIpspInterface::Purchase(int32_t productIndex) {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(kMsgPurchaseStarting);
-    // The game's own purchase-result callback, called by name rather than through the one kept
-    // here, so the game sees 624 with code 3 whatever was installed.
-    RivoriApp::StoreCallbacks::OnPurchaseResult(nullptr, RivoriApp::StoreCallbacks::kResultUnknownProduct);
+    ZaziSP::ZaziSPWrapper* wrapper = Wrapper();
+    if (!wrapper->FindProductByIndex(productIndex)) {
+        // The game's own purchase-result callback, called by name rather than through the one
+        // kept here, so the game sees 624 with code 3 whatever was installed.
+        RivoriApp::StoreCallbacks::OnPurchaseResult(nullptr, RivoriApp::StoreCallbacks::kResultUnknownProduct);
+        return;
+    }
+    wrapper->PurchaseItem(productIndex);
 }
 
 } // namespace Zazi::IPSP

@@ -12,14 +12,17 @@ namespace Zazi::Allocator {
 class ICoreAllocator;
 }
 
+namespace Zazi::ZaziSP {
+class ZaziSPWrapper;
+}
+
 namespace Zazi::IPSP {
 
-// Stand-in until the platform SDK's game wrapper is reached from here, for what the wrapper would
-// do: the language code and the tracking switch are kept, custom tracking events are held where
-// the wrapper would queue them (dropped while tracking is off), the store's callbacks are kept,
-// the wrapper knows no product (a purchase fails at once with code 3 and a catalog refresh ends
-// at once with no catalog, as the platform's store cannot be reached), and restores find
-// nothing.
+// The game's door to the platform SDK: the language code and the tracking switch are handed on,
+// custom tracking events are kept as the SDK records them (dropped while tracking is off), and
+// every store request goes to the SDK's game wrapper, which buys through the store component and
+// its provider (the Linux default, which sells nothing and says so at once, or the local
+// sandbox). The store's callbacks are kept here and handed to the wrapper, which calls them.
 class OrbixIpspInterface : public GameFoundation::Singleton<OrbixIpspInterface> {
 public:
     // A custom tracking event carries exactly this many keys.
@@ -48,13 +51,14 @@ public:
     static constexpr uint32_t kMsgPurchaseStarting = 601;
     static constexpr int32_t kEventTrackingFarewell = 30024;
 
-    // The SDK's start and end, from the application's purchase-interface start and shutdown.
-    void Init(Allocator::ICoreAllocator*) {}
-    void Shutdown() {}
-    // The store's catalog asked for again (every caller passes 0): none can be had, and the game
-    // hears so at once (623), so that no screen waits for it.
+    // The SDK's start and end, from the application's purchase-interface start and shutdown:
+    // the wrapper's start and end.
+    void Init(Allocator::ICoreAllocator* allocator);
+    void Shutdown();
+    // The store's catalog asked for again (every caller passes 0): the wrapper refreshes it, and
+    // the catalog callback hears the products, none when the store cannot be reached (623).
     void RefreshCatalog(int32_t);
-    void RestorePurchases() {}
+    void RestorePurchases();
     int32_t QueryPlayerLevel(int32_t) { return 0; }
     // The game follows its own push-notes setting.
     bool HasPushSettingOverride() const { return false; }
@@ -80,19 +84,19 @@ public:
     void SetStoreCallback5(PointerCallback callback) { mStoreCallback5 = callback; }
     void SetStoreCallback3(PointerValueCallback callback) { mStoreCallback3 = callback; }
     void SetStoreCallback4(PointerValueCallback callback) { mStoreCallback4 = callback; }
-    void SetCatalogCallback(CatalogCallback callback) { mCatalogCallback = callback; }
-    void SetPurchaseResultCallback(PurchaseResultCallback callback) { mPurchaseResultCallback = callback; }
+    void SetCatalogCallback(CatalogCallback callback);
+    void SetPurchaseResultCallback(PurchaseResultCallback callback);
     void SetStoreCallback6(PointerValueCallback callback) { mStoreCallback6 = callback; }
     void SetStoreCallback7(MobileUserIdCallback callback) { mMobileUserIdCallback = callback; }
-    void SetRestoredItemCallback(RestoredItemCallback callback) { mRestoredItemCallback = callback; }
+    void SetRestoredItemCallback(RestoredItemCallback callback);
     bool HasStoreCallbacks() const {
         return mStoreCallback5 && mStoreCallback3 && mStoreCallback4 && mCatalogCallback && mPurchaseResultCallback &&
                mStoreCallback6 && mMobileUserIdCallback && mRestoredItemCallback;
     }
 
-    // Announces the purchase (601), then buys the product of that store item number: the wrapper
-    // knows none here, so the purchase-result callback hears of no item and the unknown-product
-    // code.
+    // Announces the purchase (601), then buys the product of that store item number through the
+    // wrapper; a product the wrapper's catalog does not hold fails at once with the
+    // unknown-product code (the purchase-result callback hears no item and code 3).
     void Purchase(int32_t productIndex);
 
     // The game's language index; indexes without a code of their own are sent as English.
@@ -114,6 +118,10 @@ private:
     PointerValueCallback mStoreCallback6 = nullptr;
     MobileUserIdCallback mMobileUserIdCallback = nullptr;
     RestoredItemCallback mRestoredItemCallback = nullptr;
+    // The wrapper, started once: by Init, or by the first store request made before it.
+    ZaziSP::ZaziSPWrapper* Wrapper();
+    Allocator::ICoreAllocator* mAllocator = nullptr;
+    bool mWrapperStarted = false;
     const char* mLanguageCode = "en";
     int32_t mTrackingOptOut = 0;
     std::deque<TrackingEvent> mTrackingEvents;

@@ -18,6 +18,7 @@
 #include "server/RivoriNetworkImageLoader.h"
 #include "server/RivoriNetworkRequestMgr.h"
 #include "server/RivoriPassUpPushNotificationRequest.h"
+#include "sdk/wrapper/ZaziSPWrapper.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/social/SocialTelemetry.h"
@@ -220,7 +221,10 @@ void RivoriSPManager::StartPurchase(const int32_t* productId) {
     int32_t storeItemNumber = -1;
     const bool known = productId && gStoreProducts && gStoreProducts->FindProduct(*productId, number, storeItemNumber);
     NetworkUserProfile* profile = CurrentNetworkProfile();
-    if (known && profile && profile->HasRivoriId() && mNetworkAvailable) {
+    // The local sandbox store sells on this machine: it needs neither the network nor the game
+    // server's player id.
+    const bool reachable = ZaziSP::ZaziSPWrapper::IsLocalSandbox() || (profile && profile->HasRivoriId() && mNetworkAvailable);
+    if (known && profile && reachable) {
         mPurchaseState = kPurchaseRunning;
         mCurrentProduct = number;
         IPSP::OrbixIpspInterface::GetInstance()->Purchase(storeItemNumber);
@@ -263,7 +267,7 @@ void RivoriSPManager::BuildCatalogProducts(const IPSP::StoreProductList* catalog
 }
 
 void RivoriSPManager::RefreshStoreCatalog() {
-    if (NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline) {
+    if ((NARC::CommandManager::HasInstance() && NARC::CommandManager::GetInstance()->mOnline) || ZaziSP::ZaziSPWrapper::IsLocalSandbox()) {
         IPSP::OrbixIpspInterface::GetInstance()->RefreshCatalog(0);
     }
 }

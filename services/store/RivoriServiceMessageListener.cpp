@@ -166,6 +166,15 @@ bool RivoriServiceMessageListener::HandleMessage(unsigned int id, void* data) {
 
 void RivoriServiceMessageListener::OnPurchaseCompleted(uint32_t id, void* data) {
     const int32_t index = static_cast<const IPSP::StoreProductReceiptBase*>(data)->GetProductIndex();
+    // A purchase granted and saved before the program ended, delivered again because the store
+    // never heard of the grant: the store only finishes it now.
+    ZaziSP::ZaziSPWrapper* wrapper = ZaziSP::ZaziSPWrapper::HasInstance() ? ZaziSP::ZaziSPWrapper::GetInstance() : nullptr;
+    NetworkUserProfile* player = OutcomePlayer();
+    if (wrapper && player && player->HasGrantedPurchase(wrapper->GetPendingPurchaseId(index))) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, kListenerTrace, 0, "Product %d was granted already; the store finishes it", index);
+        wrapper->GrantItem(index);
+        return;
+    }
     const ZCoinProduct* product = ProductManager::HasInstance() ? ProductManager::GetInstance()->GetProduct(index) : nullptr;
     bool granted = false;
     if (product) {
@@ -219,8 +228,29 @@ bool RivoriServiceMessageListener::OnProductPurchaseSuccessful(const ZCoinProduc
         ShowRequestCantBeProcessPopup();
         return false;
     }
+    ZaziSP::ZaziSPWrapper* wrapper = ZaziSP::ZaziSPWrapper::HasInstance() ? ZaziSP::ZaziSPWrapper::GetInstance() : nullptr;
     const bool granted = GrantPurchasedPrizes(index, false);
-    if (ZaziSP::ZaziSPWrapper::HasInstance()) ZaziSP::ZaziSPWrapper::GetInstance()->GrantItem(index);
+    NetworkUserProfile* player = OutcomePlayer();
+    if (granted && player) {
+        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+        int32_t cost = 0;
+        store->TryGetInt(u"analyticsCostInPennies", cost, item);
+        kelvstl::string productText;
+        store->TryGetString(ShopItemData::GetProductIdKey(), productText, item);
+        player->RecordPurchase(cost, productText);
+        player->AddUnlock(kUnlockRealMoneyPurchase);
+    }
+    // The grant and its transaction's id reach the player's file, in one save, before the store
+    // hears that the item was granted: a program ended before the save gets the purchase again
+    // at its next start, one ended after it finds the id there and grants nothing again. An
+    // unsaved grant leaves the transaction to the store, which delivers it again.
+    if (player && wrapper) player->RecordGrantedPurchase(wrapper->GetPendingPurchaseId(index));
+    const bool saved = player && UserProfile::GetInstance()->SaveSettings();
+    if (saved && wrapper) {
+        wrapper->GrantItem(index);
+    } else if (!saved) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, kListenerTrace, 0, "The grant of product %d was not saved; the store keeps its transaction", index);
+    }
     SendOutcome(kMsgProductGranted, index);
 
     if (granted || mRestorePopup) {
@@ -235,17 +265,6 @@ bool RivoriServiceMessageListener::OnProductPurchaseSuccessful(const ZCoinProduc
             if (mark != std::string::npos) body.replace(mark, 2, name.c_str());
             sStoreServices->ShowPopup("STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", kelvstl::string(body.c_str()), true, kMsgSuccessPopupClosed);
         }
-    }
-    NetworkUserProfile* player = OutcomePlayer();
-    if (granted && player) {
-        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-        int32_t cost = 0;
-        store->TryGetInt(u"analyticsCostInPennies", cost, item);
-        kelvstl::string productText;
-        store->TryGetString(ShopItemData::GetProductIdKey(), productText, item);
-        player->RecordPurchase(cost, productText);
-        player->AddUnlock(kUnlockRealMoneyPurchase);
-        UserProfile::GetInstance()->SaveSettings();
     }
     if (NARC::CommandManager::HasInstance() &&
         (!NARC::AppEngineCommandSweeper::HasInstance() || NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval()))

@@ -141,6 +141,34 @@ TEST_F(PlayerRecordOffersTest, ThePurchaseDateKeepsOneUnitEndToEnd) {
     EXPECT_EQ(mProfile->GetDaysSinceLastPurchase(), -1);
 }
 
+TEST_F(PlayerRecordOffersTest, GrantedPurchasesKeepTheLatestIdsOfABoundedLength) {
+    const kelvstl::string longest(128, 'x');
+    const kelvstl::string tooLong(129, 'x');
+    struct Case {
+        const kelvstl::string* id;
+        bool kept;
+    };
+    const kelvstl::string empty;
+    const kelvstl::string first("store-1");
+    const Case cases[] = {{&first, true}, {&longest, true}, {&empty, false}, {&tooLong, false}};
+    for (const Case& c : cases) {
+        mProfile->RecordGrantedPurchase(*c.id);
+        EXPECT_EQ(mProfile->HasGrantedPurchase(*c.id), c.kept) << c.id->size();
+    }
+    EXPECT_FALSE(mProfile->HasGrantedPurchase(kelvstl::string("store-2")));
+    // A second record of one id keeps it once; the oldest ids go as new ones come.
+    mProfile->RecordGrantedPurchase(first);
+    for (int i = 2; i <= 31; ++i) mProfile->RecordGrantedPurchase(kelvstl::string(("store-" + std::to_string(i)).c_str()));
+    EXPECT_TRUE(mProfile->HasGrantedPurchase(first)) << "32 are kept";
+    mProfile->RecordGrantedPurchase(kelvstl::string("store-32"));
+    EXPECT_FALSE(mProfile->HasGrantedPurchase(first));
+    EXPECT_TRUE(mProfile->HasGrantedPurchase(longest));
+    mProfile->RecordGrantedPurchase(kelvstl::string("store-33"));
+    EXPECT_FALSE(mProfile->HasGrantedPurchase(longest));
+    EXPECT_TRUE(mProfile->HasGrantedPurchase(kelvstl::string("store-2")));
+    EXPECT_TRUE(mProfile->HasGrantedPurchase(kelvstl::string("store-33")));
+}
+
 TEST_F(PlayerRecordOffersTest, SpendersAreCountedFromTheThreshold) {
     EXPECT_FALSE(mProfile->IsSpender());
     mProfile->RecordPurchase(499, kelvstl::string("pack"));

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -26,13 +29,17 @@ using Zazi::RivoriApp::NARC::ValidateRivoriIdCommand;
 // Records the popups asked for and answers the platform's questions as the test says.
 class RecordingHost : public ICloudSaveHost {
 public:
-    void ShowPopup(const CloudPopup& popup) override { mPopups.push_back(popup.mContent); }
+    void ShowPopup(const CloudPopup& popup) override {
+        mPopups.push_back(popup.mContent);
+        mHeaders.push_back(popup.mHeader);
+    }
     bool IsConnected() override { return mConnected; }
     bool IsLoggedInToSocialNetwork() override { return mLoggedIn; }
     bool HasGameMode() override { return false; }
     void LogProfileAction(int32_t action, int32_t, int32_t) override { mActions.push_back(action); }
 
     std::vector<std::string> mPopups;
+    std::vector<std::string> mHeaders;
     std::vector<int32_t> mActions;
     bool mConnected = true;
     bool mLoggedIn = false;
@@ -80,6 +87,7 @@ protected:
     void Clear() {
         mLog.clear();
         mHost.mPopups.clear();
+        mHost.mHeaders.clear();
         mHost.mActions.clear();
     }
     std::string StoreText() const {
@@ -141,19 +149,36 @@ TEST_F(CloudSaveTest, TheSyncChoiceFollowsTheComparisonAndAvailability) {
         {"the same identity", "device-id", true, {kMsgShowSyncSuccess}, {"STRID_CORE_ICLOUD_SYNCSUCCESS"}},
         {"the store cannot be used", "cloud-id", false, {}, {"STRID_CORE_ICLOUD_ERROR_DESCRIPTION"}},
     };
-    for (const Row& row : rows) {
-        CloudKeyValueStore::SetAvailabilityOverride(std::nullopt);
-        CloudSaveIOS().cleariCloudData();
-        if (row.mStoredId) StoreIdentity(row.mStoredId, "cloud-token");
-        CloudKeyValueStore::SetAvailabilityOverride(row.mAvailable);
-        CloudSaveManager* manager = Start(true, false);
-        EXPECT_EQ(manager->GetState(), CloudSaveManager::kEnabled) << row.mName << ": the availability arrives after the start";
-        manager->Update(0, 30);
-        EXPECT_EQ(manager->GetState(), row.mAvailable ? CloudSaveManager::kEnabled : CloudSaveManager::kUnavailable) << row.mName;
-        mServer->MessageSend(kMsgShowSyncChoice);
-        EXPECT_EQ(Heard(), row.mHeard) << row.mName;
-        EXPECT_EQ(mHost.mPopups, row.mPopups) << row.mName;
+    // Kept on this computer only, each popup says so; kept in a folder a sync client shares (a
+    // remote store), it speaks of the cloud.
+    const std::string synced = (std::filesystem::temp_directory_path() / ("vududa-cloud-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(synced);
+    for (bool remote : {false, true}) {
+        if (remote) setenv(CloudKeyValueStore::kFolderVariable, synced.c_str(), 1);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(remote ? "remote store" : "this computer only");
+            CloudKeyValueStore::SetAvailabilityOverride(std::nullopt);
+            CloudSaveIOS().cleariCloudData();
+            if (row.mStoredId) StoreIdentity(row.mStoredId, "cloud-token");
+            CloudKeyValueStore::SetAvailabilityOverride(row.mAvailable);
+            CloudSaveManager* manager = Start(true, false);
+            EXPECT_EQ(manager->IsRemote(), remote);
+            EXPECT_EQ(manager->GetState(), CloudSaveManager::kEnabled) << row.mName << ": the availability arrives after the start";
+            manager->Update(0, 30);
+            EXPECT_EQ(manager->GetState(), row.mAvailable ? CloudSaveManager::kEnabled : CloudSaveManager::kUnavailable) << row.mName;
+            mServer->MessageSend(kMsgShowSyncChoice);
+            EXPECT_EQ(Heard(), row.mHeard) << row.mName;
+            std::vector<std::string> expected = row.mPopups;
+            for (std::string& id : expected) id += remote ? "" : "_LOCAL";
+            EXPECT_EQ(mHost.mPopups, expected) << row.mName;
+            for (const std::string& header : mHost.mHeaders) {
+                if (header.find("ICLOUD") != std::string::npos) EXPECT_EQ(header.find("_LOCAL") == std::string::npos, remote) << header;
+            }
+        }
+        unsetenv(CloudKeyValueStore::kFolderVariable);
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(synced, ignored);
     // The store back again: the state the disabled setting gives.
     CloudSaveManager* manager = CloudSaveManager::GetInstance();
     CloudKeyValueStore::SetAvailabilityOverride(true);
@@ -202,7 +227,7 @@ TEST_F(CloudSaveTest, AnAdoptedIdentityStaysOnlyWhenItIsValidated) {
             EXPECT_EQ(mProfile->GetRivoriId(), "cloud-id");
             EXPECT_EQ(mProfile->GetStutsRub(), "cloud-token");
             EXPECT_EQ(Heard(), std::vector<uint32_t>{kMsgReloadPlayer});
-            EXPECT_EQ(mHost.mPopups, std::vector<std::string>{"STRID_CORE_ICLOUD_SYNCSUCCESS"});
+            EXPECT_EQ(mHost.mPopups, std::vector<std::string>{"STRID_CORE_ICLOUD_SYNCSUCCESS_LOCAL"});
         } else {
             EXPECT_EQ(mProfile->GetRivoriId(), "device-id") << "the player's own identity comes back";
             EXPECT_EQ(mProfile->GetStutsRub(), "device-token");
@@ -322,7 +347,7 @@ TEST_F(CloudSaveTest, AFailedUploadIsNotAnnouncedAsSynced) {
     mServer->ProcessQueue();
     Zazi::IO::SetAtomicFileFault(nullptr, nullptr);
     EXPECT_TRUE(Heard().empty()) << "neither uploaded nor synced";
-    EXPECT_EQ(mHost.mPopups, std::vector<std::string>{"STRID_CORE_ICLOUD_ERROR_DESCRIPTION"});
+    EXPECT_EQ(mHost.mPopups, std::vector<std::string>{"STRID_CORE_ICLOUD_ERROR_DESCRIPTION_LOCAL"});
     EXPECT_EQ(StoreText().find("device-id"), std::string::npos);
 }
 

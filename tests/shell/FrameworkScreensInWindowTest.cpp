@@ -214,8 +214,9 @@ TEST_F(FrameworkScreensInWindowTest, TheTutorialMascotPointsAtALiftedMenuButtonB
 
 } // namespace
 
-// The cloud save asks through the generic popup: the sync choice with nothing in the cloud
-// offers the upload, and the popup's decline reaches the cloud save, which turns itself off.
+// The cloud save asks through the generic popup: the sync choice with nothing stored offers to
+// keep a copy (on this computer: no remote store is set up), and the popup's decline reaches the
+// cloud save, which turns itself off.
 TEST_F(FrameworkScreensInWindowTest, TheCloudSavesOfferIsTheGenericPopupAndItsAnswerReachesIt) {
     PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
     ASSERT_TRUE(SettleIn("CoverFlow"));
@@ -228,7 +229,10 @@ TEST_F(FrameworkScreensInWindowTest, TheCloudSavesOfferIsTheGenericPopupAndItsAn
         ASSERT_FALSE(scenes->GetPopups().empty());
         auto* info = static_cast<Zazi::RivoriApp::PaloGenericPopUpInfo*>(scenes->GetPopups().back().userData);
         ASSERT_NE(info, nullptr);
-        EXPECT_EQ(info->mContent, "STRID_CORE_ICLOUD_UPLOADPROFILE");
+        // No remote store is set up here: the offer says the player is kept on this computer.
+        EXPECT_FALSE(CloudSaveManager::GetInstance()->IsRemote());
+        EXPECT_EQ(info->mHeader, "STRID_CORE_ICLOUD_SYNC_TITLE_LOCAL");
+        EXPECT_EQ(info->mContent, "STRID_CORE_ICLOUD_UPLOADPROFILE_LOCAL");
         ASSERT_NE(info->mButtonInfo, nullptr);
         EXPECT_EQ(info->mButtonInfo->mNoIntention, CloudSaveManager::kDisableIntention);
         info->mCallback(info->mButtonInfo->mNoIntention);

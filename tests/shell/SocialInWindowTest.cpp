@@ -11,6 +11,8 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/ViralPopupManager.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
@@ -186,6 +188,21 @@ protected:
         return report;
     }
     static FacebookManager* Manager() { return FacebookManager::GetInstance(); }
+    // The sandbox's sign-in question in front, or null.
+    static const PaloGenericPopUpInfo* SandboxQuestion() {
+        const auto& popups = Scenes()->GetPopups();
+        if (popups.empty() || popups.back().name != PaloSceneGenericPopup::kViewName) return nullptr;
+        const auto* info = static_cast<const PaloGenericPopUpInfo*>(popups.back().userData);
+        return info && info->mHeader == "STRID_CORE_SOCIAL_SANDBOX_TITLE" ? info : nullptr;
+    }
+    static palo2d::Node* FindBelow(palo2d::Node* root, const char* name) {
+        if (!root) return nullptr;
+        if (root->getName() == name) return root;
+        for (palo2d::Node* child : root->getChildren()) {
+            if (palo2d::Node* found = FindBelow(child, name)) return found;
+        }
+        return nullptr;
+    }
 
     fs::path mScratch;
 };
@@ -222,8 +239,22 @@ TEST_F(SocialInWindowTest, TheViralLoginPopupSignsInToTheSandboxAndTheFriendsPic
     JsonSettingsStore::GetInstance()->TryGetIntNarrow("DeviceSettings.ViralPopups.FBLogin.PopupShownAtLevel", shownAt);
     EXPECT_EQ(shownAt, 5) << "recorded as shown at level 5";
 
-    // Its login button signs in to the sandbox; the popup closes.
+    // Its login button asks the sandbox's question, which names the sandbox's player and the
+    // coins this first sign-in pays (a game server is set, whose coefficients pay 250); its yes
+    // signs in, the popups close.
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", 250));
     ClickNode(states->getChildByName("Button_FB"));
+    ASSERT_TRUE(OnlineFramesUntil([&] { return SandboxQuestion() != nullptr && !Scenes()->IsTransitionBusy(); })) << "the sandbox asks first";
+    EXPECT_FALSE(SocialNetworkWrapper::GetInstance()->IsLoggedIn()) << "nothing is signed in before the player's yes";
+    const std::string question = SandboxQuestion()->mContent.c_str();
+    EXPECT_NE(question.find("Sam Sandbox"), std::string::npos) << question;
+    EXPECT_NE(question.find("Sandbox:"), std::string::npos) << "the question says it is the sandbox: " << question;
+    EXPECT_NE(question.find("pays 250 coins"), std::string::npos) << "the coins are said first: " << question;
+    Pump(20);
+    ShootWhole("social-1b-sandbox-sign-in.png", ShellTest::kMenuConsoleRim);
+    palo2d::Node* yes = FindBelow(ViewNode(PaloSceneGenericPopup::kViewName), "Button_YES");
+    ASSERT_NE(yes, nullptr);
+    ClickNode(yes);
     ASSERT_TRUE(OnlineFramesUntil([&] { return SocialNetworkWrapper::GetInstance()->IsLoggedIn() && !Scenes()->HasOpenPopups(); }))
         << "the sandbox signs the player in";
     ASSERT_TRUE(OnlineFramesUntil([&] { return FacebookManager::GetInstance()->AreFriendsLoaded(); }));

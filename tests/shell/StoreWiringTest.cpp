@@ -23,8 +23,15 @@
 #include "sdk/store/VantaReceiptCheck.h"
 #include "sdk/store/VantaStoreProvider.h"
 #include "server/BackendSettings.h"
+#include "services/ads/SuperSonic.h"
+#include "services/ads/SuperSonicAdj.h"
+#include "services/social/OrbixIpspInterface.h"
+#include "services/social/SocialNetworkWrapper.h"
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,6 +93,61 @@ TEST_F(StoreLaunch, APurchaseReachesTheWalletAndTheHelperInventoryAndOutlivesARe
     EXPECT_EQ(player->CoinCount() - coins, 250);
     ASSERT_NE(player->GetHelperInventory(uId, false), nullptr);
     EXPECT_EQ(player->GetHelperInventory(uId, false)->GetQuantity() - held, 6);
+}
+
+} // namespace
+
+namespace {
+
+// The messages the screens wait on, as the store's callbacks and the wrapper send them.
+struct StoreAnswerProbe : Zazi::Messaging::IHandler {
+    std::vector<std::pair<unsigned int, int32_t>> mHeard;
+    bool HandleMessage(unsigned int id, void* data) override {
+        const bool coded = id == Zazi::RivoriApp::StoreCallbacks::kMsgPurchaseFailed && data;
+        mHeard.emplace_back(id, coded ? *static_cast<int32_t*>(data) : 0);
+        return true;
+    }
+};
+
+// With the Linux defaults every request the screens wait on ends at once, each with the failure
+// the screens know: the catalogue cannot be had (623), a purchase of a product the store never
+// listed is refused (624, code 3), a restore finds nothing (534), a rewarded video asked for
+// anyway ends unplayed (the video's end, with no video available to offer), a sign-in fails
+// (679). No screen waits for an answer that cannot come.
+TEST_F(StoreLaunch, TheDefaultProvidersAnswerEveryRequestAtOnceWithTheirFailure) {
+    using namespace Zazi::RivoriApp;
+    namespace Callbacks = StoreCallbacks;
+    mGame->InitPurchaseInterface();
+    Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
+    auto* store = Zazi::IPSP::OrbixIpspInterface::GetInstance();
+    struct Row {
+        const char* mCase;
+        std::function<void()> mAsk;
+        std::pair<unsigned int, int32_t> mAnswer;
+    };
+    const Row rows[] = {
+        {"catalogue", [&] { store->RefreshCatalog(0); }, {Callbacks::kMsgCatalogMissing, 0}},
+        {"purchase", [&] { store->Purchase(1); }, {Callbacks::kMsgPurchaseFailed, Callbacks::kResultUnknownProduct}},
+        {"restore", [&] { store->RestorePurchases(); }, {RivoriServiceMessageListener::kMsgRestoreFinishedEmpty, 0}},
+        {"rewarded video", [] { SupersoniciOS::Shared().ShowRewardedVideo(SuperSonicAdj::kPlacementCoinsMultiplier); },
+         {SuperSonicAdj::kMsgVideoEnded, 0}},
+        {"sign-in", [] { SocialNetworkWrapper::GetInstance()->Login(); }, {SocialNetworkWrapper::kMsgLoginFailed, 0}},
+    };
+    EXPECT_FALSE(SuperSonicAdj::GetInstance()->IsVideoAvailable()) << "no video is offered";
+    EXPECT_FALSE(SupersoniciOS::Shared().IsOfferWallAvailable());
+    for (const Row& row : rows) {
+        StoreAnswerProbe probe;
+        for (unsigned int id : {Callbacks::kMsgCatalogMissing, Callbacks::kMsgCatalogArrived, Callbacks::kMsgPurchaseFailed,
+                                Callbacks::kMsgPurchaseSucceeded, RivoriServiceMessageListener::kMsgRestoreFinishedEmpty,
+                                RivoriServiceMessageListener::kMsgRestoreFinished, SuperSonicAdj::kMsgVideoEnded,
+                                SocialNetworkWrapper::kMsgLoginFailed, SocialNetworkWrapper::kMsgLoggedIn})
+            server->AddHandler(&probe, id);
+        row.mAsk();
+        for (int frame = 0; frame < 3 && probe.mHeard.empty(); ++frame) Frame();
+        server->RemoveHandlerFromAll(&probe);
+        ASSERT_EQ(probe.mHeard.size(), 1u) << row.mCase << ": one answer within the frames after the request";
+        EXPECT_EQ(probe.mHeard[0], row.mAnswer) << row.mCase;
+    }
 }
 
 } // namespace

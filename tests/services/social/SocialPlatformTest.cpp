@@ -177,8 +177,8 @@ TEST_F(SocialPlatform, PurchasesStartOnlyWithAProductAnIdAndANetwork) {
     EXPECT_EQ(TakeIds(), Ids{591});
     GoOnline();
     TakeIds();
-    // Online, known, with an id: the interface announces it (601); the stand-in store knows no
-    // product, so 624 with code 3 ends it through the dispatch (591 with the same code).
+    // Online, known, with an id: the interface announces it (601); the SDK's wrapper has no
+    // catalog here, so 624 with code 3 ends it through the dispatch (591 with the same code).
     Server()->MessageSend(RivoriSPManager::kMsgPurchaseProduct, const_cast<int32_t*>(&kCoinsProduct));
     EXPECT_EQ(TakeIds(), (Ids{601, 591, 624})) << "the manager hears 624 before the screens";
     EXPECT_EQ(mLog.mCodes, (std::vector<int32_t>{-1, -1, 3, 3}));

@@ -1,0 +1,172 @@
+#include "shell/HouseAdSandbox.h"
+
+#include "app/TextFormatting.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/Scheduler.h"
+#include "palo/widgets/Text.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
+#include "services/ads/SuperSonicAdj.h"
+#include "data/io/AppFolders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+constexpr HouseAdSandbox::PlacementReward kHouseAdRewards[] = {
+    {"GAME_COINS_MULTIPLIER", "Coin_Multiplier", 2},
+    {"REWARD_POWERUPS", "Powerup", 1},
+    {"REWARD_DC_RETRY", "DC_RETRY", 1},
+};
+
+constexpr char16_t kHouseAdSettingsName[] = u"AdManager";
+constexpr size_t kHouseAdSettingsMaxBytes = 64 * 1024;
+
+palo2d::Node* FindHouseAdNode(palo2d::Node* root, const char* name) {
+    if (!root) return nullptr;
+    if (root->getName() == name) return root;
+    for (palo2d::Node* child : root->getChildren()) {
+        if (palo2d::Node* found = FindHouseAdNode(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The table's text with its one "%d" replaced by the number: the text is never a format.
+std::string HouseAdLine(const char* id, int32_t number) {
+    std::string text = GetLocalizedText(id).c_str();
+    const size_t mark = text.find("%d");
+    if (mark != std::string::npos) text.replace(mark, 2, std::to_string(number));
+    return text;
+}
+
+} // namespace
+
+const HouseAdSandbox::PlacementReward* HouseAdSandbox::RewardFor(const std::string& placement) {
+    for (const PlacementReward& reward : kHouseAdRewards) {
+        if (placement == reward.mPlacement) return &reward;
+    }
+    return nullptr;
+}
+
+HouseAdSandbox& HouseAdSandbox::Shared() {
+    static HouseAdSandbox sandbox;
+    return sandbox;
+}
+
+void HouseAdSandbox::Initialize(SupersoniciOS& sdk) {
+    sdk.OnRewardedVideoInitialised();
+    sdk.OnRewardedVideoAvailabilityChanged(true);
+    sdk.OnOfferWallInitFailed("the house-ad sandbox has no offer wall");
+}
+
+void HouseAdSandbox::ShowRewardedVideo(SupersoniciOS& sdk, const char* placement) {
+    mReward = RewardFor(placement ? placement : "");
+    if (!mReward || mPlaying || !PaloSceneManager::HasInstance()) {
+        sdk.OnRewardedVideoFailed("no house ad for this placement");
+        return;
+    }
+    mPlaying = true;
+    mSecondsLeft = kCountdownSeconds;
+    mShownSecond = -1;
+    // The ad is drawn by the game itself: the frame loop keeps running under it, so the
+    // network's "opened" (which stops the loop for a full-screen player) is not raised.
+    mCurrent = std::make_shared<int>(0);
+    std::weak_ptr<int> current = mCurrent;
+    // Closed however the popup goes (its button, its close cross, the back key): the record's
+    // callback goes with it.
+    struct CloseGuard {
+        std::weak_ptr<int> mAd;
+        ~CloseGuard() {
+            if (!mAd.expired()) HouseAdSandbox::Shared().Close();
+        }
+    };
+    // Made in place: a temporary guard would close the ad as it goes.
+    auto guard = std::shared_ptr<CloseGuard>(new CloseGuard{current});
+    PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create();
+    buttons->SetYesButton(kelvstl::string("STRID_CORE_HELP_CLOSE"), false, kelvstl::string(kCloseIntention));
+    PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
+    info->SetButtonInfo(buttons);
+    info->SetHeader(kelvstl::string("STRID_CORE_ADS_SANDBOX_TITLE"), false);
+    const std::string content = std::string(GetLocalizedText("STRID_CORE_ADS_SANDBOX_HOUSE").c_str()) + "\n\n" +
+                                HouseAdLine("STRID_CORE_ADS_SANDBOX_COUNTDOWN", static_cast<int32_t>(std::ceil(mSecondsLeft)));
+    info->SetContent(kelvstl::string(content.c_str()), true);
+    info->mCallback = [guard](kelvstl::string) {
+        if (!guard->mAd.expired()) HouseAdSandbox::Shared().Close();
+    };
+    mShownInfo = info;
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance())
+        director->getScheduler()->schedulePerFrame([](float seconds) { HouseAdSandbox::Shared().Tick(seconds); }, this, 0, false);
+    PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string(PaloSceneGenericPopup::kViewName), info);
+}
+
+void HouseAdSandbox::Tick(float seconds) {
+    if (!mPlaying) return;
+    if (mSecondsLeft > 0.0f) mSecondsLeft = std::max(0.0f, mSecondsLeft - seconds);
+    ShowCountdown();
+}
+
+void HouseAdSandbox::ShowCountdown() {
+    const int32_t second = static_cast<int32_t>(std::ceil(mSecondsLeft));
+    if (second == mShownSecond || !PaloSceneManager::HasInstance()) return;
+    PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneGenericPopup::kViewName);
+    // Only while the popup shows this ad (another popup may be in front of it for a while).
+    if (!view || PaloSceneGenericPopup::ShownRecord(*view) != mShownInfo) return;
+    auto* text = dynamic_cast<palo2d::ui::Text*>(FindHouseAdNode(view->GetNode(), "Text_Content"));
+    if (!text) return;
+    mShownSecond = second;
+    const std::string line = second > 0 ? HouseAdLine("STRID_CORE_ADS_SANDBOX_COUNTDOWN", second)
+                                        : std::string(GetLocalizedText("STRID_CORE_ADS_SANDBOX_WATCHED").c_str());
+    const std::string content = std::string(GetLocalizedText("STRID_CORE_ADS_SANDBOX_HOUSE").c_str()) + "\n\n" + line;
+    text->setString(kelvstl::string(content.c_str()), true);
+}
+
+void HouseAdSandbox::Close() {
+    if (!mPlaying) return;
+    mPlaying = false;
+    mCurrent.reset();
+    mShownInfo = nullptr;
+    if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->getScheduler()->unscheduleUpdate(this);
+    SupersoniciOS& sdk = SupersoniciOS::Shared();
+    // Watched to the end of its countdown it pays what the placement pays; skipped, nothing.
+    if (mSecondsLeft <= 0.0f && mReward) {
+        sdk.OnRewardedVideoRewarded(mReward->mAmount, mReward->mRewardName);
+        sdk.OnRewardedVideoEnded();
+    }
+    sdk.OnRewardedVideoClosed();
+}
+
+void InstallAdsSandboxFromEnvironment() {
+    const char* chosen = std::getenv(kAdsSandboxVariable);
+    if (!chosen || !*chosen) return;
+    SupersoniciOS::SetProvider(&HouseAdSandbox::Shared());
+    // The placements' switches as our sandbox file sets them, unless the game server's settings
+    // were downloaded: without any, every placement is off and no ad would ever be offered.
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    for (const JsonSettingsStore::Container* container : store->GetContainers()) {
+        if (container && container->GetName() == kHouseAdSettingsName) return;
+    }
+    kelvstl::string package;
+    if (!IO::GetResourceFolderPath(package)) return;
+    std::string folder = package.c_str();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::ifstream file(folder + "Assets/Sandbox/AdsSandbox.json", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (text.empty() || text.size() > kHouseAdSettingsMaxBytes) return;
+    const std::u16string wide(text.begin(), text.end());
+    store->AddContainer(new JsonSettingsStore::Container(wide.c_str(), kHouseAdSettingsName));
+    if (SuperSonicAdj::HasInstance()) {
+        SuperSonicAdj::GetInstance()->LoadGlobalSwitches();
+        SuperSonicAdj::GetInstance()->LoadPlacementSettings();
+    }
+}
+
+} // namespace Zazi::RivoriApp

@@ -1,0 +1,50 @@
+#include "shell/SocialSandboxSignIn.h"
+
+#include "app/TextFormatting.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "server/BackendSettings.h"
+#include "services/social/LocalSandboxSocialNetworkProvider.h"
+#include "shell/SandboxPopup.h"
+
+namespace Zazi::RivoriApp {
+
+namespace {
+
+// The table's text with a marker replaced once by a value: the text is never a format.
+std::string WithSignInValue(std::string text, const char* marker, const std::string& value) {
+    const size_t at = text.find(marker);
+    if (at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+} // namespace
+
+int32_t SocialSignInCoins() {
+    // The reward is paid once the game server has linked the sign-in to the player.
+    if (NARC::BackendSettings::GetGameServerHost().empty() || !UserProfile::HasInstance()) return 0;
+    NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+    if (!player || player->IsUnlocked(NetworkUserProfile::kUnlockSocialLoginReward)) return 0;
+    int32_t coins = 0;
+    JsonSettingsStore::GetInstance()->TryGetIntNarrow("GameplayCoefficients.NumberOfCoinsForFacebookLogin", coins);
+    return coins > 0 ? coins : 0;
+}
+
+std::string SocialSandboxSignInText(const SocialProfile& profile, size_t friends, int32_t coins) {
+    std::string text = GetLocalizedText("STRID_CORE_SOCIAL_SANDBOX_ASK").c_str();
+    text = WithSignInValue(text, "%s", profile.mName);
+    text = WithSignInValue(text, "%d", std::to_string(friends));
+    if (coins > 0) text += "\n" + WithSignInValue(GetLocalizedText("STRID_CORE_SOCIAL_SANDBOX_COINS").c_str(), "%d", std::to_string(coins));
+    text += std::string("\n\n") + GetLocalizedText("STRID_CORE_SOCIAL_SANDBOX").c_str();
+    return text;
+}
+
+void InstallSocialSandboxSignIn() {
+    LocalSandboxSocialNetworkProvider::SetSignInConfirmer([](const SocialProfile& profile, size_t friends, std::function<void(bool)> reply) {
+        AskInSandboxPopup("STRID_CORE_SOCIAL_SANDBOX_TITLE", SocialSandboxSignInText(profile, friends, SocialSignInCoins()), "STRID_CORE_LOGIN_LOGIN",
+                          "STRID_CORE_GENERIC_CANCEL", std::move(reply));
+    });
+}
+
+} // namespace Zazi::RivoriApp
