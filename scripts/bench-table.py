@@ -18,7 +18,8 @@ threads it ran (its software renderer's among them).
 - The headless game on one processor (the benchmark, pinned), and the headless program's
   eight games, their game time over the CPU seconds of the whole process.
 - The heap's churn beside mimalloc's, and the Arabic line's shaping beside HarfBuzz's, from the
-  benchmarks that run both in the same process.
+  benchmarks that run both in the same process, their repetitions interleaved at random (the
+  single-thread ones pinned to the processor that was idlest just before): medians.
 """
 import argparse
 import json
@@ -33,19 +34,57 @@ import time
 SHORT, LONG = 300, 900
 
 
-def run_measured(argv, env, stdout=subprocess.DEVNULL):
-    """Runs argv; answers (cpu seconds, peak resident MiB, wall seconds, spawn time, stderr text)."""
+def resident_by_owner(pid):
+    """The process's resident MiB by owner, from its memory map: the GL driver's code (Mesa and
+    the LLVM it compiles shaders with), the other files (the program, its libraries, fonts),
+    the C library's heap (the driver's textures and buffers, FreeType, the audio library) and
+    the other private anonymous memory (the game's heap, large C library blocks, stacks)."""
+    owners = {"driver code": 0, "other files": 0, "C library heap": 0, "anonymous": 0}
+    owner = None
+    try:
+        with open(f"/proc/{pid}/smaps") as maps:
+            for line in maps:
+                head = line.split(None, 5)
+                if len(head) >= 5 and "-" in head[0] and ":" not in head[0]:
+                    name = head[5].strip() if len(head) == 6 else ""
+                    if "libLLVM" in name or "/dri/" in name or "libgallium" in name:
+                        owner = "driver code"
+                    elif name == "[heap]":
+                        owner = "C library heap"
+                    elif name.startswith("/"):
+                        owner = "other files"
+                    else:
+                        owner = "anonymous"
+                elif line.startswith("Rss:") and owner:
+                    owners[owner] += int(line.split()[1])
+    except OSError:
+        return None
+    return {k: v / 1024.0 for k, v in owners.items()}
+
+
+def run_measured(argv, env, stdout=subprocess.DEVNULL, sample_after=None):
+    """Runs argv; answers (cpu seconds, peak resident MiB, wall seconds, spawn time, stderr text,
+    the resident memory by owner as last read, every sample_after seconds, while it ran)."""
     err = tempfile.TemporaryFile()
     spawned = time.monotonic()
     proc = subprocess.Popen(argv, env=env, stdout=stdout, stderr=err, stdin=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
+    owners = None
+    if sample_after:
+        while True:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid:
+                break
+            owners = resident_by_owner(proc.pid) or owners
+            time.sleep(sample_after)
+    else:
+        _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
     wall = time.monotonic() - spawned
     err.seek(0)
     text = err.read().decode(errors="replace")
     if proc.returncode != 0:
         raise RuntimeError(f"{' '.join(argv)} exited with {proc.returncode}: {text[-400:]}")
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, wall, spawned, text
+    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0, wall, spawned, text, owners
 
 
 def launch_steps(text):
@@ -63,6 +102,7 @@ class Window:
     def __init__(self, program, record):
         self.program = program
         self.record = record
+        self.owners = None
 
     def env(self, home):
         env = dict(os.environ)
@@ -76,10 +116,11 @@ class Window:
             argv = [self.program, "--window", "--frames", str(frames)]
             if watch:
                 argv += ["--watch", self.record]
-            cpu, peak, _, spawned, err = run_measured(argv, self.env(home))
+            cpu, peak, _, spawned, err, owners = run_measured(argv, self.env(home), sample_after=2.0)
         finally:
             shutil.rmtree(home, ignore_errors=True)
         steps = launch_steps(err)
+        self.owners = owners
         return cpu, peak, spawned, steps
 
     def per_frame(self, runs, watch):
@@ -98,7 +139,8 @@ class Window:
             frames.append((long[0] - short[0]) * 1000.0 / (LONG - SHORT))
             peaks.append(long[1])
         median = lambda values: statistics.median(values) if values else float("nan")
-        return median(frames), median(peaks), median(first), median(board)
+        # The last long run's map, read shortly before it ended.
+        return median(frames), median(peaks), median(first), median(board), self.owners
 
 
 def benchmark_json(program, pattern, cpus=None, extra=()):
@@ -109,9 +151,25 @@ def benchmark_json(program, pattern, cpus=None, extra=()):
     return {b["name"]: b for b in json.loads(out)["benchmarks"]}
 
 
-def first_processor():
+def idlest_processor():
+    """The processor of this process's set that was idlest over a short look (the machine may be
+    shared): the single-thread rows are pinned there."""
+    def idle_times():
+        times = {}
+        with open("/proc/stat") as stat:
+            for line in stat:
+                fields = line.split()
+                if fields[0].startswith("cpu") and fields[0] != "cpu":
+                    times[int(fields[0][3:])] = int(fields[4]) + int(fields[5])
+        return times
     allowed = sorted(os.sched_getaffinity(0))
-    return str(allowed[len(allowed) // 2])
+    try:
+        before = idle_times()
+        time.sleep(0.5)
+        after = idle_times()
+        return str(max(allowed, key=lambda cpu: after.get(cpu, 0) - before.get(cpu, 0)))
+    except (OSError, ValueError, IndexError):
+        return str(allowed[len(allowed) // 2])
 
 
 class Table:
@@ -149,17 +207,20 @@ def main():
         window = Window(program, record)
 
         try:
-            frame, peak, first, board = window.per_frame(args.runs, watch=True)
+            frame, peak, first, board, owners = window.per_frame(args.runs, watch=True)
             table.add(f"Window with the board drawn (--watch, offscreen), CPU a frame ({LONG} - {SHORT} frames)",
                       f"{frame:.1f} ms", "33.3 ms (30 fps)", f"{frame / 33.3:.2f}", "<= 16 ms", frame <= 16.0)
             table.add("Same, peak RSS", f"{peak:.0f} MiB", "", "", "< 150 MB", peak * 1.048576 < 150.0)
+            if owners:
+                table.add("Same, resident by owner near the end",
+                          ", ".join(f"{name} {mib:.0f} MiB" for name, mib in owners.items()), "", "", "", None)
             table.add("Spawn to first frame (--watch)", f"{first:.0f} ms", "", "", "", None)
             table.add("Spawn to first board (--watch)", f"{board:.0f} ms", "", "", "<= 500 ms", board <= 500.0)
         except Exception as error:  # one failed row leaves the others standing
             table.fail("Window with the board drawn (--watch)", error)
 
         try:
-            frame, peak, _, _ = window.per_frame(args.runs, watch=False)
+            frame, peak, _, _, _ = window.per_frame(args.runs, watch=False)
             table.add("Front screens only (fresh home), CPU a frame", f"{frame:.1f} ms", "11.6 ms (before)",
                       f"{frame / 11.6:.2f}", "keep", frame <= 11.6 * 1.1)
             table.add("Same, peak RSS", f"{peak:.0f} MiB", "", "", "", None)
@@ -167,7 +228,7 @@ def main():
             table.fail("Front screens only", error)
 
         try:
-            cpu_id = first_processor()
+            cpu_id = idlest_processor()
             results = benchmark_json(os.path.join(benches, "game_play_bench"), "BM_HeadlessGame", cpu_id)
             speed = next(iter(results.values()))["x_realtime"]
             table.add(f"Headless game, HeadlessGameBench, one processor (#{cpu_id})", f"{speed:.0f}x real time",
@@ -179,7 +240,7 @@ def main():
             speeds = []
             for _ in range(args.runs):
                 out = tempfile.TemporaryFile()
-                cpu, _, wall, _, _ = run_measured([program, "--headless", "--games", "8"], headless_env, stdout=out)
+                cpu, _, wall, _, _, _ = run_measured([program, "--headless", "--games", "8"], headless_env, stdout=out)
                 out.seek(0)
                 game_seconds = 0.0
                 for line in out.read().decode(errors="replace").splitlines():
@@ -196,7 +257,9 @@ def main():
 
         try:
             results = benchmark_json(os.path.join(benches, "runtime_bench"), "Churn/(Heap|Mimalloc|GlibcMalloc)/",
-                                     extra=["--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"])
+                                     extra=["--benchmark_repetitions=5", "--benchmark_min_time=0.2",
+                                            "--benchmark_enable_random_interleaving=true",
+                                            "--benchmark_report_aggregates_only=true"])
             for threads in (1, 8):
                 time_of = lambda kind: results[f"Churn/{kind}/real_time/threads:{threads}_median"]["real_time"]
                 ours, mimalloc, glibc = time_of("Heap"), time_of("Mimalloc"), time_of("GlibcMalloc")
@@ -209,8 +272,10 @@ def main():
         try:
             results = benchmark_json(os.path.join(benches, "text_bench"),
                                      "BM_Shape_ArabicOneLine|BM_HarfBuzzShape_Arabic|BM_LayoutAndMesh_ArabicOneLine",
-                                     first_processor(),
-                                     ["--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"])
+                                     idlest_processor(),
+                                     ["--benchmark_repetitions=7", "--benchmark_min_time=0.2",
+                                      "--benchmark_enable_random_interleaving=true",
+                                      "--benchmark_report_aggregates_only=true"])
             time_of = lambda name: results[f"{name}_median"]["cpu_time"] / 1000.0
             ours, harfbuzz = time_of("BM_Shape_ArabicOneLine"), time_of("BM_HarfBuzzShape_Arabic")
             whole = time_of("BM_LayoutAndMesh_ArabicOneLine")
