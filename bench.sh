@@ -8,7 +8,11 @@ cd "$(dirname "$0")"
 table_only=0
 if [ "${1:-}" = "--table" ]; then table_only=1; shift; fi
 bash scripts/install-deps.sh
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVUDUDA_BUILD_TESTS=OFF -DVUDUDA_BUILD_BENCH=ON >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build/bench -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DVUDUDA_BUILD_TESTS=OFF -DVUDUDA_BUILD_BENCH=ON >/dev/null
 cmake --build build/bench -j "$(nproc)"
 if [ "$table_only" = 0 ]; then
   for b in build/bench/bench/*_bench; do
