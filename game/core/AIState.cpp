@@ -597,7 +597,7 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
             // The paths are made again by BuildPendingMoves for the records asked for.
             count = mSearch.FindLockPositions(mRows, kind, column, row, orientation, kMaxMoves - 1, false);
             if (count >= 0) {
-                for (int32_t i = 0; i < count; ++i) mPositions[i] = mSearch.GetLockPosition(i);
+                std::memcpy(mPositions, mSearch.GetLockPositions(), static_cast<std::size_t>(count) * sizeof(mPositions[0]));
                 if (keyed) entry = mCache->Store(key, mRows, mSearch, count);
             }
         }
@@ -994,16 +994,19 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
 }
 
 void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& board, uint32_t& spawnMask) {
-    // ApplyMove's steps, in its order, on the copy: the cells filled, the full rows among the
-    // piece's rows taken out highest first.
+    // ApplyMove's steps, in its order: the cells filled, the full rows among the piece's rows
+    // taken out highest first. The cells go onto the board's own rows and come off again; only
+    // a placement that fills a row is played on a copy, as taking rows out moves every row above.
     const int32_t height = mBoardHeight;
-    uint64_t* rows = mScratchRows;
-    std::memcpy(rows, mRows, static_cast<std::size_t>(height) * sizeof(uint64_t));
+    uint64_t* rows = mRows;
     child.mKindBefore = kind;
     int32_t cells[8];
     CellsOf(kind, child.mColumn, child.mRow, child.mOrientation, cells);
     int32_t filled = mFilledCells;
     int32_t top = mTopBound;
+    int32_t placedRows[4];
+    uint64_t placedBits[4];
+    int32_t placed = 0;
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t column = cells[i * 2];
         const int32_t row = cells[i * 2 + 1];
@@ -1011,20 +1014,30 @@ void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& 
         const uint64_t bit = uint64_t{1} << column;
         if (rows[row] & bit) continue;
         rows[row] |= bit;
+        placedRows[placed] = row;
+        placedBits[placed++] = bit;
         ++filled;
         if (row > top) top = row;
     }
     const int32_t cleared = RecordClearedRows(child, cells, [&](int32_t row) {
         return static_cast<uint32_t>(row) < static_cast<uint32_t>(height) && rows[row] == mFullRow;
     });
-    for (int32_t i = 0; i < cleared; ++i) {
-        const int32_t row = child.mClearedRows[i];
-        filled -= CountBits(rows[row]);
-        std::memmove(rows + row, rows + row + 1, static_cast<std::size_t>(height - 1 - row) * sizeof(uint64_t));
-        rows[height - 1] = 0;
+    if (cleared > 0) {
+        std::memcpy(mScratchRows, rows, static_cast<std::size_t>(height) * sizeof(uint64_t));
+        for (int32_t i = 0; i < placed; ++i) rows[placedRows[i]] &= ~placedBits[i];
+        rows = mScratchRows;
+        for (int32_t i = 0; i < cleared; ++i) {
+            const int32_t row = child.mClearedRows[i];
+            filled -= CountBits(rows[row]);
+            std::memmove(rows + row, rows + row + 1, static_cast<std::size_t>(height - 1 - row) * sizeof(uint64_t));
+            rows[height - 1] = 0;
+        }
     }
     board = ScoreRows(rows, top, filled);
     spawnMask = SpawnMaskOn(rows, top);
+    if (cleared == 0) {
+        for (int32_t i = 0; i < placed; ++i) rows[placedRows[i]] &= ~placedBits[i];
+    }
 }
 
 // The board's score cell by cell on the matrix, for boards without row masks.
