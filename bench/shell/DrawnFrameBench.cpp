@@ -307,7 +307,7 @@ public:
 class DrawnGame {
 public:
     DrawnGame() {
-        mPackage = (std::filesystem::path(TestSupport::SourceDir()) / "assets").string();
+        mPackage = BenchHost::PackageFolder().string();
         Zazi::IO::SetResourceFolderPath(mPackage.c_str());
         Zazi::Brasq::HostOptions options;
         options.mWidth = kWidth;
@@ -388,11 +388,11 @@ constexpr int kCountedFrames = 20;
 void MeasureFrames(benchmark::State& state, bool busy) {
     DrawnGame game;
     if (!game.Running()) {
-        state.SkipWithError("no game runs");
+        BenchHost::Fail(state, "no game runs");
         return;
     }
     if (busy && !game.MakeBusy()) {
-        state.SkipWithError("the board could not be made busy");
+        BenchHost::Fail(state, "the board could not be made busy");
         return;
     }
     for (auto _ : state) game.Frame();
@@ -403,7 +403,7 @@ void MeasureFrames(benchmark::State& state, bool busy) {
         TestSupport::WriteGlPixelsAsPng((std::filesystem::path(shots) / name).string(), kWidth, kHeight, rgba);
     }
     if (!game.Running()) {
-        state.SkipWithError("the game ended during the measurement");
+        BenchHost::Fail(state, "the game ended during the measurement");
         return;
     }
     double fragments = 0.0;
@@ -416,6 +416,11 @@ void MeasureFrames(benchmark::State& state, bool busy) {
         game.Frame();
         gCounting = false;
         fragments += ReadFragmentsPerPixel();
+    }
+    // A frame that made no fragment drew nothing: the figures would be those of an empty screen.
+    if (fragments <= 0.0) {
+        BenchHost::Fail(state, "the board was never drawn");
+        return;
     }
     state.counters["fragments_per_pixel"] = fragments / kCountedFrames;
     state.counters["peak_mb"] = StatusMb("VmHWM:");
