@@ -522,15 +522,6 @@ void AIState::BuildPendingMoves() const {
     }
 }
 
-void AIState::CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orientation, int32_t cells[8]) const {
-    const int32_t k = RivoriCore::IsValidQuadrelKind(kind) ? kind : 0;
-    const int32_t o = orientation & 3;
-    for (int32_t i = 0; i < 4; ++i) {
-        cells[i * 2] = column + mOffsets[k][o][i][0];
-        cells[i * 2 + 1] = row + mOffsets[k][o][i][1];
-    }
-}
-
 bool AIState::FitsAt(int32_t kind, int32_t column, int32_t row, int32_t orientation) const {
     int32_t cells[8];
     CellsOf(kind, column, row, orientation, cells);
@@ -949,8 +940,11 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
             const AIPlacementCache::ChildValue& value = known[i];
             child.mKindBefore = kind;
             int32_t cleared = 0;
-            for (int32_t d = 6; d >= 0; --d) {
-                if (value.mCleared & (1u << d)) child.mClearedRows[cleared++] = child.mRow - 3 + d;
+            // Most placements fill no row.
+            for (uint32_t rows = value.mCleared; rows != 0;) {
+                const int32_t d = 31 - __builtin_clz(rows);
+                child.mClearedRows[cleared++] = child.mRow - 3 + d;
+                rows &= ~(1u << d);
             }
             for (; cleared < 4; ++cleared) child.mClearedRows[cleared] = -1;
             child.mValue = (value.mSpawnMask >> next) & 1u ? value.mBoardScore + held : loss;
