@@ -788,7 +788,8 @@ int32_t AIState::ScoreRows(const uint64_t* rows, int32_t& top, int32_t filledCel
     // below that its hole; once every column has both, the rows below change nothing.
     uint64_t seen = 0;
     uint64_t holed = 0;
-    for (int32_t row = top; row >= 0 && holed != mFullRow; --row) {
+    int32_t row = top;
+    for (; row >= 0 && holed != mFullRow && seen != mFullRow; --row) {
         const uint64_t mask = rows[row];
         // Row 0 is also the top of every column still empty.
         addWells((row == 0 ? mFullRow : mask) & ~seen);
@@ -801,6 +802,14 @@ int32_t AIState::ScoreRows(const uint64_t* rows, int32_t& top, int32_t filledCel
         above3 = above2;
         above2 = above1;
         above1 = seen;
+    }
+    // Once every column's top is met, the rows below make no well and only holes are left.
+    for (; row >= 0 && holed != mFullRow; --row) {
+        const uint64_t holes = mFullRow & ~rows[row] & ~holed;
+        if (holes != 0) {
+            score -= (row + 10) * CountBits(holes);
+            holed |= holes;
+        }
     }
     if (top < 0) addWells(mFullRow);
     score -= 15 * (top + 1);
@@ -939,14 +948,14 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
             }
             const AIPlacementCache::ChildValue& value = known[i];
             child.mKindBefore = kind;
+            // Most placements fill no row: the list reads -1 but for the rows the set bits name.
+            std::memset(child.mClearedRows, 0xFF, sizeof(child.mClearedRows));
             int32_t cleared = 0;
-            // Most placements fill no row.
-            for (uint32_t rows = value.mCleared; rows != 0;) {
+            for (uint32_t rows = value.mCleared; rows != 0 && cleared < 4;) {
                 const int32_t d = 31 - __builtin_clz(rows);
                 child.mClearedRows[cleared++] = child.mRow - 3 + d;
                 rows &= ~(1u << d);
             }
-            for (; cleared < 4; ++cleared) child.mClearedRows[cleared] = -1;
             child.mValue = (value.mSpawnMask >> next) & 1u ? value.mBoardScore + held : loss;
         }
         return;
