@@ -788,8 +788,7 @@ int32_t AIState::ScoreRows(const uint64_t* rows, int32_t& top, int32_t filledCel
     // below that its hole; once every column has both, the rows below change nothing.
     uint64_t seen = 0;
     uint64_t holed = 0;
-    int32_t row = top;
-    for (; row >= 0 && holed != mFullRow && seen != mFullRow; --row) {
+    for (int32_t row = top; row >= 0 && holed != mFullRow; --row) {
         const uint64_t mask = rows[row];
         // Row 0 is also the top of every column still empty.
         addWells((row == 0 ? mFullRow : mask) & ~seen);
@@ -802,14 +801,6 @@ int32_t AIState::ScoreRows(const uint64_t* rows, int32_t& top, int32_t filledCel
         above3 = above2;
         above2 = above1;
         above1 = seen;
-    }
-    // Once every column's top is met, the rows below make no well and only holes are left.
-    for (; row >= 0 && holed != mFullRow; --row) {
-        const uint64_t holes = mFullRow & ~rows[row] & ~holed;
-        if (holes != 0) {
-            score -= (row + 10) * CountBits(holes);
-            holed |= holes;
-        }
     }
     if (top < 0) addWells(mFullRow);
     score -= 15 * (top + 1);
