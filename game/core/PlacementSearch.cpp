@@ -664,22 +664,25 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
         if (locks && !onLock(index, layer)) break;
         const int32_t(&turns)[2][5] = kind.mTurnSteps[index >> shift];
         // The first kick test nearly always decides; the others are tried only behind it.
-        for (int32_t turn = 0; turn < 2; ++turn) {
-            const int32_t(&tests)[5] = turns[turn];
+        auto turn = [&](const int32_t(&tests)[5], int32_t step) {
             int32_t next = index + tests[0];
             uint8_t cell = grid[next];
             if constexpr (kRecord) {
                 if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
             }
-            for (int32_t k = 1; cell == 0 && k < 5; ++k) {
-                next = index + tests[k];
-                cell = grid[next];
-                if constexpr (kRecord) {
-                    if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
+            if (cell == 0) [[unlikely]] {
+                for (int32_t k = 1; cell == 0 && k < 5; ++k) {
+                    next = index + tests[k];
+                    cell = grid[next];
+                    if constexpr (kRecord) {
+                        if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
+                    }
                 }
             }
-            if (cell == 1) reach(next, turn == 0 ? kMoveStepTurnNext : kMoveStepTurnPrevious, index);
-        }
+            if (cell == 1) reach(next, step, index);
+        };
+        turn(turns[0], kMoveStepTurnNext);
+        turn(turns[1], kMoveStepTurnPrevious);
         if (grid[index - 1] == 1) reach(index - 1, kMoveStepLeft, index);
         if (grid[index + 1] == 1) reach(index + 1, kMoveStepRight, index);
         if (!locks && grid[index - down] == 1) reach(index - down, kMoveStepDown, index);
