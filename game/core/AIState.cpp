@@ -137,7 +137,7 @@ private:
 // score after it, the rows it cleared and which kinds could spawn next.
 class AIPlacementCache : public RivoriCore::CoreObject {
 public:
-    static constexpr int32_t kEntries = 4096; // a power of two
+    static constexpr int32_t kEntries = 16384; // a power of two: 5.9 MB of entries
     static constexpr int32_t kMaxRows = 24;   // taller stacks are searched every time
     static constexpr int32_t kMaxPlacements = 48;
     // Boards it can hold: a row in 16 bits, a position in 16 (6 column, 6 row, 2 orientation
