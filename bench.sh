@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release (in-house heap) and runs them all.
+# Builds the benchmarks in Release (in-house heap), runs them all and prints the table of the hot
+# paths (scripts/bench-table.py): each row ours beside its peer or its goal, from this one run.
+# With --table first, only the table; other arguments pass to every benchmark.
 set -euo pipefail
 cd "$(dirname "$0")"
 
+table_only=0
+if [ "${1:-}" = "--table" ]; then table_only=1; shift; fi
 bash scripts/install-deps.sh
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVUDUDA_BUILD_TESTS=OFF -DVUDUDA_BUILD_BENCH=ON >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build/bench -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DVUDUDA_BUILD_TESTS=OFF -DVUDUDA_BUILD_BENCH=ON >/dev/null
 cmake --build build/bench -j "$(nproc)"
-for b in build/bench/bench/*_bench; do
-  echo "== $b"
-  "$b" "$@"
-done
+if [ "$table_only" = 0 ]; then
+  for b in build/bench/bench/*_bench; do
+    echo "== $b"
+    "$b" "$@"
+  done
+fi
+echo "== the hot paths, ours beside the peers and goals"
+python3 scripts/bench-table.py --build build/bench

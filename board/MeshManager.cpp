@@ -72,6 +72,23 @@ Engine3D::SVertexLayout MergedLayout() {
     return layout;
 }
 
+// Whether each triangle the buffer draws has two of its corners in one vertex, as every quad
+// left out or cleared has: such a draw makes no fragment, though a software rasteriser still
+// fetches, shades and sets up each of its triangles.
+bool EveryLayerTriangleCollapsed(const Engine3D::CMeshExtBuffer& buffer) {
+    const Engine3D::PrimitiveOf primitives = Engine3D::PrimitivesOf(&buffer);
+    if (primitives.mType != irr::scene::EPT_TRIANGLES) return false;
+    const irr::u16* indices = buffer.getIndices();
+    const irr::u32 count = std::min(primitives.mCount * 3u, buffer.getIndexCount() / 3u * 3u);
+    for (irr::u32 i = 0; i < count; i += 3) {
+        const irr::u16 a = indices[i];
+        const irr::u16 b = indices[i + 1];
+        const irr::u16 c = indices[i + 2];
+        if (a != b && b != c && a != c) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void MergedVertex::SetColor(uint32_t argb) { Engine3D::writeVertexColor(argb, mColor, kMergedColorOrder); }
@@ -142,6 +159,9 @@ void MeshManager::DrawLayer(int32_t layer) {
     driver->setMaterial(material);
     LeaveOutQuadsAddingNothing(layer);
     ClearSolidQuads(layer);
+    // A layer whose every quad is left out or cleared is not drawn at all; a layer with a material
+    // animation, which the draw applies, always is.
+    if (!Engine3D::FindMaterialAnimations(info.mBuffer) && EveryLayerTriangleCollapsed(*info.mBuffer)) return;
     Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
     WindowBox hidden;
     if (gl && material.ZBuffer == kNoDepthTest && HiddenByLaterQuad(layer, hidden)) {

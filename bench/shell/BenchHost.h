@@ -6,6 +6,9 @@
 #include "shell/GstGamePlayState.h"
 #include "host/AppDelegate.h"
 #include "runtime/StartupPaths.h"
+#include "support/SourceTree.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +27,24 @@ inline Zazi::Brasq::HostHooks GameHooks() {
     hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
     hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
     return hooks;
+}
+
+// The game's package, which the benchmarks draw from: the clone above the program holds it.
+inline std::filesystem::path PackageFolder() { return std::filesystem::path(TestSupport::SourceDir()) / "assets"; }
+
+// Whether the package is there to draw from; without it the window shows an empty screen and
+// every figure would measure nothing.
+inline bool PackageFound() {
+    std::error_code error;
+    return std::filesystem::is_regular_file(PackageFolder() / "Assets" / "strings.db", error);
+}
+
+// Runs that could not measure what they name; the program then exits with a failure.
+inline int gFailedRuns = 0;
+
+inline void Fail(benchmark::State& state, const char* why) {
+    state.SkipWithError(why);
+    ++gFailedRuns;
 }
 
 // A home of its own for each launch, so that every start is a first start; removed with it.

@@ -12,7 +12,13 @@
 //    additive full-screen quads and read back. Draws into an offscreen framebuffer are not counted.
 //  - peak_mb: the process's peak resident memory (VmHWM) after the frames; the peak of the whole
 //    process so far, so a case's own figure comes from running it alone (--benchmark_filter).
-//  - resident_mb: what is resident after the frames (VmRSS).
+//  - resident_mb: what is resident after the frames (VmRSS), and the same by owner:
+//    heap_mb the game's heap (its core blocks and direct mappings: scenes, kept pictures, the
+//    text library's glyph caches, what it holds for reuse), libc_mb what the C library's malloc
+//    has handed out (the GL driver's textures, glyph atlases and buffers, FreeType, the audio
+//    library) and libc_free_mb what it holds free for reuse, driver_code_mb the GL driver's
+//    resident code (Mesa and the LLVM it compiles shaders with), file_mb every resident file
+//    page (the driver's code among them) and anon_mb every private anonymous page.
 // With VUDUDA_BENCH_DRAWS set, the last counted frame lists each draw into the window with the
 // fragments it made, its program, texture, blending and the return addresses of its callers
 // (offsets into the executable, for addr2line).
@@ -35,15 +41,20 @@
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "support/PngShot.h"
 #include "support/SourceTree.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GeneralAllocator.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <malloc.h>
 
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -254,6 +265,36 @@ double StatusMb(const char* field) {
     return 0.0;
 }
 
+// Resident megabytes of the file mappings whose path holds one of the names.
+double ResidentFileMb(std::initializer_list<const char*> names) {
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool counted = false;
+    double kb = 0.0;
+    while (std::getline(maps, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+            counted = false;
+            for (const char* name : names) counted = counted || line.find(name) != std::string::npos;
+        } else if (counted && line.compare(0, 4, "Rss:") == 0) {
+            kb += std::strtod(line.c_str() + 4, nullptr);
+        }
+    }
+    return kb / 1024.0;
+}
+
+// The resident memory by owner, as counters.
+void CountMemoryByOwner(benchmark::State& state) {
+    constexpr double kMb = 1024.0 * 1024.0;
+    if (Zazi::Allocator::GeneralAllocator* heap = Zazi::Allocator::GetDefaultHeap())
+        state.counters["heap_mb"] = static_cast<double>(heap->GetCoreSize() + heap->GetDirectMapSize()) / kMb;
+    const struct mallinfo2 libc = mallinfo2();
+    state.counters["libc_mb"] = static_cast<double>(libc.uordblks + libc.hblkhd) / kMb;
+    state.counters["libc_free_mb"] = static_cast<double>(libc.fordblks) / kMb;
+    state.counters["driver_code_mb"] = ResidentFileMb({"libLLVM", "/dri/", "libgallium", "libglapi"});
+    state.counters["file_mb"] = StatusMb("RssFile:");
+    state.counters["anon_mb"] = StatusMb("RssAnon:");
+}
+
 // A finisher fired by hand, as the screenshot tests fire one, fired again each time it ends.
 class RepeatedShower : public VD::FinisherPowerShower {
 public:
@@ -266,7 +307,7 @@ public:
 class DrawnGame {
 public:
     DrawnGame() {
-        mPackage = (std::filesystem::path(TestSupport::SourceDir()) / "assets").string();
+        mPackage = BenchHost::PackageFolder().string();
         Zazi::IO::SetResourceFolderPath(mPackage.c_str());
         Zazi::Brasq::HostOptions options;
         options.mWidth = kWidth;
@@ -347,11 +388,11 @@ constexpr int kCountedFrames = 20;
 void MeasureFrames(benchmark::State& state, bool busy) {
     DrawnGame game;
     if (!game.Running()) {
-        state.SkipWithError("no game runs");
+        BenchHost::Fail(state, "no game runs");
         return;
     }
     if (busy && !game.MakeBusy()) {
-        state.SkipWithError("the board could not be made busy");
+        BenchHost::Fail(state, "the board could not be made busy");
         return;
     }
     for (auto _ : state) game.Frame();
@@ -362,7 +403,7 @@ void MeasureFrames(benchmark::State& state, bool busy) {
         TestSupport::WriteGlPixelsAsPng((std::filesystem::path(shots) / name).string(), kWidth, kHeight, rgba);
     }
     if (!game.Running()) {
-        state.SkipWithError("the game ended during the measurement");
+        BenchHost::Fail(state, "the game ended during the measurement");
         return;
     }
     double fragments = 0.0;
@@ -376,9 +417,15 @@ void MeasureFrames(benchmark::State& state, bool busy) {
         gCounting = false;
         fragments += ReadFragmentsPerPixel();
     }
+    // A frame that made no fragment drew nothing: the figures would be those of an empty screen.
+    if (fragments <= 0.0) {
+        BenchHost::Fail(state, "the board was never drawn");
+        return;
+    }
     state.counters["fragments_per_pixel"] = fragments / kCountedFrames;
     state.counters["peak_mb"] = StatusMb("VmHWM:");
     state.counters["resident_mb"] = StatusMb("VmRSS:");
+    CountMemoryByOwner(state);
 }
 
 void BM_DrawnFrameBusiest(benchmark::State& state) { MeasureFrames(state, true); }

@@ -46,18 +46,18 @@ constexpr int kGamePlayFrames = 600;
 void BM_GamePlayFrame(benchmark::State& state) {
     LaunchedGame game;
     if (!game.Running()) {
-        state.SkipWithError("no game runs");
+        BenchHost::Fail(state, "no game runs");
         return;
     }
     for (auto _ : state) game.Frame();
-    if (!game.Running()) state.SkipWithError("the game ended during the measurement");
+    if (!game.Running()) BenchHost::Fail(state, "the game ended during the measurement");
 }
 BENCHMARK(BM_GamePlayFrame)->Iterations(kGamePlayFrames)->Unit(benchmark::kMillisecond);
 
 void BM_GamePlayFramePaused(benchmark::State& state) {
     LaunchedGame game;
     if (!game.Running()) {
-        state.SkipWithError("no game runs");
+        BenchHost::Fail(state, "no game runs");
         return;
     }
     // The pause button.

@@ -31,7 +31,7 @@ void BM_ColdStartToFirstPresentedFrame(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(BenchHost::GameHooks(), Zazi::Brasq::HostOptions{});
         if (!delegate->DidFinishLaunching(nullptr)) {
-            state.SkipWithError("the host did not launch");
+            BenchHost::Fail(state, "the host did not launch");
             break;
         }
         delegate->GetGLView()->DrawView();
@@ -71,14 +71,14 @@ void BM_ColdStartToFirstBoardFrame(benchmark::State& state) {
         const double start = Steps::LaunchClockNowMs();
         auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(BenchHost::GameHooks(), Zazi::Brasq::HostOptions{});
         if (!delegate->DidFinishLaunching(nullptr)) {
-            state.SkipWithError("the host did not launch");
+            BenchHost::Fail(state, "the host did not launch");
             break;
         }
         for (int frame = 0; frame < 500 && Steps::GetLaunchStepTime(Steps::kLaunchStepBoardShown) < 0.0; ++frame)
             delegate->GetGLView()->DrawView();
         const double shown = Steps::GetLaunchStepTime(Steps::kLaunchStepBoardShown);
         if (shown < 0.0) {
-            state.SkipWithError("the board did not show");
+            BenchHost::Fail(state, "the board did not show");
             break;
         }
         state.SetIterationTime((shown - start) / 1000.0);
@@ -100,7 +100,7 @@ void BM_FrameUpdate(benchmark::State& state) {
     FreshHome home;
     auto delegate = std::make_unique<Zazi::Brasq::AppDelegate>(BenchHost::GameHooks(), Zazi::Brasq::HostOptions{});
     if (!delegate->DidFinishLaunching(nullptr)) {
-        state.SkipWithError("the host did not launch");
+        BenchHost::Fail(state, "the host did not launch");
         return;
     }
     Zazi::RivoriApp::GameApplication* game = Zazi::RivoriApp::GameApplication::GetGameInstance();

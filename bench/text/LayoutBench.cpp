@@ -1,7 +1,9 @@
 // Laying out and meshing one interface string, beside HarfBuzz shaping the same string with
-// the same font. HarfBuzz only shapes (glyph ids and advances of one line); our figure
-// covers the whole job: analysis, font selection, glyphs, wrapping into lines, placement
-// and the textured quads.
+// the same font. HarfBuzz only shapes (glyph ids and advances of one line); the layout figures
+// cover the whole job: analysis, font selection, glyphs, wrapping into lines, placement and the
+// textured quads. The shaping figures are HarfBuzz's work alone: the string measured as one
+// line, its characters analysed, its fonts chosen, its glyphs substituted and advanced, with
+// no line kept and no quads made.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -108,6 +110,25 @@ BENCHMARK(BM_LayoutAndMesh_Wrapped);
 
 void BM_LayoutAndMesh_ArabicOneLine(benchmark::State& state) { RunLayout(state, 10000.0f, kArabicText); }
 BENCHMARK(BM_LayoutAndMesh_ArabicOneLine);
+
+void RunShaping(benchmark::State& state, const std::u16string& text) {
+    LayoutSetup setup;
+    TextExtent extent;
+    setup.mTypesetter.LayoutLine(extent, text.data(), int32_t(text.size()), &setup.mStyle, 0.0f);
+    const float width = extent.mWidth;
+    for (auto _ : state) {
+        setup.mTypesetter.LayoutLine(extent, text.data(), int32_t(text.size()), &setup.mStyle, 0.0f);
+        benchmark::DoNotOptimize(extent.mWidth);
+    }
+    state.counters["width"] = width;
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_Shape_OneLine(benchmark::State& state) { RunShaping(state, kText); }
+BENCHMARK(BM_Shape_OneLine);
+
+void BM_Shape_ArabicOneLine(benchmark::State& state) { RunShaping(state, kArabicText); }
+BENCHMARK(BM_Shape_ArabicOneLine);
 
 #ifdef VUDUDA_HAVE_HARFBUZZ
 void HarfBuzzShape(benchmark::State& state, const std::u16string& text) {

@@ -2,6 +2,8 @@
 
 #include "game/core/RivoriCore.h"
 
+#include <cstdint>
+
 namespace Zazi::RivoriAI {
 
 AISearchMoveSelector::AISearchMoveSelector(RivoriCore::RivoriCore* engine) : mEngine(engine) { ResetTree(); }
@@ -102,15 +104,14 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         // of the highest values is the best, and a child it overtakes joins the others.
         int32_t best = 0;
         int32_t bestValue = children[0].mValue;
-        int32_t second = loss;
-        bool haveSecond = false;
+        // The highest of the others, which only a lone child leaves at the loss.
+        int32_t second = count > 1 ? INT32_MIN : loss;
         int32_t visits = 1 + children[0].mVisits;
         for (int32_t i = 1; i < count; ++i) {
             const int32_t value = children[i].mValue;
             visits += children[i].mVisits;
             const int32_t other = value > bestValue ? bestValue : value;
-            if (!haveSecond || other > second) second = other;
-            haveSecond = true;
+            second = other > second ? other : second;
             if (value > bestValue) {
                 best = i;
                 bestValue = value;

@@ -137,7 +137,7 @@ private:
 // score after it, the rows it cleared and which kinds could spawn next.
 class AIPlacementCache : public RivoriCore::CoreObject {
 public:
-    static constexpr int32_t kEntries = 4096; // a power of two
+    static constexpr int32_t kEntries = 16384; // a power of two: 5.9 MB of entries
     static constexpr int32_t kMaxRows = 24;   // taller stacks are searched every time
     static constexpr int32_t kMaxPlacements = 48;
     // Boards it can hold: a row in 16 bits, a position in 16 (6 column, 6 row, 2 orientation
@@ -522,15 +522,6 @@ void AIState::BuildPendingMoves() const {
     }
 }
 
-void AIState::CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orientation, int32_t cells[8]) const {
-    const int32_t k = RivoriCore::IsValidQuadrelKind(kind) ? kind : 0;
-    const int32_t o = orientation & 3;
-    for (int32_t i = 0; i < 4; ++i) {
-        cells[i * 2] = column + mOffsets[k][o][i][0];
-        cells[i * 2 + 1] = row + mOffsets[k][o][i][1];
-    }
-}
-
 bool AIState::FitsAt(int32_t kind, int32_t column, int32_t row, int32_t orientation) const {
     int32_t cells[8];
     CellsOf(kind, column, row, orientation, cells);
@@ -597,7 +588,7 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
             // The paths are made again by BuildPendingMoves for the records asked for.
             count = mSearch.FindLockPositions(mRows, kind, column, row, orientation, kMaxMoves - 1, false);
             if (count >= 0) {
-                for (int32_t i = 0; i < count; ++i) mPositions[i] = mSearch.GetLockPosition(i);
+                std::memcpy(mPositions, mSearch.GetLockPositions(), static_cast<std::size_t>(count) * sizeof(mPositions[0]));
                 if (keyed) entry = mCache->Store(key, mRows, mSearch, count);
             }
         }
@@ -948,11 +939,14 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
             }
             const AIPlacementCache::ChildValue& value = known[i];
             child.mKindBefore = kind;
+            // Most placements fill no row: the list reads -1 but for the rows the set bits name.
+            std::memset(child.mClearedRows, 0xFF, sizeof(child.mClearedRows));
             int32_t cleared = 0;
-            for (int32_t d = 6; d >= 0; --d) {
-                if (value.mCleared & (1u << d)) child.mClearedRows[cleared++] = child.mRow - 3 + d;
+            for (uint32_t rows = value.mCleared; rows != 0 && cleared < 4;) {
+                const int32_t d = 31 - __builtin_clz(rows);
+                child.mClearedRows[cleared++] = child.mRow - 3 + d;
+                rows &= ~(1u << d);
             }
-            for (; cleared < 4; ++cleared) child.mClearedRows[cleared] = -1;
             child.mValue = (value.mSpawnMask >> next) & 1u ? value.mBoardScore + held : loss;
         }
         return;
@@ -994,16 +988,19 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
 }
 
 void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& board, uint32_t& spawnMask) {
-    // ApplyMove's steps, in its order, on the copy: the cells filled, the full rows among the
-    // piece's rows taken out highest first.
+    // ApplyMove's steps, in its order: the cells filled, the full rows among the piece's rows
+    // taken out highest first. The cells go onto the board's own rows and come off again; only
+    // a placement that fills a row is played on a copy, as taking rows out moves every row above.
     const int32_t height = mBoardHeight;
-    uint64_t* rows = mScratchRows;
-    std::memcpy(rows, mRows, static_cast<std::size_t>(height) * sizeof(uint64_t));
+    uint64_t* rows = mRows;
     child.mKindBefore = kind;
     int32_t cells[8];
     CellsOf(kind, child.mColumn, child.mRow, child.mOrientation, cells);
     int32_t filled = mFilledCells;
     int32_t top = mTopBound;
+    int32_t placedRows[4];
+    uint64_t placedBits[4];
+    int32_t placed = 0;
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t column = cells[i * 2];
         const int32_t row = cells[i * 2 + 1];
@@ -1011,20 +1008,30 @@ void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& 
         const uint64_t bit = uint64_t{1} << column;
         if (rows[row] & bit) continue;
         rows[row] |= bit;
+        placedRows[placed] = row;
+        placedBits[placed++] = bit;
         ++filled;
         if (row > top) top = row;
     }
     const int32_t cleared = RecordClearedRows(child, cells, [&](int32_t row) {
         return static_cast<uint32_t>(row) < static_cast<uint32_t>(height) && rows[row] == mFullRow;
     });
-    for (int32_t i = 0; i < cleared; ++i) {
-        const int32_t row = child.mClearedRows[i];
-        filled -= CountBits(rows[row]);
-        std::memmove(rows + row, rows + row + 1, static_cast<std::size_t>(height - 1 - row) * sizeof(uint64_t));
-        rows[height - 1] = 0;
+    if (cleared > 0) {
+        std::memcpy(mScratchRows, rows, static_cast<std::size_t>(height) * sizeof(uint64_t));
+        for (int32_t i = 0; i < placed; ++i) rows[placedRows[i]] &= ~placedBits[i];
+        rows = mScratchRows;
+        for (int32_t i = 0; i < cleared; ++i) {
+            const int32_t row = child.mClearedRows[i];
+            filled -= CountBits(rows[row]);
+            std::memmove(rows + row, rows + row + 1, static_cast<std::size_t>(height - 1 - row) * sizeof(uint64_t));
+            rows[height - 1] = 0;
+        }
     }
     board = ScoreRows(rows, top, filled);
     spawnMask = SpawnMaskOn(rows, top);
+    if (cleared == 0) {
+        for (int32_t i = 0; i < placed; ++i) rows[placedRows[i]] &= ~placedBits[i];
+    }
 }
 
 // The board's score cell by cell on the matrix, for boards without row masks.

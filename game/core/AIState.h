@@ -3,6 +3,7 @@
 // piece kinds and a prediction of the bag. The look-ahead search plays moves into it and takes
 // them back; nothing here touches the engine after the copy is made.
 #include "game/core/CoreObject.h"
+#include "game/core/GameTypes.h"
 #include "game/core/MoveRecord.h"
 #include "game/core/PlacementSearch.h"
 
@@ -171,7 +172,14 @@ private:
     uint32_t SpawnMaskOn(const uint64_t* rows, int32_t top) const;
     // The current piece at its spawn position, then one row lower when it fits there.
     bool SpawnCurrent();
-    void CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orientation, int32_t cells[8]) const;
+    void CellsOf(int32_t kind, int32_t column, int32_t row, int32_t orientation, int32_t cells[8]) const {
+        const int32_t k = RivoriCore::IsValidQuadrelKind(kind) ? kind : 0;
+        const int32_t o = orientation & 3;
+        for (int32_t i = 0; i < 4; ++i) {
+            cells[i * 2] = column + mOffsets[k][o][i][0];
+            cells[i * 2 + 1] = row + mOffsets[k][o][i][1];
+        }
+    }
     bool FitsAt(int32_t kind, int32_t column, int32_t row, int32_t orientation) const;
 
     mutable MoveRecord mMoves[kMaxMoves];

@@ -573,7 +573,17 @@ int32_t PlacementSearch::BuildGrid(const uint64_t* rows, const GridKind& kind) {
             uint64_t blocked = 0;
             for (int32_t i = 0; i < 4; ++i) blocked |= walls >> (kWallBits + cells[i][0]);
             const uint64_t open = ~blocked & columns;
-            for (; row < firstNearCeiling; ++row) SpreadRow(plane + row * mGridStride, open, mWidth);
+            // Every such row is the same: its words are looked up once and stored row after row.
+            uint64_t words[kGridMaxWidth / 8];
+            const int32_t wordCount = (mWidth + 7) / 8;
+            for (int32_t w = 0; w < wordCount; ++w) words[w] = kSpread.mWords[(open >> (8 * w)) & 0xFF];
+            uint8_t* at = plane + row * mGridStride;
+            if (wordCount == 2) {
+                for (; row < firstNearCeiling; ++row, at += mGridStride) std::memcpy(at, words, 2 * sizeof(uint64_t));
+            } else {
+                const std::size_t bytes = static_cast<std::size_t>(wordCount) * sizeof(uint64_t);
+                for (; row < firstNearCeiling; ++row, at += mGridStride) std::memcpy(at, words, bytes);
+            }
         }
         for (; row < mHeight; ++row) SpreadRow(plane + row * mGridStride, fitsAt(row), mWidth);
     }
@@ -603,9 +613,11 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
         tail = walk->mTail[head];
         layer = walk->mLayer[head];
         layerEnd = walk->mLayerEnd[head];
-        std::memcpy(queue, walk->mQueue, static_cast<std::size_t>(tail) * sizeof(int32_t));
+        // The states already taken from the queue are never read from it again.
+        std::memcpy(queue + head, walk->mQueue + head, static_cast<std::size_t>(tail - head) * sizeof(int32_t));
+        const int32_t* taken = walk->mQueue;
         for (int32_t q = 0; q < tail; ++q) {
-            const int32_t index = queue[q];
+            const int32_t index = taken[q];
             grid[index] = 2;
             if constexpr (kKeepPaths) {
                 steps[index] = walk->mSteps[q];
@@ -652,22 +664,25 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
         if (locks && !onLock(index, layer)) break;
         const int32_t(&turns)[2][5] = kind.mTurnSteps[index >> shift];
         // The first kick test nearly always decides; the others are tried only behind it.
-        for (int32_t turn = 0; turn < 2; ++turn) {
-            const int32_t(&tests)[5] = turns[turn];
+        auto turn = [&](const int32_t(&tests)[5], int32_t step) {
             int32_t next = index + tests[0];
             uint8_t cell = grid[next];
             if constexpr (kRecord) {
                 if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
             }
-            for (int32_t k = 1; cell == 0 && k < 5; ++k) {
-                next = index + tests[k];
-                cell = grid[next];
-                if constexpr (kRecord) {
-                    if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
+            if (cell == 0) [[unlikely]] {
+                for (int32_t k = 1; cell == 0 && k < 5; ++k) {
+                    next = index + tests[k];
+                    cell = grid[next];
+                    if constexpr (kRecord) {
+                        if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
+                    }
                 }
             }
-            if (cell == 1) reach(next, turn == 0 ? kMoveStepTurnNext : kMoveStepTurnPrevious, index);
-        }
+            if (cell == 1) reach(next, step, index);
+        };
+        turn(turns[0], kMoveStepTurnNext);
+        turn(turns[1], kMoveStepTurnPrevious);
         if (grid[index - 1] == 1) reach(index - 1, kMoveStepLeft, index);
         if (grid[index + 1] == 1) reach(index + 1, kMoveStepRight, index);
         if (!locks && grid[index - down] == 1) reach(index - down, kMoveStepDown, index);

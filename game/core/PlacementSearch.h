@@ -72,6 +72,8 @@ public:
     int32_t FindLockPositions(const uint64_t* rows, int32_t kind, int32_t column, int32_t row, int32_t orientation,
                               int32_t capacity, bool keepPaths = true);
     LockPosition GetLockPosition(int32_t index) const;
+    // All of them, in the order found: as many as the latest FindLockPositions returned.
+    const LockPosition* GetLockPositions() const { return mGridFoundAt; }
     // The record FindPlacements writes for placement index of the latest grid search (the
     // latest FindLockPositions, or FindPlacements when it took the grid route). False, with
     // the record untouched, for an index not found by such a search.

@@ -385,7 +385,9 @@ TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBefor
             gl.mLog.mCalls.clear();
             mScope.mDriver->mDraws.clear();
             mManager->DrawLayer(c.mLayer);
-            EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u) << "the layer is still drawn";
+            // A cleared quad draws no triangle: a layer of it alone is left undrawn.
+            const size_t drawn = c.mCleared && quads.size() == 1 ? 0u : 1u;
+            EXPECT_EQ(mScope.mDriver->mDraws.size(), drawn) << "the layer's draw";
             const auto& calls = gl.mLog.mCalls;
             const bool cleared = std::find(calls.begin(), calls.end(), TestSupport::Call("glClear", 0x4000)) != calls.end();
             EXPECT_EQ(cleared, c.mCleared) << "frame " << frame;
@@ -581,6 +583,32 @@ TEST_F(MeshManagerTest, AQuadThatWouldChangeNoPixelIsLeftOutOfItsLayersDraw) {
         }
         mManager->ReleaseAll();
     }
+}
+
+TEST_F(MeshManagerTest, ALayerWhoseEveryQuadIsLeftOutIsNotDrawn) {
+    mManager->EnableDrawing();
+    mManager->SetLayer(1, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
+    const int32_t first = Quad(1);
+    const int32_t second = Quad(1);
+    for (int32_t q : {first, second}) mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    auto draws = [&] {
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(1);
+        return mScope.mDriver->mDraws.size();
+    };
+    // Additive black adds nothing; hidden draws nothing.
+    mManager->SetFragmentColor(first, 0, 0, 0, 0);
+    mManager->SetFragmentShown(second, false);
+    EXPECT_EQ(draws(), 0u) << "every quad left out";
+    mManager->SetFragmentColor(first, 0, 0, 8, 0);
+    EXPECT_EQ(draws(), 1u) << "one quad adds blue";
+    mManager->SetFragmentColor(first, 0, 0, 0, 0);
+    EXPECT_EQ(draws(), 0u) << "left out again";
+    mManager->SetFragmentShown(second, true);
+    mManager->SetFragmentColor(second, 255, 255, 255, 255);
+    EXPECT_EQ(draws(), 1u) << "the other quad shown";
+    mManager->ReleaseAll();
 }
 
 TEST_F(MeshManagerTest, OneDrawPerLayerWithShownFragments) {

@@ -373,9 +373,26 @@ public:
                 const uint16_t index = features[f].mIndices[k];
                 if (index >= list.mCount || !list.mLookups)
                     continue;
+                const OtLookup& lookup = list.mLookups[index];
+                if (lookup.mSubtableCount == 0 || !lookup.mSubtables)
+                    continue;
+                // A glyph kept from the feature, or outside every subtable's covered span, is
+                // passed by without a look at the subtables: most glyphs meet most lookups so.
+                uint16_t first = 0xFFFF;
+                uint16_t last = 0;
+                for (uint32_t s = 0; s < lookup.mSubtableCount; ++s) {
+                    first = std::min(first, lookup.mSubtables[s].mCoverage.mFirst);
+                    last = std::max(last, lookup.mSubtables[s].mCoverage.mLast);
+                }
+                const uint8_t mask = features[f].mMask;
                 // Substitutions move the end of the glyph array, so it is read every step.
-                for (int32_t g = firstGlyph; g < mLine.GetGlyphCount();)
-                    g = Apply(list.mLookups[index], features[f].mMask, g);
+                for (int32_t g = firstGlyph; g < mLine.GetGlyphCount();) {
+                    const GlyphId glyph = mLine.mGlyphIds[g];
+                    if (glyph < first || glyph > last || (mLine.mGlyphInfo[g].mFeatureExclusions & mask))
+                        ++g;
+                    else
+                        g = Apply(lookup, mask, g);
+                }
             }
         }
     }
@@ -394,6 +411,8 @@ private:
         const GlyphId glyph = mLine.mGlyphIds[i];
         for (uint32_t s = 0; s < lookup.mSubtableCount; ++s) {
             const OtSubtable& sub = lookup.mSubtables[s];
+            if (glyph < sub.mCoverage.mFirst || glyph > sub.mCoverage.mLast)
+                continue;
             const int index = sub.mCoverage.Find(glyph);
             if (index < 0)
                 continue;
@@ -600,6 +619,7 @@ bool Typesetter::ShapeComplexScript(int script, int32_t start, int32_t end) {
 }
 
 void Typesetter::ShapeArabic(int32_t start, int32_t end) {
+    static_assert(kArabicFeatureCount <= kMaxShapingFeatures);
     LineLayout& line = mLine;
     // Each run of one font is shaped with that font's own tables: another font's lookups
     // would turn these glyph ids into unrelated glyphs. The joining forms still look across
@@ -635,7 +655,23 @@ void Typesetter::ShapeArabic(int32_t start, int32_t end) {
         }
         if (whole) {
             FeatureLookups features[kArabicFeatureCount];
-            FindArabicFeatures(tables->GetGsub(), *script, features);
+            FeatureLookupsMemo& memo = mArabicLookups;
+            if (memo.mGeneration != mMemoGeneration || memo.mTables != tables || memo.mScript != script) {
+                FindArabicFeatures(tables->GetGsub(), *script, features);
+                memo.mGeneration = mMemoGeneration;
+                memo.mTables = tables;
+                memo.mScript = script;
+                for (int f = 0; f < kArabicFeatureCount; ++f) {
+                    memo.mCounts[f] = features[f].mCount;
+                    memo.mIndices[f] = features[f].mIndices;
+                }
+            } else {
+                for (int f = 0; f < kArabicFeatureCount; ++f) {
+                    features[f].mMask = kArabicFeatures[f].mMask;
+                    features[f].mCount = memo.mCounts[f];
+                    features[f].mIndices = memo.mIndices[f];
+                }
+            }
             ArabicSubstitution(line, *tables).Run(features, firstGlyph);
             RenumberClusters(line, runStart, runEnd, firstGlyph);
         }

@@ -224,6 +224,18 @@ private:
     int32_t mLastFontId = -1;
     CharMemo mCharMemo[kMemoSize];
     MetricsMemo mMetricsMemo[kMemoSize];
+    // The Arabic features' lookups in the last font's substitution table, for the rest of the
+    // layout call: a line's words are segments of their own, and each would search the
+    // table's feature list again.
+    static constexpr int kMaxShapingFeatures = 8;
+    struct FeatureLookupsMemo {
+        const void* mTables = nullptr;
+        const void* mScript = nullptr;
+        uint32_t mGeneration = 0;
+        uint16_t mCounts[kMaxShapingFeatures] = {};
+        const uint16_t* mIndices[kMaxShapingFeatures] = {};
+    };
+    FeatureLookupsMemo mArabicLookups;
 };
 
 }  // namespace Zazi::Text
