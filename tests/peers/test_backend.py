@@ -163,6 +163,9 @@ def battle_server_answer(request_body, table):
 #       answer}; an updateTournament puts the player's value into the standings, ranked;
 #   "dailyChallenges": [set, ...] the week's challenge sets, each with its own "endDate": the
 #       getDailyChallenge answer is the first set that has not ended;
+#   "bonus": {"freeSpins": n, "freeSpinSeconds": s, "boardSeconds": s} the bonus board's
+#       free spins (given on awardFreeSpin when due), board length (boardReset) and spins used
+#       (useSpin), counted here;
 #   "inbox": the messages getMessages lists; deleteMessages takes them out (a claimed gift is
 #       deleted), readMessages marks them read;
 #   "commands": {name: obj} any other command's answer;
@@ -233,7 +236,8 @@ class World:
             entry = self.command(command.get("cmd"), obj, str(batch.get("rivoriId", "")))
             if entry is not None:
                 answered.append(entry)
-        return json.dumps({"result": "SUCCESS", "commands": answered})
+        # The game's clock follows the server's.
+        return json.dumps({"result": "SUCCESS", "serverTime": int(time.time() * 1000), "commands": answered})
 
     def command(self, name, obj, player):
         state = self.state
@@ -262,6 +266,8 @@ class World:
             if player == state.get("playerId"):
                 return ok({})
             return {"cmd": name, "obj": {"rivoriId": state.get("playerId"), "stutsRub": state.get("token")}, "result": "WARNING"}
+        if name in ("boardReset", "awardFreeSpin", "useSpin"):
+            return ok(self.bonus_board(name))
         if name == "getAllTournaments" and "tournaments" in state:
             return ok(state["tournaments"])
         if name in ("getTopTournamentDetails", "getTournamentDetails"):
@@ -296,6 +302,23 @@ class World:
         if name in state.get("commands", {}):
             return ok(state["commands"][name])
         return None
+
+    def bonus_board(self, name):
+        """The player's board times and spins: a reset starts a board that lasts "boardSeconds",
+        a free spin is given when its time has come and the next one is "freeSpinSeconds" later,
+        a spin used is one fewer (never below none)."""
+        bonus = self.state.setdefault("bonus", {})
+        now_ms = int(time.time() * 1000)
+        if name == "boardReset":
+            bonus["nextReset"] = now_ms + int(bonus.get("boardSeconds", 86400)) * 1000
+            return {"NextBoardResetTime": bonus["nextReset"]}
+        if name == "awardFreeSpin":
+            if now_ms >= bonus.get("nextFreeSpin", 0):
+                bonus["spins"] = bonus.get("spins", 0) + int(bonus.get("freeSpins", 1))
+                bonus["nextFreeSpin"] = now_ms + int(bonus.get("freeSpinSeconds", 14400)) * 1000
+            return {"spins": bonus.get("spins", 0), "NextFreeSpinTime": bonus["nextFreeSpin"]}
+        bonus["spins"] = max(0, bonus.get("spins", 0) - 1)
+        return {"spins": bonus["spins"]}
 
     def tournament_update(self, obj, player):
         tournament = str(obj.get("tournamentId"))
