@@ -160,7 +160,9 @@ def battle_server_answer(request_body, table):
 #       decided once, then moved to "historyBattles" with both results, and a second update of
 #       it answers as for a battle that has ended;
 #   "tournaments": the getAllTournaments answer; "standings": {tournament id: getTopTournamentDetails
-#       answer}; an updateTournament puts the player's value into the standings, ranked;
+#       answer}; an updateTournament puts the player's value into the standings, ranked, and the
+#       player's record into "playerTournaments"; one that completes an ended tournament (its
+#       prize taken) takes the tournament off the list;
 #   "dailyChallenges": [set, ...] the week's challenge sets, each with its own "endDate": the
 #       getDailyChallenge answer is the first set that has not ended;
 #   "bonus": {"freeSpins": n, "freeSpinSeconds": s, "boardSeconds": s} the bonus board's
@@ -322,6 +324,13 @@ class World:
 
     def tournament_update(self, obj, player):
         tournament = str(obj.get("tournamentId"))
+        listing = self.state.setdefault("tournaments", {})
+        records = listing.setdefault("playerTournaments", [])
+        if obj.get("completed"):
+            # The prize of an ended tournament is taken: the world lists it no more.
+            listing["tournaments"] = [t for t in listing.get("tournaments", []) if str(t.get("id")) != tournament]
+            listing["playerTournaments"] = [r for r in records if str(r.get("tournamentId")) != tournament]
+            return {"tournamentId": obj.get("tournamentId")}
         value = obj.get("value")
         standings = self.state.setdefault("standings", {}).setdefault(tournament, {"totalPlayers": 0, "standings": []})
         me = player if player and player != "0" else self.state.get("playerId", "")
@@ -336,6 +345,10 @@ class World:
             ranked["standing"] = place
         standings["standings"] = rows
         standings["totalPlayers"] = max(standings.get("totalPlayers", 0), len(rows))
+        # The player's record of the tournament, as the tournaments' list gives it.
+        record = {"tournamentId": obj.get("tournamentId"), "standing": row["standing"], "value": row["value"],
+                  "totalPlayers": standings["totalPlayers"]}
+        listing["playerTournaments"] = [r for r in records if str(r.get("tournamentId")) != tournament] + [record]
         return {"tournamentId": obj.get("tournamentId"), "standing": row["standing"], "value": row["value"]}
 
 

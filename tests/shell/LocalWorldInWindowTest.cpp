@@ -2,7 +2,9 @@
 // them with scripts/local-backend.sh: the battles against the world's recorded opponents, each
 // decided by the server on the player's score against the opponent's recorded one, its coins
 // credited once the server confirms and the rematch offered; the bonus board, spun on the world's
-// boards, its prize granted once; and the inbox, its gifts claimed once. Each flow checks the
+// boards, its prize granted once; the inbox, its gifts claimed once; and the tournaments, the
+// running one entered (its cost paid once), played and its standing shown, the ended one's prize
+// claimed once. Each flow checks the
 // player's record after it, and that going through it again grants nothing twice. The pictures
 // go to test-screenshots/ in the build folder.
 #include "LocalWorldWindowFixture.h"
@@ -29,6 +31,19 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneInboxMessages.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentEntry.h"
+#include "profile/player/TournamentStatus.h"
+#include "screens/tournaments/PaloLayerTournamentButton.h"
+#include "screens/tournaments/PaloLayerTournamentsItemView.h"
+#include "screens/tournaments/PaloLayerTournamentsLobby.h"
+#include "screens/tournaments/PaloLayerTournamentsPlayerRankItem.h"
+#include "screens/tournaments/PaloSceneTournamentClaimSharePopup.h"
+#include "screens/tournaments/PaloSceneTournamentStandingsView.h"
+#include "screens/tournaments/PaloSceneTournamentWrapScreen.h"
+#include "screens/tournaments/PaloSceneTournamentsView.h"
+#include "palo/widgets/ListView.h"
 #include "server/InboxManager.h"
 #include "shell/GstGamePlayState.h"
 
@@ -87,12 +102,12 @@ protected:
         return lobby;
     }
     // The battle of the lobby's row played to the end screen, the result confirmed by the server
-    // and a rematch offered; answers the result.
-    int32_t PlayTheBattle(PaloSceneBattlesLobby*, const char* battleId, const char* opponent, const std::string& shots) {
+    // and a rematch offered; gives the result.
+    void PlayTheBattle(const char* battleId, const char* opponent, const std::string& shots, int32_t* result) {
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return RowOf(Lobby(), battleId) != nullptr; })) << battleId << " is listed";
         Pump(40);
         Shoot(shots + "-1-lobby.png", 0, 0, 0, 0, ShellTest::kLobbyPurple);
-        if (!RowOf(Lobby(), battleId)) return -1;
+        ASSERT_NE(RowOf(Lobby(), battleId), nullptr);
         ClickNode(RowOf(Lobby(), battleId)->getChildByName("Button_Play"));
         PlayFromThePowerUpSelection();
         EXPECT_TRUE(ActiveBattle && ActiveBattle->mBattleId == battleId);
@@ -102,7 +117,13 @@ protected:
             intro = game ? dynamic_cast<PaloLayerBattlesIntro*>(game->getChildByName("FileNode_BattlesIntro")) : nullptr;
             return intro && intro->isVisible();
         }, 60000)) << "the versus intro shows";
-        if (intro) EXPECT_EQ(intro->GetOpponentName()->getString(), opponent);
+        if (intro) {
+            EXPECT_EQ(intro->GetOpponentName()->getString(), opponent);
+            // The opponent's chosen profile picture, a file of the package, is drawn on its plate.
+            ASSERT_NE(intro->GetOpponentPicture(), nullptr);
+            EXPECT_GT(intro->GetOpponentPicture()->getVirtualRendererSize().width, 0.0f)
+                << "the opponent's picture " << intro->GetOpponentPicture()->getTextureFile().c_str() << " is loaded";
+        }
         Pump(16);
         Shoot(shots + "-2-versus-intro.png", 0, 0, 0, 0, kWorldIntroPlate);
         EXPECT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the battle game starts";
@@ -115,17 +136,16 @@ protected:
         }
         EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the battle end screen comes";
         auto* end = ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName);
-        if (!end) return -1;
+        ASSERT_NE(end, nullptr);
         EXPECT_TRUE(FramesUntil([&] { return !end->IsReplaying(); }, 30000));
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return ActiveBattle && ActiveBattle->IsResultConfirmed() && end->GetRematchBattle(); }))
             << "the server confirmed the result and offered a rematch";
         Pump(60);
         Shoot(shots + "-3-battle-end.png", 0, 0, 0, 0, ShellTest::kLobbyPurple);
         EXPECT_TRUE(end->GetRematchButton()->isEnabled()) << "the rematch is offered";
-        const int32_t result = ActiveBattle ? ActiveBattle->mMyBattleRecord.mBattleResult : -1;
+        *result = ActiveBattle ? ActiveBattle->mMyBattleRecord.mBattleResult : -1;
         ClickNode(end->GetLobbyButton());
         EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "back to the lobby";
-        return result;
     }
 };
 
@@ -163,8 +183,12 @@ TEST_F(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
     };
     for (const Played& battle : battles) {
         SCOPED_TRACE(battle.mBattle);
+        // Each battle's experience falls short of the next level, whose reward would add coins.
+        player->SetCurrentXp(0);
         const int32_t coinsBefore = player->CoinCount();
-        const int32_t result = PlayTheBattle(Lobby(), battle.mBattle, battle.mOpponent, battle.mShots);
+        int32_t result = -1;
+        PlayTheBattle(battle.mBattle, battle.mOpponent, battle.mShots, &result);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(result, battle.mResult);
         const int32_t paid = result == kBattleResultWin ? 250 : result == kBattleResultLoss ? 10 : 100;
         EXPECT_EQ(player->CoinCount() - coinsBefore, battle.mCoins) << "the confirmed result's coins, once (result " << result << ")";
@@ -347,6 +371,136 @@ TEST_F(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     EXPECT_TRUE(Holds(504));
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 500) << "the coins are granted once";
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins are granted once";
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+class LocalWorldTournamentsInWindowTest : public ShellTest::LocalWorldWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static bool AtRest(const char* scene) {
+        return Scenes()->GetCurrentSceneName() == scene && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
+    }
+    static int64_t IdOf(const TournamentEntry* entry) {
+        return entry && entry->mStatus && entry->mStatus->mTournament ? entry->mStatus->mTournament->mTournamentId : 0;
+    }
+    static PaloLayerTournamentsItemView* CardOf(int64_t id) {
+        auto* scene = ViewNode<PaloSceneTournamentsView>(PaloSceneTournamentsView::kViewName);
+        PaloLayerTournamentsLobby* lobby = scene ? scene->GetLobby() : nullptr;
+        if (!lobby || !lobby->GetLobbyList()) return nullptr;
+        for (palo2d::Node* node : lobby->GetLobbyList()->getInnerContainer()->getChildren()) {
+            auto* card = dynamic_cast<PaloLayerTournamentsItemView*>(node);
+            if (card && card->isVisible() && IdOf(card->GetEntry()) == id) return card;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    static T* PopupNode(const char* view) {
+        return Scenes()->IsViewOpen(view) ? ViewNode<T>(view) : nullptr;
+    }
+    // From the main menu's tournament button into the lobby, with the world's cards shown.
+    void OpenTheLobby() {
+        PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(FramesWithNetworkUntil([&] {
+            auto* menu = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName);
+            return AtRest(PaloSceneCoverFlow::kViewName) && menu && !menu->IsAnimating();
+        }));
+        NARC::CommandManager::GetInstance()->RefreshNetworkState();
+        auto* button = dynamic_cast<PaloLayerTournamentButton*>(
+            ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("FileNode_TournamentButton"));
+        ASSERT_NE(button, nullptr);
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloLayerTournamentButton::kMsgConnectionBack, nullptr);
+        ASSERT_EQ(button->GetButtonState(), PaloLayerTournamentButton::kStateNormal) << "online and unlocked";
+        ClickNode(button->GetButton());
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName); }));
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return CardOf(7001) != nullptr; })) << "the running tournament's card";
+        Pump(40);
+    }
+};
+
+TEST_F(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRunningCupIsEnteredPlayedAndStood) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    BecomeTheWorldsPlayer();
+    Player()->StoreCoins(1000, 0);
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }));
+    OpenTheLobby();
+    if (HasFatalFailure()) return;
+    Shoot("world-tournaments-1-lobby.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+
+    // Last week's cup has ended with the player second, in the 2-3 range of 2000 coins: its card
+    // leads to the standings, which offer the claim.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return CardOf(7000) != nullptr; })) << "the ended tournament's card";
+    TournamentEntry* ended = CardOf(7000)->GetEntry();
+    EXPECT_TRUE(ended->mIsFinished);
+    EXPECT_TRUE(ended->mHasPrize);
+    EXPECT_EQ(ended->GetPrizeForStanding(), 2000);
+    const int32_t coinsBefore = Player()->CoinCount();
+    ClickNode(CardOf(7000)->getChildByName("Button"));
+    auto standings = [] { return ViewNode<PaloSceneTournamentStandingsView>(PaloSceneTournamentStandingsView::kViewName); };
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentStandingsView::kViewName) && standings(); }));
+    auto claim = [] { return PopupNode<PaloSceneTournamentClaimSharePopup>(PaloSceneTournamentClaimSharePopup::kViewName); };
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return claim() != nullptr && !Scenes()->IsTransitionBusy(); })) << "the claim is offered";
+    Pump(90);
+    Shoot("world-tournaments-2-claim.png", 0, 0, 0, 0, ShellTest::kGoldRim);
+    ClickNode(claim()->GetClaimButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return claim() && claim()->GetCloseButton()->isVisible(); }));
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 2000) << "the prize of the second place";
+    ClickNode(claim()->GetCloseButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !Scenes()->IsViewOpen(PaloSceneTournamentClaimSharePopup::kViewName); }));
+    Pump(30);
+    Shoot("world-tournaments-3-ended-standings.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("updateTournament") >= 1; })) << "the world is told the prize is taken";
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName); })) << "back in the lobby";
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 2000) << "the prize is paid once";
+
+    // The running cup: entered for its 500 coins, played for its fifteen seconds.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return CardOf(7001) != nullptr; }));
+    const int32_t beforeEntry = Player()->CoinCount();
+    NARC::CommandManager::GetInstance()->RefreshNetworkState();
+    ClickNode(CardOf(7001)->getChildByName("Button"));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == PaloScenePowerUpSelection::kViewName; }))
+        << "the join opens the power-up selection";
+    PlayFromThePowerUpSelection();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }))
+        << "the tournament's game is played";
+    EXPECT_EQ(Player()->CoinCount(), beforeEntry - 500) << "the entry's cost";
+    for (int i = 0; i < 6; ++i) {
+        Key(SDLK_UP);
+        Pump(8);
+    }
+    auto wrap = [] { return ViewNode<PaloSceneTournamentWrapScreen>(PaloSceneTournamentWrapScreen::kViewName); };
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentWrapScreen::kViewName) && wrap(); }, 180))
+        << "the game ends on the wrap screen; on " << Scenes()->GetCurrentSceneName().c_str();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        return !wrap()->IsPresenting() && wrap()->GetNetworkState() != PaloSceneTournamentWrapScreen::kNetworkLoading;
+    })) << "the steps play out";
+    EXPECT_EQ(wrap()->GetNetworkState(), PaloSceneTournamentWrapScreen::kNetworkRankShown);
+    Pump(30);
+    Shoot("world-tournaments-4-wrap.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    EXPECT_EQ(Player()->CoinCount(), beforeEntry - 500) << "the cost is paid once";
+
+    // The standings: the world has put the player's score among its players.
+    ClickNode(wrap()->GetTournamentsButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentStandingsView::kViewName) && standings(); }));
+    for (int i = 0; i < 4 && Scenes()->HasOpenPopups(); ++i) {
+        Key(SDLK_ESCAPE);
+        FramesWithNetworkUntil([&] { return !Scenes()->IsTransitionBusy(); });
+    }
+    bool mine = false;
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        if (!standings() || !standings()->GetList()) return false;
+        for (palo2d::Node* node : standings()->GetList()->getInnerContainer()->getChildren()) {
+            auto* row = dynamic_cast<PaloLayerTournamentsPlayerRankItem*>(node);
+            if (row && row->isVisible() && row->GetRow() && row->GetRow()->mRivoriId == kWorldPlayer) mine = true;
+        }
+        return mine;
+    })) << "the player's row is among the standings";
+    Pump(30);
+    Shoot("world-tournaments-5-standings.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
