@@ -4,7 +4,8 @@
 // credited once the server confirms and the rematch offered; the bonus board, spun on the world's
 // boards, its prize granted once; the inbox, its gifts claimed once; and the tournaments, the
 // running one entered (its cost paid once), played and its standing shown, the ended one's prize
-// claimed once. Each flow checks the
+// claimed once; and the day's challenge, its objective shown and scored, its prize paid once.
+// Each flow checks the
 // player's record after it, and that going through it again grants nothing twice. The pictures
 // go to test-screenshots/ in the build folder.
 #include "LocalWorldWindowFixture.h"
@@ -44,6 +45,9 @@
 #include "screens/tournaments/PaloSceneTournamentWrapScreen.h"
 #include "screens/tournaments/PaloSceneTournamentsView.h"
 #include "palo/widgets/ListView.h"
+#include "screens/goals/GoalManager.h"
+#include "screens/goals/PaloLayerDailyChallengeView.h"
+#include "screens/goals/PaloSceneWrapDailyChallengeView.h"
 #include "server/InboxManager.h"
 #include "shell/GstGamePlayState.h"
 
@@ -95,7 +99,7 @@ protected:
             ADD_FAILURE() << "no battle entry on the menu";
             return nullptr;
         }
-        ClickNode(entry->GetBattleButton());
+        ClickDrawn(entry->GetBattleButton());
         EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "the entry opens the lobby";
         auto* lobby = ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName);
         EXPECT_TRUE(lobby && FramesWithNetworkUntil([&] { return !lobby->GetCurrentBattles().empty(); })) << "the world's battles";
@@ -106,9 +110,9 @@ protected:
     void PlayTheBattle(const char* battleId, const char* opponent, const std::string& shots, int32_t* result) {
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return RowOf(Lobby(), battleId) != nullptr; })) << battleId << " is listed";
         Pump(40);
-        Shoot(shots + "-1-lobby.png", 0, 0, 0, 0, ShellTest::kLobbyPurple);
+        Shot(shots + "-1-lobby.png", ShellTest::kLobbyPurple);
         ASSERT_NE(RowOf(Lobby(), battleId), nullptr);
-        ClickNode(RowOf(Lobby(), battleId)->getChildByName("Button_Play"));
+        ClickDrawn(RowOf(Lobby(), battleId)->getChildByName("Button_Play"));
         PlayFromThePowerUpSelection();
         EXPECT_TRUE(ActiveBattle && ActiveBattle->mBattleId == battleId);
         PaloLayerBattlesIntro* intro = nullptr;
@@ -125,7 +129,7 @@ protected:
                 << "the opponent's picture " << intro->GetOpponentPicture()->getTextureFile().c_str() << " is loaded";
         }
         Pump(16);
-        Shoot(shots + "-2-versus-intro.png", 0, 0, 0, 0, kWorldIntroPlate);
+        Shot(shots + "-2-versus-intro.png", kWorldIntroPlate);
         EXPECT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the battle game starts";
         const int32_t seed = ActiveBattle ? ActiveBattle->mOppBattleRecord.GetGameSeed() : -1;
         EXPECT_GT(seed, 0) << "the opponent's recorded game names its seed";
@@ -141,15 +145,15 @@ protected:
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return ActiveBattle && ActiveBattle->IsResultConfirmed() && end->GetRematchBattle(); }))
             << "the server confirmed the result and offered a rematch";
         Pump(60);
-        Shoot(shots + "-3-battle-end.png", 0, 0, 0, 0, ShellTest::kLobbyPurple);
+        Shot(shots + "-3-battle-end.png", ShellTest::kLobbyPurple);
         EXPECT_TRUE(end->GetRematchButton()->isEnabled()) << "the rematch is offered";
         *result = ActiveBattle ? ActiveBattle->mMyBattleRecord.mBattleResult : -1;
-        ClickNode(end->GetLobbyButton());
+        ClickDrawn(end->GetLobbyButton());
         EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "back to the lobby";
     }
 };
 
-TEST_F(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecidedByTheServerAndPaidOnce) {
+TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecidedByTheServerAndPaidOnce) {
     std::vector<std::string> misses;
     AssetMisses::SetListener(&HearScreenMiss, &misses);
     BecomeTheWorldsPlayer();
@@ -241,7 +245,7 @@ protected:
     }
 };
 
-TEST_F(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedOnce) {
+TEST_P(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedOnce) {
     std::vector<std::string> misses;
     AssetMisses::SetListener(&HearScreenMiss, &misses);
     if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
@@ -268,14 +272,14 @@ TEST_F(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
     palo2d::Node* bonusButton = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_BonusFervo");
     ASSERT_NE(bonusButton, nullptr);
     ASSERT_TRUE(bonusButton->isVisible()) << "six games open the board";
-    ClickNode(bonusButton);
+    ClickDrawn(bonusButton);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return BoardIdle(); })) << "the board opens and its squares pop in";
     Pump(10);
-    Shoot("world-bonus-board-1-before-spin.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Shot("world-bonus-board-1-before-spin.png", ShellTest::kBoardViolet);
 
     const int32_t coinsBefore = Player()->CoinCount();
     const int usesBefore = Applied("useSpin");
-    ClickNode(Board()->GetSpinButtons()->GetSpinButton());
+    ClickDrawn(Board()->GetSpinButtons()->GetSpinButton());
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return ClaimPopup() && PaloSceneManager::GetInstance()->HasOpenPopups() &&
                                                     !PaloSceneManager::GetInstance()->IsTransitionBusy(); }))
         << "the spin's prize is offered";
@@ -283,8 +287,8 @@ TEST_F(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
     ASSERT_TRUE(BonusFervoManager::IsValidSquareIndex(won));
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 100 + 10 * won) << "the world's square " << won << " pays its coins";
     Pump(20);
-    Shoot("world-bonus-board-2-after-spin.png", 0, 0, 0, 0, ShellTest::kGoldRim);
-    ClickNode(ClaimPopup()->getChildByName("Button_Claim"));
+    Shot("world-bonus-board-2-after-spin.png", ShellTest::kGoldRim);
+    ClickDrawn(ClaimPopup()->getChildByName("Button_Claim"));
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return BoardIdle(); })) << "the spin ends";
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("useSpin") == usesBefore + 1; })) << "the spin is told to the world once";
     EXPECT_EQ(Player()->GetSpins(), 2) << "one spin used, as the world counts it";
@@ -295,7 +299,7 @@ TEST_F(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
                                                                    reinterpret_cast<void*>(static_cast<intptr_t>(won)));
     Pump(30);
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 100 + 10 * won) << "the prize is granted once";
-    Shoot("world-bonus-board-3-claimed.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Shot("world-bonus-board-3-claimed.png", ShellTest::kBoardViolet);
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -320,18 +324,18 @@ protected:
         NARC::CommandManager::GetInstance()->RefreshNetworkState();
         ASSERT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); }));
         Pump(30);
-        ClickNode(ViewChild("BG", "Button_Back"));
+        ClickDrawn(ViewChild("BG", "Button_Back"));
         ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && !Scenes()->IsTransitionBusy(); },
                                 kSettleGameMs)) << "the header's button opens the mini menu";
         Pump(20);
-        ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_Messages"));
+        ClickDrawn(ViewChild(PaloSceneMiniMenu::kViewName, "Button_Messages"));
         ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneInboxMessages::kViewName) && !Scenes()->IsTransitionBusy(); },
                                 kSettleGameMs)) << "the messages button opens the inbox";
         Pump(30);
     }
 };
 
-TEST_F(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox) {
+TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox) {
     std::vector<std::string> misses;
     AssetMisses::SetListener(&HearScreenMiss, &misses);
     BecomeTheWorldsPlayer();
@@ -339,7 +343,7 @@ TEST_F(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
         << "the world's four messages arrive";
     OpenTheInbox();
     ASSERT_TRUE(FramesUntil([&] { return RowOf(501) && RowOf(502); }, kSettleGameMs)) << "the gifts are listed";
-    Shoot("world-inbox-1-messages.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Shot("world-inbox-1-messages.png", ShellTest::kBoardViolet);
 
     // The coins gift, then the spins gift, each claimed with its row's button.
     const int32_t coinsBefore = Player()->CoinCount();
@@ -347,16 +351,16 @@ TEST_F(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     const int deletesBefore = Applied("deleteMessages");
     palo2d::Node* accept = RowOf(501)->getChildByName("Button_Message_Accept");
     ASSERT_NE(accept, nullptr);
-    ClickNode(accept);
+    ClickDrawn(accept);
     ASSERT_TRUE(FramesUntil([&] { return !Holds(501); }, kSettleGameMs)) << "the claimed gift leaves the inbox";
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 500) << "the coins gift";
     Pump(30);
     ASSERT_TRUE(FramesUntil([&] { return RowOf(502) != nullptr; }, kSettleGameMs));
-    ClickNode(RowOf(502)->getChildByName("Button_Message_Accept"));
+    ClickDrawn(RowOf(502)->getChildByName("Button_Message_Accept"));
     ASSERT_TRUE(FramesUntil([&] { return !Holds(502); }, kSettleGameMs));
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins gift";
     Pump(30);
-    Shoot("world-inbox-2-claimed.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Shot("world-inbox-2-claimed.png", ShellTest::kBoardViolet);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("deleteMessages") > deletesBefore; })) << "the world is told";
 
     // The inbox fetched again: the world no longer holds the claimed gifts, and nothing more is
@@ -411,24 +415,28 @@ protected:
         ASSERT_NE(button, nullptr);
         Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloLayerTournamentButton::kMsgConnectionBack, nullptr);
         ASSERT_EQ(button->GetButtonState(), PaloLayerTournamentButton::kStateNormal) << "online and unlocked";
-        ClickNode(button->GetButton());
+        ClickDrawn(button->GetButton());
         ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName); }));
         ASSERT_TRUE(FramesWithNetworkUntil([&] { return CardOf(7001) != nullptr; })) << "the running tournament's card";
         Pump(40);
     }
 };
 
-TEST_F(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRunningCupIsEnteredPlayedAndStood) {
+TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRunningCupIsEnteredPlayedAndStood) {
     std::vector<std::string> misses;
     AssetMisses::SetListener(&HearScreenMiss, &misses);
     BecomeTheWorldsPlayer();
     Player()->StoreCoins(1000, 0);
+    // A game's experience falls short of the next level, whose reward would add coins.
+    Player()->SetLevelIndex(4);
+    Player()->SetXpToNextLevel(90);
+    Player()->SetCurrentXp(0);
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }));
     OpenTheLobby();
     if (HasFatalFailure()) return;
-    Shoot("world-tournaments-1-lobby.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Shot("world-tournaments-1-lobby.png", ShellTest::kBoardViolet);
 
     // Last week's cup has ended with the player second, in the 2-3 range of 2000 coins: its card
     // leads to the standings, which offer the claim.
@@ -438,20 +446,20 @@ TEST_F(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     EXPECT_TRUE(ended->mHasPrize);
     EXPECT_EQ(ended->GetPrizeForStanding(), 2000);
     const int32_t coinsBefore = Player()->CoinCount();
-    ClickNode(CardOf(7000)->getChildByName("Button"));
+    ClickDrawn(CardOf(7000)->getChildByName("Button"));
     auto standings = [] { return ViewNode<PaloSceneTournamentStandingsView>(PaloSceneTournamentStandingsView::kViewName); };
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentStandingsView::kViewName) && standings(); }));
     auto claim = [] { return PopupNode<PaloSceneTournamentClaimSharePopup>(PaloSceneTournamentClaimSharePopup::kViewName); };
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return claim() != nullptr && !Scenes()->IsTransitionBusy(); })) << "the claim is offered";
     Pump(90);
-    Shoot("world-tournaments-2-claim.png", 0, 0, 0, 0, ShellTest::kGoldRim);
-    ClickNode(claim()->GetClaimButton());
+    Shot("world-tournaments-2-claim.png", ShellTest::kGoldRim);
+    ClickDrawn(claim()->GetClaimButton());
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return claim() && claim()->GetCloseButton()->isVisible(); }));
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 2000) << "the prize of the second place";
-    ClickNode(claim()->GetCloseButton());
+    ClickDrawn(claim()->GetCloseButton());
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return !Scenes()->IsViewOpen(PaloSceneTournamentClaimSharePopup::kViewName); }));
     Pump(30);
-    Shoot("world-tournaments-3-ended-standings.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Shot("world-tournaments-3-ended-standings.png", ShellTest::kBoardViolet);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("updateTournament") >= 1; })) << "the world is told the prize is taken";
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName); })) << "back in the lobby";
@@ -461,7 +469,7 @@ TEST_F(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return CardOf(7001) != nullptr; }));
     const int32_t beforeEntry = Player()->CoinCount();
     NARC::CommandManager::GetInstance()->RefreshNetworkState();
-    ClickNode(CardOf(7001)->getChildByName("Button"));
+    ClickDrawn(CardOf(7001)->getChildByName("Button"));
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == PaloScenePowerUpSelection::kViewName; }))
         << "the join opens the power-up selection";
     PlayFromThePowerUpSelection();
@@ -480,11 +488,11 @@ TEST_F(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     })) << "the steps play out";
     EXPECT_EQ(wrap()->GetNetworkState(), PaloSceneTournamentWrapScreen::kNetworkRankShown);
     Pump(30);
-    Shoot("world-tournaments-4-wrap.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Shot("world-tournaments-4-wrap.png", ShellTest::kBoardViolet);
     EXPECT_EQ(Player()->CoinCount(), beforeEntry - 500) << "the cost is paid once";
 
     // The standings: the world has put the player's score among its players.
-    ClickNode(wrap()->GetTournamentsButton());
+    ClickDrawn(wrap()->GetTournamentsButton());
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentStandingsView::kViewName) && standings(); }));
     for (int i = 0; i < 4 && Scenes()->HasOpenPopups(); ++i) {
         Key(SDLK_ESCAPE);
@@ -500,9 +508,126 @@ TEST_F(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
         return mine;
     })) << "the player's row is among the standings";
     Pump(30);
-    Shoot("world-tournaments-5-standings.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Shot("world-tournaments-5-standings.png", ShellTest::kBoardViolet);
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
+
+class LocalWorldDailyChallengeInWindowTest : public ShellTest::LocalWorldWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static bool AtRestIn(const char* scene) {
+        return Scenes()->GetCurrentSceneName() == scene && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
+    }
+    static PaloSceneCoverFlow* Menu() { return ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName); }
+    static PaloLayerDailyChallengeView* Panel() {
+        return Menu() ? dynamic_cast<PaloLayerDailyChallengeView*>(Menu()->getChildByName(PaloLayerDailyChallengeView::kNodeName)) : nullptr;
+    }
+    static bool MenuAtRest() { return AtRestIn(PaloSceneCoverFlow::kViewName) && Menu() && !Menu()->IsAnimating(); }
+    // A click on whatever holds the game's start: the information pages' buttons, else the
+    // objective's panel.
+    void TapTheIntroAway() {
+        PaloView* pages = Scenes()->FindView("Popup_WhatsNew");
+        if (Scenes()->IsViewVisible("Popup_WhatsNew") && pages && pages->GetNode()) {
+            for (const char* name : {"Button_Continue", "Button_Close"}) {
+                palo2d::Node* button = pages->GetNode()->getChildByName(name);
+                if (button && button->isVisible()) {
+                    ClickDrawn(button);
+                    return;
+                }
+            }
+        }
+        PaloView* game = Scenes()->FindView("PaloSceneGame");
+        palo2d::Node* touch = game && game->GetNode() ? game->GetNode()->getChildByName("Panel_Touch") : nullptr;
+        if (touch && touch->isVisible()) ClickDrawn(touch);
+    }
+    // From the main menu's panel, popped out, through its play button into the challenge's game
+    // and on to its result screen.
+    void PlayTheDaysChallenge(const std::string& shots) {
+        // The game's experience falls short of the next level, whose reward would add coins.
+        Player()->SetLevelIndex(4);
+        Player()->SetXpToNextLevel(90);
+        Player()->SetCurrentXp(0);
+        PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return MenuAtRest() && Panel() && Panel()->GetState() == PaloLayerDailyChallengeView::kStateActive; }))
+            << "the panel has the day's challenges";
+        ClickDrawn(Panel()->getChildByName("Button_Expand"));
+        palo2d::Node* popUp = Panel()->getChildByName(PaloLayerDailyChallengeView::kPopUpPanel);
+        ASSERT_NE(popUp, nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return popUp->isVisible() && !Menu()->IsAnimating() && Panel()->IsExpanded(); }, kSettleGameMs));
+        Pump(5);
+        Shot(shots + "-1-panel.png", ShellTest::kGoldRim);
+        ClickDrawn(Panel()->getChildByName("Button_PLAY"));
+        ASSERT_TRUE(FramesUntil([&] { return AtRestIn("PaloSceneGame"); }, 60000)) << "the challenge's game";
+        int waited = 0;
+        ASSERT_TRUE(FramesUntil([&] {
+            if (Play() && Play()->IsEngineRunning()) return true;
+            if (++waited % 30 == 0) TapTheIntroAway();
+            return false;
+        }, 60000)) << "the challenge is played";
+        for (int i = 0; i < 6; ++i) {
+            Key(SDLK_UP);
+            Pump(8);
+        }
+        const bool ended = FramesUntil([&] { return AtRestIn(PaloSceneWrapDailyChallengeView::kViewName); }, 60000);
+        if (!ended) Shot(shots + "-2-no-result.png", ShellTest::kGoldRim);
+        ASSERT_TRUE(ended) << "the result screen; on " << Scenes()->GetCurrentSceneName().c_str() << (Scenes()->HasOpenPopups() ? " with popups" : "")
+                           << (Play() && Play()->IsEngineRunning() ? ", the game running" : "");
+        Pump(150);
+        Shot(shots + "-2-result.png", ShellTest::kGoldRim);
+        auto* result = ViewNode<PaloSceneWrapDailyChallengeView>(PaloSceneWrapDailyChallengeView::kViewName);
+        ASSERT_NE(result, nullptr);
+        palo2d::Node* home = result->getChildByName("Button_Home");
+        palo2d::Node* onward = home && home->isVisible() ? home : result->getChildByName("Button_Continue");
+        ASSERT_NE(onward, nullptr);
+        ClickDrawn(onward);
+        ASSERT_TRUE(FramesUntil([&] { return !ClaimTheLevelUp() && MenuAtRest(); }, 60000)) << "back on the main menu";
+    }
+};
+
+TEST_P(LocalWorldDailyChallengeInWindowTest, TheWorldsChallengeIsPlayedScoredAndPaidOnce) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    BecomeTheWorldsPlayer();
+    // Past the first sets the game itself offers: the server's sets are the day's.
+    Player()->AddUnlock(GoalManager::kUnlockDailyChallengeFtueDone);
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    // The world's first set of the week: its first challenge asks for ten points, fifty coins.
+    GoalManager* goals = GoalManager::GetInstance();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        int64_t id = 0;
+        JsonSettingsStore::GetInstance()->TryGetInt64(u"DailyChallenge.id", id);
+        return id == 9100 && goals->GetDailyChallenges().size() == 3;
+    })) << "the world's set arrives";
+    ASSERT_FALSE(goals->GetDailyChallenges()[0]->mObjectives.empty());
+    EXPECT_EQ(goals->GetDailyChallenges()[0]->mObjectives[0].mTarget, 10) << "the objective shown is the world's";
+    // The window's first game ends first.
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest() || ResultsShown(); }, 60000));
+    ContinuePastTheResults();
+
+    const int32_t coinsBefore = Player()->CoinCount();
+    PlayTheDaysChallenge("world-daily-challenge-first");
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(goals->GetDailyChallengeStatuses().empty());
+    EXPECT_EQ(goals->GetDailyChallengeStatuses()[0]->mState, DailyChallengeStatus::kStateComplete) << "ten points scored";
+    EXPECT_GE(goals->GetDailyChallenges()[0]->mObjectives[0].mValue, 10) << "the objective's score";
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 50) << "the first challenge's prize";
+
+    // The next game of the day is the second challenge: the first one's prize is not paid again.
+    Pump(30);
+    Shot("world-daily-challenge-next.png", ShellTest::kGoldRim);
+    PlayTheDaysChallenge("world-daily-challenge-second");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(goals->GetDailyChallengeStatuses()[0]->mState, DailyChallengeStatus::kStateComplete);
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 50) << "the prize is paid once; the second challenge's 20000 points are far off";
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldDailyChallengeInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The launched application in its window with the local world (tests/peers/world/world.json)
+// The launched application in its window, at each of two sizes, with the local world (tests/peers/world/world.json)
 // served by the loopback backend as every one of its services, as scripts/local-backend.sh serves
 // it to a player: the game server, the inbox and the asset server named by the same variables,
 // the backend's certificate authority given by the CA setting. The world's player is the one the
@@ -25,9 +25,16 @@
 
 namespace ShellTest {
 
-class LocalWorldWindowFixture : public ScreensWindowFixture {
+// The sizes the world is walked at: a tall phone's and a small one's.
+inline constexpr WalkSize kLocalWorldSizes[] = {{"phone", 640, 1136}, {"small", 480, 800}};
+
+class LocalWorldWindowFixture : public ScreensWindowFixture, public ::testing::WithParamInterface<WalkSize> {
 protected:
     static constexpr const char* kWorldPlayer = "local-1";
+
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+    // A picture of the whole window, named for its size (test-screenshots/ in the build folder).
+    void Shot(const std::string& name, Colour colour) { Shoot(std::string(GetParam().name) + "-" + name, 0, 0, 0, 0, colour); }
 
     void PrepareHome(const std::filesystem::path&) override {
         ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
