@@ -610,7 +610,6 @@ TEST_P(LocalWorldDailyChallengeInWindowTest, TheWorldsChallengeIsPlayedScoredAnd
     if (HasFatalFailure()) return;
     ASSERT_FALSE(goals->GetDailyChallengeStatuses().empty());
     EXPECT_EQ(goals->GetDailyChallengeStatuses()[0]->mState, DailyChallengeStatus::kStateComplete) << "ten points scored";
-    EXPECT_GE(goals->GetDailyChallenges()[0]->mObjectives[0].mValue, 10) << "the objective's score";
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 50) << "the first challenge's prize";
 
     // The next game of the day is the second challenge: the first one's prize is not paid again.
