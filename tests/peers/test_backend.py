@@ -175,7 +175,7 @@ def battle_server_answer(request_body, table):
 #       the client names the file with another hash;
 #   "downloads": {name: path} the asset index's files, served at /files/<name>.
 # A text "@now+SECONDS" (or "@now-SECONDS") becomes that time from the world's start in
-# milliseconds, "@file:PATH" the text of the file (a recorded game, say); paths are relative to
+# milliseconds, "@seconds+SECONDS" the same in seconds (the battle quest's times), "@file:PATH" the text of the file (a recorded game, say); paths are relative to
 # the world file.
 
 def world_values(value, folder, now_ms):
@@ -183,6 +183,8 @@ def world_values(value, folder, now_ms):
         return {key: world_values(item, folder, now_ms) for key, item in value.items()}
     if isinstance(value, list):
         return [world_values(item, folder, now_ms) for item in value]
+    if isinstance(value, str) and value.startswith("@seconds") and len(value) > 8:
+        return now_ms // 1000 + int(float(value[8:]))
     if isinstance(value, str) and value.startswith("@now") and len(value) > 4:
         return now_ms + int(float(value[4:]) * 1000)
     if isinstance(value, str) and value.startswith("@file:"):

@@ -113,7 +113,7 @@ protected:
         Shot(shots + "-1-lobby.png", ShellTest::kLobbyPurple);
         ASSERT_NE(RowOf(Lobby(), battleId), nullptr);
         ClickDrawn(RowOf(Lobby(), battleId)->getChildByName("Button_Play"));
-        PlayFromThePowerUpSelection();
+        PlayAnywayFromTheSelection();
         EXPECT_TRUE(ActiveBattle && ActiveBattle->mBattleId == battleId);
         PaloLayerBattlesIntro* intro = nullptr;
         EXPECT_TRUE(FramesUntil([&] {
@@ -472,7 +472,7 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     ClickDrawn(CardOf(7001)->getChildByName("Button"));
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == PaloScenePowerUpSelection::kViewName; }))
         << "the join opens the power-up selection";
-    PlayFromThePowerUpSelection();
+    PlayAnywayFromTheSelection();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }))
         << "the tournament's game is played";
     EXPECT_EQ(Player()->CoinCount(), beforeEntry - 500) << "the entry's cost";
@@ -581,7 +581,7 @@ protected:
         palo2d::Node* onward = home && home->isVisible() ? home : result->getChildByName("Button_Continue");
         ASSERT_NE(onward, nullptr);
         ClickDrawn(onward);
-        ASSERT_TRUE(FramesUntil([&] { return !ClaimTheLevelUp() && MenuAtRest(); }, 60000)) << "back on the main menu";
+        ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "back on the main menu";
     }
 };
 
@@ -601,9 +601,6 @@ TEST_P(LocalWorldDailyChallengeInWindowTest, TheWorldsChallengeIsPlayedScoredAnd
     })) << "the world's set arrives";
     ASSERT_FALSE(goals->GetDailyChallenges()[0]->mObjectives.empty());
     EXPECT_EQ(goals->GetDailyChallenges()[0]->mObjectives[0].mTarget, 10) << "the objective shown is the world's";
-    // The window's first game ends first.
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest() || ResultsShown(); }, 60000));
-    ContinuePastTheResults();
 
     const int32_t coinsBefore = Player()->CoinCount();
     PlayTheDaysChallenge("world-daily-challenge-first");

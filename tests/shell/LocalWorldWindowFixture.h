@@ -70,6 +70,29 @@ protected:
         player->SetPlayerDataString(u"AvatarName", "Ana");
         for (int32_t unlock : {1022, 1024, 2000, 1104, 1110, 1123, 1145, 1146}) player->AddUnlock(unlock);
     }
+    // On the power-up selection: its console's play, and, with nothing chosen, the prompt's "play
+    // anyway", each clicked where the window draws it at this size.
+    void PlayAnywayFromTheSelection() {
+        using Zazi::RivoriApp::PaloSceneManager;
+        using Zazi::RivoriApp::PaloScenePowerUpSelection;
+        using Zazi::RivoriApp::PaloPowerUpSelectionPlayConsole;
+        ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the power-up selection opens";
+        auto* selection = ViewNode<PaloScenePowerUpSelection>(PaloScenePowerUpSelection::kViewName);
+        ASSERT_TRUE(selection && selection->GetPlayConsole());
+        ClickDrawn(selection->GetPlayConsole()->GetPlayButton());
+        Pump(10);
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        if (!scenes->HasOpenPopups() && scenes->IsViewOpen(PaloScenePowerUpSelection::kViewName) &&
+            selection->GetPlayConsole()->GetMode() == PaloPowerUpSelectionPlayConsole::kModeFinisherSelection) {
+            Pump(20);
+            ClickDrawn(selection->GetPlayConsole()->GetPlayButton());
+            Pump(10);
+        }
+        if (Zazi::RivoriApp::PaloView* prompt = scenes->FindView("Popup_NoPowerUps"); prompt && scenes->HasOpenPopups() && prompt->GetNode()) {
+            Pump(20);
+            ClickDrawn(prompt->GetNode()->getChildByName("Button_Play"));
+        }
+    }
     // Frames until the condition holds, the network's answers arriving in real time beside them.
     template <typename Condition>
     bool FramesWithNetworkUntil(Condition done, int seconds = 60) {
