@@ -286,6 +286,11 @@ TEST_P(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
     const int32_t won = manager->GetPrizeVm()->GetSquareIndex();
     ASSERT_TRUE(BonusFervoManager::IsValidSquareIndex(won));
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 100 + 10 * won) << "the world's square " << won << " pays its coins";
+    // The claim sent again while the prize is offered (a second tap, a message replayed) grants
+    // nothing more.
+    Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(BonusFervoManager::kMessageClaimPrize,
+                                                                   reinterpret_cast<void*>(static_cast<intptr_t>(manager->GetCurrentSquare())));
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 100 + 10 * won) << "the prize is granted once";
     Pump(20);
     Shot("world-bonus-board-2-after-spin.png", ShellTest::kGoldRim);
     ClickDrawn(ClaimPopup()->getChildByName("Button_Claim"));
@@ -294,11 +299,8 @@ TEST_P(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
     EXPECT_EQ(Player()->GetSpins(), 2) << "one spin used, as the world counts it";
     EXPECT_EQ(manager->GetSquare(won).mKind, SquareKind::Claimed);
 
-    // The claim sent again for the same square grants nothing more.
-    Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(BonusFervoManager::kMessageClaimPrize,
-                                                                   reinterpret_cast<void*>(static_cast<intptr_t>(won)));
     Pump(30);
-    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 100 + 10 * won) << "the prize is granted once";
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 100 + 10 * won) << "the claim's button grants nothing more";
     Shot("world-bonus-board-3-claimed.png", ShellTest::kBoardViolet);
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
