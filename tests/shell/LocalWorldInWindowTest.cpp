@@ -11,6 +11,7 @@
 #include "LocalWorldWindowFixture.h"
 
 #include "app/AssetMisses.h"
+#include "palo/scene/Label.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ScrollView.h"
 #include "palo/widgets/Text.h"
@@ -36,6 +37,8 @@
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentEntry.h"
 #include "profile/player/TournamentStatus.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/store/PaloLayerStoreLobby.h"
 #include "screens/tournaments/PaloLayerTournamentButton.h"
 #include "screens/tournaments/PaloLayerTournamentsItemView.h"
 #include "screens/tournaments/PaloLayerTournamentsLobby.h"
@@ -53,6 +56,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -319,6 +323,22 @@ protected:
         return nullptr;
     }
     static bool Holds(int64_t id) { return InboxManager::GetInstance()->FindMessage(id) != nullptr; }
+    // Where the window draws a node, across: its left and right edges in the design area.
+    static std::pair<float, float> Across(const palo2d::Node* node) {
+        const palo2d::Size size = node->getContentSize();
+        return {node->convertToWorldSpace(palo2d::Vec2(0, 0)).x, node->convertToWorldSpace(palo2d::Vec2(size.width, 0)).x};
+    }
+    // The drawn text of a row's message lies between its icon and its buttons.
+    static void ExpectTheTextBetweenIconAndButtons(PaloLayerInboxElement* row) {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(row->getChildByName("Text_Message"));
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->getLabelRenderer(), nullptr);
+        const auto drawn = Across(text->getLabelRenderer());
+        EXPECT_GE(drawn.first, Across(row->getChildByName("Image_Message_Icon")).second) << text->getString().c_str();
+        for (const char* button : {"Button_Message_Accept", "Button_Message_View"}) {
+            EXPECT_LE(drawn.second, Across(row->getChildByName(button)).first) << text->getString().c_str() << " and " << button;
+        }
+    }
     // From the main menu's header through the mini menu's messages button.
     void OpenTheInbox() {
         PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
@@ -346,6 +366,10 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     OpenTheInbox();
     ASSERT_TRUE(FramesUntil([&] { return RowOf(501) && RowOf(502); }, kSettleGameMs)) << "the gifts are listed";
     Shot("world-inbox-1-messages.png", ShellTest::kBoardViolet);
+    // Each message's text, longer than a line, wraps in its box.
+    for (int64_t id : {501, 502, 503, 504}) {
+        if (PaloLayerInboxElement* row = RowOf(id)) ExpectTheTextBetweenIconAndButtons(row);
+    }
 
     // The coins gift, then the spins gift, each claimed with its row's button.
     const int32_t coinsBefore = Player()->CoinCount();
@@ -622,10 +646,74 @@ TEST_P(LocalWorldDailyChallengeInWindowTest, TheWorldsChallengeIsPlayedScoredAnd
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
+// The shop with the system's own store provider, which has no catalogue to give: online against
+// the world, the store opens, waits for the catalogue, says it cannot be had and is left; its wait
+// ends with it, and nothing is granted, the second visit no more than the first.
+class LocalWorldShopInWindowTest : public ShellTest::LocalWorldWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static palo2d::Node* ShopButton() {
+        for (const char* name : {"Button_Shop", "Button_Shop_discount"}) {
+            palo2d::Node* button = ViewChild(PaloSceneCoverFlow::kViewName, name);
+            if (button && button->isVisible()) return button;
+        }
+        return nullptr;
+    }
+    static palo2d::ui::Text* FindText(palo2d::Node* node, const char* name) {
+        if (!node) return nullptr;
+        if (node->getName() == name) return dynamic_cast<palo2d::ui::Text*>(node);
+        for (palo2d::Node* child : node->getChildren()) {
+            if (palo2d::ui::Text* found = FindText(child, name)) return found;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(LocalWorldShopInWindowTest, TheShopSaysTheStoreCannotBeHadAndItsWaitEnds) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    BecomeTheWorldsPlayer();
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(SettleIn(PaloSceneCoverFlow::kViewName));
+    NARC::CommandManager::GetInstance()->RefreshNetworkState();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); })) << "online against the world";
+    Pump(30);
+    const int32_t coins = Player()->CoinCount();
+    const int32_t spins = Player()->GetSpins();
+    for (int visit = 1; visit <= 2; ++visit) {
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+        ClickDrawn(ShopButton());
+        ASSERT_TRUE(FramesWithNetworkUntil([&] {
+            return Scenes()->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName && Scenes()->HasOpenPopups() &&
+                   !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
+        })) << "visit " << visit << ": the store is left with a popup";
+        Pump(20);
+        ASSERT_EQ(Scenes()->GetPopups().back().name, "Popup_SceneGeneric");
+        palo2d::ui::Text* header = FindText(ViewNode("Popup_SceneGeneric"), "Text_Header");
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(std::string(header->getLocalizationKey().c_str()), "STRID_CORE_STORE_UNAVAILABLE") << "visit " << visit;
+        // The store's wait for the catalogue is over: it is not shown, and it waits no more.
+        EXPECT_FALSE(Scenes()->IsViewVisible("ShopView")) << "visit " << visit;
+        if (auto* lobby = dynamic_cast<PaloLayerStoreLobby*>(ViewChild("ShopView", "FileNode_StoreLobby"))) {
+            EXPECT_FALSE(lobby->IsBusy()) << "visit " << visit;
+            if (lobby->GetLoader()) EXPECT_FALSE(lobby->GetLoader()->isVisible()) << "visit " << visit;
+        }
+        if (visit == 1) Shot("world-shop-unavailable.png", ShellTest::kBoardViolet);
+        const size_t open = Scenes()->GetPopups().size();
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetPopups().size() < open; }, kSettleGameMs)) << "the popup closes";
+        EXPECT_EQ(Player()->CoinCount(), coins) << "visit " << visit << ": nothing was bought";
+        EXPECT_EQ(Player()->GetSpins(), spins) << "visit " << visit;
+    }
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldDailyChallengeInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 
 } // namespace
