@@ -158,7 +158,8 @@ def battle_server_answer(request_body, table):
 # runs and changed by what the player does there.
 #   "battles": the battle table (see battle_server_answer); a battle the player has played is
 #       decided once, then moved to "historyBattles" with both results, and a second update of
-#       it answers as for a battle that has ended;
+#       it answers as for a battle that has ended; a rematch played (its first update) becomes a
+#       new battle against the same opponent's recorded game, decided the same way;
 #   "tournaments": the getAllTournaments answer; "standings": {tournament id: getTopTournamentDetails
 #       answer}; an updateTournament puts the player's value into the standings, ranked, and the
 #       player's record into "playerTournaments"; one that completes an ended tournament (its
@@ -252,6 +253,10 @@ class World:
             answer = json.loads(battle_server_answer(json.dumps({"commands": [{"cmd": name, "obj": obj}]}).encode("utf-8"), battles))
             return answer["commands"][0] if answer["commands"] else None
         if name == "updateBattle":
+            if obj.get("rematch") and obj.get("updateBattleType") == "INITIATE_BATTLE":
+                # A rematch the player has played: the server makes the battle against the same
+                # opponent, whose recorded game it holds, and decides it as any other.
+                obj = dict(obj, battleId=self.rematch_battle(obj, battles))
             entry = battle_update_answer(obj, battles)
             decided = entry.get("obj", {}).get("myBattleRecord", {}).get("battleResult")
             if decided:
@@ -306,6 +311,26 @@ class World:
         if name in state.get("commands", {}):
             return ok(state["commands"][name])
         return None
+
+    def rematch_battle(self, obj, battles):
+        """The id of a new running battle against the opponent the rematch names, with the rewards
+        and the recorded game of the player's last battle against them; none for an unknown one."""
+        theirs = obj.get("oppBattleRecord", {}) if isinstance(obj.get("oppBattleRecord"), dict) else {}
+        for battle in battles.get("currentBattles", []) + battles.get("historyBattles", []):
+            if isinstance(battle, dict) and battle.get("oppBattleRecord", {}).get("rivoriId") == theirs.get("rivoriId"):
+                break
+        else:
+            return None
+        count = battles["rematches"] = battles.get("rematches", 0) + 1
+        fresh = copy.deepcopy(battle)
+        fresh["battleId"] = "%s-rematch-%d" % (battle.get("battleId"), count)
+        fresh["rematch"] = True
+        for side in ("myBattleRecord", "oppBattleRecord"):
+            for key in ("battleResult", "battleAction"):
+                fresh[side].pop(key, None)
+        fresh["myBattleRecord"].pop("score", None)
+        battles.setdefault("currentBattles", []).append(fresh)
+        return fresh["battleId"]
 
     def bonus_board(self, name):
         """The player's board times and spins: a reset starts a board that lasts "boardSeconds",

@@ -1,10 +1,12 @@
 // The online flows walked in the product's window against the local world, as a player walks
 // them with scripts/local-backend.sh: the battles against the world's recorded opponents, each
 // decided by the server on the player's score against the opponent's recorded one, its coins
-// credited once the server confirms and the rematch offered; the bonus board, spun on the world's
+// credited once the server confirms and the rematch offered, and once played, decided and paid
+// once as a new battle against the same opponent; the bonus board, spun on the world's
 // boards, its prize granted once; the inbox, its gifts claimed once; and the tournaments, the
 // running one entered (its cost paid once), played and its standing shown, the ended one's prize
-// claimed once; and the day's challenge, its objective shown and scored, its prize paid once.
+// claimed once; and the day's challenge, its objective shown and scored, its prize paid once;
+// and the shop, whose store the system cannot give, says so.
 // Each flow checks the
 // player's record after it, and that going through it again grants nothing twice. The pictures
 // go to test-screenshots/ in the build folder.
@@ -109,9 +111,38 @@ protected:
         EXPECT_TRUE(lobby && FramesWithNetworkUntil([&] { return !lobby->GetCurrentBattles().empty(); })) << "the world's battles";
         return lobby;
     }
+    // The end screen's rematch played: a new battle against the same opponent, which the server
+    // makes, decides against the opponent's recorded game and confirms; gives the coins it paid.
+    void PlayTheRematch(PaloSceneWrapBattles* end, const std::string& shots, int32_t* paid) {
+        // Its experience too falls short of the next level, whose reward would add coins.
+        Player()->SetCurrentXp(0);
+        const int32_t coinsBefore = Player()->CoinCount();
+        const int updatesBefore = Applied("updateBattle");
+        ClickDrawn(end->GetRematchButton());
+        PlayAnywayFromTheSelection();
+        ASSERT_TRUE(ActiveBattle && ActiveBattle->mRematch) << "the offered rematch is the battle played";
+        EXPECT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the rematch game starts";
+        for (int i = 0; i < 6; ++i) {
+            Key(SDLK_UP);
+            Pump(8);
+        }
+        EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the rematch's end screen comes";
+        auto* again = ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(FramesUntil([&] { return !again->IsReplaying(); }, 30000));
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return ActiveBattle && ActiveBattle->mRematch && ActiveBattle->IsResultConfirmed(); }))
+            << "the server decided the rematch";
+        Pump(60);
+        Shot(shots + "-4-rematch-end.png", ShellTest::kLobbyPurple);
+        EXPECT_EQ(ActiveBattle ? ActiveBattle->mMyBattleRecord.mBattleResult : -1, kBattleResultWin) << "the short game wins again";
+        EXPECT_EQ(Applied("updateBattle"), updatesBefore + 1) << "the rematch is one update";
+        *paid = Player()->CoinCount() - coinsBefore;
+        ClickDrawn(again->GetLobbyButton());
+        EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "back to the lobby";
+    }
     // The battle of the lobby's row played to the end screen, the result confirmed by the server
-    // and a rematch offered; gives the result.
-    void PlayTheBattle(const char* battleId, const char* opponent, const std::string& shots, int32_t* result) {
+    // and a rematch offered, and played when asked; gives the result.
+    void PlayTheBattle(const char* battleId, const char* opponent, const std::string& shots, int32_t* result, int32_t* rematchPaid) {
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return RowOf(Lobby(), battleId) != nullptr; })) << battleId << " is listed";
         Pump(40);
         Shot(shots + "-1-lobby.png", ShellTest::kLobbyPurple);
@@ -152,6 +183,10 @@ protected:
         Shot(shots + "-3-battle-end.png", ShellTest::kLobbyPurple);
         EXPECT_TRUE(end->GetRematchButton()->isEnabled()) << "the rematch is offered";
         *result = ActiveBattle ? ActiveBattle->mMyBattleRecord.mBattleResult : -1;
+        if (rematchPaid) {
+            PlayTheRematch(end, shots, rematchPaid);
+            return;
+        }
         ClickDrawn(end->GetLobbyButton());
         EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "back to the lobby";
     }
@@ -184,10 +219,12 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         int32_t mResult;
         int32_t mCoins;
         int mUpdates;
+        bool mRematch;       // the rematch offered is played too
+        int32_t mRematchCoins;
     };
     const Played battles[] = {
-        {"w-marguerite", "Marguerite", "world-battle-lost", kBattleResultLoss, 10, 1},
-        {"w-pip", "Pip", "world-battle-won", kBattleResultWin, 250, 2},
+        {"w-marguerite", "Marguerite", "world-battle-lost", kBattleResultLoss, 10, 1, false, 0},
+        {"w-pip", "Pip", "world-battle-won", kBattleResultWin, 250, 3, true, 250},
     };
     for (const Played& battle : battles) {
         SCOPED_TRACE(battle.mBattle);
@@ -195,12 +232,15 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         player->SetCurrentXp(0);
         const int32_t coinsBefore = player->CoinCount();
         int32_t result = -1;
-        PlayTheBattle(battle.mBattle, battle.mOpponent, battle.mShots, &result);
+        int32_t rematchPaid = 0;
+        PlayTheBattle(battle.mBattle, battle.mOpponent, battle.mShots, &result, battle.mRematch ? &rematchPaid : nullptr);
         if (HasFatalFailure()) return;
         EXPECT_EQ(result, battle.mResult);
-        const int32_t paid = result == kBattleResultWin ? 250 : result == kBattleResultLoss ? 10 : 100;
-        EXPECT_EQ(player->CoinCount() - coinsBefore, battle.mCoins) << "the confirmed result's coins, once (result " << result << ")";
-        EXPECT_EQ(paid, battle.mCoins);
+        EXPECT_EQ(rematchPaid, battle.mRematchCoins) << "the rematch's confirmed win, once";
+        const int32_t paid = (result == kBattleResultWin ? 250 : result == kBattleResultLoss ? 10 : 100) + rematchPaid;
+        EXPECT_EQ(player->CoinCount() - coinsBefore - rematchPaid, battle.mCoins)
+            << "the confirmed result's coins, once (result " << result << ")";
+        EXPECT_EQ(paid, battle.mCoins + battle.mRematchCoins);
         EXPECT_EQ(Applied("updateBattle"), battle.mUpdates) << "one update applied per battle";
 
         // The lobby lists the world's battles again: the decided one has gone to the history and
