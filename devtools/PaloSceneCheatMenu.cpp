@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 
 namespace Zazi::RivoriApp {
@@ -105,6 +106,9 @@ void PaloSceneCheatMenu::LoadMembers() {
     mDebugHud = FindMember<palo2d::ui::CheckBox>("CheckBox_DebugHUD");
     mBattleDebug = FindMember<palo2d::ui::Button>("Button_BattleDebug");
     LoadFriendBattleAndBoardMembers();
+    mGamesPlayed6 = FindMember<palo2d::ui::Button>("Button_Games+6");
+    mLevel5 = FindMember<palo2d::ui::Button>("Button_Level5");
+    mOnlineUnlocks = FindMember<palo2d::ui::Button>("Button_OnlineUnlocks");
     SetId("");
     if (mDebugHud) {
         mDebugHud->setSelected(PaloSceneManager::GetInstance()->IsViewVisible(kDebugMenuView));
@@ -173,6 +177,9 @@ void PaloSceneCheatMenu::HandleButton(palo2d::Ref* sender) {
     } else if (sender == mWatchLast) ReplayLastGame(1);
     else if (sender == mBattleDebug) ShowBattleDebug();
     else if (sender == mFriendBattle) StartFriendBattle();
+    else if (sender == mGamesPlayed6) AddGamesPlayed(6);
+    else if (sender == mLevel5) ReachLevel(5);
+    else if (sender == mOnlineUnlocks) UnlockOnlineScreens();
     else {
         for (int32_t i = 0; i < 5; ++i) {
             if (sender != mMusic[i]) continue;
@@ -337,6 +344,33 @@ void PaloSceneCheatMenu::UpgradeBoard() {
     if (!player) return;
     player->AddSpins(kUpgradeBoardSpins);
     player->ResetDailyBonusBoard(kUpgradeBoardPremiumTime);
+}
+
+// ---- Reaching the online screens ----------------------------------------------------------
+
+void PaloSceneCheatMenu::AddGamesPlayed(int32_t count) {
+    NetworkUserProfile* player = CheatMenuPlayer();
+    if (!player) return;
+    const int64_t games = static_cast<int64_t>(player->GetLifetimeGameCount()) + count;
+    player->SetPlayerDataInt(u"GameStats.Lifetime.NumGames",
+                             static_cast<int32_t>(std::clamp<int64_t>(games, 0, INT32_MAX)));
+    SaveCheatMenuChange();
+}
+
+void PaloSceneCheatMenu::ReachLevel(int32_t levelNumber) {
+    NetworkUserProfile* player = CheatMenuPlayer();
+    if (!player) return;
+    const int32_t levels = levelNumber - 1 - player->GetLevelIndex();
+    if (levels > 0) AddLevels(levels);
+}
+
+void PaloSceneCheatMenu::UnlockOnlineScreens() {
+    NetworkUserProfile* player = CheatMenuPlayer();
+    if (!player) return;
+    for (int32_t id : kOnlineScreenUnlocks) {
+        if (!player->IsUnlocked(id)) player->AddUnlock(id);
+    }
+    SaveCheatMenuChange();
 }
 
 void PaloSceneCheatMenu::RefreshVolumeLabels() {

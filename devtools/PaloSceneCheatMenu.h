@@ -1,6 +1,6 @@
 #pragma once
 // The developer screen on the menu side ("PaloSceneCheatMenu"): buttons that change the player's
-// coins, spins, energy, level and unlocks, switch the menu music and the volumes, type a player
+// coins, spins, energy, level, games played and unlocks, switch the menu music and the volumes, type a player
 // id to watch that player's recorded game, replay the device's last game, and open or close the
 // debug menu ("PaloDebugMenu") by its check box, and open the battle debug popup on the battle
 // being played or just played ("PaloSceneBattleDebugMenu"). Every change goes through the same profile,
@@ -74,6 +74,17 @@ public:
     void UpgradeBoard();
     bool HandleMessage(unsigned int id, void* data) override;
     void OnViewHidden() override;
+    // ---- Reaching the online screens: games played, level, unlocks ----
+    // The games the unlocks count (the bonus board opens after six): adds count to the lifetime
+    // games, never below none.
+    void AddGamesPlayed(int32_t count);
+    // Levels up, as Level +1 does, until the level numbered levelNumber (1 is the first) is
+    // reached; a player at or past it is left as is.
+    void ReachLevel(int32_t levelNumber);
+    // The unlocks the online screens' entries wait for: the menus past the first games, the
+    // daily challenges, tournaments, battles and the leaderboard.
+    void UnlockOnlineScreens();
+    static constexpr int32_t kOnlineScreenUnlocks[] = {1022, 1024, 2000, 1104, 1110, 1123, 1145};
 
 private:
     void LoadFriendBattleAndBoardMembers();
@@ -117,6 +128,9 @@ private:
     palo2d::ui::Text* mPrizeId = nullptr;
     palo2d::ui::CheckBox* mDebugHud = nullptr;
     palo2d::ui::Button* mBattleDebug = nullptr;
+    palo2d::ui::Button* mGamesPlayed6 = nullptr;
+    palo2d::ui::Button* mLevel5 = nullptr;
+    palo2d::ui::Button* mOnlineUnlocks = nullptr;
 };
 
 } // namespace Zazi::RivoriApp

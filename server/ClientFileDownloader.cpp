@@ -414,7 +414,8 @@ void ClientFileDownloader::OnAssetDownloaded(int32_t clientId) {
         if (slot == item) slot = nullptr;
     }
     if (mHost) mHost->RegisterDownloadedFile(item->mName.c_str(), true);
-    Send(kMessageFileFinished, item);
+    JsonSettingsStore::SavedFile finished{item->mName, mFolderPath};
+    Send(kMessageFileFinished, &finished);
     const uint64_t size = static_cast<uint64_t>(item->mSize);
     AdvanceDownloads();
     mCompletedBytes += size;

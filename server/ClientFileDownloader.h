@@ -6,7 +6,7 @@
 // file against its MD5 checksum, keeps the record "DownloadedDataFiles" and hands each finished
 // file to asset loading. The loading screen drives it with messages: 251 (fetch the index,
 // non-null payload: ask first) and 252 (go on from the index on the device) in; 254, 255, 256,
-// 258, 259 and 263 out.
+// 258, 259 and 263 (a finished file, as a JsonSettingsStore::SavedFile) out.
 //
 // A file is written to a temporary file beside its target while it arrives and takes the
 // target's place only once its checksum holds: a full disk, a cut connection or a bad checksum

@@ -275,10 +275,11 @@ bool CloudSaveManager::HandleMessage(unsigned int id, void* data) {
         mCloudSave->onResume();
         break;
     case JsonSettingsStore::kMessageContainerSaved:
-        if (const auto* name = static_cast<const kelvstl::string*>(data)) {
-            const std::string path = mCloudSave->GetStore().GetPath();
-            const std::string folder = path.substr(0, path.rfind('/') + 1);
-            mCloudSave->excludeFileFromIcloud((folder + name->c_str()).c_str());
+        // A saved container lies in the documents folder, a downloaded file in the downloads folder.
+        if (const auto* saved = static_cast<const JsonSettingsStore::SavedFile*>(data)) {
+            kelvstl::string path = saved->mFolder;
+            path += saved->mName;
+            mCloudSave->excludeFileFromIcloud(path.c_str());
         }
         break;
     case kMsgOfferFirstTime:

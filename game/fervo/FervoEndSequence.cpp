@@ -91,7 +91,8 @@ int32_t FervoEndSequence::Step(int64_t nowMs, int32_t dtMs) {
             if (found) return stateGravitation;
             if (cleared) return stateGameOver;
             mSpecialsCleared = true;
-            if (mEngine.mTimer && mEngine.mTimer->GetRemaining() > 0) {
+            // A stopped game's clock keeps the time it had left, which is not played.
+            if (!mEngine.mStopped && mEngine.mTimer && mEngine.mTimer->GetRemaining() > 0) {
                 if (mEngine.mQuadrelManager) mEngine.mQuadrelManager->ClearCurrent();
                 mEngine.SetPlayMode(kPlayModePlaying);
                 if (FervoQuadrelQueue* queue = dynamic_cast<FervoQuadrelQueue*>(mEngine.mQueue)) {
@@ -117,7 +118,8 @@ int32_t FervoEndSequence::Step(int64_t nowMs, int32_t dtMs) {
         }
     }
     if (mEndDelayMs > 0 || mEngine.mBlockingEffects > 0) return stateGameOver;
-    if (mEngine.mStopped) {
+    if (mEngine.mStopped && !mEngine.mStopAnnounced) {
+        mEngine.mStopAnnounced = true;
         mEngine.SendEngineMessage(kMsgStoppedGameWaiting, nullptr);
         return stateWaiting;
     }

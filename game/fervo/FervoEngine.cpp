@@ -240,6 +240,10 @@ int32_t FervoEngine::OnStateGenerate(int64_t nowMs, int32_t dtMs) {
     }
     if (mAnnouncedState == stateCompletion && mRecorder) mRecorder->TakeSnapshot();
     if (mStopped) {
+        // Announced once: the banner's end runs the game-over step and lets the engine go on,
+        // which must lead to the end rather than to the announcement again.
+        if (mStopAnnounced) return stateGameOver;
+        mStopAnnounced = true;
         SendEngineMessage(kMsgStoppedGameWaiting, nullptr);
         return stateWaiting;
     }

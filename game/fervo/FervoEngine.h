@@ -141,6 +141,9 @@ public:
     int32_t mBestCascadeLines = 0;
     bool mRowsByEngine = false;
     bool mStopped = false;
+    // The stop has been announced (1036): the game goes on to its end, never back to play, and
+    // the announcement, whose banner's end runs the game-over step, is not made again.
+    bool mStopAnnounced = false;
     FervoFrenzy* mFrenzy = nullptr;
     FervoDebugManager* mDebugManager = nullptr;
     bool mFrenzyTopUpAllowed = true;

@@ -638,13 +638,14 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
 
     // Player and device settings stay in the platform's cloud backup; everything else can be
     // downloaded again and is kept out of it.
-    kelvstl::string savedName = nameUtf8;
-    savedName += ".json";
+    SavedFile saved{nameUtf8, ToUtf8(folder.c_str())};
+    saved.mName += ".json";
+    const kelvstl::string& savedName = saved.mName;
     const bool backedUp = EqualsIgnoringAsciiCase(savedName.data(), savedName.size(), "PlayerData.json", 15) ||
                           EqualsIgnoringAsciiCase(savedName.data(), savedName.size(), "DeviceSettings.json", 19);
     if (!backedUp) {
         if (Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer())
-            server->MessageSend(kMessageContainerSaved, &savedName, nullptr);
+            server->MessageSend(kMessageContainerSaved, &saved, nullptr);
     }
     return true;
 }

@@ -49,10 +49,17 @@ public:
     static void SetReplacementListener(IReplacementListener* listener);
     static IReplacementListener* GetReplacementListener();
 
-    // Sent on the game message server after a container file was saved, with a pointer to the
-    // file name (a kelvstl::string, UTF-8) so that the cloud-save manager can keep the file out
-    // of the platform backup. Not sent for the player and device settings files.
+    // Sent on the game message server after a container file was saved, with a pointer to a
+    // SavedFile, so that the cloud-save manager can keep the file out of the platform backup. Not
+    // sent for the player and device settings files. The asset downloader sends it too for each
+    // file it finishes, which lies in the downloads folder.
     static constexpr uint32_t kMessageContainerSaved = 263;
+    // The file's name (UTF-8) and the folder it was written to, with its trailing '/': a
+    // downloaded file and a saved container may bear the same name in their two folders.
+    struct SavedFile {
+        kelvstl::string mName;
+        kelvstl::string mFolder;
+    };
     // Sent on the game message server when a downloaded copy has replaced a container file,
     // with a pointer to the container's name (a C string), so that whoever read tables from
     // it reads them again.

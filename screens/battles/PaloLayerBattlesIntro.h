@@ -43,6 +43,7 @@ public:
     palo2d::ui::Layout* GetOpponentPanel() const { return mOpponentPanel; }
     palo2d::ui::Text* GetYouName() const { return mYouName; }
     palo2d::ui::Text* GetOpponentName() const { return mOpponentName; }
+    palo2d::ui::ImageView* GetOpponentPicture() const { return mOpponentPicture; }
     PaloSceneGame* GetOwnerScene() const { return mOwnerScene; }
 
 private:

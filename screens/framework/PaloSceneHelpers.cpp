@@ -56,7 +56,7 @@ uint8_t OpacityByte(float opacity) { return static_cast<uint8_t>(static_cast<int
 
 void LoadPlayerPicture(palo2d::ui::ImageView* image, const kelvstl::string& picture) {
     if (!image) return;
-    const bool file = !picture.empty() && picture[0] == '/';
+    const bool file = !picture.empty() && (picture[0] == '/' || !HasSpriteFrame(picture, ""));
     image->loadTexture(picture, file ? palo2d::ui::Widget::TextureResType::LOCAL : palo2d::ui::Widget::TextureResType::PLIST);
 }
 

@@ -44,9 +44,10 @@ inline uint32_t HashString(const kelvstl::string& name) {
     return hash;
 }
 
-// A player's picture: a downloaded friend's picture is a file of the data folder (a full path),
-// every other one (the blank picture, a profile picture, a character's) a frame of the loaded
-// sheets. Nothing without an image.
+// A player's picture: a downloaded friend's picture is a file of the data folder (a full path);
+// the blank picture and a character's are frames of the loaded sheets; a profile picture the
+// player chose is a file of the package's own (Static/), as the profile screens load it, so a
+// name no loaded sheet holds is loaded as a file. Nothing without an image.
 void LoadPlayerPicture(palo2d::ui::ImageView* image, const kelvstl::string& picture);
 
 // ---- Texts and numbers ---------------------------------------------------------------------

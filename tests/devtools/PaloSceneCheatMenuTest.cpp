@@ -1,6 +1,6 @@
 // The cheat menu's effects on the player's record: coins within the wallet's cap, unlocks that
-// toggle, levels that end one XP short of the next, the board upgrade, and the friend battle the
-// game server's answer starts.
+// toggle, levels that end one XP short of the next, the board upgrade, the friend battle the
+// game server's answer starts, and the games, level and unlocks that open the online screens.
 #include "devtools/PaloSceneCheatMenu.h"
 
 #include "data/json/JsonUtil.h"
@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -176,3 +177,47 @@ TEST_F(PaloSceneCheatMenuTest, ABattleAnswerWithItsOpponentStartsTheBattleAndAny
 }
 
 } // namespace
+
+// The setters that bring a new player to the online screens: games played, a level, the unlocks.
+TEST_F(PaloSceneCheatMenuTest, GamesPlayedAddUpWithinTheirRange) {
+    struct Case {
+        const char* mName;
+        int32_t mGames;
+        int32_t mAdded;
+        int32_t mAfter;
+    };
+    const Case cases[] = {
+        {"a new player reaches the bonus board's six games", 0, 6, 6},
+        {"games add to those played", 4, 6, 10},
+        {"the count stops at its width", INT32_MAX - 2, 6, INT32_MAX},
+        {"never below none", 3, -10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mPlayer->SetPlayerDataInt(u"GameStats.Lifetime.NumGames", c.mGames);
+        mMenu->AddGamesPlayed(c.mAdded);
+        EXPECT_EQ(mPlayer->GetLifetimeGameCount(), c.mAfter);
+    }
+}
+
+TEST_F(PaloSceneCheatMenuTest, ALevelIsReachedOnceAndAPlayerPastItStays) {
+    ASSERT_LT(mPlayer->GetLevelIndex(), 4);
+    mMenu->ReachLevel(5);
+    EXPECT_EQ(mPlayer->GetLevelIndex(), 4) << "the fifth level";
+    EXPECT_EQ(mPlayer->GetCurrentXp(), mPlayer->GetXpToNextLevel() - 1);
+    mMenu->ReachLevel(5);
+    EXPECT_EQ(mPlayer->GetLevelIndex(), 4) << "pressed again: already there";
+    mMenu->AddLevels(2);
+    mMenu->ReachLevel(5);
+    EXPECT_EQ(mPlayer->GetLevelIndex(), 6) << "a player past the level is not taken back";
+}
+
+TEST_F(PaloSceneCheatMenuTest, TheOnlineUnlocksAreGivenAndAreNotToggledBack) {
+    const int32_t battles = 1123;
+    ASSERT_FALSE(mPlayer->IsUnlocked(battles));
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        mMenu->UnlockOnlineScreens();
+        for (int32_t id : PaloSceneCheatMenu::kOnlineScreenUnlocks) EXPECT_TRUE(mPlayer->IsUnlocked(id)) << id;
+    }
+}

@@ -352,3 +352,50 @@ TEST_F(LastChanceFinisherTest, PicksByWeightAmongTheBoardsCandidates) {
 }
 
 } // namespace
+
+namespace {
+
+// A challenge reached before the time is up stops the game: the engine announces it once, and
+// the challenge-complete banner's end (the game-over step, then Completion) leads the game to its
+// end, as a finisher's close does, rather than back to the announcement.
+TEST_F(FervoEngineTest, AStoppedGameIsAnnouncedOnceAndEndsAfterTheBanner) {
+    FervoEngine& engine = Build();
+    engine.StartGame(21);
+    engine.HandleAction(kMsgActionResumePlay, nullptr);
+    int64_t now = 0;
+    for (int32_t frame = 0; frame < 2000 && engine.GetState() != stateFalling; ++frame) engine.Update(now += 16, 16);
+    ASSERT_EQ(stateFalling, engine.GetState());
+    Listen({kMsgStoppedGameWaiting, kMsgEndSequenceBegins, kMsgFinisherRequest, kMsgEndSequenceNoTimeLeft});
+    engine.HandleAction(kMsgStopGame, nullptr);
+    std::vector<int32_t> states;
+    bool ended = false;
+    for (int32_t frame = 0; frame < 3000 && !ended; ++frame) {
+        const size_t before = mLog.size();
+        engine.Update(now += 16, 16);
+        states.push_back(engine.GetState());
+        ended = engine.GetState() == stateInvalid;
+        for (size_t i = before; i < mLog.size(); ++i) {
+            // What the in-game scene and the finisher layer answer, at once.
+            if (mLog[i].mId == kMsgStoppedGameWaiting) {
+                engine.ForceGameOverStep();
+                engine.HandleAction(kMsgEffectEngineComplete, nullptr);
+            } else if (mLog[i].mId == kMsgFinisherRequest) {
+                engine.ForceGameOverStep();
+            } else if (mLog[i].mId == kMsgEndSequenceNoTimeLeft) {
+                // The last hurrah's sweep, then play resumes for the end.
+                engine.HandleAction(kMsgActionStartTimer, nullptr);
+                engine.HandleAction(kMsgEffectEngineGravitate, nullptr);
+            }
+        }
+    }
+    std::string trail;
+    for (size_t i = 0; i < mLog.size() && i < 40; ++i) trail += std::to_string(mLog[i].mId) + " ";
+    std::string seen;
+    for (size_t i = 0; i < states.size() && i < 60; ++i) seen += std::to_string(states[i]) + " ";
+    EXPECT_TRUE(ended) << "messages " << trail << "; states " << seen;
+    int announced = 0;
+    for (const RecordingHandler::Call& call : mLog) announced += call.mId == kMsgStoppedGameWaiting ? 1 : 0;
+    EXPECT_EQ(announced, 1) << "the challenge's completion is announced once";
+}
+
+} // namespace

@@ -31,9 +31,18 @@ a repeat. Once an answer has been written out (or its writing failed, the client
 request's path is appended as one line to the answered file (--answered), if given. The port is
 written to the port file once the server listens. It listens on the loopback address only, and
 ends on SIGTERM.
+
+    test_backend.py --world FILE --log FILE --port-file FILE --cert PEM --key PEM [--port N]
+
+answers instead from a world (see World below): the end point naming the server itself, the
+game server's and the inbox's batches of commands, the asset index and its files, keeping what
+the player did (battles played, tournaments entered, spins used, gifts claimed) for as long as
+it runs. --port asks for that port rather than an ephemeral one.
 """
 import argparse
 import base64
+import copy
+import hashlib
 import os
 import http.server
 import json
@@ -144,15 +153,248 @@ def battle_server_answer(request_body, table):
     return json.dumps({"result": "SUCCESS", "commands": answered})
 
 
+# ---- The world --------------------------------------------------------------------------------
+# A world for a person or a window test to walk: one JSON file, kept in memory while the server
+# runs and changed by what the player does there.
+#   "battles": the battle table (see battle_server_answer); a battle the player has played is
+#       decided once, then moved to "historyBattles" with both results, and a second update of
+#       it answers as for a battle that has ended; a rematch played (its first update) becomes a
+#       new battle against the same opponent's recorded game, decided the same way;
+#   "tournaments": the getAllTournaments answer; "standings": {tournament id: getTopTournamentDetails
+#       answer}; an updateTournament puts the player's value into the standings, ranked, and the
+#       player's record into "playerTournaments"; one that completes an ended tournament (its
+#       prize taken) takes the tournament off the list;
+#   "dailyChallenges": [set, ...] the week's challenge sets, each with its own "endDate": the
+#       getDailyChallenge answer is the first set that has not ended;
+#   "bonus": {"freeSpins": n, "freeSpinSeconds": s, "boardSeconds": s} the bonus board's
+#       free spins (given on awardFreeSpin when due), board length (boardReset) and spins used
+#       (useSpin), counted here;
+#   "inbox": the messages getMessages lists; deleteMessages takes them out (a claimed gift is
+#       deleted), readMessages marks them read;
+#   "commands": {name: obj} any other command's answer;
+#   "dataFiles": {name: path} data files a checkFileVersions answers with their contents, when
+#       the client names the file with another hash;
+#   "downloads": {name: path} the asset index's files, served at /files/<name>.
+# A text "@now+SECONDS" (or "@now-SECONDS") becomes that time from the world's start in
+# milliseconds, "@seconds+SECONDS" the same in seconds (the battle quest's times), "@file:PATH" the text of the file (a recorded game, say); paths are relative to
+# the world file.
+
+def world_values(value, folder, now_ms):
+    if isinstance(value, dict):
+        return {key: world_values(item, folder, now_ms) for key, item in value.items()}
+    if isinstance(value, list):
+        return [world_values(item, folder, now_ms) for item in value]
+    if isinstance(value, str) and value.startswith("@seconds") and len(value) > 8:
+        return now_ms // 1000 + int(float(value[8:]))
+    if isinstance(value, str) and value.startswith("@now") and len(value) > 4:
+        return now_ms + int(float(value[4:]) * 1000)
+    if isinstance(value, str) and value.startswith("@file:"):
+        with open(os.path.join(folder, value[6:]), encoding="utf-8") as text:
+            return json.dumps(json.load(text), separators=(",", ":"))
+    return value
+
+
+class World:
+    def __init__(self, path, now_ms=None):
+        folder = os.path.dirname(os.path.abspath(path))
+        with open(path, encoding="utf-8") as world_file:
+            self.state = world_values(json.load(world_file), folder,
+                                      int(time.time() * 1000) if now_ms is None else now_ms)
+        self.files = {}
+        for kind in ("dataFiles", "downloads"):
+            for name, relative in self.state.get(kind, {}).items():
+                with open(os.path.join(folder, relative), "rb") as data:
+                    self.files[(kind, name)] = data.read()
+        self.lock = threading.Lock()
+
+    @staticmethod
+    def digest(data):
+        return hashlib.md5(data).hexdigest()
+
+    def answer(self, method, path, body, port):
+        """(status, headers, body bytes) for one request."""
+        path = path.split("?")[0]
+        if path == "/servers/get":
+            return 200, {}, json.dumps({"url": "127.0.0.1:%d" % port, "country": "SE"}).encode("utf-8")
+        if path.endswith("/v1/narc/process"):
+            with self.lock:
+                return 200, {}, self.batch(body).encode("utf-8")
+        if path.endswith("/get-asset-index.do"):
+            assets = [{"name": name, "size": len(data), "version": 1, "checksum": self.digest(data),
+                       "servingUrl": "https://127.0.0.1:%d/files/%s" % (port, name)}
+                      for (kind, name), data in sorted(self.files.items()) if kind == "downloads"]
+            return 200, {}, json.dumps({"status": "SUCCESS", "assets": assets}).encode("utf-8")
+        if path.startswith("/files/") and ("downloads", path[7:]) in self.files:
+            return 200, {}, self.files[("downloads", path[7:])]
+        return 404, {}, b""
+
+    def batch(self, request_body):
+        try:
+            batch = json.loads(request_body.decode("utf-8"))
+        except ValueError:
+            batch = {}
+        answered = []
+        for command in batch.get("commands", []) if isinstance(batch, dict) else []:
+            if not isinstance(command, dict):
+                continue
+            obj = command.get("obj") if isinstance(command.get("obj"), dict) else {}
+            entry = self.command(command.get("cmd"), obj, str(batch.get("rivoriId", "")))
+            if entry is not None:
+                answered.append(entry)
+        # The game's clock follows the server's.
+        return json.dumps({"result": "SUCCESS", "serverTime": int(time.time() * 1000), "commands": answered})
+
+    def command(self, name, obj, player):
+        state = self.state
+        ok = lambda answer: {"cmd": name, "obj": answer, "result": "SUCCESS"}
+        battles = state.setdefault("battles", {})
+        if name in ("getCurrentBattles", "getHistoryBattles", "getBattleLeaderBoard", "getBattleTiersTopPlayers",
+                    "reInitiateBattle"):
+            answer = json.loads(battle_server_answer(json.dumps({"commands": [{"cmd": name, "obj": obj}]}).encode("utf-8"), battles))
+            return answer["commands"][0] if answer["commands"] else None
+        if name == "updateBattle":
+            if obj.get("rematch") and obj.get("updateBattleType") == "INITIATE_BATTLE":
+                # A rematch the player has played: the server makes the battle against the same
+                # opponent, whose recorded game it holds, and decides it as any other.
+                obj = dict(obj, battleId=self.rematch_battle(obj, battles))
+            entry = battle_update_answer(obj, battles)
+            decided = entry.get("obj", {}).get("myBattleRecord", {}).get("battleResult")
+            if decided:
+                # Decided once: the battle leaves the running list for the history.
+                for battle in list(battles.get("currentBattles", [])):
+                    if battle.get("battleId") == obj.get("battleId"):
+                        battles["currentBattles"].remove(battle)
+                        ended = copy.deepcopy(battle)
+                        ended["myBattleRecord"].update(entry["obj"]["myBattleRecord"])
+                        ended["myBattleRecord"]["battleAction"] = "RESULT"
+                        ended["oppBattleRecord"].update(entry["obj"]["oppBattleRecord"])
+                        battles.setdefault("historyBattles", []).insert(0, ended)
+            return entry
+        if name == "validateGenerateRivoriId":
+            # The world has one player: a client that holds another id is given the world's.
+            if player == state.get("playerId"):
+                return ok({})
+            return {"cmd": name, "obj": {"rivoriId": state.get("playerId"), "stutsRub": state.get("token")}, "result": "WARNING"}
+        if name in ("boardReset", "awardFreeSpin", "useSpin"):
+            return ok(self.bonus_board(name))
+        if name == "getAllTournaments" and "tournaments" in state:
+            return ok(state["tournaments"])
+        if name in ("getTopTournamentDetails", "getTournamentDetails"):
+            standings = state.get("standings", {}).get(str(obj.get("tournamentId")))
+            return ok(standings) if standings is not None else None
+        if name == "updateTournament":
+            return ok(self.tournament_update(obj, player))
+        if name == "getDailyChallenge":
+            now_ms = int(time.time() * 1000)
+            for challenge in state.get("dailyChallenges", []):
+                if challenge.get("endDate", 0) > now_ms:
+                    return ok(challenge)
+            return None
+        if name == "getMessages":
+            return ok({"contents": {"messages": state.get("inbox", [])}})
+        if name in ("deleteMessages", "readMessages"):
+            ids = [message.get("Id") for message in obj.get("messages", []) if isinstance(message, dict)]
+            for message in list(state.get("inbox", [])):
+                if message.get("Id") in ids:
+                    if name == "deleteMessages":
+                        state["inbox"].remove(message)
+                    else:
+                        message["isRead"] = True
+            return ok({"messages": [{"Id": i} for i in ids]})
+        if name == "checkFileVersions":
+            held = {str(f.get("name")): f.get("hash") for f in obj.get("files", []) if isinstance(f, dict)}
+            files = []
+            for (kind, file_name), data in sorted(self.files.items()):
+                if kind == "dataFiles" and file_name in held and held[file_name] != self.digest(data):
+                    files.append({"name": file_name, "contents": data.decode("utf-8"), "hash": self.digest(data)})
+            return ok({"files": files})
+        if name in state.get("commands", {}):
+            return ok(state["commands"][name])
+        return None
+
+    def rematch_battle(self, obj, battles):
+        """The id of a new running battle against the opponent the rematch names, with the rewards
+        and the recorded game of the player's last battle against them; none for an unknown one."""
+        theirs = obj.get("oppBattleRecord", {}) if isinstance(obj.get("oppBattleRecord"), dict) else {}
+        for battle in battles.get("currentBattles", []) + battles.get("historyBattles", []):
+            if isinstance(battle, dict) and battle.get("oppBattleRecord", {}).get("rivoriId") == theirs.get("rivoriId"):
+                break
+        else:
+            return None
+        count = battles["rematches"] = battles.get("rematches", 0) + 1
+        fresh = copy.deepcopy(battle)
+        fresh["battleId"] = "%s-rematch-%d" % (battle.get("battleId"), count)
+        fresh["rematch"] = True
+        for side in ("myBattleRecord", "oppBattleRecord"):
+            for key in ("battleResult", "battleAction"):
+                fresh[side].pop(key, None)
+        fresh["myBattleRecord"].pop("score", None)
+        battles.setdefault("currentBattles", []).append(fresh)
+        return fresh["battleId"]
+
+    def bonus_board(self, name):
+        """The player's board times and spins: a reset starts a board that lasts "boardSeconds",
+        a free spin is given when its time has come and the next one is "freeSpinSeconds" later,
+        a spin used is one fewer (never below none)."""
+        bonus = self.state.setdefault("bonus", {})
+        now_ms = int(time.time() * 1000)
+        if name == "boardReset":
+            bonus["nextReset"] = now_ms + int(bonus.get("boardSeconds", 86400)) * 1000
+            return {"NextBoardResetTime": bonus["nextReset"]}
+        if name == "awardFreeSpin":
+            if now_ms >= bonus.get("nextFreeSpin", 0):
+                bonus["spins"] = bonus.get("spins", 0) + int(bonus.get("freeSpins", 1))
+                bonus["nextFreeSpin"] = now_ms + int(bonus.get("freeSpinSeconds", 14400)) * 1000
+            return {"spins": bonus.get("spins", 0), "NextFreeSpinTime": bonus["nextFreeSpin"]}
+        bonus["spins"] = max(0, bonus.get("spins", 0) - 1)
+        return {"spins": bonus["spins"]}
+
+    def tournament_update(self, obj, player):
+        tournament = str(obj.get("tournamentId"))
+        listing = self.state.setdefault("tournaments", {})
+        records = listing.setdefault("playerTournaments", [])
+        if obj.get("completed"):
+            # The prize of an ended tournament is taken: the world lists it no more.
+            listing["tournaments"] = [t for t in listing.get("tournaments", []) if str(t.get("id")) != tournament]
+            listing["playerTournaments"] = [r for r in records if str(r.get("tournamentId")) != tournament]
+            return {"tournamentId": obj.get("tournamentId")}
+        value = obj.get("value")
+        standings = self.state.setdefault("standings", {}).setdefault(tournament, {"totalPlayers": 0, "standings": []})
+        me = player if player and player != "0" else self.state.get("playerId", "")
+        rows = [row for row in standings["standings"] if row.get("rivoriId") != me]
+        mine = [row for row in standings["standings"] if row.get("rivoriId") == me]
+        row = mine[0] if mine else {"rivoriId": me, "avatarName": self.state.get("playerName", "You"), "value": -1}
+        if isinstance(value, int) and value > row.get("value", -1):
+            row["value"] = value
+        rows.append(row)
+        rows.sort(key=lambda r: -r.get("value", 0))
+        for place, ranked in enumerate(rows, 1):
+            ranked["standing"] = place
+        standings["standings"] = rows
+        standings["totalPlayers"] = max(standings.get("totalPlayers", 0), len(rows))
+        # The player's record of the tournament, as the tournaments' list gives it.
+        record = {"tournamentId": obj.get("tournamentId"), "standing": row["standing"], "value": row["value"],
+                  "totalPlayers": standings["totalPlayers"]}
+        listing["playerTournaments"] = [r for r in records if str(r.get("tournamentId")) != tournament] + [record]
+        return {"tournamentId": obj.get("tournamentId"), "standing": row["standing"], "value": row["value"]}
+
+
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("--answers", "--log", "--port-file", "--cert", "--key"):
+    for name in ("--log", "--port-file", "--cert", "--key"):
         parser.add_argument(name, required=True)
+    source = parser.add_mutually_exclusive_group(required=True)
+    source.add_argument("--answers")
+    source.add_argument("--world")
     parser.add_argument("--release")
     parser.add_argument("--answered")
+    parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
-    with open(args.answers, encoding="utf-8") as answers_file:
-        answers = json.load(answers_file)
+    answers = []
+    world = World(args.world) if args.world else None
+    if args.answers:
+        with open(args.answers, encoding="utf-8") as answers_file:
+            answers = json.load(answers_file)
     lock = threading.Lock()
     served = [0]
     used = set()
@@ -188,6 +430,9 @@ def main():
             length = int(self.headers.get("Content-Length", "0") or "0")
             body = self.rfile.read(length) if length > 0 else b""
             request_id = self.headers.get("RequestId")
+            if world:
+                self.answer_from_world(body, request_id)
+                return
             with lock:
                 repeat = request_id is not None and request_id in first_of_id
                 if repeat:
@@ -281,13 +526,41 @@ def main():
                 pass  # the client stopped reading (an answer it refused, a time-out or a cancel)
             self.close_connection = True
 
+        def answer_from_world(self, body, request_id):
+            # A batch sent again under its request id is answered as it was, never applied twice.
+            with lock:
+                repeat = request_id is not None and request_id in body_of_id
+                if repeat:
+                    status, headers, payload = body_of_id[request_id]
+                else:
+                    status, headers, payload = world.answer(self.command, self.path, body, self.server.server_address[1])
+                    if request_id is not None:
+                        body_of_id[request_id] = (status, headers, payload)
+                with open(args.log, "a", encoding="utf-8") as log:
+                    log.write(json.dumps({"method": self.command, "path": self.path,
+                                          "headers": {k: v for k, v in self.headers.items()},
+                                          "body": body.decode("utf-8", "replace"),
+                                          "applied": not repeat}) + "\n")
+            try:
+                self.send_response(status)
+                for name, value in headers.items():
+                    self.send_header(name, value)
+                self.send_header("Content-Length", str(len(payload)))
+                self.send_header("Connection", "close")
+                self.end_headers()
+                if self.command != "HEAD":
+                    self.wfile.write(payload)
+            except OSError:
+                pass
+            self.close_connection = True
+
         do_GET = handle_any
         do_POST = handle_any
         do_HEAD = handle_any
         do_PUT = handle_any
         do_DELETE = handle_any
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.minimum_version = ssl.TLSVersion.TLSv1_2

@@ -405,9 +405,12 @@ TEST_F(DataStoreTest, SavingAnnouncesFilesOutsideThePlayersBackup) {
     Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
     ASSERT_NE(server, nullptr);
     std::vector<std::string> announced;
+    std::vector<std::string> paths;
     TestSupport::RecordingHandler handler;
     handler.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void* data) {
-        announced.emplace_back(static_cast<kelvstl::string*>(data)->c_str());
+        const auto* saved = static_cast<JsonSettingsStore::SavedFile*>(data);
+        announced.emplace_back(saved->mName.c_str());
+        paths.push_back(std::string(saved->mFolder.c_str()) + saved->mName.c_str());
     });
     server->AddHandler(&handler, JsonSettingsStore::kMessageContainerSaved);
 
@@ -420,6 +423,8 @@ TEST_F(DataStoreTest, SavingAnnouncesFilesOutsideThePlayersBackup) {
     server->RemoveHandler(&handler, JsonSettingsStore::kMessageContainerSaved);
     if (created) Zazi::GameFoundation::GameMessaging::DestroyServer();
     EXPECT_EQ(announced, (std::vector<std::string>{"LocalFileHash.json", "PlayerData2.json"}));
+    // Each announcement names the file where it was written.
+    for (const std::string& path : paths) EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
 }
 
 TEST_F(DataStoreTest, DeleteDocumentFilesKeepsTheFourProtectedFiles) {

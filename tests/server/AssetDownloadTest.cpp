@@ -11,6 +11,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/MessageRC.h"
 #include "server/AssetIndex.h"
+#include "server/CloudSaveManager.h"
 #include "server/BackendSettings.h"
 #include "server/ClientFileDownloader.h"
 #include "server/DLCController.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/xattr.h>
 #include <thread>
 
 namespace ServerTesting {
@@ -120,9 +122,8 @@ protected:
                 line += ":" + std::to_string(static_cast<int>(static_cast<Zazi::Messaging::MessageBasicRC<1>*>(data)->mValue[0].mDouble));
             }
             if (id == 263) {
-                // The data store says so too after saving a container: both payloads begin with the
-                // file name, and the store's end in ".json".
-                const std::string name = static_cast<kelvstl::string*>(data)->c_str();
+                // The data store says so too after saving a container, whose names end in ".json".
+                const std::string name = static_cast<JsonSettingsStore::SavedFile*>(data)->mName.c_str();
                 if (name.size() >= 5 && name.compare(name.size() - 5, 5, ".json") == 0) return;
                 line += ":" + name;
             }
@@ -298,6 +299,32 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
     EXPECT_TRUE(Leftovers().empty());
     // The record on disk is the one in the store.
     EXPECT_NE(ReadDocument("DownloadedDataFiles.json").find("older.bin"), std::string::npos);
+}
+
+// The mark that keeps a file out of the desktop's backups, as the cloud save sets it; empty
+// for an unmarked file.
+std::string BackupMark(const std::string& path) {
+    char value[16] = {};
+    const ssize_t size = ::getxattr(path.c_str(), "user.xdg.robots.backup", value, sizeof value - 1);
+    return size > 0 ? std::string(value, static_cast<size_t>(size)) : std::string();
+}
+
+TEST_F(AssetDownloads, EachFinishedFileIsKeptOutOfTheBackupInTheFolderItLiesIn) {
+    Zazi::RivoriApp::CloudSave::CloudSaveManager::GetInstance()->Init();
+    // A file of the documents folder under the name of a download is not the downloaded file.
+    WriteDocument("new.bin", "the game's own");
+    const IndexFile file{"new.bin", Content("new"), 1, "", "https://assets.test/new.bin"};
+    WriteDownload("FileNames.json", IndexText({file}));
+    Downloader();
+    mServer->MessageSend(ClientFileDownloader::kMessageStartDownloads);
+    FinishFile("new.bin", file.mBytes);
+    Deliver();
+    Zazi::RivoriApp::CloudSave::CloudSaveManager::DestroyInstance();
+    ASSERT_EQ(ReadDownload("new.bin"), file.mBytes);
+    EXPECT_EQ(BackupMark(DownloadPath("new.bin")), "false");
+    EXPECT_EQ(BackupMark(DocumentPath("new.bin")), "");
+    // The record the download saved lies in the documents folder.
+    EXPECT_EQ(BackupMark(DocumentPath("DownloadedDataFiles.json")), "false");
 }
 
 TEST_F(AssetDownloads, AskFirstWaitsForTheGoAhead) {

@@ -32,38 +32,14 @@ public:
     // instead of a certificate of its own test CA.
     LoopbackBackend(const std::string& python, const std::string& answersJson, const std::string& chainPem,
                     const std::string& keyPem) {
-        namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "vududa-backend-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        mFolder = pattern;
-        if (chainPem.empty()) {
-            if (!MakeCertificates()) return;
-        } else {
-            std::ofstream(mFolder / "server.pem") << chainPem;
-            std::ofstream(mFolder / "server.key") << keyPem;
-        }
-        std::ofstream(mFolder / "answers.json") << answersJson;
-        const std::string script = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "test_backend.py").string();
-        std::vector<std::string> args = {python, script, "--answers", (mFolder / "answers.json").string(),
-                                         "--log", (mFolder / "requests.log").string(), "--port-file", (mFolder / "port").string(),
-                                         "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string(),
-                                         "--release", (mFolder / "release").string(), "--answered", (mFolder / "answered.log").string()};
-        mPid = StartTiedPeer(args, "", (mFolder / "backend.log").string());
-        if (mPid < 0) return;
-        // The bound is only a guard against a hang: the interpreter starts slowly on a loaded
-        // machine beside the sanitized tests, and a backend that fails ends its wait at once.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::ifstream port(mFolder / "port");
-            if (port >> mPort) break;
-            int status = 0;
-            if (waitpid(mPid, &status, WNOHANG) == mPid) {
-                mPid = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        Start(python, answersJson, "", chainPem, keyPem);
     }
+    // A world file (see World in test_backend.py) in place of a table: the backend answers every
+    // service from it and keeps what the client did there.
+    struct World {
+        std::string mFile;
+    };
+    LoopbackBackend(const std::string& python, const World& world) { Start(python, "", world.mFile, "", ""); }
     ~LoopbackBackend() {
         if (mPid > 0) {
             kill(mPid, SIGTERM);
@@ -90,6 +66,42 @@ public:
     std::vector<std::string> Answered() const { return Lines("answered.log"); }
 
 private:
+    void Start(const std::string& python, const std::string& answersJson, const std::string& worldFile,
+               const std::string& chainPem, const std::string& keyPem) {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "vududa-backend-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        mFolder = pattern;
+        if (chainPem.empty()) {
+            if (!MakeCertificates()) return;
+        } else {
+            std::ofstream(mFolder / "server.pem") << chainPem;
+            std::ofstream(mFolder / "server.key") << keyPem;
+        }
+        if (worldFile.empty()) std::ofstream(mFolder / "answers.json") << answersJson;
+        const std::string script = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "test_backend.py").string();
+        std::vector<std::string> args = {python, script, worldFile.empty() ? "--answers" : "--world",
+                                         worldFile.empty() ? (mFolder / "answers.json").string() : worldFile,
+                                         "--log", (mFolder / "requests.log").string(), "--port-file", (mFolder / "port").string(),
+                                         "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string(),
+                                         "--release", (mFolder / "release").string(), "--answered", (mFolder / "answered.log").string()};
+        mPid = StartTiedPeer(args, "", (mFolder / "backend.log").string());
+        if (mPid < 0) return;
+        // The bound is only a guard against a hang: the interpreter starts slowly on a loaded
+        // machine beside the sanitized tests, and a backend that fails ends its wait at once.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream port(mFolder / "port");
+            if (port >> mPort) break;
+            int status = 0;
+            if (waitpid(mPid, &status, WNOHANG) == mPid) {
+                mPid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
     std::vector<std::string> Lines(const char* file) const {
         std::vector<std::string> lines;
         std::ifstream log(mFolder / file);

@@ -1,0 +1,759 @@
+// The online flows walked in the product's window against the local world, as a player walks
+// them with scripts/local-backend.sh: the battles against the world's recorded opponents, each
+// decided by the server on the player's score against the opponent's recorded one, its coins
+// credited once the server confirms and the rematch offered, and once played, decided and paid
+// once as a new battle against the same opponent; the bonus board, spun on the world's
+// boards, its prize granted once; the inbox, its gifts claimed once; and the tournaments, the
+// running one entered (its cost paid once), played and its standing shown, the ended one's prize
+// claimed once; and the day's challenge, its objective shown and scored, its prize paid once;
+// and the shop, whose store the system cannot give, says so.
+// Each flow checks the
+// player's record after it, and that going through it again grants nothing twice. The pictures
+// go to test-screenshots/ in the build folder.
+#include "LocalWorldWindowFixture.h"
+
+#include "app/AssetMisses.h"
+#include "palo/scene/Label.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/ScrollView.h"
+#include "palo/widgets/Text.h"
+#include "palo/widgets/UIScrollViewExtended.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/battles/Battle.h"
+#include "screens/battles/PaloLayerBattleButton.h"
+#include "screens/battles/PaloLayerBattlesElement.h"
+#include "screens/battles/PaloLayerBattlesIntro.h"
+#include "screens/battles/PaloLayerBattlesLobbyMain.h"
+#include "screens/battles/PaloSceneBattlesLobby.h"
+#include "screens/battles/PaloSceneWrapBattles.h"
+#include "screens/bonus/BonusFervoManager.h"
+#include "screens/bonus/BonusFervoPrizeVm.h"
+#include "screens/bonus/PaloBonusFervoBoardView.h"
+#include "screens/bonus/PaloLayerBonusSpinButtons.h"
+#include "screens/bonus/PaloSceneBonusFervoClaimPopupView.h"
+#include "screens/framework/PaloView.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneInboxMessages.h"
+#include "screens/menus/PaloSceneMiniMenu.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentEntry.h"
+#include "profile/player/TournamentStatus.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/store/PaloLayerStoreLobby.h"
+#include "screens/tournaments/PaloLayerTournamentButton.h"
+#include "screens/tournaments/PaloLayerTournamentsItemView.h"
+#include "screens/tournaments/PaloLayerTournamentsLobby.h"
+#include "screens/tournaments/PaloLayerTournamentsPlayerRankItem.h"
+#include "screens/tournaments/PaloSceneTournamentClaimSharePopup.h"
+#include "screens/tournaments/PaloSceneTournamentStandingsView.h"
+#include "screens/tournaments/PaloSceneTournamentWrapScreen.h"
+#include "screens/tournaments/PaloSceneTournamentsView.h"
+#include "palo/widgets/ListView.h"
+#include "screens/goals/GoalManager.h"
+#include "screens/goals/PaloLayerDailyChallengeView.h"
+#include "screens/goals/PaloSceneWrapDailyChallengeView.h"
+#include "server/InboxManager.h"
+#include "shell/GstGamePlayState.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Zazi::RivoriApp;
+
+constexpr ShellTest::Colour kWorldIntroPlate{60, 90, 200, 40, 40};
+
+class LocalWorldInWindowTest : public ShellTest::LocalWorldWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static bool At(const char* scene) {
+        return Scenes()->GetCurrentSceneName() == scene && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
+    }
+    static PaloLayerBattlesElement* RowOf(PaloSceneBattlesLobby* lobby, const char* battleId) {
+        PaloLayerBattlesLobbyMain* main = lobby ? lobby->GetMainLayer() : nullptr;
+        if (!main || !main->GetScrollView() || !main->GetScrollView()->getInnerContainer()) return nullptr;
+        for (palo2d::Node* child : main->GetScrollView()->getInnerContainer()->getChildren()) {
+            auto* row = dynamic_cast<PaloLayerBattlesElement*>(child);
+            std::shared_ptr<Battle> battle = row ? row->GetBattle() : nullptr;
+            if (battle && battle->mBattleId == battleId && row->isVisible()) return row;
+        }
+        return nullptr;
+    }
+    // Looked up afresh: the lobby's view is made again each time it opens.
+    static PaloSceneBattlesLobby* Lobby() { return ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName); }
+    static bool Lists(PaloSceneBattlesLobby* lobby, const char* battleId) {
+        if (!lobby) return false;
+        for (const auto& battle : lobby->GetCurrentBattles()) {
+            if (battle && battle->mBattleId == battleId) return true;
+        }
+        return false;
+    }
+    // From the main menu's battle entry into the lobby, once the world's battles are listed.
+    PaloSceneBattlesLobby* OpenTheLobby() {
+        PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+        EXPECT_TRUE(SettleIn("CoverFlow"));
+        NARC::CommandManager::GetInstance()->RefreshNetworkState();
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); }));
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloLayerBattleButton::kMsgOnline);
+        palo2d::Node* menu = ViewNode<palo2d::Node>("CoverFlow");
+        auto* entry = menu ? dynamic_cast<PaloLayerBattleButton*>(menu->getChildByName("FileNode_BattleButton")) : nullptr;
+        if (!entry) {
+            ADD_FAILURE() << "no battle entry on the menu";
+            return nullptr;
+        }
+        ClickDrawn(entry->GetBattleButton());
+        EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "the entry opens the lobby";
+        auto* lobby = ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName);
+        EXPECT_TRUE(lobby && FramesWithNetworkUntil([&] { return !lobby->GetCurrentBattles().empty(); })) << "the world's battles";
+        return lobby;
+    }
+    // The end screen's rematch played: a new battle against the same opponent, which the server
+    // makes, decides against the opponent's recorded game and confirms; gives the coins it paid.
+    void PlayTheRematch(PaloSceneWrapBattles* end, const std::string& shots, int32_t* paid) {
+        // Its experience too falls short of the next level, whose reward would add coins.
+        Player()->SetCurrentXp(0);
+        const int32_t coinsBefore = Player()->CoinCount();
+        const int updatesBefore = Applied("updateBattle");
+        ClickDrawn(end->GetRematchButton());
+        PlayAnywayFromTheSelection();
+        ASSERT_TRUE(ActiveBattle && ActiveBattle->mRematch) << "the offered rematch is the battle played";
+        EXPECT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the rematch game starts";
+        for (int i = 0; i < 6; ++i) {
+            Key(SDLK_UP);
+            Pump(8);
+        }
+        EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the rematch's end screen comes";
+        auto* again = ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(FramesUntil([&] { return !again->IsReplaying(); }, 30000));
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return ActiveBattle && ActiveBattle->mRematch && ActiveBattle->IsResultConfirmed(); }))
+            << "the server decided the rematch";
+        Pump(60);
+        Shot(shots + "-4-rematch-end.png", ShellTest::kLobbyPurple);
+        EXPECT_EQ(ActiveBattle ? ActiveBattle->mMyBattleRecord.mBattleResult : -1, kBattleResultWin) << "the short game wins again";
+        EXPECT_EQ(Applied("updateBattle"), updatesBefore + 1) << "the rematch is one update";
+        *paid = Player()->CoinCount() - coinsBefore;
+        ClickDrawn(again->GetLobbyButton());
+        EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "back to the lobby";
+    }
+    // The battle of the lobby's row played to the end screen, the result confirmed by the server
+    // and a rematch offered, and played when asked; gives the result.
+    void PlayTheBattle(const char* battleId, const char* opponent, const std::string& shots, int32_t* result, int32_t* rematchPaid) {
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return RowOf(Lobby(), battleId) != nullptr; })) << battleId << " is listed";
+        Pump(40);
+        Shot(shots + "-1-lobby.png", ShellTest::kLobbyPurple);
+        ASSERT_NE(RowOf(Lobby(), battleId), nullptr);
+        ClickDrawn(RowOf(Lobby(), battleId)->getChildByName("Button_Play"));
+        PlayAnywayFromTheSelection();
+        EXPECT_TRUE(ActiveBattle && ActiveBattle->mBattleId == battleId);
+        PaloLayerBattlesIntro* intro = nullptr;
+        EXPECT_TRUE(FramesUntil([&] {
+            palo2d::Node* game = ViewNode<palo2d::Node>("PaloSceneGame");
+            intro = game ? dynamic_cast<PaloLayerBattlesIntro*>(game->getChildByName("FileNode_BattlesIntro")) : nullptr;
+            return intro && intro->isVisible();
+        }, 60000)) << "the versus intro shows";
+        if (intro) {
+            EXPECT_EQ(intro->GetOpponentName()->getString(), opponent);
+            // The opponent's chosen profile picture, a file of the package, is drawn on its plate.
+            ASSERT_NE(intro->GetOpponentPicture(), nullptr);
+            EXPECT_GT(intro->GetOpponentPicture()->getVirtualRendererSize().width, 0.0f)
+                << "the opponent's picture " << intro->GetOpponentPicture()->getTextureFile().c_str() << " is loaded";
+        }
+        Pump(16);
+        Shot(shots + "-2-versus-intro.png", kWorldIntroPlate);
+        EXPECT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the battle game starts";
+        const int32_t seed = ActiveBattle ? ActiveBattle->mOppBattleRecord.GetGameSeed() : -1;
+        EXPECT_GT(seed, 0) << "the opponent's recorded game names its seed";
+        EXPECT_EQ(Play()->GetSeed(), static_cast<uint32_t>(seed)) << "the player plays the opponent's pieces";
+        for (int i = 0; i < 6; ++i) {
+            Key(SDLK_UP);
+            Pump(8);
+        }
+        EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the battle end screen comes";
+        auto* end = ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName);
+        ASSERT_NE(end, nullptr);
+        EXPECT_TRUE(FramesUntil([&] { return !end->IsReplaying(); }, 30000));
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return ActiveBattle && ActiveBattle->IsResultConfirmed() && end->GetRematchBattle(); }))
+            << "the server confirmed the result and offered a rematch";
+        Pump(60);
+        Shot(shots + "-3-battle-end.png", ShellTest::kLobbyPurple);
+        EXPECT_TRUE(end->GetRematchButton()->isEnabled()) << "the rematch is offered";
+        *result = ActiveBattle ? ActiveBattle->mMyBattleRecord.mBattleResult : -1;
+        if (rematchPaid) {
+            PlayTheRematch(end, shots, rematchPaid);
+            return;
+        }
+        ClickDrawn(end->GetLobbyButton());
+        EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "back to the lobby";
+    }
+};
+
+TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecidedByTheServerAndPaidOnce) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    BecomeTheWorldsPlayer();
+    NetworkUserProfile* player = Player();
+    player->SetPlayerDataInt(u"Energy", 10);
+    player->SetLevelIndex(4);
+    player->SetXpToNextLevel(90);
+    player->SetCurrentXp(0);
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
+    ASSERT_TRUE(store->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); })) << "the world named itself the end point";
+
+    ASSERT_NE(OpenTheLobby(), nullptr);
+    ASSERT_TRUE(Lists(Lobby(), "w-marguerite"));
+    ASSERT_TRUE(Lists(Lobby(), "w-pip"));
+
+    // Marguerite's recorded game scored 23462, a long game: a three-second game loses. Pip's
+    // scored 10, a fifth of a second without a finisher: the same short game wins.
+    struct Played {
+        const char* mBattle;
+        const char* mOpponent;
+        const char* mShots;
+        int32_t mResult;
+        int32_t mCoins;
+        int mUpdates;
+        bool mRematch;       // the rematch offered is played too
+        int32_t mRematchCoins;
+    };
+    const Played battles[] = {
+        {"w-marguerite", "Marguerite", "world-battle-lost", kBattleResultLoss, 10, 1, false, 0},
+        {"w-pip", "Pip", "world-battle-won", kBattleResultWin, 250, 3, true, 250},
+    };
+    for (const Played& battle : battles) {
+        SCOPED_TRACE(battle.mBattle);
+        // Each battle's experience falls short of the next level, whose reward would add coins.
+        player->SetCurrentXp(0);
+        const int32_t coinsBefore = player->CoinCount();
+        int32_t result = -1;
+        int32_t rematchPaid = 0;
+        PlayTheBattle(battle.mBattle, battle.mOpponent, battle.mShots, &result, battle.mRematch ? &rematchPaid : nullptr);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(result, battle.mResult);
+        EXPECT_EQ(rematchPaid, battle.mRematchCoins) << "the rematch's confirmed win, once";
+        const int32_t paid = (result == kBattleResultWin ? 250 : result == kBattleResultLoss ? 10 : 100) + rematchPaid;
+        EXPECT_EQ(player->CoinCount() - coinsBefore - rematchPaid, battle.mCoins)
+            << "the confirmed result's coins, once (result " << result << ")";
+        EXPECT_EQ(paid, battle.mCoins + battle.mRematchCoins);
+        EXPECT_EQ(Applied("updateBattle"), battle.mUpdates) << "one update applied per battle";
+
+        // The lobby lists the world's battles again: the decided one has gone to the history and
+        // nothing more is paid.
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return Lobby() && !Lobby()->GetCurrentBattles().empty() && !Lists(Lobby(), battle.mBattle); }))
+            << "the decided battle leaves the running list";
+        Pump(60);
+        EXPECT_EQ(player->CoinCount() - coinsBefore, paid) << "nothing is credited twice";
+    }
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby is left for the main menu";
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+class LocalWorldBonusBoardInWindowTest : public ShellTest::LocalWorldWindowFixture {
+protected:
+    // The highlight's draws seeded from a clock of the test's own (see BonusBoardInWindowTest):
+    // the spin lands on the same square in every run.
+    void SetUp() override {
+        sSeed = 515151;
+        BonusFervoManager::SetSeedClock([] {
+            const uint64_t seed = sSeed;
+            sSeed = (sSeed + 1234567891u) % 2000000000u;
+            return seed;
+        });
+        LocalWorldWindowFixture::SetUp();
+    }
+    void TearDown() override {
+        LocalWorldWindowFixture::TearDown();
+        BonusFervoManager::SetSeedClock(nullptr);
+    }
+    static inline uint64_t sSeed = 0;
+    static bool AtRest(const char* scene) {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+    }
+    static PaloBonusFervoBoardView* Board() { return ViewNode<PaloBonusFervoBoardView>(PaloBonusFervoBoardView::kViewName); }
+    static PaloSceneBonusFervoClaimPopupView* ClaimPopup() {
+        return ViewNode<PaloSceneBonusFervoClaimPopupView>(PaloSceneBonusFervoClaimPopupView::kViewName);
+    }
+    static bool BoardIdle() {
+        PaloBonusFervoBoardView* board = Board();
+        return AtRest(PaloBonusFervoBoardView::kViewName) && board && board->GetPoppedInCount() == 25 && !board->IsBusy() &&
+               board->AreControlsEnabled() && !PaloSceneManager::GetInstance()->HasOpenPopups();
+    }
+};
+
+TEST_P(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedOnce) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    BecomeTheWorldsPlayer();
+    // Six games played open the board (the developer menu's games setter gives them).
+    Player()->SetPlayerDataInt(u"GameStats.Lifetime.NumGames", 6);
+    Player()->AddUnlock(NetworkUserProfile::kUnlockBonusFervo);
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return store->GetString(u"BonusBoards.Version") == "local-1"; }))
+        << "the world's boards arrive with the data files' check";
+    // The world starts the board and gives the free spins once the clock is the server's.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        if (manager->GetBoardState() == BoardState::None) manager->RefreshBoardState(BoardState::None);
+        return manager->GetBoardState() == BoardState::Normal && Player()->GetSpins() == 3;
+    })) << "board state " << static_cast<int>(manager->GetBoardState()) << ", spins " << Player()->GetSpins();
+
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        auto* menu = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName);
+        return AtRest(PaloSceneCoverFlow::kViewName) && menu && !menu->IsAnimating();
+    }));
+    NARC::CommandManager::GetInstance()->RefreshNetworkState();
+    palo2d::Node* bonusButton = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_BonusFervo");
+    ASSERT_NE(bonusButton, nullptr);
+    ASSERT_TRUE(bonusButton->isVisible()) << "six games open the board";
+    ClickDrawn(bonusButton);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BoardIdle(); })) << "the board opens and its squares pop in";
+    Pump(10);
+    Shot("world-bonus-board-1-before-spin.png", ShellTest::kBoardViolet);
+
+    const int32_t coinsBefore = Player()->CoinCount();
+    const int usesBefore = Applied("useSpin");
+    ClickDrawn(Board()->GetSpinButtons()->GetSpinButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return ClaimPopup() && PaloSceneManager::GetInstance()->HasOpenPopups() &&
+                                                    !PaloSceneManager::GetInstance()->IsTransitionBusy(); }))
+        << "the spin's prize is offered";
+    const int32_t won = manager->GetPrizeVm()->GetSquareIndex();
+    ASSERT_TRUE(BonusFervoManager::IsValidSquareIndex(won));
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 100 + 10 * won) << "the world's square " << won << " pays its coins";
+    // The claim sent again while the prize is offered (a second tap, a message replayed) grants
+    // nothing more.
+    Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(BonusFervoManager::kMessageClaimPrize,
+                                                                   reinterpret_cast<void*>(static_cast<intptr_t>(manager->GetCurrentSquare())));
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 100 + 10 * won) << "the prize is granted once";
+    Pump(20);
+    Shot("world-bonus-board-2-after-spin.png", ShellTest::kGoldRim);
+    ClickDrawn(ClaimPopup()->getChildByName("Button_Claim"));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BoardIdle(); })) << "the spin ends";
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("useSpin") == usesBefore + 1; })) << "the spin is told to the world once";
+    EXPECT_EQ(Player()->GetSpins(), 2) << "one spin used, as the world counts it";
+    EXPECT_EQ(manager->GetSquare(won).mKind, SquareKind::Claimed);
+
+    Pump(30);
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 100 + 10 * won) << "the claim's button grants nothing more";
+    Shot("world-bonus-board-3-claimed.png", ShellTest::kBoardViolet);
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+class LocalWorldInboxInWindowTest : public ShellTest::LocalWorldWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static PaloLayerInboxElement* RowOf(int64_t id) {
+        auto* inbox = ViewNode<PaloSceneInboxMessages>(PaloSceneInboxMessages::kViewName);
+        if (!inbox || !inbox->GetList() || !inbox->GetList()->getInnerContainer()) return nullptr;
+        for (palo2d::Node* child : inbox->GetList()->getInnerContainer()->getChildren()) {
+            auto* row = dynamic_cast<PaloLayerInboxElement*>(child);
+            if (row && row->isVisible() && row->GetMessage() && row->GetMessage()->mId == id) return row;
+        }
+        return nullptr;
+    }
+    static bool Holds(int64_t id) { return InboxManager::GetInstance()->FindMessage(id) != nullptr; }
+    // Where the window draws a node, across: its left and right edges in the design area.
+    static std::pair<float, float> Across(const palo2d::Node* node) {
+        const palo2d::Size size = node->getContentSize();
+        return {node->convertToWorldSpace(palo2d::Vec2(0, 0)).x, node->convertToWorldSpace(palo2d::Vec2(size.width, 0)).x};
+    }
+    // The drawn text of a row's message lies between its icon and its buttons.
+    static void ExpectTheTextBetweenIconAndButtons(PaloLayerInboxElement* row) {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(row->getChildByName("Text_Message"));
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->getLabelRenderer(), nullptr);
+        const auto drawn = Across(text->getLabelRenderer());
+        EXPECT_GE(drawn.first, Across(row->getChildByName("Image_Message_Icon")).second) << text->getString().c_str();
+        for (const char* button : {"Button_Message_Accept", "Button_Message_View"}) {
+            EXPECT_LE(drawn.second, Across(row->getChildByName(button)).first) << text->getString().c_str() << " and " << button;
+        }
+    }
+    // From the main menu's header through the mini menu's messages button.
+    void OpenTheInbox() {
+        PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(SettleIn(PaloSceneCoverFlow::kViewName));
+        NARC::CommandManager::GetInstance()->RefreshNetworkState();
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); }));
+        Pump(30);
+        ClickDrawn(ViewChild("BG", "Button_Back"));
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && !Scenes()->IsTransitionBusy(); },
+                                kSettleGameMs)) << "the header's button opens the mini menu";
+        Pump(20);
+        ClickDrawn(ViewChild(PaloSceneMiniMenu::kViewName, "Button_Messages"));
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneInboxMessages::kViewName) && !Scenes()->IsTransitionBusy(); },
+                                kSettleGameMs)) << "the messages button opens the inbox";
+        Pump(30);
+    }
+};
+
+TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    BecomeTheWorldsPlayer();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Holds(501) && Holds(502) && Holds(503) && Holds(504); }))
+        << "the world's four messages arrive";
+    OpenTheInbox();
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(501) && RowOf(502); }, kSettleGameMs)) << "the gifts are listed";
+    Shot("world-inbox-1-messages.png", ShellTest::kBoardViolet);
+    // Each message's text, longer than a line, wraps in its box.
+    for (int64_t id : {501, 502, 503, 504}) {
+        if (PaloLayerInboxElement* row = RowOf(id)) ExpectTheTextBetweenIconAndButtons(row);
+    }
+
+    // The coins gift, then the spins gift, each claimed with its row's button.
+    const int32_t coinsBefore = Player()->CoinCount();
+    const int32_t spinsBefore = Player()->GetSpins();
+    const int deletesBefore = Applied("deleteMessages");
+    palo2d::Node* accept = RowOf(501)->getChildByName("Button_Message_Accept");
+    ASSERT_NE(accept, nullptr);
+    ClickDrawn(accept);
+    ASSERT_TRUE(FramesUntil([&] { return !Holds(501); }, kSettleGameMs)) << "the claimed gift leaves the inbox";
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 500) << "the coins gift";
+    Pump(30);
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(502) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(502)->getChildByName("Button_Message_Accept"));
+    ASSERT_TRUE(FramesUntil([&] { return !Holds(502); }, kSettleGameMs));
+    EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins gift";
+    Pump(30);
+    Shot("world-inbox-2-claimed.png", ShellTest::kBoardViolet);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("deleteMessages") > deletesBefore; })) << "the world is told";
+
+    // The inbox fetched again: the world no longer holds the claimed gifts, and nothing more is
+    // granted; the link and the news stay.
+    const int gets = Applied("getMessages");
+    InboxManager::GetInstance()->RequestMessages();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("getMessages") > gets; }));
+    Pump(60);
+    EXPECT_FALSE(Holds(501));
+    EXPECT_FALSE(Holds(502));
+    EXPECT_TRUE(Holds(503));
+    EXPECT_TRUE(Holds(504));
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 500) << "the coins are granted once";
+    EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins are granted once";
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+class LocalWorldTournamentsInWindowTest : public ShellTest::LocalWorldWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static bool AtRest(const char* scene) {
+        return Scenes()->GetCurrentSceneName() == scene && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
+    }
+    static int64_t IdOf(const TournamentEntry* entry) {
+        return entry && entry->mStatus && entry->mStatus->mTournament ? entry->mStatus->mTournament->mTournamentId : 0;
+    }
+    static PaloLayerTournamentsItemView* CardOf(int64_t id) {
+        auto* scene = ViewNode<PaloSceneTournamentsView>(PaloSceneTournamentsView::kViewName);
+        PaloLayerTournamentsLobby* lobby = scene ? scene->GetLobby() : nullptr;
+        if (!lobby || !lobby->GetLobbyList()) return nullptr;
+        for (palo2d::Node* node : lobby->GetLobbyList()->getInnerContainer()->getChildren()) {
+            auto* card = dynamic_cast<PaloLayerTournamentsItemView*>(node);
+            if (card && card->isVisible() && IdOf(card->GetEntry()) == id) return card;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    static T* PopupNode(const char* view) {
+        return Scenes()->IsViewOpen(view) ? ViewNode<T>(view) : nullptr;
+    }
+    // From the main menu's tournament button into the lobby, with the world's cards shown.
+    void OpenTheLobby() {
+        PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(FramesWithNetworkUntil([&] {
+            auto* menu = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName);
+            return AtRest(PaloSceneCoverFlow::kViewName) && menu && !menu->IsAnimating();
+        }));
+        NARC::CommandManager::GetInstance()->RefreshNetworkState();
+        auto* button = dynamic_cast<PaloLayerTournamentButton*>(
+            ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("FileNode_TournamentButton"));
+        ASSERT_NE(button, nullptr);
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloLayerTournamentButton::kMsgConnectionBack, nullptr);
+        ASSERT_EQ(button->GetButtonState(), PaloLayerTournamentButton::kStateNormal) << "online and unlocked";
+        ClickDrawn(button->GetButton());
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName); }));
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return CardOf(7001) != nullptr; })) << "the running tournament's card";
+        Pump(40);
+    }
+};
+
+TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRunningCupIsEnteredPlayedAndStood) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    BecomeTheWorldsPlayer();
+    Player()->StoreCoins(1000, 0);
+    // A game's experience falls short of the next level, whose reward would add coins.
+    Player()->SetLevelIndex(4);
+    Player()->SetXpToNextLevel(90);
+    Player()->SetCurrentXp(0);
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }));
+    OpenTheLobby();
+    if (HasFatalFailure()) return;
+    Shot("world-tournaments-1-lobby.png", ShellTest::kBoardViolet);
+
+    // Last week's cup has ended with the player second, in the 2-3 range of 2000 coins: its card
+    // leads to the standings, which offer the claim.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return CardOf(7000) != nullptr; })) << "the ended tournament's card";
+    TournamentEntry* ended = CardOf(7000)->GetEntry();
+    EXPECT_TRUE(ended->mIsFinished);
+    EXPECT_TRUE(ended->mHasPrize);
+    EXPECT_EQ(ended->GetPrizeForStanding(), 2000);
+    const int32_t coinsBefore = Player()->CoinCount();
+    ClickDrawn(CardOf(7000)->getChildByName("Button"));
+    auto standings = [] { return ViewNode<PaloSceneTournamentStandingsView>(PaloSceneTournamentStandingsView::kViewName); };
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentStandingsView::kViewName) && standings(); }));
+    auto claim = [] { return PopupNode<PaloSceneTournamentClaimSharePopup>(PaloSceneTournamentClaimSharePopup::kViewName); };
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return claim() != nullptr && !Scenes()->IsTransitionBusy(); })) << "the claim is offered";
+    Pump(90);
+    Shot("world-tournaments-2-claim.png", ShellTest::kGoldRim);
+    ClickDrawn(claim()->GetClaimButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return claim() && claim()->GetCloseButton()->isVisible(); }));
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 2000) << "the prize of the second place";
+    ClickDrawn(claim()->GetCloseButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !Scenes()->IsViewOpen(PaloSceneTournamentClaimSharePopup::kViewName); }));
+    Pump(30);
+    Shot("world-tournaments-3-ended-standings.png", ShellTest::kBoardViolet);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("updateTournament") >= 1; })) << "the world is told the prize is taken";
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName); })) << "back in the lobby";
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 2000) << "the prize is paid once";
+
+    // The running cup: entered for its 500 coins, played for its fifteen seconds.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return CardOf(7001) != nullptr; }));
+    const int32_t beforeEntry = Player()->CoinCount();
+    NARC::CommandManager::GetInstance()->RefreshNetworkState();
+    ClickDrawn(CardOf(7001)->getChildByName("Button"));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == PaloScenePowerUpSelection::kViewName; }))
+        << "the join opens the power-up selection";
+    PlayAnywayFromTheSelection();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }))
+        << "the tournament's game is played";
+    EXPECT_EQ(Player()->CoinCount(), beforeEntry - 500) << "the entry's cost";
+    for (int i = 0; i < 6; ++i) {
+        Key(SDLK_UP);
+        Pump(8);
+    }
+    auto wrap = [] { return ViewNode<PaloSceneTournamentWrapScreen>(PaloSceneTournamentWrapScreen::kViewName); };
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentWrapScreen::kViewName) && wrap(); }, 180))
+        << "the game ends on the wrap screen; on " << Scenes()->GetCurrentSceneName().c_str();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        return !wrap()->IsPresenting() && wrap()->GetNetworkState() != PaloSceneTournamentWrapScreen::kNetworkLoading;
+    })) << "the steps play out";
+    EXPECT_EQ(wrap()->GetNetworkState(), PaloSceneTournamentWrapScreen::kNetworkRankShown);
+    Pump(30);
+    Shot("world-tournaments-4-wrap.png", ShellTest::kBoardViolet);
+    EXPECT_EQ(Player()->CoinCount(), beforeEntry - 500) << "the cost is paid once";
+
+    // The standings: the world has put the player's score among its players.
+    ClickDrawn(wrap()->GetTournamentsButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentStandingsView::kViewName) && standings(); }));
+    for (int i = 0; i < 4 && Scenes()->HasOpenPopups(); ++i) {
+        Key(SDLK_ESCAPE);
+        FramesWithNetworkUntil([&] { return !Scenes()->IsTransitionBusy(); });
+    }
+    bool mine = false;
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        if (!standings() || !standings()->GetList()) return false;
+        for (palo2d::Node* node : standings()->GetList()->getInnerContainer()->getChildren()) {
+            auto* row = dynamic_cast<PaloLayerTournamentsPlayerRankItem*>(node);
+            if (row && row->isVisible() && row->GetRow() && row->GetRow()->mRivoriId == kWorldPlayer) mine = true;
+        }
+        return mine;
+    })) << "the player's row is among the standings";
+    Pump(30);
+    Shot("world-tournaments-5-standings.png", ShellTest::kBoardViolet);
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+class LocalWorldDailyChallengeInWindowTest : public ShellTest::LocalWorldWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static bool AtRestIn(const char* scene) {
+        return Scenes()->GetCurrentSceneName() == scene && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
+    }
+    static PaloSceneCoverFlow* Menu() { return ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName); }
+    static PaloLayerDailyChallengeView* Panel() {
+        return Menu() ? dynamic_cast<PaloLayerDailyChallengeView*>(Menu()->getChildByName(PaloLayerDailyChallengeView::kNodeName)) : nullptr;
+    }
+    static bool MenuAtRest() { return AtRestIn(PaloSceneCoverFlow::kViewName) && Menu() && !Menu()->IsAnimating(); }
+    // A click on whatever holds the game's start: the information pages' buttons, else the
+    // objective's panel.
+    void TapTheIntroAway() {
+        PaloView* pages = Scenes()->FindView("Popup_WhatsNew");
+        if (Scenes()->IsViewVisible("Popup_WhatsNew") && pages && pages->GetNode()) {
+            for (const char* name : {"Button_Continue", "Button_Close"}) {
+                palo2d::Node* button = pages->GetNode()->getChildByName(name);
+                if (button && button->isVisible()) {
+                    ClickDrawn(button);
+                    return;
+                }
+            }
+        }
+        PaloView* game = Scenes()->FindView("PaloSceneGame");
+        palo2d::Node* touch = game && game->GetNode() ? game->GetNode()->getChildByName("Panel_Touch") : nullptr;
+        if (touch && touch->isVisible()) ClickDrawn(touch);
+    }
+    // From the main menu's panel, popped out, through its play button into the challenge's game
+    // and on to its result screen.
+    void PlayTheDaysChallenge(const std::string& shots) {
+        // The game's experience falls short of the next level, whose reward would add coins.
+        Player()->SetLevelIndex(4);
+        Player()->SetXpToNextLevel(90);
+        Player()->SetCurrentXp(0);
+        PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return MenuAtRest() && Panel() && Panel()->GetState() == PaloLayerDailyChallengeView::kStateActive; }))
+            << "the panel has the day's challenges";
+        ClickDrawn(Panel()->getChildByName("Button_Expand"));
+        palo2d::Node* popUp = Panel()->getChildByName(PaloLayerDailyChallengeView::kPopUpPanel);
+        ASSERT_NE(popUp, nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return popUp->isVisible() && !Menu()->IsAnimating() && Panel()->IsExpanded(); }, kSettleGameMs));
+        Pump(5);
+        Shot(shots + "-1-panel.png", ShellTest::kGoldRim);
+        ClickDrawn(Panel()->getChildByName("Button_PLAY"));
+        ASSERT_TRUE(FramesUntil([&] { return AtRestIn("PaloSceneGame"); }, 60000)) << "the challenge's game";
+        int waited = 0;
+        ASSERT_TRUE(FramesUntil([&] {
+            if (Play() && Play()->IsEngineRunning()) return true;
+            if (++waited % 30 == 0) TapTheIntroAway();
+            return false;
+        }, 60000)) << "the challenge is played";
+        for (int i = 0; i < 6; ++i) {
+            Key(SDLK_UP);
+            Pump(8);
+        }
+        const bool ended = FramesUntil([&] { return AtRestIn(PaloSceneWrapDailyChallengeView::kViewName); }, 60000);
+        if (!ended) Shot(shots + "-2-no-result.png", ShellTest::kGoldRim);
+        ASSERT_TRUE(ended) << "the result screen; on " << Scenes()->GetCurrentSceneName().c_str() << (Scenes()->HasOpenPopups() ? " with popups" : "")
+                           << (Play() && Play()->IsEngineRunning() ? ", the game running" : "");
+        Pump(150);
+        Shot(shots + "-2-result.png", ShellTest::kGoldRim);
+        auto* result = ViewNode<PaloSceneWrapDailyChallengeView>(PaloSceneWrapDailyChallengeView::kViewName);
+        ASSERT_NE(result, nullptr);
+        palo2d::Node* home = result->getChildByName("Button_Home");
+        palo2d::Node* onward = home && home->isVisible() ? home : result->getChildByName("Button_Continue");
+        ASSERT_NE(onward, nullptr);
+        ClickDrawn(onward);
+        ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "back on the main menu";
+    }
+};
+
+TEST_P(LocalWorldDailyChallengeInWindowTest, TheWorldsChallengeIsPlayedScoredAndPaidOnce) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    BecomeTheWorldsPlayer();
+    // Past the first sets the game itself offers: the server's sets are the day's.
+    Player()->AddUnlock(GoalManager::kUnlockDailyChallengeFtueDone);
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    // The world's first set of the week: its first challenge asks for ten points, fifty coins.
+    GoalManager* goals = GoalManager::GetInstance();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        int64_t id = 0;
+        JsonSettingsStore::GetInstance()->TryGetInt64(u"DailyChallenge.id", id);
+        return id == 9100 && goals->GetDailyChallenges().size() == 3;
+    })) << "the world's set arrives";
+    ASSERT_FALSE(goals->GetDailyChallenges()[0]->mObjectives.empty());
+    EXPECT_EQ(goals->GetDailyChallenges()[0]->mObjectives[0].mTarget, 10) << "the objective shown is the world's";
+
+    const int32_t coinsBefore = Player()->CoinCount();
+    PlayTheDaysChallenge("world-daily-challenge-first");
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(goals->GetDailyChallengeStatuses().empty());
+    EXPECT_EQ(goals->GetDailyChallengeStatuses()[0]->mState, DailyChallengeStatus::kStateComplete) << "ten points scored";
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 50) << "the first challenge's prize";
+
+    // The next game of the day is the second challenge: the first one's prize is not paid again.
+    Pump(30);
+    Shot("world-daily-challenge-next.png", ShellTest::kGoldRim);
+    PlayTheDaysChallenge("world-daily-challenge-second");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(goals->GetDailyChallengeStatuses()[0]->mState, DailyChallengeStatus::kStateComplete);
+    EXPECT_EQ(Player()->CoinCount(), coinsBefore + 50) << "the prize is paid once; the second challenge's 20000 points are far off";
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+// The shop with the system's own store provider, which has no catalogue to give: online against
+// the world, the store opens, waits for the catalogue, says it cannot be had and is left; its wait
+// ends with it, and nothing is granted, the second visit no more than the first.
+class LocalWorldShopInWindowTest : public ShellTest::LocalWorldWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static palo2d::Node* ShopButton() {
+        for (const char* name : {"Button_Shop", "Button_Shop_discount"}) {
+            palo2d::Node* button = ViewChild(PaloSceneCoverFlow::kViewName, name);
+            if (button && button->isVisible()) return button;
+        }
+        return nullptr;
+    }
+    static palo2d::ui::Text* FindText(palo2d::Node* node, const char* name) {
+        if (!node) return nullptr;
+        if (node->getName() == name) return dynamic_cast<palo2d::ui::Text*>(node);
+        for (palo2d::Node* child : node->getChildren()) {
+            if (palo2d::ui::Text* found = FindText(child, name)) return found;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(LocalWorldShopInWindowTest, TheShopSaysTheStoreCannotBeHadAndItsWaitEnds) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    BecomeTheWorldsPlayer();
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(SettleIn(PaloSceneCoverFlow::kViewName));
+    NARC::CommandManager::GetInstance()->RefreshNetworkState();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); })) << "online against the world";
+    Pump(30);
+    const int32_t coins = Player()->CoinCount();
+    const int32_t spins = Player()->GetSpins();
+    for (int visit = 1; visit <= 2; ++visit) {
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+        ClickDrawn(ShopButton());
+        ASSERT_TRUE(FramesWithNetworkUntil([&] {
+            return Scenes()->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName && Scenes()->HasOpenPopups() &&
+                   !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
+        })) << "visit " << visit << ": the store is left with a popup";
+        Pump(20);
+        ASSERT_EQ(Scenes()->GetPopups().back().name, "Popup_SceneGeneric");
+        palo2d::ui::Text* header = FindText(ViewNode("Popup_SceneGeneric"), "Text_Header");
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(std::string(header->getLocalizationKey().c_str()), "STRID_CORE_STORE_UNAVAILABLE") << "visit " << visit;
+        // The store's wait for the catalogue is over: it is not shown, and it waits no more.
+        EXPECT_FALSE(Scenes()->IsViewVisible("ShopView")) << "visit " << visit;
+        if (auto* lobby = dynamic_cast<PaloLayerStoreLobby*>(ViewChild("ShopView", "FileNode_StoreLobby"))) {
+            EXPECT_FALSE(lobby->IsBusy()) << "visit " << visit;
+            if (lobby->GetLoader()) EXPECT_FALSE(lobby->GetLoader()->isVisible()) << "visit " << visit;
+        }
+        if (visit == 1) Shot("world-shop-unavailable.png", ShellTest::kBoardViolet);
+        const size_t open = Scenes()->GetPopups().size();
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetPopups().size() < open; }, kSettleGameMs)) << "the popup closes";
+        EXPECT_EQ(Player()->CoinCount(), coins) << "visit " << visit << ": nothing was bought";
+        EXPECT_EQ(Player()->GetSpins(), spins) << "visit " << visit;
+    }
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldDailyChallengeInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+
+} // namespace
