@@ -284,7 +284,10 @@ void PaloSceneManager::OnKeyPressed(int keyCode) {
 }
 
 void PaloSceneManager::OnKeyDown(int32_t key) {
-    if (key == kEscapeKey && mCurrentStateId == "MenuState" && mStateSwitchPhase == 0) OnKeyPressed(kBackKeyCode);
+    // Every screen and popup outside a game takes the one back key, the boot screens' as the
+    // menus'. Over a game the board's keys are the game's own: its key controller pauses the
+    // game and, while it is paused, sends the back key itself.
+    if (key == kEscapeKey && mCurrentStateId != "GameplayState" && mStateSwitchPhase == 0) OnKeyPressed(kBackKeyCode);
 }
 
 void PaloSceneManager::SetGameplayContext(VududaDezor::FervoEngine* engine, MatrixViewManager* matrixViews) {
@@ -500,15 +503,20 @@ void PaloSceneManager::LeaveGameplay(bool toMenu) {
 void PaloSceneManager::OnBackKey() {
     if (IsTutorialMenuBlockingBack()) return;
     if (OfferBackToTopPopup()) return;
-    if (mTransitionBusy || mSceneHistory.empty()) return;
+    // A game is left through its pause menu or its end, never by going back from its scene (the
+    // screens before it belong to the menus' state, unloaded while it runs).
+    if (mTransitionBusy || mSceneHistory.empty() || mCurrentStateId == "GameplayState") return;
     PaloView* view = FindView(mSceneHistory.back());
     auto* widget = view ? dynamic_cast<IPaloViewLifeCycle*>(view->GetNode()) : nullptr;
     if (widget && widget->IsLifeCycleEnabled() && !widget->OnBackPressed()) GoBackScene();
 }
 
 bool PaloSceneManager::IsTutorialMenuBlockingBack() {
-    // The back key leaves a running tutorial flow; while its overlay is on screen that is all
-    // the key does, as the overlay stood between the player and the screen.
+    // The back key leaves a running tutorial flow of the menus; while its overlay is on screen
+    // that is all the key does, as the overlay stood between the player and the screen. The boot
+    // screens' and the game's tutorials are no menu flows: the key closes their popups as
+    // anywhere else, and leaves their flows running.
+    if (mCurrentStateId != "MenuState") return false;
     const bool overlayShown = IsViewVisible(Scripting::FTUEManager::kOverlayView);
     return Scripting::FTUEManager::Get().OnBackPressed() && overlayShown;
 }
