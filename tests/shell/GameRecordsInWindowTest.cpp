@@ -1,0 +1,133 @@
+// Every finished game kept where the player finds it: two short games played in the product's
+// window (their clock shortened through the game's own coefficient, pieces dropped with the keys so
+// that they score), each left from its results with the back key. After each the player record's
+// best score and games played, the weekly leaderboard's own score and the header's level show the
+// game; a restart of the program over the same home finds them all again. Pictures of the header,
+// the leaderboard and the achievements go to test-screenshots/ in the build folder.
+#include "ScreensWindowFixture.h"
+
+#include "palo/widgets/Text.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FTUEStepActions.h"
+#include "screens/results/PaloSceneLevelUp.h"
+#include "screens/results/PaloSceneWrapSinglePlayer.h"
+#include "shell/GstGamePlayState.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using Zazi::RivoriApp::NetworkUserProfile;
+using Zazi::RivoriApp::PaloSceneManager;
+using Zazi::RivoriApp::PaloSceneWrapSinglePlayer;
+using Zazi::RivoriApp::UserProfile;
+
+// What the player's record holds of the games played.
+struct Kept {
+    int32_t best = 0;
+    int32_t games = 0;
+    int32_t leaderboard = 0;
+    int32_t level = 0;
+};
+
+class GameRecordsInWindowTest : public ShellTest::ScreensWindowFixture {
+protected:
+    static bool At(const char* scene) {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+    }
+    static Kept Read() {
+        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+        Kept kept;
+        store->TryGetInt(u"PlayerData.GameStats.BestStat.Score", kept.best);
+        store->TryGetInt(u"PlayerData.GameStats.Lifetime.NumGames", kept.games);
+        kept.leaderboard = UserProfile::GetInstance()->GetSPLeaderboardScore();
+        kept.level = UserProfile::GetInstance()->GetNetworkUserProfile()->GetLevelIndex() + 1;
+        return kept;
+    }
+    // The level the header shows.
+    static std::string HeaderLevel() {
+        Zazi::RivoriApp::PaloView* bg = PaloSceneManager::GetInstance()->FindView("BG");
+        palo2d::Node* purse = bg ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(bg->GetNode(), "ProjectNode_LevelPurse") : nullptr;
+        auto* text = purse ? dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(purse, "Text_ValueLevel")) : nullptr;
+        return text ? std::string(text->getString().c_str()) : std::string("<none>");
+    }
+    // A short game is played with pieces dropped, and left from its results with the back key
+    // (and the level-up's claim, when the game reached a level); answers its score.
+    int32_t PlayAGame() {
+        int32_t score = -1;
+        [&] {
+            ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning() && !Play()->IsPaused(); }, 60000)) << "a game runs";
+            for (int drops = 0; drops < 6; ++drops) {
+                Key(SDLK_UP);
+                Pump(10);
+            }
+            ASSERT_TRUE(FramesUntil([&] { return At(PaloSceneWrapSinglePlayer::kViewName); }, 60000)) << "the results come";
+            Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneWrapSinglePlayer::kViewName);
+            auto* results = dynamic_cast<PaloSceneWrapSinglePlayer*>(view->GetNode());
+            ASSERT_NE(results, nullptr);
+            ASSERT_TRUE(FramesUntil([&] { return !results->IsReplaying(); }, 20000)) << "the replay ends";
+            score = results->GetResult().score;
+            Pump(30);
+            Key(SDLK_ESCAPE);
+            for (int frame = 0; frame < 600 && !MainMenuAtRest(); ++frame) {
+                if (!ClaimTheLevelUp()) Pump(1);
+            }
+            ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 20000)) << "the back key leaves the results for the main menu";
+            Pump(60);
+        }();
+        return score;
+    }
+    void StartTheNextGame() {
+        palo2d::Node* play = ViewChild(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName, "Button_Play");
+        ClickNode(play);
+        PlayFromThePowerUpSelection();
+    }
+};
+
+TEST_F(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) {
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 4000));
+    NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+    for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                           NetworkUserProfile::kUnlockSinglePlayerLeaderboard}) {
+        player->AddUnlock(unlock);
+    }
+    const Kept before = Read();
+    const int32_t first = PlayAGame();
+    ASSERT_GT(first, 0) << "the dropped pieces score";
+    Kept kept = Read();
+    EXPECT_EQ(kept.best, std::max(before.best, first)) << "the best score after one game";
+    EXPECT_EQ(kept.games, before.games + 1) << "games played after one game";
+    EXPECT_EQ(kept.leaderboard, std::max(before.leaderboard, first)) << "the leaderboard's own score after one game";
+    EXPECT_EQ(HeaderLevel(), std::to_string(kept.level)) << "the header's level after one game";
+    Shoot("records-1-header-after-a-game.png", 0, 0, 0, 0, ShellTest::kGoldRim);
+
+    StartTheNextGame();
+    const int32_t second = PlayAGame();
+    ASSERT_GT(second, 0);
+    kept = Read();
+    EXPECT_EQ(kept.best, std::max({before.best, first, second})) << "the best score after two games";
+    EXPECT_EQ(kept.games, before.games + 2) << "games played after two games";
+    EXPECT_EQ(kept.leaderboard, std::max({before.leaderboard, first, second})) << "the leaderboard's own score after two games";
+    EXPECT_EQ(HeaderLevel(), std::to_string(kept.level)) << "the header's level after two games";
+    Shoot("records-2-header-after-two-games.png", 0, 0, 0, 0, ShellTest::kGoldRim);
+
+    // The same home again: everything is found where it was left.
+    Relaunch();
+    PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000));
+    Pump(30);
+    const Kept again = Read();
+    EXPECT_EQ(again.best, kept.best) << "the best score after a restart";
+    EXPECT_EQ(again.games, kept.games) << "games played after a restart";
+    EXPECT_EQ(again.leaderboard, kept.leaderboard) << "the leaderboard's own score after a restart";
+    EXPECT_EQ(again.level, kept.level) << "the level after a restart";
+    EXPECT_EQ(HeaderLevel(), std::to_string(again.level)) << "the header's level after a restart";
+    Shoot("records-3-header-after-a-restart.png", 0, 0, 0, 0, ShellTest::kGoldRim);
+}
+
+} // namespace
