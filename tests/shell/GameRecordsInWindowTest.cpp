@@ -9,6 +9,7 @@
 #include "palo/widgets/Text.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/FTUEStepActions.h"
@@ -32,7 +33,18 @@ struct Kept {
     int32_t games = 0;
     int32_t leaderboard = 0;
     int32_t level = 0;
+    // The achievements' progress of the games played.
+    int32_t gamesGoal = 0;
 };
+
+int32_t GoalProgress(const char* group) {
+    for (Zazi::RivoriApp::GoalStatusGroup* statuses : Zazi::RivoriApp::StatsManager::GetInstance()->GetAchievementGroups()) {
+        if (statuses->mName != group) continue;
+        const Zazi::RivoriApp::GoalStatus* status = statuses->FirstUnclaimed();
+        return status ? status->GetProgress() : -1;
+    }
+    return -1;
+}
 
 class GameRecordsInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
@@ -47,6 +59,7 @@ protected:
         store->TryGetInt(u"PlayerData.GameStats.Lifetime.NumGames", kept.games);
         kept.leaderboard = UserProfile::GetInstance()->GetSPLeaderboardScore();
         kept.level = UserProfile::GetInstance()->GetNetworkUserProfile()->GetLevelIndex() + 1;
+        kept.gamesGoal = GoalProgress("games");
         return kept;
     }
     // The level the header shows.
@@ -114,6 +127,7 @@ TEST_F(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) 
     EXPECT_EQ(kept.games, before.games + 2) << "games played after two games";
     EXPECT_EQ(kept.leaderboard, std::max({before.leaderboard, first, second})) << "the leaderboard's own score after two games";
     EXPECT_EQ(HeaderLevel(), std::to_string(kept.level)) << "the header's level after two games";
+    EXPECT_EQ(kept.gamesGoal, before.gamesGoal + 2) << "the achievements' games played after two games";
     Shoot("records-2-header-after-two-games.png", 0, 0, 0, 0, ShellTest::kGoldRim);
 
     // The same home again: everything is found where it was left.
@@ -126,6 +140,7 @@ TEST_F(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) 
     EXPECT_EQ(again.games, kept.games) << "games played after a restart";
     EXPECT_EQ(again.leaderboard, kept.leaderboard) << "the leaderboard's own score after a restart";
     EXPECT_EQ(again.level, kept.level) << "the level after a restart";
+    EXPECT_EQ(again.gamesGoal, kept.gamesGoal) << "the achievements' games played after a restart";
     EXPECT_EQ(HeaderLevel(), std::to_string(again.level)) << "the header's level after a restart";
     Shoot("records-3-header-after-a-restart.png", 0, 0, 0, 0, ShellTest::kGoldRim);
 }
