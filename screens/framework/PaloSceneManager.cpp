@@ -19,6 +19,7 @@
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/FTUEManager.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloGenericSmallPopup.h"
@@ -512,13 +513,16 @@ void PaloSceneManager::OnBackKey() {
 }
 
 bool PaloSceneManager::IsTutorialMenuBlockingBack() {
-    // The back key leaves a running tutorial flow of the menus; while its overlay is on screen
-    // that is all the key does, as the overlay stood between the player and the screen. The boot
-    // screens' and the game's tutorials are no menu flows: the key closes their popups as
-    // anywhere else, and leaves their flows running.
-    if (mCurrentStateId != "MenuState") return false;
-    const bool overlayShown = IsViewVisible(Scripting::FTUEManager::kOverlayView);
-    return Scripting::FTUEManager::Get().OnBackPressed() && overlayShown;
+    // The back key leaves a running tutorial flow of the menus while its overlay holds the
+    // player's touches; that is all the key does then, as the overlay stood between the player
+    // and the screen. Once a step has handed the touches back (to the screen, or to the popup its
+    // tap opened) the key acts as anywhere: a flow ends with its final screen. The boot screens'
+    // and the game's tutorials are no menu flows: the key closes their popups as anywhere else,
+    // and leaves their flows running.
+    if (mCurrentStateId != "MenuState" || !IsViewVisible(Scripting::FTUEManager::kOverlayView)) return false;
+    palo2d::ui::Widget* overlay = Scripting::FTUESteps::Overlay();
+    if (!overlay || !overlay->isTouchEnabled()) return false;
+    return Scripting::FTUEManager::Get().OnBackPressed();
 }
 
 bool PaloSceneManager::OfferBackToTopPopup() {

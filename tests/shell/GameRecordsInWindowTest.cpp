@@ -15,6 +15,8 @@
 #include "screens/framework/FTUEStepActions.h"
 #include "screens/results/PaloSceneLevelUp.h"
 #include "screens/results/PaloSceneWrapSinglePlayer.h"
+#include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "shell/GstGamePlayState.h"
 
 #include <algorithm>
@@ -46,8 +48,10 @@ int32_t GoalProgress(const char* group) {
     return -1;
 }
 
-class GameRecordsInWindowTest : public ShellTest::ScreensWindowFixture {
+class GameRecordsInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<ShellTest::WalkSize> {
 protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+    void Shot(const std::string& what) { Shoot("records-" + std::string(GetParam().name) + "-" + what + ".png", 0, 0, 0, 0, ShellTest::kGoldRim); }
     static bool At(const char* scene) {
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
         return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
@@ -69,6 +73,23 @@ protected:
         auto* text = purse ? dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(purse, "Text_ValueLevel")) : nullptr;
         return text ? std::string(text->getString().c_str()) : std::string("<none>");
     }
+    // The level-up popup's claim, clicked where it is drawn once it shows; whether it was.
+    bool ClaimTheLevelUpWhereDrawn() {
+        using Zazi::RivoriApp::PaloSceneLevelUp;
+        auto claim = []() -> palo2d::Node* {
+            if (!PaloSceneManager::GetInstance()->IsViewOpen(PaloSceneLevelUp::kViewName)) return nullptr;
+            auto* levelUp = ViewNode<PaloSceneLevelUp>(PaloSceneLevelUp::kViewName);
+            palo2d::ui::Button* button = levelUp ? levelUp->GetClaimButton() : nullptr;
+            return button && button->isVisible() ? button : nullptr;
+        };
+        if (!claim()) return false;
+        Pump(30);
+        palo2d::Node* button = claim();
+        if (!button) return false;
+        Shot("0-level-up");
+        ClickDrawn(button);
+        return true;
+    }
     // A short game is played with pieces dropped, and left from its results with the back key
     // (and the level-up's claim, when the game reached a level); answers its score.
     int32_t PlayAGame() {
@@ -88,21 +109,43 @@ protected:
             Pump(30);
             Key(SDLK_ESCAPE);
             for (int frame = 0; frame < 600 && !MainMenuAtRest(); ++frame) {
-                if (!ClaimTheLevelUp()) Pump(1);
+                if (!ClaimTheLevelUpWhereDrawn()) Pump(1);
             }
             ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 20000)) << "the back key leaves the results for the main menu";
             Pump(60);
         }();
         return score;
     }
+    // The main menu's play, then the selection's, clicked where they are drawn (with nothing
+    // chosen, the prompt's "play anyway").
     void StartTheNextGame() {
-        palo2d::Node* play = ViewChild(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName, "Button_Play");
-        ClickNode(play);
-        PlayFromThePowerUpSelection();
+        using Zazi::RivoriApp::PaloScenePowerUpSelection;
+        ClickDrawn(ViewChild(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName, "Button_Play"));
+        ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the power-up selection opens";
+        auto* selection = ViewNode<PaloScenePowerUpSelection>(PaloScenePowerUpSelection::kViewName);
+        ASSERT_TRUE(selection && selection->GetPlayConsole());
+        Pump(30);
+        ClickDrawn(selection->GetPlayConsole()->GetPlayButton());
+        Pump(10);
+        if (Zazi::RivoriApp::PaloView* prompt = PaloSceneManager::GetInstance()->FindView("Popup_NoPowerUps");
+            prompt && PaloSceneManager::GetInstance()->IsViewOpen(kelvstl::string("Popup_NoPowerUps")) && prompt->GetNode()) {
+            Pump(20);
+            ClickDrawn(prompt->GetNode()->getChildByName("Button_Play"));
+        }
+    }
+    // The achievements, entered from the menu, pictured and left with the back key.
+    void LookAtTheAchievements(const std::string& what) {
+        PostView(PaloSceneManager::kMsgChangeScene, "PaloSceneAchievements");
+        ASSERT_TRUE(SettleIn("PaloSceneAchievements"));
+        Pump(30);
+        Shot(what);
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 20000));
+        Pump(30);
     }
 };
 
-TEST_F(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) {
+TEST_P(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) {
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 4000));
     NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
     for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
@@ -117,7 +160,7 @@ TEST_F(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) 
     EXPECT_EQ(kept.games, before.games + 1) << "games played after one game";
     EXPECT_EQ(kept.leaderboard, std::max(before.leaderboard, first)) << "the leaderboard's own score after one game";
     EXPECT_EQ(HeaderLevel(), std::to_string(kept.level)) << "the header's level after one game";
-    Shoot("records-1-header-after-a-game.png", 0, 0, 0, 0, ShellTest::kGoldRim);
+    Shot("1-header-after-a-game");
 
     StartTheNextGame();
     const int32_t second = PlayAGame();
@@ -128,7 +171,8 @@ TEST_F(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) 
     EXPECT_EQ(kept.leaderboard, std::max({before.leaderboard, first, second})) << "the leaderboard's own score after two games";
     EXPECT_EQ(HeaderLevel(), std::to_string(kept.level)) << "the header's level after two games";
     EXPECT_EQ(kept.gamesGoal, before.gamesGoal + 2) << "the achievements' games played after two games";
-    Shoot("records-2-header-after-two-games.png", 0, 0, 0, 0, ShellTest::kGoldRim);
+    Shot("2-menu-and-leaderboard-after-two-games");
+    LookAtTheAchievements("3-achievements-after-two-games");
 
     // The same home again: everything is found where it was left.
     Relaunch();
@@ -142,7 +186,10 @@ TEST_F(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) 
     EXPECT_EQ(again.level, kept.level) << "the level after a restart";
     EXPECT_EQ(again.gamesGoal, kept.gamesGoal) << "the achievements' games played after a restart";
     EXPECT_EQ(HeaderLevel(), std::to_string(again.level)) << "the header's level after a restart";
-    Shoot("records-3-header-after-a-restart.png", 0, 0, 0, 0, ShellTest::kGoldRim);
+    Shot("4-menu-after-a-restart");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GameRecordsInWindowTest,
+                         ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}, ShellTest::WalkSize{"small", 480, 800}), ShellTest::WalkSizeName);
 
 } // namespace
