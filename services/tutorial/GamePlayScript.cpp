@@ -631,12 +631,13 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
             const palo2d::Vec2 m = WorldPositionOf(buddy->GetMascotNode());
             popup->setPositionY(m.y - q.y);
             popup->setTag(-1);
+            // The card waits for a tap, and says so: without the prompt a player waits on it.
             popup->Show("STRID_CORE_FTUE_COMPLETE", -1.0f,
                         [this] {
                             CloseTutorial();
                             SendOnGame(kMsgLeaveGame);
                         },
-                        kBoxTapToContinue, PopupTapMode::None);
+                        kBoxTapToContinue, PopupTapMode::TapText);
         }
         if (mOverlay) mOverlay->ShowScrim(false, 1);
     };

@@ -7,6 +7,8 @@
 // as a picture (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"
 
+#include "screens/framework/FTUEStepActions.h"
+
 #include "app/TextFormatting.h"
 #include "palo/widgets/Slider.h"
 #include "palo/widgets/Text.h"
@@ -300,9 +302,14 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     EXPECT_EQ(seen.count(Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_FRENZYBAR_INTRO").c_str()), 1u) << shown;
     EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
 
-    // The celebration's tap leaves the game for the menus, the overlay closed.
+    // The celebration says it waits for a tap; the tap leaves the game for the menus, the
+    // overlay closed.
     ASSERT_TRUE(ScrimShown());
-    Pump(10);
+    Pump(60);
+    palo2d::Node* tapPrompt = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(Overlay()->mPopup, "Text_TapToContinue");
+    ASSERT_NE(tapPrompt, nullptr);
+    EXPECT_TRUE(tapPrompt->isVisible() && tapPrompt->getOpacity() > 0) << "the end card prompts its tap";
+    Shoot("directed-end-card.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     ASSERT_TRUE(FramesUntil(
