@@ -13,6 +13,8 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/FTUEStepActions.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/menus/PaloLayerAchievementItem.h"
 #include "screens/results/PaloSceneLevelUp.h"
 #include "screens/results/PaloSceneWrapSinglePlayer.h"
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
@@ -44,6 +46,29 @@ int32_t GoalProgress(const char* group) {
         if (statuses->mName != group) continue;
         const Zazi::RivoriApp::GoalStatus* status = statuses->FirstUnclaimed();
         return status ? status->GetProgress() : -1;
+    }
+    return -1;
+}
+
+// The value the achievements' row of a group shows under its label, found among the rows below
+// the node; "<no row>" when none shows the group.
+std::string AchievementRowValue(palo2d::Node* node, int32_t groupIndex) {
+    if (!node) return "<no row>";
+    if (auto* row = dynamic_cast<Zazi::RivoriApp::PaloLayerAchievementItem*>(node); row && row->GetIndex() == groupIndex) {
+        auto* value = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(row, "Text_CurrentValue"));
+        return value ? std::string(value->getString().c_str()) : std::string("<no value>");
+    }
+    for (palo2d::Node* child : node->getChildren()) {
+        std::string found = AchievementRowValue(child, groupIndex);
+        if (found != "<no row>") return found;
+    }
+    return "<no row>";
+}
+
+int32_t AchievementGroupIndex(const char* group) {
+    const auto& groups = Zazi::RivoriApp::StatsManager::GetInstance()->GetAchievementGroups();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i]->mName == group) return static_cast<int32_t>(i);
     }
     return -1;
 }
@@ -133,16 +158,24 @@ protected:
             ClickDrawn(prompt->GetNode()->getChildByName("Button_Play"));
         }
     }
-    // The achievements, entered from the menu, pictured and left with the back key.
-    void LookAtTheAchievements(const std::string& what) {
-        PostView(PaloSceneManager::kMsgChangeScene, "PaloSceneAchievements");
-        ASSERT_TRUE(SettleIn("PaloSceneAchievements"));
-        Pump(30);
-        Shot(what);
-        Key(SDLK_ESCAPE);
-        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 20000));
-        Pump(30);
+    // The achievements, entered from the menu, pictured and left with the back key; answers what
+    // the score's row shows (a goal judged within one game: the best reached in one).
+    std::string LookAtTheAchievements(const std::string& what) {
+        std::string scoreRow = "<not shown>";
+        [&] {
+            PostView(PaloSceneManager::kMsgChangeScene, "PaloSceneAchievements");
+            ASSERT_TRUE(SettleIn("PaloSceneAchievements"));
+            Pump(30);
+            Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView("PaloSceneAchievements");
+            scoreRow = AchievementRowValue(view ? view->GetNode() : nullptr, AchievementGroupIndex("score"));
+            Shot(what);
+            Key(SDLK_ESCAPE);
+            ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 20000));
+            Pump(30);
+        }();
+        return scoreRow;
     }
+    static std::string Shown(int32_t value) { return Zazi::RivoriApp::PaloSceneHelpers::FormatNumberWithSeparator(value, 1).c_str(); }
 };
 
 TEST_P(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) {
@@ -172,7 +205,7 @@ TEST_P(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) 
     EXPECT_EQ(HeaderLevel(), std::to_string(kept.level)) << "the header's level after two games";
     EXPECT_EQ(kept.gamesGoal, before.gamesGoal + 2) << "the achievements' games played after two games";
     Shot("2-menu-and-leaderboard-after-two-games");
-    LookAtTheAchievements("3-achievements-after-two-games");
+    EXPECT_EQ(LookAtTheAchievements("3-achievements-after-two-games"), Shown(kept.best)) << "the achievements' best score after two games";
 
     // The same home again: everything is found where it was left.
     Relaunch();
@@ -187,6 +220,7 @@ TEST_P(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) 
     EXPECT_EQ(again.gamesGoal, kept.gamesGoal) << "the achievements' games played after a restart";
     EXPECT_EQ(HeaderLevel(), std::to_string(again.level)) << "the header's level after a restart";
     Shot("4-menu-after-a-restart");
+    EXPECT_EQ(LookAtTheAchievements("5-achievements-after-a-restart"), Shown(again.best)) << "the achievements' best score after a restart";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GameRecordsInWindowTest,
