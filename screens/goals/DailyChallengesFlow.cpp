@@ -89,6 +89,12 @@ bool DailyChallengesFlow::ShouldStart() {
     return player->GetLevelIndex() >= level;
 }
 
+void DailyChallengesFlow::OnLeftByTheBackKey() {
+    FTUESteps::AddUnlock(kUnlockTutorialSeen);
+    // The introduction held the panel still; the player finds it alone now.
+    if (PaloLayerDailyChallengeView* panel = FlowPanel()) panel->setEnabled(true);
+}
+
 void DailyChallengesFlow::IntroducePanel() {
     mReadyWatch.Stop();
     PaloLayerDailyChallengeView* panel = FlowPanel();

@@ -2,7 +2,8 @@
 // given daily challenges sees the bubble that introduces them on the main menu, taps it away,
 // follows the pointer to the panel, plays the first challenge and leaves its result for the main
 // menu. The tutorial is over: coming back to the menu, and starting the program again over the
-// same home, the bubble does not come again. Pictures go to test-screenshots/ in the build folder.
+// same home, the bubble does not come again; nor when the player leaves the bubble with the back
+// key and finds the challenge alone. Pictures go to test-screenshots/ in the build folder.
 #include "ScreensWindowFixture.h"
 
 #include "profile/player/NetworkUserProfile.h"
@@ -94,33 +95,58 @@ protected:
     }
 };
 
-TEST_F(DailyChallengeTutorialInWindowTest, TheIntroductionComesOnceAndNotAfterAChallengeNorAfterARestart) {
+// How the player leaves the introduction: a tap on its bubble, which leads on to the panel's
+// star, or the back key, which ends the tutorial there.
+enum class Leave { kTap, kBackKey };
+
+class DailyChallengeTutorialWalk : public DailyChallengeTutorialInWindowTest, public ::testing::WithParamInterface<Leave> {
+protected:
+    std::string Shot(const std::string& what) const {
+        return std::string("dc-tutorial-") + (GetParam() == Leave::kTap ? "tap-" : "back-") + what + ".png";
+    }
+    // The panel popped out by the tutorial's pointer: the bubble tapped away, the lifted star
+    // clicked.
+    void FollowThePointer() {
+        auto* overlay = ViewNode<Zazi::RivoriApp::PaloSceneFTUE>("FTUE");
+        ASSERT_TRUE(overlay && overlay->mPopup);
+        ClickNode(overlay->mPopup->GetDescription());
+        ASSERT_TRUE(FramesUntil([&] { return !IntroductionShown(); }, 10000)) << "the tap takes the bubble away";
+        Pump(60);
+        // The star is lifted above the scrim: the click lands on its lifted copy's button.
+        ASSERT_TRUE(FramesUntil([&] { return LiftedCopy() != nullptr; }, 10000)) << "the pointer lifts the first star";
+        Pump(30);
+        Shoot(Shot("2-pointer"), 0, 0, 0, 0, ShellTest::kGoldRim);
+        ClickNode(LiftedCopy()->getChildByName("Button_UnLocked"));
+    }
+    // The bubble left with the back key, and the panel popped out from its own arrow.
+    void LeaveWithTheBackKey() {
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesUntil([&] { return !IntroductionShown() && !TutorialRuns(); }, 10000)) << "the back key ends the tutorial";
+        Pump(60);
+        Shoot(Shot("2-after-the-back-key"), 0, 0, 0, 0, ShellTest::kGoldRim);
+        ClickNode(Panel()->getChildByName("Button_Expand"));
+    }
+};
+
+TEST_P(DailyChallengeTutorialWalk, TheIntroductionComesOnceAndNotAfterAChallengeNorAfterARestart) {
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
     GiveDailyChallenges();
     PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
     ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000));
     ASSERT_TRUE(FramesUntil([&] { return IntroductionShown(); }, 30000)) << "the tutorial introduces the daily challenges";
     Pump(30);
-    Shoot("dc-tutorial-1-introduction.png", 0, 0, 0, 0, ShellTest::kGoldRim);
-
-    // A tap on the bubble: the pointer goes to the panel's first star, which pops the panel out.
-    auto* overlay = ViewNode<Zazi::RivoriApp::PaloSceneFTUE>("FTUE");
-    ASSERT_TRUE(overlay && overlay->mPopup);
-    ClickNode(overlay->mPopup->GetDescription());
-    ASSERT_TRUE(FramesUntil([&] { return !IntroductionShown(); }, 10000)) << "the tap takes the bubble away";
-    Pump(60);
+    Shoot(Shot("1-introduction"), 0, 0, 0, 0, ShellTest::kGoldRim);
     ASSERT_NE(Panel(), nullptr);
-    // The star is lifted above the scrim: the click lands on its lifted copy's button.
-    ASSERT_TRUE(FramesUntil([&] { return LiftedCopy() != nullptr; }, 10000)) << "the pointer lifts the first star";
-    Pump(30);
-    Shoot("dc-tutorial-2-pointer.png", 0, 0, 0, 0, ShellTest::kGoldRim);
-    ClickNode(LiftedCopy()->getChildByName("Button_UnLocked"));
+
+    if (GetParam() == Leave::kTap) FollowThePointer();
+    else LeaveWithTheBackKey();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(FramesUntil([&] { return Panel()->IsExpanded() && Panel()->getChildByName(PaloLayerDailyChallengeView::kPopUpPanel)->isVisible(); },
                             kSettleGameMs))
         << "the panel pops out";
-    // The pointer moves to the play button and leaves; the menu takes clicks again.
+    // The pointer, if any, moves to the play button and leaves; the menu takes clicks again.
     Pump(200);
-    Shoot("dc-tutorial-3-panel.png", 0, 0, 0, 0, ShellTest::kGoldRim);
+    Shoot(Shot("3-panel"), 0, 0, 0, 0, ShellTest::kGoldRim);
     ClickNode(Panel()->getChildByName("Button_PLAY"));
 
     ASSERT_TRUE(FramesUntil([&] { return AtRestIn("PaloSceneGame"); }, 60000)) << "the challenge's game";
@@ -141,7 +167,7 @@ TEST_F(DailyChallengeTutorialInWindowTest, TheIntroductionComesOnceAndNotAfterAC
 
     EXPECT_FALSE(IntroductionComesOnTheMenu()) << "the introduction comes again after the challenge";
     EXPECT_FALSE(TutorialRuns()) << "the tutorial still runs after the challenge";
-    Shoot("dc-tutorial-4-menu-after-the-challenge.png", 0, 0, 0, 0, ShellTest::kGoldRim);
+    Shoot(Shot("4-menu-after-the-challenge"), 0, 0, 0, 0, ShellTest::kGoldRim);
     EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->IsUnlocked(DailyChallengesFlow::kUnlockTutorialSeen))
         << "the tutorial is recorded as seen";
 
@@ -150,7 +176,10 @@ TEST_F(DailyChallengeTutorialInWindowTest, TheIntroductionComesOnceAndNotAfterAC
     PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
     EXPECT_FALSE(IntroductionComesOnTheMenu()) << "the introduction comes again after a restart";
     EXPECT_FALSE(TutorialRuns()) << "the tutorial runs again after a restart";
-    Shoot("dc-tutorial-5-menu-after-a-restart.png", 0, 0, 0, 0, ShellTest::kGoldRim);
+    Shoot(Shot("5-menu-after-a-restart"), 0, 0, 0, 0, ShellTest::kGoldRim);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, DailyChallengeTutorialWalk, ::testing::Values(Leave::kTap, Leave::kBackKey),
+                         [](const ::testing::TestParamInfo<Leave>& info) { return std::string(info.param == Leave::kTap ? "Tap" : "BackKey"); });
 
 } // namespace
