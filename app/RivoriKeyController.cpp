@@ -112,8 +112,12 @@ void RivoriKeyController::OnKeyDown(int32_t key) {
     if (mMenusOnScreen) return;
     for (int32_t pauseKey : kPauseKeys) {
         if (pauseKey != key) continue;
+        // While paused the key is the back key of what is on screen: it closes the popup in
+        // front (the how-to-play pages over the pause menu), and on the pause menu itself it is
+        // the menu's own answer (resume, or no to its confirmation). Resuming from here would run
+        // the game under a popup that still shows "Paused".
         if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-            server->MessageSend(mPaused ? kGameMsgResumeFromPause : kGameMsgPauseButton, nullptr);
+            server->MessageSend(mPaused ? kGameMsgBackKey : kGameMsgPauseButton, nullptr);
         }
         return;
     }

@@ -2,10 +2,10 @@
 // Keys of an attached keyboard or game controller as engine actions, in the normal touch mode
 // only. Codes are taken as the keyboard module delivers them: the desktop's SDL key codes
 // (arrows, Z/X/C), the digits, Return, space, '*' and '#', and the game controller's codes
-// 0xF042 to 0xF04B. A code without an action sends nothing. P and Escape pause the game and,
-// while it is paused, resume it: the keyboard has no pause menu to tap, so the key asks for what
-// the pause button (game message 3) or the menu's resume (403) would; the game-play state's pause
-// and its end (401 and 402) tell the controller which. Once the menus are on screen over the game
+// 0xF042 to 0xF04B. A code without an action sends nothing. P and Escape pause the game as the
+// pause button does (game message 3); while it is paused they are the back key (271) of the
+// popups over it, so the game resumes only from the pause menu itself; the game-play state's
+// pause and its end (401 and 402) tell the controller which. Once the menus are on screen over the game
 // that was left (423), the board takes no keys (Escape is the menus' back key there, taken by the
 // scene manager); a game on its way (916) gives the board its keys again.
 #include "app/IKeyboardReceiver.h"
@@ -22,6 +22,7 @@ public:
     static constexpr uint32_t kGameMsgPauseCleared = 402;
     static constexpr uint32_t kGameMsgResumeFromPause = 403;
     static constexpr uint32_t kGameMsgMenuEntered = 423;
+    static constexpr uint32_t kGameMsgBackKey = 271;
 
     // Listens to the game server (when there is one) for the pause and its end.
     RivoriKeyController();

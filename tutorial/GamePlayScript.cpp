@@ -631,12 +631,13 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
             const palo2d::Vec2 m = WorldPositionOf(buddy->GetMascotNode());
             popup->setPositionY(m.y - q.y);
             popup->setTag(-1);
+            // The card waits for a tap, and says so: without the prompt a player waits on it.
             popup->Show("STRID_CORE_FTUE_COMPLETE", -1.0f,
                         [this] {
                             CloseTutorial();
                             SendOnGame(kMsgLeaveGame);
                         },
-                        kBoxTapToContinue, PopupTapMode::None);
+                        kBoxTapToContinue, PopupTapMode::TapText);
         }
         if (mOverlay) mOverlay->ShowScrim(false, 1);
     };
@@ -710,7 +711,10 @@ void GamePlayScript::ShowTutorialPopup(const DoFTUEShowPopup& action) {
     // overlay's centre placement. A box for a place is moved by that place's offset from there.
     palo2d::Vec2 at = popup->GetHomePosition();
     const int32_t placement = action.GetPlacement();
+    // A centred prompt holds the game behind its scrim until the player taps: it says so.
+    PopupTapMode tapMode = PopupTapMode::None;
     if (placement == kPlacementCentre || placement == kPlacementCentreLow) {
+        tapMode = PopupTapMode::TapText;
         mOverlay->ShowScrim(action.GetTag() == 1005, 1);
     } else if (placement == kPlacementMascot && GetMascot()) {
         const palo2d::Vec2 mascot = WorldPositionOf(GetMascot()->GetMascotNode());
@@ -718,7 +722,7 @@ void GamePlayScript::ShowTutorialPopup(const DoFTUEShowPopup& action) {
         at = palo2d::Vec2(at.x + mascot.x - centre.x, at.y + mascot.y - centre.y);
     }
     popup->setPosition(at);
-    popup->Show(action.GetTextId(), -1.0f, action.GetCallback(), action.GetBoxAnimation(), PopupTapMode::None);
+    popup->Show(action.GetTextId(), -1.0f, action.GetCallback(), action.GetBoxAnimation(), tapMode);
     popup->setTag(action.GetTag());
 }
 

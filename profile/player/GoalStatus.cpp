@@ -137,6 +137,11 @@ void GoalStatus::SetProgress(int32_t value) {
     Save();
 }
 
+bool GoalStatus::CountsWithinOnePeriod() const {
+    const int32_t period = mGoal ? mGoal->mPeriodType : mPeriodKind;
+    return period >= 1 && period <= 5 && (!mGoal || mGoal->mTimesToComplete < 2);
+}
+
 void GoalStatus::AddProgress(int32_t amount) { SetProgress(SaturatingAdd(mProgress, amount)); }
 
 void GoalStatus::SetState(int32_t state) {
@@ -146,7 +151,7 @@ void GoalStatus::SetState(int32_t state) {
 }
 
 bool GoalStatus::HasUnsavedChanges() const {
-    return mState != mSavedState || mProgress != mSavedProgress || mCompletions != mSavedCompletions ||
+    return mState != mSavedState || GetShownProgress() != mSavedProgress || mCompletions != mSavedCompletions ||
            mCompletionDate != mSavedCompletionDate;
 }
 
@@ -155,12 +160,12 @@ void GoalStatus::Save() {
     NetworkUserProfile* profile = CurrentNetworkProfile();
     if (profile) {
         if (mState != mSavedState) profile->SetGoalState(mId, mState);
-        if (mProgress != mSavedProgress) profile->SetGoalValue(mId, mProgress);
+        if (GetShownProgress() != mSavedProgress) profile->SetGoalValue(mId, GetShownProgress());
         if (mCompletions != mSavedCompletions) profile->AddGoalCompletions(mId, mCompletions - mSavedCompletions);
         if (mCompletionDate != mSavedCompletionDate) profile->SetGoalCompletionDate(mId, mCompletionDate);
     }
     mSavedState = mState;
-    mSavedProgress = mProgress;
+    mSavedProgress = GetShownProgress();
     mSavedCompletions = mCompletions;
     mSavedCompletionDate = mCompletionDate;
 }

@@ -70,7 +70,15 @@ struct GoalStatus {
     int32_t mSavedCompletions = 0;
     int64_t mSavedCompletionDate = 0;
 
+    // A goal judged within one game (or a cascade, a frenzy, a stretch between eliminations):
+    // its running value starts again with each period, and what it has reached is the best of
+    // one period.
+    bool CountsWithinOnePeriod() const;
+    // The running value of the goal's statistic.
     int32_t GetProgress() const { return mProgress; }
+    // The progress to show and to keep in the player data: the best of one period for a goal
+    // judged within one, the running value for any other.
+    int32_t GetShownProgress() const { return CountsWithinOnePeriod() ? mBestValue : mProgress; }
     bool IsCompleted() const { return mState >= 4 && mState <= 6; }
     bool IsDone() const { return IsCompleted(); }
     // Stores the value and, when it meets the target, completes the goal
@@ -84,7 +92,10 @@ struct GoalStatus {
     void Save();
     void Restore(int32_t state, int32_t value, int32_t completions, int64_t completionDate) {
         mState = state;
-        mProgress = value;
+        // A goal counted within one period keeps its best there; its running value is the
+        // period's own.
+        if (CountsWithinOnePeriod()) mBestValue = value;
+        else mProgress = value;
         mCompletions = completions;
         mCompletionDate = completionDate;
         mSavedState = state;

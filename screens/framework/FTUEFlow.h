@@ -34,6 +34,10 @@ public:
     // The names of the screens the flow has steps for, in name order.
     kelvstl::vector<kelvstl::string> GetScreens() const;
 
+    // The player left the flow with the back key before its end: a flow that records having run
+    // records it now, so that it is not offered again.
+    virtual void OnLeftByTheBackKey() {}
+
     // The world position of the tutorial popup's mascot anchor while the overlay is open; the last
     // one read (0 at first) while it is not.
     static float GetPopupAnchorX();

@@ -118,6 +118,12 @@ bool FTUEManager::EndFlow() {
     return true;
 }
 
+bool FTUEManager::OnBackPressed() {
+    if (!mCurrentFlow) return false;
+    mCurrentFlow->OnLeftByTheBackKey();
+    return EndFlow();
+}
+
 void FTUEManager::DeleteFlow() {
     // The flow leaves the manager first: its going stops the scripters that hold its steps.
     FTUEFlow* flow = mCurrentFlow;

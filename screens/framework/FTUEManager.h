@@ -72,8 +72,9 @@ public:
     // the popups are let through and the flow's open screens take their touches again. Nothing
     // the flow would have recorded at its end is recorded. False when no flow runs.
     bool EndFlow();
-    // The back key: a running flow ends (true: the key is taken).
-    bool OnBackPressed() { return EndFlow(); }
+    // The back key: a running flow ends, as one the player has been through (true: the key is
+    // taken).
+    bool OnBackPressed();
 
     FTUEFlow* GetCurrentFlow() const { return mCurrentFlow; }
     // The scripted screen that last received steps; a touch on the overlay hurries its delay.

@@ -125,6 +125,9 @@ void FTUEMenuController::OnCloneTouched(palo2d::Ref* sender, palo2d::ui::Widget:
         }
     }
     if (target) target->retain();
+    // Taken before the dismissal, which forgets it.
+    std::function<void()> afterTap = std::move(mAfterTap);
+    mAfterTap = nullptr;
     Dismiss(mDismissMascotOnTap);
     mDismissMascotOnTap = false;
     if (target) {
@@ -133,6 +136,7 @@ void FTUEMenuController::OnCloneTouched(palo2d::Ref* sender, palo2d::ui::Widget:
         if (callback) callback(target, palo2d::ui::Widget::TouchEventType::ENDED);
         target->release();
     }
+    if (afterTap) afterTap();
     if (dynamic_cast<palo2d::ui::Button*>(sender)) {
         if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
             server->MessageSend(kMsgPlaySound, const_cast<char*>(kTapSound));
@@ -142,6 +146,8 @@ void FTUEMenuController::OnCloneTouched(palo2d::Ref* sender, palo2d::ui::Widget:
 
 void FTUEMenuController::Dismiss(bool dismissMascot) {
     setVisible(false);
+    // What a tap was to do after it belongs to the copies that go: a later flow's tap must not run it.
+    mAfterTap = nullptr;
     if (dismissMascot && mMascot) mMascot->PlayState(FTUEFBuddyView::kDisappear);
 }
 

@@ -8,6 +8,9 @@
 // of it is there to be tapped.
 #include "screens/framework/PaloScreenWidget.h"
 
+#include <functional>
+#include <utility>
+
 namespace palo2d::ui {
 class Layout;
 }
@@ -34,6 +37,8 @@ public:
     void SetMascot(FTUEFBuddyView* mascot) { mMascot = mascot; }
     void SetDismissMascotOnTap(bool dismiss) { mDismissMascotOnTap = dismiss; }
     bool IsDismissingMascotOnTap() const { return mDismissMascotOnTap; }
+    // Run once, after the next tap on a clone has reached its source (null: nothing).
+    void SetAfterTap(std::function<void()> afterTap) { mAfterTap = std::move(afterTap); }
 
     // Lifts a clone of the widget (null: none) above the scrim; without replace, every widget
     // lifted before is cloned again from its present look. Answers the clone.
@@ -59,6 +64,7 @@ private:
     // Clone -> source; each source holds one reference while it is here.
     kelvstl::map<palo2d::ui::Widget*, palo2d::ui::Widget*> mClones;
     bool mDismissMascotOnTap = false;
+    std::function<void()> mAfterTap;
 };
 
 } // namespace Zazi::RivoriApp

@@ -89,6 +89,18 @@ void TapEnds() {
     if (FTUEMenuController* controller = MenuController()) controller->SetDismissMascotOnTap(true);
 }
 
+void TapHandsOver() {
+    FTUEMenuController* controller = MenuController();
+    if (!controller) return;
+    controller->SetAfterTap([] {
+        if (FTUEPopupView* popup = Popup(); popup && popup->IsShowing()) popup->CloseNow();
+        if (palo2d::ui::Widget* overlay = Overlay()) {
+            overlay->setTouchEnabled(false);
+            overlay->setSwallowTouches(false);
+        }
+    });
+}
+
 void Dismiss() {
     if (FTUEMenuController* controller = MenuController()) controller->Dismiss(true);
 }

@@ -69,6 +69,10 @@ void SetSwallowTouches(bool swallow);
 palo2d::ui::Widget* Lift(palo2d::ui::Widget* widget, bool first);
 // The next tap forwarded from a lifted copy also sends the mascot away.
 void TapEnds();
+// The next tap on a lifted copy also hands the player's touches over to what it opened (a popup
+// over the screen, which the overlay above it would otherwise hold): the text closes and the
+// overlay stops taking touches until a later step takes them again.
+void TapHandsOver();
 // The menu controller hides and the mascot disappears.
 void Dismiss();
 void Report(int32_t step, int32_t action, const kelvstl::string& text = kelvstl::string());

@@ -1,5 +1,7 @@
 #include "screens/framework/PaloLayerUnifiedHeader.h"
 
+#include "profile/player/PlayerWalletCounters.h"
+
 #include "palo/widgets/Button.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -26,6 +28,10 @@ void PaloLayerUnifiedHeader::LoadMembers() {
 void PaloLayerUnifiedHeader::AttachToScene() { RefreshPurses(); }
 
 void PaloLayerUnifiedHeader::RefreshPurses() {
+    // The purses show the wallet's values, which follow the record only when re-read: a level
+    // claimed, coins or energy granted since the last screen would otherwise show only after a
+    // restart. While a screen steps the shown values itself the wallet is not live and keeps them.
+    if (PlayerWalletCounters::HasInstance()) PlayerWalletCounters::GetInstance()->Refresh();
     if (mCoinPurse) mCoinPurse->Refresh();
     if (mLevelPurse) mLevelPurse->Refresh();
 }
@@ -37,6 +43,8 @@ bool PaloLayerUnifiedHeader::HandleMessage(unsigned int id, void* data) {
         mBackButtonNode->setVisible(shown);
         // The first view of the history has nowhere to go back to: the button opens the menu.
         if (shown) mBackButton->SetBackState(PaloSceneManager::GetInstance()->GetSceneHistory().size() > 1);
+        // Every screen that shows the header shows the record as it is now.
+        RefreshPurses();
     } else if (id == kMsgProfileRefreshed || id == kMsgStandingsRefreshed) {
         RefreshPurses();
     }

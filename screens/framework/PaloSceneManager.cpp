@@ -19,6 +19,7 @@
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/FTUEManager.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloGenericSmallPopup.h"
@@ -282,7 +283,10 @@ void PaloSceneManager::OnKeyPressed(int keyCode) {
 }
 
 void PaloSceneManager::OnKeyDown(int32_t key) {
-    if (key == kEscapeKey && mCurrentStateId == "MenuState" && mStateSwitchPhase == 0) OnKeyPressed(kBackKeyCode);
+    // Every screen and popup outside a game takes the one back key, the boot screens' as the
+    // menus'. Over a game the board's keys are the game's own: its key controller pauses the
+    // game and, while it is paused, sends the back key itself.
+    if (key == kEscapeKey && mCurrentStateId != "GameplayState" && mStateSwitchPhase == 0) OnKeyPressed(kBackKeyCode);
 }
 
 void PaloSceneManager::SetGameplayContext(VududaDezor::FervoEngine* engine, MatrixViewManager* matrixViews) {
@@ -498,17 +502,25 @@ void PaloSceneManager::LeaveGameplay(bool toMenu) {
 void PaloSceneManager::OnBackKey() {
     if (IsTutorialMenuBlockingBack()) return;
     if (OfferBackToTopPopup()) return;
-    if (mTransitionBusy || mSceneHistory.empty()) return;
+    // A game is left through its pause menu or its end, never by going back from its scene (the
+    // screens before it belong to the menus' state, unloaded while it runs).
+    if (mTransitionBusy || mSceneHistory.empty() || mCurrentStateId == "GameplayState") return;
     PaloView* view = FindView(mSceneHistory.back());
     auto* widget = view ? dynamic_cast<IPaloViewLifeCycle*>(view->GetNode()) : nullptr;
     if (widget && widget->IsLifeCycleEnabled() && !widget->OnBackPressed()) GoBackScene();
 }
 
 bool PaloSceneManager::IsTutorialMenuBlockingBack() {
-    // The back key leaves a running tutorial flow; while its overlay is on screen that is all
-    // the key does, as the overlay stood between the player and the screen.
-    const bool overlayShown = IsViewVisible(Scripting::FTUEManager::kOverlayView);
-    return Scripting::FTUEManager::Get().OnBackPressed() && overlayShown;
+    // The back key leaves a running tutorial flow of the menus while its overlay holds the
+    // player's touches; that is all the key does then, as the overlay stood between the player
+    // and the screen. Once a step has handed the touches back (to the screen, or to the popup its
+    // tap opened) the key acts as anywhere: a flow ends with its final screen. The boot screens'
+    // and the game's tutorials are no menu flows: the key closes their popups as anywhere else,
+    // and leaves their flows running.
+    if (mCurrentStateId != "MenuState" || !IsViewVisible(Scripting::FTUEManager::kOverlayView)) return false;
+    palo2d::ui::Widget* overlay = Scripting::FTUESteps::Overlay();
+    if (!overlay || !overlay->isTouchEnabled()) return false;
+    return Scripting::FTUEManager::Get().OnBackPressed();
 }
 
 bool PaloSceneManager::OfferBackToTopPopup() {

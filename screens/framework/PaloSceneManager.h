@@ -105,9 +105,9 @@ public:
     bool HandleMessage(unsigned int id, void* data) override;
     // Key code 8 is the back key: message 271 is sent.
     void OnKeyPressed(int keyCode);
-    // The keyboard's Escape on a menu screen is the back key, as a device's back button is
-    // there (over a game the game's own keys pause it). The root scene's start adds the manager
-    // to the keyboard's receivers.
+    // The keyboard's Escape outside a game is the back key, as a device's back button is (over
+    // a game the game's own keys pause it, and send the back key while it is paused). The root
+    // scene's start adds the manager to the keyboard's receivers.
     void OnKeyDown(int32_t key) override;
     void OnKeyUp(int32_t) override {}
     static constexpr int32_t kEscapeKey = 27;

@@ -89,6 +89,12 @@ bool DailyChallengesFlow::ShouldStart() {
     return player->GetLevelIndex() >= level;
 }
 
+void DailyChallengesFlow::OnLeftByTheBackKey() {
+    FTUESteps::AddUnlock(kUnlockTutorialSeen);
+    // The introduction held the panel still; the player finds it alone now.
+    if (PaloLayerDailyChallengeView* panel = FlowPanel()) panel->setEnabled(true);
+}
+
 void DailyChallengesFlow::IntroducePanel() {
     mReadyWatch.Stop();
     PaloLayerDailyChallengeView* panel = FlowPanel();
@@ -113,7 +119,12 @@ void DailyChallengesFlow::PointAtFirstStar() {
     PaloLayerDailyChallengeStar* star = panel->GetStar(0);
     if (!star) return;
     const palo2d::Vec2 at = FlowPointOn(star, 0.5f, 0.5f);
-    if (FTUEFBuddyView* mascot = FTUESteps::Mascot()) mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, FTUESteps::kPointDown, FTUESteps::kGlideSpeed, {});
+    if (FTUEFBuddyView* mascot = FTUESteps::Mascot()) {
+        // The idle beside the bubble loops: a glide queued behind it would wait for its end, and
+        // no widget takes a touch while a glide waits or runs.
+        mascot->FinishAllSteps();
+        mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, FTUESteps::kPointDown, FTUESteps::kGlideSpeed, {});
+    }
     if (controller) controller->CloneAndAdopt(star, true);
 }
 

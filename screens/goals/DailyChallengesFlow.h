@@ -38,6 +38,10 @@ public:
     // level is high enough when the tutorial switches are set.
     static bool ShouldStart();
 
+    // A player who left the introduction with the back key has been shown daily challenges, and
+    // the panel takes taps again.
+    void OnLeftByTheBackKey() override;
+
     // Whether the ready message's time limit let the menu go.
     bool WasReleasedByTimeLimit() const { return mReleasedByTimeLimit; }
     // The screen whose closing ends the flow; empty while none is set.

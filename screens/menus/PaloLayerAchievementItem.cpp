@@ -125,13 +125,13 @@ void PaloLayerAchievementItem::Refresh() {
     const kelvstl::string valueText = catalogue ? catalogue->GetCurrentValueText(*goal) : kelvstl::string();
     if (mCurrentValueText) mCurrentValueText->setString(valueText, true);
     if (mCurrentValue) {
-        mCurrentValue->setString(PaloSceneHelpers::FormatNumberWithSeparator(status->GetProgress(), 1), true);
+        mCurrentValue->setString(PaloSceneHelpers::FormatNumberWithSeparator(status->GetShownProgress(), 1), true);
         PaloSceneHelpers::RefreshNodeLayout(mCurrentValue);
         mCurrentValue->setVisible(!valueText.empty());
     }
     const int32_t state = status->mState;
     if (mProgressBar && state != GoalStatus::kStateLocked && state != GoalStatus::kStateClaimed) {
-        mProgressBar->SetPercent(ProgressPercent(status->GetProgress(), goal->GetRequiredCount()));
+        mProgressBar->SetPercent(ProgressPercent(status->GetShownProgress(), goal->GetRequiredCount()));
     }
 }
 

@@ -43,6 +43,9 @@ void PointAtPowerUp() {
     }
     popup->Show(PUInfoFlow::kText, -1.0f, {}, kBoxTapless, PopupTapMode::None);
     TapEnds();
+    // The tap opens the information popup under the overlay: its close button, the back key's
+    // popup, must take the player's touches, and the text that asked for the tap has done its work.
+    TapHandsOver();
     if (palo2d::ui::Widget* copy = Lift(button, true)) copy->setOpacity(255);
 }
 

@@ -7,6 +7,8 @@
 // as a picture (test-screenshots/ in the build folder).
 #include "ScreensWindowFixture.h"
 
+#include "screens/framework/FTUEStepActions.h"
+
 #include "app/TextFormatting.h"
 #include "palo/widgets/Slider.h"
 #include "palo/widgets/Text.h"
@@ -43,6 +45,15 @@ using Zazi::RivoriApp::Scripting::GamePlay::GamePlayScript;
 
 class DirectedGameInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
+    // The tutorial text's box and its "tap to continue" line both on screen.
+    bool TapLineShown() {
+        using Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant;
+        palo2d::Node* popup = Overlay() ? Overlay()->mPopup : nullptr;
+        palo2d::Node* line = popup ? FindDescendant(popup, "Text_TapToContinue") : nullptr;
+        palo2d::Node* box = popup ? FindDescendant(popup, "Panel_Box") : nullptr;
+        return line && box && popup->isVisible() && line->isVisible() && line->getOpacity() > 0 && box->getOpacity() == 255 &&
+               box->getScale() == 1.0f;
+    }
     // The first game's board and pieces are the same in every run (a seed drawn from the clock
     // decided whether the first piece's drop clears a row): on this seed's board it does.
     static constexpr int32_t kFirstGameSeed = 52;
@@ -267,10 +278,13 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     const std::string arrowText = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC_INTRO").c_str();
     int piece = 0;
     int framesWithPiece = 0;
+    std::vector<std::string> unprompted;
     while (frames++ < 6000 && ShownPrompt() != complete) {
         shootNewPrompt();
         if (ScrimShown() && !ShownPrompt().empty() && ShownPrompt() != complete) {
             Pump(10);
+            // A prompt that holds the game behind its scrim says that it waits for a tap.
+            if (!TapLineShown()) unprompted.push_back(ShownPrompt());
             ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
             continue;
         }
@@ -300,9 +314,15 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     EXPECT_EQ(seen.count(Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_FRENZYBAR_INTRO").c_str()), 1u) << shown;
     EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
 
-    // The celebration's tap leaves the game for the menus, the overlay closed.
+    // The celebration says it waits for a tap; the tap leaves the game for the menus, the
+    // overlay closed.
     ASSERT_TRUE(ScrimShown());
-    Pump(10);
+    Pump(60);
+    EXPECT_TRUE(TapLineShown()) << "the end card prompts its tap";
+    std::string held;
+    for (const std::string& prompt : unprompted) held += " [" + prompt + "]";
+    EXPECT_TRUE(unprompted.empty()) << "prompts that held the game without saying they wait for a tap:" << held;
+    Shoot("directed-end-card.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     ASSERT_TRUE(FramesUntil(

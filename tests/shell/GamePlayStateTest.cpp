@@ -177,8 +177,9 @@ TEST_F(GamePlayStateTest, KeysAndPausePassThroughTheChainToTheEngine) {
     Zazi::RivoriApp::KeyboardEventListener::GetInstance()->OnKeyDown(nullptr, 0x40000050);  // left arrow
     EXPECT_EQ(play->GetEngine()->GetQuadrelManager()->GetCurrent()->GetCellColumn(0), column - 1);
 
-    // P pauses: the engine halts and the board is unmarked; P again resumes through the start
-    // sequence.
+    // P pauses: the engine halts and the board is unmarked. P again is the back key of the
+    // popups over the paused game and resumes nothing by itself; the menu's resume (403) resumes
+    // through the start sequence.
     Zazi::RivoriApp::KeyboardEventListener::GetInstance()->OnKeyDown(nullptr, 'p');
     EXPECT_TRUE(play->IsPaused());
     EXPECT_FALSE(play->IsEngineRunning());
@@ -187,6 +188,9 @@ TEST_F(GamePlayStateTest, KeysAndPausePassThroughTheChainToTheEngine) {
     Frame();
     EXPECT_FALSE(play->IsEngineRunning());
     Zazi::RivoriApp::KeyboardEventListener::GetInstance()->OnKeyDown(nullptr, 'p');
+    Frame();
+    EXPECT_TRUE(play->IsPaused());
+    Send(Zazi::RivoriApp::RivoriKeyController::kGameMsgResumeFromPause);
     EXPECT_FALSE(play->IsPaused());
     for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
     EXPECT_TRUE(play->IsEngineRunning());

@@ -15,6 +15,8 @@
 #include "shell/BaseGameFSM.h"
 #include "shell/GameAppFSM.h"
 #include "shell/GstGamePlayState.h"
+#include "game/core/RivoriTimer.h"
+#include "game/fervo/FervoEngine.h"
 
 #include <chrono>
 #include <functional>
@@ -145,6 +147,54 @@ TEST_F(PauseMenuInWindowTest, EveryButtonOfThePauseMenuActsWhereItIsDrawn) {
     Click(kYes.x, kYes.y);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "yes";
     EXPECT_FALSE(scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName));
+}
+
+// A pause holds whatever opens and closes over the menu: the how-to-play pages (left by Escape,
+// by P and by their close button) and the main menu's confirmation (left by Escape) each close
+// alone, the menu stays, and the game's clock and piece stand still until the menu's own answer
+// to the key resumes it.
+TEST_F(PauseMenuInWindowTest, ThePauseHoldsUntilTheMenuItselfResumes) {
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(PaloPauseMenuPopUp::kUnlockFirstGameEnded);
+    ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs));
+    auto* timer = Play()->GetEngine()->GetTimer();
+    ASSERT_NE(timer, nullptr);
+    // The clock has started: a standing clock would prove nothing.
+    const int32_t started = timer->GetRemaining();
+    ASSERT_TRUE(FramesUntil([&] { return timer->GetRemaining() < started - 1000; }, kSettleGameMs));
+    OpenMenu();
+    const int32_t paused = timer->GetRemaining();
+    auto stillPaused = [&](const char* after) {
+        Pump(120);
+        EXPECT_TRUE(Play()->IsPaused()) << after;
+        EXPECT_EQ(timer->GetRemaining(), paused) << "the clock after " << after;
+        EXPECT_TRUE(scenes->IsViewVisible(PaloPauseMenuPopUp::kViewName)) << "the menu after " << after;
+    };
+    struct PagesLeft {
+        const char* how;
+        std::function<void()> leave;
+    };
+    const PagesLeft ways[] = {{"Escape", [&] { Key(SDLK_ESCAPE); }},
+                              {"P", [&] { Key(SDLK_p); }},
+                              {"the close button", [&] { Click(kPagesClose.x, kPagesClose.y); }}};
+    for (const PagesLeft& way : ways) {
+        ASSERT_TRUE(ClickUntil(kHowToPlay, [&] { return scenes->IsViewVisible(PaloPauseMenuPopUp::kWhatsNewView); })) << way.how;
+        Pump(20);
+        if (way.how == ways[0].how) Shoot("pause-holds-1-how-to-play.png", 0, 0, 0, 0, kConfirmationPanel);
+        way.leave();
+        EXPECT_TRUE(PumpUntil([&] { return !scenes->IsViewOpen(PaloPauseMenuPopUp::kWhatsNewView); })) << way.how;
+        stillPaused(way.how);
+        ASSERT_TRUE(PumpUntil([&] { return MenuSettled(); }));
+    }
+    Shoot("pause-holds-2-after-how-to-play.png", 0, 0, 0, 0, kConfirmationPanel);
+    ASSERT_TRUE(ClickUntil(kMainMenu, [&] { return Menu()->IsConfirmShown(); }));
+    Key(SDLK_ESCAPE);
+    EXPECT_FALSE(Menu()->IsConfirmShown()) << "Escape answers no to the confirmation";
+    stillPaused("the confirmation");
+    // On the menu itself the key resumes, and the clock runs again.
+    Key(SDLK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !Play()->IsPaused() && !scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName); }));
+    EXPECT_TRUE(FramesUntil([&] { return timer->GetRemaining() < paused; }, kSettleGameMs)) << "the clock runs after resume";
 }
 
 // Until the first game has ended the main menu is not offered, and it looks so: its red plate lets

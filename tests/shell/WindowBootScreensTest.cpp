@@ -11,6 +11,8 @@
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
 #include "shell/GameApplication.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
 
 namespace {
 
@@ -108,4 +110,53 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     EXPECT_TRUE(mFlatFrames.empty()) << "frames of nothing but the clear colour:" << FlatFrames();
 }
 
+// The log-in choice is asked once: a player past the first game meets "Keep your progress" at the
+// next start, plays as a guest, and the start after that goes past it to the main menu. Walked
+// with the mouse where the buttons are drawn, at a phone's size and at a small one.
+class GuestRestartWalk : public WindowBootScreensTest {
+protected:
+    void Walk(const char* size) {
+        ASSERT_TRUE(StepUntil([&] { return Splash() && Splash()->GetState() == PaloSceneSplashView::kAgeGate; }, 400));
+        ClickDrawn(SplashChild("Button_Confirm"));
+        // The first game is over for this player: later starts offer the log-in, not the welcome.
+        Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+        for (int32_t unlock : {Zazi::RivoriApp::NetworkUserProfile::kUnlockStarterA, ShellTest::kUnlockMenus}) player->AddUnlock(unlock);
+        Zazi::RivoriApp::UserProfile::GetInstance()->SaveSettings();
+        Relaunch();
+        ASSERT_TRUE(StepUntil([&] { return Splash() && Splash()->GetState() == PaloSceneSplashView::kLogin; }, 400)) << "the log-in is offered";
+        PumpWatched(30);
+        Shoot(std::string("boot-5-keep-your-progress-") + size + ".png", 0, 0, 0, 0, ShellTest::Colour{240, 178, 58});
+        ClickDrawn(SplashChild("Button_Guest_Login"));
+        // Asked afresh at every look: a restart makes a new manager.
+        auto scenes = [] { return PaloSceneManager::GetInstance(); };
+        ASSERT_TRUE(StepUntil([&] { return scenes()->GetCurrentSceneName() == "CoverFlow" && scenes()->GetStateSwitchPhase() == 0; }, 3000))
+            << "a guest goes on to the main menu";
+
+        Relaunch();
+        std::vector<int> states;
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                if (Splash() && (states.empty() || states.back() != Splash()->GetState())) states.push_back(Splash()->GetState());
+                return scenes()->GetCurrentSceneName() == "CoverFlow" && scenes()->GetStateSwitchPhase() == 0 && !scenes()->IsTransitionBusy();
+            },
+            3000))
+            << "the second start goes to the main menu";
+        EXPECT_EQ(std::count(states.begin(), states.end(), PaloSceneSplashView::kLogin), 0) << "the log-in is not offered again";
+        EXPECT_EQ(std::count(states.begin(), states.end(), PaloSceneSplashView::kAgeGate), 0);
+        EXPECT_EQ(std::count(states.begin(), states.end(), PaloSceneSplashView::kWelcome), 0);
+        PumpWatched(30);
+        Shoot(std::string("boot-6-second-start-") + size + ".png", 0, 0, 0, 0, ShellTest::Colour{240, 178, 58});
+    }
+};
+
+class SmallWindowGuestRestartTest : public GuestRestartWalk {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
+};
+
+TEST_F(GuestRestartWalk, AGuestIsNotAskedToLogInAgainAtTheNextStart) { Walk("phone"); }
+
+TEST_F(SmallWindowGuestRestartTest, AGuestIsNotAskedToLogInAgainAtTheNextStartOfASmallWindow) { Walk("small"); }
+
 } // namespace
+

@@ -187,7 +187,9 @@ TEST_F(BattlesTutorialFlowsTest, TheBotBattleIsLiftedWithTheBackButtonAndThePowe
     EXPECT_TRUE(mMisses.empty()) << mMisses.front();
 }
 
-TEST_F(BattlesTutorialFlowsTest, TheBackKeyInTheLobbyEndsTheTutorialAndTheNextOneLeaves) {
+// The lobby's steps gave the touches back: the back key is the lobby's own again. It makes the
+// lobby the flow's final screen (step 10) and leaves it, which ends the tutorial.
+TEST_F(BattlesTutorialFlowsTest, TheBackKeyInTheLobbyLeavesItAndEndsTheTutorial) {
     // From the main menu, as the battle entry opens the lobby.
     mScenes->ChangeScene(kMenu, false);
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }));
@@ -198,12 +200,10 @@ TEST_F(BattlesTutorialFlowsTest, TheBackKeyInTheLobbyEndsTheTutorialAndTheNextOn
     ASSERT_EQ(StepOn(kLobby), 10) << "waiting in the lobby for a back step";
     mEvents.events.clear();
     Game()->MessageSend(PaloSceneManager::kMsgBackKey);
-    Tick(2);
-    EXPECT_EQ(mDriver.GetFlow(), nullptr) << "back ends the tutorial";
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }, 400)) << "the back key leaves the lobby";
+    EXPECT_EQ(mDriver.GetFlow(), nullptr) << "and the tutorial with it";
     EXPECT_FALSE(TutorialFlowDriver::Overlay()->isVisible());
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
-    Game()->MessageSend(PaloSceneManager::kMsgBackKey);
-    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }, 400)) << "and the next back leaves the lobby";
 }
 
 TEST_F(BattlesTutorialFlowsTest, WithoutABotBattleTheTextStaysAndTheLobbyIsGivenBack) {

@@ -1,0 +1,229 @@
+// Every finished game kept where the player finds it: two short games played in the product's
+// window (their clock shortened through the game's own coefficient, pieces dropped with the keys so
+// that they score), each left from its results with the back key. After each the player record's
+// best score and games played, the weekly leaderboard's own score and the header's level show the
+// game; a restart of the program over the same home finds them all again. Pictures of the header,
+// the leaderboard and the achievements go to test-screenshots/ in the build folder.
+#include "ScreensWindowFixture.h"
+
+#include "palo/widgets/Text.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FTUEStepActions.h"
+#include "screens/framework/PaloSceneHelpers.h"
+#include "screens/menus/PaloLayerAchievementItem.h"
+#include "screens/results/PaloSceneLevelUp.h"
+#include "screens/results/PaloSceneWrapSinglePlayer.h"
+#include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
+#include "shell/GstGamePlayState.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using Zazi::RivoriApp::NetworkUserProfile;
+using Zazi::RivoriApp::PaloSceneManager;
+using Zazi::RivoriApp::PaloSceneWrapSinglePlayer;
+using Zazi::RivoriApp::UserProfile;
+
+// What the player's record holds of the games played.
+struct Kept {
+    int32_t best = 0;
+    int32_t games = 0;
+    int32_t leaderboard = 0;
+    int32_t level = 0;
+    // The achievements' progress of the games played.
+    int32_t gamesGoal = 0;
+};
+
+int32_t GoalProgress(const char* group) {
+    for (Zazi::RivoriApp::GoalStatusGroup* statuses : Zazi::RivoriApp::StatsManager::GetInstance()->GetAchievementGroups()) {
+        if (statuses->mName != group) continue;
+        const Zazi::RivoriApp::GoalStatus* status = statuses->FirstUnclaimed();
+        return status ? status->GetProgress() : -1;
+    }
+    return -1;
+}
+
+// The value the achievements' row of a group shows under its label, found among the rows below
+// the node; "<no row>" when none shows the group.
+std::string AchievementRowValue(palo2d::Node* node, int32_t groupIndex) {
+    if (!node) return "<no row>";
+    if (auto* row = dynamic_cast<Zazi::RivoriApp::PaloLayerAchievementItem*>(node); row && row->GetIndex() == groupIndex) {
+        auto* value = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(row, "Text_CurrentValue"));
+        return value ? std::string(value->getString().c_str()) : std::string("<no value>");
+    }
+    for (palo2d::Node* child : node->getChildren()) {
+        std::string found = AchievementRowValue(child, groupIndex);
+        if (found != "<no row>") return found;
+    }
+    return "<no row>";
+}
+
+int32_t AchievementGroupIndex(const char* group) {
+    const auto& groups = Zazi::RivoriApp::StatsManager::GetInstance()->GetAchievementGroups();
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i]->mName == group) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+class GameRecordsInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<ShellTest::WalkSize> {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+    void Shot(const std::string& what) { Shoot("records-" + std::string(GetParam().name) + "-" + what + ".png", 0, 0, 0, 0, ShellTest::kGoldRim); }
+    static bool At(const char* scene) {
+        PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+        return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+    }
+    static Kept Read() {
+        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+        Kept kept;
+        store->TryGetInt(u"PlayerData.GameStats.BestStat.Score", kept.best);
+        store->TryGetInt(u"PlayerData.GameStats.Lifetime.NumGames", kept.games);
+        kept.leaderboard = UserProfile::GetInstance()->GetSPLeaderboardScore();
+        kept.level = UserProfile::GetInstance()->GetNetworkUserProfile()->GetLevelIndex() + 1;
+        kept.gamesGoal = GoalProgress("games");
+        return kept;
+    }
+    // The level the header shows.
+    static std::string HeaderLevel() {
+        Zazi::RivoriApp::PaloView* bg = PaloSceneManager::GetInstance()->FindView("BG");
+        palo2d::Node* purse = bg ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(bg->GetNode(), "ProjectNode_LevelPurse") : nullptr;
+        auto* text = purse ? dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(purse, "Text_ValueLevel")) : nullptr;
+        return text ? std::string(text->getString().c_str()) : std::string("<none>");
+    }
+    // The level-up popup's claim, clicked where it is drawn once it shows; whether it was.
+    bool ClaimTheLevelUpWhereDrawn() {
+        using Zazi::RivoriApp::PaloSceneLevelUp;
+        auto claim = []() -> palo2d::Node* {
+            if (!PaloSceneManager::GetInstance()->IsViewOpen(PaloSceneLevelUp::kViewName)) return nullptr;
+            auto* levelUp = ViewNode<PaloSceneLevelUp>(PaloSceneLevelUp::kViewName);
+            palo2d::ui::Button* button = levelUp ? levelUp->GetClaimButton() : nullptr;
+            return button && button->isVisible() ? button : nullptr;
+        };
+        if (!claim()) return false;
+        Pump(30);
+        palo2d::Node* button = claim();
+        if (!button) return false;
+        Shot("0-level-up");
+        ClickDrawn(button);
+        return true;
+    }
+    // A short game is played with pieces dropped, and left from its results with the back key
+    // (and the level-up's claim, when the game reached a level); answers its score.
+    int32_t PlayAGame() {
+        int32_t score = -1;
+        [&] {
+            ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning() && !Play()->IsPaused(); }, 60000)) << "a game runs";
+            for (int drops = 0; drops < 6; ++drops) {
+                Key(SDLK_UP);
+                Pump(10);
+            }
+            ASSERT_TRUE(FramesUntil([&] { return At(PaloSceneWrapSinglePlayer::kViewName); }, 60000)) << "the results come";
+            Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView(PaloSceneWrapSinglePlayer::kViewName);
+            auto* results = dynamic_cast<PaloSceneWrapSinglePlayer*>(view->GetNode());
+            ASSERT_NE(results, nullptr);
+            ASSERT_TRUE(FramesUntil([&] { return !results->IsReplaying(); }, 20000)) << "the replay ends";
+            score = results->GetResult().score;
+            Pump(30);
+            Key(SDLK_ESCAPE);
+            for (int frame = 0; frame < 600 && !MainMenuAtRest(); ++frame) {
+                if (!ClaimTheLevelUpWhereDrawn()) Pump(1);
+            }
+            ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 20000)) << "the back key leaves the results for the main menu";
+            Pump(60);
+        }();
+        return score;
+    }
+    // The main menu's play, then the selection's, clicked where they are drawn (with nothing
+    // chosen, the prompt's "play anyway").
+    void StartTheNextGame() {
+        using Zazi::RivoriApp::PaloScenePowerUpSelection;
+        ClickDrawn(ViewChild(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName, "Button_Play"));
+        ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the power-up selection opens";
+        auto* selection = ViewNode<PaloScenePowerUpSelection>(PaloScenePowerUpSelection::kViewName);
+        ASSERT_TRUE(selection && selection->GetPlayConsole());
+        Pump(30);
+        ClickDrawn(selection->GetPlayConsole()->GetPlayButton());
+        Pump(10);
+        if (Zazi::RivoriApp::PaloView* prompt = PaloSceneManager::GetInstance()->FindView("Popup_NoPowerUps");
+            prompt && PaloSceneManager::GetInstance()->IsViewOpen(kelvstl::string("Popup_NoPowerUps")) && prompt->GetNode()) {
+            Pump(20);
+            ClickDrawn(prompt->GetNode()->getChildByName("Button_Play"));
+        }
+    }
+    // The achievements, entered from the menu, pictured and left with the back key; answers what
+    // the score's row shows (a goal judged within one game: the best reached in one).
+    std::string LookAtTheAchievements(const std::string& what) {
+        std::string scoreRow = "<not shown>";
+        [&] {
+            PostView(PaloSceneManager::kMsgChangeScene, "PaloSceneAchievements");
+            ASSERT_TRUE(SettleIn("PaloSceneAchievements"));
+            Pump(30);
+            Zazi::RivoriApp::PaloView* view = PaloSceneManager::GetInstance()->FindView("PaloSceneAchievements");
+            scoreRow = AchievementRowValue(view ? view->GetNode() : nullptr, AchievementGroupIndex("score"));
+            Shot(what);
+            Key(SDLK_ESCAPE);
+            ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 20000));
+            Pump(30);
+        }();
+        return scoreRow;
+    }
+    static std::string Shown(int32_t value) { return Zazi::RivoriApp::PaloSceneHelpers::FormatNumberWithSeparator(value, 1).c_str(); }
+};
+
+TEST_P(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) {
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 4000));
+    NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+    for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                           NetworkUserProfile::kUnlockSinglePlayerLeaderboard}) {
+        player->AddUnlock(unlock);
+    }
+    const Kept before = Read();
+    const int32_t first = PlayAGame();
+    ASSERT_GT(first, 0) << "the dropped pieces score";
+    Kept kept = Read();
+    EXPECT_EQ(kept.best, std::max(before.best, first)) << "the best score after one game";
+    EXPECT_EQ(kept.games, before.games + 1) << "games played after one game";
+    EXPECT_EQ(kept.leaderboard, std::max(before.leaderboard, first)) << "the leaderboard's own score after one game";
+    EXPECT_EQ(HeaderLevel(), std::to_string(kept.level)) << "the header's level after one game";
+    Shot("1-header-after-a-game");
+
+    StartTheNextGame();
+    const int32_t second = PlayAGame();
+    ASSERT_GT(second, 0);
+    kept = Read();
+    EXPECT_EQ(kept.best, std::max({before.best, first, second})) << "the best score after two games";
+    EXPECT_EQ(kept.games, before.games + 2) << "games played after two games";
+    EXPECT_EQ(kept.leaderboard, std::max({before.leaderboard, first, second})) << "the leaderboard's own score after two games";
+    EXPECT_EQ(HeaderLevel(), std::to_string(kept.level)) << "the header's level after two games";
+    EXPECT_EQ(kept.gamesGoal, before.gamesGoal + 2) << "the achievements' games played after two games";
+    Shot("2-menu-and-leaderboard-after-two-games");
+    EXPECT_EQ(LookAtTheAchievements("3-achievements-after-two-games"), Shown(kept.best)) << "the achievements' best score after two games";
+
+    // The same home again: everything is found where it was left.
+    Relaunch();
+    PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000));
+    Pump(30);
+    const Kept again = Read();
+    EXPECT_EQ(again.best, kept.best) << "the best score after a restart";
+    EXPECT_EQ(again.games, kept.games) << "games played after a restart";
+    EXPECT_EQ(again.leaderboard, kept.leaderboard) << "the leaderboard's own score after a restart";
+    EXPECT_EQ(again.level, kept.level) << "the level after a restart";
+    EXPECT_EQ(again.gamesGoal, kept.gamesGoal) << "the achievements' games played after a restart";
+    EXPECT_EQ(HeaderLevel(), std::to_string(again.level)) << "the header's level after a restart";
+    Shot("4-menu-after-a-restart");
+    EXPECT_EQ(LookAtTheAchievements("5-achievements-after-a-restart"), Shown(again.best)) << "the achievements' best score after a restart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GameRecordsInWindowTest,
+                         ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}, ShellTest::WalkSize{"small", 480, 800}), ShellTest::WalkSizeName);
+
+} // namespace

@@ -1,0 +1,94 @@
+// The power-up information tutorial walked with the mouse alone in the product's window: the main
+// menu's play opens the power-up selection, the tutorial points at a power-up's information
+// button, a click on it opens the information popup, a click on the popup's close button closes
+// it and the tutorial with it, and the selection takes clicks again (the header's back button
+// leaves it). Pictures of each step go to test-screenshots/ in the build folder.
+#include "ScreensWindowFixture.h"
+
+#include "palo/widgets/Button.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FTUEManager.h"
+#include "screens/framework/FTUEMenuController.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUEStepActions.h"
+#include "screens/menus/PaloSceneFTUE.h"
+#include "screens/tutorial/PUInfoFlow.h"
+
+#include <string>
+
+namespace {
+
+using Zazi::RivoriApp::NetworkUserProfile;
+using Zazi::RivoriApp::PaloSceneManager;
+using Zazi::RivoriApp::Scripting::PUInfoFlow;
+
+constexpr const char* kInfoPopup = "PopUp_PowerUpInfo";
+
+class PowerUpInfoTutorialInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<ShellTest::WalkSize> {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+    // The menus' later tutorials stay: this one is met.
+    bool TutorialsPast() const override { return false; }
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    static Zazi::RivoriApp::PaloSceneFTUE* Overlay() { return ViewNode<Zazi::RivoriApp::PaloSceneFTUE>("FTUE"); }
+    static palo2d::Node* LiftedCopy() {
+        Zazi::RivoriApp::FTUEMenuController* controller = Overlay() ? Overlay()->mMenuController : nullptr;
+        palo2d::Node* holder = controller && controller->isVisible() ? controller->GetHolder() : nullptr;
+        return holder && !holder->getChildren().empty() ? holder->getChildren()[0] : nullptr;
+    }
+    static bool BubbleShown() {
+        Zazi::RivoriApp::FTUEPopupView* popup = Overlay() ? Overlay()->mPopup : nullptr;
+        return popup && popup->IsShowing();
+    }
+    void Shot(const std::string& what) { Shoot("pu-info-tutorial-" + std::string(GetParam().name) + "-" + what + ".png", 0, 0, 0, 0, ShellTest::kGoldRim); }
+};
+
+TEST_P(PowerUpInfoTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAlone) {
+    TestSupport::MarkTutorialsPast();
+    NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                           NetworkUserProfile::kUnlockSinglePlayerLeaderboard}) {
+        player->AddUnlock(unlock);
+    }
+    // Enough games for the tutorial.
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt64(u"PlayerData.GameStats.Lifetime.NumGames", 40));
+    PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }, 60000));
+    Pump(30);
+    ClickDrawn(ViewChild(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName, "Button_Play"));
+    ASSERT_TRUE(SettleIn(Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName)) << "the power-up selection opens";
+    ASSERT_TRUE(FramesUntil([&] { return LiftedCopy() && BubbleShown(); }, 20000)) << "the tutorial points at a power-up";
+    Pump(30);
+    Shot("1-pointer");
+
+    ClickDrawn(LiftedCopy());
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(kInfoPopup); }, 10000)) << "a click on the power-up opens its information";
+    Pump(60);
+    Shot("2-information");
+    EXPECT_FALSE(BubbleShown()) << "the bubble stays over the information";
+
+    Zazi::RivoriApp::PaloView* info = Scenes()->FindView(kInfoPopup);
+    palo2d::Node* close = info ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(info->GetNode(), "Button_Close") : nullptr;
+    ASSERT_NE(close, nullptr);
+    ClickDrawn(close);
+    EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(kInfoPopup); }, 10000)) << "the information's close button closes it";
+    EXPECT_TRUE(FramesUntil([&] { return player->IsUnlocked(PUInfoFlow::kUnlockDone) && !BubbleShown(); }, 10000)) << "the tutorial is over";
+    Pump(30);
+    Shot("3-after");
+
+    // The selection takes the mouse again: the header's back button leaves it.
+    // The tutorial stays current until its screen closes, and holds the key no more.
+    Zazi::RivoriApp::PaloView* background = Scenes()->FindView("BG");
+    auto* bg = background ? dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(background->GetNode()) : nullptr;
+    ASSERT_TRUE(bg && bg->GetHeader() && bg->GetHeader()->GetBackButton());
+    ClickDrawn(bg->GetHeader()->GetBackButton()->GetHeaderButton());
+    EXPECT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 20000))
+        << "the header's back button leaves the selection: on " << Scenes()->GetCurrentSceneName().c_str() << (Scenes()->HasOpenPopups() ? " with " + std::string(Scenes()->GetPopups().front().name.c_str()) : std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PowerUpInfoTutorialInWindowTest,
+                         ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}, ShellTest::WalkSize{"small", 480, 800}), ShellTest::WalkSizeName);
+
+} // namespace
