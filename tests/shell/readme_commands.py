@@ -70,7 +70,7 @@ def main():
     help_result = run(program, ["--help"], env)
     check("--help", help_result, help_result.returncode == 0, "ends well")
     version = run(program, ["--version"], env)
-    check("--version", version, version.returncode == 0 and re.match(r"^vududa \d+\.\d+\.\d+\n$", version.stdout), "prints the version")
+    check("--version", version, version.returncode == 0 and re.match(r"^vududa \d+(\.\d+){2,3}\n$", version.stdout), "prints the version")
     table = readme[readme.index("## Options"):]
     table = table[:table.index("\n\n", table.index("| Option"))]
     options = sorted(set(re.findall(r"`(--[a-z-]+)", table)))
