@@ -637,7 +637,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     mInitialised = true;
     StartupManagers::Create(Id::CrashReporterWrapper);
     char changelist[16];
-    std::snprintf(changelist, sizeof(changelist), "%d", kBuildNumber);
+    std::snprintf(changelist, sizeof(changelist), "%d", VersionManager::kBuildNumber);
     CrashReporterWrapper::GetInstance()->SetCustomKey(kCrashKeyChangelist, changelist);
     delete gUrlOpener;
     gUrlOpener = new ApplicationUrlOpener(this);
@@ -962,13 +962,15 @@ void GameApplication::OnDeviceOrientationChanged(Brasq::IDevice*, int orientatio
 
 kelvstl::string GameApplication::GetClientVersionString() {
     char text[32];
-    std::snprintf(text, sizeof(text), "%d.%d.%d", kVersionMajor, kVersionMinor, kVersionPatch);
+    const int32_t* version = VersionManager::kOwnVersion;
+    std::snprintf(text, sizeof(text), "%d.%d.%d", version[0], version[1], version[2]);
     return kelvstl::string(text);
 }
 
 kelvstl::string GameApplication::FormatAppVersion() {
     char text[32];
-    std::snprintf(text, sizeof(text), "%i.%i.%i", kVersionMajor, kVersionMinor, kVersionPatch);
+    const int32_t* version = VersionManager::kOwnVersion;
+    std::snprintf(text, sizeof(text), "%i.%i.%i", version[0], version[1], version[2]);
     return kelvstl::string(text);
 }
 
