@@ -69,6 +69,7 @@
 #include "screens/framework/CrashReporterWrapper.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/GoalRecords.h"
@@ -980,8 +981,9 @@ bool GameApplication::OpenUrl(const char* url) {
     // The launcher passes only safe links to the desktop's opener, never through a shell.
     const int32_t answer = mWebBrowserLauncher && url ? mWebBrowserLauncher->OpenUrl(url) : 1;
     if (answer != 0) {
-        // The generic popup belongs to the screens; until they land the failure is logged.
         ZAZI_TRACE(2, "Game", 0, "GameApplication: Could not open browser! Please check your settings!");
+        // The player tapped a link: the failure is said on screen, not only in the log.
+        if (PaloSceneManager::HasInstance()) FervoPopUpManager::ShowGenericError("STRID_CORE_BROWSER_ERROR_TITLE", "STRID_CORE_BROWSER_ERROR");
         return false;
     }
     if (StartupManagers::Exists(Id::AudioManager)) AudioManager::GetInstance()->Resume();

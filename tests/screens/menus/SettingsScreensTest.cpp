@@ -401,6 +401,37 @@ TEST_F(SettingsScreensTest, HelpPagesGoBackToAboutAndTheSharingChoiceKeepsItsSet
     EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->GetShareUsageData());
 }
 
+// The what's-new button is shown only where it opens notes: on the about page, with notes and
+// the kill switch on; the credits and legal pages never show it.
+TEST_F(SettingsScreensTest, TheWhatsNewButtonIsShownOnlyOnTheAboutPageWithNotes) {
+    ShowScene(PaloSceneHelpAbout::kViewName);
+    auto* help = Screen<PaloSceneHelpAbout>(PaloSceneHelpAbout::kViewName);
+    ASSERT_NE(help, nullptr);
+    auto* plate = Child<palo2d::Node>(PaloSceneHelpAbout::kViewName, "Button_WhatsNew_Plate");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_FALSE(help->GetWhatsNewButton()->isVisible()) << "no notes: nothing to show";
+    EXPECT_FALSE(plate->isVisible());
+    Store()->AddContainer(new JsonSettingsStore::Container(u"{\"Pages\":[{\"image\":\"a\"}]}", u"WhatsNew"));
+    SetDevice(u"Killswitches.EnableWhatsNew", true);
+    const struct {
+        void (PaloSceneHelpAbout::*open)();
+        int32_t page;
+        bool shown;
+    } rows[] = {{&PaloSceneHelpAbout::OnCreditsButton, PaloSceneHelpAbout::kPageCredits, false},
+                {nullptr, PaloSceneHelpAbout::kPageAbout, true},
+                {&PaloSceneHelpAbout::OnLegalButton, PaloSceneHelpAbout::kPageLegal, false},
+                {nullptr, PaloSceneHelpAbout::kPageAbout, true}};
+    help->ShowPage(PaloSceneHelpAbout::kPageAbout);
+    for (const auto& row : rows) {
+        if (row.open) (help->*row.open)();
+        else help->OnBackPressed();
+        ASSERT_EQ(help->GetPage(), row.page);
+        EXPECT_EQ(help->GetWhatsNewButton()->isVisible(), row.shown) << row.page;
+        EXPECT_EQ(help->GetWhatsNewButton()->isEnabled(), true) << row.page;
+        EXPECT_EQ(plate->isVisible(), row.shown) << row.page;
+    }
+}
+
 TEST(LicenceAddressTest, LanguagesWithPagesGetTheTermsPathAndOthersTheLocalizedLink) {
     const std::pair<const char*, const char*> rows[] = {
         {"en", "https://www.vududa.example/legalapp/WEBTERMS/US/en/PC/"},
