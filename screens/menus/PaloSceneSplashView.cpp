@@ -450,7 +450,15 @@ void PaloSceneSplashView::OpenWelcomeScreen() {
     SetState(kWelcome);
     if (AreSocialFeaturesLockedForAge() && mTextWelcomeLoginInfo) mTextWelcomeLoginInfo->setString("STRID_CORE_FACEBOOK_UNDER13");
     if (mWelcomeTimeline && mWelcomeTimeline->hasAnyAnimationInfo() && mWelcomeTimeline->hasAnimationInfo("animation_FTUE_Intro")) {
-        PlayTimeline(mWelcomeTimeline, "animation_FTUE_Intro", false);
+        // The welcome layer plays its own intro: run on the screen, it would stop the screen's
+        // animation that brings the layer in, leaving the layer shrunk towards its corner.
+        if (mWelcomeLayer) {
+            mWelcomeLayer->stopAllActions();
+            mWelcomeLayer->runAction(mWelcomeTimeline);
+            mWelcomeTimeline->play("animation_FTUE_Intro", 0);
+        } else {
+            PlayTimeline(mWelcomeTimeline, "animation_FTUE_Intro", false);
+        }
     }
     SplashSendGame(kMsgMenuMusic);
     SplashShow(getChildByName("FileNode_WelcomePopup"), true);

@@ -227,6 +227,16 @@ TEST_F(SplashViewTest, TheWelcomeStartsTheDirectedGameThroughTheLoadingScreen) {
     Tap(splash, "Button_Confirm");
     ASSERT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome);
     EXPECT_TRUE(Child<palo2d::Node>(PaloSceneSplashView::kViewName, "Button_Skip")->isVisible());
+    // Its panel has come in whole, centred as the scene lays it out: the welcome's own intro does
+    // not cut short the screen's animation that scales the layer up from its corner.
+    Tick(60);
+    palo2d::Node* welcome = Child<palo2d::Node>(PaloSceneSplashView::kViewName, "FileNode_FTUEWelcome");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_FLOAT_EQ(welcome->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(welcome->getScaleY(), 1.0f);
+    palo2d::Node* panel = Child<palo2d::Node>(PaloSceneSplashView::kViewName, "FileNode_WelcomePopup");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(panel->getScaleX(), 1.0f);
     Tap(splash, "Button_Start");
     EXPECT_TRUE(Player()->IsUnlocked(1163));
     Zazi::RivoriCore::CustomRules* rules = Zazi::RivoriApp::ProfileGameSession::Attach()->GetCustomRules();
