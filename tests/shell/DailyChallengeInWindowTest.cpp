@@ -128,6 +128,7 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
     // the objective), which the player taps away; then the game runs.
     ASSERT_TRUE(FramesUntil([&] { return AtRestIn("PaloSceneGame"); }, 60000)) << "the game scene";
     bool introShot = false;
+    std::string introTitle;
     int waited = 0;
     ASSERT_TRUE(FramesUntil([&] {
         if (Play() && Play()->IsEngineRunning()) return true;
@@ -135,11 +136,14 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
         if (!introShot) {
             Shoot("daily-challenge-4-intro.png", 0, 0, 0, 0, kChallengeRim);
             introShot = true;
+            introTitle = TextOf("Popup_WhatsNew", "Text_Title");
         }
         DismissIntro();
         return false;
     }, 60000)) << "the challenge is played";
     ASSERT_NE(Zazi::RivoriApp::StatsManager::GetInstance()->GetDailyChallengeStatus(), nullptr);
+    // The objective popup explained the first challenge's objective, on a page of its own.
+    EXPECT_EQ(introTitle, "Lines cleared");
     Pump(20);
     Shoot("daily-challenge-5-game.png", 0, 0, 0, 0, kChallengeRim);
     // The objective's title stands clear of its "0 / 10": their lines do not meet.
