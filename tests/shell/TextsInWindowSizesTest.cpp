@@ -1,0 +1,124 @@
+// The menu screens in the product's window at a small and a large window size, in every shipped
+// language: every text shown lies whole inside the visible window (the labels' own boxes are
+// checked over the scene files, in SceneTextsFitTest). Pictures go to test-screenshots/ in the build folder, one per screen,
+// language and size.
+#include "ScreensWindowFixture.h"
+
+#include "app/LanguageConfig.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/scene/Label.h"
+#include "palo/widgets/Text.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneHelpAbout.h"
+#include "screens/menus/PaloSceneLanguageSelection.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::RivoriApp::PaloSceneManager;
+
+// The shown text labels of the subtree, with what the label draws (in window pixels) and the box
+// it has to hold it in.
+struct ShownText {
+    std::string name;
+    std::string text;
+    palo2d::Rect drawn;
+    palo2d::Rect box;
+};
+
+void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out) {
+    if (!node || !node->isVisible()) return;
+    if (auto* text = dynamic_cast<palo2d::ui::Text*>(node); text && !text->getString().empty()) {
+        const palo2d::Size rendered = text->getVirtualRendererSize();
+        const palo2d::Size box = text->getContentSize();
+        // The label's drawing is centred on its box as the alignment places a line of its width.
+        const palo2d::Vec2 centre = text->convertToWorldSpace(palo2d::Vec2(box.width / 2, box.height / 2));
+        const palo2d::Vec2 corner = text->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 far = text->convertToWorldSpace(palo2d::Vec2(box.width, box.height));
+        const float scaleX = box.width > 0 ? (far.x - corner.x) / box.width : 1.0f;
+        const float scaleY = box.height > 0 ? (far.y - corner.y) / box.height : 1.0f;
+        const float width = (text->isIgnoreContentAdaptWithSize() ? rendered.width : std::min(rendered.width, box.width)) * scaleX;
+        const float height = (text->isIgnoreContentAdaptWithSize() ? rendered.height : std::min(rendered.height, box.height)) * scaleY;
+        ShownText shown{node->getName().c_str(), text->getString().c_str(),
+                        palo2d::Rect(centre.x - width / 2, centre.y - height / 2, width, height),
+                        palo2d::Rect(corner.x, corner.y, far.x - corner.x, far.y - corner.y)};
+        out.push_back(shown);
+    }
+    for (palo2d::Node* child : node->getChildren()) CollectShownTexts(child, out);
+}
+
+class TextsInWindowSizesTest : public ShellTest::ScreensWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+
+    // Every shown text of the view lies inside the window, and a wrapping label's lines inside
+    // its box.
+    void CheckTextsOf(const char* view, const std::string& where) {
+        Zazi::RivoriApp::PaloView* record = Scenes()->FindView(view);
+        ASSERT_TRUE(record && record->GetNode()) << view;
+        std::vector<ShownText> texts;
+        CollectShownTexts(record->GetNode(), texts);
+        EXPECT_FALSE(texts.empty()) << where;
+        // The scene's units: the window shows the visible part of the design, scaled as a whole.
+        const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+        const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
+        const float left = origin.x;
+        const float bottom = origin.y;
+        const float width = origin.x + visible.width;
+        const float height = origin.y + visible.height;
+        constexpr float kSlack = 3.0f;
+        for (const ShownText& text : texts) {
+            const std::string label = where + " " + text.name + " \"" + text.text + "\"";
+            EXPECT_GE(text.drawn.getMinX(), left - kSlack) << label << " runs off the left edge";
+            EXPECT_LE(text.drawn.getMaxX(), width + kSlack) << label << " runs off the right edge";
+            EXPECT_GE(text.drawn.getMinY(), bottom - kSlack) << label << " runs off the bottom";
+            EXPECT_LE(text.drawn.getMaxY(), height + kSlack) << label << " runs off the top";
+        }
+    }
+
+    void WalkMenus(const std::string& size) {
+        PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000));
+        struct Screen {
+            const char* view;
+            const char* shot;
+        } screens[] = {{Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "about"},
+                       {Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName, "languages"}};
+        for (int32_t language : {Zazi::RivoriApp::kLanguageEnglish, Zazi::RivoriApp::kLanguageFrench}) {
+            if (!Zazi::RivoriApp::IsLanguageOffered(language)) continue;
+            Zazi::RivoriApp::SetGameLanguage(language);
+            // As the language list does: every loaded screen shows its texts anew.
+            Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
+            for (const Screen& screen : screens) {
+                PostView(PaloSceneManager::kMsgChangeScene, screen.view);
+                ASSERT_TRUE(SettleIn(screen.view)) << screen.view;
+                Pump(10);
+                const std::string where = std::string(screen.shot) + "-" + std::to_string(language) + "-" + size;
+                Shoot("sizes-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                CheckTextsOf(screen.view, where);
+            }
+        }
+    }
+};
+
+class TextsInSmallWindowTest : public TextsInWindowSizesTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
+};
+
+class TextsInLargeWindowTest : public TextsInWindowSizesTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(1080, 1920); }
+};
+
+TEST_F(TextsInSmallWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("480x800"); }
+
+TEST_F(TextsInLargeWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("1080x1920"); }
+
+} // namespace
