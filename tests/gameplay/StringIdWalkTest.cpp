@@ -144,6 +144,9 @@ TEST_F(StringIdWalkTest, EveryShippedTranslationHasEveryIdWithTheSameConversions
             }
             // The filler takes the target only where the English text takes it, in the same kind.
             EXPECT_EQ(ConversionsOf(found->second), ConversionsOf(english)) << id << " in " << fs::path(file).filename().string();
+            // A language is named in its own language, whatever the language shown.
+            if (id.rfind("STRID_CORE_LANGUAGE_", 0) == 0 && id.size() > 3 && id.compare(id.size() - 3, 3, "BTN") == 0)
+                EXPECT_EQ(found->second, english) << id << " in " << fs::path(file).filename().string();
         }
         for (const auto& [id, text] : translation)
             EXPECT_TRUE(mEnglishIds.count(id)) << fs::path(file).filename().string() << " names " << id << ", which English does not";
