@@ -271,7 +271,12 @@ void PaloSceneSplashView::SetState(int32_t state) {
     switch (state) {
     case kLegal:
         PlayAnimation("animation_NothingToLegal");
-        if (mLegalLoader) mLegalLoader->Show();
+        if (mLegalLoader) {
+            // Its spinner and caption stand at shares of the layer: the layer takes the screen's
+            // size, without which they stood in the bottom-left corner, half off the window.
+            mLegalLoader->SetLayerSize(getContentSize());
+            mLegalLoader->Show();
+        }
         break;
     case kAgeGate:
         PlayAnimation("animation_LegalToCoppa");

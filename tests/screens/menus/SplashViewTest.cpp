@@ -73,7 +73,16 @@ protected:
 TEST_F(SplashViewTest, AFirstStartHoldsTheLegalNoticeThenAsksTheAgeAtEightPercent) {
     PaloSceneSplashView* splash = Start();
     ASSERT_NE(splash, nullptr);
-    EXPECT_EQ(TickStates(splash, kTicksThroughLegalHold - 1), (std::vector<int>{PaloSceneSplashView::kLegal}));
+    Tick();
+    // The loading spinner and its caption stand in the middle of the screen, over the legal notice.
+    for (const char* name : {"Node_Spinner", "Text_Loading"}) {
+        palo2d::Node* node = Child<palo2d::Node>(PaloSceneSplashView::kViewName, name);
+        ASSERT_NE(node, nullptr) << name;
+        const palo2d::Vec2 at = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
+        EXPECT_NEAR(at.x, splash->getContentSize().width / 2, 1.0f) << name;
+        EXPECT_GT(at.y, splash->getContentSize().height / 3) << name;
+    }
+    EXPECT_EQ(TickStates(splash, kTicksThroughLegalHold - 2), (std::vector<int>{PaloSceneSplashView::kLegal}));
     Tick();
     EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kAgeGate);
     // The age shown, confirmed and on the slider are one.
