@@ -6,6 +6,7 @@
 
 #include "app/LanguageConfig.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/SystemFontText.h"
 #include "palo/scene/Label.h"
 #include "palo/widgets/Text.h"
 #include "runtime/GameMessaging.h"
@@ -23,6 +24,14 @@ namespace {
 
 using Zazi::RivoriApp::PaloSceneManager;
 
+// The languages whose texts ship (Colombian Spanish is offered as Spanish).
+constexpr int32_t kEveryLanguage[] = {Zazi::RivoriApp::kLanguageEnglish,   Zazi::RivoriApp::kLanguageFrench,
+                                      Zazi::RivoriApp::kLanguageGerman,    Zazi::RivoriApp::kLanguageSpanish,
+                                      Zazi::RivoriApp::kLanguageItalian,   Zazi::RivoriApp::kLanguageDutch,
+                                      Zazi::RivoriApp::kLanguageBrazilian, Zazi::RivoriApp::kLanguageRussian,
+                                      Zazi::RivoriApp::kLanguageJapanese,  Zazi::RivoriApp::kLanguageKorean,
+                                      Zazi::RivoriApp::kLanguageChinese};
+
 // The shown text labels of the subtree, with what the label draws (in window pixels) and the box
 // it has to hold it in.
 struct ShownText {
@@ -30,6 +39,9 @@ struct ShownText {
     std::string text;
     palo2d::Rect drawn;
     palo2d::Rect box;
+    // In the label's own units; only a label whose box does not follow its text can overflow it.
+    palo2d::Size rendered;
+    bool fixed = false;
 };
 
 void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out) {
@@ -48,6 +60,20 @@ void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out) {
         ShownText shown{node->getName().c_str(), text->getString().c_str(),
                         palo2d::Rect(centre.x - width / 2, centre.y - height / 2, width, height),
                         palo2d::Rect(corner.x, corner.y, far.x - corner.x, far.y - corner.y)};
+        // A label with a box of its own: its text measured with its own font and size, wrapped
+        // at the box's width when the label wraps (its drawn size is the box's, whatever runs
+        // past it).
+        shown.fixed = !text->isIgnoreContentAdaptWithSize() && box.width > 0 && box.height > 0;
+        if (shown.fixed) {
+            palo2d::SystemFontText font;
+            if (font.open(text->getFontName().c_str(), text->getFontSize())) {
+                const bool wraps = text->getTextAreaSize().width > 0;
+                shown.rendered = font.measure(text->getString().c_str(), wraps ? box.width : 0.0f, 0.0f);
+                shown.box = palo2d::Rect(0, 0, box.width, box.height);
+            } else {
+                shown.fixed = false;
+            }
+        }
         out.push_back(shown);
     }
     for (palo2d::Node* child : node->getChildren()) CollectShownTexts(child, out);
@@ -79,6 +105,10 @@ protected:
             EXPECT_LE(text.drawn.getMaxX(), width + kSlack) << label << " runs off the right edge";
             EXPECT_GE(text.drawn.getMinY(), bottom - kSlack) << label << " runs off the bottom";
             EXPECT_LE(text.drawn.getMaxY(), height + kSlack) << label << " runs off the top";
+            // A label with a box of its own holds its drawing inside it.
+            if (!text.fixed) continue;
+            EXPECT_LE(text.rendered.width, text.box.size.width + kSlack) << label << " is wider than its " << text.box.size.width << " box";
+            EXPECT_LE(text.rendered.height, text.box.size.height + kSlack) << label << " runs below its " << text.box.size.height << " box";
         }
     }
 
@@ -90,8 +120,10 @@ protected:
             const char* shot;
         } screens[] = {{Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "about"},
                        {Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName, "languages"}};
-        for (int32_t language : {Zazi::RivoriApp::kLanguageEnglish, Zazi::RivoriApp::kLanguageFrench}) {
+        int offered = 0;
+        for (int32_t language : kEveryLanguage) {
             if (!Zazi::RivoriApp::IsLanguageOffered(language)) continue;
+            ++offered;
             Zazi::RivoriApp::SetGameLanguage(language);
             // As the language list does: every loaded screen shows its texts anew.
             Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
@@ -104,6 +136,8 @@ protected:
                 CheckTextsOf(screen.view, where);
             }
         }
+        // Every language the list offers is walked, not only the first two.
+        EXPECT_EQ(offered, static_cast<int>(std::size(kEveryLanguage)));
     }
 };
 
