@@ -2,6 +2,7 @@
 
 #include "app/DeviceInfo.h"
 #include "app/RuntimeFeatureSet.h"
+#include "data/resources/Manager.h"
 #include "data/strings/StringManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -78,7 +79,22 @@ int32_t CurrentLanguageId() {
     return id == StringPackager::kNoLanguage ? -1 : static_cast<int32_t>(id);
 }
 
+// A language whose texts did not ship would show English throughout, so the game never starts
+// in one.
+int32_t OfferedOrEnglish(int32_t language) { return IsLanguageOffered(language) ? language : kLanguageEnglish; }
+
 } // namespace
+
+bool IsLanguageOffered(int32_t language) {
+    // English names every id: it is what every other language falls back to.
+    if (language == kLanguageEnglish) return true;
+    const ShippedLanguage* shipped = FindShipped(language);
+    ResourceMan::Manager* manager = ResourceMan::GetManager();
+    if (!shipped || !manager) return false;
+    ResourceMan::ResourceKey key;
+    return manager->ParseKey(&key, shipped->mStringTable, StringPackager::kStringTableType, StringPackager::kStringGroup) &&
+           manager->FindDatabase(key) != nullptr;
+}
 
 void LanguageFromLocale(const kelvstl::string& locale, int32_t& language, kelvstl::string16& stringTable) {
     language = kLanguageEnglish;
@@ -119,11 +135,12 @@ void InitGameLanguage(const char* deviceLanguage) {
         kelvstl::string16 table;
         if (!deviceLanguage) deviceLanguage = DeviceInfo::GetDeviceLanguage();
         LanguageFromLocale(kelvstl::string(deviceLanguage ? deviceLanguage : ""), language, table);
+        language = OfferedOrEnglish(language);
     } else {
         int32_t saved = kLanguageEnglish;
         // A lost or foreign setting must not land on language 0 (Spanish) or on a language
         // without a string table.
-        if (store->TryGetInt(kLanguageKey, saved) && FindShipped(saved)) language = saved;
+        if (store->TryGetInt(kLanguageKey, saved) && FindShipped(saved)) language = OfferedOrEnglish(saved);
     }
     SetGameLanguage(language);
 }

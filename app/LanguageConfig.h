@@ -25,13 +25,17 @@ constexpr int32_t kLanguageColombian = 27;
 // The device locale ("en-US", "pt", "zh-Hans", ...) as a shipped language; English for anything
 // the game does not ship.
 void LanguageFromLocale(const kelvstl::string& locale, int32_t& language, kelvstl::string16& stringTable);
+// Whether the language's texts are in the loaded packages (English always is): the languages
+// the game offers and may start in.
+bool IsLanguageOffered(int32_t language);
 // Empty for a language the game does not ship.
 kelvstl::string16 GetStringTableFileName(const int32_t& language);
 // Saves the language in the device settings, loads its string table and the string enums,
 // rebuilds the text styles, and tells the social platform.
 void SetGameLanguage(int32_t language);
 // At start: the device's language on the first launch (null: DeviceInfo's), the saved one
-// afterwards. A saved language that is missing, or names no shipped language, gives English.
+// afterwards. A saved language that is missing, or names no shipped language, gives English, and
+// so does a language whose texts are not in the packages.
 void InitGameLanguage(const char* deviceLanguage = nullptr);
 // The index (0 to 11) of the string manager's current language; -1 without one.
 int32_t GetCurrentLanguageIndex();

@@ -71,6 +71,7 @@
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/PaloSceneHelpers.h"
+#include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/GoalRecords.h"
@@ -675,7 +676,7 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     mInitialised = true;
     StartupManagers::Create(Id::CrashReporterWrapper);
     char changelist[16];
-    std::snprintf(changelist, sizeof(changelist), "%d", kBuildNumber);
+    std::snprintf(changelist, sizeof(changelist), "%d", VersionManager::kBuildNumber);
     CrashReporterWrapper::GetInstance()->SetCustomKey(kCrashKeyChangelist, changelist);
     delete gUrlOpener;
     gUrlOpener = new ApplicationUrlOpener(this);
@@ -1006,13 +1007,15 @@ void GameApplication::OnDeviceOrientationChanged(Brasq::IDevice*, int orientatio
 
 kelvstl::string GameApplication::GetClientVersionString() {
     char text[32];
-    std::snprintf(text, sizeof(text), "%d.%d.%d", kVersionMajor, kVersionMinor, kVersionPatch);
+    const int32_t* version = VersionManager::kOwnVersion;
+    std::snprintf(text, sizeof(text), "%d.%d.%d", version[0], version[1], version[2]);
     return kelvstl::string(text);
 }
 
 kelvstl::string GameApplication::FormatAppVersion() {
     char text[32];
-    std::snprintf(text, sizeof(text), "%i.%i.%i", kVersionMajor, kVersionMinor, kVersionPatch);
+    const int32_t* version = VersionManager::kOwnVersion;
+    std::snprintf(text, sizeof(text), "%i.%i.%i", version[0], version[1], version[2]);
     return kelvstl::string(text);
 }
 
@@ -1022,8 +1025,9 @@ bool GameApplication::OpenUrl(const char* url) {
     // The launcher passes only safe links to the desktop's opener, never through a shell.
     const int32_t answer = mWebBrowserLauncher && url ? mWebBrowserLauncher->OpenUrl(url) : 1;
     if (answer != 0) {
-        // The generic popup belongs to the screens; until they land the failure is logged.
         ZAZI_TRACE(2, "Game", 0, "GameApplication: Could not open browser! Please check your settings!");
+        // The player tapped a link: the failure is said on screen, not only in the log.
+        if (PaloSceneManager::HasInstance()) FervoPopUpManager::ShowGenericError("STRID_CORE_BROWSER_ERROR_TITLE", "STRID_CORE_BROWSER_ERROR");
         return false;
     }
     if (StartupManagers::Exists(Id::AudioManager)) AudioManager::GetInstance()->Resume();

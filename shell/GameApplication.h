@@ -52,10 +52,6 @@ class GameApplication : public RivoriBaseGameApplication, public palo2d::MIngame
 public:
     static constexpr int32_t kModuleId = 1000000;
     static constexpr uint64_t kFixedStepMs = 30;
-    static constexpr int32_t kVersionMajor = 3;
-    static constexpr int32_t kVersionMinor = 6;
-    static constexpr int32_t kVersionPatch = 1;
-    static constexpr int32_t kBuildNumber = VersionManager::kBuildNumber;
     static constexpr uint32_t kMsgStartupDone = 344;
     // The crash-report key that names the build.
     static constexpr const char* kCrashKeyChangelist = "changelist";

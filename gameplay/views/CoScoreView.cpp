@@ -1,5 +1,7 @@
 #include "gameplay/views/CoScoreView.h"
 
+#include <algorithm>
+
 #include "app/AppUtilities.h"
 #include "app/LocStringManager.h"
 #include "board/Layout.h"
@@ -139,6 +141,7 @@ bool CoScoreView::Activate() {
         mBorder.GetAnchorPoint(3, &left, &top);
         mFill.Init("DC_Pro_Fill.tga", 3, left, top);
         RefreshChallengeProgress();
+        PlaceLabelOverInfo(y);
     } else if (mode == VududaDezor::FervoGameSession::kGameModeAllGolden) {
         mDigits.SetVisible(false);
         mScoreText.SetVisible(false);
@@ -151,6 +154,7 @@ bool CoScoreView::Activate() {
             const kelvstl::string title = LocStringManager::GetInstance()->GetString(status->mTournament->mName.c_str());
             mLabelText.SetText(title.c_str(), true, -1.0f);
         }
+        PlaceLabelOverInfo(y);
     }
     ApplyScoreColors();
     return true;
@@ -195,6 +199,14 @@ void CoScoreView::ShowValue(uint32_t value) {
     mDigits.SetNumber(static_cast<int32_t>(value), true);
     mScoreText.SetText(FormatScore(value).c_str(), true, -1.0f);
     mLastWritten = static_cast<int32_t>(value);
+}
+
+void CoScoreView::PlaceLabelOverInfo(float y) {
+    // Placed once it holds its text: at activation it was empty and measured no height, which
+    // left the title on the progress line it stands above. The progress line, set with a number
+    // from the start, measures the line even when the title is still empty.
+    const float line = std::max(mLabelText.GetHeight(), mInfoText.GetHeight());
+    mLabelText.SetPosition(Layout::GetCenterXf(), y - 2.0f * line);
 }
 
 void CoScoreView::RefreshChallengeProgress() {

@@ -70,6 +70,8 @@ private:
     void ApplyScoreColors();
     void ShowValue(uint32_t value);
     void RefreshChallengeProgress();
+    // The title above the progress line, by the height of the line.
+    void PlaceLabelOverInfo(float y);
     void UpdateChallengeGoal();
     void StartScorePop();
     void Subscribe(bool on);

@@ -4,6 +4,7 @@
 #include "palo/runtime/Data.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/StringUtils.h"
+#include "palo/runtime/SystemFontText.h"
 #include "runtime/Futex.h"
 #include "text/service/FreeTypeLibrary.h"
 
@@ -286,9 +287,12 @@ FontFreeType::~FontFreeType() {
         const bool alive = Zazi::Text::GetFreeTypeLibrary() && Zazi::Text::GetFreeTypeGeneration() == mGeneration;
         if (alive && mStroker) FT_Stroker_Done(mStroker);
         if (alive && mFontRef) Zazi::Text::CloseFace(mFontRef);
+        if (alive && mFallbackRef) Zazi::Text::CloseFace(mFallbackRef);
     }
     mStroker = nullptr;
     mFontRef = nullptr;
+    mFallbackRef = nullptr;
+    mFallbackData.reset();
     if (mCounted) {
         auto& cache = fontDataCache();
         const auto found = cache.find(mFontName);
@@ -339,7 +343,45 @@ bool FontFreeType::createFontObject(const kelvstl::string& fontName, float fontS
     const auto size = static_cast<FT_F26Dot6>(charSize);
     if (FT_Set_Char_Size(face, size, size, 72, 72) != 0) return false;
     mLineHeight = static_cast<int>(face->size->metrics.height >> 6);
+    openFallbackFace(charSize);
     return true;
+}
+
+void FontFreeType::openFallbackFace(double charSize) {
+    // Looked for as the system-font labels look for it: packaged with the game, else installed.
+    std::string path = SystemFontText::findPackagedFont("wqy-microhei");
+    if (path.empty()) path = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    if (path == mFontName.c_str()) return;
+    auto& cache = fontDataCache();
+    const kelvstl::string key(path.c_str());
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        FileUtils* files = FileUtils::getInstance();
+        if (!files || !files->isFileExist(key)) return;
+        auto bytes = std::make_shared<Data>(files->getDataFromFile(key));
+        if (bytes->isNull()) return;
+        // Not counted: the faces that read it hold it themselves.
+        found = cache.emplace(key, FontDataEntry{std::move(bytes), 1}).first;
+    }
+    mFallbackData = found->second.bytes;
+    FT_Face face = Zazi::Text::OpenMemoryFace(mFallbackData->getBytes(), static_cast<size_t>(mFallbackData->getSize()), 0);
+    if (!face) {
+        mFallbackData.reset();
+        return;
+    }
+    FreeTypeFontLock lock;
+    const auto size = static_cast<FT_F26Dot6>(charSize);
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Set_Char_Size(face, size, size, 72, 72) != 0) {
+        Zazi::Text::CloseFace(face);
+        mFallbackData.reset();
+        return;
+    }
+    mFallbackRef = face;
+}
+
+FT_FaceRec_* FontFreeType::faceFor(uint32_t code) const {
+    if (!mFallbackRef || FT_Get_Char_Index(mFontRef, code) != 0) return mFontRef;
+    return FT_Get_Char_Index(mFallbackRef, code) != 0 ? mFallbackRef : mFontRef;
 }
 
 void FontFreeType::shutdownFreeType() {
@@ -416,8 +458,9 @@ unsigned char* FontFreeType::getGlyphBitmap(uint32_t code, long& outWidth, long&
     FreeTypeFontLock lock;
     FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_NO_AUTOHINT;
     if (mDistanceFieldEnabled) flags |= FT_LOAD_NO_HINTING;
-    if (FT_Load_Char(mFontRef, code, flags) != 0) return nullptr;
-    const FT_GlyphSlot slot = mFontRef->glyph;
+    FT_Face face = faceFor(code);
+    if (FT_Load_Char(face, code, flags) != 0) return nullptr;
+    const FT_GlyphSlot slot = face->glyph;
     const FT_Glyph_Metrics& metrics = slot->metrics;
     const Rect rect(static_cast<float>(metrics.horiBearingX >> 6), static_cast<float>(-(metrics.horiBearingY >> 6)),
                     static_cast<float>(metrics.width >> 6), static_cast<float>(metrics.height >> 6));
@@ -493,10 +536,11 @@ unsigned char* FontFreeType::getGlyphBitmap(uint32_t code, long& outWidth, long&
 }
 
 unsigned char* FontFreeType::getGlyphBitmapWithOutline(uint32_t code, long& outWidth, long& outHeight, long box[4]) {
-    if (!mStroker || FT_Load_Char(mFontRef, code, FT_LOAD_NO_BITMAP) != 0) return nullptr;
-    if (mFontRef->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+    FT_Face face = faceFor(code);
+    if (!mStroker || FT_Load_Char(face, code, FT_LOAD_NO_BITMAP) != 0) return nullptr;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
     FT_Glyph glyph = nullptr;
-    if (FT_Get_Glyph(mFontRef->glyph, &glyph) != 0) return nullptr;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0) return nullptr;
     FT_Glyph_StrokeBorder(&glyph, mStroker, 0, 1);
     unsigned char* result = nullptr;
     if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {

@@ -78,7 +78,14 @@ private:
     bool createFontObject(const kelvstl::string& fontName, float fontSize);
     unsigned char* getGlyphBitmapWithOutline(uint32_t code, long& outWidth, long& outHeight, long box[4]);
 
+    // The face that draws the character: the font's own, else the packaged CJK face when the
+    // font lacks it (the Latin faces carry no Chinese, Japanese or Korean characters).
+    FT_FaceRec_* faceFor(uint32_t code) const;
+    void openFallbackFace(double charSize);
+
     FT_FaceRec_* mFontRef = nullptr;
+    FT_FaceRec_* mFallbackRef = nullptr;
+    std::shared_ptr<Data> mFallbackData;
     FT_StrokerRec_* mStroker = nullptr;
     uint32_t mEncoding = 0;
     kelvstl::string mFontName;

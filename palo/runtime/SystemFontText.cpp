@@ -27,6 +27,13 @@ namespace {
 // Where fonts-dejavu-core puts the face the asset generator packages as the system font.
 const char kInstalledSystemFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char kPackagedSystemFont[] = "DejaVuSans";
+// The face drawn for the characters the named one lacks (Chinese, Japanese and Korean, with the
+// language names listed in their own script whatever the language): packaged by the asset
+// generator, else where fonts-wqy-microhei installs it.
+const char kPackagedFallbackFont[] = "wqy-microhei";
+const char kInstalledFallbackFont[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// Marks a glyph index as one of the fallback face's.
+constexpr uint32_t kFallbackGlyph = 0x80000000u;
 
 class FreeTypeLock {
 public:
@@ -221,8 +228,9 @@ SystemFontText::SystemFontText() = default;
 SystemFontText::~SystemFontText() { close(); }
 
 void SystemFontText::close() {
-    if (!mSized) return;
+    if (!mSized && !mFallback) return;
     FreeTypeLock lock;
+    mFallback.reset();
     mSized.reset();
     mFace = nullptr;
 }
@@ -230,8 +238,56 @@ void SystemFontText::close() {
 bool SystemFontText::activate() {
     if (!mSized || !Zazi::Text::GetFreeTypeLibrary() || Zazi::Text::GetFreeTypeGeneration() != mSized->owner->generation)
         return false;
+    // A fallback face of an earlier library, or one that cannot take its size, is dropped: the
+    // named face still draws what it has.
+    if (mFallback && (Zazi::Text::GetFreeTypeGeneration() != mFallback->owner->generation || FT_Activate_Size(mFallback->size) != 0))
+        mFallback.reset();
     return FT_Activate_Size(mSized->size) == 0;
 }
+
+namespace {
+
+// The shared size of the face in the file, opening the file when no text holds it yet; null when
+// it does not open. Under the FreeType lock, with the shared faces of the running library.
+std::shared_ptr<SystemFontText::SizedFace> sharedSizedFace(const std::string& path, int size, unsigned generation) {
+    SharedFaces& shared = SharedFaces::Get();
+    FaceKey key;
+    if (!faceKeyOf(path, key)) return nullptr;
+    std::shared_ptr<OpenFace> face;
+    const auto known = shared.faces.find(key);
+    if (known != shared.faces.end()) {
+        face = known->second;
+    } else {
+        FT_Face opened = Zazi::Text::OpenFileFace(path.c_str(), 0);
+        if (!opened) return nullptr;
+        face = std::make_shared<OpenFace>(opened, generation);
+        if (shared.faces.size() >= kMostSharedFaces) shared.clear();
+        shared.faces.emplace(key, face);
+    }
+    const std::pair<const OpenFace*, int> sizeKey(face.get(), size);
+    const auto sizedKnown = shared.sizes.find(sizeKey);
+    if (sizedKnown != shared.sizes.end()) return sizedKnown->second;
+    auto sized = std::make_shared<SystemFontText::SizedFace>();
+    sized->owner = face;
+    if (FT_New_Size(face->face, &sized->size) != 0) {
+        sized->size = nullptr;
+        return nullptr;
+    }
+    if (FT_Activate_Size(sized->size) != 0 || FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(size)) != 0) return nullptr;
+    sized->lineHeight = static_cast<float>(face->face->size->metrics.height) / 64.0f;
+    sized->ascender = static_cast<float>(face->face->size->metrics.ascender) / 64.0f;
+    if (shared.sizes.size() >= kMostSharedSizes) shared.sizes.clear();
+    shared.sizes.emplace(sizeKey, sized);
+    return sized;
+}
+
+std::string fallbackFontFile() {
+    const std::string packaged = SystemFontText::findPackagedFont(kPackagedFallbackFont);
+    if (!packaged.empty()) return packaged;
+    return isRegularFile(kInstalledFallbackFont) ? kInstalledFallbackFont : std::string();
+}
+
+} // namespace
 
 bool SystemFontText::open(const std::string& fontName, int size) {
     close();
@@ -252,54 +308,40 @@ bool SystemFontText::open(const std::string& fontName, int size) {
     const bool namedSystemMissing = named.empty() && bareFontName(fontName) == kPackagedSystemFont;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::string path = attempt == 0 ? named : namedSystemMissing ? installedSystemFont() : systemFontFile();
-        FaceKey key;
-        if (!faceKeyOf(path, key)) continue;
-        std::shared_ptr<OpenFace> face;
-        const auto known = shared.faces.find(key);
-        if (known != shared.faces.end()) {
-            face = known->second;
-        } else {
-            FT_Face opened = Zazi::Text::OpenFileFace(path.c_str(), 0);
-            if (!opened) continue;
-            face = std::make_shared<OpenFace>(opened, generation);
-            if (shared.faces.size() >= kMostSharedFaces) shared.clear();
-            shared.faces.emplace(key, face);
-        }
-        const std::pair<const OpenFace*, int> sizeKey(face.get(), size);
-        std::shared_ptr<SizedFace> sized;
-        const auto sizedKnown = shared.sizes.find(sizeKey);
-        if (sizedKnown != shared.sizes.end()) {
-            sized = sizedKnown->second;
-        } else {
-            sized = std::make_shared<SizedFace>();
-            sized->owner = face;
-            if (FT_New_Size(face->face, &sized->size) != 0) {
-                sized->size = nullptr;
-                continue;
-            }
-            if (FT_Activate_Size(sized->size) != 0 || FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(size)) != 0)
-                continue;
-            sized->lineHeight = static_cast<float>(face->face->size->metrics.height) / 64.0f;
-            sized->ascender = static_cast<float>(face->face->size->metrics.ascender) / 64.0f;
-            if (shared.sizes.size() >= kMostSharedSizes) shared.sizes.clear();
-            shared.sizes.emplace(sizeKey, sized);
-        }
+        std::shared_ptr<SizedFace> sized = sharedSizedFace(path, size, generation);
+        if (!sized) continue;
         mSized = std::move(sized);
-        mFace = face->face;
+        mFace = mSized->owner->face;
         mLineHeight = mSized->lineHeight;
         mAscender = mSized->ascender;
+        const std::string fallback = fallbackFontFile();
+        if (!fallback.empty() && fallback != path) {
+            // Kept apart from the shared sizes' clearing above: both are held from here on.
+            mFallback = sharedSizedFace(fallback, size, generation);
+            if (mFallback && mFallback->owner.get() == mSized->owner.get()) mFallback.reset();
+        }
         return true;
     }
     return false;
 }
 
 float SystemFontText::advanceOf(uint32_t glyph) {
-    const auto known = mSized->advances.find(glyph);
-    if (known != mSized->advances.end()) return known->second;
+    SizedFace& sized = (glyph & kFallbackGlyph) && mFallback ? *mFallback : *mSized;
+    const uint32_t index = glyph & ~kFallbackGlyph;
+    const auto known = sized.advances.find(index);
+    if (known != sized.advances.end()) return known->second;
+    FT_Face face = sized.owner->face;
     const float advance =
-        FT_Load_Glyph(mFace, glyph, FT_LOAD_DEFAULT) != 0 ? 0.0f : static_cast<float>(mFace->glyph->advance.x) / 64.0f;
-    mSized->advances.emplace(glyph, advance);
+        FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ? 0.0f : static_cast<float>(face->glyph->advance.x) / 64.0f;
+    sized.advances.emplace(index, advance);
     return advance;
+}
+
+uint32_t SystemFontText::glyphOf(uint32_t character) {
+    const uint32_t index = FT_Get_Char_Index(mFace, character);
+    if (index != 0 || !mFallback) return index;
+    const uint32_t fallback = FT_Get_Char_Index(mFallback->owner->face, character);
+    return fallback != 0 ? fallback | kFallbackGlyph : 0;
 }
 
 Size SystemFontText::measure(const char* text, float maxWidth, float maxHeight) {
@@ -315,7 +357,7 @@ Size SystemFontText::measure(const char* text, float maxWidth, float maxHeight) 
     mAdvances.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t c = characters[i];
-        mGlyphs[i] = c == '\n' ? 0 : FT_Get_Char_Index(mFace, c);
+        mGlyphs[i] = c == '\n' ? 0 : glyphOf(c);
         mAdvances[i] = c == '\n' ? 0.0f : advanceOf(mGlyphs[i]);
     }
     // A line's width leaves out the spaces it ends with: they hang past a wrapped edge.
@@ -386,12 +428,13 @@ void SystemFontText::draw(uint8_t* rgba, int width, int height, float left, floa
         for (size_t i = line.begin; i < line.end; ++i) {
             const float advance = mAdvances[i];
             if (mGlyphs[i] == 0 && advance == 0.0f) continue;
-            if (FT_Load_Glyph(mFace, mGlyphs[i], FT_LOAD_NO_BITMAP) != 0) {
+            FT_Face face = (mGlyphs[i] & kFallbackGlyph) && mFallback ? mFallback->owner->face : mFace;
+            if (FT_Load_Glyph(face, mGlyphs[i] & ~kFallbackGlyph, FT_LOAD_NO_BITMAP) != 0) {
                 pen += advance;
                 continue;
             }
             FT_Glyph glyph = nullptr;
-            if (FT_Get_Glyph(mFace->glyph, &glyph) != 0) {
+            if (FT_Get_Glyph(face->glyph, &glyph) != 0) {
                 pen += advance;
                 continue;
             }

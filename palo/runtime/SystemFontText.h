@@ -52,7 +52,8 @@ public:
     SystemFontText(const SystemFontText&) = delete;
     SystemFontText& operator=(const SystemFontText&) = delete;
 
-    // The named font at size pixels, else the system font; false when neither opens.
+    // The named font at size pixels, else the system font; false when neither opens. Characters
+    // the face lacks are drawn from the packaged Chinese, Japanese and Korean face.
     bool open(const std::string& fontName, int size);
     // Lays the UTF-8 text out in lines no wider than maxWidth (0 or less: no limit) and keeps
     // the lines that fit in maxHeight (0 or less: all; always the first); answers the size of
@@ -83,8 +84,13 @@ private:
     // size of its face; under the FreeType lock.
     bool activate();
     float advanceOf(uint32_t glyph);
+    // The character's glyph in the named face, else in the fallback face (marked as such); 0 when
+    // neither has it.
+    uint32_t glyphOf(uint32_t character);
 
     std::shared_ptr<SizedFace> mSized;
+    // The same size of the face that draws what the named one lacks; null without one.
+    std::shared_ptr<SizedFace> mFallback;
     FT_FaceRec_* mFace = nullptr;
     std::vector<uint32_t> mGlyphs;
     std::vector<float> mAdvances;

@@ -15,7 +15,14 @@
 #include <cstdio>
 #include <cstring>
 
+#ifndef VUDUDA_BUILD_NUMBER
+#error "the build sets the version (the project's version in CMakeLists.txt)"
+#endif
+
 namespace Zazi::RivoriApp {
+
+const int32_t VersionManager::kOwnVersion[3] = {VUDUDA_VERSION_MAJOR, VUDUDA_VERSION_MINOR, VUDUDA_VERSION_PATCH};
+const int32_t VersionManager::kBuildNumber = VUDUDA_BUILD_NUMBER;
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 

@@ -16,9 +16,9 @@ public:
     // Game messages.
     static constexpr uint32_t kMessageOpenUpdateLink = 212;
 
-    // The application's own version.
-    static constexpr int32_t kOwnVersion[3] = {3, 6, 1};
-    static constexpr int32_t kBuildNumber = 224560;
+    // The application's own version and build number, the project's (set in the build).
+    static const int32_t kOwnVersion[3];
+    static const int32_t kBuildNumber;
     // The version and the build number, "3.6.1.224560".
     static kelvstl::string GetBuildVersionString();
 

@@ -19,6 +19,15 @@ void PaloLayerNetworkLoader::LoadMembers() {
 }
 
 void PaloLayerNetworkLoader::Show() {
+    // Its spinner and caption stand at shares of the layer: a layer left without a box of its
+    // own takes that of the nearest holder with one, else they stood in its bottom-left corner,
+    // half off the window.
+    const auto empty = [](const palo2d::Size& size) { return size.width <= 0.0f || size.height <= 0.0f; };
+    if (empty(getContentSize())) {
+        palo2d::Node* holder = getParent();
+        while (holder && empty(holder->getContentSize())) holder = holder->getParent();
+        if (holder) SetLayerSize(holder->getContentSize());
+    }
     setVisible(true);
     PlayAnimation(kAnimation, -1);
 }

@@ -214,9 +214,18 @@ void PaloSceneHelpAbout::AttachToScene() {
         if (player) version += player->GetVentrixId();
         mVersion->setString(version, true);
     }
-    if (mWhatsNew) {
-        mWhatsNew->setEnabled(Support::ArraySize("WhatsNew.Pages") > 0 && Support::ReadBool(u"Killswitches.EnableWhatsNew", false));
-    }
+    ShowWhatsNewButton();
+}
+
+void PaloSceneHelpAbout::ShowWhatsNewButton() {
+    if (!mWhatsNew) return;
+    const bool enabled = Support::ArraySize("WhatsNew.Pages") > 0 && Support::ReadBool(u"Killswitches.EnableWhatsNew", false);
+    mWhatsNew->setEnabled(enabled);
+    // A button that could do nothing is not shown: without notes, and on the credits and legal
+    // pages, which have their own buttons in its column.
+    const bool shown = enabled && mPage == kPageAbout;
+    mWhatsNew->setVisible(shown);
+    if (palo2d::Node* plate = FindMember<palo2d::Node>("Button_WhatsNew_Plate")) plate->setVisible(shown);
 }
 
 void PaloSceneHelpAbout::ShowPage(int32_t page) {
@@ -227,6 +236,7 @@ void PaloSceneHelpAbout::ShowPage(int32_t page) {
     // page change must never cut them short.
     Support::PlayOn(mPages, mPageTimeline, kHelpPages[page].mAnimation, 0);
     if (mTitle) mTitle->setString(GetLocalizedText(kHelpPages[page].mTitle), true);
+    ShowWhatsNewButton();
 }
 
 bool PaloSceneHelpAbout::OnBackPressed() {

@@ -69,6 +69,9 @@ public:
     palo2d::ui::Button* GetWhatsNewButton() const { return mWhatsNew; }
 
 private:
+    // Shown, and enabled, only on the about page and when notes ship.
+    void ShowWhatsNewButton();
+
     void BuildCredits();
     void ReleaseCredits();
 

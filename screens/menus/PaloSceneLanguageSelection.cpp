@@ -14,7 +14,29 @@ PALO_SCREEN_READER(PaloSceneLanguageSelection);
 bool PaloSceneLanguageSelection::IsRegistered() { return !sPaloScreenReaderEntry_PaloSceneLanguageSelection.className.empty(); }
 
 void PaloSceneLanguageSelection::LoadMembers() {
-    for (size_t i = 0; i < kButtons.size(); ++i) mButtons[i] = FindMember<palo2d::ui::Button>(kButtons[i].mName);
+    // Only the languages whose texts ship are offered: the others' buttons are hidden, and the
+    // offered ones take the first places of the grid in the scene's order, each with its plate.
+    std::array<palo2d::Vec2, kButtons.size()> places{};
+    std::array<palo2d::Node*, kButtons.size()> plates{};
+    for (size_t i = 0; i < kButtons.size(); ++i) {
+        mButtons[i] = FindMember<palo2d::ui::Button>(kButtons[i].mName);
+        plates[i] = FindMember<palo2d::Node>((kelvstl::string(kButtons[i].mName) + "_Plate").c_str());
+        if (mButtons[i]) places[i] = mButtons[i]->getPosition();
+    }
+    size_t next = 0;
+    for (size_t i = 0; i < kButtons.size(); ++i) {
+        if (!mButtons[i]) continue;
+        const bool offered = IsLanguageOffered(static_cast<int32_t>(kButtons[i].mLanguage));
+        mButtons[i]->setVisible(offered);
+        if (plates[i]) plates[i]->setVisible(offered);
+        if (!offered) {
+            mButtons[i] = nullptr;
+            continue;
+        }
+        mButtons[i]->setPosition(places[next]);
+        if (plates[i]) plates[i]->setPosition(places[next]);
+        ++next;
+    }
 }
 
 void PaloSceneLanguageSelection::OnViewUnload() {

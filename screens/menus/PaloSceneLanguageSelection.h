@@ -1,6 +1,6 @@
 #pragma once
-// The language selection (the scene "PaloSceneLanguageSelection"): eleven buttons, one per
-// shipped language. A tap changes the language at once: the string tables reload, every loaded
+// The language selection (the scene "PaloSceneLanguageSelection"): a button for each language
+// whose texts ship (the scene has eleven; the others are hidden). A tap changes the language at once: the string tables reload, every loaded
 // screen shows its texts anew and the choice is kept; the player leaves with the back key.
 #include "screens/framework/PaloScreenWidget.h"
 

@@ -275,7 +275,12 @@ void PaloSceneSplashView::SetState(int32_t state) {
     switch (state) {
     case kLegal:
         PlayAnimation("animation_NothingToLegal");
-        if (mLegalLoader) mLegalLoader->Show();
+        if (mLegalLoader) {
+            // Its spinner and caption stand at shares of the layer: the layer takes the screen's
+            // size, without which they stood in the bottom-left corner, half off the window.
+            mLegalLoader->SetLayerSize(getContentSize());
+            mLegalLoader->Show();
+        }
         break;
     case kAgeGate:
         PlayAnimation("animation_LegalToCoppa");
@@ -454,7 +459,15 @@ void PaloSceneSplashView::OpenWelcomeScreen() {
     SetState(kWelcome);
     if (AreSocialFeaturesLockedForAge() && mTextWelcomeLoginInfo) mTextWelcomeLoginInfo->setString("STRID_CORE_FACEBOOK_UNDER13");
     if (mWelcomeTimeline && mWelcomeTimeline->hasAnyAnimationInfo() && mWelcomeTimeline->hasAnimationInfo("animation_FTUE_Intro")) {
-        PlayTimeline(mWelcomeTimeline, "animation_FTUE_Intro", false);
+        // The welcome layer plays its own intro: run on the screen, it would stop the screen's
+        // animation that brings the layer in, leaving the layer shrunk towards its corner.
+        if (mWelcomeLayer) {
+            mWelcomeLayer->stopAllActions();
+            mWelcomeLayer->runAction(mWelcomeTimeline);
+            mWelcomeTimeline->play("animation_FTUE_Intro", 0);
+        } else {
+            PlayTimeline(mWelcomeTimeline, "animation_FTUE_Intro", false);
+        }
     }
     SplashSendGame(kMsgMenuMusic);
     SplashShow(getChildByName("FileNode_WelcomePopup"), true);

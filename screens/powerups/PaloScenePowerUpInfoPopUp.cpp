@@ -135,6 +135,7 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
         Parts::SetPartText(mLevelText, Parts::FormatUnlockLevel(helper->GetUnlockLevel()), true);
     }
     bool hideUse = false;
+    bool hideBuy = false;
     if (helper->IsPowerUp()) {
         const kelvstl::string preview = helper->GetPreviewPath();
         if (mPowerUpPreview && !preview.empty()) mPowerUpPreview->loadTexture(preview);
@@ -154,6 +155,9 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
         } else {
             if (std::shared_ptr<ShopItemData> item = ShopItemManager::GetInstance()->FindItemByHelperUid(helper->GetUId(), false)) {
                 Parts::SetPartText(mCostText, item->GetPriceText(), true);
+            } else {
+                // Nothing in the store unlocks it: a buy button would do nothing.
+                hideBuy = true;
             }
             PlayStateAnimation(kLocked);
         }
@@ -177,6 +181,7 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
     // Only hidden here: the state animations show the rest.
     if (mPreviewButton && helper->GetPreviewVideoURL().empty()) mPreviewButton->setVisible(false);
     if (mUseButton && hideUse) mUseButton->setVisible(false);
+    if (mBuyButton && hideBuy) mBuyButton->setVisible(false);
 }
 
 void PaloScenePowerUpInfoPopUp::PlayStateAnimation(int32_t state) {

@@ -173,6 +173,9 @@ protected:
         put(GetStringTableFileName(kLanguageEnglish).c_str(), "Hello\n");
         put(GetStringTableFileName(kLanguageFrench).c_str(), "Bonjour\n");
         put(GetStringTableFileName(kLanguageSpanish).c_str(), "Hola\n");
+        put(GetStringTableFileName(kLanguageBrazilian).c_str(), "Olá\n");
+        put(GetStringTableFileName(kLanguageGerman).c_str(), "Hallo\n");
+        put(GetStringTableFileName(kLanguageChinese).c_str(), "你好\n");
         Zazi::ResourceMan::PackTool::BuildOptions options;
         options.mDefaultGroup = Zazi::StringPackager::kStringGroup;
         options.mTypeNames.push_back({Zazi::StringPackager::kStringTableType, kelvstl::string16(u"str")});
@@ -282,6 +285,37 @@ TEST_F(LanguageGameTest, FirstLaunchReadsTheLanguageFromTheLocaleVariables) {
         InitGameLanguage();
         EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntNarrow("DeviceSettings.Language"), c.language)
             << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
+    }
+}
+
+// The package holds English, French, Spanish, Brazilian, German and Chinese texts: those are
+// offered, and a language whose texts are not there is never started in.
+TEST_F(LanguageGameTest, OnlyTheLanguagesWhoseTextsArePackedAreOfferedOrStartedIn) {
+    for (const auto& [language, offered] : std::vector<std::pair<int32_t, bool>>{
+             {kLanguageEnglish, true}, {kLanguageFrench, true}, {kLanguageSpanish, true}, {kLanguageGerman, true},
+             {kLanguageChinese, true}, {kLanguageItalian, false}, {kLanguageJapanese, false}, {kLanguageColombian, false},
+             {99, false}}) {
+        EXPECT_EQ(IsLanguageOffered(language), offered) << language;
+    }
+    struct Case {
+        const char* settings;
+        const char* device;
+        int32_t language;
+    };
+    const Case cases[] = {
+        {"{}", "it-IT", kLanguageEnglish},
+        {"{}", "ja", kLanguageEnglish},
+        {"{}", "de-AT", kLanguageGerman},
+        {"{\"IsFirstLaunch\":false,\"Language\":4}", "fr", kLanguageEnglish},
+        {"{\"IsFirstLaunch\":false,\"Language\":3}", "it", kLanguageFrench},
+    };
+    for (const Case& c : cases) {
+        JsonSettingsStore::DestroyInstance();
+        mStrings.ClearTables();
+        const std::string settings(c.settings);
+        AddJson(u"DeviceSettings", std::u16string(settings.begin(), settings.end()));
+        InitGameLanguage(c.device);
+        EXPECT_EQ(mStrings.GetLanguage(), static_cast<uint32_t>(c.language)) << c.settings << " " << c.device;
     }
 }
 

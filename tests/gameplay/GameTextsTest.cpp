@@ -86,17 +86,25 @@ TEST_F(GameTextsTest, EveryTextReadsBackUnderItsOwnIdInEveryShippedLanguage) {
     ASSERT_TRUE(AssetGen::ShippedLanguageTables(AssetGen::StringSourceFolder(), english, &shipped, &messages)) << messages;
     int languages = 0;
     int translated = 0;
+    int present = 0;
     for (int32_t language = 0; language < 64; ++language) {
         const kelvstl::string16 wide = Zazi::RivoriApp::GetStringTableFileName(language);
         if (wide.empty()) continue;
-        ++languages;
         const std::string tableFile(wide.begin(), wide.end());
         const AssetGen::LanguageTable* table = nullptr;
         for (const AssetGen::LanguageTable& candidate : shipped) {
             if (candidate.tableFile == tableFile) table = &candidate;
         }
-        ASSERT_NE(table, nullptr) << tableFile;
-        ASSERT_TRUE(LoadLanguage(language)) << "language " << language;
+        // A language ships exactly when its texts are present (English always): one without
+        // them is not in the package, so the game cannot offer it.
+        const std::string stem = tableFile.substr(0, tableFile.rfind('.'));
+        const bool hasTexts = language == Zazi::RivoriApp::kLanguageEnglish ||
+                              std::filesystem::exists(AssetGen::StringSourceFolder() + "/" + stem + ".txt");
+        present += hasTexts ? 1 : 0;
+        EXPECT_EQ(table != nullptr, hasTexts) << tableFile;
+        EXPECT_EQ(LoadLanguage(language), hasTexts) << "language " << language;
+        if (!table) continue;
+        ++languages;
         // Every text of the table lands on its own id: none shifted to a neighbour's ("\n" in a
         // table starts a new line on screen).
         for (size_t i = 0; i < table->texts.size(); ++i) {
@@ -107,7 +115,8 @@ TEST_F(GameTextsTest, EveryTextReadsBackUnderItsOwnIdInEveryShippedLanguage) {
         }
     }
     EXPECT_GT(translated, 0) << "a translation ships";
-    EXPECT_EQ(languages, 12);
+    EXPECT_EQ(languages, present);
+    EXPECT_GE(languages, 2) << "English and French ship";
     ASSERT_TRUE(LoadLanguage(Zazi::RivoriApp::kLanguageEnglish));
     EXPECT_EQ(Text(Zazi::RivoriApp::CoHoldView::kLabelId), "Hold");
 }
@@ -126,6 +135,8 @@ TEST_F(GameTextsTest, ATranslationReplacesItsTextsAndLeavesTheOthersEnglish) {
     EXPECT_EQ(Text("STRID_C"), "Last one");
     ASSERT_TRUE(LoadLanguage(Zazi::RivoriApp::kLanguageEnglish));
     EXPECT_EQ(Text("STRID_B"), "Two\nlines");
+    // A language without its file is not packed: the game does not offer it.
+    EXPECT_FALSE(LoadLanguage(Zazi::RivoriApp::kLanguageGerman));
     // Nothing of the work folder is left beside the package.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir + "/out"), std::filesystem::directory_iterator()), 1);
 }

@@ -247,6 +247,9 @@ TEST_F(CommandLineTest, HelpAndVersionEndAtOnce) {
     const ProgramRun version = RunProgram({"--version"}, {mHome});
     EXPECT_EQ(ExitCode(version), 0);
     EXPECT_EQ(version.mOut.rfind("vududa ", 0), 0u) << version.mOut;
+    // The one version of the build, as the About screen and the crash report give it: the
+    // version and the build number.
+    EXPECT_EQ(version.mOut, "vududa 3.6.1.224560\n");
     EXPECT_EQ(version.mErr, "");
 }
 

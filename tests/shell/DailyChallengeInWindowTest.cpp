@@ -5,6 +5,11 @@
 // (test-screenshots/ in the build folder), and no asset the screens ask for is missing.
 #include "ScreensWindowFixture.h"
 
+#include "gameplay/views/CoScoreView.h"
+#include "services/tutorial/GamePlayScript.h"
+
+#include <cmath>
+
 #include "app/AssetMisses.h"
 #include "palo/scene/Node.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -123,6 +128,7 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
     // the objective), which the player taps away; then the game runs.
     ASSERT_TRUE(FramesUntil([&] { return AtRestIn("PaloSceneGame"); }, 60000)) << "the game scene";
     bool introShot = false;
+    std::string introTitle;
     int waited = 0;
     ASSERT_TRUE(FramesUntil([&] {
         if (Play() && Play()->IsEngineRunning()) return true;
@@ -130,13 +136,27 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
         if (!introShot) {
             Shoot("daily-challenge-4-intro.png", 0, 0, 0, 0, kChallengeRim);
             introShot = true;
+            introTitle = TextOf("Popup_WhatsNew", "Text_Title");
         }
         DismissIntro();
         return false;
     }, 60000)) << "the challenge is played";
     ASSERT_NE(Zazi::RivoriApp::StatsManager::GetInstance()->GetDailyChallengeStatus(), nullptr);
+    // The objective popup explained the first challenge's objective, on a page of its own.
+    EXPECT_EQ(introTitle, "Lines cleared");
     Pump(20);
     Shoot("daily-challenge-5-game.png", 0, 0, 0, 0, kChallengeRim);
+    // The objective's title stands clear of its "0 / 10": their lines do not meet.
+    {
+        auto* score = dynamic_cast<Zazi::RivoriApp::CoScoreView*>(Play()->GetScript()->GetScoreView());
+        ASSERT_NE(score, nullptr);
+        Zazi::RivoriApp::UI::Text& title = score->GetLabelText();
+        Zazi::RivoriApp::UI::Text& progress = score->GetInfoText();
+        ASSERT_GT(title.GetHeight(), 0.0f);
+        ASSERT_GT(progress.GetHeight(), 0.0f);
+        EXPECT_GE(std::fabs(title.GetY() - progress.GetY()), 0.5f * (title.GetHeight() + progress.GetHeight()))
+            << "title at " << title.GetY() << ", progress at " << progress.GetY();
+    }
 
     // The game's end leads to the result screen.
     ASSERT_TRUE(FramesUntil([&] { return AtRestIn(PaloSceneWrapDailyChallengeView::kViewName); }, 60000)) << "the result screen; on " << PaloSceneManager::GetInstance()->GetCurrentSceneName().c_str();

@@ -257,16 +257,17 @@ class SecondLaunch : public ShellTest::ShellHostFixture {
 protected:
     void PrepareHome(const std::filesystem::path& home) override {
         std::filesystem::create_directories(home / "Documents");
-        // Russian stored from an earlier launch.
+        // French stored from an earlier launch (a language whose texts ship: one that does not
+        // would start in English).
         std::ofstream(home / "Documents" / "DeviceSettings.json")
-            << "{\n\"IsFirstLaunch\":false,\"Language\":16,\"VersionNumber\":\"3.6.1\"}";
+            << "{\n\"IsFirstLaunch\":false,\"Language\":3,\"VersionNumber\":\"3.6.1\"}";
     }
 };
 
 TEST_F(SecondLaunch, TheStoredLanguageIsKept) {
     int32_t language = -1;
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->TryGetInt(u"DeviceSettings.Language", language));
-    EXPECT_EQ(language, 16);
+    EXPECT_EQ(language, 3);
 }
 
 } // namespace

@@ -100,16 +100,17 @@ class StoredLanguageLaunch : public ShellTest::ShellHostFixture {
 protected:
     void PrepareHome(const std::filesystem::path& home) override {
         std::filesystem::create_directories(home / "Documents");
-        // Korean stored from an earlier launch.
+        // French stored from an earlier launch (a language whose texts ship: one that does not
+        // would start in English).
         std::ofstream(home / "Documents" / "DeviceSettings.json")
-            << "{\n\"IsFirstLaunch\":false,\"Language\":12,\"VersionNumber\":\"3.6.1\"}";
+            << "{\n\"IsFirstLaunch\":false,\"Language\":3,\"VersionNumber\":\"3.6.1\"}";
     }
 };
 
 TEST_F(StoredLanguageLaunch, TheLanguageReachesTheFontsThroughThePlayerRecord) {
     auto* fonts = dynamic_cast<Zazi::RivoriApp::FervoFontManager*>(mGame->GetFontManager());
     ASSERT_NE(fonts, nullptr);
-    EXPECT_EQ(fonts->GetLanguage(), 12);
+    EXPECT_EQ(fonts->GetLanguage(), 3);
 }
 
 // The legacy UI's classes are registered by the start-up itself: nothing else in the program

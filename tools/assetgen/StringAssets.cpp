@@ -69,7 +69,10 @@ bool ShippedLanguageTables(const std::string& sourceFolder, const StringTable& e
         if (tableFile.empty()) continue;
         std::map<std::string, std::string> translated;
         const std::string source = sourceFolder + "/" + Stem(tableFile) + ".txt";
-        if (Stem(tableFile) != kEnglishTable && fs::exists(source)) {
+        // A language ships only with its own texts: the game offers the languages whose table is
+        // in the package, and one that would show English throughout is not offered.
+        if (Stem(tableFile) != kEnglishTable && !fs::exists(source)) continue;
+        if (Stem(tableFile) != kEnglishTable) {
             StringTable table;
             if (!ReadStringTable(source, &table, messages)) return false;
             for (auto& [id, text] : table) translated[id] = text;

@@ -20,12 +20,13 @@ using StringTable = std::vector<std::pair<std::string, std::string>>;
 bool ReadStringTable(const std::string& path, StringTable* table, std::string* messages);
 
 // Packs the tables of sourceFolder into the package: the English table names every id and its
-// number; each other shipped language takes its own file's texts where it has one and the
-// English text elsewhere, so that whichever language the game starts in shows texts.
+// number; each language whose file is present ships, with its own file's texts and the English
+// text for an id the file lacks, so that no label of it is ever empty.
 bool WriteStringDatabase(const std::string& sourceFolder, const std::string& package, std::string* messages);
 
-// The text of every shipped language, as the string package holds it: the language's own text
-// where its file has one, the English text elsewhere, in the English table's order.
+// The text of every shipped language (English and each language whose file is present), as the
+// string package holds it: the language's own text where its file has one, the English text
+// elsewhere, in the English table's order.
 struct LanguageTable {
     std::string tableFile;
     std::string stem;

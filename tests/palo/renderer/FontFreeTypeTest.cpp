@@ -445,3 +445,47 @@ TEST_F(FontFreeTypeTest, GlyphSetsArePreparedWhenTheAtlasIsMade) {
 
 } // namespace
 } // namespace PaloRendererTests
+
+namespace PaloRendererTests {
+namespace {
+
+// The Latin face lacks the Chinese, Japanese and Korean characters; the font draws them from the
+// packaged CJK face, plain and outlined, where it used to give an empty box.
+TEST_F(FontFreeTypeTest, CharactersTheFaceLacksAreDrawnFromThePackagedCjkFace) {
+    palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
+    const kelvstl::vector<kelvstl::string> saved = files->getSearchPaths();
+    files->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/Fonts/").c_str(), true);
+    for (int outline : {0, 2}) {
+        SCOPED_TRACE(outline);
+        FontFreeType* font = FontFreeType::create(SansFont().c_str(), 32.0f, FontFreeType::DYNAMIC, nullptr, false, outline);
+        ASSERT_NE(font, nullptr);
+        // Cyrillic the Latin face carries itself; the three others it lacks.
+        EXPECT_NE(FT_Get_Char_Index(font->getFace(), 0x416), 0u);
+        EXPECT_EQ(FT_Get_Char_Index(font->getFace(), 0x8A9E), 0u);
+        std::set<std::vector<unsigned char>> drawn;
+        for (char32_t character : {U'\u8A9E', U'\uD55C', U'\u4E2D', U'\u0416'}) {
+            SCOPED_TRACE(static_cast<uint32_t>(character));
+            long width = 0, height = 0;
+            palo2d::Rect rect;
+            int advance = 0;
+            unsigned char* bitmap = font->getGlyphBitmap(static_cast<uint32_t>(character), width, height, rect, advance);
+            ASSERT_NE(bitmap, nullptr);
+            EXPECT_GT(width, 10);
+            EXPECT_GT(height, 10);
+            EXPECT_GT(advance, 16);
+            int covered = 0;
+            const long bytes = width * height * (outline > 0 ? 2 : 1);
+            for (long i = 0; i < bytes; ++i) covered += bitmap[i] > 128 ? 1 : 0;
+            EXPECT_GT(covered, 20) << "the character is drawn, not left blank";
+            drawn.insert(std::vector<unsigned char>(bitmap, bitmap + bytes));
+            if (outline > 0) font->releaseGlyphBitmap(bitmap);
+        }
+        // A face without the character draws its one missing-character box for each of them.
+        EXPECT_EQ(drawn.size(), 4u) << "each character has a picture of its own";
+        font->release();
+    }
+    files->setSearchPaths(saved);
+}
+
+} // namespace
+} // namespace PaloRendererTests

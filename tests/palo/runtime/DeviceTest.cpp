@@ -354,6 +354,31 @@ TEST_F(DeviceTextTest, FontsAreFoundByTheirBareNameAndFallBackToTheSystemFont) {
     EXPECT_FALSE(fallback.rgba.empty());
 }
 
+// The language names are listed in their own script whatever the language: the Chinese,
+// Japanese and Korean characters the Latin face lacks are drawn from the packaged CJK face, each
+// as wide as a glyph of its own, beside the Latin ones of the named face.
+TEST_F(DeviceTextTest, CharactersTheFaceLacksAreDrawnFromTheCjkFace) {
+    const FontDefinition plain = Definition(24);
+    const struct {
+        const char* text;
+        int characters;
+    } cases[] = {{"日本語", 3}, {"한국어", 3}, {"中文", 2}};
+    const float latin = Measured("Vududa", plain).width;
+    for (const auto& c : cases) {
+        const palo2d::Size size = Measured(c.text, plain);
+        // A lacking glyph measures nothing: a drawn ideograph is about a square of the size.
+        EXPECT_GT(size.width, 0.7f * 24.0f * static_cast<float>(c.characters)) << c.text;
+        const Bitmap drawn = Draw(c.text, plain, Align::kTop | Align::kLeft);
+        const std::vector<int> ink = drawn.Ink(64);
+        ASSERT_GE(ink[0], 0) << c.text << " draws";
+        EXPECT_GT(ink[2] - ink[0], static_cast<int>(0.6f * 24.0f * static_cast<float>(c.characters))) << c.text;
+        drawn.Save(std::string("cjk_") + std::to_string(c.characters) + "_" + std::to_string(&c - cases));
+    }
+    // Latin text around them keeps the named face: it measures as it does alone.
+    const palo2d::Size mixed = Measured("Vududa 中文", plain);
+    EXPECT_GT(mixed.width, latin + 0.7f * 24.0f * 2.0f);
+}
+
 // The texts of a process share the open font files and their sizes: each text still measures and
 // draws in its own size, whatever another text of the same font did in between.
 TEST_F(DeviceTextTest, TextsOfOneFontInTwoSizesMeasureAndDrawAsEachAlone) {

@@ -29,6 +29,9 @@
 #include "screens/menus/PaloSceneMiniMenu.h"
 #include "screens/menus/PaloSceneOptions.h"
 #include "screens/menus/SettingsScreenReaders.h"
+#include "app/LanguageConfig.h"
+#include "support/PackedResourceScope.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -214,23 +217,44 @@ TEST_F(SettingsScreensTest, LanguageLabelsAndButtonsFollowTheLanguageIds) {
         const auto found = labelled.find(id);
         EXPECT_STREQ(PaloSceneMiniMenu::LanguageLabel(id), found == labelled.end() ? "STRID_CORE_LANGUAGE_ENGLISHBTN" : found->second.c_str()) << id;
     }
-    // Each button stores its own language and tells the loaded screens.
+    // Each button of a language whose texts ship stores its own language and tells the loaded
+    // screens; the offered ones fill the first places of the grid. The others are hidden and
+    // their touch changes nothing.
     const std::pair<const char*, int32_t> buttons[] = {{"Button_English", 1},   {"Button_Italian", 4}, {"Button_German", 2},
                                                        {"Button_Spanish", 0},   {"Button_Portuguese", 9}, {"Button_Russian", 16},
                                                        {"Button_French", 3},    {"Button_Dutch", 5},   {"Button_Japanese", 23},
                                                        {"Button_Korean", 12},   {"Button_Chinese", 20}};
+    // The grid's first two places as the scene lays them out: two to a row.
+    const palo2d::Vec2 places[] = {palo2d::Vec2(180, 690), palo2d::Vec2(460, 690)};
+    // The shipped texts, which decide the languages offered.
+    TestSupport::PackedResourceScope resources;
+    ASSERT_TRUE(resources.AddPackage(TestSupport::SourceDir() + "/assets/Assets/strings.db"));
     ShowScene(PaloSceneLanguageSelection::kViewName);
     auto* screen = Screen<PaloSceneLanguageSelection>(PaloSceneLanguageSelection::kViewName);
     ASSERT_NE(screen, nullptr);
+    int offered = 0;
     for (const auto& [name, id] : buttons) {
         auto* button = Child<palo2d::ui::Button>(PaloSceneLanguageSelection::kViewName, name);
         ASSERT_NE(button, nullptr) << name;
+        const bool ships = Zazi::RivoriApp::IsLanguageOffered(id);
+        EXPECT_EQ(button->isVisible(), ships) << name;
         SetInt(u"DeviceSettings.Language", 99);
         mTrace.Take();
         screen->OnTouch(button, palo2d::ui::Widget::TouchEventType::ENDED);
+        if (!ships) {
+            EXPECT_EQ(Store()->GetIntNarrow("DeviceSettings.Language"), 99) << name;
+            continue;
+        }
         EXPECT_EQ(Store()->GetIntNarrow("DeviceSettings.Language"), id) << name;
         EXPECT_EQ(mTrace.Take(), std::vector<unsigned>{911}) << name;
+        if (offered < 2) {
+            EXPECT_FLOAT_EQ(button->getPosition().x, places[offered].x) << name;
+            EXPECT_FLOAT_EQ(button->getPosition().y, places[offered].y) << name;
+        }
+        ++offered;
     }
+    // English and French ship at the least.
+    EXPECT_GE(offered, 2);
     // A touch of another kind, or outside every button, changes nothing.
     SetInt(u"DeviceSettings.Language", 99);
     screen->OnTouch(Child<palo2d::ui::Button>(PaloSceneLanguageSelection::kViewName, "Button_French"), palo2d::ui::Widget::TouchEventType::BEGAN);
@@ -375,6 +399,37 @@ TEST_F(SettingsScreensTest, HelpPagesGoBackToAboutAndTheSharingChoiceKeepsItsSet
     EXPECT_EQ(sharing->getLocalizationKey(), "STRID_CORE_HELPLEGAL_ENABLESHARE");
     PaloSceneHelpAbout::OnSharingAnswer(PaloSceneHelpAbout::kEnableSharingIntention);
     EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->GetShareUsageData());
+}
+
+// The what's-new button is shown only where it opens notes: on the about page, with notes and
+// the kill switch on; the credits and legal pages never show it.
+TEST_F(SettingsScreensTest, TheWhatsNewButtonIsShownOnlyOnTheAboutPageWithNotes) {
+    ShowScene(PaloSceneHelpAbout::kViewName);
+    auto* help = Screen<PaloSceneHelpAbout>(PaloSceneHelpAbout::kViewName);
+    ASSERT_NE(help, nullptr);
+    auto* plate = Child<palo2d::Node>(PaloSceneHelpAbout::kViewName, "Button_WhatsNew_Plate");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_FALSE(help->GetWhatsNewButton()->isVisible()) << "no notes: nothing to show";
+    EXPECT_FALSE(plate->isVisible());
+    Store()->AddContainer(new JsonSettingsStore::Container(u"{\"Pages\":[{\"image\":\"a\"}]}", u"WhatsNew"));
+    SetDevice(u"Killswitches.EnableWhatsNew", true);
+    const struct {
+        void (PaloSceneHelpAbout::*open)();
+        int32_t page;
+        bool shown;
+    } rows[] = {{&PaloSceneHelpAbout::OnCreditsButton, PaloSceneHelpAbout::kPageCredits, false},
+                {nullptr, PaloSceneHelpAbout::kPageAbout, true},
+                {&PaloSceneHelpAbout::OnLegalButton, PaloSceneHelpAbout::kPageLegal, false},
+                {nullptr, PaloSceneHelpAbout::kPageAbout, true}};
+    help->ShowPage(PaloSceneHelpAbout::kPageAbout);
+    for (const auto& row : rows) {
+        if (row.open) (help->*row.open)();
+        else help->OnBackPressed();
+        ASSERT_EQ(help->GetPage(), row.page);
+        EXPECT_EQ(help->GetWhatsNewButton()->isVisible(), row.shown) << row.page;
+        EXPECT_EQ(help->GetWhatsNewButton()->isEnabled(), true) << row.page;
+        EXPECT_EQ(plate->isVisible(), row.shown) << row.page;
+    }
 }
 
 TEST(LicenceAddressTest, LanguagesWithPagesGetTheTermsPathAndOthersTheLocalizedLink) {

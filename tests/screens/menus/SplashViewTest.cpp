@@ -75,7 +75,16 @@ protected:
 TEST_F(SplashViewTest, AFirstStartHoldsTheLegalNoticeThenAsksTheAgeAtEightPercent) {
     PaloSceneSplashView* splash = Start();
     ASSERT_NE(splash, nullptr);
-    EXPECT_EQ(TickStates(splash, kTicksThroughLegalHold - 1), (std::vector<int>{PaloSceneSplashView::kLegal}));
+    Tick();
+    // The loading spinner and its caption stand in the middle of the screen, over the legal notice.
+    for (const char* name : {"Node_Spinner", "Text_Loading"}) {
+        palo2d::Node* node = Child<palo2d::Node>(PaloSceneSplashView::kViewName, name);
+        ASSERT_NE(node, nullptr) << name;
+        const palo2d::Vec2 at = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
+        EXPECT_NEAR(at.x, splash->getContentSize().width / 2, 1.0f) << name;
+        EXPECT_GT(at.y, splash->getContentSize().height / 3) << name;
+    }
+    EXPECT_EQ(TickStates(splash, kTicksThroughLegalHold - 2), (std::vector<int>{PaloSceneSplashView::kLegal}));
     Tick();
     EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kAgeGate);
     // The age shown, confirmed and on the slider are one.
@@ -229,6 +238,16 @@ TEST_F(SplashViewTest, TheWelcomeStartsTheDirectedGameThroughTheLoadingScreen) {
     Tap(splash, "Button_Confirm");
     ASSERT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome);
     EXPECT_TRUE(Child<palo2d::Node>(PaloSceneSplashView::kViewName, "Button_Skip")->isVisible());
+    // Its panel has come in whole, centred as the scene lays it out: the welcome's own intro does
+    // not cut short the screen's animation that scales the layer up from its corner.
+    Tick(60);
+    palo2d::Node* welcome = Child<palo2d::Node>(PaloSceneSplashView::kViewName, "FileNode_FTUEWelcome");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_FLOAT_EQ(welcome->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(welcome->getScaleY(), 1.0f);
+    palo2d::Node* panel = Child<palo2d::Node>(PaloSceneSplashView::kViewName, "FileNode_WelcomePopup");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(panel->getScaleX(), 1.0f);
     Tap(splash, "Button_Start");
     EXPECT_TRUE(Player()->IsUnlocked(1163));
     Zazi::RivoriCore::CustomRules* rules = Zazi::RivoriApp::ProfileGameSession::Attach()->GetCustomRules();

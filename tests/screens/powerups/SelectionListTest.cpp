@@ -26,6 +26,7 @@
 #include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
 #include "screens/powerups/PaloPowerUpSelectionScrollView.h"
 #include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
+#include "services/store/ShopItemManager.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/powerups/PowerUpSelectionParts.h"
 #include "services/store/FinisherManager.h"
@@ -571,6 +572,7 @@ struct InfoRow {
 TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
     const InfoRow rows[] = {
         {"a locked power-up with a store item", 100, false, 0, {}, Info::kLocked, "", "", true},
+        {"a locked power-up the store does not sell", 103, false, 0, {}, Info::kLocked, "", "", true},
         {"a locked core power-up", 104, false, 0, {}, Info::kLockedNoPurchase, "", "", true},
         {"a locked power-up with uses", 100, false, 2, {}, Info::kLockedWithEquip, "2 uses", "", true},
         {"an unlocked priced power-up without uses", 100, true, 0, {}, Info::kCoinPurchase, "3 uses", "100", true},
@@ -600,6 +602,11 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         if (*row.usesText) EXPECT_EQ(popup->GetUsesText()->getString().c_str(), std::string(row.usesText)) << row.what;
         if (*row.price) EXPECT_EQ(popup->GetPriceText()->getString().c_str(), std::string(row.price)) << row.what;
         if (row.state >= 0) EXPECT_EQ(popup->GetUseButton()->isVisible(), row.useShown) << row.what;
+        // A locked helper offers Buy only when the store sells its unlock: else the button would do nothing.
+        if (row.state == Info::kLocked) {
+            const bool sold = Zazi::RivoriApp::ShopItemManager::GetInstance()->FindItemByHelperUid(row.uId, false) != nullptr;
+            EXPECT_EQ(popup->GetBuyButton()->isVisible(), sold) << row.what;
+        }
         if (row.state >= 0) EXPECT_FALSE(popup->GetPreviewButton()->isVisible()) << row.what << ": no preview address";
         std::vector<std::string> heard = mSent.Take();
         EXPECT_EQ(std::find(heard.begin(), heard.end(), "955"), heard.end()) << row.what << ": not while the popup shows";

@@ -1,0 +1,275 @@
+// The menu screens in the product's window at a small and a large window size, in every shipped
+// language: every text shown lies whole inside the visible window (the labels' own boxes are
+// checked over the scene files, in SceneTextsFitTest). Pictures go to test-screenshots/ in the build folder, one per screen,
+// language and size.
+#include "ScreensWindowFixture.h"
+
+#include "app/LanguageConfig.h"
+#include "data/json/JsonUtil.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FervoPopUpManager.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/SystemFontText.h"
+#include "palo/scene/Label.h"
+#include "palo/widgets/ScrollView.h"
+#include "palo/widgets/Text.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneHelpAbout.h"
+#include "screens/menus/PaloSceneLanguageSelection.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::RivoriApp::PaloSceneManager;
+
+// The languages whose texts ship (Colombian Spanish is offered as Spanish).
+constexpr int32_t kEveryLanguage[] = {Zazi::RivoriApp::kLanguageEnglish,   Zazi::RivoriApp::kLanguageFrench,
+                                      Zazi::RivoriApp::kLanguageGerman,    Zazi::RivoriApp::kLanguageSpanish,
+                                      Zazi::RivoriApp::kLanguageItalian,   Zazi::RivoriApp::kLanguageDutch,
+                                      Zazi::RivoriApp::kLanguageBrazilian, Zazi::RivoriApp::kLanguageRussian,
+                                      Zazi::RivoriApp::kLanguageJapanese,  Zazi::RivoriApp::kLanguageKorean,
+                                      Zazi::RivoriApp::kLanguageChinese};
+
+// The shown text labels of the subtree, with what the label draws (in window pixels) and the box
+// it has to hold it in.
+struct ShownText {
+    std::string name;
+    std::string text;
+    palo2d::Rect drawn;
+    palo2d::Rect box;
+    // In the label's own units; only a label whose box does not follow its text can overflow it.
+    palo2d::Size rendered;
+    bool fixed = false;
+    bool scrolled = false;
+};
+
+void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scrolled = false) {
+    if (!node || !node->isVisible()) return;
+    // A list's rows move with its scrolling: those scrolled out of the window are not cut.
+    scrolled = scrolled || dynamic_cast<palo2d::ui::ScrollView*>(node) != nullptr;
+    if (auto* text = dynamic_cast<palo2d::ui::Text*>(node); text && !text->getString().empty()) {
+        const palo2d::Size rendered = text->getVirtualRendererSize();
+        const palo2d::Size box = text->getContentSize();
+        // The label's drawing is centred on its box as the alignment places a line of its width.
+        const palo2d::Vec2 centre = text->convertToWorldSpace(palo2d::Vec2(box.width / 2, box.height / 2));
+        const palo2d::Vec2 corner = text->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 far = text->convertToWorldSpace(palo2d::Vec2(box.width, box.height));
+        const float scaleX = box.width > 0 ? (far.x - corner.x) / box.width : 1.0f;
+        const float scaleY = box.height > 0 ? (far.y - corner.y) / box.height : 1.0f;
+        const float width = (text->isIgnoreContentAdaptWithSize() ? rendered.width : std::min(rendered.width, box.width)) * scaleX;
+        const float height = (text->isIgnoreContentAdaptWithSize() ? rendered.height : std::min(rendered.height, box.height)) * scaleY;
+        // Named with its parents, which tell one loader's caption from another.
+        std::string path = node->getName().c_str();
+        for (palo2d::Node* up = node->getParent(); up && path.size() < 160; up = up->getParent()) path = std::string(up->getName().c_str()) + "/" + path;
+        ShownText shown{path, text->getString().c_str(),
+                        palo2d::Rect(centre.x - width / 2, centre.y - height / 2, width, height),
+                        palo2d::Rect(corner.x, corner.y, far.x - corner.x, far.y - corner.y), palo2d::Size(), false, scrolled};
+        // A label with a box of its own: its text measured with its own font and size, wrapped
+        // at the box's width when the label wraps (its drawn size is the box's, whatever runs
+        // past it).
+        shown.fixed = !text->isIgnoreContentAdaptWithSize() && box.width > 0 && box.height > 0;
+        if (shown.fixed) {
+            palo2d::SystemFontText font;
+            if (font.open(text->getFontName().c_str(), text->getFontSize())) {
+                const bool wraps = text->getTextAreaSize().width > 0;
+                shown.rendered = font.measure(text->getString().c_str(), wraps ? box.width : 0.0f, 0.0f);
+                shown.box = palo2d::Rect(0, 0, box.width, box.height);
+            } else {
+                shown.fixed = false;
+            }
+        }
+        out.push_back(shown);
+    }
+    for (palo2d::Node* child : node->getChildren()) CollectShownTexts(child, out, scrolled);
+}
+
+// A view of the registry as the walk needs it.
+struct WalkedView {
+    std::string name;
+    std::string state;
+    bool popup = false;
+};
+
+std::vector<WalkedView> RegistryViews() {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    std::vector<WalkedView> views;
+    auto* store = JsonSettingsStore::GetInstance();
+    auto* entries = reinterpret_cast<Zazi::Json::JsonDomNode*>(store ? store->GetArrayNarrow("PaloViews.Views") : nullptr);
+    for (int32_t i = 0; i < JsonUtil::GetArraySize(entries); ++i) {
+        auto* entry = reinterpret_cast<Zazi::Json::JsonDomNode*>(JsonUtil::GetArrayObject(entries, i));
+        WalkedView view;
+        kelvstl::string text;
+        if (JsonUtil::GetString(JsonUtil::GetMember(entry, "viewName"), text)) view.name = text.c_str();
+        if (JsonUtil::GetString(JsonUtil::GetMember(entry, "stateID"), text)) view.state = text.c_str();
+        JsonUtil::GetBool(JsonUtil::GetMember(entry, "isPopup"), view.popup);
+        views.push_back(view);
+    }
+    return views;
+}
+
+// Not menu screens: the boot screens and the game's own are walked in their own tests, the
+// results screens need a game behind them, and the update popup is never left.
+const std::set<std::string> kTextsNotWalked = {"SplashView", "Loading", "BG",   "CoverFlow", "PaloSceneGame",
+                                               "Popup_PauseMenu", "FTUE", "Popup_ForceUpdate"};
+
+class TextsInWindowSizesTest : public ShellTest::ScreensWindowFixture {
+protected:
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+
+    // Every shown text of the view lies inside the window, and a wrapping label's lines inside
+    // its box.
+    void CheckTextsOf(const char* view, const std::string& where) {
+        Zazi::RivoriApp::PaloView* record = Scenes()->FindView(view);
+        ASSERT_TRUE(record && record->GetNode()) << view;
+        std::vector<ShownText> texts;
+        CollectShownTexts(record->GetNode(), texts);
+        EXPECT_FALSE(texts.empty()) << where;
+        // The scene's units: the window shows the visible part of the design, scaled as a whole.
+        const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+        const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
+        const float left = origin.x;
+        const float bottom = origin.y;
+        const float width = origin.x + visible.width;
+        const float height = origin.y + visible.height;
+        constexpr float kSlack = 3.0f;
+        for (const ShownText& text : texts) {
+            const std::string label = where + " " + text.name + " \"" + text.text + "\"";
+            if (!text.scrolled) {
+                EXPECT_GE(text.drawn.getMinX(), left - kSlack) << label << " runs off the left edge";
+                EXPECT_LE(text.drawn.getMaxX(), width + kSlack) << label << " runs off the right edge";
+                EXPECT_GE(text.drawn.getMinY(), bottom - kSlack) << label << " runs off the bottom";
+                EXPECT_LE(text.drawn.getMaxY(), height + kSlack) << label << " runs off the top";
+            }
+            // A label with a box of its own holds its drawing inside it.
+            if (!text.fixed) continue;
+            EXPECT_LE(text.rendered.width, text.box.size.width + kSlack) << label << " is wider than its " << text.box.size.width << " box";
+            EXPECT_LE(text.rendered.height, text.box.size.height + kSlack) << label << " runs below its " << text.box.size.height << " box";
+        }
+    }
+
+    void WalkMenus(const std::string& size) {
+        PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000));
+        struct Screen {
+            const char* view;
+            const char* shot;
+        } screens[] = {{Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "about"},
+                       {Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName, "languages"}};
+        int offered = 0;
+        for (int32_t language : kEveryLanguage) {
+            if (!Zazi::RivoriApp::IsLanguageOffered(language)) continue;
+            ++offered;
+            Zazi::RivoriApp::SetGameLanguage(language);
+            // As the language list does: every loaded screen shows its texts anew.
+            Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
+            for (const Screen& screen : screens) {
+                PostView(PaloSceneManager::kMsgChangeScene, screen.view);
+                ASSERT_TRUE(SettleIn(screen.view)) << screen.view;
+                Pump(10);
+                const std::string where = std::string(screen.shot) + "-" + std::to_string(language) + "-" + size;
+                Shoot("sizes-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                CheckTextsOf(screen.view, where);
+            }
+        }
+        // Every language the list offers is walked, not only the first two.
+        EXPECT_EQ(offered, static_cast<int>(std::size(kEveryLanguage)));
+    }
+
+    static bool MenuClear() { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }
+
+    void ShowLanguage(int32_t language) {
+        Zazi::RivoriApp::SetGameLanguage(language);
+        Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
+    }
+
+    void BackToTheMenu() {
+        for (int popups = 0; popups < 4 && Scenes()->HasOpenPopups(); ++popups) {
+            const kelvstl::string top = Scenes()->GetPopups().back().name;
+            Scenes()->CloseView(top);
+            Pump(20);
+        }
+        PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(FramesUntil([&] { return MenuClear(); }, 60000));
+        Pump(5);
+    }
+
+    // Every menu screen and every popup of the registry that opens over the main menu, each in
+    // one language: the languages go round the views, from a different first one at each size,
+    // so that the two sizes show each view in two languages (the whole table at both sizes
+    // would take many minutes under the sanitizers).
+    void WalkRegistry(const std::string& size, size_t firstLanguage) {
+        BackToTheMenu();
+        const std::vector<WalkedView> views = RegistryViews();
+        ASSERT_GT(views.size(), 40u) << "the registry is read";
+        size_t turn = firstLanguage;
+        int screens = 0;
+        int popups = 0;
+        for (const WalkedView& view : views) {
+            if (kTextsNotWalked.count(view.name) || view.name.rfind("WrapScreen", 0) == 0) continue;
+            if (view.popup ? view.state != "MenuState" && view.state != "CommonState" : view.state != "MenuState") continue;
+            const int32_t language = kEveryLanguage[turn++ % std::size(kEveryLanguage)];
+            ShowLanguage(language);
+            const std::string where = view.name + "-" + std::to_string(language) + "-" + size;
+            SCOPED_TRACE(where);
+            if (!view.popup) {
+                PostView(PaloSceneManager::kMsgChangeScene, view.name.c_str());
+                // A screen the player cannot reach yet sends him elsewhere: nothing of it is shown.
+                FramesUntil([&] { return Scenes()->GetCurrentSceneName() == view.name.c_str() && !Scenes()->IsTransitionBusy(); }, kSettleGameMs);
+                if (Scenes()->GetCurrentSceneName() == view.name.c_str()) {
+                    Pump(10);
+                    ++screens;
+                    Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                    CheckTextsOf(view.name.c_str(), where);
+                }
+            } else {
+                if (view.name == Zazi::RivoriApp::PaloSceneGenericPopup::kViewName) {
+                    // The generic popup shows a record; the "No connection" one is met most.
+                    Zazi::RivoriApp::FervoPopUpManager::ShowNoInternetPopup();
+                } else {
+                    Scenes()->ShowViewByName(kelvstl::string(view.name.c_str()), nullptr);
+                }
+                Pump(30);
+                // A popup with nothing to show without its caller's data refuses to open.
+                if (Scenes()->IsViewOpen(kelvstl::string(view.name.c_str()))) {
+                    ++popups;
+                    Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                    CheckTextsOf(view.name.c_str(), where);
+                }
+            }
+            BackToTheMenu();
+        }
+        // Most of the registry is walked: a registry whose views all refused would prove nothing.
+        EXPECT_GT(screens, 12) << "screens walked";
+        EXPECT_GT(popups, 12) << "popups walked";
+        std::printf("texts walk at %s: %d screens, %d popups\n", size.c_str(), screens, popups);
+        ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+    }
+};
+
+class TextsInSmallWindowTest : public TextsInWindowSizesTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
+};
+
+class TextsInLargeWindowTest : public TextsInWindowSizesTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(1080, 1920); }
+};
+
+TEST_F(TextsInSmallWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("480x800"); }
+
+TEST_F(TextsInLargeWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("1080x1920"); }
+
+TEST_F(TextsInSmallWindowTest, EveryViewOfTheRegistryHoldsItsTexts) { WalkRegistry("480x800", 0); }
+
+TEST_F(TextsInLargeWindowTest, EveryViewOfTheRegistryHoldsItsTexts) { WalkRegistry("1080x1920", 5); }
+
+} // namespace
