@@ -6,7 +6,7 @@
 #include "ScreensWindowFixture.h"
 
 #include "gameplay/views/CoScoreView.h"
-#include "services/tutorial/GamePlayScript.h"
+#include "tutorial/GamePlayScript.h"
 
 #include <cmath>
 
