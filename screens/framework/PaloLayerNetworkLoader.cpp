@@ -4,6 +4,7 @@
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/LayoutComponent.h"
+#include "palo/widgets/WidgetHelper.h"
 #include "screens/framework/PaloSceneManager.h"
 
 namespace Zazi::RivoriApp {
@@ -27,6 +28,12 @@ void PaloLayerNetworkLoader::Show() {
         palo2d::Node* holder = getParent();
         while (holder && empty(holder->getContentSize())) holder = holder->getParent();
         if (holder) SetLayerSize(holder->getContentSize());
+        // A layer whose own rule follows an empty parent (a board nested without a box of its
+        // own) keeps none from its component: it takes the holder's box itself.
+        if (holder && empty(getContentSize())) {
+            setContentSize(holder->getContentSize());
+            palo2d::ui::WidgetHelper::refreshChildLayouts(this);
+        }
     }
     setVisible(true);
     PlayAnimation(kAnimation, -1);

@@ -117,6 +117,10 @@ std::vector<WalkedView> RegistryViews() {
 
 // Not menu screens: the boot screens and the game's own are walked in their own tests, the
 // results screens need a game behind them, and the update popup is never left.
+// Views whose every text comes from the servers' data or the store's catalogue: offline (as the
+// walk runs) they rightly show none, so only what they do show is checked.
+const std::set<std::string> kViewsEmptyOffline = {"BattlesTierInfo", "ShopView"};
+
 const std::set<std::string> kTextsNotWalked = {"SplashView", "Loading", "BG",   "CoverFlow", "PaloSceneGame",
                                                "Popup_PauseMenu", "FTUE", "Popup_ForceUpdate"};
 
@@ -131,7 +135,7 @@ protected:
         ASSERT_TRUE(record && record->GetNode()) << view;
         std::vector<ShownText> texts;
         CollectShownTexts(record->GetNode(), texts);
-        EXPECT_FALSE(texts.empty()) << where;
+        if (!kViewsEmptyOffline.count(view)) EXPECT_FALSE(texts.empty()) << where;
         // The scene's units: the window shows the visible part of the design, scaled as a whole.
         const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
         const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
