@@ -145,6 +145,28 @@ TEST_F(PlayerServicesTest, SocialLoginRewardIsGivenOnceAfterALoginWithAValidated
     EXPECT_FALSE(Store()->ReplaceContainerFromText(u"Tuning", u"not json"));
 }
 
+TEST_F(PlayerServicesTest, ASocialLoginRewardTheAmountRuleRefusesPaysNothingUntilTheDataIsSound) {
+    AddContainer(u"GameplayCoefficients", uR"({"NumberOfCoinsForFacebookLogin": -500})");
+    AddContainer(u"Tuning", uR"({"Speed": 1})");
+    mPlatform.mLoggedIn = true;
+    mProfile->SetIdValidated(true);
+    const struct {
+        const char16_t* coefficients;
+        int32_t coins;
+    } steps[] = {
+        {uR"({"NumberOfCoinsForFacebookLogin": -500})", 0},
+        {uR"({"NumberOfCoinsForFacebookLogin": 99999999999})", 0},
+        {uR"({"NumberOfCoinsForFacebookLogin": 500})", 500},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(Store()->ReplaceContainerFromText(u"GameplayCoefficients", step.coefficients));
+        ASSERT_TRUE(Store()->ReplaceContainerFromText(u"Tuning", uR"({"Speed": 2})"));
+        EXPECT_EQ(mProfile->CoinCount(), step.coins) << step.coins;
+        EXPECT_EQ(mProfile->IsUnlocked(NetworkUserProfile::kUnlockSocialLoginReward), step.coins > 0);
+    }
+    mPlatform.mLoggedIn = false;
+}
+
 TEST_F(PlayerServicesTest, ARewardDuringAProfileReplacementKeepsTheNewInventory) {
     mHelpers.Add(5, 100, true);
     SetPlayerData(uR"({"HelperInventory": [{"Id": 5, "Quantity": 9, "Progression": 0}]})");
