@@ -5,6 +5,7 @@
 // the key does nothing. The views that are no screen of the menus (the boot screens, the game's
 // own, the loading and background layers, the tutorial's overlay), the results screens (which
 // need a game behind them) and the update popup, which the player may not leave, are left out.
+#include "RegistryViews.h"
 #include "ScreensWindowFixture.h"
 
 #include "data/json/JsonUtil.h"
@@ -21,29 +22,6 @@ namespace {
 using Zazi::RivoriApp::PaloSceneCoverFlow;
 using Zazi::RivoriApp::PaloSceneManager;
 
-// A registry entry as the walk needs it.
-struct RegistryView {
-    std::string name;
-    std::string state;
-    bool popup = false;
-};
-
-std::vector<RegistryView> ReadRegistry() {
-    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
-    std::vector<RegistryView> views;
-    auto* store = JsonSettingsStore::GetInstance();
-    auto* entries = reinterpret_cast<Zazi::Json::JsonDomNode*>(store ? store->GetArrayNarrow("PaloViews.Views") : nullptr);
-    for (int32_t i = 0; i < JsonUtil::GetArraySize(entries); ++i) {
-        auto* entry = reinterpret_cast<Zazi::Json::JsonDomNode*>(JsonUtil::GetArrayObject(entries, i));
-        RegistryView view;
-        kelvstl::string text;
-        if (JsonUtil::GetString(JsonUtil::GetMember(entry, "viewName"), text)) view.name = text.c_str();
-        if (JsonUtil::GetString(JsonUtil::GetMember(entry, "stateID"), text)) view.state = text.c_str();
-        JsonUtil::GetBool(JsonUtil::GetMember(entry, "isPopup"), view.popup);
-        views.push_back(view);
-    }
-    return views;
-}
 
 // Not screens of the menus: met and left in their own tests (the boot screens, the pause menu)
 // or never left by the player (the update popup, whose Part refuses the key).
@@ -68,10 +46,10 @@ protected:
     // Each popup of the registry that opens over the scene (those of the scene's state and the
     // common ones) is closed by the key alone; answers how many opened.
     template <typename AtRest, typename Restore>
-    int WalkPopups(const std::vector<RegistryView>& views, const char* scene, AtRest atRest, Restore restore) {
+    int WalkPopups(const std::vector<ShellTest::RegistryView>& views, const char* scene, AtRest atRest, Restore restore) {
         int popups = 0;
         const std::string state = Scenes()->GetCurrentStateId().c_str();
-        for (const RegistryView& view : views) {
+        for (const ShellTest::RegistryView& view : views) {
             if (kNotWalked.count(view.name) || !view.popup || (view.state != state && view.state != "CommonState")) continue;
             SCOPED_TRACE(view.name);
             if (view.name == Zazi::RivoriApp::PaloSceneGenericPopup::kViewName) {
@@ -104,7 +82,7 @@ protected:
 
 TEST_F(BackKeyWalkInWindowTest, TheBackKeyClosesTheTopPopupElseGoesBackAlongTheFlowAndRestsOnTheMainMenu) {
     BackToTheMenu();
-    const std::vector<RegistryView> views = ReadRegistry();
+    const std::vector<ShellTest::RegistryView> views = ShellTest::ReadRegistryViews();
     ASSERT_GT(views.size(), 40u) << "the registry is read";
 
     // The main menu: the key leaves it where it is, nothing opened.
@@ -113,7 +91,7 @@ TEST_F(BackKeyWalkInWindowTest, TheBackKeyClosesTheTopPopupElseGoesBackAlongTheF
     EXPECT_TRUE(MenuClear()) << "the back key on the main menu: " << Shown();
 
     int screens = 0;
-    for (const RegistryView& view : views) {
+    for (const ShellTest::RegistryView& view : views) {
         // The results screens hold the key while their numbers roll in, which with no game
         // behind them they do for ever: they are left by the key after real games
         // (GameRecordsInWindowTest).
@@ -157,7 +135,7 @@ TEST_F(BackKeyOnTheBootScreensInWindowTest, APopupOverTheWelcomeClosesAndTheWelc
     using Zazi::RivoriApp::PaloSceneSplashView;
     ASSERT_TRUE(FramesUntil([&] { return Splash() && Splash()->GetState() == PaloSceneSplashView::kAgeGate; }, 20000));
     const int32_t gate = Splash()->GetState();
-    const int popups = WalkPopups(ReadRegistry(), PaloSceneSplashView::kViewName, [] { return !Scenes()->HasOpenPopups(); }, [] {});
+    const int popups = WalkPopups(ShellTest::ReadRegistryViews(), PaloSceneSplashView::kViewName, [] { return !Scenes()->HasOpenPopups(); }, [] {});
     EXPECT_GT(popups, 5) << "popups opened over the splash";
     EXPECT_EQ(Splash()->GetState(), gate) << "the splash stays where it was";
 }

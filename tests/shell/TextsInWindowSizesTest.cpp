@@ -2,6 +2,7 @@
 // language: every text shown lies whole inside the visible window (the labels' own boxes are
 // checked over the scene files, in SceneTextsFitTest). Pictures go to test-screenshots/ in the build folder, one per screen,
 // language and size.
+#include "RegistryViews.h"
 #include "ScreensWindowFixture.h"
 
 #include "app/LanguageConfig.h"
@@ -91,29 +92,6 @@ void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scr
     for (palo2d::Node* child : node->getChildren()) CollectShownTexts(child, out, scrolled);
 }
 
-// A view of the registry as the walk needs it.
-struct WalkedView {
-    std::string name;
-    std::string state;
-    bool popup = false;
-};
-
-std::vector<WalkedView> RegistryViews() {
-    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
-    std::vector<WalkedView> views;
-    auto* store = JsonSettingsStore::GetInstance();
-    auto* entries = reinterpret_cast<Zazi::Json::JsonDomNode*>(store ? store->GetArrayNarrow("PaloViews.Views") : nullptr);
-    for (int32_t i = 0; i < JsonUtil::GetArraySize(entries); ++i) {
-        auto* entry = reinterpret_cast<Zazi::Json::JsonDomNode*>(JsonUtil::GetArrayObject(entries, i));
-        WalkedView view;
-        kelvstl::string text;
-        if (JsonUtil::GetString(JsonUtil::GetMember(entry, "viewName"), text)) view.name = text.c_str();
-        if (JsonUtil::GetString(JsonUtil::GetMember(entry, "stateID"), text)) view.state = text.c_str();
-        JsonUtil::GetBool(JsonUtil::GetMember(entry, "isPopup"), view.popup);
-        views.push_back(view);
-    }
-    return views;
-}
 
 // Not menu screens: the boot screens and the game's own are walked in their own tests, the
 // results screens need a game behind them, and the update popup is never left.
@@ -211,12 +189,12 @@ protected:
     // would take many minutes under the sanitizers).
     void WalkRegistry(const std::string& size, size_t firstLanguage) {
         BackToTheMenu();
-        const std::vector<WalkedView> views = RegistryViews();
+        const std::vector<ShellTest::RegistryView> views = ShellTest::ReadRegistryViews();
         ASSERT_GT(views.size(), 40u) << "the registry is read";
         size_t turn = firstLanguage;
         int screens = 0;
         int popups = 0;
-        for (const WalkedView& view : views) {
+        for (const ShellTest::RegistryView& view : views) {
             if (kTextsNotWalked.count(view.name) || view.name.rfind("WrapScreen", 0) == 0) continue;
             if (view.popup ? view.state != "MenuState" && view.state != "CommonState" : view.state != "MenuState") continue;
             const int32_t language = kEveryLanguage[turn++ % std::size(kEveryLanguage)];
