@@ -13,8 +13,7 @@ import re
 import sys
 
 # Bottom to top. A library's folder is the longest prefix in this table that matches a path; no
-# library folder lies inside another's (each library's include folder is its own). Folders of
-# subsystems not built yet have their place here already.
+# library folder lies inside another's (each library's include folder is its own).
 LEVELS = [
     ("runtime", 0),
     # Files, data formats and the save game; the network library.

@@ -52,18 +52,6 @@ protected:
         ZaziMNetworkUtil::SetInterfaceProbe(nullptr);
         mBackend.reset();
     }
-    // Frames until the condition holds, the network's answers arriving in real time beside them.
-    template <typename Condition>
-    bool FramesWithNetworkUntil(Condition done, int seconds = 60) {
-        // The bound is only a guard against a hang: a loaded machine under the sanitizers may
-        // take a large part of a second for a frame, so it is four times what the test names.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4 * seconds);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            Pump(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        }
-        return done();
-    }
 
     std::unique_ptr<TestSupport::LoopbackBackend> mBackend;
 };

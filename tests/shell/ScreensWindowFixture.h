@@ -30,11 +30,13 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ShellTest {
@@ -69,6 +71,18 @@ inline std::string WalkSizeName(const ::testing::TestParamInfo<WalkSize>& info) 
 
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
+    // Frames until the condition holds, the network's answers arriving in real time beside them.
+    template <typename Condition>
+    bool FramesWithNetworkUntil(Condition done, int seconds = 60) {
+        // The bound is only a guard against a hang: a loaded machine under the sanitizers may
+        // take a large part of a second for a frame, so it is four times what the test names.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4 * seconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            Pump(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        return done();
+    }
     // A view's node, a named node inside it, and the text of a named label there ("<none>"
     // without one).
     template <typename T = palo2d::Node>

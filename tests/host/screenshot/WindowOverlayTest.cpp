@@ -1,7 +1,7 @@
 // The game scene's overlay in the real window on an X server of its own: a game paused with
 // Escape shows the pause menu over the frozen board, the mouse resumes it, the pause button opens
 // the menu again and Escape resumes, and the main menu's confirmation quits; a game played to its
-// end offers a last-chance finisher, whose purchase the store (not built yet) refuses, and the
+// end offers a last-chance finisher, whose purchase the default store, with no platform store on this system, refuses, and the
 // offer runs out. Screenshots go to screenshots/ of the build folder.
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>

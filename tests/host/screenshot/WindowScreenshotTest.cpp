@@ -471,7 +471,8 @@ TEST_F(WindowPlay, AGameIsPlayedToItsEndWithTheKeyboardAndShownOnTheBoard) {
     Capture("gameplay-over");
 
     // After the post-game step the game comes back to the main menu through the loading screen
-    // (the results screens are not built yet), and no game runs behind it.
+    // (the menus are not open to the player yet, so no results screen comes first), and no game runs
+    // behind it.
     Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
     auto onMenu = [&] {
         return scenes->GetCurrentSceneName() == "CoverFlow" && scenes->GetStateSwitchPhase() == 0 && !scenes->IsTransitionBusy();
