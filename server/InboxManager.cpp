@@ -83,6 +83,13 @@ bool InboxManager::WasReleased(int64_t id) const {
     return false;
 }
 
+bool InboxManager::WasClaimed(int64_t id) const {
+    for (int64_t claimed : mClaimedIds) {
+        if (claimed == id) return true;
+    }
+    return false;
+}
+
 void InboxManager::ReleaseDeletedMessage(int64_t id) {
     if (!WasReleased(id)) {
         if (mReleasedIds.size() >= kMaxReleasedIds) mReleasedIds.erase(mReleasedIds.begin());
@@ -180,7 +187,12 @@ bool InboxManager::HandleMessage(unsigned int id, void* data) {
         if (data) {
             // The record may be destroyed while its actions run: keep the id.
             const int64_t messageId = RecordOf(data)->mId;
-            if (InboxMessageVm* message = FindMessage(messageId)) message->RunActions();
+            InboxMessageVm* message = FindMessage(messageId);
+            if (message && !WasClaimed(messageId)) {
+                if (mClaimedIds.size() >= kMaxReleasedIds) mClaimedIds.erase(mClaimedIds.begin());
+                mClaimedIds.push_back(messageId);
+                message->RunActions();
+            }
             DeleteMessage(messageId);
         }
         SendChanged();

@@ -61,6 +61,9 @@ public:
     // Also remembers that the server confirmed the deletion of the id.
     void ReleaseDeletedMessage(int64_t id);
     bool WasReleased(int64_t id) const;
+    // The message's actions ran this run: a copy listed again before its deletion is confirmed
+    // pays nothing more.
+    bool WasClaimed(int64_t id) const;
     // Between games only: queues a getMessages (a queued one absorbs it).
     void RequestMessages();
     void LoadRefreshDelay();
@@ -81,6 +84,8 @@ private:
     // Ids whose deletion the server confirmed, the latest kMaxReleasedIds.
     std::vector<int64_t> mReleasedIds;
     static constexpr size_t kMaxReleasedIds = 1000;
+    // Ids whose actions ran, the latest kMaxReleasedIds.
+    std::vector<int64_t> mClaimedIds;
     int32_t mRefreshDelayMs = kDefaultRefreshDelayMs;
     int32_t mRefreshCountdownMs = kDefaultRefreshDelayMs;
     bool mSubscribed = false;

@@ -124,9 +124,9 @@ void InboxMessageActionVm::Run() {
     // A message's gain passes the amount rule: one it refuses does nothing at all.
     const OutsideAmount::Kind kind = mType == kCoins        ? OutsideAmount::Kind::kCoins
                                      : mType == kSpins      ? OutsideAmount::Kind::kSpins
-                                     : mType == kEnergyMax  ? OutsideAmount::Kind::kEnergy
+                                     : mType == kEnergyMax || mType == kEnergy ? OutsideAmount::Kind::kEnergy
                                                             : OutsideAmount::Kind::kHelperUses;
-    const bool gain = mType == kCoins || mType == kHelperUses || mType == kSpins || mType == kEnergyMax;
+    const bool gain = mType == kCoins || mType == kHelperUses || mType == kSpins || mType == kEnergyMax || mType == kEnergy;
     if (gain && !OutsideAmount::Gain(mWideValue, kind, mValue, "inbox message")) return;
     switch (mType) {
     case kCreateMessage: {
@@ -188,6 +188,14 @@ void InboxMessageActionVm::Run() {
         SendInboxMessage(kMessageLeavingInbox, mString.c_str());
         host.ChangeScene("Palo_Scene_Tournaments");
         telemetry = TypeAndUrl(mValue, "Palo_Scene_Tournaments");
+        break;
+    case kEnergy:
+        // A friend's gift of energy: its report names the ask it answers.
+        if (profile) {
+            profile->AddEnergy(mValue);
+            host.LogEvent40020(mValue, kEnergyGiftText);
+            telemetry = kEnergyGiftText;
+        }
         break;
     case kEnergyMax:
         if (profile) {
@@ -280,7 +288,7 @@ const kelvstl::string& InboxMessageVm::GetExpirationText() {
 
 bool InboxMessageVm::IsSupported() const {
     for (const auto& action : mActions) {
-        if (action->mType == InboxMessageActionVm::kPowHelp || action->mType == InboxMessageActionVm::kEnergy) return false;
+        if (action->mType == InboxMessageActionVm::kPowHelp) return false;
     }
     return true;
 }

@@ -35,6 +35,8 @@ public:
     // A currency change of the inbox (reason 16, no detail): kind 0 helper uses, 1 spins.
     virtual void LogCurrencyChange(int32_t, int32_t, int32_t) {}
     virtual void LogSocialPopupEvent(const char*) {}
+    // The energy report (event 40020) of a gift of energy the player collected.
+    virtual void LogEvent40020(int32_t, const char*) {}
 };
 
 class InboxMessageActionVm {
@@ -58,6 +60,8 @@ public:
     static constexpr int32_t kTypeCount = 13;
     static constexpr int32_t kCoinsSourceCustomerService = 17;
     static constexpr int32_t kCoinsSourceMessage = 16;
+    // What a collected gift of energy reports.
+    static constexpr const char* kEnergyGiftText = "Energy-AskFriend";
 
     InboxMessageActionVm(Json::JsonDomNode* node, InboxMessageVm* message);
     virtual ~InboxMessageActionVm() = default;
@@ -100,7 +104,7 @@ public:
     void Parse(Json::JsonDomNode* node);
     const kelvstl::string& GetExpirationText();
     bool IsHolidayMode() const { return mTourneyMode == "HOLIDAY"; }
-    // False when an action is one the inbox no longer carries ("powHelp", "energy").
+    // False when an action is one the inbox no longer carries ("powHelp").
     bool IsSupported() const;
     void RunActions();
 

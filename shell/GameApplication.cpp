@@ -204,6 +204,10 @@ public:
         kelvstl::vector<CurrencyItem> items{CurrencyItem{kind, uId, value}};
         RivoriTelemetryCoordinator::GetInstance()->LogCurrencyChange(items, kInboxCurrencyReason, -1);
     }
+    void LogEvent40020(int32_t amount, const char* text) override {
+        if (!RivoriTelemetryCoordinator::HasInstance()) return;
+        RivoriTelemetryCoordinator::GetInstance()->LogEvent40020(amount, kelvstl::string(text ? text : ""));
+    }
     // The action report of a message the player took (event 60006, kind "inbox message", the
     // answer "accept"). A link in it ("T:<n>-URL:<link>") is reported without its query and
     // fragment, which may carry a claim token.

@@ -38,6 +38,7 @@ public:
         mLog.push_back("currency " + std::to_string(kind) + " " + std::to_string(uid) + " " + std::to_string(value));
     }
     void LogSocialPopupEvent(const char* text) override { mLog.push_back(std::string("event ") + text); }
+    void LogEvent40020(int32_t amount, const char* text) override { mLog.push_back("40020 " + std::to_string(amount) + " " + text); }
     std::vector<std::string> mLog;
     bool mHasWeekly = false;
 };
@@ -141,15 +142,16 @@ TEST_F(InboxMessages, PlaceholdersTakeTheSendersNameOrTheGuestTextAndTheItem) {
 TEST_F(InboxMessages, MessagesWithoutIdOrWithRetiredActionsNeverEnterAndRepeatsUpdateInPlace) {
     Add(R"({"titleText":"no id"})");
     Add(R"({"Id":1,"buttonActions":[{"type":"powHelp"}]})");
+    // A gift of energy is kept: it is collected like any other gift.
     Add(R"({"Id":2,"buttonActions":[{"type":"coins"},{"type":"energy"}]})");
     Add(R"({"Id":3,"buttonActions":[{"type":"coins","value":5},{"type":"spins"}]})");
     Add(R"({"Id":4})");
-    EXPECT_EQ(LiveIds(), (std::vector<int64_t>{3, 4}));
+    EXPECT_EQ(LiveIds(), (std::vector<int64_t>{2, 3, 4}));
     Add(R"({"Id":3,"isRead":true,"buttonActions":[{"type":"coins","value":5},{"type":"spins"}]})");
-    ASSERT_EQ(LiveIds(), (std::vector<int64_t>{3, 4}));
-    EXPECT_TRUE(Manager()->GetMessages()[0]->mIsRead);
-    EXPECT_EQ(Manager()->GetMessages()[0]->mActions.size(), 2u);
-    EXPECT_EQ(Manager()->GetHash(), "2.1");
+    ASSERT_EQ(LiveIds(), (std::vector<int64_t>{2, 3, 4}));
+    EXPECT_TRUE(Manager()->GetMessages()[1]->mIsRead);
+    EXPECT_EQ(Manager()->GetMessages()[1]->mActions.size(), 2u);
+    EXPECT_EQ(Manager()->GetHash(), "3.2");
     EXPECT_TRUE(Manager()->HasUnreadMessages());
 }
 
@@ -276,6 +278,8 @@ TEST_F(InboxMessages, EachActionTypeDoesItsOwnWork) {
         {R"({"type":"coins","value":2147483647})", {}, {}},
         {R"({"type":"spins","value":100000,"uid":1})", {}, {}},
         {R"({"type":"energyMax","value":-3})", {}, {}},
+        {R"({"type":"energy","value":-2})", {}, {}},
+        {R"({"type":"energy","value":10000})", {}, {}},
     };
     for (const ActionRow& row : rows) {
         mHost.mLog.clear();
@@ -340,6 +344,38 @@ TEST_F(InboxMessages, ACustomerServiceMessageCreditsItsCoinsWithItsOwnSource) {
     EXPECT_EQ(Int(u"PlayerData.Coins"), coins + 50);
     EXPECT_NE(Manager()->FindDeletedMessage(1), nullptr);
     EXPECT_EQ(QueuedObject(30002), R"({"messages":[{"Id":1}]})");
+}
+
+// A friend's gift of energy: kept in the inbox, collected once through the amount rule, and
+// reported as the answer to an ask for energy.
+TEST_F(InboxMessages, AGiftOfEnergyIsCollectedOnceAndReportedAsTheFriendsAnswer) {
+    mProfile->SetPlayerDataInt(u"EnergyMax", 20);
+    mProfile->SetPlayerDataInt(u"Energy", 4);
+    const std::string gift = R"({"Id":41,"body":"%name sent you energy","sender":{"displayName":"Al"},)"
+                             R"("buttonActions":[{"type":"energy","value":3}]})";
+    Add(gift);
+    ASSERT_EQ(LiveIds(), (std::vector<int64_t>{41}));
+    mHost.mLog.clear();
+    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+    EXPECT_EQ(mProfile->GetPlayerDataEnergy(), 7);
+    EXPECT_EQ(mHost.mLog, (std::vector<std::string>{"40020 3 Energy-AskFriend", "event Energy-AskFriend"}));
+    EXPECT_TRUE(LiveIds().empty());
+    EXPECT_EQ(QueuedObject(30002), R"({"messages":[{"Id":41}]})");
+
+    // Listed again before the server confirmed its deletion, it is shown but pays no more.
+    Add(gift);
+    ASSERT_EQ(LiveIds(), (std::vector<int64_t>{41}));
+    mHost.mLog.clear();
+    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+    EXPECT_EQ(mProfile->GetPlayerDataEnergy(), 7);
+    EXPECT_TRUE(mHost.mLog.empty());
+    EXPECT_TRUE(LiveIds().empty());
+
+    // A gift past the energy ceiling is refused whole: no energy and no report.
+    Add(R"({"Id":42,"buttonActions":[{"type":"energy","value":10000}]})");
+    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+    EXPECT_EQ(mProfile->GetPlayerDataEnergy(), 7);
+    EXPECT_TRUE(mHost.mLog.empty());
 }
 
 } // namespace
