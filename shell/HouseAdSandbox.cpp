@@ -11,6 +11,8 @@
 #include "screens/framework/PaloView.h"
 #include "services/ads/SuperSonicAdj.h"
 #include "data/io/AppFolders.h"
+#include "data/json/JsonUtil.h"
+#include "profile/player/UserProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,8 @@ constexpr HouseAdSandbox::PlacementReward kHouseAdRewards[] = {
     {"GAME_COINS_MULTIPLIER", "Coin_Multiplier", 2},
     {"REWARD_POWERUPS", "Powerup", 1},
     {"REWARD_DC_RETRY", "DC_RETRY", 1},
+    // The main menu's free coins (a name of no other reward: coins).
+    {"REWARD_COINS", "Coins", 100},
 };
 
 constexpr char16_t kHouseAdSettingsName[] = u"AdManager";
@@ -65,7 +69,7 @@ HouseAdSandbox& HouseAdSandbox::Shared() {
 void HouseAdSandbox::Initialize(SupersoniciOS& sdk) {
     sdk.OnRewardedVideoInitialised();
     sdk.OnRewardedVideoAvailabilityChanged(true);
-    sdk.OnOfferWallInitFailed("the house-ad sandbox has no offer wall");
+    sdk.OnOfferWallInitialised();
 }
 
 void HouseAdSandbox::ShowRewardedVideo(SupersoniciOS& sdk, const char* placement) {
@@ -74,6 +78,27 @@ void HouseAdSandbox::ShowRewardedVideo(SupersoniciOS& sdk, const char* placement
         sdk.OnRewardedVideoFailed("no house ad for this placement");
         return;
     }
+    Open(false);
+}
+
+void HouseAdSandbox::ShowOfferWall(SupersoniciOS& sdk) {
+    if (mPlaying || !PaloSceneManager::HasInstance()) {
+        sdk.OnOfferWallShowFailed("the house ad is on screen already");
+        // The manager marked an ad as playing when it asked; only a close lets it go.
+        sdk.OnOfferWallClosed();
+        return;
+    }
+    mReward = nullptr;
+    Open(true);
+}
+
+std::string HouseAdSandbox::Content() const {
+    return mOfferWall ? HouseAdLine("STRID_CORE_ADS_SANDBOX_OFFER", kOfferWallCoins)
+                      : std::string(GetLocalizedText("STRID_CORE_ADS_SANDBOX_HOUSE").c_str());
+}
+
+void HouseAdSandbox::Open(bool offerWall) {
+    mOfferWall = offerWall;
     mPlaying = true;
     mSecondsLeft = kCountdownSeconds;
     mShownSecond = -1;
@@ -96,8 +121,7 @@ void HouseAdSandbox::ShowRewardedVideo(SupersoniciOS& sdk, const char* placement
     PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
     info->SetButtonInfo(buttons);
     info->SetHeader(kelvstl::string("STRID_CORE_ADS_SANDBOX_TITLE"), false);
-    const std::string content = std::string(GetLocalizedText("STRID_CORE_ADS_SANDBOX_HOUSE").c_str()) + "\n\n" +
-                                HouseAdLine("STRID_CORE_ADS_SANDBOX_COUNTDOWN", static_cast<int32_t>(std::ceil(mSecondsLeft)));
+    const std::string content = Content() + "\n\n" + HouseAdLine("STRID_CORE_ADS_SANDBOX_COUNTDOWN", static_cast<int32_t>(std::ceil(mSecondsLeft)));
     info->SetContent(kelvstl::string(content.c_str()), true);
     info->mCallback = [guard](kelvstl::string) {
         if (!guard->mAd.expired()) HouseAdSandbox::Shared().Close();
@@ -125,7 +149,7 @@ void HouseAdSandbox::ShowCountdown() {
     mShownSecond = second;
     const std::string line = second > 0 ? HouseAdLine("STRID_CORE_ADS_SANDBOX_COUNTDOWN", second)
                                         : std::string(GetLocalizedText("STRID_CORE_ADS_SANDBOX_WATCHED").c_str());
-    const std::string content = std::string(GetLocalizedText("STRID_CORE_ADS_SANDBOX_HOUSE").c_str()) + "\n\n" + line;
+    const std::string content = Content() + "\n\n" + line;
     text->setString(kelvstl::string(content.c_str()), true);
 }
 
@@ -136,6 +160,16 @@ void HouseAdSandbox::Close() {
     mShownInfo = nullptr;
     if (palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance()) director->getScheduler()->unscheduleUpdate(this);
     SupersoniciOS& sdk = SupersoniciOS::Shared();
+    if (mOfferWall) {
+        // The offer completed leaves its award with the award service; the poller, woken, asks
+        // for it soon. Skipped, it leaves nothing.
+        if (mSecondsLeft <= 0.0f) {
+            SandboxAwardService::AddAward(kOfferWallCoins);
+            if (SuperSonicAdj::HasInstance() && SuperSonicAdj::GetInstance()->GetAwards()) SuperSonicAdj::GetInstance()->GetAwards()->WakeUp();
+        }
+        sdk.OnOfferWallClosed();
+        return;
+    }
     // Watched to the end of its countdown it pays what the placement pays; skipped, nothing.
     if (mSecondsLeft <= 0.0f && mReward) {
         sdk.OnRewardedVideoRewarded(mReward->mAmount, mReward->mRewardName);
@@ -144,10 +178,105 @@ void HouseAdSandbox::Close() {
     sdk.OnRewardedVideoClosed();
 }
 
+namespace {
+
+constexpr char16_t kSandboxAwardsKey[] = u"DeviceSettings.SandboxOfferWallAwards";
+constexpr char16_t kSandboxNextAwardKey[] = u"DeviceSettings.SandboxOfferWallNextAward";
+int32_t sListsAnswered = 0;
+
+void KeepSandboxAwards(const std::vector<std::string>& awards) {
+    std::string joined;
+    for (const std::string& award : awards) joined += (joined.empty() ? "" : ",") + award;
+    JsonSettingsStore::GetInstance()->SetString(kSandboxAwardsKey, joined.c_str());
+    UserProfile::SaveDeviceSettings();
+}
+
+std::unique_ptr<IAwardTransport> MakeSandboxAwardService() { return std::make_unique<SandboxAwardService>(); }
+
+} // namespace
+
+std::vector<std::string> SandboxAwardService::PendingAwards() {
+    kelvstl::string kept;
+    JsonSettingsStore::GetInstance()->TryGetString(kSandboxAwardsKey, kept);
+    std::vector<std::string> awards;
+    std::string current;
+    for (char c : std::string(kept.c_str(), kept.size()) + ",") {
+        if (c != ',') {
+            current += c;
+            continue;
+        }
+        if (current.find(':') != std::string::npos) awards.push_back(current);
+        current.clear();
+    }
+    return awards;
+}
+
+void SandboxAwardService::AddAward(int32_t coins) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    int32_t next = 1;
+    store->TryGetInt(kSandboxNextAwardKey, next);
+    store->SetInt(kSandboxNextAwardKey, next + 1);
+    std::vector<std::string> awards = PendingAwards();
+    awards.push_back("sandbox-" + std::to_string(next) + ":" + std::to_string(coins));
+    KeepSandboxAwards(awards);
+}
+
+int32_t SandboxAwardService::ListsAnswered() { return sListsAnswered; }
+
+void SandboxAwardService::Start(HttpsPost::Request request) {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    mOutcome = HttpsPost::Outcome();
+    mAnswered = true;
+    const std::string acknowledge = "/acknowledge";
+    const std::string& url = request.mUrl;
+    if (request.mGet) {
+        // The writer opens the outermost object itself.
+        JsonUtil::StringJsonWriter writer;
+        JsonUtil::WriteBeginArray(writer, "awards");
+        for (const std::string& award : PendingAwards()) {
+            const size_t colon = award.find(':');
+            JsonUtil::WriteBeginObject(writer);
+            JsonUtil::WriteString(writer, "id", award.substr(0, colon).c_str());
+            JsonUtil::WriteString(writer, "rewards", award.substr(colon + 1).c_str());
+            JsonUtil::WriteEndObject(writer);
+        }
+        JsonUtil::WriteEndArray(writer);
+        mOutcome.mStatus = 200;
+        mOutcome.mBody = writer.GetText().c_str();
+        ++sListsAnswered;
+    } else if (url.size() > acknowledge.size() && url.compare(url.size() - acknowledge.size(), acknowledge.size(), acknowledge) == 0) {
+        Zazi::Json::JsonDomDocument document;
+        JsonUtil::LoadDocumentFromBuffer(&document, request.mBody.data(), request.mBody.size(), true);
+        Zazi::Json::JsonDomArray* ids = JsonUtil::GetArrayMember(JsonUtil::GetRootObject(&document), "acknowledged");
+        std::vector<std::string> awards = PendingAwards();
+        for (int32_t i = 0, count = ids ? JsonUtil::GetArraySize(ids) : 0; i < count; ++i) {
+            kelvstl::string id;
+            if (!JsonUtil::GetString(JsonUtil::GetArrayElement(ids, i), id)) continue;
+            const std::string prefix = std::string(id.c_str(), id.size()) + ":";
+            awards.erase(std::remove_if(awards.begin(), awards.end(), [&](const std::string& award) { return award.rfind(prefix, 0) == 0; }),
+                         awards.end());
+        }
+        KeepSandboxAwards(awards);
+        mOutcome.mStatus = 200;
+        mOutcome.mBody = "{}";
+    } else {
+        mOutcome.mStatus = 404;
+    }
+}
+
+bool SandboxAwardService::Poll(HttpsPost::Outcome& outcome) {
+    if (!mAnswered) return false;
+    mAnswered = false;
+    outcome = mOutcome;
+    return true;
+}
+
 void InstallAdsSandboxFromEnvironment() {
     const char* chosen = std::getenv(kAdsSandboxVariable);
     if (!chosen || !*chosen) return;
     SupersoniciOS::SetProvider(&HouseAdSandbox::Shared());
+    // The offer wall's awards come from the sandbox's award service.
+    SuperSonicAwards::SetTransportFactory(&MakeSandboxAwardService);
     // The placements' switches as our sandbox file sets them, unless the game server's settings
     // were downloaded: without any, every placement is off and no ad would ever be offered.
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();

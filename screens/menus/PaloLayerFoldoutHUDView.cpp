@@ -28,6 +28,9 @@ void FoldoutShow(palo2d::Node* node, bool visible) {
     if (node) node->setVisible(visible);
 }
 
+// The ads' sandbox plays on this machine: it needs no connection.
+bool AdsReachable() { return Menu::IsOnline() || SupersoniciOS::Shared().IsLocalSandbox(); }
+
 } // namespace
 
 bool PaloLayerFoldoutHUDView::IsRegistered() { return !sPaloScreenReaderEntry_PaloLayerFoldoutHUDView.className.empty(); }
@@ -49,8 +52,9 @@ void PaloLayerFoldoutHUDView::AttachToScene() {
     Menu::Subscribe(this, {kMsgBonusSpins});
     RefreshBonusButton();
     SuperSonicAdj* ads = SuperSonicAdj::GetInstance();
-    if (Menu::IsOnline()) ads->Init(nullptr);
-    mFreeCoinsOn = ads->CanShowVideoForCoins();
+    if (AdsReachable()) ads->Init(nullptr);
+    // Free coins by a video; once the player has seen one here, by the offer wall otherwise.
+    mFreeCoinsOn = ads->CanShowVideoForCoins() || (ads->CanShowOfferWall() && ads->HasSeenSquareVideoAdOnCoverFlow());
     if (mFreeCoinsOn) {
         PlayFreeCoinsAnimation(0);
         FoldoutShow(mButtonFreeCoins, true);
@@ -109,7 +113,8 @@ void PaloLayerFoldoutHUDView::ShowCoinRollUp(int32_t amount) {
     if (!image) return;
     PaloSceneHelpers::AnimateCoinsFromNode(amount, image);
     PaloGenericTextRollUp::Params params;
-    params.text = kelvstl::string("+") + PaloSceneHelpers::FormatNumberWithSeparator(amount, 1);
+    // The roll-up puts the "+" before the amount itself.
+    params.text = PaloSceneHelpers::FormatNumberWithSeparator(amount, 1);
     params.colour = palo2d::Color3B(0, 255, 255);
     params.position = PaloSceneHelpers::GetNodeScreenPosition(image);
     params.duration = 0.3f;
@@ -131,9 +136,20 @@ void PaloLayerFoldoutHUDView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::T
             // The bonus board's tutorial follows the player through the scene change.
             if (online) Menu::PostViewChange(kBonusBoardView);
             else FervoPopUpManager::ShowNoInternetPopup();
-        } else if (sender == mButtonFreeCoins || sender == mButtonLimitedOffer) {
-            // Online, neither has anything to open on this system: no video or offer wall is ready
-            // and the limited offer does its work elsewhere.
+        } else if (sender == mButtonFreeCoins) {
+            SuperSonicAdj* ads = SuperSonicAdj::GetInstance();
+            if (!AdsReachable()) {
+                FervoPopUpManager::ShowNoInternetPopup();
+            } else if (ads->CanShowVideoForCoins()) {
+                ads->SetFromOutOfCoinsPopup(false);
+                ads->ShowRewardedVideo(kPlacementFreeCoins);
+                ads->CountVideoOfferSurfaced();
+                ads->CountCoverFlowCoinsOfferSurfaced();
+            } else if (ads->CanShowOfferWall()) {
+                ads->ShowOfferWall();
+            }
+        } else if (sender == mButtonLimitedOffer) {
+            // Online, the limited offer does its work elsewhere.
             if (!online) FervoPopUpManager::ShowNoInternetPopup();
         } else if (sender == mButtonEvents) {
             PaloSceneManager::GetInstance()->ShowViewByName("Popup_TournamentsWebView", nullptr);

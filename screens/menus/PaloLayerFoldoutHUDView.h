@@ -16,6 +16,7 @@ class PaloLayerGenericSizeTweener;
 class PaloLayerFoldoutHUDView : public PaloScreenWidget<PaloLayerFoldoutHUDView> {
 public:
     static constexpr const char* kSceneFile = "Scene_CoverFlow/Layer_CoverFlow_FoldoutHUD.csb";
+    static constexpr const char* kPlacementFreeCoins = "REWARD_COINS";
     static constexpr const char* kFreeCoinsOn = "animation_FreeCoinON";
     static constexpr const char* kFreeCoinsOff = "animation_FreeCoinOFF";
     static constexpr const char* kEventsButtonFrame = "HolidayTournament_Menu/Button_CoverflowEvents.png";

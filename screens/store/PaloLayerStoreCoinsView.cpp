@@ -102,11 +102,13 @@ void PaloLayerStoreCoinPackElement::OnTouch(palo2d::Ref* sender, palo2d::ui::Wid
             const std::shared_ptr<ShopItemData> item = mItem;
             BuyProduct(*item);
             LogStoreEvent(kBuyFromStore, item->GetProductIdText());
-        } else if (!IsOnline()) {
+        } else if (!IsOnline() && !SupersoniciOS::Shared().IsLocalSandbox()) {
+            // The ads' sandbox plays on this machine: it needs no connection.
             FervoPopUpManager::ShowNoInternetPopup();
+        } else {
+            SuperSonicAdj::GetInstance()->Init(nullptr);
+            SuperSonicAdj::GetInstance()->ShowOfferWall();
         }
-        // Online, the free-coins card would open the offer wall; no wall is ever available, so
-        // the card is not shown at all.
     }
     PaloScreenWidget::OnTouch(sender, type);
 }

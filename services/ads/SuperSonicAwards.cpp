@@ -113,8 +113,12 @@ SuperSonicAwards::SuperSonicAwards()
     mSleepSeconds = std::max(mSleepSeconds, mAwakeSeconds);
     kelvstl::string address;
     store->TryGetStringNarrow("GameDesignerCoefficients.SupersonicAwardURL", address);
-    // Awards are asked for only from an https service: the answer credits coins.
-    if (address.compare(0, 8, "https://") == 0) {
+    // Awards are asked for only from an https service (the answer credits coins), or from the
+    // service of this machine that the ads sandbox runs.
+    const char* local = mTransport->LocalAddress();
+    mLocalService = local != nullptr;
+    if (mLocalService) address = local;
+    if (mLocalService || address.compare(0, 8, "https://") == 0) {
         NetworkUserProfile* player = CurrentNetworkProfile();
         mUrl = address;
         mUrl += player ? player->GetRivoriId() : kelvstl::string("0");
@@ -178,19 +182,19 @@ HttpsPost::Request SuperSonicAwards::MakeRequest() const {
 }
 
 void SuperSonicAwards::StartAttempt() {
-    // Without a service or a session there is nothing to ask; the schedule runs on.
+    // Without a service or a session there is nothing to ask; the schedule runs on. The service
+    // of this machine needs no session.
     NetworkUserProfile* player = CurrentNetworkProfile();
-    if (mUrl.empty() || !player || !player->HasStutsRub()) return;
+    if (mUrl.empty() || (!mLocalService && (!player || !player->HasStutsRub()))) return;
     HttpsPost::Request request = MakeRequest();
     if (!mToAcknowledge.empty()) {
         // Credited awards are acknowledged before the list is asked for again.
         mAcknowledging = mToAcknowledge;
+        // The writer opens the outermost object itself.
         JsonUtil::StringJsonWriter writer;
-        JsonUtil::WriteBeginObject(writer);
         JsonUtil::WriteBeginArray(writer, "acknowledged");
         for (const std::string& id : mAcknowledging) JsonUtil::WriteString(writer, nullptr, id.c_str());
         JsonUtil::WriteEndArray(writer);
-        JsonUtil::WriteEndObject(writer);
         request.mUrl += "/acknowledge";
         request.mHeaders.push_back("Content-Type: application/json");
         request.mBody.assign(writer.GetText().c_str());

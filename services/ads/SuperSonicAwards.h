@@ -33,6 +33,9 @@ public:
     // True once the request has ended, with its outcome.
     virtual bool Poll(HttpsPost::Outcome& outcome) = 0;
     virtual void Cancel() = 0;
+    // The address of a service of this machine (the ads sandbox's), asked at that address without
+    // a session; null for the https service of the settings.
+    virtual const char* LocalAddress() const { return nullptr; }
 };
 
 class SuperSonicAwards : public Zazi::Messaging::MessageRC, public Zazi::GameFoundation::GameTimeControlled {
@@ -72,7 +75,8 @@ public:
     int32_t GetCountdown() const { return mCountdown; }
     bool IsRequestInFlight() const { return mInFlight != kNone; }
     // The address of the award list: the service's address followed by the player's id; empty
-    // when there is none or it is no https address (then no request is ever made).
+    // when there is none or it is no https address (then no request is ever made). A service of
+    // this machine gives its own address.
     const kelvstl::string& GetUrl() const { return mUrl; }
 
     // The awards of an answer that are not known yet: {"awards": [{"id": "..", "rewards": N}]},
@@ -87,6 +91,7 @@ private:
 
     std::unique_ptr<IAwardTransport> mTransport;
     kelvstl::string mUrl;
+    bool mLocalService = false;
     int32_t mAwakeSeconds = kDefaultAwakeSeconds;
     int32_t mSleepSeconds = kDefaultSleepSeconds;
     int32_t mInterval = 0;

@@ -12,9 +12,12 @@
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloLayer2xCoins.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "audio/AudioMessageHandler.h"
 #include "screens/results/PaloSceneWrapSinglePlayer.h"
 #include "server/CommandManager.h"
 #include "services/ads/SuperSonicAdj.h"
+#include "services/ads/SuperSonicAwards.h"
 #include "shell/HouseAdSandbox.h"
 #include "support/SourceTree.h"
 
@@ -131,6 +134,126 @@ TEST_F(HouseAdSandboxInWindowTest, AHouseAdClosedBeforeItsEndPaysNothing) {
     CloseTheAd();
     Pump(60);
     EXPECT_EQ(Player()->CoinCount(), before) << "a skipped ad pays nothing";
+}
+
+using Zazi::RivoriApp::SandboxAwardService;
+using Zazi::RivoriApp::SuperSonicAdj;
+
+class OfferWallSandboxInWindowTest : public HouseAdSandboxInWindowTest {
+protected:
+    static palo2d::Node* FreeCoins() {
+        palo2d::Node* button = ViewChild(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName, "Button_FreeCoins");
+        return button && button->isVisible() ? button : nullptr;
+    }
+    void OpenTheMainMenu() {
+        NetworkUserProfile* player = Player();
+        for (int32_t unlock : {kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled}) player->AddUnlock(unlock);
+        // The poller asks again one second after an offer is completed.
+        ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"GameDesignerCoefficients.SupersonicAwardAwakeTimeInSec", 1));
+        PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000)) << "the main menu";
+        Pump(20);
+    }
+    // The free coins' house ad, watched to the end (or closed at once) and closed.
+    void WatchTheHouseAd(bool toTheEnd, const char* shot = nullptr) {
+        ASSERT_TRUE(FramesUntil([&] { return HouseAdShown(); }, kSettleGameMs)) << "the house ad opens";
+        if (toTheEnd) {
+            ASSERT_TRUE(FramesUntil([&] { return HouseAdSandbox::Shared().GetSecondsLeft() == 0.0f; }, 10000)) << "the countdown ends";
+        }
+        if (shot) {
+            Pump(5);
+            Shoot(shot, 0, 0, 0, 0, kHouseAdPurple);
+        }
+        CloseTheAd();
+    }
+    // The program closed and started again over the same home.
+    void RestartProgram() {
+        mTime.Stop(mDelegate);
+        delete mDelegate;
+        mDelegate = nullptr;
+        Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
+        Zazi::StdC::InitStartupPaths();
+        Launch();
+    }
+};
+
+TEST_F(OfferWallSandboxInWindowTest, TheOfferWallsCompletedOfferIsCreditedOnceThroughTheAwardPoller) {
+    std::vector<std::string> misses;
+    Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
+    OpenTheMainMenu();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline) << "no game server: the sandbox needs none";
+    ASSERT_NE(FreeCoins(), nullptr) << "free coins are offered by a house ad";
+    const int32_t start = Player()->CoinCount();
+
+    // The first free coins are a house ad for coins; after it, the offer wall takes over.
+    ClickNode(FreeCoins());
+    WatchTheHouseAd(true);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Player()->CoinCount(), start + 100) << "the house ad's coins";
+    ASSERT_FALSE(SuperSonicAdj::GetInstance()->CanShowVideoForCoins()) << "one video, then the offer wall";
+    ASSERT_TRUE(SuperSonicAdj::GetInstance()->CanShowOfferWall());
+
+    // Skipped, the offer leaves nothing to award.
+    ClickNode(FreeCoins());
+    ASSERT_TRUE(FramesUntil([&] { return HouseAdSandbox::Shared().IsOfferWallShown(); }, kSettleGameMs)) << "the offer wall opens";
+    WatchTheHouseAd(false);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(SandboxAwardService::PendingAwards().empty());
+
+    // Completed, its award comes through the poller once.
+    const int32_t before = Player()->CoinCount();
+    ClickNode(FreeCoins());
+    ASSERT_TRUE(FramesUntil([&] { return HouseAdSandbox::Shared().IsOfferWallShown(); }, kSettleGameMs)) << "the offer wall opens";
+    Pump(20);
+    Shoot("offer-wall-1-offer.png", 0, 0, 0, 0, kHouseAdPurple);
+    EXPECT_EQ(Player()->CoinCount(), before) << "skipped, the offer paid nothing";
+    WatchTheHouseAd(true, "offer-wall-2-completed.png");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FramesUntil([&] { return Player()->CoinCount() != before; }, 10000)) << "the poller credits the award";
+    EXPECT_EQ(Player()->CoinCount(), before + HouseAdSandbox::kOfferWallCoins);
+    Pump(30);
+    Shoot("offer-wall-3-credited.png", 0, 0, 0, 0, kHouseAdPurple);
+
+    // Asked again, the credited award is acknowledged first, the service lists nothing more and
+    // nothing more is paid.
+    EXPECT_EQ(SandboxAwardService::PendingAwards().size(), 1u) << "listed until acknowledged";
+    const int32_t lists = SandboxAwardService::ListsAnswered();
+    SuperSonicAdj::GetInstance()->GetAwards()->WakeUp();
+    ASSERT_TRUE(FramesUntil([&] { return SandboxAwardService::ListsAnswered() > lists; }, 10000)) << "another poll";
+    Pump(10);
+    EXPECT_TRUE(SandboxAwardService::PendingAwards().empty()) << "acknowledged";
+    EXPECT_EQ(Player()->CoinCount(), before + HouseAdSandbox::kOfferWallCoins) << "once";
+    Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+    for (const std::string& miss : misses) ADD_FAILURE() << miss;
+}
+
+// An award credited and not yet acknowledged when the program ends is credited no more after
+// the restart: the poller acknowledges it first.
+TEST_F(OfferWallSandboxInWindowTest, AnAwardCreditedBeforeARestartIsNotCreditedAgain) {
+    OpenTheMainMenu();
+    if (HasFatalFailure()) return;
+    SandboxAwardService::AddAward(HouseAdSandbox::kOfferWallCoins);
+    const int32_t before = Player()->CoinCount();
+    SuperSonicAdj::GetInstance()->ShowOfferWall();
+    ASSERT_TRUE(FramesUntil([&] { return Player()->CoinCount() != before; }, 10000)) << "the poller credits the award";
+    EXPECT_EQ(Player()->CoinCount(), before + HouseAdSandbox::kOfferWallCoins);
+    // Ended before the acknowledgement: the service still lists the award.
+    EXPECT_EQ(SandboxAwardService::PendingAwards().size(), 1u);
+    ASSERT_GT(HouseAdSandbox::Shared().GetSecondsLeft(), 0.0f);
+    CloseTheAd();
+    Zazi::RivoriApp::UserProfile::GetInstance()->SaveSettings();
+    RestartProgram();
+    if (HasFatalFailure()) return;
+    const int32_t restarted = Player()->CoinCount();
+    EXPECT_EQ(restarted, before + HouseAdSandbox::kOfferWallCoins) << "the credit was kept";
+    const int32_t lists = SandboxAwardService::ListsAnswered();
+    SuperSonicAdj::GetInstance()->ShowOfferWall();
+    ASSERT_TRUE(FramesUntil([&] { return SandboxAwardService::ListsAnswered() > lists; }, 10000)) << "the restarted poller asks";
+    Pump(10);
+    CloseTheAd();
+    EXPECT_TRUE(SandboxAwardService::PendingAwards().empty()) << "acknowledged first";
+    EXPECT_EQ(Player()->CoinCount(), restarted) << "never twice";
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 
 #include "services/ads/SuperSonicAdj.h"
 
+#include "data/json/JsonUtil.h"
 #include "profile/player/IdentityFile.h"
 #include "support/AdsFixture.h"
 #include "support/ScriptedRewardedVideoProvider.h"
 
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -148,6 +150,20 @@ TEST_F(SuperSonicAwardsTest, AnAwardIsCreditedOnceAndAcknowledgedAfterItWasCredi
     EXPECT_FALSE(ack.mGet);
     EXPECT_NE(ack.mBody.find("\"w-1\""), std::string::npos);
     EXPECT_NE(ack.mBody.find("\"w-2\""), std::string::npos);
+    // The service reads the acknowledgement as one object holding the list of ids.
+    {
+        namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+        JsonUtil::JsonDocument document;
+        JsonUtil::LoadDocumentFromBuffer(&document, ack.mBody.data(), ack.mBody.size(), true);
+        Zazi::Json::JsonDomArray* ids = JsonUtil::GetArrayMember(JsonUtil::GetRootObject(&document), "acknowledged");
+        ASSERT_NE(ids, nullptr) << ack.mBody;
+        std::vector<std::string> read;
+        for (int32_t i = 0; i < JsonUtil::GetArraySize(ids); ++i) {
+            kelvstl::string id;
+            if (JsonUtil::GetString(JsonUtil::GetArrayElement(ids, i), id)) read.push_back(id.c_str());
+        }
+        EXPECT_EQ(read, (std::vector<std::string>{"w-1", "w-2"})) << ack.mBody;
+    }
     EXPECT_EQ(mProfile->CoinCount() - before, 390) << "w-3 only";
     // What is credited and not acknowledged is kept across launches.
     kelvstl::string kept;
