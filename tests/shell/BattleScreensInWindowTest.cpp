@@ -3,6 +3,7 @@
 // reaches them, against the loopback test backend serving canned boards, top players and a
 // completed quest as the game server. The tier table and the quest weights are the canned ones a
 // backend's data would bring. The pictures go to test-screenshots/ in the build folder.
+#include "BattleTiersData.h"
 #include "ScreensWindowFixture.h"
 
 #include "palo/widgets/Button.h"
@@ -43,17 +44,8 @@ using namespace Zazi::RivoriApp;
 constexpr ShellTest::Colour kRowPurple{70, 50, 140, 30, 30};
 constexpr ShellTest::Colour kOwnRowGold{240, 190, 70, 40, 40};
 
-constexpr const char16_t* kWindowTiers = uR"({"battleTiers":[
- {"index":0,"name":"WOOD","subBattleTiers":[{"subIndex":1,"gainingPoint":0,"losingPoint":0}]},
- {"index":1,"name":"BRONZE","subBattleTiers":[{"subIndex":1,"gainingPoint":100,"losingPoint":90},{"subIndex":2,"gainingPoint":200},{"subIndex":3,"gainingPoint":300}]},
- {"index":2,"name":"SILVER","subBattleTiers":[{"subIndex":1,"gainingPoint":400,"losingPoint":380},{"subIndex":2,"gainingPoint":500},{"subIndex":3,"gainingPoint":600}]},
- {"index":3,"name":"GOLD","subBattleTiers":[{"subIndex":1,"gainingPoint":700,"losingPoint":680},{"subIndex":2,"gainingPoint":800},{"subIndex":3,"gainingPoint":900}]},
- {"index":4,"name":"PLATINUM","subBattleTiers":[{"subIndex":1,"gainingPoint":1000,"losingPoint":980},{"subIndex":3,"gainingPoint":1200}]},
- {"index":5,"name":"DIAMOND","subBattleTiers":[{"subIndex":1,"gainingPoint":1500,"losingPoint":1480},{"subIndex":3,"gainingPoint":2000}]}]})";
-
-constexpr const char16_t* kWindowQuestWeights = uR"({"battleTierQuestWeights":[
- {"name":"SILVER","GuaranteedCoins":250,"numRewards":0,"PowerUpWeight":3,"FinisherWeight":1},
- {"name":"GOLD","GuaranteedCoins":400,"numRewards":0,"PowerUpWeight":0,"FinisherWeight":5}]})";
+using ShellTest::kWindowQuestWeights;
+using ShellTest::kWindowTiers;
 
 // A board of the type: ranks 1 to 50 and the player's neighbourhood 95 to 105, the player (42) at 100.
 std::string CannedBoard(const char* type, int firstTrophies) {

@@ -1,7 +1,10 @@
 // The menu screens in the product's window at a small and a large window size, in every shipped
 // language: every text shown lies whole inside the visible window (the labels' own boxes are
 // checked over the scene files, in SceneTextsFitTest). Pictures go to test-screenshots/ in the build folder, one per screen,
-// language and size.
+// language and size. The store is the local sandbox with its shipped catalogue, and the battle
+// tiers are those a game server's data brings, so that the shop and the tier information show
+// what a player sees in them.
+#include "BattleTiersData.h"
 #include "RegistryViews.h"
 #include "ScreensWindowFixture.h"
 
@@ -17,11 +20,22 @@
 #include "palo/widgets/Text.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "screens/battles/BattleTierManager.h"
+#include "screens/store/PaloLayerStoreCoinsView.h"
+#include "screens/store/PaloLayerStoreLobby.h"
+#include "sdk/core/VantaBaseCore.h"
+#include "sdk/store/VantaStoreProvider.h"
+#include "shell/GameApplication.h"
+#include "shell/StoreSandboxFlow.h"
+#include "support/SourceTree.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneLanguageSelection.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -95,16 +109,51 @@ void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scr
 
 // Not menu screens: the boot screens and the game's own are walked in their own tests, the
 // results screens need a game behind them, and the update popup is never left.
-// Views whose every text comes from the servers' data or the store's catalogue: offline (as the
-// walk runs) they rightly show none, so only what they do show is checked.
-const std::set<std::string> kViewsEmptyOffline = {"BattlesTierInfo", "ShopView"};
-
 const std::set<std::string> kTextsNotWalked = {"SplashView", "Loading", "BG",   "CoverFlow", "PaloSceneGame",
                                                "Popup_PauseMenu", "FTUE", "Popup_ForceUpdate"};
 
 class TextsInWindowSizesTest : public ShellTest::ScreensWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+
+    // The later programs of this process choose their store from their own settings again.
+    void TearDown() override {
+        ScreensWindowFixture::TearDown();
+        unsetenv(Zazi::RivoriApp::kStoreSandboxVariable);
+        Zazi::Vanta::VantaStoreProvider::install(nullptr);
+        Zazi::Vanta::VantaBaseCore::injectMock(nullptr);
+    }
+    // The program starts with a platform SDK and the sandbox store of its own, as a process of
+    // the game does.
+    void PrepareHome(const std::filesystem::path&) override {
+        Zazi::Vanta::VantaBaseCore::injectMock(nullptr);
+        Zazi::Vanta::VantaStoreProvider::install(nullptr);
+        setenv(Zazi::RivoriApp::kStoreSandboxVariable, (TestSupport::SourceDir() + "/assets/Assets/Sandbox/StoreSandbox.json").c_str(), 1);
+    }
+    // The data the game servers send for the views that show nothing else: the battle tiers,
+    // with the player in silver; the store's purchase interface as the splash screen starts it
+    // (the walk starts in a game).
+    void BringServersData() {
+        Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+        player->SetPlayerDataString(u"Tier", "SILVER-2");
+        player->SetPlayerDataString(u"PrevTier", "SILVER-2");
+        player->SetPlayerDataInt(u"Trophies", 450);
+        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+        store->AddContainer(new JsonSettingsStore::Container(ShellTest::kWindowTiers, u"BattleTiers"));
+        store->AddContainer(new JsonSettingsStore::Container(ShellTest::kWindowQuestWeights, u"DailyBattleQuestWeights"));
+        Zazi::RivoriApp::BattleTierManager::GetInstance()->LoadTiers();
+        Zazi::RivoriApp::BattleTierManager::GetInstance()->LoadQuestWeights();
+        if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    }
+    // A view that fills itself once it is shown has filled itself: the shop from its catalogue.
+    static bool Filled(const std::string& view) {
+        if (view != "ShopView") return true;
+        auto* lobby = dynamic_cast<Zazi::RivoriApp::PaloLayerStoreLobby*>(ViewChild("ShopView", "FileNode_StoreLobby"));
+        palo2d::Node* packs = lobby ? lobby->getChildByName("Panel_StoreCoinsHolder") : nullptr;
+        if (!lobby || !lobby->HasSlidIn() || lobby->IsBusy() || !packs || packs->getChildren().empty()) return false;
+        auto* first = dynamic_cast<Zazi::RivoriApp::PaloLayerStoreCoinPackElement*>(packs->getChildren().at(0));
+        return first && first->GetShopItem();
+    }
 
     // Every shown text of the view lies inside the window, and a wrapping label's lines inside
     // its box.
@@ -113,7 +162,7 @@ protected:
         ASSERT_TRUE(record && record->GetNode()) << view;
         std::vector<ShownText> texts;
         CollectShownTexts(record->GetNode(), texts);
-        if (!kViewsEmptyOffline.count(view)) EXPECT_FALSE(texts.empty()) << where;
+        EXPECT_FALSE(texts.empty()) << where;
         // The scene's units: the window shows the visible part of the design, scaled as a whole.
         const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
         const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
@@ -188,6 +237,7 @@ protected:
     // so that the two sizes show each view in two languages (the whole table at both sizes
     // would take many minutes under the sanitizers).
     void WalkRegistry(const std::string& size, size_t firstLanguage) {
+        BringServersData();
         BackToTheMenu();
         const std::vector<ShellTest::RegistryView> views = ShellTest::ReadRegistryViews();
         ASSERT_GT(views.size(), 40u) << "the registry is read";
@@ -206,6 +256,7 @@ protected:
                 // A screen the player cannot reach yet sends him elsewhere: nothing of it is shown.
                 FramesUntil([&] { return Scenes()->GetCurrentSceneName() == view.name.c_str() && !Scenes()->IsTransitionBusy(); }, kSettleGameMs);
                 if (Scenes()->GetCurrentSceneName() == view.name.c_str()) {
+                    EXPECT_TRUE(FramesUntil([&] { return Filled(view.name); }, kSettleGameMs)) << "the view fills itself";
                     Pump(10);
                     ++screens;
                     Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);

@@ -1,13 +1,22 @@
 // Every text label of the shipped scene files holds its text, in every language that ships: a
 // one-line label's text is no wider than the label's box, a wrapping label's lines are no taller
-// than its box. The texts are measured with the label's own font and size on the packaged
-// faces, in the scene's design units, which the window scales as a whole at every size.
+// than its box and break only between words. The texts are measured with the label's own font
+// and size on the packaged faces, in the scene's design units, which the window scales as a
+// whole at every size.
+// A label holds a long translation by wrapping, not by a smaller size: a label drawn smaller
+// than the size its scene was designed at ("DesignFontSize", kept beside "FontSize" where a fit
+// took the size down) needs every point it lost (one point more and a translation runs out of
+// its box, wrapped where the box holds two lines), keeps at least kShrinkFloor of it unless its
+// box is too low for a second line at that size, and no label is drawn below kSmallestFontSize.
 #include "palo/runtime/FileUtils.h"
+#include "palo/runtime/StringUtils.h"
 #include "palo/runtime/SystemFontText.h"
 #include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +31,15 @@ namespace fs = std::filesystem;
 
 // A label may run this far past its box: the faces' side bearings and rounding.
 constexpr float kFitSlack = 2.0f;
+// A fitted size keeps four fifths of the designed one: below that the text no longer reads as
+// the same rank as its neighbours (a button caption beside its sisters, a title above its
+// body), and a box with room for two lines at that size wants its text wrapped, a wider box or a
+// shorter translation instead.
+constexpr float kShrinkFloor = 0.8f;
+// The smallest size the design itself gives a label (the power-up buttons' fine print): 8.4
+// pixels on the 480x800 window, below which the small letters of the faces are under five
+// pixels high and no longer read.
+constexpr int kSmallestFontSize = 12;
 
 struct SceneLabel {
     std::string scene;
@@ -29,6 +47,7 @@ struct SceneLabel {
     std::string key;
     std::string font;
     int size = 0;
+    int designSize = 0;
     float width = 0.0f;
     float height = 0.0f;
     bool wraps = false;
@@ -60,12 +79,41 @@ std::vector<SceneLabel> LabelsOf(const fs::path& scene) {
         label.key = FitAttribute(attributes, "LabelText");
         label.font = FitAttribute(attributes, "FontName");
         label.size = std::atoi(FitAttribute(attributes, "FontSize").c_str());
+        const std::string design = FitAttribute(attributes, "DesignFontSize");
+        label.designSize = design.empty() ? label.size : std::atoi(design.c_str());
         label.width = std::stof((*match)[2].str());
         label.height = std::stof((*match)[3].str());
         label.wraps = FitAttribute(attributes, "IsCustomSize") == "True";
         if (label.key.rfind("STRID_", 0) == 0 && label.size > 0) labels.push_back(label);
     }
     return labels;
+}
+
+// The pieces of a text that a wrapped line never splits: the runs between breaking spaces and
+// line ends, each ideograph standing alone (the label breaks on either side of one).
+std::vector<std::string> UnbreakablePieces(const std::string& text) {
+    std::vector<std::string> pieces;
+    kelvstl::string16 units;
+    if (!palo2d::StringUtils::UTF8ToUTF16(kelvstl::string(text.c_str()), units)) return {text};
+    std::string piece;
+    size_t byte = 0;
+    for (const char16_t unit : units) {
+        // The UTF-8 bytes of this unit (a surrogate half takes its pair's four bytes once).
+        const size_t length = unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit >= 0xD800 && unit < 0xDC00 ? 4 : unit >= 0xDC00 && unit < 0xE000 ? 0 : 3;
+        const std::string bytes = text.substr(byte, length);
+        byte += length;
+        const bool space = unit == '\n' || (unit != 0xA0 && palo2d::StringUtils::isUnicodeSpace(unit));
+        const bool ideograph = palo2d::StringUtils::isCJKUnicode(unit);
+        if (space || ideograph) {
+            if (!piece.empty()) pieces.push_back(piece);
+            piece.clear();
+            if (ideograph) pieces.push_back(bytes);
+            continue;
+        }
+        piece += bytes;
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    return pieces;
 }
 
 using FitTable = std::map<std::string, std::string>;
@@ -88,50 +136,106 @@ FitTable FitReadTable(const fs::path& path) {
     return table;
 }
 
+// Why the text does not fit the label drawn at size (wrapped at the box's width when wraps is
+// set); empty when it fits.
+std::string Overflow(const SceneLabel& label, int size, bool wraps, const std::string& text) {
+    palo2d::SystemFontText font;
+    if (!font.open(label.font, size)) return "its font " + label.font + " does not open";
+    const std::string box = std::to_string(static_cast<int>(label.width)) + " x " + std::to_string(static_cast<int>(label.height)) + " box";
+    if (!wraps) {
+        const palo2d::Size line = font.measure(text.c_str(), 0.0f, 0.0f);
+        return line.width <= label.width + kFitSlack ? std::string() : "is wider than its " + box;
+    }
+    const palo2d::Size wrapped = font.measure(text.c_str(), label.width, 0.0f);
+    if (wrapped.height > label.height + kFitSlack) return "runs below its " + box;
+    // A word wider than the box would be cut where it meets the edge.
+    for (const std::string& piece : UnbreakablePieces(text)) {
+        if (font.measure(piece.c_str(), 0.0f, 0.0f).width > label.width + kFitSlack) return "breaks \"" + piece + "\" inside, wider than its " + box;
+    }
+    return std::string();
+}
+
 class SceneTextsFitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
         mSavedPaths = files->getSearchPaths();
         files->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/Fonts/").c_str(), true);
+        const fs::path strings = fs::path(TestSupport::SourceDir()) / "tools/assetgen/strings";
+        for (const auto& entry : fs::directory_iterator(strings)) {
+            if (entry.path().extension() == ".txt") mLanguages[entry.path().stem().string()] = FitReadTable(entry.path());
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(TestSupport::SourceDir()) / "tools/assetgen/scenes")) {
+            if (entry.path().extension() != ".xml") continue;
+            for (const SceneLabel& label : LabelsOf(entry.path())) mLabels.push_back(label);
+        }
     }
     void TearDown() override { palo2d::FileUtils::getInstance()->setSearchPaths(mSavedPaths); }
+
+    // The first language whose text overflows the label at size, with why; empty when all fit.
+    std::string FirstOverflow(const SceneLabel& label, int size, bool wraps) const {
+        for (const auto& [language, table] : mLanguages) {
+            const auto text = table.find(label.key);
+            if (text == table.end()) continue;
+            const std::string why = Overflow(label, size, wraps, text->second);
+            if (!why.empty()) return language + ": \"" + text->second + "\" " + why;
+        }
+        return std::string();
+    }
+
     kelvstl::vector<kelvstl::string> mSavedPaths;
+    std::map<std::string, FitTable> mLanguages;
+    std::vector<SceneLabel> mLabels;
 };
 
 TEST_F(SceneTextsFitTest, EveryLabelHoldsItsTextInEveryShippedLanguage) {
-    const fs::path strings = fs::path(TestSupport::SourceDir()) / "tools/assetgen/strings";
-    std::map<std::string, FitTable> languages;
-    for (const auto& entry : fs::directory_iterator(strings)) {
-        if (entry.path().extension() == ".txt") languages[entry.path().stem().string()] = FitReadTable(entry.path());
-    }
-    ASSERT_TRUE(languages.count("StringDefines_ENG_US"));
-    std::vector<SceneLabel> labels;
-    for (const auto& entry : fs::recursive_directory_iterator(fs::path(TestSupport::SourceDir()) / "tools/assetgen/scenes")) {
-        if (entry.path().extension() != ".xml") continue;
-        for (const SceneLabel& label : LabelsOf(entry.path())) labels.push_back(label);
-    }
-    ASSERT_GT(labels.size(), 200u) << "the walk reached the scene files";
+    ASSERT_TRUE(mLanguages.count("StringDefines_ENG_US"));
+    ASSERT_GT(mLabels.size(), 200u) << "the walk reached the scene files";
     int measured = 0;
-    for (const auto& [language, table] : languages) {
-        for (const SceneLabel& label : labels) {
+    for (const auto& [language, table] : mLanguages) {
+        for (const SceneLabel& label : mLabels) {
             const auto text = table.find(label.key);
             if (text == table.end()) continue;
-            palo2d::SystemFontText font;
-            ASSERT_TRUE(font.open(label.font, label.size)) << label.font;
             ++measured;
-            const std::string where = label.scene + " " + label.name + " (" + language + "): \"" + text->second + "\"";
-            if (label.wraps) {
-                const palo2d::Size wrapped = font.measure(text->second.c_str(), label.width, 0.0f);
-                EXPECT_LE(wrapped.height, label.height + kFitSlack) << where << " runs below its " << label.width << " x " << label.height << " box";
-                EXPECT_LE(wrapped.width, label.width + kFitSlack) << where << " has a word wider than its box";
-            } else {
-                const palo2d::Size line = font.measure(text->second.c_str(), 0.0f, 0.0f);
-                EXPECT_LE(line.width, label.width + kFitSlack) << where << " is wider than its " << label.width << " box";
-            }
+            const std::string why = Overflow(label, label.size, label.wraps, text->second);
+            EXPECT_TRUE(why.empty()) << label.scene << " " << label.name << " (" << language << "): \"" << text->second << "\" " << why;
         }
     }
     EXPECT_GT(measured, 400);
+}
+
+// A long translation is held by a second line where the box has room for one, and a size is
+// given up only as far as the text needs.
+TEST_F(SceneTextsFitTest, NoLabelIsShrunkFurtherThanItsTextsNeed) {
+    ASSERT_GT(mLabels.size(), 200u) << "the walk reached the scene files";
+    int shrunk = 0;
+    for (const SceneLabel& label : mLabels) {
+        const std::string where = label.scene + " " + label.name;
+        EXPECT_GE(label.size, kSmallestFontSize) << where << " is drawn at " << label.size;
+        EXPECT_LE(label.size, label.designSize) << where << " is drawn above the size it was designed at";
+        if (label.size >= label.designSize) continue;
+        ++shrunk;
+        // Below the floor only in a box of one line at the floor's size, which a second line
+        // cannot help.
+        const int floorSize = static_cast<int>(std::ceil(kShrinkFloor * static_cast<float>(label.designSize)));
+        if (label.size < floorSize) {
+            palo2d::SystemFontText floorFont;
+            ASSERT_TRUE(floorFont.open(label.font, floorSize)) << label.font;
+            floorFont.measure("Ag", 0.0f, 0.0f);
+            EXPECT_GT(2.0f * floorFont.lineHeight(), label.height + kFitSlack)
+                << where << " keeps " << label.size << " of its designed " << label.designSize << " where its box holds two lines of " << floorSize;
+        }
+        // One point more overflows, wrapped too where the box holds two lines of it.
+        palo2d::SystemFontText font;
+        ASSERT_TRUE(font.open(label.font, label.size + 1)) << label.font;
+        font.measure("Ag", 0.0f, 0.0f);
+        const bool twoLines = 2.0f * font.lineHeight() <= label.height + kFitSlack;
+        EXPECT_FALSE(FirstOverflow(label, label.size + 1, label.wraps).empty()) << where << " holds its texts at " << label.size + 1;
+        if (!label.wraps && twoLines) {
+            EXPECT_FALSE(FirstOverflow(label, label.size + 1, true).empty()) << where << " would hold its texts on two lines at " << label.size + 1 << ": it wants to wrap";
+        }
+    }
+    std::printf("%d labels drawn below their designed sizes\n", shrunk);
 }
 
 } // namespace
