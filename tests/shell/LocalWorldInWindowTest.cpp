@@ -23,6 +23,7 @@
 #include "screens/battles/PaloLayerBattleButton.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesIntro.h"
+#include "screens/battles/PaloLayerBattlesLobbyHeader.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
 #include "screens/battles/PaloSceneBattlesLobby.h"
 #include "screens/battles/PaloSceneWrapBattles.h"
@@ -82,6 +83,19 @@ protected:
             if (battle && battle->mBattleId == battleId && row->isVisible()) return row;
         }
         return nullptr;
+    }
+    static palo2d::Node* Named(palo2d::Node* node, const char* name) {
+        if (!node || node->getName() == name) return node;
+        for (palo2d::Node* child : node->getChildren()) {
+            if (palo2d::Node* found = Named(child, name)) return found;
+        }
+        return nullptr;
+    }
+    static int32_t TrophiesOf(NetworkUserProfile* player) { return player->GetPlayerDataIntOr(u"Trophies", 0); }
+    // The trophy count drawn in the lobby's header.
+    static std::string HeaderTrophies() {
+        auto* header = dynamic_cast<PaloLayerBattlesLobbyHeader*>(Named(Lobby(), "ProjectNode_BattlesHeader"));
+        return header && header->GetTrophyText() ? std::string(header->GetTrophyText()->getString().c_str()) : std::string();
     }
     // Looked up afresh: the lobby's view is made again each time it opens.
     static PaloSceneBattlesLobby* Lobby() { return ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName); }
@@ -173,7 +187,9 @@ protected:
             Key(SDLK_UP);
             Pump(8);
         }
-        EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the battle end screen comes";
+        EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the battle end screen comes; on "
+            << Scenes()->GetCurrentSceneName().c_str() << (Scenes()->HasOpenPopups() ? " with " + std::string(Scenes()->GetPopups().back().name.c_str()) : "");
+        if (!At(PaloSceneWrapBattles::kViewName)) Shot(shots + "-no-end.png", ShellTest::kLobbyPurple);
         auto* end = ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName);
         ASSERT_NE(end, nullptr);
         EXPECT_TRUE(FramesUntil([&] { return !end->IsReplaying(); }, 30000));
@@ -195,12 +211,13 @@ protected:
 TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecidedByTheServerAndPaidOnce) {
     std::vector<std::string> misses;
     AssetMisses::SetListener(&HearScreenMiss, &misses);
-    BecomeTheWorldsPlayer();
+    // A new player, signed in by the world as its own: the world's record of the player (its
+    // level, its unlocks, its hundred trophies) replaces the one of this computer.
     NetworkUserProfile* player = Player();
-    player->SetPlayerDataInt(u"Energy", 10);
-    player->SetLevelIndex(4);
-    player->SetXpToNextLevel(90);
-    player->SetCurrentXp(0);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return player->GetRivoriId() == kWorldPlayer && TrophiesOf(player) == 100; }))
+        << "signed in as the world's player";
+    EXPECT_EQ(player->GetLevelIndex(), 4) << "the world's record";
+    EXPECT_TRUE(player->IsUnlocked(1146));
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     ASSERT_TRUE(store->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
@@ -221,10 +238,11 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         int mUpdates;
         bool mRematch;       // the rematch offered is played too
         int32_t mRematchCoins;
+        int32_t mTrophies;   // the player's trophies after it, the rematch winning none
     };
     const Played battles[] = {
-        {"w-marguerite", "Marguerite", "world-battle-lost", kBattleResultLoss, 10, 1, false, 0},
-        {"w-pip", "Pip", "world-battle-won", kBattleResultWin, 250, 3, true, 250},
+        {"w-marguerite", "Marguerite", "world-battle-lost", kBattleResultLoss, 10, 1, false, 0, 94},
+        {"w-pip", "Pip", "world-battle-won", kBattleResultWin, 250, 3, true, 250, 118},
     };
     for (const Played& battle : battles) {
         SCOPED_TRACE(battle.mBattle);
@@ -247,9 +265,18 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         // nothing more is paid.
         ASSERT_TRUE(FramesWithNetworkUntil([&] { return Lobby() && !Lobby()->GetCurrentBattles().empty() && !Lists(Lobby(), battle.mBattle); }))
             << "the decided battle leaves the running list";
+        // The world's record of the player has the battle's trophies: the profile it answers
+        // brings them, and the lobby's header shows them.
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return TrophiesOf(player) == battle.mTrophies; }))
+            << "trophies " << TrophiesOf(player) << ", expected " << battle.mTrophies;
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return HeaderTrophies() == std::to_string(battle.mTrophies); }))
+            << "the lobby's header shows " << HeaderTrophies();
         Pump(60);
         EXPECT_EQ(player->CoinCount() - coinsBefore, paid) << "nothing is credited twice";
+        EXPECT_EQ(TrophiesOf(player), battle.mTrophies) << "the trophies are counted once";
+        EXPECT_EQ(store->GetInt(u"PlayerData.Trophies"), battle.mTrophies) << "the player's record keeps them";
     }
+    EXPECT_EQ(Applied("validateGenerateRivoriId"), 1) << "one sign-in";
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby is left for the main menu";
     AssetMisses::SetListener(nullptr, nullptr);
