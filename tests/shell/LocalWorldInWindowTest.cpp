@@ -15,6 +15,8 @@
 #include "app/AssetMisses.h"
 #include "palo/scene/Label.h"
 #include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/Layout.h"
 #include "palo/widgets/ScrollView.h"
 #include "palo/widgets/Text.h"
 #include "palo/widgets/UIScrollViewExtended.h"
@@ -24,6 +26,7 @@
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesIntro.h"
 #include "screens/battles/PaloLayerBattlesLobbyHeader.h"
+#include "screens/battles/PaloLayerBattlesWrapPlayerProfile.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
 #include "screens/battles/PaloSceneBattlesLobby.h"
 #include "screens/battles/PaloSceneWrapBattles.h"
@@ -42,6 +45,13 @@
 #include "profile/player/TournamentStatus.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/store/PaloLayerStoreLobby.h"
+#include "screens/store/PaloLayerStoreCoinsView.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
+#include "sdk/core/VantaBaseCore.h"
+#include "sdk/store/VantaStoreProvider.h"
+#include "sdk/wrapper/ZaziSPWrapper.h"
+#include "shell/StoreSandboxFlow.h"
 #include "screens/tournaments/PaloLayerTournamentButton.h"
 #include "screens/tournaments/PaloLayerTournamentsItemView.h"
 #include "screens/tournaments/PaloLayerTournamentsLobby.h"
@@ -57,6 +67,7 @@
 #include "server/InboxManager.h"
 #include "shell/GstGamePlayState.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -149,6 +160,14 @@ protected:
         Pump(60);
         Shot(shots + "-4-rematch-end.png", ShellTest::kLobbyPurple);
         EXPECT_EQ(ActiveBattle ? ActiveBattle->mMyBattleRecord.mBattleResult : -1, kBattleResultWin) << "the short game wins again";
+        // Decided by the server, the rematch's end screen says that it was won, not that the
+        // opponent has yet to play.
+        ASSERT_NE(again->GetResultText(), nullptr);
+        EXPECT_EQ(std::string(again->GetResultText()->getLocalizationKey().c_str()), PaloSceneWrapBattles::kWonText);
+        EXPECT_TRUE(again->GetBackground(kBattleResultWin) && again->GetBackground(kBattleResultWin)->isVisible());
+        ASSERT_TRUE(again->GetOppPanel() && again->GetOppPanel()->GetYetToPlayText());
+        EXPECT_FALSE(again->GetOppPanel()->GetYetToPlayText()->isVisible()) << "the opponent's recorded game has been played";
+        EXPECT_TRUE(again->GetOppPanel()->GetScorePanel() && again->GetOppPanel()->GetScorePanel()->isVisible());
         EXPECT_EQ(Applied("updateBattle"), updatesBefore + 1) << "the rematch is one update";
         *paid = Player()->CoinCount() - coinsBefore;
         ClickDrawn(again->GetLobbyButton());
@@ -395,16 +414,28 @@ protected:
         const palo2d::Size size = node->getContentSize();
         return {node->convertToWorldSpace(palo2d::Vec2(0, 0)).x, node->convertToWorldSpace(palo2d::Vec2(size.width, 0)).x};
     }
-    // The drawn text of a row's message lies between its icon and its buttons.
+    // The boxes and the drawn texts of a row's title and message lie between its icon and its
+    // buttons.
     static void ExpectTheTextBetweenIconAndButtons(PaloLayerInboxElement* row) {
-        auto* text = dynamic_cast<palo2d::ui::Text*>(row->getChildByName("Text_Message"));
-        ASSERT_NE(text, nullptr);
-        ASSERT_NE(text->getLabelRenderer(), nullptr);
-        const auto drawn = Across(text->getLabelRenderer());
-        EXPECT_GE(drawn.first, Across(row->getChildByName("Image_Message_Icon")).second) << text->getString().c_str();
-        for (const char* button : {"Button_Message_Accept", "Button_Message_View"}) {
-            EXPECT_LE(drawn.second, Across(row->getChildByName(button)).first) << text->getString().c_str() << " and " << button;
+        for (const char* name : {"Text_MessageTitle", "Text_Message"}) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(row->getChildByName(name));
+            ASSERT_NE(text, nullptr) << name;
+            ASSERT_NE(text->getLabelRenderer(), nullptr);
+            const auto drawn = Across(text->getLabelRenderer());
+            const auto box = Across(text);
+            EXPECT_GE(std::min(drawn.first, box.first), Across(row->getChildByName("Image_Message_Icon")).second) << text->getString().c_str();
+            for (const char* button : {"Button_Message_Accept", "Button_Message_View"}) {
+                EXPECT_LE(std::max(drawn.second, box.second), Across(row->getChildByName(button)).first)
+                    << name << " \"" << text->getString().c_str() << "\" and " << button;
+            }
         }
+    }
+    // A row's accept button stands exactly when it has something to accept: a message read in its
+    // pane (the news) has only its view button.
+    static void ExpectTheButtonsOfItsMessage(PaloLayerInboxElement* row) {
+        const bool pane = row->GetMessage()->mRequiresReadingPane;
+        EXPECT_EQ(row->getChildByName("Button_Message_Accept")->isVisible(), !pane) << row->GetMessage()->mTitle.c_str();
+        EXPECT_EQ(row->getChildByName("Button_Message_View")->isVisible(), pane) << row->GetMessage()->mTitle.c_str();
     }
     // From the main menu's header through the mini menu's messages button.
     void OpenTheInbox() {
@@ -435,8 +466,13 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     Shot("world-inbox-1-messages.png", ShellTest::kBoardViolet);
     // Each message's text, longer than a line, wraps in its box.
     for (int64_t id : {501, 502, 503, 504}) {
-        if (PaloLayerInboxElement* row = RowOf(id)) ExpectTheTextBetweenIconAndButtons(row);
+        if (PaloLayerInboxElement* row = RowOf(id)) {
+            ExpectTheTextBetweenIconAndButtons(row);
+            ExpectTheButtonsOfItsMessage(row);
+        }
     }
+    ASSERT_NE(RowOf(504), nullptr) << "the news is listed";
+    EXPECT_TRUE(RowOf(504)->GetMessage()->mRequiresReadingPane);
 
     // The coins gift, then the spins gift, each claimed with its row's button.
     const int32_t coinsBefore = Player()->CoinCount();
@@ -776,11 +812,104 @@ TEST_P(LocalWorldShopInWindowTest, TheShopSaysTheStoreCannotBeHadAndItsWaitEnds)
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
+// The shop with the store's sandbox (VUDUDA_STORE_SANDBOX) beside the world: the shop opened from
+// the main menu shows the sandbox's catalogue, a coin pack bought there on the sandbox's confirm
+// credits its coins once, and the shop opened again grants nothing more.
+class LocalWorldShopSandboxInWindowTest : public LocalWorldShopInWindowTest {
+protected:
+    void PrepareHome(const std::filesystem::path& home) override {
+        Zazi::Vanta::VantaBaseCore::injectMock(nullptr);
+        Zazi::Vanta::VantaStoreProvider::install(nullptr);
+        setenv(kStoreSandboxVariable, (TestSupport::SourceDir() + "/assets/Assets/Sandbox/StoreSandbox.json").c_str(), 1);
+        LocalWorldShopInWindowTest::PrepareHome(home);
+    }
+    void TearDown() override {
+        LocalWorldShopInWindowTest::TearDown();
+        unsetenv(kStoreSandboxVariable);
+    }
+    static PaloLayerStoreLobby* StoreLobby() { return dynamic_cast<PaloLayerStoreLobby*>(ViewChild("ShopView", "FileNode_StoreLobby")); }
+    static bool Idle() { return !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0; }
+    static const PaloGenericPopUpInfo* TopPopupInfo() {
+        const auto& popups = Scenes()->GetPopups();
+        if (popups.empty() || popups.back().name != PaloSceneGenericPopup::kViewName) return nullptr;
+        return static_cast<const PaloGenericPopUpInfo*>(popups.back().userData);
+    }
+    static PaloLayerStoreCoinPackElement* FirstCoinPack() {
+        palo2d::Node* holder = StoreLobby() ? StoreLobby()->getChildByName("Panel_StoreCoinsHolder") : nullptr;
+        return holder && !holder->getChildren().empty() ? dynamic_cast<PaloLayerStoreCoinPackElement*>(holder->getChildren().at(0)) : nullptr;
+    }
+    // From the main menu's shop button to the shop at rest with the catalogue's coin packs.
+    void OpenTheShop() {
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+        ClickDrawn(ShopButton());
+        ASSERT_TRUE(FramesWithNetworkUntil([&] {
+            return Idle() && StoreLobby() && StoreLobby()->HasSlidIn() && !StoreLobby()->IsBusy() && FirstCoinPack() && FirstCoinPack()->GetShopItem();
+        })) << "the shop shows the catalogue; on " << Scenes()->GetCurrentSceneName().c_str();
+        Pump(20);
+    }
+    // A batch sent at once and answered by the world (what the purchase queued goes with it).
+    void LetTheWorldAnswer() {
+        const size_t before = mBackend->Requests().size();
+        NARC::CommandManager::GetInstance()->SweepNow();
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return mBackend->Requests().size() > before; }));
+        Pump(30);
+    }
+    void LeaveTheShop() {
+        for (int i = 0; i < 4 && !MainMenuAtRest(); ++i) {
+            Key(SDLK_ESCAPE);
+            FramesUntil([&] { return Idle() && (MainMenuAtRest() || Scenes()->HasOpenPopups()); }, kSettleGameMs);
+            Pump(10);
+        }
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }, kSettleGameMs)) << "back on the main menu";
+    }
+};
+
+TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBoughtThereCreditsOnce) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    ASSERT_TRUE(Zazi::ZaziSP::ZaziSPWrapper::IsLocalSandbox()) << "the setting chose the sandbox";
+    if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    BecomeTheWorldsPlayer();
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(SettleIn(PaloSceneCoverFlow::kViewName));
+    NARC::CommandManager::GetInstance()->RefreshNetworkState();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); })) << "online against the world";
+    Pump(30);
+
+    OpenTheShop();
+    if (HasFatalFailure()) return;
+    PaloLayerStoreCoinPackElement* pack = FirstCoinPack();
+    EXPECT_EQ(pack->GetShopItem()->GetName(), "Pile of Coins") << "the sandbox's catalogue";
+    Shot("world-shop-catalogue.png", ShellTest::kBoardViolet);
+    const int32_t coins = Player()->CoinCount();
+    ClickDrawn(pack->GetBuyButton());
+    ASSERT_TRUE(FramesUntil([&] { return TopPopupInfo() && TopPopupInfo()->mHeader == "STRID_CORE_STORE_SANDBOX_TITLE" && Idle(); }, kSettleGameMs))
+        << "the sandbox asks for the player's confirm";
+    palo2d::Node* yes = ViewChild(PaloSceneGenericPopup::kViewName, "Button_YES");
+    ASSERT_NE(yes, nullptr);
+    ClickDrawn(yes);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Player()->CoinCount() != coins && !StoreLobby()->IsBusy(); })) << "the pack is granted";
+    LetTheWorldAnswer();
+    EXPECT_EQ(Player()->CoinCount(), coins + 1000) << "the pack's coins, once";
+    Shot("world-shop-bought.png", ShellTest::kBoardViolet);
+
+    // Left and opened again, its catalogue asked for once more: nothing more is credited.
+    LeaveTheShop();
+    if (HasFatalFailure()) return;
+    OpenTheShop();
+    if (HasFatalFailure()) return;
+    LetTheWorldAnswer();
+    EXPECT_EQ(Player()->CoinCount(), coins + 1000) << "the purchase is credited once";
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopSandboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldDailyChallengeInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 
 } // namespace
