@@ -105,7 +105,19 @@ def battle_update_answer(obj, table):
         answer["myBattleRecord"] = {"score": mine, "battleResult": my_result, "trophies": mine_kept.get("trophies", 0),
                                     "rewards": mine_kept.get("rewards", {})}
         answer["oppBattleRecord"] = {"score": theirs, "battleResult": their_result}
+        if "gameData" in theirs_kept:
+            # The opponent's recorded game, which the end screen shows the power-ups of.
+            answer["oppBattleRecord"]["gameData"] = theirs_kept["gameData"]
     return {"cmd": "updateBattle", "obj": answer, "result": "SUCCESS"}
+
+
+def without_trophies(rewards):
+    """A rematch's rewards: the battle's, less its trophies (a rematch wins or loses none)."""
+    kept = {}
+    for kind, listing in rewards.items() if isinstance(rewards, dict) else []:
+        items = listing.get("items", []) if isinstance(listing, dict) else []
+        kept[kind] = dict(listing, items=[i for i in items if not (isinstance(i, dict) and i.get("type") == "TROPHIES")])
+    return kept
 
 
 def rematch_answer(obj, table):
@@ -117,7 +129,7 @@ def rematch_answer(obj, table):
         if opp_id and theirs.get("rivoriId") == opp_id:
             opponent = {key: theirs[key] for key in ("rivoriId", "avatarName", "avatarIconId", "level", "tier") if key in theirs}
             opponent["trophies"] = theirs.get("trophies", 0)
-            opponent["rewards"] = battle.get("myBattleRecord", {}).get("rewards", {})
+            opponent["rewards"] = without_trophies(battle.get("myBattleRecord", {}).get("rewards", {}))
             return {"cmd": "reInitiateBattle", "obj": {"opponent": opponent, "myTrophies": 100}, "result": "SUCCESS"}
     return {"cmd": "reInitiateBattle", "result": "FAILURE"}
 
@@ -411,6 +423,7 @@ class World:
         fresh = copy.deepcopy(battle)
         fresh["battleId"] = "%s-rematch-%d" % (battle.get("battleId"), count)
         fresh["rematch"] = True
+        fresh["myBattleRecord"]["rewards"] = without_trophies(fresh["myBattleRecord"].get("rewards", {}))
         for side in ("myBattleRecord", "oppBattleRecord"):
             for key in ("battleResult", "battleAction"):
                 fresh[side].pop(key, None)

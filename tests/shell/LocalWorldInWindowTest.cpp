@@ -168,6 +168,9 @@ protected:
         ASSERT_TRUE(again->GetOppPanel() && again->GetOppPanel()->GetYetToPlayText());
         EXPECT_FALSE(again->GetOppPanel()->GetYetToPlayText()->isVisible()) << "the opponent's recorded game has been played";
         EXPECT_TRUE(again->GetOppPanel()->GetScorePanel() && again->GetOppPanel()->GetScorePanel()->isVisible());
+        ASSERT_TRUE(again->GetOppPanel()->GetScoreText() && again->GetMyPanel()->GetTrophiesText());
+        EXPECT_EQ(std::string(again->GetOppPanel()->GetScoreText()->getString().c_str()), "10") << "the opponent's recorded score";
+        EXPECT_EQ(std::string(again->GetMyPanel()->GetTrophiesText()->getString().c_str()), "0") << "a rematch wins no trophies";
         EXPECT_EQ(Applied("updateBattle"), updatesBefore + 1) << "the rematch is one update";
         *paid = Player()->CoinCount() - coinsBefore;
         ClickDrawn(again->GetLobbyButton());
