@@ -114,7 +114,6 @@ public:
     palo2d::ui::Text* GetResultText() const { return mResultText; }
     palo2d::ui::ImageView* GetBackground(int32_t battleResult) const;
     PaloLayerBattlesWrapPlayerProfile* GetMyPanel() const { return mMyPanel; }
-    PaloLayerBattlesWrapPlayerProfile* GetOppPanel() const { return mOppPanel; }
     PaloLayerBattlesWrapPlayerProfile* GetOpponentPanel() const { return mOppPanel; }
     PaloLayer2xCoins* GetDoubleCoinsLayer() const { return mDoubleCoins; }
     palostudio::timeline::ActionTimeline* GetWrapTimeline() const { return mTimeline; }

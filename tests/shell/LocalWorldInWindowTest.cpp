@@ -165,11 +165,11 @@ protected:
         ASSERT_NE(again->GetResultText(), nullptr);
         EXPECT_EQ(std::string(again->GetResultText()->getLocalizationKey().c_str()), PaloSceneWrapBattles::kWonText);
         EXPECT_TRUE(again->GetBackground(kBattleResultWin) && again->GetBackground(kBattleResultWin)->isVisible());
-        ASSERT_TRUE(again->GetOppPanel() && again->GetOppPanel()->GetYetToPlayText());
-        EXPECT_FALSE(again->GetOppPanel()->GetYetToPlayText()->isVisible()) << "the opponent's recorded game has been played";
-        EXPECT_TRUE(again->GetOppPanel()->GetScorePanel() && again->GetOppPanel()->GetScorePanel()->isVisible());
-        ASSERT_TRUE(again->GetOppPanel()->GetScoreText() && again->GetMyPanel()->GetTrophiesText());
-        EXPECT_EQ(std::string(again->GetOppPanel()->GetScoreText()->getString().c_str()), "10") << "the opponent's recorded score";
+        ASSERT_TRUE(again->GetOpponentPanel() && again->GetOpponentPanel()->GetYetToPlayText());
+        EXPECT_FALSE(again->GetOpponentPanel()->GetYetToPlayText()->isVisible()) << "the opponent's recorded game has been played";
+        EXPECT_TRUE(again->GetOpponentPanel()->GetScorePanel() && again->GetOpponentPanel()->GetScorePanel()->isVisible());
+        ASSERT_TRUE(again->GetOpponentPanel()->GetScoreText() && again->GetMyPanel()->GetTrophiesText());
+        EXPECT_EQ(std::string(again->GetOpponentPanel()->GetScoreText()->getString().c_str()), "10") << "the opponent's recorded score";
         EXPECT_EQ(std::string(again->GetMyPanel()->GetTrophiesText()->getString().c_str()), "0") << "a rematch wins no trophies";
         EXPECT_EQ(Applied("updateBattle"), updatesBefore + 1) << "the rematch is one update";
         *paid = Player()->CoinCount() - coinsBefore;
