@@ -1,15 +1,17 @@
 // The online flows walked in the product's window against the local world, as a player walks
-// them with scripts/local-backend.sh: the battles against the world's recorded opponents, each
-// decided by the server on the player's score against the opponent's recorded one, its coins
-// credited once the server confirms and the rematch offered, and once played, decided and paid
-// once as a new battle against the same opponent; the bonus board, spun on the world's
-// boards, its prize granted once; the inbox, its gifts claimed once; and the tournaments, the
-// running one entered (its cost paid once), played and its standing shown, the ended one's prize
-// claimed once; and the day's challenge, its objective shown and scored, its prize paid once;
-// and the shop, whose store the system cannot give, says so.
-// Each flow checks the
-// player's record after it, and that going through it again grants nothing twice. The pictures
-// go to test-screenshots/ in the build folder.
+// them with scripts/local-backend.sh: the battles against the world's recorded opponents, played
+// by a new player the world signs in with its record, each decided by the server on the player's
+// score against the opponent's recorded one, its coins credited once the server confirms, its
+// trophies brought by the world's record into the lobby's header once, and the rematch offered,
+// and once played, decided and paid once as a new battle against the same opponent, its end
+// screen showing the result the server decided; the bonus board, spun on the world's boards, its
+// prize granted once; the inbox, its gifts claimed once, its rows' texts clear of their buttons
+// and the news with its view button only; and the tournaments, the running one entered (its cost
+// paid once), played and its standing shown, the ended one's prize claimed once; and the day's
+// challenge, its objective shown and scored, its prize paid once; and the shop, whose store the
+// system cannot give, says so, and with the store's sandbox shows the catalogue and credits a
+// coin pack bought there once. Each flow checks the player's record after it, and that going
+// through it again grants nothing twice. The pictures go to test-screenshots/ in the build folder.
 #include "LocalWorldWindowFixture.h"
 
 #include "app/AssetMisses.h"
@@ -39,6 +41,7 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneInboxMessages.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentEntry.h"
@@ -885,6 +888,7 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
     EXPECT_EQ(pack->GetShopItem()->GetName(), "Pile of Coins") << "the sandbox's catalogue";
     Shot("world-shop-catalogue.png", ShellTest::kBoardViolet);
     const int32_t coins = Player()->CoinCount();
+    const int32_t shown = PlayerWalletCounters::GetInstance()->GetCoins();
     ClickDrawn(pack->GetBuyButton());
     ASSERT_TRUE(FramesUntil([&] { return TopPopupInfo() && TopPopupInfo()->mHeader == "STRID_CORE_STORE_SANDBOX_TITLE" && Idle(); }, kSettleGameMs))
         << "the sandbox asks for the player's confirm";
@@ -894,6 +898,8 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Player()->CoinCount() != coins && !StoreLobby()->IsBusy(); })) << "the pack is granted";
     LetTheWorldAnswer();
     EXPECT_EQ(Player()->CoinCount(), coins + 1000) << "the pack's coins, once";
+    EXPECT_TRUE(FramesUntil([&] { return PlayerWalletCounters::GetInstance()->GetCoins() == shown + 1000; }, kSettleGameMs))
+        << "the header's purse shows " << PlayerWalletCounters::GetInstance()->GetCoins();
     Shot("world-shop-bought.png", ShellTest::kBoardViolet);
 
     // Left and opened again, its catalogue asked for once more: nothing more is credited.
