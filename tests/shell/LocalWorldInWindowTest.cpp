@@ -67,6 +67,7 @@
 #include "screens/goals/GoalManager.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/goals/PaloSceneWrapDailyChallengeView.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "server/InboxManager.h"
 #include "shell/GstGamePlayState.h"
 
@@ -302,6 +303,16 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         EXPECT_EQ(store->GetInt(u"PlayerData.Trophies"), battle.mTrophies) << "the player's record keeps them";
     }
     EXPECT_EQ(Applied("validateGenerateRivoriId"), 1) << "one sign-in";
+    // The record fetched once more: the world keeps the trophies it gave, and gives none again.
+    const int fetches = Applied("getPlayerProfile");
+    const int32_t coinsKept = player->CoinCount();
+    EXPECT_GE(fetches, 2) << "the record is fetched after each battle that moved the trophies";
+    NARC::CommandManager::GetInstance()->CreateAndAddCommand(NARC::AppEngineCommandSweeperImpl::kGetPlayerProfile);
+    NARC::CommandManager::GetInstance()->SweepNow();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("getPlayerProfile") > fetches; }));
+    Pump(30);
+    EXPECT_EQ(TrophiesOf(player), 118);
+    EXPECT_EQ(player->CoinCount(), coinsKept) << "the world's record keeps the coins the player has";
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby is left for the main menu";
     AssetMisses::SetListener(nullptr, nullptr);
