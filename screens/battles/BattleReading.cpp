@@ -286,6 +286,9 @@ bool Battle::ApplyConfirmedResult(JsonDomNode* answer) {
     const int32_t theirResult = ReadEnumText(theirs, "battleResult", &ParseBattleResult);
     if (theirResult >= 0) mOppBattleRecord.mBattleResult = theirResult;
     ReadInt(theirs, "score", mOppBattleRecord.mScore);
+    // The opponent's recorded game comes with a result the server decided on it (a rematch's),
+    // so that the end screen shows what the opponent played.
+    if (theirs && JsonUtil::HasMember(theirs, "gameData")) ReadText(theirs, "gameData", mOppBattleRecord.mGameData);
     ReadInt(mine, "trophies", mMyBattleRecord.mTrophies);
     if (JsonDomNode* rewards = ObjectMember(mine, "rewards")) mMyBattleRecord.ReadRewards(rewards);
     mResultConfirmed = true;

@@ -204,27 +204,40 @@ void PaloSceneWrapBattles::PlayInAnimationAndResult() {
         // what the animation's end does happens at once.
         OnAnimationFinished(kAnimIn);
     }
-    const bool current = mBattle->mSource == kBattleSourceCurrent;
+    ShowOutcome();
+    PlayBattleSound("SFX_UI_Battles_VS_ScreenAppear");
+}
+
+bool PaloSceneWrapBattles::IsOutcomeKnown() const {
+    // An offered battle waits for the opponent, unless the game server has decided it already
+    // (a rematch it plays against the opponent's recorded game): then saying that the opponent
+    // has yet to play would be false.
+    return mBattle && (mBattle->mSource == kBattleSourceCurrent || mBattle->IsResultConfirmed());
+}
+
+void PaloSceneWrapBattles::ShowOutcome() {
+    const bool known = IsOutcomeKnown();
     const int32_t result = mBattle->mMyBattleRecord.mBattleResult;
     if (mMyPanel) mMyPanel->ShowResult(result);
     if (mOppPanel) {
-        if (current) mOppPanel->ShowResult(mBattle->mOppBattleRecord.mBattleResult);
+        if (known) mOppPanel->ShowResult(mBattle->mOppBattleRecord.mBattleResult);
         else mOppPanel->ShowYetToPlay();
     }
-    if (current) {
+    if (known) {
         // An expired battle keeps the scene file's backgrounds.
         if (result == kBattleResultWin || result == kBattleResultLoss || result == kBattleResultDraw) {
             WrapBattlesShow(mWinBackground, result == kBattleResultWin);
             WrapBattlesShow(mLostBackground, result == kBattleResultLoss);
             WrapBattlesShow(mDrawBackground, result == kBattleResultDraw);
         }
+        // The win band's text may still say that the opponent has yet to play.
+        if (mResultText) mResultText->setString(kWonText, false);
     } else {
         WrapBattlesShow(mWinBackground, true);
         WrapBattlesShow(mLostBackground, false);
         WrapBattlesShow(mDrawBackground, false);
         if (mResultText) mResultText->setString(kYetToPlayText, false);
     }
-    PlayBattleSound("SFX_UI_Battles_VS_ScreenAppear");
 }
 
 void PaloSceneWrapBattles::OnAnimationFinished(const kelvstl::string& name) {
@@ -236,7 +249,7 @@ void PaloSceneWrapBattles::OnAnimationFinished(const kelvstl::string& name) {
             mFirstShow = false;
         }
         WrapBattlesShow(mTouchAbsorber, false);
-        if (mBattle->mSource != kBattleSourceCurrent) WrapBattlesEnable(mRematchButton, false);
+        if (!IsOutcomeKnown()) WrapBattlesEnable(mRematchButton, false);
     } else if (name == kAnimOut) {
         ChooseFirstPopup();
     }
@@ -392,11 +405,18 @@ void PaloSceneWrapBattles::OnBattleUpdated(Json::JsonDomNode* answer) {
     // The game server's answer settles the result it owns; an answer for another battle changes
     // nothing here.
     const int32_t shown = mBattle->mMyBattleRecord.mBattleResult;
+    const bool known = IsOutcomeKnown();
     if (answer && mBattle->ApplyConfirmedResult(answer)) {
         CreditConfirmedResult();
         if (mBattle->mMyBattleRecord.mBattleResult != shown) {
             if (mMyPanel) mMyPanel->Fill(mBattle->mMyBattleRecord, true);
             if (mCoinsText) mCoinsText->setString(WrapBattlesCoins(GetCoinsTotal()), true);
+        }
+        if (!known || mBattle->mMyBattleRecord.mBattleResult != shown) {
+            if (mOppPanel) mOppPanel->Fill(mBattle->mOppBattleRecord, false);
+            ShowOutcome();
+            // Decided after the in-animation: the share button comes as it would have then.
+            if (!IsReplaying() && mBattle->mMyBattleRecord.mBattleResult == kBattleResultWin) WrapBattlesShow(mShareButton, true);
         }
     }
     RequestRematchOpponent();

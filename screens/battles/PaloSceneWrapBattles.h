@@ -43,6 +43,8 @@ public:
     static constexpr const char* kPowerUpSelectionView = "PUSelection";
     static constexpr const char* kNeedMoreCoinsView = "Popup_NeedMoreCoins";
     static constexpr const char* kYetToPlayText = "STRID_CORE_BATTLE_RESULTS_YETTOPLAY";
+    // The win band's own text, in the scene file.
+    static constexpr const char* kWonText = "STRID_CORE_BATTLE_RESULTS_WON";
 
     // Messages heard.
     static constexpr unsigned int kMsgCoinMultiplierVideo = 541;
@@ -103,6 +105,8 @@ public:
     bool IsShareAfterLogin() const { return mShareAfterLogin; }
     const WrapPopupChain& GetPopupChain() const { return mPopups; }
     bool IsReplaying() const;
+    // The opponent has played, or the game server has decided the battle.
+    bool IsOutcomeKnown() const;
     palo2d::ui::Button* GetLobbyButton() const { return mLobbyButton; }
     palo2d::ui::Button* GetRematchButton() const { return mRematchButton; }
     palo2d::ui::Button* GetShareButton() const { return mShareButton; }
@@ -125,6 +129,8 @@ private:
     void OnRematchOpponent(Json::JsonDomNode* reply);
     void DoubleCoins(int32_t multiplier);
     void PlayInAnimationAndResult();
+    // The panels, the band and its text for what is known of the battle's outcome.
+    void ShowOutcome();
     void PlayFrameSounds();
     void ChooseFirstPopup();
     void FinishScreen();

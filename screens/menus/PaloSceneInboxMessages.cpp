@@ -105,6 +105,9 @@ void PaloLayerInboxElement::UpdateDataContext() {
         mAcceptText->setVisible(!message.mRequiresReadingPane);
         mAcceptText->setString(message.mButton, true);
     }
+    // A message read in its pane (news) is answered there: its row has no accept button, which
+    // would stand as a blank plate beside the view button. A recycled row shows it again.
+    if (mAcceptButton) mAcceptButton->setVisible(!message.mRequiresReadingPane);
     if (mViewButton) mViewButton->setVisible(message.mRequiresReadingPane);
 }
 

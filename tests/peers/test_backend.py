@@ -105,7 +105,19 @@ def battle_update_answer(obj, table):
         answer["myBattleRecord"] = {"score": mine, "battleResult": my_result, "trophies": mine_kept.get("trophies", 0),
                                     "rewards": mine_kept.get("rewards", {})}
         answer["oppBattleRecord"] = {"score": theirs, "battleResult": their_result}
+        if "gameData" in theirs_kept:
+            # The opponent's recorded game, which the end screen shows the power-ups of.
+            answer["oppBattleRecord"]["gameData"] = theirs_kept["gameData"]
     return {"cmd": "updateBattle", "obj": answer, "result": "SUCCESS"}
+
+
+def without_trophies(rewards):
+    """A rematch's rewards: the battle's, less its trophies (a rematch wins or loses none)."""
+    kept = {}
+    for kind, listing in rewards.items() if isinstance(rewards, dict) else []:
+        items = listing.get("items", []) if isinstance(listing, dict) else []
+        kept[kind] = dict(listing, items=[i for i in items if not (isinstance(i, dict) and i.get("type") == "TROPHIES")])
+    return kept
 
 
 def rematch_answer(obj, table):
@@ -117,7 +129,7 @@ def rematch_answer(obj, table):
         if opp_id and theirs.get("rivoriId") == opp_id:
             opponent = {key: theirs[key] for key in ("rivoriId", "avatarName", "avatarIconId", "level", "tier") if key in theirs}
             opponent["trophies"] = theirs.get("trophies", 0)
-            opponent["rewards"] = battle.get("myBattleRecord", {}).get("rewards", {})
+            opponent["rewards"] = without_trophies(battle.get("myBattleRecord", {}).get("rewards", {}))
             return {"cmd": "reInitiateBattle", "obj": {"opponent": opponent, "myTrophies": 100}, "result": "SUCCESS"}
     return {"cmd": "reInitiateBattle", "result": "FAILURE"}
 
@@ -206,6 +218,10 @@ class World:
                 with open(os.path.join(folder, relative), "rb") as data:
                     self.files[(kind, name)] = data.read()
         self.lock = threading.Lock()
+        self.record = copy.deepcopy(self.state.get("playerRecord", {}))
+        self.record.setdefault("RivoriId", self.state.get("playerId", ""))
+        self.record.setdefault("StutsRub", self.state.get("token", ""))
+        self.signed_in = self.signing_in = self.profile_asked = False
 
     @staticmethod
     def digest(data):
@@ -233,16 +249,89 @@ class World:
             batch = json.loads(request_body.decode("utf-8"))
         except ValueError:
             batch = {}
+        if not isinstance(batch, dict):
+            batch = {}
         answered = []
-        for command in batch.get("commands", []) if isinstance(batch, dict) else []:
+        self.profile_asked = self.signing_in = False
+        player = str(batch.get("rivoriId", ""))
+        for command in batch.get("commands", []) if isinstance(batch.get("commands"), list) else []:
             if not isinstance(command, dict):
                 continue
             obj = command.get("obj") if isinstance(command.get("obj"), dict) else {}
-            entry = self.command(command.get("cmd"), obj, str(batch.get("rivoriId", "")))
+            if self.signed_in and player == self.state.get("playerId"):
+                self.keep_record(command.get("cmd"), obj)
+            entry = self.command(command.get("cmd"), obj, player)
             if entry is not None:
                 answered.append(entry)
         # The game's clock follows the server's.
-        return json.dumps({"result": "SUCCESS", "serverTime": int(time.time() * 1000), "commands": answered})
+        answer = {"result": "SUCCESS", "serverTime": int(time.time() * 1000), "commands": answered}
+        if self.signing_in or (self.signed_in and self.profile_asked and player == self.state.get("playerId")):
+            answer["playerProfile"] = self.record
+        elif self.signed_in and isinstance(batch.get("hash"), str) and self.summary(batch["hash"]) != batch["hash"]:
+            answer["hash"] = self.summary(batch["hash"])
+        return json.dumps(answer)
+
+    # ---- The player's record --------------------------------------------------------------------
+    # "playerRecord": the record the server keeps of the world's player. A client that holds
+    # another player id is signed in as the world's player (validateGenerateRivoriId): the batch's
+    # answer carries the whole record as "playerProfile". From then on the world keeps its copy in
+    # step with the player's record commands (updatePlayerBase's deltas and absolute values,
+    # updatePlayerUnlocks) and with what it decides itself, the trophies of a battle; each answer's
+    # "hash", sent while the client's trophy count differs from the world's, is the client's
+    # summary with the world's count in its place, so that the client asks for the profile
+    # (getPlayerProfile) and is given the record; while the counts agree nothing is replaced. A
+    # client that has never been signed in here keeps its own record: the world sends it no hash.
+
+    def keep_record(self, name, obj):
+        record = self.record
+        if name == "updatePlayerBase":
+            for key, value in obj.items():
+                if key in ("LevelData", "SinglePlayerGame", "DailyChallengeData") and isinstance(value, dict):
+                    group = record.setdefault(key, {})
+                    for inner, field in value.items():
+                        self.apply_field(group, inner, field)
+                else:
+                    self.apply_field(record, key, value)
+        elif name == "updatePlayerUnlocks":
+            unlocks = record.setdefault("Unlocks", [])
+            for entry in obj.get("Unlocks", []):
+                unlock = entry.get("Id") if isinstance(entry, dict) else None
+                if not isinstance(unlock, int) or unlock == 0:
+                    continue
+                held = [u for u in unlocks if isinstance(u, dict) and u.get("Id") == abs(unlock)]
+                if unlock > 0 and not held:
+                    unlocks.append({"Id": unlock})
+                elif unlock < 0:
+                    for u in held:
+                        unlocks.remove(u)
+
+    @staticmethod
+    def apply_field(target, key, field):
+        if not isinstance(field, dict) or not isinstance(field.get("value"), int):
+            return
+        if field.get("type") == "delta":
+            target[key] = int(target.get(key, 0)) + field["value"]
+        elif field.get("type") == "abs":
+            target[key] = field["value"]
+
+    def summary(self, client_summary):
+        # Coins, spins, ... trophies (the twelfth number), the previous tier's text.
+        parts = client_summary.split(".", 12)
+        if len(parts) == 13:
+            parts[11] = str(int(self.record.get("Trophies", 0)))
+        return ".".join(parts)
+
+    def battle_trophies(self, battle, result):
+        """The trophies a decided battle moves the player's record by: its reward of the result,
+        none for a rematch or a friend battle; never below none in all."""
+        if not self.signed_in or battle.get("rematch") or battle.get("friend"):
+            return
+        rewards = battle.get("myBattleRecord", {}).get("rewards", {})
+        kind = {"WIN": "win", "LOSS": "loss", "DRAW": "draw"}.get(result)
+        items = rewards.get(kind, {}).get("items", []) if kind and isinstance(rewards.get(kind), dict) else []
+        change = sum(i.get("value", 0) for i in items if isinstance(i, dict) and i.get("type") == "TROPHIES"
+                     and isinstance(i.get("value"), int))
+        self.record["Trophies"] = max(0, int(self.record.get("Trophies", 0)) + change)
 
     def command(self, name, obj, player):
         state = self.state
@@ -263,6 +352,9 @@ class World:
                 # Decided once: the battle leaves the running list for the history.
                 for battle in list(battles.get("currentBattles", [])):
                     if battle.get("battleId") == obj.get("battleId"):
+                        self.battle_trophies(battle, decided)
+                        if self.signed_in:
+                            entry["obj"]["myBattleRecord"]["trophies"] = self.record["Trophies"]
                         battles["currentBattles"].remove(battle)
                         ended = copy.deepcopy(battle)
                         ended["myBattleRecord"].update(entry["obj"]["myBattleRecord"])
@@ -274,6 +366,9 @@ class World:
             # The world has one player: a client that holds another id is given the world's.
             if player == state.get("playerId"):
                 return ok({})
+            if "playerRecord" in state:
+                # Signed in as the world's player: the batch's answer brings the record.
+                self.signed_in = self.signing_in = True
             return {"cmd": name, "obj": {"rivoriId": state.get("playerId"), "stutsRub": state.get("token")}, "result": "WARNING"}
         if name in ("boardReset", "awardFreeSpin", "useSpin"):
             return ok(self.bonus_board(name))
@@ -284,6 +379,9 @@ class World:
             return ok(standings) if standings is not None else None
         if name == "updateTournament":
             return ok(self.tournament_update(obj, player))
+        if name == "getPlayerProfile":
+            self.profile_asked = True
+            return ok({})
         if name == "getDailyChallenge":
             now_ms = int(time.time() * 1000)
             for challenge in state.get("dailyChallenges", []):
@@ -325,6 +423,7 @@ class World:
         fresh = copy.deepcopy(battle)
         fresh["battleId"] = "%s-rematch-%d" % (battle.get("battleId"), count)
         fresh["rematch"] = True
+        fresh["myBattleRecord"]["rewards"] = without_trophies(fresh["myBattleRecord"].get("rewards", {}))
         for side in ("myBattleRecord", "oppBattleRecord"):
             for key in ("battleResult", "battleAction"):
                 fresh[side].pop(key, None)

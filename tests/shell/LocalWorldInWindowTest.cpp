@@ -1,20 +1,24 @@
 // The online flows walked in the product's window against the local world, as a player walks
-// them with scripts/local-backend.sh: the battles against the world's recorded opponents, each
-// decided by the server on the player's score against the opponent's recorded one, its coins
-// credited once the server confirms and the rematch offered, and once played, decided and paid
-// once as a new battle against the same opponent; the bonus board, spun on the world's
-// boards, its prize granted once; the inbox, its gifts claimed once; and the tournaments, the
-// running one entered (its cost paid once), played and its standing shown, the ended one's prize
-// claimed once; and the day's challenge, its objective shown and scored, its prize paid once;
-// and the shop, whose store the system cannot give, says so.
-// Each flow checks the
-// player's record after it, and that going through it again grants nothing twice. The pictures
-// go to test-screenshots/ in the build folder.
+// them with scripts/local-backend.sh: the battles against the world's recorded opponents, played
+// by a new player the world signs in with its record, each decided by the server on the player's
+// score against the opponent's recorded one, its coins credited once the server confirms, its
+// trophies brought by the world's record into the lobby's header once, and the rematch offered,
+// and once played, decided and paid once as a new battle against the same opponent, its end
+// screen showing the result the server decided; the bonus board, spun on the world's boards, its
+// prize granted once; the inbox, its gifts claimed once, its rows' texts clear of their buttons
+// and the news with its view button only; and the tournaments, the running one entered (its cost
+// paid once), played and its standing shown, the ended one's prize claimed once; and the day's
+// challenge, its objective shown and scored, its prize paid once; and the shop, whose store the
+// system cannot give, says so, and with the store's sandbox shows the catalogue and credits a
+// coin pack bought there once. Each flow checks the player's record after it, and that going
+// through it again grants nothing twice. The pictures go to test-screenshots/ in the build folder.
 #include "LocalWorldWindowFixture.h"
 
 #include "app/AssetMisses.h"
 #include "palo/scene/Label.h"
 #include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/Layout.h"
 #include "palo/widgets/ScrollView.h"
 #include "palo/widgets/Text.h"
 #include "palo/widgets/UIScrollViewExtended.h"
@@ -23,6 +27,8 @@
 #include "screens/battles/PaloLayerBattleButton.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesIntro.h"
+#include "screens/battles/PaloLayerBattlesLobbyHeader.h"
+#include "screens/battles/PaloLayerBattlesWrapPlayerProfile.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
 #include "screens/battles/PaloSceneBattlesLobby.h"
 #include "screens/battles/PaloSceneWrapBattles.h"
@@ -35,12 +41,20 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneInboxMessages.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentEntry.h"
 #include "profile/player/TournamentStatus.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/store/PaloLayerStoreLobby.h"
+#include "screens/store/PaloLayerStoreCoinsView.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
+#include "sdk/core/VantaBaseCore.h"
+#include "sdk/store/VantaStoreProvider.h"
+#include "sdk/wrapper/ZaziSPWrapper.h"
+#include "shell/StoreSandboxFlow.h"
 #include "screens/tournaments/PaloLayerTournamentButton.h"
 #include "screens/tournaments/PaloLayerTournamentsItemView.h"
 #include "screens/tournaments/PaloLayerTournamentsLobby.h"
@@ -53,9 +67,11 @@
 #include "screens/goals/GoalManager.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/goals/PaloSceneWrapDailyChallengeView.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "server/InboxManager.h"
 #include "shell/GstGamePlayState.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -82,6 +98,19 @@ protected:
             if (battle && battle->mBattleId == battleId && row->isVisible()) return row;
         }
         return nullptr;
+    }
+    static palo2d::Node* Named(palo2d::Node* node, const char* name) {
+        if (!node || node->getName() == name) return node;
+        for (palo2d::Node* child : node->getChildren()) {
+            if (palo2d::Node* found = Named(child, name)) return found;
+        }
+        return nullptr;
+    }
+    static int32_t TrophiesOf(NetworkUserProfile* player) { return player->GetPlayerDataIntOr(u"Trophies", 0); }
+    // The trophy count drawn in the lobby's header.
+    static std::string HeaderTrophies() {
+        auto* header = dynamic_cast<PaloLayerBattlesLobbyHeader*>(Named(Lobby(), "ProjectNode_BattlesHeader"));
+        return header && header->GetTrophyText() ? std::string(header->GetTrophyText()->getString().c_str()) : std::string();
     }
     // Looked up afresh: the lobby's view is made again each time it opens.
     static PaloSceneBattlesLobby* Lobby() { return ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName); }
@@ -135,6 +164,17 @@ protected:
         Pump(60);
         Shot(shots + "-4-rematch-end.png", ShellTest::kLobbyPurple);
         EXPECT_EQ(ActiveBattle ? ActiveBattle->mMyBattleRecord.mBattleResult : -1, kBattleResultWin) << "the short game wins again";
+        // Decided by the server, the rematch's end screen says that it was won, not that the
+        // opponent has yet to play.
+        ASSERT_NE(again->GetResultText(), nullptr);
+        EXPECT_EQ(std::string(again->GetResultText()->getLocalizationKey().c_str()), PaloSceneWrapBattles::kWonText);
+        EXPECT_TRUE(again->GetBackground(kBattleResultWin) && again->GetBackground(kBattleResultWin)->isVisible());
+        ASSERT_TRUE(again->GetOpponentPanel() && again->GetOpponentPanel()->GetYetToPlayText());
+        EXPECT_FALSE(again->GetOpponentPanel()->GetYetToPlayText()->isVisible()) << "the opponent's recorded game has been played";
+        EXPECT_TRUE(again->GetOpponentPanel()->GetScorePanel() && again->GetOpponentPanel()->GetScorePanel()->isVisible());
+        ASSERT_TRUE(again->GetOpponentPanel()->GetScoreText() && again->GetMyPanel()->GetTrophiesText());
+        EXPECT_EQ(std::string(again->GetOpponentPanel()->GetScoreText()->getString().c_str()), "10") << "the opponent's recorded score";
+        EXPECT_EQ(std::string(again->GetMyPanel()->GetTrophiesText()->getString().c_str()), "0") << "a rematch wins no trophies";
         EXPECT_EQ(Applied("updateBattle"), updatesBefore + 1) << "the rematch is one update";
         *paid = Player()->CoinCount() - coinsBefore;
         ClickDrawn(again->GetLobbyButton());
@@ -173,7 +213,9 @@ protected:
             Key(SDLK_UP);
             Pump(8);
         }
-        EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the battle end screen comes";
+        EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the battle end screen comes; on "
+            << Scenes()->GetCurrentSceneName().c_str() << (Scenes()->HasOpenPopups() ? " with " + std::string(Scenes()->GetPopups().back().name.c_str()) : "");
+        if (!At(PaloSceneWrapBattles::kViewName)) Shot(shots + "-no-end.png", ShellTest::kLobbyPurple);
         auto* end = ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName);
         ASSERT_NE(end, nullptr);
         EXPECT_TRUE(FramesUntil([&] { return !end->IsReplaying(); }, 30000));
@@ -195,12 +237,13 @@ protected:
 TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecidedByTheServerAndPaidOnce) {
     std::vector<std::string> misses;
     AssetMisses::SetListener(&HearScreenMiss, &misses);
-    BecomeTheWorldsPlayer();
+    // A new player, signed in by the world as its own: the world's record of the player (its
+    // level, its unlocks, its hundred trophies) replaces the one of this computer.
     NetworkUserProfile* player = Player();
-    player->SetPlayerDataInt(u"Energy", 10);
-    player->SetLevelIndex(4);
-    player->SetXpToNextLevel(90);
-    player->SetCurrentXp(0);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return player->GetRivoriId() == kWorldPlayer && TrophiesOf(player) == 100; }))
+        << "signed in as the world's player";
+    EXPECT_EQ(player->GetLevelIndex(), 4) << "the world's record";
+    EXPECT_TRUE(player->IsUnlocked(1146));
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     ASSERT_TRUE(store->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
@@ -221,10 +264,11 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         int mUpdates;
         bool mRematch;       // the rematch offered is played too
         int32_t mRematchCoins;
+        int32_t mTrophies;   // the player's trophies after it, the rematch winning none
     };
     const Played battles[] = {
-        {"w-marguerite", "Marguerite", "world-battle-lost", kBattleResultLoss, 10, 1, false, 0},
-        {"w-pip", "Pip", "world-battle-won", kBattleResultWin, 250, 3, true, 250},
+        {"w-marguerite", "Marguerite", "world-battle-lost", kBattleResultLoss, 10, 1, false, 0, 94},
+        {"w-pip", "Pip", "world-battle-won", kBattleResultWin, 250, 3, true, 250, 118},
     };
     for (const Played& battle : battles) {
         SCOPED_TRACE(battle.mBattle);
@@ -247,9 +291,28 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         // nothing more is paid.
         ASSERT_TRUE(FramesWithNetworkUntil([&] { return Lobby() && !Lobby()->GetCurrentBattles().empty() && !Lists(Lobby(), battle.mBattle); }))
             << "the decided battle leaves the running list";
+        // The world's record of the player has the battle's trophies: the profile it answers
+        // brings them, and the lobby's header shows them.
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return TrophiesOf(player) == battle.mTrophies; }))
+            << "trophies " << TrophiesOf(player) << ", expected " << battle.mTrophies;
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return HeaderTrophies() == std::to_string(battle.mTrophies); }))
+            << "the lobby's header shows " << HeaderTrophies();
         Pump(60);
         EXPECT_EQ(player->CoinCount() - coinsBefore, paid) << "nothing is credited twice";
+        EXPECT_EQ(TrophiesOf(player), battle.mTrophies) << "the trophies are counted once";
+        EXPECT_EQ(store->GetInt(u"PlayerData.Trophies"), battle.mTrophies) << "the player's record keeps them";
     }
+    EXPECT_EQ(Applied("validateGenerateRivoriId"), 1) << "one sign-in";
+    // The record fetched once more: the world keeps the trophies it gave, and gives none again.
+    const int fetches = Applied("getPlayerProfile");
+    const int32_t coinsKept = player->CoinCount();
+    EXPECT_GE(fetches, 2) << "the record is fetched after each battle that moved the trophies";
+    NARC::CommandManager::GetInstance()->CreateAndAddCommand(NARC::AppEngineCommandSweeperImpl::kGetPlayerProfile);
+    NARC::CommandManager::GetInstance()->SweepNow();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("getPlayerProfile") > fetches; }));
+    Pump(30);
+    EXPECT_EQ(TrophiesOf(player), 118);
+    EXPECT_EQ(player->CoinCount(), coinsKept) << "the world's record keeps the coins the player has";
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby is left for the main menu";
     AssetMisses::SetListener(nullptr, nullptr);
@@ -368,16 +431,28 @@ protected:
         const palo2d::Size size = node->getContentSize();
         return {node->convertToWorldSpace(palo2d::Vec2(0, 0)).x, node->convertToWorldSpace(palo2d::Vec2(size.width, 0)).x};
     }
-    // The drawn text of a row's message lies between its icon and its buttons.
+    // The boxes and the drawn texts of a row's title and message lie between its icon and its
+    // buttons.
     static void ExpectTheTextBetweenIconAndButtons(PaloLayerInboxElement* row) {
-        auto* text = dynamic_cast<palo2d::ui::Text*>(row->getChildByName("Text_Message"));
-        ASSERT_NE(text, nullptr);
-        ASSERT_NE(text->getLabelRenderer(), nullptr);
-        const auto drawn = Across(text->getLabelRenderer());
-        EXPECT_GE(drawn.first, Across(row->getChildByName("Image_Message_Icon")).second) << text->getString().c_str();
-        for (const char* button : {"Button_Message_Accept", "Button_Message_View"}) {
-            EXPECT_LE(drawn.second, Across(row->getChildByName(button)).first) << text->getString().c_str() << " and " << button;
+        for (const char* name : {"Text_MessageTitle", "Text_Message"}) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(row->getChildByName(name));
+            ASSERT_NE(text, nullptr) << name;
+            ASSERT_NE(text->getLabelRenderer(), nullptr);
+            const auto drawn = Across(text->getLabelRenderer());
+            const auto box = Across(text);
+            EXPECT_GE(std::min(drawn.first, box.first), Across(row->getChildByName("Image_Message_Icon")).second) << text->getString().c_str();
+            for (const char* button : {"Button_Message_Accept", "Button_Message_View"}) {
+                EXPECT_LE(std::max(drawn.second, box.second), Across(row->getChildByName(button)).first)
+                    << name << " \"" << text->getString().c_str() << "\" and " << button;
+            }
         }
+    }
+    // A row's accept button stands exactly when it has something to accept: a message read in its
+    // pane (the news) has only its view button.
+    static void ExpectTheButtonsOfItsMessage(PaloLayerInboxElement* row) {
+        const bool pane = row->GetMessage()->mRequiresReadingPane;
+        EXPECT_EQ(row->getChildByName("Button_Message_Accept")->isVisible(), !pane) << row->GetMessage()->mTitle.c_str();
+        EXPECT_EQ(row->getChildByName("Button_Message_View")->isVisible(), pane) << row->GetMessage()->mTitle.c_str();
     }
     // From the main menu's header through the mini menu's messages button.
     void OpenTheInbox() {
@@ -408,8 +483,13 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     Shot("world-inbox-1-messages.png", ShellTest::kBoardViolet);
     // Each message's text, longer than a line, wraps in its box.
     for (int64_t id : {501, 502, 503, 504}) {
-        if (PaloLayerInboxElement* row = RowOf(id)) ExpectTheTextBetweenIconAndButtons(row);
+        if (PaloLayerInboxElement* row = RowOf(id)) {
+            ExpectTheTextBetweenIconAndButtons(row);
+            ExpectTheButtonsOfItsMessage(row);
+        }
     }
+    ASSERT_NE(RowOf(504), nullptr) << "the news is listed";
+    EXPECT_TRUE(RowOf(504)->GetMessage()->mRequiresReadingPane);
 
     // The coins gift, then the spins gift, each claimed with its row's button.
     const int32_t coinsBefore = Player()->CoinCount();
@@ -749,11 +829,107 @@ TEST_P(LocalWorldShopInWindowTest, TheShopSaysTheStoreCannotBeHadAndItsWaitEnds)
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
+// The shop with the store's sandbox (VUDUDA_STORE_SANDBOX) beside the world: the shop opened from
+// the main menu shows the sandbox's catalogue, a coin pack bought there on the sandbox's confirm
+// credits its coins once, and the shop opened again grants nothing more.
+class LocalWorldShopSandboxInWindowTest : public LocalWorldShopInWindowTest {
+protected:
+    void PrepareHome(const std::filesystem::path& home) override {
+        Zazi::Vanta::VantaBaseCore::injectMock(nullptr);
+        Zazi::Vanta::VantaStoreProvider::install(nullptr);
+        setenv(kStoreSandboxVariable, (TestSupport::SourceDir() + "/assets/Assets/Sandbox/StoreSandbox.json").c_str(), 1);
+        LocalWorldShopInWindowTest::PrepareHome(home);
+    }
+    void TearDown() override {
+        LocalWorldShopInWindowTest::TearDown();
+        unsetenv(kStoreSandboxVariable);
+    }
+    static PaloLayerStoreLobby* StoreLobby() { return dynamic_cast<PaloLayerStoreLobby*>(ViewChild("ShopView", "FileNode_StoreLobby")); }
+    static bool Idle() { return !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0; }
+    static const PaloGenericPopUpInfo* TopPopupInfo() {
+        const auto& popups = Scenes()->GetPopups();
+        if (popups.empty() || popups.back().name != PaloSceneGenericPopup::kViewName) return nullptr;
+        return static_cast<const PaloGenericPopUpInfo*>(popups.back().userData);
+    }
+    static PaloLayerStoreCoinPackElement* FirstCoinPack() {
+        palo2d::Node* holder = StoreLobby() ? StoreLobby()->getChildByName("Panel_StoreCoinsHolder") : nullptr;
+        return holder && !holder->getChildren().empty() ? dynamic_cast<PaloLayerStoreCoinPackElement*>(holder->getChildren().at(0)) : nullptr;
+    }
+    // From the main menu's shop button to the shop at rest with the catalogue's coin packs.
+    void OpenTheShop() {
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+        ClickDrawn(ShopButton());
+        ASSERT_TRUE(FramesWithNetworkUntil([&] {
+            return Idle() && StoreLobby() && StoreLobby()->HasSlidIn() && !StoreLobby()->IsBusy() && FirstCoinPack() && FirstCoinPack()->GetShopItem();
+        })) << "the shop shows the catalogue; on " << Scenes()->GetCurrentSceneName().c_str();
+        Pump(20);
+    }
+    // A batch sent at once and answered by the world (what the purchase queued goes with it).
+    void LetTheWorldAnswer() {
+        const size_t before = mBackend->Requests().size();
+        NARC::CommandManager::GetInstance()->SweepNow();
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return mBackend->Requests().size() > before; }));
+        Pump(30);
+    }
+    void LeaveTheShop() {
+        for (int i = 0; i < 4 && !MainMenuAtRest(); ++i) {
+            Key(SDLK_ESCAPE);
+            FramesUntil([&] { return Idle() && (MainMenuAtRest() || Scenes()->HasOpenPopups()); }, kSettleGameMs);
+            Pump(10);
+        }
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }, kSettleGameMs)) << "back on the main menu";
+    }
+};
+
+TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBoughtThereCreditsOnce) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    ASSERT_TRUE(Zazi::ZaziSP::ZaziSPWrapper::IsLocalSandbox()) << "the setting chose the sandbox";
+    if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    BecomeTheWorldsPlayer();
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(SettleIn(PaloSceneCoverFlow::kViewName));
+    NARC::CommandManager::GetInstance()->RefreshNetworkState();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); })) << "online against the world";
+    Pump(30);
+
+    OpenTheShop();
+    if (HasFatalFailure()) return;
+    PaloLayerStoreCoinPackElement* pack = FirstCoinPack();
+    EXPECT_EQ(pack->GetShopItem()->GetName(), "Pile of Coins") << "the sandbox's catalogue";
+    Shot("world-shop-catalogue.png", ShellTest::kBoardViolet);
+    const int32_t coins = Player()->CoinCount();
+    const int32_t shown = PlayerWalletCounters::GetInstance()->GetCoins();
+    ClickDrawn(pack->GetBuyButton());
+    ASSERT_TRUE(FramesUntil([&] { return TopPopupInfo() && TopPopupInfo()->mHeader == "STRID_CORE_STORE_SANDBOX_TITLE" && Idle(); }, kSettleGameMs))
+        << "the sandbox asks for the player's confirm";
+    palo2d::Node* yes = ViewChild(PaloSceneGenericPopup::kViewName, "Button_YES");
+    ASSERT_NE(yes, nullptr);
+    ClickDrawn(yes);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Player()->CoinCount() != coins && !StoreLobby()->IsBusy(); })) << "the pack is granted";
+    LetTheWorldAnswer();
+    EXPECT_EQ(Player()->CoinCount(), coins + 1000) << "the pack's coins, once";
+    EXPECT_TRUE(FramesUntil([&] { return PlayerWalletCounters::GetInstance()->GetCoins() == shown + 1000; }, kSettleGameMs))
+        << "the header's purse shows " << PlayerWalletCounters::GetInstance()->GetCoins();
+    Shot("world-shop-bought.png", ShellTest::kBoardViolet);
+
+    // Left and opened again, its catalogue asked for once more: nothing more is credited.
+    LeaveTheShop();
+    if (HasFatalFailure()) return;
+    OpenTheShop();
+    if (HasFatalFailure()) return;
+    LetTheWorldAnswer();
+    EXPECT_EQ(Player()->CoinCount(), coins + 1000) << "the purchase is credited once";
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopSandboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldDailyChallengeInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 
 } // namespace

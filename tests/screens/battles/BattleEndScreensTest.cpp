@@ -207,6 +207,32 @@ TEST_F(BattleEndScreensTest, AServerThatDecidesOtherwiseIsBelieved) {
     EXPECT_EQ(ActiveBattle->mMyBattleRecord.mBattleResult, kBattleResultLoss);
 }
 
+TEST_F(BattleEndScreensTest, ARematchTheServerDecidesShowsItsResultNotTheOpponentsTurn) {
+    // An offered rematch: the opponent has yet to play, until the server decides it on the
+    // opponent's recorded game, whose score and game the answer brings.
+    Battle* rematch = MakeBattle(kBattleSourceOffered, 700, -1, -1, kBattleActionPlay);
+    rematch->mRematch = true;
+    Play(rematch);
+    ShowEndScreen();
+    PaloSceneWrapBattles* screen = EndScreen();
+    WaitForButtons();
+    EXPECT_EQ(TextOf(screen->GetResultText()), PaloSceneWrapBattles::kYetToPlayText);
+    EXPECT_TRUE(Shown(screen->GetOpponentPanel()->GetYetToPlayText()));
+    EXPECT_FALSE(Shown(screen->GetShareButton()));
+
+    const int32_t before = Player()->CoinCount();
+    Answer(PaloSceneWrapBattles::kMsgBattleUpdated,
+           R"({"battleId":"b-7","myBattleRecord":{"battleResult":"WIN","rewards":{"win":{"items":[{"type":"COINS","value":120}]}}},)"
+           R"("oppBattleRecord":{"battleResult":"LOSS","score":250,"gameData":"{\"finisher\":-1,\"multiplier\":3}"}})");
+    EXPECT_EQ(Player()->CoinCount(), before + kWinCoins);
+    EXPECT_EQ(screen->GetResultText()->getLocalizationKey(), PaloSceneWrapBattles::kWonText);
+    EXPECT_TRUE(Shown(screen->GetBackground(kBattleResultWin)));
+    EXPECT_FALSE(Shown(screen->GetOpponentPanel()->GetYetToPlayText()));
+    EXPECT_TRUE(Shown(screen->GetOpponentPanel()->GetScorePanel()));
+    EXPECT_EQ(TextOf(screen->GetOpponentPanel()->GetScoreText()), "250") << "the opponent's recorded score";
+    EXPECT_TRUE(Shown(screen->GetShareButton())) << "a win is shared";
+}
+
 TEST_F(BattleEndScreensTest, ASeenResultIsFinishedAndARematchIsAskedForOfferedAndApplied) {
     Play(MakeBattle(kBattleSourceCurrent, 900, 500, kBattleResultWin, kBattleActionResult));
     ShowEndScreen();
