@@ -75,6 +75,7 @@ bool MultiplierAnimationView::Init() {
 
     mParticles = new ParticlesSystemAttractRepulse(120.0f, 140, 165, 270, 380, 0, ParticlesSystemAttractRepulse::kRepel,
                                                    0.0f, 30.0f);
+    mParticles->setStreamKey(RivoriCore::ParticleKeys::kMultiplierBurst);
     mParticles->Create(StandardViews::kBurstMesh, StandardViews::kBurstLayer, StandardViews::kBurstParticles, true);
     mParticles->setScale(1.8f, 0.8f);
     if (StandardViews::IsRetroLook())

@@ -134,6 +134,7 @@ bool HeadlessGameRunner::Begin(uint32_t seed, SGSystem::SGFieldGroup* resumeFrom
     mDeferred.clear();
     mRowsToClear.clear();
     mTopOutPending = false;
+    mParticles.Clear();
     if (!EngineMessaging::HasServer()) mMadeEngineServer = EngineMessaging::CreateServer();
     if (!GameFoundation::GameMessaging::GetServer())
         mMadeGameServer = GameFoundation::GameMessaging::CreateServer(GetAppAllocator());
@@ -266,6 +267,7 @@ bool HeadlessGameRunner::Step(int32_t frameMs) {
         mClockMs += frameMs;
     if (GameTimeSystem* gameTime = GameTimeSystem::GetInstance()) gameTime->Update(mNowMs, frameMs);
     mChain->Tick(mNowMs, frameMs);
+    mParticles.Step(frameMs);
     mResult.mFrames += 1;
     return !IsOver();
 }
@@ -342,6 +344,7 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
     switch (id) {
     case kMsgGameEngineLineClear:
         if (const LineClearInfo* record = static_cast<const LineClearInfo*>(data)) {
+            mParticles.OnRowsFlashed(*record);
             for (int32_t i = 0; i < record->GetClearedRowCount(); ++i) mRowsToClear.push_back(record->GetClearedRow(i));
         }
         mRowsDueMs = mNowMs + kLineClearViewMs;

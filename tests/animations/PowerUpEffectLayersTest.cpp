@@ -5,8 +5,11 @@
 // game without a window from the same board, which must leave the same board and score.
 #include "EffectSceneSheets.h"
 #include "animations/CoPowerUpAnimationView.h"
+#include "animations/ParticlePool.h"
+#include "animations/ParticlesSystem.h"
 #include "animations/PaloScenePowerUpBolt.h"
 #include "animations/views/PellinAnimationView.h"
+#include "game/core/BoardParticles.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/IGameActionReceiver.h"
 #include "game/core/Mino.h"
@@ -14,6 +17,8 @@
 #include "game/core/RivoriRand.h"
 #include "game/core/RivoriScore.h"
 #include "game/powerups/HeadlessViewDriver.h"
+#include "gameplay/MatrixViewManager.h"
+#include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/scene/ParticleSystemQuad.h"
 #include "game/powerups/MatrixAnimatorManager.h"
@@ -774,6 +779,130 @@ TEST_F(DrawnAndHeadlessLayersTest, TheBoltsClearedPieceMinosPayTheirBonusInBothG
     EXPECT_EQ(drawn.mBonuses, headless.mBonuses);
     EXPECT_EQ(drawn.mBoard, headless.mBoard);
     EXPECT_EQ(drawn.mPoints, headless.mPoints);
+}
+
+// ---- The board's particles, drawn and headless ------------------------------------------------
+
+// The particles alive at a few moments of one game's line clears.
+using ParticleMoments = std::vector<std::vector<RC::ParticleState>>;
+
+class DrawnAndHeadlessParticlesTest : public EffectLayersTest {
+protected:
+    static constexpr int kMomentsTicks[] = {0, 3, 10, 19};
+
+    void StartGame(uint32_t seed) {
+        mEngine->HandleAction(RC::kMsgActionStartGame, &seed);
+        mEngine->HandleAction(RC::kMsgActionResumePlay, nullptr);
+    }
+    static RC::LineClearInfo Rows(const std::vector<int32_t>& rows) {
+        RC::LineClearInfo record;
+        for (int32_t row : rows) record.AddClearedRow(row);
+        return record;
+    }
+
+    // The game's matrix view over the engine: each clear goes to it as the engine sends it, the
+    // view draws, and the particle pool moves its particles once a frame.
+    ParticleMoments PlayDrawn(uint32_t seed, const std::vector<std::vector<int32_t>>& clears,
+                              RC::BoardParticleGeometry& geometry) {
+        Build();
+        RA::RuntimeFeatureSet::GetInstance()->mFeatureParticles = true;
+        RA::MatrixViewManager manager(mEngine.get());
+        manager.Activate();
+        RA::CoFervoAnimatedMatrixView view(mEngine.get(), &manager, true);
+        view.Init();
+        RA::MeshManager::GetInstance()->Prepare();
+        view.Activate();
+        view.Open();
+        view.RunOpenedHooks();
+        view.Show();
+        StartGame(seed);
+        RA::ParticlePool* pool = RA::ParticlePool::GetInstance();
+        const int32_t block = view.GetLineEmitter(0)->GetBlock();
+        ParticleMoments moments;
+        for (const std::vector<int32_t>& rows : clears) {
+            RC::LineClearInfo record = Rows(rows);
+            RC::EngineMessaging::Send(RC::kMsgGameEngineLineClear, &record);
+            view.Tick(0, kTickMs);
+            geometry = view.GetParticleGeometry();
+            for (int tick = 0, moment = 0; moment < static_cast<int>(std::size(kMomentsTicks)); ++tick) {
+                if (tick == kMomentsTicks[moment]) {
+                    std::vector<RC::ParticleState> live;
+                    for (int32_t i = 0; i < pool->GetBlockCount(block); ++i) {
+                        const RA::Particle* particle = pool->GetParticle(block, i);
+                        if (particle->IsShown()) live.push_back(particle->GetState());
+                    }
+                    moments.push_back(live);
+                    ++moment;
+                }
+                pool->Update(0, kTickMs);
+            }
+        }
+        view.Hide();
+        view.Deactivate();
+        view.Release();
+        RA::ParticlePool::DestroyInstance();
+        return moments;
+    }
+
+    // The headless board of the game runner: the same clears, the same frames.
+    ParticleMoments PlayHeadless(uint32_t seed, const std::vector<std::vector<int32_t>>& clears,
+                                 const RC::BoardParticleGeometry& geometry) {
+        Build();
+        RC::BoardParticles particles(geometry);
+        StartGame(seed);
+        ParticleMoments moments;
+        for (const std::vector<int32_t>& rows : clears) {
+            particles.OnRowsFlashed(Rows(rows));
+            for (int tick = 0, moment = 0; moment < static_cast<int>(std::size(kMomentsTicks)); ++tick) {
+                if (tick == kMomentsTicks[moment]) {
+                    moments.push_back(particles.GetSmallParticles().GetLive());
+                    ++moment;
+                }
+                particles.Step(kTickMs);
+            }
+        }
+        return moments;
+    }
+};
+
+bool SameParticle(const RC::ParticleState& a, const RC::ParticleState& b) {
+    return a.mPosition == b.mPosition && a.mVelocity == b.mVelocity && a.mAgeMs == b.mAgeMs && a.mLifeMs == b.mLifeMs &&
+           a.mSpin == b.mSpin && a.mAcceleration == b.mAcceleration;
+}
+
+TEST_F(DrawnAndHeadlessParticlesTest, TheLineBurstsOfTheDrawnBoardAreTheHeadlessBoardsParticles) {
+    // One row, four rows, seven rows (the most that burst), eight (bars only), then one more.
+    const std::vector<std::vector<int32_t>> clears = {{0}, {0, 1, 2, 3}, {2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7}, {5}};
+    const int32_t burst = RA::ParticlesSystem::Model::BurstCount(100, 350, false);
+    ASSERT_EQ(burst, 35) << "preset 1: 100 a second living up to 350 ms";
+    for (uint32_t seed : {3u, 11u}) {
+        SCOPED_TRACE(seed);
+        RC::BoardParticleGeometry geometry;
+        const ParticleMoments drawn = PlayDrawn(seed, clears, geometry);
+        const ParticleMoments headless = PlayHeadless(seed, clears, geometry);
+        ASSERT_EQ(drawn.size(), headless.size());
+        // Right after each clear its bursts are alive; the first clear's are all gone before the
+        // next, and a clear of eight rows adds none.
+        EXPECT_EQ(drawn[0].size(), 35u);
+        EXPECT_EQ(drawn[4].size(), 4u * 35u);
+        EXPECT_EQ(drawn[8].size(), 7u * 35u);
+        EXPECT_EQ(drawn[12].size(), 0u);
+        EXPECT_EQ(drawn[16].size(), 35u);
+        for (size_t m = 0; m < drawn.size(); ++m) {
+            ASSERT_EQ(drawn[m].size(), headless[m].size()) << "moment " << m;
+            for (size_t i = 0; i < drawn[m].size(); ++i) {
+                EXPECT_TRUE(SameParticle(drawn[m][i], headless[m][i]))
+                    << "moment " << m << ", particle " << i << ": drawn at (" << drawn[m][i].mPosition.x << ", "
+                    << drawn[m][i].mPosition.y << "), headless at (" << headless[m][i].mPosition.x << ", "
+                    << headless[m][i].mPosition.y << ")";
+            }
+        }
+    }
+    // Another seed, other particles.
+    RC::BoardParticleGeometry geometry;
+    const ParticleMoments three = PlayHeadless(3, clears, geometry);
+    const ParticleMoments eleven = PlayHeadless(11, clears, geometry);
+    EXPECT_FALSE(SameParticle(three[0][0], eleven[0][0]) && SameParticle(three[0][1], eleven[0][1]));
 }
 
 } // namespace EffectLayerTests

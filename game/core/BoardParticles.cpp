@@ -1,0 +1,67 @@
+#include "game/core/BoardParticles.h"
+
+#include "game/core/EngineMessages.h"
+#include "game/core/ParticlePreset.h"
+
+#include <algorithm>
+
+namespace Zazi::RivoriCore {
+
+using RivoriApp::ParticlePreset;
+
+float BoardParticleGeometry::RowY(int32_t row) const {
+    return mTopY + static_cast<float>(static_cast<int32_t>((static_cast<float>(mTopRow - row) + mRowFraction) *
+                                                           static_cast<float>(mCellSize)));
+}
+
+ParticleEmitterModel::Settings BoardParticles::LineBurstSettings(int32_t factor) {
+    ParticleEmitterModel::Settings settings;
+    settings.mRateMin = ParticlePreset::GetRateMin(kLinePreset);
+    settings.mRateMax = ParticlePreset::GetRateMax(kLinePreset);
+    settings.mLifeMin = ParticlePreset::GetLifeMin(kLinePreset);
+    settings.mLifeMax = ParticlePreset::GetLifeMax(kLinePreset);
+    settings.mSpread = ParticlePreset::GetSpread(kLinePreset);
+    settings.mGravity = {static_cast<float>(ParticlePreset::GetGravity(kLinePreset, ParticlePreset::kHorizontal, factor)),
+                         static_cast<float>(ParticlePreset::GetGravity(kLinePreset, ParticlePreset::kVertical, factor))};
+    settings.mDirection = ParticleEmitterModel::kRepel;
+    settings.mStrength = static_cast<float>(ParticlePreset::GetVelocity(kLinePreset, ParticlePreset::kHorizontal, factor));
+    return settings;
+}
+
+void BoardParticles::PlaceLineBurst(ParticleEmitterModel& emitter, const BoardParticleGeometry& geometry, int32_t row) {
+    emitter.SetSpawnArea(geometry.mMatrixWidth, geometry.mCellSize);
+    emitter.SetPosition(geometry.mCentreX, geometry.RowY(row));
+}
+
+BoardParticles::BoardParticles(const BoardParticleGeometry& geometry) : mGeometry(geometry) { MakeEmitters(); }
+
+void BoardParticles::MakeEmitters() {
+    mLineEmitters.clear();
+    for (int32_t k = 0; k < kLineCapacity; ++k)
+        mLineEmitters.push_back(std::make_unique<ParticleEmitterModel>(LineBurstSettings(mGeometry.mScreenClassFactor),
+                                                                       LineBurstKey(k)));
+}
+
+void BoardParticles::SetGeometry(const BoardParticleGeometry& geometry) {
+    const bool rebuild = geometry.mScreenClassFactor != mGeometry.mScreenClassFactor;
+    mGeometry = geometry;
+    if (rebuild) MakeEmitters();
+}
+
+BoardParticles::~BoardParticles() = default;
+
+void BoardParticles::OnRowsFlashed(const LineClearInfo& record) {
+    const int32_t n = std::min(record.GetClearedRowCount(), kLineCapacity);
+    if (n > kMostRowsWithBursts) return;
+    for (int32_t k = 0; k < n; ++k) {
+        ParticleEmitterModel& emitter = *mLineEmitters[static_cast<size_t>(k)];
+        PlaceLineBurst(emitter, mGeometry, record.GetClearedRow(k));
+        const ParticleEmitterModel::Settings& settings = emitter.GetSettings();
+        const int32_t count = ParticleEmitterModel::BurstCount(settings.mRateMax, settings.mLifeMax, false);
+        for (int32_t i = 0; i < count; ++i) mSmall.Spawn(emitter.NextBirth());
+    }
+}
+
+void BoardParticles::Step(int32_t dtMs) { mSmall.Step(dtMs); }
+
+} // namespace Zazi::RivoriCore
