@@ -2,6 +2,7 @@
 
 #include "game/core/EngineMessages.h"
 #include "game/core/ParticlePreset.h"
+#include "game/core/RivoriCore.h"
 
 #include <algorithm>
 
@@ -12,6 +13,25 @@ using RivoriApp::ParticlePreset;
 float BoardParticleGeometry::RowY(int32_t row) const {
     return mTopY + static_cast<float>(static_cast<int32_t>((static_cast<float>(mTopRow - row) + mRowFraction) *
                                                            static_cast<float>(mCellSize)));
+}
+
+ParticleSpot BoardParticleGeometry::MultiplierSpot(int32_t multiplier) const {
+    if (mMultiplierSpot) return mMultiplierSpot(multiplier);
+    int32_t characters = 2;
+    for (int32_t rest = multiplier / 10; rest != 0; rest /= 10) ++characters;
+    return {mCentreX, mTopY - static_cast<float>(mCellSize), characters * mCellSize / 2, mCellSize};
+}
+
+ParticleEmitterModel::Settings BoardParticles::MultiplierBurstSettings() {
+    ParticleEmitterModel::Settings settings;
+    settings.mRateMin = 140;
+    settings.mRateMax = 165;
+    settings.mLifeMin = 270;
+    settings.mLifeMax = 380;
+    settings.mGravity = {0.0f, 30.0f};
+    settings.mDirection = ParticleEmitterModel::kRepel;
+    settings.mStrength = 120.0f;
+    return settings;
 }
 
 ParticleEmitterModel::Settings BoardParticles::LineBurstSettings(int32_t factor) {
@@ -33,7 +53,10 @@ void BoardParticles::PlaceLineBurst(ParticleEmitterModel& emitter, const BoardPa
     emitter.SetPosition(geometry.mCentreX, geometry.RowY(row));
 }
 
-BoardParticles::BoardParticles(const BoardParticleGeometry& geometry) : mGeometry(geometry) { MakeEmitters(); }
+BoardParticles::BoardParticles(const BoardParticleGeometry& geometry) : mGeometry(geometry) {
+    MakeEmitters();
+    mMultiplier.SetScale(kMultiplierStartScale, kMultiplierStartScale, kMultiplierEndScale, kMultiplierEndScale);
+}
 
 void BoardParticles::MakeEmitters() {
     mLineEmitters.clear();
@@ -62,6 +85,46 @@ void BoardParticles::OnRowsFlashed(const LineClearInfo& record) {
     }
 }
 
-void BoardParticles::Step(int32_t dtMs) { mSmall.Step(dtMs); }
+void BoardParticles::OnMultiplierShown(int32_t multiplier, RivoriCore* engine) {
+    const ParticleSpot spot = mGeometry.MultiplierSpot(multiplier);
+    mMultiplier.SetSpawnArea(spot.mWidth, spot.mHeight);
+    mMultiplier.SetPosition(spot.mX, spot.mY);
+    mRise.Begin(engine);
+}
+
+void BoardParticles::EmitMultiplierBurst() {
+    const ParticleEmitterModel::Settings& settings = mMultiplier.GetSettings();
+    const int32_t count = ParticleEmitterModel::BurstCount(settings.mRateMax, settings.mLifeMax, true);
+    for (int32_t i = 0; i < count; ++i) mBurst.Spawn(mMultiplier.NextBirth());
+}
+
+void BoardParticles::Step(int32_t dtMs) {
+    mSmall.Step(dtMs);
+    mBurst.Step(dtMs);
+}
+
+void BoardParticles::Clear() {
+    mSmall.Clear();
+    mBurst.Clear();
+    mRise.End();
+}
+
+void BoardParticles::MultiplierRise::Begin(RivoriCore* engine) {
+    mEngine = engine;
+    mElapsedMs = 0;
+    if (!IsRegistered()) Register();
+}
+
+void BoardParticles::MultiplierRise::End() {
+    if (IsRegistered()) Unregister();
+}
+
+void BoardParticles::MultiplierRise::Update(int64_t, int32_t tickMs) {
+    if (mEngine && mEngine->GetPlayMode() == kPlayModeFinishing) return;
+    mElapsedMs += tickMs;
+    if (mElapsedMs < kMultiplierRiseMs) return;
+    End();
+    mOwner.EmitMultiplierBurst();
+}
 
 } // namespace Zazi::RivoriCore

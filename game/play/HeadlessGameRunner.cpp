@@ -76,6 +76,7 @@ using RivoriCore::kMsgPowerUpActivated;
 using RivoriCore::kMsgRainBegins;
 using RivoriCore::kMsgRainEnds;
 using RivoriCore::kMsgRowsCleared;
+using RivoriCore::kMsgScoreEvent;
 using RivoriCore::kMsgTopOut;
 using RivoriCore::kMsgTopOutRowsFollow;
 using RivoriCore::kPlayModeEnded;
@@ -99,7 +100,8 @@ constexpr uint32_t kWatched[] = {kMsgRowsCleared,       kMsgGameEngineLineClear,
                                  kMsgFinisherRequest,   kMsgRainBegins,          kMsgRainEnds,
                                  kMsgFrenzyBegins,      kMsgEndSequenceBegins,   kMsgEndSequenceNoTimeLeft,
                                  kMsgFinisherStarted,   kMsgGameOver,            kMsgAllClear,
-                                 kMsgTopOut,            kMsgGoldenMinoAppeared,  kMsgPowerUpActivated};
+                                 kMsgTopOut,            kMsgGoldenMinoAppeared,  kMsgPowerUpActivated,
+                                 kMsgScoreEvent};
 
 bool IsRouted(uint32_t id) {
     return (id >= kEngineActionFirst && id <= kEngineActionLast) || (id >= kMsgActionColourGarbageRows && id <= kMsgActionFinisherChosen) ||
@@ -175,6 +177,8 @@ void HeadlessGameRunner::End() {
         mChain->Finish();
         mChain->Stop();
         Subscribe(false);
+        // The multiplier's rise leaves game time with the engine it asks.
+        mParticles.Clear();
         delete mViewDriver;
         mViewDriver = nullptr;
         delete mChain;
@@ -349,6 +353,11 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
         }
         mRowsDueMs = mNowMs + kLineClearViewMs;
         return true;
+    case kMsgScoreEvent:
+        // The multiplier view shows the value on every announcement; others hear it too.
+        if (const auto* score = mEngine ? dynamic_cast<const RivoriCore::FervoScore*>(mEngine->GetScore()) : nullptr)
+            mParticles.OnMultiplierShown(score->GetMultiplier(), mEngine);
+        return false;
     case kMsgTopOutRowsFollow:
         mTopOutPending = true;
         return true;

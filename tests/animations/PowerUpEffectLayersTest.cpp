@@ -8,9 +8,11 @@
 #include "animations/ParticlePool.h"
 #include "animations/ParticlesSystem.h"
 #include "animations/PaloScenePowerUpBolt.h"
+#include "animations/standard/MultiplierAnimationView.h"
 #include "animations/views/PellinAnimationView.h"
 #include "game/core/BoardParticles.h"
 #include "game/core/FervoMatrix.h"
+#include "game/core/FervoScore.h"
 #include "game/core/IGameActionReceiver.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriCore.h"
@@ -903,6 +905,125 @@ TEST_F(DrawnAndHeadlessParticlesTest, TheLineBurstsOfTheDrawnBoardAreTheHeadless
     const ParticleMoments three = PlayHeadless(3, clears, geometry);
     const ParticleMoments eleven = PlayHeadless(11, clears, geometry);
     EXPECT_FALSE(SameParticle(three[0][0], eleven[0][0]) && SameParticle(three[0][1], eleven[0][1]));
+}
+
+// The multiplier's announcements: one that rises undisturbed, one the engine halts for a while
+// as it rises, and one a second announcement starts again. Each tick the game time moves, then
+// the particles.
+struct MultiplierStep {
+    bool mAnnounce = false;
+    bool mHalt = false;
+    bool mUnhalt = false;
+};
+
+class DrawnAndHeadlessMultiplierTest : public DrawnAndHeadlessParticlesTest {
+protected:
+    static std::vector<MultiplierStep> Script() {
+        std::vector<MultiplierStep> steps(120);
+        steps[0].mAnnounce = true;
+        steps[30].mAnnounce = true;
+        steps[35].mHalt = true;
+        steps[45].mUnhalt = true;
+        steps[70].mAnnounce = true;
+        steps[78].mAnnounce = true;
+        return steps;
+    }
+    int32_t Multiplier() const {
+        return dynamic_cast<const RC::FervoScore&>(*mEngine->GetScore()).GetMultiplier();
+    }
+    // The live particles after every tick.
+    template <typename Announce, typename Live>
+    ParticleMoments Run(Announce announce, Live live, const std::function<void()>& moveParticles) {
+        ParticleMoments moments;
+        for (const MultiplierStep& step : Script()) {
+            if (step.mHalt) Halt();
+            if (step.mUnhalt) Unhalt();
+            if (step.mAnnounce) announce();
+            Tick();
+            moveParticles();
+            moments.push_back(live());
+        }
+        return moments;
+    }
+
+    ParticleMoments PlayDrawn(uint32_t seed, std::vector<RC::ParticleSpot>& spots) {
+        Build();
+        RA::RuntimeFeatureSet::GetInstance()->mFeatureParticles = true;
+        RA::MultiplierAnimationView view(mEngine.get(), nullptr);
+        view.Init();
+        view.Activate();
+        view.Show();
+        StartGame(seed);
+        RA::ParticlePool* pool = RA::ParticlePool::GetInstance();
+        const int32_t block = view.GetParticles()->GetBlock();
+        ParticleMoments moments = Run(
+            [&] {
+                RC::EngineMessaging::Send(RC::kMsgScoreEvent, nullptr);
+                spots.push_back(view.GetBurstSpot());
+            },
+            [&] {
+                std::vector<RC::ParticleState> live;
+                for (int32_t i = 0; i < pool->GetBlockCount(block); ++i) {
+                    if (pool->GetParticle(block, i)->IsShown()) live.push_back(pool->GetParticle(block, i)->GetState());
+                }
+                return live;
+            },
+            [&] { pool->Update(0, kTickMs); });
+        view.Hide();
+        view.Deactivate();
+        view.Release();
+        RA::ParticlePool::DestroyInstance();
+        return moments;
+    }
+
+    // The drawn view's text takes its size as it is shown: each announcement's spot is the one
+    // the drawn view took for it.
+    ParticleMoments PlayHeadless(uint32_t seed, const std::vector<RC::ParticleSpot>& spots) {
+        Build();
+        RC::BoardParticleGeometry geometry;
+        size_t announced = 0;
+        geometry.mMultiplierSpot = [&](int32_t) { return spots.at(announced++); };
+        RC::BoardParticles particles(geometry);
+        StartGame(seed);
+        ParticleMoments moments =
+            Run([&] { particles.OnMultiplierShown(Multiplier(), mEngine.get()); },
+                [&] { return particles.GetBurstParticles().GetLive(); }, [&] { particles.Step(kTickMs); });
+        particles.Clear();
+        return moments;
+    }
+};
+
+TEST_F(DrawnAndHeadlessMultiplierTest, TheMultiplierBurstsOfTheDrawnBoardAreTheHeadlessBoardsParticles) {
+    const std::vector<MultiplierStep> script = Script();
+    for (uint32_t seed : {3u, 11u}) {
+        SCOPED_TRACE(seed);
+        std::vector<RC::ParticleSpot> spots;
+        const ParticleMoments drawn = PlayDrawn(seed, spots);
+        ASSERT_FALSE(spots.empty());
+        const ParticleMoments headless = PlayHeadless(seed, spots);
+        ASSERT_EQ(drawn.size(), headless.size());
+        // The burst comes once the value has risen for 450 ms of game time: 15 ticks.
+        const int32_t rise = RC::BoardParticles::kMultiplierRiseMs / kTickMs;
+        EXPECT_TRUE(drawn[rise - 2].empty());
+        EXPECT_EQ(drawn[rise - 1].size(), 165u) << "the rate max at once";
+        // The halted engine holds the second rise back by its ten ticks.
+        EXPECT_TRUE(drawn[30 + rise - 1].empty());
+        EXPECT_EQ(drawn[30 + rise - 1 + 10].size(), 165u);
+        // Announced again while rising, the third value bursts once, after its own whole rise.
+        EXPECT_TRUE(drawn[78 + rise - 2].empty());
+        EXPECT_EQ(drawn[78 + rise - 1].size(), 165u);
+        for (size_t m = 0; m < drawn.size(); ++m) {
+            ASSERT_EQ(drawn[m].size(), headless[m].size()) << "tick " << m;
+            for (size_t i = 0; i < drawn[m].size(); ++i) {
+                EXPECT_TRUE(SameParticle(drawn[m][i], headless[m][i]) &&
+                            drawn[m][i].mStartScale == headless[m][i].mStartScale &&
+                            drawn[m][i].mEndScale == headless[m][i].mEndScale)
+                    << "tick " << m << ", particle " << i << ": drawn at (" << drawn[m][i].mPosition.x << ", "
+                    << drawn[m][i].mPosition.y << "), headless at (" << headless[m][i].mPosition.x << ", "
+                    << headless[m][i].mPosition.y << ")";
+            }
+        }
+    }
 }
 
 } // namespace EffectLayerTests
