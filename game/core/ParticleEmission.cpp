@@ -29,6 +29,8 @@ uint32_t MixParticleSeed(uint32_t seed, uint32_t key) {
 void ParticleSeed::BeginGame(uint32_t gameSeed) {
     gParticleSeed = gameSeed;
     ++gParticleGeneration;
+    // The emitters a game makes as it plays take the same keys in every game of its seed.
+    gNextUnnamedParticleKey = ParticleKeys::kFirstUnnamed;
 }
 
 uint32_t ParticleSeed::GetSeed() { return gParticleSeed; }

@@ -20,7 +20,8 @@ public:
     static uint32_t GetSeed();
     // Grows with every game start: a stream that saw an older game starts again.
     static uint32_t GetGeneration();
-    // A key for an emitter nothing needs to match: each asks once, when it is made.
+    // A key for an emitter nothing needs to match: each asks once, when it is made. The keys
+    // count again from the first at every game start.
     static uint32_t NextUnnamedKey();
 };
 
