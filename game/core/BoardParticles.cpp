@@ -65,12 +65,6 @@ void BoardParticles::MakeEmitters() {
                                                                        LineBurstKey(k)));
 }
 
-void BoardParticles::SetGeometry(const BoardParticleGeometry& geometry) {
-    const bool rebuild = geometry.mScreenClassFactor != mGeometry.mScreenClassFactor;
-    mGeometry = geometry;
-    if (rebuild) MakeEmitters();
-}
-
 BoardParticles::~BoardParticles() = default;
 
 void BoardParticles::OnRowsFlashed(const LineClearInfo& record) {
@@ -103,10 +97,13 @@ void BoardParticles::Step(int32_t dtMs) {
     mBurst.Step(dtMs);
 }
 
+void BoardParticles::OnRowsOpened(const LineClearInfo& record, RivoriCore* engine) { mCells.OnLineClear(record, engine); }
+
 void BoardParticles::Clear() {
     mSmall.Clear();
     mBurst.Clear();
     mRise.End();
+    mCells.Reset();
 }
 
 void BoardParticles::MultiplierRise::Begin(RivoriCore* engine) {

@@ -1,10 +1,12 @@
 #pragma once
 // The particles the board's standard effects emit, kept without quads: the burst along each
-// cleared row when no more than seven rows go at once, and the multiplier's burst where its new
-// value arrives. The drawn matrix view and multiplier view build their emitters from the same
-// settings and keys, so a drawn and a headless game of one seed hold the same particles; the
-// board's geometry (where rows and the multiplier's text lie on the screen) is handed in, as
-// only the board kit knows it.
+// cleared row when no more than seven rows go at once, the gold cells' bursts as each cleared
+// row opens, and the multiplier's burst where its new value arrives. The drawn matrix,
+// line-clear and multiplier views build their emitters from the same settings and keys, so a
+// drawn and a headless game of one seed hold the same particles; the board's geometry (where
+// rows and the multiplier's text lie on the screen) is handed in, as only the board kit knows
+// it.
+#include "game/core/LineClearBursts.h"
 #include "game/core/ParticleEmission.h"
 #include "runtime/GameTimeControlled.h"
 
@@ -35,6 +37,9 @@ struct BoardParticleGeometry {
     float mRowFraction = 0.0f;
     int32_t mCellSize = 30;
     int32_t mMatrixWidth = 300;
+    // The left edge of the matrix's first column and the bottom edge of its lowest row.
+    int32_t mMatrixCornerX = 0;
+    int32_t mMatrixBottomY = 600;
     int32_t mScreenClassFactor = 1;
 
     // Where the multiplier's burst is born for a value; without one, a spot of the text's
@@ -73,11 +78,12 @@ public:
     BoardParticles(const BoardParticles&) = delete;
     BoardParticles& operator=(const BoardParticles&) = delete;
 
-    // A new screen class builds the emitters again (their speeds grow with it).
-    void SetGeometry(const BoardParticleGeometry& geometry);
-    const BoardParticleGeometry& GetBoardParticleGeometry() const { return mGeometry; }
+    const BoardParticleGeometry& GetGeometry() const { return mGeometry; }
     // The rows the matrix view flashes.
     void OnRowsFlashed(const LineClearInfo& record);
+    // The rows the line-clear view opens from the middle, cell by cell, at the engine's cascade
+    // level; the engine halts them while it finishes the game.
+    void OnRowsOpened(const LineClearInfo& record, RivoriCore* engine);
     // The multiplier shows its value: the burst follows the rise. The engine, when given, halts
     // the rise while it finishes the game.
     void OnMultiplierShown(int32_t multiplier, RivoriCore* engine = nullptr);
@@ -85,7 +91,7 @@ public:
     void Step(int32_t dtMs);
     void Clear();
     const ParticleField& GetSmallParticles() const { return mSmall; }
-    // The burst particles (the multiplier's).
+    // The burst particles (the multiplier's and the opened rows' gold cells').
     const ParticleField& GetBurstParticles() const { return mBurst; }
 
 private:
@@ -113,6 +119,7 @@ private:
     ParticleEmitterModel mMultiplier{MultiplierBurstSettings(), ParticleKeys::kMultiplierBurst};
     ParticleField mBurst{kBurstParticles};
     MultiplierRise mRise{*this};
+    LineClearBursts mCells{mGeometry, mBurst};
 };
 
 } // namespace Zazi::RivoriCore

@@ -349,6 +349,7 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
     case kMsgGameEngineLineClear:
         if (const LineClearInfo* record = static_cast<const LineClearInfo*>(data)) {
             mParticles.OnRowsFlashed(*record);
+            mParticles.OnRowsOpened(*record, mEngine);
             for (int32_t i = 0; i < record->GetClearedRowCount(); ++i) mRowsToClear.push_back(record->GetClearedRow(i));
         }
         mRowsDueMs = mNowMs + kLineClearViewMs;

@@ -255,6 +255,8 @@ RivoriCore::BoardParticleGeometry CoAnimatedMatrixView::ParticleGeometry(int32_t
     geometry.mCellSize = Layout::GetCellSize();
     geometry.mMatrixWidth = Layout::GetMatrixWidth();
     geometry.mScreenClassFactor = Layout::GetScreenClassFactor();
+    geometry.mMatrixCornerX = Layout::GetMatrixCornerX();
+    geometry.mMatrixBottomY = Layout::GetMatrixBottomEdgeY();
     return geometry;
 }
 

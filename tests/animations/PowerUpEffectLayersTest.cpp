@@ -8,8 +8,11 @@
 #include "animations/ParticlePool.h"
 #include "animations/ParticlesSystem.h"
 #include "animations/PaloScenePowerUpBolt.h"
+#include "animations/standard/LineClearAnimationView.h"
 #include "animations/standard/MultiplierAnimationView.h"
+#include "animations/standard/StandardViewIds.h"
 #include "animations/views/PellinAnimationView.h"
+#include "board/Layout.h"
 #include "game/core/BoardParticles.h"
 #include "game/core/FervoMatrix.h"
 #include "game/core/FervoScore.h"
@@ -1018,6 +1021,115 @@ TEST_F(DrawnAndHeadlessMultiplierTest, TheMultiplierBurstsOfTheDrawnBoardAreTheH
                 EXPECT_TRUE(SameParticle(drawn[m][i], headless[m][i]) &&
                             drawn[m][i].mStartScale == headless[m][i].mStartScale &&
                             drawn[m][i].mEndScale == headless[m][i].mEndScale)
+                    << "tick " << m << ", particle " << i << ": drawn at (" << drawn[m][i].mPosition.x << ", "
+                    << drawn[m][i].mPosition.y << "), headless at (" << headless[m][i].mPosition.x << ", "
+                    << headless[m][i].mPosition.y << ")";
+            }
+        }
+    }
+}
+
+// The line-clear view's gold cells: a row alone, four rows at once (their cells burst more than
+// the ring holds, so the oldest sparks give way), a halt in the middle of a run, and a last row.
+class DrawnAndHeadlessCellsTest : public DrawnAndHeadlessParticlesTest {
+protected:
+    struct Clear {
+        std::vector<int32_t> mRows;
+        int mHaltAt = -1;
+    };
+    static std::vector<Clear> Clears() { return {{{3}}, {{0, 1, 2, 3}}, {{5}, 4}, {{0}}}; }
+    static constexpr int kTicksPerClear = 40;
+
+    void FillRows() {
+        for (int32_t row = 0; row < 6; ++row) {
+            for (int32_t column = 0; column < 10; ++column) Matrix()->CreateAt(RC::Mino::kKindNormal, column, row);
+        }
+    }
+    template <typename Cleared, typename Live, typename Move>
+    ParticleMoments Run(Cleared cleared, Live live, Move move) {
+        ParticleMoments moments;
+        for (const Clear& clear : Clears()) {
+            RC::LineClearInfo record = Rows(clear.mRows);
+            cleared(record);
+            for (int tick = 0; tick < kTicksPerClear; ++tick) {
+                if (tick == clear.mHaltAt) Halt();
+                if (tick == clear.mHaltAt + 6) Unhalt();
+                Tick();
+                move();
+                moments.push_back(live());
+            }
+        }
+        return moments;
+    }
+
+    ParticleMoments PlayDrawn(uint32_t seed) {
+        Build();
+        RA::RuntimeFeatureSet::GetInstance()->mFeatureParticles = true;
+        FillRows();
+        auto view = std::make_unique<RA::LineClearAnimationView>(mEngine.get(), nullptr);
+        view->BuildView();
+        view->Init();
+        view->Activate();
+        view->Show();
+        StartGame(seed);
+        RA::ParticlePool* pool = RA::ParticlePool::GetInstance();
+        int32_t block = -1;
+        for (int32_t i = 0; i < RA::ParticlePool::kBlockSlots; ++i) {
+            if (pool->GetBlockLayer(i) == RA::StandardViews::kBurstLayer) block = i;
+        }
+        EXPECT_GE(block, 0);
+        ParticleMoments moments = Run([](RC::LineClearInfo& record) { RC::EngineMessaging::Send(RC::kMsgGameEngineLineClear, &record); },
+                                      [&] {
+                                          std::vector<RC::ParticleState> live;
+                                          for (int32_t i = 0; i < pool->GetBlockCount(block); ++i) {
+                                              const RA::Particle* particle = pool->GetParticle(block, i);
+                                              if (particle->IsShown()) live.push_back(particle->GetState());
+                                          }
+                                          return live;
+                                      },
+                                      [&] { pool->Update(0, kTickMs); });
+        view->Hide();
+        view->Deactivate();
+        view->Release();
+        view.reset();
+        RA::ParticlePool::DestroyInstance();
+        return moments;
+    }
+
+    ParticleMoments PlayHeadless(uint32_t seed) {
+        Build();
+        FillRows();
+        RC::BoardParticleGeometry geometry;
+        geometry.mCellSize = RA::Layout::GetCellSize();
+        geometry.mMatrixCornerX = RA::Layout::GetMatrixCornerX();
+        geometry.mMatrixBottomY = RA::Layout::GetMatrixBottomEdgeY();
+        RC::BoardParticles particles(geometry);
+        StartGame(seed);
+        ParticleMoments moments = Run([&](RC::LineClearInfo& record) { particles.OnRowsOpened(record, mEngine.get()); },
+                                      [&] { return particles.GetBurstParticles().GetLive(); },
+                                      [&] { particles.Step(kTickMs); });
+        particles.Clear();
+        return moments;
+    }
+};
+
+TEST_F(DrawnAndHeadlessCellsTest, TheGoldCellsBurstsOfTheDrawnBoardAreTheHeadlessBoardsParticles) {
+    for (uint32_t seed : {3u, 11u}) {
+        SCOPED_TRACE(seed);
+        const ParticleMoments drawn = PlayDrawn(seed);
+        const ParticleMoments headless = PlayHeadless(seed);
+        ASSERT_EQ(drawn.size(), headless.size());
+        size_t most = 0;
+        for (const std::vector<RC::ParticleState>& moment : drawn) most = std::max(most, moment.size());
+        EXPECT_EQ(most, static_cast<size_t>(RA::StandardViews::kBurstParticles)) << "four rows fill the ring";
+        // At cascade level -1 a cell spins nine steps and bursts on its sixth and seventh: the
+        // middle pair's first sparks, 60 a cell, come with the row's seventh tick.
+        EXPECT_TRUE(drawn[5].empty());
+        EXPECT_EQ(drawn[6].size(), 2u * 60u);
+        for (size_t m = 0; m < drawn.size(); ++m) {
+            ASSERT_EQ(drawn[m].size(), headless[m].size()) << "tick " << m;
+            for (size_t i = 0; i < drawn[m].size(); ++i) {
+                ASSERT_TRUE(SameParticle(drawn[m][i], headless[m][i]))
                     << "tick " << m << ", particle " << i << ": drawn at (" << drawn[m][i].mPosition.x << ", "
                     << drawn[m][i].mPosition.y << "), headless at (" << headless[m][i].mPosition.x << ", "
                     << headless[m][i].mPosition.y << ")";
