@@ -175,6 +175,9 @@ TEST_F(HeadlessParticlesTest, TheHeadlessBoardBurstsItsClearedRowsAndMultiplierF
         ASSERT_GT(first.end() - burst, 23);
         EXPECT_NE(burst[1].mFirstY, burst[0].mFirstY);
         EXPECT_EQ(burst[23].mSmall, 0);
+        // The row's gold cells burst as it opens, in the other ring.
+        EXPECT_TRUE(std::any_of(burst, burst + 23, [](const ParticleFrame& f) { return f.mBurst >= 120; }))
+            << "first clear at frame " << burst - first.begin();
     }
     // The raised multiplier bursts once its value has risen.
     EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const ParticleFrame& f) { return f.mBurst == 165; }));
