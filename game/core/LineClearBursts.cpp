@@ -144,8 +144,7 @@ ParticleEmitterModel::Settings LineClearBursts::CellBurstSettings() {
     return settings;
 }
 
-LineClearBursts::LineClearBursts(const BoardParticleGeometry& geometry, ParticleField& into)
-    : mGeometry(geometry), mInto(into) {
+LineClearBursts::LineClearBursts(const BoardParticleGeometry& geometry, ParticleField& into) {
     for (int32_t i = 0; i < kMaxRows; ++i) mRowViews.push_back(std::make_unique<Row>(geometry, into, i));
 }
 

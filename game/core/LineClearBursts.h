@@ -49,8 +49,6 @@ private:
     void StartQueuedRow(int32_t index);
     bool Halted() const;
 
-    const BoardParticleGeometry& mGeometry;
-    ParticleField& mInto;
     RivoriCore* mEngine = nullptr;
     std::vector<std::unique_ptr<Row>> mRowViews;
     int32_t mRows[kMaxRows] = {};

@@ -810,6 +810,8 @@ protected:
     ParticleMoments PlayDrawn(uint32_t seed, const std::vector<std::vector<int32_t>>& clears,
                               RC::BoardParticleGeometry& geometry) {
         Build();
+        // A pool left by an earlier case would start the rings elsewhere.
+        RA::ParticlePool::DestroyInstance();
         RA::RuntimeFeatureSet::GetInstance()->mFeatureParticles = true;
         RA::MatrixViewManager manager(mEngine.get());
         manager.Activate();
@@ -951,6 +953,8 @@ protected:
 
     ParticleMoments PlayDrawn(uint32_t seed, std::vector<RC::ParticleSpot>& spots) {
         Build();
+        // A pool left by an earlier case would start the rings elsewhere.
+        RA::ParticlePool::DestroyInstance();
         RA::RuntimeFeatureSet::GetInstance()->mFeatureParticles = true;
         RA::MultiplierAnimationView view(mEngine.get(), nullptr);
         view.Init();
@@ -1064,6 +1068,8 @@ protected:
 
     ParticleMoments PlayDrawn(uint32_t seed) {
         Build();
+        // A pool left by an earlier case would start the rings elsewhere.
+        RA::ParticlePool::DestroyInstance();
         RA::RuntimeFeatureSet::GetInstance()->mFeatureParticles = true;
         FillRows();
         auto view = std::make_unique<RA::LineClearAnimationView>(mEngine.get(), nullptr);
