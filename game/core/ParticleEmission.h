@@ -7,6 +7,7 @@
 // or not) emits the same particles, and the game's own random source is never moved.
 #include "runtime/FastRandom.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -219,7 +220,7 @@ private:
         bool mAlive = false;
     };
     std::vector<Slot> mSlots;
-    size_t mNext = 0;
+    std::size_t mNext = 0;
 };
 
 } // namespace Zazi::RivoriCore
