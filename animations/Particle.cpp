@@ -2,9 +2,7 @@
 
 #include "board/MeshManager.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace Zazi::RivoriApp {
 
@@ -41,65 +39,33 @@ void Particle::Colour(uint32_t argb) {
                                        Channel(argb, 24));
 }
 
-void Particle::Begin(Vec2 position, Vec2 velocity, int32_t lifeMs, Vec2 acceleration, int32_t spin,
-                     uint32_t startColor, uint32_t endColor) {
-    mPosition = position;
-    mVelocity = velocity;
-    mLifeMs = lifeMs;
-    mAcceleration = acceleration;
-    mSpin = spin;
-    mStartColor = startColor;
-    mEndColor = endColor;
-    mAgeMs = 0;
-    mColorAnimated = startColor != endColor;
+void Particle::Spawn(const RivoriCore::ParticleBirth& birth) {
+    mState = RivoriCore::ParticleState::FromBirth(birth);
     if (!mMeshManager || mFragment < 0) return;
     mMeshManager->SetFragmentShown(mFragment, true);
     mMeshManager->SetUvFrame(mFragment, 0);
-    mMeshManager->MoveFragment(mFragment, position.x, position.y);
-    Colour(startColor);
-}
-
-void Particle::Spawn(Vec2 position, Vec2 velocity, int32_t lifeMs, Vec2 acceleration, int32_t spin,
-                     uint32_t startColor, uint32_t endColor, Vec2 startScale, Vec2 endScale) {
-    Begin(position, velocity, lifeMs, acceleration, spin, startColor, endColor);
-    mStartScale = startScale;
-    mEndScale = endScale;
-    mScaleAnimated = std::fabs(startScale.x - endScale.x) > 1e-6f || std::fabs(startScale.y - endScale.y) > 1e-6f;
-    if (mMeshManager && mFragment >= 0) mMeshManager->ScaleFragment(mFragment, startScale.x, startScale.y);
-}
-
-void Particle::SpawnWithRandomScale(Vec2 position, Vec2 velocity, int32_t lifeMs, Vec2 acceleration, int32_t spin,
-                                    uint32_t startColor, uint32_t endColor, Vec2 startScale, Vec2 endScale) {
-    Begin(position, velocity, lifeMs, acceleration, spin, startColor, endColor);
-    const float u = static_cast<float>(std::rand()) / (static_cast<float>(RAND_MAX) + 1.0f);
-    const float scale = startScale.x + u * (endScale.x - startScale.x);
-    mStartScale = {scale, scale};
-    mEndScale = endScale;
-    mScaleAnimated = false;
-    if (mMeshManager && mFragment >= 0) mMeshManager->ScaleFragment(mFragment, scale, scale);
+    mMeshManager->MoveFragment(mFragment, birth.mPosition.x, birth.mPosition.y);
+    Colour(birth.mStartColor);
+    mMeshManager->ScaleFragment(mFragment, mState.mStartScale.x, mState.mStartScale.y);
 }
 
 void Particle::Update(int32_t dtMs) {
-    mAgeMs += dtMs;
-    mVelocity.x += mAcceleration.x;
-    mVelocity.y += mAcceleration.y;
-    mPosition.x += mVelocity.x * static_cast<float>(dtMs) / 1000.0f;
-    mPosition.y += mVelocity.y * static_cast<float>(dtMs) / 1000.0f;
+    mState.Step(dtMs);
     if (!mMeshManager || mFragment < 0) return;
-    mMeshManager->MoveFragment(mFragment, mPosition.x, mPosition.y);
-    const float t =
-        mLifeMs > 0 ? std::min(1.0f, static_cast<float>(mAgeMs) / static_cast<float>(mLifeMs)) : 1.0f;
-    if (mSpin != 0)
-        mMeshManager->RotateFragment(mFragment, static_cast<float>(mSpin) * static_cast<float>(mAgeMs) / 1000.0f);
-    if (mScaleAnimated)
-        mMeshManager->ScaleFragment(mFragment, mStartScale.x + t * (mEndScale.x - mStartScale.x),
-                                    mStartScale.y + t * (mEndScale.y - mStartScale.y));
-    if (mColorAnimated)
-        mMeshManager->SetFragmentColor(mFragment, BlendChannel(t, mStartColor, mEndColor, 16),
-                                       BlendChannel(t, mStartColor, mEndColor, 8),
-                                       BlendChannel(t, mStartColor, mEndColor, 0),
-                                       BlendChannel(t, mStartColor, mEndColor, 24));
-    if (mAgeMs >= mLifeMs) {
+    const RivoriCore::ParticleState& s = mState;
+    mMeshManager->MoveFragment(mFragment, s.mPosition.x, s.mPosition.y);
+    const float t = s.Progress();
+    if (s.mSpin != 0)
+        mMeshManager->RotateFragment(mFragment, static_cast<float>(s.mSpin) * static_cast<float>(s.mAgeMs) / 1000.0f);
+    if (s.mScaleAnimated)
+        mMeshManager->ScaleFragment(mFragment, s.mStartScale.x + t * (s.mEndScale.x - s.mStartScale.x),
+                                    s.mStartScale.y + t * (s.mEndScale.y - s.mStartScale.y));
+    if (s.mColorAnimated)
+        mMeshManager->SetFragmentColor(mFragment, BlendChannel(t, s.mStartColor, s.mEndColor, 16),
+                                       BlendChannel(t, s.mStartColor, s.mEndColor, 8),
+                                       BlendChannel(t, s.mStartColor, s.mEndColor, 0),
+                                       BlendChannel(t, s.mStartColor, s.mEndColor, 24));
+    if (s.IsOver()) {
         mMeshManager->SetFragmentShown(mFragment, false);
         mMeshManager->ScaleFragment(mFragment, 1.0f, 1.0f);
     }

@@ -27,7 +27,7 @@ LineClearAnimationView::~LineClearAnimationView() { Listen(false); }
 void LineClearAnimationView::BuildView() {
     OnBuildView();
     for (int32_t i = 0; i < kMaxRows; ++i) {
-        mRowViews[i] = new SingleLineClearAnimationView(GetEngine());
+        mRowViews[i] = new SingleLineClearAnimationView(GetEngine(), i);
         AddChild(mRowViews[i]);
     }
 }

@@ -6,6 +6,8 @@
 #include "animations/BasePowerUpAnimationView.h"
 #include "runtime/GameTimeControlled.h"
 
+#include "game/core/LineClearBursts.h"
+
 #include <cstdint>
 
 namespace Zazi::RivoriApp {
@@ -15,8 +17,8 @@ class SingleLineClearAnimationView;
 class LineClearAnimationView : public BasePowerUpAnimationView, public GameFoundation::GameTimeControlled {
 public:
     // Rows of one run: the visible matrix's rows.
-    static constexpr int32_t kMaxRows = 20;
-    static constexpr int32_t kVisibleRows = 20;
+    static constexpr int32_t kMaxRows = RivoriCore::LineClearBursts::kMaxRows;
+    static constexpr int32_t kVisibleRows = RivoriCore::LineClearBursts::kVisibleRows;
     // Steps of a cell's fade at the end of a game and after a top out.
     static constexpr int32_t kGameOverFrames = 8;
     static constexpr int32_t kTopOutFrames = 24;

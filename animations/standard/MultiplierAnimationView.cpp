@@ -5,6 +5,7 @@
 #include "board/IGraphicalObject.h"
 #include "board/Layout.h"
 #include "board/QuadTweeners.h"
+#include "game/core/BoardParticles.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoScore.h"
 #include "game/fervo/FervoEngine.h"
@@ -73,10 +74,11 @@ bool MultiplierAnimationView::Init() {
     mGlow.AddBehavior(mGlowGrow);
     mGlow.AddBehavior(mGlowFadeIn);
 
-    mParticles = new ParticlesSystemAttractRepulse(120.0f, 140, 165, 270, 380, 0, ParticlesSystemAttractRepulse::kRepel,
-                                                   0.0f, 30.0f);
+    // The headless board bursts from the same settings and stream.
+    mParticles = new ParticlesSystemAttractRepulse(RivoriCore::BoardParticles::MultiplierBurstSettings());
+    mParticles->setStreamKey(RivoriCore::ParticleKeys::kMultiplierBurst);
     mParticles->Create(StandardViews::kBurstMesh, StandardViews::kBurstLayer, StandardViews::kBurstParticles, true);
-    mParticles->setScale(1.8f, 0.8f);
+    mParticles->setScale(RivoriCore::BoardParticles::kMultiplierStartScale, RivoriCore::BoardParticles::kMultiplierEndScale);
     if (StandardViews::IsRetroLook())
         mParticles->setColors(0xFF709528u, 0xFF3F5C06u);
     else
@@ -157,9 +159,11 @@ void MultiplierAnimationView::ShowMultiplier(int32_t value) {
     const float anchorX = Layout::GetMultiplierAnchorX();
     const float anchorY = Layout::GetMultiplierAnchor();
     const int32_t centerX = Layout::GetCenterX();
+    mBurstSpot = {static_cast<float>(centerX), anchorY - mNumber.GetHeight() * 0.8f * 0.5f,
+                  static_cast<int32_t>(mNumber.GetWidth()), static_cast<int32_t>(20.0f * ui)};
     if (mParticles) {
-        mParticles->setSpawnArea(static_cast<int32_t>(mNumber.GetWidth()), static_cast<int32_t>(20.0f * ui));
-        mParticles->setPosition(static_cast<float>(centerX), anchorY - mNumber.GetHeight() * 0.8f * 0.5f);
+        mParticles->setSpawnArea(mBurstSpot.mWidth, mBurstSpot.mHeight);
+        mParticles->setPosition(mBurstSpot.mX, mBurstSpot.mY);
     }
     mParticlesStarted = false;
     mGlow.SetPosition(anchorX, anchorY);
@@ -206,7 +210,7 @@ void MultiplierAnimationView::Update(int64_t nowMs, int32_t tickMs) {
     if (mParticles) {
         if (mParticlesStarted) {
             mParticles->Update(nowMs, tickMs);
-        } else if (mElapsedMs >= kRiseMs) {
+        } else if (mElapsedMs >= RivoriCore::BoardParticles::kMultiplierRiseMs) {
             mParticles->emitBurst();
             mParticlesStarted = true;
         }

@@ -5,6 +5,7 @@
 // is finished when the next announcement is over.
 #include "animations/BasePowerUpAnimationView.h"
 #include "board/BitmapNumberText.h"
+#include "game/core/BoardParticles.h"
 #include "board/IQuadBehavior.h"
 #include "board/Quad.h"
 #include "runtime/GameTimeControlled.h"
@@ -24,7 +25,7 @@ class ScaleTweener;
 class MultiplierAnimationView : public BasePowerUpAnimationView, public GameFoundation::GameTimeControlled {
 public:
     static constexpr int32_t kTotalMs = 1330;
-    static constexpr int32_t kRiseMs = 450;
+    static constexpr int32_t kRiseMs = RivoriCore::BoardParticles::kMultiplierRiseMs;
     static constexpr int32_t kSlideMs = 270;
     static constexpr int32_t kSlideDelayMs = kTotalMs - 550;
     static constexpr int32_t kGlowMs = 280;
@@ -54,6 +55,9 @@ public:
     UI::Quad& GetGlow() { return mGlow; }
     int32_t GetElapsedMs() const { return mElapsedMs; }
     bool IsArrivalSent() const { return mArrivalSent; }
+    // Where the last value's burst is born: what a headless board needs to emit it.
+    const RivoriCore::ParticleSpot& GetBurstSpot() const { return mBurstSpot; }
+    ParticlesSystemAttractRepulse* GetParticles() const { return mParticles; }
 
 private:
     // Hears a tweener's end without ending the view (the view's own listener entry finishes it).
@@ -81,6 +85,7 @@ private:
     EndFlag mSlideEnd;
     EndFlag mGlowEnd;
     ParticlesSystemAttractRepulse* mParticles = nullptr;
+    RivoriCore::ParticleSpot mBurstSpot;
     bool mParticlesStarted = false;
     bool mArrivalSent = false;
     bool mListening = false;

@@ -2,6 +2,7 @@
 
 #include "animations/standard/SingleMinoClearAnimationView.h"
 #include "animations/standard/StandardViewIds.h"
+#include "game/core/LineClearBursts.h"
 
 namespace Zazi::RivoriApp {
 
@@ -9,14 +10,15 @@ namespace {
 constexpr int32_t kPairStepMs = 30;
 }
 
-SingleLineClearAnimationView::SingleLineClearAnimationView(VududaDezor::FervoEngine* engine) : mEngine(engine) {}
+SingleLineClearAnimationView::SingleLineClearAnimationView(VududaDezor::FervoEngine* engine, int32_t index)
+    : mEngine(engine), mIndex(index) {}
 
 SingleLineClearAnimationView::~SingleLineClearAnimationView() = default;
 
 void SingleLineClearAnimationView::BuildView() {
     OnBuildView();
     for (int32_t column = 0; column < kColumns; ++column) {
-        mCells[column] = new SingleMinoClearAnimationView(mEngine);
+        mCells[column] = new SingleMinoClearAnimationView(mEngine, RivoriCore::LineClearBursts::CellKey(mIndex, column));
         AddChild(mCells[column]);
     }
 }

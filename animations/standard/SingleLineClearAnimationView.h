@@ -5,6 +5,8 @@
 #include "board/CoBaseViewIrr.h"
 #include "runtime/GameTimeControlled.h"
 
+#include "game/core/LineClearBursts.h"
+
 #include <cstdint>
 
 namespace Zazi::VududaDezor {
@@ -17,9 +19,10 @@ class SingleMinoClearAnimationView;
 
 class SingleLineClearAnimationView : public CoBaseViewIrr, public GameFoundation::GameTimeControlled {
 public:
-    static constexpr int32_t kColumns = 10;
+    static constexpr int32_t kColumns = RivoriCore::LineClearBursts::kColumns;
 
-    explicit SingleLineClearAnimationView(VududaDezor::FervoEngine* engine);
+    // The index is the row view's place in the line-clear view: its cells' spark streams go by it.
+    explicit SingleLineClearAnimationView(VududaDezor::FervoEngine* engine, int32_t index = 0);
     ~SingleLineClearAnimationView() override;
 
     void BuildView() override;
@@ -43,6 +46,7 @@ public:
 
 private:
     VududaDezor::FervoEngine* mEngine;
+    int32_t mIndex;
     int32_t mAccumulatorMs = 0;
     int32_t mRow = -1;
     int32_t mStarted = 0;

@@ -1,6 +1,7 @@
 #include "animations/standard/SingleMinoClearAnimationView.h"
 
 #include "animations/ParticlesSystem.h"
+#include "game/core/LineClearBursts.h"
 #include "animations/standard/StandardViewIds.h"
 #include "board/IGraphicalObject.h"
 #include "board/Layout.h"
@@ -47,7 +48,8 @@ const char* SingleMinoClearAnimationView::GetFullMinoTextureName(int32_t colour)
     }
 }
 
-SingleMinoClearAnimationView::SingleMinoClearAnimationView(VududaDezor::FervoEngine* engine) : mEngine(engine) {}
+SingleMinoClearAnimationView::SingleMinoClearAnimationView(VududaDezor::FervoEngine* engine, uint32_t burstKey)
+    : mEngine(engine), mBurstKey(burstKey) {}
 
 SingleMinoClearAnimationView::~SingleMinoClearAnimationView() { delete mEmitter; }
 
@@ -70,8 +72,8 @@ bool SingleMinoClearAnimationView::Init() {
     // One segment each, kept so that a start only rewrites it.
     StandardViews::SetScaleRun(*mGoldShrink, 0.0f, 1.0f, 1.0f, UI::Easing::kLinear, UI::Easing::kOut);
     StandardViews::SetScaleRun(*mCopyShrink, 0.0f, 1.0f, 1.0f, UI::Easing::kLinear, UI::Easing::kOut);
-    mEmitter = new ParticlesSystemAttractRepulse(0.0f, 40, 60, 280, 330, 0, ParticlesSystemAttractRepulse::kEither,
-                                                 3.0f, 90.0f);
+    mEmitter = new ParticlesSystemAttractRepulse(RivoriCore::LineClearBursts::CellBurstSettings());
+    if (mBurstKey != 0) mEmitter->setStreamKey(mBurstKey);
     mEmitter->Create(StandardViews::kBurstMesh, StandardViews::kBurstLayer, StandardViews::kBurstParticles, true);
     mEmitter->setScale(1.3f, 0.2f);
     const int32_t third = Layout::GetCellSize() / 3;

@@ -28,7 +28,8 @@ class SingleMinoClearAnimationView : public CoBaseViewIrr,
                                      public GameFoundation::GameTimeControlled,
                                      public UI::IQuadBehaviorListener {
 public:
-    explicit SingleMinoClearAnimationView(VududaDezor::FervoEngine* engine);
+    // The burst key names the cell's spark stream, which the headless board's cell draws from too.
+    explicit SingleMinoClearAnimationView(VududaDezor::FervoEngine* engine, uint32_t burstKey = 0);
     ~SingleMinoClearAnimationView() override;
 
     bool Init() override;
@@ -65,6 +66,7 @@ private:
     void PlaceAtCell(UI::Quad& quad);
 
     VududaDezor::FervoEngine* mEngine;
+    uint32_t mBurstKey;
     bool mDone = false;
     UI::Quad mCopy;
     UI::Quad mGoldMino;

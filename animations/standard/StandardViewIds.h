@@ -3,6 +3,8 @@
 // hurrah) say to the rest of the game beside the engine's own vocabulary: the game-server ids of
 // the end-of-game banners and sounds, and the engine ids whose meaning on the score display's side
 // the engine's names do not carry.
+#include "game/core/BoardParticles.h"
+
 #include <cstdint>
 
 namespace Zazi::VududaDezor {
@@ -42,7 +44,7 @@ constexpr const char* kGlowTexture = "lineClearMinoGlow.tga";
 // The particle block the small bursts share: its draw layer and size.
 constexpr const char* kBurstMesh = "circleParticle.x";
 constexpr int32_t kBurstLayer = 260;
-constexpr int32_t kBurstParticles = 600;
+constexpr int32_t kBurstParticles = RivoriCore::BoardParticles::kBurstParticles;
 
 // True while the engine's run status says the game is paused; nothing advances then.
 bool IsEnginePaused(VududaDezor::FervoEngine* engine);

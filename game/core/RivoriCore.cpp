@@ -5,6 +5,7 @@
 #include "game/core/GroupMatrix.h"
 #include "game/core/IRivoriController.h"
 #include "game/core/Mino.h"
+#include "game/core/ParticleEmission.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelBag.h"
 #include "game/core/QuadrelHold.h"
@@ -739,6 +740,8 @@ void RivoriCore::Reset() {
 
 void RivoriCore::StartGame(uint32_t seed) {
     if (seed != 0 && !HasFixedSequence()) mRand.SetSeed(seed);
+    // The board's particles draw from streams of their own: the game's draws stay untouched.
+    ParticleSeed::BeginGame(seed);
     if (mQueue) mQueue->Fill();
     if (mTimer) mTimer->Start();
     int32_t next = stateGenerate;

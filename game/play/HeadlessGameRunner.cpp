@@ -76,6 +76,7 @@ using RivoriCore::kMsgPowerUpActivated;
 using RivoriCore::kMsgRainBegins;
 using RivoriCore::kMsgRainEnds;
 using RivoriCore::kMsgRowsCleared;
+using RivoriCore::kMsgScoreEvent;
 using RivoriCore::kMsgTopOut;
 using RivoriCore::kMsgTopOutRowsFollow;
 using RivoriCore::kPlayModeEnded;
@@ -99,7 +100,8 @@ constexpr uint32_t kWatched[] = {kMsgRowsCleared,       kMsgGameEngineLineClear,
                                  kMsgFinisherRequest,   kMsgRainBegins,          kMsgRainEnds,
                                  kMsgFrenzyBegins,      kMsgEndSequenceBegins,   kMsgEndSequenceNoTimeLeft,
                                  kMsgFinisherStarted,   kMsgGameOver,            kMsgAllClear,
-                                 kMsgTopOut,            kMsgGoldenMinoAppeared,  kMsgPowerUpActivated};
+                                 kMsgTopOut,            kMsgGoldenMinoAppeared,  kMsgPowerUpActivated,
+                                 kMsgScoreEvent};
 
 bool IsRouted(uint32_t id) {
     return (id >= kEngineActionFirst && id <= kEngineActionLast) || (id >= kMsgActionColourGarbageRows && id <= kMsgActionFinisherChosen) ||
@@ -134,6 +136,7 @@ bool HeadlessGameRunner::Begin(uint32_t seed, SGSystem::SGFieldGroup* resumeFrom
     mDeferred.clear();
     mRowsToClear.clear();
     mTopOutPending = false;
+    mParticles.Clear();
     if (!EngineMessaging::HasServer()) mMadeEngineServer = EngineMessaging::CreateServer();
     if (!GameFoundation::GameMessaging::GetServer())
         mMadeGameServer = GameFoundation::GameMessaging::CreateServer(GetAppAllocator());
@@ -174,6 +177,8 @@ void HeadlessGameRunner::End() {
         mChain->Finish();
         mChain->Stop();
         Subscribe(false);
+        // The multiplier's rise leaves game time with the engine it asks.
+        mParticles.Clear();
         delete mViewDriver;
         mViewDriver = nullptr;
         delete mChain;
@@ -266,6 +271,7 @@ bool HeadlessGameRunner::Step(int32_t frameMs) {
         mClockMs += frameMs;
     if (GameTimeSystem* gameTime = GameTimeSystem::GetInstance()) gameTime->Update(mNowMs, frameMs);
     mChain->Tick(mNowMs, frameMs);
+    mParticles.Step(frameMs);
     mResult.mFrames += 1;
     return !IsOver();
 }
@@ -342,10 +348,17 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
     switch (id) {
     case kMsgGameEngineLineClear:
         if (const LineClearInfo* record = static_cast<const LineClearInfo*>(data)) {
+            mParticles.OnRowsFlashed(*record);
+            mParticles.OnRowsOpened(*record, mEngine);
             for (int32_t i = 0; i < record->GetClearedRowCount(); ++i) mRowsToClear.push_back(record->GetClearedRow(i));
         }
         mRowsDueMs = mNowMs + kLineClearViewMs;
         return true;
+    case kMsgScoreEvent:
+        // The multiplier view shows the value on every announcement; others hear it too.
+        if (const auto* score = mEngine ? dynamic_cast<const RivoriCore::FervoScore*>(mEngine->GetScore()) : nullptr)
+            mParticles.OnMultiplierShown(score->GetMultiplier(), mEngine);
+        return false;
     case kMsgTopOutRowsFollow:
         mTopOutPending = true;
         return true;

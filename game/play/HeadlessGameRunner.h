@@ -4,7 +4,9 @@
 // the engine's actions back into the chain) plus what the board views answer to the engine:
 // the line-clear view removes cleared rows and resumes the engine, the end-of-game layer
 // answers the finisher request, and effects get their animation views from the headless view
-// driver. A player object feeds the engine its moves.
+// driver. A player object feeds the engine its moves. The board's particles are kept as the
+// matrix view emits them, from the game's seed, without quads.
+#include "game/core/BoardParticles.h"
 #include "game/core/CoreObject.h"
 #include "game/play/HeadlessGameResult.h"
 #include "runtime/IHandler.h"
@@ -76,6 +78,10 @@ public:
     int32_t SendActionValue(uint32_t id, int32_t value);
     const HeadlessGameResult& GetResult() const { return mResult; }
     int64_t GetNowMs() const { return mNowMs; }
+    // The particles of the board's line bursts, moved once a frame after the chain's tick as
+    // the game-play state moves its particle pool.
+    RivoriCore::BoardParticles& GetParticles() { return mParticles; }
+    const RivoriCore::BoardParticles& GetParticles() const { return mParticles; }
     // The game's own clock: the time its timer counted, without the pauses.
     int64_t GetClockMs() const { return mClockMs; }
 
@@ -118,6 +124,7 @@ private:
     // When the line-clear view's animation of those rows is over.
     int64_t mRowsDueMs = 0;
     HeadlessGameResult mResult;
+    RivoriCore::BoardParticles mParticles;
 };
 
 } // namespace Zazi::RivoriApp

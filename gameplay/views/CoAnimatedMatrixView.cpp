@@ -4,6 +4,7 @@
 #include "animations/ParticlesSystem.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
+#include "game/core/BoardParticles.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/Mino.h"
@@ -12,7 +13,7 @@
 #include "gameplay/MatrixViewManager.h"
 #include "gameplay/views/CoFireworksView.h"
 #include "runtime/MessageServer.h"
-#include "server/ParticlePreset.h"
+#include "game/core/ParticlePreset.h"
 
 #include <algorithm>
 
@@ -100,18 +101,15 @@ bool CoAnimatedMatrixView::Init() {
                                       false);
         emitter->setVelocity(static_cast<float>(ParticlePreset::GetVelocity(kTrailPreset, ParticlePreset::kHorizontal, factor)),
                              static_cast<float>(ParticlePreset::GetVelocity(kTrailPreset, ParticlePreset::kVertical, factor)));
-        emitter->Create("particleSmall.x", kParticleLayer, 400, false);
+        emitter->Create("particleSmall.x", kParticleLayer, RivoriCore::BoardParticles::kSmallParticles, false);
         emitter->setSpawnArea(static_cast<int32_t>(block), static_cast<int32_t>(2.0f * cell));
     }
-    for (ParticlesSystemAttractRepulse*& emitter : mLineEmitters) {
-        emitter = new ParticlesSystemAttractRepulse(
-            static_cast<float>(ParticlePreset::GetVelocity(kLinePreset, ParticlePreset::kHorizontal, factor)),
-            ParticlePreset::GetRateMin(kLinePreset), ParticlePreset::GetRateMax(kLinePreset),
-            ParticlePreset::GetLifeMin(kLinePreset), ParticlePreset::GetLifeMax(kLinePreset),
-            ParticlePreset::GetSpread(kLinePreset), ParticlesSystemAttractRepulse::kRepel,
-            static_cast<float>(ParticlePreset::GetGravity(kLinePreset, ParticlePreset::kHorizontal, factor)),
-            static_cast<float>(ParticlePreset::GetGravity(kLinePreset, ParticlePreset::kVertical, factor)));
-        emitter->Create("particleSmall.x", kParticleLayer, 400, false);
+    for (int32_t k = 0; k < kLineCapacity; ++k) {
+        // The headless board's bursts come from the same settings and streams.
+        ParticlesSystemAttractRepulse*& emitter = mLineEmitters[k];
+        emitter = new ParticlesSystemAttractRepulse(RivoriCore::BoardParticles::LineBurstSettings(factor));
+        emitter->setStreamKey(RivoriCore::BoardParticles::LineBurstKey(k));
+        emitter->Create("particleSmall.x", kParticleLayer, RivoriCore::BoardParticles::kSmallParticles, false);
         emitter->setSpawnArea(Layout::GetMatrixWidth(), static_cast<int32_t>(cell));
     }
     return true;
@@ -247,14 +245,29 @@ void CoAnimatedMatrixView::LocateLastPiece() {
     }
 }
 
-int32_t CoAnimatedMatrixView::RowY(int32_t topY, int32_t row) const {
+RivoriCore::BoardParticleGeometry CoAnimatedMatrixView::ParticleGeometry(int32_t topY) const {
     const MatrixViewManager* manager = GetMatrixViewManager();
-    const int32_t top = manager ? manager->GetRow() : MatrixViewManager::kInitialRow;
-    const float fraction = manager ? manager->GetRowFraction() : 0.0f;
-    return topY + static_cast<int32_t>((static_cast<float>(top - row) + fraction) * static_cast<float>(Layout::GetCellSize()));
+    RivoriCore::BoardParticleGeometry geometry;
+    geometry.mCentreX = Layout::GetCenterXf();
+    geometry.mTopY = static_cast<float>(topY);
+    geometry.mTopRow = manager ? manager->GetRow() : MatrixViewManager::kInitialRow;
+    geometry.mRowFraction = manager ? manager->GetRowFraction() : 0.0f;
+    geometry.mCellSize = Layout::GetCellSize();
+    geometry.mMatrixWidth = Layout::GetMatrixWidth();
+    geometry.mScreenClassFactor = Layout::GetScreenClassFactor();
+    geometry.mMatrixCornerX = Layout::GetMatrixCornerX();
+    geometry.mMatrixBottomY = Layout::GetMatrixBottomEdgeY();
+    return geometry;
+}
+
+RivoriCore::BoardParticleGeometry CoAnimatedMatrixView::GetParticleGeometry() const { return ParticleGeometry(mLastTopY); }
+
+int32_t CoAnimatedMatrixView::RowY(int32_t topY, int32_t row) const {
+    return static_cast<int32_t>(ParticleGeometry(topY).RowY(row));
 }
 
 void CoAnimatedMatrixView::OnMatrixDrawn(int32_t leftX, int32_t topY, int32_t gravityOffset) {
+    mLastTopY = topY;
     FlashLines(leftX, topY);
     if (mHardDropPending) StartTrails(leftX, topY, gravityOffset);
     if (IsTrailShown()) {

@@ -7,6 +7,7 @@
 // - the lock flash: for 200 ms after a piece locks its minos are drawn in their lit variants.
 // It also owns the container of the game's board animations as a child, so that they are built,
 // opened and released with the matrix.
+#include "game/core/BoardParticles.h"
 #include "gameplay/views/CoMatrixView.h"
 
 #include <cstdint>
@@ -19,16 +20,16 @@ class ParticlesSystemAttractRepulse;
 
 class CoAnimatedMatrixView : public CoMatrixView {
 public:
-    static constexpr int32_t kLineCapacity = 20;
+    static constexpr int32_t kLineCapacity = RivoriCore::BoardParticles::kLineCapacity;
     static constexpr int32_t kTrailCount = 4;
     static constexpr int32_t kLockFlashMs = 200;
     // More rows than this at once get bars without bursts.
-    static constexpr int32_t kMostRowsWithBursts = 7;
+    static constexpr int32_t kMostRowsWithBursts = RivoriCore::BoardParticles::kMostRowsWithBursts;
     static constexpr int32_t kTrailLayer = 30;
     static constexpr int32_t kLineLayer = 31;
     static constexpr int32_t kParticleLayer = 88;
     static constexpr int32_t kTrailPreset = 4;
-    static constexpr int32_t kLinePreset = 1;
+    static constexpr int32_t kLinePreset = RivoriCore::BoardParticles::kLinePreset;
     static constexpr int32_t kLitKindFirst = 51;
 
     CoAnimatedMatrixView(VududaDezor::FervoEngine* engine, MatrixViewManager* manager, bool showGhost);
@@ -61,12 +62,16 @@ public:
     int32_t GetTrailFragment() const { return mTrailFragment; }
     int32_t GetLineFragment() const { return mLineFragment; }
     int32_t GetShineFragment() const { return mShineFragment; }
+    // Where the rows lay when the matrix was last drawn: what a headless board needs to emit
+    // this view's bursts.
+    RivoriCore::BoardParticleGeometry GetParticleGeometry() const;
 
 protected:
     void SubscribeEffects(bool on);
     void LocateLastPiece();
     void StopTrails();
     int32_t RowY(int32_t topY, int32_t row) const;
+    RivoriCore::BoardParticleGeometry ParticleGeometry(int32_t topY) const;
 
     uint32_t mLastLineColor = 0xFFFFFFFFu;
     uint32_t mLastParticleColor = 0xFFFFFFFFu;
@@ -96,6 +101,7 @@ private:
     bool mLockFlash = false;
     int32_t mLockFlashMs = 0;
     bool mEffectsSubscribed = false;
+    int32_t mLastTopY = 0;
 };
 
 } // namespace Zazi::RivoriApp

@@ -7,7 +7,7 @@
 #include "game/core/EngineMessages.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/MessageServer.h"
-#include "server/ParticlePreset.h"
+#include "game/core/ParticlePreset.h"
 
 #include <algorithm>
 

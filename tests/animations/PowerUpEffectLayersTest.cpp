@@ -5,15 +5,25 @@
 // game without a window from the same board, which must leave the same board and score.
 #include "EffectSceneSheets.h"
 #include "animations/CoPowerUpAnimationView.h"
+#include "animations/ParticlePool.h"
+#include "animations/ParticlesSystem.h"
 #include "animations/PaloScenePowerUpBolt.h"
+#include "animations/standard/LineClearAnimationView.h"
+#include "animations/standard/MultiplierAnimationView.h"
+#include "animations/standard/StandardViewIds.h"
 #include "animations/views/PellinAnimationView.h"
+#include "board/Layout.h"
+#include "game/core/BoardParticles.h"
 #include "game/core/FervoMatrix.h"
+#include "game/core/FervoScore.h"
 #include "game/core/IGameActionReceiver.h"
 #include "game/core/Mino.h"
 #include "game/core/RivoriCore.h"
 #include "game/core/RivoriRand.h"
 #include "game/core/RivoriScore.h"
 #include "game/powerups/HeadlessViewDriver.h"
+#include "gameplay/MatrixViewManager.h"
+#include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/scene/ParticleSystemQuad.h"
 #include "game/powerups/MatrixAnimatorManager.h"
@@ -774,6 +784,364 @@ TEST_F(DrawnAndHeadlessLayersTest, TheBoltsClearedPieceMinosPayTheirBonusInBothG
     EXPECT_EQ(drawn.mBonuses, headless.mBonuses);
     EXPECT_EQ(drawn.mBoard, headless.mBoard);
     EXPECT_EQ(drawn.mPoints, headless.mPoints);
+}
+
+// ---- The board's particles, drawn and headless ------------------------------------------------
+
+// The particles alive at a few moments of one game's line clears.
+using ParticleMoments = std::vector<std::vector<RC::ParticleState>>;
+
+class DrawnAndHeadlessParticlesTest : public EffectLayersTest {
+protected:
+    static constexpr int kMomentsTicks[] = {0, 3, 10, 19};
+
+    void StartGame(uint32_t seed) {
+        mEngine->HandleAction(RC::kMsgActionStartGame, &seed);
+        mEngine->HandleAction(RC::kMsgActionResumePlay, nullptr);
+    }
+    static RC::LineClearInfo Rows(const std::vector<int32_t>& rows) {
+        RC::LineClearInfo record;
+        for (int32_t row : rows) record.AddClearedRow(row);
+        return record;
+    }
+
+    // The game's matrix view over the engine: each clear goes to it as the engine sends it, the
+    // view draws, and the particle pool moves its particles once a frame.
+    ParticleMoments PlayDrawn(uint32_t seed, const std::vector<std::vector<int32_t>>& clears,
+                              RC::BoardParticleGeometry& geometry) {
+        Build();
+        // A pool left by an earlier case would start the rings elsewhere.
+        RA::ParticlePool::DestroyInstance();
+        RA::RuntimeFeatureSet::GetInstance()->mFeatureParticles = true;
+        RA::MatrixViewManager manager(mEngine.get());
+        manager.Activate();
+        RA::CoFervoAnimatedMatrixView view(mEngine.get(), &manager, true);
+        view.Init();
+        RA::MeshManager::GetInstance()->Prepare();
+        view.Activate();
+        view.Open();
+        view.RunOpenedHooks();
+        view.Show();
+        StartGame(seed);
+        RA::ParticlePool* pool = RA::ParticlePool::GetInstance();
+        const int32_t block = view.GetLineEmitter(0)->GetBlock();
+        ParticleMoments moments;
+        for (const std::vector<int32_t>& rows : clears) {
+            RC::LineClearInfo record = Rows(rows);
+            RC::EngineMessaging::Send(RC::kMsgGameEngineLineClear, &record);
+            view.Tick(0, kTickMs);
+            geometry = view.GetParticleGeometry();
+            for (int tick = 0, moment = 0; moment < static_cast<int>(std::size(kMomentsTicks)); ++tick) {
+                if (tick == kMomentsTicks[moment]) {
+                    std::vector<RC::ParticleState> live;
+                    for (int32_t i = 0; i < pool->GetBlockCount(block); ++i) {
+                        const RA::Particle* particle = pool->GetParticle(block, i);
+                        if (particle->IsShown()) live.push_back(particle->GetState());
+                    }
+                    moments.push_back(live);
+                    ++moment;
+                }
+                pool->Update(0, kTickMs);
+            }
+        }
+        view.Hide();
+        view.Deactivate();
+        view.Release();
+        RA::ParticlePool::DestroyInstance();
+        return moments;
+    }
+
+    // The headless board of the game runner: the same clears, the same frames.
+    ParticleMoments PlayHeadless(uint32_t seed, const std::vector<std::vector<int32_t>>& clears,
+                                 const RC::BoardParticleGeometry& geometry) {
+        Build();
+        RC::BoardParticles particles(geometry);
+        StartGame(seed);
+        ParticleMoments moments;
+        for (const std::vector<int32_t>& rows : clears) {
+            particles.OnRowsFlashed(Rows(rows));
+            for (int tick = 0, moment = 0; moment < static_cast<int>(std::size(kMomentsTicks)); ++tick) {
+                if (tick == kMomentsTicks[moment]) {
+                    moments.push_back(particles.GetSmallParticles().GetLive());
+                    ++moment;
+                }
+                particles.Step(kTickMs);
+            }
+        }
+        return moments;
+    }
+};
+
+bool SameParticle(const RC::ParticleState& a, const RC::ParticleState& b) {
+    return a.mPosition == b.mPosition && a.mVelocity == b.mVelocity && a.mAgeMs == b.mAgeMs && a.mLifeMs == b.mLifeMs &&
+           a.mSpin == b.mSpin && a.mAcceleration == b.mAcceleration;
+}
+
+TEST_F(DrawnAndHeadlessParticlesTest, TheLineBurstsOfTheDrawnBoardAreTheHeadlessBoardsParticles) {
+    // One row, four rows, seven rows (the most that burst), eight (bars only), then one more.
+    const std::vector<std::vector<int32_t>> clears = {{0}, {0, 1, 2, 3}, {2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7}, {5}};
+    const int32_t burst = RA::ParticlesSystem::Model::BurstCount(100, 350, false);
+    ASSERT_EQ(burst, 35) << "preset 1: 100 a second living up to 350 ms";
+    for (uint32_t seed : {3u, 11u}) {
+        SCOPED_TRACE(seed);
+        RC::BoardParticleGeometry geometry;
+        const ParticleMoments drawn = PlayDrawn(seed, clears, geometry);
+        const ParticleMoments headless = PlayHeadless(seed, clears, geometry);
+        ASSERT_EQ(drawn.size(), headless.size());
+        // Right after each clear its bursts are alive; the first clear's are all gone before the
+        // next, and a clear of eight rows adds none.
+        EXPECT_EQ(drawn[0].size(), 35u);
+        EXPECT_EQ(drawn[4].size(), 4u * 35u);
+        EXPECT_EQ(drawn[8].size(), 7u * 35u);
+        EXPECT_EQ(drawn[12].size(), 0u);
+        EXPECT_EQ(drawn[16].size(), 35u);
+        for (size_t m = 0; m < drawn.size(); ++m) {
+            ASSERT_EQ(drawn[m].size(), headless[m].size()) << "moment " << m;
+            for (size_t i = 0; i < drawn[m].size(); ++i) {
+                EXPECT_TRUE(SameParticle(drawn[m][i], headless[m][i]))
+                    << "moment " << m << ", particle " << i << ": drawn at (" << drawn[m][i].mPosition.x << ", "
+                    << drawn[m][i].mPosition.y << "), headless at (" << headless[m][i].mPosition.x << ", "
+                    << headless[m][i].mPosition.y << ")";
+            }
+        }
+    }
+    // Another seed, other particles.
+    RC::BoardParticleGeometry geometry;
+    const ParticleMoments three = PlayHeadless(3, clears, geometry);
+    const ParticleMoments eleven = PlayHeadless(11, clears, geometry);
+    EXPECT_FALSE(SameParticle(three[0][0], eleven[0][0]) && SameParticle(three[0][1], eleven[0][1]));
+}
+
+// The multiplier's announcements: one that rises undisturbed, one the engine halts for a while
+// as it rises, and one a second announcement starts again. Each tick the game time moves, then
+// the particles.
+struct MultiplierStep {
+    bool mAnnounce = false;
+    bool mHalt = false;
+    bool mUnhalt = false;
+};
+
+class DrawnAndHeadlessMultiplierTest : public DrawnAndHeadlessParticlesTest {
+protected:
+    static std::vector<MultiplierStep> Script() {
+        std::vector<MultiplierStep> steps(120);
+        steps[0].mAnnounce = true;
+        steps[30].mAnnounce = true;
+        steps[35].mHalt = true;
+        steps[45].mUnhalt = true;
+        steps[70].mAnnounce = true;
+        steps[78].mAnnounce = true;
+        return steps;
+    }
+    int32_t Multiplier() const {
+        return dynamic_cast<const RC::FervoScore&>(*mEngine->GetScore()).GetMultiplier();
+    }
+    // The live particles after every tick.
+    template <typename Announce, typename Live>
+    ParticleMoments Run(Announce announce, Live live, const std::function<void()>& moveParticles) {
+        ParticleMoments moments;
+        for (const MultiplierStep& step : Script()) {
+            if (step.mHalt) Halt();
+            if (step.mUnhalt) Unhalt();
+            if (step.mAnnounce) announce();
+            Tick();
+            moveParticles();
+            moments.push_back(live());
+        }
+        return moments;
+    }
+
+    ParticleMoments PlayDrawn(uint32_t seed, std::vector<RC::ParticleSpot>& spots) {
+        Build();
+        // A pool left by an earlier case would start the rings elsewhere.
+        RA::ParticlePool::DestroyInstance();
+        RA::RuntimeFeatureSet::GetInstance()->mFeatureParticles = true;
+        RA::MultiplierAnimationView view(mEngine.get(), nullptr);
+        view.Init();
+        view.Activate();
+        view.Show();
+        StartGame(seed);
+        RA::ParticlePool* pool = RA::ParticlePool::GetInstance();
+        const int32_t block = view.GetParticles()->GetBlock();
+        ParticleMoments moments = Run(
+            [&] {
+                RC::EngineMessaging::Send(RC::kMsgScoreEvent, nullptr);
+                spots.push_back(view.GetBurstSpot());
+            },
+            [&] {
+                std::vector<RC::ParticleState> live;
+                for (int32_t i = 0; i < pool->GetBlockCount(block); ++i) {
+                    if (pool->GetParticle(block, i)->IsShown()) live.push_back(pool->GetParticle(block, i)->GetState());
+                }
+                return live;
+            },
+            [&] { pool->Update(0, kTickMs); });
+        view.Hide();
+        view.Deactivate();
+        view.Release();
+        RA::ParticlePool::DestroyInstance();
+        return moments;
+    }
+
+    // The drawn view's text takes its size as it is shown: each announcement's spot is the one
+    // the drawn view took for it.
+    ParticleMoments PlayHeadless(uint32_t seed, const std::vector<RC::ParticleSpot>& spots) {
+        Build();
+        RC::BoardParticleGeometry geometry;
+        size_t announced = 0;
+        geometry.mMultiplierSpot = [&](int32_t) { return spots.at(announced++); };
+        RC::BoardParticles particles(geometry);
+        StartGame(seed);
+        ParticleMoments moments =
+            Run([&] { particles.OnMultiplierShown(Multiplier(), mEngine.get()); },
+                [&] { return particles.GetBurstParticles().GetLive(); }, [&] { particles.Step(kTickMs); });
+        particles.Clear();
+        return moments;
+    }
+};
+
+TEST_F(DrawnAndHeadlessMultiplierTest, TheMultiplierBurstsOfTheDrawnBoardAreTheHeadlessBoardsParticles) {
+    const std::vector<MultiplierStep> script = Script();
+    for (uint32_t seed : {3u, 11u}) {
+        SCOPED_TRACE(seed);
+        std::vector<RC::ParticleSpot> spots;
+        const ParticleMoments drawn = PlayDrawn(seed, spots);
+        ASSERT_FALSE(spots.empty());
+        const ParticleMoments headless = PlayHeadless(seed, spots);
+        ASSERT_EQ(drawn.size(), headless.size());
+        // The burst comes once the value has risen for 450 ms of game time: 15 ticks.
+        const int32_t rise = RC::BoardParticles::kMultiplierRiseMs / kTickMs;
+        EXPECT_TRUE(drawn[rise - 2].empty());
+        EXPECT_EQ(drawn[rise - 1].size(), 165u) << "the rate max at once";
+        // The halted engine holds the second rise back by its ten ticks.
+        EXPECT_TRUE(drawn[30 + rise - 1].empty());
+        EXPECT_EQ(drawn[30 + rise - 1 + 10].size(), 165u);
+        // Announced again while rising, the third value bursts once, after its own whole rise.
+        EXPECT_TRUE(drawn[78 + rise - 2].empty());
+        EXPECT_EQ(drawn[78 + rise - 1].size(), 165u);
+        for (size_t m = 0; m < drawn.size(); ++m) {
+            ASSERT_EQ(drawn[m].size(), headless[m].size()) << "tick " << m;
+            for (size_t i = 0; i < drawn[m].size(); ++i) {
+                EXPECT_TRUE(SameParticle(drawn[m][i], headless[m][i]) &&
+                            drawn[m][i].mStartScale == headless[m][i].mStartScale &&
+                            drawn[m][i].mEndScale == headless[m][i].mEndScale)
+                    << "tick " << m << ", particle " << i << ": drawn at (" << drawn[m][i].mPosition.x << ", "
+                    << drawn[m][i].mPosition.y << "), headless at (" << headless[m][i].mPosition.x << ", "
+                    << headless[m][i].mPosition.y << ")";
+            }
+        }
+    }
+}
+
+// The line-clear view's gold cells: a row alone, four rows at once (their cells burst more than
+// the ring holds, so the oldest sparks give way), a halt in the middle of a run, and a last row.
+class DrawnAndHeadlessCellsTest : public DrawnAndHeadlessParticlesTest {
+protected:
+    struct Clear {
+        std::vector<int32_t> mRows;
+        int mHaltAt = -1;
+    };
+    static std::vector<Clear> Clears() { return {{{3}}, {{0, 1, 2, 3}}, {{5}, 4}, {{0}}}; }
+    static constexpr int kTicksPerClear = 40;
+
+    void FillRows() {
+        for (int32_t row = 0; row < 6; ++row) {
+            for (int32_t column = 0; column < 10; ++column) Matrix()->CreateAt(RC::Mino::kKindNormal, column, row);
+        }
+    }
+    template <typename Cleared, typename Live, typename Move>
+    ParticleMoments Run(Cleared cleared, Live live, Move move) {
+        ParticleMoments moments;
+        for (const Clear& clear : Clears()) {
+            RC::LineClearInfo record = Rows(clear.mRows);
+            cleared(record);
+            for (int tick = 0; tick < kTicksPerClear; ++tick) {
+                if (tick == clear.mHaltAt) Halt();
+                if (tick == clear.mHaltAt + 6) Unhalt();
+                Tick();
+                move();
+                moments.push_back(live());
+            }
+        }
+        return moments;
+    }
+
+    ParticleMoments PlayDrawn(uint32_t seed) {
+        Build();
+        // A pool left by an earlier case would start the rings elsewhere.
+        RA::ParticlePool::DestroyInstance();
+        RA::RuntimeFeatureSet::GetInstance()->mFeatureParticles = true;
+        FillRows();
+        auto view = std::make_unique<RA::LineClearAnimationView>(mEngine.get(), nullptr);
+        view->BuildView();
+        view->Init();
+        view->Activate();
+        view->Show();
+        StartGame(seed);
+        RA::ParticlePool* pool = RA::ParticlePool::GetInstance();
+        int32_t block = -1;
+        for (int32_t i = 0; i < RA::ParticlePool::kBlockSlots; ++i) {
+            if (pool->GetBlockLayer(i) == RA::StandardViews::kBurstLayer) block = i;
+        }
+        EXPECT_GE(block, 0);
+        ParticleMoments moments = Run([](RC::LineClearInfo& record) { RC::EngineMessaging::Send(RC::kMsgGameEngineLineClear, &record); },
+                                      [&] {
+                                          std::vector<RC::ParticleState> live;
+                                          for (int32_t i = 0; i < pool->GetBlockCount(block); ++i) {
+                                              const RA::Particle* particle = pool->GetParticle(block, i);
+                                              if (particle->IsShown()) live.push_back(particle->GetState());
+                                          }
+                                          return live;
+                                      },
+                                      [&] { pool->Update(0, kTickMs); });
+        view->Hide();
+        view->Deactivate();
+        view->Release();
+        view.reset();
+        RA::ParticlePool::DestroyInstance();
+        return moments;
+    }
+
+    ParticleMoments PlayHeadless(uint32_t seed) {
+        Build();
+        FillRows();
+        RC::BoardParticleGeometry geometry;
+        geometry.mCellSize = RA::Layout::GetCellSize();
+        geometry.mMatrixCornerX = RA::Layout::GetMatrixCornerX();
+        geometry.mMatrixBottomY = RA::Layout::GetMatrixBottomEdgeY();
+        RC::BoardParticles particles(geometry);
+        StartGame(seed);
+        ParticleMoments moments = Run([&](RC::LineClearInfo& record) { particles.OnRowsOpened(record, mEngine.get()); },
+                                      [&] { return particles.GetBurstParticles().GetLive(); },
+                                      [&] { particles.Step(kTickMs); });
+        particles.Clear();
+        return moments;
+    }
+};
+
+TEST_F(DrawnAndHeadlessCellsTest, TheGoldCellsBurstsOfTheDrawnBoardAreTheHeadlessBoardsParticles) {
+    for (uint32_t seed : {3u, 11u}) {
+        SCOPED_TRACE(seed);
+        const ParticleMoments drawn = PlayDrawn(seed);
+        const ParticleMoments headless = PlayHeadless(seed);
+        ASSERT_EQ(drawn.size(), headless.size());
+        size_t most = 0;
+        for (const std::vector<RC::ParticleState>& moment : drawn) most = std::max(most, moment.size());
+        EXPECT_EQ(most, static_cast<size_t>(RA::StandardViews::kBurstParticles)) << "four rows fill the ring";
+        // At cascade level -1 a cell spins nine steps and bursts on its sixth and seventh: the
+        // middle pair's first sparks, 60 a cell, come with the row's seventh tick.
+        EXPECT_TRUE(drawn[5].empty());
+        EXPECT_EQ(drawn[6].size(), 2u * 60u);
+        for (size_t m = 0; m < drawn.size(); ++m) {
+            ASSERT_EQ(drawn[m].size(), headless[m].size()) << "tick " << m;
+            for (size_t i = 0; i < drawn[m].size(); ++i) {
+                ASSERT_TRUE(SameParticle(drawn[m][i], headless[m][i]))
+                    << "tick " << m << ", particle " << i << ": drawn at (" << drawn[m][i].mPosition.x << ", "
+                    << drawn[m][i].mPosition.y << "), headless at (" << headless[m][i].mPosition.x << ", "
+                    << headless[m][i].mPosition.y << ")";
+            }
+        }
+    }
 }
 
 } // namespace EffectLayerTests

@@ -17,7 +17,7 @@
 #include "gameplay/views/CoBlackBackgroundView.h"
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "runtime/GameTimeSystem.h"
-#include "server/ParticlePreset.h"
+#include "game/core/ParticlePreset.h"
 #include "support/BoardMeshFixture.h"
 #include "support/BuiltEngineFixture.h"
 #include "support/TestMatrixEffect.h"

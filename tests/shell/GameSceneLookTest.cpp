@@ -258,6 +258,29 @@ TEST_F(GameSceneLookTest, TheScoreBannersCoinsAndFrenzyLookAreDrawn) {
     const std::array<long, 3> warned = channels(spotX, spotY);
     EXPECT_GT(warned[0] - calm[0], warned[2] - calm[2] + 21 * 21 * 20)
         << "the warning adds red " << warned[0] - calm[0] << " and blue " << warned[2] - calm[2];
+
+    // A cleared row bursts: its sparks are born up to half a cell around the row's upper edge,
+    // so white ones show in the half cell above it, where only the minos' own shine was.
+    const int cell = Layout::GetCellSize();
+    const int rowTop = Layout::GetMatrixTopEdgeY() + 19 * cell;
+    const auto sparks = [&] {
+        int bright = 0;
+        for (int y = rowTop - cell / 2; y < rowTop - 2; ++y) {
+            for (int x = Layout::GetMatrixLeftX() + cell; x < Layout::GetMatrixRightX() - cell; ++x) {
+                const std::array<int, 3> p = PixelAt(x, y);
+                bright += std::min({p[0], p[1], p[2]}) >= 150 ? 1 : 0;
+            }
+        }
+        return bright;
+    };
+    Look();
+    const int before = sparks();
+    Zazi::RivoriCore::LineClearInfo cleared;
+    cleared.AddClearedRow(0);
+    Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgGameEngineLineClear, &cleared);
+    Pump(2);
+    Shoot("gameplay-line-clear.png");
+    EXPECT_GT(sparks(), before + 20) << "the row's sparks above it";
 }
 
 } // namespace

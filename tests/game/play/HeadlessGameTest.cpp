@@ -9,6 +9,7 @@
 #include "game/core/ActionLogWriter.h"
 #include "game/fervo/FervoRecorder.h"
 #include "game/core/GameSession.h"
+#include "game/core/BoardParticles.h"
 #include "game/core/EngineMessages.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/play/HeadlessGame.h"
@@ -109,6 +110,80 @@ TEST_F(HeadlessGameTest, SameSeedPlaysTheSameGame) {
         EXPECT_EQ(first.mEvents[i].mKind, second.mEvents[i].mKind) << i;
         EXPECT_EQ(first.mEvents[i].mTimeMs, second.mEvents[i].mTimeMs) << i;
     }
+}
+
+// What a headless game's board holds of particles, frame by frame: the live count of each
+// field and where its first particle is.
+struct ParticleFrame {
+    int32_t mSmall = 0;
+    int32_t mBurst = 0;
+    float mFirstX = 0.0f;
+    float mFirstY = 0.0f;
+    bool operator==(const ParticleFrame&) const = default;
+};
+
+// Hears the rows the engine clears before the runner takes them.
+struct ClearProbe : Zazi::Messaging::IHandler {
+    ClearProbe() { Zazi::RivoriCore::EngineMessaging::GetServer()->AddHandler(this, Zazi::RivoriCore::kMsgGameEngineLineClear, false, 100); }
+    ~ClearProbe() override {
+        if (auto* server = Zazi::RivoriCore::EngineMessaging::GetServer()) server->RemoveHandlerFromAll(this);
+    }
+    bool HandleMessage(unsigned int, void* data) override {
+        if (const auto* record = static_cast<const Zazi::RivoriCore::LineClearInfo*>(data))
+            mRows.push_back(record->GetClearedRowCount());
+        return false;
+    }
+    std::vector<int32_t> mRows;
+};
+
+class HeadlessParticlesTest : public HeadlessGameTest {
+protected:
+    // The first frames of a seeded game, with the rows of each clear in order.
+    std::vector<ParticleFrame> Frames(uint32_t seed, std::vector<int32_t>* clears = nullptr) {
+        HeadlessDropPlayer player(seed);
+        HeadlessGameRunner runner(&mSession, &player);
+        std::vector<ParticleFrame> frames;
+        if (!runner.Begin(seed)) return frames;
+        ClearProbe probe;
+        for (int frame = 0; frame < 4000 && runner.Step(); ++frame) {
+            // The multiplier rises as after a clear of four rows.
+            if (frame == 100) Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgRaiseScoreMultiplier);
+            const Zazi::RivoriCore::BoardParticles& particles = runner.GetParticles();
+            ParticleFrame record{particles.GetSmallParticles().GetLiveCount(), particles.GetBurstParticles().GetLiveCount()};
+            const std::vector<Zazi::RivoriCore::ParticleState> small = particles.GetSmallParticles().GetLive();
+            if (!small.empty()) record.mFirstX = small.front().mPosition.x, record.mFirstY = small.front().mPosition.y;
+            frames.push_back(record);
+        }
+        if (clears) *clears = probe.mRows;
+        runner.End();
+        return frames;
+    }
+};
+
+TEST_F(HeadlessParticlesTest, TheHeadlessBoardBurstsItsClearedRowsAndMultiplierFromTheGamesSeed) {
+    std::vector<int32_t> clears;
+    const std::vector<ParticleFrame> first = Frames(1234, &clears);
+    ASSERT_FALSE(clears.empty()) << "the game clears rows";
+    // The first clear's bursts: 35 particles a row (preset 1's 100 a second living up to 350 ms),
+    // none for more than seven rows.
+    const auto burst = std::find_if(first.begin(), first.end(), [](const ParticleFrame& f) { return f.mSmall > 0; });
+    const int32_t rows = clears.front();
+    if (rows <= Zazi::RivoriCore::BoardParticles::kMostRowsWithBursts) {
+        ASSERT_NE(burst, first.end());
+        EXPECT_EQ(burst->mSmall, 35 * rows);
+        // They move every frame and live at most 350 ms: 22 frames of 16 ms.
+        ASSERT_GT(first.end() - burst, 23);
+        EXPECT_NE(burst[1].mFirstY, burst[0].mFirstY);
+        EXPECT_EQ(burst[23].mSmall, 0);
+        // The row's gold cells burst as it opens, in the other ring.
+        EXPECT_TRUE(std::any_of(burst, burst + 23, [](const ParticleFrame& f) { return f.mBurst >= 120; }))
+            << "first clear at frame " << burst - first.begin();
+    }
+    // The raised multiplier bursts once its value has risen.
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const ParticleFrame& f) { return f.mBurst == 165; }));
+    // The same seed, the same particles; another seed, others.
+    EXPECT_EQ(Frames(1234), first);
+    EXPECT_NE(Frames(4321), first);
 }
 
 } // namespace

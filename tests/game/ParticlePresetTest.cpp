@@ -1,6 +1,6 @@
 // The nine particle presets as the board views build their emitters from them: the table's
 // values, the screen-class factor on gravity, velocity and spawn height, and 0 outside 0..8.
-#include "server/ParticlePreset.h"
+#include "game/core/ParticlePreset.h"
 
 #include <gtest/gtest.h>
 

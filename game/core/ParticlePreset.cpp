@@ -1,4 +1,4 @@
-#include "server/ParticlePreset.h"
+#include "game/core/ParticlePreset.h"
 
 namespace Zazi::RivoriApp {
 
