@@ -1,7 +1,7 @@
 // Popups over the main menu in the product's window, at a small and a large window size, each
 // showing what the player came for: the level-up popup the level reached and its rewards, the
 // power-up information its uses and coin price, and the mini menu's Log in, on a system without a
-// social network, the login error. The texts checked are those drawn (every shown label inside
+// social network, the login error, and About's What's new this version's notes. The texts checked are those drawn (every shown label inside
 // its window); pictures go to test-screenshots/ in the build folder.
 #include "ScreensWindowFixture.h"
 
@@ -15,7 +15,9 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloView.h"
+#include "screens/framework/PaloScenePagedInfoPopup.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
 #include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
 #include "screens/results/PaloSceneLevelUp.h"
@@ -198,6 +200,54 @@ TEST_P(PopupContentsInWindowTest, TheMiniMenusLogInAnswersThatTheLoginFailed) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isEnabled()) << "the button answers again";
     EXPECT_FALSE(Zazi::RivoriApp::SocialNetworkWrapper::GetInstance()->IsLoggedIn());
+}
+
+TEST_P(PopupContentsInWindowTest, AboutsWhatsNewPagesThroughThisVersionsNotes) {
+    const char* about = Zazi::RivoriApp::PaloSceneHelpAbout::kViewName;
+    PostView(PaloSceneManager::kMsgChangeScene, about);
+    ASSERT_TRUE(SettleIn(about));
+    Pump(10);
+    EXPECT_EQ(Shown(about, "Button_WhatsNew_Text"), "What's new") << "the notes ship, so the button shows";
+    Shot("about");
+    ClickDrawn(ViewChild(about, "Button_WhatsNew"));
+    const char* pages = Zazi::RivoriApp::PaloScenePagedInfoPopup::kViewName;
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(pages) && !Scenes()->IsTransitionBusy(); }, 10000)) << "the notes open";
+    Pump(30);
+    Shot("whats-new");
+    EXPECT_EQ(Shown(pages, "Text_Header"), "What's new");
+    // Each page's title and text, paged with Next as a player does.
+    const struct {
+        const char* title;
+        const char* text;
+    } kNotes[] = {
+        {"Daily challenges", "Three new challenges every day: meet each objective to win its prize and light its star."},
+        {"Power-ups and finishers", "Choose up to three power-ups and a finisher before a game; tap the i on one to read what it does."},
+        {"Eleven languages", "Pick your language in the side menu: every screen changes at once."},
+    };
+    for (size_t page = 0; page < std::size(kNotes); ++page) {
+        if (page > 0) {
+            ClickDrawn(ViewChild(pages, "Button_Next"));
+            Pump(20);
+        }
+        EXPECT_EQ(Shown(pages, "Text_Title"), kNotes[page].title) << page;
+        palo2d::Node* list = ViewChild(pages, "ListView_Description");
+        ASSERT_NE(list, nullptr);
+        std::string text;
+        std::vector<palo2d::Node*> below(list->getChildren().begin(), list->getChildren().end());
+        while (!below.empty()) {
+            palo2d::Node* node = below.back();
+            below.pop_back();
+            if (!node->isVisible()) continue;
+            if (auto* label = dynamic_cast<palo2d::ui::Text*>(node)) text += label->getString().c_str();
+            for (palo2d::Node* child : node->getChildren()) below.push_back(child);
+        }
+        EXPECT_EQ(text, kNotes[page].text) << page;
+        ExpectShownTextsInWindow(pages);
+    }
+    EXPECT_FALSE(ViewChild(pages, "Button_Next")->isVisible()) << "the last note ends the pages";
+    Shot("whats-new-last");
+    ClickDrawn(ViewChild(pages, "Button_Close"));
+    EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(pages); }, 10000)) << "its close button closes the notes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PopupContentsInWindowTest,
