@@ -1,7 +1,8 @@
 // Popups over the main menu in the product's window, at a small and a large window size, each
 // showing what the player came for: the level-up popup the level reached and its rewards, the
 // power-up information its uses and coin price, and the mini menu's Log in, on a system without a
-// social network, the login error, and About's What's new this version's notes. The texts checked are those drawn (every shown label inside
+// social network, the login error, About's What's new this version's notes, and the day's
+// challenge its title, objective, game time and prize, then its objective popup and its HUD. The texts checked are those drawn (every shown label inside
 // its window); pictures go to test-screenshots/ in the build folder.
 #include "ScreensWindowFixture.h"
 
@@ -16,12 +17,16 @@
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloView.h"
 #include "screens/framework/PaloScenePagedInfoPopup.h"
+#include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
 #include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
 #include "screens/results/PaloSceneLevelUp.h"
 #include "server/CommandManager.h"
+#include "gameplay/views/CoScoreView.h"
+#include "shell/GstGamePlayState.h"
+#include "tutorial/GamePlayScript.h"
 #include "services/social/SocialNetworkWrapper.h"
 
 #include <string>
@@ -46,7 +51,10 @@ protected:
     void SetUp() override {
         ShellTest::ScreensWindowFixture::SetUp();
         Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &mMisses);
-        for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled}) {
+        // The menus and the daily challenges open to the player, their tutorials seen.
+        for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                               Zazi::RivoriApp::PaloLayerDailyChallengeView::kUnlockDailyChallenges,
+                               Zazi::RivoriApp::PaloLayerDailyChallengeView::kUnlockTutorialSeen}) {
             Player()->AddUnlock(unlock);
         }
         PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
@@ -248,6 +256,70 @@ TEST_P(PopupContentsInWindowTest, AboutsWhatsNewPagesThroughThisVersionsNotes) {
     Shot("whats-new-last");
     ClickDrawn(ViewChild(pages, "Button_Close"));
     EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(pages); }, 10000)) << "its close button closes the notes";
+}
+
+// Last of the suite: it plays a game.
+TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrizeAndTheGameItsObjective) {
+    using Zazi::RivoriApp::PaloLayerDailyChallengeView;
+    // The shipped game time, which the challenge's rules keep.
+    ASSERT_EQ(JsonSettingsStore::GetInstance()->GetInt(u"CoreMechanicsCoefficients.GameTimeInMs"), 120000);
+    auto* menu = ViewNode(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ASSERT_NE(menu, nullptr);
+    auto* panel = dynamic_cast<PaloLayerDailyChallengeView*>(menu->getChildByName(PaloLayerDailyChallengeView::kNodeName));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && panel->GetState() == PaloLayerDailyChallengeView::kStateActive; }, 60000))
+        << "the panel has the day's challenges";
+    CloseEveryPopup();
+    ClickDrawn(panel->getChildByName("Button_Expand"));
+    ASSERT_TRUE(FramesUntil([&] { return panel->IsExpanded() && MainMenuAtRest(); }, kSettleGameMs)) << "the panel pops out";
+    Pump(10);
+    Shot("daily-challenge-panel");
+    const char* view = Zazi::RivoriApp::PaloSceneCoverFlow::kViewName;
+    const struct {
+        const char* label;
+        std::string text;
+    } kShown[] = {
+        {"Text_Challenge123", "Warm Up 1"},
+        {"Text_ObjectiveTitle", "Objective"},
+        {"Text_Objective", "Clear 10 lines"},
+        {"Text_Time", "2 minutes"},
+        {"Text_Coins", "50"},
+    };
+    for (const auto& row : kShown) EXPECT_EQ(Shown(view, row.label), row.text) << row.label;
+    ExpectShownTextsInWindow(view);
+
+    // Play: the game opens on the objective's page, then runs with the objective in its HUD.
+    ClickDrawn(panel->getChildByName("Button_PLAY"));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Scenes()->IsViewVisible("Popup_WhatsNew"); }, 60000))
+        << "the objective's page";
+    Pump(30);
+    Shot("daily-challenge-objective");
+    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Header"), "Objective");
+    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Title"), "Lines cleared");
+    ExpectShownTextsInWindow("Popup_WhatsNew");
+    int waited = 0;
+    ASSERT_TRUE(FramesUntil([&] {
+        if (Play() && Play()->IsEngineRunning()) return true;
+        if (++waited % 30 != 0) return false;
+        // The page's continue, then the objective's banner over the board, each wait for a tap.
+        if (Scenes()->IsViewVisible("Popup_WhatsNew")) {
+            palo2d::Node* onward = ViewChild("Popup_WhatsNew", "Button_Continue");
+            if (!onward || !onward->isVisible()) onward = ViewChild("Popup_WhatsNew", "Button_Close");
+            if (onward && onward->isVisible()) ClickDrawn(onward);
+            return false;
+        }
+        palo2d::Node* touch = ViewChild("PaloSceneGame", "Panel_Touch");
+        if (touch && touch->isVisible()) ClickDrawn(touch);
+        return false;
+    }, 60000)) << "the challenge is played";
+    Pump(20);
+    Shot("daily-challenge-hud");
+    auto* score = dynamic_cast<Zazi::RivoriApp::CoScoreView*>(Play()->GetScript()->GetScoreView());
+    ASSERT_NE(score, nullptr);
+    const kelvstl::string16& label = score->GetLabelText().GetText();
+    const kelvstl::string16& progress = score->GetInfoText().GetText();
+    EXPECT_EQ(std::string(label.begin(), label.end()), "Lines cleared");
+    EXPECT_EQ(std::string(progress.begin(), progress.end()), "0 / 10");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PopupContentsInWindowTest,
