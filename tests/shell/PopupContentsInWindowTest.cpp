@@ -119,7 +119,8 @@ TEST_P(PopupContentsInWindowTest, TheLevelUpShowsTheLevelReachedAndEachOfItsRewa
         "{\"level\": 2, \"xpToNext\": 150, \"rewards\": [{\"type\": \"coins\", \"quantity\": 1250}, {\"type\": \"powerup\", \"uId\": 104, \"quantity\": 2},"
         " {\"type\": \"spin\", \"quantity\": 3}, {\"type\": \"powerup\", \"uId\": 107, \"quantity\": 1, \"unlock\": true},"
         " {\"type\": \"coins\", \"quantity\": 99, \"visible\": false}]},"
-        "{\"level\": 3, \"xpToNext\": 200, \"rewards\": []}],"
+        "{\"level\": 3, \"xpToNext\": 200, \"rewards\": [{\"type\": \"coins\", \"quantity\": 500}, {\"type\": \"powerup\", \"uId\": 100, \"quantity\": 1}]},"
+        "{\"level\": 4, \"xpToNext\": 250, \"rewards\": []}],"
         "\"userSkillAcquisition\": [{\"minLevel\": 1, \"maxLevel\": 10, \"stage\": \"STRID_CORE_LEVEL_CLASSIFICATION_TAG1\"}]}";
     const std::u16string wide(levels.begin(), levels.end());
     JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"LevelingAwards"));
@@ -158,6 +159,27 @@ TEST_P(PopupContentsInWindowTest, TheLevelUpShowsTheLevelReachedAndEachOfItsRewa
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(std::string(title->getString().c_str()), "2") << "the level reached";
     ExpectShownTextsInWindow(view);
+
+    // Claimed; level 3 gives coins and a power-up alone: no spin count or unlock is left over.
+    ClickDrawn(ViewNode<Zazi::RivoriApp::PaloSceneLevelUp>(view)->GetClaimButton());
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(view); }, 20000)) << "the claim closes the popup";
+    Player()->SetLevelIndex(2);
+    leveling->HandleMessage(LevelingManager::kMessageLevelReached, reinterpret_cast<void*>(static_cast<intptr_t>(2)));
+    Scenes()->ShowViewByName(view, nullptr);
+    ASSERT_TRUE(FramesUntil([&] {
+        auto* popup = ViewNode<Zazi::RivoriApp::PaloSceneLevelUp>(view);
+        return popup && popup->GetClaimButton() && popup->GetClaimButton()->isVisible();
+    }, 20000));
+    Pump(20);
+    Shot("level-up-without-spins");
+    // The popup may be a fresh one: its title is looked up again.
+    auto* again = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, "ProjectNode_LevelInfo")->getChildByName("Text_Title"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::string(again->getString().c_str()), "3");
+    for (const auto& row : {std::pair<const char*, std::string>{"Text_CoinsWon", "500"}, {"Text_UsagePU1", "x1"}, {"Text_Spin_Count", ""},
+                            {"Text_UnlockName1", ""}}) {
+        EXPECT_EQ(Shown(view, row.first), row.second) << row.first;
+    }
 }
 
 TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
