@@ -22,15 +22,16 @@ constexpr Note kNotes[] = {
 } // namespace
 
 bool WriteWhatsNewNotes(const std::string& root, const std::string& version, std::string* messages) {
-    // The ids and names above are plain words: nothing in them needs escaping, and the version
-    // is the project's dotted number.
-    std::string json = "{\n\"Version\": \"" + version + "\",\n\"TitleString\": \"STRID_CORE_HELP_WHATSNEW\",\n\"Pages\": [";
+    // In the data store's own layout, as every shipped coefficient file: one member a line, no
+    // spaces. The ids and names above are plain words, and the version the project's dotted
+    // number: nothing needs escaping.
+    std::string json = "{\n\"Version\":\"" + version + "\",\n\"TitleString\":\"STRID_CORE_HELP_WHATSNEW\",\n\"Pages\":\n[";
     for (size_t i = 0; i < sizeof kNotes / sizeof kNotes[0]; ++i) {
         json += i ? ",\n" : "\n";
-        json += std::string("{\"Title\": \"") + kNotes[i].title + "\", \"Description\": \"" + kNotes[i].text + "\", \"ImageName\": \"" +
-                kNotes[i].picture + "\"}";
+        json += std::string("{\n\"Title\":\"") + kNotes[i].title + "\",\n\"Description\":\"" + kNotes[i].text + "\",\n\"ImageName\":\"" +
+                kNotes[i].picture + "\"\n}";
     }
-    json += "\n]\n}\n";
+    json += "\n]\n}";
     return WriteFileIfChanged(root + "/Coefficients/WhatsNew.json", json, messages);
 }
 
