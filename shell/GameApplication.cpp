@@ -657,6 +657,9 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // their texts through the one checked formatter.
     SocialNetworkWrapper::SetTemplateFormatter(&FormatCheckedTemplate);
     FacebookManager::GetInstance()->Init();
+    // The error popups asked for by message (a failed login, a lost connection, the download
+    // server) are heard from the first screen on, not only once some screen has shown one.
+    StartupManagers::Init(Id::FervoPopUpManager);
     if (mDevice) {
         mDevice->AddOrientationListener(this);
         if (mDisplay) mDisplay->SetOrientationAnimation(true, 0.3f);

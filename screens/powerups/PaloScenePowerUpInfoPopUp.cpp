@@ -125,6 +125,8 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
     Parts::SetPartText(mInfoText, helper->GetDescription(), false);
     Parts::LoadHelperIcon(mIcon, helper);
     Parts::SetPartText(mXpText, Parts::FormatCount("STRID_CORE_EARN_XP", "Earn %d XP", helper->GetXp()), true);
+    // A helper that adds no experience to the game (the definitions' default) promises none.
+    if (mXpText) mXpText->setVisible(helper->GetXp() > 0);
     InfoTelemetry()->LogEvent2011(helper, "Open");
     NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
     const int32_t uses = Parts::OwnedUses(helper);

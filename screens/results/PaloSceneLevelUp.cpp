@@ -180,6 +180,9 @@ void PaloSceneLevelUp::ShowLevelInfo() {
     for (palo2d::ui::ImageView* image : mPowerUpImages) LevelUpShow(image, false);
     LevelUpShow(mFinisherImage, false);
     LevelUpShow(mSpinsIcon, false);
+    // The spin count stands beside its icon, not inside it: it hides with it, or a level without
+    // spins would show the scene's placeholder count.
+    LevelUpShow(mSpinCountText, false);
 }
 
 void PaloSceneLevelUp::ShowNextPhase() {
@@ -223,6 +226,7 @@ void PaloSceneLevelUp::ShowPowerUpsAndSpins() {
     }
     if (pending & Plan::kSpin) {
         LevelUpShow(mSpinsIcon, true);
+        LevelUpShow(mSpinCountText, true);
         LevelUpSetRaw(mSpinCountText, LevelUpTimes(mPlan.spin.mQuantity));
     }
     Play(kAnimInPowerUps);

@@ -40,6 +40,9 @@ protected:
         std::ofstream(home / "Documents" / "Killswitches.json") << "{\n\"Version\":\"7\",\"a\":1}";
         // The record of hashes ships with the game; the package here has none.
         std::ofstream(home / "Documents" / "LocalFileHash.json") << "{\n}";
+        // Left by this client version: a start of another would give the copies up for the
+        // package's.
+        std::ofstream(home / "Documents" / "DeviceSettings.json") << "{\n\"VersionNumber\":\"3.6.1\"}";
     }
 };
 

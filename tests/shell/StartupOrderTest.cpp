@@ -66,6 +66,7 @@ const Trace kStartup = {
     // The leveling manager has no step of its own here: the helper manager's load made it.
     "init NotificationManager", "create BubbleNotificationManager",
     "create PaloSceneManager", "init PaloSceneManager", "create ViralPopupManager", "init ViralPopupManager",
+    "create FervoPopUpManager", "init FervoPopUpManager",
     "create CloudSaveManager", "init CloudSaveManager", "create SuperSonicAdj", "init SuperSonicAdj",
     "create CrashReporterWrapper",
 };
@@ -93,7 +94,7 @@ const Trace kTeardown = {
     "destroy RivoriSPManager",
     "destroy UserProfile", "destroy OneInputTimeLimits", "destroy NavigationManager", "destroy ProductManager",
     "destroy RivoriTelemetryCoordinator", "destroy RivoriPushNotificationListener", "destroy TimeManager",
-    "destroy SinglePlayerLeaderboardManager", "destroy JsonSettingsStore", "destroy AdsManager",
+    "destroy SinglePlayerLeaderboardManager", "destroy JsonSettingsStore", "destroy AdsManager", "destroy FervoPopUpManager",
     "destroy ClientCapabilitiesMgr", "destroy FervoHelperManager", "destroy FinisherManager", "destroy GoalManager",
     "destroy StatsManager", "destroy PrizeManager", "destroy ProfilePicManager", "destroy InboxManager",
     "destroy LevelingManager", "destroy ShopItemManager", "destroy LocStringManager", "destroy AppEngineCommandSweeper",

@@ -24,6 +24,7 @@
 #include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
@@ -325,6 +326,19 @@ TEST_F(TournamentsInWindowTest, AGameEndsOnTheWrapScreenWhoseStandingsTieBreaker
     Shoot("tournaments-9c-claimed.png", 0, 0, width, height, kJoinGreen);
     ClickNode(claim()->GetShareButton());
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return !scenes->IsViewOpen(PaloSceneTournamentClaimSharePopup::kViewName); })) << "the share closes it";
+    // Nobody is signed in: the share asks for a login first, and with no social network here the
+    // login's failure says so; its close button closes it.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return scenes->IsViewVisible(PaloSceneGenericPopup::kViewName) && !scenes->IsTransitionBusy(); }))
+        << "the login's answer";
+    Pump(10);
+    auto* failure = PopupNode<PaloSceneGenericPopup>(PaloSceneGenericPopup::kViewName);
+    ASSERT_NE(failure, nullptr);
+    auto* content = dynamic_cast<palo2d::ui::Text*>(failure->getChildByName("Text_Content"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(std::string(content->getString().c_str()),
+              "Signing in failed: the game could not reach the sign-in service. Check your connection and try again.");
+    ClickNode(failure->getChildByName("Button_CloseButton"));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !scenes->IsViewOpen(PaloSceneGenericPopup::kViewName); })) << "its close button";
     Pump(10);
 
     // Back: to the lobby, whose grand-master button opens the page in the browser.

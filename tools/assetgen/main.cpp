@@ -17,6 +17,7 @@
 #include "DailyChallengeSheet.h"
 #include "SoundAssets.h"
 #include "StringAssets.h"
+#include "WhatsNewNotes.h"
 
 #include <cstdio>
 #include <string>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteLeaderboardSheet(root, &messages) && ok;
     ok = AssetGen::WriteTournamentSheet(root, &messages) && ok;
     ok = AssetGen::WriteDailyChallengeSheet(root, &messages) && ok;
+    ok = AssetGen::WriteWhatsNewNotes(root, VUDUDA_VERSION, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

@@ -316,6 +316,21 @@ TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
     EXPECT_EQ(FrontRecord()->mContent, "STRID_CORE_NOINTERNET_DESCRIPTION");
 }
 
+TEST_F(ErrorPopupTest, ALoginErrorAlreadyAnsweredByTheScreensOwnPopupIsNotCoveredBySecond) {
+    // The screen that started the login answered the failure with its retry popup.
+    FervoPopUpManager::ShowNetworkErrorRetryPopup();
+    ASSERT_NE(FrontRecord(), nullptr);
+    Kind(FervoPopUpManager::kKindLoginError);
+    ASSERT_EQ(mManager->GetPopups().size(), 1u);
+    ASSERT_NE(FrontRecord()->mButtonInfo, nullptr) << "the screen's popup, with its retry, is the one shown";
+    Tap("Button_CloseButton");
+    ASSERT_FALSE(mManager->HasOpenPopups());
+    // Nothing answered it: the login error shows.
+    Kind(FervoPopUpManager::kKindLoginError);
+    ASSERT_NE(FrontRecord(), nullptr);
+    EXPECT_EQ(FrontRecord()->mContent, "STRID_CORE_LOGIN_ERROR");
+}
+
 TEST_F(ErrorPopupTest, RetryLogsInWhenOnlineAndAsksAgainWhenStillOffline) {
     FervoPopUpManager::ShowNetworkErrorRetryPopup();
     const PaloGenericPopUpInfo* info = FrontRecord();

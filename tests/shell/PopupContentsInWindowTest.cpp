@@ -1,0 +1,350 @@
+// Popups over the main menu in the product's window, at a small and a large window size, each
+// showing what the player came for: the level-up popup the level reached and its rewards, the
+// power-up information its uses and coin price, and the mini menu's Log in, on a system without a
+// social network, the login error, About's What's new this version's notes, and the day's
+// challenge its title, objective, game time and prize, then its objective popup and its HUD. The texts checked are those drawn (every shown label inside
+// its window); pictures go to test-screenshots/ in the build folder.
+#include "ScreensWindowFixture.h"
+
+#include "app/AssetMisses.h"
+#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/widgets/Button.h"
+#include "palo/widgets/Text.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloView.h"
+#include "screens/framework/PaloScenePagedInfoPopup.h"
+#include "screens/goals/PaloLayerDailyChallengeView.h"
+#include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneHelpAbout.h"
+#include "screens/menus/PaloSceneMiniMenu.h"
+#include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
+#include "screens/results/PaloSceneLevelUp.h"
+#include "server/CommandManager.h"
+#include "gameplay/views/CoScoreView.h"
+#include "shell/GstGamePlayState.h"
+#include "tutorial/GamePlayScript.h"
+#include "services/social/SocialNetworkWrapper.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::RivoriApp::NetworkUserProfile;
+using Zazi::RivoriApp::PaloSceneManager;
+using Zazi::RivoriApp::Profile::LevelingManager;
+
+// A helper of the shipped definitions, the power-up "Bomb".
+constexpr intptr_t kBomb = 104;
+
+class PopupContentsInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<ShellTest::WalkSize> {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+    static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
+    void Shot(const std::string& what) { Shoot("popups-" + std::string(GetParam().name) + "-" + what + ".png", 0, 0, 0, 0, ShellTest::kGoldRim); }
+    NetworkUserProfile* Player() { return Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile(); }
+
+    void SetUp() override {
+        ShellTest::ScreensWindowFixture::SetUp();
+        Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &mMisses);
+        // The menus and the daily challenges open to the player, their tutorials seen.
+        for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                               Zazi::RivoriApp::PaloLayerDailyChallengeView::kUnlockDailyChallenges,
+                               Zazi::RivoriApp::PaloLayerDailyChallengeView::kUnlockTutorialSeen}) {
+            Player()->AddUnlock(unlock);
+        }
+        PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000)) << "the main menu";
+        CloseEveryPopup();
+    }
+    void TearDown() override {
+        Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
+        EXPECT_TRUE(mMisses.empty()) << mMisses.front();
+        ShellTest::ScreensWindowFixture::TearDown();
+    }
+    // The menu's own arrival popups, out of the way of the one under test.
+    void CloseEveryPopup() {
+        for (int i = 0; i < 8 && Scenes()->HasOpenPopups(); ++i) {
+            Scenes()->CloseTopView();
+            Pump(30);
+        }
+    }
+    // The text a label of the view draws: empty when it, or any node above it, is hidden.
+    static std::string Shown(const char* view, const char* name) {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, name));
+        for (palo2d::Node* node = text; node; node = node->getParent()) {
+            if (!node->isVisible()) return std::string();
+        }
+        return text ? std::string(text->getString().c_str()) : std::string();
+    }
+    // Every label the view shows lies whole inside the window: the visible part of the design,
+    // in the scene's units.
+    void ExpectShownTextsInWindow(const char* view) {
+        const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+        const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
+        constexpr float kSlack = 3.0f;
+        std::vector<palo2d::Node*> nodes{ViewNode(view)};
+        int shown = 0;
+        while (!nodes.empty()) {
+            palo2d::Node* node = nodes.back();
+            nodes.pop_back();
+            if (!node || !node->isVisible()) continue;
+            for (palo2d::Node* child : node->getChildren()) nodes.push_back(child);
+            auto* text = dynamic_cast<palo2d::ui::Text*>(node);
+            if (!text || text->getString().empty()) continue;
+            ++shown;
+            const palo2d::Size box = text->getContentSize();
+            const palo2d::Vec2 low = text->convertToWorldSpace(palo2d::Vec2(0, 0));
+            const palo2d::Vec2 high = text->convertToWorldSpace(palo2d::Vec2(box.width, box.height));
+            EXPECT_TRUE(low.x >= origin.x - kSlack && low.y >= origin.y - kSlack && high.x <= origin.x + visible.width + kSlack &&
+                        high.y <= origin.y + visible.height + kSlack)
+                << view << "/" << node->getName().c_str() << " \"" << text->getString().c_str() << "\" at " << low.x << "," << low.y << " - "
+                << high.x << "," << high.y << " outside " << origin.x << "," << origin.y << " + " << visible.width << "x" << visible.height;
+        }
+        EXPECT_GT(shown, 0) << view;
+    }
+    std::vector<std::string> mMisses;
+};
+
+TEST_P(PopupContentsInWindowTest, TheLevelUpShowsTheLevelReachedAndEachOfItsRewards) {
+    // Level 2 gives coins, two Bombs, three spins and the unlock of the Lucky 7; a hidden reward
+    // is never shown.
+    const std::string levels =
+        "{\"xpPerSinglePlayerGame\": 40, \"levels\": ["
+        "{\"level\": 1, \"xpToNext\": 100, \"rewards\": []},"
+        "{\"level\": 2, \"xpToNext\": 150, \"rewards\": [{\"type\": \"coins\", \"quantity\": 1250}, {\"type\": \"powerup\", \"uId\": 104, \"quantity\": 2},"
+        " {\"type\": \"spin\", \"quantity\": 3}, {\"type\": \"powerup\", \"uId\": 107, \"quantity\": 1, \"unlock\": true},"
+        " {\"type\": \"coins\", \"quantity\": 99, \"visible\": false}]},"
+        "{\"level\": 3, \"xpToNext\": 200, \"rewards\": [{\"type\": \"coins\", \"quantity\": 500}, {\"type\": \"powerup\", \"uId\": 100, \"quantity\": 1}]},"
+        "{\"level\": 4, \"xpToNext\": 250, \"rewards\": []}],"
+        "\"userSkillAcquisition\": [{\"minLevel\": 1, \"maxLevel\": 10, \"stage\": \"STRID_CORE_LEVEL_CLASSIFICATION_TAG1\"}]}";
+    const std::u16string wide(levels.begin(), levels.end());
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"LevelingAwards"));
+    LevelingManager* leveling = LevelingManager::GetInstance();
+    leveling->HandleMessage(JsonSettingsStore::kMessageContainerReplaced, const_cast<char*>("LevelingAwards"));
+    Player()->SetLevelIndex(1);
+    leveling->HandleMessage(LevelingManager::kMessageLevelReached, reinterpret_cast<void*>(static_cast<intptr_t>(1)));
+    ASSERT_TRUE(leveling->IsLevelUpDue());
+
+    const char* view = Zazi::RivoriApp::PaloSceneLevelUp::kViewName;
+    Scenes()->ShowViewByName(view, nullptr);
+    ASSERT_TRUE(FramesUntil([&] {
+        auto* popup = ViewNode<Zazi::RivoriApp::PaloSceneLevelUp>(view);
+        return popup && popup->GetClaimButton() && popup->GetClaimButton()->isVisible();
+    }, 20000)) << "the rewards play to the claim button";
+    Pump(20);
+    Shot("level-up");
+    // Column: the label, what the player reads there.
+    const struct {
+        const char* label;
+        std::string text;
+    } kShown[] = {
+        {"Text_levelDesc", "Beginner"},
+        {"Text_CoinsWon", "1,250"},
+        {"Text_UsagePU1", "x2"},
+        {"Text_Spin_Count", "x3"},
+        {"Text_UnlockName1", "Lucky 7"},
+        {"Text_UsagePU2", ""},
+        {"Text_UsageFinisher", ""},
+        {"Text_UnlockName2", ""},
+    };
+    for (const auto& row : kShown) EXPECT_EQ(Shown(view, row.label), row.text) << row.label;
+    auto* level = ViewChild(view, "ProjectNode_LevelInfo");
+    ASSERT_NE(level, nullptr);
+    auto* title = dynamic_cast<palo2d::ui::Text*>(level->getChildByName("Text_Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(std::string(title->getString().c_str()), "2") << "the level reached";
+    ExpectShownTextsInWindow(view);
+
+    // Claimed; level 3 gives coins and a power-up alone: no spin count or unlock is left over.
+    ClickDrawn(ViewNode<Zazi::RivoriApp::PaloSceneLevelUp>(view)->GetClaimButton());
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(view); }, 20000)) << "the claim closes the popup";
+    Player()->SetLevelIndex(2);
+    leveling->HandleMessage(LevelingManager::kMessageLevelReached, reinterpret_cast<void*>(static_cast<intptr_t>(2)));
+    Scenes()->ShowViewByName(view, nullptr);
+    ASSERT_TRUE(FramesUntil([&] {
+        auto* popup = ViewNode<Zazi::RivoriApp::PaloSceneLevelUp>(view);
+        return popup && popup->GetClaimButton() && popup->GetClaimButton()->isVisible();
+    }, 20000));
+    Pump(20);
+    Shot("level-up-without-spins");
+    // The popup may be a fresh one: its title is looked up again.
+    auto* again = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, "ProjectNode_LevelInfo")->getChildByName("Text_Title"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::string(again->getString().c_str()), "3");
+    for (const auto& row : {std::pair<const char*, std::string>{"Text_CoinsWon", "500"}, {"Text_UsagePU1", "x1"}, {"Text_Spin_Count", ""},
+                            {"Text_UnlockName1", ""}}) {
+        EXPECT_EQ(Shown(view, row.first), row.second) << row.first;
+    }
+}
+
+TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
+    // The Bomb, unlocked and not owned: it is bought with coins at the game's start.
+    Player()->AddUnlock(static_cast<int32_t>(kBomb));
+    const char* view = Zazi::RivoriApp::PaloScenePowerUpInfoPopUp::kViewName;
+    Scenes()->ShowViewByName(view, reinterpret_cast<void*>(kBomb));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(view) && !Scenes()->IsTransitionBusy(); }, 10000));
+    Pump(40);
+    Shot("power-up-info");
+    const struct {
+        const char* label;
+        std::string text;
+    } kShown[] = {
+        {"Text_PowerUp_Title", "Bomb"},
+        {"Text_NoOfUses", "1 available"},
+        {"Text_Price", "0"},
+        {"Text_Use", "Equip"},
+        // The shipped definitions give no experience: none is promised.
+        {"Text_NextLevel_XP", ""},
+        {"Text_Buy", ""},
+    };
+    for (const auto& row : kShown) EXPECT_EQ(Shown(view, row.label), row.text) << row.label;
+    ExpectShownTextsInWindow(view);
+    ClickDrawn(ViewChild(view, "Button_Close"));
+    EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(view); }, 10000)) << "its close button closes it";
+}
+
+TEST_P(PopupContentsInWindowTest, TheMiniMenusLogInAnswersThatTheLoginFailed) {
+    // Online, so that the login reaches the social network, which this system does not have.
+    Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = true;
+    ClickDrawn(ViewChild("BG", "Button_Back"));
+    const char* menu = Zazi::RivoriApp::PaloSceneMiniMenu::kViewName;
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(menu) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs)) << "the mini menu";
+    Pump(20);
+    EXPECT_EQ(Shown(menu, "Text_Login"), "Log in");
+    Shot("mini-menu");
+    ClickDrawn(ViewChild(menu, "Button_Facebook"));
+    const char* popup = Zazi::RivoriApp::PaloSceneGenericPopup::kViewName;
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(popup) && !Scenes()->IsTransitionBusy(); }, 10000)) << "the login's answer";
+    Pump(30);
+    Shot("mini-menu-login-failed");
+    EXPECT_EQ(Shown(popup, "Text_Content"), "Signing in failed: the game could not reach the sign-in service. Check your connection and try again.");
+    ExpectShownTextsInWindow(popup);
+    Scenes()->CloseTopView();
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(popup); }, 10000));
+    auto* button = dynamic_cast<palo2d::ui::Button*>(ViewChild(menu, "Button_Facebook"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled()) << "the button answers again";
+    EXPECT_FALSE(Zazi::RivoriApp::SocialNetworkWrapper::GetInstance()->IsLoggedIn());
+}
+
+TEST_P(PopupContentsInWindowTest, AboutsWhatsNewPagesThroughThisVersionsNotes) {
+    const char* about = Zazi::RivoriApp::PaloSceneHelpAbout::kViewName;
+    PostView(PaloSceneManager::kMsgChangeScene, about);
+    ASSERT_TRUE(SettleIn(about));
+    Pump(10);
+    EXPECT_EQ(Shown(about, "Button_WhatsNew_Text"), "What's new") << "the notes ship, so the button shows";
+    Shot("about");
+    ClickDrawn(ViewChild(about, "Button_WhatsNew"));
+    const char* pages = Zazi::RivoriApp::PaloScenePagedInfoPopup::kViewName;
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(pages) && !Scenes()->IsTransitionBusy(); }, 10000)) << "the notes open";
+    Pump(30);
+    Shot("whats-new");
+    EXPECT_EQ(Shown(pages, "Text_Header"), "What's new");
+    // Each page's title and text, paged with Next as a player does.
+    const struct {
+        const char* title;
+        const char* text;
+    } kNotes[] = {
+        {"Daily challenges", "Three new challenges every day: meet each objective to win its prize and light its star."},
+        {"Power-ups and finishers", "Choose up to three power-ups and a finisher before a game; tap the i on one to read what it does."},
+        {"Eleven languages", "Pick your language in the side menu: every screen changes at once."},
+    };
+    for (size_t page = 0; page < std::size(kNotes); ++page) {
+        if (page > 0) {
+            ClickDrawn(ViewChild(pages, "Button_Next"));
+            Pump(20);
+        }
+        EXPECT_EQ(Shown(pages, "Text_Title"), kNotes[page].title) << page;
+        palo2d::Node* list = ViewChild(pages, "ListView_Description");
+        ASSERT_NE(list, nullptr);
+        std::string text;
+        std::vector<palo2d::Node*> below(list->getChildren().begin(), list->getChildren().end());
+        while (!below.empty()) {
+            palo2d::Node* node = below.back();
+            below.pop_back();
+            if (!node->isVisible()) continue;
+            if (auto* label = dynamic_cast<palo2d::ui::Text*>(node)) text += label->getString().c_str();
+            for (palo2d::Node* child : node->getChildren()) below.push_back(child);
+        }
+        EXPECT_EQ(text, kNotes[page].text) << page;
+        ExpectShownTextsInWindow(pages);
+    }
+    EXPECT_FALSE(ViewChild(pages, "Button_Next")->isVisible()) << "the last note ends the pages";
+    Shot("whats-new-last");
+    ClickDrawn(ViewChild(pages, "Button_Close"));
+    EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(pages); }, 10000)) << "its close button closes the notes";
+}
+
+// Last of the suite: it plays a game.
+TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrizeAndTheGameItsObjective) {
+    using Zazi::RivoriApp::PaloLayerDailyChallengeView;
+    // The shipped game time, which the challenge's rules keep.
+    ASSERT_EQ(JsonSettingsStore::GetInstance()->GetInt(u"CoreMechanicsCoefficients.GameTimeInMs"), 120000);
+    auto* menu = ViewNode(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ASSERT_NE(menu, nullptr);
+    auto* panel = dynamic_cast<PaloLayerDailyChallengeView*>(menu->getChildByName(PaloLayerDailyChallengeView::kNodeName));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && panel->GetState() == PaloLayerDailyChallengeView::kStateActive; }, 60000))
+        << "the panel has the day's challenges";
+    CloseEveryPopup();
+    ClickDrawn(panel->getChildByName("Button_Expand"));
+    ASSERT_TRUE(FramesUntil([&] { return panel->IsExpanded() && MainMenuAtRest(); }, kSettleGameMs)) << "the panel pops out";
+    Pump(10);
+    Shot("daily-challenge-panel");
+    const char* view = Zazi::RivoriApp::PaloSceneCoverFlow::kViewName;
+    const struct {
+        const char* label;
+        std::string text;
+    } kShown[] = {
+        {"Text_Challenge123", "Warm Up 1"},
+        {"Text_ObjectiveTitle", "Objective"},
+        {"Text_Objective", "Clear 10 lines"},
+        {"Text_Time", "2 minutes"},
+        {"Text_Coins", "50"},
+    };
+    for (const auto& row : kShown) EXPECT_EQ(Shown(view, row.label), row.text) << row.label;
+    ExpectShownTextsInWindow(view);
+
+    // Play: the game opens on the objective's page, then runs with the objective in its HUD.
+    ClickDrawn(panel->getChildByName("Button_PLAY"));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Scenes()->IsViewVisible("Popup_WhatsNew"); }, 60000))
+        << "the objective's page";
+    Pump(30);
+    Shot("daily-challenge-objective");
+    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Header"), "Objective");
+    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Title"), "Lines cleared");
+    ExpectShownTextsInWindow("Popup_WhatsNew");
+    int waited = 0;
+    ASSERT_TRUE(FramesUntil([&] {
+        if (Play() && Play()->IsEngineRunning()) return true;
+        if (++waited % 30 != 0) return false;
+        // The page's continue, then the objective's banner over the board, each wait for a tap.
+        if (Scenes()->IsViewVisible("Popup_WhatsNew")) {
+            palo2d::Node* onward = ViewChild("Popup_WhatsNew", "Button_Continue");
+            if (!onward || !onward->isVisible()) onward = ViewChild("Popup_WhatsNew", "Button_Close");
+            if (onward && onward->isVisible()) ClickDrawn(onward);
+            return false;
+        }
+        palo2d::Node* touch = ViewChild("PaloSceneGame", "Panel_Touch");
+        if (touch && touch->isVisible()) ClickDrawn(touch);
+        return false;
+    }, 60000)) << "the challenge is played";
+    Pump(20);
+    Shot("daily-challenge-hud");
+    auto* score = dynamic_cast<Zazi::RivoriApp::CoScoreView*>(Play()->GetScript()->GetScoreView());
+    ASSERT_NE(score, nullptr);
+    const kelvstl::string16& label = score->GetLabelText().GetText();
+    const kelvstl::string16& progress = score->GetInfoText().GetText();
+    EXPECT_EQ(std::string(label.begin(), label.end()), "Lines cleared");
+    EXPECT_EQ(std::string(progress.begin(), progress.end()), "0 / 10");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PopupContentsInWindowTest,
+                         ::testing::Values(ShellTest::WalkSize{"small", 480, 800}, ShellTest::WalkSize{"large", 1080, 1920}), ShellTest::WalkSizeName);
+
+} // namespace
