@@ -475,11 +475,11 @@ int32_t PlacementSearch::FindLockPositions(const uint64_t* rows, int32_t kind, i
     const int32_t top = BuildGrid(rows, tables);
     WalkResume resume;
     if (walk) {
-        // Rows from here up read as on the empty matrix for every orientation.
-        int32_t below = 0;
-        for (int32_t o = 0; o < 4; ++o) below = tables.mBelow[o] > below ? tables.mBelow[o] : below;
-        const int32_t openRow = top + below + 1;
-        // The running lowest row only falls: the first head position that read below the open rows.
+        // A grid row reads as on the empty matrix when every cell of its orientation lies
+        // above the stack; the walk keeps, per head, the lowest such reach of its reads.
+        const int32_t openRow = top + 1;
+        // The running lowest reach only falls: the first head position that read a row the
+        // stack changes.
         int32_t low = 0;
         int32_t high = walk->mCount;
         while (low < high) {
@@ -635,7 +635,10 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
     const int32_t cellMask = (1 << shift) - 1;
     const int32_t strideShift = mGridStrideShift;
     auto rowOf = [cellMask, strideShift](int32_t index) { return ((index & cellMask) >> strideShift) - kGridBorder; };
-    int32_t lowestRead = kRecord ? rowOf(start) : 0;
+    // The lowest matrix row a read grid state's cells cover: the state at that index is as on
+    // the empty matrix while the stack stays below it.
+    auto reachOf = [&kind, shift, &rowOf](int32_t index) { return rowOf(index) - kind.mBelow[index >> shift]; };
+    int32_t lowestRead = kRecord ? reachOf(start) : 0;
     auto reach = [&](int32_t next, int32_t step, int32_t from) {
         grid[next] = 2;
         if constexpr (kKeepPaths) {
@@ -657,7 +660,7 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
         const int32_t index = queue[head++];
         const bool locks = grid[index - down] == 0;
         if constexpr (kRecord) {
-            const int32_t below = rowOf(index) - 1;
+            const int32_t below = reachOf(index) - 1;
             if (below < lowestRead) lowestRead = below;
         }
         // Once the lock rule stops the search nothing more is recorded.
@@ -668,14 +671,14 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
             int32_t next = index + tests[0];
             uint8_t cell = grid[next];
             if constexpr (kRecord) {
-                if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
+                if (reachOf(next) < lowestRead) lowestRead = reachOf(next);
             }
             if (cell == 0) [[unlikely]] {
                 for (int32_t k = 1; cell == 0 && k < 5; ++k) {
                     next = index + tests[k];
                     cell = grid[next];
                     if constexpr (kRecord) {
-                        if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
+                        if (reachOf(next) < lowestRead) lowestRead = reachOf(next);
                     }
                 }
             }

@@ -133,7 +133,8 @@ private:
         int8_t* mSteps = nullptr;    // per queue entry
         int32_t* mParents = nullptr; // per queue entry
         // Per head position, before that state is taken from the queue: the queue's length and
-        // the layer bounds; and the lowest grid row read by the walk up to and with that state.
+        // the layer bounds; and, of the grid states read by the walk up to and with that state,
+        // the lowest matrix row their cells cover.
         int32_t* mTail = nullptr;
         int32_t* mLayer = nullptr;
         int32_t* mLayerEnd = nullptr;
