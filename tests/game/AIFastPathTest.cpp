@@ -224,6 +224,50 @@ TEST_F(GridSearchTest, LongPathsAndTheRecordLimitAreKeptAsTheGeneralSearchKeepsT
     }
 }
 
+TEST_F(GridSearchTest, AStartSearchedBeforeOnOtherStacksAnswersAsAFreshSearch) {
+    // The search keeps what it drew for a start from one stack to the next; stacks rising and
+    // falling in a random order, searched with and without paths, must each get the answer of
+    // a search that has seen no stack before.
+    std::mt19937 random(5150u);
+    Make(10, 40, 21);
+    for (int32_t kind = 0; kind < kQuadrelKindCount; ++kind) {
+        mManager->SetCurrent(QuadrelDescription::Plain(kind));
+        ASSERT_TRUE(mManager->SpawnCurrentWith(QuadrelManager::CreateTemplateMino(QuadrelDescription::Plain(kind))));
+        const Quadrel* piece = mManager->GetCurrent();
+        const int32_t column = piece->GetCellColumn(0);
+        const int32_t row = piece->GetCellRow(0);
+        for (int32_t round = 0; round < 60; ++round) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " round " << round);
+            const auto cells = RandomStack(random, 10, 40, round % 3 == 0 ? 4 : 17);
+            std::vector<uint64_t> rows(40);
+            for (int32_t r = 0; r < 40; ++r)
+                for (int32_t c = 0; c < 10; ++c)
+                    if (cells[static_cast<size_t>(r)][static_cast<size_t>(c)]) rows[static_cast<size_t>(r)] |= uint64_t{1} << c;
+            // One row lower now and then: the search keeps a second start per kind.
+            const int32_t start = random() % 4 == 0 ? row - 1 : row;
+            const bool paths = random() % 2 == 0;
+            PlacementSearch fresh(mMatrix.get(), mManager.get());
+            const int32_t expected = fresh.FindLockPositions(rows.data(), kind, column, start, 0, PlacementSearch::kMaxPlacements);
+            ASSERT_EQ(expected, mSearch->FindLockPositions(rows.data(), kind, column, start, 0, PlacementSearch::kMaxPlacements, paths));
+            for (int32_t i = 0; i < expected; ++i) {
+                SCOPED_TRACE(i);
+                const PlacementSearch::LockPosition want = fresh.GetLockPosition(i);
+                const PlacementSearch::LockPosition got = mSearch->GetLockPosition(i);
+                ASSERT_EQ(want.mColumn, got.mColumn);
+                ASSERT_EQ(want.mRow, got.mRow);
+                ASSERT_EQ(want.mOrientation, got.mOrientation);
+                if (!paths) continue;
+                MoveRecord wanted;
+                MoveRecord record;
+                ASSERT_TRUE(fresh.FillRecord(i, wanted));
+                ASSERT_TRUE(mSearch->FillRecord(i, record));
+                ExpectSameRecord(wanted, record);
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 TEST_F(GridSearchTest, WiderThanTheGridOnlyTheGeneralRouteAnswers) {
     Make(PlacementSearch::kGridMaxWidth + 1, 30, 21);
     mManager->SetCurrent(QuadrelDescription::Plain(kQuadrelO));
