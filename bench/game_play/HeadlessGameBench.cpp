@@ -1,7 +1,7 @@
 // Whole timed games played headless by the computer at the one-touch control, for a fixed set
 // of seeds: games per second and how much faster than real time a game runs. The computer
-// searches its whole tree for every piece; the target is a game simulated at least 300 times
-// faster than it is played.
+// searches its whole tree for every piece; the target is a game simulated at least 1,000 times
+// faster than it is played, on one processor.
 #include "tests/support/GameDataScope.h"
 
 #include "game/fervo/FervoGameSession.h"

@@ -101,22 +101,50 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         SearchNode* children = &nodes[node.mFirstChild];
         const int32_t count = node.mChildCount;
         // One pass over the children, which every descent from the root reads again: the first
-        // of the highest values is the best, and a child it overtakes joins the others.
-        int32_t best = 0;
-        int32_t bestValue = children[0].mValue;
-        // The highest of the others, which only a lone child leaves at the loss.
-        int32_t second = count > 1 ? INT32_MIN : loss;
-        int32_t visits = 1 + children[0].mVisits;
-        for (int32_t i = 1; i < count; ++i) {
-            const int32_t value = children[i].mValue;
-            visits += children[i].mVisits;
-            const int32_t other = value > bestValue ? bestValue : value;
-            second = other > second ? other : second;
-            if (value > bestValue) {
-                best = i;
-                bestValue = value;
+        // of the highest values is the best, the highest of the others (the second highest,
+        // which only a lone child leaves at the loss) bounds the descent. The even and the odd
+        // children go to two lanes, so that neither lane's comparisons wait on the other's.
+        struct Lane {
+            int32_t mTop = INT32_MIN; // no value is this low: a loss is kLossValue at worst
+            int32_t mNext = INT32_MIN;
+            int32_t mAt = -1;
+            void Add(int32_t value, int32_t at) {
+                const int32_t lower = value > mTop ? mTop : value;
+                mNext = lower > mNext ? lower : mNext;
+                mAt = value > mTop ? at : mAt;
+                mTop = value > mTop ? value : mTop;
             }
+        };
+        Lane even;
+        Lane odd;
+        int32_t visits = 1;
+        int32_t i = 0;
+        for (; i + 1 < count; i += 2) {
+            even.Add(children[i].mValue, i);
+            odd.Add(children[i + 1].mValue, i + 1);
+            visits += children[i].mVisits + children[i + 1].mVisits;
         }
+        if (i < count) {
+            even.Add(children[i].mValue, i);
+            visits += children[i].mVisits;
+        }
+        int32_t best;
+        int32_t bestValue;
+        int32_t second;
+        if (even.mTop > odd.mTop) {
+            best = even.mAt;
+            bestValue = even.mTop;
+            second = even.mNext > odd.mTop ? even.mNext : odd.mTop;
+        } else if (odd.mTop > even.mTop) {
+            best = odd.mAt;
+            bestValue = odd.mTop;
+            second = odd.mNext > even.mTop ? odd.mNext : even.mTop;
+        } else {
+            best = even.mAt < odd.mAt ? even.mAt : odd.mAt;
+            bestValue = even.mTop;
+            second = even.mTop;
+        }
+        if (count == 1) second = loss;
         node.mValue = bestValue;
         node.mVisits = visits;
         if (bestValue < bound || bestValue <= kLossThreshold ||

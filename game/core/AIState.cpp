@@ -595,7 +595,10 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
         mGeneratedEntry = entry;
         if (count >= 0) {
             positions = mPositions;
-            std::memcpy(mPendingRows, mRows, static_cast<std::size_t>(GetHeight()) * sizeof(uint64_t));
+            // Rows above both this board's top bound and the last one copied are empty in both.
+            const int32_t copied = (mTopBound > mPendingTop ? mTopBound : mPendingTop) + 1;
+            std::memcpy(mPendingRows, mRows, static_cast<std::size_t>(copied) * sizeof(uint64_t));
+            mPendingTop = mTopBound;
             mPendingKind = kind;
             mPendingColumn = column;
             mPendingRow = row;

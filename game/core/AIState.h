@@ -220,6 +220,7 @@ private:
     // records GetMove makes of them.
     RivoriCore::PlacementSearch::LockPosition mPositions[kMaxMoves] = {};
     uint64_t* mPendingRows = nullptr;
+    int32_t mPendingTop = -1; // no row of mPendingRows above this one holds a filled cell
     int32_t mPendingKind = -1;
     int32_t mPendingColumn = 0;
     int32_t mPendingRow = 0;

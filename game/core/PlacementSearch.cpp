@@ -471,32 +471,66 @@ int32_t PlacementSearch::FindLockPositions(const uint64_t* rows, int32_t kind, i
         return RecordGridLock(tables, index, layer, limit);
     };
     // The walk's open start, before the grid is drawn: making it draws an empty matrix.
-    const OpenWalk* walk = GetOpenWalk(tables, column, row, orientation);
-    const int32_t top = BuildGrid(rows, tables);
-    WalkResume resume;
-    if (walk) {
-        // Rows from here up read as on the empty matrix for every orientation.
-        int32_t below = 0;
-        for (int32_t o = 0; o < 4; ++o) below = tables.mBelow[o] > below ? tables.mBelow[o] : below;
-        const int32_t openRow = top + below + 1;
-        // The running lowest row only falls: the first head position that read below the open rows.
-        int32_t low = 0;
-        int32_t high = walk->mCount;
-        while (low < high) {
-            const int32_t mid = (low + high) / 2;
-            if (walk->mLowestRead[mid] >= openRow)
-                low = mid + 1;
-            else
-                high = mid;
+    OpenWalk* walk = GetOpenWalk(tables, column, row, orientation);
+    if (!walk) {
+        BuildGrid(rows, tables);
+        if (keepPaths) {
+            ExploreGrid<true, false>(tables, column, row, orientation, onLock, WalkResume(), nullptr);
+        } else {
+            ExploreGrid<false, false>(tables, column, row, orientation, onLock, WalkResume(), nullptr);
         }
-        resume.mWalk = walk;
-        resume.mHeads = low;
+        mGridFoundCount = mFound;
+        mGridLatest = true;
+        mGridPathsKept = keepPaths;
+        return mFound;
     }
+    // The walk's own grid: only the rows near this stack or the one it was last drawn for are
+    // drawn again; the rows above both read as on the empty matrix already.
+    uint8_t* grid = walk->mGrid;
+    const bool drawn = walk->mBuiltTop != OpenWalk::kUnbuilt;
+    const int32_t top = BuildGrid(rows, tables, grid, drawn ? walk->mBuiltTop : kNoRowsKept);
+    // A grid row reads as on the empty matrix when every cell of its orientation lies above the
+    // stack; the walk keeps, per head, the lowest such reach of its reads.
+    const int32_t openRow = top + 1;
+    // The running lowest reach only falls: the first head position that read a row the stack
+    // changes.
+    int32_t low = 0;
+    int32_t high = walk->mCount;
+    while (low < high) {
+        const int32_t mid = (low + high) / 2;
+        if (walk->mLowestRead[mid] >= openRow)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    WalkResume resume;
+    resume.mWalk = walk;
+    resume.mHeads = low;
+    // The walk's states taken as they stand are marked reached, and those the search before of
+    // this start marked beyond them no longer. Every state taken as it stands lies above the
+    // stack it is taken for, and a higher stack takes a shorter start of the walk. Below the
+    // stack before, the rows drawn again hold none of the states that search took, only states
+    // taken now beyond them, which are marked here; above it, a state no longer taken that lies
+    // in a row drawn again lost its mark with the drawing and reads 0 or 1, which stays.
+    const int32_t marked = low > 0 ? walk->mTail[low] : 0;
+    const int32_t* taken = walk->mQueue;
+    for (int32_t q = marked; q < walk->mMarked; ++q) {
+        if (grid[taken[q]] == 2) grid[taken[q]] = 1;
+    }
+    for (int32_t q = walk->mMarked; q < marked; ++q) grid[taken[q]] = 2;
+    walk->mBuiltTop = top;
+    walk->mMarked = marked;
+    resume.mGrid = grid;
+    resume.mMarked = true;
+    int32_t reached;
     if (keepPaths) {
-        ExploreGrid<true, false>(tables, column, row, orientation, onLock, resume, nullptr);
+        reached = ExploreGrid<true, false>(tables, column, row, orientation, onLock, resume, nullptr);
     } else {
-        ExploreGrid<false, false>(tables, column, row, orientation, onLock, resume, nullptr);
+        reached = ExploreGrid<false, false>(tables, column, row, orientation, onLock, resume, nullptr);
     }
+    // What this search reached beyond the walk's states is taken back, so the next search of
+    // this start finds the open rows as on the empty matrix. Every state reached fits.
+    for (int32_t q = marked; q < reached; ++q) grid[mGridQueue[q]] = 1;
     mGridFoundCount = mFound;
     mGridLatest = true;
     mGridPathsKept = keepPaths;
@@ -518,6 +552,7 @@ bool PlacementSearch::PrepareGridKind(GridKind& kind, const int32_t (&cells)[4][
     kind.mUsable = false;
     if (!mGrid) return false;
     std::memcpy(kind.mCells, cells, sizeof(kind.mCells));
+    bool twinsInBorder = true;
     for (int32_t o = 0; o < 4; ++o) {
         kind.mBelow[o] = 0;
         kind.mAbove[o] = 0;
@@ -528,6 +563,14 @@ bool PlacementSearch::PrepareGridKind(GridKind& kind, const int32_t (&cells)[4][
             if (dc < -kWallBits || dc > kWallBits || dr < -64 || dr > 64) return false;
             if (-dr > kind.mBelow[o]) kind.mBelow[o] = -dr;
             if (dr > kind.mAbove[o]) kind.mAbove[o] = dr;
+        }
+        // The twins: (cell, turn) of kTwinHalf, kTwinQuarter and kTwinThreeQuarters.
+        static constexpr int32_t kTwins[3][2] = {{3, 2}, {1, 1}, {2, 3}};
+        for (int32_t t = 0; t < 3; ++t) {
+            const int32_t dc = cells[o][kTwins[t][0]][0];
+            const int32_t dr = cells[o][kTwins[t][0]][1];
+            if (dc < -kGridBorder || dc > kGridBorder || dr < -kGridBorder || dr > kGridBorder) twinsInBorder = false;
+            kind.mTwinSteps[o][t] = ((((o + kTwins[t][1]) % 4) - o) << mGridShift) + dc + dr * mGridStride;
         }
         for (int32_t turn = 0; turn < 2; ++turn) {
             const int32_t to = turn == 0 ? (o + 1) % 4 : (o + 3) % 4;
@@ -542,11 +585,13 @@ bool PlacementSearch::PrepareGridKind(GridKind& kind, const int32_t (&cells)[4][
             }
         }
     }
+    kind.mTwinsInBorder = twinsInBorder;
     kind.mUsable = true;
     return true;
 }
 
-int32_t PlacementSearch::BuildGrid(const uint64_t* rows, const GridKind& kind) {
+int32_t PlacementSearch::BuildGrid(const uint64_t* rows, const GridKind& kind, uint8_t* target, int32_t keptAbove) {
+    uint8_t* grid = target ? target : mGrid;
     const uint64_t columns = mWidth >= 64 ? ~uint64_t{0} : (uint64_t{1} << mWidth) - 1;
     const uint64_t walls = ~(columns << kWallBits);
     int32_t top = mHeight - 1;
@@ -562,13 +607,15 @@ int32_t PlacementSearch::BuildGrid(const uint64_t* rows, const GridKind& kind) {
             for (int32_t i = 0; i < 4; ++i) blocked |= rowMask(row + cells[i][1]) >> (kWallBits + cells[i][0]);
             return ~blocked & columns;
         };
-        uint8_t* plane = mGrid + (static_cast<std::size_t>(o) << mGridShift) + kGridBorder * mGridStride + kGridBorder;
+        uint8_t* plane = grid + (static_cast<std::size_t>(o) << mGridShift) + kGridBorder * mGridStride + kGridBorder;
         // Rows whose cells all lie above the stack and below the ceiling see only the walls.
-        const int32_t lastNearStack = top + kind.mBelow[o] < mHeight - 1 ? top + kind.mBelow[o] : mHeight - 1;
+        const int32_t stack = keptAbove > top ? keptAbove : top;
+        const int32_t lastNearStack = stack + kind.mBelow[o] < mHeight - 1 ? stack + kind.mBelow[o] : mHeight - 1;
         const int32_t firstNearCeiling =
             mHeight - kind.mAbove[o] > lastNearStack + 1 ? mHeight - kind.mAbove[o] : lastNearStack + 1;
         int32_t row = 0;
         for (; row <= lastNearStack; ++row) SpreadRow(plane + row * mGridStride, fitsAt(row), mWidth);
+        if (keptAbove != kNoRowsKept) continue;
         if (row < firstNearCeiling) {
             uint64_t blocked = 0;
             for (int32_t i = 0; i < 4; ++i) blocked |= walls >> (kWallBits + cells[i][0]);
@@ -591,12 +638,12 @@ int32_t PlacementSearch::BuildGrid(const uint64_t* rows, const GridKind& kind) {
 }
 
 template <bool kKeepPaths, bool kRecord, typename OnLock>
-void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int32_t startRow,
+int32_t PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int32_t startRow,
                                   int32_t startOrientation, OnLock& onLock, WalkResume resume, OpenWalk* record) {
-    if (!IsStateInside(startColumn, startRow) || startOrientation < 0 || startOrientation > 3) return;
+    if (!IsStateInside(startColumn, startRow) || startOrientation < 0 || startOrientation > 3) return 0;
     const int32_t start = GridIndex(startColumn, startRow, startOrientation);
-    uint8_t* grid = mGrid;
-    if (grid[start] == 0) return;
+    uint8_t* grid = resume.mGrid ? resume.mGrid : mGrid;
+    if (grid[start] == 0) return 0;
     int8_t* steps = mGridSteps;
     int32_t* parents = mGridParents;
     int32_t* queue = mGridQueue;
@@ -616,12 +663,13 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
         // The states already taken from the queue are never read from it again.
         std::memcpy(queue + head, walk->mQueue + head, static_cast<std::size_t>(tail - head) * sizeof(int32_t));
         const int32_t* taken = walk->mQueue;
-        for (int32_t q = 0; q < tail; ++q) {
-            const int32_t index = taken[q];
-            grid[index] = 2;
-            if constexpr (kKeepPaths) {
-                steps[index] = walk->mSteps[q];
-                parents[index] = walk->mParents[q];
+        if (!resume.mMarked) {
+            for (int32_t q = 0; q < tail; ++q) grid[taken[q]] = 2;
+        }
+        if constexpr (kKeepPaths) {
+            for (int32_t q = 0; q < tail; ++q) {
+                steps[taken[q]] = walk->mSteps[q];
+                parents[taken[q]] = walk->mParents[q];
             }
         }
     } else {
@@ -635,7 +683,10 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
     const int32_t cellMask = (1 << shift) - 1;
     const int32_t strideShift = mGridStrideShift;
     auto rowOf = [cellMask, strideShift](int32_t index) { return ((index & cellMask) >> strideShift) - kGridBorder; };
-    int32_t lowestRead = kRecord ? rowOf(start) : 0;
+    // The lowest matrix row a read grid state's cells cover: the state at that index is as on
+    // the empty matrix while the stack stays below it.
+    auto reachOf = [&kind, shift, &rowOf](int32_t index) { return rowOf(index) - kind.mBelow[index >> shift]; };
+    int32_t lowestRead = kRecord ? reachOf(start) : 0;
     auto reach = [&](int32_t next, int32_t step, int32_t from) {
         grid[next] = 2;
         if constexpr (kKeepPaths) {
@@ -657,7 +708,7 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
         const int32_t index = queue[head++];
         const bool locks = grid[index - down] == 0;
         if constexpr (kRecord) {
-            const int32_t below = rowOf(index) - 1;
+            const int32_t below = reachOf(index) - 1;
             if (below < lowestRead) lowestRead = below;
         }
         // Once the lock rule stops the search nothing more is recorded.
@@ -668,14 +719,14 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
             int32_t next = index + tests[0];
             uint8_t cell = grid[next];
             if constexpr (kRecord) {
-                if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
+                if (reachOf(next) < lowestRead) lowestRead = reachOf(next);
             }
             if (cell == 0) [[unlikely]] {
                 for (int32_t k = 1; cell == 0 && k < 5; ++k) {
                     next = index + tests[k];
                     cell = grid[next];
                     if constexpr (kRecord) {
-                        if (rowOf(next) < lowestRead) lowestRead = rowOf(next);
+                        if (reachOf(next) < lowestRead) lowestRead = reachOf(next);
                     }
                 }
             }
@@ -700,15 +751,16 @@ void PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, int
             record->mParents[q] = parents[queue[q]];
         }
     }
+    return tail;
 }
 
-const PlacementSearch::OpenWalk* PlacementSearch::GetOpenWalk(const GridKind& kind, int32_t column, int32_t row,
-                                                              int32_t orientation) {
+PlacementSearch::OpenWalk* PlacementSearch::GetOpenWalk(const GridKind& kind, int32_t column, int32_t row,
+                                                        int32_t orientation) {
     if (!IsValidQuadrelKind(kind.mKind) || !IsStateInside(column, row) || orientation < 0 || orientation > 3)
         return nullptr;
     const int32_t start = GridIndex(column, row, orientation);
     OpenWalk(&walks)[2] = mOpenWalks[kind.mKind];
-    for (const OpenWalk& walk : walks) {
+    for (OpenWalk& walk : walks) {
         if (walk.mStart == start && walk.mKind == kind.mKind) return &walk;
     }
     if (!mEmptyRows) {
@@ -721,9 +773,13 @@ const PlacementSearch::OpenWalk* PlacementSearch::GetOpenWalk(const GridKind& ki
     if (!walk.mBlock) {
         // Every state enters the queue at most once; the head positions run one further.
         const std::size_t n = static_cast<std::size_t>(mStateCount) + 1;
-        const std::size_t bytes = n * (6 * sizeof(int32_t) + 1);
-        walk.mBlock = AllocCoreBlock(bytes, 8);
+        const std::size_t arrays = (n * (6 * sizeof(int32_t) + 1) + 7) & ~std::size_t{7};
+        const std::size_t cells = std::size_t{4} << mGridShift;
+        walk.mBlock = AllocCoreBlock(arrays + cells, 8);
         if (!walk.mBlock) return nullptr;
+        // Its border, like mGrid's, is never written again.
+        walk.mGrid = static_cast<uint8_t*>(walk.mBlock) + arrays;
+        std::memset(walk.mGrid, 0, cells);
         auto* ints = static_cast<int32_t*>(walk.mBlock);
         walk.mQueue = ints;
         walk.mParents = ints + n;
@@ -736,6 +792,8 @@ const PlacementSearch::OpenWalk* PlacementSearch::GetOpenWalk(const GridKind& ki
     walk.mStart = -1;
     walk.mKind = -1;
     walk.mCount = 0;
+    walk.mBuiltTop = OpenWalk::kUnbuilt;
+    walk.mMarked = 0;
     BuildGrid(mEmptyRows, kind);
     auto onLock = [](int32_t, int32_t) { return true; };
     ExploreGrid<true, true>(kind, column, row, orientation, onLock, WalkResume(), &walk);
@@ -764,20 +822,24 @@ void PlacementSearch::GridPosition(int32_t index, int32_t& column, int32_t& row,
     column = (cell & (mGridStride - 1)) - kGridBorder;
 }
 
-bool PlacementSearch::RecordGridLock(const GridKind& kind, int32_t index, int32_t layer, int32_t limit) {
+// Taken into the walk's loop: it runs for every lock position of every search.
+[[gnu::always_inline]] inline bool PlacementSearch::RecordGridLock(const GridKind& kind, int32_t index, int32_t layer,
+                                                                    int32_t limit) {
     int32_t c;
     int32_t r;
     int32_t o;
     GridPosition(index, c, r, o);
-    auto recordedAt = [this, &kind, c, r, o](int32_t cellIndex, int32_t turn) {
+    auto recordedAt = [this, &kind, index, c, r, o](int32_t twin, int32_t cellIndex, int32_t turn) {
+        if (kind.mTwinsInBorder) return mGridRecorded[index + kind.mTwinSteps[o][twin]] != 0;
         const int32_t tc = c + kind.mCells[o][cellIndex][0];
         const int32_t tr = r + kind.mCells[o][cellIndex][1];
         return IsStateInside(tc, tr) && mGridRecorded[GridIndex(tc, tr, (o + turn) % 4)] != 0;
     };
     if (kind.mKind == kQuadrelS || kind.mKind == kQuadrelZ || kind.mKind == kQuadrelI) {
-        if (recordedAt(3, 2)) return true;
+        if (recordedAt(kTwinHalf, 3, 2)) return true;
     } else if (kind.mKind == kQuadrelO) {
-        if (recordedAt(3, 2) || recordedAt(1, 1) || recordedAt(2, 3)) return true;
+        if (recordedAt(kTwinHalf, 3, 2) || recordedAt(kTwinQuarter, 1, 1) || recordedAt(kTwinThreeQuarters, 2, 3))
+            return true;
     }
     if (mFound >= limit) return false;
     // A path longer than a record holds leaves the placement out, as the general route does.

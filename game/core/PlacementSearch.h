@@ -115,12 +115,25 @@ private:
         int32_t mTurnSteps[4][2][5] = {};
         int32_t mBelow[4] = {}; // how far the cells reach below cell 0
         int32_t mAbove[4] = {}; // and above it
+        // Per orientation, the grid index steps to the placements that cover the same cells:
+        // the half-turned one at cell 3, the quarter-turned at cell 1, the three-quarter-turned
+        // at cell 2 (kTwin...). Usable when every such cell lies within the grid's border of its
+        // state, where the recorded flags of states off the matrix read clear.
+        int32_t mTwinSteps[4][3] = {};
+        bool mTwinsInBorder = false;
     };
+    static constexpr int32_t kTwinHalf = 0;
+    static constexpr int32_t kTwinQuarter = 1;
+    static constexpr int32_t kTwinThreeQuarters = 2;
     bool AllocateGrid();
     bool PrepareGridKind(GridKind& kind, const int32_t (&cells)[4][4][2], const int32_t (&kicks)[8][5][2]) const;
-    // Marks every state where the piece fits (1) or not (0) from the occupancy rows; returns the
-    // highest row holding a cell (-1 for none).
-    int32_t BuildGrid(const uint64_t* rows, const GridKind& kind);
+    // Marks every state where the piece fits (1) or not (0) from the occupancy rows, on the
+    // grid at target (mGrid when null); returns the highest row holding a cell (-1 for none).
+    // With keptAbove, only the rows a stack as high as that row or the rows' own can change are
+    // drawn: the grid's other rows must already read as on the empty matrix.
+    static constexpr int32_t kNoRowsKept = -2;
+    int32_t BuildGrid(const uint64_t* rows, const GridKind& kind, uint8_t* target = nullptr,
+                      int32_t keptAbove = kNoRowsKept);
 
     // The walk of a kind from one start over an empty matrix, as the queue saw it: the walk over
     // a real matrix is the same walk for as long as it reads only rows the stack leaves as on the
@@ -133,23 +146,36 @@ private:
         int8_t* mSteps = nullptr;    // per queue entry
         int32_t* mParents = nullptr; // per queue entry
         // Per head position, before that state is taken from the queue: the queue's length and
-        // the layer bounds; and the lowest grid row read by the walk up to and with that state.
+        // the layer bounds; and, of the grid states read by the walk up to and with that state,
+        // the lowest matrix row their cells cover.
         int32_t* mTail = nullptr;
         int32_t* mLayer = nullptr;
         int32_t* mLayerEnd = nullptr;
         int32_t* mLowestRead = nullptr;
+        // The walk's own grid, kept from one search of its start to the next: the rows an
+        // earlier stack left open still read as on the empty matrix, with the walk's first
+        // mMarked states marked reached, so a search redraws only the rows near its stack and
+        // marks only the states its start differs by. mBuiltTop is the stack top its rows were
+        // last drawn for (kUnbuilt: never).
+        static constexpr int32_t kUnbuilt = 1 << 30;
+        uint8_t* mGrid = nullptr;
+        int32_t mBuiltTop = kUnbuilt;
+        int32_t mMarked = 0;
         void* mBlock = nullptr;
     };
     struct WalkResume {
         const OpenWalk* mWalk = nullptr;
         int32_t mHeads = 0; // states of the walk taken as they stand
+        uint8_t* mGrid = nullptr; // the grid to walk (mGrid when null)
+        bool mMarked = false;     // the states taken as they stand are marked reached already
     };
     // The kind's walk from that start, made on first use; null when it cannot be had.
-    const OpenWalk* GetOpenWalk(const GridKind& kind, int32_t column, int32_t row, int32_t orientation);
+    OpenWalk* GetOpenWalk(const GridKind& kind, int32_t column, int32_t row, int32_t orientation);
     void FreeOpenWalks();
 
+    // Returns the length of the queue when the walk ended.
     template <bool kKeepPaths, bool kRecord, typename OnLock>
-    void ExploreGrid(const GridKind& kind, int32_t startColumn, int32_t startRow, int32_t startOrientation,
+    int32_t ExploreGrid(const GridKind& kind, int32_t startColumn, int32_t startRow, int32_t startOrientation,
                      OnLock& onLock, WalkResume resume, OpenWalk* record);
     // The lock rule of FindPlacements on the grid: records the state unless a twin is recorded.
     bool RecordGridLock(const GridKind& kind, int32_t index, int32_t layer, int32_t limit);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -224,6 +226,50 @@ TEST_F(GridSearchTest, LongPathsAndTheRecordLimitAreKeptAsTheGeneralSearchKeepsT
     }
 }
 
+TEST_F(GridSearchTest, AStartSearchedBeforeOnOtherStacksAnswersAsAFreshSearch) {
+    // The search keeps what it drew for a start from one stack to the next; stacks rising and
+    // falling in a random order, searched with and without paths, must each get the answer of
+    // a search that has seen no stack before.
+    std::mt19937 random(5150u);
+    Make(10, 40, 21);
+    for (int32_t kind = 0; kind < kQuadrelKindCount; ++kind) {
+        mManager->SetCurrent(QuadrelDescription::Plain(kind));
+        ASSERT_TRUE(mManager->SpawnCurrentWith(QuadrelManager::CreateTemplateMino(QuadrelDescription::Plain(kind))));
+        const Quadrel* piece = mManager->GetCurrent();
+        const int32_t column = piece->GetCellColumn(0);
+        const int32_t row = piece->GetCellRow(0);
+        for (int32_t round = 0; round < 60; ++round) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " round " << round);
+            const auto cells = RandomStack(random, 10, 40, round % 3 == 0 ? 4 : 17);
+            std::vector<uint64_t> rows(40);
+            for (int32_t r = 0; r < 40; ++r)
+                for (int32_t c = 0; c < 10; ++c)
+                    if (cells[static_cast<size_t>(r)][static_cast<size_t>(c)]) rows[static_cast<size_t>(r)] |= uint64_t{1} << c;
+            // One row lower now and then: the search keeps a second start per kind.
+            const int32_t start = random() % 4 == 0 ? row - 1 : row;
+            const bool paths = random() % 2 == 0;
+            PlacementSearch fresh(mMatrix.get(), mManager.get());
+            const int32_t expected = fresh.FindLockPositions(rows.data(), kind, column, start, 0, PlacementSearch::kMaxPlacements);
+            ASSERT_EQ(expected, mSearch->FindLockPositions(rows.data(), kind, column, start, 0, PlacementSearch::kMaxPlacements, paths));
+            for (int32_t i = 0; i < expected; ++i) {
+                SCOPED_TRACE(i);
+                const PlacementSearch::LockPosition want = fresh.GetLockPosition(i);
+                const PlacementSearch::LockPosition got = mSearch->GetLockPosition(i);
+                ASSERT_EQ(want.mColumn, got.mColumn);
+                ASSERT_EQ(want.mRow, got.mRow);
+                ASSERT_EQ(want.mOrientation, got.mOrientation);
+                if (!paths) continue;
+                MoveRecord wanted;
+                MoveRecord record;
+                ASSERT_TRUE(fresh.FillRecord(i, wanted));
+                ASSERT_TRUE(mSearch->FillRecord(i, record));
+                ExpectSameRecord(wanted, record);
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 TEST_F(GridSearchTest, WiderThanTheGridOnlyTheGeneralRouteAnswers) {
     Make(PlacementSearch::kGridMaxWidth + 1, 30, 21);
     mManager->SetCurrent(QuadrelDescription::Plain(kQuadrelO));
@@ -330,6 +376,105 @@ void ExpectSameTrees(const AISearchMoveSelector& expected, const AISearchMoveSel
         SCOPED_TRACE(i);
         ExpectSameNode(*expected.GetNode(i), *actual.GetNode(i));
         if (testing::Test::HasFailure()) return;
+    }
+}
+
+// The look-ahead's descent written plainly, on a game copy of its own: from each node, while it
+// has children, into the first child of the highest value, bounded by the highest of the others
+// (by sorting), with the node's value the highest and its visits one more than its children's.
+struct PlainSearch {
+    using Tree = Zazi::RivoriAI::AISearchTree;
+    explicit PlainSearch(AIState* state) : mState(state), mNodes(Tree::kHalfCapacity) {}
+    void Continue(int32_t budget) {
+        mLimit = std::min(mUsed + budget, Tree::kNodesPerHalf);
+        Search(mNodes[0], 0, AISearchMoveSelector::kLossValue);
+    }
+    void Search(SearchNode& node, int32_t depth, int32_t bound) {
+        if (depth > AISearchMoveSelector::kMaxDepth) {
+            node.mValue = AISearchMoveSelector::kLossThreshold;
+            return;
+        }
+        const int32_t loss = AISearchMoveSelector::kLossValue + depth;
+        if (mLimit - mUsed < Tree::kExpansionReserve) return;
+        if (node.mFirstChild == 0) {
+            const int32_t first = mUsed;
+            if (Tree::kHalfCapacity - first < AIState::kMaxMoves) return;
+            const int32_t count = mState->GenerateMoves(&mNodes[static_cast<size_t>(first)], Tree::kHalfCapacity - first);
+            node.mFirstChild = first;
+            node.mChildCount = static_cast<int16_t>(count);
+            mUsed += count;
+            for (int32_t i = 0; i < count; ++i) {
+                mNodes[static_cast<size_t>(first + i)].mFirstChild = 0;
+                mNodes[static_cast<size_t>(first + i)].mVisits = 1;
+            }
+            mState->EvaluateChildren(&mNodes[static_cast<size_t>(first)], count, loss);
+        }
+        while (node.mChildCount > 0) {
+            SearchNode* children = &mNodes[static_cast<size_t>(node.mFirstChild)];
+            std::vector<int32_t> values;
+            int32_t visits = 1;
+            for (int32_t i = 0; i < node.mChildCount; ++i) {
+                values.push_back(children[i].mValue);
+                visits += children[i].mVisits;
+            }
+            const auto best = std::max_element(values.begin(), values.end()) - values.begin();
+            std::vector<int32_t> sorted = values;
+            std::sort(sorted.begin(), sorted.end(), std::greater<int32_t>());
+            const int32_t second = sorted.size() > 1 ? sorted[1] : loss;
+            node.mValue = sorted[0];
+            node.mVisits = visits;
+            if (sorted[0] < bound || sorted[0] <= AISearchMoveSelector::kLossThreshold ||
+                mLimit - mUsed < Tree::kExpansionReserve) {
+                return;
+            }
+            SearchNode& chosen = children[best];
+            const AIState::QueueState saved = mState->SaveQueue();
+            mState->ApplyMove(chosen);
+            Search(chosen, depth + 1, std::max(second, bound));
+            mState->UndoMove(chosen);
+            mState->RestoreQueue(saved);
+        }
+        node.mValue = loss;
+    }
+    AIState* mState;
+    std::vector<SearchNode> mNodes;
+    int32_t mUsed = 1;
+    int32_t mLimit = 0;
+};
+
+TEST(AISearchFastPathTest, TheSearchDescendsAsThePlainRuleDoes) {
+    // An empty board (many children of equal value), a ragged one and a tall one with holes.
+    const std::vector<std::vector<std::string>> boards = {
+        {},
+        {"..........", "X.........", "XX...X....", "XXX.XX..XX", "XXXXXX.XXX", "XXXX.XXXXX"},
+        {"...X......", "..XX....X.", ".XXX.X..XX", "XXXX.XXXXX", "X.XXXXXX.X", "XXXXX.XXXX", "XX.XXXXXXX",
+         "XXXXXXX.XX", "X.XXXXXXXX", "XXXXXX.XXX", "XXX.XXXXXX", "XXXXXXXX.X"},
+    };
+    for (size_t b = 0; b < boards.size(); ++b) {
+        for (const bool withHold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "board " << b << (withHold ? " with hold" : ""));
+            std::unique_ptr<RivoriCore> engine(AITest::BuildEngine(10, 40, withHold));
+            ASSERT_TRUE(AITest::StartGame(*engine, 977 + static_cast<uint32_t>(b)));
+            AITest::DrawBoard(*engine->GetMatrix(), boards[b]);
+            ASSERT_TRUE(AITest::Spawn(*engine, kQuadrelL));
+            AISearchMoveSelector selector(engine.get());
+            selector.Begin();
+            std::unique_ptr<AIState> copy(AIState::Create(*engine));
+            ASSERT_TRUE(copy);
+            PlainSearch plain(copy.get());
+            for (int32_t call = 0; call < 40; ++call) {
+                SCOPED_TRACE(call);
+                const bool done = selector.Continue(300);
+                plain.Continue(300);
+                ASSERT_EQ(plain.mUsed, selector.GetUsedNodes());
+                for (int32_t i = 0; i < plain.mUsed; ++i) {
+                    SCOPED_TRACE(i);
+                    ExpectSameNode(plain.mNodes[static_cast<size_t>(i)], *selector.GetNode(i));
+                    if (testing::Test::HasFailure()) return;
+                }
+                if (done) break;
+            }
+        }
     }
 }
 
