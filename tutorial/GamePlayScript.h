@@ -145,6 +145,11 @@ private:
     void StartMascotStateAt(const char* state, float x, float y, float rotation, float duration, FSMListener callback);
 
     void PlayFirstDirectedGame();
+    // The engine's directed mode and the cells open to taps, as actions of the current rule.
+    void StartDirectedMode();
+    void EndDirectedMode();
+    void OpenColumns(int32_t a, int32_t b, int32_t c);
+    void OpenRows(int32_t a, int32_t b, int32_t c, int32_t d);
     // The second game's, the cycle and hold introductions' rules, and the set-off prompts.
     void ApplyModule1();
     void ShowCycleFTUE();

@@ -15,7 +15,7 @@ using Zazi::RivoriCore::Rules;
 
 namespace {
 
-std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string WidenRulesText(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 struct IntCoefficient {
     const char* mKey; // below "CoreMechanicsCoefficients."
@@ -59,7 +59,7 @@ protected:
     static JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
 
     static void AddContainer(const char16_t* name, const std::string& json) {
-        Store()->AddContainer(new JsonSettingsStore::Container(Widen(json).c_str(), name));
+        Store()->AddContainer(new JsonSettingsStore::Container(WidenRulesText(json).c_str(), name));
     }
 
     // Each integer coefficient gets 100 + its position in the table.
