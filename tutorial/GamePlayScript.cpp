@@ -135,6 +135,8 @@ void GamePlayScript::AddUnlock(int32_t id) {
     if (NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile()) profile->AddUnlock(id);
 }
 
+Messaging::Server* GamePlayScript::GetServer() { return ScriptEngineServer(); }
+
 void GamePlayScript::Start() {
     Reset();
     ScriptingManagerBase::Start();
@@ -678,6 +680,9 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
         SendOnGame(kMsgLeaveGame);
         return;
     }
+    // The game's end goes before any trip still queued from the last prompt: queued behind a
+    // glide that ends in a resting state, the celebration would never start.
+    mascot->CallOffGlides();
     mascot->QueueGlide("FBuddy_FestiveIdle", Layout::GetCenterXf() * DesignPerPixelX() * PointsPerDesignX(),
                        0.8f * PaloSceneHelpers::GetVisibleSize().height, 0, 0.1f, celebrate);
     if (mascot->GetQueuedGlideCount() > 0 && !mascot->IsGliding()) mascot->FinishCurrentStep();
@@ -769,6 +774,7 @@ void GamePlayScript::OnPopupClosed() {
             bool ghostsOn = true;
             RivoriCore::EngineMessaging::Send(RivoriCore::kMsgTutorialGhostsClickable, &ghostsOn);
         }
+        if (mEngine) mEngine->OpenAllColumnsAndRows();
         if (mascot) {
             mascot->FinishCurrentStep();
             mascot->PlayState(FTUEFBuddyView::kDisappear);
@@ -779,6 +785,9 @@ void GamePlayScript::OnPopupClosed() {
     const float rotation = mascot->GetMascotNode() ? mascot->GetMascotNode()->getRotation() : 0.0f;
     const kelvstl::string state = mascot->GetShownStateName();
     if (state == "FBuddy_SimpleArrow") return;
+    // Spawned at the corner already (the scrim's release comes first): a glide there would wait
+    // behind the resting state for good, and every glide queued after it with it.
+    if (state == "FBuddy_Spawn") return;
     if (!state.empty()) mascot->FinishCurrentStep();
     const palo2d::Vec2 corner = WorldPositionOf(mOverlay->GetTopLeftPlacement());
     mascot->QueueGlide("FBuddy_Spawn", corner.x, corner.y, rotation, 0.15f, {});

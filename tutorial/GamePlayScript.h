@@ -119,6 +119,8 @@ public:
 
     // Game time: the pulsing ghost.
     void Update(int64_t nowMs, int32_t tickMs) override;
+    // The in-game script's events go to the board's views first: the engine server.
+    Messaging::Server* GetServer() override;
     bool HandleMessage(unsigned int id, void* data) override;
 
     // The per-piece constraints of the directed game (piece generated, play resumed, the first
