@@ -299,8 +299,8 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     ASSERT_TRUE(FramesUntil([&] { return Overlay() != nullptr; }, 200)) << "the tutorial overlay opens over the board";
 
     // The first piece waits for the player's pick: ten seconds on it has not moved and the clock
-    // has not run. A tap in a closed column picks nothing; the glowing placement, in the column
-    // and rows the tutorial opens, is picked.
+    // has not run. A tap in a closed column or row picks nothing; the glowing placement, in the
+    // column and rows the tutorial opens, is picked.
     const std::string arrowText = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC_INTRO").c_str();
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == arrowText; }, 1500)) << "the arrow's text at the first piece; shown: " << ShownPrompt();
     ASSERT_NE(Engine(), nullptr);
@@ -318,9 +318,12 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     EXPECT_EQ(Engine()->GetTimer()->GetRemaining(), remaining) << "the clock stands still";
     EXPECT_EQ(Engine()->mPiecesGenerated, 1);
     Shoot("directed-first-piece-waits.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
-    for (int32_t column : {0, 6, 8}) TapCell(column, 3);
+    // Beside the glowing placement, close enough to pick it: in the next column (closed), and in
+    // its column a row above it (a closed row).
+    TapCell(4, 5);
+    TapCell(3, 7);
     Pump(60);
-    EXPECT_EQ(PieceRow(), row) << "a tap in a closed column picks nothing";
+    EXPECT_EQ(PieceRow(), row) << "a tap in a closed column or row picks nothing";
     EXPECT_EQ(Engine()->mPiecesGenerated, 1);
     ASSERT_TRUE(TapGhost(1));
     ASSERT_TRUE(FramesUntil([&] { return Engine()->mPiecesGenerated == 2 || ShownPrompt() == Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC").c_str(); }, 600))
