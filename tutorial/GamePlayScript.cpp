@@ -5,6 +5,7 @@
 #include "board/Layout.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
+#include "game/core/OneInputTimeLimits.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -33,14 +34,19 @@ namespace {
 
 // The per-piece steering of the directed game: which ghosts hide, which one pulses and alone
 // takes taps, and whether touch comes on with the piece. -1 ends a list.
+// The columns and rows open to taps are where the pulsing ghost lies on the prepared board.
 struct DirectedPiece {
     int32_t hidden[3];
     int32_t pulsing;
+    int32_t columns[3];
+    int32_t rows[4];
     bool touchOn;
 };
 constexpr DirectedPiece kDirectedSteps[GamePlayScript::kDirectedPieces] = {
-    {{0, 2, 3}, 1, false}, {{0, 2, -1}, 1, false}, {{0, 2, -1}, 1, true}, {{1, 2, -1}, 0, true},
-    {{0, 1, -1}, 2, true}, {{1, 2, -1}, 0, true},  {{1, 2, 3}, 0, true},
+    {{0, 2, 3}, 1, {3, -1, -1}, {3, 4, 5, 6}, false},   {{0, 2, -1}, 1, {4, 5, -1}, {3, 4, 5, -1}, false},
+    {{0, 2, -1}, 1, {3, 4, 5}, {4, 5, -1, -1}, true},   {{1, 2, -1}, 0, {0, 1, 2}, {3, 4, -1, -1}, true},
+    {{0, 1, -1}, 2, {5, 6, 7}, {3, 4, -1, -1}, true},   {{1, 2, -1}, 0, {1, 2, -1}, {3, 4, -1, -1}, true},
+    {{1, 2, 3}, 0, {0, -1, -1}, {1, 2, 3, 4}, true},
 };
 
 constexpr int32_t kPlacementCentre = 10;
@@ -128,6 +134,8 @@ bool GamePlayScript::IsUnlocked(int32_t id) const {
 void GamePlayScript::AddUnlock(int32_t id) {
     if (NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile()) profile->AddUnlock(id);
 }
+
+Messaging::Server* GamePlayScript::GetServer() { return ScriptEngineServer(); }
 
 void GamePlayScript::Start() {
     Reset();
@@ -285,9 +293,23 @@ void GamePlayScript::StartMascotStateAt(const char* state, float x, float y, flo
     AddAction(new DoFTUEStartStopFSM(GetMascot()));
 }
 
+void GamePlayScript::StartDirectedMode() { AddAction(new DoCallFervoEngineFunction(mEngine, DoCallFervoEngineFunction::kStartDirectedMode)); }
+
+void GamePlayScript::EndDirectedMode() { AddAction(new DoCallFervoEngineFunction(mEngine, DoCallFervoEngineFunction::kEndDirectedMode)); }
+
+void GamePlayScript::OpenColumns(int32_t a, int32_t b, int32_t c) {
+    AddAction(new DoCallFervoEngineFunction(mEngine, DoCallFervoEngineFunction::kOpenColumns, a, b, c));
+}
+
+void GamePlayScript::OpenRows(int32_t a, int32_t b, int32_t c, int32_t d) {
+    AddAction(new DoCallFervoEngineFunction(mEngine, DoCallFervoEngineFunction::kOpenRows, a, b, c, d));
+}
+
 // ---- The directed first game ---------------------------------------------------------------------
 
 void GamePlayScript::PlayFirstDirectedGame() {
+    // The piece waits for the player's pick: it no longer drops row by row on its own.
+    if (mEngine) mEngine->DisableFallWhileChoosing();
     SetTouch(false);
     if (FTUEFBuddyView* mascot = GetMascot(); mascot && mOverlay) {
         const palo2d::Vec2 corner = WorldPositionOf(mOverlay->GetTopLeftPlacement());
@@ -304,7 +326,7 @@ void GamePlayScript::PlayFirstDirectedGame() {
     DoRaiseEvent(kMsgCycleOff, nullptr);
     DoRaiseEvent(kMsgHoldOff, nullptr);
     DoRaiseEvent(kMsgTutorialScriptedIntro, nullptr);
-    AddAction(new LogTelemetry(3, 0));
+    StartDirectedMode();
 
     // 2. The first piece: touch comes on a second later, the arrow points at its column.
     IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
@@ -315,6 +337,8 @@ void GamePlayScript::PlayFirstDirectedGame() {
     // 3. The first line clear.
     IfEventRaised(kMsgRowsCleared)->IfEquals(pieces, 1);
     DoLogTelemetry(4, 0);
+    OpenColumns(-1, -1, -1);
+    OpenRows(-1, -1, -1, -1);
     ShowPopup("STRID_CORE_FTUE_LC", 1002, kPlacementCentre, kBoxTapToContinue, [this] {
         ApplyDirectedStep();
         SetTouch(true);
@@ -347,6 +371,7 @@ void GamePlayScript::PlayFirstDirectedGame() {
 
     // 7. The next drain: the directed part ends, the arrow to the remaining time.
     IfEventRaised(kMsgFrenzyBarFell)->IfEquals(&mFrenzyCount, 2);
+    EndDirectedMode();
     StartMascotStateAt("FBuddy_SimpleArrow", Layout::GetCenterXf() * DesignPerPixelX(),
                        LayoutYToDesignY(static_cast<float>(Layout::GetMatrixBottomEdgeY())), 270,
                        0.65f, RemainingTimeText());
@@ -572,6 +597,11 @@ void GamePlayScript::PlaceBesideCentredPopup(float* x, float* y) {
 
 void GamePlayScript::ApplyDirectedStep() {
     if (!mDirected || IsUnlocked(kUnlockDirectedGameDone) || !mEngine) return;
+    // Every cell closed until the piece's own are opened; the ghost count is the designer's.
+    mEngine->AllowOnlyColumns(-1, -1, -1);
+    mEngine->AllowOnlyRows(-1, -1, -1, -1);
+    RivoriCore::OneInputTimeLimits* limits = RivoriCore::OneInputTimeLimits::GetInstance();
+    if (limits) limits->SetChoiceQuantityOverride(-1);
     SendGhost(kMsgMarkGhosts, 4);
     const int32_t piece = mEngine->mPiecesGenerated;
     if (piece < 1) return;
@@ -583,9 +613,12 @@ void GamePlayScript::ApplyDirectedStep() {
             if (ghost >= 0) SendGhost(kMsgUnmarkGhost, ghost);
         SendGhost(kMsgHighlightGhost, step.pulsing);
         StartGhostPulse(step.pulsing);
+        mEngine->AllowOnlyColumns(step.columns[0], step.columns[1], step.columns[2]);
+        mEngine->AllowOnlyRows(step.rows[0], step.rows[1], step.rows[2], step.rows[3]);
         if (step.touchOn) SetTouch(true);
         return;
     }
+    mEngine->OpenAllColumnsAndRows();
     SetTouch(true);
     SendGhost(kMsgMarkGhosts, 4);
     RivoriCore::EngineMessaging::Send(kMsgTouchOn, nullptr);
@@ -647,6 +680,9 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
         SendOnGame(kMsgLeaveGame);
         return;
     }
+    // The game's end goes before any trip still queued from the last prompt: queued behind a
+    // glide that ends in a resting state, the celebration would never start.
+    mascot->CallOffGlides();
     mascot->QueueGlide("FBuddy_FestiveIdle", Layout::GetCenterXf() * DesignPerPixelX() * PointsPerDesignX(),
                        0.8f * PaloSceneHelpers::GetVisibleSize().height, 0, 0.1f, celebrate);
     if (mascot->GetQueuedGlideCount() > 0 && !mascot->IsGliding()) mascot->FinishCurrentStep();
@@ -669,7 +705,10 @@ bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
         StopGhostPulse();
         break;
     case kMsgFrenzyBarFell:
-        if (mEngine && mEngine->GetFrenzy() && mEngine->GetFrenzy()->IsActive()) ++mFrenzyCount;
+        if (mDirected && mEngine && mEngine->GetFrenzy() && mEngine->GetFrenzy()->IsActive()) {
+            // The second drain in the frenzy: pieces fall by themselves again.
+            if (++mFrenzyCount == 2) mEngine->EnableFallWhileChoosing();
+        }
         break;
     case kMsgShowTutorialPopup:
         if (data) ShowTutorialPopup(*static_cast<const DoFTUEShowPopup*>(data));
@@ -735,6 +774,7 @@ void GamePlayScript::OnPopupClosed() {
             bool ghostsOn = true;
             RivoriCore::EngineMessaging::Send(RivoriCore::kMsgTutorialGhostsClickable, &ghostsOn);
         }
+        if (mEngine) mEngine->OpenAllColumnsAndRows();
         if (mascot) {
             mascot->FinishCurrentStep();
             mascot->PlayState(FTUEFBuddyView::kDisappear);
@@ -745,6 +785,9 @@ void GamePlayScript::OnPopupClosed() {
     const float rotation = mascot->GetMascotNode() ? mascot->GetMascotNode()->getRotation() : 0.0f;
     const kelvstl::string state = mascot->GetShownStateName();
     if (state == "FBuddy_SimpleArrow") return;
+    // Spawned at the corner already (the scrim's release comes first): a glide there would wait
+    // behind the resting state for good, and every glide queued after it with it.
+    if (state == "FBuddy_Spawn") return;
     if (!state.empty()) mascot->FinishCurrentStep();
     const palo2d::Vec2 corner = WorldPositionOf(mOverlay->GetTopLeftPlacement());
     mascot->QueueGlide("FBuddy_Spawn", corner.x, corner.y, rotation, 0.15f, {});

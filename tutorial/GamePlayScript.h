@@ -119,6 +119,8 @@ public:
 
     // Game time: the pulsing ghost.
     void Update(int64_t nowMs, int32_t tickMs) override;
+    // The in-game script's events go to the board's views first: the engine server.
+    Messaging::Server* GetServer() override;
     bool HandleMessage(unsigned int id, void* data) override;
 
     // The per-piece constraints of the directed game (piece generated, play resumed, the first
@@ -145,6 +147,11 @@ private:
     void StartMascotStateAt(const char* state, float x, float y, float rotation, float duration, FSMListener callback);
 
     void PlayFirstDirectedGame();
+    // The engine's directed mode and the cells open to taps, as actions of the current rule.
+    void StartDirectedMode();
+    void EndDirectedMode();
+    void OpenColumns(int32_t a, int32_t b, int32_t c);
+    void OpenRows(int32_t a, int32_t b, int32_t c, int32_t d);
     // The second game's, the cycle and hold introductions' rules, and the set-off prompts.
     void ApplyModule1();
     void ShowCycleFTUE();

@@ -4,6 +4,8 @@
 #include "board/IGraphicalObject.h"
 #include "board/NineSliceButton.h"
 #include "game/core/EngineMessages.h"
+#include "game/core/OneInputTimeLimits.h"
+#include "game/fervo/FervoEngine.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/Scheduler.h"
 #include "palo/scene/Node.h"
@@ -11,6 +13,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/FTUEFBuddyView.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "tutorial/ScriptingManagerBase.h"
 
 namespace Zazi::RivoriApp::Scripting {
@@ -113,6 +116,30 @@ void DoModifyButton::Run() {
     } else if (mMode == kModeSetMessage) {
         if (mButton) mButton->SetMessage(mMessage, 0);
         else if (mNineSlice) mNineSlice->SetMessage(mMessage, nullptr, false);
+    }
+}
+
+void DoCallFervoEngineFunction::Run() {
+    if (!mEngine) return;
+    RivoriCore::OneInputTimeLimits* limits = RivoriCore::OneInputTimeLimits::GetInstance();
+    const int32_t* a = mArguments;
+    switch (mKind) {
+    case kStartDirectedMode:
+        mEngine->StartDirectedMode();
+        if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(3, 0, kelvstl::string());
+        break;
+    case kEndDirectedMode: mEngine->EndDirectedMode(); break;
+    case kOpenAllCells: mEngine->OpenAllColumnsAndRows(); break;
+    case kOpenColumns: mEngine->AllowOnlyColumns(a[0], a[1], a[2]); break;
+    case kOpenRows: mEngine->AllowOnlyRows(a[0], a[1], a[2], a[3]); break;
+    case kRebuildQueue: mEngine->ForceTutorialQueue(a[0]); break;
+    case kDesignerChoiceCount:
+        if (limits) limits->SetChoiceQuantityOverride(-1);
+        break;
+    case kOneChoice:
+        if (limits) limits->SetChoiceQuantityOverride(1);
+        break;
+    default: break;
     }
 }
 

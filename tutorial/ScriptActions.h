@@ -17,6 +17,10 @@ namespace Zazi::RivoriApp {
 class FTUEFBuddyView;
 }
 
+namespace Zazi::VududaDezor {
+class FervoEngine;
+}
+
 namespace Zazi::RivoriApp::UI {
 class Button;
 class IGraphicalObject;
@@ -252,6 +256,37 @@ private:
     int32_t mMode;
     bool mEnabled;
     int32_t mMessage;
+};
+
+// Steers the running game's engine for a tutorial, by kind: 0 starts the first game's directed
+// mode (and tells the tutorial funnel so), 1 ends it, 3 opens every column and row again, 4 and
+// 5 open only the given columns (three) and rows (four), -1 filling an empty place, 6 rebuilds
+// the front of the piece queue around a piece kind, 7 gives the ghost-choice count back to the
+// designer's value and 10 asks for one ghost choice. The engine keeps no tutorial setting, no
+// interval override and no span of timed events: kinds 2, 8 and 9, which would set them, and
+// any other kind do nothing. Without an engine nothing is done.
+class DoCallFervoEngineFunction : public IAction {
+public:
+    enum Kind : int32_t {
+        kStartDirectedMode = 0,
+        kEndDirectedMode = 1,
+        kOpenAllCells = 3,
+        kOpenColumns = 4,
+        kOpenRows = 5,
+        kRebuildQueue = 6,
+        kDesignerChoiceCount = 7,
+        kOneChoice = 10,
+    };
+
+    DoCallFervoEngineFunction(VududaDezor::FervoEngine* engine, int32_t kind, int32_t a = -1, int32_t b = -1,
+                              int32_t c = -1, int32_t d = -1)
+        : mEngine(engine), mKind(kind), mArguments{a, b, c, d} {}
+    void Run() override;
+
+private:
+    VududaDezor::FervoEngine* mEngine;
+    int32_t mKind;
+    int32_t mArguments[4];
 };
 
 } // namespace Zazi::RivoriApp::Scripting

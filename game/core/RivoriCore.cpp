@@ -773,7 +773,7 @@ bool RivoriCore::IsColumnBlocked(int32_t column) const {
 
 bool RivoriCore::IsRowBlocked(int32_t row) const { return row >= 0 && row < kBlockRows && mRowBlocked[row]; }
 
-void RivoriCore::ClearEventFlags() {
+void RivoriCore::OpenAllColumnsAndRows() {
     for (bool& flag : mColumnBlocked) flag = false;
     for (bool& flag : mRowBlocked) flag = false;
 }

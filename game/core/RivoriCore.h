@@ -196,7 +196,7 @@ public:
     void AllowOnlyRows(int32_t a, int32_t b, int32_t c, int32_t d);
     bool IsColumnBlocked(int32_t column) const;
     bool IsRowBlocked(int32_t row) const;
-    void ClearEventFlags();
+    void OpenAllColumnsAndRows();
     // Offsets come from the piece manager's pieces; an unknown kind gives infinity.
     float MinCellDistance(int32_t pieceA, CellPosition positionA, int32_t orientationA, int32_t pieceB,
                           CellPosition positionB, int32_t orientationB) const;

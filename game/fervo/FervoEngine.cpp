@@ -19,6 +19,7 @@
 #include "game/core/FervoScore.h"
 #include "game/core/FervoScoreCalculator.h"
 #include "game/core/Mino.h"
+#include "game/core/OneInputTimeLimits.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelHold.h"
 #include "game/core/ResumeState.h"
@@ -284,6 +285,7 @@ void FervoEngine::SetCustomBag(CustomQuadrelBag* bag) {
 }
 
 void FervoEngine::Reset() {
+    mDirectedMode = false;
     PlanRain(0, false);
     mEndSequence.Reset();
     if (mFrenzy) mFrenzy->End();
@@ -291,14 +293,18 @@ void FervoEngine::Reset() {
 }
 
 void FervoEngine::StartGame(uint32_t seed) {
-    SendEngineMessage(kMsgGameStartBegins, nullptr);
-    // A resumed game keeps its timer and its rain as they were saved.
+    // A resumed game keeps its timer and its rain as they were saved. Read before the start's
+    // announcement: a directed game lays its prepared board in while it is announced, and is
+    // no resumed game for that.
     const bool resuming = mGameStateAfterUnserialize != stateInvalid;
+    SendEngineMessage(kMsgGameStartBegins, nullptr);
     RivoriCore::StartGame(seed);
     if (mQuadrelManager && mRules) mQuadrelManager->SetSpawnRow(mRules->mSpawnRow);
     if (!resuming) {
         if (mTimer) mTimer->Stop();
-        if (mRain.GetTotal() == -1 && mRules) PlanRain(mRules->mInitialRainCount, true);
+        // The prepared board takes the opening rain's place; its end still fills the frenzy
+        // meter and starts the clock.
+        if (mRain.GetTotal() == -1 && mRules) PlanRain(mDirectedMode ? 0 : mRules->mInitialRainCount, true);
         if (AreGoldenMinosEnabled()) PlanGoldenRain();
         MakeWildCardPicks();
     }
@@ -648,6 +654,27 @@ void FervoEngine::PauseTimerFlow() {
 
 void FervoEngine::ResumeTimerFlow() {
     if (mTimer) mTimer->SetCounting(true);
+}
+
+void FervoEngine::StartDirectedMode() {
+    LoadTutorialLayout();
+    PauseTimerFlow();
+    uint8_t directed = 0;
+    SendEngineMessage(::Zazi::RivoriCore::kMsgOneTouchInputGate, &directed);
+    if (::Zazi::RivoriCore::OneInputTimeLimits* limits = ::Zazi::RivoriCore::OneInputTimeLimits::GetInstance()) limits->SetChoiceQuantityOverride(1);
+    mDirectedMode = true;
+}
+
+void FervoEngine::EndDirectedMode() {
+    // The clock stood still from the start: the game's whole time is still to play.
+    if (mTimer) mTimer->Reset();
+    ResumeTimerFlow();
+    EnableFallWhileChoosing();
+    SendEngineMessage(::Zazi::RivoriCore::kMsgTutorialTakeTime, nullptr);
+    SendEngineMessage(::Zazi::RivoriCore::kMsgTutorialScriptedIntro, nullptr);
+    uint8_t free = 1;
+    SendEngineMessage(::Zazi::RivoriCore::kMsgOneTouchInputGate, &free);
+    mDirectedMode = false;
 }
 
 // ---- Saved games ----

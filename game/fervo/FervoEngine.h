@@ -121,6 +121,14 @@ public:
     void DisableFallWhileChoosing();
     void PauseTimerFlow();
     void ResumeTimerFlow();
+    // The first game's directed mode: the prepared board and pieces are laid in, the clock
+    // stands still and one ghost choice is offered; the ghost choices then refuse taps in the
+    // closed columns and rows (AllowOnlyColumns, AllowOnlyRows). Its end gives the clock its
+    // whole time back and lets it run, lets the piece fall by itself again, and hands the
+    // timer's introduction to the game-play state.
+    void StartDirectedMode();
+    void EndDirectedMode();
+    bool IsDirectedMode() const { return mDirectedMode; }
     bool AreGoldenMinosEnabled() const;
     // The wild card's three power-ups for a game that carries it, drawn from the game's own seed
     // (a watched game takes the ones it was played with) and handed to the session and the
@@ -159,6 +167,8 @@ public:
     FervoGameSession* mSession = nullptr;
 
 private:
+    bool mDirectedMode = false;
+
     friend class FervoEndSequence;
     friend class FervoResumeState;
 

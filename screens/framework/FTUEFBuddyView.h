@@ -73,6 +73,8 @@ public:
     kelvstl::string GetShownStateName() const;
     size_t GetQueuedGlideCount() const { return mGlideQueue.size(); }
     bool IsGliding() const { return mGliding; }
+    // Touches back on, the queue emptied unheard, a glide under way stopped with its trail.
+    void CallOffGlides();
 
 protected:
     void OnStateEnter(FSMState* state) override;
@@ -81,8 +83,6 @@ protected:
 private:
     bool IsDisappearRequestedAgain(const kelvstl::string& name) const;
     void ClearGlides();
-    // Touches back on, the queue emptied unheard, a glide under way stopped with its trail.
-    void CallOffGlides();
     void RemoveTrail();
     void OnGlideArrived();
 

@@ -494,7 +494,7 @@ TEST_F(EngineStateMachineTest, InputRestrictionFlags) {
     EXPECT_FALSE(mEngine->IsRowBlocked(19));
     EXPECT_TRUE(mEngine->IsRowBlocked(10));
     EXPECT_FALSE(mEngine->IsColumnBlocked(10)) << "outside the table nothing is blocked";
-    mEngine->ClearEventFlags();
+    mEngine->OpenAllColumnsAndRows();
     EXPECT_FALSE(mEngine->IsColumnBlocked(0));
     EXPECT_FALSE(mEngine->IsRowBlocked(10));
 }

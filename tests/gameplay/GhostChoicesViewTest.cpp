@@ -447,4 +447,44 @@ TEST_F(GhostChoicesViewTest, AGhostSparklesAtItsCellsWhileTheGlowKindAsksForIt) 
     EXPECT_EQ(emitting(0) + emitting(1), 0);
 }
 
+// While the first game is directed, a tap counts only in a cell the engine keeps open: in a
+// closed column or a closed row it picks nothing, whichever ghost lies under it; once the mode
+// is over the engine's closed cells no longer matter.
+TEST_F(GhostChoicesViewTest, WhileDirectedATapPicksOnlyInTheOpenColumnsAndRows) {
+    MakeView();
+    ASSERT_NE(StartPlay(), nullptr);
+    OfferThreeApart();
+    const CoClickableGhostView::Cell shown = mView->GetGhost(1)->GetCell(0);
+    struct Case {
+        const char* name;
+        uint8_t directedByte;
+        int32_t openColumn;
+        int32_t openRow;
+        int32_t tapped;
+        std::vector<SentAction> asked;
+    };
+    const Case cases[] = {
+        {"the shown ghost in its open cell", 0, shown.mColumn, shown.mRow, 1, {{kMsgActionOneTouchChoose, 1}}},
+        {"another ghost in a closed column", 0, shown.mColumn, shown.mRow, 0, {}},
+        {"the shown ghost's column with its row closed", 0, shown.mColumn, shown.mRow + 5, 1, {}},
+        {"the shown ghost's row with its column closed", 0, shown.mColumn + 1, shown.mRow, 1, {}},
+        {"after the mode, a closed column", 1, shown.mColumn, shown.mRow, 0, {{kMsgActionOneTouchChoose, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t mode = c.directedByte;
+        EngineMessaging::Send(kMsgOneTouchInputGate, &mode);
+        mEngine->AllowOnlyColumns(c.openColumn, -1, -1);
+        mEngine->AllowOnlyRows(c.openRow, -1, -1, -1);
+        OfferThreeApart();
+        int32_t x = 0;
+        int32_t y = 0;
+        CellCentre(*mView->GetGhost(c.tapped), 0, x, y);
+        EXPECT_EQ(mView->OnPointerDown(x, y), !c.asked.empty());
+        mView->OnPointerUp(x, y);
+        EXPECT_EQ(mActions.Take(), c.asked);
+    }
+    mEngine->OpenAllColumnsAndRows();
+}
+
 } // namespace

@@ -1,6 +1,8 @@
-// The player's first game in the window, as the welcome starts it on a fresh home: the in-game
-// tutorial directs it with the mascot and its prompts on the tutorial overlay; the player drops
-// the pieces with the keyboard and taps the dimmed prompts away; the game's end celebrates, and
+// The player's first game in the window, as the welcome starts it on a fresh home and played with
+// one touch: the in-game tutorial directs it on its prepared board with the mascot and its
+// prompts on the tutorial overlay; each directed piece waits, its clock standing still, until the
+// player taps the one glowing placement, a tap elsewhere picking nothing; the player taps the
+// glowing placements and the dimmed prompts away; the game's end celebrates, and
 // its prompt leaves the game for the menus. There the main-menu tutorial takes the player from
 // the menu's play button through the power-up selection into the second game; back on the menu,
 // the weekly leaderboard's tutorial lifts the panel for the player to open. Each prompt is saved
@@ -32,6 +34,13 @@
 #include "screens/framework/FTUEFBuddyView.h"
 #include "shell/GstGamePlayState.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/core/QuadrelManager.h"
+#include "game/core/RivoriTimer.h"
+#include "gameplay/GamePlayMessages.h"
+#include "gameplay/MatrixViewManager.h"
+#include "gameplay/views/CoClickableGhostView.h"
+#include "gameplay/views/CoGhostChoicesView.h"
+#include "board/Layout.h"
 
 #include <set>
 
@@ -54,11 +63,14 @@ protected:
         return line && box && popup->isVisible() && line->isVisible() && line->getOpacity() > 0 && box->getOpacity() == 255 &&
                box->getScale() == 1.0f;
     }
-    // The first game's board and pieces are the same in every run (a seed drawn from the clock
-    // decided whether the first piece's drop clears a row): on this seed's board it does.
+    // The pieces after the prepared ones are the same in every run; the game is played with one
+    // touch, the control whose placements the tutorial steers.
     static constexpr int32_t kFirstGameSeed = 52;
     void SetUp() override {
-        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp([](Zazi::VududaDezor::FervoGameSession& session) { session.SetSeed(kFirstGameSeed); });
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp([](Zazi::VududaDezor::FervoGameSession& session) {
+            session.SetSeed(kFirstGameSeed);
+            session.SetUsingOneInput(true);
+        });
         ScreensWindowFixture::SetUp();
     }
     void TearDown() override {
@@ -133,6 +145,35 @@ protected:
     static bool LeaderboardTutorialRunning() {
         const Zazi::RivoriApp::Scripting::FTUEFlow* flow = Zazi::RivoriApp::Scripting::FTUEManager::Get().GetCurrentFlow();
         return flow && typeid(*flow) == typeid(Zazi::RivoriApp::Scripting::SPLeaderboardFlow);
+    }
+    Zazi::VududaDezor::FervoEngine* Engine() { return Script() ? Script()->GetEngine() : nullptr; }
+    Zazi::RivoriApp::CoGhostChoicesView* Ghosts() {
+        Zazi::RivoriApp::GstGamePlayState* play = Play();
+        return play ? dynamic_cast<Zazi::RivoriApp::CoGhostChoicesView*>(play->GetViewById(Zazi::RivoriApp::kViewGhostChoices)) : nullptr;
+    }
+    // A tap at the middle of a board cell (column, and row up from the board's floor), where the
+    // window draws it.
+    void TapCell(int32_t column, int32_t row) {
+        namespace Layout = Zazi::RivoriApp::Layout;
+        const int32_t x = Layout::GetMatrixLeftX() + column * Layout::GetBlockSize() + Layout::GetBlockSize() / 2;
+        const int32_t y = Layout::GetMatrixTopEdgeY() + (Zazi::RivoriApp::MatrixViewManager::kInitialRow - row) * Layout::GetCellSize() +
+                          Layout::GetCellSize() / 2;
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        Click(x, height - y);
+    }
+    // Taps the first cell of a placement on offer; false when none is offered there.
+    bool TapGhost(int32_t index) {
+        Zazi::RivoriApp::CoGhostChoicesView* ghosts = Ghosts();
+        Zazi::RivoriApp::CoClickableGhostView* ghost = ghosts ? ghosts->GetGhost(index) : nullptr;
+        if (!ghost || !ghost->IsChoiceShown()) return false;
+        TapCell(ghost->GetCell(0).mColumn, ghost->GetCell(0).mRow);
+        return true;
+    }
+    int32_t PieceRow() {
+        Zazi::VududaDezor::FervoEngine* engine = Engine();
+        return engine && engine->GetQuadrelManager()->GetCurrent() ? engine->GetQuadrelManager()->CurrentGetExtent(Zazi::RivoriCore::kDirectionDown) : -1;
     }
     // The main-menu tutorial as a player follows it, each of its steps saved as a picture.
     void FollowTheMainMenuTutorial();
@@ -257,10 +298,42 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     EXPECT_TRUE(Script()->IsDirectedGame()) << "the welcome's first game is directed";
     ASSERT_TRUE(FramesUntil([&] { return Overlay() != nullptr; }, 200)) << "the tutorial overlay opens over the board";
 
-    // The player follows the prompts: the dimmed ones are tapped away, and every piece is
-    // dropped with the keyboard, until the game's end celebrates.
-    std::set<std::string> seen;
-    std::vector<std::string> order;
+    // The first piece waits for the player's pick: ten seconds on it has not moved and the clock
+    // has not run. A tap in a closed column or row picks nothing; the glowing placement, in the
+    // column and rows the tutorial opens, is picked.
+    const std::string arrowText = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC_INTRO").c_str();
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == arrowText; }, 1500)) << "the arrow's text at the first piece; shown: " << ShownPrompt();
+    ASSERT_NE(Engine(), nullptr);
+    EXPECT_TRUE(Engine()->IsDirectedMode());
+    EXPECT_EQ(Engine()->mPiecesGenerated, 1);
+    EXPECT_EQ(Script()->GetPulseGhost(), 1) << "the second placement glows";
+    ASSERT_NE(Ghosts(), nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return Ghosts()->GetGhost(1) && Ghosts()->GetGhost(1)->IsChoiceShown(); }, 300));
+    for (int32_t cell = 0; cell < 4; ++cell) EXPECT_EQ(Ghosts()->GetGhost(1)->GetCell(cell).mColumn, 3) << "it stands in the open column";
+    Pump(90); // the touch comes on a second after the piece
+    const int32_t row = PieceRow();
+    const int32_t remaining = Engine()->GetTimer()->GetRemaining();
+    Pump(600);
+    EXPECT_EQ(PieceRow(), row) << "the piece does not fall by itself";
+    EXPECT_EQ(Engine()->GetTimer()->GetRemaining(), remaining) << "the clock stands still";
+    EXPECT_EQ(Engine()->mPiecesGenerated, 1);
+    Shoot("directed-first-piece-waits.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    // Beside the glowing placement, close enough to pick it: in the next column (closed), and in
+    // its column a row above it (a closed row).
+    TapCell(4, 5);
+    TapCell(3, 7);
+    Pump(60);
+    EXPECT_EQ(PieceRow(), row) << "a tap in a closed column or row picks nothing";
+    EXPECT_EQ(Engine()->mPiecesGenerated, 1);
+    ASSERT_TRUE(TapGhost(1));
+    ASSERT_TRUE(FramesUntil([&] { return Engine()->mPiecesGenerated == 2 || ShownPrompt() == Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC").c_str(); }, 600))
+        << "the glowing placement is picked";
+
+    // The player follows the prompts: the dimmed ones are tapped away, and the glowing placement
+    // (once the tutorial lets every placement go, the first) is tapped, until the game's end
+    // celebrates.
+    std::set<std::string> seen = {arrowText};
+    std::vector<std::string> order = {arrowText};
     const auto shootNewPrompt = [&] {
         const std::string prompt = ShownPrompt();
         if (prompt.empty() || seen.count(prompt)) return;
@@ -271,11 +344,8 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     };
     int frames = 0;
     const std::string complete = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_COMPLETE").c_str();
-    // Each piece is dropped 20 frames after it appeared (and every 20 frames while it falls
-    // on), counted from the piece and not from the start of this loop, so the drops meet the
-    // same pieces whichever frame the game began on; the first piece only once its arrow's text
-    // is shown, as a player who follows the arrow drops it.
-    const std::string arrowText = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC_INTRO").c_str();
+    // Each piece's placement is tapped 20 frames after it appeared (and every 20 frames while it
+    // waits), counted from the piece and not from the start of this loop.
     int piece = 0;
     int framesWithPiece = 0;
     std::vector<std::string> unprompted;
@@ -293,8 +363,10 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
             piece = generated;
             framesWithPiece = 0;
         }
-        const bool arrowFollowed = piece != 1 || seen.count(arrowText);
-        if (piece > 0 && ++framesWithPiece % 20 == 0 && arrowFollowed && Play() && Play()->IsEngineRunning()) Key(SDLK_UP);
+        if (piece > 0 && ++framesWithPiece % 20 == 0 && Play() && Play()->IsEngineRunning()) {
+            TapGhost(Script() && Script()->GetPulseGhost() >= 0 ? Script()->GetPulseGhost() : 0);
+            continue;
+        }
         Pump(1);
     }
     std::string shown;
@@ -306,12 +378,14 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
                                        << (Overlay() && Overlay()->mPopup ? Overlay()->mPopup->IsShowing() : -1)
                                        << " mascot " << (Overlay() && Overlay()->mBuddy ? Overlay()->mBuddy->GetShownStateName().c_str() : "none");
     shootNewPrompt();
-    // The first piece's arrow and its text come first; the first piece's drop clears a row (the
-    // seed's board), whose prompt follows; the seventh piece's arrow to the frenzy bar later.
+    // The first piece's arrow and its text come first; the first piece's placement clears a row
+    // of the prepared board, whose prompt follows; the seventh piece's arrow to the frenzy bar
+    // later, its placement starts a frenzy, and the frenzy's drains end the directed part.
     ASSERT_GE(order.size(), 2u) << shown;
     EXPECT_EQ(order[0], arrowText) << shown;
     EXPECT_EQ(order[1], std::string(Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC").c_str())) << shown;
-    EXPECT_EQ(seen.count(Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_FRENZYBAR_INTRO").c_str()), 1u) << shown;
+    for (const char* text : {"STRID_CORE_FTUE_FRENZYBAR_INTRO", "STRID_CORE_FTUE_FRENZY", "STRID_CORE_FTUE_STAYFRENZY", "STRID_CORE_FTUE_TIMEREMAINING"})
+        EXPECT_EQ(seen.count(Zazi::RivoriApp::GetLocalizedText(text).c_str()), 1u) << text << ":" << shown;
     EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
 
     // The celebration says it waits for a tap; the tap leaves the game for the menus, the

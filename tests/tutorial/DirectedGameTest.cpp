@@ -42,6 +42,9 @@ struct PieceSteering {
     int32_t highlighted = -1;
     bool allShown = false;
     bool clickableAgain = false;
+    // The cells the engine kept open to taps while the piece fell.
+    std::set<int32_t> openColumns;
+    std::set<int32_t> openRows;
 };
 
 class DirectedGameTest : public ::testing::Test {
@@ -77,7 +80,18 @@ protected:
         // the script reads.
         int32_t announced = 0;
         TestSupport::RecordingHandler generated('n');
-        generated.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void*) { ++announced; });
+        // The cells a piece left open are read when the next piece is announced, before the
+        // script sets that piece's.
+        generated.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void*) {
+            if (announced > 0) {
+                PieceSteering& piece = mPieces[announced];
+                for (int32_t column = 0; column < Zazi::RivoriCore::RivoriCore::kBlockColumns; ++column)
+                    if (!runner.GetEngine()->IsColumnBlocked(column)) piece.openColumns.insert(column);
+                for (int32_t row = 0; row < Zazi::RivoriCore::RivoriCore::kBlockRows; ++row)
+                    if (!runner.GetEngine()->IsRowBlocked(row)) piece.openRows.insert(row);
+            }
+            ++announced;
+        });
         engine->AddHandler(&generated, Zazi::RivoriCore::kMsgStateGenerateEntered, false, 1000);
         TestSupport::RecordingHandler ghosts('g');
         ghosts.SetAction([&](TestSupport::RecordingHandler&, uint32_t id, void* data) {
@@ -142,21 +156,28 @@ TEST_F(DirectedGameTest, TheWelcomesFirstGameIsDirectedPieceByPieceAndItsEndLeav
         int32_t piece;
         std::set<int32_t> hidden;
         int32_t highlighted;
+        std::set<int32_t> openColumns;
+        std::set<int32_t> openRows;
     };
-    const Expected table[] = {{1, {0, 2, 3}, 1}, {2, {0, 2}, 1}, {3, {0, 2}, 1}, {4, {1, 2}, 0},
-                              {5, {0, 1}, 2},    {6, {1, 2}, 0}};
+    const Expected table[] = {{1, {0, 2, 3}, 1, {3}, {3, 4, 5, 6}}, {2, {0, 2}, 1, {4, 5}, {3, 4, 5}},
+                              {3, {0, 2}, 1, {3, 4, 5}, {4, 5}},    {4, {1, 2}, 0, {0, 1, 2}, {3, 4}},
+                              {5, {0, 1}, 2, {5, 6, 7}, {3, 4}},    {6, {1, 2}, 0, {1, 2}, {3, 4}}};
     for (const Expected& row : table) {
         SCOPED_TRACE("piece " + std::to_string(row.piece));
         ASSERT_TRUE(mPieces.count(row.piece));
         EXPECT_EQ(mPieces[row.piece].hidden, row.hidden);
         EXPECT_EQ(mPieces[row.piece].highlighted, row.highlighted);
         EXPECT_FALSE(mPieces[row.piece].clickableAgain);
+        EXPECT_EQ(mPieces[row.piece].openColumns, row.openColumns);
+        EXPECT_EQ(mPieces[row.piece].openRows, row.openRows);
     }
     // Past the directed pieces every ghost shows and takes taps, and the buttons come back.
     ASSERT_TRUE(mPieces.count(8));
     EXPECT_TRUE(mPieces[8].hidden.empty());
     EXPECT_TRUE(mPieces[8].allShown);
     EXPECT_TRUE(mPieces[8].clickableAgain);
+    EXPECT_EQ(mPieces[8].openColumns.size(), 10u) << "every cell open again";
+    EXPECT_EQ(mPieces[8].openRows.size(), 20u);
     EXPECT_GE(mGameSent[GamePlayScript::kMsgCycleOn], 1);
     EXPECT_GE(mGameSent[GamePlayScript::kMsgHoldOn], 1);
     // Without an overlay to celebrate on, the end leaves the game at once.
