@@ -3,6 +3,7 @@
 // square, its prize is claimed in the popup, the information popup opens and closes, and the
 // header's back button leaves for the main menu. Pictures of each step are saved in the build
 // folder's test-screenshots.
+#include "CoveredTexts.h"
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
@@ -46,6 +47,8 @@ constexpr ShellTest::Colour kInfoRim{240, 178, 58, 30};
 
 constexpr int64_t kServerNow = 1700000000000;
 constexpr int32_t kUnlockBonusBoard = 1155;
+// The premium board's introduction has been shown: the panel offers the upgrade.
+constexpr int32_t kUnlockPremiumIntroduced = 1159;
 
 // 25 squares, each of one coin prize of 100 + 10 x its index.
 std::string CoinBoard() {
@@ -113,6 +116,21 @@ protected:
         }
         return text;
     }
+    // Every shown label of the board screen has its text clear of what is drawn after it, and
+    // the title sits under the header's rim.
+    void ExpectEveryTextUncovered(const std::string& step) {
+        for (const std::string& covered : ShellTest::CoveredTexts(Board())) {
+            // A claimed square's tick is stamped over the prize it took.
+            if (covered.find("/Image_Claimed") == std::string::npos) ADD_FAILURE() << step << ": " << covered;
+        }
+        Zazi::RivoriApp::PaloSceneBG* bg = ViewNode<Zazi::RivoriApp::PaloSceneBG>("BG");
+        palo2d::Node* rim = bg && bg->GetHeader() ? bg->GetHeader()->getChildByName("Panel_Rim") : nullptr;
+        auto* title = dynamic_cast<palo2d::ui::Text*>(Board()->getChildByName("Text_BonusFervo"));
+        ASSERT_NE(rim, nullptr);
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(ShellTest::DrawnTextBox(title).getMaxY(), ShellTest::WorldBox(rim).getMinY() + 1.0f)
+            << step << ": the title's letters reach into the header";
+    }
     static Zazi::RivoriApp::NetworkUserProfile* Player() {
         return Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
     }
@@ -137,6 +155,7 @@ protected:
         JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"BonusBoards"));
         Player()->EnsurePlayerData();
         Player()->AddUnlock(kUnlockBonusBoard);
+        Player()->AddUnlock(kUnlockPremiumIntroduced);
         Player()->SetNextBoardResetTime(kServerNow + 20 * 3600000);
         Player()->SetNextFreeSpinTime(kServerNow + 3600000);
         Player()->SetSpins(3);
@@ -174,6 +193,8 @@ TEST_F(BonusBoardInWindowTest, TheMenuOpensTheBoardASpinWinsAPrizeAndBackLeaves)
     PaloBonusFervoBoardView* board = Board();
     Pump(10);
     EXPECT_GT(Shoot("bonus-board-1-board.png", 0, 0, WindowWidth(), WindowHeight(), kBoardPlate), 2000) << "the board's plate is drawn";
+    ASSERT_TRUE(board->GetSpinButtons()->getChildByName("Button_Upgrade")->isVisible()) << "the upgrade is offered";
+    ExpectEveryTextUncovered("three spins");
     auto* spinCount = dynamic_cast<palo2d::ui::Text*>(board->GetSpinButtons()->GetSpinCountText());
     ASSERT_NE(spinCount, nullptr);
     EXPECT_EQ(spinCount->getString(), "x3");
@@ -220,6 +241,24 @@ TEST_F(BonusBoardInWindowTest, TheMenuOpensTheBoardASpinWinsAPrizeAndBackLeaves)
     ASSERT_NE(info, nullptr);
     ClickNode(info->GetNode()->getChildByName("Button_Continue"));
     ASSERT_TRUE(FramesUntil([&] { return BoardIdle(); }, kSettleGameMs)) << "the board is idle again after the popup";
+
+    // No spins left: the three spin packs take the spin button's place, each whole in the
+    // window and none over another's texts.
+    Player()->SetSpins(0);
+    ASSERT_TRUE(FramesUntil([&] { return manager->GetSpinCount() == 0; }, kSettleGameMs));
+    board->GetSpinButtons()->RefreshButtons(false);
+    Pump(30);
+    Shoot("bonus-board-4b-buy.png", 0, 0, 0, 0, kBoardPlate);
+    ExpectEveryTextUncovered("no spins");
+    for (const char* pack : {"Panel_Button_cost1", "Panel_Button_cost2", "Panel_Button_cost3"}) {
+        palo2d::Node* panel = board->GetSpinButtons()->getChildByName(pack);
+        ASSERT_NE(panel, nullptr) << pack;
+        EXPECT_TRUE(panel->isVisible()) << pack << " is offered";
+        const palo2d::Rect box = ShellTest::WorldBox(panel);
+        EXPECT_TRUE(box.getMinX() >= 0 && box.getMaxX() <= WindowWidth() && box.getMinY() >= 0 && box.getMaxY() <= WindowHeight())
+            << pack << " runs out of the window: " << box.getMinX() << ".." << box.getMaxX();
+    }
+    EXPECT_FALSE(board->GetSpinButtons()->getChildByName("Panel_Spin")->isVisible()) << "the packs replace the spin button";
 
     // The header's back button leaves for the main menu.
     Zazi::RivoriApp::PaloView* background = PaloSceneManager::GetInstance()->FindView("BG");

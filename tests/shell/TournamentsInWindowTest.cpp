@@ -8,6 +8,7 @@
 // information from the card, goes back to the lobby, opens the grand-master page (which goes to
 // the browser) and returns to the main menu.
 // Screenshots are written for a person to look at (test-screenshots/ in the build folder).
+#include "CoveredTexts.h"
 #include "GameServerWindowFixture.h"
 
 #include "app/AssetMisses.h"
@@ -179,6 +180,18 @@ TEST_F(TournamentsInWindowTest, TheMenusButtonOpensTheLobbyAndACardEntersTheTour
     const auto [width, height] = Drawable();
     EXPECT_GT(ShootNode("tournaments-2-lobby.png", card, kCardBlue), 20000) << "the card's blue strip is drawn where the card is";
     Shoot("tournaments-2-lobby-whole.png", 0, 0, width, height, kCardBlue);
+    // The title under the header's rim, and no text of the lobby under what is drawn after it.
+    {
+        auto* bg = ViewNode<Zazi::RivoriApp::PaloSceneBG>("BG");
+        palo2d::Node* rim = bg && bg->GetHeader() ? bg->GetHeader()->getChildByName("Panel_Rim") : nullptr;
+        auto* scene = ViewNode(PaloSceneTournamentsView::kViewName);
+        auto* title = scene ? dynamic_cast<palo2d::ui::Text*>(scene->getChildByName("Text_TournamentsTitle")) : nullptr;
+        ASSERT_NE(rim, nullptr);
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(ShellTest::DrawnTextBox(title).getMaxY(), ShellTest::WorldBox(rim).getMinY() + 1.0f)
+            << "the title's letters reach into the header";
+        for (const std::string& covered : ShellTest::CoveredTexts(scene)) ADD_FAILURE() << covered;
+    }
     palo2d::Node* join = card->getChildByName("Button");
     ASSERT_NE(join, nullptr);
     EXPECT_EQ(card->GetEntry()->GetState(), TournamentEntry::kStateOpen);

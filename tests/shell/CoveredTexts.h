@@ -1,0 +1,106 @@
+// The shown labels of a view that something drawn after them paints over: a picture, a coloured
+// panel or another label laid on the label's text. A label's own face (a panel or picture drawn
+// before it, under it) is where it belongs; what comes later in the drawing order hides it.
+#pragma once
+
+#include "palo/runtime/Geometry.h"
+#include "palo/scene/Node.h"
+#include "palo/widgets/ImageView.h"
+#include "palo/widgets/Layout.h"
+#include "palo/widgets/Text.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ShellTest {
+
+// A node's box in window pixels.
+inline palo2d::Rect WorldBox(const palo2d::Node* node) {
+    const palo2d::Size size = node->getContentSize();
+    const palo2d::Vec2 a = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+    const palo2d::Vec2 b = node->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
+    return palo2d::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Where a label's text is drawn, in window pixels: its line placed in its box as its alignment
+// places it (a text wider or taller than its box is drawn to the box's size).
+inline palo2d::Rect DrawnTextBox(const palo2d::ui::Text* text) {
+    const palo2d::Rect box = WorldBox(text);
+    const palo2d::Size size = text->getContentSize();
+    const palo2d::Size rendered = text->getVirtualRendererSize();
+    const float scaleX = size.width > 0 ? box.size.width / size.width : 1.0f;
+    const float scaleY = size.height > 0 ? box.size.height / size.height : 1.0f;
+    const float width = std::min(rendered.width * scaleX, box.size.width);
+    const float height = std::min(rendered.height * scaleY, box.size.height);
+    float left = box.getMinX() + (box.size.width - width) / 2;
+    if (text->getTextHorizontalAlignment() == palo2d::TextHAlignment::LEFT) left = box.getMinX();
+    if (text->getTextHorizontalAlignment() == palo2d::TextHAlignment::RIGHT) left = box.getMaxX() - width;
+    return palo2d::Rect(left, box.getMinY() + (box.size.height - height) / 2, width, height);
+}
+
+// Whether the two rectangles share more than a sliver (a pixel and a half each way, what
+// rounding and outlines give two touching boxes).
+inline bool Overlap(const palo2d::Rect& a, const palo2d::Rect& b) {
+    const float across = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
+    const float up = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
+    return across > 1.5f && up > 1.5f;
+}
+
+inline std::string NodePath(palo2d::Node* node) {
+    std::string path = node->getName().c_str();
+    for (palo2d::Node* up = node->getParent(); up && path.size() < 120; up = up->getParent()) {
+        path = std::string(up->getName().c_str()) + "/" + path;
+    }
+    return path;
+}
+
+// Whether the node paints its own box.
+inline bool Paints(const palo2d::Node* node) {
+    if (node->getContentSize().width <= 0 || node->getContentSize().height <= 0) return false;
+    if (dynamic_cast<const palo2d::ui::ImageView*>(node)) return true;
+    if (const auto* text = dynamic_cast<const palo2d::ui::Text*>(node)) return !text->getString().empty();
+    if (const auto* layout = dynamic_cast<const palo2d::ui::Layout*>(node)) {
+        return layout->getBackGroundColorType() != palo2d::ui::Layout::BackGroundColorType::NONE;
+    }
+    return false;
+}
+
+// The shown nodes of the subtree in drawing order (each before its children, siblings by their
+// order), each with the index one past its last descendant.
+struct DrawnNode {
+    palo2d::Node* node;
+    size_t end;
+};
+inline void CollectDrawn(palo2d::Node* node, std::vector<DrawnNode>& out) {
+    if (!node || !node->isVisible()) return;
+    const size_t at = out.size();
+    out.push_back({node, 0});
+    std::vector<palo2d::Node*> children(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(children.begin(), children.end(),
+                     [](const palo2d::Node* a, const palo2d::Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    for (palo2d::Node* child : children) CollectDrawn(child, out);
+    out[at].end = out.size();
+}
+
+// One line per shown label of the subtree whose text a later node paints over: "label under
+// node".
+inline std::vector<std::string> CoveredTexts(palo2d::Node* root) {
+    std::vector<DrawnNode> drawn;
+    CollectDrawn(root, drawn);
+    std::vector<std::string> covered;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(drawn[i].node);
+        if (!text || text->getString().empty()) continue;
+        const palo2d::Rect letters = DrawnTextBox(text);
+        // What the label holds is drawn over it, as its own.
+        for (size_t j = drawn[i].end; j < drawn.size(); ++j) {
+            if (Paints(drawn[j].node) && Overlap(letters, WorldBox(drawn[j].node))) {
+                covered.push_back(NodePath(text) + " \"" + text->getString().c_str() + "\" under " + NodePath(drawn[j].node));
+            }
+        }
+    }
+    return covered;
+}
+
+} // namespace ShellTest
