@@ -442,14 +442,16 @@ struct PlainSearch {
     int32_t mLimit = 0;
 };
 
+// An empty board (many children of equal value), a ragged one and a tall one with holes.
+const std::vector<std::vector<std::string>> kSearchBoards = {
+    {},
+    {"..........", "X.........", "XX...X....", "XXX.XX..XX", "XXXXXX.XXX", "XXXX.XXXXX"},
+    {"...X......", "..XX....X.", ".XXX.X..XX", "XXXX.XXXXX", "X.XXXXXX.X", "XXXXX.XXXX", "XX.XXXXXXX",
+     "XXXXXXX.XX", "X.XXXXXXXX", "XXXXXX.XXX", "XXX.XXXXXX", "XXXXXXXX.X"},
+};
+
 TEST(AISearchFastPathTest, TheSearchDescendsAsThePlainRuleDoes) {
-    // An empty board (many children of equal value), a ragged one and a tall one with holes.
-    const std::vector<std::vector<std::string>> boards = {
-        {},
-        {"..........", "X.........", "XX...X....", "XXX.XX..XX", "XXXXXX.XXX", "XXXX.XXXXX"},
-        {"...X......", "..XX....X.", ".XXX.X..XX", "XXXX.XXXXX", "X.XXXXXX.X", "XXXXX.XXXX", "XX.XXXXXXX",
-         "XXXXXXX.XX", "X.XXXXXXXX", "XXXXXX.XXX", "XXX.XXXXXX", "XXXXXXXX.X"},
-    };
+    const auto& boards = kSearchBoards;
     for (size_t b = 0; b < boards.size(); ++b) {
         for (const bool withHold : {false, true}) {
             SCOPED_TRACE(testing::Message() << "board " << b << (withHold ? " with hold" : ""));
@@ -479,12 +481,7 @@ TEST(AISearchFastPathTest, TheSearchDescendsAsThePlainRuleDoes) {
 }
 
 TEST(AISearchFastPathTest, SearchesBuildTheTreeAndChoiceOfTheGeneralRoute) {
-    const std::vector<std::vector<std::string>> boards = {
-        {},
-        {"..........", "X.........", "XX...X....", "XXX.XX..XX", "XXXXXX.XXX", "XXXX.XXXXX"},
-        {"...X......", "..XX....X.", ".XXX.X..XX", "XXXX.XXXXX", "X.XXXXXX.X", "XXXXX.XXXX", "XX.XXXXXXX",
-         "XXXXXXX.XX", "X.XXXXXXXX", "XXXXXX.XXX", "XXX.XXXXXX", "XXXXXXXX.X"},
-    };
+    const auto& boards = kSearchBoards;
     for (size_t b = 0; b < boards.size(); ++b) {
         for (const bool withHold : {false, true}) {
             SCOPED_TRACE(testing::Message() << "board " << b << (withHold ? " with hold" : ""));
