@@ -166,15 +166,6 @@ protected:
         }
         CloseTheAd();
     }
-    // The program closed and started again over the same home.
-    void RestartProgram() {
-        mTime.Stop(mDelegate);
-        delete mDelegate;
-        mDelegate = nullptr;
-        Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
-        Zazi::StdC::InitStartupPaths();
-        Launch();
-    }
 };
 
 TEST_F(OfferWallSandboxInWindowTest, TheOfferWallsCompletedOfferIsCreditedOnceThroughTheAwardPoller) {
@@ -243,7 +234,7 @@ TEST_F(OfferWallSandboxInWindowTest, AnAwardCreditedBeforeARestartIsNotCreditedA
     ASSERT_GT(HouseAdSandbox::Shared().GetSecondsLeft(), 0.0f);
     CloseTheAd();
     Zazi::RivoriApp::UserProfile::GetInstance()->SaveSettings();
-    RestartProgram();
+    Relaunch();
     if (HasFatalFailure()) return;
     const int32_t restarted = Player()->CoinCount();
     EXPECT_EQ(restarted, before + HouseAdSandbox::kOfferWallCoins) << "the credit was kept";

@@ -771,6 +771,15 @@ TEST_P(LocalWorldDailyChallengeInWindowTest, TheWorldsChallengeIsPlayedScoredAnd
 // ends with it, and nothing is granted, the second visit no more than the first.
 class LocalWorldShopInWindowTest : public ShellTest::LocalWorldWindowFixture {
 protected:
+    // The world's player on the main menu, online against the world.
+    void OnTheMenuOnline() {
+        BecomeTheWorldsPlayer();
+        PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+        ASSERT_TRUE(SettleIn(PaloSceneCoverFlow::kViewName));
+        NARC::CommandManager::GetInstance()->RefreshNetworkState();
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); })) << "online against the world";
+        Pump(30);
+    }
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
     static palo2d::Node* ShopButton() {
         for (const char* name : {"Button_Shop", "Button_Shop_discount"}) {
@@ -792,12 +801,8 @@ protected:
 TEST_P(LocalWorldShopInWindowTest, TheShopSaysTheStoreCannotBeHadAndItsWaitEnds) {
     std::vector<std::string> misses;
     AssetMisses::SetListener(&HearScreenMiss, &misses);
-    BecomeTheWorldsPlayer();
-    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
-    ASSERT_TRUE(SettleIn(PaloSceneCoverFlow::kViewName));
-    NARC::CommandManager::GetInstance()->RefreshNetworkState();
-    ASSERT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); })) << "online against the world";
-    Pump(30);
+    OnTheMenuOnline();
+    if (HasFatalFailure()) return;
     const int32_t coins = Player()->CoinCount();
     const int32_t spins = Player()->GetSpins();
     for (int visit = 1; visit <= 2; ++visit) {
@@ -886,12 +891,8 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
     AssetMisses::SetListener(&HearScreenMiss, &misses);
     ASSERT_TRUE(Zazi::ZaziSP::ZaziSPWrapper::IsLocalSandbox()) << "the setting chose the sandbox";
     if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
-    BecomeTheWorldsPlayer();
-    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
-    ASSERT_TRUE(SettleIn(PaloSceneCoverFlow::kViewName));
-    NARC::CommandManager::GetInstance()->RefreshNetworkState();
-    ASSERT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); })) << "online against the world";
-    Pump(30);
+    OnTheMenuOnline();
+    if (HasFatalFailure()) return;
 
     OpenTheShop();
     if (HasFatalFailure()) return;
