@@ -33,15 +33,28 @@ bool PlayerHasUnlock(int32_t id) {
     return player && player->IsUnlocked(id);
 }
 
-int64_t ReadSettingMs(const char16_t* key) {
+// The free premium-board trial where the data does not say otherwise: a board of no time would
+// end as it starts, and its button would read a duration of nothing.
+constexpr int64_t kDefaultTrialMs = 12 * 3600 * 1000;
+constexpr int64_t kDefaultTrialSpins = 3;
+
+int64_t ReadSetting(const char16_t* key, int64_t absent) {
     int64_t value = 0;
-    // Absent: 0 (no trial time and no trial spins are configured).
-    if (!JsonSettingsStore::GetInstance()->TryGetInt64(key, value)) return 0;
+    if (!JsonSettingsStore::GetInstance()->TryGetInt64(key, value)) return absent;
     return value;
 }
 
+int64_t TrialDurationMs() { return ReadSetting(u"Tutorial.PremiumBoardFTUEDuration", kDefaultTrialMs); }
+int64_t TrialSpins() { return ReadSetting(u"Tutorial.PremiumBoardFTUETickets", kDefaultTrialSpins); }
+
 void SetChildText(palo2d::Node* parent, const char* child, const kelvstl::string& text, bool raw, const char* sceneFile) {
     if (auto* label = FindBonusPart<palo2d::ui::Text>(parent, child, sceneFile)) label->setString(text, raw);
+}
+
+// A prize of the pack: its reward plus its bonus, 0 when the pack holds none of that kind.
+int32_t PrizeAmount(const ShopItemData& pack, int32_t type) {
+    const ShopItemData::PrizeSlot* prize = pack.FindPrizeByType(type);
+    return prize ? prize->mReward + prize->mRewardBonus : 0;
 }
 
 kelvstl::string TicketText(int64_t tickets) {
@@ -194,8 +207,8 @@ void PaloLayerBonusSpinButtons::SetupButtonEvents() {
             if (player && !player->IsUnlocked(kUnlockPremiumBoardHad)) {
                 // The free premium-board trial.
                 DisableAll();
-                const int64_t duration = ReadSettingMs(u"Tutorial.PremiumBoardFTUEDuration");
-                const int64_t tickets = ReadSettingMs(u"Tutorial.PremiumBoardFTUETickets");
+                const int64_t duration = TrialDurationMs();
+                const int64_t tickets = TrialSpins();
                 player->AddSpins(static_cast<int32_t>(std::clamp<int64_t>(tickets, 0, INT32_MAX)));
                 player->ResetDailyBonusBoard(duration);
                 return;
@@ -327,6 +340,9 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
         if (pack && !pack->GetPriceText().empty()) {
             if (mNetworkLoader) mNetworkLoader->Hide();
             SetChildText(mCostButtons[n], "Price_Text", pack->GetPriceText(), true, kNormalSceneFile);
+            char spins[24];
+            std::snprintf(spins, sizeof spins, "x%d", PrizeAmount(*pack, kShopPrizeSpins));
+            SetChildText(mCostPanels[n], "Spins_Text", spins, true, kNormalSceneFile);
         } else {
             waitForPacks = true;
             if (mNetworkLoader) mNetworkLoader->Show();
@@ -337,18 +353,25 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
     int64_t tickets = 0;
     const bool hadPremium = PlayerHasUnlock(kUnlockPremiumBoardHad);
     if (!hadPremium) {
-        duration = ReadSettingMs(u"Tutorial.PremiumBoardFTUEDuration");
-        tickets = ReadSettingMs(u"Tutorial.PremiumBoardFTUETickets");
+        duration = TrialDurationMs();
+        tickets = TrialSpins();
         SetChildText(mUpgradeButton, "Price_Text", "STRID_CORE_GENERIC_FREE", false, kNormalSceneFile);
-    } else if (mPremiumPack && !mPremiumPack->GetPriceText().empty()) {
-        if (mUpgradeLoader) mUpgradeLoader->Hide();
-        SetChildText(mUpgradeButton, "Price_Text", mPremiumPack->GetPriceText(), true, kNormalSceneFile);
-    } else if (manager->GetBoardState() == BoardState::Premium) {
-        if (mUpgradeLoader) mUpgradeLoader->Hide();
     } else {
-        waitForPacks = true;
-        SetChildText(mUpgradeButton, "Price_Text", "", true, kNormalSceneFile);
-        if (mUpgradeLoader) mUpgradeLoader->Show();
+        if (mPremiumPack) {
+            // What the bought board holds, whether or not the store has priced it yet.
+            duration = PrizeAmount(*mPremiumPack, kShopPrizeTime);
+            tickets = PrizeAmount(*mPremiumPack, kShopPrizeSpins);
+        }
+        if (mPremiumPack && !mPremiumPack->GetPriceText().empty()) {
+            if (mUpgradeLoader) mUpgradeLoader->Hide();
+            SetChildText(mUpgradeButton, "Price_Text", mPremiumPack->GetPriceText(), true, kNormalSceneFile);
+        } else if (manager->GetBoardState() == BoardState::Premium) {
+            if (mUpgradeLoader) mUpgradeLoader->Hide();
+        } else {
+            waitForPacks = true;
+            SetChildText(mUpgradeButton, "Price_Text", "", true, kNormalSceneFile);
+            if (mUpgradeLoader) mUpgradeLoader->Show();
+        }
     }
     if (waitForPacks && !mListeningForPacks) {
         SubscribeBonusMessages(this, {kMsgSpinPacksFound});

@@ -218,6 +218,9 @@ TEST_F(CoefficientFilesTest, EveryKeyTheGameReadsIsThere) {
         {"GameDesignerCoefficients.MaxBattlesLineClear", Kind::Int, 200, 200},
         {"GameDesignerCoefficients.MaxBattlesMultiplier", Kind::Int, 50, 50},
         {"GameDesignerCoefficients.MaxDCXP", Kind::Int, 40, 40},
+        // The free premium-board trial: a board of some hours, and spins to play it.
+        {"Tutorial.PremiumBoardFTUEDuration", Kind::Int, 3600000, 7 * 86400000.0},
+        {"Tutorial.PremiumBoardFTUETickets", Kind::Int, 1, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

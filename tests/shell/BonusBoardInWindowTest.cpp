@@ -7,6 +7,7 @@
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
+#include "app/TextFormatting.h"
 #include "palo/scene/Node.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
@@ -28,6 +29,7 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "server/CommandManager.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,8 @@ std::string CoinBoard() {
         json += (i ? ", " : "") + std::string(R"({"upgradeWeight": 1, "default": )") + look + R"(, "upgraded": )" + look +
                 R"(, "premium": )" + look + "}";
     }
-    return json + R"(]}], "SpinInfo": [{"NextUpgradeSpinThreshold": 3}, {"NextUpgradeSpinThreshold": 6}]})";
+    return json + R"(]}], "SpinInfo": [{"NextUpgradeSpinThreshold": 3}, {"NextUpgradeSpinThreshold": 6}],)"
+                  R"( "PreviewText": "STRID_CORE_BONUSFERVO_PREVIEW"})";
 }
 
 class BonusBoardInWindowTest : public ShellTest::ScreensWindowFixture {
@@ -131,6 +134,33 @@ protected:
         EXPECT_LE(ShellTest::DrawnTextBox(title).getMaxY(), ShellTest::WorldBox(rim).getMinY() + 1.0f)
             << step << ": the title's letters reach into the header";
     }
+    // The player's board, opened with the main menu's bonus button clicked where it is drawn;
+    // returns once its squares have popped in.
+    void OpenTheBoardFromTheMenu() {
+    // The application starts the board's model with the purchase interface, which the splash
+    // is to start after its login choice; the game's window tests begin past the splash.
+    if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    ASSERT_NE(manager->GetPrizeVm(), nullptr) << "the board's model is started";
+    GiveThePlayerABoard();
+    Pump(2);
+    // The clock may have been synchronised before the data came: the board is derived anew.
+    if (manager->GetBoardState() == Zazi::RivoriApp::BoardState::None) manager->RefreshBoardState(Zazi::RivoriApp::BoardState::None);
+    ASSERT_EQ(manager->GetBoardState(), Zazi::RivoriApp::BoardState::Normal) << "the synchronised clock derives the board";
+    ASSERT_EQ(manager->GetSpinCount(), 3);
+
+    // The main menu's bonus button, clicked where it is drawn.
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return AtRest(PaloSceneCoverFlow::kViewName) && Menu() && !Menu()->IsAnimating(); }, kSettleGameMs));
+    palo2d::Node* bonusButton = Menu()->getChildByName("Button_BonusFervo");
+    ASSERT_NE(bonusButton, nullptr);
+    ASSERT_TRUE(bonusButton->isVisible()) << "the bonus board is unlocked";
+    // Without a game server the connection check finds the game offline: the test is the connection.
+    Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = true;
+    ClickNode(bonusButton);
+    ASSERT_TRUE(FramesUntil([&] { return BoardIdle(); }, kSettleGameMs))
+        << "the board opens and its squares pop in: " << State();
+    }
     static Zazi::RivoriApp::NetworkUserProfile* Player() {
         return Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
     }
@@ -167,29 +197,9 @@ protected:
 TEST_F(BonusBoardInWindowTest, TheMenuOpensTheBoardASpinWinsAPrizeAndBackLeaves) {
     std::vector<std::string> misses;
     Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
-    // The application starts the board's model with the purchase interface, which the splash
-    // is to start after its login choice; the game's window tests begin past the splash.
-    if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    OpenTheBoardFromTheMenu();
+    if (HasFatalFailure()) return Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     BonusFervoManager* manager = BonusFervoManager::GetInstance();
-    ASSERT_NE(manager->GetPrizeVm(), nullptr) << "the board's model is started";
-    GiveThePlayerABoard();
-    Pump(2);
-    // The clock may have been synchronised before the data came: the board is derived anew.
-    if (manager->GetBoardState() == Zazi::RivoriApp::BoardState::None) manager->RefreshBoardState(Zazi::RivoriApp::BoardState::None);
-    ASSERT_EQ(manager->GetBoardState(), Zazi::RivoriApp::BoardState::Normal) << "the synchronised clock derives the board";
-    ASSERT_EQ(manager->GetSpinCount(), 3);
-
-    // The main menu's bonus button, clicked where it is drawn.
-    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
-    ASSERT_TRUE(FramesUntil([&] { return AtRest(PaloSceneCoverFlow::kViewName) && Menu() && !Menu()->IsAnimating(); }, kSettleGameMs));
-    palo2d::Node* bonusButton = Menu()->getChildByName("Button_BonusFervo");
-    ASSERT_NE(bonusButton, nullptr);
-    ASSERT_TRUE(bonusButton->isVisible()) << "the bonus board is unlocked";
-    // Without a game server the connection check finds the game offline: the test is the connection.
-    Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = true;
-    ClickNode(bonusButton);
-    ASSERT_TRUE(FramesUntil([&] { return BoardIdle(); }, kSettleGameMs))
-        << "the board opens and its squares pop in: " << State();
     PaloBonusFervoBoardView* board = Board();
     Pump(10);
     EXPECT_GT(Shoot("bonus-board-1-board.png", 0, 0, WindowWidth(), WindowHeight(), kBoardPlate), 2000) << "the board's plate is drawn";
@@ -272,6 +282,78 @@ TEST_F(BonusBoardInWindowTest, TheMenuOpensTheBoardASpinWinsAPrizeAndBackLeaves)
     Shoot("bonus-board-5-back-on-the-menu.png", 0, 0, 0, 0, kBoardPlate);
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.size() << " misses, the first: " << (misses.empty() ? "" : misses.front());
+}
+
+// A player who has never had a premium board is offered it free: the upgrade reads how long the
+// board lasts and how many spins come with it, from the tutorial's coefficients or, where the
+// data lacks them, from the game's own; pressing it gives both. The preview's text meanwhile
+// leaves the spin panel clear.
+TEST_F(BonusBoardInWindowTest, TheFreeTrialReadsItsTimeAndSpinsAndGivesThem) {
+    using Zazi::RivoriApp::BoardState;
+    OpenTheBoardFromTheMenu();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(Player()->IsUnlocked(Zazi::RivoriApp::PaloLayerBonusSpinButtons::kUnlockPremiumBoardHad)) << "the trial is offered";
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    Zazi::RivoriApp::PaloLayerBonusSpinButtons* panel = Board()->GetSpinButtons();
+    palo2d::ui::Button* upgrade = panel->GetUpgradeButton();
+    ASSERT_NE(upgrade, nullptr);
+    ASSERT_TRUE(upgrade->isVisible());
+    auto* length = dynamic_cast<palo2d::ui::Text*>(upgrade->getChildByName("Text_Upgrade"));
+    auto* spins = dynamic_cast<palo2d::ui::Text*>(upgrade->getChildByName("Ticket_Counts"));
+    ASSERT_NE(length, nullptr);
+    ASSERT_NE(spins, nullptr);
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    JsonSettingsStore::Container* shipped = store->FindContainer(u"Tutorial");
+    ASSERT_NE(shipped, nullptr);
+    const kelvstl::string shippedText = store->NodeToText(store->GetRoot(u"Tutorial"));
+    // The shipped coefficients come back however the test ends: later tests read them.
+    struct Restore {
+        std::u16string text;
+        ~Restore() { JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(text.c_str(), u"Tutorial")); }
+    } restore{std::u16string(shippedText.begin(), shippedText.end())};
+    // A duration is read before "of premium", and some spins after the "x".
+    const auto expectWhole = [&](const char* data) {
+        const std::string text = length->getString().c_str();
+        EXPECT_GT(text.find(" of premium"), 0u) << data << ": \"" << text << "\"";
+        EXPECT_NE(text.find_first_of("0123456789"), std::string::npos) << data << ": \"" << text << "\"";
+        const std::string count = spins->getString().c_str();
+        ASSERT_EQ(count.rfind("x ", 0), 0u) << data << ": \"" << count << "\"";
+        EXPECT_GT(std::atoi(count.c_str() + 2), 0) << data << ": \"" << count << "\"";
+    };
+    panel->RefreshPackTexts();
+    expectWhole("the shipped coefficients");
+    EXPECT_EQ(std::string(length->getString().c_str()),
+              std::string(Zazi::RivoriApp::FormatDuration(store->GetInt64(u"Tutorial.PremiumBoardFTUEDuration")).c_str()) + " of premium");
+    Shoot("bonus-board-6-trial.png", 0, 0, 0, 0, kBoardPlate);
+
+    // The tutorial's coefficients without the trial's keys.
+    store->AddContainer(new JsonSettingsStore::Container(u"{\"NumberOfGamesForCycleUnlock\":3}", u"Tutorial"));
+    panel->RefreshPackTexts();
+    expectWhole("no trial keys");
+    ExpectEveryTextUncovered("the trial");
+
+    // The preview: its text is shown, over nothing of the panel.
+    ClickNode(panel->GetPreviewButton());
+    ASSERT_TRUE(FramesUntil([&] { return manager->GetBoardState() == BoardState::PremiumPreview && BoardIdle(); }, kSettleGameMs))
+        << "the preview opens: " << State();
+    Pump(20);
+    auto* better = dynamic_cast<palo2d::ui::Text*>(panel->getChildByName("FileNode_SpinButton")->getChildByName("Text_BetterReward"));
+    ASSERT_NE(better, nullptr);
+    EXPECT_TRUE(better->isVisible());
+    EXPECT_FALSE(better->getString().empty());
+    Shoot("bonus-board-7-preview.png", 0, 0, 0, 0, kBoardPlate);
+    ExpectEveryTextUncovered("the preview");
+    ClickNode(panel->GetBackButton());
+    ASSERT_TRUE(FramesUntil([&] { return manager->GetBoardState() == BoardState::Normal && BoardIdle(); }, kSettleGameMs))
+        << "back ends the preview: " << State();
+
+    // Pressed: the trial's spins are the player's (the premium board itself comes with the game
+    // server's answer).
+    const int32_t spinsBefore = Player()->GetSpins();
+    const int32_t given = std::atoi(spins->getString().c_str() + 2);
+    ClickNode(upgrade);
+    ASSERT_TRUE(FramesUntil([&] { return Player()->GetSpins() == spinsBefore + given; }, kSettleGameMs))
+        << "the trial's " << given << " spins: " << Player()->GetSpins() << " from " << spinsBefore;
 }
 
 } // namespace
