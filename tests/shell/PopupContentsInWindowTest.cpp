@@ -9,6 +9,7 @@
 #include "app/AssetMisses.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/widgets/Button.h"
+#include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -204,6 +205,17 @@ TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
     };
     for (const auto& row : kShown) EXPECT_EQ(Shown(view, row.label), row.text) << row.label;
     ExpectShownTextsInWindow(view);
+    // The Bomb's preview fills the picture area: shown, with the picture its definition names.
+    auto* preview = dynamic_cast<palo2d::ui::ImageView*>(ViewChild(view, "Image_PUInfo"));
+    ASSERT_NE(preview, nullptr);
+    bool previewShown = true;
+    for (palo2d::Node* node = preview; node; node = node->getParent()) previewShown = previewShown && node->isVisible();
+    EXPECT_TRUE(previewShown) << "the preview or a node above it is hidden";
+    EXPECT_EQ(std::string(preview->getTextureFile().c_str()), "HelperPreviews/helper_bomb.png");
+    const palo2d::Size picture = preview->getVirtualRendererSize();
+    EXPECT_EQ(picture.width, 200.0f);
+    EXPECT_EQ(picture.height, 120.0f);
+    EXPECT_GT(preview->getDisplayedOpacity(), 0);
     ClickDrawn(ViewChild(view, "Button_Close"));
     EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(view); }, 10000)) << "its close button closes it";
 }

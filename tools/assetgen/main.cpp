@@ -18,6 +18,7 @@
 #include "SoundAssets.h"
 #include "StringAssets.h"
 #include "WhatsNewNotes.h"
+#include "HelperPreviews.h"
 
 #include <cstdio>
 #include <string>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteLeaderboardSheet(root, &messages) && ok;
     ok = AssetGen::WriteTournamentSheet(root, &messages) && ok;
     ok = AssetGen::WriteDailyChallengeSheet(root, &messages) && ok;
+    ok = AssetGen::WriteHelperPreviews(root, &messages) && ok;
     ok = AssetGen::WriteWhatsNewNotes(root, VUDUDA_VERSION, &messages) && ok;
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
