@@ -120,6 +120,28 @@ TEST_F(GenericPopupTest, TheBodyGrowsThePanelAndAnEmptyHeaderKeepsTheFilesText) 
     EXPECT_FLOAT_EQ(header->getPosition().y, panel->getContentSize().height - 6);
 }
 
+// A title as long as the shipped ones is laid out in a box that stays off the close button and
+// centred on the band, so that no title runs under the cross.
+TEST_F(GenericPopupTest, TheTitleStaysClearOfTheCloseButton) {
+    for (const char* title : {"No connection", "Could not open browser!"}) {
+        SCOPED_TRACE(title);
+        mManager->ShowViewByName(PaloSceneGenericPopup::kViewName, Record(title, "", false));
+        auto* header = Find<palo2d::ui::Layout>("Popup_SceneGeneric", "Panel_Header");
+        auto* text = Find<palo2d::ui::Text>("Popup_SceneGeneric", "Text_Header");
+        auto* close = Find<palo2d::Node>("Popup_SceneGeneric", "Panel_Close");
+        ASSERT_TRUE(header && text && close);
+        ASSERT_EQ(text->getParent(), close->getParent()) << "both boxes are measured in the band";
+        const palo2d::Rect box = text->getBoundingBox();
+        const palo2d::Rect cross = close->getBoundingBox();
+        EXPECT_EQ(TextOf("Text_Header"), title);
+        EXPECT_LE(box.getMaxX(), cross.getMinX()) << "the title's box ends before the close button";
+        EXPECT_FLOAT_EQ((box.getMinX() + box.getMaxX()) / 2, header->getContentSize().width / 2) << "the title stays centred on the band";
+        EXPECT_LE(box.getMaxY(), header->getContentSize().height);
+        EXPECT_GE(box.getMinY(), 0);
+        Tap("Button_CloseButton");
+    }
+}
+
 TEST_F(GenericPopupTest, EachTapTellsItsIntentionOnceAndThePopupFreesItsRecordsOnce) {
     struct Case {
         const char* tap;

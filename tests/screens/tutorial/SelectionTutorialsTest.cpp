@@ -131,6 +131,31 @@ TEST_F(SelectionTutorialsTest, TheFinisherTutorialPointsAtTheTabThenTheFirstFini
     EXPECT_EQ(Manager().GetCurrentFlow(), nullptr) << "never again";
 }
 
+// The route a player takes: the console's play button announces the unlock, and the tap on the
+// lifted tab's own button turns the list to the finishers, whose arrival moves the pointer on.
+TEST_F(SelectionTutorialsTest, TappingTheLiftedTabBringsTheFinishersAndThePointerOn) {
+    Player()->AddUnlock(PUInfoFlow::kUnlockDone);
+    Player()->SetLevelIndex(4);
+    OpenSelection();
+    ASSERT_TRUE(Running<SPFinisherUnlockFlow>());
+    Tick(60);
+    auto* console = Selection()->GetPlayConsole();
+    ASSERT_NE(console, nullptr);
+    console->OnTouch(console->GetPlayButton(), palo2d::ui::Widget::TouchEventType::ENDED);
+    ASSERT_TRUE(TickUntil([&] { return TextPopup()->IsShowing(); })) << "the play button's tap explains finishers";
+    TouchOverlay();
+    ASSERT_EQ(LiftedCount(), 1);
+    auto* button = dynamic_cast<palo2d::ui::Widget*>(Lifted(0)->getChildByName("Button_Finishers"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled()) << "the lifted tab answers a tap";
+    FlowTapRelay::Release(button);
+    auto* finisher = Selection()->GetScrollView()->FindFinisherElement(SPFinisherUnlockFlow::kFinisherId);
+    ASSERT_NE(finisher, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return LiftedCount() == 1 && Controller()->GetSourceOf(Lifted(0)) == static_cast<palo2d::ui::Widget*>(finisher); }))
+        << "the finishers scroll in and the first one is lifted";
+    EXPECT_TRUE(Player()->IsUnlocked(SPFinisherUnlockFlow::kUnlockDone));
+}
+
 TEST_F(SelectionTutorialsTest, TheFinisherTutorialLeftBeforeItPointsStartsAgain) {
     Player()->AddUnlock(PUInfoFlow::kUnlockDone);
     Player()->SetLevelIndex(4);
