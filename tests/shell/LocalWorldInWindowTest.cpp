@@ -453,6 +453,9 @@ protected:
         const bool pane = row->GetMessage()->mRequiresReadingPane;
         EXPECT_EQ(row->getChildByName("Button_Message_Accept")->isVisible(), !pane) << row->GetMessage()->mTitle.c_str();
         EXPECT_EQ(row->getChildByName("Button_Message_View")->isVisible(), pane) << row->GetMessage()->mTitle.c_str();
+        // A row shows one of the two, so every row's action stands in the same place.
+        EXPECT_EQ(row->getChildByName("Button_Message_View")->getPosition().y, row->getChildByName("Button_Message_Accept")->getPosition().y)
+            << row->GetMessage()->mTitle.c_str();
     }
     // From the main menu's header through the mini menu's messages button.
     void OpenTheInbox() {
