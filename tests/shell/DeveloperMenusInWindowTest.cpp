@@ -6,6 +6,7 @@
 // the engine and whose close button gives the game back. Pictures go to test-screenshots/ in the
 // build folder.
 #if defined(VUDUDA_DEVELOPER_CHEATS)
+#include "CoveredTexts.h"
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
@@ -73,6 +74,26 @@ TEST_F(DeveloperMenusInWindowTest, TheMiniMenuLeadsToTheCheatMenuAndItsCheckBoxT
     ASSERT_TRUE(FramesUntil([&] { return Open(PaloSceneCheatMenu::kViewName); }, kSettleGameMs)) << "it opens the cheat menu";
     Pump(10);
     EXPECT_EQ(TextOf(PaloSceneCheatMenu::kViewName, "Text_Title"), "Developer menu");
+    {
+        // Every button stands on the menu's board, none hanging below it.
+        palo2d::Node* board = ViewChild(PaloSceneCheatMenu::kViewName, "Panel_Board");
+        ASSERT_NE(board, nullptr);
+        const palo2d::Rect panel = ShellTest::WorldBox(board);
+        std::vector<palo2d::Node*> open = {board->getParent()};
+        int buttons = 0;
+        while (!open.empty()) {
+            palo2d::Node* node = open.back();
+            open.pop_back();
+            for (palo2d::Node* child : node->getChildren()) open.push_back(child);
+            if (!dynamic_cast<palo2d::ui::Button*>(node) || !node->isVisible()) continue;
+            ++buttons;
+            const palo2d::Rect box = ShellTest::WorldBox(node);
+            EXPECT_TRUE(box.getMinY() >= panel.getMinY() && box.getMaxY() <= panel.getMaxY() && box.getMinX() >= panel.getMinX() &&
+                        box.getMaxX() <= panel.getMaxX())
+                << node->getName().c_str() << " lies outside the board";
+        }
+        EXPECT_GT(buttons, 30);
+    }
     EXPECT_EQ(TextOf(PaloSceneCheatMenu::kViewName, "Text_Music").rfind("Music : ", 0), 0u);
     EXPECT_EQ(TextOf(PaloSceneCheatMenu::kViewName, "prizelogicText").rfind("Encrypted ID for PrizeLogic : ", 0), 0u);
 
