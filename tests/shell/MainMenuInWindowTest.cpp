@@ -150,4 +150,24 @@ TEST_F(MainMenuLargeWindowTest, TheMenuIsDrawnInALargeWindow) {
     EXPECT_GT(Shoot("main-menu-1080x1920.png", 0, 0, width, height, ShellTest::kMenuConsoleRim), 2000) << "the console's rim is drawn";
 }
 
+TEST_F(MainMenuInWindowTest, TheHeadersLevelRingStandsAroundItsBadge) {
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs));
+    Pump(5);
+    palo2d::Node* badge = ViewChild("BG", "Panel_Badge");
+    palo2d::Node* ring = ViewChild("BG", "ProjectNode_LevelProgress");
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(ring, nullptr);
+    palo2d::Node* track = ring->getChildByName("Image_BG");
+    if (!track && !ring->getChildren().empty()) track = ring->getChildren().front()->getChildByName("Image_BG");
+    ASSERT_NE(track, nullptr);
+    const auto centre = [](palo2d::Node* node) {
+        const palo2d::Size size = node->getContentSize();
+        return node->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2));
+    };
+    const palo2d::Vec2 a = centre(badge), b = centre(track);
+    EXPECT_NEAR(a.x, b.x, 1.5f) << "the ring's centre across";
+    EXPECT_NEAR(a.y, b.y, 1.5f) << "the ring's centre up";
+}
+
 } // namespace
