@@ -378,12 +378,8 @@ public:
                     continue;
                 // A glyph kept from the feature, or outside every subtable's covered span, is
                 // passed by without a look at the subtables: most glyphs meet most lookups so.
-                uint16_t first = 0xFFFF;
-                uint16_t last = 0;
-                for (uint32_t s = 0; s < lookup.mSubtableCount; ++s) {
-                    first = std::min(first, lookup.mSubtables[s].mCoverage.mFirst);
-                    last = std::max(last, lookup.mSubtables[s].mCoverage.mLast);
-                }
+                const uint16_t first = lookup.mCoveredFirst;
+                const uint16_t last = lookup.mCoveredLast;
                 const uint8_t mask = features[f].mMask;
                 // Substitutions move the end of the glyph array, so it is read every step.
                 for (int32_t g = firstGlyph; g < mLine.GetGlyphCount();) {
