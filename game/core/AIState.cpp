@@ -11,6 +11,7 @@
 #include "game/core/QuadrelQueue.h"
 #include "runtime/Trace.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace Zazi::RivoriAI {
@@ -135,6 +136,13 @@ private:
 // lookup compares all of it, so a hit is the search's own answer. Once the children of such a
 // position have been played, the entry also keeps what playing each one gave: the board's
 // score after it, the rows it cleared and which kinds could spawn next.
+//
+// Beyond the key, an entry depends only on the board's size and the spawn row (which kinds can
+// spawn after a move), so the cache serves one such game at a time and is emptied when they
+// change. Emptying moves a generation on rather than zeroing the 5.9 MB: entries of an older
+// generation read as empty. A game copy that goes hands its cache on to the next one the
+// process makes (a new game's copy, most often), which then starts with the placements found
+// before instead of faulting in and zeroing a fresh block.
 class AIPlacementCache : public RivoriCore::CoreObject {
 public:
     static constexpr int32_t kEntries = 16384; // a power of two: 5.9 MB of entries
@@ -180,10 +188,36 @@ public:
     bool Init() {
         mEntries = static_cast<Entry*>(RivoriCore::AllocCoreBlock(sizeof(Entry) * kEntries, 8));
         if (!mEntries) return false;
-        Clear();
+        Zero();
         return true;
     }
-    void Clear() { std::memset(mEntries, 0, sizeof(Entry) * kEntries); }
+    void Clear() {
+        if (++mGeneration == 0) Zero();
+    }
+    // Makes the entries those of a game of that size and spawn row, emptying them when the
+    // ones held were found for another.
+    void Serve(int32_t width, int32_t height, int32_t spawnRow) {
+        if (width == mWidth && height == mHeight && spawnRow == mSpawnRow) return;
+        Clear();
+        mWidth = width;
+        mHeight = height;
+        mSpawnRow = spawnRow;
+    }
+
+    // The cache a game copy left behind, or a new one; null when memory runs out.
+    static AIPlacementCache* Take() {
+        if (AIPlacementCache* kept = sSpare.exchange(nullptr, std::memory_order_acq_rel)) return kept;
+        auto* made = new AIPlacementCache();
+        if (made && !made->Init()) {
+            delete made;
+            made = nullptr;
+        }
+        return made;
+    }
+    // Keeps the cache for the next game copy; the one kept before, if any, goes.
+    static void Leave(AIPlacementCache* cache) {
+        if (cache) delete sSpare.exchange(cache, std::memory_order_acq_rel);
+    }
 
     // False when the board is too tall to be kept.
     static bool MakeKey(const uint64_t* rows, int32_t topBound, int32_t kind, int32_t column, int32_t row,
@@ -211,7 +245,7 @@ public:
     int32_t Find(const Key& key, const uint64_t* rows) const {
         const int32_t index = static_cast<int32_t>(key.mHash & (kEntries - 1));
         const Entry& entry = mEntries[index];
-        if (entry.mHash != key.mHash || entry.mKind != key.mKind || entry.mOrientation != key.mOrientation ||
+        if (entry.mGeneration != mGeneration || entry.mHash != key.mHash || entry.mKind != key.mKind || entry.mOrientation != key.mOrientation ||
             entry.mColumn != key.mColumn || entry.mRow != key.mRow || entry.mRowCount != key.mRowCount) {
             return -1;
         }
@@ -235,6 +269,7 @@ public:
         const int32_t index = static_cast<int32_t>(key.mHash & (kEntries - 1));
         Entry& entry = mEntries[index];
         entry.mHash = key.mHash;
+        entry.mGeneration = mGeneration;
         entry.mKind = static_cast<uint8_t>(key.mKind);
         entry.mOrientation = static_cast<uint8_t>(key.mOrientation);
         entry.mColumn = static_cast<uint8_t>(key.mColumn);
@@ -265,8 +300,14 @@ public:
     }
 
 private:
+    void Zero() {
+        std::memset(mEntries, 0, sizeof(Entry) * kEntries);
+        mGeneration = 1; // the zeroed entries' 0 is never current
+    }
+
     struct Entry {
         uint64_t mHash;
+        uint16_t mGeneration; // of the cache when stored
         uint8_t mKind;
         uint8_t mOrientation;
         uint8_t mColumn;
@@ -280,7 +321,15 @@ private:
         ChildValue mValues[kMaxPlacements];
     };
     Entry* mEntries = nullptr;
+    uint16_t mGeneration = 1;
+    // What the entries were found for; none before the first Serve.
+    int32_t mWidth = -1;
+    int32_t mHeight = -1;
+    int32_t mSpawnRow = -1;
+    static std::atomic<AIPlacementCache*> sSpare;
 };
+
+std::atomic<AIPlacementCache*> AIPlacementCache::sSpare{nullptr};
 
 int32_t AIQuadrelQueue::Next() {
     if (mIndex < 0 || mIndex >= kSize) {
@@ -332,7 +381,7 @@ bool AIState::Reload(RivoriCore::RivoriCore& engine) {
     mHeldKind = -1;
     mCanHold = false;
     // What the kept placements say of spawning holds for the spawn row they were found with.
-    if (mCache && mManager->GetSpawnRow() != manager->GetSpawnRow()) mCache->Clear();
+    if (mCache) mCache->Serve(GetWidth(), GetHeight(), manager->GetSpawnRow());
     mManager->SetSpawnRow(manager->GetSpawnRow());
     CacheSpawnShapes();
     mManager->ClearCurrent();
@@ -419,15 +468,16 @@ bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
         CacheSpawnShapes();
         mMasked = true;
         if (AIPlacementCache::Serves(width, height)) {
-            mCache = new AIPlacementCache();
-            if (!mCache || !mCache->Init()) return false;
+            mCache = AIPlacementCache::Take();
+            if (!mCache) return false;
+            mCache->Serve(width, height, spawnRow);
         }
     }
     return true;
 }
 
 AIState::~AIState() {
-    delete mCache;
+    AIPlacementCache::Leave(mCache);
     mCache = nullptr;
     RivoriCore::FreeCoreBlock(mRows);
     RivoriCore::FreeCoreBlock(mPendingRows);

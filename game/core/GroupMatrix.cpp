@@ -33,12 +33,20 @@ GroupMatrix::GroupMatrix(int32_t width, int32_t height, int32_t groupCapacity) :
         ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriCore", 0, "GroupMatrix: out of memory for %d groups", count);
         return;
     }
-    for (int32_t i = 0; i < count; ++i) new (&mGroups[i]) MinoGroup(groupCapacity);
+    // Every group's room in one block: the recorder copies the whole matrix for every piece.
+    mGroupRoom = static_cast<Mino**>(
+        AllocCoreBlock(sizeof(Mino*) * static_cast<std::size_t>(count) * static_cast<std::size_t>(groupCapacity)));
+    for (int32_t i = 0; i < count; ++i) {
+        if (mGroupRoom) new (&mGroups[i]) MinoGroup(mGroupRoom + static_cast<std::size_t>(i) * groupCapacity, groupCapacity);
+        else new (&mGroups[i]) MinoGroup(groupCapacity);
+    }
     mGroupCount = count;
 }
 
 GroupMatrix::~GroupMatrix() {
     for (int32_t i = 0; i < mGroupCount; ++i) mGroups[i].~MinoGroup();
+    FreeCoreBlock(mGroupRoom);
+    mGroupRoom = nullptr;
     FreeCoreBlock(mGroups);
     mGroups = nullptr;
     mGroupCount = 0;

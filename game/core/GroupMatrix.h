@@ -68,6 +68,7 @@ private:
     int32_t mGroupCount = 0;
     int8_t mGroupCapacity = 0;
     MinoGroup* mGroups = nullptr;
+    Mino** mGroupRoom = nullptr; // the groups' rooms, one after the other
 };
 
 } // namespace Zazi::RivoriCore

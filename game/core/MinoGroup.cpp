@@ -6,10 +6,18 @@ namespace Zazi::RivoriCore {
 
 MinoGroup::MinoGroup(int32_t capacity) { Init(capacity); }
 
+MinoGroup::MinoGroup(Mino** room, int32_t capacity) {
+    if (!room || capacity <= 0 || capacity > 127) return;
+    mItems = room;
+    mCapacity = static_cast<int8_t>(capacity);
+    for (int32_t i = 0; i < capacity; ++i) mItems[i] = nullptr;
+}
+
 MinoGroup::~MinoGroup() { Release(); }
 
 void MinoGroup::Release() {
-    FreeCoreBlock(mItems);
+    if (mOwnsItems) FreeCoreBlock(mItems);
+    mOwnsItems = false;
     mItems = nullptr;
     mCapacity = 0;
     mCount = 0;
@@ -20,6 +28,7 @@ bool MinoGroup::Init(int32_t capacity) {
     if (capacity <= 0 || capacity > 127) return false;
     mItems = static_cast<Mino**>(AllocCoreBlock(sizeof(Mino*) * static_cast<std::size_t>(capacity)));
     if (!mItems) return false;
+    mOwnsItems = true;
     mCapacity = static_cast<int8_t>(capacity);
     for (int32_t i = 0; i < capacity; ++i) mItems[i] = nullptr;
     return true;

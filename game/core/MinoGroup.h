@@ -11,6 +11,9 @@ class MinoGroup {
 public:
     MinoGroup() = default;
     explicit MinoGroup(int32_t capacity);
+    // A group on room for `capacity` minos that its owner keeps (and frees after the group);
+    // a later Init gives the group room of its own.
+    MinoGroup(Mino** room, int32_t capacity);
     ~MinoGroup();
     MinoGroup(const MinoGroup&) = delete;
     MinoGroup& operator=(const MinoGroup&) = delete;
@@ -40,6 +43,7 @@ private:
     Mino** mItems = nullptr;
     int8_t mCapacity = 0;
     int8_t mCount = 0;
+    bool mOwnsItems = false;
 };
 
 } // namespace Zazi::RivoriCore

@@ -191,6 +191,9 @@ FervoRecorder::FervoRecorder(FervoEngine* engine) : mEngine(engine) {
     }
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
         server->AddHandler(this, kGameMsgDeveloperCommand, false, 0);
+    // A snapshot is taken for every piece: room for a timed game's pieces spares the list
+    // growing by copies while it is played.
+    mSnapshots.reserve(kSnapshotsReserved);
 }
 
 FervoRecorder::~FervoRecorder() {

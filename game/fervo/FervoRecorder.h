@@ -85,6 +85,8 @@ public:
     static constexpr int32_t kMaxRows = 40;
     // A rewind goes back at least this far.
     static constexpr int32_t kRewindMs = 5000;
+    // Snapshots the list has room for from the start: a timed game places about a hundred pieces.
+    static constexpr int32_t kSnapshotsReserved = 128;
 
     // Registers for locks and holds on the engine server and for developer commands on the
     // game server, where those servers exist.

@@ -519,6 +519,47 @@ TEST(AISearchFastPathTest, SearchesBuildTheTreeAndChoiceOfTheGeneralRoute) {
     }
 }
 
+TEST(AISearchFastPathTest, ACopyMadeAfterAnotherSearchesAsTheGeneralRoute) {
+    // A game copy hands its kept placements on to the next copy the process makes: a board of
+    // the same size keeps them, a narrower one (whose pieces spawn in the same column, so the
+    // first positions are keyed alike) must not.
+    struct Case {
+        const char* mWhat;
+        int32_t mWidth;
+    };
+    const Case cases[] = {{"a board of the same size", 10}, {"a narrower board", 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        {
+            std::unique_ptr<RivoriCore> engine(AITest::BuildEngine(10, 40, true));
+            ASSERT_TRUE(AITest::StartGame(*engine, 31));
+            ASSERT_TRUE(AITest::Spawn(*engine, kQuadrelT));
+            AISearchMoveSelector before(engine.get());
+            before.Begin();
+            for (int32_t call = 0; call < 100 && !before.Continue(500); ++call) {
+            }
+        }
+        std::unique_ptr<RivoriCore> engine(AITest::BuildEngine(c.mWidth, 40, true));
+        ASSERT_TRUE(AITest::StartGame(*engine, 31));
+        ASSERT_TRUE(AITest::Spawn(*engine, kQuadrelT));
+        // The fast copy is made first, so that it is the one given the placements left behind.
+        AISearchMoveSelector fast(engine.get());
+        fast.Begin();
+        AISearchMoveSelector general(engine.get());
+        general.Begin();
+        general.GetState()->SetGeneralPaths(true);
+        for (int32_t call = 0; call < 100; ++call) {
+            const bool doneGeneral = general.Continue(500);
+            ASSERT_EQ(doneGeneral, fast.Continue(500));
+            if (doneGeneral) break;
+        }
+        ExpectSameTrees(general, fast);
+        general.ChooseBest();
+        fast.ChooseBest();
+        ExpectSameRecord(general.GetBestMove(), fast.GetBestMove());
+    }
+}
+
 TEST(AISearchFastPathTest, AReloadedCopyIsTheCopyANewOneWouldBe) {
     std::unique_ptr<RivoriCore> engine(AITest::BuildEngine(10, 40, true));
     ASSERT_TRUE(AITest::StartGame(*engine, 99));

@@ -222,6 +222,26 @@ TEST_F(ArabicShapingTest, LamAlefLigature) {
     EXPECT_EQ(mOut.GetCharIndexForGlyph(1), 0);
 }
 
+TEST_F(ArabicShapingTest, EachCharacterReadsItsOwnGlyphClass) {
+    // The typesetter keeps what it has looked up by character; a character laid out before
+    // whose record another one takes over (BEH WITH THREE DOTS, no class, and KASRA, a mark,
+    // share the low byte that picks the record) must not hand it its class.
+    std::vector<GsubLookupPlan> lookups = FormLookups();
+    lookups.push_back(LamAlef("rlig"));
+    std::vector<uint8_t> gsub = BuildGsub(lookups);
+    SetLookupFlag(gsub, 4, 8);  // the ligature steps over marks
+    mFont.LoadTables(gsub, ArabicGdef());
+    constexpr char16_t kKasra = 0x0650;
+    for (const char16_t before : {char16_t(0x0750), char16_t(0x0650)}) {
+        SCOPED_TRACE(int(before));
+        Layout(std::u16string(1, before));
+        Layout(std::u16string{kLam, kKasra, kAlef});
+        EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0xFEFB, kKasra}));
+        Layout(std::u16string{kLam, char16_t(0x0750), kKasra, kAlef});
+        EXPECT_EQ(Ids(mOut), (std::vector<GlyphId>{0xFEDF, 0x0750, kKasra, 0xFE8E}));
+    }
+}
+
 TEST_F(ArabicShapingTest, LigatureThatDoesNotStepOverMarks) {
     std::vector<GsubLookupPlan> lookups = FormLookups();
     lookups.push_back(LamAlef("liga"));

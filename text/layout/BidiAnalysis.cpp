@@ -64,11 +64,13 @@ struct LevelRun {
     int mLevel;
 };
 
-void ResolveWeak(CharAnalysis* rec, const int* idx, int n, int sor) {
+// The weak and neutral rules read a level run through idx(k), the index of its k-th character.
+template <typename Index>
+void ResolveWeak(CharAnalysis* rec, Index idx, int n, int sor) {
     // W1: non-spacing marks take the class of what precedes them.
     int prev = sor;
     for (int k = 0; k < n; ++k) {
-        CharAnalysis& r = rec[idx[k]];
+        CharAnalysis& r = rec[idx(k)];
         if (r.GetBidiClass() == kBidiNSM)
             r.SetBidiClass(prev);
         prev = r.GetBidiClass();
@@ -76,7 +78,7 @@ void ResolveWeak(CharAnalysis* rec, const int* idx, int n, int sor) {
     // W2, W3: European digits after Arabic letters are Arabic digits; Arabic letters are R.
     int lastStrong = sor;
     for (int k = 0; k < n; ++k) {
-        CharAnalysis& r = rec[idx[k]];
+        CharAnalysis& r = rec[idx(k)];
         const int c = r.GetBidiClass();
         if (c == kBidiL || c == kBidiR || c == kBidiAL)
             lastStrong = c;
@@ -84,14 +86,14 @@ void ResolveWeak(CharAnalysis* rec, const int* idx, int n, int sor) {
             r.SetBidiClass(kBidiAN);
     }
     for (int k = 0; k < n; ++k)
-        if (rec[idx[k]].GetBidiClass() == kBidiAL)
-            rec[idx[k]].SetBidiClass(kBidiR);
+        if (rec[idx(k)].GetBidiClass() == kBidiAL)
+            rec[idx(k)].SetBidiClass(kBidiR);
     // W4: one separator between two numbers of the same kind joins them.
     for (int k = 1; k + 1 < n; ++k) {
-        CharAnalysis& r = rec[idx[k]];
+        CharAnalysis& r = rec[idx(k)];
         const int c = r.GetBidiClass();
-        const int before = rec[idx[k - 1]].GetBidiClass();
-        const int after = rec[idx[k + 1]].GetBidiClass();
+        const int before = rec[idx(k - 1)].GetBidiClass();
+        const int after = rec[idx(k + 1)].GetBidiClass();
         if (c == kBidiES && before == kBidiEN && after == kBidiEN)
             r.SetBidiClass(kBidiEN);
         else if (c == kBidiCS && before == after && (before == kBidiEN || before == kBidiAN))
@@ -99,30 +101,30 @@ void ResolveWeak(CharAnalysis* rec, const int* idx, int n, int sor) {
     }
     // W5: terminators next to European digits become digits.
     for (int k = 0; k < n;) {
-        if (rec[idx[k]].GetBidiClass() != kBidiET) {
+        if (rec[idx(k)].GetBidiClass() != kBidiET) {
             ++k;
             continue;
         }
         int end = k;
-        while (end < n && rec[idx[end]].GetBidiClass() == kBidiET)
+        while (end < n && rec[idx(end)].GetBidiClass() == kBidiET)
             ++end;
-        const bool touches = (k > 0 && rec[idx[k - 1]].GetBidiClass() == kBidiEN) ||
-                             (end < n && rec[idx[end]].GetBidiClass() == kBidiEN);
+        const bool touches = (k > 0 && rec[idx(k - 1)].GetBidiClass() == kBidiEN) ||
+                             (end < n && rec[idx(end)].GetBidiClass() == kBidiEN);
         if (touches)
             for (int j = k; j < end; ++j)
-                rec[idx[j]].SetBidiClass(kBidiEN);
+                rec[idx(j)].SetBidiClass(kBidiEN);
         k = end;
     }
     // W6: the separators and terminators left over are neutral.
     for (int k = 0; k < n; ++k) {
-        const int c = rec[idx[k]].GetBidiClass();
+        const int c = rec[idx(k)].GetBidiClass();
         if (c == kBidiES || c == kBidiET || c == kBidiCS)
-            rec[idx[k]].SetBidiClass(kBidiON);
+            rec[idx(k)].SetBidiClass(kBidiON);
     }
     // W7: European digits in left-to-right context are L.
     lastStrong = sor;
     for (int k = 0; k < n; ++k) {
-        CharAnalysis& r = rec[idx[k]];
+        CharAnalysis& r = rec[idx(k)];
         const int c = r.GetBidiClass();
         if (c == kBidiL || c == kBidiR)
             lastStrong = c;
@@ -131,21 +133,22 @@ void ResolveWeak(CharAnalysis* rec, const int* idx, int n, int sor) {
     }
 }
 
-void ResolveNeutral(CharAnalysis* rec, const int* idx, int n, int sor, int eor, int level) {
+template <typename Index>
+void ResolveNeutral(CharAnalysis* rec, Index idx, int n, int sor, int eor, int level) {
     for (int k = 0; k < n;) {
-        if (rec[idx[k]].GetBidiClass() != kBidiON) {
+        if (rec[idx(k)].GetBidiClass() != kBidiON) {
             ++k;
             continue;
         }
         int end = k;
-        while (end < n && rec[idx[end]].GetBidiClass() == kBidiON)
+        while (end < n && rec[idx(end)].GetBidiClass() == kBidiON)
             ++end;
-        const int before = k > 0 ? StrongOf(rec[idx[k - 1]].GetBidiClass()) : sor;
-        const int after = end < n ? StrongOf(rec[idx[end]].GetBidiClass()) : eor;
+        const int before = k > 0 ? StrongOf(rec[idx(k - 1)].GetBidiClass()) : sor;
+        const int after = end < n ? StrongOf(rec[idx(end)].GetBidiClass()) : eor;
         // N1 when both sides agree, N2 (the embedding direction) otherwise.
         const int dir = (before == after && before != -1) ? before : DirectionOf(level);
         for (int j = k; j < end; ++j)
-            rec[idx[j]].SetBidiClass(dir);
+            rec[idx(j)].SetBidiClass(dir);
         k = end;
     }
 }
@@ -211,20 +214,40 @@ void ResolveBrackets(int baseLevel, const char16_t* chars, CharAnalysis* rec, in
     }
 }
 
+// The implicit levels, from each character's resolved class.
+void ResolveImplicit(CharAnalysis* rec, int count);
+
 }  // namespace
 
 bool BidiResolveLevels(int baseLevel, const char16_t* chars, CharAnalysis* rec, int count) {
     bool rightToLeft = false;
+    bool explicitOrBoundary = false;
     for (int i = 0; i < count; ++i) {
         int c = GetBidiClass(chars[i]);
         if (c == kBidiS || c == kBidiWS || c == kBidiB)
             c = kBidiON;
         rightToLeft |= c == kBidiR || c == kBidiAL;
+        explicitOrBoundary |= c == kBidiRLE || c == kBidiRLO || c == kBidiLRE || c == kBidiLRO || c == kBidiPDF ||
+                              c == kBidiBN;
         rec[i].SetBidiClass(c);
         rec[i].SetLevel(0);
     }
     if (!rightToLeft)
         return false;
+
+    if (!explicitOrBoundary) {
+        // Without embeddings and boundary neutrals every character is at the paragraph's level,
+        // in one level run of them all: the rules below, without the lists they would build.
+        for (int i = 0; i < count; ++i)
+            rec[i].SetLevel(baseLevel);
+        const auto all = [](int k) { return k; };
+        const int dir = DirectionOf(baseLevel);
+        ResolveWeak(rec, all, count, dir);
+        ResolveBrackets(baseLevel, chars, rec, count);
+        ResolveNeutral(rec, all, count, dir, dir, baseLevel);
+        ResolveImplicit(rec, count);
+        return true;
+    }
 
     // Explicit embeddings and overrides. Codes past the highest level are dropped together
     // with the PDF that would close them.
@@ -297,16 +320,23 @@ bool BidiResolveLevels(int baseLevel, const char16_t* chars, CharAnalysis* rec, 
     }
     for (int r = 0; r < runs.Size(); ++r) {
         const int dir = DirectionOf(runs[r].mLevel);
-        ResolveWeak(rec, &idx[0] + runs[r].mFirst, runs[r].mEnd - runs[r].mFirst, dir);
+        const int* first = &idx[0] + runs[r].mFirst;
+        ResolveWeak(rec, [first](int k) { return first[k]; }, runs[r].mEnd - runs[r].mFirst, dir);
     }
     ResolveBrackets(baseLevel, chars, rec, count);
     for (int r = 0; r < runs.Size(); ++r) {
         const int dir = DirectionOf(runs[r].mLevel);
-        ResolveNeutral(rec, &idx[0] + runs[r].mFirst, runs[r].mEnd - runs[r].mFirst, dir, dir,
+        const int* first = &idx[0] + runs[r].mFirst;
+        ResolveNeutral(rec, [first](int k) { return first[k]; }, runs[r].mEnd - runs[r].mFirst, dir, dir,
                        runs[r].mLevel);
     }
+    ResolveImplicit(rec, count);
+    return true;
+}
 
-    // Implicit levels.
+namespace {
+
+void ResolveImplicit(CharAnalysis* rec, int count) {
     for (int i = 0; i < count; ++i) {
         const int c = rec[i].GetBidiClass();
         if (c == kBidiBN)
@@ -321,8 +351,9 @@ bool BidiResolveLevels(int baseLevel, const char16_t* chars, CharAnalysis* rec, 
             rec[i].SetLevel(level + 1);
         }
     }
-    return true;
 }
+
+}  // namespace
 
 void BidiOrderRuns(const RunRecord* runs, int count, RunRecord* out) {
     if (count <= 0)

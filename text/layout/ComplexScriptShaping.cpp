@@ -378,12 +378,8 @@ public:
                     continue;
                 // A glyph kept from the feature, or outside every subtable's covered span, is
                 // passed by without a look at the subtables: most glyphs meet most lookups so.
-                uint16_t first = 0xFFFF;
-                uint16_t last = 0;
-                for (uint32_t s = 0; s < lookup.mSubtableCount; ++s) {
-                    first = std::min(first, lookup.mSubtables[s].mCoverage.mFirst);
-                    last = std::max(last, lookup.mSubtables[s].mCoverage.mLast);
-                }
+                const uint16_t first = lookup.mCoveredFirst;
+                const uint16_t last = lookup.mCoveredLast;
                 const uint8_t mask = features[f].mMask;
                 // Substitutions move the end of the glyph array, so it is read every step.
                 for (int32_t g = firstGlyph; g < mLine.GetGlyphCount();) {
@@ -643,14 +639,19 @@ void Typesetter::ShapeArabic(int32_t start, int32_t end) {
         bool whole = true;
         for (int32_t i = runStart; i < runEnd; ++i) {
             const char16_t c = DisplayChar(i);
-            const GlyphId id = c == kObjectChar ? kGlyphIdNone : LookupGlyphId(font, c);
+            uint8_t glyphClass = 0;
+            GlyphId id = kGlyphIdNone;
+            if (c != kObjectChar)
+                id = classes ? LookupGlyphIdAndClass(font, c, *classes, glyphClass) : LookupGlyphId(font, c);
+            else if (classes)
+                glyphClass = uint8_t(classes->GetClass(id));
             AppendCluster(i, 1, &id, 1, line.mAnalysis[i].GetLevel());
             if (line.GetGlyphCount() != firstGlyph + (i - runStart) + 1) {
                 whole = false;  // out of memory: the run is placed as far as it got, unshaped
                 continue;
             }
             GlyphInfo& info = line.mGlyphInfo.Back();
-            info.mGlyphClass = classes ? uint8_t(classes->GetClass(id)) : 0;
+            info.mGlyphClass = glyphClass;
             info.mFeatureExclusions = ArabicForm(line, start, end, i);
         }
         if (whole) {

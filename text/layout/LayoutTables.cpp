@@ -1,5 +1,6 @@
 #include "text/layout/LayoutTables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -492,6 +493,12 @@ void LayoutTables::ReadLookupList(Reader& r, uint32_t at, OtLookupList& out) {
         for (uint32_t k = 0; l.mSubtables && l.mSubtableOffsets && k < l.mSubtableCount && !r.mBad; ++k) {
             new (&l.mSubtables[k]) OtSubtable();
             ReadSubtable(r, lookup + l.mSubtableOffsets[k], l.mType, l.mSubtables[k]);
+        }
+        l.mCoveredFirst = 0xFFFF;
+        l.mCoveredLast = 0;
+        for (uint32_t k = 0; l.mSubtables && k < l.mSubtableCount; ++k) {
+            l.mCoveredFirst = std::min(l.mCoveredFirst, l.mSubtables[k].mCoverage.mFirst);
+            l.mCoveredLast = std::max(l.mCoveredLast, l.mSubtables[k].mCoverage.mLast);
         }
     }
 }

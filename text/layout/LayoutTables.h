@@ -219,6 +219,10 @@ struct OtLookup {
     uint16_t mSubtableCount;
     uint16_t* mSubtableOffsets;
     OtSubtable* mSubtables;
+    // Set once the subtables are read: no glyph outside [mCoveredFirst, mCoveredLast] is in
+    // any subtable's coverage.
+    uint16_t mCoveredFirst;
+    uint16_t mCoveredLast;
 };
 
 struct OtLookupList {

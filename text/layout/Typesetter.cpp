@@ -573,7 +573,15 @@ int32_t Typesetter::FontIdOf(Font* font) {
 
 GlyphId Typesetter::LookupGlyphId(Font* font, char16_t c) { return LookupGlyph(font, c)->mId; }
 
-const Typesetter::CharMemo* Typesetter::LookupGlyph(Font* font, char16_t c) {
+GlyphId Typesetter::LookupGlyphIdAndClass(Font* font, char16_t c, const OtClassDef& classes, uint8_t& glyphClass) {
+    CharMemo& memo = *LookupGlyph(font, c);
+    if (memo.mGlyphClass < 0)
+        memo.mGlyphClass = int16_t(uint8_t(classes.GetClass(memo.mId)));
+    glyphClass = uint8_t(memo.mGlyphClass);
+    return memo.mId;
+}
+
+Typesetter::CharMemo* Typesetter::LookupGlyph(Font* font, char16_t c) {
     const int32_t fontId = FontIdOf(font);
     CharMemo& memo = mCharMemo[(uint32_t(c) ^ uint32_t(fontId) * 97u) % kMemoSize];
     if (memo.mGeneration == mMemoGeneration && memo.mFontId == fontId && memo.mChar == c)
@@ -585,6 +593,7 @@ const Typesetter::CharMemo* Typesetter::LookupGlyph(Font* font, char16_t c) {
     memo.mChar = c;
     memo.mId = id;
     memo.mMetrics = GlyphMetrics();
+    memo.mGlyphClass = -1;
     if (id != kGlyphIdNone && id != kGlyphIdInvisible)
         LookupGlyphMetrics(font, id, memo.mMetrics);
     return &memo;

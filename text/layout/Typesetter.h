@@ -12,6 +12,7 @@
 namespace Zazi::Text {
 
 class FontServer;
+struct OtClassDef;
 
 // What a typesetter copies at construction from the process-wide default.
 struct LayoutSettings {
@@ -124,10 +125,14 @@ private:
         char16_t mChar = 0;
         GlyphId mId = 0;
         GlyphMetrics mMetrics;
+        // The glyph's class in the font's definition table, once a shaper has asked; -1 before.
+        int16_t mGlyphClass = -1;
     };
     GlyphId LookupGlyphId(Font* font, char16_t c);
+    // The glyph and its class in the table, which is the font's own.
+    GlyphId LookupGlyphIdAndClass(Font* font, char16_t c, const OtClassDef& classes, uint8_t& glyphClass);
     // The glyph and its metrics.
-    const CharMemo* LookupGlyph(Font* font, char16_t c);
+    CharMemo* LookupGlyph(Font* font, char16_t c);
     int32_t FontIdOf(Font* font);
     void LookupGlyphMetrics(Font* font, GlyphId id, GlyphMetrics& out);
 

@@ -2,6 +2,8 @@
 
 #include "text/layout/UnicodeTables.h"
 
+#include <algorithm>
+
 namespace Zazi::Text {
 
 using namespace UnicodeTables;
@@ -25,6 +27,37 @@ constexpr BracketPair kBrackets[] = {
     {0xFF3B, 0xFF3D, 1},    {0xFF3D, 0xFF3B, 2},    {0xFF5B, 0xFF5D, 1},    {0xFF5D, 0xFF5B, 2},
 };
 
+// The range table searched once, into a script a code unit (64 KiB): shaping asks for every
+// character, and a search through the ranges past Latin-1 is a chain of hard-to-predict steps.
+struct ScriptTable {
+    int8_t mOf[0x10000] = {};  // kScriptCommon where no range says otherwise
+    ScriptTable() {
+        static_assert(kScriptCommon == 0);
+        for (int i = 0; i < kScriptRangeCount; ++i) {
+            const ScriptRange& r = kScriptRanges[i];
+            const int end = std::min(int(r.mFirst) + int(r.mLength), 0x10000);
+            for (int k = r.mFirst; k < end; ++k)
+                mOf[k] = r.mScript;
+        }
+    }
+};
+
+// Right-to-left text asks for the mirror of every character: Latin-1 (its spaces and marks of
+// punctuation) is answered from a table of its own, and of the other 256-character blocks only
+// those that hold a mirrored character at all (not those of the Arabic and Hebrew letters) are
+// searched.
+struct MirrorTable {
+    char16_t mLatin1[256] = {};
+    bool mAny[256] = {};
+    MirrorTable() {
+        for (int i = 0; i < kMirrorCount; ++i) {
+            mAny[kMirrors[i].mCode >> 8] = true;
+            if (kMirrors[i].mCode < 256)
+                mLatin1[kMirrors[i].mCode] = kMirrors[i].mMirror;
+        }
+    }
+};
+
 }  // namespace
 
 bool IsComplexScript(int script) {
@@ -33,20 +66,8 @@ bool IsComplexScript(int script) {
 }
 
 int GetScript(char16_t c) {
-    // Most text is Latin-1; its ranges come first, so it searches a handful of entries only.
-    int lo = 0;
-    int hi = (c < 0xFF ? kScriptRangesBelowFF : kScriptRangeCount) - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) >> 1;
-        const ScriptRange& r = kScriptRanges[mid];
-        if (c < r.mFirst)
-            hi = mid - 1;
-        else if (unsigned(c - r.mFirst) >= r.mLength)
-            lo = mid + 1;
-        else
-            return r.mScript;
-    }
-    return kScriptCommon;
+    static const ScriptTable table;
+    return table.mOf[c];
 }
 
 BidiClass GetBidiClass(char16_t c) {
@@ -62,6 +83,11 @@ GeneralCategory GetGeneralCategory(char16_t c) {
 }
 
 char16_t GetMirrorChar(char16_t c) {
+    static const MirrorTable table;
+    if (c < 256)
+        return table.mLatin1[c];
+    if (!table.mAny[c >> 8])
+        return 0;
     int lo = 0;
     int hi = kMirrorCount - 1;
     while (lo <= hi) {
