@@ -71,6 +71,7 @@
 #include "server/InboxManager.h"
 #include "shell/GstGamePlayState.h"
 
+#include <functional>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -547,6 +548,47 @@ protected:
         }
         return nullptr;
     }
+    static palo2d::Node* Find(palo2d::Node* root, const std::string& name) {
+        if (!root) return nullptr;
+        for (palo2d::Node* child : root->getChildren()) {
+            if (name == child->getName().c_str()) return child;
+            if (palo2d::Node* found = Find(child, name)) return found;
+        }
+        return nullptr;
+    }
+    // Whether the node and every parent up to the root are visible.
+    static bool Drawn(palo2d::Node* node, const palo2d::Node* root) {
+        for (; node; node = node->getParent()) {
+            if (!node->isVisible()) return false;
+            if (node == root) return true;
+        }
+        return false;
+    }
+    static bool HasDrawnLabel(palo2d::Node* node, const palo2d::Node* root) {
+        for (palo2d::Node* child : node->getChildren()) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(child);
+            if (text && Drawn(text, root) && !text->getString().empty()) return true;
+            if (HasDrawnLabel(child, root)) return true;
+        }
+        return false;
+    }
+    // The drawn buttons of a card that read as blank: a button without a drawn, non-empty label,
+    // or a button's face ("Panel_Button...") drawn outside a drawn button.
+    static std::vector<std::string> BlankButtons(palo2d::Node* root) {
+        std::vector<std::string> blank;
+        std::function<void(palo2d::Node*, palo2d::ui::Button*)> walk = [&](palo2d::Node* node, palo2d::ui::Button* holder) {
+            for (palo2d::Node* child : node->getChildren()) {
+                if (!Drawn(child, root)) continue;
+                auto* button = dynamic_cast<palo2d::ui::Button*>(child);
+                const std::string name = child->getName().c_str();
+                if (button && name != "Button_BG" && !HasDrawnLabel(button, root)) blank.push_back(name);
+                if (!button && !holder && name.rfind("Panel_Button", 0) == 0) blank.push_back(name);
+                walk(child, button ? button : holder);
+            }
+        };
+        walk(root, nullptr);
+        return blank;
+    }
     template <typename T>
     static T* PopupNode(const char* view) {
         return Scenes()->IsViewOpen(view) ? ViewNode<T>(view) : nullptr;
@@ -610,6 +652,14 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     Pump(30);
     Shot("world-tournaments-3-ended-standings.png", ShellTest::kBoardViolet);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("updateTournament") >= 1; })) << "the world is told the prize is taken";
+    // The claimed cup's card in the standings offers nothing more: its main and refresh buttons are
+    // hidden, and no face of a button is drawn without the button and its label.
+    PaloLayerTournamentsItemView* card = standings()->GetCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->GetEntry(), standings()->GetEntry());
+    EXPECT_EQ(card->GetEntry()->GetState(), TournamentEntry::kStateFinishedInMedals);
+    for (const char* name : {"Button", "Button_Refresh"}) EXPECT_FALSE(Drawn(Find(card, name), card)) << name;
+    EXPECT_EQ(BlankButtons(card), std::vector<std::string>{});
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName); })) << "back in the lobby";
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 2000) << "the prize is paid once";
