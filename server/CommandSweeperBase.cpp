@@ -156,7 +156,9 @@ void CommandSweeperBase::TellLeftOut(const CommandManager::CommandObjectList& an
     CommandManager* manager = CommandManager::GetInstance();
     const CommandManager::CommandObjectList inFlight = manager->GetInFlightCommands();
     for (CommandBase* command : inFlight) {
-        if (!OwnsInFlightType(command->GetTypeId())) continue;
+        // A player record update the answer leaves out is taken as delivered, as it always was:
+        // a failure would tell the screens that wait on it the connection was lost.
+        if (!OwnsInFlightType(command->GetTypeId()) || dynamic_cast<const PlayerCommandBase*>(command)) continue;
         if (std::find(answered.begin(), answered.end(), command) != answered.end()) continue;
         // A handler told before may have put this one back already (the contention retry).
         const CommandManager::CommandObjectList& now = manager->GetInFlightCommands();

@@ -313,7 +313,9 @@ TEST_F(GameServerSweeper, AnEntryNobodyAskedForIsAnsweredAndDeleted) {
 TEST_F(GameServerSweeper, ACommandTheAnswerLeavesOutHearsItFailed) {
     using Board = GetSinglePlayerLeaderboardCommand;
     using Profile = GetPlayerProfileCommand;
-    const uint32_t watched[] = {Board::kMessageAnswered, Board::kMessageFailed, Profile::kMessageAnswered, Profile::kMessageFailed};
+    constexpr uint32_t kRecordUpdateFailed = 844;
+    const uint32_t watched[] = {Board::kMessageAnswered, Board::kMessageFailed, Profile::kMessageAnswered, Profile::kMessageFailed,
+                                kRecordUpdateFailed};
     for (uint32_t id : watched) mServer->AddHandler(&mAnswers, id);
     const struct {
         const char* mWhat;
@@ -335,13 +337,17 @@ TEST_F(GameServerSweeper, ACommandTheAnswerLeavesOutHearsItFailed) {
     for (const auto& row : rows) {
         Commands()->CreateAndAddCommand(Board::kTypeId);
         Commands()->CreateAndAddCommand(Profile::kTypeId);
+        // A player record update, never answered here: it is taken as delivered, unheard.
+        QueueCoins(1);
         mAnswerLog.clear();
         PostAnswered(Ok(std::string(R"({"result":"SUCCESS","commands":)") + row.mEntries + "}"));
-        ASSERT_EQ(CommandsOf(mGame.mPosts.back().mBody), (std::vector<std::string>{"getSinglePlayerLeaderboard", "getPlayerProfile"})) << row.mWhat;
+        ASSERT_EQ(CommandsOf(mGame.mPosts.back().mBody), (std::vector<std::string>{"getSinglePlayerLeaderboard", "getPlayerProfile", "updatePlayerBase"})) << row.mWhat;
         EXPECT_EQ(AnswerCount(Board::kMessageAnswered), row.mBoardAnswered) << row.mWhat;
         EXPECT_EQ(AnswerCount(Board::kMessageFailed), row.mBoardFailed) << row.mWhat;
         EXPECT_EQ(AnswerCount(Profile::kMessageAnswered), row.mProfileAnswered) << row.mWhat;
         EXPECT_EQ(AnswerCount(Profile::kMessageFailed), row.mProfileFailed) << row.mWhat;
+        EXPECT_EQ(AnswerCount(kRecordUpdateFailed), 0) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), row.mQueuedAgain ? 1 : 0) << row.mWhat;
         // The batch is over either way: nothing waits in flight for an answer.
         EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
         EXPECT_EQ(QueuedOfType(Board::kTypeId), row.mQueuedAgain ? 1 : 0) << row.mWhat;
