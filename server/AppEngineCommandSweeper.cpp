@@ -230,8 +230,12 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
 
     if (!accepted) FailAnswered(500);
     // An accepted answer that lists no command took none of the batch: its commands stay
-    // queued for the next post rather than being lost.
-    else if (count == 0) RequeueInFlight();
+    // queued for the next post rather than being lost, and their waiters hear this post failed
+    // rather than waiting for a server that may never list them.
+    else if (count == 0) {
+        TellLeftOut({});
+        RequeueInFlight();
+    }
     else ProcessResults(commands, count);
 
     kelvstl::string hash;

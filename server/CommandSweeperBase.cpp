@@ -5,6 +5,8 @@
 #include "server/CommandBase.h"
 #include "server/CommandCodes.h"
 
+#include <algorithm>
+
 namespace Zazi::RivoriApp::NARC {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
@@ -150,8 +152,27 @@ void CommandSweeperBase::FailBatch(int32_t code, bool answered) {
     if (!left) EndBatch();
 }
 
+void CommandSweeperBase::TellLeftOut(const CommandManager::CommandObjectList& answered) {
+    CommandManager* manager = CommandManager::GetInstance();
+    const CommandManager::CommandObjectList inFlight = manager->GetInFlightCommands();
+    for (CommandBase* command : inFlight) {
+        // A player record update the answer leaves out is taken as delivered, as it always was:
+        // a failure would tell the screens that wait on it the connection was lost.
+        if (!OwnsInFlightType(command->GetTypeId()) || dynamic_cast<const PlayerCommandBase*>(command)) continue;
+        if (std::find(answered.begin(), answered.end(), command) != answered.end()) continue;
+        // A handler told before may have put this one back already (the contention retry).
+        const CommandManager::CommandObjectList& now = manager->GetInFlightCommands();
+        if (std::find(now.begin(), now.end(), command) == now.end()) continue;
+        // The answer gave no entry for it, so no reason either: its waiter hears the failure a
+        // failed post would bring, rather than waiting for an answer that is not coming.
+        command->SetMessageCode(-1);
+        command->HandleResponse(kResultFailure, nullptr);
+    }
+}
+
 void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t count) {
     CommandManager* manager = CommandManager::GetInstance();
+    CommandManager::CommandObjectList answered;
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomNode* entry = JsonUtil::GetArrayElement(commands, i);
         if (!entry || !JsonUtil::HasMember(entry, "obj")) continue;
@@ -177,7 +198,9 @@ void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t cou
         const bool hasMessage = JsonUtil::GetString(JsonUtil::GetMember(entry, "message"), message);
         command->SetMessageCode(hasMessage ? ParseMessageCode(message.c_str()) : -1);
         command->HandleResponse(ParseResultCode(result.c_str()), obj);
+        answered.push_back(command);
     }
+    TellLeftOut(answered);
     manager->DeleteInFlight(OwnedRange(*this));
 }
 

@@ -70,7 +70,12 @@ protected:
 
     // Hands each entry of the answer's "commands" to its in-flight command (or, on a first post,
     // to a fresh one for an entry nobody asked for), then deletes this sweeper's in-flight commands.
+    // Each request of the batch that the answer leaves out hears that it failed, as on a failed
+    // post, before it is deleted.
     void ProcessResults(Json::JsonDomNode* commands, int32_t count);
+    // The in-flight commands of this sweeper that are not among the answered ones and are no
+    // player record updates hear that they failed, with no message code.
+    void TellLeftOut(const CommandManager::CommandObjectList& answered);
     // An answer was read: the batch's request id is spent.
     void EndBatch();
     // Each in-flight command of the batch hears that it failed: a time-out for 408, else a

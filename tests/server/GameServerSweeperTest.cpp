@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 
 #include "profile/player/TimeManager.h"
+#include "server/GetPlayerProfileCommand.h"
 #include "server/UpdateBattleCommand.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,54 @@ TEST_F(GameServerSweeper, AnEntryNobodyAskedForIsAnsweredAndDeleted) {
     PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
     EXPECT_EQ(AnswerPayloads(790), std::vector<intptr_t>{1}) << "the unasked entry made its own command";
     EXPECT_TRUE(Commands()->GetInFlightCommands().empty());
+}
+
+TEST_F(GameServerSweeper, ACommandTheAnswerLeavesOutHearsItFailed) {
+    using Board = GetSinglePlayerLeaderboardCommand;
+    using Profile = GetPlayerProfileCommand;
+    constexpr uint32_t kRecordUpdateFailed = 844;
+    const uint32_t watched[] = {Board::kMessageAnswered, Board::kMessageFailed, Profile::kMessageAnswered, Profile::kMessageFailed,
+                                kRecordUpdateFailed};
+    for (uint32_t id : watched) mServer->AddHandler(&mAnswers, id);
+    const struct {
+        const char* mWhat;
+        const char* mEntries;
+        int mBoardAnswered, mBoardFailed, mProfileAnswered, mProfileFailed;
+        // An answer that lists no command at all took none of the batch: both go out again.
+        bool mQueuedAgain = false;
+    } rows[] = {
+        {"the board left out", R"([{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"}])", 0, 1, 1, 0},
+        {"the profile left out", R"([{"cmd":"getSinglePlayerLeaderboard","obj":{"entries":[]},"result":"SUCCESS"}])", 1, 0, 0, 1},
+        {"both answered", R"([{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"},{"cmd":"getSinglePlayerLeaderboard","obj":{},"result":"SUCCESS"}])", 1, 0, 1, 0},
+        {"the board's entry without its object", R"([{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"},{"cmd":"getSinglePlayerLeaderboard","result":"SUCCESS"}])", 0, 1, 1, 0},
+        {"no entry at all", "[]", 0, 1, 0, 1, true},
+    };
+    GiveToken();
+    // The identity check queued at start goes first, answered.
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
+    ASSERT_TRUE(Commands()->GetQueuedCommands().empty());
+    for (const auto& row : rows) {
+        Commands()->CreateAndAddCommand(Board::kTypeId);
+        Commands()->CreateAndAddCommand(Profile::kTypeId);
+        // A player record update, never answered here: it is taken as delivered, unheard.
+        QueueCoins(1);
+        mAnswerLog.clear();
+        PostAnswered(Ok(std::string(R"({"result":"SUCCESS","commands":)") + row.mEntries + "}"));
+        ASSERT_EQ(CommandsOf(mGame.mPosts.back().mBody), (std::vector<std::string>{"getSinglePlayerLeaderboard", "getPlayerProfile", "updatePlayerBase"})) << row.mWhat;
+        EXPECT_EQ(AnswerCount(Board::kMessageAnswered), row.mBoardAnswered) << row.mWhat;
+        EXPECT_EQ(AnswerCount(Board::kMessageFailed), row.mBoardFailed) << row.mWhat;
+        EXPECT_EQ(AnswerCount(Profile::kMessageAnswered), row.mProfileAnswered) << row.mWhat;
+        EXPECT_EQ(AnswerCount(Profile::kMessageFailed), row.mProfileFailed) << row.mWhat;
+        EXPECT_EQ(AnswerCount(kRecordUpdateFailed), 0) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), row.mQueuedAgain ? 1 : 0) << row.mWhat;
+        // The batch is over either way: nothing waits in flight for an answer.
+        EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(Board::kTypeId), row.mQueuedAgain ? 1 : 0) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(Profile::kTypeId), row.mQueuedAgain ? 1 : 0) << row.mWhat;
+        EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mWhat;
+        EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{0}) << row.mWhat;
+    }
+    for (uint32_t id : watched) mServer->RemoveHandler(&mAnswers, id);
 }
 
 TEST_F(GameServerSweeper, AValidationAnswerWithoutATokenBacksOffInsteadOfLooping) {

@@ -41,6 +41,10 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneInboxMessages.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
+#include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
+#include "screens/results/PaloLayerSinglePlayerLeaderboardItem.h"
+#include "screens/results/SinglePlayerLeaderboardManager.h"
+#include "screens/results/leaderboard/SPLeaderboard.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
@@ -887,6 +891,44 @@ TEST_P(LocalWorldShopInWindowTest, TheShopSaysTheStoreCannotBeHadAndItsWaitEnds)
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
+// The main menu online against the world: its weekly board's panel stops loading once the world
+// answers, and shows the world's standings, the player's own row with the world's score.
+class LocalWorldMenuBoardInWindowTest : public LocalWorldShopInWindowTest {
+protected:
+    static palo2d::Node* Named(palo2d::Node* node, const char* name) {
+        if (!node || node->getName() == name) return node;
+        for (palo2d::Node* child : node->getChildren()) {
+            if (palo2d::Node* found = Named(child, name)) return found;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(LocalWorldMenuBoardInWindowTest, TheMenusWeeklyBoardShowsTheWorldsStandings) {
+    OnTheMenuOnline();
+    if (HasFatalFailure()) return;
+    auto* menu = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName);
+    auto* panel = menu ? dynamic_cast<PaloLayerSinglePlayerLeaderboard*>(menu->getChildByName("ProjectNode_Leaderboard")) : nullptr;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible()) << "the board is open to the world's player";
+    SinglePlayerLeaderboardManager* boards = SinglePlayerLeaderboardManager::GetInstance();
+    SPLeaderboard* board = boards->GetLeaderboard(kCurrentLeaderboard);
+    // The world's answer (tests/peers/world/world.json) gives the player 4200 points this week.
+    const bool answered = FramesWithNetworkUntil([&] {
+        auto player = board->GetPlayerEntry();
+        return !boards->IsLoading() && player && player->mPrimaryValue == 4200;
+    });
+    Pump(30);
+    Shot("world-menu-board.png", ShellTest::kMenuConsoleRim);
+    ASSERT_TRUE(answered) << "the world's standings arrive; loading " << boards->IsLoading();
+    EXPECT_GT(board->GetEntryCount(), 1) << "rows beside the player's";
+    palo2d::Node* loading = Named(panel, "FileNode_LoadingText");
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(loading->isVisible()) << "no loading text over the standings";
+    ASSERT_NE(panel->GetPlayerInfoRow(), nullptr);
+    EXPECT_EQ(panel->GetPlayerInfoRow()->GetEntry(), board->GetPlayerEntry()) << "the player's own row, not the loading row";
+}
+
 // The shop with the store's sandbox (VUDUDA_STORE_SANDBOX) beside the world: the shop opened from
 // the main menu shows the sandbox's catalogue, a coin pack bought there on the sandbox's confirm
 // credits its coins once, and the shop opened again grants nothing more.
@@ -982,6 +1024,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(Shel
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldMenuBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopSandboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldDailyChallengeInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
