@@ -48,7 +48,7 @@ void AskInSandboxPopup(const char* headerId, const std::string& content, const c
     info->SetButtonInfo(buttons);
     info->SetHeader(kelvstl::string(headerId), false);
     info->SetContent(kelvstl::string(content.c_str()), true);
-    info->mCallback = [answer](kelvstl::string intention) { answer->Give(intention == kSandboxYesIntention); };
+    info->mCallback = [answer](const kelvstl::string& intention) { answer->Give(intention == kSandboxYesIntention); };
     PaloSceneManager::GetInstance()->ShowViewByName(kelvstl::string(PaloSceneGenericPopup::kViewName), info);
 }
 
