@@ -6,6 +6,7 @@
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/bonus/BonusFervoManager.h"
 #include "screens/bonus/BonusScreenParts.h"
@@ -44,8 +45,20 @@ int64_t ReadSetting(const char16_t* key, int64_t absent) {
     return value;
 }
 
-int64_t TrialDurationMs() { return ReadSetting(u"Tutorial.PremiumBoardFTUEDuration", kDefaultTrialMs); }
-int64_t TrialSpins() { return ReadSetting(u"Tutorial.PremiumBoardFTUETickets", kDefaultTrialSpins); }
+// The coefficients may come with a download: what they give passes the amount rule, and a value it
+// refuses gives nothing.
+int64_t TrialDurationMs() {
+    int64_t duration = 0;
+    OutsideAmount::Time(ReadSetting(u"Tutorial.PremiumBoardFTUEDuration", kDefaultTrialMs), OutsideAmount::Kind::kMilliseconds,
+                        duration, "premium board trial time");
+    return duration;
+}
+int64_t TrialSpins() {
+    int32_t spins = 0;
+    OutsideAmount::Gain(ReadSetting(u"Tutorial.PremiumBoardFTUETickets", kDefaultTrialSpins), OutsideAmount::Kind::kSpins, spins,
+                        "premium board trial spins");
+    return spins;
+}
 
 void SetChildText(palo2d::Node* parent, const char* child, const kelvstl::string& text, bool raw, const char* sceneFile) {
     if (auto* label = FindBonusPart<palo2d::ui::Text>(parent, child, sceneFile)) label->setString(text, raw);
@@ -209,7 +222,7 @@ void PaloLayerBonusSpinButtons::SetupButtonEvents() {
                 DisableAll();
                 const int64_t duration = TrialDurationMs();
                 const int64_t tickets = TrialSpins();
-                player->AddSpins(static_cast<int32_t>(std::clamp<int64_t>(tickets, 0, INT32_MAX)));
+                player->AddSpins(static_cast<int32_t>(tickets));
                 player->ResetDailyBonusBoard(duration);
                 return;
             }

@@ -331,6 +331,12 @@ TEST_F(BonusBoardInWindowTest, TheFreeTrialReadsItsTimeAndSpinsAndGivesThem) {
     panel->RefreshPackTexts();
     expectWhole("no trial keys");
     ExpectEveryTextUncovered("the trial");
+    // Spins past the amount rule's ceiling offer nothing.
+    store->AddContainer(new JsonSettingsStore::Container(u"{\"PremiumBoardFTUETickets\":100000000}", u"Tutorial"));
+    panel->RefreshPackTexts();
+    EXPECT_EQ(std::string(spins->getString().c_str()), "x 0") << "refused trial spins";
+    store->AddContainer(new JsonSettingsStore::Container(u"{\"NumberOfGamesForCycleUnlock\":3}", u"Tutorial"));
+    panel->RefreshPackTexts();
 
     // The preview: its text is shown, over nothing of the panel.
     ClickNode(panel->GetPreviewButton());
