@@ -228,14 +228,10 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
         profile->UpdateSignInTimesIfNotLocal();
     }
 
+    // An accepted batch is applied whole, listed or not: what the answer lists is handed to its
+    // commands, and the rest is over too (never sent again, which would apply it again); a
+    // waiter the answer gives nothing hears so. Only a batch that failed goes out again.
     if (!accepted) FailAnswered(500);
-    // An accepted answer that lists no command took none of the batch: its commands stay
-    // queued for the next post rather than being lost, and their waiters hear this post failed
-    // rather than waiting for a server that may never list them.
-    else if (count == 0) {
-        TellLeftOut({});
-        RequeueInFlight();
-    }
     else ProcessResults(commands, count);
 
     kelvstl::string hash;

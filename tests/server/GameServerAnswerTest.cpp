@@ -1,10 +1,12 @@
 // The game server's answers that must not cost the player a command or tell a failure twice,
 // through the libcurl transport and the loopback test backend: each answer that fails ends its
-// batch with one answer message carrying the failure, and an accepted answer that lists no
-// command keeps the batch's commands queued.
+// batch with one answer message carrying the failure, and an accepted answer ends its whole batch,
+// listed or not, so that nothing the server applied is sent again.
 #include "ServerFixture.h"
 
+#include "profile/player/PlayerCommand.h"
 #include "server/AppEngineCommandHandler.h"
+#include "server/GetPlayerProfileCommand.h"
 #include "server/HttpsPost.h"
 #include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
@@ -66,20 +68,25 @@ TEST_F(GameServerAnswers, AFailedAnswerIsAnnouncedOnceWithItsFailure) {
     }
 }
 
-TEST_F(GameServerAnswers, AnAcceptedAnswerListingNoCommandKeepsTheBatchQueued) {
+TEST_F(GameServerAnswers, AnAcceptedAnswerEndsItsWholeBatchListedOrNot) {
+    using Profile = Zazi::RivoriApp::NARC::GetPlayerProfileCommand;
+    constexpr uint32_t kRecordUpdateFailed = 844;
+    for (uint32_t id : {Profile::kMessageAnswered, Profile::kMessageFailed, kRecordUpdateFailed}) mServer->AddHandler(&mAnswers, id);
     GiveToken();
-    Commands()->CreateAndAddCommand(AppEngineCommandSweeper::kGetPlayerProfile);
     const struct {
         const char* mName;
         const char* mBody;
-        int mQueuedAfter;
+        // The profile's waiter hears its answer, or that the answer gave it nothing.
+        int mProfileAnswered, mProfileFailed;
     } rows[] = {
-        {"an empty list", R"({"result":"SUCCESS","commands":[]})", 1},
-        {"no list", R"({"result":"SUCCESS"})", 1},
-        {"a warning with an empty list", R"({"result":"WARNING","commands":[]})", 1},
-        {"the command answered", R"({"result":"SUCCESS","commands":[{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"}]})", 0},
+        {"an empty list", R"({"result":"SUCCESS","commands":[]})", 0, 1},
+        {"no list", R"({"result":"SUCCESS"})", 0, 1},
+        {"a warning with an empty list", R"({"result":"WARNING","commands":[]})", 0, 1},
+        {"the profile listed", R"({"result":"SUCCESS","commands":[{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"}]})", 1, 0},
     };
     for (const auto& row : rows) {
+        Commands()->CreateAndAddCommand(AppEngineCommandSweeper::kGetPlayerProfile);
+        QueueCoins(250);
         mAnswerLog.clear();
         TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":" + TestSupport::JsonQuoted(row.mBody) + "}]");
         UseBackend(backend);
@@ -87,17 +94,25 @@ TEST_F(GameServerAnswers, AnAcceptedAnswerListingNoCommandKeepsTheBatchQueued) {
         ASSERT_TRUE(StepUntilAnswered()) << row.mName;
         ASSERT_EQ(backend.Requests().size(), 1u) << row.mName;
         EXPECT_NE(backend.Requests()[0].find("getPlayerProfile"), std::string::npos) << row.mName;
-        EXPECT_EQ(QueuedOfType(AppEngineCommandSweeper::kGetPlayerProfile), row.mQueuedAfter) << row.mName;
+        EXPECT_NE(backend.Requests()[0].find("updatePlayerBase"), std::string::npos) << row.mName;
+        // The server applied the batch: neither command waits to be sent again, nor does the batch.
+        EXPECT_EQ(QueuedOfType(AppEngineCommandSweeper::kGetPlayerProfile), 0) << row.mName;
+        EXPECT_EQ(QueuedOfType(Zazi::RivoriApp::PlayerCommand::kUpdatePlayerBase), 0) << row.mName;
         EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mName;
-        // Kept in the saved queue too: a restart sends it again.
-        if (row.mQueuedAfter) {
-            EXPECT_TRUE(Commands()->SaveQueue());
-            StopLayer();
-            StartLayer();
-            Sweeper()->SetHandler(std::make_unique<Zazi::RivoriApp::AppEngineCommandHandler>());
-            EXPECT_EQ(QueuedOfType(AppEngineCommandSweeper::kGetPlayerProfile), 1) << row.mName;
-        }
+        EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mName;
+        EXPECT_EQ(AnswerCount(Profile::kMessageAnswered), row.mProfileAnswered) << row.mName;
+        EXPECT_EQ(AnswerCount(Profile::kMessageFailed), row.mProfileFailed) << row.mName;
+        EXPECT_EQ(AnswerCount(kRecordUpdateFailed), 0) << row.mName;
+        // Nor after a restart: the saved queue holds neither.
+        EXPECT_TRUE(Commands()->SaveQueue());
+        StopLayer();
+        StartLayer();
+        Sweeper()->SetHandler(std::make_unique<Zazi::RivoriApp::AppEngineCommandHandler>());
+        EXPECT_EQ(QueuedOfType(AppEngineCommandSweeper::kGetPlayerProfile), 0) << row.mName;
+        EXPECT_EQ(QueuedOfType(Zazi::RivoriApp::PlayerCommand::kUpdatePlayerBase), 0) << row.mName;
+        EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mName;
     }
+    for (uint32_t id : {Profile::kMessageAnswered, Profile::kMessageFailed, kRecordUpdateFailed}) mServer->RemoveHandler(&mAnswers, id);
 }
 
 } // namespace

@@ -321,14 +321,13 @@ TEST_F(GameServerSweeper, ACommandTheAnswerLeavesOutHearsItFailed) {
         const char* mWhat;
         const char* mEntries;
         int mBoardAnswered, mBoardFailed, mProfileAnswered, mProfileFailed;
-        // An answer that lists no command at all took none of the batch: both go out again.
-        bool mQueuedAgain = false;
     } rows[] = {
         {"the board left out", R"([{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"}])", 0, 1, 1, 0},
         {"the profile left out", R"([{"cmd":"getSinglePlayerLeaderboard","obj":{"entries":[]},"result":"SUCCESS"}])", 1, 0, 0, 1},
         {"both answered", R"([{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"},{"cmd":"getSinglePlayerLeaderboard","obj":{},"result":"SUCCESS"}])", 1, 0, 1, 0},
         {"the board's entry without its object", R"([{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"},{"cmd":"getSinglePlayerLeaderboard","result":"SUCCESS"}])", 0, 1, 1, 0},
-        {"no entry at all", "[]", 0, 1, 0, 1, true},
+        // An accepted answer that lists nothing applied the whole batch all the same.
+        {"no entry at all", "[]", 0, 1, 0, 1},
     };
     GiveToken();
     // The identity check queued at start goes first, answered.
@@ -347,11 +346,11 @@ TEST_F(GameServerSweeper, ACommandTheAnswerLeavesOutHearsItFailed) {
         EXPECT_EQ(AnswerCount(Profile::kMessageAnswered), row.mProfileAnswered) << row.mWhat;
         EXPECT_EQ(AnswerCount(Profile::kMessageFailed), row.mProfileFailed) << row.mWhat;
         EXPECT_EQ(AnswerCount(kRecordUpdateFailed), 0) << row.mWhat;
-        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), row.mQueuedAgain ? 1 : 0) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << row.mWhat;
         // The batch is over either way: nothing waits in flight for an answer.
         EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
-        EXPECT_EQ(QueuedOfType(Board::kTypeId), row.mQueuedAgain ? 1 : 0) << row.mWhat;
-        EXPECT_EQ(QueuedOfType(Profile::kTypeId), row.mQueuedAgain ? 1 : 0) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(Board::kTypeId), 0) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(Profile::kTypeId), 0) << row.mWhat;
         EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mWhat;
         EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{0}) << row.mWhat;
     }
