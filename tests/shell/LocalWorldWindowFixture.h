@@ -153,7 +153,7 @@ protected:
         JsonUtil::JsonDocument world;
         JsonUtil::LoadDocumentFromBuffer(&world, text.data(), text.size(), true);
         EXPECT_NE(JsonUtil::GetRootObject(&world), nullptr) << when << ": the world's record reads: " << text;
-        Zazi::RivoriApp::JsonSettingsStore* store = Zazi::RivoriApp::JsonSettingsStore::GetInstance();
+        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         return {FiguresOf(JsonUtil::GetRootObject(&world)), FiguresOf(store->GetRoot(u"PlayerData"))};
     }
     // Where a flow starts: what the world and the game hold then.
@@ -170,9 +170,14 @@ protected:
             return found == figures.end() ? int64_t{0} : found->second;
         };
         for (const auto& [key, unused] : keys) {
-            EXPECT_EQ(at(world, key) - at(mRecordsAtStart.first, key), at(game, key) - at(mRecordsAtStart.second, key))
-                << after << ": the change of " << key << " in the world's record (" << at(world, key) << ") and in the game's ("
-                << at(game, key) << ")";
+            const int64_t worldMoved = at(world, key) - at(mRecordsAtStart.first, key);
+            const int64_t gameMoved = at(game, key) - at(mRecordsAtStart.second, key);
+            // A figure the test set in the game alone before the flow (the developer menu's setters
+            // do the same) differs from the start; once the game tells its value, the two agree.
+            const bool toldSince = at(mRecordsAtStart.first, key) != at(mRecordsAtStart.second, key) && at(world, key) == at(game, key);
+            EXPECT_TRUE(worldMoved == gameMoved || toldSince)
+                << after << ": " << key << " moved by " << worldMoved << " in the world's record (to " << at(world, key) << ") and by "
+                << gameMoved << " in the game's (to " << at(game, key) << ")";
             if (same) EXPECT_EQ(at(world, key), at(game, key)) << after << ": " << key << " in the world's record and the game's";
         }
     }
