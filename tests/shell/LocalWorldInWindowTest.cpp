@@ -45,6 +45,7 @@
 #include "screens/results/PaloLayerSinglePlayerLeaderboardItem.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "screens/results/leaderboard/SPLeaderboard.h"
+#include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
@@ -310,7 +311,7 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         EXPECT_EQ(player->CoinCount() - coinsBefore, paid) << "nothing is credited twice";
         EXPECT_EQ(TrophiesOf(player), battle.mTrophies) << "the trophies are counted once";
         EXPECT_EQ(store->GetInt(u"PlayerData.Trophies"), battle.mTrophies) << "the player's record keeps them";
-        ExpectRecordsAgree("after the battle");
+        ExpectRecordsAgree(("after " + std::string(battle.mShots)).c_str());
     }
     EXPECT_EQ(Applied("validateGenerateRivoriId"), 1) << "one sign-in";
     // The record fetched once more: the world keeps the trophies it gave, and gives none again.
@@ -570,6 +571,17 @@ protected:
         }
         return nullptr;
     }
+    // The texts drawn under a node, in tree order.
+    static std::vector<std::string> TextsUnder(palo2d::Node* node) {
+        std::vector<std::string> texts;
+        if (!node) return texts;
+        for (palo2d::Node* child : node->getChildren()) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(child);
+            if (text && text->isVisible() && !text->getString().empty()) texts.push_back(text->getString().c_str());
+            for (std::string& inner : TextsUnder(child)) texts.push_back(std::move(inner));
+        }
+        return texts;
+    }
     // Whether the node and every parent up to the root are visible.
     static bool Drawn(palo2d::Node* node, const palo2d::Node* root) {
         for (; node; node = node->getParent()) {
@@ -701,6 +713,23 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
         return !wrap()->IsPresenting() && wrap()->GetNetworkState() != PaloSceneTournamentWrapScreen::kNetworkLoading;
     })) << "the steps play out";
     EXPECT_EQ(wrap()->GetNetworkState(), PaloSceneTournamentWrapScreen::kNetworkRankShown);
+    // The cup scores the most points: the game's points are its score, on the result and sent
+    // to the world, and the result's rings read the game's multiplier and experience.
+    const MarathonGameSummary& game = Player()->GetMarathonStats();
+    const int32_t score = wrap()->GetFigures().score;
+    EXPECT_GT(game.mLastScore, 0) << "the short game scores";
+    EXPECT_EQ(score, game.mLastScore) << "the tournament counts the game's points";
+    EXPECT_GT(wrap()->GetFigures().xp, 0);
+    EXPECT_EQ(TextsUnder(Find(wrap(), "ProjectNode_LastGameXP")), std::vector<std::string>{"+" + std::to_string(wrap()->GetFigures().xp)});
+    EXPECT_EQ(TextsUnder(Find(wrap(), "ProjectNode_LastGameMultiplier")),
+              std::vector<std::string>{"X" + std::to_string(wrap()->GetFigures().multiplier)});
+    int sent = 0;
+    for (const std::string& request : mBackend->Requests()) {
+        if (request.find("updateTournament") == std::string::npos || request.find("7001") == std::string::npos) continue;
+        const std::string value = std::to_string(score);
+        sent += request.find("\\\"value\\\":" + value + ",") != std::string::npos || request.find("\\\"value\\\": " + value + ",") != std::string::npos;
+    }
+    EXPECT_GE(sent, 1) << "the world is sent the score " << score;
     Pump(30);
     Shot("world-tournaments-4-wrap.png", ShellTest::kBoardViolet);
     EXPECT_EQ(Player()->CoinCount(), beforeEntry - 500) << "the cost is paid once";
@@ -717,7 +746,10 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
         if (!standings() || !standings()->GetList()) return false;
         for (palo2d::Node* node : standings()->GetList()->getInnerContainer()->getChildren()) {
             auto* row = dynamic_cast<PaloLayerTournamentsPlayerRankItem*>(node);
-            if (row && row->isVisible() && row->GetRow() && row->GetRow()->mRivoriId == kWorldPlayer) mine = true;
+            if (row && row->isVisible() && row->GetRow() && row->GetRow()->mRivoriId == kWorldPlayer) {
+                mine = true;
+                EXPECT_EQ(row->GetRow()->mValue, score) << "the standings hold the game's score";
+            }
         }
         return mine;
     })) << "the player's row is among the standings";

@@ -23,7 +23,9 @@
 #include "support/WifiInterfaceProbe.h"
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <utility>
 #include <memory>
@@ -169,6 +171,14 @@ protected:
             const auto found = figures.find(key);
             return found == figures.end() ? int64_t{0} : found->second;
         };
+        // Beside the pictures: both records, figure by figure, to read with the screenshots.
+        const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
+        std::filesystem::create_directories(folder);
+        std::string name = std::string(GetParam().name) + "-world-records-" + after + ".txt";
+        std::replace(name.begin(), name.end(), ' ', '-');
+        std::ofstream table(folder / name);
+        table << "figure\tworld's record\tgame's record\n";
+        for (const auto& [key, unused] : keys) table << key << "\t" << at(world, key) << "\t" << at(game, key) << "\n";
         for (const auto& [key, unused] : keys) {
             const int64_t worldMoved = at(world, key) - at(mRecordsAtStart.first, key);
             const int64_t gameMoved = at(game, key) - at(mRecordsAtStart.second, key);
