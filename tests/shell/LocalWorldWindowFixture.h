@@ -22,6 +22,7 @@
 #include "support/SourceTree.h"
 #include "support/WifiInterfaceProbe.h"
 
+#include <cctype>
 #include <chrono>
 #include <algorithm>
 #include <filesystem>
@@ -175,7 +176,7 @@ protected:
         const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
         std::filesystem::create_directories(folder);
         std::string name = std::string(GetParam().name) + "-world-records-" + after + ".txt";
-        std::replace(name.begin(), name.end(), ' ', '-');
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.'; }, '-');
         std::ofstream table(folder / name);
         table << "figure\tworld's record\tgame's record\n";
         for (const auto& [key, unused] : keys) table << key << "\t" << at(world, key) << "\t" << at(game, key) << "\n";
