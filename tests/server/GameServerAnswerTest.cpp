@@ -10,10 +10,15 @@
 #include "server/HttpsPost.h"
 #include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
+#include "support/SourceTree.h"
+
+#include "data/json/JsonDomNode.h"
+#include "profile/store/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace ServerTesting {
@@ -113,6 +118,62 @@ TEST_F(GameServerAnswers, AnAcceptedAnswerEndsItsWholeBatchListedOrNot) {
         EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mName;
     }
     for (uint32_t id : {Profile::kMessageAnswered, Profile::kMessageFailed, kRecordUpdateFailed}) mServer->RemoveHandler(&mAnswers, id);
+}
+
+// The local world's server keeps its copy of the whole record from the record commands of a
+// batch that names its player, and lists each one as applied, so that none is sent again.
+TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {
+    using Zazi::RivoriApp::PlayerCommand;
+    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
+    UseBackend(backend);
+    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
+    GiveToken("local-token");
+    PlayerCommand base(PlayerCommand::kUpdatePlayerBase);
+    base.AddDelta("Coins", 250);
+    base.AddDelta("Spins", 3);
+    PlayerCommand helpers(PlayerCommand::kUpdatePlayerHelperInventory);
+    helpers.AddDelta("Quantity", 2, 401);
+    PlayerCommand goals(PlayerCommand::kUpdateGoalData);
+    goals.SetAbsolute("State", 2, 3);
+    goals.AddDelta("Value", 5, 3);
+    PlayerCommand lifetime(PlayerCommand::kUpdateLifetime);
+    lifetime.AddDelta("NumGames", 1);
+    lifetime.AddDelta("Score", 900);
+    PlayerCommand weekly(PlayerCommand::kUpdateWeeklyData);
+    weekly.SetAbsolute("socialNetworkType", 1);
+    weekly.SetText("socialNetworkId", "fb-1");
+    weekly.SetText("displayName", "Ann");
+    PlayerCommand avatar(PlayerCommand::kUpdateAvatarInfo);
+    avatar.SetText("AvatarName", "Bo");
+    avatar.SetAbsolute("AvatarIconId", 6);
+    PlayerCommand spin(10015);
+    spin.AddDelta("usedSpins", -1);
+    spin.SetAbsolute("BonusSquares", 5);
+    for (const PlayerCommand* command : {&base, &helpers, &goals, &lifetime, &weekly, &avatar, &spin}) Commands()->AddCommand(*command);
+    Sweeper()->SweepNow();
+    ASSERT_TRUE(StepUntilAnswered());
+    EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{0});
+    for (int32_t type : {10007, 10009, 10019, 10011, 10021, 10024, 10015}) EXPECT_EQ(QueuedOfType(type), 0) << type << " is not sent again";
+    EXPECT_FALSE(Sweeper()->HasSentBatch());
+
+    const std::string text = backend.ServerRecord();
+    JsonSettingsStore::Container record(std::u16string(text.begin(), text.end()).c_str(), u"Kept");
+    ASSERT_NE(record.GetRoot(), nullptr) << text;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    Zazi::Json::JsonDomObject* root = record.GetRoot();
+    EXPECT_EQ(store->GetInt(u"Coins", root), 1250) << "the world's thousand and the batch's 250";
+    EXPECT_EQ(store->GetInt(u"Spins", root), 2) << "three won, one used";
+    EXPECT_EQ(store->GetInt(u"BonusSquares", root), 5);
+    EXPECT_EQ(store->GetInt(u"Quantity", store->FindArrayItemByInt(store->GetArray(u"HelperInventory", root), u"Id", 401)), 2);
+    Zazi::Json::JsonDomObject* goal = store->FindArrayItemByInt(store->GetArray(u"GoalData", root), u"Id", 3);
+    EXPECT_EQ(store->GetInt(u"State", goal), 2);
+    EXPECT_EQ(store->GetInt(u"Value", goal), 5);
+    EXPECT_EQ(store->GetInt(u"GameStats.Lifetime.NumGames", root), 1);
+    EXPECT_EQ(store->GetInt(u"GameStats.Lifetime.Score", root), 900);
+    EXPECT_EQ(store->GetString(u"AvatarName", root), "Bo");
+    EXPECT_EQ(store->GetInt(u"AvatarIconId", root), 6);
+    EXPECT_NE(text.find("fb-1"), std::string::npos) << "the weekly data's player";
 }
 
 } // namespace
