@@ -13,6 +13,7 @@
 #include "palo/widgets/CheckButton.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
@@ -351,9 +352,16 @@ void PaloSceneCheatMenu::UpgradeBoard() {
 void PaloSceneCheatMenu::AddGamesPlayed(int32_t count) {
     NetworkUserProfile* player = CheatMenuPlayer();
     if (!player) return;
-    const int64_t games = static_cast<int64_t>(player->GetLifetimeGameCount()) + count;
-    player->SetPlayerDataInt(u"GameStats.Lifetime.NumGames",
-                             static_cast<int32_t>(std::clamp<int64_t>(games, 0, INT32_MAX)));
+    const int64_t before = player->GetLifetimeGameCount();
+    const int32_t games = static_cast<int32_t>(std::clamp<int64_t>(before + count, 0, INT32_MAX));
+    player->SetPlayerDataInt(u"GameStats.Lifetime.NumGames", games);
+    // Told to the server as a game's end tells it, so that the record it keeps, and sends back,
+    // counts them too.
+    if (games != before) {
+        PlayerCommand lifetime(PlayerCommand::kUpdateLifetime);
+        lifetime.AddDelta("NumGames", games - before);
+        QueuePlayerCommand(lifetime);
+    }
     SaveCheatMenuChange();
 }
 

@@ -31,6 +31,7 @@
 #include "data/io/IStream.h"
 #include "fuzz/FontSeeds.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/SourceTree.h"
 #include "fuzz/GameFuzzSupport.h"
 #include "fuzz/HttpResponseDriver.h"
 #include "fuzz/BitmapFontSeeds.h"
@@ -397,6 +398,49 @@ void DataStoreSeeds() {
         }
     }
     JsonSettingsStore::DestroyInstance();
+}
+
+// The whole player record, as the server sends it and as the game saves it: the game's own
+// record of a new player, the same with a seasoned player's balances, helpers and unlocks made
+// through the record's own setters, and the local world's record of its player.
+void PlayerRecordSeeds() {
+    FuzzSupport::UseScratchHomeAndMessageServer();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"GameplayCoefficients"));
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
+    store->AddContainer(new JsonSettingsStore::Container(u"{}", u"PlayerData"));
+    Zazi::RivoriApp::NetworkUserProfile* profile = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    profile->EnsurePlayerData();
+    Put("player_record_from_server", "seed-new-player", store->NodeToText(store->GetRoot(u"PlayerData")).c_str());
+    profile->StoreCoins(99999999, 0);
+    profile->SetSpins(9999);
+    profile->SetPlayerDataInt(u"Trophies", 99999);
+    profile->SetPlayerDataInt(u"Energy", 12);
+    profile->AddUnlock(1146);
+    store->CreateArray(u"PlayerData.HelperInventory");
+    Put("player_record_from_server", "seed-seasoned-player", store->NodeToText(store->GetRoot(u"PlayerData")).c_str());
+    for (bool encrypt : {true, false}) {
+        if (!store->SaveContainer(u"PlayerData", encrypt)) continue;
+        const fs::path documents = fs::path(FuzzSupport::ScratchFolder()) / "home";
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(documents)) {
+            if (entry.path().filename() == "PlayerData.json") {
+                const Bytes bytes = ReadFile(entry.path());
+                Put("saved_player_record", encrypt ? "seed-encrypted" : "seed-plain", bytes.data(), bytes.size());
+            }
+        }
+    }
+    Zazi::RivoriApp::UserProfile::DestroyInstance();
+    Zazi::RivoriApp::Profile::LevelingManager::DestroyInstance();
+    JsonSettingsStore::DestroyInstance();
+    // The world's record, as its server answers it.
+    namespace RecordJson = Zazi::GameFoundation::JsonUtil;
+    const Bytes world = ReadFile(fs::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json");
+    RecordJson::JsonDocument document;
+    RecordJson::LoadDocumentFromBuffer(&document, world.data(), world.size(), true);
+    if (Zazi::Json::JsonDomNode* record = RecordJson::GetMember(RecordJson::GetRootObject(&document), "playerRecord")) {
+        JsonSettingsStore writer;
+        Put("player_record_from_server", "seed-local-world", writer.NodeToText(record).c_str());
+    }
 }
 
 // The ad settings as the server sends them: every gate open, frequencies at and below zero with
@@ -1834,6 +1878,7 @@ int main(int argc, char** argv) {
     SaveSeeds();
     TransformSeeds();
     DataStoreSeeds();
+    PlayerRecordSeeds();
     AdSettingsSeeds();
     MarketingContentSeeds();
     GoalRecordsSeeds();

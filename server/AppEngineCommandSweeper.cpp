@@ -16,8 +16,10 @@
 #include "server/CommandBase.h"
 #include "server/CommandCodes.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace Zazi::RivoriApp::NARC {
 
@@ -29,6 +31,104 @@ ISocialLogin* gSocialLogin = nullptr;
 IGameServerPostReport* gGameServerPostReport = nullptr;
 
 NetworkUserProfile* SweeperProfile() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
+
+// Where each record command's figures sit in the player record: its groups (a figure of the
+// command's own object, or of the object's group member of that name), and its keyed list.
+struct PendingRecordPlace {
+    const char* mCommand;
+    const char16_t* mGroup;   // the figures' object in the record; empty: the record itself
+    const char16_t* mList;    // a keyed list of the command's object and the record alike
+    const char16_t* mListIn;  // the list's place in the record
+};
+
+constexpr PendingRecordPlace kPendingRecordPlaces[] = {
+    {"updatePlayerBase", u"", nullptr, nullptr},
+    {"useSpin", u"", nullptr, nullptr},
+    {"updateLifetime", u"GameStats.Lifetime", nullptr, nullptr},
+    {"updateBestGame", u"GameStats.BestStat", nullptr, nullptr},
+    {"updateSpenderData", u"SpenderData", nullptr, nullptr},
+    {"updatePlayerHelperInventory", nullptr, u"HelperInventory", u"HelperInventory"},
+    {"updateGoalData", nullptr, u"GoalData", u"GoalData"},
+    {"updateLifetimeHelpers", nullptr, u"Helpers", u"GameStats.Lifetime.Helpers"},
+};
+
+kelvstl::string16 PendingKey(const char16_t* group, const Json::JsonDomText& name) {
+    kelvstl::string16 key = group ? group : u"";
+    if (!key.empty()) key += u'.';
+    for (size_t i = 0; i < name.size(); ++i) key += static_cast<char16_t>(static_cast<unsigned char>(name.data()[i]));
+    return key;
+}
+
+// One figure of a record command laid over the record: a delta adds to the record's figure, an
+// absolute value replaces it. A figure the record does not hold is left to the player's own,
+// which the profile keeps when the record replaces it and which already holds the change.
+void LayPendingFigure(JsonSettingsStore* store, Json::JsonDomNode* target, const kelvstl::string16& key, Json::JsonDomNode* field) {
+    kelvstl::string type;
+    int64_t value = 0;
+    if (!JsonUtil::GetString(JsonUtil::GetMember(field, "type"), type) || !JsonUtil::GetInt64(JsonUtil::GetMember(field, "value"), value)) return;
+    const char16_t* name = key.c_str();
+    // A spin used is one spin fewer in the record's spins.
+    if (key == u"usedSpins") name = u"Spins";
+    Json::JsonDomNode* figure = store->FindNode(name, target, true);
+    if (!figure || figure->mKind != Json::JsonDomNode::kKindInteger) return;
+    int64_t& held = static_cast<Json::JsonDomInteger*>(figure)->mValue;
+    if (type == "abs") held = value;
+    else if (type == "delta" && __builtin_add_overflow(held, value, &held)) held = value < 0 ? INT64_MIN : INT64_MAX;
+}
+
+// The record changes this game has queued and not yet sent (the record the server answers with
+// holds what it was sent, not these), laid over the record before it replaces the player's, so
+// that a record never takes what the player earned here meanwhile. The record then passes the
+// amount rule as any other.
+void LayPendingRecordChangesOver(Json::JsonDomNode* record, const AppEngineCommandSweeperImpl& sweeper) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    for (CommandBase* command : CommandManager::GetInstance()->GetQueuedCommands()) {
+        if (!dynamic_cast<PlayerCommandBase*>(command) || !sweeper.HandlesType(command->GetTypeId())) continue;
+        JsonUtil::StringJsonWriter writer;
+        command->WriteJson(writer);
+        const kelvstl::string text = writer.GetText();
+        JsonUtil::JsonDocument document;
+        JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+        Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
+        kelvstl::string name;
+        JsonUtil::GetString(JsonUtil::GetMember(root, "cmd"), name);
+        Json::JsonDomObject* obj = JsonUtil::AsObject(JsonUtil::GetMember(root, "obj"));
+        if (!obj) continue;
+        for (const PendingRecordPlace& place : kPendingRecordPlaces) {
+            if (name != place.mCommand) continue;
+            if (place.mGroup) {
+                Json::JsonDomNode* group = *place.mGroup ? store->FindNode(place.mGroup, record, true) : record;
+                if (!group) continue;
+                for (const Json::JsonDomObjectValue& member : obj->mMembers) {
+                    if (!member.mNode || !JsonUtil::AsObject(member.mNode)) continue;
+                    if (JsonUtil::HasMember(member.mNode, "type")) {
+                        LayPendingFigure(store, group, PendingKey(nullptr, member.mName), member.mNode);
+                        continue;
+                    }
+                    // A group of the record (the level's figures, say), figure by figure.
+                    const kelvstl::string16 inner = PendingKey(nullptr, member.mName);
+                    Json::JsonDomNode* held = store->FindNode(inner.c_str(), group, true);
+                    if (!held) continue;
+                    for (const Json::JsonDomObjectValue& figure : member.mNode->AsJsonDomObject()->mMembers)
+                        if (figure.mNode) LayPendingFigure(store, held, PendingKey(nullptr, figure.mName), figure.mNode);
+                }
+            } else {
+                Json::JsonDomArray* changes = JsonUtil::GetArrayMember(obj, kelvstl::string(place.mList, place.mList + std::char_traits<char16_t>::length(place.mList)).c_str());
+                Json::JsonDomArray* entries = store->GetArray(place.mListIn, record, true);
+                if (!changes || !entries) continue;
+                for (Json::JsonDomNode* change : changes->mElements) {
+                    int64_t id = 0;
+                    if (!JsonUtil::GetInt64(JsonUtil::GetMember(change, "Id"), id) || id < INT32_MIN || id > INT32_MAX) continue;
+                    Json::JsonDomObject* entry = store->FindArrayItemByInt(entries, u"Id", static_cast<int32_t>(id));
+                    Json::JsonDomObject* fields = JsonUtil::AsObject(change);
+                    if (!entry || !fields) continue;
+                    for (const Json::JsonDomObjectValue& figure : fields->mMembers)
+                        if (figure.mNode && JsonUtil::AsObject(figure.mNode)) LayPendingFigure(store, entry, PendingKey(nullptr, figure.mName), figure.mNode);
+                }
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -223,19 +323,16 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     NetworkUserProfile* profile = SweeperProfile();
     Json::JsonDomNode* playerProfile = JsonUtil::GetMember(root, "playerProfile");
     if (JsonUtil::AsObject(playerProfile)) {
+        LayPendingRecordChangesOver(playerProfile, *this);
         if (profile->ApplyProfileNode(playerProfile)) profile->UpdateSignInTimes();
     } else {
         profile->UpdateSignInTimesIfNotLocal();
     }
 
+    // An accepted batch is applied whole, listed or not: what the answer lists is handed to its
+    // commands, and the rest is over too (never sent again, which would apply it again); a
+    // waiter the answer gives nothing hears so. Only a batch that failed goes out again.
     if (!accepted) FailAnswered(500);
-    // An accepted answer that lists no command took none of the batch: its commands stay
-    // queued for the next post rather than being lost, and their waiters hear this post failed
-    // rather than waiting for a server that may never list them.
-    else if (count == 0) {
-        TellLeftOut({});
-        RequeueInFlight();
-    }
     else ProcessResults(commands, count);
 
     kelvstl::string hash;

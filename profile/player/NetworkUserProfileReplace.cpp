@@ -1,17 +1,115 @@
 // A whole player profile from the backend taking the place of the stored one.
 #include "profile/player/NetworkUserProfile.h"
 
+#include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/TextConvert.h"
+#include "runtime/Trace.h"
+
+#include <cstring>
 
 namespace Zazi::RivoriApp {
 
+namespace {
+
+namespace ReplaceJson = GameFoundation::JsonUtil;
+using Json::JsonDomArray;
+using Json::JsonDomNode;
+using Json::JsonDomObject;
+
+// The lists whose entries the player owns by id: what is unlocked stays unlocked, a helper held
+// stays held and a goal's record stays, whatever a record that lacks them says.
+constexpr const char* kOwnedLists[] = {"Unlocks", "HelperInventory", "GoalData"};
+
+bool IsOwnedList(const char* name, size_t length) {
+    for (const char* list : kOwnedLists) {
+        if (std::strlen(list) == length && std::memcmp(list, name, length) == 0) return true;
+    }
+    return false;
+}
+
+bool HoldsId(JsonDomArray* list, int64_t id) {
+    for (JsonDomNode* element : list->mElements) {
+        int64_t held = 0;
+        if (ReplaceJson::GetInt64(ReplaceJson::GetMember(element, "Id"), held) && held == id) return true;
+    }
+    return false;
+}
+
+// Brings into the new record what the player holds here that it does not mention: a member it
+// lacks keeps the player's value, a group both hold is kept member by member, and an owned
+// list gains the player's entries of the ids it lacks. Whatever the record does state, it states.
+void KeepWhatTheRecordLacks(JsonDomObject* record, JsonDomObject* held, int32_t depth) {
+    // Deeper than any record goes: the rest is the new record's alone.
+    if (depth > 8) return;
+    for (const Json::JsonDomObjectValue& member : held->mMembers) {
+        if (!member.mNode) continue;
+        const auto found = record->FindMember(member.mName.data(), member.mName.size(), 1);
+        if (found == record->mMembers.end() || !found->mNode) {
+            try {
+                record->mMembers.emplace_back(record->GetAllocator(), 0u);
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+            record->mMembers.back() = member;
+            if (!record->mMembers.back().mNode) record->mMembers.pop_back();
+            continue;
+        }
+        JsonDomNode* mine = member.mNode;
+        JsonDomNode* theirs = found->mNode;
+        if (mine->mKind == JsonDomNode::kKindObject && theirs->mKind == JsonDomNode::kKindObject) {
+            KeepWhatTheRecordLacks(theirs->AsJsonDomObject(), mine->AsJsonDomObject(), depth + 1);
+        } else if (mine->mKind == JsonDomNode::kKindArray && theirs->mKind == JsonDomNode::kKindArray &&
+                   IsOwnedList(member.mName.data(), member.mName.size())) {
+            JsonDomArray* list = theirs->AsJsonDomArray();
+            for (JsonDomNode* element : mine->AsJsonDomArray()->mElements) {
+                int64_t id = 0;
+                if (!ReplaceJson::GetInt64(ReplaceJson::GetMember(element, "Id"), id) || HoldsId(list, id)) continue;
+                JsonDomNode* copy = element->Clone();
+                if (!copy) continue;
+                try {
+                    list->mElements.push_back(copy);
+                } catch (const std::bad_alloc&) {
+                    JsonDomNode::DestroyNode(copy);
+                    return;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
-    if (!Store()->ReplaceContainerFromText(u"PlayerData", json)) return false;
+    // What the player holds now: a record never takes what it does not mention, and one that
+    // does not read, or whose balances the amount rule refuses, takes nothing at all.
+    JsonDomObject* before = Store()->GetRoot(u"PlayerData");
+    JsonDomNode* held = before ? before->Clone() : nullptr;
+    const kelvstl::string heldText = before ? Store()->NodeToText(before) : kelvstl::string();
+    if (!Store()->ReplaceContainerFromText(u"PlayerData", json)) {
+        JsonDomNode::DestroyNode(held);
+        return false;
+    }
+    JsonDomObject* record = Store()->GetRoot(u"PlayerData");
+    if (!record || !OutsideAmount::RecordInRange(record, false, "player record from the server")) {
+        if (!record) ZAZI_TRACE(Trace::kTraceKindTrace, "NetworkUserProfile", 0, "the player record from the server does not read; kept the one held");
+        JsonDomNode::DestroyNode(held);
+        if (before) {
+            const int32_t units = Zazi::StdC::Utf8ToUtf16(nullptr, 0, heldText.c_str());
+            kelvstl::string16 wide(static_cast<size_t>(units > 0 ? units : 0), u'\0');
+            if (units > 0) Zazi::StdC::Utf8ToUtf16(wide.data(), units + 1, heldText.c_str());
+            Store()->ReplaceContainerFromText(u"PlayerData", wide.c_str());
+        }
+        return false;
+    }
+    if (held && held->mKind == JsonDomNode::kKindObject) KeepWhatTheRecordLacks(record, held->AsJsonDomObject(), 0);
+    JsonDomNode::DestroyNode(held);
     LoadHelperInventory();
     LoadGoalData();
     if (IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform) {

@@ -1,5 +1,7 @@
 #include "profile/player/UserProfile.h"
 
+#include "profile/player/OutsideAmount.h"
+
 #include "data/json/JsonDomNode.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/IdentityFile.h"
@@ -243,6 +245,9 @@ void UserProfile::LoadPlayerContainers() {
     const bool saved =
         LoadSavedOrSetAside(u"PlayerData") || store->LoadFromDocumentsOrCaches(u"Coefficients/PlayerData.json");
     if (saved && store->GetRoot(u"PlayerData")) {
+        // A save is the player's own record: a balance out of its range (a damaged or edited
+        // file) is brought into it, and the rest of the record kept.
+        OutsideAmount::RecordInRange(store->GetRoot(u"PlayerData"), true, "saved player record");
         mNetworkUserProfile->EnsurePlayerData();
         mNetworkUserProfile->RefreshCounters();
     } else {

@@ -17,6 +17,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "runtime/MessageRC.h"
 #include "support/GameDataScope.h"
+#include "support/PlayerRecordDoubles.h"
 #include "support/RecordingHandler.h"
 
 #include <gtest/gtest.h>
@@ -192,12 +193,23 @@ TEST_F(PaloSceneCheatMenuTest, GamesPlayedAddUpWithinTheirRange) {
         {"the count stops at its width", INT32_MAX - 2, 6, INT32_MAX},
         {"never below none", 3, -10, 0},
     };
+    // The games it adds are told to the server as a game's end tells them, so that the record
+    // the server keeps and sends back counts them too.
+    TestSupport::RecordingCommandQueue queue;
+    Zazi::RivoriApp::IPlayerCommandQueue* before = Zazi::RivoriApp::IPlayerCommandQueue::Get();
+    Zazi::RivoriApp::IPlayerCommandQueue::Set(&queue);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
         mPlayer->SetPlayerDataInt(u"GameStats.Lifetime.NumGames", c.mGames);
+        queue.mCommands.clear();
         mMenu->AddGamesPlayed(c.mAdded);
         EXPECT_EQ(mPlayer->GetLifetimeGameCount(), c.mAfter);
+        ASSERT_EQ(queue.CountOfType(Zazi::RivoriApp::PlayerCommand::kUpdateLifetime), 1);
+        const Zazi::RivoriApp::PlayerCommand::Field* games = queue.Last().FindField("NumGames");
+        ASSERT_NE(games, nullptr);
+        EXPECT_EQ(games->mValue, static_cast<int64_t>(c.mAfter) - c.mGames);
     }
+    Zazi::RivoriApp::IPlayerCommandQueue::Set(before);
 }
 
 TEST_F(PaloSceneCheatMenuTest, ALevelIsReachedOnceAndAPlayerPastItStays) {

@@ -33,11 +33,14 @@ written to the port file once the server listens. It listens on the loopback add
 ends on SIGTERM.
 
     test_backend.py --world FILE --log FILE --port-file FILE --cert PEM --key PEM [--port N]
+                    [--record FILE]
 
 answers instead from a world (see World below): the end point naming the server itself, the
 game server's and the inbox's batches of commands, the asset index and its files, keeping what
 the player did (battles played, tournaments entered, spins used, gifts claimed) for as long as
-it runs. --port asks for that port rather than an ephemeral one.
+it runs. --port asks for that port rather than an ephemeral one. --record names a file that
+holds the world's record of its player as JSON, written again (whole, by a rename) after every
+batch of the game server, for a test to compare with the game's.
 """
 import argparse
 import base64
@@ -207,7 +210,8 @@ def world_values(value, folder, now_ms):
 
 
 class World:
-    def __init__(self, path, now_ms=None):
+    def __init__(self, path, now_ms=None, record_file=None):
+        self.record_file = record_file
         folder = os.path.dirname(os.path.abspath(path))
         with open(path, encoding="utf-8") as world_file:
             self.state = world_values(json.load(world_file), folder,
@@ -223,6 +227,13 @@ class World:
         self.record.setdefault("StutsRub", self.state.get("token", ""))
         self.signed_in = self.signing_in = self.profile_asked = False
 
+    def write_record(self):
+        if not self.record_file:
+            return
+        with open(self.record_file + ".tmp", "w", encoding="utf-8") as out:
+            json.dump(self.record, out)
+        os.replace(self.record_file + ".tmp", self.record_file)
+
     @staticmethod
     def digest(data):
         return hashlib.md5(data).hexdigest()
@@ -234,7 +245,9 @@ class World:
             return 200, {}, json.dumps({"url": "127.0.0.1:%d" % port, "country": "SE"}).encode("utf-8")
         if path.endswith("/v1/narc/process"):
             with self.lock:
-                return 200, {}, self.batch(body).encode("utf-8")
+                answer = self.batch(body).encode("utf-8")
+                self.write_record()
+                return 200, {}, answer
         if path.endswith("/get-asset-index.do"):
             assets = [{"name": name, "size": len(data), "version": 1, "checksum": self.digest(data),
                        "servingUrl": "https://127.0.0.1:%d/files/%s" % (port, name)}
@@ -258,7 +271,8 @@ class World:
             if not isinstance(command, dict):
                 continue
             obj = command.get("obj") if isinstance(command.get("obj"), dict) else {}
-            if self.signed_in and player == self.state.get("playerId"):
+            # The world's player is known by its id: its record is kept whoever signed it in.
+            if player == self.state.get("playerId"):
                 self.keep_record(command.get("cmd"), obj)
             entry = self.command(command.get("cmd"), obj, player)
             if entry is not None:
@@ -274,13 +288,35 @@ class World:
     # ---- The player's record --------------------------------------------------------------------
     # "playerRecord": the record the server keeps of the world's player. A client that holds
     # another player id is signed in as the world's player (validateGenerateRivoriId): the batch's
-    # answer carries the whole record as "playerProfile". From then on the world keeps its copy in
-    # step with the player's record commands (updatePlayerBase's deltas and absolute values,
-    # updatePlayerUnlocks) and with what it decides itself, the trophies of a battle; each answer's
-    # "hash", sent while the client's trophy count differs from the world's, is the client's
-    # summary with the world's count in its place, so that the client asks for the profile
-    # (getPlayerProfile) and is given the record; while the counts agree nothing is replaced. A
-    # client that has never been signed in here keeps its own record: the world sends it no hash.
+    # answer carries the whole record as "playerProfile". The world keeps its copy in step with
+    # every record command of a batch that names the world's player (updatePlayerBase's deltas and
+    # absolute values, the unlocks, the helper inventory, the goals, the lifetime and best-game
+    # figures, the spender data, the weekly data, the avatar, the spins a bonus-board spin uses),
+    # lists each one it applied in its answer, and adds what it decides itself: the trophies of a
+    # battle, the bonus board's free spins. Each answer's "hash", sent to a signed-in client while
+    # its trophy count differs from the world's, is the client's summary with the world's count in
+    # its place, so that the client asks for the profile (getPlayerProfile) and is given the
+    # record; while the counts agree nothing is replaced. A client that has never been signed in
+    # here keeps its own record: the world sends it no hash and no record.
+
+    # The record commands: each is applied to the copy once, and listed in the answer as the game
+    # server lists every command it applied, so that the client never sends it again. The keyed
+    # lists (helper inventory, goals, lifetime helper uses) change the entry of each id, made when
+    # it is new; the groups change their fields.
+    RECORD_COMMANDS = ("updatePlayerBase", "updatePlayerUnlocks", "updatePlayerHelperInventory", "updateGoalData",
+                       "updateLifetime", "updateLifetimeHelpers", "updateBestGame", "updateSpenderData",
+                       "updateWeeklyData", "updateAvatarInfo", "updateOfflineLeaderboardCharacter")
+    GROUPS = {"updateLifetime": ("GameStats", "Lifetime"), "updateBestGame": ("GameStats", "BestStat"),
+              "updateSpenderData": ("SpenderData",)}
+    KEYED = {"updatePlayerHelperInventory": (("HelperInventory",), "HelperInventory"),
+             "updateGoalData": (("GoalData",), "GoalData"),
+             "updateLifetimeHelpers": (("GameStats", "Lifetime", "Helpers"), "Helpers")}
+
+    def record_group(self, path):
+        group = self.record
+        for key in path[:-1]:
+            group = group.setdefault(key, {}) if isinstance(group.get(key, {}), dict) else {}
+        return group, path[-1]
 
     def keep_record(self, name, obj):
         record = self.record
@@ -292,6 +328,45 @@ class World:
                         self.apply_field(group, inner, field)
                 else:
                     self.apply_field(record, key, value)
+        elif name in self.GROUPS:
+            parent, last = self.record_group(self.GROUPS[name])
+            group = parent.setdefault(last, {})
+            for key, field in obj.items():
+                self.apply_field(group, key, field)
+        elif name in self.KEYED:
+            path, member = self.KEYED[name]
+            parent, last = self.record_group(path)
+            entries = parent.setdefault(last, [])
+            for change in obj.get(member, []) if isinstance(obj.get(member), list) else []:
+                if not isinstance(change, dict) or not isinstance(change.get("Id"), int):
+                    continue
+                held = [e for e in entries if isinstance(e, dict) and e.get("Id") == change["Id"]]
+                entry = held[0] if held else {"Id": change["Id"]}
+                if not held:
+                    entries.append(entry)
+                for key, field in change.items():
+                    if key != "Id":
+                        self.apply_field(entry, key, field)
+        elif name == "updateWeeklyData":
+            users = obj.get("POWUserIds")
+            if isinstance(users, list):
+                weekly = record.setdefault("WeeklyData", {})
+                kept = weekly.setdefault("POWUserIds", [])
+                for user in users:
+                    if isinstance(user, dict) and user not in kept:
+                        kept.append(user)
+        elif name == "updateAvatarInfo":
+            if isinstance(obj.get("AvatarName"), str) and obj["AvatarName"]:
+                record["AvatarName"] = obj["AvatarName"]
+            if isinstance(obj.get("AvatarIconId"), int) and obj["AvatarIconId"] != 0:
+                record["AvatarIconId"] = obj["AvatarIconId"]
+        elif name == "useSpin":
+            # A spin used: one fewer of the record's spins, the board's squares as the client has them.
+            for key in ("BonusSquares", "UpgradedBonusSquares", "SpinsInStreak"):
+                self.apply_field(record, key, obj.get(key))
+            used = obj.get("usedSpins")
+            if isinstance(used, dict) and isinstance(used.get("value"), int):
+                record["Spins"] = max(0, int(record.get("Spins", 0)) + used["value"])
         elif name == "updatePlayerUnlocks":
             unlocks = record.setdefault("Unlocks", [])
             for entry in obj.get("Unlocks", []):
@@ -335,6 +410,7 @@ class World:
 
     def command(self, name, obj, player):
         state = self.state
+        self.known = player == state.get("playerId")
         ok = lambda answer: {"cmd": name, "obj": answer, "result": "SUCCESS"}
         battles = state.setdefault("battles", {})
         if name in ("getCurrentBattles", "getHistoryBattles", "getBattleLeaderBoard", "getBattleTiersTopPlayers",
@@ -372,6 +448,8 @@ class World:
             return {"cmd": name, "obj": {"rivoriId": state.get("playerId"), "stutsRub": state.get("token")}, "result": "WARNING"}
         if name in ("boardReset", "awardFreeSpin", "useSpin"):
             return ok(self.bonus_board(name))
+        if name in self.RECORD_COMMANDS:
+            return ok({})
         if name == "getAllTournaments" and "tournaments" in state:
             return ok(state["tournaments"])
         if name in ("getTopTournamentDetails", "getTournamentDetails"):
@@ -434,19 +512,24 @@ class World:
     def bonus_board(self, name):
         """The player's board times and spins: a reset starts a board that lasts "boardSeconds",
         a free spin is given when its time has come and the next one is "freeSpinSeconds" later,
-        a spin used is one fewer (never below none)."""
+        a spin used is one fewer (never below none). The spins are the world's player's record's
+        (a spin used has already left it, with its useSpin), counted here for any other player."""
         bonus = self.state.setdefault("bonus", {})
+        known = getattr(self, "known", False)
+        spins = self.record if known else bonus
+        key = "Spins" if known else "spins"
         now_ms = int(time.time() * 1000)
         if name == "boardReset":
             bonus["nextReset"] = now_ms + int(bonus.get("boardSeconds", 86400)) * 1000
             return {"NextBoardResetTime": bonus["nextReset"]}
         if name == "awardFreeSpin":
             if now_ms >= bonus.get("nextFreeSpin", 0):
-                bonus["spins"] = bonus.get("spins", 0) + int(bonus.get("freeSpins", 1))
+                spins[key] = int(spins.get(key, 0)) + int(bonus.get("freeSpins", 1))
                 bonus["nextFreeSpin"] = now_ms + int(bonus.get("freeSpinSeconds", 14400)) * 1000
-            return {"spins": bonus.get("spins", 0), "NextFreeSpinTime": bonus["nextFreeSpin"]}
-        bonus["spins"] = max(0, bonus.get("spins", 0) - 1)
-        return {"spins": bonus["spins"]}
+            return {"spins": int(spins.get(key, 0)), "NextFreeSpinTime": bonus["nextFreeSpin"]}
+        if not known:
+            bonus["spins"] = max(0, bonus.get("spins", 0) - 1)
+        return {"spins": int(spins.get(key, 0))}
 
     def tournament_update(self, obj, player):
         tournament = str(obj.get("tournamentId"))
@@ -488,9 +571,12 @@ def main():
     parser.add_argument("--release")
     parser.add_argument("--answered")
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--record")
     args = parser.parse_args()
     answers = []
-    world = World(args.world) if args.world else None
+    world = World(args.world, record_file=args.record) if args.world else None
+    if world:
+        world.write_record()
     if args.answers:
         with open(args.answers, encoding="utf-8") as answers_file:
             answers = json.load(answers_file)

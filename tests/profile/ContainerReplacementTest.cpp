@@ -108,6 +108,70 @@ TEST_F(ContainerReplacementTest, BrokenProfileKeepsThePlayer) {
     EXPECT_EQ(MessageCount(NetworkUserProfile::kMessageProfileReplaced), 0);
 }
 
+// The record from the server states what it holds; what the player holds here that it does not
+// mention stays (the games played, the spins, the board's claimed squares), nothing unlocked is
+// locked again, and a helper or goal it lacks is kept.
+TEST_F(ContainerReplacementTest, ARecordFromTheServerKeepsWhatItDoesNotMention) {
+    SetPlayerData(uR"({"Coins": 555, "Spins": 4, "BonusSquares": 7, "AvatarName": "Ana",
+        "GameStats": {"Lifetime": {"NumGames": 6, "Score": 900}},
+        "Unlocks": [{"Id": 1022}, {"Id": 1146}],
+        "HelperInventory": [{"Id": 401, "Quantity": 2}, {"Id": 402, "Quantity": 1}],
+        "GoalData": [{"Id": 3, "State": 2}]})");
+    ASSERT_TRUE(mProfile->ApplyProfileText(uR"({"Coins": 700, "Spins": 0, "Unlocks": [{"Id": 1022}, {"Id": 1030}],
+        "HelperInventory": [{"Id": 401, "Quantity": 5}], "GameStats": {"BestStat": {"Score": 9}}})"));
+    EXPECT_EQ(Int(u"PlayerData.Coins"), 700) << "what the record states, it states";
+    EXPECT_EQ(Int(u"PlayerData.Spins"), 0);
+    EXPECT_EQ(Int(u"PlayerData.BonusSquares"), 7);
+    EXPECT_EQ(Text(u"PlayerData.AvatarName"), "Ana");
+    EXPECT_EQ(Int(u"PlayerData.GameStats.Lifetime.NumGames"), 6);
+    EXPECT_EQ(Int(u"PlayerData.GameStats.Lifetime.Score"), 900);
+    EXPECT_EQ(Int(u"PlayerData.GameStats.BestStat.Score"), 9);
+    for (int32_t unlock : {1022, 1030, 1146}) {
+        EXPECT_TRUE(mProfile->IsUnlocked(unlock)) << unlock;
+        int listed = 0;
+        for (Zazi::Json::JsonDomNode* entry : Store()->GetArray(u"PlayerData.Unlocks")->mElements) listed += Store()->GetInt(u"Id", entry) == unlock ? 1 : 0;
+        EXPECT_EQ(listed, 1) << unlock << " is listed once";
+    }
+    Zazi::Json::JsonDomArray* helpers = Store()->GetArray(u"PlayerData.HelperInventory");
+    ASSERT_NE(helpers, nullptr);
+    EXPECT_EQ(Store()->GetInt(u"Quantity", Store()->FindArrayItemByInt(helpers, u"Id", 401)), 5);
+    EXPECT_EQ(Store()->GetInt(u"Quantity", Store()->FindArrayItemByInt(helpers, u"Id", 402)), 1);
+    EXPECT_NE(Store()->FindArrayItemByInt(Store()->GetArray(u"PlayerData.GoalData"), u"Id", 3), nullptr);
+}
+
+// A record is no gain: each balance must lie within 0 and its kind's ceiling, read whole. One
+// that does not is refused as a whole, and the player keeps the record held.
+TEST_F(ContainerReplacementTest, ARecordWithABalanceOutOfRangeIsRefusedWhole) {
+    const char16_t* const refused[] = {
+        uR"({"Coins": 4294967396})",  // 100 in its low 32 bits
+        uR"({"Coins": -1})",
+        uR"({"Coins": 100000000})",
+        uR"({"PremiumCoins": -20})",
+        uR"({"Spins": 4294967297})",
+        uR"({"Energy": 10000})",
+        uR"({"EnergyMax": -3})",
+        uR"({"XP": 9223372036854775807})",
+        uR"({"LevelData": {"CurrentXp": -1}})",
+        uR"({"Trophies": 100000})",
+        uR"({"GoldRushGames": -9223372036854775808})",
+        uR"({"HelperInventory": [{"Id": 401, "Quantity": 4294967296}]})",
+    };
+    for (const char16_t* record : refused) {
+        SetPlayerData(uR"({"Coins": 555, "Spins": 4, "HelperInventory": [{"Id": 401, "Quantity": 2}]})");
+        mLog.clear();
+        EXPECT_FALSE(mProfile->ApplyProfileText(record));
+        EXPECT_EQ(Int(u"PlayerData.Coins"), 555);
+        EXPECT_EQ(Int(u"PlayerData.Spins"), 4);
+        EXPECT_EQ(Store()->GetInt(u"Quantity", Store()->FindArrayItemByInt(Store()->GetArray(u"PlayerData.HelperInventory"), u"Id", 401)), 2);
+        EXPECT_EQ(MessageCount(NetworkUserProfile::kMessageProfileReplaced), 0);
+    }
+    // Every balance at its ceiling is a record like any other.
+    ASSERT_TRUE(mProfile->ApplyProfileText(uR"({"Coins": 99999999, "Spins": 9999, "Energy": 9999, "EnergyMax": 9999,
+        "XP": 99999999, "Trophies": 99999, "HelperInventory": [{"Id": 401, "Quantity": 9999}]})"));
+    EXPECT_EQ(Int(u"PlayerData.Coins"), 99999999);
+    EXPECT_EQ(Int(u"PlayerData.Trophies"), 99999);
+}
+
 TEST_F(ContainerReplacementTest, ProfileFromAResponseNode) {
     JsonSettingsStore::Container response(uR"({"playerProfile": {"Coins": 42, "DisplayName": "Zoë"}})", u"Response");
     ASSERT_NE(response.GetRoot(), nullptr);

@@ -2,6 +2,7 @@
 // times that stay within 64 bits once converted.
 #include "data/json/JsonUtil.h"
 #include "profile/player/OutsideAmount.h"
+#include "profile/store/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,43 @@ TEST(OutsideAmountRule, AMomentConvertsToMillisecondsOnlyWhenItFits) {
     int64_t sum = 0;
     EXPECT_FALSE(__builtin_add_overflow(OutsideAmount::Ceiling(OutsideKind::kMilliseconds), OutsideAmount::Ceiling(OutsideKind::kMilliseconds), &sum))
         << "two moments add without overflow";
+}
+
+
+// The record's form of the rule, kept apart from the gains': a range per kind, clamped in place
+// when asked, every balance looked at.
+TEST(OutsideAmountRecord, ARecordsBalancesLieWithinTheirKindsRange) {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    const struct {
+        const char16_t* mRecord;
+        bool mHeld;
+        // A top-level balance and its value once clamped (none: nothing to look at there).
+        const char* mMember;
+        int64_t mClamped;
+    } rows[] = {
+        {uR"({"Coins": 5, "Spins": 0, "Trophies": 99999})", true, "Coins", 5},
+        {uR"({"Coins": -5})", false, "Coins", 0},
+        {uR"({"Coins": 4294967301})", false, "Coins", 99999999},
+        {uR"({"Spins": 10000})", false, "Spins", 9999},
+        {uR"({"Trophies": -9223372036854775808})", false, "Trophies", 0},
+        {uR"({"LevelData": {"CurrentXp": -2}})", false, nullptr, 0},
+        {uR"({"HelperInventory": [{"Id": 1, "Quantity": 7}, {"Id": 2, "Quantity": -7}]})", false, nullptr, 0},
+        {uR"({"Coins": "lots", "Energy": 2.5e300})", true, nullptr, 0},
+    };
+    for (const auto& row : rows) {
+        for (bool clamp : {false, true}) {
+            JsonSettingsStore::Container record(row.mRecord, u"R");
+            ASSERT_NE(record.GetRoot(), nullptr);
+            EXPECT_EQ(OutsideAmount::RecordInRange(record.GetRoot(), clamp, "test"), row.mHeld);
+            // Refused without clamp, the record is as it came; clamped, it now holds.
+            if (clamp) EXPECT_TRUE(OutsideAmount::RecordInRange(record.GetRoot(), false, "test"));
+            int64_t value = 0;
+            if (row.mMember && clamp) {
+                EXPECT_TRUE(JsonUtil::GetInt64(JsonUtil::GetMember(record.GetRoot(), row.mMember), value));
+                EXPECT_EQ(value, row.mClamped) << row.mMember;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -164,6 +164,24 @@ TEST_F(UserProfileLoadTest, EveryDamagedSaveIsKeptUnderItsTimeAndLoggedWithItsPa
     EXPECT_EQ(ReadFile(secondAside), second);
 }
 
+// A saved record is read back through the amount rule's range per kind: a balance out of range (a
+// damaged or edited file) is brought into it, the rest of the record kept.
+TEST_F(UserProfileLoadTest, ASavedRecordsBalancesAreBroughtWithinTheirRange) {
+    WriteDocument("PlayerData.json", "{\n\"Coins\": 4294967396, \"Spins\": -5, \"Energy\": 7, \"EnergyMax\": 99999, \"XP\": 12, "
+                                     "\"Trophies\": 9007199254740993, \"LevelData\": {\"Level\": 3, \"CurrentXp\": -1}, "
+                                     "\"HelperInventory\": [{\"Id\": 401, \"Quantity\": 4294967298}, {\"Id\": 402, \"Quantity\": 3}]}\n");
+    User()->LoadPlayerContainers();
+    EXPECT_EQ(Int(u"PlayerData.Coins"), Zazi::RivoriApp::NetworkUserProfile::kMaxCoins) << "not its low 32 bits, 100";
+    EXPECT_EQ(Int(u"PlayerData.Spins"), 0);
+    EXPECT_EQ(Int(u"PlayerData.Energy"), 7);
+    EXPECT_EQ(Int(u"PlayerData.EnergyMax"), 9999);
+    EXPECT_EQ(Int(u"PlayerData.XP"), 12);
+    EXPECT_EQ(Int(u"PlayerData.Trophies"), 99999);
+    EXPECT_EQ(Int(u"PlayerData.LevelData.Level"), 3);
+    EXPECT_EQ(Int(u"PlayerData.LevelData.CurrentXp"), 0);
+    EXPECT_EQ(mProfile->CoinCount(), Zazi::RivoriApp::NetworkUserProfile::kMaxCoins);
+}
+
 TEST_F(UserProfileLoadTest, ADamagedPlayerRecordFallsBackToItsLastGoodSave) {
     WriteDocument("PlayerData.json", "{\n\"Coins\": 4500, \"Energy\": 3}\n");
     User()->LoadPlayerContainers();

@@ -75,26 +75,32 @@ TEST_F(CommandResend, OnlyAnAnswerSpendsTheId) {
         const char* mName;
         FakeCommandHandler::Answer mAnswer;
         bool mSameId;
+        // A batch the server accepted is applied: it is never sent again, listed or not.
+        bool mSentAgain = true;
     } rows[] = {
         {"transport failure", {0, "", -1005, 0}, true},
         {"HTTP 502", {502, "", 0, 0}, true},
         {"cut answer", {200, "{\"result\":", 0, 0}, true},
         {"the server's failure", Ok(R"({"result":"FAILURE","commands":[]})"), false},
         {"an error member", Ok(R"({"error":"busy"})"), false},
-        {"accepted, nothing taken", Ok(R"({"result":"SUCCESS","commands":[]})"), false},
+        {"accepted, nothing listed", Ok(R"({"result":"SUCCESS","commands":[]})"), false, false},
+        {"accepted without a list", Ok(R"({"result":"SUCCESS"})"), false, false},
     };
     GiveToken();
     for (const auto& row : rows) {
         mGame.mPosts.clear();
         QueueCoins(1);
         PostAnswered(row.mAnswer);
-        PostAnswered(Ok(kCoinsAnswered));
-        ASSERT_EQ(mGame.mPosts.size(), 2u) << row.mName;
-        EXPECT_EQ(IdOf(1) == IdOf(0), row.mSameId) << row.mName;
-        if (row.mSameId) EXPECT_EQ(mGame.mPosts[1].mBody, mGame.mPosts[0].mBody) << row.mName;
-        EXPECT_TRUE(Carries(mGame.mPosts[1].mBody, 1)) << row.mName << ": the coins are sent again either way";
+        if (row.mSentAgain) PostAnswered(Ok(kCoinsAnswered));
+        else Sweeper()->SweepNow(), Step(2);
+        ASSERT_EQ(mGame.mPosts.size(), row.mSentAgain ? 2u : 1u) << row.mName;
         EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mName;
         EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << row.mName;
+        EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mName;
+        if (!row.mSentAgain) continue;
+        EXPECT_EQ(IdOf(1) == IdOf(0), row.mSameId) << row.mName;
+        if (row.mSameId) EXPECT_EQ(mGame.mPosts[1].mBody, mGame.mPosts[0].mBody) << row.mName;
+        EXPECT_TRUE(Carries(mGame.mPosts[1].mBody, 1)) << row.mName << ": the coins are sent again";
     }
 }
 

@@ -1,17 +1,24 @@
 // The game server's answers that must not cost the player a command or tell a failure twice,
 // through the libcurl transport and the loopback test backend: each answer that fails ends its
-// batch with one answer message carrying the failure, and an accepted answer that lists no
-// command keeps the batch's commands queued.
+// batch with one answer message carrying the failure, and an accepted answer ends its whole batch,
+// listed or not, so that nothing the server applied is sent again.
 #include "ServerFixture.h"
 
+#include "profile/player/PlayerCommand.h"
 #include "server/AppEngineCommandHandler.h"
+#include "server/GetPlayerProfileCommand.h"
 #include "server/HttpsPost.h"
 #include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
+#include "support/SourceTree.h"
+
+#include "data/json/JsonDomNode.h"
+#include "profile/store/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace ServerTesting {
@@ -66,20 +73,25 @@ TEST_F(GameServerAnswers, AFailedAnswerIsAnnouncedOnceWithItsFailure) {
     }
 }
 
-TEST_F(GameServerAnswers, AnAcceptedAnswerListingNoCommandKeepsTheBatchQueued) {
+TEST_F(GameServerAnswers, AnAcceptedAnswerEndsItsWholeBatchListedOrNot) {
+    using Profile = Zazi::RivoriApp::NARC::GetPlayerProfileCommand;
+    constexpr uint32_t kRecordUpdateFailed = 844;
+    for (uint32_t id : {Profile::kMessageAnswered, Profile::kMessageFailed, kRecordUpdateFailed}) mServer->AddHandler(&mAnswers, id);
     GiveToken();
-    Commands()->CreateAndAddCommand(AppEngineCommandSweeper::kGetPlayerProfile);
     const struct {
         const char* mName;
         const char* mBody;
-        int mQueuedAfter;
+        // The profile's waiter hears its answer, or that the answer gave it nothing.
+        int mProfileAnswered, mProfileFailed;
     } rows[] = {
-        {"an empty list", R"({"result":"SUCCESS","commands":[]})", 1},
-        {"no list", R"({"result":"SUCCESS"})", 1},
-        {"a warning with an empty list", R"({"result":"WARNING","commands":[]})", 1},
-        {"the command answered", R"({"result":"SUCCESS","commands":[{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"}]})", 0},
+        {"an empty list", R"({"result":"SUCCESS","commands":[]})", 0, 1},
+        {"no list", R"({"result":"SUCCESS"})", 0, 1},
+        {"a warning with an empty list", R"({"result":"WARNING","commands":[]})", 0, 1},
+        {"the profile listed", R"({"result":"SUCCESS","commands":[{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"}]})", 1, 0},
     };
     for (const auto& row : rows) {
+        Commands()->CreateAndAddCommand(AppEngineCommandSweeper::kGetPlayerProfile);
+        QueueCoins(250);
         mAnswerLog.clear();
         TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"body\":" + TestSupport::JsonQuoted(row.mBody) + "}]");
         UseBackend(backend);
@@ -87,17 +99,81 @@ TEST_F(GameServerAnswers, AnAcceptedAnswerListingNoCommandKeepsTheBatchQueued) {
         ASSERT_TRUE(StepUntilAnswered()) << row.mName;
         ASSERT_EQ(backend.Requests().size(), 1u) << row.mName;
         EXPECT_NE(backend.Requests()[0].find("getPlayerProfile"), std::string::npos) << row.mName;
-        EXPECT_EQ(QueuedOfType(AppEngineCommandSweeper::kGetPlayerProfile), row.mQueuedAfter) << row.mName;
+        EXPECT_NE(backend.Requests()[0].find("updatePlayerBase"), std::string::npos) << row.mName;
+        // The server applied the batch: neither command waits to be sent again, nor does the batch.
+        EXPECT_EQ(QueuedOfType(AppEngineCommandSweeper::kGetPlayerProfile), 0) << row.mName;
+        EXPECT_EQ(QueuedOfType(Zazi::RivoriApp::PlayerCommand::kUpdatePlayerBase), 0) << row.mName;
         EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mName;
-        // Kept in the saved queue too: a restart sends it again.
-        if (row.mQueuedAfter) {
-            EXPECT_TRUE(Commands()->SaveQueue());
-            StopLayer();
-            StartLayer();
-            Sweeper()->SetHandler(std::make_unique<Zazi::RivoriApp::AppEngineCommandHandler>());
-            EXPECT_EQ(QueuedOfType(AppEngineCommandSweeper::kGetPlayerProfile), 1) << row.mName;
-        }
+        EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mName;
+        EXPECT_EQ(AnswerCount(Profile::kMessageAnswered), row.mProfileAnswered) << row.mName;
+        EXPECT_EQ(AnswerCount(Profile::kMessageFailed), row.mProfileFailed) << row.mName;
+        EXPECT_EQ(AnswerCount(kRecordUpdateFailed), 0) << row.mName;
+        // Nor after a restart: the saved queue holds neither.
+        EXPECT_TRUE(Commands()->SaveQueue());
+        StopLayer();
+        StartLayer();
+        Sweeper()->SetHandler(std::make_unique<Zazi::RivoriApp::AppEngineCommandHandler>());
+        EXPECT_EQ(QueuedOfType(AppEngineCommandSweeper::kGetPlayerProfile), 0) << row.mName;
+        EXPECT_EQ(QueuedOfType(Zazi::RivoriApp::PlayerCommand::kUpdatePlayerBase), 0) << row.mName;
+        EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mName;
     }
+    for (uint32_t id : {Profile::kMessageAnswered, Profile::kMessageFailed, kRecordUpdateFailed}) mServer->RemoveHandler(&mAnswers, id);
+}
+
+// The local world's server keeps its copy of the whole record from the record commands of a
+// batch that names its player, and lists each one as applied, so that none is sent again.
+TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {
+    using Zazi::RivoriApp::PlayerCommand;
+    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
+    UseBackend(backend);
+    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
+    GiveToken("local-token");
+    PlayerCommand base(PlayerCommand::kUpdatePlayerBase);
+    base.AddDelta("Coins", 250);
+    base.AddDelta("Spins", 3);
+    PlayerCommand helpers(PlayerCommand::kUpdatePlayerHelperInventory);
+    helpers.AddDelta("Quantity", 2, 401);
+    PlayerCommand goals(PlayerCommand::kUpdateGoalData);
+    goals.SetAbsolute("State", 2, 3);
+    goals.AddDelta("Value", 5, 3);
+    PlayerCommand lifetime(PlayerCommand::kUpdateLifetime);
+    lifetime.AddDelta("NumGames", 1);
+    lifetime.AddDelta("Score", 900);
+    PlayerCommand weekly(PlayerCommand::kUpdateWeeklyData);
+    weekly.SetAbsolute("socialNetworkType", 1);
+    weekly.SetText("socialNetworkId", "fb-1");
+    weekly.SetText("displayName", "Ann");
+    PlayerCommand avatar(PlayerCommand::kUpdateAvatarInfo);
+    avatar.SetText("AvatarName", "Bo");
+    avatar.SetAbsolute("AvatarIconId", 6);
+    PlayerCommand spin(10015);
+    spin.AddDelta("usedSpins", -1);
+    spin.SetAbsolute("BonusSquares", 5);
+    for (const PlayerCommand* command : {&base, &helpers, &goals, &lifetime, &weekly, &avatar, &spin}) Commands()->AddCommand(*command);
+    Sweeper()->SweepNow();
+    ASSERT_TRUE(StepUntilAnswered());
+    EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{0});
+    for (int32_t type : {10007, 10009, 10019, 10011, 10021, 10024, 10015}) EXPECT_EQ(QueuedOfType(type), 0) << type << " is not sent again";
+    EXPECT_FALSE(Sweeper()->HasSentBatch());
+
+    const std::string text = backend.ServerRecord();
+    JsonSettingsStore::Container record(std::u16string(text.begin(), text.end()).c_str(), u"Kept");
+    ASSERT_NE(record.GetRoot(), nullptr) << text;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    Zazi::Json::JsonDomObject* root = record.GetRoot();
+    EXPECT_EQ(store->GetInt(u"Coins", root), 1250) << "the world's thousand and the batch's 250";
+    EXPECT_EQ(store->GetInt(u"Spins", root), 2) << "three won, one used";
+    EXPECT_EQ(store->GetInt(u"BonusSquares", root), 5);
+    EXPECT_EQ(store->GetInt(u"Quantity", store->FindArrayItemByInt(store->GetArray(u"HelperInventory", root), u"Id", 401)), 2);
+    Zazi::Json::JsonDomObject* goal = store->FindArrayItemByInt(store->GetArray(u"GoalData", root), u"Id", 3);
+    EXPECT_EQ(store->GetInt(u"State", goal), 2);
+    EXPECT_EQ(store->GetInt(u"Value", goal), 5);
+    EXPECT_EQ(store->GetInt(u"GameStats.Lifetime.NumGames", root), 1);
+    EXPECT_EQ(store->GetInt(u"GameStats.Lifetime.Score", root), 900);
+    EXPECT_EQ(store->GetString(u"AvatarName", root), "Bo");
+    EXPECT_EQ(store->GetInt(u"AvatarIconId", root), 6);
+    EXPECT_NE(text.find("fb-1"), std::string::npos) << "the weekly data's player";
 }
 
 } // namespace

@@ -279,6 +279,46 @@ TEST_F(GameServerSweeper, TwoUnmergeableCommandsOfOneTypeNeverShareABatch) {
     EXPECT_EQ(QueuedOfType(10037), 0);
 }
 
+// The record a server answers with holds what it was sent: a change the batch carried is the
+// server's already, and one the game queued after the batch went out is laid over the record
+// once (the record's figures, a spin used, a helper's quantity), and is still sent.
+TEST_F(GameServerSweeper, ARecordFromTheServerKeepsWhatWasQueuedAfterItsBatch) {
+    GiveToken();
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
+    QueueCoins(250);
+    mGame.mAnswers.push_back(FakeCommandHandler::Answer{200, R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}],
+        "playerProfile":{"Coins":1250,"Spins":2,"Trophies":100,"HelperInventory":[{"Id":401,"Quantity":3}]}})", 0, 3});
+    Sweeper()->SweepNow();
+    Step();
+    ASSERT_EQ(CommandsOf(mGame.mPosts.back().mBody), std::vector<std::string>{"updatePlayerBase"});
+    // While the batch is out: coins and spins won, a spin used, a helper bought.
+    PlayerCommand won(PlayerCommand::kUpdatePlayerBase);
+    won.AddDelta("Coins", 500);
+    won.AddDelta("Spins", 3);
+    Commands()->AddCommand(won);
+    PlayerCommand spin(10015);
+    spin.AddDelta("usedSpins", -1);
+    Commands()->AddCommand(spin);
+    PlayerCommand helper(PlayerCommand::kUpdatePlayerHelperInventory);
+    helper.AddDelta("Quantity", 2, 401);
+    Commands()->AddCommand(helper);
+    Step(5);
+    ASSERT_TRUE(mGame.mAnswers.empty()) << "the answer came";
+    EXPECT_EQ(mProfile->CoinCount(), 1750) << "the server's 1250, which holds the batch's 250, and the 500 queued since";
+    EXPECT_EQ(mProfile->GetSpins(), 4);
+    EXPECT_EQ(mProfile->GetPlayerDataIntOr(u"Trophies", 0), 100);
+    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetInt(
+                  u"Quantity", JsonSettingsStore::GetInstance()->FindArrayItemByInt(
+                                   JsonSettingsStore::GetInstance()->GetArray(u"PlayerData.HelperInventory"), u"Id", 401)),
+              5);
+    // The changes still go to the server, in the batch after.
+    std::vector<std::string> sent;
+    for (const CommandBase* command : Commands()->GetQueuedCommands()) sent.push_back(Sweeper()->GetCommandName(command->GetTypeId()));
+    for (const CommandBase* command : Commands()->GetInFlightCommands()) sent.push_back(Sweeper()->GetCommandName(command->GetTypeId()));
+    for (const char* name : {"updatePlayerBase", "updatePlayerHelperInventory", "useSpin"})
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), name), 1) << name;
+}
+
 TEST_F(GameServerSweeper, AHashThatDiffersFromTheProfileAsksForTheWholeProfile) {
     GiveToken();
     const std::string same = "{\"result\":\"SUCCESS\",\"hash\":\"" + std::string(mProfile->BuildProfileSummary().c_str()) + "\"}";
@@ -321,14 +361,13 @@ TEST_F(GameServerSweeper, ACommandTheAnswerLeavesOutHearsItFailed) {
         const char* mWhat;
         const char* mEntries;
         int mBoardAnswered, mBoardFailed, mProfileAnswered, mProfileFailed;
-        // An answer that lists no command at all took none of the batch: both go out again.
-        bool mQueuedAgain = false;
     } rows[] = {
         {"the board left out", R"([{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"}])", 0, 1, 1, 0},
         {"the profile left out", R"([{"cmd":"getSinglePlayerLeaderboard","obj":{"entries":[]},"result":"SUCCESS"}])", 1, 0, 0, 1},
         {"both answered", R"([{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"},{"cmd":"getSinglePlayerLeaderboard","obj":{},"result":"SUCCESS"}])", 1, 0, 1, 0},
         {"the board's entry without its object", R"([{"cmd":"getPlayerProfile","obj":{},"result":"SUCCESS"},{"cmd":"getSinglePlayerLeaderboard","result":"SUCCESS"}])", 0, 1, 1, 0},
-        {"no entry at all", "[]", 0, 1, 0, 1, true},
+        // An accepted answer that lists nothing applied the whole batch all the same.
+        {"no entry at all", "[]", 0, 1, 0, 1},
     };
     GiveToken();
     // The identity check queued at start goes first, answered.
@@ -347,11 +386,11 @@ TEST_F(GameServerSweeper, ACommandTheAnswerLeavesOutHearsItFailed) {
         EXPECT_EQ(AnswerCount(Profile::kMessageAnswered), row.mProfileAnswered) << row.mWhat;
         EXPECT_EQ(AnswerCount(Profile::kMessageFailed), row.mProfileFailed) << row.mWhat;
         EXPECT_EQ(AnswerCount(kRecordUpdateFailed), 0) << row.mWhat;
-        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), row.mQueuedAgain ? 1 : 0) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << row.mWhat;
         // The batch is over either way: nothing waits in flight for an answer.
         EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
-        EXPECT_EQ(QueuedOfType(Board::kTypeId), row.mQueuedAgain ? 1 : 0) << row.mWhat;
-        EXPECT_EQ(QueuedOfType(Profile::kTypeId), row.mQueuedAgain ? 1 : 0) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(Board::kTypeId), 0) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(Profile::kTypeId), 0) << row.mWhat;
         EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mWhat;
         EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{0}) << row.mWhat;
     }

@@ -45,6 +45,7 @@
 #include "screens/results/PaloLayerSinglePlayerLeaderboardItem.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "screens/results/leaderboard/SPLeaderboard.h"
+#include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
@@ -249,6 +250,9 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         << "signed in as the world's player";
     EXPECT_EQ(player->GetLevelIndex(), 4) << "the world's record";
     EXPECT_TRUE(player->IsUnlocked(1146));
+    // Signed in, the game holds the world's record.
+    RecordsAtStart();
+    ExpectRecordsAgree("signed in", true);
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     ASSERT_TRUE(store->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
@@ -279,6 +283,7 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         SCOPED_TRACE(battle.mBattle);
         // Each battle's experience falls short of the next level, whose reward would add coins.
         player->SetCurrentXp(0);
+        RecordsAtStart();
         const int32_t coinsBefore = player->CoinCount();
         int32_t result = -1;
         int32_t rematchPaid = 0;
@@ -306,6 +311,7 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         EXPECT_EQ(player->CoinCount() - coinsBefore, paid) << "nothing is credited twice";
         EXPECT_EQ(TrophiesOf(player), battle.mTrophies) << "the trophies are counted once";
         EXPECT_EQ(store->GetInt(u"PlayerData.Trophies"), battle.mTrophies) << "the player's record keeps them";
+        ExpectRecordsAgree(("after " + std::string(battle.mShots)).c_str());
     }
     EXPECT_EQ(Applied("validateGenerateRivoriId"), 1) << "one sign-in";
     // The record fetched once more: the world keeps the trophies it gave, and gives none again.
@@ -318,6 +324,7 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
     Pump(30);
     EXPECT_EQ(TrophiesOf(player), 118);
     EXPECT_EQ(player->CoinCount(), coinsKept) << "the world's record keeps the coins the player has";
+    ExpectRecordsAgree("after the record is fetched again");
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby is left for the main menu";
     AssetMisses::SetListener(nullptr, nullptr);
@@ -369,6 +376,7 @@ TEST_P(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return store->GetString(u"BonusBoards.Version") == "local-1"; }))
         << "the world's boards arrive with the data files' check";
+    RecordsAtStart();
     // The world starts the board and gives the free spins once the clock is the server's.
     ASSERT_TRUE(FramesWithNetworkUntil([&] {
         if (manager->GetBoardState() == BoardState::None) manager->RefreshBoardState(BoardState::None);
@@ -414,6 +422,7 @@ TEST_P(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
     Pump(30);
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 100 + 10 * won) << "the claim's button grants nothing more";
     Shot("world-bonus-board-3-claimed.png", ShellTest::kBoardViolet);
+    ExpectRecordsAgree("after the spin");
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -486,6 +495,7 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     BecomeTheWorldsPlayer();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Holds(501) && Holds(502) && Holds(503) && Holds(504); }))
         << "the world's four messages arrive";
+    RecordsAtStart();
     OpenTheInbox();
     ASSERT_TRUE(FramesUntil([&] { return RowOf(501) && RowOf(502); }, kSettleGameMs)) << "the gifts are listed";
     Shot("world-inbox-1-messages.png", ShellTest::kBoardViolet);
@@ -529,6 +539,7 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     EXPECT_TRUE(Holds(504));
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 500) << "the coins are granted once";
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins are granted once";
+    ExpectRecordsAgree("after the gifts");
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -559,6 +570,17 @@ protected:
             if (palo2d::Node* found = Find(child, name)) return found;
         }
         return nullptr;
+    }
+    // The texts drawn under a node, in tree order.
+    static std::vector<std::string> TextsUnder(palo2d::Node* node) {
+        std::vector<std::string> texts;
+        if (!node) return texts;
+        for (palo2d::Node* child : node->getChildren()) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(child);
+            if (text && text->isVisible() && !text->getString().empty()) texts.push_back(text->getString().c_str());
+            for (std::string& inner : TextsUnder(child)) texts.push_back(std::move(inner));
+        }
+        return texts;
     }
     // Whether the node and every parent up to the root are visible.
     static bool Drawn(palo2d::Node* node, const palo2d::Node* root) {
@@ -629,6 +651,7 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }));
+    RecordsAtStart();
     OpenTheLobby();
     if (HasFatalFailure()) return;
     Shot("world-tournaments-1-lobby.png", ShellTest::kBoardViolet);
@@ -690,6 +713,23 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
         return !wrap()->IsPresenting() && wrap()->GetNetworkState() != PaloSceneTournamentWrapScreen::kNetworkLoading;
     })) << "the steps play out";
     EXPECT_EQ(wrap()->GetNetworkState(), PaloSceneTournamentWrapScreen::kNetworkRankShown);
+    // The cup scores the most points: the game's points are its score, on the result and sent
+    // to the world, and the result's rings read the game's multiplier and experience.
+    const MarathonGameSummary& game = Player()->GetMarathonStats();
+    const int32_t score = wrap()->GetFigures().score;
+    EXPECT_GT(game.mLastScore, 0) << "the short game scores";
+    EXPECT_EQ(score, game.mLastScore) << "the tournament counts the game's points";
+    EXPECT_GT(wrap()->GetFigures().xp, 0);
+    EXPECT_EQ(TextsUnder(Find(wrap(), "ProjectNode_LastGameXP")), std::vector<std::string>{"+" + std::to_string(wrap()->GetFigures().xp)});
+    EXPECT_EQ(TextsUnder(Find(wrap(), "ProjectNode_LastGameMultiplier")),
+              std::vector<std::string>{"X" + std::to_string(wrap()->GetFigures().multiplier)});
+    int sent = 0;
+    for (const std::string& request : mBackend->Requests()) {
+        if (request.find("updateTournament") == std::string::npos || request.find("7001") == std::string::npos) continue;
+        const std::string value = std::to_string(score);
+        sent += request.find("\\\"value\\\":" + value + ",") != std::string::npos || request.find("\\\"value\\\": " + value + ",") != std::string::npos;
+    }
+    EXPECT_GE(sent, 1) << "the world is sent the score " << score;
     Pump(30);
     Shot("world-tournaments-4-wrap.png", ShellTest::kBoardViolet);
     EXPECT_EQ(Player()->CoinCount(), beforeEntry - 500) << "the cost is paid once";
@@ -706,12 +746,16 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
         if (!standings() || !standings()->GetList()) return false;
         for (palo2d::Node* node : standings()->GetList()->getInnerContainer()->getChildren()) {
             auto* row = dynamic_cast<PaloLayerTournamentsPlayerRankItem*>(node);
-            if (row && row->isVisible() && row->GetRow() && row->GetRow()->mRivoriId == kWorldPlayer) mine = true;
+            if (row && row->isVisible() && row->GetRow() && row->GetRow()->mRivoriId == kWorldPlayer) {
+                mine = true;
+                EXPECT_EQ(row->GetRow()->mValue, score) << "the standings hold the game's score";
+            }
         }
         return mine;
     })) << "the player's row is among the standings";
     Pump(30);
     Shot("world-tournaments-5-standings.png", ShellTest::kBoardViolet);
+    ExpectRecordsAgree("after the tournaments");
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -806,6 +850,7 @@ TEST_P(LocalWorldDailyChallengeInWindowTest, TheWorldsChallengeIsPlayedScoredAnd
     EXPECT_EQ(goals->GetDailyChallenges()[0]->mObjectives[0].mTarget, 10) << "the objective shown is the world's";
 
     const int32_t coinsBefore = Player()->CoinCount();
+    RecordsAtStart();
     PlayTheDaysChallenge("world-daily-challenge-first");
     if (HasFatalFailure()) return;
     ASSERT_FALSE(goals->GetDailyChallengeStatuses().empty());
@@ -819,6 +864,7 @@ TEST_P(LocalWorldDailyChallengeInWindowTest, TheWorldsChallengeIsPlayedScoredAnd
     if (HasFatalFailure()) return;
     EXPECT_EQ(goals->GetDailyChallengeStatuses()[0]->mState, DailyChallengeStatus::kStateComplete);
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 50) << "the prize is paid once; the second challenge's 20000 points are far off";
+    ExpectRecordsAgree("after the day's challenges");
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -988,6 +1034,7 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
     if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
     OnTheMenuOnline();
     if (HasFatalFailure()) return;
+    RecordsAtStart();
 
     OpenTheShop();
     if (HasFatalFailure()) return;
@@ -1016,6 +1063,7 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
     if (HasFatalFailure()) return;
     LetTheWorldAnswer();
     EXPECT_EQ(Player()->CoinCount(), coins + 1000) << "the purchase is credited once";
+    ExpectRecordsAgree("after the purchase");
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }

@@ -12,13 +12,23 @@
 #include "profile/player/UserProfile.h"
 #include "server/BackendAccess.h"
 #include "server/BackendSettings.h"
+#include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
+#include "data/json/JsonDomDocument.h"
+#include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "support/LoopbackBackend.h"
 #include "support/SourceTree.h"
 #include "support/WifiInterfaceProbe.h"
 
+#include <cctype>
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <thread>
@@ -105,6 +115,85 @@ protected:
         return count;
     }
 
+    // The figures of a record compared between the world and the game: coins, spins, energy and
+    // its maximum, experience, trophies, the level and its experience, the bonus board's squares,
+    // and the quantity of each helper ("Helper <id>").
+    using RecordFigures = std::map<std::string, int64_t>;
+    static RecordFigures FiguresOf(Zazi::Json::JsonDomNode* record) {
+        namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+        const auto value = [](const char* key, Zazi::Json::JsonDomNode* in) {
+            int64_t number = 0;
+            JsonUtil::GetInt64(JsonUtil::GetMember(in, key), number);
+            return number;
+        };
+        RecordFigures figures;
+        for (const char* key : {"Coins", "Spins", "Energy", "EnergyMax", "XP", "Trophies", "BonusSquares"}) figures[key] = value(key, record);
+        Zazi::Json::JsonDomNode* level = JsonUtil::GetMember(record, "LevelData");
+        figures["Level"] = value("Level", level);
+        figures["CurrentXp"] = value("CurrentXp", level);
+        Zazi::Json::JsonDomArray* helpers = JsonUtil::GetArrayMember(record, "HelperInventory");
+        for (int32_t i = 0; i < JsonUtil::GetArraySize(helpers); ++i) {
+            Zazi::Json::JsonDomObject* helper = JsonUtil::GetArrayObject(helpers, i);
+            figures["Helper " + std::to_string(value("Id", helper))] = value("Quantity", helper);
+        }
+        return figures;
+    }
+    // Both records' figures, once the game has told the world all it has of the record (nothing
+    // of the game server's range queued, in flight or kept to be sent again).
+    std::pair<RecordFigures, RecordFigures> BothRecords(const char* when) {
+        namespace NARC = Zazi::RivoriApp::NARC;
+        namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+        NARC::CommandManager* manager = NARC::CommandManager::GetInstance();
+        NARC::AppEngineCommandSweeper* sweeper = NARC::AppEngineCommandSweeper::GetInstance();
+        const auto told = [&] {
+            for (const NARC::CommandBase* command : manager->GetInFlightCommands())
+                if (sweeper->HandlesType(command->GetTypeId())) return false;
+            return !sweeper->HasPendingCommands() && !sweeper->HasSentBatch();
+        };
+        manager->SweepNow();
+        EXPECT_TRUE(FramesWithNetworkUntil(told)) << when << ": the game's record commands reach the world";
+        const std::string text = mBackend->ServerRecord();
+        JsonUtil::JsonDocument world;
+        JsonUtil::LoadDocumentFromBuffer(&world, text.data(), text.size(), true);
+        EXPECT_NE(JsonUtil::GetRootObject(&world), nullptr) << when << ": the world's record reads: " << text;
+        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+        return {FiguresOf(JsonUtil::GetRootObject(&world)), FiguresOf(store->GetRoot(u"PlayerData"))};
+    }
+    // Where a flow starts: what the world and the game hold then.
+    void RecordsAtStart() { mRecordsAtStart = BothRecords("at the start"); }
+    // After a flow: every figure has moved by as much in the world's record as in the game's (so
+    // that nothing was applied twice on either side), and, for a player the world signed in with
+    // its record, the two are the same.
+    void ExpectRecordsAgree(const char* after, bool same = false) {
+        const auto [world, game] = BothRecords(after);
+        RecordFigures keys = world;
+        keys.insert(game.begin(), game.end());
+        const auto at = [](const RecordFigures& figures, const std::string& key) {
+            const auto found = figures.find(key);
+            return found == figures.end() ? int64_t{0} : found->second;
+        };
+        // Beside the pictures: both records, figure by figure, to read with the screenshots.
+        const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
+        std::filesystem::create_directories(folder);
+        std::string name = std::string(GetParam().name) + "-world-records-" + after + ".txt";
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.'; }, '-');
+        std::ofstream table(folder / name);
+        table << "figure\tworld's record\tgame's record\n";
+        for (const auto& [key, unused] : keys) table << key << "\t" << at(world, key) << "\t" << at(game, key) << "\n";
+        for (const auto& [key, unused] : keys) {
+            const int64_t worldMoved = at(world, key) - at(mRecordsAtStart.first, key);
+            const int64_t gameMoved = at(game, key) - at(mRecordsAtStart.second, key);
+            // A figure the test set in the game alone before the flow (the developer menu's setters
+            // do the same) differs from the start; once the game tells its value, the two agree.
+            const bool toldSince = at(mRecordsAtStart.first, key) != at(mRecordsAtStart.second, key) && at(world, key) == at(game, key);
+            EXPECT_TRUE(worldMoved == gameMoved || toldSince)
+                << after << ": " << key << " moved by " << worldMoved << " in the world's record (to " << at(world, key) << ") and by "
+                << gameMoved << " in the game's (to " << at(game, key) << ")";
+            if (same) EXPECT_EQ(at(world, key), at(game, key)) << after << ": " << key << " in the world's record and the game's";
+        }
+    }
+
+    std::pair<RecordFigures, RecordFigures> mRecordsAtStart;
     std::unique_ptr<TestSupport::LoopbackBackend> mBackend;
 };
 

@@ -69,7 +69,7 @@ protected:
         // The canned tournament: a five-second game of 500 coins, two days left.
         const int64_t end = (static_cast<int64_t>(std::time(nullptr)) + 2 * 86400) * 1000;
         const std::string tournaments = R"({"hash":"h1","tournaments":[{"id":7001,"name":"Window Cup",)"
-                                        R"("taskTitle":"Score the most points","taskType":1,"end":)" + std::to_string(end) +
+                                        R"("taskTitle":"Score the most points","taskType":"pointsScored","end":)" + std::to_string(end) +
                                         R"(,"entryCostType":2,"entryCost":500,"replayCostType":2,"replayCost":500,)"
                                         R"("tournamentIcon":"Tournament_Cup.png","bgIcon":"Tournament_Strip_Blue.png","tieBreakTimeSecs":30,)"
                                         R"("prizes":[{"position":1,"coins":5000},{"minPosition":2,"maxPosition":3,"coins":2000}],)"

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -64,6 +65,11 @@ public:
     // The paths of the requests whose answers have been written out (or failed to, the client
     // gone), one per answer, in the order they went.
     std::vector<std::string> Answered() const { return Lines("answered.log"); }
+    // A world's record of its player as the world keeps it, JSON text, as of its last batch.
+    std::string ServerRecord() const {
+        std::ifstream file(mFolder / "record.json");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
 
 private:
     void Start(const std::string& python, const std::string& answersJson, const std::string& worldFile,
@@ -85,6 +91,10 @@ private:
                                          "--log", (mFolder / "requests.log").string(), "--port-file", (mFolder / "port").string(),
                                          "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string(),
                                          "--release", (mFolder / "release").string(), "--answered", (mFolder / "answered.log").string()};
+        if (!worldFile.empty()) {
+            args.push_back("--record");
+            args.push_back((mFolder / "record.json").string());
+        }
         mPid = StartTiedPeer(args, "", (mFolder / "backend.log").string());
         if (mPid < 0) return;
         // The bound is only a guard against a hang: the interpreter starts slowly on a loaded

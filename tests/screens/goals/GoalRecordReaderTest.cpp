@@ -4,7 +4,13 @@
 #include "GoalsFixture.h"
 #include "game/core/CustomRules.h"
 #include "app/TextFormatting.h"
+#include "profile/player/Tournament.h"
 #include "screens/goals/GoalRecordReader.h"
+#include "support/SourceTree.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace GoalsTesting {
 namespace {
@@ -275,6 +281,38 @@ TEST_F(GoalRecordReaderTest, ADailyChallengeReadAgainKeepsWhatTheNewRecordLacks)
     EXPECT_TRUE(challenge.mRewards.empty()) << "prizes that are no array";
     ASSERT_EQ(mRules.mTexts.size(), 1u) << "without rules the rules keep what they held";
     EXPECT_EQ(mRules.mTexts[0], "display_noFrenzy");
+}
+
+// A tournament tracks the statistic its "taskType" names; the statistic's number in its place names
+// none, so that such a tournament would count nothing.
+TEST_F(GoalRecordReaderTest, ATournamentTracksTheStatisticItsTaskTypeNames) {
+    const struct {
+        const char* mTaskType;
+        int32_t mTracked;
+    } rows[] = {{R"("pointsScored")", 1}, {R"("linesCleared")", 2}, {"1", -1}, {R"("1")", -1}, {R"("points")", -1}};
+    for (const auto& row : rows) {
+        PutContainer(u"Tournaments", std::string(R"({"tournaments": [{"id": 5, "taskType": )") + row.mTaskType + "}]}");
+        Zazi::RivoriApp::Tournament tournament;
+        GoalRecordReader::ReadTournament(tournament, mRules, FirstRecord(u"Tournaments.tournaments"), nullptr);
+        EXPECT_EQ(tournament.mTaskType, row.mTracked) << row.mTaskType;
+    }
+}
+
+// The local world's tournaments (tests/peers/world/world.json) name statistics a game counts.
+TEST_F(GoalRecordReaderTest, TheLocalWorldsTournamentsTrackAStatisticOfTheGame) {
+    std::ifstream file(std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json");
+    const std::string world((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(world.empty());
+    PutContainer(u"World", world);
+    Zazi::Json::JsonDomArray* list = JsonSettingsStore::GetInstance()->GetArray(u"World.tournaments.tournaments", nullptr, true);
+    ASSERT_TRUE(list && !list->mElements.empty());
+    for (Zazi::Json::JsonDomNode* record : list->mElements) {
+        Zazi::RivoriApp::Tournament tournament;
+        GoalRecordReader::ReadTournament(tournament, mRules, record, nullptr);
+        // The statistics 1 to 17 are the ones a game counts as it runs.
+        EXPECT_GE(tournament.mTaskType, 1) << "tournament " << tournament.mTournamentId;
+        EXPECT_LE(tournament.mTaskType, 17) << "tournament " << tournament.mTournamentId;
+    }
 }
 
 TEST(GoalRecordNamesTest, RewardTypesBothWays) {
