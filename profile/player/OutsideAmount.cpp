@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
 
 #include <atomic>
@@ -80,6 +81,11 @@ bool ReadGain(const Json::JsonDomNode* node, Kind kind, int32_t& out, const char
     int64_t value = 0;
     if (!GameFoundation::JsonUtil::GetInt64(node, value)) return false;
     return Gain(value, kind, out, source);
+}
+
+bool ReadSettingGain(const char16_t* key, Kind kind, int32_t& out, const char* source) {
+    if (!key) return false;
+    return ReadGain(JsonSettingsStore::GetInstance()->FindNode(key, nullptr, true), kind, out, source);
 }
 
 bool Fraction(double value, Kind kind, double& out, const char* source) {

@@ -42,6 +42,9 @@ bool Gain(int64_t value, Kind kind, int32_t& out, const char* source);
 // The same for the node at its full width; an absent node or one that is not an integer is no
 // gain (false, not logged: nothing was offered).
 bool ReadGain(const Json::JsonDomNode* node, Kind kind, int32_t& out, const char* source);
+// The same for the data store's setting at that dotted key (a coefficient a download may
+// replace), so that what pays it and what shows it read one amount.
+bool ReadSettingGain(const char16_t* key, Kind kind, int32_t& out, const char* source);
 
 // A fractional factor or price: finite, not below zero, not above the ceiling.
 bool Fraction(double value, Kind kind, double& out, const char* source);
