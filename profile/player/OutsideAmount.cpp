@@ -32,6 +32,7 @@ const char* OutsideAmountKindName(Kind kind) {
     case Kind::kSeconds: return "seconds";
     case Kind::kMilliseconds: return "milliseconds";
     case Kind::kPrice: return "price";
+    case Kind::kSquareMask: return "square mask";
     }
     return "amount";
 }
@@ -64,6 +65,7 @@ int64_t Ceiling(Kind kind) {
     case Kind::kSeconds: return kLastSecond;
     case Kind::kMilliseconds: return kLastSecond * 1000;
     case Kind::kPrice: return 1000000000;
+    case Kind::kSquareMask: return INT32_MAX;
     }
     return 0;
 }

@@ -31,13 +31,16 @@ enum class Kind : uint8_t {
     kMilliseconds,
     // A catalogue price, in whatever the catalogue counts.
     kPrice,
+    // A bit mask of the bonus board's squares (unclaimed or upgraded): any of the 31 low bits,
+    // never the sign bit.
+    kSquareMask,
 };
 
 // The largest amount of the kind (for the fractional kinds, rounded down).
 int64_t Ceiling(Kind kind);
 
 // A gain: true and out = value when 0 <= value <= the kind's ceiling; otherwise false, logged,
-// and out untouched.
+// and out untouched. A balance an answer sets passes the same range, so it goes through here too.
 bool Gain(int64_t value, Kind kind, int32_t& out, const char* source);
 // The same for the node at its full width; an absent node or one that is not an integer is no
 // gain (false, not logged: nothing was offered).
