@@ -90,6 +90,14 @@ bool ReadSettingGain(const char16_t* key, Kind kind, int32_t& out, const char* s
     return ReadGain(JsonSettingsStore::GetInstance()->FindNode(key, nullptr, true), kind, out, source);
 }
 
+bool Times(int64_t gain, int64_t factor, Kind kind, int32_t& out, const char* source) {
+    int32_t checkedGain = 0;
+    int32_t checkedFactor = 0;
+    if (!Gain(gain, kind, checkedGain, source) || !Gain(factor, Kind::kMultiplier, checkedFactor, source)) return false;
+    // Both within their ceilings: the product of two 32-bit values cannot leave 64 bits.
+    return Gain(static_cast<int64_t>(checkedGain) * checkedFactor, kind, out, source);
+}
+
 bool Fraction(double value, Kind kind, double& out, const char* source) {
     if (!std::isfinite(value) || value < 0.0 || value > static_cast<double>(Ceiling(kind))) {
         RefuseFraction(value, kind, source);

@@ -49,6 +49,11 @@ bool ReadGain(const Json::JsonDomNode* node, Kind kind, int32_t& out, const char
 // replace), so that what pays it and what shows it read one amount.
 bool ReadSettingGain(const char16_t* key, Kind kind, int32_t& out, const char* source);
 
+// A gain times a whole factor from outside (a rewarded video's coin multiplier): the factor
+// passes as a kMultiplier, the gain and the product as gains of the kind, each checked before the
+// product is formed, so that it stays within 64 bits. False (logged) otherwise, out untouched.
+bool Times(int64_t gain, int64_t factor, Kind kind, int32_t& out, const char* source);
+
 // A fractional factor or price: finite, not below zero, not above the ceiling.
 bool Fraction(double value, Kind kind, double& out, const char* source);
 

@@ -347,6 +347,36 @@ TEST_F(SinglePlayerResultsTest, TheCoinVideoCreditsTheCoinsWonOnceMore) {
     EXPECT_EQ(Player()->CoinCount(), before + 250);
 }
 
+TEST_F(SinglePlayerResultsTest, ACoinVideoMultiplierTheAmountRuleRefusesCreditsNothing) {
+    ShowMenu();
+    SetLastGame(100, 250, 0, 0, 0, false);
+    ShowResults();
+    const int32_t before = Player()->CoinCount();
+    // Below two, above the multiplier's ceiling, past 32 bits: nothing credited and the offer
+    // stays open; so does a total beyond what a wallet may hold.
+    const intptr_t hostile[] = {-5000, 0, 1, 1001, 2147483647, static_cast<intptr_t>(99999999999), INTPTR_MIN, 4294967298};
+    for (intptr_t multiplier : hostile) {
+        Zazi::Messaging::MessageBasicRC<1> reward(multiplier);
+        Game()->MessageSend(PaloSceneWrapSinglePlayer::kMsgCoinMultiplierVideo, &reward);
+        EXPECT_EQ(Player()->CoinCount(), before) << multiplier;
+        EXPECT_EQ(TextOf(kView, "Text_LastGameCoinsWon"), "250") << multiplier;
+    }
+    // Its ceiling passes: a thousand times the coins.
+    Zazi::Messaging::MessageBasicRC<1> most(1000);
+    Game()->MessageSend(PaloSceneWrapSinglePlayer::kMsgCoinMultiplierVideo, &most);
+    EXPECT_EQ(Player()->CoinCount(), before + 999 * 250);
+}
+
+TEST_F(SinglePlayerResultsTest, ACoinVideoWhoseTotalPassesTheWalletsLimitCreditsNothing) {
+    ShowMenu();
+    SetLastGame(100, 60000000, 0, 0, 0, false);
+    ShowResults();
+    const int32_t before = Player()->CoinCount();
+    Zazi::Messaging::MessageBasicRC<1> doubled(2);
+    Game()->MessageSend(PaloSceneWrapSinglePlayer::kMsgCoinMultiplierVideo, &doubled);
+    EXPECT_EQ(Player()->CoinCount(), before) << "120000000 is beyond the coins' ceiling";
+}
+
 TEST_F(SinglePlayerResultsTest, AShareWaitsOnlyForTheLoginItStarted) {
     ShowMenu();
     SetOnline(true);
