@@ -75,7 +75,7 @@ void PaloLayerStoreBundleElement::ShowShopPrize() {
             ShowHelper("Image_FinisherIcon", helper->GetIconPath(), kFinisherAnimation);
         }
     }
-    ShowCount(static_cast<int64_t>(mShopPrize->mReward) + mShopPrize->mRewardBonus);
+    ShowCount(mShopPrize->Total());
 }
 
 void PaloLayerStoreBundleElement::ShowHelper(const char* image, const kelvstl::string& icon, const char* animation) {
