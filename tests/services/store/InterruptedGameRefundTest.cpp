@@ -216,6 +216,26 @@ TEST_F(InterruptedGameRefund, AGoldRushGameAndCoinsComeBackWithTheirMessagesAndT
     EXPECT_EQ(Popups().back(), "1:30:-1");
 }
 
+TEST_F(InterruptedGameRefund, ASavedStakeTheAmountRuleRefusesGivesNothingBack) {
+    // The record is a saved file: a stake edited to a hostile amount is read whole and refused,
+    // never given back as its low 32 bits, never as a loss.
+    ServerTesting::BackendSettings::Reset();
+    Session()->SetGameMode(4);
+    mServices.mDailyChallengeCost = 30;
+    const int64_t hostile[] = {-5000, 2147483647, 99999999999, INT64_MIN, 100000000, 4294967326};
+    for (int64_t amount : hostile) {
+        const int64_t coins = mProfile->CoinCount();
+        Send(InventoryRefundManager::kMsgGameLaunched);
+        ASSERT_TRUE(Store()->SetInt64(u"DeviceSettings.Coins", amount));
+        Send(InventoryRefundManager::kMsgMainMenuAttached);
+        EXPECT_EQ(mProfile->CoinCount(), coins) << amount;
+    }
+    const int64_t coins = mProfile->CoinCount();
+    Send(InventoryRefundManager::kMsgGameLaunched);
+    Send(InventoryRefundManager::kMsgMainMenuAttached);
+    EXPECT_EQ(mProfile->CoinCount(), coins + 30) << "a fair stake still comes back";
+}
+
 TEST_F(InterruptedGameRefund, WithAGameServerOnlyWhatTheServerGrantsIsPaidAndOnlyOnce) {
     struct Row {
         const char* mName;
