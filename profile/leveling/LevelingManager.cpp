@@ -232,9 +232,9 @@ void LevelingManager::ReportAwards() {
             kind = 1;
         else if (reward->mType == "goldRushGame")
             kind = 2;
+        if (kind < 0) continue;
         // The report says what was granted: a refused quantity as none.
         int32_t quantity = 0;
-        if (kind < 0) continue;
         reward->Quantity(quantity);
         items.push_back(CurrencyItem{kind, reward->mUId, quantity});
     }
