@@ -441,7 +441,8 @@ void RefundAnswerSeeds() {
 // What the ad network reports of watched videos: each reward kind with a fair amount, and with
 // the hostile ends of the range.
 void RewardedVideoSeeds() {
-    Put("rewarded_video", "seed-fair", std::string("helper 31\nPowerup 1\nCoin_Multiplier 2\nEnergy 3\nBonusFervoElement 2\nCoins 300\nDC_RETRY 1\n"));
+    Put("rewarded_video", "seed-fair",
+        std::string("helper 31\nPowerup 1\nCoin_Multiplier 2\nEnergy 3\nBonusFervoElement 2\nCoins 300\nDC_RETRY 1\n"));
     Put("rewarded_video", "seed-hostile",
         std::string("helper 31\nPowerup -5000\nPowerup 2147483647\nPowerup 10000\nPowerup -2147483648\nCoin_Multiplier 2147483647\n"
                     "Coins 2147483647\nCoins -5000\nEnergy -1\nBonusFervoElement 99999999999\n"));

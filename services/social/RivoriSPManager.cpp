@@ -285,7 +285,8 @@ void RivoriSPManager::PayRatingReward() {
     // pays nothing (the rating still counts as given).
     int32_t coins = 0;
     if (!profile->IsUnlocked(kUnlockAppRated) &&
-        OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForAppRate", OutsideAmount::Kind::kCoins, coins, "the app rating reward")) {
+        OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForAppRate", OutsideAmount::Kind::kCoins, coins,
+                                       "the app rating reward")) {
         PlayerWalletCounters::GetInstance()->AddCoins(coins, -1.0f, -1.0f);
         profile->AddCoins(coins, kReasonAppRated, kelvstl::string());
         UserProfile::GetInstance()->SaveSettings();

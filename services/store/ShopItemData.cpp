@@ -162,7 +162,8 @@ bool ShopItemData::ReadPrizeAmounts(Json::JsonDomNode* prize, int32_t type, int3
     int32_t total = 0;
     reward = bonus = 0;
     // Each part within the ceiling keeps their sum within 64 bits before it is checked itself.
-    if (!OutsideAmount::Gain(wideReward, kind, checkedReward, "store prize") || !OutsideAmount::Gain(wideBonus, kind, checkedBonus, "store prize bonus") ||
+    if (!OutsideAmount::Gain(wideReward, kind, checkedReward, "store prize") ||
+        !OutsideAmount::Gain(wideBonus, kind, checkedBonus, "store prize bonus") ||
         !OutsideAmount::Gain(static_cast<int64_t>(checkedReward) + checkedBonus, kind, total, "store prize with its bonus"))
         return false;
     reward = checkedReward;
