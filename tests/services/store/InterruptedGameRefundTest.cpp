@@ -6,6 +6,7 @@
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentStanding.h"
 #include "profile/player/TournamentStatus.h"
+#include "data/json/JsonDomDocument.h"
 #include "data/json/JsonUtil.h"
 #include "server/CommandCodes.h"
 #include "server/EconomyAnswers.h"
@@ -234,6 +235,29 @@ TEST_F(InterruptedGameRefund, ASavedStakeTheAmountRuleRefusesGivesNothingBack) {
     Send(InventoryRefundManager::kMsgGameLaunched);
     Send(InventoryRefundManager::kMsgMainMenuAttached);
     EXPECT_EQ(mProfile->CoinCount(), coins + 30) << "a fair stake still comes back";
+}
+
+TEST_F(InterruptedGameRefund, ARefundRequestReadBackFromTheSavedQueueStakesOnlyWholeAmounts) {
+    // The stake bounds what the server's answer may give back: a saved queue edited to a hostile
+    // stake is read whole and refused, never as its low 32 bits.
+    struct Row {
+        const char* mAmount;
+        int32_t mStaked;
+    };
+    const Row rows[] = {{"30", 30}, {"-5000", 0}, {"99999999999", 0}, {"4294967326", 0}, {"-9223372036854775808", 0}, {"100000000", 0}};
+    for (const Row& row : rows) {
+        const std::string text = std::string(R"({"obj": {"refundSerial": 5, "refundType": 6, "coins": )") + row.mAmount +
+                                 R"(, "energy": )" + (std::string(row.mAmount) == "100000000" ? "10000" : row.mAmount) +
+                                 R"(, "tickets": )" + (std::string(row.mAmount) == "100000000" ? "10000" : row.mAmount) + "}}";
+        Zazi::GameFoundation::JsonUtil::JsonDocument document;
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+        RefundInterruptedGameCommand saved;
+        saved.ReadFromStore(Zazi::GameFoundation::JsonUtil::GetRootObject(&document));
+        EXPECT_EQ(saved.mStake.mSerial, 5) << row.mAmount;
+        EXPECT_EQ(saved.mStake.mCoins, row.mStaked) << row.mAmount;
+        EXPECT_EQ(saved.mStake.mEnergy, row.mStaked) << row.mAmount;
+        EXPECT_EQ(saved.mStake.mTickets, row.mStaked) << row.mAmount;
+    }
 }
 
 TEST_F(InterruptedGameRefund, WithAGameServerOnlyWhatTheServerGrantsIsPaidAndOnlyOnce) {
