@@ -6,6 +6,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -25,6 +26,8 @@ using namespace Zazi::RivoriApp;
 constexpr const char kShopSeparator[] = "#--shop--#";
 // An answer with more events than this is not one the service sends.
 constexpr int kMaxEvents = 256;
+// The prize slots of one shop item.
+constexpr int64_t kMaxPrizes = 16;
 
 void AddPlayer(const std::string& shop) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
@@ -44,7 +47,19 @@ void Take(VududaDezorPlayHaven& bridge, const std::string& line) {
     const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
     (void)MarketingLink::Read(value.c_str());
     (void)VududaDezorPlayHaven::getPreLoadEnumForString(value.c_str());
-    if (kind == "reward") bridge.OnRewardUnlocked(value);
+    if (kind == "reward") {
+        // A reward grants its product's prizes, each within its kind's ceiling, never a loss.
+        NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+        const int64_t coins = player->CoinCount();
+        const int64_t spins = player->GetSpins();
+        const int64_t energy = player->GetPlayerDataEnergy();
+        bridge.OnRewardUnlocked(value);
+        using OutsideAmount::Ceiling;
+        using OutsideAmount::Kind;
+        FuzzSupport::CheckGrant(coins, player->CoinCount(), kMaxPrizes * Ceiling(Kind::kCoins));
+        FuzzSupport::CheckGrant(spins, player->GetSpins(), kMaxPrizes * Ceiling(Kind::kSpins));
+        FuzzSupport::CheckGrant(energy, player->GetPlayerDataEnergy(), 2 * kMaxPrizes * Ceiling(Kind::kEnergy) + player->GetEnergyMax());
+    }
     else if (kind == "purchase") bridge.OnPurchaseRequested(value);
     else if (kind == "link") UpsightManager::GetInstance()->HandleOpenUrl(value.c_str());
     else if (kind == "dismiss") bridge.OnContentDismissed(value);

@@ -367,6 +367,86 @@ void TournamentRecordsSeeds() {
         R"( {"rivoriId": "b", "standing": 3, "value": 600, "avatarIconId": 4, "avatarName": "N", "change": -1}]})";
     Put("tournament_records", "seed-all", FuzzSupport::JoinParts({tournaments, standings}));
     Put("tournament_records", "seed-no-standings", FuzzSupport::JoinParts({tournaments, "{}"}));
+    // Ended tournaments whose standings pay, as an answer still lists them before the server has
+    // taken their claims, and prizes at the hostile ends of the range.
+    const std::string ended =
+        R"({"hash": "h2", "tournaments": [{"id": 7, "end": 1000, "prizes": [{"position": 1, "coins": 2000}]},)"
+        R"( {"id": 8, "end": 1000, "prizes": [{"minPosition": 2, "maxPosition": 5, "coins": 99999999}]},)"
+        R"( {"id": 9, "end": 1000, "prizes": [{"position": 1, "coins": -5000}, {"position": 1, "coins": 4294972296}]},)"
+        R"( {"id": 7, "end": 1000, "prizes": [{"position": 1, "coins": 2000}]}],)"
+        R"( "playerTournaments": [{"tournamentId": 7, "standing": 1, "value": 9}, {"tournamentId": 8, "standing": 3, "value": 4},)"
+        R"( {"tournamentId": 9, "standing": 1, "value": 2}]})";
+    Put("tournament_records", "seed-ended-paid", FuzzSupport::JoinParts({ended, "{}"}));
+}
+
+// The shipped level table, and one whose every reward type holds each hostile quantity.
+void LevelAwardsSeeds() {
+    const Bytes shipped = ReadFile(fs::path(FuzzSupport::PackageFolder()) / "Assets/Coefficients/LevelingAwards.json");
+    Put("level_awards", "seed-shipped", shipped.data(), shipped.size());
+    const char* const types[] = {"coins", "Coins", "spin", "energy", "energyMax", "energyRecharge", "powerup", "finisher", "goldRushGame", "unlock"};
+    const char* const quantities[] = {"-5000", "2147483647", "99999999999", "-9223372036854775808", "100000000", "4294967296", "3"};
+    std::string levels;
+    int level = 1;
+    for (const char* quantity : quantities) {
+        std::string rewards;
+        for (const char* type : types) {
+            rewards += std::string(rewards.empty() ? "" : ", ") + R"({"type": ")" + type + R"(", "uId": 31, "quantity": )" + quantity +
+                       (std::string(type) == "unlock" ? R"(, "unlock": true})" : "}");
+        }
+        levels += std::string(levels.empty() ? "" : ", ") + R"({"level": )" + std::to_string(level++) + R"(, "xpToNext": 100, "rewards": [)" +
+                  rewards + "]}";
+    }
+    Put("level_awards", "seed-hostile", R"({"levels": [)" + levels + R"(], "userSkillAcquisition": [{"minLevel": 1, "stage": "S"}]})");
+}
+
+// The bonus board's answers as the spin, free spin and reset read them: the loopback world's
+// shape, and every balance at the hostile ends of the number range.
+void BonusSpinAnswersSeeds() {
+    Put("bonus_spin_answers", "seed-spin",
+        std::string(R"({"spins": 3, "goldrushGames": 1, "NextFreeSpinTime": 1700014400000, "BonusSquares": 33554431,)"
+                    R"( "UpgradedBonusSquares": 5, "SpinsInStreak": 2, "NextBoardResetTime": 1700086400000, "PremiumBoardStartTime": 0})"));
+    Put("bonus_spin_answers", "seed-hostile",
+        std::string(R"({"spins": -5000, "goldrushGames": 99999999999, "NextFreeSpinTime": -9223372036854775808,)"
+                    R"( "BonusSquares": -1, "UpgradedBonusSquares": 4294967297, "SpinsInStreak": 2147483647})"));
+    Put("bonus_spin_answers", "seed-ceilings",
+        std::string(R"({"spins": 9999, "goldrushGames": 10000, "BonusSquares": 2147483647, "UpgradedBonusSquares": 2147483648,)"
+                    R"( "SpinsInStreak": -9223372036854775808})"));
+}
+
+// The shipped gameplay coefficients, and their rewards at the hostile ends of the number range.
+void CoefficientRewardsSeeds() {
+    const Bytes shipped = ReadFile(fs::path(FuzzSupport::PackageFolder()) / "Assets/Coefficients/GameplayCoefficients.json");
+    Put("coefficient_rewards", "seed-shipped", shipped.data(), shipped.size());
+    Put("coefficient_rewards", "seed-hostile",
+        std::string(R"({"NumberOfCoinsForAppRate": 99999999999, "NumberOfCoinsForPushNotificationEnable": -5000,)"
+                    R"( "NumberOfCoinsForFacebookLike": -9223372036854775808, "NumberOfCoinsForFacebookLogin": 2147483647})"));
+    Put("coefficient_rewards", "seed-ceiling",
+        std::string(R"({"NumberOfCoinsForAppRate": 99999999, "NumberOfCoinsForPushNotificationEnable": 100000000})"));
+}
+
+// An interrupted game's refund record and the server's answer: a fair stake with its answer, and
+// stakes and answers at the hostile ends of the number range.
+void RefundAnswerSeeds() {
+    Put("refund_answer", "seed-fair",
+        FuzzSupport::JoinParts({R"({"RefundType": 6, "RefundSerial": 3, "Coins": 500, "Energy": 2, "Tickets": 1, "PowerUp0Id": 31,)"
+                                R"( "PowerUp1Id": -1, "PowerUp2Id": -1, "FinsherId": 40})",
+                                R"({"coins": 500, "energy": 3, "tickets": 2, "goldRushGames": 1, "helpers": [31, 40]})"}));
+    Put("refund_answer", "seed-hostile",
+        FuzzSupport::JoinParts({R"({"RefundType": 6, "RefundSerial": 4, "Coins": 99999999999, "Energy": -5000, "Tickets": 4294967298,)"
+                                R"( "PowerUp0Id": 2147483647, "FinsherId": -9223372036854775808})",
+                                R"({"coins": 9223372036854775807, "energy": -9223372036854775808, "tickets": 99999999999,)"
+                                R"( "goldRushGames": 2147483647, "helpers": [31, 31, 31, 31, 40, 4294967327]})"}));
+    Put("refund_answer", "seed-coins-only", FuzzSupport::JoinParts({R"({"RefundType": 1, "RefundSerial": 9, "Coins": 2147483647})", "{}"}));
+}
+
+// What the ad network reports of watched videos: each reward kind with a fair amount, and with
+// the hostile ends of the range.
+void RewardedVideoSeeds() {
+    Put("rewarded_video", "seed-fair",
+        std::string("helper 31\nPowerup 1\nCoin_Multiplier 2\nEnergy 3\nBonusFervoElement 2\nCoins 300\nDC_RETRY 1\n"));
+    Put("rewarded_video", "seed-hostile",
+        std::string("helper 31\nPowerup -5000\nPowerup 2147483647\nPowerup 10000\nPowerup -2147483648\nCoin_Multiplier 2147483647\n"
+                    "Coins 2147483647\nCoins -5000\nEnergy -1\nBonusFervoElement 99999999999\n"));
 }
 
 // The tournaments web page's reward messages: every kind, an unknown one, and a message without
@@ -1884,6 +1964,11 @@ int main(int argc, char** argv) {
     GoalRecordsSeeds();
     TournamentRecordsSeeds();
     TournamentRewardsSeeds();
+    LevelAwardsSeeds();
+    BonusSpinAnswersSeeds();
+    CoefficientRewardsSeeds();
+    RefundAnswerSeeds();
+    RewardedVideoSeeds();
     BonusBoardsSeeds();
     ShopCatalogueSeeds();
     DownloadedCatalogueSeeds();

@@ -1,14 +1,19 @@
 // The tournaments of a getAllTournaments answer (the "Tournaments" container) and a standings
 // answer, in one input (two parts): the goal manager rebuilds the tournaments twice as two
 // answers do, the first tournament is made current and its standings filled from the second
-// part, and the lobby's entries are built and filtered, claimed and reported as the screens do.
+// part, and the lobby's entries are built and filtered, claimed and reported as the screens do;
+// then the same answer comes again, as one asked before the server took the claims, and every
+// entry is claimed once more. No prize takes coins, passes the coins' ceiling or is paid twice.
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonUtil.h"
 #include "fuzz/FuzzSupport.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentEntry.h"
 #include "profile/player/TournamentStatus.h"
+#include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "screens/goals/GoalManager.h"
@@ -44,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->SetBool(u"GameDesignerCoefficients.TournamentEventsEnabled", true);
     stats->BuildTournamentEntries();
     for (int32_t tab = 0; tab < 2; ++tab) stats->FilterTournamentEntries(tab);
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    player->EnsurePlayerData();
+    const int64_t coins = player->CoinCount();
+    const int64_t claims = static_cast<int64_t>(stats->GetTournamentEntries().size());
     for (Zazi::RivoriApp::TournamentEntry* entry : stats->GetTournamentEntries()) {
         entry->FormatTimeLeft();
         entry->FormatEntryCost();
@@ -51,8 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         entry->Claim();
         entry->SendCompleted();
     }
+    // Each prize within the coins' ceiling, never a loss.
+    const int64_t paid = player->CoinCount();
+    FuzzSupport::CheckGrant(coins, paid, claims * Zazi::RivoriApp::OutsideAmount::Ceiling(Zazi::RivoriApp::OutsideAmount::Kind::kCoins));
+    // The same answer again, as one asked before the server took the claims: every tournament is
+    // rebuilt, and no prize is paid twice.
+    manager->UpdateTournaments();
+    stats->BuildTournamentEntries();
+    for (Zazi::RivoriApp::TournamentEntry* entry : stats->GetTournamentEntries()) entry->Claim();
+    FuzzSupport::CheckGrant(paid, player->CoinCount(), 0);
     Zazi::RivoriApp::GoalManager::DestroyInstance();
     Zazi::RivoriApp::StatsManager::DestroyInstance();
+    Zazi::RivoriApp::UserProfile::DestroyInstance();
     JsonSettingsStore::DestroyInstance();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/UserProfile.h"
 #include "server/CommandCodes.h"
@@ -59,9 +60,12 @@ void AwardFreeSpinCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode*
         return;
     }
     if (NetworkUserProfile* profile = AckAnswerProfile()) {
+        // The spins the answer sets are read whole and held to their kind's range; a count the
+        // rule refuses leaves the player's as it was.
         int32_t spins = 0;
         int64_t next = 0;
-        if (JsonUtil::GetInt(JsonUtil::GetMember(response, "spins"), spins)) profile->SetSpins(spins);
+        if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "spins"), OutsideAmount::Kind::kSpins, spins, "free spin answer"))
+            profile->SetSpins(spins);
         if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "NextFreeSpinTime"), next)) profile->SetNextFreeSpinTime(next);
     }
     SendMessage(kMessageAwarded);
@@ -91,13 +95,19 @@ void ResetDailyBonusBoardCommand::HandleResponse(int32_t resultCode, Json::JsonD
         return;
     }
     if (NetworkUserProfile* profile = AckAnswerProfile()) {
+        // The board the answer sets is read whole and held to its kinds' ranges; a value the rule
+        // refuses leaves the player's as it was.
+        using OutsideAmount::Kind;
         int32_t value = 0;
         int64_t time = 0;
-        if (JsonUtil::GetInt(JsonUtil::GetMember(response, "BonusSquares"), value)) profile->SetBonusSquares(value);
+        if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "BonusSquares"), Kind::kSquareMask, value, "board reset answer"))
+            profile->SetBonusSquares(value);
         if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "NextBoardResetTime"), time)) profile->SetNextBoardResetTime(time);
         if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "PremiumBoardStartTime"), time)) profile->SetPremiumBoardStartTime(time);
-        if (JsonUtil::GetInt(JsonUtil::GetMember(response, "UpgradedBonusSquares"), value)) profile->SetUpgradedBonusSquares(value);
-        if (JsonUtil::GetInt(JsonUtil::GetMember(response, "SpinsInStreak"), value)) profile->SetSpinsInStreak(value);
+        if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "UpgradedBonusSquares"), Kind::kSquareMask, value, "board reset answer"))
+            profile->SetUpgradedBonusSquares(value);
+        if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "SpinsInStreak"), Kind::kSpins, value, "board reset answer"))
+            profile->SetSpinsInStreak(value);
     }
     SendMessage(kMessageReset);
 }

@@ -1,6 +1,7 @@
 #include "server/RefundInterruptedGameCommand.h"
 
 #include "data/json/JsonUtil.h"
+#include "profile/player/OutsideAmount.h"
 #include "server/CommandCodes.h"
 #include "server/EconomyAnswers.h"
 
@@ -17,9 +18,11 @@ void RefundInterruptedGameCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
     JsonUtil::GetInt64(JsonUtil::GetMember(obj, "refundSerial"), mStake.mSerial);
     JsonUtil::GetInt(JsonUtil::GetMember(obj, "refundType"), mStake.mType);
-    JsonUtil::GetInt(JsonUtil::GetMember(obj, "coins"), mStake.mCoins);
-    JsonUtil::GetInt(JsonUtil::GetMember(obj, "energy"), mStake.mEnergy);
-    JsonUtil::GetInt(JsonUtil::GetMember(obj, "tickets"), mStake.mTickets);
+    // The saved queue is a file: the stake, which bounds what the server's answer may give back,
+    // is read whole and held to the amount rule; a refused amount stakes nothing.
+    OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "coins"), OutsideAmount::Kind::kCoins, mStake.mCoins, "saved refund coins");
+    OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "energy"), OutsideAmount::Kind::kEnergy, mStake.mEnergy, "saved refund energy");
+    OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "tickets"), OutsideAmount::Kind::kSpins, mStake.mTickets, "saved refund tickets");
     if (Json::JsonDomArray* helpers = JsonUtil::GetArrayMember(obj, "helpers")) {
         const int32_t count = JsonUtil::GetArraySize(helpers);
         for (int32_t slot = 0; slot < RefundStake::kHelperSlots && slot < count; ++slot)

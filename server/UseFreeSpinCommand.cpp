@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "server/PlayerDescription.h"
 #include "server/ServerText.h"
@@ -66,15 +67,22 @@ void UseFreeSpinCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* r
         return;
     }
     NetworkUserProfile* profile = UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
+    if (!profile) response = nullptr;
+    // The balances the answer sets are read whole and held to their kinds' ranges; one the rule
+    // refuses leaves the player's value as it was.
     int32_t value = 0;
     int64_t wide = 0;
-    if (!profile) response = nullptr;
-    if (JsonUtil::GetInt(JsonUtil::GetMember(response, "spins"), value)) profile->SetSpins(value);
-    if (JsonUtil::GetInt(JsonUtil::GetMember(response, "goldrushGames"), value)) profile->SetGoldRushGames(value);
+    using OutsideAmount::Kind;
+    if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "spins"), Kind::kSpins, value, "spin answer")) profile->SetSpins(value);
+    if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "goldrushGames"), Kind::kGames, value, "spin answer"))
+        profile->SetGoldRushGames(value);
     if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "NextFreeSpinTime"), wide)) profile->SetNextFreeSpinTime(wide);
-    if (JsonUtil::GetInt(JsonUtil::GetMember(response, "BonusSquares"), value)) profile->SetBonusSquares(value);
-    if (JsonUtil::GetInt(JsonUtil::GetMember(response, "UpgradedBonusSquares"), value)) profile->SetUpgradedBonusSquares(value);
-    if (JsonUtil::GetInt(JsonUtil::GetMember(response, "SpinsInStreak"), value)) profile->SetSpinsInStreak(value);
+    if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "BonusSquares"), Kind::kSquareMask, value, "spin answer"))
+        profile->SetBonusSquares(value);
+    if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "UpgradedBonusSquares"), Kind::kSquareMask, value, "spin answer"))
+        profile->SetUpgradedBonusSquares(value);
+    if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "SpinsInStreak"), Kind::kSpins, value, "spin answer"))
+        profile->SetSpinsInStreak(value);
     SendMessage(kMessageSpinApplied);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/TextFormatting.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "server/BackendSettings.h"
@@ -26,9 +27,12 @@ int32_t SocialSignInCoins() {
     if (NARC::BackendSettings::GetGameServerHost().empty() || !UserProfile::HasInstance()) return 0;
     NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
     if (!player || player->IsUnlocked(NetworkUserProfile::kUnlockSocialLoginReward)) return 0;
+    // What the sign-in pays: the coefficient read whole and held to the amount rule, so that the
+    // question never promises coins the reward refuses.
     int32_t coins = 0;
-    JsonSettingsStore::GetInstance()->TryGetIntNarrow("GameplayCoefficients.NumberOfCoinsForFacebookLogin", coins);
-    return coins > 0 ? coins : 0;
+    OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", OutsideAmount::Kind::kCoins, coins,
+                                   "the social login reward");
+    return coins;
 }
 
 std::string SocialSandboxSignInText(const SocialProfile& profile, size_t friends, int32_t coins) {

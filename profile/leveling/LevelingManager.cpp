@@ -4,6 +4,7 @@
 #include "data/json/JsonUtil.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/UserProfile.h"
@@ -13,6 +14,7 @@
 #include "runtime/StringFunctions.h"
 #include "runtime/Trace.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <new>
@@ -132,26 +134,51 @@ IHelperCatalog* Helpers() { return PlayerRecordLinks::Get().mHelpers; }
 
 bool LevelReward::IsType(const char* name) const { return TypeIs(mType, name); }
 
+namespace {
+
+// The kind of amount a reward type grants; false for a type that grants none (an unlock).
+bool LevelRewardKind(const kelvstl::string& type, OutsideAmount::Kind& kind) {
+    if (TypeIs(type, "powerup") || TypeIs(type, "finisher")) kind = OutsideAmount::Kind::kHelperUses;
+    else if (TypeIs(type, "coins")) kind = OutsideAmount::Kind::kCoins;
+    else if (TypeIs(type, "spin")) kind = OutsideAmount::Kind::kSpins;
+    else if (TypeIs(type, "energy") || TypeIs(type, "energyMax") || TypeIs(type, "energyRecharge")) kind = OutsideAmount::Kind::kEnergy;
+    else if (TypeIs(type, "goldRushGame")) kind = OutsideAmount::Kind::kGames;
+    else return false;
+    return true;
+}
+
+} // namespace
+
+bool LevelReward::Quantity(int32_t& out) const {
+    OutsideAmount::Kind kind = OutsideAmount::Kind::kCoins;
+    return LevelRewardKind(mType, kind) && OutsideAmount::Gain(mQuantity, kind, out, "level reward");
+}
+
 void LevelReward::Grant(NetworkUserProfile& profile, int32_t reasonCode) const {
-    const int32_t quantity = static_cast<int32_t>(mQuantity);
-    if (TypeIs(mType, "powerup") || TypeIs(mType, "finisher")) {
-        const HelperInfo* helper = Helpers() ? Helpers()->FindById(mUId) : nullptr;
-        if (helper) {
-            if (auto* record = profile.FindHelperInventoryFor(helper, true)) record->AddQuantity(quantity);
+    // The table can be replaced by a download: a quantity the amount rule refuses grants nothing
+    // (never its low bits, never a loss), while the reward's unlock still holds.
+    int32_t quantity = 0;
+    if (Quantity(quantity)) {
+        if (TypeIs(mType, "powerup") || TypeIs(mType, "finisher")) {
+            const HelperInfo* helper = Helpers() ? Helpers()->FindById(mUId) : nullptr;
+            if (helper) {
+                if (auto* record = profile.FindHelperInventoryFor(helper, true)) record->AddQuantity(quantity);
+            }
+        } else if (TypeIs(mType, "coins")) {
+            profile.AddCoins(quantity, reasonCode, kelvstl::string());
+        } else if (TypeIs(mType, "spin")) {
+            profile.AddSpins(quantity);
+        } else if (TypeIs(mType, "energy")) {
+            profile.AddEnergy(quantity);
+        } else if (TypeIs(mType, "energyMax")) {
+            profile.AddEnergyMax(quantity);
+        } else if (TypeIs(mType, "energyRecharge")) {
+            // Energy held above the capacity leaves nothing to fill: a recharge never takes any.
+            const int64_t fill = static_cast<int64_t>(profile.GetEnergyMax()) + quantity - profile.GetPlayerDataEnergy();
+            profile.AddEnergy(SaturateInt32(std::max<int64_t>(fill, 0)));
+        } else if (TypeIs(mType, "goldRushGame")) {
+            profile.AddGoldRushGames(quantity);
         }
-    } else if (TypeIs(mType, "coins")) {
-        profile.AddCoins(quantity, reasonCode, kelvstl::string());
-    } else if (TypeIs(mType, "spin")) {
-        profile.AddSpins(quantity);
-    } else if (TypeIs(mType, "energy")) {
-        profile.AddEnergy(quantity);
-    } else if (TypeIs(mType, "energyMax")) {
-        profile.AddEnergyMax(quantity);
-    } else if (TypeIs(mType, "energyRecharge")) {
-        const int64_t fill = static_cast<int64_t>(profile.GetEnergyMax()) + quantity - profile.GetPlayerDataEnergy();
-        profile.AddEnergy(SaturateInt32(fill));
-    } else if (TypeIs(mType, "goldRushGame")) {
-        profile.AddGoldRushGames(quantity);
     }
     if (mUnlock) profile.AddUnlock(mUId);
 }
@@ -205,7 +232,11 @@ void LevelingManager::ReportAwards() {
             kind = 1;
         else if (reward->mType == "goldRushGame")
             kind = 2;
-        if (kind >= 0) items.push_back(CurrencyItem{kind, reward->mUId, static_cast<int32_t>(reward->mQuantity)});
+        if (kind < 0) continue;
+        // The report says what was granted: a refused quantity as none.
+        int32_t quantity = 0;
+        reward->Quantity(quantity);
+        items.push_back(CurrencyItem{kind, reward->mUId, quantity});
     }
     constexpr int32_t kReasonLevelAwards = 29;
     if (!items.empty() && PlayerRecordLinks::Get().mTelemetry)

@@ -31,10 +31,14 @@ public:
     void Grant(NetworkUserProfile& profile, int32_t reasonCode) const;
     // The type is data: ASCII letter case is ignored.
     bool IsType(const char* name) const;
+    // The quantity as it is granted and shown: read whole, it passes the amount rule for the kind
+    // its type grants (coins, spins, energy, helper uses, gold-rush games). False, logged, when
+    // the rule refuses it, and false for a type that grants no amount; out is then untouched.
+    bool Quantity(int32_t& out) const;
 
     kelvstl::string mType;
     int32_t mUId = 0;
-    // Granting uses the low 32 bits.
+    // As the data gives it, whole; granting and showing go through Quantity.
     int64_t mQuantity = 0;
     bool mVisible = true;
     // Set by "unlock", and always for a reward whose type is "unlock" in any letter case.

@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
 
 #include <atomic>
@@ -31,6 +32,7 @@ const char* OutsideAmountKindName(Kind kind) {
     case Kind::kSeconds: return "seconds";
     case Kind::kMilliseconds: return "milliseconds";
     case Kind::kPrice: return "price";
+    case Kind::kSquareMask: return "square mask";
     }
     return "amount";
 }
@@ -63,6 +65,7 @@ int64_t Ceiling(Kind kind) {
     case Kind::kSeconds: return kLastSecond;
     case Kind::kMilliseconds: return kLastSecond * 1000;
     case Kind::kPrice: return 1000000000;
+    case Kind::kSquareMask: return INT32_MAX;
     }
     return 0;
 }
@@ -80,6 +83,19 @@ bool ReadGain(const Json::JsonDomNode* node, Kind kind, int32_t& out, const char
     int64_t value = 0;
     if (!GameFoundation::JsonUtil::GetInt64(node, value)) return false;
     return Gain(value, kind, out, source);
+}
+
+bool ReadSettingGain(const char16_t* key, Kind kind, int32_t& out, const char* source) {
+    if (!key) return false;
+    return ReadGain(JsonSettingsStore::GetInstance()->FindNode(key, nullptr, true), kind, out, source);
+}
+
+bool Times(int64_t gain, int64_t factor, Kind kind, int32_t& out, const char* source) {
+    int32_t checkedGain = 0;
+    int32_t checkedFactor = 0;
+    if (!Gain(gain, kind, checkedGain, source) || !Gain(factor, Kind::kMultiplier, checkedFactor, source)) return false;
+    // Both within their ceilings: the product of two 32-bit values cannot leave 64 bits.
+    return Gain(static_cast<int64_t>(checkedGain) * checkedFactor, kind, out, source);
 }
 
 bool Fraction(double value, Kind kind, double& out, const char* source) {

@@ -31,17 +31,28 @@ enum class Kind : uint8_t {
     kMilliseconds,
     // A catalogue price, in whatever the catalogue counts.
     kPrice,
+    // A bit mask of the bonus board's squares (unclaimed or upgraded): any of the 31 low bits,
+    // never the sign bit.
+    kSquareMask,
 };
 
 // The largest amount of the kind (for the fractional kinds, rounded down).
 int64_t Ceiling(Kind kind);
 
 // A gain: true and out = value when 0 <= value <= the kind's ceiling; otherwise false, logged,
-// and out untouched.
+// and out untouched. A balance an answer sets passes the same range, so it goes through here too.
 bool Gain(int64_t value, Kind kind, int32_t& out, const char* source);
 // The same for the node at its full width; an absent node or one that is not an integer is no
 // gain (false, not logged: nothing was offered).
 bool ReadGain(const Json::JsonDomNode* node, Kind kind, int32_t& out, const char* source);
+// The same for the data store's setting at that dotted key (a coefficient a download may
+// replace), so that what pays it and what shows it read one amount.
+bool ReadSettingGain(const char16_t* key, Kind kind, int32_t& out, const char* source);
+
+// A gain times a whole factor from outside (a rewarded video's coin multiplier): the factor
+// passes as a kMultiplier, the gain and the product as gains of the kind, each checked before the
+// product is formed, so that it stays within 64 bits. False (logged) otherwise, out untouched.
+bool Times(int64_t gain, int64_t factor, Kind kind, int32_t& out, const char* source);
 
 // A fractional factor or price: finite, not below zero, not above the ceiling.
 bool Fraction(double value, Kind kind, double& out, const char* source);

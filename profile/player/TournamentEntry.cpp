@@ -156,8 +156,13 @@ void TournamentEntry::Claim() {
     const Tournament* tournament = TournamentOf(mStatus);
     if (!tournament || mStatus->mState != TournamentStatus::kStateEnded) return;
     // A prize inside the medal ranges keeps the status ended until it is dismissed, so the
-    // status remembers the payment: a second claim would credit the coins again.
-    if (mStatus->mPrizePaid) return;
+    // status remembers the payment: a second claim would credit the coins again. A status made
+    // again from a later answer still finds the payment with the player record.
+    if (mStatus->mPrizePaid || StatsManager::IsTournamentPrizePaid(tournament->mTournamentId)) {
+        mStatus->mPrizePaid = true;
+        mHasPrize = false;
+        return;
+    }
     if (!mInMedalRange) mStatus->mState = TournamentStatus::kStateCollected;
     mHasPrize = false;
     int32_t amount = 0;
@@ -171,6 +176,7 @@ void TournamentEntry::Claim() {
         if (NetworkUserProfile* profile = CurrentNetworkProfile()) profile->AddCoins(amount, kReasonTournamentPrize, kelvstl::string());
     }
     mStatus->mPrizePaid = true;
+    StatsManager::RememberTournamentPrizePaid(tournament->mTournamentId);
     SendCompleted();
 }
 

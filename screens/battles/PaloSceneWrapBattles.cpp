@@ -12,6 +12,7 @@
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
@@ -338,7 +339,7 @@ bool PaloSceneWrapBattles::HandleMessage(unsigned int id, void* data) {
     case kMsgLoginCancelled: mShareAfterLogin = false; break;
     case kMsgCoinMultiplierVideo: {
         auto* message = dynamic_cast<Messaging::MessageBasicRC<1>*>(static_cast<Messaging::IMessageRC*>(data));
-        if (message) DoubleCoins(static_cast<int32_t>(std::clamp<intptr_t>(message->GetInt(), 0, 100)));
+        if (message) DoubleCoins(message->GetInt());
         break;
     }
     default: break;
@@ -449,17 +450,21 @@ void PaloSceneWrapBattles::OnRematchOpponent(Json::JsonDomNode* reply) {
     if (cost) cost->setString(std::to_string(mRematchBattle->GetEnergyCost()).c_str(), true);
 }
 
-void PaloSceneWrapBattles::DoubleCoins(int32_t multiplier) {
+void PaloSceneWrapBattles::DoubleCoins(int64_t multiplier) {
     // A repeated reward message credits nothing more: the offer is spent once per load.
     if (!mBattle || mCoinsDoubled || !mDoubleCoins || !mDoubleCoins->IsOfferOpen() || multiplier < 2) return;
-    mCoinsDoubled = true;
+    // The new total is the multiplier times the coins, through the amount rule: a multiplier or a
+    // total it refuses credits nothing.
     const int64_t base = GetCoinsTotal();
-    const int64_t extra = std::clamp<int64_t>((multiplier - 1) * base, 0, NetworkUserProfile::GetMaxCoins());
+    int32_t total = 0;
+    if (!OutsideAmount::Times(base, multiplier, OutsideAmount::Kind::kCoins, total, "battle double coins video")) return;
+    mCoinsDoubled = true;
+    const int32_t extra = static_cast<int32_t>(total - base);
     if (NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile()) {
-        player->AddCoins(static_cast<int32_t>(extra), kCoinsReasonVideo, "");
+        player->AddCoins(extra, kCoinsReasonVideo, "");
     }
-    PaloSceneHelpers::AnimateCoinsFromNode(static_cast<int32_t>(extra), mCoinsImage);
-    if (mCoinsText) mCoinsText->setString(WrapBattlesCoins(static_cast<int32_t>(std::min<int64_t>(base + extra, INT32_MAX))), true);
+    PaloSceneHelpers::AnimateCoinsFromNode(extra, mCoinsImage);
+    if (mCoinsText) mCoinsText->setString(WrapBattlesCoins(total), true);
     mDoubleCoins->UpdateAdAvailability(true);
     mDoubleCoins->SetOfferOpen(false);
 }

@@ -127,7 +127,7 @@ private:
     void OnBattleUpdated(Json::JsonDomNode* answer);
     void RequestRematchOpponent();
     void OnRematchOpponent(Json::JsonDomNode* reply);
-    void DoubleCoins(int32_t multiplier);
+    void DoubleCoins(int64_t multiplier);
     void PlayInAnimationAndResult();
     // The panels, the band and its text for what is known of the battle's outcome.
     void ShowOutcome();

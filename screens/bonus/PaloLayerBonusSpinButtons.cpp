@@ -67,7 +67,7 @@ void SetChildText(palo2d::Node* parent, const char* child, const kelvstl::string
 // A prize of the pack: its reward plus its bonus, 0 when the pack holds none of that kind.
 int32_t PrizeAmount(const ShopItemData& pack, int32_t type) {
     const ShopItemData::PrizeSlot* prize = pack.FindPrizeByType(type);
-    return prize ? prize->mReward + prize->mRewardBonus : 0;
+    return prize ? prize->Total() : 0;
 }
 
 kelvstl::string TicketText(int64_t tickets) {

@@ -5,6 +5,7 @@
 #include "palo/scene/SpriteFrameCache.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
+#include "profile/player/OutsideAmount.h"
 
 #include <cstdio>
 
@@ -60,7 +61,12 @@ void PaloLayerStoreBundleElement::Refresh() {
             ShowHelper("Image_FinisherIcon", helper->GetIconPath(), kFinisherAnimation);
         }
     }
-    ShowCount(static_cast<int32_t>(mReward.mQuantity));
+    // What the level grants, never the low bits: a quantity the amount rule refuses shows as none.
+    // A type that grants no amount (an unlock) still shows its count, held to the rule as uses,
+    // whose ceiling is below every granting kind's: no refused grant shows through it.
+    int32_t quantity = 0;
+    if (!mReward.Quantity(quantity)) OutsideAmount::Gain(mReward.mQuantity, OutsideAmount::Kind::kHelperUses, quantity, "level reward count");
+    ShowCount(quantity);
 }
 
 void PaloLayerStoreBundleElement::ShowShopPrize() {
@@ -75,7 +81,7 @@ void PaloLayerStoreBundleElement::ShowShopPrize() {
             ShowHelper("Image_FinisherIcon", helper->GetIconPath(), kFinisherAnimation);
         }
     }
-    ShowCount(static_cast<int64_t>(mShopPrize->mReward) + mShopPrize->mRewardBonus);
+    ShowCount(mShopPrize->Total());
 }
 
 void PaloLayerStoreBundleElement::ShowHelper(const char* image, const kelvstl::string& icon, const char* animation) {

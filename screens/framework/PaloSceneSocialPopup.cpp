@@ -6,6 +6,7 @@
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -152,10 +153,10 @@ void PaloSceneSocialPopup::Play(palostudio::timeline::ActionTimeline* timeline, 
     timeline->play(animation, 0);
 }
 
-void PaloSceneSocialPopup::SetCoinsText(const char* coefficient, palo2d::ui::Text* label, const kelvstl::string& infoText) {
+void PaloSceneSocialPopup::SetCoinsText(const char16_t* coefficient, palo2d::ui::Text* label, const kelvstl::string& infoText) {
+    // What the answer pays: the coefficient read whole and held to the amount rule.
     int32_t coins = 0;
-    JsonSettingsStore::GetInstance()->TryGetIntNarrow(coefficient, coins);
-    if (coins >= 1) {
+    if (OutsideAmount::ReadSettingGain(coefficient, OutsideAmount::Kind::kCoins, coins, "a social popup's reward") && coins >= 1) {
         if (label) label->setString(infoText);
         if (textScore) textScore->setString(PaloSceneHelpers::FormatNumberWithSeparator(coins, 1), true);
     } else {
@@ -217,13 +218,13 @@ void PaloSceneSocialPopup::Fill(const PaloSocialPopUpInfo& record) {
     case SocialPopupType::Login:
         set(textAdditionalInfo, record.extraText, true);
         set(textSocialInfo, "STRID_CORE_FACEBOOK_DISCLAIMER");
-        SetCoinsText("GameplayCoefficients.NumberOfCoinsForFacebookLogin", textInfo, record.infoText);
+        SetCoinsText(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", textInfo, record.infoText);
         set(textSocialButton, record.primaryButtonText);
         set(textButton3, record.secondaryButtonText);
         break;
     case SocialPopupType::Like:
         set(textInfo, record.infoText);
-        SetCoinsText("GameplayCoefficients.NumberOfCoinsForFacebookLike", textAdditionalInfo, record.infoText);
+        SetCoinsText(u"GameplayCoefficients.NumberOfCoinsForFacebookLike", textAdditionalInfo, record.infoText);
         set(textSocialButton, record.primaryButtonText);
         set(textButton3, record.secondaryButtonText);
         break;

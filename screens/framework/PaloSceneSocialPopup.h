@@ -96,7 +96,7 @@ public:
 
 private:
     void Fill(const PaloSocialPopUpInfo& record);
-    void SetCoinsText(const char* coefficient, palo2d::ui::Text* label, const kelvstl::string& infoText);
+    void SetCoinsText(const char16_t* coefficient, palo2d::ui::Text* label, const kelvstl::string& infoText);
     // False when the popup is to stay open.
     bool Answer(palo2d::Ref* sender);
     void ShareHighScore();

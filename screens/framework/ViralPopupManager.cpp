@@ -4,6 +4,7 @@
 #include "data/json/JsonDomNode.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/UserProfile.h"
@@ -176,9 +177,13 @@ void ViralPopupManager::OnLiked() {
     // The coins go once per player: a second answer (two taps reaching the popup before it
     // closed, or a like popup shown again) finds the unlock and pays nothing.
     if (profile && !profile->IsUnlocked(kUnlockPageLiked)) {
-        const int32_t coins = ViralInt("GameplayCoefficients.NumberOfCoinsForFacebookLike", 0);
+        // A downloaded coefficient, read whole and held to the amount rule: a refused one pays
+        // nothing, and a zero pays nothing either.
+        int32_t coins = 0;
+        const bool offered = OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLike", OutsideAmount::Kind::kCoins,
+                                                            coins, "the page like reward");
         profile->AddUnlock(kUnlockPageLiked);
-        if (coins > 0) {
+        if (offered && coins > 0) {
             profile->AddCoins(coins, kReasonPageLike, kelvstl::string());
             if (PlayerWalletCounters::HasInstance()) PlayerWalletCounters::GetInstance()->AddCoins(coins, -1.0f, -1.0f);
         }
@@ -317,7 +322,10 @@ bool ViralPopupManager::ShowPopup(int32_t type) {
 
 bool ViralPopupManager::ShowLoginPopup() {
     PaloSocialPopUpInfo* record = NewViralRecord(kTypeLogin, "STRID_CORE_LOGIN_LOGIN", "Common/facebook_coins.png");
-    const int32_t coins = ViralInt("GameplayCoefficients.NumberOfCoinsForFacebookLogin", 0);
+    // What the sign-in pays: the same coefficient through the same rule.
+    int32_t coins = 0;
+    OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", OutsideAmount::Kind::kCoins, coins,
+                                   "the social login reward");
     record->infoText = FormatCheckedTemplate("STRID_CORE_POPUP_LOGINFB", "Log in and get %d coins!", {coins});
     // The local sandbox says so in its login popup: what it grants stays on this machine.
     record->extraText = GetLocalizedText(SocialNetworkWrapper::GetInstance()->IsSandbox() ? "STRID_CORE_SOCIAL_SANDBOX" : "STRID_CORE_TUTORIAL_FBLOGINCOINS");

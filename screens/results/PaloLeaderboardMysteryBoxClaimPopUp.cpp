@@ -141,8 +141,11 @@ void PaloLeaderboardMysteryBoxClaimPopUp::FillRewardPanel(const RewardItem& rewa
         image->loadTexture(helper->GetIconPath(), palo2d::ui::Widget::TextureResType::PLIST);
     }
     if (auto* count = ResultsScreens::FindRequired<palo2d::ui::Text>(panel, kBoxClaimScreen, "Text_Count")) {
+        // What the claim grants, never the low bits: uses the amount rule refuses show as none.
+        int32_t uses = 0;
+        OutsideAmount::Gain(reward.mQuantity, OutsideAmount::Kind::kHelperUses, uses, "mystery box");
         char text[24];
-        std::snprintf(text, sizeof(text), "x%d", static_cast<int32_t>(reward.mQuantity & 0xffffffff));
+        std::snprintf(text, sizeof(text), "x%d", uses);
         count->setString(text, true);
     }
 }

@@ -34,9 +34,12 @@ constexpr palo2d::Color4B kLevelUpTitleOutline{19, 200, 202, 255};
 constexpr palo2d::Color3B kLevelUpRing{19, 200, 202};
 constexpr const char* kLevelUpGoldRushIcon = "Common/BonusFervoItemGoldCover.png";
 
-kelvstl::string LevelUpTimes(int64_t quantity) {
+// What the reward grants, never its low bits: a quantity the amount rule refuses shows as none.
+kelvstl::string LevelUpTimes(const LevelReward& reward) {
+    int32_t quantity = 0;
+    reward.Quantity(quantity);
     char text[24];
-    std::snprintf(text, sizeof(text), "x%d", static_cast<int32_t>(quantity));
+    std::snprintf(text, sizeof(text), "x%d", quantity);
     return text;
 }
 
@@ -62,7 +65,8 @@ Plan Plan::Classify(const kelvstl::vector<const LevelReward*>& rewards) {
         if (!reward || !reward->mVisible) continue;
         if (reward->IsType("coins")) {
             plan.kinds |= kCoins;
-            plan.coins = static_cast<int32_t>(reward->mQuantity);
+            plan.coins = 0;
+            reward->Quantity(plan.coins);
         } else if (reward->IsType("energyRecharge")) {
             plan.kinds |= kEnergyRecharge;
         } else if (reward->IsType("powerup")) {
@@ -213,7 +217,7 @@ void PaloSceneLevelUp::ShowPowerUpsAndSpins() {
             if (!helper || !mPowerUpImages[i]) continue;
             mPowerUpImages[i]->loadTexture(helper->GetIconPath(), palo2d::ui::Widget::TextureResType::PLIST);
             mPowerUpImages[i]->setVisible(true);
-            LevelUpSetRaw(mPowerUpUsageTexts[i], LevelUpTimes(mPlan.powerUps[i].mQuantity));
+            LevelUpSetRaw(mPowerUpUsageTexts[i], LevelUpTimes(mPlan.powerUps[i]));
         }
     }
     if (pending & Plan::kFinisher) {
@@ -221,13 +225,13 @@ void PaloSceneLevelUp::ShowPowerUpsAndSpins() {
         if (helper && mFinisherImage) {
             mFinisherImage->loadTexture(helper->GetIconPath(), palo2d::ui::Widget::TextureResType::PLIST);
             mFinisherImage->setVisible(true);
-            LevelUpSetRaw(mFinisherUsageText, LevelUpTimes(mPlan.finisher.mQuantity));
+            LevelUpSetRaw(mFinisherUsageText, LevelUpTimes(mPlan.finisher));
         }
     }
     if (pending & Plan::kSpin) {
         LevelUpShow(mSpinsIcon, true);
         LevelUpShow(mSpinCountText, true);
-        LevelUpSetRaw(mSpinCountText, LevelUpTimes(mPlan.spin.mQuantity));
+        LevelUpSetRaw(mSpinCountText, LevelUpTimes(mPlan.spin));
     }
     Play(kAnimInPowerUps);
 }

@@ -49,7 +49,9 @@ NextLevelRewards NextLevelRewards::Collect(const Profile::LevelRecord* level, co
             if (!owned(reward->mUId) && defined(reward->mUId)) rewards.unlocks.push_back(*reward);
         } else if (reward->IsType("coins")) {
             rewards.hasCoins = true;
-            rewards.coins = static_cast<int32_t>(reward->mQuantity);
+            // What the level grants: a quantity the amount rule refuses shows as none.
+            rewards.coins = 0;
+            reward->Quantity(rewards.coins);
         } else if (reward->IsType("finisher")) {
             rewards.finishers.push_back(*reward);
         } else if (reward->IsType("spin")) {

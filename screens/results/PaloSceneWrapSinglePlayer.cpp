@@ -16,6 +16,7 @@
 #include "app/TextFormatting.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsLinks.h"
@@ -366,7 +367,7 @@ bool PaloSceneWrapSinglePlayer::HandleMessage(unsigned int id, void* data) {
     switch (id) {
     case kMsgCoinMultiplierVideo: {
         auto* message = dynamic_cast<Messaging::MessageBasicRC<1>*>(static_cast<Messaging::IMessageRC*>(data));
-        if (message) DoubleCoins(static_cast<int32_t>(std::clamp<intptr_t>(message->GetInt(), 0, 100)));
+        if (message) DoubleCoins(message->GetInt());
         break;
     }
     case kMsgLoggedIn:
@@ -382,15 +383,17 @@ bool PaloSceneWrapSinglePlayer::HandleMessage(unsigned int id, void* data) {
     return true;
 }
 
-void PaloSceneWrapSinglePlayer::DoubleCoins(int32_t multiplier) {
+void PaloSceneWrapSinglePlayer::DoubleCoins(int64_t multiplier) {
     // The offer is spent once per load.
     if (!mDoubleCoins || !mDoubleCoins->IsOfferOpen() || multiplier < 2) return;
-    const int64_t extra = static_cast<int64_t>(multiplier - 1) * mResult.coins;
-    const int32_t credit = static_cast<int32_t>(std::clamp<int64_t>(extra, 0, NetworkUserProfile::GetMaxCoins()));
+    // The new total is the multiplier times the coins, through the amount rule: a multiplier or a
+    // total it refuses credits nothing.
+    int32_t total = 0;
+    if (!OutsideAmount::Times(mResult.coins, multiplier, OutsideAmount::Kind::kCoins, total, "results double coins video")) return;
+    const int32_t credit = total - mResult.coins;
     if (NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile()) player->AddCoins(credit, kCoinMultiplierReason, "");
     PaloSceneHelpers::AnimateCoinsFromNode(credit, mCoinsImage);
-    const int64_t shown = std::min<int64_t>(static_cast<int64_t>(mResult.coins) + credit, INT32_MAX);
-    if (mCoinsText) mCoinsText->setString(PaloSceneHelpers::FormatNumberWithSeparator(static_cast<int32_t>(shown), 1), true);
+    if (mCoinsText) mCoinsText->setString(PaloSceneHelpers::FormatNumberWithSeparator(total, 1), true);
     mDoubleCoins->UpdateAdAvailability(true);
     mDoubleCoins->SetOfferOpen(false);
 }

@@ -95,7 +95,7 @@ public:
     void OnContinue();
     void ShareScore();
     // The rewarded video's reward: the coins won once more for each multiple above one.
-    void DoubleCoins(int32_t multiplier);
+    void DoubleCoins(int64_t multiplier);
 
     int32_t GetAppliedStep() const { return mAppliedStep; }
     int32_t GetRequestedStep() const { return mRequestedStep; }

@@ -86,7 +86,7 @@ void PaloLayerStoreCoinPackElement::Refresh() {
     if (dealt) SetTextId(mDeal, item.GetDeal());
     const PackLook look = ChoosePackLook(item.GetOnSale(), dealt);
     if (look.mBadgeWord) SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), look.mBadgeWord));
-    if (item.GetOnSale() == 2) SetRawText(mSaleValue, Grouped(coins->mReward + coins->mRewardBonus));
+    if (item.GetOnSale() == 2) SetRawText(mSaleValue, Grouped(coins->Total()));
     Play(look.mAnimation);
 }
 

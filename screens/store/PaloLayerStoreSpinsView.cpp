@@ -67,7 +67,7 @@ void PaloLayerStoreSpinPackItem::Refresh() {
     }
     ShowFrame(mImage, item.GetIcon());
     SetTextId(mName, item.GetHelpTitle());
-    SetRawText(mSpinsSale, Grouped(spins->mReward + spins->mRewardBonus));
+    SetRawText(mSpinsSale, Grouped(spins->Total()));
     SetRawText(mPrice, item.GetPriceText());
     const bool dealt = !item.GetDeal().empty();
     if (dealt) SetTextId(mDeal, item.GetDeal());

@@ -68,7 +68,7 @@ void PaloSceneNeedMoreCoinsAndEnergyPopUp::SetUpOffer() {
             mItem = ShopItemManager::GetInstance()->FindItemByName(pack, true);
         }
         const ShopItemData::PrizeSlot* coins = mItem ? mItem->FindPrizeByType(kShopPrizeCoins) : nullptr;
-        if (coins) SetRawText(mCoinValue, Grouped(coins->mReward + coins->mRewardBonus));
+        if (coins) SetRawText(mCoinValue, Grouped(coins->Total()));
         break;
     }
     case kModeEnergy: mItem = FindShopItem("Energy Recharge"); break;
@@ -79,7 +79,7 @@ void PaloSceneNeedMoreCoinsAndEnergyPopUp::SetUpOffer() {
     case kModeTickets: {
         mItem = FindShopItem("Stack of Tickets");
         const ShopItemData::PrizeSlot* tickets = mItem ? mItem->FindPrizeByType(kShopPrizeSpins) : nullptr;
-        if (tickets) SetRawText(mCoinValue, Times(tickets->mReward + tickets->mRewardBonus));
+        if (tickets) SetRawText(mCoinValue, Times(tickets->Total()));
         break;
     }
     default: break;

@@ -96,11 +96,11 @@ void PaloSceneStoreBundlePopUp::Fill() {
     SetTextId(mPackName, mItem->GetHelpTitle());
     SortPrizes();
     if (mCoins) {
-        SetRawText(mCoinValue, Grouped(mCoins->mReward + mCoins->mRewardBonus));
+        SetRawText(mCoinValue, Grouped(mCoins->Total()));
         if (mCoinsImage) mCoinsImage->setVisible(true);
     }
     if (mSpins) {
-        SetRawText(mSpinCount, Times(mSpins->mReward + mSpins->mRewardBonus));
+        SetRawText(mSpinCount, Times(mSpins->Total()));
         if (mSpinsHolder) mSpinsHolder->setVisible(true);
     } else if (mNoSpins) {
         mNoSpins->setVisible(true);

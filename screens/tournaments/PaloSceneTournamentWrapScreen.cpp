@@ -17,6 +17,7 @@
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
@@ -340,7 +341,7 @@ bool PaloSceneTournamentWrapScreen::HandleMessage(unsigned int id, void* data) {
     case kMsgStandingsAnswered: OnStandingsReply(reinterpret_cast<intptr_t>(data) != 0); break;
     case kMsgCoinMultiplierVideo: {
         auto* message = dynamic_cast<Messaging::MessageBasicRC<1>*>(static_cast<Messaging::IMessageRC*>(data));
-        if (message) DoubleCoins(static_cast<int32_t>(std::clamp<intptr_t>(message->GetInt(), 0, 100)));
+        if (message) DoubleCoins(message->GetInt());
         break;
     }
     case kMsgLoggedIn:
@@ -553,13 +554,16 @@ void PaloSceneTournamentWrapScreen::Share() {
     social->PublishToWall(kTWrapGameName, text.c_str(), "", link.c_str(), FacebookManager::GetDefaultPublishPictureLink().c_str(), kTWrapShareLabel);
 }
 
-void PaloSceneTournamentWrapScreen::DoubleCoins(int32_t multiplier) {
+void PaloSceneTournamentWrapScreen::DoubleCoins(int64_t multiplier) {
     if (!mDoubleCoins || !mDoubleCoins->IsOfferOpen() || multiplier < 2) return;
-    const int64_t extra = static_cast<int64_t>(multiplier - 1) * mFigures.coins;
-    const int32_t credit = static_cast<int32_t>(std::clamp<int64_t>(extra, 0, NetworkUserProfile::GetMaxCoins()));
+    // The new total is the multiplier times the coins, through the amount rule: a multiplier or a
+    // total it refuses credits nothing.
+    int32_t total = 0;
+    if (!OutsideAmount::Times(mFigures.coins, multiplier, OutsideAmount::Kind::kCoins, total, "tournament double coins video")) return;
+    const int32_t credit = total - mFigures.coins;
     if (NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile()) player->AddCoins(credit, kCoinMultiplierReason, "");
     PaloSceneHelpers::AnimateCoinsFromNode(credit, mCoinsImage);
-    mDoubleCoins->ShowCoinAmount(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(mFigures.coins) + credit, INT32_MAX)));
+    mDoubleCoins->ShowCoinAmount(total);
     mDoubleCoins->UpdateAdAvailability(true);
     mDoubleCoins->SetOfferOpen(false);
 }

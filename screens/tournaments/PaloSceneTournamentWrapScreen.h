@@ -103,7 +103,7 @@ public:
     void Share();
     bool CanAffordReplay();
     void OnStandingsReply(bool ok);
-    void DoubleCoins(int32_t multiplier);
+    void DoubleCoins(int64_t multiplier);
 
     int32_t GetStep() const { return mStep; }
     int32_t GetNetworkState() const { return mNetworkState; }

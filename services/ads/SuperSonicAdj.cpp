@@ -8,6 +8,7 @@
 #include "platform/NetworkStatus.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -227,12 +228,14 @@ void SuperSonicAdj::OnVideoRewarded(int amount, const char* rewardName) {
         FervoHelperManager* helpers = FervoHelperManager::GetInstance();
         VududaDezor::FervoHelper* helper = mHelperToAward >= 0 && helpers ? helpers->FindByDefinition(mHelperToAward) : nullptr;
         VududaDezor::FervoHelperInventory* entry = helper && player ? player->GetHelperInventory(mHelperToAward, true) : nullptr;
-        if (entry && amount > 0) {
-            entry->AddQuantity(amount);
+        // The ad network names the uses: held to the amount rule, a refused or empty award gives none.
+        int32_t uses = 0;
+        if (entry && OutsideAmount::Gain(amount, OutsideAmount::Kind::kHelperUses, uses, "rewarded video helper uses") && uses > 0) {
+            entry->AddQuantity(uses);
             Send(kMsgHelperRewarded, reinterpret_cast<void*>(static_cast<intptr_t>(mHelperToAward)));
             if (telemetry) {
                 kelvstl::vector<CurrencyItem> items;
-                items.push_back(CurrencyItem{0, mHelperToAward, amount});
+                items.push_back(CurrencyItem{0, mHelperToAward, uses});
                 telemetry->LogCurrencyChange(items, kReasonVideoCoins, -1);
             }
             label = "PU Selection";

@@ -2,6 +2,7 @@
 
 #include "platform/NetworkStatus.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/UserProfile.h"
@@ -280,8 +281,12 @@ void RivoriSPManager::PayRatingReward() {
     if (ISocialTelemetry* telemetry = GetSocialTelemetry()) telemetry->LogRateAnswer(0, GetTotalGameSessions());
     NetworkUserProfile* profile = CurrentNetworkProfile();
     if (!profile) return;
-    if (!profile->IsUnlocked(kUnlockAppRated)) {
-        const int32_t coins = IntSetting("GameplayCoefficients.NumberOfCoinsForAppRate");
+    // A downloaded coefficient: read whole and held to the amount rule, so that a refused one
+    // pays nothing (the rating still counts as given).
+    int32_t coins = 0;
+    if (!profile->IsUnlocked(kUnlockAppRated) &&
+        OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForAppRate", OutsideAmount::Kind::kCoins, coins,
+                                       "the app rating reward")) {
         PlayerWalletCounters::GetInstance()->AddCoins(coins, -1.0f, -1.0f);
         profile->AddCoins(coins, kReasonAppRated, kelvstl::string());
         UserProfile::GetInstance()->SaveSettings();
@@ -299,16 +304,21 @@ void RivoriSPManager::PayPushNotesReward() {
     bool paid = false;
     store->TryGetBool(kPushNotesRewardPaidKey, paid);
     NetworkUserProfile* profile = CurrentNetworkProfile();
+    // A downloaded coefficient, held to the amount rule: a refused one pays nothing and leaves no
+    // mark, so that a corrected one still pays later.
+    int32_t coins = 0;
+    const bool offered = !paid && profile &&
+                         OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForPushNotificationEnable",
+                                                        OutsideAmount::Kind::kCoins, coins, "the push notes reward");
     // Paid only when its mark could be kept: a reward without a mark would be paid again.
-    const bool pay = !paid && profile && store->SetBool(kPushNotesRewardPaidKey, true);
+    const bool pay = offered && store->SetBool(kPushNotesRewardPaidKey, true);
     // The mark is saved with the setting before the coins, so that a crash between the two
     // loses the reward rather than paying it twice.
     if (!store->SaveContainer(kDeviceSettings, true)) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "RivoriSPManager", 0, "Error: the device settings could not be saved");
     }
     if (!pay) return;
-    profile->AddCoins(IntSetting("GameplayCoefficients.NumberOfCoinsForPushNotificationEnable"), kReasonPushNotes,
-                      kelvstl::string());
+    profile->AddCoins(coins, kReasonPushNotes, kelvstl::string());
     UserProfile::GetInstance()->SaveSettings();
 }
 

@@ -8,6 +8,7 @@
 #include "game/stats/ProfileGameSession.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
@@ -103,7 +104,12 @@ int32_t Capped(Json::JsonDomNode* answer, const char* name, int32_t recorded) {
 
 } // namespace
 
-InventoryRefundManager::~InventoryRefundManager() { Shutdown(); }
+InventoryRefundManager::~InventoryRefundManager() {
+    Shutdown();
+    // Rewards still waiting for the main menu are owned here until a popup takes them.
+    for (PaloGenericRewardInfo* entry : mRewards) delete entry;
+    mRewards.clear();
+}
 
 void InventoryRefundManager::Init() {
     // A run that ended while the application was inactive left its stake behind on purpose. The
@@ -249,9 +255,11 @@ RefundStake InventoryRefundManager::ReadStake() const {
     RefundStake stake;
     stake.mSerial = ReadInt64(kSerialKey);
     stake.mType = ReadInt(kRefundTypeKey, 0);
-    stake.mCoins = ReadInt(kCoinsKey, 0);
-    stake.mEnergy = ReadInt(kEnergyKey, 0);
-    stake.mTickets = ReadInt(kTicketsKey, 0);
+    // The record is a saved file: its amounts are read whole and held to the amount rule, and
+    // one the rule refuses gives nothing back.
+    OutsideAmount::ReadSettingGain(kCoinsKey, OutsideAmount::Kind::kCoins, stake.mCoins, "refund stake coins");
+    OutsideAmount::ReadSettingGain(kEnergyKey, OutsideAmount::Kind::kEnergy, stake.mEnergy, "refund stake energy");
+    OutsideAmount::ReadSettingGain(kTicketsKey, OutsideAmount::Kind::kSpins, stake.mTickets, "refund stake tickets");
     for (int32_t slot = 0; slot < RefundStake::kHelperSlots; ++slot) stake.mHelpers[slot] = ReadInt(kHelperKeys[slot], -1);
     // Only what the stake's type gives back counts: an amount left from an earlier record of
     // another type is not part of this game's cost.

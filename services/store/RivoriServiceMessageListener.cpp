@@ -83,24 +83,6 @@ int32_t PrizeInt(Json::JsonDomNode* prize, const char* name) {
 }
 
 // The member at its full width, for the amount rule; 0 when absent.
-int64_t PrizeWide(Json::JsonDomNode* prize, const char* name) {
-    int64_t value = 0;
-    JsonUtil::GetInt64(JsonUtil::GetMember(prize, name), value);
-    return value;
-}
-
-OutsideAmount::Kind PrizeAmountKind(int32_t kind) {
-    switch (kind) {
-    case kShopPrizeSpins: return OutsideAmount::Kind::kSpins;
-    case kShopPrizeTime: return OutsideAmount::Kind::kSeconds;
-    case kShopPrizeHelperUses: return OutsideAmount::Kind::kHelperUses;
-    case kShopPrizeEnergy:
-    case kShopPrizeEnergyMax:
-    case kShopPrizeEnergyRecharge: return OutsideAmount::Kind::kEnergy;
-    default: return OutsideAmount::Kind::kCoins;
-    }
-}
-
 int32_t PrizeKind(Json::JsonDomNode* prize) {
     kelvstl::string16 type;
     JsonUtil::GetWideString(JsonUtil::GetMember(prize, "type"), type);
@@ -305,13 +287,15 @@ bool RivoriServiceMessageListener::GrantPurchasedPrizes(int32_t productIndex, bo
         }
         if (restoring) continue;
         // A grant never takes away nor mints past its kind's ceiling: the amount rule decides on
-        // the catalogue's whole numbers, and a refused prize grants nothing.
-        int64_t offered = 0;
-        if (__builtin_add_overflow(PrizeWide(prize, "reward"), PrizeWide(prize, "rewardBonus"), &offered)) offered = -1;
-        if (!OutsideAmount::Gain(offered, PrizeAmountKind(kind), amount, "store prize")) {
+        // the catalogue's whole numbers as the store's cards read them, so that a purchase pays
+        // what its card showed, and a refused prize grants nothing.
+        int32_t paidReward = 0;
+        int32_t paidBonus = 0;
+        if (!ShopItemData::ReadPrizeAmounts(prize, kind, paidReward, paidBonus)) {
             ZAZI_TRACE(Trace::kTraceKindTrace, kListenerTrace, 0, "Product %d: prize %d refused", productIndex, i);
             continue;
         }
+        amount = paidReward + paidBonus;
         switch (kind) {
         case kShopPrizeCoins:
             player->AddCoins(amount, NetworkUserProfile::kReasonRealMoney, kelvstl::string());

@@ -128,10 +128,47 @@ void ShopItemData::Read(Json::JsonDomNode* element) {
     const int32_t count = JsonUtil::GetArraySize(prizes);
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomNode* prize = JsonUtil::GetArrayObject(prizes, i);
-        AddPrize(ShopWideText(prize, "type"), ShopInt(prize, "reward", 0), ShopInt(prize, "rewardBonus", 0), ShopInt(prize, "rewardId", 0));
+        const kelvstl::string16 type = ShopWideText(prize, "type");
+        // A refused amount shows as none, as a purchase pays none for it.
+        int32_t reward = 0;
+        int32_t bonus = 0;
+        ReadPrizeAmounts(prize, FindShopPrizeTypeByName(type), reward, bonus);
+        AddPrize(type, reward, bonus, ShopInt(prize, "rewardId", 0));
     }
     mTipId = ShopInt(element, "tipId", -1);
     if (mTipId != -1) mTipTitle = ShopText(element, "tipTitle");
+}
+
+OutsideAmount::Kind ShopItemData::PrizeAmountKind(int32_t type) {
+    switch (type) {
+    case kShopPrizeSpins: return OutsideAmount::Kind::kSpins;
+    case kShopPrizeTime: return OutsideAmount::Kind::kSeconds;
+    case kShopPrizeHelperUses: return OutsideAmount::Kind::kHelperUses;
+    case kShopPrizeEnergy:
+    case kShopPrizeEnergyMax:
+    case kShopPrizeEnergyRecharge: return OutsideAmount::Kind::kEnergy;
+    default: return OutsideAmount::Kind::kCoins;
+    }
+}
+
+bool ShopItemData::ReadPrizeAmounts(Json::JsonDomNode* prize, int32_t type, int32_t& reward, int32_t& bonus) {
+    const OutsideAmount::Kind kind = PrizeAmountKind(type);
+    int64_t wideReward = 0;
+    int64_t wideBonus = 0;
+    JsonUtil::GetInt64(JsonUtil::GetMember(prize, "reward"), wideReward);
+    JsonUtil::GetInt64(JsonUtil::GetMember(prize, "rewardBonus"), wideBonus);
+    int32_t checkedReward = 0;
+    int32_t checkedBonus = 0;
+    int32_t total = 0;
+    reward = bonus = 0;
+    // Each part within the ceiling keeps their sum within 64 bits before it is checked itself.
+    if (!OutsideAmount::Gain(wideReward, kind, checkedReward, "store prize") ||
+        !OutsideAmount::Gain(wideBonus, kind, checkedBonus, "store prize bonus") ||
+        !OutsideAmount::Gain(static_cast<int64_t>(checkedReward) + checkedBonus, kind, total, "store prize with its bonus"))
+        return false;
+    reward = checkedReward;
+    bonus = checkedBonus;
+    return true;
 }
 
 void ShopItemData::AddPrize(const kelvstl::string16& type, int32_t reward, int32_t rewardBonus, int32_t rewardId) {

@@ -4,6 +4,7 @@
 // purchase grants (up to 16 prize slots) and which store product sells it (the product index,
 // the n of the SKU "com.zazi.mtx.n"). Records are shared: whoever shows or sells one holds a
 // reference. Main thread only.
+#include "profile/player/OutsideAmount.h"
 #include "runtime/kelvstl/string.h"
 
 #include <array>
@@ -58,7 +59,18 @@ public:
         int32_t mReward = 0;
         int32_t mRewardBonus = 0;
         int32_t mRewardId = 0;
+
+        // What a purchase pays for the slot: its reward and bonus passed the amount rule apart and
+        // together when read, so the sum is within the kind's ceiling and cannot overflow.
+        int32_t Total() const { return mReward + mRewardBonus; }
     };
+
+    // The kind of amount a prize of that type grants, for the amount rule.
+    static OutsideAmount::Kind PrizeAmountKind(int32_t type);
+    // A prize's "reward" and "rewardBonus", read whole: each a gain of the type's kind and their
+    // sum one too, so that what the store shows is what a purchase pays. False, both 0, when the
+    // rule refuses any of the three (a mistyped member reads as 0, as an absent one).
+    static bool ReadPrizeAmounts(Json::JsonDomNode* prize, int32_t type, int32_t& reward, int32_t& bonus);
 
     // The defaults of a record read from nothing (header rows are made this way).
     ShopItemData() = default;

@@ -70,6 +70,28 @@ TEST(OutsideAmountRule, FactorsArePositiveFiniteAndBounded) {
     }
 }
 
+TEST(OutsideAmountRule, AGainTimesAFactorChecksBothBeforeTheProduct) {
+    struct Row {
+        int64_t mGain;
+        int64_t mFactor;
+        bool mPasses;
+        int32_t mValue;
+    };
+    const int64_t min = std::numeric_limits<int64_t>::min();
+    const int64_t max = std::numeric_limits<int64_t>::max();
+    const Row rows[] = {
+        {250, 2, true, 500},           {250, 0, true, 0},          {99999999, 1, true, 99999999}, {250, 1000, true, 250000},
+        {250, 1001, false, 0},         {250, -1, false, 0},        {-250, 2, false, 0},           {50000000, 2, false, 0},
+        {250, 99999999999, false, 0},  {250, min, false, 0},       {min, 2, false, 0},            {max, max, false, 0},
+        {99999999, 1000, false, 0},    {250, 4294967298, false, 0},
+    };
+    for (const Row& row : rows) {
+        int32_t out = -7;
+        EXPECT_EQ(OutsideAmount::Times(row.mGain, row.mFactor, OutsideKind::kCoins, out, "test"), row.mPasses) << row.mGain << " x " << row.mFactor;
+        EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mGain << " x " << row.mFactor;
+    }
+}
+
 TEST(OutsideAmountRule, AMomentConvertsToMillisecondsOnlyWhenItFits) {
     struct Row {
         int64_t mSeconds;

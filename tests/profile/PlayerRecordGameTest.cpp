@@ -115,6 +115,71 @@ TEST_F(LevelAwardTest, AReloadedTableLeavesNoAwardPointingIntoIt) {
     EXPECT_TRUE(mProfile->IsUnlocked(1300));
 }
 
+TEST_F(LevelAwardTest, AQuantityTheAmountRuleRefusesGrantsNothingOfItsKind) {
+    // The table can come in a download: each hostile quantity, of each type, leaves the balance
+    // of its kind as it was (never a loss, never the low bits), and a fair one is paid in full.
+    struct Row {
+        const char* mType;
+        int64_t mQuantity;
+        int64_t mGranted;
+    };
+    const Row rows[] = {
+        {"coins", -5000, 0}, {"coins", 2147483647, 0}, {"coins", 99999999999, 0}, {"coins", INT64_MIN, 0},
+        {"coins", 100000000, 0}, {"coins", 4294967796, 0}, {"coins", 99999999, 99999999}, {"Coins", 700, 700},
+        {"spin", -5000, 0}, {"spin", 10000, 0}, {"spin", 4294967298, 0}, {"spin", 4, 4},
+        {"energy", -5000, 0}, {"energy", 99999999999, 0}, {"energy", 2, 2},
+        {"energyMax", -5000, 0}, {"energyMax", INT64_MIN, 0}, {"energyMax", 5, 5},
+        {"energyRecharge", -5000, 0}, {"energyRecharge", 2147483647, 0},
+        {"powerup", -5000, 0}, {"powerup", 10000, 0}, {"finisher", 4294967297, 0}, {"powerup", 3, 3},
+        {"goldRushGame", -5000, 0}, {"goldRushGame", 2147483647, 0}, {"goldRushGame", 2, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.mType) + " " + std::to_string(row.mQuantity));
+        SetPlayerData(uR"({"Energy": 3, "EnergyMax": 10, "Coins": 500, "Spins": 6, "GoldRushGames": 1,
+            "LevelData": {"Level": 1, "CurrentXp": 0, "XpToNextLevel": 100}})");
+        const std::string table = std::string(R"({"levels": [{"level": 1, "xpToNext": 100, "rewards": [{"type": ")") + row.mType +
+                                  R"(", "uId": 5, "quantity": )" + std::to_string(row.mQuantity) + "}]}]}";
+        AddContainer(u"LevelingAwards", std::u16string(table.begin(), table.end()).c_str());
+        char name[] = "LevelingAwards";
+        mServer->MessageSend(JsonSettingsStore::kMessageContainerReplaced, name);
+        const int64_t helperBefore = mProfile->GetHelperInventory(5, true)->GetQuantity();
+        const int64_t before[] = {mProfile->CoinCount(), mProfile->GetSpins(), mProfile->GetPlayerDataEnergy(), mProfile->GetEnergyMax(),
+                                  helperBefore, mProfile->GetGoldRushGames()};
+        mTelemetry.mCurrencyItems.clear();
+        mServer->MessageSend(LevelingManager::kMessageLevelReached, LevelWord(0));
+        const int64_t after[] = {mProfile->CoinCount(), mProfile->GetSpins(), mProfile->GetPlayerDataEnergy(), mProfile->GetEnergyMax(),
+                                 mProfile->GetHelperInventory(5, true)->GetQuantity(), mProfile->GetGoldRushGames()};
+        const std::string type = row.mType;
+        const size_t kind = type == "coins" || type == "Coins" ? 0
+                            : type == "spin"                     ? 1
+                            : type == "energy"                   ? 2
+                            : type == "energyMax"                ? 3
+                            : type == "goldRushGame"             ? 5
+                            : type == "energyRecharge"           ? 2
+                                                                 : 4;
+        for (size_t i = 0; i < 6; ++i) {
+            if (type == "energyRecharge") {
+                // A refused recharge fills nothing at all.
+                EXPECT_EQ(after[i], before[i]) << i;
+                continue;
+            }
+            EXPECT_EQ(after[i] - before[i], i == kind ? row.mGranted : 0) << i;
+        }
+        // The report says what was granted.
+        for (const auto& item : mTelemetry.mCurrencyItems) EXPECT_EQ(item.mQuantity, row.mGranted);
+        ASSERT_EQ(mManager->mRecentAwards.size(), 1u);
+        int32_t shown = -1;
+        EXPECT_EQ(mManager->mRecentAwards[0]->Quantity(shown), row.mGranted > 0);
+    }
+}
+
+TEST_F(LevelAwardTest, ARechargeNeverTakesEnergyHeldAboveTheCapacity) {
+    SetPlayerData(uR"({"Energy": 15, "EnergyMax": 10, "Coins": 0, "LevelData": {"Level": 4, "CurrentXp": 0, "XpToNextLevel": 400}})");
+    mServer->MessageSend(LevelingManager::kMessageLevelReached, LevelWord(3));
+    EXPECT_EQ(mProfile->GetPlayerDataEnergy(), 15);
+    EXPECT_EQ(mProfile->GetGoldRushGames(), 1);
+}
+
 TEST_F(LevelAwardTest, MigratingLevelUnlocksHappensOnce) {
     mManager->MigrateLevelUnlocksOnce();
     EXPECT_TRUE(mProfile->IsUnlocked(1145));

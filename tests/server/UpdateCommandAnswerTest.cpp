@@ -142,6 +142,49 @@ TEST_F(CommandAnswers, EachResultWritesTheRecordAndSendsItsMessages) {
     }
 }
 
+TEST_F(CommandAnswers, BalancesTheBonusBoardsAnswersSetPassTheAmountRule) {
+    // Each hostile value, in each balance of the three answers, leaves that balance as it was:
+    // read whole (never its low 32 bits), nothing negative, nothing above its kind's ceiling.
+    const auto spin = [] { return Make<UseFreeSpinCommand>(); };
+    const auto award = [] { return Make<AwardFreeSpinCommand>(); };
+    const auto board = [] { return Make<ResetDailyBonusBoardCommand>(); };
+    struct Field {
+        UpdateCommands::Builder mBuild;
+        const char* mMember;
+        const char* mShown;
+        int64_t mCeiling;
+    };
+    const Field fields[] = {
+        {spin, "spins", "Spins", 9999},          {spin, "goldrushGames", "GoldRush", 9999},
+        {spin, "BonusSquares", "Squares", INT32_MAX}, {spin, "UpgradedBonusSquares", "Upgraded", INT32_MAX},
+        {spin, "SpinsInStreak", "Streak", 9999}, {award, "spins", "Spins", 9999},
+        {board, "BonusSquares", "Squares", INT32_MAX}, {board, "UpgradedBonusSquares", "Upgraded", INT32_MAX},
+        {board, "SpinsInStreak", "Streak", 9999},
+    };
+    const int64_t hostile[] = {-5000, -1, 99999999999, INT64_MIN, 4294967297, static_cast<int64_t>(INT32_MAX) + 1};
+    for (const Field& field : fields) {
+        for (int64_t value : hostile) {
+            SetBaseline();
+            CommandBase* command = field.mBuild();
+            AnswerNode obj(std::string("{\"") + field.mMember + "\":" + std::to_string(value) + "}");
+            command->HandleResponse(0, obj.Get());
+            EXPECT_EQ(RecordState(), kUnchanged) << field.mMember << " " << value;
+            delete command;
+        }
+        // Its ceiling passes, and one above it does not.
+        for (int64_t value : {field.mCeiling, field.mCeiling + 1}) {
+            SetBaseline();
+            CommandBase* command = field.mBuild();
+            AnswerNode obj(std::string("{\"") + field.mMember + "\":" + std::to_string(value) + "}");
+            command->HandleResponse(0, obj.Get());
+            const std::string expected = value == field.mCeiling ? std::string(field.mShown) + "=" + std::to_string(value) : std::string();
+            if (expected.empty()) EXPECT_EQ(RecordState(), kUnchanged) << field.mMember << " " << value;
+            else EXPECT_NE(RecordState().find(expected), std::string::npos) << field.mMember << " " << value << ": " << RecordState();
+            delete command;
+        }
+    }
+}
+
 TEST_F(CommandAnswers, AnExpiredBattleLeavesTheOpponentsNameWhereTheScreensLook) {
     struct Row {
         const char16_t* mDeviceSettings;

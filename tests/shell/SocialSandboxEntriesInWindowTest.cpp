@@ -7,7 +7,8 @@
 // menu's leaderboard, opened on the backend's standings, asks the same question from its sign-in
 // row, and says the coins the sign-in pays there; so does the battles lobby's friends tab, its
 // invite button asking the sign-in while the player is signed out. The pictures go to test-screenshots/ in the
-// build folder.
+// build folder. Before any window, the coins the question promises are held to the amount rule as
+// the reward that pays them is.
 #include "GameServerWindowFixture.h"
 
 #include "palo/widgets/Button.h"
@@ -30,9 +31,12 @@
 #include "services/social/LocalSandboxSocialNetworkProvider.h"
 #include "services/social/SocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
+#include "shell/SocialSandboxSignIn.h"
+#include "support/PlayerDataScope.h"
 #include "support/SourceTree.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -41,6 +45,28 @@
 namespace {
 
 using namespace Zazi::RivoriApp;
+
+TEST(SocialSignInCoins, TheQuestionPromisesOnlyWhatTheAmountRulePasses) {
+    TestSupport::PlayerDataScope scope("vududa-signin-coins", 1700000000, {u"DeviceSettings", u"GameplayCoefficients"});
+    ASSERT_TRUE(scope.IsReady());
+    ASSERT_TRUE(NARC::BackendSettings::SetGameServerHost("game.test/"));
+    struct Row {
+        int64_t mCoefficient;
+        int32_t mPromised;
+    };
+    // 99999999999 and 4294967546 would promise their low 32 bits, 1215752191 and 250.
+    const Row rows[] = {{250, 250},       {0, 0},         {-5000, 0},     {2147483647, 0},      {99999999999, 0},
+                        {INT64_MIN, 0},   {100000000, 0}, {4294967546, 0}, {99999999, 99999999}};
+    for (const Row& row : rows) {
+        scope.SetContainer(u"GameplayCoefficients", "{\"NumberOfCoinsForFacebookLogin\": " + std::to_string(row.mCoefficient) + "}");
+        EXPECT_EQ(SocialSignInCoins(), row.mPromised) << row.mCoefficient;
+    }
+    // Paid once: the reward's unlock ends the promise.
+    scope.Player()->AddUnlock(NetworkUserProfile::kUnlockSocialLoginReward);
+    scope.SetContainer(u"GameplayCoefficients", R"({"NumberOfCoinsForFacebookLogin": 250})");
+    EXPECT_EQ(SocialSignInCoins(), 0);
+    NARC::BackendSettings::Reset();
+}
 
 class SocialSandboxEntriesInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:

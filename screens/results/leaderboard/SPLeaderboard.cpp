@@ -281,7 +281,11 @@ void SPLeaderboard::InsertNextPlayerToBeat() {
 
 void SPLeaderboard::InsertFacebookLoginRow() {
     EntryPtr row = MakeSpecialRow(FacebookLoginReward);
-    row->mCoinReward = JsonSettingsStore::GetInstance()->GetInt(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin");
+    // What the sign-in pays: the coefficient read whole and held to the amount rule.
+    int32_t coins = 0;
+    OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", OutsideAmount::Kind::kCoins, coins,
+                                   "the social login reward");
+    row->mCoinReward = coins;
     mEntries.insert(mEntries.begin(), std::move(row));
 }
 

@@ -193,6 +193,30 @@ TEST_F(BattleEndScreensTest, CoinsAreCreditedOnceWhenTheServerConfirmsTheResult)
     EXPECT_EQ(TextOf(EndScreen()->GetCoinsText()), std::to_string(2 * base));
 }
 
+TEST_F(BattleEndScreensTest, ACoinVideoMultiplierTheAmountRuleRefusesCreditsNothing) {
+    Play(MakeBattle(kBattleSourceCurrent, 900, 500, -1, kBattleActionPlay));
+    ShowEndScreen();
+    Answer(PaloSceneWrapBattles::kMsgBattleUpdated, ConfirmedAnswer("WIN"));
+    WaitForButtons();
+    const int32_t before = Player()->CoinCount();
+    const int32_t base = kWinCoins + kGameCoins;
+    const intptr_t hostile[] = {-5000, 1, 1001, 2147483647, static_cast<intptr_t>(99999999999), INTPTR_MIN, 4294967298};
+    for (intptr_t multiplier : hostile) {
+        auto* reward = new Zazi::Messaging::MessageBasicRC<1>(multiplier);
+        reward->AddRef();
+        Game()->MessageSend(PaloSceneWrapBattles::kMsgCoinMultiplierVideo, reward);
+        reward->Release();
+        EXPECT_EQ(Player()->CoinCount(), before) << multiplier;
+        EXPECT_EQ(TextOf(EndScreen()->GetCoinsText()), std::to_string(base)) << multiplier;
+    }
+    // The offer is still open for a fair one.
+    auto* reward = new Zazi::Messaging::MessageBasicRC<1>(3);
+    reward->AddRef();
+    Game()->MessageSend(PaloSceneWrapBattles::kMsgCoinMultiplierVideo, reward);
+    reward->Release();
+    EXPECT_EQ(Player()->CoinCount(), before + 2 * base);
+}
+
 TEST_F(BattleEndScreensTest, AServerThatDecidesOtherwiseIsBelieved) {
     // The client read a win; the server saw a loss: the loss's coins are credited.
     Play(MakeBattle(kBattleSourceCurrent, 900, 500, -1, kBattleActionPlay));

@@ -784,6 +784,12 @@ TEST_F(ContentPopupsTest, ARewardElementPicturesEachKindOfRewardAndAlwaysItsCoun
         {"powerup", 602, false, 2, "(none)", "x2"},
         {"finisher", 999, false, 6, "(none)", "x6"},
         {"mystery", 0, false, 7, "(none)", "x7"},
+        // What a hostile table gives shows: nothing, never the low 32 bits.
+        {"coins", 0, false, -5000, "Image_CoinsIcon", "x0"},
+        {"coins", 0, false, 99999999999, "Image_CoinsIcon", "x0"},
+        {"spin", 0, false, 4294967301, "Image_SpinIcon", "x0"},
+        {"powerup", 601, false, INT64_MIN, "Image_PUIcon", "x0"},
+        {"mystery", 0, false, 4294967303, "(none)", "x0"},
     };
     // One element reused for every reward, as a list reuses its tiles: each fill shows its own
     // kind alone, whatever the one before showed.

@@ -277,6 +277,23 @@ TEST_F(ViralEventsTest, TheLikeAnswerPaysTheCoefficientsCoins) {
     EXPECT_EQ(Player()->CoinCount(), coins + 300);
 }
 
+TEST_F(ViralEventsTest, TheLikeAnswerPaysOnlyWhatTheAmountRulePasses) {
+    // The coefficients can come in a download: a hostile amount pays nothing, never its low bits.
+    const int64_t hostile[] = {-5000, 2147483647, 99999999999, INT64_MIN, 100000000, 4294967596};
+    for (int64_t amount : hostile) {
+        SCOPED_TRACE(amount);
+        // A player who never liked the page.
+        AddData(u"PlayerData", R"({"Coins": 100})");
+        UserProfile::DestroyInstance();
+        AddData(u"GameplayCoefficients", "{\"NumberOfCoinsForFacebookLike\":" + std::to_string(amount) + "}");
+        ASSERT_FALSE(Player()->IsUnlocked(ViralPopupManager::kUnlockPageLiked));
+        const int32_t coins = Player()->CoinCount();
+        Send(PaloSceneSocialPopup::kMsgLike);
+        EXPECT_EQ(Player()->CoinCount(), coins);
+        EXPECT_TRUE(Player()->IsUnlocked(ViralPopupManager::kUnlockPageLiked));
+    }
+}
+
 TEST_F(ViralEventsTest, TheRateAnswerLeavesItsUnlockForTheHandlersBeforeIt) {
     // A handler of the same answer registered after the manager still finds the unlock missing.
     class Reward : public Zazi::Messaging::IHandler {
@@ -329,6 +346,21 @@ TEST_F(ViralEventsTest, TheLoginPopupTellsTheCoinsItPays) {
     EXPECT_EQ(std::string(record->primaryButtonText.c_str()), "STRID_CORE_LOGIN_LOGIN");
     EXPECT_EQ(record->imageResourceType, 1);
     EXPECT_EQ(TakePopup(), ViralPopupManager::kTypeLogin);
+}
+
+TEST_F(ViralEventsTest, TheLoginPopupPromisesNoCoinsTheAmountRuleRefuses) {
+    // 99999999999 would show its low 32 bits, 1215752191, which the sign-in never pays.
+    AddData(u"GameplayCoefficients", R"({"NumberOfCoinsForFacebookLogin":99999999999})");
+    SetCoefficients(R"({"Popups":{"FBLogin":{"firstTimeDisplayLevel":2}},"Events":{"Coverflow":"FBLogin"}})");
+    SetLevel(2);
+    Event(ViralPopupManager::kEventCoverFlow);
+    PaloView* view = mManager->FindView(PaloSceneSocialPopup::kViewName);
+    ASSERT_TRUE(view && mManager->IsViewOpen(PaloSceneSocialPopup::kViewName));
+    const auto* record = static_cast<PaloSocialPopUpInfo*>(view->mUserData);
+    ASSERT_NE(record, nullptr);
+    const std::string text = record->infoText.c_str();
+    EXPECT_EQ(text.find("1215752191"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 0 "), std::string::npos) << text;
 }
 
 } // namespace

@@ -66,6 +66,10 @@ TEST(LevelUpRewardPlanTest, RewardsSortIntoThePhasesTheyAreShownIn) {
         {"four power-ups fill the three slots and no more",
          {Reward("powerup", 1, 501), Reward("powerup", 1, 502), Reward("powerup", 1, 503), Reward("powerup", 1, 504)}, Plan::kPowerUp, 0, 3, {}},
         {"energy and the ignored kinds", {Reward("energyRecharge", 1), Reward("energy", 5), Reward("energyMax", 2)}, Plan::kEnergyRecharge, 0, 0, {}},
+        // What a hostile table grants shows: no coins, never the low 32 bits of the amount.
+        {"coins the amount rule refuses", {Reward("coins", 99999999999)}, Plan::kCoins, 0, 0, {}},
+        {"coins that would take", {Reward("coins", -5000)}, Plan::kCoins, 0, 0, {}},
+        {"coins past the ceiling", {Reward("coins", 2147483647)}, Plan::kCoins, 0, 0, {}},
     };
     for (const Row& row : rows) {
         kelvstl::vector<const LevelReward*> list;
@@ -347,6 +351,36 @@ TEST_F(SinglePlayerResultsTest, TheCoinVideoCreditsTheCoinsWonOnceMore) {
     EXPECT_EQ(Player()->CoinCount(), before + 250);
 }
 
+TEST_F(SinglePlayerResultsTest, ACoinVideoMultiplierTheAmountRuleRefusesCreditsNothing) {
+    ShowMenu();
+    SetLastGame(100, 250, 0, 0, 0, false);
+    ShowResults();
+    const int32_t before = Player()->CoinCount();
+    // Below two, above the multiplier's ceiling, past 32 bits: nothing credited and the offer
+    // stays open; so does a total beyond what a wallet may hold.
+    const intptr_t hostile[] = {-5000, 0, 1, 1001, 2147483647, static_cast<intptr_t>(99999999999), INTPTR_MIN, 4294967298};
+    for (intptr_t multiplier : hostile) {
+        Zazi::Messaging::MessageBasicRC<1> reward(multiplier);
+        Game()->MessageSend(PaloSceneWrapSinglePlayer::kMsgCoinMultiplierVideo, &reward);
+        EXPECT_EQ(Player()->CoinCount(), before) << multiplier;
+        EXPECT_EQ(TextOf(kView, "Text_LastGameCoinsWon"), "250") << multiplier;
+    }
+    // Its ceiling passes: a thousand times the coins.
+    Zazi::Messaging::MessageBasicRC<1> most(1000);
+    Game()->MessageSend(PaloSceneWrapSinglePlayer::kMsgCoinMultiplierVideo, &most);
+    EXPECT_EQ(Player()->CoinCount(), before + 999 * 250);
+}
+
+TEST_F(SinglePlayerResultsTest, ACoinVideoWhoseTotalPassesTheWalletsLimitCreditsNothing) {
+    ShowMenu();
+    SetLastGame(100, 60000000, 0, 0, 0, false);
+    ShowResults();
+    const int32_t before = Player()->CoinCount();
+    Zazi::Messaging::MessageBasicRC<1> doubled(2);
+    Game()->MessageSend(PaloSceneWrapSinglePlayer::kMsgCoinMultiplierVideo, &doubled);
+    EXPECT_EQ(Player()->CoinCount(), before) << "120000000 is beyond the coins' ceiling";
+}
+
 TEST_F(SinglePlayerResultsTest, AShareWaitsOnlyForTheLoginItStarted) {
     ShowMenu();
     SetOnline(true);
@@ -462,6 +496,14 @@ TEST(NextLevelPopupRulesTest, TheNextLevelsRewardsFillTheTwoLists) {
     EXPECT_EQ(next.UnlockListCount(), 3) << "the spins, the gold rush and one unlock";
     const NextLevelRewards none = NextLevelRewards::Collect(nullptr, [](int32_t) { return false; }, [](int32_t) { return true; });
     EXPECT_EQ(none.HelperCount() + none.UnlockListCount(), 0);
+    // The next level's coins as the level will grant them: a hostile amount promises none.
+    for (int64_t hostile : {int64_t{-5000}, int64_t{2147483647}, int64_t{99999999999}, INT64_MIN}) {
+        Zazi::RivoriApp::Profile::LevelRecord wide;
+        wide.mRewards.push_back(new LevelReward(Reward("coins", hostile)));
+        const NextLevelRewards promised = NextLevelRewards::Collect(&wide, [](int32_t) { return false; }, [](int32_t) { return true; });
+        EXPECT_TRUE(promised.hasCoins) << hostile;
+        EXPECT_EQ(promised.coins, 0) << hostile;
+    }
     EXPECT_FALSE(none.hasCoins);
 }
 

@@ -235,15 +235,69 @@ TEST_F(TournamentEntryTest, OnlyACheckedRangeWithAGainPaysAndOnlyAPlayerWithASta
         {R"([{"position": 1, "coins": 4294972296}])", 1, 0},
         {R"([{"position": 1, "coins": -5000}, {"position": 1, "coins": 40}])", 1, 40},
     };
+    // Each row a tournament of its own: a tournament's prize is paid once, whatever it lists.
+    int64_t id = 100;
     for (const Row& row : rows) {
-        Publish(R"([{"id": 1, "end": )" + EndIn(-60) + R"(, "prizes": )" + row.mPrizes + "}]",
-                R"([{"tournamentId": 1, "standing": )" + std::to_string(row.mStanding) + R"(, "value": 400}])");
-        TournamentEntry* entry = EntryOf(1);
+        ++id;
+        Publish(R"([{"id": )" + std::to_string(id) + R"(, "end": )" + EndIn(-60) + R"(, "prizes": )" + row.mPrizes + "}]",
+                R"([{"tournamentId": )" + std::to_string(id) + R"(, "standing": )" + std::to_string(row.mStanding) + R"(, "value": 400}])");
+        TournamentEntry* entry = EntryOf(id);
         ASSERT_NE(entry, nullptr) << row.mPrizes;
         EXPECT_EQ(entry->GetPrizeForStanding(), row.mPaid) << row.mPrizes << " at " << row.mStanding;
         const int32_t coins = mProfile->CoinCount();
         entry->Claim();
         EXPECT_EQ(mProfile->CoinCount(), coins + row.mPaid) << row.mPrizes << " at " << row.mStanding;
+    }
+}
+
+TEST_F(TournamentEntryTest, AnEndedTournamentListedAgainPaysItsPrizeOnce) {
+    // A later answer, asked before the server took the claim's completed update, still lists the
+    // ended tournament: its status is made again, and the record still knows the prize was paid.
+    const std::string ended = R"([{"id": 7, "end": )" + EndIn(-60) + R"(, "prizes": [{"position": 1, "coins": 2000}]}])";
+    const std::string standing = R"([{"tournamentId": 7, "standing": 1, "value": 400}])";
+    Publish(ended, standing);
+    const int32_t coins = mProfile->CoinCount();
+    ASSERT_NE(EntryOf(7), nullptr);
+    EXPECT_TRUE(EntryOf(7)->mHasPrize);
+    EntryOf(7)->Claim();
+    EXPECT_EQ(mProfile->CoinCount(), coins + 2000);
+    EXPECT_EQ(std::string(Store()->GetString(u"PlayerData.TournamentPrizesPaid").c_str()), "7") << "kept with the player record";
+    for (int answer = 0; answer < 2; ++answer) {
+        Publish(ended, standing);
+        TournamentEntry* again = EntryOf(7);
+        ASSERT_NE(again, nullptr);
+        EXPECT_FALSE(again->mHasPrize) << "the lobby offers no paid prize";
+        again->Claim();
+        EXPECT_EQ(mProfile->CoinCount(), coins + 2000) << "answer " << answer;
+    }
+    // A restart: every manager made afresh over the saved record.
+    ASSERT_TRUE(mProfile->Save());
+    GoalManager::DestroyInstance();
+    StatsManager::DestroyInstance();
+    Publish(ended, standing);
+    ASSERT_NE(EntryOf(7), nullptr);
+    EntryOf(7)->Claim();
+    EXPECT_EQ(mProfile->CoinCount(), coins + 2000) << "after a restart";
+
+    // The server took the claim: its answer lists the tournament no more, and the record lets the
+    // payment go; a tournament listed under the id later is another, and pays.
+    Publish(R"([{"id": 8, "end": )" + EndIn(600) + "}]");
+    EXPECT_TRUE(Store()->GetString(u"PlayerData.TournamentPrizesPaid").empty());
+    Publish(ended, standing);
+    EntryOf(7)->Claim();
+    EXPECT_EQ(mProfile->CoinCount(), coins + 4000);
+}
+
+TEST_F(TournamentEntryTest, TheRecordOfPaidPrizesReadsOnlyWholeIds) {
+    // The record is a saved file: a damaged list keeps the ids it can read and pays no other twice.
+    const std::string ended = R"([{"id": 9, "end": )" + EndIn(-60) + R"(, "prizes": [{"position": 1, "coins": 300}]}])";
+    const char* texts[] = {"9", "x,9", "4,9", "99999999999999999999,9", ",,9", "9,"};
+    for (const char* text : texts) {
+        Store()->SetString(u"PlayerData.TournamentPrizesPaid", text);
+        Publish(ended, R"([{"tournamentId": 9, "standing": 1}])");
+        const int32_t coins = mProfile->CoinCount();
+        EntryOf(9)->Claim();
+        EXPECT_EQ(mProfile->CoinCount(), coins) << text;
     }
 }
 

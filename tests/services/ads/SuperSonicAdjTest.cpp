@@ -5,9 +5,15 @@
 #include "services/ads/SuperSonicAwards.h"
 
 #include "profile/player/TimeManager.h"
+#include "game/powerups/FervoHelperCatalog.h"
+#include "game/powerups/FervoHelperManager.h"
+#include "profile/player/FervoHelperInventory.h"
 #include "support/AdsFixture.h"
+#include "support/HelperStore.h"
 #include "support/ScriptedRewardedVideoProvider.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -244,6 +250,30 @@ TEST_F(SuperSonicAdjTest, EachRewardNameHasItsGrantAndMessages) {
     }
     EXPECT_EQ(mNetwork.mPlacements.back(), "SOMEWHERE") << "the placement name reaches the network unchanged";
     EXPECT_TRUE(Videos().HasSeenSquareVideoAdOnCoverFlow()) << "a coins video outside the out-of-coins popup";
+}
+
+TEST_F(SuperSonicAdjTest, AHelperVideoGrantsOnlyUsesTheAmountRulePasses) {
+    TestSupport::HelperStoreScope::SetHelpers(TestSupport::PowerUpEntry(104, 1, 1, 1));
+    Zazi::RivoriApp::FervoHelperCatalog catalog;
+    Zazi::RivoriApp::FervoHelperCatalog::Register(&catalog);
+    Videos().SetHelperToAward(104);
+    mNetwork.mRewardName = "Powerup";
+    // The ad network names the uses: none, a loss, past the kind's ceiling or past 32 bits give
+    // nothing and tell nobody of a helper.
+    for (int amount : {0, -5000, 10000, 2147483647, INT32_MIN}) {
+        mRewards.mLog.clear();
+        mNetwork.mAmount = amount;
+        Videos().ShowRewardedVideo("SOMEWHERE");
+        auto* inventory = mProfile->GetHelperInventory(104, false);
+        EXPECT_EQ(inventory ? inventory->GetQuantity() : 0, 0) << amount;
+        EXPECT_EQ(std::count(mRewards.Ids().begin(), mRewards.Ids().end(), 540u), 0) << amount;
+    }
+    mNetwork.mAmount = 9999;
+    Videos().ShowRewardedVideo("SOMEWHERE");
+    ASSERT_NE(mProfile->GetHelperInventory(104, false), nullptr);
+    EXPECT_EQ(mProfile->GetHelperInventory(104, false)->GetQuantity(), 9999) << "the ceiling passes";
+    Zazi::RivoriApp::FervoHelperCatalog::Register(nullptr);
+    Zazi::RivoriApp::FervoHelperManager::DestroyInstance();
 }
 
 TEST_F(SuperSonicAdjTest, ACoinRewardFromTheOutOfCoinsPopupLeavesTheSquareVideoFlag) {

@@ -26,7 +26,7 @@ protected:
         SocialFixture::TearDown();
     }
     static RivoriSPManager* Manager() { return RivoriSPManager::GetInstance(); }
-    static void SetCoins(int rate, int push) {
+    static void SetCoins(int64_t rate, int64_t push) {
         AddContainer(u"GameplayCoefficients", "{\"NumberOfCoinsForAppRate\": " + std::to_string(rate) +
                                                   ", \"NumberOfCoinsForPushNotificationEnable\": " + std::to_string(push) + "}");
     }
@@ -78,6 +78,29 @@ TEST_F(SocialPlatform, MissingCoinKeysPayNothingAndTheRatingLinkNeedsAKnownBuild
     Server()->MessageSend(RivoriSPManager::kMsgRateApp);
     EXPECT_EQ(Player()->CoinCount(), before);
     EXPECT_EQ(Manager()->GetRateAppUrl(), "") << "this build is neither of the two";
+}
+
+TEST_F(SocialPlatform, RatingAndPushRewardsPassTheAmountRule) {
+    // The coefficients can come in a download: a hostile amount pays nothing (never its low bits,
+    // never a loss), and the push reward keeps no mark for it, so that a corrected one pays later.
+    const int64_t hostile[] = {-5000, 2147483647, 99999999999, INT64_MIN, 100000000, 4294967346};
+    for (int64_t amount : hostile) {
+        SCOPED_TRACE(amount);
+        AddContainer(u"PlayerData", "{\"Coins\": 100}");
+        Player()->EnsurePlayerData();
+        AddContainer(u"DeviceSettings", "{}");
+        SetCoins(amount, amount);
+        Manager()->Init();
+        Server()->MessageSend(RivoriSPManager::kMsgRateApp);
+        Server()->MessageSend(RivoriSPManager::kMsgEnablePushNotes);
+        EXPECT_EQ(Player()->CoinCount(), 100);
+        EXPECT_TRUE(Player()->IsUnlocked(RivoriSPManager::kUnlockAppRated)) << "the rating is given all the same";
+        EXPECT_FALSE(JsonSettingsStore::GetInstance()->GetBool(u"DeviceSettings.PushNotesRewardPaid"));
+    }
+    SetCoins(99999999, 30);
+    Server()->MessageSend(RivoriSPManager::kMsgEnablePushNotes);
+    Server()->MessageSend(RivoriSPManager::kMsgEnablePushNotes);
+    EXPECT_EQ(Player()->CoinCount(), 130) << "a corrected push reward pays once";
 }
 
 // The connection table: game server set or not, the machine's network, a refusal of this client

@@ -6,6 +6,7 @@
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentStanding.h"
 #include "profile/player/TournamentStatus.h"
+#include "data/json/JsonDomDocument.h"
 #include "data/json/JsonUtil.h"
 #include "server/CommandCodes.h"
 #include "server/EconomyAnswers.h"
@@ -214,6 +215,49 @@ TEST_F(InterruptedGameRefund, AGoldRushGameAndCoinsComeBackWithTheirMessagesAndT
     Send(InventoryRefundManager::kMsgMainMenuAttached);
     EXPECT_EQ(mProfile->CoinCount(), coins + 30);
     EXPECT_EQ(Popups().back(), "1:30:-1");
+}
+
+TEST_F(InterruptedGameRefund, ASavedStakeTheAmountRuleRefusesGivesNothingBack) {
+    // The record is a saved file: a stake edited to a hostile amount is read whole and refused,
+    // never given back as its low 32 bits, never as a loss.
+    ServerTesting::BackendSettings::Reset();
+    Session()->SetGameMode(4);
+    mServices.mDailyChallengeCost = 30;
+    const int64_t hostile[] = {-5000, 2147483647, 99999999999, INT64_MIN, 100000000, 4294967326};
+    for (int64_t amount : hostile) {
+        const int64_t coins = mProfile->CoinCount();
+        Send(InventoryRefundManager::kMsgGameLaunched);
+        ASSERT_TRUE(Store()->SetInt64(u"DeviceSettings.Coins", amount));
+        Send(InventoryRefundManager::kMsgMainMenuAttached);
+        EXPECT_EQ(mProfile->CoinCount(), coins) << amount;
+    }
+    const int64_t coins = mProfile->CoinCount();
+    Send(InventoryRefundManager::kMsgGameLaunched);
+    Send(InventoryRefundManager::kMsgMainMenuAttached);
+    EXPECT_EQ(mProfile->CoinCount(), coins + 30) << "a fair stake still comes back";
+}
+
+TEST_F(InterruptedGameRefund, ARefundRequestReadBackFromTheSavedQueueStakesOnlyWholeAmounts) {
+    // The stake bounds what the server's answer may give back: a saved queue edited to a hostile
+    // stake is read whole and refused, never as its low 32 bits.
+    struct Row {
+        const char* mAmount;
+        int32_t mStaked;
+    };
+    const Row rows[] = {{"30", 30}, {"-5000", 0}, {"99999999999", 0}, {"4294967326", 0}, {"-9223372036854775808", 0}, {"100000000", 0}};
+    for (const Row& row : rows) {
+        const std::string text = std::string(R"({"obj": {"refundSerial": 5, "refundType": 6, "coins": )") + row.mAmount +
+                                 R"(, "energy": )" + (std::string(row.mAmount) == "100000000" ? "10000" : row.mAmount) +
+                                 R"(, "tickets": )" + (std::string(row.mAmount) == "100000000" ? "10000" : row.mAmount) + "}}";
+        Zazi::GameFoundation::JsonUtil::JsonDocument document;
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+        RefundInterruptedGameCommand saved;
+        saved.ReadFromStore(Zazi::GameFoundation::JsonUtil::GetRootObject(&document));
+        EXPECT_EQ(saved.mStake.mSerial, 5) << row.mAmount;
+        EXPECT_EQ(saved.mStake.mCoins, row.mStaked) << row.mAmount;
+        EXPECT_EQ(saved.mStake.mEnergy, row.mStaked) << row.mAmount;
+        EXPECT_EQ(saved.mStake.mTickets, row.mStaked) << row.mAmount;
+    }
 }
 
 TEST_F(InterruptedGameRefund, WithAGameServerOnlyWhatTheServerGrantsIsPaidAndOnlyOnce) {

@@ -39,13 +39,19 @@ const std::string kShop = R"({"products": [
     {"name": "Wide", "productId_iosNA": 14, "available": 1, "prizes": [{"type": "coins", "reward": 4294967396}]},
     {"name": "Fortune", "productId_iosNA": 15, "available": 1, "prizes": [{"type": "coins", "reward": 2147483647}]},
     {"name": "Spin fortune", "productId_iosNA": 16, "available": 1, "prizes": [{"type": "spins", "reward": 2147483000, "rewardBonus": 2000}]},
-    {"name": "Not sold", "productId_iosNA": 20, "available": 1, "prizes": [{"type": "coins", "reward": 5}]}]})";
+    {"name": "Not sold", "productId_iosNA": 20, "available": 1, "prizes": [{"type": "coins", "reward": 5}]},
+    {"name": "Bonus over a loss", "productId_iosNA": 17, "available": 1, "prizes": [{"type": "coins", "reward": -5000, "rewardBonus": 6000}]},
+    {"name": "Bonus past the ceiling", "productId_iosNA": 18, "available": 1, "prizes": [{"type": "coins", "reward": 99999999, "rewardBonus": 1}]},
+    {"name": "Wide bonus", "productId_iosNA": 19, "available": 1, "prizes": [{"type": "spins", "reward": 5, "rewardBonus": 4294967298}]},
+    {"name": "Lowest bonus", "productId_iosNA": 21, "available": 1, "prizes": [{"type": "coins", "reward": 50, "rewardBonus": -9223372036854775808}]},
+    {"name": "Full wallet", "productId_iosNA": 22, "available": 1, "prizes": [{"type": "coins", "reward": 99999000, "rewardBonus": 999}]}]})";
 
 class PurchaseOutcomeTest : public ::testing::Test {
 protected:
     PurchaseOutcomeTest() : mEconomy(kShop) {
         mEconomy.SetProducts({{3, "$4.99"}, {5, "$0.99"}, {6, "$1.99"}, {8, "$2.99"}, {9, "$3.99"}, {10, "$0.49"},
-                              {11, "$0.59"}, {12, "$0.69"}, {13, "$0.79"}, {14, "$0.89"}, {15, "$0.89"}, {16, "$0.89"}});
+                              {11, "$0.59"}, {12, "$0.69"}, {13, "$0.79"}, {14, "$0.89"}, {15, "$0.89"}, {16, "$0.89"},
+                              {17, "$0.89"}, {18, "$0.89"}, {19, "$0.89"}, {21, "$0.89"}, {22, "$0.89"}});
         Player()->SetPlayerDataInt(u"Energy", 3);
         Player()->SetPlayerDataInt(u"EnergyMax", 10);
     }
@@ -118,6 +124,40 @@ TEST_F(PurchaseOutcomeTest, EachProductGrantsItsPrizes) {
         ASSERT_EQ(mEconomy.mServices.mIapResults.size(), 1u);
         EXPECT_EQ(mEconomy.mServices.mIapResults[0], std::make_pair(row.mOutcome, std::to_string(row.mIndex)));
         EXPECT_EQ(mEconomy.mServices.mSaves, saves + 1) << "the game data is saved after every completed purchase";
+    }
+}
+
+TEST_F(PurchaseOutcomeTest, WhatTheStoresCardShowsIsWhatThePurchasePays) {
+    // The card reads the same whole numbers through the same rule as the grant: a part refused
+    // alone, or a sum past the kind's ceiling, shows as none and pays none.
+    struct Row {
+        const char* mName;
+        int32_t mIndex;
+        int32_t mType;
+        int32_t mShown;
+    };
+    const Row rows[] = {
+        {"Coins and power-up", 3, Zazi::RivoriApp::kShopPrizeCoins, 120}, {"Spins", 5, Zazi::RivoriApp::kShopPrizeSpins, 7},
+        {"Negative", 13, Zazi::RivoriApp::kShopPrizeCoins, 0},          {"Wide", 14, Zazi::RivoriApp::kShopPrizeCoins, 0},
+        {"Fortune", 15, Zazi::RivoriApp::kShopPrizeCoins, 0},           {"Spin fortune", 16, Zazi::RivoriApp::kShopPrizeSpins, 0},
+        {"Bonus over a loss", 17, Zazi::RivoriApp::kShopPrizeCoins, 0}, {"Bonus past the ceiling", 18, Zazi::RivoriApp::kShopPrizeCoins, 0},
+        {"Wide bonus", 19, Zazi::RivoriApp::kShopPrizeSpins, 0},        {"Lowest bonus", 21, Zazi::RivoriApp::kShopPrizeCoins, 0},
+        {"Full wallet", 22, Zazi::RivoriApp::kShopPrizeCoins, 99999999},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mName);
+        auto item = Zazi::RivoriApp::ShopItemManager::GetInstance()->FindItemByName(kelvstl::string(row.mName), false);
+        ASSERT_NE(item, nullptr);
+        const Zazi::RivoriApp::ShopItemData::PrizeSlot* slot = item->FindPrizeByType(row.mType);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->Total(), row.mShown);
+        EXPECT_GE(slot->mReward, 0);
+        EXPECT_GE(slot->mRewardBonus, 0);
+        Player()->SetPlayerDataInt(u"Coins", 0);
+        Player()->SetSpins(0);
+        Complete(row.mIndex);
+        const int32_t paid = row.mType == Zazi::RivoriApp::kShopPrizeCoins ? Player()->CoinCount() : Player()->GetSpins();
+        EXPECT_EQ(paid, row.mShown);
     }
 }
 
