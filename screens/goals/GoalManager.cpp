@@ -7,6 +7,7 @@
 #include "game/core/CustomRules.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/Tournament.h"
@@ -287,6 +288,9 @@ void GoalManager::UpdateTournaments() {
             int64_t endMs = 0;
             GoalStore()->TryGetInt64(u"id", id, element);
             GoalStore()->TryGetInt64(u"end", endMs, element);
+            // Every later sum and product of the end is safe only for a moment the rule passes: a
+            // tournament without one is not listed.
+            if (!OutsideAmount::Time(endMs, OutsideAmount::Kind::kMilliseconds, endMs, "tournament end")) continue;
             Tournament* tournament = FindTournament(id);
             if (!tournament) {
                 tournament = new Tournament(static_cast<int32_t>(static_cast<uint32_t>(id)));
@@ -378,6 +382,8 @@ bool GoalManager::LoadDailyChallenges(bool refresh) {
         }
         int64_t endMs = 0;
         GoalStore()->TryGetInt64(u"DailyChallenge.endDate", endMs);
+        // An end the rule refuses is taken for the epoch: the set is over.
+        if (!OutsideAmount::Time(endMs, OutsideAmount::Kind::kMilliseconds, endMs, "daily challenge end")) endMs = 0;
         mDailyChallengeEndTime = endMs / 1000;
         list = GoalStore()->GetArray(u"DailyChallenge.dailyChallenges", nullptr, true);
         // The set rolls over on the server's clock once it is known, on the device's before.
