@@ -1,6 +1,7 @@
 // Spending with real money, requirement lists, sale banners and their offers, and the
 // starting-coins flag set by scripts.
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
@@ -172,6 +173,11 @@ bool NetworkUserProfile::IsBannerWindowOpen(const char16_t* bundleKey, const cha
         Store()->TryGetInt64(u"coolDownDuration", coolDown, bundle);
     }
     Store()->TryGetInt64(startKey, start);
+    // The lengths come with the downloaded bundle and the start from the saved settings: each
+    // passes the time rule before the sums, and one it refuses counts as none.
+    if (!OutsideAmount::Time(sale, OutsideAmount::Kind::kSeconds, sale, "banner sale length")) sale = 0;
+    if (!OutsideAmount::Time(coolDown, OutsideAmount::Kind::kSeconds, coolDown, "banner cool-down")) coolDown = 0;
+    if (!OutsideAmount::Time(start, OutsideAmount::Kind::kSeconds, start, "banner sale start")) start = 0;
     const int64_t now = TimeManager::GetCurrentTimeSeconds();
     if (start + sale < now) {
         if (now < start + sale + coolDown) return false;

@@ -226,6 +226,29 @@ TEST_F(PlayerRecordOffersTest, RequirementsCompareByTheirOperator) {
     EXPECT_FALSE(mProfile->AreRequirementsMet(all));
 }
 
+// The lengths come with a downloaded bundle and the start from the saved settings: one the time
+// rule refuses counts as none, so that the window starts afresh now and no sum leaves 64 bits.
+TEST_F(PlayerRecordOffersTest, ASaleWindowsMomentsTheTimeRuleRefusesCountAsNone) {
+    const struct {
+        const char* mSale;
+        const char* mCoolDown;
+        int64_t mStart;
+    } rows[] = {
+        {"9223372036854775807", "9223372036854775807", INT64_C(1)},
+        {"3600", "9223372036854775807", INT64_MIN},
+        {"-9223372036854775808", "-1", INT64_MAX},
+        {"3600", "7200", INT64_C(-1)},
+    };
+    for (const auto& row : rows) {
+        const std::string data = std::string(R"({"NonSpenderBundle": {"saleDuration": )") + row.mSale + R"(, "coolDownDuration": )" +
+                                 row.mCoolDown + "}}";
+        AddContainer(u"SaleBannerWidgetData", std::u16string(data.begin(), data.end()).c_str());
+        Store()->SetInt64(u"DeviceSettings.BannerSaleStart", row.mStart);
+        EXPECT_EQ(mProfile->GetSaleBannerKind(), 1) << data << " from " << row.mStart;
+        EXPECT_EQ(Int(u"DeviceSettings.BannerSaleStart"), mClock.mUnixSeconds) << data << " from " << row.mStart;
+    }
+}
+
 TEST_F(PlayerRecordOffersTest, SaleBannersOpenTheirWindowsAndCoolDown) {
     AddContainer(u"SaleBannerWidgetData",
                  uR"({"NonSpenderBundle": {"saleDuration": 3600, "coolDownDuration": 7200},
