@@ -48,7 +48,6 @@ public:
     // that has not ended by its deadline (the one its size gives, within the settings' download
     // deadline unless set).
     void SetTimeoutMs(int32_t timeoutMs) { mTimeoutMs = timeoutMs; }
-    int32_t GetTimeoutMs() const { return mTimeoutMs; }
     void SetDeadlineMs(int32_t deadlineMs) { mDeadlineMs = deadlineMs; }
     void SetMaxBytes(int64_t maxBytes) override { mMaxBytes = maxBytes; }
     bool IsRunning() const { return mTransfer != nullptr; }

@@ -211,6 +211,24 @@ TEST_F(AnalyticsSweeperTest, PurchasesTakeTheirProductFromTheShopItems) {
         EXPECT_EQ(EventOf(Batch()), row.mEvent) << row.mProduct;
         mCommands->DeleteInFlight(*mSweeper);
     }
+    // A catalogue name past the texts' cap goes into no event (it could not be read back); one at
+    // the cap goes whole.
+    const std::string fits(4096, 'f');
+    const std::string catalogue = R"({"products": [{"productId": 9, "name": ")" + std::string(4097, 'n') + R"("}, {"productId": 10, "name": ")" +
+                                  fits + R"("}]})";
+    AddContainer(u"ShopItems", std::u16string(catalogue.begin(), catalogue.end()).c_str());
+    for (const int32_t product : {9, 10}) {
+        mFactory->QueueCoinPurchase(product);
+        mFactory->QueuePowerupRealMoneyPurchase(product);
+        ASSERT_EQ(Queued(), 2u);
+        const std::string batch = Batch();
+        const std::string name = "\"product_name\":\"" + (product == 10 ? fits : std::string()) + "\"";
+        size_t named = 0;
+        for (size_t at = batch.find(name); at != std::string::npos; at = batch.find(name, at + 1)) ++named;
+        EXPECT_EQ(named, 2u) << product << ": both purchases";
+        EXPECT_EQ(batch.find("nnnn"), std::string::npos) << product;
+        mCommands->DeleteInFlight(*mSweeper);
+    }
 }
 
 TEST_F(AnalyticsSweeperTest, TheNamesAndTypesOfTheCommandsMatchBothWays) {
