@@ -116,9 +116,10 @@ void NetworkUserProfile::RecordGrantedPurchase(const kelvstl::string& transactio
 }
 
 int32_t NetworkUserProfile::GetDaysSinceLastPurchase() {
-    const int64_t last = GetPlayerDataInt64Or(u"SpenderData.LastPurchaseDate", 0);
+    int64_t last = GetPlayerDataInt64Or(u"SpenderData.LastPurchaseDate", 0);
     TimeManager* time = TimeManager::GetInstance();
-    if (last == 0 || !time->IsSynchronised()) return -1;
+    // The date comes with the record: one the time rule refuses is no purchase.
+    if (last == 0 || !time->IsSynchronised() || !OutsideAmount::Time(last, OutsideAmount::Kind::kMilliseconds, last, "last purchase")) return -1;
     return SaturateInt32((time->GetSyncedServerTime() - last) / kMillisecondsPerDay);
 }
 

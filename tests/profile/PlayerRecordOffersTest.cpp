@@ -137,6 +137,13 @@ TEST_F(PlayerRecordOffersTest, ThePurchaseDateKeepsOneUnitEndToEnd) {
     // A profile from the backend brings the same unit back.
     SetPlayerData(uR"({"SpenderData": {"AmtSpent": 500, "LastPurchaseDate": 1700000000123}})");
     EXPECT_EQ(mProfile->GetDaysSinceLastPurchase(), 3);
+    // A date the time rule refuses is no purchase.
+    for (const char16_t* record : {uR"({"SpenderData": {"LastPurchaseDate": -9223372036854775808}})",
+                                   uR"({"SpenderData": {"LastPurchaseDate": 9223372036854775807}})",
+                                   uR"({"SpenderData": {"LastPurchaseDate": -1}})"}) {
+        SetPlayerData(record);
+        EXPECT_EQ(mProfile->GetDaysSinceLastPurchase(), -1);
+    }
     time->ClearServerTime();
     EXPECT_EQ(mProfile->GetDaysSinceLastPurchase(), -1);
 }
