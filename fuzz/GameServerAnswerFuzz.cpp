@@ -1,14 +1,18 @@
 // A game-server batch answer, read the way the game reads it: the input is the body of the
 // answer to a batch carrying a player update, a battle update, the identity check and a
-// file-version check, handed to both game-server sweepers through their transport.
+// file-version check, handed to both game-server sweepers through their transport. What the
+// answer sets is used at once: the clock steps from the server's time, and the player id and
+// token it leaves must be fit for a header line.
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
+#include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/DefaultAllocator.h"
 #include "runtime/GameMessaging.h"
+#include "runtime/HeaderText.h"
 #include "server/AppEngineCommandFactory.h"
 #include "server/AppEngineCommandHandler.h"
 #include "server/AppEngineCommandSweeper.h"
@@ -19,6 +23,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -76,12 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     coins.AddDelta("Coins", 5);
     commands->AddCommand(coins);
     commands->AddCommand(PlayerCommand(10037));
+    commands->AddCommand(PlayerCommand(PlayerCommand::kValidateGenerateRivoriId));
     auto* check = new CheckFileVersionsCommand();
     check->AddFile("Goals.json", "1", "h");
     commands->AddCommand(check);
 
     PostAndAnswer(*game, data, size);
     PostAndAnswer(*files, data, size);
+    TimeManager::GetInstance()->Update(60, 30);
+    (void)TimeManager::GetServerTime();
+    if (!Zazi::HeaderText::IsSafeValue(profile->GetPlayerDataString(u"RivoriId")) || !Zazi::HeaderText::IsSafeValue(profile->GetStutsRub())) {
+        std::fprintf(stderr, "an answer left a player id or token that would break a header line\n");
+        std::abort();
+    }
+    TimeManager::GetInstance()->ClearServerTime();
 
     AppEngineCommandSweeper::DestroyInstance();
     CheckFileVersionsOnlySweeper::DestroyInstance();

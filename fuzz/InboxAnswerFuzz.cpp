@@ -8,6 +8,7 @@
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/DefaultAllocator.h"
@@ -116,7 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sweeper->Update(0, 30);
     sweeper->OnResponse(reinterpret_cast<const char*>(data), size, 200);
     sweeper->Update(30, 30);
+    // The time left is reckoned against a synchronised clock, as in the running game.
+    TimeManager::GetInstance()->SetServerTime(INT64_C(1700000000000));
     for (const auto& message : inbox->GetMessages()) message->GetExpirationText();
+    TimeManager::GetInstance()->ClearServerTime();
     // Accepting moves a message out of the list (it lives on until the next sweep), so the
     // records are taken first; a second accept of the same record pays nothing.
     std::vector<InboxMessageVm*> records;

@@ -1941,6 +1941,22 @@ void SuperNovaTablesSeeds() {
     Put("super_nova_tables", "seed-cut", whole.substr(0, whole.size() / 2));
 }
 
+// A translation table as the generator reads it: comments, a blank line, a "\n" pair, line
+// ends of both kinds.
+void StringSourceSeeds() {
+    Put("string_source", "seed-table", "# texts\nSTRID_A = Hold\n\nSTRID_B = Two\\nlines\r\nSTRID_C = Last one\n");
+}
+
+// The kept analytics queue as the sweeper keeps it: one event of each kind that keeps members.
+void AnalyticsQueueSeeds() {
+    Put("analytics_queue", "seed-events",
+        R"({"events":[{"cmd":"AwardCoins","reason":22,"amount":25},{"cmd":"JoinedFromFacebookInvite","inviter":"p-1"},)"
+        R"({"cmd":"PurchaseCoins","reward":1200,"cost":499,"product":7,"name":"Pile of coins"},)"
+        R"({"cmd":"PurchasePowerupWithCoins","item":31,"cost":450},{"cmd":"PurchasePowerupWithRealMoney","cost":99,"product":8,"name":"Pack"},)"
+        R"({"cmd":"ReachRank","rank":4},{"cmd":"ProfileProgressMilestone","description":"level five"},)"
+        R"({"cmd":"SessionStart"},{"cmd":"UiAction","description":"Navigate to store"},{"cmd":"ConnectToFacebook"}]})");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -2019,6 +2035,8 @@ int main(int argc, char** argv) {
     SpriteSheetSeeds();
     ParticleDefinitionSeeds();
     SystemFontTextSeeds();
+    StringSourceSeeds();
+    AnalyticsQueueSeeds();
     ImageSeeds::Write([](const std::string& target, const std::string& name, const std::string& bytes) {
         Put(target, name, bytes);
     });

@@ -24,16 +24,9 @@ void AppEngineCommandHandler::SetRequestInfo(const kelvstl::string& clientVersio
 }
 
 std::vector<std::string> AppEngineCommandHandler::BuildHeaders() const {
-    // A header value never carries a line break: a token is cut at the first one.
-    auto line = [](const char* name, const kelvstl::string& value) {
-        std::string text(name);
-        text += ": ";
-        for (char c : value) {
-            if (c == '\r' || c == '\n') break;
-            text += c;
-        }
-        return text;
-    };
+    // Values go as they are: the transport refuses a request whose line a value would break,
+    // where a value cut short would be sent as another.
+    auto line = [](const char* name, const kelvstl::string& value) { return std::string(name) + ": " + std::string(value.data(), value.size()); };
     std::vector<std::string> headers = {"Content-Type: application/json", "Accept: application/json",
                                          line("VududaDezorClientVersion", mClientVersion), line("StutsRub", mStutsRub)};
     if (!mRequestId.empty()) headers.push_back(line(kRequestIdHeader, mRequestId));

@@ -4,6 +4,7 @@
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/player/VersionManager.h"
@@ -312,9 +313,11 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     const int32_t result = ParseResultCode(resultText.c_str());
     const bool accepted = result == kResultSuccess || result == kResultWarning;
 
-    // A missing or zero time would set the clock to the epoch: only a real one is handed on.
+    // A missing or zero time would set the clock to the epoch: only a real one is handed on, and
+    // only one the rule passes, as every moment of the game is reckoned from it.
     int64_t serverTime = 0;
-    if (JsonUtil::GetInt64(JsonUtil::GetMember(root, "serverTime"), serverTime) && serverTime > 0) {
+    if (JsonUtil::GetInt64(JsonUtil::GetMember(root, "serverTime"), serverTime) && serverTime > 0 &&
+        OutsideAmount::Time(serverTime, OutsideAmount::Kind::kMilliseconds, serverTime, "server time")) {
         TimeManager::GetInstance()->SetServerTime(serverTime);
     }
     Json::JsonDomArray* commands = JsonUtil::GetArrayMember(root, "commands");

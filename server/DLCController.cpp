@@ -21,6 +21,13 @@ constexpr const char kDownloadCertificateFolder[] = "/etc/ssl/certs";
 constexpr int32_t kTransportErrorTable[12] = {11, 11, 14, 11, 11, 11, 14, 14, 11, 11, 12, 11};
 constexpr int32_t kFirstTableCode = -1011;
 
+std::atomic<DLCController::Clock> gDownloadClock{nullptr};
+
+int64_t DownloadNowMs() {
+    if (const DLCController::Clock clock = gDownloadClock.load()) return clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 // What the worker hands to the main thread.
@@ -36,9 +43,12 @@ struct DLCController::Transfer {
     int64_t mMaxBytes = 0;
     int64_t mTaken = 0;
     bool mTooLong = false;
-    // Set by the worker alone: the start, the ceiling of the whole deadline, and whether the
-    // deadline its size gives has passed.
-    std::chrono::steady_clock::time_point mStart;
+    // Set by the worker alone: the start, the moment the last byte came and how many had come
+    // then, the time-out and the ceiling of the whole deadline, and whether either has passed.
+    int64_t mStartMs = 0;
+    int64_t mLastByteMs = 0;
+    int64_t mBytesSeen = 0;
+    int32_t mTimeoutMs = 0;
     int32_t mCeilingMs = 0;
     bool mPastDeadline = false;
     std::atomic<bool> mCancelled{false};
@@ -63,14 +73,17 @@ size_t TakeBytes(char* data, size_t size, size_t count, void* user) {
 
 int TakeProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
     auto* transfer = static_cast<DLCController::Transfer*>(user);
-    // The deadline follows the size, so that a small file a server drips a byte at a time ends
-    // long before the ceiling a large one may need.
-    // The size is the one the answer announces, else what has come: a bound on the bytes (an
-    // index's) is no size.
-    const int64_t size = std::max<int64_t>(static_cast<int64_t>(expected), static_cast<int64_t>(received));
-    const int64_t elapsedMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - transfer->mStart).count();
-    if (elapsedMs > DLCController::DeadlineForSizeMs(size, transfer->mCeilingMs)) {
+    const int64_t now = DownloadNowMs();
+    // Both ends count as the time-out's: no byte for its length (from the start, before the
+    // first), and the whole deadline. The deadline follows the size, so that a small file a
+    // server drips a byte at a time ends long before the ceiling a large one may need.
+    if (received != transfer->mBytesSeen) {
+        transfer->mBytesSeen = received;
+        transfer->mLastByteMs = now;
+    }
+    const int64_t size = DLCController::DeadlineSizeBytes(expected, received, transfer->mMaxBytes);
+    if (now - transfer->mLastByteMs >= transfer->mTimeoutMs ||
+        now - transfer->mStartMs > DLCController::DeadlineForSizeMs(size, transfer->mCeilingMs)) {
         transfer->mPastDeadline = true;
         return 1;
     }
@@ -100,18 +113,18 @@ void RunTransfer(DLCController::Transfer* transfer, std::string url, std::string
             curl_easy_setopt(curl, CURLOPT_CAPATH, kDownloadCertificateFolder);
         }
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        // The progress check below ends a transfer that makes no progress for the time-out's
+        // length or outlives its deadline; these bounds only stand behind it.
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
-        // No progress for the time-out's length ends the transfer; a long file that keeps coming
-        // does not.
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((timeoutMs + 999) / 1000));
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TakeBytes);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, transfer);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TakeProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, transfer);
-        transfer->mStart = std::chrono::steady_clock::now();
+        transfer->mStartMs = DownloadNowMs();
+        transfer->mLastByteMs = transfer->mStartMs;
+        transfer->mTimeoutMs = timeoutMs;
         transfer->mCeilingMs = deadlineMs;
         const CURLcode result = curl_easy_perform(curl);
         code = transfer->mPastDeadline ? HttpsPost::CodeForCurlResult(CURLE_OPERATION_TIMEDOUT) : HttpsPost::CodeForCurlResult(result);
@@ -138,6 +151,13 @@ int64_t DLCController::DeadlineForSizeMs(int64_t sizeBytes, int32_t ceilingMs) {
     const int64_t forSize = kDeadlineBaseMs + bytes * 1000 / kDeadlineBytesPerSecond;
     return ceilingMs > 0 ? std::min<int64_t>(forSize, ceilingMs) : forSize;
 }
+
+int64_t DLCController::DeadlineSizeBytes(int64_t announced, int64_t received, int64_t maxBytes) {
+    const int64_t size = announced > 0 ? announced : received;
+    return maxBytes > 0 ? std::min(size, maxBytes) : size;
+}
+
+void DLCController::SetClock(Clock clock) { gDownloadClock.store(clock); }
 
 int32_t DLCController::ErrorForTransportCode(int32_t code) {
     // A secure connection that failed (an untrusted or unreadable certificate, no common

@@ -16,14 +16,23 @@ namespace Zazi::RivoriApp {
 
 class DLCController : public IDownloadClient, public GameFoundation::GameTimeControlled {
 public:
-    // No byte for this long ends a download.
+    // No byte for this long ends a download with the time-out's error; the product never sets
+    // another.
     static constexpr int32_t kDefaultTimeoutMs = 30000;
     // The whole of a download may take this long plus a second for every so many bytes of its
-    // size (the one the answer announces, else what has come),
-    // never more than the settings' download deadline.
+    // size, never more than the settings' download deadline.
     static constexpr int32_t kDeadlineBaseMs = 60000;
     static constexpr int64_t kDeadlineBytesPerSecond = 16384;
     static int64_t DeadlineForSizeMs(int64_t sizeBytes, int32_t ceilingMs);
+    // The size the deadline follows: the smaller of what the answer announces (else what has
+    // come, so that a long answer of no announced size is not cut while it keeps coming) and the
+    // bound on its bytes (the size the index lists for a file, the index's own limit), when set.
+    static int64_t DeadlineSizeBytes(int64_t announced, int64_t received, int64_t maxBytes);
+
+    // Milliseconds on a steady clock; the tests give one they move themselves (nullptr: the
+    // process's steady clock). Read on the download's own thread.
+    using Clock = int64_t (*)();
+    static void SetClock(Clock clock);
 
     DLCController();
     ~DLCController() override;

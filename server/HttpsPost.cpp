@@ -1,6 +1,10 @@
 #include "server/HttpsPost.h"
 
+#include "runtime/HeaderText.h"
+
 #include <curl/curl.h>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -88,14 +92,20 @@ bool HttpsPost::TakeOutcome(Outcome& out) {
 void HttpsPost::Run() {
     Outcome outcome;
     Transfer transfer{&outcome.mBody, mRequest.mMaxAnswerBytes, false, &mCancelled};
-    CURL* curl = curl_easy_init();
+    // Whoever wrote the lines, one that would break its line refuses the whole request: nothing
+    // is sent.
+    const bool safe = std::all_of(mRequest.mHeaders.begin(), mRequest.mHeaders.end(),
+                                  [](const std::string& line) { return HeaderText::IsSafeLine(line); });
+    CURL* curl = safe ? curl_easy_init() : nullptr;
     curl_slist* headers = nullptr;
     for (const std::string& line : mRequest.mHeaders) {
         // libcurl drops a header written with an empty value; "Name;" sends it empty.
         const bool empty = line.size() >= 2 && line.compare(line.size() - 2, 2, ": ") == 0;
         headers = curl_slist_append(headers, empty ? (line.substr(0, line.size() - 2) + ";").c_str() : line.c_str());
     }
-    if (!curl) {
+    if (!safe) {
+        outcome.mError = kErrorBadUrl;
+    } else if (!curl) {
         outcome.mError = kErrorUnknown;
     } else {
         curl_easy_setopt(curl, CURLOPT_URL, mRequest.mUrl.c_str());

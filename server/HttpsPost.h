@@ -19,6 +19,7 @@ public:
     // Stable failure codes, below zero so they never read as an HTTP status.
     static constexpr int32_t kErrorUnknown = -1;
     static constexpr int32_t kErrorCancelled = -999;
+    // Also a request that cannot be written as given (a header line that would break).
     static constexpr int32_t kErrorBadUrl = -1000;
     static constexpr int32_t kErrorTimedOut = -1001;
     static constexpr int32_t kErrorCannotFindHost = -1003;
@@ -29,7 +30,7 @@ public:
 
     struct Request {
         std::string mUrl;
-        // "Name: value" lines.
+        // "Name: value" lines; one holding a CR, an LF or a zero byte refuses the request.
         std::vector<std::string> mHeaders;
         std::string mBody;
         // A GET of the address instead of a POST of the body.

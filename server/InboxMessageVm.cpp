@@ -219,6 +219,10 @@ void InboxMessageVm::Parse(Json::JsonDomNode* node) {
     IInboxHost& host = GetInboxHost();
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "Id"), mId);
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "expirationDate"), mExpirationDate);
+    // The time left is the expiry less the server's clock: an expiry the rule refuses is none.
+    if (!OutsideAmount::Time(mExpirationDate, OutsideAmount::Kind::kMilliseconds, mExpirationDate, "inbox message expiry")) {
+        mExpirationDate = 0;
+    }
     JsonUtil::GetBool(JsonUtil::GetMember(node, "requiresReadingPane"), mRequiresReadingPane);
     JsonUtil::GetBool(JsonUtil::GetMember(node, "isRead"), mIsRead);
     JsonUtil::GetBool(JsonUtil::GetMember(node, "titleIsVisible"), mTitleIsVisible);

@@ -19,12 +19,9 @@ void InboxNetworkHandler::SetRequestValues(const kelvstl::string& clientVersion,
 }
 
 std::vector<std::string> InboxNetworkHandler::BuildHeaders() const {
-    std::string version = "VududaDezorClientVersion: ";
-    for (char c : mClientVersion) {
-        if (c == '\r' || c == '\n') break;
-        version += c;
-    }
-    return {"Content-Type: application/json", "Accept: application/json", version};
+    // The value goes as it is: the transport refuses a request whose line it would break.
+    return {"Content-Type: application/json", "Accept: application/json",
+            "VududaDezorClientVersion: " + std::string(mClientVersion.data(), mClientVersion.size())};
 }
 
 void InboxNetworkHandler::StartSweep() {

@@ -14,6 +14,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/player/VersionManager.h"
+#include "runtime/HeaderText.h"
 #include "server/BackendAccess.h"
 #include "server/BackendSettings.h"
 #include "server/ClientCapabilitiesMgr.h"
@@ -36,6 +37,8 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr const char kNetworkOptions[] = "-noupnp -servicename=vududa";
 // A chain file larger than this is no chain of a few certificates.
 constexpr std::streamsize kMaxChainFileSize = 256 * 1024;
+// What the header writer answers for a request it refuses; the client then sends nothing.
+constexpr int32_t kHeaderRefused = -1;
 
 kelvstl::string HexOf(const uint8_t* bytes, size_t count) {
     kelvstl::string text;
@@ -47,11 +50,25 @@ kelvstl::string HexOf(const uint8_t* bytes, size_t count) {
     return text;
 }
 
-// Appends one formatted line where the request text ends, cut to the space that is left.
-void AppendLine(char* request, int32_t space, int32_t& length, const char* name, const char* value) {
-    if (length >= space - 1) return;
-    const int32_t written = Net::NetText::Format(request + length, space - length, "%s%s\r\n", name, value ? value : "");
+// Appends one formatted line where the request text ends, cut to the space that is left; false
+// (nothing written) for a value that would break the line.
+bool AppendLine(char* request, int32_t space, int32_t& length, const char* name, const kelvstl::string& value) {
+    if (!HeaderText::IsSafeValue(std::string_view(value.data(), value.size()))) return false;
+    if (length >= space - 1) return true;
+    const int32_t written = Net::NetText::Format(request + length, space - length, "%s%s\r\n", name, value.c_str());
     length += written < space - length ? written : space - length - 1;
+    return true;
+}
+
+// A request's own lines, each "Name: value" ended by CR LF, with nothing that breaks a line.
+bool AreOwnLinesSafe(const kelvstl::string& lines) {
+    std::string_view rest(lines.data(), lines.size());
+    while (!rest.empty()) {
+        const size_t end = rest.find("\r\n");
+        if (end == std::string_view::npos || !HeaderText::IsSafeLine(rest.substr(0, end))) return false;
+        rest.remove_prefix(end + 2);
+    }
+    return true;
 }
 
 kelvstl::string DeviceProperty(const char* key) {
@@ -169,8 +186,12 @@ bool RivoriNetworkRequestMgr::StartNext() {
         result = ProtoHttp::Get(mClient, url.c_str(), false);
     }
     mHeadStarted = true;
-    // A request the client cannot even format fails at its first update.
-    (void)result;
+    // A request the client cannot format (one whose headers were refused) was never sent: it
+    // fails now, and the next one starts.
+    if (result < 0) {
+        FailHead(kHeaderRefused);
+        return false;
+    }
     return true;
 }
 
@@ -183,29 +204,33 @@ int32_t RivoriNetworkRequestMgr::WriteRequestHeaders(Net::ProtoHttp::Client* cli
     int32_t length = static_cast<int32_t>(strnlen(request, static_cast<size_t>(space)));
     kelvstl::string bundle;
     if (VersionManager::HasInstance()) bundle = VersionManager::GetInstance()->GetBundleIdentifier();
-    AppendLine(request, space, length, "BundleID: ", bundle.c_str());
-    AppendLine(request, space, length, "RivoriClientCapabilities:", ClientCapabilitiesMgr::GetInstance()->GetCapabilityString().c_str());
-    AppendLine(request, space, length, "DeviceModelName: ", DeviceProperty("sys.dev.model").c_str());
-    AppendLine(request, space, length, "DeviceFirmwareVersion: ", DeviceProperty("sys.os.version").c_str());
     char version[48];
     const int32_t* own = VersionManager::kOwnVersion;
     std::snprintf(version, sizeof(version), "%i.%i.%i", own[0], own[1], own[2]);
-    AppendLine(request, space, length, "RivoriClientVersion: ", version);
-    AppendLine(request, space, length, "PlayerId: ", PlayerIdText().c_str());
-    if (head && head->IsJsonBody()) AppendLine(request, space, length, "Content-Type: ", "application/json");
-    if (head) {
-        kelvstl::string own;
-        head->AddHeaders(own);
-        if (!own.empty() && length < space - 1) {
-            const int32_t written = Net::NetText::Format(request + length, space - length, "%s", own.c_str());
+    // Every value passes before it is written, the player id and the device's texts included: a
+    // request with one that would break its line is refused whole, never sent without it.
+    bool safe = AppendLine(request, space, length, "BundleID: ", bundle);
+    safe = safe && AppendLine(request, space, length, "RivoriClientCapabilities:", ClientCapabilitiesMgr::GetInstance()->GetCapabilityString());
+    safe = safe && AppendLine(request, space, length, "DeviceModelName: ", DeviceProperty("sys.dev.model"));
+    safe = safe && AppendLine(request, space, length, "DeviceFirmwareVersion: ", DeviceProperty("sys.os.version"));
+    safe = safe && AppendLine(request, space, length, "RivoriClientVersion: ", kelvstl::string(version));
+    safe = safe && AppendLine(request, space, length, "PlayerId: ", PlayerIdText());
+    if (safe && head && head->IsJsonBody()) safe = AppendLine(request, space, length, "Content-Type: ", kelvstl::string("application/json"));
+    if (safe && head) {
+        kelvstl::string lines;
+        head->AddHeaders(lines);
+        safe = AreOwnLinesSafe(lines);
+        if (safe && !lines.empty() && length < space - 1) {
+            const int32_t written = Net::NetText::Format(request + length, space - length, "%s", lines.c_str());
             length += written < space - length ? written : space - length - 1;
         }
     }
+    if (!safe) return kHeaderRefused;
     // A GET has no body: its value is a fresh nonce.
     const kelvstl::string signature =
         ComputeBodySignature(body && (head == nullptr || head->GetMethod() == RivoriNetworkRequest::kMethodPost) ? body : nullptr,
                              NARC::BackendSettings::GetSigningKey());
-    if (!signature.empty()) AppendLine(request, space, length, "Z-Server-Id:", signature.c_str());
+    if (!signature.empty()) AppendLine(request, space, length, "Z-Server-Id:", signature);
     return length;
 }
 

@@ -4,6 +4,7 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/UserProfile.h"
+#include "runtime/HeaderText.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandCodes.h"
 
@@ -53,6 +54,12 @@ void ValidateRivoriIdCommand::HandleResponse(int32_t resultCode, Json::JsonDomNo
     kelvstl::string token;
     JsonUtil::GetString(JsonUtil::GetMember(response, "rivoriId"), id);
     JsonUtil::GetString(JsonUtil::GetMember(response, "stutsRub"), token);
+    // Both go into a header of every later request: an answer with either holding a CR, an LF
+    // or a zero byte is refused whole, as one that gave neither.
+    if (!HeaderText::IsSafeValue(id) || !HeaderText::IsSafeValue(token)) {
+        id.clear();
+        token.clear();
+    }
     // An empty id or token would wipe the one the player holds and queue the check again at
     // once, leaving the sweeper sending nothing else: the player keeps what is held, and the
     // next check waits longer each time.

@@ -1,6 +1,7 @@
 // Spending with real money, requirement lists, sale banners and their offers, and the
 // starting-coins flag set by scripts.
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
@@ -115,9 +116,10 @@ void NetworkUserProfile::RecordGrantedPurchase(const kelvstl::string& transactio
 }
 
 int32_t NetworkUserProfile::GetDaysSinceLastPurchase() {
-    const int64_t last = GetPlayerDataInt64Or(u"SpenderData.LastPurchaseDate", 0);
+    int64_t last = GetPlayerDataInt64Or(u"SpenderData.LastPurchaseDate", 0);
     TimeManager* time = TimeManager::GetInstance();
-    if (last == 0 || !time->IsSynchronised()) return -1;
+    // The date comes with the record: one the time rule refuses is no purchase.
+    if (last == 0 || !time->IsSynchronised() || !OutsideAmount::Time(last, OutsideAmount::Kind::kMilliseconds, last, "last purchase")) return -1;
     return SaturateInt32((time->GetSyncedServerTime() - last) / kMillisecondsPerDay);
 }
 
@@ -172,6 +174,11 @@ bool NetworkUserProfile::IsBannerWindowOpen(const char16_t* bundleKey, const cha
         Store()->TryGetInt64(u"coolDownDuration", coolDown, bundle);
     }
     Store()->TryGetInt64(startKey, start);
+    // The lengths come with the downloaded bundle and the start from the saved settings: each
+    // passes the time rule before the sums, and one it refuses counts as none.
+    if (!OutsideAmount::Time(sale, OutsideAmount::Kind::kSeconds, sale, "banner sale length")) sale = 0;
+    if (!OutsideAmount::Time(coolDown, OutsideAmount::Kind::kSeconds, coolDown, "banner cool-down")) coolDown = 0;
+    if (!OutsideAmount::Time(start, OutsideAmount::Kind::kSeconds, start, "banner sale start")) start = 0;
     const int64_t now = TimeManager::GetCurrentTimeSeconds();
     if (start + sale < now) {
         if (now < start + sale + coolDown) return false;

@@ -5,6 +5,7 @@
 #include "profile/player/GoalRecords.h"
 
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
@@ -301,6 +302,8 @@ void PlayerGameEnd::CheckSinglePlayerReset() {
     Store()->TryGetInt64(u"CoreMechanicsCoefficients.SinglePlayerGameResetIntervalSec", interval);
     int64_t last = 0;
     Store()->TryGetInt64(u"DeviceSettings.SinglePlayerLastResetDate", last);
+    // A saved moment the time rule refuses is no reset at all, as if never reset.
+    if (!OutsideAmount::Time(last, OutsideAmount::Kind::kSeconds, last, "single-player reset")) last = 0;
     const int64_t now = TimeManager::GetCurrentTimeSeconds();
     if (now - last <= interval) return;
     Store()->SetInt64(u"DeviceSettings.SinglePlayerLastResetDate", now);

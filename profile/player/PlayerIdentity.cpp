@@ -12,6 +12,7 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/DateTime.h"
+#include "runtime/HeaderText.h"
 
 #include "data/json/JsonDomNode.h"
 #include "data/strings/StringManager.h"
@@ -25,16 +26,24 @@ namespace {
 
 void QueueValidate() { QueuePlayerCommand(PlayerCommand(PlayerCommand::kValidateGenerateRivoriId)); }
 
+// The id goes into a header of every request to the game server: one that would break the line
+// is no id, whether a save or an answer held it, and the player is given a new one.
+kelvstl::string StoredRivoriId(NetworkUserProfile& record) {
+    kelvstl::string id = record.GetPlayerDataString(u"RivoriId");
+    return HeaderText::IsSafeValue(id) ? id : kelvstl::string();
+}
+
 } // namespace
 
 kelvstl::string PlayerIdentity::GetRivoriId() {
-    kelvstl::string id = mRecord.GetPlayerDataString(u"RivoriId");
+    kelvstl::string id = StoredRivoriId(mRecord);
     return id.empty() ? kelvstl::string("0") : id;
 }
 
-bool PlayerIdentity::HasRivoriId() { return !mRecord.GetPlayerDataString(u"RivoriId").empty(); }
+bool PlayerIdentity::HasRivoriId() { return !StoredRivoriId(mRecord).empty(); }
 
 void PlayerIdentity::SetRivoriId(const char* id, int32_t forceValidate) {
+    if (id && !HeaderText::IsSafeValue(id)) return;
     mRecord.SetPlayerDataString(u"RivoriId", id ? id : "");
     mRecord.Notify(NetworkUserProfile::kNotifyIdentity);
     if (forceValidate == 1 || !HasRivoriId()) QueueValidate();
@@ -48,6 +57,8 @@ kelvstl::string PlayerIdentity::GetStutsRub() {
 bool PlayerIdentity::HasStutsRub() { return !GetStutsRub().empty(); }
 
 void PlayerIdentity::SetStutsRub(const char* token) {
+    // The session token is a header of every request too.
+    if (token && !HeaderText::IsSafeValue(token)) return;
     MoveStutsRubOutOfPlayerData();
     IdentityFile::WriteSessionToken(kelvstl::string(token ? token : ""));
     mRecord.Notify(NetworkUserProfile::kNotifyIdentity);

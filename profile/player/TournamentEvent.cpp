@@ -1,6 +1,7 @@
 #include "profile/player/TournamentEvent.h"
 
 #include "data/json/JsonUtil.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/TimeManager.h"
 
 namespace Zazi::RivoriApp {
@@ -16,8 +17,12 @@ void TournamentEvent::ReadFromJson(Json::JsonDomNode* event) {
     JsonUtil::GetString(JsonUtil::GetMember(event, "bgImage"), mBgImage);
     JsonUtil::GetString(JsonUtil::GetMember(event, "stripText"), mStripText);
     int64_t endMs = 0;
-    // Integer division truncates toward zero, as the end second is counted.
-    if (JsonUtil::GetInt64(JsonUtil::GetMember(event, "end"), endMs)) mEndTime = endMs / 1000;
+    // The end second is counted down in milliseconds on the events row: only an end the rule
+    // passes is taken, another keeps the one the event had.
+    if (JsonUtil::GetInt64(JsonUtil::GetMember(event, "end"), endMs) &&
+        OutsideAmount::Time(endMs, OutsideAmount::Kind::kMilliseconds, endMs, "tournament event end")) {
+        mEndTime = endMs / 1000;
+    }
 }
 
 } // namespace Zazi::RivoriApp

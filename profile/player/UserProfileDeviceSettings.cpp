@@ -6,6 +6,7 @@
 #include "data/resources/Manager.h"
 #include "data/strings/StringManager.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/store/JsonSettingsStore.h"
 
@@ -118,7 +119,10 @@ void UserProfile::SetSPLeaderboardReset(bool flag) {
 }
 
 int64_t UserProfile::GetSPLeaderboardNextReset() {
-    return GetDeviceSettingInt64(LeaderboardKey(nullptr, u"nextLeaderboardReset").c_str());
+    // The stored answer's moment is counted down against the server's clock: one the time rule
+    // refuses is a reset already past.
+    int64_t reset = GetDeviceSettingInt64(LeaderboardKey(nullptr, u"nextLeaderboardReset").c_str());
+    return OutsideAmount::Time(reset, OutsideAmount::Kind::kMilliseconds, reset, "leaderboard reset") ? reset : -1;
 }
 
 void UserProfile::StoreSPLeaderboardResponse(Zazi::Json::JsonDomNode* node) {

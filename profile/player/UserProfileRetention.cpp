@@ -1,5 +1,6 @@
 // Retention progression: how many consecutive periods the player has come back in, counted once
 // as confirmed with server time and once including the periods counted offline.
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
@@ -18,7 +19,17 @@ constexpr const char16_t* kRetentionStartKey = u"RetentionStartTime";
 int64_t RetentionPeriodMs() {
     int64_t length = 0;
     Store()->TryGetInt64(u"GameDesignerCoefficients.RetentionDurationMS", length);
+    // A period the time rule refuses is none.
+    if (!OutsideAmount::Time(length, OutsideAmount::Kind::kMilliseconds, length, "retention period")) length = 0;
     return length;
+}
+
+// now - start - period * (count - 1), the time since the count's window began; false when that
+// leaves 64 bits, as a saved count no play reaches would make it.
+bool SinceWindowStart(int64_t now, int64_t start, int64_t period, int64_t count, int64_t& out) {
+    int64_t span = 0;
+    return !__builtin_mul_overflow(period, count - 1, &span) && !__builtin_sub_overflow(now, start, &out) &&
+           !__builtin_sub_overflow(out, span, &out);
 }
 
 } // namespace
@@ -53,8 +64,10 @@ void UserProfile::UpdateRetentionProgression() {
         const int64_t server = GetDeviceSettingInt(kServerRetentionKey);
         const int64_t offlineCount = GetDeviceSettingInt(kOfflineRetentionKey);
         if (server != offlineCount) {
-            const int64_t x = now - GetDeviceSettingInt64(kRetentionStartKey) - d * (offlineCount - 1);
-            if (x > 0 && x <= 2 * d * offlineCount) {
+            int64_t x = 0;
+            int64_t window = 0;
+            if (SinceWindowStart(now, GetDeviceSettingInt64(kRetentionStartKey), d, offlineCount, x) &&
+                !__builtin_mul_overflow(2 * d, offlineCount, &window) && x > 0 && x <= window) {
                 // The periods counted offline are confirmed.
                 SetDeviceSettingInt(kServerRetentionKey, static_cast<int32_t>(offlineCount));
             } else {
@@ -74,14 +87,16 @@ void UserProfile::UpdateRetentionProgression() {
         now = TimeManager::GetDeviceTimeSeconds() * 1000;
         periods = GetDeviceSettingInt(kOfflineRetentionKey);
     }
-    const int64_t start = GetDeviceSettingInt64(kRetentionStartKey);
+    int64_t start = GetDeviceSettingInt64(kRetentionStartKey);
     if (start == 0) {
         SetDeviceSettingInt64(kRetentionStartKey, now);
         AdvanceRetention(false);
         return;
     }
-    const int64_t y = now - start - d * (periods - 1);
-    if (y < 0 || y > 2 * d)
+    // A saved start the time rule refuses is no window the player is in.
+    int64_t y = 0;
+    if (!OutsideAmount::Time(start, OutsideAmount::Kind::kMilliseconds, start, "retention start") ||
+        !SinceWindowStart(now, start, d, periods, y) || y < 0 || y > 2 * d)
         ResetRetention(now);
     else if (y >= d)
         AdvanceRetention(offline);

@@ -5,6 +5,7 @@
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -100,7 +101,10 @@ SPLeaderboard* SinglePlayerLeaderboardManager::GetLeaderboard(int32_t kind) cons
 void SinglePlayerLeaderboardManager::RequestUpdate(bool force) {
     if (!Network()->IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) return;
     const int64_t now = SyncedServerTime();
-    const int64_t elapsed = now - GetLastUpdateTimestamp();
+    // The last update is a saved moment: one the time rule refuses is an update long ago.
+    int64_t last = GetLastUpdateTimestamp();
+    if (!OutsideAmount::Time(last, OutsideAmount::Kind::kMilliseconds, last, "leaderboard update")) last = 0;
+    const int64_t elapsed = now - last;
     if (!force && now <= LeaderboardUserProfile()->GetSPLeaderboardNextReset() && elapsed < GetMaxWaitTimeMs()) {
         ShowResetPopupIfDue();
         return;

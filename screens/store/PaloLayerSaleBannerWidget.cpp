@@ -4,6 +4,7 @@
 #include "data/json/JsonDomNode.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/TimeManager.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -70,6 +71,10 @@ void PaloLayerSaleBannerWidget::SetUpSale() {
         entry = profile ? profile->GetNonSpenderBannerOffer() : nullptr;
         store->TryGetInt64(u"DeviceSettings.BannerSaleStart", stored);
     }
+    // The length comes with the downloaded bundle and the start from the saved settings: one the
+    // time rule refuses is no sale.
+    if (!OutsideAmount::Time(mSaleDuration, OutsideAmount::Kind::kSeconds, mSaleDuration, "banner sale length")) mSaleDuration = 0;
+    if (!OutsideAmount::Time(stored, OutsideAmount::Kind::kSeconds, stored, "banner sale start")) stored = 0;
     mSaleStart = ClampedStart(stored, TimeManager::GetCurrentTimeSeconds());
     if (!entry) {
         mItem.reset();

@@ -2,6 +2,7 @@
 
 #include "sdk/core/VantaNetworkImpl.h"
 #include "sdk/core/VantaOperationalTelemetryDispatchImpl.h"
+#include "runtime/HeaderText.h"
 #include "sdk/core/VantaUtility.h"
 
 #include <curl/curl.h>
@@ -100,13 +101,7 @@ bool IsJsonContentType(const VantaHttpHeaders& headers) {
            (found->second.find("application/json") != std::string::npos || found->second.find("text/json") != std::string::npos);
 }
 
-// A name or value with a line break or a NUL would end the header early and write the rest as
-// headers or a body of its own choosing; an empty name is no header.
-bool IsSendableHeader(const std::string& name, const std::string& value) {
-    auto unsafe = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
-    return !name.empty() && std::none_of(name.begin(), name.end(), [&](char c) { return unsafe(c) || c == ':'; }) &&
-           std::none_of(value.begin(), value.end(), unsafe);
-}
+bool IsSendableHeader(const std::string& name, const std::string& value) { return HeaderText::IsSafeName(name) && HeaderText::IsSafeValue(value); }
 
 std::string HeaderLines(const char* prefix, const VantaHttpHeaders& headers) {
     std::string text;

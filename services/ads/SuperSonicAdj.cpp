@@ -409,7 +409,11 @@ void SuperSonicAdj::LoadPlacementSettings() {
 bool SuperSonicAdj::IsWatchAnAdWindowOver() {
     int64_t start = 0;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    if (store->TryGetInt64(WideKey(kWindowStartKey).c_str(), start)) return WindowNow() - start >= kWatchAnAdWindowSeconds;
+    // A saved start the time rule refuses is a window long over.
+    if (store->TryGetInt64(WideKey(kWindowStartKey).c_str(), start)) {
+        return !OutsideAmount::Time(start, OutsideAmount::Kind::kSeconds, start, "video window start") ||
+               WindowNow() - start >= kWatchAnAdWindowSeconds;
+    }
     store->SetInt64(WideKey(kWindowStartKey).c_str(), WindowNow());
     return false;
 }

@@ -245,7 +245,11 @@ void UpsightManager::ShowMainLobbyPlacement() {
             JsonUtil::GetInt64(JsonUtil::GetMember(first, "time"), window);
             int64_t reset = 0;
             store->TryGetInt64(u"PlayerData.NextBoardResetTime", reset);
-            if (reset - TimeManager::GetServerTime() * 1000 <= window) {
+            // Both moments come from outside (the notes' file, the server's record): the lead
+            // is reckoned only with two the time rule passes.
+            if (OutsideAmount::Time(window, OutsideAmount::Kind::kMilliseconds, window, "premium board note lead") &&
+                OutsideAmount::Time(reset, OutsideAmount::Kind::kMilliseconds, reset, "premium board reset") &&
+                reset - TimeManager::GetServerTime() * 1000 <= window) {
                 ShowPlacement("premium_board_spins", false);
                 return;
             }
@@ -307,8 +311,10 @@ void UpsightManager::CountGameForPlacement(int32_t mode) {
     if (!store) return;
     const int64_t now = TimeManager::GetDeviceTimeSeconds();
     int64_t first = 0;
-    // A clock that went backwards counts as the same window.
-    if (store->TryGetInt64(u"DeviceSettings.FirstGameCompletionTime", first) && now - first <= 86399) {
+    // A clock that went backwards counts as the same window; a saved moment the time rule refuses
+    // starts a new one.
+    if (store->TryGetInt64(u"DeviceSettings.FirstGameCompletionTime", first) &&
+        OutsideAmount::Time(first, OutsideAmount::Kind::kSeconds, first, "first game of the day") && now - first <= 86399) {
         store->SetInt(u"DeviceSettings.NumberOfGamesPlayedCurrentDate", UpsightInt("DeviceSettings.NumberOfGamesPlayedCurrentDate", 0) + 1);
     } else {
         store->SetInt64(u"DeviceSettings.FirstGameCompletionTime", now);

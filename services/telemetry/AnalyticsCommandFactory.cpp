@@ -80,6 +80,12 @@ bool ReadBoundedText(const void* data, kelvstl::string& out) {
     return true;
 }
 
+// A catalogue's name goes into the event only within the texts' cap, as every kept text must be
+// to be read back.
+kelvstl::string CappedText(const kelvstl::string& text) {
+    return text.size() <= AnalyticsCommandFactory::kMaxDescriptionLength ? text : kelvstl::string();
+}
+
 } // namespace
 
 AnalyticsCommandFactory::AnalyticsCommandFactory() {
@@ -149,7 +155,7 @@ void AnalyticsCommandFactory::QueueCoinPurchase(int32_t productId) {
     ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
     if (Json::JsonDomNode* product = FindProduct(productId)) {
         command->mCostInCents = store->GetInt(u"analyticsCostInPennies", product);
-        command->mProductName = store->GetString(u"name", product);
+        command->mProductName = CappedText(store->GetString(u"name", product));
         int32_t coins = 0;
         if (Json::JsonDomArray* prizes = store->GetArray(u"prizes", product, true)) {
             for (Json::JsonDomNode* prize : prizes->mElements) {
@@ -169,7 +175,7 @@ void AnalyticsCommandFactory::QueuePowerupRealMoneyPurchase(int32_t productId) {
     if (Json::JsonDomNode* product = FindProduct(productId)) {
         ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
         command->mCostInCents = store->GetInt(u"analyticsCostInPennies", product);
-        command->mProductName = store->GetString(u"name", product);
+        command->mProductName = CappedText(store->GetString(u"name", product));
     }
     command->mProductId = productId;
     Queue(command);

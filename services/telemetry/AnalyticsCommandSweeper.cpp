@@ -1,5 +1,6 @@
 #include "services/telemetry/AnalyticsCommandSweeper.h"
 
+#include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "net/crypto/CryptHash.h"
 #include "net/crypto/Hmac.h"
@@ -23,6 +24,18 @@ namespace Zazi::RivoriApp::Network::Analytics {
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 namespace {
+
+// A kept event is read back under the caps a new one is made under: one whose text is longer than
+// a new event's may be is no event (the file may have been written by anything).
+bool IsWithinNewEventCaps(const Json::JsonDomObject* element) {
+    for (const Json::JsonDomObjectValue& member : element->mMembers) {
+        kelvstl::string text;
+        if (member.mNode && JsonUtil::GetString(member.mNode, text) && text.size() > AnalyticsCommandFactory::kMaxDescriptionLength) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // The post over the command layer's HTTPS transport: the peer verified, no redirect followed.
 class HttpsAnalyticsTransport : public IAnalyticsTransport {
@@ -128,7 +141,7 @@ void AnalyticsCommandSweeper::RestoreQueue() {
     for (int32_t i = std::max(0, count - kMaxQueuedEvents); i < count; ++i) {
         Json::JsonDomObject* element = JsonUtil::GetArrayObject(events, i);
         kelvstl::string name;
-        if (!element || !JsonUtil::GetString(JsonUtil::GetMember(element, "cmd"), name)) continue;
+        if (!element || !IsWithinNewEventCaps(element) || !JsonUtil::GetString(JsonUtil::GetMember(element, "cmd"), name)) continue;
         const int32_t typeId = AnalyticsCommandFactory::GetCommandId(name.c_str());
         if (typeId == -1) continue;
         NARC::CommandBase* command = factory->CreateCommand(typeId, element);

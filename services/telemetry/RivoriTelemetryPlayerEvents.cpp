@@ -12,6 +12,7 @@
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/Tournament.h"
@@ -309,7 +310,9 @@ void RivoriTelemetryCoordinator::LogEvent70005() {
     Emit(70005, [&](TelemetryPairList& pairs) {
         UserProfile* profile = UserProfile::HasInstance() ? UserProfile::GetInstance() : nullptr;
         NetworkUserProfile* record = PlayerRecord();
-        const int64_t lastRankUp = profile ? profile->GetLastRankUpTime() : 0;
+        int64_t lastRankUp = profile ? profile->GetLastRankUpTime() : 0;
+        // A saved moment the time rule refuses is none.
+        if (!OutsideAmount::Time(lastRankUp, OutsideAmount::Kind::kSeconds, lastRankUp, "last rank-up")) lastRankUp = 0;
         const int64_t elapsed = lastRankUp == 0 ? 0 : TimeManager::GetServerTime() - lastRankUp;
         const int64_t play = (profile ? profile->GetPlayTimeSinceRankUp() : 0) / 1000;
         char days[48];

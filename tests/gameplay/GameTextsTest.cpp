@@ -141,24 +141,48 @@ TEST_F(GameTextsTest, ATranslationReplacesItsTextsAndLeavesTheOthersEnglish) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir + "/out"), std::filesystem::directory_iterator()), 1);
 }
 
-TEST_F(GameTextsTest, MalformedTablesAreRefusedWithTheirLineAndNoPackage) {
+TEST_F(GameTextsTest, MalformedTablesAreRefusedWithTheirFileLineAndIdAndNoPackage) {
+    using namespace std::string_literals;
+    // Each table goes in as English or as the French translation beside a sound English one;
+    // a CR or a zero byte inside a text would shift every later text on the game's side.
     const struct {
-        const char* table;
-        const char* message;
+        std::string file;
+        std::string table;
+        std::string message;
     } cases[] = {
-        {"STRID_A = One\nSTRID_B = \n", ":2: an empty text"},
-        {"STRID_A = One\nSTRID_A = Again\n", ":2: an id given twice"},
-        {"STRID_A=One\n", ":1: no \"ID = text\""},
-        {"strid a = One\n", ":1: no \"ID = text\""},
+        {"StringDefines_ENG_US.txt", "STRID_A = One\nSTRID_B = \n", "StringDefines_ENG_US.txt:2: an empty text (STRID_B)"},
+        {"StringDefines_ENG_US.txt", "STRID_A = One\nSTRID_A = Again\n", "StringDefines_ENG_US.txt:2: an id given twice (STRID_A)"},
+        {"StringDefines_ENG_US.txt", "STRID_A=One\n", ":1: no \"ID = text\""},
+        {"StringDefines_ENG_US.txt", "strid a = One\n", ":1: no \"ID = text\""},
+        {"StringDefines_ENG_US.txt", "STRID_A = One\nSTRID_B = Tw\ro\nSTRID_C = Three\n",
+         "StringDefines_ENG_US.txt:2: a carriage return inside the text (STRID_B)"},
+        {"StringDefines_ENG_US.txt", "STRID_A = One\r\nSTRID_B = Two\r\r\n", "StringDefines_ENG_US.txt:2: a carriage return inside the text (STRID_B)"},
+        {"StringDefines_ENG_US.txt", "STRID_A = One\nSTRID_B = Tw\0o\nSTRID_C = Three\n"s,
+         "StringDefines_ENG_US.txt:2: a zero byte inside the text (STRID_B)"},
+        {"StringDefines_FRE_FR.txt", "STRID_A = Un\nSTRID_B = De\rux\n", "StringDefines_FRE_FR.txt:2: a carriage return inside the text (STRID_B)"},
+        {"StringDefines_FRE_FR.txt", "STRID_B = De\0ux\n"s, "StringDefines_FRE_FR.txt:1: a zero byte inside the text (STRID_B)"},
+        {"StringDefines_FRE_FR.txt", "STRID_A = Un\nSTRID_A = Deux\n", "StringDefines_FRE_FR.txt:2: an id given twice (STRID_A)"},
+        {"StringDefines_FRE_FR.txt", "STRID_C = \n", "StringDefines_FRE_FR.txt:1: an empty text (STRID_C)"},
     };
     for (const auto& c : cases) {
-        Put("StringDefines_ENG_US.txt", c.table);
+        std::filesystem::remove_all(mDir + "/src");
+        if (c.file != "StringDefines_ENG_US.txt") Put("StringDefines_ENG_US.txt", "STRID_A = One\nSTRID_B = Two\nSTRID_C = Three\n");
+        Put(c.file, c.table);
         const std::string package = mDir + "/strings.db";
         std::string messages;
-        EXPECT_FALSE(AssetGen::WriteStringDatabase(mDir + "/src", package, &messages)) << c.table;
+        EXPECT_FALSE(AssetGen::WriteStringDatabase(mDir + "/src", package, &messages)) << c.message;
         EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
-        EXPECT_FALSE(std::filesystem::exists(package)) << c.table;
+        EXPECT_FALSE(std::filesystem::exists(package)) << c.message;
     }
+    // Line ends written as CR LF are line ends, not part of the text.
+    std::filesystem::remove_all(mDir + "/src");
+    Put("StringDefines_ENG_US.txt", "STRID_A = One\r\nSTRID_B = Two\r\n");
+    const std::string package = mDir + "/out/strings.db";
+    std::string messages;
+    ASSERT_TRUE(AssetGen::WriteStringDatabase(mDir + "/src", package, &messages)) << messages;
+    AddPackage(package);
+    ASSERT_TRUE(LoadLanguage(Zazi::RivoriApp::kLanguageEnglish));
+    EXPECT_EQ(Text("STRID_B"), "Two");
 }
 
 } // namespace

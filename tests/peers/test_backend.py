@@ -11,6 +11,7 @@ The answers file is a JSON list, used in order, one element per request:
      "hold": true to answer only once the release file (--release) exists, after the delay,
      "garble": true to send bytes that are no HTTP,
      "chunked": true to send the body in chunks without announcing its length,
+         "chunk_size": bytes in each chunk (default 65536), "chunk_pause": seconds between chunks,
      "repeat": n to send the body n times over,
      "body_base64": "..." to send these bytes (a picture, say) in place of "body",
      "path": "/p" to keep the answer for the first request of that path (query left out),
@@ -694,9 +695,13 @@ def main():
                 if self.command == "HEAD":
                     pass
                 elif chunked:
-                    for start in range(0, len(payload), 65536):
-                        piece = payload[start:start + 65536]
+                    size = max(1, int(answer.get("chunk_size", 65536)))
+                    for start in range(0, len(payload), size):
+                        piece = payload[start:start + size]
                         self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+                        if answer.get("chunk_pause"):
+                            self.wfile.flush()
+                            time.sleep(float(answer["chunk_pause"]))
                     self.wfile.write(b"0\r\n\r\n")
                 elif answer.get("drip") is not None:
                     for start in range(len(payload)):

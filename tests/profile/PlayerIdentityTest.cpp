@@ -31,6 +31,23 @@ TEST_F(PlayerIdentityTest, PlayerIdAndValidation) {
     EXPECT_EQ(mProfile->GetRivoriId(), "0");
 }
 
+// The id and the token go into a header of every request: one holding a CR or an LF is never
+// taken, and an id a save holds so is no id, so that the player is given a new one.
+TEST_F(PlayerIdentityTest, AnIdOrTokenThatWouldBreakAHeaderLineIsNotTaken) {
+    mProfile->SetRivoriId("r-1", 0);
+    mProfile->SetStutsRub("tok-1");
+    for (const char* bad : {"r-2\r\nX-Injected: 1", "r-2\nX", "r-2\rX"}) {
+        mProfile->SetRivoriId(bad, 0);
+        mProfile->SetStutsRub(bad);
+        EXPECT_EQ(mProfile->GetRivoriId(), "r-1") << bad;
+        EXPECT_EQ(mProfile->GetStutsRub(), "tok-1") << bad;
+    }
+    mQueue.Clear();
+    mProfile->SetPlayerDataString(u"RivoriId", "r-3\r\nX-Injected: 1");
+    EXPECT_EQ(mProfile->GetRivoriId(), "0");
+    EXPECT_FALSE(mProfile->HasRivoriId());
+}
+
 TEST_F(PlayerIdentityTest, SessionTokenNeverLivesInPlayerData) {
     mProfile->SetStutsRub("tok-abc");
     EXPECT_EQ(mQueue.CountOfType(kValidate), 0);

@@ -487,6 +487,10 @@ TEST_F(GameEndTest, TheSinglePlayerPeriodResetsAfterItsInterval) {
         {u"{}", true},                                                   // never reset
         {uR"({"SinglePlayerLastResetDate": 1699913600})", false},        // exactly one interval
         {uR"({"SinglePlayerLastResetDate": 1699913599})", true},
+        // Saved moments the time rule refuses: as if never reset.
+        {uR"({"SinglePlayerLastResetDate": -9223372036854775808})", true},
+        {uR"({"SinglePlayerLastResetDate": 9223372036854775807})", true},
+        {uR"({"SinglePlayerLastResetDate": 253402300800})", true},
     };
     for (const Case& c : cases) {
         AddContainer(u"DeviceSettings", c.device);

@@ -137,6 +137,13 @@ TEST_F(PlayerRecordOffersTest, ThePurchaseDateKeepsOneUnitEndToEnd) {
     // A profile from the backend brings the same unit back.
     SetPlayerData(uR"({"SpenderData": {"AmtSpent": 500, "LastPurchaseDate": 1700000000123}})");
     EXPECT_EQ(mProfile->GetDaysSinceLastPurchase(), 3);
+    // A date the time rule refuses is no purchase.
+    for (const char16_t* record : {uR"({"SpenderData": {"LastPurchaseDate": -9223372036854775808}})",
+                                   uR"({"SpenderData": {"LastPurchaseDate": 9223372036854775807}})",
+                                   uR"({"SpenderData": {"LastPurchaseDate": -1}})"}) {
+        SetPlayerData(record);
+        EXPECT_EQ(mProfile->GetDaysSinceLastPurchase(), -1);
+    }
     time->ClearServerTime();
     EXPECT_EQ(mProfile->GetDaysSinceLastPurchase(), -1);
 }
@@ -224,6 +231,29 @@ TEST_F(PlayerRecordOffersTest, RequirementsCompareByTheirOperator) {
     EXPECT_TRUE(mProfile->AreRequirementsMet(all));
     all.mRequirements.push_back({6, 251, 0});
     EXPECT_FALSE(mProfile->AreRequirementsMet(all));
+}
+
+// The lengths come with a downloaded bundle and the start from the saved settings: one the time
+// rule refuses counts as none, so that the window starts afresh now and no sum leaves 64 bits.
+TEST_F(PlayerRecordOffersTest, ASaleWindowsMomentsTheTimeRuleRefusesCountAsNone) {
+    const struct {
+        const char* mSale;
+        const char* mCoolDown;
+        int64_t mStart;
+    } rows[] = {
+        {"9223372036854775807", "9223372036854775807", INT64_C(1)},
+        {"3600", "9223372036854775807", INT64_MIN},
+        {"-9223372036854775808", "-1", INT64_MAX},
+        {"3600", "7200", INT64_C(-1)},
+    };
+    for (const auto& row : rows) {
+        const std::string data = std::string(R"({"NonSpenderBundle": {"saleDuration": )") + row.mSale + R"(, "coolDownDuration": )" +
+                                 row.mCoolDown + "}}";
+        AddContainer(u"SaleBannerWidgetData", std::u16string(data.begin(), data.end()).c_str());
+        Store()->SetInt64(u"DeviceSettings.BannerSaleStart", row.mStart);
+        EXPECT_EQ(mProfile->GetSaleBannerKind(), 1) << data << " from " << row.mStart;
+        EXPECT_EQ(Int(u"DeviceSettings.BannerSaleStart"), mClock.mUnixSeconds) << data << " from " << row.mStart;
+    }
 }
 
 TEST_F(PlayerRecordOffersTest, SaleBannersOpenTheirWindowsAndCoolDown) {

@@ -51,6 +51,39 @@ std::string RetentionState(int32_t server, int32_t offline, int64_t start) {
     return std::to_string(server) + "/" + std::to_string(offline) + "@" + std::to_string(start);
 }
 
+// A period from the coefficients or a start from the saved settings the time rule refuses, or a
+// saved count that would take the window past 64 bits, is no window the player is in: the count
+// starts again, online or off, and nothing overflows.
+TEST_F(RetentionProgressionTest, APeriodStartOrCountPastTheTimeRuleStartsTheCountAgain) {
+    const struct {
+        const char* mPeriod;
+        int32_t mServer;
+        int32_t mOffline;
+        int64_t mStart;
+        bool mOnline;
+    } rows[] = {
+        {"86400000", 3, 3, INT64_MIN, true},
+        {"86400000", 3, 3, INT64_MIN, false},
+        {"86400000", 2, 5, INT64_MIN, true},
+        {"86400000", 3, 3, INT64_MAX, true},
+        {"9223372036854775807", 3, 3, kRetentionStart, true},
+        {"-86400000", 3, 3, kRetentionStart, false},
+        {"253402300799000", INT32_MAX, INT32_MAX, kRetentionStart, true},
+        {"253402300799000", 2, INT32_MAX, kRetentionStart, true},
+        {"253402300799000", INT32_MIN, INT32_MIN, kRetentionStart, false},
+    };
+    const int64_t now = kRetentionStart + 3 * kRetentionDay;
+    for (const auto& row : rows) {
+        const std::string data = std::string(R"({"RetentionDurationMS": )") + row.mPeriod + "}";
+        AddContainer(u"GameDesignerCoefficients", std::u16string(data.begin(), data.end()).c_str());
+        Counts(row.mServer, row.mOffline, row.mStart);
+        if (row.mOnline) Online(now);
+        else Offline(now);
+        mUser->UpdateRetentionProgression();
+        EXPECT_EQ(State(), RetentionState(1, 1, now)) << row.mPeriod << " " << row.mServer << "/" << row.mOffline << "@" << row.mStart;
+    }
+}
+
 TEST_F(RetentionProgressionTest, OnlineDayByDay) {
     Counts(3, 3, kRetentionStart);
     struct Step {

@@ -218,6 +218,31 @@ TEST_F(GameServerSweeper, AWarningIsAcceptedAndTheServerSetsTheNextPause) {
     EXPECT_TRUE(Sweeper()->UsesDefaultInterval());
 }
 
+// Every moment of the game is reckoned from the server's clock: a time the rule refuses leaves
+// the clock as it was.
+TEST_F(GameServerSweeper, OnlyAServerTimeTheTimeRulePassesSetsTheClock) {
+    struct Row {
+        const char* mServerTime;
+        int64_t mSeconds;
+    };
+    const Row rows[] = {
+        {"1700000000000", INT64_C(1700000000)},
+        {"9223372036854775807", INT64_C(1700000000)},
+        {"253402300800000", INT64_C(1700000000)},
+        {"-9223372036854775808", INT64_C(1700000000)},
+        {"0", INT64_C(1700000000)},
+        {"253402300799000", INT64_C(253402300799)},
+        {"1800000000000", INT64_C(1800000000)},
+    };
+    GiveToken();
+    for (const Row& row : rows) {
+        QueueCoins(1);
+        PostAnswered(Ok(std::string(R"({"result":"SUCCESS","serverTime":)") + row.mServerTime +
+                        R"(,"commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})"));
+        EXPECT_EQ(Zazi::RivoriApp::TimeManager::GetServerTime(), row.mSeconds) << row.mServerTime;
+    }
+}
+
 TEST_F(GameServerSweeper, TheTimeOutFiresPastThirtyFiveSecondsCancelsThePostAndKeepsTheBatch) {
     GiveToken();
     QueueCoins(4);

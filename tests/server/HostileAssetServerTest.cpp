@@ -11,6 +11,8 @@
 #include "server/ClientFileDownloader.h"
 #include "server/DLCController.h"
 #include "server/DLCMessage.h"
+#include "data/io/AtomicFile.h"
+#include "support/FakeDownloadClock.h"
 #include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
 #include "support/Md5Hex.h"
@@ -319,6 +321,157 @@ TEST_F(HostileAssetServer, HugeAndDrippingAnswersEndTheCycleWithAFailure) {
         EXPECT_EQ(mSent[0].rfind("258", 0), 0u) << mSent[0];
         EXPECT_FALSE(fs::exists(fs::path(mDownloads) / "pack.Zip"));
         ClientFileDownloader::DestroyInstance();
+    }
+}
+
+// The download's clock is the test's: a held index answer sends no byte at all, and the game
+// time runs while the clock stands a millisecond short of the time-out, then at it.
+TEST_F(HostileAssetServer, ADownloadThatGetsNoByteForThirtySecondsEndsWithTheTimeOut) {
+    TestSupport::FakeDownloadClock clock;
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"hold\":true,\"body\":\"{}\"}]");
+    UseBackend(backend);
+    ClientFileDownloader* downloader = ClientFileDownloader::GetInstance();
+    downloader->SetHost(&mHost);
+    mServer->MessageSend(ClientFileDownloader::kMessageFetchIndex);
+    const auto step = [&] {
+        mNowMs += 40;
+        Zazi::GameFoundation::GameTimeSystem::GetInstance()->Update(mNowMs, 40);
+        mServer->ProcessQueue();
+    };
+    step();
+    ASSERT_TRUE(clock.WaitForReads(2)) << "the index download runs";
+    // The rule's own numbers, not the constant: 30 s without a byte.
+    clock.Set(29999);
+    ASSERT_TRUE(clock.WaitForReads(3));
+    for (int i = 0; i < 5; ++i) step();
+    EXPECT_TRUE(mSent.empty()) << "a millisecond short of the time-out";
+    EXPECT_TRUE(downloader->IsIndexInFlight());
+    clock.Set(30000);
+    EXPECT_TRUE(TestSupport::WaitUntil([&] {
+        step();
+        return !mSent.empty();
+    }));
+    // The time-out is a connection failure (no server error value with it).
+    EXPECT_EQ(mSent, (std::vector<std::string>{std::to_string(ClientFileDownloader::kMessageDownloadFailed)}));
+}
+
+// How the libcurl client ended, as its listener hears it.
+class EndListener : public IDownloadClientListener {
+public:
+    void OnDownloadProgress(int32_t, int64_t received, int64_t, int32_t) override { mReceived = received; }
+    void OnDownloadComplete(int32_t, int64_t size, const char*, int32_t) override { mEnd = "complete:" + std::to_string(size); }
+    void OnDownloadError(int32_t, int64_t, int32_t error, int32_t) override { mEnd = "error:" + std::to_string(error); }
+    int64_t mReceived = 0;
+    std::string mEnd;
+};
+
+// A download's whole deadline is 60 s plus a second per 16 KiB of the smaller of the size the
+// index lists (or the index's own limit) and the size the answer announces: bytes dripping in one
+// by one, the clock is moved up in steps shorter than the time-out, to the deadline (still
+// running) and a millisecond past it (ended by the time-out).
+TEST_F(HostileAssetServer, ADownloadsDeadlineFollowsTheSmallerOfItsBoundAndItsAnnouncedSize) {
+    const struct {
+        const char* mName;
+        int64_t mMaxBytes;
+        size_t mAnnounced;
+        int64_t mDeadlineMs;
+    } rows[] = {
+        {"a file listed at 5,000 bytes, 200,000 announced", 5000, 200000, 60305},
+        {"an index within its 4 MiB limit, 8 MiB announced", int64_t(4) << 20, size_t(8) << 20, 316000},
+        {"an answer announcing 30,000 bytes, no bound", 0, 30000, 61831},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mName);
+        TestSupport::FakeDownloadClock clock;
+        TestSupport::LoopbackBackend backend(
+            VUDUDA_PYTHON3, "[{\"status\":200,\"drip\":0.05,\"repeat\":" + std::to_string(row.mAnnounced / 1000) + ",\"body\":\"" +
+                                std::string(1000, 'd') + "\"}]");
+        ASSERT_TRUE(backend.IsRunning());
+        BackendSettings::SetCaFile(backend.CaFile().c_str());
+        Zazi::IO::AtomicFile file;
+        ASSERT_TRUE(file.Begin((mDocuments + "/scratch.bin").c_str(), ".download"));
+        EndListener listener;
+        DLCController controller;
+        controller.SetMaxBytes(row.mMaxBytes);
+        controller.SetDeadlineMs(1800000);
+        controller.Download(("https://127.0.0.1:" + std::to_string(backend.Port()) + "/f").c_str(), &file.GetStream(), &listener, 7, "f");
+        // The next byte (the clock then moves by less than the time-out since the last one).
+        const auto nextByte = [&] {
+            const int64_t seen = listener.mReceived;
+            return TestSupport::WaitUntil([&] {
+                mNowMs += 40;
+                Zazi::GameFoundation::GameTimeSystem::GetInstance()->Update(mNowMs, 40);
+                return listener.mReceived > seen || !listener.mEnd.empty();
+            });
+        };
+        for (int64_t at = 20000; at < row.mDeadlineMs; at += 20000) {
+            ASSERT_TRUE(nextByte());
+            clock.Set(at);
+        }
+        ASSERT_TRUE(nextByte());
+        clock.Set(row.mDeadlineMs);
+        ASSERT_TRUE(clock.WaitForReads(3));
+        Zazi::GameFoundation::GameTimeSystem::GetInstance()->Update(mNowMs += 40, 40);
+        EXPECT_EQ(listener.mEnd, "") << "at the deadline itself";
+        ASSERT_TRUE(nextByte());
+        clock.Set(row.mDeadlineMs + 1);
+        EXPECT_TRUE(TestSupport::WaitUntil([&] {
+            Zazi::GameFoundation::GameTimeSystem::GetInstance()->Update(mNowMs += 40, 40);
+            return !listener.mEnd.empty();
+        }));
+        EXPECT_EQ(listener.mEnd, "error:" + std::to_string(kDownloadErrorTimedOut));
+    }
+}
+
+// An answer that announces no size but keeps coming is given 60 s plus a second for each 16 KiB
+// that has come: with 16 KiB chunks arriving, the clock moves past the first minute, within what
+// the bytes so far allow, and the download ends complete.
+TEST_F(HostileAssetServer, AnUnannouncedAnswerThatKeepsComingIsNotCutAtAMinute) {
+    constexpr int64_t kChunk = 16384;
+    constexpr int64_t kChunks = 24;
+    TestSupport::FakeDownloadClock clock;
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, "[{\"status\":200,\"chunked\":true,\"chunk_size\":16384,\"chunk_pause\":0.05,"
+                                                        "\"repeat\":" + std::to_string(kChunks * kChunk / 1024) + ",\"body\":\"" +
+                                                            std::string(1024, 'c') + "\"}]");
+    ASSERT_TRUE(backend.IsRunning());
+    BackendSettings::SetCaFile(backend.CaFile().c_str());
+    Zazi::IO::AtomicFile file;
+    ASSERT_TRUE(file.Begin((mDocuments + "/scratch.bin").c_str(), ".download"));
+    EndListener listener;
+    DLCController controller;
+    controller.SetDeadlineMs(1800000);
+    controller.Download(("https://127.0.0.1:" + std::to_string(backend.Port()) + "/f").c_str(), &file.GetStream(), &listener, 7, "f");
+    int64_t latest = 0;
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        Zazi::GameFoundation::GameTimeSystem::GetInstance()->Update(mNowMs += 40, 40);
+        // 2.9 s a chunk: never near the time-out between two, past the minute from the 21st on,
+        // and within what 60 s and a second a chunk allow up to the 31st.
+        if (listener.mEnd.empty()) {
+            latest = std::max(latest, listener.mReceived / kChunk * 2900);
+            clock.Set(latest);
+        }
+        return !listener.mEnd.empty();
+    }, std::chrono::seconds(30)));
+    EXPECT_EQ(listener.mEnd, "complete:" + std::to_string(kChunks * kChunk));
+    EXPECT_GT(latest, DLCController::kDeadlineBaseMs) << "the clock passed the first minute while the bytes came";
+}
+
+TEST(HostileAssetIndex, TheDeadlinesSizeIsTheSmallerOfTheAnnouncedOrReceivedAndTheBound) {
+    struct Row {
+        int64_t mAnnounced;
+        int64_t mReceived;
+        int64_t mMaxBytes;
+        int64_t mSize;
+    };
+    const Row rows[] = {
+        {200000000, 10, 5000, 5000},       {200000000, 10, int64_t(4) << 20, int64_t(4) << 20},
+        {3000, 10, 5000, 3000},            {0, 70000, 0, 70000},
+        {0, 70000, 5000, 5000},            {0, 100, 5000, 100},
+        {200000000, 10, 0, 200000000},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(DLCController::DeadlineSizeBytes(row.mAnnounced, row.mReceived, row.mMaxBytes), row.mSize)
+            << row.mAnnounced << " announced, " << row.mReceived << " received, bound " << row.mMaxBytes;
     }
 }
 

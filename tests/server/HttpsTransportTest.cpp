@@ -5,6 +5,8 @@
 
 #include "server/AppEngineCommandHandler.h"
 #include "server/HttpsPost.h"
+#include "profile/player/IdentityFile.h"
+#include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,48 @@ TEST_F(HttpsTransport, ABatchGoesOutOverVerifiedTlsAndItsAnswerIsApplied) {
     EXPECT_NE(request.find("\"VududaDezorClientVersion\": \"live-3.6.1\""), std::string::npos) << request;
     EXPECT_EQ(request.find("FacebookId"), std::string::npos) << request;
     EXPECT_NE(request.find("validateGenerateRivoriId"), std::string::npos) << request;
+}
+
+// The player id and the session token go into a header of every batch: an identity answer with
+// either holding a line break or a zero byte is refused whole, and a token a save holds so never
+// leaves the machine, its batch refused before a byte is sent.
+TEST_F(HttpsTransport, AnIdOrTokenThatWouldBreakAHeaderLineIsRefusedAndNeverSent) {
+    const std::string ids[] = {"424242\r\nX-Injected: 1", "424242\nX-Injected: 1", "4242\r42", std::string("4242\0X", 6)};
+    for (const std::string& bad : ids) {
+        // The answers' reader ends a text at a zero byte: such an id arrives cut short, a sound one.
+        for (const bool inToken : {false, true}) {
+            if (bad.find('\0') != std::string::npos) break;
+            const std::string id = inToken ? "r-5" : bad;
+            const std::string token = inToken ? bad : "tok-5";
+            const std::string answer = R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{"rivoriId":)" +
+                                       TestSupport::JsonQuoted(id) + R"(,"stutsRub":)" + TestSupport::JsonQuoted(token) +
+                                       R"(},"result":"WARNING"}]})";
+            TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers("{\"status\":200,\"body\":" + Json(answer) + "}"));
+            UseBackend(backend);
+            mProfile->SetRivoriId("held-1", 0);
+            GiveToken("held-token");
+            mAnswerLog.clear();
+            Commands()->CreateAndAddCommand(10004);
+            Sweeper()->SweepNow();
+            EXPECT_EQ(StepUntilAnswered(), 0);
+            EXPECT_EQ(mProfile->GetRivoriId(), "held-1") << TestSupport::JsonQuoted(bad);
+            EXPECT_EQ(mProfile->GetStutsRub(), "held-token") << TestSupport::JsonQuoted(bad);
+        }
+        // A token the identity file already holds (an older save) refuses the batch it would go in;
+        // the file's lines cannot hold one with a line feed at all.
+        if (!Zazi::RivoriApp::IdentityFile::WriteSessionToken(kelvstl::string(bad.data(), bad.size()))) {
+            EXPECT_NE(bad.find('\n'), std::string::npos) << TestSupport::JsonQuoted(bad);
+            continue;
+        }
+        TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers("{\"status\":200,\"body\":\"{}\"}"));
+        UseBackend(backend);
+        mAnswerLog.clear();
+        Commands()->CreateAndAddCommand(10004);
+        Sweeper()->SweepNow();
+        EXPECT_EQ(StepUntilAnswered(), Zazi::RivoriApp::HttpsPost::kErrorBadUrl) << TestSupport::JsonQuoted(bad);
+        EXPECT_TRUE(backend.Requests().empty()) << TestSupport::JsonQuoted(bad);
+        ASSERT_TRUE(Zazi::RivoriApp::IdentityFile::WriteSessionToken(kelvstl::string("held-token")));
+    }
 }
 
 TEST_F(HttpsTransport, AServerThatTheCaFileDoesNotVouchForIsRefused) {

@@ -5,6 +5,7 @@
 #include "data/json/JsonUtil.h"
 #include "platform/DeviceServices.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "profile/player/TimeManager.h"
 #include "server/InboxMessageVm.h"
 #include "support/CommandWire.h"
 
@@ -39,6 +40,7 @@ public:
     }
     void LogSocialPopupEvent(const char* text) override { mLog.push_back(std::string("event ") + text); }
     void LogEvent40020(int32_t amount, const char* text) override { mLog.push_back("40020 " + std::to_string(amount) + " " + text); }
+    kelvstl::string GetDurationText(int64_t milliseconds) override { return kelvstl::string(std::to_string(milliseconds).c_str()); }
     std::vector<std::string> mLog;
     bool mHasWeekly = false;
 };
@@ -108,6 +110,40 @@ TEST_F(InboxMessages, AMessageIsReadFromItsJsonWithLocalizedTextsAndItsPlacehold
     EXPECT_EQ(message.mActions[1]->mDisplayText, "*Create Message: thanks*");
     EXPECT_EQ(message.mActions[2]->mType, -1);
     EXPECT_EQ(message.mActions[2]->mDisplayText, "");
+}
+
+// The time left is the expiry less the server's clock, both passed through the time rule first:
+// a moment at either end of 64 bits is no expiry, and nothing overflows whatever the date.
+TEST_F(InboxMessages, AnExpiryTheTimeRuleRefusesIsNoExpiryAndTheTimeLeftNeverOverflows) {
+    struct Row {
+        const char* mExpiry;
+        bool mHasExpiration;
+        const char* mText;
+    };
+    const Row rows[] = {
+        {"1700000600000", true, "600000"},
+        {"1699999000000", true, "-1000000"},
+        {"0", false, nullptr},
+        {"-1", false, nullptr},
+        {"-9223372036854775808", false, nullptr},
+        {"9223372036854775807", false, nullptr},
+        {"253402300800000", false, nullptr},
+        {"253402300799001", false, nullptr},
+        {"253402300799000", true, "251702300799000"},
+    };
+    using Zazi::RivoriApp::TimeManager;
+    const bool hadClock = TimeManager::HasInstance();
+    TimeManager::GetInstance()->SetServerTime(INT64_C(1700000000000));
+    for (const Row& row : rows) {
+        Manager()->ClearMessages();
+        Add(std::string(R"({"Id":7,"expirationDate":)") + row.mExpiry + "}");
+        ASSERT_EQ(Manager()->GetMessages().size(), 1u) << row.mExpiry;
+        InboxMessageVm& message = *Manager()->GetMessages()[0];
+        EXPECT_EQ(message.mHasExpiration, row.mHasExpiration) << row.mExpiry;
+        if (row.mText) EXPECT_EQ(std::string(message.GetExpirationText().c_str()), row.mText) << row.mExpiry;
+    }
+    TimeManager::GetInstance()->ClearServerTime();
+    if (!hadClock) TimeManager::DestroyInstance();
 }
 
 // Placeholders are looked for in the localized body: a body key that is no string id stands

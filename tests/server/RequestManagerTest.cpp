@@ -135,6 +135,59 @@ TEST_F(RequestManager, AClaimCarriesTheIdentityLinesAndTheSignatureOfItsBody) {
     EXPECT_EQ(Messages(), (std::vector<std::pair<uint32_t, int32_t>>{{648, 0}, {566, 6}, {648, 0}, {562, 0}}));
 }
 
+// A request of the tests' own, with the header lines it is given; it records how it ended.
+class LinesRequest : public Zazi::RivoriApp::RivoriNetworkRequest {
+public:
+    LinesRequest(std::string lines, std::vector<std::string>& ends) : RivoriNetworkRequest(""), mLines(std::move(lines)), mEnds(ends) {}
+    int32_t GetMethod() const override { return kMethodGet; }
+    int32_t GetRequestType() const override { return 99; }
+    kelvstl::string GetPath() const override { return "/v1/lines.do"; }
+    uint32_t GetSuccessMessageId() const override { return 0; }
+    uint32_t GetFailureMessageId() const override { return 0; }
+    void AddHeaders(kelvstl::string& headers) const override { headers += mLines.c_str(); }
+    void OnSuccess(int32_t) override { mEnds.push_back("sent"); }
+    void OnFailure(int32_t) override { mEnds.push_back("failed"); }
+
+private:
+    std::string mLines;
+    std::vector<std::string>& mEnds;
+};
+
+// Whatever gave it, a value that would break its header line never reaches the server: a player
+// id a save holds so is no id ("0" goes), and a request whose own lines would break is refused
+// whole, the next one going as usual.
+TEST_F(RequestManager, AHeaderValueThatWouldBreakItsLineIsNeverSent) {
+    const struct {
+        const char* mName;
+        std::string mStoredId;
+        std::string mLines;
+        const char* mEnd;
+        const char* mPlayerId;
+    } rows[] = {
+        {"a sound id and lines", "424242", "X-Note: a\r\n", "sent", "424242"},
+        {"an id with CR LF", "424242\r\nX-Injected: 1", "", "sent", "0"},
+        {"an id with LF", "424242\nX-Injected: 1", "", "sent", "0"},
+        {"a line with a bare LF", "424242", "X-Note: a\nX-Injected: 1\r\n", "failed", nullptr},
+        {"a line with a bare CR", "424242", "X-Note: a\rX-Injected: 1\r\n", "failed", nullptr},
+        {"a line without a name", "424242", ": a\r\n", "failed", nullptr},
+        {"a line not ended", "424242", "X-Note: a", "failed", nullptr},
+    };
+    for (const auto& row : rows) {
+        auto backend = Backend("[{\"status\":200,\"body\":\"{}\"},{\"status\":200,\"body\":\"{}\"}]");
+        Use(*backend);
+        mProfile->SetPlayerDataString(u"RivoriId", row.mStoredId.c_str());
+        std::vector<std::string> ends;
+        mManager.AddRequest(new LinesRequest(row.mLines, ends));
+        mManager.AddRequest(new LinesRequest("", ends));
+        RunUntilEmpty();
+        EXPECT_EQ(ends, (std::vector<std::string>{row.mEnd, "sent"})) << row.mName;
+        const std::vector<std::string> requests = backend->Requests();
+        ASSERT_EQ(requests.size(), row.mPlayerId ? 2u : 1u) << row.mName;
+        for (const std::string& request : requests) EXPECT_EQ(HeaderOf(request, "X-Injected"), "<absent>") << row.mName << ": " << request;
+        if (row.mPlayerId) EXPECT_EQ(HeaderOf(requests[0], "PlayerId"), row.mPlayerId) << row.mName;
+    }
+}
+
 TEST_F(RequestManager, TheEndPointGetsAFreshNonceAndSetsTheHostsItPasses) {
     auto backend = Backend("[{\"status\":200,\"body\":\"{\\\"url\\\":\\\"bad host\\\"}\"},"
                            "{\"status\":200,\"body\":\"{\\\"url\\\":\\\"games.test\\\",\\\"emailUrl\\\":\\\"mail.test\\\",\\\"country\\\":\\\"DE\\\"}\"}]");

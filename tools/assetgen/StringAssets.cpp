@@ -146,14 +146,21 @@ bool ReadStringTable(const std::string& path, StringTable* table, std::string* m
         const size_t equals = line.find(" = ");
         const std::string id = equals == std::string::npos ? std::string() : line.substr(0, equals);
         const std::string text = equals == std::string::npos ? std::string() : line.substr(equals + 3);
-        // The reader skips empty lines of a table, which would give every later id the text
-        // after its own: an empty text is refused here.
+        // The game's reader takes every run of CR and LF for one line break and skips empty
+        // lines, and a zero byte ends its table: an empty text, or a CR or a zero byte inside
+        // one, would give every later id the text of another, so each is refused here.
         std::string problem;
         if (!IsStringId(id)) problem = "no \"ID = text\"";
         else if (text.empty()) problem = "an empty text";
+        else if (text.find('\r') != std::string::npos) problem = "a carriage return inside the text";
+        else if (text.find('\0') != std::string::npos) problem = "a zero byte inside the text";
         else if (!seen.insert(id).second) problem = "an id given twice";
         if (!problem.empty()) {
-            if (messages) *messages += path + ":" + std::to_string(number) + ": " + problem + "\n";
+            if (messages) {
+                *messages += path + ":" + std::to_string(number) + ": " + problem;
+                if (IsStringId(id)) *messages += " (" + id + ")";
+                *messages += "\n";
+            }
             return false;
         }
         table->emplace_back(id, text);

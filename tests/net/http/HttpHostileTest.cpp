@@ -1,6 +1,7 @@
 // The HTTP client against peers that try to hold it, steer it or read its caller's lines:
 // interim answers in bulk, a peer dripping its answer, redirects that leave the origin, a
 // secured answer sending the client to plain HTTP, and addresses that would wrap.
+#include "net/NetCore.h"
 #include "support/NetHttpPeers.h"
 #include "support/NetTlsPeers.h"
 
@@ -114,6 +115,31 @@ TEST_F(HttpHostile, ARequestStartsWithItsWholeDeadlineTheDefaultBeingAMinute) {
         EXPECT_GT(left, row.mostLeft / 2) << row.what;
         ProtoHttp::Abort(client);
         ProtoHttp::Destroy(client);
+    }
+}
+
+// Once the whole deadline has passed (the request failed by it, and stays so until the next one),
+// what is left of it is nothing, never a negative time.
+TEST_F(HttpHostile, OnceTheWholeDeadlineHasPassedTheTimeLeftIsZero) {
+    ScriptedServer server([](int descriptor, ScriptedServer& self) {
+        self.Next(descriptor);
+        char byte = 0;
+        while (recv(descriptor, &byte, 1, 0) > 0) {
+        }
+    });
+    ProtoHttp::Control(mClient, FourCc("tmax"), 1, 0, nullptr);
+    ASSERT_EQ(ProtoHttp::Get(mClient, server.Url("/").c_str(), false), 0);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] {
+        ProtoHttp::Update(mClient);
+        return ProtoHttp::Status(mClient, FourCc("time"), nullptr, 0) == 1;
+    })) << "the request ends by its deadline";
+    // The library's clock has no seam: it is let run a few ticks past the deadline, so that what
+    // is left of it would read below zero.
+    const uint32_t failedAt = Zazi::Net::NetCore::TickMs();
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return Zazi::Net::TickDiff(Zazi::Net::NetCore::TickMs(), failedAt) >= 3; }));
+    for (int update = 0; update < 3; ++update) {
+        EXPECT_EQ(ProtoHttp::Status(mClient, FourCc("tmax"), nullptr, 0), 0) << "update " << update;
+        ProtoHttp::Update(mClient);
     }
 }
 

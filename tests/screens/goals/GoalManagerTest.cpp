@@ -345,6 +345,39 @@ TEST_F(GoalManagerTest, TheTutorialSetsEndTimeFollowsHowFarThePlayerGotInIt) {
     EXPECT_EQ(Manager()->GetFtueEndTime(), -1) << "after the tutorial there is no tutorial end";
 }
 
+// The tutorial set's durations come from data and its saved end from the record: one the time
+// rule refuses leaves the set without an end, and its time left is never reckoned past 64 bits.
+TEST_F(GoalManagerTest, ATutorialSetTimeTheTimeRuleRefusesLeavesNoEnd) {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    const struct {
+        const char* mExpiresIn;
+        const char* mNextIn;
+        int64_t mSaved;
+        int32_t mCompleted;  // in halves: 0 none, 2 the first, 4 both
+    } rows[] = {
+        {"9223372036854775807", "7200000", INT64_C(1), 0},
+        {"-1", "7200000", INT64_C(1), 0},
+        {"600000", "9223372036854775807", INT64_C(1), 4},
+        {"600000", "-9223372036854775808", INT64_C(1), 4},
+        {"600000", "7200000", INT64_MAX, 2},
+        {"600000", "7200000", INT64_C(253402300800), 2},
+    };
+    Manager()->Init();
+    TimeManager::GetInstance()->SetServerTime(NowSeconds() * 1000);
+    for (const auto& row : rows) {
+        const std::string sets = std::string(R"({"dailychallengeFtue": [{"dailyChallenges": [{"dailyChallengeLevel": 1}, {"dailyChallengeLevel": 2}], "expiresIn": )") +
+                                 row.mExpiresIn + R"(, "nextIn": )" + row.mNextIn + "}, {\"dailyChallenges\": [{\"dailyChallengeLevel\": 1}]}]}";
+        PutContainer(u"DailyChallengeFtue", sets);
+        store->SetInt(u"PlayerData.DailyChallengeData.DCFTUESetsCompleted", 0);
+        store->SetInt64(u"PlayerData.DailyChallengeData.FTUEDailyChallengeExpiryTime", row.mSaved);
+        store->SetInt(u"PlayerData.DailyChallengeData.ChallengesCompleted", row.mCompleted);
+        Manager()->LoadDailyChallenges(false);
+        Manager()->RefreshFtueEndTime();
+        EXPECT_EQ(Manager()->GetFtueEndTime(), -1) << sets << " saved " << row.mSaved;
+        EXPECT_EQ(Manager()->GetDailyChallengeTimeLeftMs(), -1) << sets << " saved " << row.mSaved;
+    }
+}
+
 TEST_F(GoalManagerTest, ThePlayersProgressOutlivesARestartOfTheGoalModel) {
     const char* goals = R"({"goals": [{"id": 1, "active": true, "type": "achievement", "taskType": "gamesPlayed", "taskValue": 2},
         {"id": 2, "active": true, "type": "achievement", "taskType": "daysPlayed", "taskValue": 9}]})";

@@ -301,6 +301,23 @@ TEST_F(LeaderboardScreensTest, TheResetTimerShowsUpToAHundredDaysAheadAndOnlyOnl
 
 // ---- The rows ------------------------------------------------------------------------------------
 
+// The next reset comes with the stored answer: one the time rule refuses is a reset already past,
+// so the panel shows no countdown, and none is reckoned past 64 bits.
+TEST_F(LeaderboardScreensTest, ANextResetTheTimeRuleRefusesShowsNoCountdown) {
+    SetNetwork(true);
+    TimeManager::GetInstance()->SetServerTime(INT64_C(1700000000000));
+    for (const int64_t reset : {INT64_MIN, INT64_MAX, INT64_C(-1)}) {
+        LoadWeek(ScoreForRank(5), 5, 5);
+        Store()->SetInt64(u"DeviceSettings.SPLeaderboardResponse.nextLeaderboardReset", reset);
+        ShowMenu();
+        Expand();
+        Step(40);
+        ASSERT_NE(Panel()->GetTimerNode(), nullptr);
+        EXPECT_FALSE(Panel()->GetTimerNode()->isVisible()) << reset;
+    }
+    TimeManager::GetInstance()->ClearServerTime();
+}
+
 TEST_F(LeaderboardScreensTest, TopRowsWearTheirMedalBoxAndHighlightAndOthersThePlainBadge) {
     LoadWeek(ScoreForRank(5), 5, 5, "", ScoreForRank(5));
     ShowMenu();

@@ -414,6 +414,28 @@ TEST_F(LeaderboardRequests, ARequestInFlightHoldsBackTheNextAndTheThrottleHoldsB
     EXPECT_EQ(QueuedOfType(GetSinglePlayerLeaderboardCommand::kTypeId), 1);
 }
 
+// The last update is a moment the settings keep: one the time rule refuses is an update long
+// ago, so an unforced request goes at once, and the time since it is never reckoned past 64 bits.
+TEST_F(LeaderboardRequests, ASavedUpdateMomentTheTimeRuleRefusesIsAnUpdateLongAgo) {
+    TimeManager::GetInstance()->SetServerTime(INT64_C(1700000000000));
+    const auto answer = [&] {
+        mGame.mAnswers.push_back(Ok(Answer("SUCCESS", Week(10, 2, 10, R"(,"nextLeaderboardReset":99999999999999)"))));
+        Step();
+        ASSERT_FALSE(Manager()->IsRequestInFlight());
+    };
+    Manager()->RequestUpdate(true);
+    answer();
+    Manager()->RequestUpdate(false);
+    ASSERT_EQ(QueuedOfType(GetSinglePlayerLeaderboardCommand::kTypeId), 0) << "a fresh answer holds the next back";
+    for (const int64_t saved : {INT64_MIN, INT64_MAX, INT64_C(-1), INT64_C(253402300799001)}) {
+        Store()->SetInt64(u"DeviceSettings.lastLeaderboardUpdateTimestamp", saved);
+        Manager()->RequestUpdate(false);
+        EXPECT_EQ(QueuedOfType(GetSinglePlayerLeaderboardCommand::kTypeId), 1) << saved;
+        answer();
+    }
+    TimeManager::GetInstance()->ClearServerTime();
+}
+
 TEST_F(LeaderboardRequests, OfflineTheBoardsAreRebuiltFromTheStoredAnswerAndNothingIsQueued) {
     StoreAnswer(Week(450, 6, 10));
     TestSupport::gScriptedNetworkOnline = false;

@@ -49,4 +49,26 @@ TEST_F(StoreScreensTest, TheSaleBannerShowsARunningOfferAndNoCountdownLongerThan
     }
 }
 
+// A sale's length comes with the downloaded bundle: one the time rule refuses is no sale, and the
+// countdown is never reckoned with it.
+TEST_F(StoreScreensTest, ASaleLengthTheTimeRuleRefusesShowsNoBanner) {
+    SetShippedProducts();
+    for (const char* length : {"9223372036854775807", "-1", "253402300800", "-9223372036854775808"}) {
+        SCOPED_TRACE(length);
+        const std::string data = std::string(R"({"KillComponent":false,"NonSpenderBundle":{"saleDuration":)") + length +
+                                 R"(,"coolDownDuration":60,"eventData":[{"MinNumberOfGamesPlayed":0,"packName":"starter bundle","DescriptionText":"STRID_CORE_STORE_SALE"}]}})";
+        const std::u16string wide(data.begin(), data.end());
+        Store()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"SaleBannerWidgetData"));
+        SetInt(u"GameplayCoefficients.CentsSpentToBeSpender", 1000);
+        SetInt(u"DeviceSettings.BannerSaleStart", static_cast<int32_t>(TimeManager::GetCurrentTimeSeconds() - 60));
+        OpenStore();
+        auto* banner = dynamic_cast<PaloLayerSaleBannerWidget*>(Lobby()->getChildByName("FileNode_SaleBanner"));
+        ASSERT_NE(banner, nullptr);
+        EXPECT_FALSE(banner->isVisible());
+        Tick(3);
+        mScenes->ChangeScene("CoverFlow", false);
+        SettledIn("CoverFlow");
+    }
+}
+
 } // namespace

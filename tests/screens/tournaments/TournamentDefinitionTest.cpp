@@ -318,5 +318,47 @@ TEST_F(TournamentDefinitionTest, TheStandingIsWrittenIntoTheExistingMembersOfThe
     EXPECT_FALSE(t->SaveStandingToPlayerRecord()) << "no player records: nothing saved";
 }
 
+// An end is counted down in milliseconds on the lobby's rows and the events row: one the time
+// rule refuses lists no tournament and leaves an event's end as it was, and no row's time left
+// overflows, whatever the server sent.
+TEST_F(TournamentDefinitionTest, AnEndTheTimeRuleRefusesListsNoTournamentAndNoRowsTimeLeftOverflows) {
+    const char* const refused[] = {"-9223372036854775807", "-9223372036854775808", "9223372036854775807", "-1", "253402300800000"};
+    std::string tournaments = R"([{"id": 1, "end": )" + EndIn(600) + "}";
+    std::string events = R"([{"id": 1, "end": )" + EndIn(900) + "}";
+    for (int64_t id = 0; id < static_cast<int64_t>(std::size(refused)); ++id) {
+        tournaments += R"(, {"id": )" + std::to_string(id + 2) + R"(, "end": )" + refused[id] + "}";
+        events += R"(, {"id": )" + std::to_string(id + 2) + "}";
+    }
+    Publish(tournaments + "]", "[]", events + "]");
+    ASSERT_NE(Find(1), nullptr);
+    EXPECT_EQ(Find(1)->mEndTime, kNow + 600);
+    for (int64_t id = 2; id < 2 + static_cast<int64_t>(std::size(refused)); ++id) EXPECT_EQ(Find(id), nullptr) << refused[id - 2];
+    std::vector<int64_t> eventEnds;
+    for (const TournamentEvent* event : Goals()->GetTournamentEvents()) eventEnds.push_back(event->mEndTime);
+    // The events' second answer names the refused ends.
+    events = R"([{"id": 1, "end": )" + EndIn(900) + "}";
+    for (int64_t id = 0; id < static_cast<int64_t>(std::size(refused)); ++id) {
+        events += R"(, {"id": )" + std::to_string(id + 2) + R"(, "end": )" + refused[id] + "}";
+    }
+    Publish(tournaments + "]", "[]", events + "]");
+    std::vector<int64_t> after;
+    for (const TournamentEvent* event : Goals()->GetTournamentEvents()) after.push_back(event->mEndTime);
+    EXPECT_EQ(after, eventEnds) << "a refused end keeps the event's own";
+    AddContainer(u"GameDesignerCoefficients", u"{\"TournamentEventsEnabled\": true}");
+    Stats()->BuildTournamentEntries();
+    ASSERT_EQ(Stats()->GetEventEntries().size(), 1u + std::size(refused));
+    int listed = 0;
+    for (TournamentEntry* entry : Stats()->GetTournamentEntries()) {
+        if (entry->mStatus && entry->mStatus->mTournament == Find(1)) {
+            EXPECT_EQ(entry->GetMillisecondsLeft(), 600000);
+            ++listed;
+        }
+        entry->FormatTimeLeft();
+    }
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(Stats()->GetEventEntries()[0]->GetMillisecondsLeft(), 900000);
+    for (TournamentEntry* entry : Stats()->GetEventEntries()) entry->FormatTimeLeft();
+}
+
 } // namespace
 } // namespace TournamentTesting

@@ -57,12 +57,13 @@ class RecordingScreens : public Zazi::RivoriApp::IUpsightScreens {
 public:
     bool IsLeaderboardPeriodRunning() override { return mLeaderboardRunning; }
     bool HoldsLeaderboardTopRank() override { return mTopRank; }
-    bool IsPremiumBoardRunning() override { return false; }
+    bool IsPremiumBoardRunning() override { return mPremiumBoardRunning; }
     bool IsPopupOpen() override { return mPopupOpen; }
     void ShowRewards(const MarketingRewardItems& items) override { mRewards.push_back(items); }
     void ChangeScene(const char* view) override { mScenes.emplace_back(view); }
 
     bool mLeaderboardRunning = true;
+    bool mPremiumBoardRunning = false;
     bool mTopRank = false;
     bool mPopupOpen = false;
     std::vector<MarketingRewardItems> mRewards;
@@ -243,6 +244,52 @@ TEST_F(MarketingFixture, GamesAreCountedInARollingDayFromTheFirstGame) {
         int32_t count = 0;
         Store()->TryGetIntNarrow("DeviceSettings.NumberOfGamesPlayedCurrentDate", count);
         EXPECT_EQ(count, step.mCount) << step.mSecondsLater;
+    }
+}
+
+// The saved first game of the day is a moment from a file: one the time rule refuses starts a new
+// day's count, whatever the clock says.
+TEST_F(MarketingFixture, AFirstGameMomentTheTimeRuleRefusesStartsANewDay) {
+    const int64_t now = mData->mClock.mUnixSeconds;
+    for (const int64_t saved : {INT64_MIN, INT64_C(-1), INT64_C(253402300800), INT64_MAX}) {
+        Store()->SetInt64(u"DeviceSettings.FirstGameCompletionTime", saved);
+        Store()->SetInt(u"DeviceSettings.NumberOfGamesPlayedCurrentDate", 5);
+        Manager()->CountGameForPlacement(0);
+        int32_t count = 0;
+        Store()->TryGetIntNarrow("DeviceSettings.NumberOfGamesPlayedCurrentDate", count);
+        EXPECT_EQ(count, 1) << saved;
+        int64_t first = 0;
+        Store()->TryGetInt64(u"DeviceSettings.FirstGameCompletionTime", first);
+        EXPECT_EQ(first, now) << saved;
+    }
+}
+
+// While the premium board runs, the lobby asks for its spins' placement once its reset is within
+// the first note's lead: both moments pass the time rule first, and one it refuses asks for none.
+TEST_F(MarketingFixture, ThePremiumBoardsPlacementIsReckonedOnlyFromMomentsTheTimeRulePasses) {
+    mScreens.mPremiumBoardRunning = true;
+    const int64_t nowMs = mData->mClock.mUnixSeconds * 1000;
+    const struct {
+        int64_t mReset;
+        int64_t mLead;
+        bool mAsked;
+    } rows[] = {
+        {nowMs + 1000, 3600000, true},
+        {nowMs + 7200000, 3600000, false},
+        {INT64_MIN, 3600000, false},
+        {INT64_C(-9223372036854775807), 3600000, false},
+        {nowMs + 7200000, INT64_MAX, false},
+        {nowMs + 1000, -1, false},
+        {INT64_MAX, 3600000, false},
+    };
+    for (const auto& row : rows) {
+        SetContainer(u"LocalPushNotes", (R"({"PremiumBoard": {"pushNotes": [{"time": )" + std::to_string(row.mLead) + "}]}}").c_str());
+        Store()->SetInt64(u"PlayerData.NextBoardResetTime", row.mReset);
+        mService.mCalls.clear();
+        Enter("CoverFlow");
+        ASSERT_FALSE(mService.mCalls.empty()) << row.mReset << " " << row.mLead;
+        EXPECT_EQ(mService.mCalls.front() == "premium_board_spins", row.mAsked) << row.mReset << " " << row.mLead;
+        Close();
     }
 }
 

@@ -182,6 +182,19 @@ TEST_F(SuperSonicAdjTest, TheViewsOfAWindowLimitTheOfferUntilTheWindowRunsOut) {
     EXPECT_EQ(Store()->GetIntNarrow("DeviceSettings.NumTimesWatchAnAdSurfacedForDCRetry"), 1);
 }
 
+// The window's start is a moment from the saved settings: one the time rule refuses is a window
+// long over, and the next surfacing starts a new one.
+TEST_F(SuperSonicAdjTest, AWindowStartTheTimeRuleRefusesIsAWindowLongOver) {
+    Zazi::RivoriApp::TimeManager::GetInstance()->SetServerTime(1000000);
+    for (const int64_t saved : {INT64_MIN, INT64_C(-1), INT64_C(253402300800), INT64_MAX}) {
+        Store()->SetInt64(u"DeviceSettings.FirstTimeSeenWatchAnAd", saved);
+        Store()->SetInt(u"DeviceSettings.NumTimesWatchAnAdSurfaced", 5);
+        Videos().CountVideoOfferSurfaced();
+        EXPECT_EQ(Store()->GetIntNarrow("DeviceSettings.NumTimesWatchAnAdSurfaced"), 0) << saved;
+        EXPECT_EQ(Store()->GetInt64(u"DeviceSettings.FirstTimeSeenWatchAnAd"), 1000) << saved;
+    }
+}
+
 TEST_F(SuperSonicAdjTest, ACoinCreditInsideTheBoundsIsPaidAndOneOutsideIsRefused) {
     struct Row {
         const char* what;

@@ -4,6 +4,7 @@
 // loopback backend.
 #include "AnalyticsFixture.h"
 
+
 #include "game/powerups/FervoHelper.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "services/telemetry/AnalyticsCommands.h"
@@ -210,6 +211,24 @@ TEST_F(AnalyticsSweeperTest, PurchasesTakeTheirProductFromTheShopItems) {
         EXPECT_EQ(EventOf(Batch()), row.mEvent) << row.mProduct;
         mCommands->DeleteInFlight(*mSweeper);
     }
+    // A catalogue name past the texts' cap goes into no event (it could not be read back); one at
+    // the cap goes whole.
+    const std::string fits(4096, 'f');
+    const std::string catalogue = R"({"products": [{"productId": 9, "name": ")" + std::string(4097, 'n') + R"("}, {"productId": 10, "name": ")" +
+                                  fits + R"("}]})";
+    AddContainer(u"ShopItems", std::u16string(catalogue.begin(), catalogue.end()).c_str());
+    for (const int32_t product : {9, 10}) {
+        mFactory->QueueCoinPurchase(product);
+        mFactory->QueuePowerupRealMoneyPurchase(product);
+        ASSERT_EQ(Queued(), 2u);
+        const std::string batch = Batch();
+        const std::string name = "\"product_name\":\"" + (product == 10 ? fits : std::string()) + "\"";
+        size_t named = 0;
+        for (size_t at = batch.find(name); at != std::string::npos; at = batch.find(name, at + 1)) ++named;
+        EXPECT_EQ(named, 2u) << product << ": both purchases";
+        EXPECT_EQ(batch.find("nnnn"), std::string::npos) << product;
+        mCommands->DeleteInFlight(*mSweeper);
+    }
 }
 
 TEST_F(AnalyticsSweeperTest, TheNamesAndTypesOfTheCommandsMatchBothWays) {
@@ -323,6 +342,79 @@ TEST_F(AnalyticsSweeperTest, WithoutAHostOrWithTheKillSwitchABatchIsTakenAndDrop
     }
     EXPECT_TRUE(mPosts.mBodies.empty());
     EXPECT_FALSE(BackendSettings::SetAnalyticsHost("http://analytics.test/")) << "the host text carries no scheme";
+}
+
+// Every event queued holds the waiting ones to the bound at once, the oldest dropped and
+// counted, whether a batch is in flight, sending is off or nothing runs: no sweep is stepped here.
+TEST_F(AnalyticsSweeperTest, EveryEventQueuedHoldsTheWaitingToAThousandAlsoInFlightOrOff) {
+    const auto queueCoins = [&](int from, int count) {
+        for (int i = 0; i < count; ++i) {
+            Zazi::RivoriApp::NetworkUserProfile::CoinChange coins{from + i, 1};
+            mServer->MessageSend(629, &coins);
+        }
+    };
+    const auto waitingAmounts = [&] {
+        std::vector<int> amounts;
+        for (const Zazi::RivoriApp::NARC::CommandBase* command : mCommands->GetQueuedCommands()) {
+            if (command->GetTypeId() == Zazi::RivoriApp::Network::Analytics::AwardCoinsCommand::kTypeId) {
+                amounts.push_back(static_cast<const Zazi::RivoriApp::Network::Analytics::AwardCoinsCommand*>(command)->mAmount);
+            }
+        }
+        return amounts;
+    };
+    const struct {
+        const char* mName;
+        std::function<void()> mState;
+        size_t mInFlight;
+    } rows[] = {
+        {"nothing running", [] {}, 0},
+        {"a batch in flight",
+         [&] {
+             queueCoins(-AnalyticsCommandSweeper::kMaxBatchEvents, AnalyticsCommandSweeper::kMaxBatchEvents);
+             Tick();
+         },
+         size_t(AnalyticsCommandSweeper::kMaxBatchEvents)},
+        {"sending off", [] { BackendSettings::SetAnalyticsHost(""); }, 0},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(BackendSettings::SetAnalyticsHost("analytics.test/"));
+        FreshSweeper();
+        row.mState();
+        ASSERT_EQ(InFlight(), row.mInFlight) << row.mName;
+        const int32_t droppedBefore = mSweeper->GetDroppedEventCount();
+        queueCoins(0, 1050);
+        std::vector<int> newest(1000);
+        for (int i = 0; i < 1000; ++i) newest[i] = 50 + i;
+        EXPECT_EQ(waitingAmounts(), newest) << row.mName << ": the oldest fifty went first";
+        EXPECT_EQ(mSweeper->GetDroppedEventCount() - droppedBefore, 50) << row.mName;
+        EXPECT_EQ(InFlight(), row.mInFlight) << row.mName << ": a batch in flight is not waiting";
+    }
+}
+
+// What a restart reads back passes the caps a new event is made under: a kept text longer than a
+// new one may be (4,096 characters) is no event, whatever wrote the file.
+TEST_F(AnalyticsSweeperTest, AKeptEventWithATextBeyondTheNewEventsCapIsNotReadBack) {
+    const std::string fits(4096, 'a');
+    const std::string over(4097, 'b');
+    const std::string huge(size_t(8) << 20, 'c');
+    const std::string events = "{\"events\":[{\"cmd\":\"UiAction\",\"description\":\"" + fits + "\"}," +
+                               "{\"cmd\":\"UiAction\",\"description\":\"" + over + "\"}," +
+                               "{\"cmd\":\"UiAction\",\"description\":\"" + huge + "\"}," +
+                               "{\"cmd\":\"ProfileProgressMilestone\",\"description\":\"" + over + "\"}," +
+                               "{\"cmd\":\"PurchaseCoins\",\"reward\":5,\"cost\":99,\"product\":7,\"name\":\"" + over + "\"}," +
+                               "{\"cmd\":\"JoinedFromFacebookInvite\",\"inviter\":\"" + over + "\"}," +
+                               "{\"cmd\":\"UiAction\",\"description\":\"last\"}]}";
+    // Written where and as the sweeper keeps its queue.
+    const std::u16string wide(events.begin(), events.end());
+    AddContainer(u"AnalyticsQueue", wide.c_str());
+    ASSERT_TRUE(::JsonSettingsStore::GetInstance()->SaveContainer(u"AnalyticsQueue", false));
+    Restart();
+    mSweeper->SetTransport(std::make_unique<ScriptedTransport>(mPosts));
+    ASSERT_EQ(Queued(), 2u);
+    const std::string batch = Batch();
+    EXPECT_NE(batch.find("\"uiEventDescription\":\"" + fits + "\""), std::string::npos);
+    EXPECT_NE(batch.find("\"uiEventDescription\":\"last\""), std::string::npos);
+    EXPECT_LT(batch.size(), size_t(8192)) << "the batch carries no text past the cap";
 }
 
 // The real transport posts the batch over TLS to the loopback backend, which the test's own

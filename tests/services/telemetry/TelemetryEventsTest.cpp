@@ -281,6 +281,17 @@ TEST_F(TelemetryEventsTest, ATutorialStepInTheAbTestLeavesOnlyAsItsVariant) {
               (Pairs{"15:04 - Main Lobby - Play Button clicked", "15:", "15:", L, "15:4", E, S, E, E, ID}));
 }
 
+// The last rank-up is a saved moment: one the time rule refuses is none, as after no rank-up.
+TEST_F(TelemetryEventsTest, ARankUpMomentTheTimeRuleRefusesIsNone) {
+    for (const char16_t* device : {uR"({"LastRankUpTimeInSeconds": -9223372036854775808})", uR"({"LastRankUpTimeInSeconds": 9223372036854775807})",
+                                   uR"({"LastRankUpTimeInSeconds": -5})"}) {
+        AddContainer(u"DeviceSettings", device);
+        mSink.mEvents.clear();
+        mTelemetry->LogEvent70005();
+        EXPECT_EQ(DescribeAll(Only())[2], "15:0.000000");
+    }
+}
+
 TEST_F(TelemetryEventsTest, AFinishedDownloadIsTimedInSecondsFromItsStoredStart) {
     // The downloader keeps its start in milliseconds of server time.
     AddContainer(u"DeviceSettings", uR"({"DownloadStartTIme": 5000, "InitialDownloadCompleted": true})");
