@@ -334,8 +334,11 @@ void GamePlayScript::PlayFirstDirectedGame() {
     // 2. The first piece: touch comes on a second later, the arrow points at its column.
     IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
     AddAction(new DoFTUERaisEventAfterDelay(1.0f, kMsgTouchOn, nullptr, this));
+    // Swipe play has no glowing placement to tap: its text asks for the move and the drop.
+    const VududaDezor::FervoGameSession* session = mEngine->GetSession();
+    const bool oneTouch = !session || session->IsUsingOneInput();
     StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(3), LayoutYToDesignY(top + 6 * cell), 270, 0.22f,
-                       ArrowText("STRID_CORE_FTUE_LC_INTRO", false));
+                       ArrowText(oneTouch ? "STRID_CORE_FTUE_LC_INTRO" : "STRID_CORE_FTUE_LC_INTRO_SWIPE", false));
 
     // 3. The first line clear.
     IfEventRaised(kMsgRowsCleared)->IfEquals(pieces, 1);

@@ -599,6 +599,10 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerFinishesTheFirstGameAndReachesTheMai
                                         << ", pieces " << piece << ", prompts" << shown;
     EXPECT_TRUE(endSeen) << "the first game ends with its celebration";
     EXPECT_EQ(seen.count(remaining), 1u) << "the directed part ends and the clock runs:" << shown;
+    // The first arrow's text asks for what the control does: a tap on the glowing placement, or
+    // the piece moved there and dropped.
+    const std::string arrow = Zazi::RivoriApp::GetLocalizedText(walk.oneTouch ? "STRID_CORE_FTUE_LC_INTRO" : "STRID_CORE_FTUE_LC_INTRO_SWIPE").c_str();
+    EXPECT_EQ(seen.count(arrow), 1u) << "the first arrow's text:" << shown;
     EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
     EXPECT_EQ(ReportedControl(), walk.oneTouch ? "One touch" : "Swipe") << "the end-of-game report names the control played";
     Pump(20);
