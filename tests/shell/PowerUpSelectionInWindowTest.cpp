@@ -33,8 +33,10 @@
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "services/store/SuggestedComboJsonHelper.h"
 #include "shell/GstGamePlayState.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "data/json/JsonDomNode.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -377,6 +379,31 @@ TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenF
     Shoot("powerup-week-4-chosen.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+// Each tile of the list names a power-up of its own, with its own picture: the definitions that
+// share another's effect and look (the sponsored and alternate ones) stay out of the list.
+TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwn) {
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    ClickNode(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
+    ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the menu's play opens the power-up selection";
+    std::map<std::string, int> names;
+    std::map<std::string, int> pictures;
+    int tiles = 0;
+    for (size_t i = 0; PowerUpElement(i); ++i) {
+        PaloPowerUpSelectionPowerUpElement* tile = PowerUpElement(i);
+        if (!tile->isVisible() || !tile->GetHelper()) continue;
+        ++tiles;
+        auto* name = dynamic_cast<palo2d::ui::Text*>(tile->getChildByName("Text_PUName"));
+        if (!name) name = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_PUName"));
+        ASSERT_NE(name, nullptr);
+        ++names[name->getString().c_str()];
+        ++pictures[tile->GetHelper()->GetIconBasePath().c_str()];
+    }
+    EXPECT_GT(tiles, 20) << "the shipped power-ups are in the list";
+    for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << "tiles named " << name;
+    for (const auto& [picture, count] : pictures) EXPECT_EQ(count, 1) << "tiles showing " << picture;
 }
 
 } // namespace
