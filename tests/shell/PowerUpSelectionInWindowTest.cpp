@@ -382,12 +382,26 @@ TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenF
 }
 
 // Each tile of the list names a power-up of its own, with its own picture: the definitions that
-// share another's effect and look (the sponsored and alternate ones) stay out of the list.
-TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwn) {
+// share another's effect and look (the sponsored and alternate ones) stay out of the list. Once
+// the list has come in, every tile the list shows stands whole in it: none is cut by its right
+// edge. The design area is shown whole and uniformly scaled at every window size, so what holds
+// in its points holds at every size.
+TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShowsWhole) {
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
     ClickNode(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
     ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the menu's play opens the power-up selection";
+    PaloPowerUpSelectionScrollView* list = Selection()->GetScrollView();
+    ASSERT_NE(list, nullptr);
+    // The finisher tab is locked for this player: the power-ups' tab shows beside its lock.
+    ASSERT_TRUE(FramesUntil([&] { return list->GetTab() == PaloPowerUpSelectionScrollView::kTabPowerUpsFinishersLocked; }, kSettleGameMs));
+    Pump(60);
+    Shoot("powerup-list-whole-tiles.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    palo2d::ui::ScrollView* view = list->GetPowerUpScrollView();
+    const palo2d::Vec2 low = view->convertToWorldSpace(palo2d::Vec2(0, 0));
+    const palo2d::Vec2 high = view->convertToWorldSpace(palo2d::Vec2(view->getContentSize().width, view->getContentSize().height));
+    EXPECT_TRUE(low.x >= 0 && high.x <= 640) << "the list lies inside the screen: " << low.x << " to " << high.x;
+    int shownWhole = 0;
     std::map<std::string, int> names;
     std::map<std::string, int> pictures;
     int tiles = 0;
@@ -400,7 +414,15 @@ TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwn) {
         ASSERT_NE(name, nullptr);
         ++names[name->getString().c_str()];
         ++pictures[tile->GetHelper()->GetIconBasePath().c_str()];
+        const float left = tile->convertToWorldSpace(palo2d::Vec2(0, 0)).x;
+        const float right = tile->convertToWorldSpace(palo2d::Vec2(tile->getContentSize().width, 0)).x;
+        // A tile the list shows at all shows whole; the others lie wholly beyond its edges.
+        if (right <= low.x + 0.5f || left >= high.x - 0.5f) continue;
+        EXPECT_TRUE(left >= low.x - 0.5f && right <= high.x + 0.5f)
+            << name->getString().c_str() << " is cut: " << left << " to " << right << " in " << low.x << " to " << high.x;
+        ++shownWhole;
     }
+    EXPECT_GE(shownWhole, 8) << "two rows of at least four whole tiles";
     EXPECT_GT(tiles, 20) << "the shipped power-ups are in the list";
     for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << "tiles named " << name;
     for (const auto& [picture, count] : pictures) EXPECT_EQ(count, 1) << "tiles showing " << picture;
