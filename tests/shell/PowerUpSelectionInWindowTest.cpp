@@ -31,6 +31,7 @@
 #include "screens/powerups/PaloPowerUpSelectionScrollView.h"
 #include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
+#include "screens/powerups/PowerUpSelectionParts.h"
 #include "services/store/SuggestedComboJsonHelper.h"
 #include "shell/GstGamePlayState.h"
 #include "screens/framework/FTUEStepActions.h"
@@ -426,6 +427,48 @@ TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShows
     EXPECT_GT(tiles, 20) << "the shipped power-ups are in the list";
     for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << "tiles named " << name;
     for (const auto& [picture, count] : pictures) EXPECT_EQ(count, 1) << "tiles showing " << picture;
+}
+
+// When the list comes in for a player who has seen the power-up information, it scrolls by
+// itself to the newest power-up. A press on a tile while it scrolls stops it: the grid stands
+// still under the pointer until the release, and the tile pressed is the one chosen.
+TEST_F(PowerUpSelectionInWindowTest, TheListStandsStillUnderATapWhileItRevealsANewPowerUp) {
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen);
+    ClickNode(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
+    PaloPowerUpSelectionScrollView* list = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        list = Selection() ? Selection()->GetScrollView() : nullptr;
+        return list && list->GetTab() == PaloPowerUpSelectionScrollView::kTabPowerUpsFinishersLocked;
+    }, kSettleGameMs));
+    palo2d::ui::ScrollView* view = list->GetPowerUpScrollView();
+    const float start = view->getInnerContainerPosition().x;
+    ASSERT_TRUE(FramesUntil([&] { return view->getInnerContainerPosition().x < start - 40.0f; }, kSettleGameMs))
+        << "the list scrolls to the newest power-up by itself";
+    // The tile whose middle is under the list's middle now, pressed there.
+    const palo2d::Vec2 middle = view->convertToWorldSpace(palo2d::Vec2(view->getContentSize().width / 2, view->getContentSize().height * 0.75f));
+    PaloPowerUpSelectionPowerUpElement* pressed = nullptr;
+    for (size_t i = 0; PowerUpElement(i) && !pressed; ++i) {
+        PaloPowerUpSelectionPowerUpElement* tile = PowerUpElement(i);
+        const palo2d::Vec2 low = tile->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Size size = tile->getContentSize();
+        if (tile->isVisible() && middle.x >= low.x && middle.x < low.x + size.width && middle.y >= low.y && middle.y < low.y + size.height) pressed = tile;
+    }
+    ASSERT_NE(pressed, nullptr);
+    int32_t width = 0;
+    int32_t height = 0;
+    SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+    PushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(middle.x), height - static_cast<int>(middle.y));
+    Pump(1);
+    const float atPress = view->getInnerContainerPosition().x;
+    Pump(8);
+    EXPECT_EQ(view->getInnerContainerPosition().x, atPress) << "the grid stands still under the pressed pointer";
+    PushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(middle.x), height - static_cast<int>(middle.y));
+    Pump(20);
+    EXPECT_EQ(view->getInnerContainerPosition().x, atPress) << "nor does it move on after the tap";
+    Zazi::VududaDezor::FervoGameSession* session = Zazi::RivoriApp::ProfileGameSession::Attach();
+    EXPECT_EQ(session->GetPowerUpInSlot(0), pressed->GetHelper()) << "the tile pressed is the one chosen";
 }
 
 } // namespace
