@@ -377,16 +377,17 @@ void GamePlayScript::PlayFirstDirectedGame() {
 
     // 7. The next drain: the directed part ends, the arrow to the remaining time.
     IfEventRaised(kMsgFrenzyBarFell)->IfEquals(&mFrenzyCount, 2);
-    EndDirectedMode();
-    StartMascotStateAt("FBuddy_SimpleArrow", Layout::GetCenterXf() * DesignPerPixelX(),
-                       LayoutYToDesignY(static_cast<float>(Layout::GetMatrixBottomEdgeY())), 270,
-                       0.65f, RemainingTimeText());
+    EndDirectedPart();
 
     // 8. The directed pieces went elsewhere and no frenzy came to end the directed part: it ends
     // as the last drain would have ended it, or the clock would stand still for good.
     auto* unfollowed = new Scripting::IfEquals(&mDirectedPartUnfollowed, true);
     mUnfollowedDecision = unfollowed;
     AddDecision(unfollowed);
+    EndDirectedPart();
+}
+
+void GamePlayScript::EndDirectedPart() {
     EndDirectedMode();
     StartMascotStateAt("FBuddy_SimpleArrow", Layout::GetCenterXf() * DesignPerPixelX(),
                        LayoutYToDesignY(static_cast<float>(Layout::GetMatrixBottomEdgeY())), 270,

@@ -128,6 +128,8 @@ public:
     void ApplyDirectedStep();
     // On each piece of the directed game: whether the directed part must end without its frenzy.
     void NoteUnfollowedDirectedPart();
+    // The actions that end the directed part: the clock runs, the arrow points at the time left.
+    void EndDirectedPart();
     void PlayTutorialGame1CompleteAnimation();
     void CloseTutorial();
 
