@@ -17,7 +17,10 @@
 #include "shell/GstGamePlayState.h"
 #include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
+#include "game/core/OneInputControlFallingState.h"
 #include "game/fervo/FervoGameSession.h"
+#include "gameplay/views/CoClickableGhostView.h"
+#include "gameplay/views/CoGhostChoicesView.h"
 
 #include <chrono>
 #include <functional>
@@ -260,11 +263,18 @@ TEST_F(OneTouchKeysInWindowTest, PPausesEscapeResumesAndADigitPicksAPlacement) {
     ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs));
     Zazi::VududaDezor::FervoEngine* engine = Play()->GetEngine();
     ASSERT_TRUE(engine->GetSession()->IsUsingOneInput());
-    ASSERT_TRUE(FramesUntil([&] { return engine->mPiecesGenerated >= 1; }, kSettleGameMs));
-    Pump(15);
+    // The first placement on offer, drawn as its ghost: the key picks what the player sees.
+    auto firstOffered = [&] {
+        auto* ghosts = dynamic_cast<Zazi::RivoriApp::CoGhostChoicesView*>(Play()->GetViewById(Zazi::RivoriApp::kViewGhostChoices));
+        return ghosts && ghosts->GetGhost(0) && ghosts->GetGhost(0)->IsChoiceShown();
+    };
+    ASSERT_TRUE(FramesUntil([&] { return engine->mPiecesGenerated >= 1 && firstOffered(); }, kSettleGameMs));
     const int32_t pieces = engine->mPiecesGenerated;
     Key(SDLK_1);
-    EXPECT_TRUE(FramesUntil([&] { return engine->mPiecesGenerated > pieces; }, 1500)) << "1 places the piece on the first placement";
+    auto* falling = dynamic_cast<Zazi::RivoriCore::OneInputControlFallingStateBase*>(engine->GetFallingState());
+    ASSERT_NE(falling, nullptr);
+    EXPECT_EQ(falling->GetSelectedChoice(), 0) << "1 picks the first placement";
+    EXPECT_TRUE(FramesUntil([&] { return engine->mPiecesGenerated > pieces; }, kSettleGameMs)) << "the piece goes there and the next comes";
 
     ASSERT_NO_FATAL_FAILURE(OpenMenu());
     Shoot("one-touch-paused-by-key.png", 0, 0, 0, 0, kConfirmationPanel);
