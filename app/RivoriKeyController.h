@@ -1,13 +1,15 @@
 #pragma once
-// Keys of an attached keyboard or game controller as engine actions, in the normal touch mode
-// only. Codes are taken as the keyboard module delivers them: the desktop's SDL key codes
-// (arrows, Z/X/C), the digits, Return, space, '*' and '#', and the game controller's codes
-// 0xF042 to 0xF04B. A code without an action sends nothing. P and Escape pause the game as the
-// pause button does (game message 3); while it is paused they are the back key (271) of the
-// popups over it, so the game resumes only from the pause menu itself; the game-play state's
-// pause and its end (401 and 402) tell the controller which. Once the menus are on screen over the game
-// that was left (423), the board takes no keys (Escape is the menus' back key there, taken by the
-// scene manager); a game on its way (916) gives the board its keys again.
+// Keys of an attached keyboard or game controller as engine actions, in either control: the
+// shift, rotate, drop and hold keys act in swipe play, the digits and space pick the placements
+// of one-touch play, and the pause keys act in both. Codes are taken as the keyboard module
+// delivers them: the desktop's SDL key codes (arrows, Z/X/C), the digits, Return, space, '*' and
+// '#', and the game controller's codes 0xF042 to 0xF04B. A code without an action sends nothing.
+// P and Escape pause the game as the pause button does (game message 3); while it is paused
+// they are the back key (271) of the popups over it, so the game resumes only from the pause
+// menu itself; the game-play state's pause and its end (401 and 402) tell the controller which.
+// Once the menus are on screen over the game that was left (423), the board takes no keys
+// (Escape is the menus' back key there, taken by the scene manager); a game on its way (916)
+// gives the board its keys again.
 #include "app/IKeyboardReceiver.h"
 #include "runtime/IHandler.h"
 

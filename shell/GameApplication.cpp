@@ -1187,10 +1187,8 @@ void GameApplication::LoadSaveGame() {
     profile->LoadPlayerContainers();
     StartupManagers::Record("reload from save", "UserProfile");
     profile->ReapplyShareUsageData();
-    // A game left in play in an earlier run goes on where it was: the next game resumes it.
-    if (VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession(); session && session->HasSavedGame()) {
-        session->SetResumeFromSave(true);
-    }
+    // A game left in an earlier run (the window closed, the main menu, a crash) stays left: the
+    // session's resume flag stays clear, and the next game, a new one, consumes the save.
 }
 
 void GameApplication::CreateStringManager() {

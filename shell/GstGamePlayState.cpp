@@ -318,10 +318,10 @@ void GstGamePlayState::CreateControllers() {
     }
     mTouchController->Start();
     TouchEventListener::GetInstance()->AddReceiver(mTouchController, kTouchPriority);
-    if (!mOneTouch) {
-        mKeyController = new RivoriKeyController();
-        KeyboardEventListener::GetInstance()->AddReceiver(mKeyController);
-    }
+    // The keys pause and resume in either control, and the controller's digits and space pick
+    // the one-touch placements; the shift, rotate and drop keys have no effect in one-touch play.
+    mKeyController = new RivoriKeyController();
+    KeyboardEventListener::GetInstance()->AddReceiver(mKeyController);
 }
 
 void GstGamePlayState::DestroyControllers() {
@@ -751,10 +751,6 @@ int32_t GstGamePlayState::GetTrophyCount() {
     return record ? record->GetPlayerDataIntOr(u"Trophies", 0) : 0;
 }
 
-bool GstGamePlayState::IsSwipeControlsEnabled() {
-    return UserProfile::HasInstance() && UserProfile::GetInstance()->GetDeviceSettingBoolOr(u"SwipeControlsEnabled", false);
-}
-
 kelvstl::string GstGamePlayState::FormatTournamentEndTime(int64_t endTime) {
     char text[24];
     std::snprintf(text, sizeof(text), "%" PRId64, endTime);
@@ -781,7 +777,9 @@ void GstGamePlayState::LogGameEndEvents() {
                                       stat(kStatMaxComboStreak), stat(Zazi::RivoriCore::kStatAllClears)};
     // The record keeps the game's length in whole seconds.
     const int32_t seconds = std::max(0, stat(Zazi::RivoriCore::kStatGameDuration));
-    telemetry->LogEvent2020(controlValues, static_cast<uint32_t>(seconds) * 1000u, IsSwipeControlsEnabled() ? "Swipe" : "One touch");
+    // The control this game was played with: the command line may have chosen it over the
+    // setting, and the setting may have changed since the game began.
+    telemetry->LogEvent2020(controlValues, static_cast<uint32_t>(seconds) * 1000u, mOneTouch ? "One touch" : "Swipe");
     const int32_t scoreValues[6] = {stat(Zazi::RivoriCore::kStatClearedLines), stat(Zazi::RivoriCore::kStatPoints), seconds,
                                     stat(Zazi::RivoriCore::kStatCascadeLines), stat(Zazi::RivoriCore::kStatClearedLines),
                                     stat(Zazi::RivoriCore::kStatMostCascadeLines)};

@@ -177,8 +177,6 @@ public:
     // Battle"; and "Battle Rematch", "Initiate Battle" or, without a battle, "Continue battle".
     static const char* GetBattleKindLabel();
     static const char* GetBattleActionLabel();
-    // Swipe play: "DeviceSettings.SwipeControlsEnabled" (false when absent).
-    static bool IsSwipeControlsEnabled();
     // The text of a tournament's end time for the record of the game played: plain decimal seconds.
     static kelvstl::string FormatTournamentEndTime(int64_t endTime);
 

@@ -25,6 +25,7 @@
 #include "screens/menus/PaloSceneFTUE.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "tutorial/ProfileScriptFactory.h"
+#include "tutorial/ScriptDecisions.h"
 
 #include <algorithm>
 
@@ -163,6 +164,8 @@ bool GamePlayScript::ApplyModules() {
         mModule = kModuleDirected;
         mFrenzyShown = false;
         mFrenzyCount = 0;
+        mDirectedPartUnfollowed = false;
+        mUnfollowedDecision = nullptr;
         OpenOverlay();
         PlayFirstDirectedGame();
         RegisterModuleMessages();
@@ -331,8 +334,11 @@ void GamePlayScript::PlayFirstDirectedGame() {
     // 2. The first piece: touch comes on a second later, the arrow points at its column.
     IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
     AddAction(new DoFTUERaisEventAfterDelay(1.0f, kMsgTouchOn, nullptr, this));
+    // Swipe play has no glowing placement to tap: its text asks for the move and the drop.
+    const VududaDezor::FervoGameSession* session = mEngine->GetSession();
+    const bool oneTouch = !session || session->IsUsingOneInput();
     StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(3), LayoutYToDesignY(top + 6 * cell), 270, 0.22f,
-                       ArrowText("STRID_CORE_FTUE_LC_INTRO", false));
+                       ArrowText(oneTouch ? "STRID_CORE_FTUE_LC_INTRO" : "STRID_CORE_FTUE_LC_INTRO_SWIPE", false));
 
     // 3. The first line clear.
     IfEventRaised(kMsgRowsCleared)->IfEquals(pieces, 1);
@@ -371,10 +377,33 @@ void GamePlayScript::PlayFirstDirectedGame() {
 
     // 7. The next drain: the directed part ends, the arrow to the remaining time.
     IfEventRaised(kMsgFrenzyBarFell)->IfEquals(&mFrenzyCount, 2);
+    EndDirectedPart();
+
+    // 8. The directed pieces went elsewhere and no frenzy came to end the directed part: it ends
+    // as the last drain would have ended it, or the clock would stand still for good.
+    auto* unfollowed = new Scripting::IfEquals(&mDirectedPartUnfollowed, true);
+    mUnfollowedDecision = unfollowed;
+    AddDecision(unfollowed);
+    EndDirectedPart();
+}
+
+void GamePlayScript::EndDirectedPart() {
     EndDirectedMode();
     StartMascotStateAt("FBuddy_SimpleArrow", Layout::GetCenterXf() * DesignPerPixelX(),
                        LayoutYToDesignY(static_cast<float>(Layout::GetMatrixBottomEdgeY())), 270,
                        0.65f, RemainingTimeText());
+}
+
+void GamePlayScript::NoteUnfollowedDirectedPart() {
+    if (!mDirected || !mEngine || !mEngine->IsDirectedMode() || mDirectedPartUnfollowed) return;
+    if (mEngine->mPiecesGenerated <= kDirectedPieces) return;
+    const VududaDezor::FervoFrenzy* frenzy = mEngine->GetFrenzy();
+    if (frenzy && frenzy->IsActive()) return;
+    mDirectedPartUnfollowed = true;
+    RunRulesWith(mUnfollowedDecision);
+    // No drain may end the directed part a second time: the count leaves the values rules 6 and 7
+    // wait for, and it no longer moves once the part is over.
+    mFrenzyCount = -1;
 }
 
 // ---- The games after the directed one -------------------------------------------------------------
@@ -697,7 +726,10 @@ bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
     if (mClosed) return false;
     FindOverlay();
     switch (id) {
-    case kMsgPieceGenerated: ApplyDirectedStep(); break;
+    case kMsgPieceGenerated:
+        ApplyDirectedStep();
+        NoteUnfollowedDirectedPart();
+        break;
     case kMsgTouchOn: SetTouch(true); break;
     case kMsgFrenzyBegins:
         if (FTUEFBuddyView* mascot = GetMascot()) mascot->FinishCurrentStep();
@@ -705,7 +737,9 @@ bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
         StopGhostPulse();
         break;
     case kMsgFrenzyBarFell:
-        if (mDirected && mEngine && mEngine->GetFrenzy() && mEngine->GetFrenzy()->IsActive()) {
+        // Counted only while the directed part lasts: once it has ended (by the drains or at once,
+        // rule 8) no later frenzy may end it again.
+        if (mDirected && mEngine && mEngine->IsDirectedMode() && mEngine->GetFrenzy() && mEngine->GetFrenzy()->IsActive()) {
             // The second drain in the frenzy: pieces fall by themselves again.
             if (++mFrenzyCount == 2) mEngine->EnableFallWhileChoosing();
         }

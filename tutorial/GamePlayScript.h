@@ -126,6 +126,10 @@ public:
     // The per-piece constraints of the directed game (piece generated, play resumed, the first
     // line-clear prompt closed).
     void ApplyDirectedStep();
+    // On each piece of the directed game: whether the directed part must end without its frenzy.
+    void NoteUnfollowedDirectedPart();
+    // The actions that end the directed part: the clock runs, the arrow points at the time left.
+    void EndDirectedPart();
     void PlayTutorialGame1CompleteAnimation();
     void CloseTutorial();
 
@@ -204,6 +208,12 @@ private:
         int32_t mInts[5] = {0, 1, 2, 3, -1};
     } mGhostIndexPayloads;
     int32_t mFrenzyCount = 0;
+    // Set when a piece after the directed ones comes with the directed part still on and no
+    // frenzy to end it (the pieces were placed elsewhere than the tutorial steered, as swipe play
+    // allows): the directed part then ends at once, so that the clock runs and the game ends.
+    bool mDirectedPartUnfollowed = false;
+    // The decision of the rule that ends it then (owned by its rule).
+    const IDecision* mUnfollowedDecision = nullptr;
     bool mFrenzyShown = true;
     int32_t mPulseGhost = -1;
     int32_t mPulseElapsedMs = 0;

@@ -34,7 +34,7 @@ int32_t GenericFallingState::Step(int64_t nowMs, int32_t dtMs) {
     if (!mEngine) return stateFalling;
     RivoriCore& engine = *mEngine;
     QuadrelManager* manager = engine.GetQuadrelManager();
-    engine.mFallTimer += dtMs;
+    if (mFalls || engine.mIsSoftDropping) engine.mFallTimer += dtMs;
     // A variant that reports no row time would divide by zero; treat it as one ms per row.
     int32_t perRow = engine.GetFallTimePerRow();
     if (perRow < 1) perRow = 1;

@@ -34,7 +34,8 @@ public:
     // True when this state wants its own Step even while a falling override is active.
     virtual bool ClaimsStep() = 0;
     virtual void OnAnnounce() = 0;
-    // Only the one-touch state keeps the piece falling while the player chooses.
+    // Whether the piece drops row by row on its own while the player decides where it goes (the
+    // directed first game holds each piece until the player places it).
     virtual void SetFallWhileChoosing(bool fall) { (void)fall; }
 
     RivoriCore* GetEngine() const { return mEngine; }
@@ -60,6 +61,11 @@ public:
     void Reset() override {}
     bool ClaimsStep() override { return false; }
     void OnAnnounce() override;
+    // Held, the piece moves down only as the player drops it (soft or hard drop).
+    void SetFallWhileChoosing(bool fall) override { mFalls = fall; }
+
+private:
+    bool mFalls = true;
 };
 
 } // namespace Zazi::RivoriCore

@@ -41,6 +41,11 @@
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoGhostChoicesView.h"
 #include "board/Layout.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "support/TelemetrySink.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <set>
 
@@ -112,14 +117,15 @@ protected:
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
         return scenes->GetCurrentSceneName() == "PaloSceneGame" && scenes->GetStateSwitchPhase() == 0 && !scenes->IsTransitionBusy();
     }
+    // Clicked where the window draws them, at any window size.
     void PastTheGateIntoTheGame() {
         ASSERT_TRUE(FramesUntil([&] { return Splash() && Splash()->GetState() == PaloSceneSplashView::kAgeGate; }, 600));
         Pump(20);
-        ClickNode(SplashChild("Slider_Fill"), 0.3f);
-        ClickNode(SplashChild("Button_Confirm"));
+        ClickDrawn(SplashChild("Slider_Fill"), 0.3f);
+        ClickDrawn(SplashChild("Button_Confirm"));
         ASSERT_EQ(Splash()->GetState(), PaloSceneSplashView::kWelcome);
         Pump(20);
-        ClickNode(SplashChild("Button_Start"));
+        ClickDrawn(SplashChild("Button_Start"));
         ASSERT_TRUE(FramesUntil([&] { return InTheGame(); }, 4000));
     }
     static Zazi::RivoriApp::NetworkUserProfile* Player() { return Zazi::RivoriApp::PaloSceneHelpers::GetNetworkUserProfile(); }
@@ -410,5 +416,200 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     Shoot("directed-" + std::to_string(order.size() + 1) + "-main-menu.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     FollowTheMainMenuTutorial();
 }
+
+} // namespace
+
+
+namespace {
+
+// The first game walked from a fresh home to the main menu with each control, by keys or by mouse,
+// at a phone's size and at a small one. Swipe play is the control a new player has (the setting is
+// never set and no option chooses); one-touch play is chosen as the command line's option does.
+// The swipe player places the first piece where the arrow points (it clears a row of the prepared
+// board) and drops every later one wherever it spawns, shifted a few columns, as a player who does
+// not follow the tutorial does; the one-touch player picks the glowing placement by its digit.
+struct FirstGameWalk {
+    const char* name;
+    int width;
+    int height;
+    bool oneTouch;
+    bool byKeys;
+};
+constexpr FirstGameWalk kFirstGameWalks[] = {
+    {"swipe_keys_phone", 640, 1136, false, true},
+    {"swipe_mouse_small", 480, 800, false, false},
+    {"onetouch_keys_small", 480, 800, true, true},
+};
+
+class FirstGameWalkInWindowTest : public DirectedGameInWindowTest, public ::testing::WithParamInterface<FirstGameWalk> {
+protected:
+    void SetUp() override {
+        using Zazi::RivoriApp::GameApplication;
+        GameApplication::SetFirstGameSetUp([](Zazi::VududaDezor::FervoGameSession& session) { session.SetSeed(kFirstGameSeed); });
+        GameApplication::SetFirstGameControls(GetParam().oneTouch ? GameApplication::FirstGameControls::kOneTouch
+                                                                  : GameApplication::FirstGameControls::kSetting);
+        ScreensWindowFixture::SetUp();
+        // In place of the application's own sink, which the launch installs.
+        Zazi::RivoriApp::RivoriTelemetryCoordinator::SetEventSink(&mTelemetry);
+    }
+    void TearDown() override {
+        ScreensWindowFixture::TearDown();
+        Zazi::RivoriApp::RivoriTelemetryCoordinator::SetEventSink(nullptr);
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSetting);
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(nullptr);
+    }
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+
+    Zazi::RivoriCore::QuadrelManager* Pieces() { return Engine() ? Engine()->GetQuadrelManager() : nullptr; }
+    int32_t Extent(int32_t direction) {
+        Zazi::RivoriCore::QuadrelManager* pieces = Pieces();
+        return pieces && pieces->GetCurrent() ? pieces->CurrentGetExtent(direction) : -1;
+    }
+    // Design points to the window's pixels (rows from the top), the design area shown whole and
+    // centred.
+    void ToWindow(float x, float y, int32_t& wx, int32_t& wy) {
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        const float scale = std::min(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 1136.0f);
+        wx = static_cast<int32_t>(std::lround((static_cast<float>(width) - 640.0f * scale) / 2.0f + x * scale));
+        wy = static_cast<int32_t>(std::lround((static_cast<float>(height) - 1136.0f * scale) / 2.0f + (1136.0f - y) * scale));
+    }
+    // A press at the board's middle, a move by (dx, dy) design points (y down the screen) and the
+    // release, in one frame's events: a tap when nothing moves, a shift sideways, a flick down.
+    void Gesture(float dx, float dy) {
+        int32_t x0 = 0;
+        int32_t y0 = 0;
+        int32_t x1 = 0;
+        int32_t y1 = 0;
+        ToWindow(320.0f, 600.0f, x0, y0);
+        ToWindow(320.0f + dx, 600.0f - dy, x1, y1);
+        const Uint32 window = SDL_GetWindowID(mDelegate->GetWindow());
+        PushMouse(SDL_MOUSEBUTTONDOWN, x0, y0);
+        if (dx != 0.0f || dy != 0.0f) {
+            SDL_Event move{};
+            move.type = SDL_MOUSEMOTION;
+            move.motion.windowID = window;
+            move.motion.state = SDL_BUTTON_LMASK;
+            move.motion.x = x1;
+            move.motion.y = y1;
+            move.motion.xrel = x1 - x0;
+            move.motion.yrel = y1 - y0;
+            ASSERT_EQ(SDL_PushEvent(&move), 1);
+        }
+        PushMouse(SDL_MOUSEBUTTONUP, x1, y1);
+        Pump(2);
+    }
+    // By key or by the mouse: a tap rotates; a drag shifts one column (a step and a quarter of
+    // the swipe's shift step, 28 points of the 320-wide reference screen, 56 of the design area);
+    // a flick down drops.
+    void Rotate() { GetParam().byKeys ? Key(SDLK_x) : Gesture(0, 0); }
+    void Shift(bool right) { GetParam().byKeys ? Key(right ? SDLK_RIGHT : SDLK_LEFT) : Gesture(right ? 70.0f : -70.0f, 0); }
+    void Drop() { GetParam().byKeys ? Key(SDLK_UP) : Gesture(0, 160.0f); }
+    // The swipe player's placement of the piece: upright into the arrow's column for the first,
+    // a few columns aside for the others; then the drop.
+    void PlaceBySwipe(int32_t piece) {
+        using Zazi::RivoriCore::kDirectionLeft;
+        using Zazi::RivoriCore::kDirectionRight;
+        int32_t column = (piece * 3) % 7;
+        if (piece == 1) {
+            column = 3;
+            for (int turns = 0; turns < 4 && Extent(kDirectionLeft) != Extent(kDirectionRight); ++turns) Rotate();
+        }
+        for (int moves = 0; moves < 12 && Extent(kDirectionLeft) >= 0 && Extent(kDirectionLeft) != column; ++moves) {
+            Shift(Extent(kDirectionLeft) < column);
+        }
+        if (piece == 1) EXPECT_EQ(Extent(kDirectionLeft), 3) << "the first piece stands in the arrow's column";
+        Drop();
+    }
+    // The one-touch player's pick by key: the glowing placement's digit, the first placement's
+    // once none glows (the mouse's taps are walked by the test above).
+    void PlaceByOneTouch() {
+        const int32_t pulsing = Script() ? Script()->GetPulseGhost() : -1;
+        Key(SDLK_1 + std::max(0, std::min(pulsing, 8)));
+    }
+    std::string ReportedControl() {
+        for (const SentTelemetryEvent& event : mTelemetry.mEvents) {
+            if (event.mId == 2020 && !event.mPairs.empty()) return event.mPairs.back().mText.c_str();
+        }
+        return "<no end-of-game event>";
+    }
+
+    RecordingTelemetrySink mTelemetry;
+};
+
+TEST_P(FirstGameWalkInWindowTest, ANewPlayerFinishesTheFirstGameAndReachesTheMainMenu) {
+    const FirstGameWalk& walk = GetParam();
+    PastTheGateIntoTheGame();
+    ASSERT_NE(Script(), nullptr);
+    ASSERT_TRUE(Script()->IsDirectedGame());
+    ASSERT_NE(Play(), nullptr);
+    ASSERT_NE(Engine(), nullptr);
+    EXPECT_EQ(Engine()->GetSession()->IsUsingOneInput(), walk.oneTouch) << "a new player plays swipe unless the option chooses one-touch";
+    const std::string complete = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_COMPLETE").c_str();
+    const std::string remaining = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_TIMEREMAINING").c_str();
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    std::set<std::string> seen;
+    int piece = 0;
+    int framesWithPiece = 0;
+    int frames = 0;
+    bool endSeen = false;
+    int32_t heldRow = -2;
+    while (frames++ < 9000 && !SettledOn("CoverFlow")) {
+        if (ResultsShown()) {
+            ContinuePastTheResults();
+            continue;
+        }
+        const std::string prompt = ShownPrompt();
+        if (!prompt.empty()) seen.insert(prompt);
+        if (ScrimShown() && !prompt.empty()) {
+            Pump(10);
+            if (prompt == complete && !endSeen) {
+                endSeen = true;
+                Pump(30);
+                Shoot(std::string("first-game-") + walk.name + "-end.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+            }
+            if (Overlay() && Overlay()->GetScrim()) ClickDrawn(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
+            continue;
+        }
+        const int generated = Engine() ? Engine()->mPiecesGenerated : 0;
+        if (generated != piece) {
+            piece = generated;
+            framesWithPiece = 0;
+        }
+        if (piece > 0 && Play() && Play()->IsEngineRunning() && ++framesWithPiece % 45 == 0) {
+            // The directed pieces wait where they are until placed, in either control.
+            if (piece == 1 && heldRow == -2) {
+                heldRow = PieceRow();
+                Pump(60);
+                EXPECT_EQ(PieceRow(), heldRow) << "the first piece waits for the player";
+            }
+            if (walk.oneTouch) {
+                PlaceByOneTouch();
+            } else {
+                PlaceBySwipe(piece);
+            }
+            continue;
+        }
+        Pump(1);
+    }
+    std::string shown;
+    for (const std::string& text : seen) shown += " [" + text + "]";
+    ASSERT_TRUE(SettledOn("CoverFlow")) << "the first game ends and leaves for the main menu; on " << scenes->GetCurrentSceneName().c_str()
+                                        << ", pieces " << piece << ", prompts" << shown;
+    EXPECT_TRUE(endSeen) << "the first game ends with its celebration";
+    EXPECT_EQ(seen.count(remaining), 1u) << "the directed part ends and the clock runs:" << shown;
+    // The first arrow's text asks for what the control does: a tap on the glowing placement, or
+    // the piece moved there and dropped.
+    const std::string arrow = Zazi::RivoriApp::GetLocalizedText(walk.oneTouch ? "STRID_CORE_FTUE_LC_INTRO" : "STRID_CORE_FTUE_LC_INTRO_SWIPE").c_str();
+    EXPECT_EQ(seen.count(arrow), 1u) << "the first arrow's text:" << shown;
+    EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
+    EXPECT_EQ(ReportedControl(), walk.oneTouch ? "One touch" : "Swipe") << "the end-of-game report names the control played";
+    Pump(20);
+    Shoot(std::string("first-game-") + walk.name + "-main-menu.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, FirstGameWalkInWindowTest, ::testing::ValuesIn(kFirstGameWalks),
+                         [](const ::testing::TestParamInfo<FirstGameWalk>& info) { return std::string(info.param.name); });
 
 } // namespace

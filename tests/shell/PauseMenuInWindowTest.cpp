@@ -17,6 +17,10 @@
 #include "shell/GstGamePlayState.h"
 #include "game/core/RivoriTimer.h"
 #include "game/fervo/FervoEngine.h"
+#include "game/core/OneInputControlFallingState.h"
+#include "game/fervo/FervoGameSession.h"
+#include "gameplay/views/CoClickableGhostView.h"
+#include "gameplay/views/CoGhostChoicesView.h"
 
 #include <chrono>
 #include <functional>
@@ -237,6 +241,51 @@ TEST_F(PauseMenuInWindowTest, ThePlayButtonOfTheMainMenuStartsTheNextGame) {
     Shoot("main-menu-play-1-next-game.png", 0, 0, 0, 0, kConfirmationPanel);
     // P pauses the new game: the board has its keys again.
     QuitToMainMenu();
+}
+
+// Keys act in one-touch play as in swipe play: P pauses under the menu and holds the clock,
+// Escape on the menu resumes, and a digit picks the placement of its number.
+class OneTouchKeysInWindowTest : public PauseMenuInWindowTest {
+protected:
+    void SetUp() override {
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(
+            [](Zazi::VududaDezor::FervoGameSession& session) { session.SetUsingOneInput(true); });
+        PauseMenuInWindowTest::SetUp();
+    }
+    void TearDown() override {
+        PauseMenuInWindowTest::TearDown();
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(nullptr);
+    }
+};
+
+TEST_F(OneTouchKeysInWindowTest, PPausesEscapeResumesAndADigitPicksAPlacement) {
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs));
+    Zazi::VududaDezor::FervoEngine* engine = Play()->GetEngine();
+    ASSERT_TRUE(engine->GetSession()->IsUsingOneInput());
+    // The first placement on offer, drawn as its ghost: the key picks what the player sees.
+    auto firstOffered = [&] {
+        auto* ghosts = dynamic_cast<Zazi::RivoriApp::CoGhostChoicesView*>(Play()->GetViewById(Zazi::RivoriApp::kViewGhostChoices));
+        return ghosts && ghosts->GetGhost(0) && ghosts->GetGhost(0)->IsChoiceShown();
+    };
+    ASSERT_TRUE(FramesUntil([&] { return engine->mPiecesGenerated >= 1 && firstOffered(); }, kSettleGameMs));
+    const int32_t pieces = engine->mPiecesGenerated;
+    Key(SDLK_1);
+    auto* falling = dynamic_cast<Zazi::RivoriCore::OneInputControlFallingStateBase*>(engine->GetFallingState());
+    ASSERT_NE(falling, nullptr);
+    EXPECT_EQ(falling->GetSelectedChoice(), 0) << "1 picks the first placement";
+    EXPECT_TRUE(FramesUntil([&] { return engine->mPiecesGenerated > pieces; }, kSettleGameMs)) << "the piece goes there and the next comes";
+
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    Shoot("one-touch-paused-by-key.png", 0, 0, 0, 0, kConfirmationPanel);
+    auto* timer = engine->GetTimer();
+    const int32_t paused = timer->GetRemaining();
+    Pump(90);
+    EXPECT_TRUE(Play()->IsPaused());
+    EXPECT_EQ(timer->GetRemaining(), paused) << "the clock stands under the menu";
+    Key(SDLK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !Play()->IsPaused() && !scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName); })) << "Escape resumes";
+    EXPECT_TRUE(FramesUntil([&] { return timer->GetRemaining() < paused; }, kSettleGameMs)) << "the clock runs after resume";
 }
 
 } // namespace

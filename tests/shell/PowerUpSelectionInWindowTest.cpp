@@ -31,10 +31,13 @@
 #include "screens/powerups/PaloPowerUpSelectionScrollView.h"
 #include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
+#include "screens/powerups/PowerUpSelectionParts.h"
 #include "services/store/SuggestedComboJsonHelper.h"
 #include "shell/GstGamePlayState.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "data/json/JsonDomNode.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -377,6 +380,95 @@ TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenF
     Shoot("powerup-week-4-chosen.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+// Each tile of the list names a power-up of its own, with its own picture: the definitions that
+// share another's effect and look (the sponsored and alternate ones) stay out of the list. Once
+// the list has come in, every tile the list shows stands whole in it: none is cut by its right
+// edge. The design area is shown whole and uniformly scaled at every window size, so what holds
+// in its points holds at every size.
+TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShowsWhole) {
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    ClickNode(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
+    ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the menu's play opens the power-up selection";
+    PaloPowerUpSelectionScrollView* list = Selection()->GetScrollView();
+    ASSERT_NE(list, nullptr);
+    // The finisher tab is locked for this player: the power-ups' tab shows beside its lock.
+    ASSERT_TRUE(FramesUntil([&] { return list->GetTab() == PaloPowerUpSelectionScrollView::kTabPowerUpsFinishersLocked; }, kSettleGameMs));
+    Pump(60);
+    Shoot("powerup-list-whole-tiles.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    palo2d::ui::ScrollView* view = list->GetPowerUpScrollView();
+    const palo2d::Vec2 low = view->convertToWorldSpace(palo2d::Vec2(0, 0));
+    const palo2d::Vec2 high = view->convertToWorldSpace(palo2d::Vec2(view->getContentSize().width, view->getContentSize().height));
+    EXPECT_TRUE(low.x >= 0 && high.x <= 640) << "the list lies inside the screen: " << low.x << " to " << high.x;
+    int shownWhole = 0;
+    std::map<std::string, int> names;
+    std::map<std::string, int> pictures;
+    int tiles = 0;
+    for (size_t i = 0; PowerUpElement(i); ++i) {
+        PaloPowerUpSelectionPowerUpElement* tile = PowerUpElement(i);
+        if (!tile->isVisible() || !tile->GetHelper()) continue;
+        ++tiles;
+        auto* name = dynamic_cast<palo2d::ui::Text*>(tile->getChildByName("Text_PUName"));
+        if (!name) name = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_PUName"));
+        ASSERT_NE(name, nullptr);
+        ++names[name->getString().c_str()];
+        ++pictures[tile->GetHelper()->GetIconBasePath().c_str()];
+        const float left = tile->convertToWorldSpace(palo2d::Vec2(0, 0)).x;
+        const float right = tile->convertToWorldSpace(palo2d::Vec2(tile->getContentSize().width, 0)).x;
+        // A tile the list shows at all shows whole; the others lie wholly beyond its edges.
+        if (right <= low.x + 0.5f || left >= high.x - 0.5f) continue;
+        EXPECT_TRUE(left >= low.x - 0.5f && right <= high.x + 0.5f)
+            << name->getString().c_str() << " is cut: " << left << " to " << right << " in " << low.x << " to " << high.x;
+        ++shownWhole;
+    }
+    EXPECT_GE(shownWhole, 8) << "two rows of at least four whole tiles";
+    EXPECT_GT(tiles, 20) << "the shipped power-ups are in the list";
+    for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << "tiles named " << name;
+    for (const auto& [picture, count] : pictures) EXPECT_EQ(count, 1) << "tiles showing " << picture;
+}
+
+// When the list comes in for a player who has seen the power-up information, it scrolls by
+// itself to the newest power-up. A press on a tile while it scrolls stops it: the grid stands
+// still under the pointer until the release, and the tile pressed is the one chosen.
+TEST_F(PowerUpSelectionInWindowTest, TheListStandsStillUnderATapWhileItRevealsANewPowerUp) {
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen);
+    ClickNode(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
+    PaloPowerUpSelectionScrollView* list = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        list = Selection() ? Selection()->GetScrollView() : nullptr;
+        return list && list->GetTab() == PaloPowerUpSelectionScrollView::kTabPowerUpsFinishersLocked;
+    }, kSettleGameMs));
+    palo2d::ui::ScrollView* view = list->GetPowerUpScrollView();
+    const float start = view->getInnerContainerPosition().x;
+    ASSERT_TRUE(FramesUntil([&] { return view->getInnerContainerPosition().x < start - 40.0f; }, kSettleGameMs))
+        << "the list scrolls to the newest power-up by itself";
+    // The tile whose middle is under the list's middle now, pressed there.
+    const palo2d::Vec2 middle = view->convertToWorldSpace(palo2d::Vec2(view->getContentSize().width / 2, view->getContentSize().height * 0.75f));
+    PaloPowerUpSelectionPowerUpElement* pressed = nullptr;
+    for (size_t i = 0; PowerUpElement(i) && !pressed; ++i) {
+        PaloPowerUpSelectionPowerUpElement* tile = PowerUpElement(i);
+        const palo2d::Vec2 low = tile->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Size size = tile->getContentSize();
+        if (tile->isVisible() && middle.x >= low.x && middle.x < low.x + size.width && middle.y >= low.y && middle.y < low.y + size.height) pressed = tile;
+    }
+    ASSERT_NE(pressed, nullptr);
+    int32_t width = 0;
+    int32_t height = 0;
+    SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+    PushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(middle.x), height - static_cast<int>(middle.y));
+    Pump(1);
+    const float atPress = view->getInnerContainerPosition().x;
+    Pump(8);
+    EXPECT_EQ(view->getInnerContainerPosition().x, atPress) << "the grid stands still under the pressed pointer";
+    PushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(middle.x), height - static_cast<int>(middle.y));
+    Pump(20);
+    EXPECT_EQ(view->getInnerContainerPosition().x, atPress) << "nor does it move on after the tap";
+    Zazi::VududaDezor::FervoGameSession* session = Zazi::RivoriApp::ProfileGameSession::Attach();
+    EXPECT_EQ(session->GetPowerUpInSlot(0), pressed->GetHelper()) << "the tile pressed is the one chosen";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A saved game in the launched application's save tree: the game-play state restores its engine
 // from the saved group when the session resumes it, and a started game consumes the save either
 // way.
-#include "ShellHostFixture.h"
+#include "PauseMenuPoints.h"
+#include "ScreensWindowFixture.h"
 
 #include "shell/BaseGameFSM.h"
 #include "shell/GstGamePlayState.h"
@@ -11,6 +12,9 @@
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
+#include "screens/hud/PaloPauseMenuPopUp.h"
 
 #include <algorithm>
 #include <string>
@@ -18,7 +22,6 @@
 
 namespace {
 
-using ShellTest::ShellHostFixture;
 using Zazi::RivoriApp::GstGamePlayState;
 
 std::vector<std::string> SavedBoardRows(const Zazi::RivoriCore::GroupMatrix* matrix) {
@@ -31,7 +34,7 @@ std::vector<std::string> SavedBoardRows(const Zazi::RivoriCore::GroupMatrix* mat
     return rows;
 }
 
-class SavedGameResumeTest : public ShellHostFixture {
+class SavedGameResumeTest : public ShellTest::ScreensWindowFixture {
 protected:
     GstGamePlayState* Play() {
         Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
@@ -53,6 +56,13 @@ protected:
         node->SetValid(true);
         return board;
     }
+    static int Filled(const std::vector<std::string>& rows) {
+        int count = 0;
+        for (const std::string& row : rows) count += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+        return count;
+    }
+    // A click at a point of the pause menu, given in design points (the window shows them 1:1).
+    void ClickMenuPoint(ShellTest::PauseMenuPoints::Point point) { Click(point.x, point.y); }
     // Frames until the state has entered and built its engine.
     GstGamePlayState* Enter() {
         for (int i = 0; i < 50; ++i) {
@@ -97,45 +107,46 @@ TEST_F(SavedGameResumeTest, AGameNotResumedStartsAfreshAndStillConsumesTheSave) 
     EXPECT_FALSE(node->IsValid());
 }
 
-// A game left in play when the window closes is written into the save file with the tree, and
-// the next launch of the program goes on with it: the same board, the save consumed.
-TEST_F(SavedGameResumeTest, AGameLeftInPlayResumesAfterARestart) {
-    GstGamePlayState* play = Enter();
-    ASSERT_NE(play, nullptr);
-    ASSERT_TRUE(FramesUntil([&] { return play->IsEngineRunning(); }, kSettleGameMs));
-    // Hard drops until a few pieces lie on the board.
-    auto drop = [this] {
-        for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event event{};
-            event.type = type;
-            event.key.keysym.sym = SDLK_UP;
-            event.key.keysym.scancode = SDL_SCANCODE_UP;
-            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            SDL_PushEvent(&event);
-            Pump(3);
+// A game left in an earlier run never comes back as the next start's game: neither when the
+// window closed with the game in play nor when the player left it by the pause menu's main
+// menu. The next game is a new one on an empty board, and the save is consumed.
+TEST_F(SavedGameResumeTest, AGameLeftStaysLeftAfterARestart) {
+    struct Way {
+        const char* name;
+        bool byMainMenu;
+    };
+    for (const Way& way : {Way{"window-closed", false}, Way{"main-menu", true}}) {
+        SCOPED_TRACE(way.name);
+        // The main menu is offered once the first game has ended.
+        Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(Zazi::RivoriApp::PaloPauseMenuPopUp::kUnlockFirstGameEnded);
+        GstGamePlayState* play = Enter();
+        ASSERT_NE(play, nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return play->IsEngineRunning(); }, kSettleGameMs));
+        for (int i = 0; i < 400 && Filled(SavedBoardRows(play->GetEngine()->GetMatrix())) < 12; ++i) {
+            Key(SDLK_UP);
+            Pump(10);
         }
-    };
-    auto filled = [](const std::vector<std::string>& rows) {
-        int count = 0;
-        for (const std::string& row : rows) count += static_cast<int>(std::count(row.begin(), row.end(), '#'));
-        return count;
-    };
-    for (int i = 0; i < 400 && filled(SavedBoardRows(play->GetEngine()->GetMatrix())) < 12; ++i) {
-        drop();
-        Pump(10);
-    }
-    Pump(2);
-    const std::vector<std::string> board = SavedBoardRows(play->GetEngine()->GetMatrix());
-    ASSERT_GE(filled(board), 12) << "pieces lie on the board";
+        ASSERT_GE(Filled(SavedBoardRows(play->GetEngine()->GetMatrix())), 12) << "pieces lie on the board";
+        if (way.byMainMenu) {
+            Key(SDLK_p);
+            ASSERT_TRUE(FramesUntil([&] { return play->IsPaused(); }, kSettleGameMs));
+            Pump(30);
+            ClickMenuPoint(ShellTest::PauseMenuPoints::kMainMenu);
+            Pump(20);
+            ClickMenuPoint(ShellTest::PauseMenuPoints::kYes);
+            ASSERT_TRUE(SettleIn("CoverFlow")) << "the pause menu's main menu, confirmed, leaves the game";
+        }
 
-    // The window closes with the game in play; the program starts again in the same home.
-    Relaunch();
-    Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
-    ASSERT_NE(session->GetSaveNode(), nullptr);
-    GstGamePlayState* resumed = Enter();
-    ASSERT_NE(resumed, nullptr);
-    EXPECT_EQ(SavedBoardRows(resumed->GetEngine()->GetMatrix()), board) << "the game goes on from its board";
-    EXPECT_FALSE(session->GetSaveNode()->IsValid()) << "the save is played once";
+        // The program starts again in the same home, straight into its first game.
+        Relaunch();
+        Zazi::VududaDezor::FervoGameSession* session = GstGamePlayState::GetSession();
+        GstGamePlayState* next = Enter();
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return next->IsEngineRunning(); }, kSettleGameMs));
+        Shoot(std::string("next-start-after-a-game-left-by-") + way.name + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+        EXPECT_LT(Filled(SavedBoardRows(next->GetEngine()->GetMatrix())), 5) << "a new game, on an empty board but for its first piece";
+        EXPECT_FALSE(session->GetSaveNode() && session->GetSaveNode()->IsValid()) << "the left game's save is consumed";
+    }
 }
 
 } // namespace

@@ -183,14 +183,15 @@ protected:
         Click(static_cast<int>(point.x), static_cast<int>(point.y));
     }
     // A click on the node where the window draws it, whatever the window's shape: the design
-    // area (640 x 1136) is shown whole, uniformly scaled and centred.
-    void ClickDrawn(palo2d::Node* node) {
+    // area (640 x 1136) is shown whole, uniformly scaled and centred. The click lands a share of
+    // the node's width from its left edge.
+    void ClickDrawn(palo2d::Node* node, float across = 0.5f) {
         ASSERT_NE(node, nullptr);
         int32_t width = 0;
         int32_t height = 0;
         SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
         const palo2d::Size size = node->getContentSize();
-        const palo2d::Vec2 design = node->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2));
+        const palo2d::Vec2 design = node->convertToWorldSpace(palo2d::Vec2(size.width * across, size.height / 2));
         const float scale = std::min(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 1136.0f);
         const float left = (static_cast<float>(width) - 640.0f * scale) / 2.0f;
         const float bottom = (static_cast<float>(height) - 1136.0f * scale) / 2.0f;
