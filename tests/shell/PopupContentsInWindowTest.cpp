@@ -220,7 +220,7 @@ TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
     EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(view); }, 10000)) << "its close button closes it";
 }
 
-TEST_P(PopupContentsInWindowTest, TheMiniMenusLogInAnswersThatTheLoginFailed) {
+TEST_P(PopupContentsInWindowTest, TheMiniMenusLogInAnswersThatNoSocialNetworkIsHere) {
     // Online, so that the login reaches the social network, which this system does not have.
     Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = true;
     ClickDrawn(ViewChild("BG", "Button_Back"));
@@ -234,7 +234,7 @@ TEST_P(PopupContentsInWindowTest, TheMiniMenusLogInAnswersThatTheLoginFailed) {
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(popup) && !Scenes()->IsTransitionBusy(); }, 10000)) << "the login's answer";
     Pump(30);
     Shot("mini-menu-login-failed");
-    EXPECT_EQ(Shown(popup, "Text_Content"), "Signing in failed: the game could not reach the sign-in service. Check your connection and try again.");
+    EXPECT_EQ(Shown(popup, "Text_Content"), "No social network is available here. You can play on as a guest; your progress stays on this computer.");
     ExpectShownTextsInWindow(popup);
     Scenes()->CloseTopView();
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(popup); }, 10000));
