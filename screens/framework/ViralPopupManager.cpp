@@ -318,7 +318,7 @@ bool ViralPopupManager::ShowPopup(int32_t type) {
 bool ViralPopupManager::ShowLoginPopup() {
     PaloSocialPopUpInfo* record = NewViralRecord(kTypeLogin, "STRID_CORE_LOGIN_LOGIN", "Common/facebook_coins.png");
     const int32_t coins = ViralInt("GameplayCoefficients.NumberOfCoinsForFacebookLogin", 0);
-    record->infoText = FormatCheckedTemplate("STRID_CORE_POPUP_LOGINFB", "Log in and get %d coins!", {coins});
+    record->infoText = FormatCheckedTemplate("STRID_CORE_POPUP_LOGINFB", "Log in and get coins: %d!", {coins});
     // The local sandbox says so in its login popup: what it grants stays on this machine.
     record->extraText = GetLocalizedText(SocialNetworkWrapper::GetInstance()->IsSandbox() ? "STRID_CORE_SOCIAL_SANDBOX" : "STRID_CORE_TUTORIAL_FBLOGINCOINS");
     record->primaryButtonText = "STRID_CORE_LOGIN_LOGIN";

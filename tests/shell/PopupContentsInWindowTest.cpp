@@ -196,7 +196,7 @@ TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
         std::string text;
     } kShown[] = {
         {"Text_PowerUp_Title", "Bomb"},
-        {"Text_NoOfUses", "1 available"},
+        {"Text_NoOfUses", "Available: 1"},
         {"Text_Price", "0"},
         {"Text_Use", "Equip"},
         // The shipped definitions give no experience: none is promised.
@@ -315,8 +315,8 @@ TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrize
     } kShown[] = {
         {"Text_Challenge123", "Warm Up 1"},
         {"Text_ObjectiveTitle", "Objective"},
-        {"Text_Objective", "Clear 10 lines"},
-        {"Text_Time", "2 minutes"},
+        {"Text_Objective", "Rows to clear: 10"},
+        {"Text_Time", "2 min"},
         {"Text_Coins", "50"},
     };
     for (const auto& row : kShown) EXPECT_EQ(Shown(view, row.label), row.text) << row.label;
@@ -329,7 +329,7 @@ TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrize
     Pump(30);
     Shot("daily-challenge-objective");
     EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Header"), "Objective");
-    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Title"), "Lines cleared");
+    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Title"), "Rows cleared");
     ExpectShownTextsInWindow("Popup_WhatsNew");
     int waited = 0;
     ASSERT_TRUE(FramesUntil([&] {
@@ -352,7 +352,7 @@ TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrize
     ASSERT_NE(score, nullptr);
     const kelvstl::string16& label = score->GetLabelText().GetText();
     const kelvstl::string16& progress = score->GetInfoText().GetText();
-    EXPECT_EQ(std::string(label.begin(), label.end()), "Lines cleared");
+    EXPECT_EQ(std::string(label.begin(), label.end()), "Rows cleared");
     EXPECT_EQ(std::string(progress.begin(), progress.end()), "0 / 10");
 }
 

@@ -10,6 +10,7 @@
 #include "ScreensWindowFixture.h"
 
 #include "app/LanguageConfig.h"
+#include "app/TextFormatting.h"
 #include "data/json/JsonUtil.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/FervoPopUpManager.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -237,6 +239,51 @@ protected:
         Pump(5);
     }
 
+    static constexpr const char* kPowerUpInfo = "PopUp_PowerUpInfo";
+    // The first power-up of the selection's list.
+    static constexpr int32_t kFirstPowerUp = 100;
+
+    // The information popup shows one power-up's description at a time in the same box: every
+    // helper's description of the language is measured there, with the box's own font and size,
+    // without opening the popup for each.
+    static void CheckEveryHelperDescription(const std::string& where) {
+        Zazi::RivoriApp::PaloView* record = Scenes()->FindView(kPowerUpInfo);
+        palo2d::Node* found = record && record->GetNode() ? FindNamed(record->GetNode(), "Text_PowerUp_Info") : nullptr;
+        auto* label = dynamic_cast<palo2d::ui::Text*>(found);
+        ASSERT_NE(label, nullptr) << where << ": the description's label";
+        const palo2d::Size box = label->getContentSize();
+        palo2d::SystemFontText font;
+        ASSERT_TRUE(font.open(label->getFontName().c_str(), label->getFontSize())) << label->getFontName().c_str();
+        int measured = 0;
+        for (const std::string& id : HelperDescriptionIds()) {
+            const kelvstl::string text = Zazi::RivoriApp::GetLocalizedText(id.c_str());
+            const palo2d::Size drawn = font.measure(text.c_str(), box.width, 0.0f);
+            ++measured;
+            EXPECT_LE(drawn.height, box.height + 3.0f) << where << " " << id << " \"" << text.c_str() << "\" runs below its " << box.height << " box";
+        }
+        EXPECT_GT(measured, 30) << "the helpers' descriptions are read";
+    }
+    static palo2d::Node* FindNamed(palo2d::Node* node, const char* name) {
+        if (node->getName() == name) return node;
+        for (palo2d::Node* child : node->getChildren()) {
+            if (palo2d::Node* found = FindNamed(child, name)) return found;
+        }
+        return nullptr;
+    }
+    // The ids of the helpers' descriptions, from the English table, which names every id.
+    static const std::vector<std::string>& HelperDescriptionIds() {
+        static const std::vector<std::string> ids = [] {
+            std::vector<std::string> found;
+            std::ifstream table(TestSupport::SourceDir() + "/tools/assetgen/strings/StringDefines_ENG_US.txt");
+            for (std::string line; std::getline(table, line);) {
+                const std::string id = line.substr(0, line.find(" = "));
+                if (id.rfind("STRID_CORE_HELPER_", 0) == 0 && id.size() > 12 && id.compare(id.size() - 12, 12, "_DESCRIPTION") == 0) found.push_back(id);
+            }
+            return found;
+        }();
+        return ids;
+    }
+
     // The languages whose pictures the walk keeps, at the small size: the ones read by eye
     // (every other walk only measures, which needs no drawing).
     static bool Shot(int32_t language, const std::string& size) {
@@ -279,6 +326,9 @@ protected:
                     if (view.name == Zazi::RivoriApp::PaloSceneGenericPopup::kViewName) {
                         // The generic popup shows a record; the "No connection" one is met most.
                         Zazi::RivoriApp::FervoPopUpManager::ShowNoInternetPopup();
+                    } else if (view.name == kPowerUpInfo) {
+                        // The information of a power-up, as its selection opens it: the first one's.
+                        Scenes()->ShowViewByName(kelvstl::string(kPowerUpInfo), reinterpret_cast<void*>(static_cast<intptr_t>(kFirstPowerUp)));
                     } else {
                         Scenes()->ShowViewByName(kelvstl::string(view.name.c_str()), nullptr);
                     }
@@ -288,6 +338,7 @@ protected:
                         ++popups;
                         if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
                         CheckTextsOf(view.name.c_str(), where);
+                        if (view.name == kPowerUpInfo) CheckEveryHelperDescription(where);
                     }
                 }
                 BackToTheMenu();
