@@ -231,7 +231,7 @@ protected:
         for (int popups = 0; popups < 4 && Scenes()->HasOpenPopups(); ++popups) {
             const kelvstl::string top = Scenes()->GetPopups().back().name;
             Scenes()->CloseView(top);
-            FramesUntil([&] { return !Scenes()->IsViewOpen(top) && !Scenes()->IsTransitionBusy(); }, 2000);
+            FramesUntil([&] { return !Scenes()->IsViewOpen(top) && !Scenes()->IsTransitionBusy(); }, 500);
         }
         if (MenuClear()) return;
         PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
@@ -300,6 +300,9 @@ protected:
         const std::vector<ShellTest::RegistryView> views = ShellTest::ReadRegistryViews();
         ASSERT_GT(views.size(), 40u) << "the registry is read";
         int offered = 0;
+        // The views that refused to show in the first language: what a player can reach does
+        // not hang on the language, so the later languages do not wait for them again.
+        std::set<std::string> refused;
         for (int32_t language : kEveryLanguage) {
             if (!Zazi::RivoriApp::IsLanguageOffered(language)) continue;
             ++offered;
@@ -309,6 +312,7 @@ protected:
             for (const ShellTest::RegistryView& view : views) {
                 if (kTextsNotWalked.count(view.name) || view.name.rfind("WrapScreen", 0) == 0) continue;
                 if (view.popup ? view.state != "MenuState" && view.state != "CommonState" : view.state != "MenuState") continue;
+                if (refused.count(view.name)) continue;
                 const std::string where = view.name + "-" + std::to_string(language) + "-" + size;
                 SCOPED_TRACE(where);
                 if (!view.popup) {
@@ -321,6 +325,8 @@ protected:
                         ++screens;
                         if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
                         CheckTextsOf(view.name.c_str(), where);
+                    } else {
+                        refused.insert(view.name);
                     }
                 } else {
                     if (view.name == Zazi::RivoriApp::PaloSceneGenericPopup::kViewName) {
@@ -339,6 +345,8 @@ protected:
                         if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
                         CheckTextsOf(view.name.c_str(), where);
                         if (view.name == kPowerUpInfo) CheckEveryHelperDescription(where);
+                    } else {
+                        refused.insert(view.name);
                     }
                 }
                 BackToTheMenu();
