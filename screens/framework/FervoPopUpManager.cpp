@@ -7,6 +7,7 @@
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "services/social/SocialNetworkProvider.h"
 
 namespace Zazi::RivoriApp {
 
@@ -62,7 +63,15 @@ void FervoPopUpManager::ShowNoInternetPopup() {
     ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION", nullptr, nullptr);
 }
 
-void FervoPopUpManager::ShowLoginErrorPopup() { ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR", nullptr, nullptr); }
+void FervoPopUpManager::ShowLoginErrorPopup() {
+    // Where no social network exists the connection is not at fault: the player is told so, and
+    // not sent to check a connection that works.
+    if (!SocialNetworkAvailable()) {
+        ShowErrorPopup("STRID_CORE_LOGIN_SOCIAL", "STRID_CORE_LOGIN_NOSOCIALNETWORK", nullptr, nullptr);
+        return;
+    }
+    ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR", nullptr, nullptr);
+}
 
 void FervoPopUpManager::ShowDownloadServerErrorPopup() {
     Send(kMsgErrorPopupShown);

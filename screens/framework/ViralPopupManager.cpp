@@ -326,7 +326,7 @@ bool ViralPopupManager::ShowLoginPopup() {
     int32_t coins = 0;
     OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", OutsideAmount::Kind::kCoins, coins,
                                    "the social login reward");
-    record->infoText = FormatCheckedTemplate("STRID_CORE_POPUP_LOGINFB", "Log in and get %d coins!", {coins});
+    record->infoText = FormatCheckedTemplate("STRID_CORE_POPUP_LOGINFB", "Log in and get coins: %d!", {coins});
     // The local sandbox says so in its login popup: what it grants stays on this machine.
     record->extraText = GetLocalizedText(SocialNetworkWrapper::GetInstance()->IsSandbox() ? "STRID_CORE_SOCIAL_SANDBOX" : "STRID_CORE_TUTORIAL_FBLOGINCOINS");
     record->primaryButtonText = "STRID_CORE_LOGIN_LOGIN";

@@ -206,12 +206,21 @@ void PaloSceneHelpAbout::AttachToScene() {
     RefreshSharingLabel();
     if (mVersion) {
         NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
-        // The template is translated data: its one conversion takes the build's version.
+        // The template is translated data: its one conversion takes the build's version, the
+        // one the program prints for --version. The player's ids, which support asks for, follow
+        // apart and only when the player has them, so that they never read as part of the version
+        // and no empty id leaves a stray dot.
         kelvstl::string version = FormatCheckedTemplate("STRID_CORE_GENERIC_VERSION", "Version %s", {VersionManager::GetBuildVersionString()});
-        version += ".";
-        version += player ? player->GetRivoriId() : kelvstl::string("0");
-        version += ".";
-        if (player) version += player->GetVentrixId();
+        const kelvstl::string rivoriId = player ? player->GetRivoriId() : kelvstl::string();
+        const kelvstl::string ventrixId = player ? player->GetVentrixId() : kelvstl::string();
+        if (!rivoriId.empty() && rivoriId != "0") {
+            version += " \u00b7 ";
+            version += rivoriId;
+        }
+        if (!ventrixId.empty()) {
+            version += " \u00b7 ";
+            version += ventrixId;
+        }
         mVersion->setString(version, true);
     }
     ShowWhatsNewButton();

@@ -32,6 +32,7 @@
 #include "screens/framework/PaloView.h"
 #include "server/CommandManager.h"
 #include "server/RivoriNetworkImageLoader.h"
+#include "services/social/SocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -538,11 +539,18 @@ void PaloSceneSplashView::ShowNetworkErrorPopup(const char* text) {
     mErrorPopupPending = false;
     PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
     if (!info) return;
-    info->SetHeader("STRID_CORE_NOINTERNET", false);
-    info->SetContent(text, false);
+    // A login on a system without a social network has nothing to retry: the popup says so, with
+    // one button that leaves the player where he was.
+    const bool nothingToReach = !SocialNetworkAvailable();
+    info->SetHeader(nothingToReach ? "STRID_CORE_LOGIN_SOCIAL" : "STRID_CORE_NOINTERNET", false);
+    info->SetContent(nothingToReach ? "STRID_CORE_LOGIN_NOSOCIALNETWORK" : text, false);
     if (PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create()) {
-        buttons->SetYesButton("STRID_CORE_TOURNAMENTS_RETRY", false, kSplashRetryIntention);
-        buttons->SetNoButton("STRID_CORE_GENERIC_CANCEL", false, kSplashDismissIntention);
+        if (nothingToReach) {
+            buttons->SetYesButton("STRID_CORE_GENERIC_OK", false, kSplashDismissIntention);
+        } else {
+            buttons->SetYesButton("STRID_CORE_TOURNAMENTS_RETRY", false, kSplashRetryIntention);
+            buttons->SetNoButton("STRID_CORE_GENERIC_CANCEL", false, kSplashDismissIntention);
+        }
         info->SetButtonInfo(buttons);
     }
     info->mCallback = [this](kelvstl::string intention) { OnErrorPopupButton(intention); };

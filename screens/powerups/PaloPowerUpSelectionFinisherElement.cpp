@@ -198,7 +198,7 @@ void PaloPowerUpSelectionFinisherElement::UpdateUsesText() {
             Parts::SetPartText(mOfferText, Parts::FormatCount("STRID_CORE_FINISHER_SAVINGS_PER", "Save %d%%", discount), true);
         }
     } else {
-        Parts::SetPartText(mUsesText, Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "%d available", mUses), true);
+        Parts::SetPartText(mUsesText, Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "Available: %d", mUses), true);
     }
     Parts::SetPartText(mUsesSelectedText, "STRID_CORE_EQUIPPED", false);
 }

@@ -438,12 +438,12 @@ void PaloPowerUpSelectionPlayConsole::RefreshRequirementText() {
     if (powerUps < 1 && finishers < 1) {
         mRequirementText->setVisible(false);
     } else if (finishers < 1) {
-        mRequirementText->setString(RuleText("STRID_CORE_TOURNAMENT_RULESET_REQPU", "Requires %d power-ups", {powerUps}), true);
+        mRequirementText->setString(RuleText("STRID_CORE_TOURNAMENT_RULESET_REQPU", "Power-ups required: %d", {powerUps}), true);
     } else if (powerUps < 1) {
-        mRequirementText->setString(RuleText("STRID_CORE_TOURNAMENT_RULESET_REQFIN", "Requires %d finisher", {finishers}), true);
+        mRequirementText->setString(RuleText("STRID_CORE_TOURNAMENT_RULESET_REQFIN", "Finishers required: %d", {finishers}), true);
     } else {
         mRequirementText->setString(
-            RuleText("STRID_CORE_TOURNAMENT_RULESET_REQ", "Requires %d power-ups and %d finisher", {powerUps, finishers}), true);
+            RuleText("STRID_CORE_TOURNAMENT_RULESET_REQ", "Power-ups required: %d, finishers: %d", {powerUps, finishers}), true);
     }
 }
 
@@ -673,11 +673,11 @@ bool PaloPowerUpSelectionPlayConsole::CheckRuleRequirements() {
     if (chosen < wanted && finisherMissing) {
         info = PaloGenericPopUpInfo::Create();
         info->SetHeader(GetLocalizedText("STRID_CORE_TOURNAMENT_POPUP_PUFINREQ"), true);
-        info->SetContent(RuleText("STRID_CORE_TOURNAMENT_POPUP_PUFINREQ_DES", "Choose %d power-ups and a finisher to play.", {wanted}), true);
+        info->SetContent(RuleText("STRID_CORE_TOURNAMENT_POPUP_PUFINREQ_DES", "Choose power-ups (%d) and a finisher to play.", {wanted}), true);
     } else if (chosen < wanted) {
         info = PaloGenericPopUpInfo::Create();
         info->SetHeader(GetLocalizedText("STRID_CORE_TOURNAMENT_POPUP_PUREQ"), true);
-        info->SetContent(RuleText("STRID_CORE_TOURNAMENT_POPUP_PUREQ_DES", "Choose %d power-ups to play.", {wanted}), true);
+        info->SetContent(RuleText("STRID_CORE_TOURNAMENT_POPUP_PUREQ_DES", "Choose power-ups (%d) to play.", {wanted}), true);
     } else if (finisherMissing) {
         info = PaloGenericPopUpInfo::Create();
         info->SetHeader(GetLocalizedText("STRID_CORE_TOURNAMENT_POPUP_FINREQ"), true);

@@ -291,7 +291,7 @@ void PaloPowerUpSelectionPowerUpElement::Refresh() {
 void PaloPowerUpSelectionPowerUpElement::UpdateUsesText() {
     mUses = Parts::OwnedUses(mHelper);
     if (mUses != 0) {
-        SetRawText(mUsesText, Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "%d available", mUses));
+        SetRawText(mUsesText, Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "Available: %d", mUses));
     } else if (mCoinCost == 0) {
         SetKeyText(mUsesText, "STRID_CORE_GENERIC_FREE");
     }

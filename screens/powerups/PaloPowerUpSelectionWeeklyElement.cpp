@@ -144,7 +144,7 @@ void PaloPowerUpSelectionWeeklyElement::Refresh() {
     const int32_t state = PickState(promoted, unlocked, uses, cost);
     if (uses > 0 || cost == 0) {
         if (uses >= 1) {
-            Parts::SetPartText(mUsesText, Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "%d available", uses), true);
+            Parts::SetPartText(mUsesText, Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "Available: %d", uses), true);
         } else {
             Parts::SetPartText(mUsesText, "STRID_CORE_GENERIC_FREE", false);
         }

@@ -203,15 +203,15 @@ void PaloScenePowerUpInfoPopUp::ShowUses(int32_t uses, int32_t price) {
     if (uses < 1) {
         const bool priced = price != 0;
         Parts::SetPartText(mUsesText,
-                    priced ? Parts::FormatCount("STRID_CORE_POWERUP_INFO_USES", "%d uses", 3)
-                           : Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "%d available", 1),
+                    priced ? Parts::FormatCount("STRID_CORE_POWERUP_INFO_USES", "Uses: %d", 3)
+                           : Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "Available: %d", 1),
                     true);
         Parts::SetPartText(mPriceText, PaloSceneHelpers::FormatNumberWithSeparator(price, 1), true);
         return;
     }
     Parts::SetPartText(mUsesText,
-                uses == 1 ? Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "%d available", uses)
-                          : Parts::FormatCount("STRID_CORE_POWERUP_INFO_USES", "%d uses", uses),
+                uses == 1 ? Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "Available: %d", uses)
+                          : Parts::FormatCount("STRID_CORE_POWERUP_INFO_USES", "Uses: %d", uses),
                 true);
 }
 

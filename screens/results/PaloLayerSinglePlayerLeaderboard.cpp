@@ -374,7 +374,7 @@ void PaloLayerSinglePlayerLeaderboard::ShowRankUpInfo() {
         const SPLeaderboard::EntryPtr player = Board()->GetPlayerEntry();
         const int32_t rank = player ? player->mRank : 0;
         const int32_t defeated = BoardManager()->GetPreviousRank() - rank;
-        if (mRankInfoText) mRankInfoText->setString(FormatCheckedTemplate("STRID_CORE_DEFEATEDPLAYERS", "You passed %d players!", {defeated}), true);
+        if (mRankInfoText) mRankInfoText->setString(FormatCheckedTemplate("STRID_CORE_DEFEATEDPLAYERS", "Players passed: %d!", {defeated}), true);
         ResultsScreens::PlayStep(this, mTimeline, kBoardScreen, kRankUpInfoAnimation, false, {});
         SetListEnabled(false);
         mRankUpShown = true;

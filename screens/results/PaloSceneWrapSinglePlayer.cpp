@@ -410,7 +410,7 @@ void PaloSceneWrapSinglePlayer::ShareScore() {
         return;
     }
     const kelvstl::string score = PaloSceneHelpers::FormatNumberWithSeparator(mResult.score, 1);
-    const kelvstl::string text = FormatCheckedTemplate("STRID_CORE_FACEBOOK_SHARE", "I scored %s points! Can you beat me?", {score});
+    const kelvstl::string text = FormatCheckedTemplate("STRID_CORE_FACEBOOK_SHARE", "My score: %s! Can you beat me?", {score});
     const kelvstl::string link = FacebookManager::GetAppPageLink();
     social->PublishToWall(kWrapGameName, text.c_str(), "", link.c_str(), FacebookManager::GetDefaultPublishPictureLink().c_str(), kWrapShareSource);
 }

@@ -110,7 +110,7 @@ void PaloSceneNeedMoreCoinsAndEnergyPopUp::ApplyMode(int32_t mode, bool energyFu
             SetTextId(mDescription, "STRID_CORE_NEEDENERGY_DESCRIPTION");
         } else {
             animation = energyFull ? "animation_EnergyFull" : "animation_EnergyRefill";
-            SetRawText(mDescription, FormatCheckedTemplate("STRID_CORE_ENERGYLESS_DESCRIPTION", "You have %d energy.", {energy}));
+            SetRawText(mDescription, FormatCheckedTemplate("STRID_CORE_ENERGYLESS_DESCRIPTION", "Your energy: %d.", {energy}));
         }
         SetTextId(mTitle, energyFull ? "STRID_CORE_ENERGY_FULL" : "STRID_CORE_ENERGY_NEEDMORE");
         if (energyFull && mWatch) mWatch->setVisible(false);

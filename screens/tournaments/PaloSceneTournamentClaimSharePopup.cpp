@@ -128,7 +128,7 @@ void PaloSceneTournamentClaimSharePopup::Populate() {
     Screens::SetRawText(mHeaderText, mEntry->GetTitle());
     const int32_t tied = mEntry->mStatus ? mEntry->mStatus->mTiedCount : 0;
     const int32_t beaten = std::max(mEntry->GetTotalPlayers() - mPosition - tied, 0);
-    Screens::SetRawText(mBeatenText, FormatCheckedTemplate("STRID_CORE_TOURNAMENTS_WINDESCRIPTION_YOUBEAT", "You beat %d players!", {beaten}));
+    Screens::SetRawText(mBeatenText, FormatCheckedTemplate("STRID_CORE_TOURNAMENTS_WINDESCRIPTION_YOUBEAT", "Players beaten: %d!", {beaten}));
     Screens::SetRawText(mCoinsText, mEntry->mStandingPrizeText);
     ShowTrophy();
 }

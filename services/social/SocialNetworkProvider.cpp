@@ -51,6 +51,8 @@ ISocialNetworkProvider* GetSocialNetworkProvider() {
 
 void SetSocialNetworkProvider(ISocialNetworkProvider* provider) { gInstalledProvider = provider; }
 
+bool SocialNetworkAvailable() { return dynamic_cast<UnavailableSocialNetworkProvider*>(GetSocialNetworkProvider()) == nullptr; }
+
 } // namespace Zazi::RivoriApp
 
 #include "services/social/SocialTelemetry.h"

@@ -132,6 +132,9 @@ public:
 // The provider the session is made over: the unavailable one unless one was installed. The
 // installed provider is not owned; null restores the unavailable one.
 ISocialNetworkProvider* GetSocialNetworkProvider();
+// False on a system without a social network (no provider, or the unavailable one, installed):
+// a login there has nothing to reach, whatever the connection.
+bool SocialNetworkAvailable();
 void SetSocialNetworkProvider(ISocialNetworkProvider* provider);
 
 } // namespace Zazi::RivoriApp

@@ -356,7 +356,7 @@ bool SocialNetworkWrapper::Brag(const char* text, int32_t which) {
     if (!mLoggedIn) return LoginInstead();
     UserProfile* profile = UserProfile::GetInstance();
     const int32_t figure = which == 1 ? profile->GetSPLeaderboardScore() : profile->GetSPLeaderboardPreviousScore();
-    const kelvstl::string name = PostFormatted("STRID_CORE_FACEBOOK_BRAG", "I just scored %s points in Vududa!", {ScoreText(figure)});
+    const kelvstl::string name = PostFormatted("STRID_CORE_FACEBOOK_BRAG", "My score in Vududa: %s!", {ScoreText(figure)});
     if (name.empty()) return false;
     PublishStory(text ? text : "", kGameDisplayName, name.c_str(), "", kGameWebLink, kBragPicture, "Brag");
     return true;
@@ -374,11 +374,11 @@ bool SocialNetworkWrapper::Share(uint32_t messageAfterLogin, int32_t which) {
     const int32_t mode = session ? session->GetGameMode() : -1;
     int32_t figure = 0;
     const char* templateId = "STRID_CORE_FACEBOOK_SHARE";
-    const char* english = "I scored %s points! Can you beat me?";
+    const char* english = "My score: %s! Can you beat me?";
     if (mode == 0) {
         figure = which == 1 ? profile->GetSPLeaderboardScore() : profile->GetSPLeaderboardPreviousScore();
         templateId = "STRID_CORE_FACEBOOK_SHARESPLEADER";
-        english = "My best this week is %s points. Can you beat it?";
+        english = "My best this week: %s. Can you beat it?";
     } else if (mode == 1) {
         NetworkUserProfile* record = profile->GetNetworkUserProfile();
         figure = record ? record->GetLastGame().mScore : 0;
@@ -443,7 +443,7 @@ void SocialNetworkWrapper::PostAllClearStory() {
 void SocialNetworkWrapper::PostCascadeStory(int32_t cascade) {
     if (!mLoggedIn) return;
     const kelvstl::string title = PostText("STRID_CORE_TUTORIAL_CASCADESOLO");
-    const kelvstl::string description = PostFormatted("STRID_CORE_CASCADE_DESCRIPTION", "Set off a cascade of %d lines!", {cascade});
+    const kelvstl::string description = PostFormatted("STRID_CORE_CASCADE_DESCRIPTION", "A cascade! Rows: %d", {cascade});
     if (description.empty()) return;
     if (IFacebookImp* bridge = Bridge()) bridge->PostOpenGraphStory("trigger", "cascade", title.c_str(), kCascadePicture, description.c_str());
 }
@@ -459,7 +459,7 @@ void SocialNetworkWrapper::PostPowerUpCombinationStory(const VududaDezor::FervoG
     }
     const int32_t count = session->CountChosenPowerUps();
     const kelvstl::string description =
-        PostFormatted("STRID_CORE_POWERUP_COMBINATION", "Played %d power-ups together for %s points!", {count, ScoreText(score)});
+        PostFormatted("STRID_CORE_POWERUP_COMBINATION", "Power-ups played together: %d. Points: %s!", {count, ScoreText(score)});
     if (description.empty()) return;
     RivoriCore::RivoriRand random(static_cast<uint32_t>(TimeManager::GetDeviceTimeSeconds()));
     const char* image = count == 3 ? kCombinationPicturesOfThree[random.Range(0, 1)] : kCombinationPicturesOfFewer[random.Range(0, 2)];

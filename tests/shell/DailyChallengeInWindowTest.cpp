@@ -143,7 +143,7 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
     }, 60000)) << "the challenge is played";
     ASSERT_NE(Zazi::RivoriApp::StatsManager::GetInstance()->GetDailyChallengeStatus(), nullptr);
     // The objective popup explained the first challenge's objective, on a page of its own.
-    EXPECT_EQ(introTitle, "Lines cleared");
+    EXPECT_EQ(introTitle, "Rows cleared");
     Pump(20);
     Shoot("daily-challenge-5-game.png", 0, 0, 0, 0, kChallengeRim);
     // The objective's title stands clear of its "0 / 10": their lines do not meet.

@@ -72,7 +72,8 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     ASSERT_TRUE(SettleIn(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName));
     Pump(10);
     EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Title"), "About");
-    EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Version").rfind("Version 3.6.1.224560.", 0), 0u);
+    // The version --version prints, on one line with nothing after it (this player has no ids yet).
+    EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Version"), std::string("Version ") + VUDUDA_VERSION);
     Shot("help-about-1-about.png", ShellTest::kBoardViolet, 20000, 40, 120, 600, 820);
     ClickNode(ViewChild(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Button_Credits"));
     Pump(10);

@@ -196,7 +196,7 @@ TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
         std::string text;
     } kShown[] = {
         {"Text_PowerUp_Title", "Bomb"},
-        {"Text_NoOfUses", "1 available"},
+        {"Text_NoOfUses", "Available: 1"},
         {"Text_Price", "0"},
         {"Text_Use", "Equip"},
         // The shipped definitions give no experience: none is promised.
@@ -220,7 +220,7 @@ TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
     EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(view); }, 10000)) << "its close button closes it";
 }
 
-TEST_P(PopupContentsInWindowTest, TheMiniMenusLogInAnswersThatTheLoginFailed) {
+TEST_P(PopupContentsInWindowTest, TheMiniMenusLogInAnswersThatNoSocialNetworkIsHere) {
     // Online, so that the login reaches the social network, which this system does not have.
     Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = true;
     ClickDrawn(ViewChild("BG", "Button_Back"));
@@ -234,7 +234,7 @@ TEST_P(PopupContentsInWindowTest, TheMiniMenusLogInAnswersThatTheLoginFailed) {
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(popup) && !Scenes()->IsTransitionBusy(); }, 10000)) << "the login's answer";
     Pump(30);
     Shot("mini-menu-login-failed");
-    EXPECT_EQ(Shown(popup, "Text_Content"), "Signing in failed: the game could not reach the sign-in service. Check your connection and try again.");
+    EXPECT_EQ(Shown(popup, "Text_Content"), "No social network is available here. You can play on as a guest; your progress stays on this computer.");
     ExpectShownTextsInWindow(popup);
     Scenes()->CloseTopView();
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(popup); }, 10000));
@@ -315,8 +315,8 @@ TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrize
     } kShown[] = {
         {"Text_Challenge123", "Warm Up 1"},
         {"Text_ObjectiveTitle", "Objective"},
-        {"Text_Objective", "Clear 10 lines"},
-        {"Text_Time", "2 minutes"},
+        {"Text_Objective", "Rows to clear: 10"},
+        {"Text_Time", "2 min"},
         {"Text_Coins", "50"},
     };
     for (const auto& row : kShown) EXPECT_EQ(Shown(view, row.label), row.text) << row.label;
@@ -329,7 +329,7 @@ TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrize
     Pump(30);
     Shot("daily-challenge-objective");
     EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Header"), "Objective");
-    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Title"), "Lines cleared");
+    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Title"), "Rows cleared");
     ExpectShownTextsInWindow("Popup_WhatsNew");
     int waited = 0;
     ASSERT_TRUE(FramesUntil([&] {
@@ -352,7 +352,7 @@ TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrize
     ASSERT_NE(score, nullptr);
     const kelvstl::string16& label = score->GetLabelText().GetText();
     const kelvstl::string16& progress = score->GetInfoText().GetText();
-    EXPECT_EQ(std::string(label.begin(), label.end()), "Lines cleared");
+    EXPECT_EQ(std::string(label.begin(), label.end()), "Rows cleared");
     EXPECT_EQ(std::string(progress.begin(), progress.end()), "0 / 10");
 }
 

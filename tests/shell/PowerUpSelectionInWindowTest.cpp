@@ -367,7 +367,7 @@ TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenF
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->GetPanel()->isVisible()) << "the weekly panel shows";
     EXPECT_EQ(panel->GetWeeklyHelper()->GetUId(), 137);
-    EXPECT_EQ(std::string(panel->GetUsesText()->getString().c_str()), "1 available");
+    EXPECT_EQ(std::string(panel->GetUsesText()->getString().c_str()), "Available: 1");
     Pump(20);
     Shoot("powerup-week-3-panel.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     ClickNode(panel->GetEquipButton());

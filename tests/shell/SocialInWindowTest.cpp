@@ -249,7 +249,7 @@ TEST_F(SocialInWindowTest, TheViralLoginPopupSignsInToTheSandboxAndTheFriendsPic
     const std::string question = SandboxQuestion()->mContent.c_str();
     EXPECT_NE(question.find("Sam Sandbox"), std::string::npos) << question;
     EXPECT_NE(question.find("Sandbox:"), std::string::npos) << "the question says it is the sandbox: " << question;
-    EXPECT_NE(question.find("pays 250 coins"), std::string::npos) << "the coins are said first: " << question;
+    EXPECT_NE(question.find("Coins for this sign-in: 250"), std::string::npos) << "the coins are said first: " << question;
     Pump(20);
     ShootWhole("social-1b-sandbox-sign-in.png", ShellTest::kMenuConsoleRim);
     palo2d::Node* yes = FindBelow(ViewNode(PaloSceneGenericPopup::kViewName), "Button_YES");

@@ -269,7 +269,7 @@ TEST_F(SocialSandboxServerEntriesInWindowTest, TheLeaderboardsSignInRowAsksTheMa
     const std::string question = SandboxQuestion()->mContent.c_str();
     EXPECT_NE(question.find("Sam Sandbox"), std::string::npos) << question;
     EXPECT_NE(question.find("Sandbox:"), std::string::npos) << "marked as the sandbox: " << question;
-    EXPECT_NE(question.find("500 coins"), std::string::npos) << "with a game server the sign-in pays its coins, and says so: " << question;
+    EXPECT_NE(question.find("Coins for this sign-in: 500"), std::string::npos) << "with a game server the sign-in pays its coins, and says so: " << question;
     Pump(20);
     Shoot("social-entry-leaderboard.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     palo2d::Node* no = FindBelow(ViewNode(PaloSceneGenericPopup::kViewName), "Button_NO");

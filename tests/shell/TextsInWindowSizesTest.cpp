@@ -1,7 +1,8 @@
-// The menu screens in the product's window at a small and a large window size, in every shipped
-// language: every text shown lies whole inside the visible window (the labels' own boxes are
-// checked over the scene files, in SceneTextsFitTest). Pictures go to test-screenshots/ in the build folder, one per screen,
-// language and size. The store is the local sandbox with its shipped catalogue, and the battle
+// The menu screens and every view of the registry in the product's window at a small and a large
+// window size, in every shipped language: every text shown lies whole inside the visible window
+// and a label with a box of its own inside its box (the labels' boxes are checked over the scene
+// files too, in SceneTextsFitTest). Pictures go to test-screenshots/ in the build folder: the menu
+// screens' in every language and size, the registry's in the languages read by eye. The store is the local sandbox with its shipped catalogue, and the battle
 // tiers are those a game server's data brings, so that the shop and the tier information show
 // what a player sees in them.
 #include "BattleTiersData.h"
@@ -9,6 +10,7 @@
 #include "ScreensWindowFixture.h"
 
 #include "app/LanguageConfig.h"
+#include "app/TextFormatting.h"
 #include "data/json/JsonUtil.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/FervoPopUpManager.h"
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -221,68 +224,141 @@ protected:
         Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
     }
 
+    // Back on the main menu at rest, with no popup over it. A popup closes over the menu, which
+    // is then left as it is: the walk goes over hundreds of views, and each frame it does not wait
+    // for is time saved.
     void BackToTheMenu() {
         for (int popups = 0; popups < 4 && Scenes()->HasOpenPopups(); ++popups) {
             const kelvstl::string top = Scenes()->GetPopups().back().name;
             Scenes()->CloseView(top);
-            Pump(20);
+            FramesUntil([&] { return !Scenes()->IsViewOpen(top) && !Scenes()->IsTransitionBusy(); }, 500);
         }
+        if (MenuClear()) return;
         PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
         ASSERT_TRUE(FramesUntil([&] { return MenuClear(); }, 60000));
         Pump(5);
     }
 
-    // Every menu screen and every popup of the registry that opens over the main menu, each in
-    // one language: the languages go round the views, from a different first one at each size,
-    // so that the two sizes show each view in two languages (the whole table at both sizes
-    // would take many minutes under the sanitizers).
-    void WalkRegistry(const std::string& size, size_t firstLanguage) {
+    static constexpr const char* kPowerUpInfo = "PopUp_PowerUpInfo";
+    // The first power-up of the selection's list.
+    static constexpr int32_t kFirstPowerUp = 100;
+
+    // The information popup shows one power-up's description at a time in the same box: every
+    // helper's description of the language is measured there, with the box's own font and size,
+    // without opening the popup for each.
+    static void CheckEveryHelperDescription(const std::string& where) {
+        Zazi::RivoriApp::PaloView* record = Scenes()->FindView(kPowerUpInfo);
+        palo2d::Node* found = record && record->GetNode() ? FindNamed(record->GetNode(), "Text_PowerUp_Info") : nullptr;
+        auto* label = dynamic_cast<palo2d::ui::Text*>(found);
+        ASSERT_NE(label, nullptr) << where << ": the description's label";
+        const palo2d::Size box = label->getContentSize();
+        palo2d::SystemFontText font;
+        ASSERT_TRUE(font.open(label->getFontName().c_str(), label->getFontSize())) << label->getFontName().c_str();
+        int measured = 0;
+        for (const std::string& id : HelperDescriptionIds()) {
+            const kelvstl::string text = Zazi::RivoriApp::GetLocalizedText(id.c_str());
+            const palo2d::Size drawn = font.measure(text.c_str(), box.width, 0.0f);
+            ++measured;
+            EXPECT_LE(drawn.height, box.height + 3.0f) << where << " " << id << " \"" << text.c_str() << "\" runs below its " << box.height << " box";
+        }
+        EXPECT_GT(measured, 30) << "the helpers' descriptions are read";
+    }
+    static palo2d::Node* FindNamed(palo2d::Node* node, const char* name) {
+        if (node->getName() == name) return node;
+        for (palo2d::Node* child : node->getChildren()) {
+            if (palo2d::Node* found = FindNamed(child, name)) return found;
+        }
+        return nullptr;
+    }
+    // The ids of the helpers' descriptions, from the English table, which names every id.
+    static const std::vector<std::string>& HelperDescriptionIds() {
+        static const std::vector<std::string> ids = [] {
+            std::vector<std::string> found;
+            std::ifstream table(TestSupport::SourceDir() + "/tools/assetgen/strings/StringDefines_ENG_US.txt");
+            for (std::string line; std::getline(table, line);) {
+                const std::string id = line.substr(0, line.find(" = "));
+                if (id.rfind("STRID_CORE_HELPER_", 0) == 0 && id.size() > 12 && id.compare(id.size() - 12, 12, "_DESCRIPTION") == 0) found.push_back(id);
+            }
+            return found;
+        }();
+        return ids;
+    }
+
+    // The languages whose pictures the walk keeps, at the small size: the ones read by eye
+    // (every other walk only measures, which needs no drawing).
+    static bool Shot(int32_t language, const std::string& size) {
+        return size == "480x800" && (language == Zazi::RivoriApp::kLanguageEnglish || language == Zazi::RivoriApp::kLanguageFrench ||
+                                     language == Zazi::RivoriApp::kLanguageRussian || language == Zazi::RivoriApp::kLanguageJapanese);
+    }
+
+    // Every menu screen and every popup of the registry that opens over the main menu, in every
+    // offered language: one window for the whole walk, the language switched as the language
+    // list switches it, and each view opened afresh in each language, as a player opens it.
+    void WalkRegistry(const std::string& size) {
         BringServersData();
         BackToTheMenu();
         const std::vector<ShellTest::RegistryView> views = ShellTest::ReadRegistryViews();
         ASSERT_GT(views.size(), 40u) << "the registry is read";
-        size_t turn = firstLanguage;
-        int screens = 0;
-        int popups = 0;
-        for (const ShellTest::RegistryView& view : views) {
-            if (kTextsNotWalked.count(view.name) || view.name.rfind("WrapScreen", 0) == 0) continue;
-            if (view.popup ? view.state != "MenuState" && view.state != "CommonState" : view.state != "MenuState") continue;
-            const int32_t language = kEveryLanguage[turn++ % std::size(kEveryLanguage)];
+        int offered = 0;
+        // The views that refused to show in the first language: what a player can reach does
+        // not hang on the language, so the later languages do not wait for them again.
+        std::set<std::string> refused;
+        for (int32_t language : kEveryLanguage) {
+            if (!Zazi::RivoriApp::IsLanguageOffered(language)) continue;
+            ++offered;
             ShowLanguage(language);
-            const std::string where = view.name + "-" + std::to_string(language) + "-" + size;
-            SCOPED_TRACE(where);
-            if (!view.popup) {
-                PostView(PaloSceneManager::kMsgChangeScene, view.name.c_str());
-                // A screen the player cannot reach yet sends him elsewhere: nothing of it is shown.
-                FramesUntil([&] { return Scenes()->GetCurrentSceneName() == view.name.c_str() && !Scenes()->IsTransitionBusy(); }, kSettleGameMs);
-                if (Scenes()->GetCurrentSceneName() == view.name.c_str()) {
-                    EXPECT_TRUE(FramesUntil([&] { return Filled(view.name); }, kSettleGameMs)) << "the view fills itself";
-                    Pump(10);
-                    ++screens;
-                    Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
-                    CheckTextsOf(view.name.c_str(), where);
-                }
-            } else {
-                if (view.name == Zazi::RivoriApp::PaloSceneGenericPopup::kViewName) {
-                    // The generic popup shows a record; the "No connection" one is met most.
-                    Zazi::RivoriApp::FervoPopUpManager::ShowNoInternetPopup();
+            int screens = 0;
+            int popups = 0;
+            for (const ShellTest::RegistryView& view : views) {
+                if (kTextsNotWalked.count(view.name) || view.name.rfind("WrapScreen", 0) == 0) continue;
+                if (view.popup ? view.state != "MenuState" && view.state != "CommonState" : view.state != "MenuState") continue;
+                if (refused.count(view.name)) continue;
+                const std::string where = view.name + "-" + std::to_string(language) + "-" + size;
+                SCOPED_TRACE(where);
+                if (!view.popup) {
+                    PostView(PaloSceneManager::kMsgChangeScene, view.name.c_str());
+                    // A screen the player cannot reach yet sends him elsewhere: nothing of it is shown.
+                    FramesUntil([&] { return Scenes()->GetCurrentSceneName() == view.name.c_str() && !Scenes()->IsTransitionBusy(); }, kSettleGameMs);
+                    if (Scenes()->GetCurrentSceneName() == view.name.c_str()) {
+                        EXPECT_TRUE(FramesUntil([&] { return Filled(view.name); }, kSettleGameMs)) << "the view fills itself";
+                        Pump(10);
+                        ++screens;
+                        if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                        CheckTextsOf(view.name.c_str(), where);
+                    } else {
+                        refused.insert(view.name);
+                    }
                 } else {
-                    Scenes()->ShowViewByName(kelvstl::string(view.name.c_str()), nullptr);
+                    if (view.name == Zazi::RivoriApp::PaloSceneGenericPopup::kViewName) {
+                        // The generic popup shows a record; the "No connection" one is met most.
+                        Zazi::RivoriApp::FervoPopUpManager::ShowNoInternetPopup();
+                    } else if (view.name == kPowerUpInfo) {
+                        // The information of a power-up, as its selection opens it: the first one's.
+                        Scenes()->ShowViewByName(kelvstl::string(kPowerUpInfo), reinterpret_cast<void*>(static_cast<intptr_t>(kFirstPowerUp)));
+                    } else {
+                        Scenes()->ShowViewByName(kelvstl::string(view.name.c_str()), nullptr);
+                    }
+                    Pump(30);
+                    // A popup with nothing to show without its caller's data refuses to open.
+                    if (Scenes()->IsViewOpen(kelvstl::string(view.name.c_str()))) {
+                        ++popups;
+                        if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                        CheckTextsOf(view.name.c_str(), where);
+                        if (view.name == kPowerUpInfo) CheckEveryHelperDescription(where);
+                    } else {
+                        refused.insert(view.name);
+                    }
                 }
-                Pump(30);
-                // A popup with nothing to show without its caller's data refuses to open.
-                if (Scenes()->IsViewOpen(kelvstl::string(view.name.c_str()))) {
-                    ++popups;
-                    Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
-                    CheckTextsOf(view.name.c_str(), where);
-                }
+                BackToTheMenu();
             }
-            BackToTheMenu();
+            // Most of the registry is walked in each language: a registry whose views all refused
+            // would prove nothing.
+            EXPECT_GT(screens, 12) << "screens walked in language " << language;
+            EXPECT_GT(popups, 12) << "popups walked in language " << language;
+            std::printf("texts walk at %s in language %d: %d screens, %d popups\n", size.c_str(), language, screens, popups);
         }
-        // Most of the registry is walked: a registry whose views all refused would prove nothing.
-        EXPECT_GT(screens, 12) << "screens walked";
-        EXPECT_GT(popups, 12) << "popups walked";
-        std::printf("texts walk at %s: %d screens, %d popups\n", size.c_str(), screens, popups);
+        // Every language the list offers is walked.
+        EXPECT_EQ(offered, static_cast<int>(std::size(kEveryLanguage)));
         ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
     }
 };
@@ -301,8 +377,8 @@ TEST_F(TextsInSmallWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { Wa
 
 TEST_F(TextsInLargeWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("1080x1920"); }
 
-TEST_F(TextsInSmallWindowTest, EveryViewOfTheRegistryHoldsItsTexts) { WalkRegistry("480x800", 0); }
+TEST_F(TextsInSmallWindowTest, EveryViewOfTheRegistryHoldsItsTextsInEveryLanguage) { WalkRegistry("480x800"); }
 
-TEST_F(TextsInLargeWindowTest, EveryViewOfTheRegistryHoldsItsTexts) { WalkRegistry("1080x1920", 5); }
+TEST_F(TextsInLargeWindowTest, EveryViewOfTheRegistryHoldsItsTextsInEveryLanguage) { WalkRegistry("1080x1920"); }
 
 } // namespace

@@ -349,7 +349,7 @@ TEST_F(TournamentsInWindowTest, AGameEndsOnTheWrapScreenWhoseStandingsTieBreaker
     auto* content = dynamic_cast<palo2d::ui::Text*>(failure->getChildByName("Text_Content"));
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(std::string(content->getString().c_str()),
-              "Signing in failed: the game could not reach the sign-in service. Check your connection and try again.");
+              "No social network is available here. You can play on as a guest; your progress stays on this computer.");
     ClickNode(failure->getChildByName("Button_CloseButton"));
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return !scenes->IsViewOpen(PaloSceneGenericPopup::kViewName); })) << "its close button";
     Pump(10);

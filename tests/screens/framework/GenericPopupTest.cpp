@@ -9,6 +9,7 @@
 #include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
+#include "support/ScriptedSocialProvider.h"
 #include "tests/screens/framework/FrameworkScreensFixture.h"
 
 #include <algorithm>
@@ -304,14 +305,20 @@ protected:
 TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
     struct Case {
         intptr_t kind;
+        // A login's failure reads as the system has it: with no social network at all, or with
+        // one that could not be reached.
+        bool socialNetwork;
         const char* header;
         const char* content;
         bool sends964;
     };
-    for (const Case& c : {Case{0, "STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION", false},
-                          Case{1, "STRID_CORE_DLC_SERVERERROR_TITLE", "STRID_CORE_GENERIC_WATCHERROR", true},
-                          Case{2, "STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR", false}}) {
+    TestSupport::ScriptedSocialProvider network;
+    for (const Case& c : {Case{0, false, "STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION", false},
+                          Case{1, false, "STRID_CORE_DLC_SERVERERROR_TITLE", "STRID_CORE_GENERIC_WATCHERROR", true},
+                          Case{2, false, "STRID_CORE_LOGIN_SOCIAL", "STRID_CORE_LOGIN_NOSOCIALNETWORK", false},
+                          Case{2, true, "STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR", false}}) {
         mHeard.Take();
+        Zazi::RivoriApp::SetSocialNetworkProvider(c.socialNetwork ? &network : nullptr);
         Kind(c.kind);
         const PaloGenericPopUpInfo* info = FrontRecord();
         ASSERT_NE(info, nullptr) << c.kind;
@@ -325,6 +332,7 @@ TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
         EXPECT_EQ(std::count(mHeard.heard.begin(), mHeard.heard.end(), "964"), c.sends964 ? 1 : 0) << c.kind;
         Tap("Button_CloseButton");
     }
+    Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
     // Another kind and a message without payload show nothing.
     Kind(3);
     mServer->MessageSend(FervoPopUpManager::kMsgShowErrorPopup, nullptr);
@@ -347,10 +355,10 @@ TEST_F(ErrorPopupTest, ALoginErrorAlreadyAnsweredByTheScreensOwnPopupIsNotCovere
     ASSERT_NE(FrontRecord()->mButtonInfo, nullptr) << "the screen's popup, with its retry, is the one shown";
     Tap("Button_CloseButton");
     ASSERT_FALSE(mManager->HasOpenPopups());
-    // Nothing answered it: the login error shows.
+    // Nothing answered it: the login error shows (here, with no social network, that there is none).
     Kind(FervoPopUpManager::kKindLoginError);
     ASSERT_NE(FrontRecord(), nullptr);
-    EXPECT_EQ(FrontRecord()->mContent, "STRID_CORE_LOGIN_ERROR");
+    EXPECT_EQ(FrontRecord()->mContent, "STRID_CORE_LOGIN_NOSOCIALNETWORK");
 }
 
 TEST_F(ErrorPopupTest, RetryLogsInWhenOnlineAndAsksAgainWhenStillOffline) {

@@ -376,7 +376,8 @@ TEST_F(SettingsScreensTest, HelpPagesGoBackToAboutAndTheSharingChoiceKeepsItsSet
     ASSERT_NE(help->GetCreditsList(), nullptr);
     EXPECT_TRUE(help->GetCreditsList()->getChildren().empty());
     auto* version = Child<palo2d::ui::Text>(PaloSceneHelpAbout::kViewName, "Text_Version");
-    EXPECT_EQ(std::string(version->getString().c_str()).rfind("Version 3.6.1.224560.", 0), 0u) << version->getString().c_str();
+    // One clean line: the version the program prints, and no player ids where there are none.
+    EXPECT_EQ(std::string(version->getString().c_str()), "Version 3.6.1.224560");
     // Legal and back, credits and back; the back key on the about page leaves the scene.
     help->OnLegalButton();
     EXPECT_EQ(help->GetPage(), PaloSceneHelpAbout::kPageLegal);

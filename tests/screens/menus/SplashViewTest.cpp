@@ -5,6 +5,9 @@
 #include "BootScreensFixture.h"
 
 #include "runtime/MessageRC.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "services/social/SocialNetworkProvider.h"
+#include "support/ScriptedSocialProvider.h"
 #include "screens/framework/BubbleNotificationManager.h"
 #include "screens/framework/PaloSceneHelpers.h"
 
@@ -326,6 +329,9 @@ TEST_F(SplashViewTest, AReturningPlayerLeavesForTheScreenTheirStageAsksFor) {
 }
 
 TEST_F(SplashViewTest, LoggingInOfflineOffersTheRetryPopupAndASecondTryWaitsForIt) {
+    // A system with a social network, out of reach for the moment.
+    TestSupport::ScriptedSocialProvider network;
+    Zazi::RivoriApp::SetSocialNetworkProvider(&network);
     PaloSceneSplashView* splash = Start();
     Tick(kTicksThroughLegalHold);
     MoveSlider(splash, 30);
@@ -334,9 +340,31 @@ TEST_F(SplashViewTest, LoggingInOfflineOffersTheRetryPopupAndASecondTryWaitsForI
     ASSERT_EQ(mScenes->GetPopups().size(), 1u);
     EXPECT_EQ(mScenes->GetPopups().front().name, "Popup_SceneGeneric");
     EXPECT_FALSE(mSent.Heard(453)) << "no login is asked for without the network";
+    const auto* info = static_cast<const Zazi::RivoriApp::PaloGenericPopUpInfo*>(mScenes->GetPopups().front().userData);
+    ASSERT_TRUE(info && info->mButtonInfo);
+    EXPECT_EQ(info->mContent, "STRID_CORE_GENERIC_NETWORKERROR_DESCRIPTION");
+    EXPECT_EQ(info->mButtonInfo->mYesText, "STRID_CORE_TOURNAMENTS_RETRY");
     // A second try while the popup is open waits for it to close.
     Tap(splash, "Button_FTUE_FBLogin");
     EXPECT_EQ(mScenes->GetPopups().size(), 1u);
+    Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
+}
+
+// Where no social network exists, Log in says so, online or not, with nothing to retry.
+TEST_F(SplashViewTest, LoggingInWithoutASocialNetworkSaysThereIsNoneHere) {
+    Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
+    PaloSceneSplashView* splash = Start();
+    Tick(kTicksThroughLegalHold);
+    MoveSlider(splash, 30);
+    Tap(splash, "Button_Confirm");
+    Tap(splash, "Button_FTUE_FBLogin");
+    ASSERT_EQ(mScenes->GetPopups().size(), 1u);
+    const auto* info = static_cast<const Zazi::RivoriApp::PaloGenericPopUpInfo*>(mScenes->GetPopups().front().userData);
+    ASSERT_TRUE(info && info->mButtonInfo);
+    EXPECT_EQ(info->mHeader, "STRID_CORE_LOGIN_SOCIAL");
+    EXPECT_EQ(info->mContent, "STRID_CORE_LOGIN_NOSOCIALNETWORK");
+    EXPECT_EQ(info->mButtonInfo->mYesText, "STRID_CORE_GENERIC_OK");
+    EXPECT_TRUE(info->mButtonInfo->mNoText.empty()) << "nothing to retry";
 }
 
 TEST_F(SplashViewTest, ASceneWithoutItsNodesAndAnimationsStillFinishes) {

@@ -287,7 +287,7 @@ TEST_F(WeeklyOfferTest, ThePanelShowsTheWeeklyPowerUpAndTogglesWithTheSelection)
     Player()->GetHelperInventory(303, true)->AddQuantity(1);
     Game()->MessageSend(605, nullptr);
     EXPECT_EQ(panel->GetState(), Weekly::kSponsoredFree);
-    EXPECT_EQ(TextOf(panel->GetUsesText()), "1 available");
+    EXPECT_EQ(TextOf(panel->GetUsesText()), "Available: 1");
 }
 
 TEST_F(WeeklyOfferTest, ThePanelStaysHiddenWithoutAnOfferOrAWeeklyPowerUp) {

@@ -261,7 +261,7 @@ TEST_F(LeaderboardScreensTest, AfterAGameThePanelSaysHowManyPlayersWerePassed) {
     // The console's expansion (927) brings the information and the up arrow.
     ASSERT_TRUE(StepUntil([&] { return Panel()->IsRankUpShown(); }, 400)) << "the defeated players show once the console has expanded";
     ASSERT_NE(Panel()->GetRankInfoText(), nullptr);
-    EXPECT_EQ(std::string(Panel()->GetRankInfoText()->getString().c_str()), "You passed 4 players!");
+    EXPECT_EQ(std::string(Panel()->GetRankInfoText()->getString().c_str()), "Players passed: 4!");
     EXPECT_FALSE(Panel()->GetList()->isEnabled()) << "the list waits for the climb";
 }
 

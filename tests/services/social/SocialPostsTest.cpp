@@ -64,8 +64,8 @@ TEST_F(SocialPostsTest, EachPublicationAnswersAsTheConnectionAndTheLoginStand) {
         bool logsIn;
     };
     const Publication publications[] = {
-        {"brag", [](SocialNetworkWrapper* w) { return w->Brag("", 1); }, "share I just scored 0 points in Vududa!", true},
-        {"share", [](SocialNetworkWrapper* w) { return w->Share(0, 1); }, "share I scored 0 points! Can you beat me?", true},
+        {"brag", [](SocialNetworkWrapper* w) { return w->Brag("", 1); }, "share My score in Vududa: 0!", true},
+        {"share", [](SocialNetworkWrapper* w) { return w->Share(0, 1); }, "share My score: 0! Can you beat me?", true},
         // Without a string table an id stands for its text; a text without conversions is taken.
         {"challenge", [](SocialNetworkWrapper* w) { return w->ChallengeShare("77"); }, "share STRID_CORE_FACEBOOK_CHALLENGESHARE", false},
         {"remind", [](SocialNetworkWrapper* w) { return w->RemindFriends("77,78", "SP leaderboard"); }, "request Challenge a Friend 2 0", true},

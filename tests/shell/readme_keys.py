@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Checks that the README's key table names every keyboard key the game's key controller answers.
+
+The controller's table and its named keys are read from its source: SDL key names, and the
+character codes it gives for keys of a keyboard (Return, Space, the digits, '*', '#'); the other
+codes of its table are a handset's and no keyboard sends them.
+
+Usage: readme_keys.py README KEY_CONTROLLER_SOURCE
+"""
+import re
+import sys
+
+SDL_NAMES = {"SDLK_z": "Z", "SDLK_x": "X", "SDLK_c": "C", "SDLK_p": "P", "SDLK_ESCAPE": "Escape",
+             "SDLK_UP": "Up", "SDLK_DOWN": "Down", "SDLK_LEFT": "Left", "SDLK_RIGHT": "Right"}
+CODES = {13: "Return", 32: "Space", 35: "#", 42: "*"}
+
+
+def main():
+    readme, source = open(sys.argv[1], encoding="utf-8").read(), open(sys.argv[2], encoding="utf-8").read()
+    rows = [line for line in readme.splitlines() if line.startswith("| ")]
+    table = rows[rows.index(next(r for r in rows if r.startswith("| Key or mouse"))):]
+    keys = set()
+    for row in table:
+        if not row.startswith("| "):
+            break
+        for cell_key in re.split(r",| or | to ", row.split("|")[1]):
+            keys.add(cell_key.strip().split(" ")[0])
+    wanted = []
+    for name in sorted(set(re.findall(r"\bSDLK_\w+", source))):
+        if name not in SDL_NAMES:
+            print("the controller answers %s, which this check does not know: name it here and in the README" % name)
+            return 1
+        wanted.append(SDL_NAMES[name])
+    codes = {int(value) for value in re.findall(r"\{(\d+), kMsgAction", source)}
+    codes |= {int(value) for value in re.findall(r"constexpr int32_t kKey\w+ = (\d+);", source)}
+    for code in sorted(codes):
+        if code in CODES:
+            wanted.append(CODES[code])
+        elif 48 <= code <= 57:
+            wanted.append(chr(code))
+    if re.search(r"kKeyDigit1 && key <= kKeyDigit9", source):
+        wanted += [str(digit) for digit in range(1, 10)]
+    digits_row = any(re.match(r"\| 1 to 9, 0 \|", row) for row in table)
+    wanted = list(dict.fromkeys(wanted))
+    missing = [key for key in wanted if key not in keys and not (key.isdigit() and digits_row)]
+    for key in missing:
+        print("the README's key table leaves out %s, which the game answers" % key)
+    return 1 if missing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
