@@ -42,6 +42,10 @@ class ShellHostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // A test stopped from outside (SIGTERM, SIGINT) ends then. SDL would take both signals
+        // for a quit event, which a test's frames never act on: the test ran on to its waits'
+        // bounds, or past the host it had ended.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         mHome = std::filesystem::temp_directory_path() /
                 ("vududa-shell-" + std::to_string(::getpid()) + "-" + std::to_string(sRun++));
         std::filesystem::create_directories(mHome);
