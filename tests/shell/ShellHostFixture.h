@@ -11,6 +11,7 @@
 #include "host/AppDelegate.h"
 #include "graphics/KeptPictures.h"
 #include "runtime/StartupPaths.h"
+#include "sdk/core/VantaBaseCore.h"
 #include "support/SourceTree.h"
 #include "support/SteppedTime.h"
 #include "support/TutorialsPast.h"
@@ -82,6 +83,10 @@ protected:
     }
     // The application launched in the desktop host over the home as it stands.
     void Launch() {
+        // An application that quit for real (the window's close, Ctrl+Q) has destroyed the
+        // platform SDK's core for the rest of the process, as its process would end next: a later
+        // launch in the same test process is a new process's, with a core (and a store) of its own.
+        Zazi::Vanta::QaBase::reviveApp();
         mDelegate = new Zazi::Brasq::AppDelegate(Hooks(), Options());
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
