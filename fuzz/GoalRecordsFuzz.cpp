@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!tournament) continue;
         for (const Zazi::RivoriApp::PrizeInstance& prize : tournament->mPrizes) {
             FuzzSupport::CheckGrant(0, prize.mAmount, coins);
-            if (prize.mMinPosition < 1 || prize.mMinPosition > prize.mMaxPosition) std::abort();
+            if (prize.mMinPosition < 0 || prize.mMaxPosition < 1 || prize.mMinPosition > prize.mMaxPosition) std::abort();
         }
         for (int32_t standing : {0, -1, INT32_MIN}) {
             if (tournament->FindPrizeForPosition(standing)) std::abort();

@@ -150,6 +150,11 @@ void PaloSceneManager::Shutdown() {
         if (view->GetNode()) view->Unload();
     }
     mSceneHistory.clear();
+    // The full-screen spinner stands over the root scene and goes with it. One left showing (a
+    // wait still open as the application ends) would keep its tree and its caption's font atlas
+    // past the application, and a later application in the same process would take that
+    // detached spinner for its own and never draw it.
+    if (PaloFullScreenNetworkLoader::HasInstance()) PaloFullScreenNetworkLoader::GetInstance()->Hide();
     if (mRootScene) {
         mRootScene->release();
         mRootScene = nullptr;

@@ -65,10 +65,11 @@ bool ReadPrizeGain(JsonDomNode* node, const char16_t* key, OutsideAmount::Kind k
     return OutsideAmount::ReadGain(member, kind, out, "goal prize");
 }
 
-// A position of a prize's range, at its full width; false when absent or outside 1 to INT32_MAX.
-bool ReadPrizePosition(JsonDomNode* node, const char16_t* key, int32_t& out) {
+// A position of a prize's range, at its full width; false when absent or outside lowest to
+// INT32_MAX.
+bool ReadPrizePosition(JsonDomNode* node, const char16_t* key, int32_t lowest, int32_t& out) {
     int64_t value = 0;
-    if (!GameFoundation::JsonUtil::GetInt64(MemberOf(node, key), value) || value < 1 || value > INT32_MAX) return false;
+    if (!GameFoundation::JsonUtil::GetInt64(MemberOf(node, key), value) || value < lowest || value > INT32_MAX) return false;
     out = static_cast<int32_t>(value);
     return true;
 }
@@ -313,8 +314,10 @@ void ReadTournamentRules(Tournament& tournament, RivoriCore::CustomRules& rules,
 }
 
 // A prize pays its coins for one position ("position") or a range ("minPosition" to
-// "maxPosition"); ranges are taken in data order, unsorted. A prize without a position, with a
-// range that is not 1 <= from <= to, or with coins the rule refuses pays nobody and is dropped.
+// "maxPosition"); ranges are taken in data order, unsorted. Places count from 1, and a range may
+// start at 0, the place of no standing: 0-3 pays the players placed 1 to 3, as 1-3 does. A prize
+// without a position, with a range that is not 0 <= from <= to with 1 <= to, or with coins the
+// rule refuses pays nobody and is dropped.
 void ReadTournamentPrizes(Tournament& tournament, JsonDomNode* node) {
     Json::JsonDomArray* prizes = ArrayMember(node, u"prizes");
     if (!prizes) return;
@@ -323,10 +326,11 @@ void ReadTournamentPrizes(Tournament& tournament, JsonDomNode* node) {
         prize.mKind = PrizeInstance::kKindCoins;
         if (!ReadPrizeGain(element, u"coins", OutsideAmount::Kind::kCoins, prize.mAmount)) continue;
         if (MemberOf(element, u"minPosition")) {
-            if (!ReadPrizePosition(element, u"minPosition", prize.mMinPosition) || !ReadPrizePosition(element, u"maxPosition", prize.mMaxPosition))
+            if (!ReadPrizePosition(element, u"minPosition", 0, prize.mMinPosition) ||
+                !ReadPrizePosition(element, u"maxPosition", 1, prize.mMaxPosition))
                 continue;
         } else {
-            if (!ReadPrizePosition(element, u"position", prize.mMinPosition)) continue;
+            if (!ReadPrizePosition(element, u"position", 1, prize.mMinPosition)) continue;
             prize.mMaxPosition = prize.mMinPosition;
         }
         if (prize.mMinPosition > prize.mMaxPosition) continue;

@@ -184,6 +184,11 @@ void FacebookSession::OnFriendPage(const ISocialNetworkProvider::GraphResult& re
         const std::string* right = EntryName(b);
         return (left ? *left : std::string()) < (right ? *right : std::string());
     });
+    // Each page read is reported with the friends it holds, as it arrives: a list read over
+    // several pages is told page by page, and a page of nobody tells nothing.
+    if (!page.empty()) {
+        if (ISocialTelemetry* telemetry = GetSocialTelemetry()) telemetry->LogEvent2010(static_cast<int32_t>(page.size()));
+    }
     for (SocialValue& entry : page) {
         if (mFriendList.size() >= kMaxFriends) break;
         mFriendList.push_back(std::move(entry));
@@ -198,11 +203,6 @@ void FacebookSession::OnFriendPage(const ISocialNetworkProvider::GraphResult& re
         if (friends != std::string::npos) {
             GetPlayingFriendsDetails(std::string(kFriendsPath) + nextText->substr(friends + 7), nullptr);
             return;
-        }
-    }
-    if (!mFriendList.empty()) {
-        if (ISocialTelemetry* telemetry = GetSocialTelemetry()) {
-            telemetry->LogEvent2010(static_cast<int32_t>(mFriendList.size()));
         }
     }
     if (mListener) mListener->OnFriendsLoaded();

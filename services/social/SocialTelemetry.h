@@ -10,7 +10,7 @@ public:
     virtual ~ISocialTelemetry() = default;
     // An opened link, as its scheme and path only: its query may carry a claim token.
     virtual void LogEvent10010(const char* schemeAndPath) = 0;
-    // The friends a completed friend list holds.
+    // The friends one page of the friend list holds, as the page is read.
     virtual void LogEvent2010(int32_t friendCount) = 0;
     virtual void LogProfileAction(int32_t source, int32_t account, int32_t action) = 0;
     virtual void LogEvent80063(const char* kind, const char* detail) = 0;

@@ -600,6 +600,22 @@ def main():
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
+        def setup(self):
+            # The TLS handshake runs here, in the connection's own thread (see the listening
+            # socket below); one that fails ends this connection alone, with a line in the log.
+            self.shaken = False
+            try:
+                self.request.do_handshake()
+                self.shaken = True
+            except (OSError, ValueError) as error:
+                print("handshake with %s:%d failed: %s" % (self.client_address[0], self.client_address[1], error),
+                      file=sys.stderr, flush=True)
+            super().setup()
+
+        def handle(self):
+            if self.shaken:
+                super().handle()
+
         def log_message(self, *unused):
             pass
 
@@ -755,7 +771,11 @@ def main():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.minimum_version = ssl.TLSVersion.TLSv1_2
     context.load_cert_chain(args.cert, args.key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    # Each connection's handshake is its own thread's, never the accepting loop's: there a client
+    # that connected and sent nothing yet (one starved of the processor on a loaded machine, or
+    # one that never will) held every later connection unanswered for as long as it stayed, and
+    # the game waited on its requests until its tests' bounds.
+    server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
     signal.signal(signal.SIGTERM, lambda *unused: sys.exit(0))
     with open(args.port_file + ".tmp", "w", encoding="utf-8") as port_file:
         port_file.write(str(server.server_address[1]))

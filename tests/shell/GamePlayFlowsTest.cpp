@@ -27,6 +27,7 @@
 #include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "screens/battles/Battle.h"
+#include "screens/hud/PaloSceneGame.h"
 #include "server/AppEngineCommandSweeper.h"
 #include "server/CommandManager.h"
 #include "server/StoreGameDataCommand.h"
@@ -123,12 +124,14 @@ protected:
         for (int i = 0; i < 60 && play->GetStatus() != Zazi::GameFoundation::BaseState::kStatusRunning; ++i) Frame();
         return play;
     }
-    // Battles and daily challenges wait for their intro screens, which are not built: the step
-    // they would send at their end is sent here.
+    // Battles and daily challenges wait for their intros, which the game's scene plays (the
+    // battles intro layer, the daily challenge's objective) and which end by telling the state
+    // the intro has finished. This test runs the state machine without a window and so without
+    // that scene: the end they send is sent here. The window tests play the intros themselves.
     GstGamePlayState* EnterBattleOrChallenge() {
         GstGamePlayState* play = Enter();
         const int32_t mode = GstGamePlayState::GetSession()->GetGameMode();
-        if (mode == GstGamePlayState::kGameModeBattle || mode == 4) Send(417);
+        if (mode == GstGamePlayState::kGameModeBattle || mode == 4) Send(App::PaloSceneGame::kGameMsgIntroFinished);
         return play;
     }
     void RunUntilPlaying(GstGamePlayState* play) {

@@ -79,7 +79,6 @@ TEST_F(MainMenuInWindowTest, AFinishedGameComesBackToTheMenuAndItsPlayButtonStar
     Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
     ShortenTheClock();
     ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, kSettleGameMs));
-    const uint32_t first = Play()->GetSeed();
     EndTheGameOnTheMenu("main-menu-1-after-a-game.png");
     EXPECT_EQ(PaloSceneManager::GetInstance()->GetSceneHistory().size(), 1u);
     EXPECT_FALSE(PaloSceneManager::GetInstance()->HasOpenPopups());
@@ -96,7 +95,10 @@ TEST_F(MainMenuInWindowTest, AFinishedGameComesBackToTheMenuAndItsPlayButtonStar
         << "the play button's face is where the button is";
     ClickNode(play);
     PlayFromThePowerUpSelection();
-    ASSERT_TRUE(FramesUntil([&] { return GameRunning() && Play()->GetSeed() != first; }, 60000)) << "a new game is played";
+    // No game ran behind the menu, so a running engine is the next game. Its seed is no way to
+    // tell it from the first: a seed is drawn from the clock's whole second, and the test's
+    // stepped games may both start within one second of the wall clock.
+    ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, 60000)) << "a new game is played";
     Pump(10);
     Shoot("main-menu-3-next-game.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
 

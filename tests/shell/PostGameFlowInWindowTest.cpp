@@ -57,7 +57,6 @@ TEST_F(PostGameFlowInWindowTest, AFinishedGameComesBackToTheMainMenuWithoutInput
     ShortenTheClock();
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     ASSERT_TRUE(PumpUntil([&] { return PlayingOtherThan(0); }));
-    const uint32_t first = Play()->GetSeed();
     Pump(10);
     const int firstBoard = HoldPanelPixels("post-game-0-first-game.png");
     ASSERT_GT(firstBoard, 1000) << "the first game's board is drawn";
@@ -68,9 +67,10 @@ TEST_F(PostGameFlowInWindowTest, AFinishedGameComesBackToTheMainMenuWithoutInput
     EXPECT_EQ(scenes->GetCurrentStateId(), "MenuState");
     EXPECT_FALSE(scenes->HasOpenPopups());
     EXPECT_FALSE(Play()->IsEngineRunning()) << "no game runs behind the menu";
-    // No next game starts by itself.
+    // No next game starts by itself (whatever its seed: two games started within one second of
+    // the wall clock draw the same).
     Pump(90);
-    EXPECT_FALSE(PlayingOtherThan(first));
+    EXPECT_FALSE(Play()->IsEngineRunning());
     EXPECT_EQ(scenes->GetCurrentSceneName(), "CoverFlow");
     // The menu covers the board: its Hold panel no longer shows, and the console's gold rim does.
     EXPECT_LT(HoldPanelPixels("post-game-1-main-menu.png"), firstBoard / 10) << "the board is gone";

@@ -11,6 +11,7 @@
 #include "host/AppDelegate.h"
 #include "graphics/KeptPictures.h"
 #include "runtime/StartupPaths.h"
+#include "sdk/core/VantaBaseCore.h"
 #include "support/SourceTree.h"
 #include "support/SteppedTime.h"
 #include "support/TutorialsPast.h"
@@ -42,6 +43,10 @@ class ShellHostFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // A test stopped from outside (SIGTERM, SIGINT) ends then. SDL would take both signals
+        // for a quit event, which a test's frames never act on: the test ran on to its waits'
+        // bounds, or past the host it had ended.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         mHome = std::filesystem::temp_directory_path() /
                 ("vududa-shell-" + std::to_string(::getpid()) + "-" + std::to_string(sRun++));
         std::filesystem::create_directories(mHome);
@@ -78,6 +83,10 @@ protected:
     }
     // The application launched in the desktop host over the home as it stands.
     void Launch() {
+        // An application that quit for real (the window's close, Ctrl+Q) has destroyed the
+        // platform SDK's core for the rest of the process, as its process would end next: a later
+        // launch in the same test process is a new process's, with a core (and a store) of its own.
+        Zazi::Vanta::QaBase::reviveApp();
         mDelegate = new Zazi::Brasq::AppDelegate(Hooks(), Options());
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();

@@ -5,6 +5,7 @@
 
 #include "palo/renderer/FontAtlas.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
 
 namespace {
 
@@ -32,6 +33,35 @@ TEST_F(ShutdownLeaksTest, AGameEndedMidFrameLeavesNoFontAtlasAlive) {
     delete mDelegate;
     mDelegate = nullptr;
     EXPECT_EQ(palo2d::FontAtlas::getLiveCount(), 0) << "atlases were never given back";
+}
+
+// A wait for the network still open as the application ends: the full-screen spinner over the
+// running scene goes with the application, its caption's font atlas too, and the next
+// application of the process builds a spinner of its own over its own scene.
+TEST_F(ShutdownLeaksTest, AFullScreenSpinnerShownAtTheEndGoesWithTheApplication) {
+    using Zazi::RivoriApp::PaloFullScreenNetworkLoader;
+    ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 30000)) << "the application did not start a game";
+    PaloFullScreenNetworkLoader::GetInstance()->Show();
+    Pump(5);
+    ASSERT_NE(PaloFullScreenNetworkLoader::GetInstance()->GetLoader(), nullptr) << "the spinner shows";
+    mTime.Stop(mDelegate);
+    delete mDelegate;
+    mDelegate = nullptr;
+    EXPECT_EQ(PaloFullScreenNetworkLoader::GetInstance()->GetLoader(), nullptr) << "the spinner outlived its application";
+    EXPECT_EQ(palo2d::FontAtlas::getLiveCount(), 0) << "the spinner's caption kept its atlas";
+
+    // The next start, as a player's restart runs it (the fixture's relaunch, its checks between).
+    Zazi::RivoriApp::AudioMessageHandler::DestroyInstance();
+    Zazi::StdC::InitStartupPaths();
+    Launch();
+    ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 30000)) << "the next application started no game";
+    PaloFullScreenNetworkLoader::GetInstance()->Show();
+    Pump(2);
+    Zazi::RivoriApp::PaloLayerNetworkLoader* spinner = PaloFullScreenNetworkLoader::GetInstance()->GetLoader();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_NE(spinner->getParent(), nullptr) << "the next application's spinner stands in its running scene";
+    EXPECT_TRUE(spinner->isVisible());
+    PaloFullScreenNetworkLoader::GetInstance()->Hide();
 }
 
 } // namespace

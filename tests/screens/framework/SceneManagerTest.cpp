@@ -39,6 +39,7 @@ const char* const kSceneRegistry = R"({"Views":[
  {"viewName":"P2","csbFilename":"P2.csb","stateID":"CommonState","isPopup":true,"unloadOnClose":true},
  {"viewName":"P3","csbFilename":"P3.csb","stateID":"MenuState","isPopup":true,"CacheFully":true,"hasMultipleInstances":true},
  {"viewName":"G","csbFilename":"G.csb","stateID":"GameplayState","SpriteSheetName":"GameSheet.plist"},
+ {"viewName":"H","csbFilename":"H.csb","stateID":"GameplayState","loadOnDemand":true},
  {"viewName":"X","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"Y"}},
  {"viewName":"Y","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"X"}},
  {"viewName":"Ghost","csbFilename":"Ghost.csb","stateID":"MenuState"},
@@ -93,7 +94,7 @@ protected:
         mServer = Zazi::GameFoundation::GameMessaging::GetServer();
         for (unsigned id : {922u, 924u, 931u, 698u, 702u, 423u, 919u, 696u, 697u, 969u, 257u}) mServer->AddHandler(&mHeard, id);
         palostudio::timeline::TimelineCache::installInSceneLoader();
-        for (const char* name : {"Loading", "BG", "C", "P2", "P3", "G"}) WriteScene(std::string(name) + ".csb", ViewScene(name, false));
+        for (const char* name : {"Loading", "BG", "C", "P2", "P3", "G", "H"}) WriteScene(std::string(name) + ".csb", ViewScene(name, false));
         WriteScene("A.csb", MenuSceneA());
         // One picture per sheet, named after the sheet's state; the menu sheet comes in two parts.
         WriteSheet("Menu/MenuSheet0", "menu.png");
@@ -393,6 +394,35 @@ TEST_F(SceneManagerTest, TheBackKeyGoesBackUnlessTheSceneKeepsItOrIsDisabled) {
     EXPECT_EQ(Scenes(), (History{"A", "C"}));
     mManager->OnKeyPressed(8);
     EXPECT_EQ(Scenes(), (History{"A"}));
+}
+
+TEST_F(SceneManagerTest, DuringAGameTheBackKeyLeavesNoSceneAndAPopupStillTakesIt) {
+    EnterMenus("A");
+    mManager->ChangeScene("G", false);
+    mServer->MessageSend(920);
+    while (!mManager->IsLoadQueueEmpty()) mManager->ProcessNextLoadTask();
+    mServer->MessageSend(921);
+    mServer->ProcessQueue();
+    Frames(30);
+    ASSERT_EQ(mManager->GetCurrentStateId(), "GameplayState");
+    // A second scene of the game over its first: there is an earlier screen to go back to.
+    mManager->ChangeScene("H", false);
+    Frames(30);
+    ASSERT_EQ(Scenes(), (History{"G", "H"}));
+    for (int press = 0; press < 2; ++press) {
+        mManager->OnKeyPressed(8);
+        Frames(30);
+        EXPECT_EQ(Scenes(), (History{"G", "H"})) << "press " << press << ": the game is left only through its pause menu or its end";
+        EXPECT_TRUE(mManager->IsViewVisible("H")) << "press " << press;
+    }
+    // A popup over the game still takes the key (as the pause menu does), and only the popup goes.
+    mManager->ShowViewByName("P1", nullptr);
+    Frames(15);
+    ASSERT_TRUE(mManager->IsViewVisible("P1"));
+    mServer->MessageSend(PaloSceneManager::kMsgBackKey);
+    Frames(15);
+    EXPECT_FALSE(mManager->HasOpenPopups());
+    EXPECT_EQ(Scenes(), (History{"G", "H"}));
 }
 
 TEST_F(SceneManagerTest, AWidgetThatNeverReportsKeepsItsSceneOnScreen) {

@@ -30,10 +30,14 @@
 #include "screens/menus/PaloSceneOptions.h"
 #include "screens/menus/SettingsScreenReaders.h"
 #include "app/LanguageConfig.h"
+#include "data/resources/PackTool.h"
+#include "data/strings/StringManager.h"
 #include "support/PackedResourceScope.h"
 #include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace BootScreens {
 namespace {
@@ -261,6 +265,78 @@ TEST_F(SettingsScreensTest, LanguageLabelsAndButtonsFollowTheLanguageIds) {
     screen->OnTouch(screen, palo2d::ui::Widget::TouchEventType::ENDED);
     EXPECT_EQ(Store()->GetIntNarrow("DeviceSettings.Language"), 99);
     EXPECT_TRUE(mTrace.Take().empty());
+}
+
+// Packs the string tables of the languages into a package of their own, as the game's packages
+// hold them; the path of the package, empty when it could not be made.
+std::string PackLanguages(const std::filesystem::path& folder, const std::vector<int32_t>& languages) {
+    const std::filesystem::path source = folder / "strings";
+    std::filesystem::create_directories(source);
+    for (int32_t language : languages) {
+        const kelvstl::string16 name = Zazi::RivoriApp::GetStringTableFileName(language);
+        std::ofstream(source / std::string(name.begin(), name.end()), std::ios::binary) << "Text\n";
+    }
+    Zazi::ResourceMan::PackTool::BuildOptions options;
+    options.mDefaultGroup = Zazi::StringPackager::kStringGroup;
+    options.mTypeNames.push_back({Zazi::StringPackager::kStringTableType, kelvstl::string16(u"str")});
+    const std::string package = (folder / "strings.db").string();
+    kelvstl::string messages;
+    if (!Zazi::ResourceMan::PackTool::BuildPackage(source.string().c_str(), package.c_str(), options, &messages)) return "";
+    std::filesystem::remove_all(source);
+    return package;
+}
+
+TEST_F(SettingsScreensTest, TheOfferedLanguagesFillTheGridsFirstPlacesWithTheirPlatesAndNoGap) {
+    // The grid as the scene lays it out: two to a row, rows 96 apart, from the top left.
+    std::vector<palo2d::Vec2> places;
+    for (size_t i = 0; i < PaloSceneLanguageSelection::kButtons.size(); ++i)
+        places.push_back(palo2d::Vec2(i % 2 == 0 ? 180.0f : 460.0f, 690.0f - 96.0f * static_cast<float>(i / 2)));
+    struct Row {
+        const char* mName;
+        // The languages whose texts are packed.
+        std::vector<int32_t> mPacked;
+    };
+    const Row rows[] = {
+        {"every other language missing", {1, 2, 9, 3, 23, 20}},
+        {"the last two only", {12, 20}},
+        {"English alone", {1}},
+    };
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    Zazi::RivoriApp::PaloView* view = mScenes->FindView(PaloSceneLanguageSelection::kViewName);
+    ASSERT_NE(view, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mName);
+        TestSupport::PackedResourceScope resources;
+        const std::filesystem::path folder = mHome / "packed-languages";
+        std::filesystem::remove_all(folder);
+        const std::string package = PackLanguages(folder, row.mPacked);
+        ASSERT_TRUE(resources.AddPackage(package));
+        // The screen lays its buttons out as it is built.
+        view->Unload();
+        view->Load(false);
+        ASSERT_NE(Screen<PaloSceneLanguageSelection>(PaloSceneLanguageSelection::kViewName), nullptr);
+        size_t next = 0;
+        for (const auto& [name, language] : PaloSceneLanguageSelection::kButtons) {
+            auto* button = Child<palo2d::ui::Button>(PaloSceneLanguageSelection::kViewName, name);
+            auto* plate = Child<palo2d::Node>(PaloSceneLanguageSelection::kViewName, (std::string(name) + "_Plate").c_str());
+            ASSERT_TRUE(button && plate) << name;
+            const bool offered = Zazi::RivoriApp::IsLanguageOffered(static_cast<int32_t>(language));
+            const bool packed = language == 1 ||
+                                std::find(row.mPacked.begin(), row.mPacked.end(), static_cast<int32_t>(language)) != row.mPacked.end();
+            EXPECT_EQ(offered, packed) << name << ": offered exactly when its texts are packed (English always)";
+            EXPECT_EQ(button->isVisible(), offered) << name;
+            EXPECT_EQ(plate->isVisible(), offered) << name << "'s plate";
+            if (!offered) continue;
+            ASSERT_LT(next, places.size());
+            for (const auto& [what, node] : {std::pair<const char*, palo2d::Node*>{"", button}, {"'s plate", plate}}) {
+                EXPECT_FLOAT_EQ(node->getPosition().x, places[next].x) << name << what << " takes place " << next;
+                EXPECT_FLOAT_EQ(node->getPosition().y, places[next].y) << name << what << " takes place " << next;
+            }
+            ++next;
+        }
+        EXPECT_GE(next, 1u) << "English is always offered";
+    }
+    view->Unload();
 }
 
 TEST_F(SettingsScreensTest, TheOptionsCheckBoxesKeepOneModeAndTheButtonsCarryTheirState) {

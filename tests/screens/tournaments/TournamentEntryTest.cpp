@@ -225,6 +225,11 @@ TEST_F(TournamentEntryTest, OnlyACheckedRangeWithAGainPaysAndOnlyAPlayerWithASta
         {R"([{"minPosition": -100, "maxPosition": 100000, "coins": 800}])", 0, 0},
         {R"([{"minPosition": -100, "maxPosition": 100000, "coins": 800}])", 5, 0},
         {R"([{"minPosition": 0, "maxPosition": 0, "coins": 800}])", 0, 0},
+        // A range may start at 0, the place of no standing: it pays the players placed 1 to 3.
+        {R"([{"minPosition": 0, "maxPosition": 3, "coins": 700}])", 1, 700},
+        {R"([{"minPosition": 0, "maxPosition": 3, "coins": 700}])", 3, 700},
+        {R"([{"minPosition": 0, "maxPosition": 3, "coins": 700}])", 4, 0},
+        {R"([{"minPosition": 0, "maxPosition": 3, "coins": 700}])", 0, 0},
         {R"([{"minPosition": 5, "maxPosition": 2, "coins": 300}])", 3, 0},
         {R"([{"minPosition": 2, "coins": 300}])", 2, 0},
         // Positions whose low 32 bits are 1 and 10.

@@ -83,7 +83,7 @@ TEST_F(SocialLogin, TwoErrorsAfterOneLoginShowOnePopup) {
     EXPECT_EQ(mLog.mPopups, std::vector<int>{2});
 }
 
-TEST_F(SocialLogin, FriendPagesAreSortedEachOnItsOwnAndReportedOnce) {
+TEST_F(SocialLogin, FriendPagesAreSortedEachOnItsOwnAndEachReportedWithItsFriends) {
     mProvider.SignIn("1", "Ada Player");
     mProvider.mFriendPages = {
         ScriptedSocialProvider::Page({ScriptedSocialProvider::Friend("3", "Cy", true), ScriptedSocialProvider::Friend("2", "Al", false)},
@@ -101,7 +101,7 @@ TEST_F(SocialLogin, FriendPagesAreSortedEachOnItsOwnAndReportedOnce) {
         names.push_back(record.name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Al", "Cy", "Bea"}));
-    EXPECT_EQ(mTelemetry.mEvents, std::vector<std::string>{"2010 3"});
+    EXPECT_EQ(mTelemetry.mEvents, (std::vector<std::string>{"2010 2", "2010 1"})) << "one friend count per page read";
     FacebookFriendRecord found;
     Wrapper()->FindFriendById(found, "5");
     ASSERT_NE(found.id, nullptr);
@@ -111,6 +111,40 @@ TEST_F(SocialLogin, FriendPagesAreSortedEachOnItsOwnAndReportedOnce) {
     FacebookFriendRecord outside;
     Wrapper()->GetFriend(outside, 3);
     EXPECT_EQ(outside.id, nullptr) << "an index past the list reads nothing";
+}
+
+// Every page read tells its own friends, whatever the pages around it hold; a page of nobody
+// tells nothing.
+TEST_F(SocialLogin, EachFriendPageReadIsReportedWithTheFriendsItHolds) {
+    using Provider = ScriptedSocialProvider;
+    struct Row {
+        const char* mName;
+        std::vector<size_t> mPages;
+        std::vector<std::string> mEvents;
+    };
+    const Row rows[] = {
+        {"one page", {4}, {"2010 4"}},
+        {"three pages", {3, 1, 2}, {"2010 3", "2010 1", "2010 2"}},
+        {"an empty page between two", {2, 0, 5}, {"2010 2", "2010 5"}},
+        {"pages of nobody", {0, 0}, {}},
+    };
+    for (const Row& row : rows) {
+        mProvider.SignIn("1", "Ada Player");
+        mProvider.mFriendPages.clear();
+        mProvider.mPagesServed = 0;
+        int id = 100;
+        for (size_t page = 0; page < row.mPages.size(); ++page) {
+            std::vector<Zazi::RivoriApp::SocialValue> friends;
+            for (size_t i = 0; i < row.mPages[page]; ++i, ++id) friends.push_back(Provider::Friend(std::to_string(id), "F" + std::to_string(id), true));
+            const bool last = page + 1 == row.mPages.size();
+            mProvider.mFriendPages.push_back(
+                Provider::Page(std::move(friends), last ? std::string() : "https://graph.invalid/me/friends?after=p" + std::to_string(page + 2)));
+        }
+        mTelemetry.mEvents.clear();
+        FacebookSession session(&mProvider);
+        session.populateFriendDetails();
+        EXPECT_EQ(mTelemetry.mEvents, row.mEvents) << row.mName;
+    }
 }
 
 // The player is logged out between two friend pages: the fetch ends with the pages it had and
