@@ -360,7 +360,7 @@ TEST_F(ViralEventsTest, TheLoginPopupPromisesNoCoinsTheAmountRuleRefuses) {
     ASSERT_NE(record, nullptr);
     const std::string text = record->infoText.c_str();
     EXPECT_EQ(text.find("1215752191"), std::string::npos) << text;
-    EXPECT_NE(text.find(" 0 "), std::string::npos) << text;
+    EXPECT_NE(text.find(": 0!"), std::string::npos) << text;
 }
 
 } // namespace
