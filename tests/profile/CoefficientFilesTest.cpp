@@ -324,8 +324,11 @@ TEST_F(CoefficientFilesTest, ClearsPayMoreForMoreLinesWithoutLeavingTheScale) {
 TEST_F(CoefficientFilesTest, EveryEffectHasOneActiveDefinitionWithItsParameters) {
     JsonDomNode* helpers = Store()->GetArray(u"helper.helpers", nullptr, true);
     ASSERT_NE(helpers, nullptr);
-    // Each effect's definition, found as the animators find it: the first active entry of its
-    // kind and id.
+    // Each effect's definition, found as the animators find it: the first entry of its kind and
+    // id, active in this build. The seasonal power-ups (July Fourth, Christmas 15) are shipped
+    // inactive, out of the selection outside their season; the server's helper file switches
+    // them on, so their entries are kept whole.
+    auto seasonal = [](int32_t kind, int32_t typeId) { return kind == 0 && (typeId == 32 || typeId == 34); };
     auto find = [&](int32_t kind, int32_t typeId, int* matches) -> JsonDomNode* {
         JsonDomNode* found = nullptr;
         *matches = 0;
@@ -335,7 +338,7 @@ TEST_F(CoefficientFilesTest, EveryEffectHasOneActiveDefinitionWithItsParameters)
             JsonUtil::GetInt(JsonUtil::GetMember(entry, "active"), active);
             JsonUtil::GetInt(JsonUtil::GetMember(entry, "type"), type);
             JsonUtil::GetInt(JsonUtil::GetMember(entry, "typeId"), id);
-            if (active != 1 || type != kind || id != typeId) continue;
+            if (active != (seasonal(kind, typeId) ? 0 : 1) || type != kind || id != typeId) continue;
             if (!found) found = entry;
             ++*matches;
         }
@@ -347,7 +350,7 @@ TEST_F(CoefficientFilesTest, EveryEffectHasOneActiveDefinitionWithItsParameters)
         for (int32_t typeId = 0; typeId < (kind == 0 ? 40 : 10); ++typeId) {
             int matches = 0;
             JsonDomNode* entry = find(kind, typeId, &matches);
-            ASSERT_EQ(matches, 1) << kind << "/" << typeId;
+            ASSERT_EQ(matches, 1) << kind << "/" << typeId << (seasonal(kind, typeId) ? ", held for its season" : "");
             int32_t uId = 0;
             ASSERT_TRUE(JsonUtil::GetInt(JsonUtil::GetMember(entry, "uId"), uId));
             EXPECT_GE(uId, 1);  // helper ids share the unlock ids 1 to 999

@@ -184,7 +184,8 @@ TEST_P(PopupContentsInWindowTest, TheLevelUpShowsTheLevelReachedAndEachOfItsRewa
 }
 
 TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
-    // The Bomb, unlocked and not owned: it is bought with coins at the game's start.
+    // The Bomb, unlocked and not owned: it is bought with coins at the game's start, its price
+    // for the three uses a purchase gives.
     Player()->AddUnlock(static_cast<int32_t>(kBomb));
     const char* view = Zazi::RivoriApp::PaloScenePowerUpInfoPopUp::kViewName;
     Scenes()->ShowViewByName(view, reinterpret_cast<void*>(kBomb));
@@ -196,8 +197,8 @@ TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
         std::string text;
     } kShown[] = {
         {"Text_PowerUp_Title", "Bomb"},
-        {"Text_NoOfUses", "Available: 1"},
-        {"Text_Price", "0"},
+        {"Text_NoOfUses", "Uses: 3"},
+        {"Text_Price", "250"},
         {"Text_Use", "Equip"},
         // The shipped definitions give no experience: none is promised.
         {"Text_NextLevel_XP", ""},

@@ -9,6 +9,7 @@
 #include "app/AssetMisses.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "game/stats/ProfileGameSession.h"
 #include "palo/scene/Node.h"
 #include "palo/widgets/Button.h"
@@ -23,6 +24,7 @@
 #include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/IPaloHeaderWidgets.h"
 #include "profile/player/FervoHelperInventory.h"
+#include "profile/leveling/LevelingManager.h"
 #include "screens/powerups/PaloPowerUpOfTheWeekPopup.h"
 #include "screens/powerups/PaloPowerUpSelectionFinisherElement.h"
 #include "screens/powerups/PaloPowerUpSelectionWeeklyElement.h"
@@ -153,7 +155,8 @@ TEST_F(PowerUpSelectionInWindowTest, TwoPowerUpsClickedIntoTheConsoleGoIntoTheGa
     ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, 60000)) << "the console's play starts a game";
     Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
     for (int32_t uId : {first, second}) {
-        // The shipped power-ups are free: each start counts one lifetime use, saved before the game.
+        // The first two tiles are starting power-ups, free: each start counts one lifetime use,
+        // saved before the game.
         Zazi::Json::JsonDomObject* uses = JsonSettingsStore::GetInstance()->FindArrayItemByInt(
             player->PlayerArray(u"GameStats.Lifetime.Helpers"), u"Id", uId);
         ASSERT_NE(uses, nullptr) << uId;
@@ -429,13 +432,20 @@ TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShows
     for (const auto& [picture, count] : pictures) EXPECT_EQ(count, 1) << "tiles showing " << picture;
 }
 
-// When the list comes in for a player who has seen the power-up information, it scrolls by
-// itself to the newest power-up. A press on a tile while it scrolls stops it: the grid stands
+// When the list comes in for a player who has seen the power-up information and holds a use of
+// every power-up, each new to them, it scrolls by itself to the newest at its far end. A press on a tile while it scrolls stops it: the grid stands
 // still under the pointer until the release, and the tile pressed is the one chosen.
 TEST_F(PowerUpSelectionInWindowTest, TheListStandsStillUnderATapWhileItRevealsANewPowerUp) {
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
-    Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen);
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    player->AddUnlock(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen);
+    for (int32_t i = 0; i < Zazi::RivoriApp::FervoHelperManager::GetInstance()->GetCount(); ++i) {
+        Zazi::VududaDezor::FervoHelper* helper = Zazi::RivoriApp::FervoHelperManager::GetInstance()->GetAt(i);
+        if (!helper->IsPowerUp() || helper->IsPromotion()) continue;
+        ASSERT_NE(player->GetHelperInventory(helper->GetUId(), true), nullptr) << helper->GetUId();
+        player->GetHelperInventory(helper->GetUId(), true)->AddQuantity(1);
+    }
     ClickNode(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
     PaloPowerUpSelectionScrollView* list = nullptr;
     ASSERT_TRUE(FramesUntil([&] {
@@ -469,6 +479,87 @@ TEST_F(PowerUpSelectionInWindowTest, TheListStandsStillUnderATapWhileItRevealsAN
     EXPECT_EQ(view->getInnerContainerPosition().x, atPress) << "nor does it move on after the tap";
     Zazi::VududaDezor::FervoGameSession* session = Zazi::RivoriApp::ProfileGameSession::Attach();
     EXPECT_EQ(session->GetPowerUpInSlot(0), pressed->GetHelper()) << "the tile pressed is the one chosen";
+}
+
+} // namespace
+
+namespace {
+
+// At 480x800, as the walk saw it.
+class PowerUpSelectionAtLevelsInWindowTest : public PowerUpSelectionInWindowTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
+};
+
+// What a player of level 2 and of level 3 is offered, as the level rewards and the data give it:
+// the four starting power-ups cost nothing and are new to a player who never used them, level 3's
+// two uses of Quake show as available, and every other power-up has a price and stays locked,
+// neither free nor new. The seasonal power-ups are out of the list outside their season. Since no
+// new power-up lies beyond the list's right edge, the grid stands still from the moment it has
+// come in: a tap lands on the tile under it.
+TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatTheirLevelOffersOnAStillGrid) {
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    // The walk's player had seen the power-up information, which switches the reveal of new ones on.
+    player->AddUnlock(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen);
+    struct Case {
+        int32_t level;
+        std::map<std::string, std::string> offered;  // tile name -> the uses line it shows
+    };
+    const Case cases[] = {
+        {2, {{"Quake", "Free"}, {"Time Add", "Free"}, {"All Left", "Free"}, {"Lasers", "Free"}}},
+        {3, {{"Quake", "Available: 2"}, {"Time Add", "Free"}, {"All Left", "Free"}, {"Lasers", "Free"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        player->SetLevelIndex(c.level - 1);
+        Zazi::RivoriApp::Profile::LevelingManager::GetInstance()->GrantLevelAwards(c.level - 1, *player);
+        ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs));
+        ClickDrawn(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
+        ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the menu's play opens the power-up selection"
+            << Shoot("powerup-selection-level-failed.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+        PaloPowerUpSelectionScrollView* list = Selection()->GetScrollView();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return list->GetTab() == PaloPowerUpSelectionScrollView::kTabPowerUpsFinishersLocked; },
+                                kSettleGameMs)) << "the list has come in";
+        palo2d::ui::ScrollView* view = list->GetPowerUpScrollView();
+        const float start = view->getInnerContainerPosition().x;
+        // Longer than the walk saw the grid move by itself.
+        for (int frame = 0; frame < 360; ++frame) {
+            Pump(1);
+            ASSERT_EQ(view->getInnerContainerPosition().x, start) << "the grid moved by itself at frame " << frame;
+        }
+        Shoot("powerup-selection-level-" + std::to_string(c.level) + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+        int locked = 0;
+        for (size_t i = 0; PowerUpElement(i); ++i) {
+            PaloPowerUpSelectionPowerUpElement* tile = PowerUpElement(i);
+            if (!tile->isVisible() || !tile->GetHelper()) continue;
+            const std::string name = tile->GetHelper()->GetName().c_str();
+            EXPECT_NE(name, "Christmas 15") << "a seasonal power-up out of its season";
+            EXPECT_NE(name, "July Fourth") << "a seasonal power-up out of its season";
+            auto* newBadge = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Panel_New");
+            auto* uses = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_Uses"));
+            ASSERT_NE(newBadge, nullptr);
+            ASSERT_NE(uses, nullptr);
+            const auto offered = c.offered.find(name);
+            if (offered != c.offered.end()) {
+                EXPECT_EQ(tile->GetState(), PaloPowerUpSelectionPowerUpElement::kUnlocked) << name;
+                EXPECT_EQ(tile->GetPlayedAnimation(), "animationUnlocked_FreeAvailable") << name << " shows its uses line";
+                EXPECT_EQ(std::string(uses->getString().c_str()), offered->second) << name;
+                EXPECT_TRUE(newBadge->isVisible()) << name << " was never used: it is new";
+            } else {
+                ++locked;
+                EXPECT_TRUE(tile->GetState() == PaloPowerUpSelectionPowerUpElement::kLocked ||
+                            tile->GetState() == PaloPowerUpSelectionPowerUpElement::kLockedNoPurchase)
+                    << name << " is locked, state " << tile->GetState();
+                EXPECT_NE(tile->GetPlayedAnimation(), "animationUnlocked_FreeAvailable") << name << " shows no Free";
+                EXPECT_FALSE(newBadge->isVisible()) << name << " is not new to a player who cannot have it";
+            }
+        }
+        EXPECT_GT(locked, 20) << "the priced power-ups are locked";
+        PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    }
 }
 
 } // namespace
