@@ -262,6 +262,54 @@ TEST_F(CoefficientFilesTest, NoLevelGrantsAnUnlockThatATutorialRecordsAsItStarts
     EXPECT_GT(unlockRewards, 0) << "the table opens the other features by level";
 }
 
+// A priced power-up stays locked until something opens it, and offline only the level table
+// can: every priced, active, non-promotion power-up is opened by a level of the shipped table.
+// The unlock is a shown "powerup" reward, so the level-up screen presents it with its icon, at
+// most two a level (the screen's two unlock slots); the selection tile's "Unlocks at level"
+// names the level whose arrival grants it, so each record's level is its place in the table.
+TEST_F(CoefficientFilesTest, EveryPricedPowerUpIsUnlockedByALevelOfTheTable) {
+    using Zazi::RivoriApp::Profile::LevelReward;
+    Zazi::RivoriApp::Profile::LevelingManager manager;
+    ASSERT_GT(manager.GetLevelCount(), 0);
+    for (int32_t i = 0; i < manager.GetLevelCount(); ++i) {
+        EXPECT_EQ(manager.GetLevel(i)->mLevel, i + 1) << "record " << i;
+        int32_t shownUnlocks = 0;
+        for (const LevelReward* reward : manager.GetLevel(i)->mRewards) {
+            if (reward->mUnlock && reward->mVisible && (reward->IsType("powerup") || reward->IsType("finisher"))) ++shownUnlocks;
+        }
+        EXPECT_LE(shownUnlocks, 2) << "level " << i + 1;
+    }
+    const int32_t lastLevel = manager.GetLevel(manager.GetMaxLevelIndex())->mLevel;
+
+    JsonDomNode* helpers = Store()->GetArray(u"helper.helpers", nullptr, true);
+    ASSERT_NE(helpers, nullptr);
+    int32_t priced = 0;
+    for (int32_t i = 0; i < JsonUtil::GetArraySize(helpers); ++i) {
+        JsonDomNode* entry = JsonUtil::GetArrayObject(helpers, i);
+        int32_t uId = 0, type = -1, active = 0, price = 0;
+        bool promotion = false;
+        JsonUtil::GetInt(JsonUtil::GetMember(entry, "uId"), uId);
+        JsonUtil::GetInt(JsonUtil::GetMember(entry, "type"), type);
+        JsonUtil::GetInt(JsonUtil::GetMember(entry, "active"), active);
+        JsonUtil::GetInt(JsonUtil::GetMember(entry, "price"), price);
+        JsonUtil::GetBool(JsonUtil::GetMember(entry, "promotion"), promotion);
+        if (type != 0 || active == 0 || price <= 0 || promotion) continue;
+        ++priced;
+        SCOPED_TRACE("power-up " + std::to_string(uId));
+        const int32_t level = manager.FindLevelForUnlock(uId);
+        EXPECT_GE(level, 1) << "no level unlocks it";
+        EXPECT_LE(level, lastLevel);
+        if (level < 1 || level > lastLevel) continue;
+        for (const LevelReward* reward : manager.GetLevel(level - 1)->mRewards) {
+            if (!reward->mUnlock || reward->mUId != uId) continue;
+            EXPECT_TRUE(reward->IsType("powerup")) << reward->mType.c_str();
+            EXPECT_TRUE(reward->mVisible) << "the level-up screen shows the unlock";
+            break;
+        }
+    }
+    EXPECT_GT(priced, 0);
+}
+
 // The title beside the player's level follows the level: each card of ten levels of the table
 // has a stage of its own, starting at the card's first level, and each stage's title has a text
 // in every shipped language.

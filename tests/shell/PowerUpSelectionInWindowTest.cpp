@@ -40,6 +40,7 @@
 #include "data/json/JsonDomNode.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -493,10 +494,12 @@ protected:
 
 // What a player of level 2 and of level 3 is offered, as the level rewards and the data give it:
 // the four starting power-ups cost nothing and are new to a player who never used them, level 3's
-// two uses of Quake show as available, and every other power-up has a price and stays locked,
-// neither free nor new. The seasonal power-ups are out of the list outside their season. Since no
-// new power-up lies beyond the list's right edge, the grid stands still from the moment it has
-// come in: a tap lands on the tile under it.
+// two uses of Quake show as available, the power-ups the levels reached unlock (Bomb and Meteor at
+// level 2, Blockade and Lucky 7 at level 3) are open and new but not free, and every other
+// power-up has a price and stays locked, neither free nor new, its tile naming the level that
+// unlocks it. The seasonal power-ups are out of the list outside their season. Since no new
+// power-up lies beyond the list's right edge, the grid stands still from the moment it has come
+// in: a tap lands on the tile under it.
 TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatTheirLevelOffersOnAStillGrid) {
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
@@ -506,10 +509,12 @@ TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatThei
     struct Case {
         int32_t level;
         std::map<std::string, std::string> offered;  // tile name -> the uses line it shows
+        std::set<std::string> unlocked;                // priced, opened by the levels reached
     };
     const Case cases[] = {
-        {2, {{"Quake", "Free"}, {"Time Add", "Free"}, {"All Left", "Free"}, {"Lasers", "Free"}}},
-        {3, {{"Quake", "Available: 2"}, {"Time Add", "Free"}, {"All Left", "Free"}, {"Lasers", "Free"}}},
+        {2, {{"Quake", "Free"}, {"Time Add", "Free"}, {"All Left", "Free"}, {"Lasers", "Free"}}, {"Bomb", "Meteor"}},
+        {3, {{"Quake", "Available: 2"}, {"Time Add", "Free"}, {"All Left", "Free"}, {"Lasers", "Free"}},
+         {"Bomb", "Meteor", "Blockade", "Lucky 7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
@@ -532,6 +537,7 @@ TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatThei
         }
         Shoot("powerup-selection-level-" + std::to_string(c.level) + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
         int locked = 0;
+        int opened = 0;
         for (size_t i = 0; PowerUpElement(i); ++i) {
             PaloPowerUpSelectionPowerUpElement* tile = PowerUpElement(i);
             if (!tile->isVisible() || !tile->GetHelper()) continue;
@@ -548,6 +554,14 @@ TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatThei
                 EXPECT_EQ(tile->GetPlayedAnimation(), "animationUnlocked_FreeAvailable") << name << " shows its uses line";
                 EXPECT_EQ(std::string(uses->getString().c_str()), offered->second) << name;
                 EXPECT_TRUE(newBadge->isVisible()) << name << " was never used: it is new";
+            } else if (c.unlocked.count(name)) {
+                ++opened;
+                EXPECT_EQ(tile->GetState(), PaloPowerUpSelectionPowerUpElement::kUnlocked) << name << " is unlocked by its level";
+                EXPECT_EQ(tile->GetPlayedAnimation(), "animationUnlocked") << name << " shows its price, not Free";
+                auto* price = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_CoinCount"));
+                ASSERT_NE(price, nullptr);
+                EXPECT_EQ(std::string(price->getString().c_str()), "250") << name;
+                EXPECT_TRUE(newBadge->isVisible()) << name << " was just unlocked and never used: it is new";
             } else {
                 ++locked;
                 EXPECT_TRUE(tile->GetState() == PaloPowerUpSelectionPowerUpElement::kLocked ||
@@ -555,8 +569,15 @@ TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatThei
                     << name << " is locked, state " << tile->GetState();
                 EXPECT_NE(tile->GetPlayedAnimation(), "animationUnlocked_FreeAvailable") << name << " shows no Free";
                 EXPECT_FALSE(newBadge->isVisible()) << name << " is not new to a player who cannot have it";
+                const int32_t unlockLevel =
+                    Zazi::RivoriApp::Profile::LevelingManager::GetInstance()->FindLevelForUnlock(tile->GetHelper()->GetUId());
+                EXPECT_GT(unlockLevel, c.level) << name << " is unlocked by a level still ahead";
+                auto* lockedText = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_Locked"));
+                ASSERT_NE(lockedText, nullptr);
+                EXPECT_EQ(std::string(lockedText->getString().c_str()), "Unlocks at level " + std::to_string(unlockLevel)) << name;
             }
         }
+        EXPECT_EQ(opened, static_cast<int>(c.unlocked.size())) << "the power-ups the levels reached unlock are in the list";
         EXPECT_GT(locked, 20) << "the priced power-ups are locked";
         PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
     }
