@@ -4,6 +4,7 @@
 // best score and games played, the weekly leaderboard's own score and the header's level show the
 // game; a restart of the program over the same home finds them all again. Pictures of the header,
 // the leaderboard and the achievements go to test-screenshots/ in the build folder.
+#include "CoveredTexts.h"
 #include "ScreensWindowFixture.h"
 
 #include "palo/widgets/Text.h"
@@ -269,6 +270,13 @@ TEST_P(AchievementFiguresInWindowTest, TheResultsTheRecordAndTheAchievementsAgre
     EXPECT_EQ(kept.best, best) << "the record's best score";
     EXPECT_EQ(kept.games, 3) << "the record's games played";
     EXPECT_EQ(kept.gamesGoal, 3) << "the achievements' games played";
+
+    // The main menu while First Steps waits for its claim: no picture hangs across its edge.
+    ASSERT_TRUE(MainMenuAtRest());
+    Pump(60);
+    for (const std::string& picture : ShellTest::PicturesAcrossTheWindowsEdge(PaloSceneManager::GetInstance()->GetRootScene()))
+        ADD_FAILURE() << picture << " is cut by the window's edge";
+    Shot("menu-with-an-achievement-to-claim");
 
     // The achievements after three games: what their rows show.
     PostView(PaloSceneManager::kMsgChangeScene, "PaloSceneAchievements");
