@@ -430,9 +430,14 @@ void PaloLayerDailyChallengeView::FillChallengeInfo() {
     const bool retro = challenge->mDailyChallengeGameMode == DailyChallenge::kModeRetro;
     mRequiredPowerUpIds = Parts::RequiredPowerUps(*challenge);
     FervoHelperManager* helpers = FervoHelperManager::HasInstance() ? FervoHelperManager::GetInstance() : nullptr;
+    bool mustUse = false;
     for (size_t i = 0; i < mRequiredPowerUpIds.size() && i < 3; ++i) {
-        if (helpers && helpers->FindByDefinition(mRequiredPowerUpIds[i])) ShowNode(mTextYouMustUse, true);
+        if (helpers && helpers->FindByDefinition(mRequiredPowerUpIds[i])) mustUse = true;
     }
+    ShowNode(mTextYouMustUse, mustUse);
+    // The power-ups' box holds only what the challenge asks to be used: without any it would be
+    // an empty box under the time.
+    ShowNode(mPanelPowerUps, mustUse);
     Parts::ShowRequiredPowerUps(mRequiredPowerUpIds, mImagePowerUp, mPowerUpStatesNode, mPowerUpStatesTimeline, retro);
     const palo2d::Color3B colour = Parts::ThemeColour(challenge->mThemeColor);
     for (palo2d::ui::Layout* panel : {mPanelBg, mPanelPowerUps, mPanelPowerUpsAndReward, mPanelTime}) {
