@@ -1,5 +1,6 @@
 // The mini menu and the settings screens in the product's window, driven with the mouse and the
-// Escape key as a player does: the header's button opens the menu, the language button leads to
+// Escape key as a player does (Escape goes back one step: from a screen the menu opened, to the
+// menu): the header's button opens the menu, the language button leads to
 // the language selection, where French is chosen and every visible text changes at once; the
 // menu's control-mode button switches to one-touch, the scrim closes the menu, and the next game
 // is played at one-touch. Help and about and the options are shown too. Pictures in English and
@@ -84,10 +85,11 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     Pump(5);
     EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Title"), "About") << "Escape goes back to the about page";
     Key(SDLK_ESCAPE);
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "and then leaves for the main menu";
+    ASSERT_TRUE(FramesUntil([&] { return MiniMenuOpen(); }, 60000)) << "and then back to the mini menu it came from";
+    Pump(20);
+    Shot("help-about-3-back-to-the-mini-menu.png", kSidePanel, 20000, 0, 0, 440, 1100);
 
     // The language selection from the mini menu; French changes every visible text at once.
-    OpenMiniMenu();
     ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_Language"));
     ASSERT_TRUE(SettleIn(Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName));
     Pump(10);
@@ -100,7 +102,11 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     EXPECT_EQ(TextOf(PaloSceneCoverFlow::kViewName, "Text_GoldRush"), "Ruée vers l'or") << "a screen loaded behind it";
     Shot("language-2-french.png", ShellTest::kBoardViolet, 20000, 40, 120, 600, 820);
     Key(SDLK_ESCAPE);
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "Escape leaves the language selection";
+    ASSERT_TRUE(FramesUntil([&] { return MiniMenuOpen(); }, 60000)) << "Escape goes back from the language selection to the mini menu";
+    Pump(20);
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest() && !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName); }, 60000))
+        << "and Escape again to the main menu";
     Pump(5);
     Shot("main-menu-french.png", ShellTest::kMenuConsoleRim, 2000, 0, 0, 640, 1136);
 

@@ -16,6 +16,7 @@
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "platform/DeviceServices.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloView.h"
 #include "screens/framework/PaloScenePagedInfoPopup.h"
@@ -326,6 +327,79 @@ TEST_P(PopupContentsInWindowTest, AboutsWhatsNewPagesThroughThisVersionsNotes) {
     Shot("whats-new-last");
     ClickDrawn(ViewChild(pages, "Button_Close"));
     EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(pages); }, 10000)) << "its close button closes the notes";
+}
+
+// A desktop whose opener fails: every link the player taps stays unopened.
+std::vector<std::string> gOpened;
+int FailingOpener(const char* const* argv) {
+    if (argv[0] && argv[1]) gOpened.push_back(argv[1]);
+    return 1;
+}
+
+// About's links where no web browser opens them: the support link on its about page and the
+// licence, the privacy policy and the terms on its legal page each say that the link did not
+// open and give its address, and name no setting (the game has none for it).
+TEST_P(PopupContentsInWindowTest, AboutsLinksThatNoBrowserOpensSayWhereTheyLead) {
+    using Zazi::RivoriApp::PaloSceneHelpAbout;
+    const char* about = PaloSceneHelpAbout::kViewName;
+    const char* popup = Zazi::RivoriApp::PaloSceneGenericPopup::kViewName;
+    Zazi::Brasq::UrlOpener::SetSpawner(&FailingOpener);
+    gOpened.clear();
+    PostView(PaloSceneManager::kMsgChangeScene, about);
+    ASSERT_TRUE(SettleIn(about));
+    Pump(10);
+    const struct {
+        const char* page;
+        const char* button;
+        std::string address;
+    } kLinks[] = {
+        {"about", "Button_Support", "https://www.vududa.example/support"},
+        {"legal", "Button_Credits", "https://www.vududa.example/legalapp/WEBTERMS/US/en/PC/"},
+        {"legal", "Button_Legal", "https://www.vududa.example/privacy"},
+        {"legal", "Button_Support", "https://www.vududa.example/terms"},
+    };
+    for (const auto& link : kLinks) {
+        SCOPED_TRACE(std::string(link.page) + " " + link.button);
+        if (std::string(link.page) == "legal" && Shown(about, "Text_Title") != "Legal") {
+            ClickDrawn(ViewChild(about, "Button_Legal"));
+            Pump(20);
+            ASSERT_EQ(Shown(about, "Text_Title"), "Legal");
+        }
+        ClickDrawn(ViewChild(about, link.button));
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(popup) && !Scenes()->IsTransitionBusy(); }, 10000)) << "the link's answer";
+        Pump(30);
+        ASSERT_FALSE(gOpened.empty());
+        EXPECT_EQ(gOpened.back(), link.address) << "the link given to the desktop's opener";
+        EXPECT_EQ(Shown(popup, "Text_Header"), "Link not opened");
+        EXPECT_EQ(Shown(popup, "Text_Content"), "No web browser opened this link on this computer. You can open it yourself: " + link.address);
+        ExpectShownTextsInWindow(popup);
+        Shot(std::string("link-not-opened-") + link.page + "-" + link.button);
+        Scenes()->CloseTopView();
+        ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(popup) && !Scenes()->IsTransitionBusy(); }, 10000));
+        Pump(10);
+    }
+    Zazi::Brasq::UrlOpener::SetSpawner(nullptr);
+}
+
+// The mini menu's saved player while offline: the player is kept on this computer (no remote
+// store is set up), which needs no connection, so the button offers to keep them rather than
+// answering that there is no connection.
+TEST_P(PopupContentsInWindowTest, TheMiniMenusSavedPlayerNeedsNoConnection) {
+    Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = false;
+    ClickDrawn(ViewChild("BG", "Button_Back"));
+    const char* menu = Zazi::RivoriApp::PaloSceneMiniMenu::kViewName;
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(menu) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs)) << "the mini menu";
+    Pump(20);
+    ClickDrawn(ViewChild(menu, "Button_cloud"));
+    const char* popup = Zazi::RivoriApp::PaloSceneGenericPopup::kViewName;
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(popup) && !Scenes()->IsTransitionBusy(); }, 10000)) << "the button's answer";
+    Pump(30);
+    Shot("mini-menu-saved-player-offline");
+    EXPECT_EQ(Shown(popup, "Text_Header"), "Saved player") << "not the no-connection popup";
+    EXPECT_EQ(Shown(popup, "Text_Content"),
+              "Keep a copy of your player on this computer? No cloud save is set up: nothing leaves this computer.");
+    ExpectShownTextsInWindow(popup);
+    Scenes()->CloseTopView();
 }
 
 // The energy bar and the popup its "+" opens, with the energy full and then two short: the bar
