@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -298,6 +299,72 @@ protected:
 };
 
 TEST_F(TextsInSmallWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("480x800"); }
+
+// Every text of the Japanese, Korean and Chinese tables, laid out in the generic popup's
+// description as the window draws it, breaks its lines by its script's rules: no line begins with
+// a mark that may not start one (the long vowel mark, a small kana, a closing bracket or stop),
+// and a Korean line ends between words, never inside one.
+TEST_F(TextsInSmallWindowTest, LinesBreakByEachScriptsRules) {
+    const struct {
+        int32_t language;
+        const char* file;
+    } kTables[] = {{Zazi::RivoriApp::kLanguageJapanese, "StringDefines_Japanese.txt"},
+                   {Zazi::RivoriApp::kLanguageKorean, "StringDefines_Korean.txt"},
+                   {Zazi::RivoriApp::kLanguageChinese, "StringDefines_Simplified Chinese.txt"}};
+    const std::u16string noStart = u"\u30FC\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u30A1\u30A3\u30A5\u30A7"
+                                   u"\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u3001\u3002\uFF0C\uFF0E\u30FB\uFF1A\uFF1B"
+                                   u"\uFF1F\uFF01\uFF09\u300D\u300F\u3011\u3015\u3009\u300B\u309D\u309E\u30FD\u30FE\u3005";
+    auto hangul = [](char16_t unit) { return unit >= 0xAC00 && unit <= 0xD7AF; };
+    for (const auto& table : kTables) {
+        SCOPED_TRACE(table.file);
+        ShowLanguage(table.language);
+        Zazi::RivoriApp::FervoPopUpManager::ShowNoInternetPopup();
+        Pump(30);
+        auto* content = dynamic_cast<palo2d::ui::Text*>(ViewChild(Zazi::RivoriApp::PaloSceneGenericPopup::kViewName, "Text_Content"));
+        ASSERT_TRUE(content && content->getLabelRenderer());
+        std::ifstream file(TestSupport::SourceDir() + "/tools/assetgen/strings/" + table.file);
+        ASSERT_TRUE(file) << "the string table";
+        int wrapped = 0;
+        std::string line;
+        while (std::getline(file, line)) {
+            const size_t equals = line.find(" = ");
+            if (equals == std::string::npos) continue;
+            std::string text = line.substr(equals + 3);
+            for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) text.replace(at, 2, "\n");
+            content->setString(text.c_str(), true);
+            palo2d::Label* label = content->getLabelRenderer();
+            label->updateContent();
+            // The label keeps the records of longer texts laid out before: only this text's count.
+            const auto& all = label->getLettersInfo();
+            const std::vector<palo2d::Label::LetterInfo> letters(all.begin(), all.begin() + std::min<size_t>(all.size(), label->getStringLength()));
+            int lineIndex = 0;
+            char16_t before = 0;
+            bool afterLineEnd = false;
+            for (const auto& letter : letters) {
+                if (letter.utf16Char == u'\n') {
+                    afterLineEnd = true;
+                    continue;
+                }
+                if (!letter.valid) continue;
+                if (letter.lineIndex != lineIndex) {
+                    lineIndex = letter.lineIndex;
+                    if (!afterLineEnd) {
+                        ++wrapped;
+                        EXPECT_EQ(noStart.find(letter.utf16Char), std::u16string::npos)
+                            << line.substr(0, equals) << ": a line starts with U+" << std::hex << static_cast<int>(letter.utf16Char);
+                        EXPECT_FALSE(hangul(before) && hangul(letter.utf16Char)) << line.substr(0, equals) << ": a Korean word split";
+                    }
+                }
+                afterLineEnd = false;
+                before = letter.utf16Char;
+            }
+        }
+        EXPECT_GT(wrapped, 50) << "the table's texts wrap in the popup, so the rules are checked";
+        Scenes()->CloseTopView();
+        Pump(20);
+    }
+    ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+}
 
 TEST_F(TextsInLargeWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("1080x1920"); }
 
