@@ -222,6 +222,12 @@ void PaloLayerDailyChallengeView::LoadMembers() {
     mRetryAdRequested = false;
 }
 
+void PaloLayerDailyChallengeView::ShowUnlockLevel() {
+    // The template is translated data: a text whose conversions do not take the level is refused
+    // and the English text shown.
+    SetPlain(mTextUnlock, FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {mUnlockLevel}));
+}
+
 void PaloLayerDailyChallengeView::AttachToScene() {
     SetSubscribed(true);
     for (int32_t i = 0; i < 3; ++i) SetPlain(mStarNumberText[i], PaloSceneHelpers::FormatNumberWithSeparator(i + 1, 1));
@@ -235,9 +241,8 @@ void PaloLayerDailyChallengeView::AttachToScene() {
         unlockLevel = Profile::LevelingManager::HasInstance() ? Profile::LevelingManager::GetInstance()->FindLevelForUnlock(kUnlockDailyChallenges)
                                                               : 0;
     }
-    // The template is translated data: a text whose conversions do not take the level is refused
-    // and the English text shown.
-    SetPlain(mTextUnlock, FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {unlockLevel}));
+    mUnlockLevel = unlockLevel;
+    ShowUnlockLevel();
     SetState(kStateLoading);
     if (mUnlocked) {
         RegisterTime();

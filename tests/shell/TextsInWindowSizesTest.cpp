@@ -5,12 +5,15 @@
 // tiers are those a game server's data brings, so that the shop and the tier information show
 // what a player sees in them.
 #include "BattleTiersData.h"
+#include "CoveredTexts.h"
 #include "RegistryViews.h"
 #include "ScreensWindowFixture.h"
 
 #include "app/LanguageConfig.h"
+#include "app/TextFormatting.h"
 #include "data/json/JsonUtil.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -21,6 +24,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "screens/battles/BattleTierManager.h"
 #include "screens/store/PaloLayerStoreCoinsView.h"
@@ -299,6 +303,66 @@ protected:
 };
 
 TEST_F(TextsInSmallWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("480x800"); }
+
+// The main menu's locked battle and tournament tiles in every language, the language chosen
+// while the menu shows: the level that unlocks each is written in that language at once, inside
+// its tile (on two lines where one is too short), and the header's coin count takes the
+// language's number format at once too.
+TEST_F(TextsInSmallWindowTest, TheLockedTilesAndTheCoinCountFollowTheLanguageAtOnce) {
+    using Zazi::RivoriApp::PlayerWalletCounters;
+    BackToTheMenu();
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    player->AddCoins(1250 - static_cast<int32_t>(player->CoinCount()), Zazi::RivoriApp::NetworkUserProfile::kReasonNone, kelvstl::string());
+    auto* bg = dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(ViewNode("BG"));
+    ASSERT_TRUE(bg && bg->GetHeader());
+    bg->GetHeader()->RefreshPurses();
+    auto headerCoins = [this]() -> palo2d::ui::Text* {
+        palo2d::Node* purse = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode("BG"), "ProjectNode_CoinPurse");
+        return dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(purse ? purse : ViewNode("BG"), "Text_Coins"));
+    };
+    ASSERT_NE(headerCoins(), nullptr) << "the header's coin count";
+    ASSERT_TRUE(FramesUntil([&] { return std::string(headerCoins()->getString().c_str()) == "1,250"; }, 20000))
+        << "the header shows the coins: " << headerCoins()->getString().c_str();
+    int checked = 0;
+    for (int32_t language : kEveryLanguage) {
+        SCOPED_TRACE(language);
+        ShowLanguage(language);
+        Pump(20);
+        const std::string separator = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_GENERIC_SEPARATOR").c_str();
+        EXPECT_EQ(std::string(headerCoins()->getString().c_str()), "1" + separator + "250") << "the coin count in the language's number format";
+        const std::string unlocks = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_GENERIC_STATUS_LOCKED").c_str();
+        for (const char* tileName : {"FileNode_BattleButton", "FileNode_TournamentButton"}) {
+            palo2d::Node* tile = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName), tileName);
+            ASSERT_NE(tile, nullptr) << tileName;
+            auto* lock = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_Lock"));
+            ASSERT_NE(lock, nullptr) << tileName;
+            bool shown = !lock->getString().empty();
+            for (palo2d::Node* node = lock; node && shown; node = node->getParent()) shown = node->isVisible();
+            if (!shown) continue;
+            ++checked;
+            const std::string lockText = lock->getString().c_str();
+            EXPECT_EQ(lockText.substr(0, std::min(lockText.size(), unlocks.find('%'))), unlocks.substr(0, unlocks.find('%')))
+                << tileName << " says \"" << lockText << "\" in the language chosen";
+            const palo2d::Rect letters = ShellTest::DrawnTextBox(lock);
+            // The tile is the layer the file node holds (the file node itself has no size).
+            palo2d::Node* face = tile;
+            while (face && face->getContentSize().width <= 0 && !face->getChildren().empty()) face = face->getChildren().at(0);
+            const palo2d::Rect box = ShellTest::WorldBox(face);
+            const palo2d::Size rendered = lock->getVirtualRendererSize();
+            const float scale = lock->getContentSize().width > 0 ? ShellTest::WorldBox(lock).size.width / lock->getContentSize().width : 1.0f;
+            constexpr float kSlack = 2.0f;
+            EXPECT_LE(rendered.width * scale, box.size.width + kSlack)
+                << tileName << " \"" << lock->getString().c_str() << "\" is " << rendered.width * scale << " wide in a tile of " << box.size.width;
+            EXPECT_GE(letters.getMinX(), box.getMinX() - kSlack) << tileName << " \"" << lock->getString().c_str() << "\"";
+            EXPECT_LE(letters.getMaxX(), box.getMaxX() + kSlack) << tileName << " \"" << lock->getString().c_str() << "\"";
+            EXPECT_GE(letters.getMinY(), box.getMinY() - kSlack) << tileName << " \"" << lock->getString().c_str() << "\"";
+        }
+        if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian)
+            Shoot("locked-tiles-" + std::to_string(language) + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    }
+    EXPECT_GE(checked, 2 * static_cast<int>(std::size(kEveryLanguage))) << "both tiles are locked and say so";
+    ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+}
 
 // Every text of the Japanese, Korean and Chinese tables, laid out in the generic popup's
 // description as the window draws it, breaks its lines by its script's rules: no line begins with
