@@ -25,6 +25,7 @@
 #include "runtime/MessageServer.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerWalletCounters.h"
+#include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "screens/battles/BattleTierManager.h"
 #include "screens/store/PaloLayerStoreCoinsView.h"
@@ -35,6 +36,7 @@
 #include "shell/StoreSandboxFlow.h"
 #include "support/SourceTree.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneLanguageSelection.h"
 
@@ -357,11 +359,59 @@ TEST_F(TextsInSmallWindowTest, TheLockedTilesAndTheCoinCountFollowTheLanguageAtO
             EXPECT_LE(letters.getMaxX(), box.getMaxX() + kSlack) << tileName << " \"" << lock->getString().c_str() << "\"";
             EXPECT_GE(letters.getMinY(), box.getMinY() - kSlack) << tileName << " \"" << lock->getString().c_str() << "\"";
         }
+        // French names the next energy whole, not "the next one" alone.
+        if (language == Zazi::RivoriApp::kLanguageFrench) {
+            // One short, just spent (the bar names a next one only while one is to come).
+            player->SetPlayerDataInt(u"EnergyDate", static_cast<int32_t>(Zazi::RivoriApp::TimeManager::GetCurrentTimeSeconds()));
+            if (player->GetPlayerDataEnergy() >= player->GetEnergyMax()) player->AddEnergy(-1);
+            PlayerWalletCounters::GetInstance()->RefreshEnergy();
+            Pump(40);
+            auto* next = dynamic_cast<palo2d::ui::Text*>(
+                Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName), "Text_NextEnergy"));
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(std::string(next->getString().c_str()), "Prochaine énergie");
+        }
         if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian)
             Shoot("locked-tiles-" + std::to_string(language) + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
     }
     EXPECT_GE(checked, 2 * static_cast<int>(std::size(kEveryLanguage))) << "both tiles are locked and say so";
     ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+}
+
+// The power-up selection at 480x800 in every language, the finishers still locked: its labels lie
+// whole in the window, no picture covers a label (the finishers tab's lock keeps clear of the
+// tab's name), and the "new" badge is in the language. Pictures in Spanish and Russian.
+TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) {
+    using Zazi::RivoriApp::PaloScenePowerUpSelection;
+    const char* view = PaloScenePowerUpSelection::kViewName;
+    // A player past the tutorial, the finishers not yet open.
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    for (int32_t unlock : {ShellTest::kUnlockMenus, Zazi::RivoriApp::NetworkUserProfile::kUnlockStarterA,
+                           Zazi::RivoriApp::NetworkUserProfile::kUnlockFirstGameHandled}) {
+        player->AddUnlock(unlock);
+    }
+    for (int32_t language : kEveryLanguage) {
+        SCOPED_TRACE(language);
+        ShowLanguage(language);
+        BackToTheMenu();
+        PostView(PaloSceneManager::kMsgChangeScene, view);
+        ASSERT_TRUE(SettleIn(view)) << "the power-up selection opens";
+        Pump(150);
+        const std::string where = "selection-" + std::to_string(language) + "-480x800";
+        if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian)
+            Shoot(where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+        CheckTextsOf(view, where);
+        palo2d::Node* tab = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Panel_FinisherTab");
+        ASSERT_NE(tab, nullptr);
+        for (const std::string& covered : ShellTest::CoveredTexts(tab)) ADD_FAILURE() << covered;
+        const std::string badge = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_PUSELECTION_NEW").c_str();
+        if (language == Zazi::RivoriApp::kLanguageJapanese || language == Zazi::RivoriApp::kLanguageKorean)
+            EXPECT_NE(badge, "NEW") << "the new badge in the language";
+        if (auto* shownBadge = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Text_New")))
+            EXPECT_EQ(std::string(shownBadge->getString().c_str()), badge);
+    }
+    ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+    BackToTheMenu();
 }
 
 // Every text of the Japanese, Korean and Chinese tables, laid out in the generic popup's
