@@ -8,7 +8,12 @@
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
+#include "app/LanguageConfig.h"
 #include "app/OneTouchController.h"
+#include "board/Layout.h"
+#include "gameplay/views/CoQueueView.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 #include "data/strings/StringManager.h"
 #include "palo/scene/Node.h"
 #include "palo/widgets/CheckButton.h"
@@ -155,6 +160,35 @@ TEST_F(MiniMenuInWindowTest, TheOptionsScreenShowsTheStoredSettingsAndLeavesWith
     Shot("options.png", ShellTest::kBoardViolet, 20000, 40, 200, 600, 780);
     Key(SDLK_ESCAPE);
     EXPECT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
+}
+
+// The game's "next" label under the queue tab at the screen's right edge, in Italian, whose word
+// ("Prossimo") is wider than the tab: it ends inside the window, not cut by its edge.
+TEST_F(MiniMenuInWindowTest, InItalianTheGamesNextLabelEndsInsideTheWindow) {
+    Zazi::RivoriApp::SetGameLanguage(Zazi::RivoriApp::kLanguageItalian);
+    Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
+    Pump(5);
+    ClickNode(ViewChild(PaloSceneCoverFlow::kViewName, "Button_Play"));
+    PlayFromThePowerUpSelection();
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }, 60000));
+    Pump(30);
+    Zazi::RivoriApp::CoQueueView* queue = nullptr;
+    for (int32_t slot = 0; slot < Play()->GetSubStateCount() && !queue; ++slot)
+        queue = dynamic_cast<Zazi::RivoriApp::CoQueueView*>(Play()->GetSubState(slot));
+    ASSERT_NE(queue, nullptr) << "the game shows its queue";
+    Zazi::RivoriApp::UI::Text& label = queue->GetLabel();
+    const kelvstl::string16& text = label.GetText();
+    EXPECT_EQ(std::u16string(text.begin(), text.end()), u"Prossimo");
+    float left = 0.0f;
+    float top = 0.0f;
+    label.GetTopLeft(&left, &top);
+    const float screen = static_cast<float>(Zazi::RivoriApp::Layout::GetPortraitWidth());
+    EXPECT_LE(left + label.GetWidth(), screen) << "the label's right end, in a screen " << screen << " wide";
+    EXPECT_GE(left, 0.0f);
+    Shoot("game-next-label-italian.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Zazi::RivoriApp::SetGameLanguage(Zazi::RivoriApp::kLanguageEnglish);
 }
 
 } // namespace
