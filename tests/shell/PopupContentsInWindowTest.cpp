@@ -17,11 +17,13 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "platform/DeviceServices.h"
+#include "screens/framework/FTUEPopupView.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloView.h"
 #include "screens/framework/PaloScenePagedInfoPopup.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneFTUE.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
 #include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
@@ -327,6 +329,43 @@ TEST_P(PopupContentsInWindowTest, AboutsWhatsNewPagesThroughThisVersionsNotes) {
     Shot("whats-new-last");
     ClickDrawn(ViewChild(pages, "Button_Close"));
     EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(pages); }, 10000)) << "its close button closes the notes";
+}
+
+// The tutorial's text box placed beside something low on the screen and beside something high
+// (as its prompts place it beside the mascot), with the remaining time's text and its tap text at
+// the top: the box and its tap text stay inside the window.
+TEST_P(PopupContentsInWindowTest, ATutorialBoxPlacedNearAnEdgeStaysInsideTheWindow) {
+    using Zazi::RivoriApp::PaloSceneFTUE;
+    Scenes()->ShowViewByName(PaloSceneFTUE::kViewName, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneFTUE::kViewName) && !Scenes()->IsTransitionBusy(); }, 10000));
+    Pump(10);
+    auto* overlay = ViewNode<PaloSceneFTUE>(PaloSceneFTUE::kViewName);
+    ASSERT_TRUE(overlay && overlay->mPopup);
+    Zazi::RivoriApp::FTUEPopupView* popup = overlay->mPopup;
+    const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+    const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
+    // Bottom centre, the box the remaining time's prompt uses.
+    constexpr int kBoxBottomCentre = 7;
+    for (float offset : {-500.0f, 700.0f}) {
+        SCOPED_TRACE(offset);
+        popup->setPosition(palo2d::Vec2(popup->GetHomePosition().x, popup->GetHomePosition().y + offset));
+        popup->Show("STRID_CORE_FTUE_TIMEREMAINING", -1.0f, {}, kBoxBottomCentre, Zazi::RivoriApp::PopupTapMode::TapTextTop);
+        Pump(30);
+        Shot(std::string("tutorial-box-") + (offset < 0 ? "low" : "high"));
+        for (const char* name : {"Panel_Box", "Text_TapToContinue"}) {
+            palo2d::Node* node = popup->getChildByName(name);
+            ASSERT_NE(node, nullptr) << name;
+            const palo2d::Size size = node->getContentSize();
+            const palo2d::Vec2 low = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+            const palo2d::Vec2 high = node->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
+            EXPECT_GE(low.y, origin.y - 1.0f) << name << " runs off the bottom";
+            EXPECT_LE(high.y, origin.y + visible.height + 1.0f) << name << " runs off the top";
+        }
+        EXPECT_EQ(Shown(PaloSceneFTUE::kViewName, "Text_Description"), "Watch the clock: score all you can before time runs out!");
+        popup->Dismiss();
+        Pump(30);
+    }
+    Scenes()->CloseView(PaloSceneFTUE::kViewName);
 }
 
 // A desktop whose opener fails: every link the player taps stays unopened.
