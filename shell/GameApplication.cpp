@@ -1032,9 +1032,10 @@ bool GameApplication::OpenUrl(const char* url) {
     // The launcher passes only safe links to the desktop's opener, never through a shell.
     const int32_t answer = mWebBrowserLauncher && url ? mWebBrowserLauncher->OpenUrl(url) : 1;
     if (answer != 0) {
-        ZAZI_TRACE(2, "Game", 0, "GameApplication: Could not open browser! Please check your settings!");
-        // The player tapped a link: the failure is said on screen, not only in the log.
-        if (PaloSceneManager::HasInstance()) FervoPopUpManager::ShowGenericError("STRID_CORE_BROWSER_ERROR_TITLE", "STRID_CORE_BROWSER_ERROR");
+        ZAZI_TRACE(2, "Game", 0, "GameApplication: no web browser opened the link");
+        // The player tapped a link: the failure is said on screen, not only in the log, with the
+        // address to open some other way (the game has no setting that would help).
+        if (PaloSceneManager::HasInstance()) FervoPopUpManager::ShowLinkNotOpenedPopup(url);
         return false;
     }
     if (StartupManagers::Exists(Id::AudioManager)) AudioManager::GetInstance()->Resume();

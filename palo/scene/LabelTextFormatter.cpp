@@ -8,6 +8,7 @@
 #include "palo/scene/Label.h"
 #include "palo/scene/Sprite.h"
 #include "palo/scene/SpriteBatchNode.h"
+#include "text/layout/BreakIterator.h"
 
 #include <algorithm>
 
@@ -45,9 +46,44 @@ bool Label::multilineTextWrapByChar() {
     return true;
 }
 
+namespace {
+
+// The units from the start that a line break may not split in Chinese, Japanese and Korean
+// text, as the text library's line breaker finds them: a long vowel mark, a small kana or a
+// closing mark stays with the character before it, and a Korean word (Hangul syllables read
+// as letters) is whole. At least one unit; never past a space or a line end.
+int EastAsianTokenLength(const kelvstl::string16& text, int startIndex, int textLength) {
+    const Zazi::Text::TextSegment segment{text.data() + startIndex, textLength - startIndex};
+    Zazi::Text::LineBreakIterator breaks(&segment, &segment + 1, 0, textLength - startIndex,
+                                         Zazi::Text::LineBreakIterator::kOpportunity | Zazi::Text::LineBreakIterator::kMandatory, true);
+    int length = std::max(1, static_cast<int>(breaks.GetNextLineBreak(Zazi::Text::LineBreakIterator::kOpportunity |
+                                                                       Zazi::Text::LineBreakIterator::kMandatory)));
+    for (int k = 0; k < length; ++k) {
+        const char16_t unit = text[static_cast<size_t>(startIndex + k)];
+        if (k > 0 && (StringUtils::isUnicodeSpace(unit) || unit == u'\n')) return k;
+    }
+    return length;
+}
+
+} // namespace
+
 int Label::getFirstWordLen(const kelvstl::string16& text, int startIndex, int textLength) {
     char16_t unit = text[static_cast<size_t>(startIndex)];
-    if (StringUtils::isCJKUnicode(unit) || StringUtils::isUnicodeSpace(unit) || unit == u'\n') return 1;
+    if (StringUtils::isUnicodeSpace(unit) || unit == u'\n') return 1;
+    if (StringUtils::isCJKUnicode(unit)) {
+        // A token wider than the line is cut where the line ends, as a long word is.
+        const int length = EastAsianTokenLength(text, startIndex, textLength);
+        const float csf = Font::contentScaleFactor();
+        float pen = 0.0f;
+        for (int k = 0; k < length; ++k) {
+            FontLetterDefinition definition;
+            if (!mFontAtlas->getLetterDefinitionForChar(text[static_cast<size_t>(startIndex + k)], definition)) return std::max(1, k);
+            const float x = (pen + definition.offsetX * mBMFontScale) / csf;
+            if (mMaxLineWidth > 0.0f && k >= 1 && x + definition.width * mBMFontScale > mMaxLineWidth) return k;
+            pen += static_cast<float>(definition.xAdvance) * mBMFontScale + mAdditionalKerning;
+        }
+        return length;
+    }
     const float csf = Font::contentScaleFactor();
     int length = 1;
     int pen = 0;

@@ -144,6 +144,17 @@ bool GoalStatus::CountsWithinOnePeriod() const {
 
 void GoalStatus::AddProgress(int32_t amount) { SetProgress(SaturatingAdd(mProgress, amount)); }
 
+void GoalStatus::TakeOverProgress(int32_t reached) {
+    if (!mGoal || reached == 0) return;
+    if (!CountsWithinOnePeriod()) {
+        if (mGoal->mCountingUp ? reached > mProgress : reached < mProgress) SetProgress(reached);
+        return;
+    }
+    const int32_t running = mProgress;
+    SetProgress(reached);
+    mProgress = running;
+}
+
 void GoalStatus::SetState(int32_t state) {
     // A claim repeated by a second message is the same claim: it counts once.
     if (state == kStateClaimed && mState != kStateClaimed) ++mClaimCount;

@@ -89,12 +89,21 @@ void PlayerGameEnd::OnGameFinished(const FinishedGame& game) {
 
     StatsManager* stats = StatsManager::GetInstance();
     switch (game.mMode) {
-    case FinishedGame::kModeSinglePlayer:
+    case FinishedGame::kModeSinglePlayer: {
         RecordLastGame(game, coins);
+        // The results call a score a new best against the best score the player's record keeps
+        // and the achievements show: the leaderboard's own score starts later (it opens after some
+        // games) and would call a lower score a best. Without this, the flag would also keep
+        // the last game's answer while the leaderboard is closed.
+        int32_t best = 0;
+        Store()->TryGetInt(u"PlayerData.GameStats.BestStat.Score", best);
         if (mRecord.IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) SubmitSinglePlayerScore(game);
+        mMarathonStats.mPreviousBestScore = best;
+        mMarathonStats.mNewHighScore = game.mPoints > best;
         UpdateBestStats();
         stats->OnTournamentEventChecked(kEventSinglePlayerGame, 1);
         break;
+    }
     case FinishedGame::kModeTournament: {
         RecordLastGame(game, coins);
         TournamentStatus* status = stats->GetCurrentTournamentStatus();

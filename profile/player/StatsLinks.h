@@ -32,6 +32,7 @@ public:
     using GoalList = std::vector<Goal*, kelvstl::allocator<Goal*>>;
     using TournamentList = std::vector<Tournament*, kelvstl::allocator<Tournament*>>;
     using TournamentEventList = std::vector<TournamentEvent*, kelvstl::allocator<TournamentEvent*>>;
+    using DailyChallengeStatusList = std::vector<DailyChallengeStatus*, kelvstl::allocator<DailyChallengeStatus*>>;
 
     virtual ~IGoalCatalogue() = default;
     virtual const GoalList& GetGoals() = 0;
@@ -47,6 +48,11 @@ public:
     // empty from a catalogue that makes none.
     virtual kelvstl::string GetRequirementsText(const Goal&) const { return kelvstl::string(); }
     virtual kelvstl::string GetCurrentValueText(const Goal&) const { return kelvstl::string(); }
+    // The day's challenges' statuses, in the set's order; empty from a catalogue without them.
+    virtual const DailyChallengeStatusList& GetDailyChallengeStatuses() const {
+        static const DailyChallengeStatusList kNone;
+        return kNone;
+    }
 };
 
 // A helper equipped for a game, as the conditions see it.

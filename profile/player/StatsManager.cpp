@@ -30,6 +30,13 @@ constexpr uint32_t kStatsMessages[] = {StatsManager::kMessageGoalCompleted, Stat
 
 bool IsInGameStatId(int32_t statId) { return statId >= kFirstInGameStatId && statId <= kLastInGameStatId; }
 
+// The directed first game plays a prepared board the tutorial steers: it is nobody's result (it
+// has no results screen and counts as no game played), so what it scores counts for no goal.
+bool IsDirectedFirstGame() {
+    NetworkUserProfile* profile = CurrentNetworkProfile();
+    return profile && !profile->IsUnlocked(NetworkUserProfile::kUnlockStarterA);
+}
+
 // The first unlock prize's item id, -1 when none.
 int32_t FirstUnlockPrizeItem(const Goal& goal) {
     for (const PrizeInstance& prize : goal.mPrizes) {
@@ -183,7 +190,7 @@ void StatsManager::AddStat(int32_t statId, int32_t amount) {
     const bool inGame = IsInGameStatId(statId);
     if (inGame && mode == kModeGoldRush) return;
     if (TournamentTakes(statId)) mTournamentStatus->AddScore(amount);
-    if (inGame && mode == kModeLoadedGame) return;
+    if (inGame && (mode == kModeLoadedGame || IsDirectedFirstGame())) return;
     for (GoalStatus& status : mGoalStatuses) {
         if (IsTracking(status, statId)) status.AddProgress(amount);
     }
@@ -199,7 +206,7 @@ void StatsManager::SetStat(int32_t statId, int32_t value) {
     const int32_t mode = GetGameMode();
     const bool inGame = IsInGameStatId(statId);
     if (TournamentTakes(statId)) mTournamentStatus->SetScore(value);
-    if (inGame && mode == kModeLoadedGame) return;
+    if (inGame && (mode == kModeLoadedGame || IsDirectedFirstGame())) return;
     for (GoalStatus& status : mGoalStatuses) {
         if (IsTracking(status, statId)) status.SetProgress(value);
     }
@@ -333,12 +340,22 @@ void StatsManager::RefreshDependentLocks() {
         if (!goal || !goal->mDependent || goal->mLevel < 2) continue;
         if (status.mState != GoalStatus::kStateLocked && status.mState != GoalStatus::kStateUnderWay) continue;
         bool locked = false;
+        const GoalStatus* below = nullptr;
         for (size_t j = 0; j < i && !locked; ++j) {
             const GoalStatus& earlier = mGoalStatuses[j];
-            locked = earlier.mGoal && earlier.mGoal->mGroup == goal->mGroup && earlier.mGoal->mLevel < goal->mLevel &&
-                     earlier.mState != GoalStatus::kStateClaimed;
+            if (!earlier.mGoal || earlier.mGoal->mGroup != goal->mGroup || earlier.mGoal->mLevel >= goal->mLevel) continue;
+            locked = earlier.mState != GoalStatus::kStateClaimed;
+            if (!below || earlier.mGoal->mLevel > below->mGoal->mLevel) below = &earlier;
         }
+        const bool opens = !locked && status.mState == GoalStatus::kStateLocked;
         status.mState = locked ? GoalStatus::kStateLocked : GoalStatus::kStateUnderWay;
+        // A locked tier counts nothing, while the claimed tier below it went on counting the same
+        // statistic: the tier that opens starts from there, not from nothing (three games played
+        // read three on "Play 10 games", and a tier already passed can be claimed at once).
+        if (opens && below && below->mGoal->mTaskType == goal->mTaskType) {
+            status.TakeOverProgress(below->GetShownProgress());
+            status.Save();
+        }
     }
 }
 

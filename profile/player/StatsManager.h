@@ -86,6 +86,9 @@ struct GoalStatus {
     // screens).
     void SetProgress(int32_t value);
     void AddProgress(int32_t amount);
+    // Takes over the progress a tier below reached, as a goal's progress and, for a goal judged
+    // within one period, as its best of one period (the running period's value stays its own).
+    void TakeOverProgress(int32_t reached);
     void SetState(int32_t state);
     bool HasUnsavedChanges() const;
     // Writes the changed values into the player data.

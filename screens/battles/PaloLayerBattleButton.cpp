@@ -78,11 +78,14 @@ void PaloLayerBattleButton::Play(const char* animation) {
 
 void PaloLayerBattleButton::ApplyState(int32_t state) {
     mState = state;
-    if (state == kStateLocked && mLockText) {
-        const int32_t level = Profile::LevelingManager::GetInstance()->FindLevelForUnlock(kUnlockBattles);
-        mLockText->setString(FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {level}), true);
-    }
+    ShowLockText();
     Play(StateAnimation(state));
+}
+
+void PaloLayerBattleButton::ShowLockText() {
+    if (mState != kStateLocked || !mLockText) return;
+    const int32_t level = Profile::LevelingManager::GetInstance()->FindLevelForUnlock(kUnlockBattles);
+    mLockText->setString(FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {level}), true);
 }
 
 void PaloLayerBattleButton::SetNotificationBubble(int32_t on) {

@@ -50,6 +50,7 @@ public:
     void ShowBubble(bool on) override { SetNotificationBubble(on ? 1 : 0); }
 
     void ApplyState(int32_t state);
+    void OnLanguageChanged() override { ShowLockText(); }
     // What a click on the button does in the state last applied.
     void OnBattleClicked();
     void OnLockClicked();
@@ -63,6 +64,8 @@ public:
 
 private:
     void Play(const char* animation);
+    // "Unlocks at level n" in the current language, while the button is locked.
+    void ShowLockText();
 
     palo2d::ui::Button* mBattleButton = nullptr;
     PaloLayerGenericSizeTweener* mNotificationBubble = nullptr;

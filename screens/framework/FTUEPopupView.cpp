@@ -1,12 +1,15 @@
 #include "screens/framework/FTUEPopupView.h"
 
 #include "app/AssetMisses.h"
+#include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/ActionInstant.h"
 #include "palo/scene/CompositeActions.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Text.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+
+#include <algorithm>
 
 namespace Zazi::RivoriApp {
 
@@ -113,6 +116,36 @@ void FTUEPopupView::Show(const kelvstl::string& text, float timeout, const Liste
     // The tap text takes the timeline over: such a popup waits to be dismissed.
     const char* tapText = tapMode == PopupTapMode::TapText ? kTapText : tapMode == PopupTapMode::TapTextTop ? kTapTextTop : nullptr;
     if (tapText && timeline && timeline->hasAnimationInfo(tapText)) PlayOnce(tapText, false);
+    KeepInsideWindow();
+}
+
+void FTUEPopupView::KeepInsideWindow() {
+    // The animations have put the box where they place it (a timeline applies its first frame at
+    // once): what is shown is measured there.
+    const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+    const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
+    float low = 0.0f;
+    float high = 0.0f;
+    bool any = false;
+    for (const char* name : {"Panel_Box", "Text_TapToContinue"}) {
+        palo2d::Node* node = getChildByName(name);
+        if (!node || !node->isVisible()) continue;
+        const palo2d::Size size = node->getContentSize();
+        const palo2d::Vec2 a = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 b = node->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
+        low = any ? std::min({low, a.y, b.y}) : std::min(a.y, b.y);
+        high = any ? std::max({high, a.y, b.y}) : std::max(a.y, b.y);
+        any = true;
+    }
+    if (!any || !getParent()) return;
+    const float margin = 8.0f;
+    float shift = 0.0f;
+    if (low < origin.y + margin) shift = origin.y + margin - low;
+    else if (high > origin.y + visible.height - margin) shift = origin.y + visible.height - margin - high;
+    if (shift == 0.0f) return;
+    // The shift is in the window's units; the popup moves in its parent's.
+    const palo2d::Vec2 here = getParent()->convertToWorldSpace(getPosition());
+    setPosition(getParent()->convertToNodeSpace(palo2d::Vec2(here.x, here.y + shift)));
 }
 
 void FTUEPopupView::ShowAtHome(const kelvstl::string& text, float timeout, const Listener& listener) {

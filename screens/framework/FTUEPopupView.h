@@ -68,6 +68,9 @@ public:
 
 private:
     void PlayOnce(const char* name, bool finishedCallsBack);
+    // Moves the popup up or down so that its box and its tap text lie inside the window: a box
+    // placed beside something near an edge would otherwise run off it.
+    void KeepInsideWindow();
     void StartTimeout();
     void CancelTimeout();
     void CloseSteps();

@@ -1,5 +1,6 @@
 #include "screens/framework/FervoPopUpManager.h"
 
+#include "app/TextFormatting.h"
 #include "profile/player/PlayerCommand.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
@@ -81,6 +82,16 @@ void FervoPopUpManager::ShowDownloadServerErrorPopup() {
 void FervoPopUpManager::ShowWatchIncompatiblePopup() {
     Send(kMsgErrorPopupShown);
     ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_WATCH_INCOMPATIBLE", nullptr, nullptr);
+}
+
+void FervoPopUpManager::ShowLinkNotOpenedPopup(const char* url) {
+    PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
+    info->SetHeader("STRID_CORE_LINK_ERROR_TITLE", false);
+    // The address is an argument, never part of the template.
+    info->SetContent(FormatCheckedTemplate("STRID_CORE_LINK_ERROR", "No web browser opened this link on this computer. You can open it yourself: %s",
+                                           {kelvstl::string(url ? url : "")}),
+                     true);
+    PaloSceneManager::GetInstance()->ShowViewByName(PaloSceneGenericPopup::kViewName, info);
 }
 
 void FervoPopUpManager::ShowStoreUnavailablePopup() {

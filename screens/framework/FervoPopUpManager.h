@@ -48,6 +48,9 @@ public:
     static void ShowNetworkErrorRetryPopup();
     // The store's catalogue cannot be had: the store says so rather than blaming the connection.
     static void ShowStoreUnavailablePopup();
+    // An outside link no browser opened: the popup says so and gives the address, for the player
+    // to open it some other way.
+    static void ShowLinkNotOpenedPopup(const char* url);
     // The retry popup's callback: retry asks the social network to log in again when online, and
     // shows the same popup again when still offline; every other intention only closes.
     void OnErrorPopupButton(kelvstl::string intention);

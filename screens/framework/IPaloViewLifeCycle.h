@@ -27,6 +27,10 @@ public:
     virtual void OnViewUnload() {}
     virtual void OnNavigatedBack() {}
     virtual void OnPopupClosed(const kelvstl::string& popupName) { (void)popupName; }
+    // The language changed while the widget is loaded: texts given by string id follow by
+    // themselves, and the widget writes again those it set as they stand (numbers in the
+    // language's format, filled templates), so that the screen on show follows at once.
+    virtual void OnLanguageChanged() {}
     // A screen refuses the back key for a while by turning this off.
     virtual void SetLifeCycleEnabled(bool enabled) { mEnabled = enabled; }
 

@@ -834,8 +834,8 @@ void PaloSceneManager::ReapplyLanguage() {
 }
 
 void PaloSceneManager::RefreshTextsForLanguage() {
-    // Every text a scene file or a screen gave by string id looks its id up again; texts set as
-    // they stand are left to the screens, which set them afresh when they show.
+    // Every text a scene file or a screen gave by string id looks its id up again, and every
+    // loaded widget writes again the texts it set as they stand.
     for (auto& [name, view] : mViews) {
         if (palo2d::Node* node = view ? view->GetNode() : nullptr) RefreshNodeTexts(node);
     }
@@ -853,6 +853,7 @@ void PaloSceneManager::RefreshNodeTexts(palo2d::Node* node) {
         pending.pop_back();
         if (auto* text = dynamic_cast<palo2d::ui::Text*>(step.node)) text->refreshLocalizedText();
         else if (auto* label = dynamic_cast<palo2d::Label*>(step.node)) label->refreshLocalizedText();
+        if (auto* widget = dynamic_cast<IPaloViewLifeCycle*>(step.node)) widget->OnLanguageChanged();
         if (step.depth >= kMaxTextRefreshDepth) continue;
         for (palo2d::Node* child : step.node->getChildren()) pending.push_back({child, step.depth + 1});
     }

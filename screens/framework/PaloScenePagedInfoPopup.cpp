@@ -167,11 +167,17 @@ void PaloScenePagedInfoPopup::SetupDailyChallengePages() {
 }
 
 int32_t PaloScenePagedInfoPopup::GetCurrentDailyChallengeObjective() {
-    const DailyChallengeStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetDailyChallengeStatus() : nullptr;
-    if (!status || status->mState == DailyChallengeStatus::kStateComplete || !status->mChallenge) return -1;
-    // A challenge without objectives has none to explain.
-    if (status->mChallenge->mObjectives.empty()) return -1;
-    return status->mChallenge->mObjectives.front().mStatId;
+    // The day's first challenge not yet passed: the one the menu's panel shows and the one a game
+    // plays. The challenge of a running game alone would leave the menu's information empty.
+    const IGoalCatalogue* goals = StatsLinks::Get().mGoals;
+    if (!goals) return -1;
+    for (const DailyChallengeStatus* status : goals->GetDailyChallengeStatuses()) {
+        if (!status || status->mState == DailyChallengeStatus::kStateComplete) continue;
+        // A challenge without objectives has none to explain.
+        if (!status->mChallenge || status->mChallenge->mObjectives.empty()) return -1;
+        return status->mChallenge->mObjectives.front().mStatId;
+    }
+    return -1;
 }
 
 void PaloScenePagedInfoPopup::LoadPages(Json::JsonDomNode* array) {

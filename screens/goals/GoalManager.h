@@ -42,7 +42,6 @@ public:
     static constexpr int32_t kUnlockDailyChallengeFtueDone = 1154;
 
     using DailyChallengeList = std::vector<DailyChallenge*, kelvstl::allocator<DailyChallenge*>>;
-    using DailyChallengeStatusList = std::vector<DailyChallengeStatus*, kelvstl::allocator<DailyChallengeStatus*>>;
 
     GoalManager();
     ~GoalManager() override;
@@ -90,7 +89,7 @@ public:
     void RefreshDailyChallengeStatuses();
     const DailyChallengeList& GetDailyChallenges() const { return mDailyChallenges; }
     // Parallel to the challenges: entry i is challenge i's.
-    const DailyChallengeStatusList& GetDailyChallengeStatuses() const { return mDailyChallengeStatuses; }
+    const DailyChallengeStatusList& GetDailyChallengeStatuses() const override { return mDailyChallengeStatuses; }
     // Seconds since 1970; -1 while unset.
     int64_t GetDailyChallengeEndTime() const { return mDailyChallengeEndTime; }
     // While the tutorial runs: the end of the tutorial's current set by how far the player got

@@ -222,6 +222,12 @@ void PaloLayerDailyChallengeView::LoadMembers() {
     mRetryAdRequested = false;
 }
 
+void PaloLayerDailyChallengeView::ShowUnlockLevel() {
+    // The template is translated data: a text whose conversions do not take the level is refused
+    // and the English text shown.
+    SetPlain(mTextUnlock, FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {mUnlockLevel}));
+}
+
 void PaloLayerDailyChallengeView::AttachToScene() {
     SetSubscribed(true);
     for (int32_t i = 0; i < 3; ++i) SetPlain(mStarNumberText[i], PaloSceneHelpers::FormatNumberWithSeparator(i + 1, 1));
@@ -235,9 +241,8 @@ void PaloLayerDailyChallengeView::AttachToScene() {
         unlockLevel = Profile::LevelingManager::HasInstance() ? Profile::LevelingManager::GetInstance()->FindLevelForUnlock(kUnlockDailyChallenges)
                                                               : 0;
     }
-    // The template is translated data: a text whose conversions do not take the level is refused
-    // and the English text shown.
-    SetPlain(mTextUnlock, FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {unlockLevel}));
+    mUnlockLevel = unlockLevel;
+    ShowUnlockLevel();
     SetState(kStateLoading);
     if (mUnlocked) {
         RegisterTime();
@@ -430,9 +435,14 @@ void PaloLayerDailyChallengeView::FillChallengeInfo() {
     const bool retro = challenge->mDailyChallengeGameMode == DailyChallenge::kModeRetro;
     mRequiredPowerUpIds = Parts::RequiredPowerUps(*challenge);
     FervoHelperManager* helpers = FervoHelperManager::HasInstance() ? FervoHelperManager::GetInstance() : nullptr;
+    bool mustUse = false;
     for (size_t i = 0; i < mRequiredPowerUpIds.size() && i < 3; ++i) {
-        if (helpers && helpers->FindByDefinition(mRequiredPowerUpIds[i])) ShowNode(mTextYouMustUse, true);
+        if (helpers && helpers->FindByDefinition(mRequiredPowerUpIds[i])) mustUse = true;
     }
+    ShowNode(mTextYouMustUse, mustUse);
+    // The power-ups' box holds only what the challenge asks to be used: without any it would be
+    // an empty box under the time.
+    ShowNode(mPanelPowerUps, mustUse);
     Parts::ShowRequiredPowerUps(mRequiredPowerUpIds, mImagePowerUp, mPowerUpStatesNode, mPowerUpStatesTimeline, retro);
     const palo2d::Color3B colour = Parts::ThemeColour(challenge->mThemeColor);
     for (palo2d::ui::Layout* panel : {mPanelBg, mPanelPowerUps, mPanelPowerUpsAndReward, mPanelTime}) {

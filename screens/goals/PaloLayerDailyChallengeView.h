@@ -68,6 +68,7 @@ public:
 
     void LoadMembers() override;
     void AttachToScene() override;
+    void OnLanguageChanged() override { ShowUnlockLevel(); }
     void OnViewHidden() override;
     void OnViewUnload() override;
     bool HandleMessage(unsigned int id, void* data) override;
@@ -99,6 +100,8 @@ public:
     void RequestChallenges();
 
 private:
+    // "Unlocks at level n" in the current language.
+    void ShowUnlockLevel();
     void FillChallengeInfo();
     void FillRewards(const class DailyChallenge& challenge);
     void ApplyStarThemes();
@@ -162,6 +165,8 @@ private:
     bool mProfileRefreshSubscribed = false;
     int32_t mState = kStateLoading;
     int32_t mCost = 0;
+    // The level that opens the daily challenges, as the panel shows it while they are locked.
+    int32_t mUnlockLevel = 0;
     std::vector<int32_t> mRequiredPowerUpIds;
 };
 

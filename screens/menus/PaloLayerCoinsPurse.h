@@ -27,6 +27,8 @@ public:
 
     // The coin count with the language's digit-group separator.
     void Refresh() override;
+    // The count in the new language's number format.
+    void OnLanguageChanged() override { Refresh(); }
     palo2d::ui::Button* GetHeaderButton() const override { return mButton; }
     void LoadMembers() override;
     void OnViewUnload() override;

@@ -19,6 +19,7 @@ void PaloLayerEnergyHUD::LoadMembers() {
     mBuyButton = FindMember<palo2d::ui::Button>("Button_BuyEnergy");
     mCountText = FindMember<palo2d::ui::Text>("Text_EnergyCount");
     mTimerText = FindMember<palo2d::ui::Text>("Text_NewEnergyTimer");
+    mNextEnergyText = FindMember<palo2d::ui::Text>("Text_NextEnergy");
     mElapsedMs = 0;
 }
 
@@ -37,6 +38,7 @@ void PaloLayerEnergyHUD::OnViewUnload() {
     if (GameTimeControlled::IsRegistered()) Unregister();
     mBuyButton = nullptr;
     mTimerText = nullptr;
+    mNextEnergyText = nullptr;
     mCountText = nullptr;
     PaloScreenWidget::OnViewUnload();
 }
@@ -67,6 +69,11 @@ void PaloLayerEnergyHUD::RefreshTimer() {
     NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile();
     const int32_t seconds = profile ? profile->GetEnergyRefillSecondsLeft() : -1;
     mTimerText->setString(seconds >= 0 ? FormatClock(seconds) : kelvstl::string(), true);
+    // Full energy has no next point to wait for: "Next energy" beside no time would announce
+    // nothing, so the label says the energy is full instead.
+    PlayerWalletCounters* wallet = PlayerWalletCounters::GetInstance();
+    const bool full = wallet->GetEnergy() >= wallet->GetEnergyMax();
+    if (mNextEnergyText) mNextEnergyText->setString(full ? "STRID_CORE_ENERGY_FULL" : "STRID_CORE_COVERFLOW_NEXTENERGY", false);
 }
 
 } // namespace Zazi::RivoriApp

@@ -26,7 +26,8 @@ public:
     void Update(int64_t nowMs, int32_t tickMs) override;
 
     void RefreshCount();
-    // The clock to the next energy point; empty when energy is full or the refill is overdue.
+    // The clock to the next energy point; empty when energy is full or the refill is overdue,
+    // and its label: "Energy full" when full.
     void RefreshTimer();
 
     int32_t GetElapsedMs() const { return mElapsedMs; }
@@ -35,6 +36,7 @@ private:
     palo2d::ui::Button* mBuyButton = nullptr;
     palo2d::ui::Text* mCountText = nullptr;
     palo2d::ui::Text* mTimerText = nullptr;
+    palo2d::ui::Text* mNextEnergyText = nullptr;
     int32_t mElapsedMs = 0;
 };
 

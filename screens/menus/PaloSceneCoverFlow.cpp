@@ -1,4 +1,5 @@
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneMiniMenu.h"
 
 #include "app/KillSwitches.h"
 #include "game/core/GameSession.h"
@@ -123,7 +124,11 @@ void PaloSceneCoverFlow::AttachToScene() {
     if (!GameTimeControlled::IsRegistered()) Register();
 }
 
-void PaloSceneCoverFlow::OnViewShown() { CoverFlowSendConsole(PaloLayerCoverFlowCenterConsole::kExpand); }
+void PaloSceneCoverFlow::OnViewShown() {
+    CoverFlowSendConsole(PaloLayerCoverFlowCenterConsole::kExpand);
+    // Back from a screen of the side menu: the side menu it was opened from, not the menu alone.
+    if (PaloSceneMiniMenu::TakeReturn()) PaloSceneManager::GetInstance()->ShowViewByName(PaloSceneMiniMenu::kViewName, nullptr);
+}
 
 void PaloSceneCoverFlow::BeginHide() {
     mWaitingForCollapse = true;

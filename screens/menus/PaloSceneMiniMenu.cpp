@@ -59,12 +59,27 @@ void SetChecked(palo2d::ui::CheckBox* box, bool selected) {
     if (box) box->setSelected(selected);
 }
 
+// Set while a screen the menu opened is shown: going back from it comes back to the menu.
+bool gReturnToMiniMenu = false;
+
+// One of the menu's screens, opened over the main menu in the menu's place.
+void OpenScreen(const char* view) {
+    gReturnToMiniMenu = true;
+    Support::PostViewChange(view);
+}
+
 void OnlineOrNoInternet(const char* view) {
-    if (Support::IsOnline()) Support::PostViewChange(view);
+    if (Support::IsOnline()) OpenScreen(view);
     else FervoPopUpManager::ShowNoInternetPopup();
 }
 
 } // namespace
+
+bool PaloSceneMiniMenu::TakeReturn() {
+    const bool back = gReturnToMiniMenu;
+    gReturnToMiniMenu = false;
+    return back;
+}
 
 bool PaloSceneMiniMenu::IsRegistered() { return !sPaloScreenReaderEntry_PaloSceneMiniMenu.className.empty(); }
 
@@ -109,8 +124,8 @@ void PaloSceneMiniMenu::LoadMembers() {
 
     using Click = void (*)(PaloSceneMiniMenu*);
     const std::pair<palo2d::ui::Widget*, Click> clicks[] = {
-        {mLanguage, [](PaloSceneMiniMenu*) { Support::PostViewChange("PaloSceneLanguageSelection"); }},
-        {mHelpAbout, [](PaloSceneMiniMenu*) { Support::PostViewChange("CoverFlowHelpAbout"); }},
+        {mLanguage, [](PaloSceneMiniMenu*) { OpenScreen("PaloSceneLanguageSelection"); }},
+        {mHelpAbout, [](PaloSceneMiniMenu*) { OpenScreen("CoverFlowHelpAbout"); }},
         {mOneTouchButton, [](PaloSceneMiniMenu* menu) { menu->ToggleControlMode(); }},
         {mSwipeButton, [](PaloSceneMiniMenu* menu) { menu->ToggleControlMode(); }},
         {mSfxButton, [](PaloSceneMiniMenu* menu) { menu->ToggleSoundEffects(); }},
@@ -118,18 +133,21 @@ void PaloSceneMiniMenu::LoadMembers() {
         {mAchievements,
          [](PaloSceneMiniMenu*) {
              RivoriTelemetryCoordinator::GetInstance()->LogScreenAction("Achievements", "Mini Menu");
-             Support::PostViewChange("PaloSceneAchievements");
+             OpenScreen("PaloSceneAchievements");
          }},
-        {mEditProfile, [](PaloSceneMiniMenu*) { Support::PostViewChange("CoverFlowEditProfile"); }},
+        {mEditProfile, [](PaloSceneMiniMenu*) { OpenScreen("CoverFlowEditProfile"); }},
         {mProfileImage,
          [](PaloSceneMiniMenu*) {
-             if (!MiniMenuSignedIn()) Support::PostViewChange("CoverFlowEditProfile");
+             if (!MiniMenuSignedIn()) OpenScreen("CoverFlowEditProfile");
          }},
         {mScrim, [](PaloSceneMiniMenu*) { PaloSceneManager::GetInstance()->CloseTopView(); }},
         {mSocialButton, [](PaloSceneMiniMenu* menu) { menu->OnSocialButton(); }},
         {mCloud,
          [](PaloSceneMiniMenu*) {
-             if (Support::IsOnline()) Support::Send(CloudSave::kMsgShowSyncChoice);
+             // A player kept on this computer needs no connection to be saved or restored: only a
+             // remote store waits for one.
+             const bool remote = CloudSave::CloudSaveManager::HasInstance() && CloudSave::CloudSaveManager::GetInstance()->IsRemote();
+             if (!remote || Support::IsOnline()) Support::Send(CloudSave::kMsgShowSyncChoice);
              else FervoPopUpManager::ShowNoInternetPopup();
          }},
         {mMessages, [](PaloSceneMiniMenu* menu) { menu->OnInboxButton(); }},

@@ -28,6 +28,9 @@ public:
     static constexpr const char* kLogoutIntention = "INTENTION_FB_LOGOUT_OK";
     static constexpr const char* kLogoutCancelIntention = "INTENTION_FB_LOGOUT_CAN";
     static bool IsRegistered();
+    // Whether the main menu, shown again, comes back from a screen this menu opened (the menu
+    // then opens again: going back is one step); asking clears it.
+    static bool TakeReturn();
     // The string id that names a language on the language button: one of the eleven buttons'
     // labels, English for every other id.
     static const char* LanguageLabel(uint32_t language);

@@ -140,6 +140,14 @@ void PaloSceneLevelUp::LoadMembers() {
     mRewardsPanel = ResultsScreens::FindRequired<palo2d::Node>(this, kLevelUpScreen, "Panel_Rewards");
     mUnlockPanels[0] = ResultsScreens::FindRequired<palo2d::Node>(this, kLevelUpScreen, "Panel_Unlock1");
     mUnlockPanels[1] = ResultsScreens::FindRequired<palo2d::Node>(this, kLevelUpScreen, "Panel_Unlock2");
+    mCard = ResultsScreens::FindRequired<palo2d::Node>(this, kLevelUpScreen, "Panel_Card");
+    mCardRim = ResultsScreens::FindRequired<palo2d::Node>(this, kLevelUpScreen, "Panel_CardRim");
+    mCardHeight = mCard ? mCard->getContentSize().height : 0;
+    mCardRimHeight = mCardRim ? mCardRim->getContentSize().height : 0;
+    mCardChildrenY.clear();
+    if (mCard) {
+        for (palo2d::Node* child : mCard->getChildren()) mCardChildrenY.emplace_back(child, child->getPositionY());
+    }
     LoadTimeline(kSceneFile);
     if (mCoinsEnergyTimeline) mCoinsEnergyTimeline->release();
     mCoinsEnergyTimeline = dynamic_cast<palostudio::timeline::ActionTimeline*>(palo2d::CSLoader::createTimeline(kCoinsEnergySceneFile));
@@ -187,6 +195,46 @@ void PaloSceneLevelUp::ShowLevelInfo() {
     // The spin count stands beside its icon, not inside it: it hides with it, or a level without
     // spins would show the scene's placeholder count.
     LevelUpShow(mSpinCountText, false);
+    LayOutRows();
+}
+
+void PaloSceneLevelUp::LayOutRows() {
+    if (!mCard || !mCardRim || !mClaimButton || !mRewardsPanel || !mUnlockPanels[0] || !mUnlockPanels[1]) return;
+    auto originalY = [this](palo2d::Node* node) {
+        for (const auto& [child, y] : mCardChildrenY) {
+            if (child == node) return y;
+        }
+        return node->getPositionY();
+    };
+    // The rows' places, top down, as the scene file has them.
+    palo2d::Node* const rows[] = {mRewardsPanel, mUnlockPanels[0], mUnlockPanels[1]};
+    const float places[] = {originalY(rows[0]), originalY(rows[1]), originalY(rows[2])};
+    size_t shown = 0;
+    for (palo2d::Node* row : rows) shown += row->isVisible() ? 1 : 0;
+    // The last row shown (a level of coins alone: where the first would be) ends a margin above
+    // the claim; the stretch is what lies between beyond that margin. (It is negative when every
+    // row is shown: the scene file's last row reaches into the claim, and the card grows.)
+    constexpr float kMargin = 16.0f;
+    palo2d::Node* last = rows[shown == 0 ? 0 : shown - 1];
+    const float lastBottom = places[shown == 0 ? 0 : shown - 1] - last->getContentSize().height * last->getAnchorPoint().y;
+    const float claimTop = originalY(mClaimButton) + mClaimButton->getContentSize().height * (1.0f - mClaimButton->getAnchorPoint().y);
+    const float gap = lastBottom - kMargin - claimTop;
+    // The card keeps its middle and loses the stretch; what lies above the claim keeps its place
+    // in the window, so it moves down within the card by the whole stretch, and the claim, kept
+    // at the card's foot, comes up under the rows.
+    mCard->setContentSize(palo2d::Size(mCard->getContentSize().width, mCardHeight - gap));
+    mCardRim->setContentSize(palo2d::Size(mCardRim->getContentSize().width, mCardRimHeight - gap));
+    palo2d::Node* plate = mCard->getChildByName("Panel_ClaimPlate");
+    size_t next = 0;
+    for (const auto& [child, y] : mCardChildrenY) {
+        const bool isRow = child == rows[0] || child == rows[1] || child == rows[2];
+        const bool atFoot = child == mClaimButton || child == plate;
+        if (!isRow) child->setPositionY(atFoot ? y : y - gap);
+    }
+    for (palo2d::Node* row : rows) {
+        if (!row->isVisible()) continue;
+        row->setPositionY(places[next++] - gap);
+    }
 }
 
 void PaloSceneLevelUp::ShowNextPhase() {

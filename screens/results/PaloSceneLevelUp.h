@@ -101,6 +101,10 @@ private:
     void ShowPowerUpsAndSpins();
     void ShowNextUnlock();
     void ShowClaimButton();
+    // Closes the card around the rows the level shows: the rows move up into the places of
+    // those it lacks, and the card ends under them with the claim, so that no empty stretch is
+    // left between the coins and Claim.
+    void LayOutRows();
     void OnAnimationFinished(const kelvstl::string& name);
     void Play(const char* name);
 
@@ -125,6 +129,13 @@ private:
     // The holders of each phase's nodes: a phase the level does not have stays out of sight.
     palo2d::Node* mRewardsPanel = nullptr;
     palo2d::Node* mUnlockPanels[LevelUpRewardPlan::kUnlockSlots] = {};
+    // The card and its rim, their heights and their children's heights as the scene file lays
+    // them out, for every showing to lay the rows out from.
+    palo2d::Node* mCard = nullptr;
+    palo2d::Node* mCardRim = nullptr;
+    float mCardHeight = 0;
+    float mCardRimHeight = 0;
+    kelvstl::vector<std::pair<palo2d::Node*, float>> mCardChildrenY;
 
     LevelUpRewardPlan mPlan;
     // Consumed from the front as unlocks are shown.

@@ -85,8 +85,18 @@ void PaloSceneNeedMoreCoinsAndEnergyPopUp::SetUpOffer() {
     default: break;
     }
     ApplyMode(mMode, energyFull);
-    if (mItem) {
-        SetRawText(mPrice, FormatCheckedTemplate("STRID_CORE_STORE_FORPRICE", "For %s", {mItem->GetPriceText()}));
+    // A pack the store has not priced (no store reached) shows no "For" before nothing.
+    const bool priced = mItem && !mItem->GetPriceText().empty();
+    if (priced) SetRawText(mPrice, FormatCheckedTemplate("STRID_CORE_STORE_FORPRICE", "For %s", {mItem->GetPriceText()}));
+    // With nothing to sell (energy full, or no such pack in the catalogue) a Buy button would do
+    // nothing: it goes, with its price.
+    if (mBuy) mBuy->setVisible(mItem != nullptr);
+    if (mPrice) mPrice->setVisible(priced);
+    // Buy shares its row with the video button; alone, it and its price stand in the middle.
+    if (mBuy && mBuy->getParent() && (!mWatch || !mWatch->isVisible())) {
+        const float middle = mBuy->getParent()->getContentSize().width / 2;
+        mBuy->setPositionX(middle);
+        if (mPrice) mPrice->setPositionX(middle);
     }
 }
 

@@ -98,12 +98,15 @@ void PaloLayerTournamentButton::ShowBubble(bool on) {
 
 void PaloLayerTournamentButton::SetButtonState(int32_t state) {
     mButtonState = state;
-    if (state == kStateLocked && mLockText) {
-        const int32_t level = Profile::LevelingManager::HasInstance() ? Profile::LevelingManager::GetInstance()->FindLevelForUnlock(kUnlockTournaments) : -1;
-        mLockText->setString(FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {level}), true);
-    }
+    ShowLockText();
     const char* animation = AnimationOfState(state);
     if (animation && !PlayAnimation(animation, 0)) Screens::ReportMiss(kSceneFile, animation);
+}
+
+void PaloLayerTournamentButton::ShowLockText() {
+    if (mButtonState != kStateLocked || !mLockText) return;
+    const int32_t level = Profile::LevelingManager::HasInstance() ? Profile::LevelingManager::GetInstance()->FindLevelForUnlock(kUnlockTournaments) : -1;
+    mLockText->setString(FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {level}), true);
 }
 
 void PaloLayerTournamentButton::OnTap() {

@@ -54,6 +54,7 @@ public:
     void ShowBubble(bool on) override;
 
     void SetButtonState(int32_t state);
+    void OnLanguageChanged() override { ShowLockText(); }
     int32_t GetButtonState() const { return mButtonState; }
     // The tap on the button (its click listener).
     void OnTap();
@@ -63,6 +64,8 @@ public:
     PaloLayerGenericSizeTweener* GetBubble() const { return mBubble; }
 
 private:
+    // "Unlocks at level n" in the current language, while the button is locked.
+    void ShowLockText();
     void ShowMaintenancePopup();
 
     palo2d::ui::Button* mTournamentButton = nullptr;

@@ -23,6 +23,8 @@ class StatsFixture : public PlayerRecordFixture {
 protected:
     void SetUp() override {
         PlayerRecordFixture::SetUp();
+        // A player past the directed first game, whose games count for goals.
+        mProfile->AddUnlock(Zazi::RivoriApp::NetworkUserProfile::kUnlockStarterA);
         mStats = StatsManager::GetInstance();
     }
     void TearDown() override {

@@ -36,6 +36,24 @@ TEST_F(StatsManagerTest, StatusesPutChallengesFirstAndAchievementsLast) {
     EXPECT_EQ(mStats->GetGoalStatuses().size(), 6u);
 }
 
+// The directed first game (the player not yet past it) plays a prepared board: what it scores
+// within the game reaches no goal; counts kept outside games still do.
+TEST_F(StatsManagerTest, TheDirectedFirstGamesOwnStatisticsReachNoGoal) {
+    mCatalogue.AddGoal(1, Goal::kTypeAchievement, kSecondsPlayedStat, 1000);
+    mCatalogue.AddGoal(2, Goal::kTypeAchievement, kGamesPlayedStat, 5);
+    mStats->Init();
+    mGame.mMode = 0;
+    mProfile->RemoveUnlock(Zazi::RivoriApp::NetworkUserProfile::kUnlockStarterA);
+    mStats->AddStat(kSecondsPlayedStat, 30);
+    mStats->SetStat(kSecondsPlayedStat, 40);
+    EXPECT_EQ(Status(1).GetProgress(), 0) << "the directed game's own statistic";
+    mStats->AddStat(kGamesPlayedStat, 1);
+    EXPECT_EQ(Status(2).GetProgress(), 1) << "a count kept outside games";
+    mProfile->AddUnlock(Zazi::RivoriApp::NetworkUserProfile::kUnlockStarterA);
+    mStats->AddStat(kSecondsPlayedStat, 30);
+    EXPECT_EQ(Status(1).GetProgress(), 30) << "a later game's";
+}
+
 TEST_F(StatsManagerTest, ReportsReachGoalsTournamentAndChallengeByGameMode) {
     mCatalogue.AddGoal(1, Goal::kTypeAchievement, kSecondsPlayedStat, 1000);
     Tournament& tournament = mCatalogue.AddTournament(77);
@@ -282,7 +300,7 @@ TEST_F(StatsManagerTest, DependentGoalsWaitForTheLowerLevelToBeClaimed) {
     Goal& lower = mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGamesPlayedStat, 1);
     lower.mGroup = "ladder";
     lower.mLevel = 1;
-    Goal& upper = mCatalogue.AddGoal(2, Goal::kTypeAchievement, kGamesPlayedStat, 1);
+    Goal& upper = mCatalogue.AddGoal(2, Goal::kTypeAchievement, kGamesPlayedStat, 2);
     upper.mGroup = "ladder";
     upper.mLevel = 2;
     upper.mDependent = true;
@@ -306,6 +324,7 @@ TEST_F(StatsManagerTest, DependentGoalsWaitForTheLowerLevelToBeClaimed) {
     EXPECT_EQ(Status(1).mState, GoalStatus::kStateClaimed);
     EXPECT_EQ(Status(1).mClaimCount, 1);
     EXPECT_EQ(Status(2).mState, GoalStatus::kStateUnderWay);
+    EXPECT_EQ(Status(2).GetProgress(), 1) << "the tier that opens counts the game its lower tier counted";
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].mData, claim) << "850 carries the claim's own payload";
 

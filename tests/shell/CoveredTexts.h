@@ -3,7 +3,9 @@
 // before it, under it) is where it belongs; what comes later in the drawing order hides it.
 #pragma once
 
+#include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/Geometry.h"
+#include "palo/scene/Sprite.h"
 #include "palo/scene/Node.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Layout.h"
@@ -101,6 +103,33 @@ inline std::vector<std::string> CoveredTexts(palo2d::Node* root) {
         }
     }
     return covered;
+}
+
+// The shown pictures of the subtree (sprites and image views with some opacity) that lie partly
+// outside the window's visible area: "path at (x, y) w x h". One wholly outside is not seen and
+// not listed; one cut by an edge is a picture the player sees half of.
+inline std::vector<std::string> PicturesAcrossTheWindowsEdge(palo2d::Node* root) {
+    const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+    const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
+    const palo2d::Rect window(origin.x, origin.y, visible.width, visible.height);
+    std::vector<DrawnNode> drawn;
+    CollectDrawn(root, drawn);
+    std::vector<std::string> across;
+    constexpr float kSlack = 3.0f;
+    for (const DrawnNode& entry : drawn) {
+        palo2d::Node* node = entry.node;
+        const bool picture = dynamic_cast<palo2d::Sprite*>(node) || dynamic_cast<palo2d::ui::ImageView*>(node);
+        if (!picture || node->getDisplayedOpacity() == 0) continue;
+        const palo2d::Rect box = WorldBox(node);
+        if (box.size.width <= 1 || box.size.height <= 1 || !Overlap(box, window)) continue;
+        const bool cut = box.getMinX() < window.getMinX() - kSlack || box.getMaxX() > window.getMaxX() + kSlack ||
+                         box.getMinY() < window.getMinY() - kSlack || box.getMaxY() > window.getMaxY() + kSlack;
+        if (!cut) continue;
+        across.push_back(NodePath(node) + " at (" + std::to_string(static_cast<int>(box.getMinX())) + ", " +
+                         std::to_string(static_cast<int>(box.getMinY())) + ") " + std::to_string(static_cast<int>(box.size.width)) +
+                         " x " + std::to_string(static_cast<int>(box.size.height)));
+    }
+    return across;
 }
 
 } // namespace ShellTest

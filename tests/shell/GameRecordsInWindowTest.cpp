@@ -4,6 +4,7 @@
 // best score and games played, the weekly leaderboard's own score and the header's level show the
 // game; a restart of the program over the same home finds them all again. Pictures of the header,
 // the leaderboard and the achievements go to test-screenshots/ in the build folder.
+#include "CoveredTexts.h"
 #include "ScreensWindowFixture.h"
 
 #include "palo/widgets/Text.h"
@@ -13,6 +14,7 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/FTUEStepActions.h"
+#include "screens/framework/PaloLayerHorizontalProgressBar.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/menus/PaloLayerAchievementItem.h"
 #include "screens/results/PaloSceneLevelUp.h"
@@ -116,12 +118,13 @@ protected:
         return true;
     }
     // A short game is played with pieces dropped, and left from its results with the back key
-    // (and the level-up's claim, when the game reached a level); answers its score.
-    int32_t PlayAGame() {
+    // (and the level-up's claim, when the game reached a level); answers its score, and whether
+    // its results called it a new best when newBest is given.
+    int32_t PlayAGame(int dropCount = 6, bool* newBest = nullptr) {
         int32_t score = -1;
         [&] {
             ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning() && !Play()->IsPaused(); }, 60000)) << "a game runs";
-            for (int drops = 0; drops < 6; ++drops) {
+            for (int drops = 0; drops < dropCount; ++drops) {
                 Key(SDLK_UP);
                 Pump(10);
             }
@@ -131,6 +134,7 @@ protected:
             ASSERT_NE(results, nullptr);
             ASSERT_TRUE(FramesUntil([&] { return !results->IsReplaying(); }, 20000)) << "the replay ends";
             score = results->GetResult().score;
+            if (newBest) *newBest = results->GetResult().newBest;
             Pump(30);
             Key(SDLK_ESCAPE);
             for (int frame = 0; frame < 600 && !MainMenuAtRest(); ++frame) {
@@ -222,6 +226,96 @@ TEST_P(GameRecordsInWindowTest, TwoGamesAreKeptShownAndFoundAgainAfterARestart) 
     Shot("4-menu-after-a-restart");
     EXPECT_EQ(LookAtTheAchievements("5-achievements-after-a-restart"), Shown(again.best)) << "the achievements' best score after a restart";
 }
+
+// The figures a player reads after the directed first game and three games of their own: the
+// results call a game a new best only when it beats every game before it, and the achievements'
+// best score and games played are the record's (the directed game, which has no results, counts
+// as none). The leaderboard opens after the first game, as the tutorial opens it after some, with
+// a score of its own that starts there. Claiming "First Steps" opens the next tier where the
+// games played stand.
+class AchievementFiguresInWindowTest : public GameRecordsInWindowTest {};
+
+TEST_P(AchievementFiguresInWindowTest, TheResultsTheRecordAndTheAchievementsAgreeOnTheBestAndTheGamesPlayed) {
+    using Zazi::RivoriApp::StatsManager;
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 4000));
+    NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+    // The directed first game's points reach the statistics as any game's do, before its end
+    // gives the player the first game's unlocks.
+    constexpr int32_t kStatPointsScored = 1;
+    ASSERT_FALSE(player->IsUnlocked(NetworkUserProfile::kUnlockStarterA));
+    StatsManager::GetInstance()->OnTournamentEventChecked(kStatPointsScored, 1800);
+    StatsManager::GetInstance()->OnGameFinished();
+    for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled})
+        player->AddUnlock(unlock);
+    const Kept before = Read();
+    ASSERT_EQ(before.best, 0);
+    ASSERT_EQ(before.games, 0);
+
+    // Fewer pieces dropped in the second game: it scores below the first.
+    const int dropsPerGame[] = {6, 1, 6};
+    std::vector<int32_t> scores;
+    for (int game = 0; game < 3; ++game) {
+        if (game > 0) StartTheNextGame();
+        bool newBest = false;
+        const int32_t score = PlayAGame(dropsPerGame[game], &newBest);
+        ASSERT_GT(score, 0) << "game " << game + 1;
+        const int32_t bestBefore = scores.empty() ? 0 : *std::max_element(scores.begin(), scores.end());
+        scores.push_back(score);
+        EXPECT_EQ(newBest, score > bestBefore) << "game " << game + 1 << " scored " << score << " after a best of " << bestBefore;
+        if (game == 0) player->AddUnlock(NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
+    }
+    ASSERT_LT(scores[1], scores[0]) << "the second game scores below the first";
+    const Kept kept = Read();
+    const int32_t best = *std::max_element(scores.begin(), scores.end());
+    EXPECT_EQ(kept.best, best) << "the record's best score";
+    EXPECT_EQ(kept.games, 3) << "the record's games played";
+    EXPECT_EQ(kept.gamesGoal, 3) << "the achievements' games played";
+
+    // The main menu while First Steps waits for its claim: no picture hangs across its edge.
+    ASSERT_TRUE(MainMenuAtRest());
+    Pump(60);
+    for (const std::string& picture : ShellTest::PicturesAcrossTheWindowsEdge(PaloSceneManager::GetInstance()->GetRootScene()))
+        ADD_FAILURE() << picture << " is cut by the window's edge";
+    Shot("menu-with-an-achievement-to-claim");
+
+    // The achievements after three games: what their rows show.
+    PostView(PaloSceneManager::kMsgChangeScene, "PaloSceneAchievements");
+    ASSERT_TRUE(SettleIn("PaloSceneAchievements"));
+    Pump(30);
+    auto achievements = [] { return PaloSceneManager::GetInstance()->FindView("PaloSceneAchievements")->GetNode(); };
+    EXPECT_EQ(AchievementRowValue(achievements(), AchievementGroupIndex("score")), Shown(best)) << "the achievements' best score";
+    EXPECT_EQ(AchievementRowValue(achievements(), AchievementGroupIndex("games")), Shown(3)) << "the achievements' games played";
+    Shot("achievements-after-three-games");
+
+    // "First Steps" (three games) claimed: the next tier reads the games played, its bar as full.
+    auto gamesRow = [&]() -> Zazi::RivoriApp::PaloLayerAchievementItem* {
+        std::vector<palo2d::Node*> nodes{achievements()};
+        while (!nodes.empty()) {
+            palo2d::Node* node = nodes.back();
+            nodes.pop_back();
+            auto* row = dynamic_cast<Zazi::RivoriApp::PaloLayerAchievementItem*>(node);
+            if (row && row->GetIndex() == AchievementGroupIndex("games")) return row;
+            for (palo2d::Node* child : node->getChildren()) nodes.push_back(child);
+        }
+        return nullptr;
+    };
+    ASSERT_NE(gamesRow(), nullptr);
+    ASSERT_TRUE(gamesRow()->GetClaimButton() && gamesRow()->GetClaimButton()->isVisible()) << "three games complete First Steps";
+    ClickNode(gamesRow()->GetClaimButton());
+    Pump(90);
+    Zazi::RivoriApp::GoalStatus* nextTier = StatsManager::GetInstance()->FindGoalStatus(2);
+    ASSERT_NE(nextTier, nullptr);
+    EXPECT_EQ(nextTier->GetShownProgress(), 3) << "Play 10 games counts the three played";
+    EXPECT_EQ(AchievementRowValue(achievements(), AchievementGroupIndex("games")), Shown(3)) << "the next tier's games played";
+    auto* bar = dynamic_cast<Zazi::RivoriApp::PaloLayerHorizontalProgressBar*>(
+        Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(gamesRow(), "ProjectNode_AchievementProgress"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(bar->GetPercent(), 30.0f, 0.5f) << "the next tier's bar: 3 of 10 games";
+    Shot("achievements-after-claiming-first-steps");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AchievementFiguresInWindowTest, ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}),
+                         ShellTest::WalkSizeName);
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GameRecordsInWindowTest,
                          ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}, ShellTest::WalkSize{"small", 480, 800}), ShellTest::WalkSizeName);

@@ -143,7 +143,10 @@ void CheckPlayConsole() {
         const palo2d::Rect lockBox = lock->getBoundingBox();
         const palo2d::Vec2 low = lock->getParent()->convertToWorldSpace(palo2d::Vec2(lockBox.getMinX(), lockBox.getMinY()));
         const palo2d::Vec2 high = lock->getParent()->convertToWorldSpace(palo2d::Vec2(lockBox.getMaxX(), lockBox.getMaxY()));
-        EXPECT_TRUE(BoxInside(palo2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y), DesignBox(tab))) << "the lock within its tab";
+        const palo2d::Rect lockAt(low.x, low.y, high.x - low.x, high.y - low.y);
+        EXPECT_TRUE(BoxInside(lockAt, DesignBox(tab))) << "the lock within its tab: " << lockAt.getMinX() << "," << lockAt.getMinY() << " - "
+                                                        << lockAt.getMaxX() << "," << lockAt.getMaxY() << " in " << DesignBox(tab).getMinX() << ","
+                                                        << DesignBox(tab).getMinY() << " - " << DesignBox(tab).getMaxX() << "," << DesignBox(tab).getMaxY();
     }
 }
 

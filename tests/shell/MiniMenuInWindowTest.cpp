@@ -1,5 +1,6 @@
 // The mini menu and the settings screens in the product's window, driven with the mouse and the
-// Escape key as a player does: the header's button opens the menu, the language button leads to
+// Escape key as a player does (Escape goes back one step: from a screen the menu opened, to the
+// menu): the header's button opens the menu, the language button leads to
 // the language selection, where French is chosen and every visible text changes at once; the
 // menu's control-mode button switches to one-touch, the scrim closes the menu, and the next game
 // is played at one-touch. Help and about and the options are shown too. Pictures in English and
@@ -7,7 +8,12 @@
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
+#include "app/LanguageConfig.h"
 #include "app/OneTouchController.h"
+#include "board/Layout.h"
+#include "gameplay/views/CoQueueView.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 #include "data/strings/StringManager.h"
 #include "palo/scene/Node.h"
 #include "palo/widgets/CheckButton.h"
@@ -85,10 +91,11 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     Pump(5);
     EXPECT_EQ(TextOf(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName, "Text_Title"), "About") << "Escape goes back to the about page";
     Key(SDLK_ESCAPE);
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "and then leaves for the main menu";
+    ASSERT_TRUE(FramesUntil([&] { return MiniMenuOpen(); }, 60000)) << "and then back to the mini menu it came from";
+    Pump(20);
+    Shot("help-about-3-back-to-the-mini-menu.png", kSidePanel, 20000, 0, 0, 440, 1100);
 
     // The language selection from the mini menu; French changes every visible text at once.
-    OpenMiniMenu();
     ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_Language"));
     ASSERT_TRUE(SettleIn(Zazi::RivoriApp::PaloSceneLanguageSelection::kViewName));
     Pump(10);
@@ -101,7 +108,11 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     EXPECT_EQ(TextOf(PaloSceneCoverFlow::kViewName, "Text_GoldRush"), "Ruée vers l'or") << "a screen loaded behind it";
     Shot("language-2-french.png", ShellTest::kBoardViolet, 20000, 40, 120, 600, 820);
     Key(SDLK_ESCAPE);
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "Escape leaves the language selection";
+    ASSERT_TRUE(FramesUntil([&] { return MiniMenuOpen(); }, 60000)) << "Escape goes back from the language selection to the mini menu";
+    Pump(20);
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest() && !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName); }, 60000))
+        << "and Escape again to the main menu";
     Pump(5);
     Shot("main-menu-french.png", ShellTest::kMenuConsoleRim, 2000, 0, 0, 640, 1136);
 
@@ -150,6 +161,35 @@ TEST_F(MiniMenuInWindowTest, TheOptionsScreenShowsTheStoredSettingsAndLeavesWith
     Shot("options.png", ShellTest::kBoardViolet, 20000, 40, 200, 600, 780);
     Key(SDLK_ESCAPE);
     EXPECT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
+}
+
+// The game's "next" label under the queue tab at the screen's right edge, in Italian, whose word
+// ("Prossimo") is wider than the tab: it ends inside the window, not cut by its edge.
+TEST_F(MiniMenuInWindowTest, InItalianTheGamesNextLabelEndsInsideTheWindow) {
+    Zazi::RivoriApp::SetGameLanguage(Zazi::RivoriApp::kLanguageItalian);
+    Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
+    Pump(5);
+    ClickNode(ViewChild(PaloSceneCoverFlow::kViewName, "Button_Play"));
+    PlayFromThePowerUpSelection();
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }, 60000));
+    Pump(30);
+    Zazi::RivoriApp::CoQueueView* queue = nullptr;
+    for (int32_t slot = 0; slot < Play()->GetSubStateCount() && !queue; ++slot)
+        queue = dynamic_cast<Zazi::RivoriApp::CoQueueView*>(Play()->GetSubState(slot));
+    ASSERT_NE(queue, nullptr) << "the game shows its queue";
+    Zazi::RivoriApp::UI::Text& label = queue->GetLabel();
+    const kelvstl::string16& text = label.GetText();
+    EXPECT_EQ(std::u16string(text.begin(), text.end()), u"Prossimo");
+    float left = 0.0f;
+    float top = 0.0f;
+    label.GetTopLeft(&left, &top);
+    const float screen = static_cast<float>(Zazi::RivoriApp::Layout::GetPortraitWidth());
+    EXPECT_LE(left + label.GetWidth(), screen) << "the label's right end, in a screen " << screen << " wide";
+    EXPECT_GE(left, 0.0f);
+    Shoot("game-next-label-italian.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Zazi::RivoriApp::SetGameLanguage(Zazi::RivoriApp::kLanguageEnglish);
 }
 
 } // namespace

@@ -13,17 +13,22 @@
 #include "palo/widgets/Text.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "platform/DeviceServices.h"
+#include "screens/framework/FTUEPopupView.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloView.h"
 #include "screens/framework/PaloScenePagedInfoPopup.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneFTUE.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
 #include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
 #include "screens/results/PaloSceneLevelUp.h"
+#include "screens/store/PaloSceneNeedMoreCoinsAndEnergyPopUp.h"
 #include "server/CommandManager.h"
 #include "gameplay/views/CoScoreView.h"
 #include "shell/GstGamePlayState.h"
@@ -81,6 +86,37 @@ protected:
             if (!node->isVisible()) return std::string();
         }
         return text ? std::string(text->getString().c_str()) : std::string();
+    }
+    // The level-up card closes around the rows it shows: Claim comes under the last of them, clear
+    // of it and with no more than a sliver of room between (in the card's own units).
+    void ExpectClaimUnderTheLastRow(const char* view, const char* level) {
+        palo2d::Node* card = ViewChild(view, "Panel_Card");
+        palo2d::Node* claim = ViewChild(view, "Button_Claim");
+        ASSERT_TRUE(card && claim);
+        auto bottomOf = [card](palo2d::Node* node) {
+            return card->convertToNodeSpace(node->convertToWorldSpace(palo2d::Vec2(0, 0))).y;
+        };
+        float lowest = bottomOf(ViewChild(view, "ProjectNode_Coins_Energy"));
+        std::string last = "the coins";
+        for (const char* row : {"Panel_Rewards", "Panel_Unlock1", "Panel_Unlock2"}) {
+            palo2d::Node* node = ViewChild(view, row);
+            if (ShownNode(node) && bottomOf(node) < lowest) {
+                lowest = bottomOf(node);
+                last = row;
+            }
+        }
+        const float claimTop = card->convertToNodeSpace(claim->convertToWorldSpace(palo2d::Vec2(0, claim->getContentSize().height))).y;
+        EXPECT_LE(lowest - claimTop, 30.0f) << level << ": the room between " << last << " and Claim";
+        EXPECT_GE(lowest - claimTop, 0.0f) << level << ": " << last << " reaches into Claim";
+        EXPECT_GE(bottomOf(claim), 0.0f) << level << ": Claim lies on the card";
+    }
+    // Whether the node and every node above it are shown.
+    static bool ShownNode(palo2d::Node* node) {
+        if (!node) return false;
+        for (; node; node = node->getParent()) {
+            if (!node->isVisible()) return false;
+        }
+        return true;
     }
     // Every label the view shows lies whole inside the window: the visible part of the design,
     // in the scene's units.
@@ -160,6 +196,7 @@ TEST_P(PopupContentsInWindowTest, TheLevelUpShowsTheLevelReachedAndEachOfItsRewa
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(std::string(title->getString().c_str()), "2") << "the level reached";
     ExpectShownTextsInWindow(view);
+    ExpectClaimUnderTheLastRow(view, "rewards and an unlock");
 
     // Claimed; level 3 gives coins and a power-up alone: no spin count or unlock is left over.
     ClickDrawn(ViewNode<Zazi::RivoriApp::PaloSceneLevelUp>(view)->GetClaimButton());
@@ -181,6 +218,8 @@ TEST_P(PopupContentsInWindowTest, TheLevelUpShowsTheLevelReachedAndEachOfItsRewa
                             {"Text_UnlockName1", ""}}) {
         EXPECT_EQ(Shown(view, row.first), row.second) << row.first;
     }
+    ExpectClaimUnderTheLastRow(view, "coins and a power-up");
+    ExpectShownTextsInWindow(view);
 }
 
 TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
@@ -293,6 +332,166 @@ TEST_P(PopupContentsInWindowTest, AboutsWhatsNewPagesThroughThisVersionsNotes) {
     EXPECT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(pages); }, 10000)) << "its close button closes the notes";
 }
 
+// The tutorial's text box placed beside something low on the screen and beside something high
+// (as its prompts place it beside the mascot), with the remaining time's text and its tap text at
+// the top: the box and its tap text stay inside the window.
+TEST_P(PopupContentsInWindowTest, ATutorialBoxPlacedNearAnEdgeStaysInsideTheWindow) {
+    using Zazi::RivoriApp::PaloSceneFTUE;
+    Scenes()->ShowViewByName(PaloSceneFTUE::kViewName, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneFTUE::kViewName) && !Scenes()->IsTransitionBusy(); }, 10000));
+    Pump(10);
+    auto* overlay = ViewNode<PaloSceneFTUE>(PaloSceneFTUE::kViewName);
+    ASSERT_TRUE(overlay && overlay->mPopup);
+    Zazi::RivoriApp::FTUEPopupView* popup = overlay->mPopup;
+    const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+    const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
+    // Bottom centre, the box the remaining time's prompt uses.
+    constexpr int kBoxBottomCentre = 7;
+    for (float offset : {-500.0f, 700.0f}) {
+        SCOPED_TRACE(offset);
+        popup->setPosition(palo2d::Vec2(popup->GetHomePosition().x, popup->GetHomePosition().y + offset));
+        popup->Show("STRID_CORE_FTUE_TIMEREMAINING", -1.0f, {}, kBoxBottomCentre, Zazi::RivoriApp::PopupTapMode::TapTextTop);
+        Pump(30);
+        Shot(std::string("tutorial-box-") + (offset < 0 ? "low" : "high"));
+        for (const char* name : {"Panel_Box", "Text_TapToContinue"}) {
+            palo2d::Node* node = popup->getChildByName(name);
+            ASSERT_NE(node, nullptr) << name;
+            const palo2d::Size size = node->getContentSize();
+            const palo2d::Vec2 low = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+            const palo2d::Vec2 high = node->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
+            EXPECT_GE(low.y, origin.y - 1.0f) << name << " runs off the bottom";
+            EXPECT_LE(high.y, origin.y + visible.height + 1.0f) << name << " runs off the top";
+        }
+        EXPECT_EQ(Shown(PaloSceneFTUE::kViewName, "Text_Description"), "Watch the clock: score all you can before time runs out!");
+        popup->Dismiss();
+        Pump(30);
+    }
+    Scenes()->CloseView(PaloSceneFTUE::kViewName);
+}
+
+// A desktop whose opener fails: every link the player taps stays unopened.
+std::vector<std::string> gOpened;
+int FailingOpener(const char* const* argv) {
+    if (argv[0] && argv[1]) gOpened.push_back(argv[1]);
+    return 1;
+}
+
+// About's links where no web browser opens them: the support link on its about page and the
+// licence, the privacy policy and the terms on its legal page each say that the link did not
+// open and give its address, and name no setting (the game has none for it).
+TEST_P(PopupContentsInWindowTest, AboutsLinksThatNoBrowserOpensSayWhereTheyLead) {
+    using Zazi::RivoriApp::PaloSceneHelpAbout;
+    const char* about = PaloSceneHelpAbout::kViewName;
+    const char* popup = Zazi::RivoriApp::PaloSceneGenericPopup::kViewName;
+    Zazi::Brasq::UrlOpener::SetSpawner(&FailingOpener);
+    gOpened.clear();
+    PostView(PaloSceneManager::kMsgChangeScene, about);
+    ASSERT_TRUE(SettleIn(about));
+    Pump(10);
+    const struct {
+        const char* page;
+        const char* button;
+        std::string address;
+    } kLinks[] = {
+        {"about", "Button_Support", "https://www.vududa.example/support"},
+        {"legal", "Button_Credits", "https://www.vududa.example/legalapp/WEBTERMS/US/en/PC/"},
+        {"legal", "Button_Legal", "https://www.vududa.example/privacy"},
+        {"legal", "Button_Support", "https://www.vududa.example/terms"},
+    };
+    for (const auto& link : kLinks) {
+        SCOPED_TRACE(std::string(link.page) + " " + link.button);
+        if (std::string(link.page) == "legal" && Shown(about, "Text_Title") != "Legal") {
+            ClickDrawn(ViewChild(about, "Button_Legal"));
+            Pump(20);
+            ASSERT_EQ(Shown(about, "Text_Title"), "Legal");
+        }
+        ClickDrawn(ViewChild(about, link.button));
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(popup) && !Scenes()->IsTransitionBusy(); }, 10000)) << "the link's answer";
+        Pump(30);
+        ASSERT_FALSE(gOpened.empty());
+        EXPECT_EQ(gOpened.back(), link.address) << "the link given to the desktop's opener";
+        EXPECT_EQ(Shown(popup, "Text_Header"), "Link not opened");
+        EXPECT_EQ(Shown(popup, "Text_Content"), "No web browser opened this link on this computer. You can open it yourself: " + link.address);
+        ExpectShownTextsInWindow(popup);
+        Shot(std::string("link-not-opened-") + link.page + "-" + link.button);
+        Scenes()->CloseTopView();
+        ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(popup) && !Scenes()->IsTransitionBusy(); }, 10000));
+        Pump(10);
+    }
+    Zazi::Brasq::UrlOpener::SetSpawner(nullptr);
+}
+
+// The mini menu's saved player while offline: the player is kept on this computer (no remote
+// store is set up), which needs no connection, so the button offers to keep them rather than
+// answering that there is no connection.
+TEST_P(PopupContentsInWindowTest, TheMiniMenusSavedPlayerNeedsNoConnection) {
+    Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = false;
+    ClickDrawn(ViewChild("BG", "Button_Back"));
+    const char* menu = Zazi::RivoriApp::PaloSceneMiniMenu::kViewName;
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(menu) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs)) << "the mini menu";
+    Pump(20);
+    ClickDrawn(ViewChild(menu, "Button_cloud"));
+    const char* popup = Zazi::RivoriApp::PaloSceneGenericPopup::kViewName;
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(popup) && !Scenes()->IsTransitionBusy(); }, 10000)) << "the button's answer";
+    Pump(30);
+    Shot("mini-menu-saved-player-offline");
+    EXPECT_EQ(Shown(popup, "Text_Header"), "Saved player") << "not the no-connection popup";
+    EXPECT_EQ(Shown(popup, "Text_Content"),
+              "Keep a copy of your player on this computer? No cloud save is set up: nothing leaves this computer.");
+    ExpectShownTextsInWindow(popup);
+    Scenes()->CloseTopView();
+}
+
+// The energy bar and the popup its "+" opens, with the energy full and then two short: the bar
+// names the time to wait only when there is one, and the popup shows Buy only when it sells
+// something, in the middle of its row.
+TEST_P(PopupContentsInWindowTest, TheEnergyBarAndItsPopupSayWhenTheEnergyIsFull) {
+    using Zazi::RivoriApp::PaloSceneNeedMoreCoinsAndEnergyPopUp;
+    using Zazi::RivoriApp::PlayerWalletCounters;
+    const char* menu = Zazi::RivoriApp::PaloSceneCoverFlow::kViewName;
+    const char* popup = PaloSceneNeedMoreCoinsAndEnergyPopUp::kViewName;
+    PlayerWalletCounters* wallet = PlayerWalletCounters::GetInstance();
+    // The middle of the popup's body across, and the middle of a node, in the scene's units.
+    auto middleOf = [](palo2d::Node* node) {
+        const palo2d::Size size = node->getContentSize();
+        return node->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2)).x;
+    };
+    const struct {
+        const char* what;
+        int32_t short_;
+        const char* label;
+        bool timer;
+        const char* title;
+        bool buy;
+    } kCases[] = {
+        {"full", 0, "Energy full", false, "Energy full", false},
+        {"two-short", 2, "Next energy", true, "Need more energy?", true},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.what);
+        if (row.short_ > 0) Player()->AddEnergy(-row.short_);
+        wallet->RefreshEnergy();
+        Pump(40);
+        EXPECT_EQ(Shown(menu, "Text_NextEnergy"), row.label);
+        EXPECT_EQ(!Shown(menu, "Text_NewEnergyTimer").empty(), row.timer) << "\"" << Shown(menu, "Text_NewEnergyTimer") << "\"";
+        Shot(std::string("energy-bar-") + row.what);
+        ClickDrawn(ViewChild(menu, "Button_BuyEnergy"));
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(popup) && !Scenes()->IsTransitionBusy(); }, 10000)) << "the + opens the popup";
+        Pump(30);
+        Shot(std::string("energy-popup-") + row.what);
+        EXPECT_EQ(Shown(popup, "Text_MoreCoinsNeeded"), row.title);
+        palo2d::Node* buy = ViewChild(popup, "Button_Buy");
+        ASSERT_NE(buy, nullptr);
+        EXPECT_EQ(ShownNode(buy), row.buy) << "Buy is shown only with something to sell";
+        // No store is reached here: the pack has no price to name, and no "For" stands alone.
+        EXPECT_EQ(Shown(popup, "Text_Price"), "") << "an unpriced pack's price";
+        if (row.buy) EXPECT_NEAR(middleOf(buy), middleOf(ViewChild(popup, "Panel_Body")), 2.0f) << "Buy alone stands in the middle";
+        ExpectShownTextsInWindow(popup);
+        ClickDrawn(ViewChild(popup, "Button_Close"));
+        ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(popup) && MainMenuAtRest(); }, 10000)) << "Close closes it";
+    }
+}
+
 // Last of the suite: it plays a game.
 TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrizeAndTheGameItsObjective) {
     using Zazi::RivoriApp::PaloLayerDailyChallengeView;
@@ -322,6 +521,21 @@ TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrize
     };
     for (const auto& row : kShown) EXPECT_EQ(Shown(view, row.label), row.text) << row.label;
     ExpectShownTextsInWindow(view);
+    // The challenge asks for no power-up: no box for them stands empty under the time.
+    EXPECT_FALSE(ShownNode(panel->getChildByName("Panel_PU"))) << "the power-ups' box of a challenge that asks for none";
+
+    // The panel's i: the objective's page, as the game opens it.
+    ClickDrawn(panel->getChildByName("Button_Info"));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible("Popup_WhatsNew") && !Scenes()->IsTransitionBusy(); }, 10000))
+        << "the panel's i opens the objective's page";
+    Pump(30);
+    Shot("daily-challenge-panel-info");
+    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Header"), "Objective");
+    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Title"), "Lines cleared") << "the page of the challenge's objective";
+    ExpectShownTextsInWindow("Popup_WhatsNew");
+    Scenes()->CloseTopView();
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen("Popup_WhatsNew") && MainMenuAtRest(); }, 10000));
+    Pump(10);
 
     // Play: the game opens on the objective's page, then runs with the objective in its HUD.
     ClickDrawn(panel->getChildByName("Button_PLAY"));

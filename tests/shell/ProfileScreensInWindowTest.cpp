@@ -50,8 +50,9 @@ protected:
                Scenes()->GetStateSwitchPhase() == 0 && menu && !menu->IsAnimating() && !Scenes()->HasOpenPopups() &&
                !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName);
     }
+    // The header's button opens the mini menu, unless going back has already brought it.
     void OpenMiniMenu() {
-        ClickNode(ViewChild("BG", "Button_Back"));
+        if (!Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName)) ClickNode(ViewChild("BG", "Button_Back"));
         ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && !Scenes()->IsTransitionBusy(); },
                                 kSettleGameMs))
             << "the header's button opens the mini menu";
@@ -66,9 +67,14 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1);
         Pump(2);
     }
+    bool MiniMenuOpen() { return Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && !Scenes()->IsTransitionBusy(); }
+    // A screen the mini menu opened: Escape goes back to the mini menu, and again to the main menu.
     void LeaveWithEscape() {
         Key(SDLK_ESCAPE);
-        ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "Escape leaves for the main menu";
+        ASSERT_TRUE(FramesUntil([&] { return MiniMenuOpen(); }, 60000)) << "Escape goes back to the mini menu";
+        Pump(20);
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "and Escape again to the main menu";
         Pump(5);
     }
 };
@@ -113,7 +119,8 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     EXPECT_EQ(items[4]->GetState(), Zazi::RivoriApp::PaloLayerProfilePicItem::kSelected);
     EXPECT_GT(Shoot("profile-2-named.png", 40, 120, 600, 900, ShellTest::kBoardViolet), 20000);
     ClickNode(profile->GetOkButton());
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "OK returns to the main menu";
+    ASSERT_TRUE(FramesUntil([&] { return MiniMenuOpen(); }, 60000)) << "OK goes back to the mini menu";
+    Pump(20);
     EXPECT_EQ(std::string(player->GetPlayerDataString(u"AvatarName").c_str()), "Zoe Rivers");
     EXPECT_EQ(player->GetPlayerDataAvatarIconId(), 5);
     OpenMiniMenu();

@@ -6,6 +6,7 @@
 // tiers are those a game server's data brings, so that the shop and the tier information show
 // what a player sees in them.
 #include "BattleTiersData.h"
+#include "CoveredTexts.h"
 #include "RegistryViews.h"
 #include "ScreensWindowFixture.h"
 
@@ -13,6 +14,7 @@
 #include "app/TextFormatting.h"
 #include "data/json/JsonUtil.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -23,6 +25,8 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerWalletCounters.h"
+#include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "screens/battles/BattleTierManager.h"
 #include "screens/store/PaloLayerStoreCoinsView.h"
@@ -33,6 +37,7 @@
 #include "shell/StoreSandboxFlow.h"
 #include "support/SourceTree.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneLanguageSelection.h"
 
@@ -374,6 +379,180 @@ protected:
 };
 
 TEST_F(TextsInSmallWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("480x800"); }
+
+// The main menu's locked battle and tournament tiles in every language, the language chosen
+// while the menu shows: the level that unlocks each is written in that language at once, inside
+// its tile (on two lines where one is too short), and the header's coin count takes the
+// language's number format at once too.
+TEST_F(TextsInSmallWindowTest, TheLockedTilesAndTheCoinCountFollowTheLanguageAtOnce) {
+    using Zazi::RivoriApp::PlayerWalletCounters;
+    BackToTheMenu();
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    player->AddCoins(1250 - static_cast<int32_t>(player->CoinCount()), Zazi::RivoriApp::NetworkUserProfile::kReasonNone, kelvstl::string());
+    auto* bg = dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(ViewNode("BG"));
+    ASSERT_TRUE(bg && bg->GetHeader());
+    bg->GetHeader()->RefreshPurses();
+    auto headerCoins = [this]() -> palo2d::ui::Text* {
+        palo2d::Node* purse = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode("BG"), "ProjectNode_CoinPurse");
+        return dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(purse ? purse : ViewNode("BG"), "Text_Coins"));
+    };
+    ASSERT_NE(headerCoins(), nullptr) << "the header's coin count";
+    ASSERT_TRUE(FramesUntil([&] { return std::string(headerCoins()->getString().c_str()) == "1,250"; }, 20000))
+        << "the header shows the coins: " << headerCoins()->getString().c_str();
+    int checked = 0;
+    for (int32_t language : kEveryLanguage) {
+        SCOPED_TRACE(language);
+        ShowLanguage(language);
+        Pump(20);
+        const std::string separator = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_GENERIC_SEPARATOR").c_str();
+        EXPECT_EQ(std::string(headerCoins()->getString().c_str()), "1" + separator + "250") << "the coin count in the language's number format";
+        const std::string unlocks = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_GENERIC_STATUS_LOCKED").c_str();
+        for (const char* tileName : {"FileNode_BattleButton", "FileNode_TournamentButton"}) {
+            palo2d::Node* tile = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName), tileName);
+            ASSERT_NE(tile, nullptr) << tileName;
+            auto* lock = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_Lock"));
+            ASSERT_NE(lock, nullptr) << tileName;
+            bool shown = !lock->getString().empty();
+            for (palo2d::Node* node = lock; node && shown; node = node->getParent()) shown = node->isVisible();
+            if (!shown) continue;
+            ++checked;
+            const std::string lockText = lock->getString().c_str();
+            EXPECT_EQ(lockText.substr(0, std::min(lockText.size(), unlocks.find('%'))), unlocks.substr(0, unlocks.find('%')))
+                << tileName << " says \"" << lockText << "\" in the language chosen";
+            const palo2d::Rect letters = ShellTest::DrawnTextBox(lock);
+            // The tile is the layer the file node holds (the file node itself has no size).
+            palo2d::Node* face = tile;
+            while (face && face->getContentSize().width <= 0 && !face->getChildren().empty()) face = face->getChildren().at(0);
+            const palo2d::Rect box = ShellTest::WorldBox(face);
+            const palo2d::Size rendered = lock->getVirtualRendererSize();
+            const float scale = lock->getContentSize().width > 0 ? ShellTest::WorldBox(lock).size.width / lock->getContentSize().width : 1.0f;
+            constexpr float kSlack = 2.0f;
+            EXPECT_LE(rendered.width * scale, box.size.width + kSlack)
+                << tileName << " \"" << lock->getString().c_str() << "\" is " << rendered.width * scale << " wide in a tile of " << box.size.width;
+            EXPECT_GE(letters.getMinX(), box.getMinX() - kSlack) << tileName << " \"" << lock->getString().c_str() << "\"";
+            EXPECT_LE(letters.getMaxX(), box.getMaxX() + kSlack) << tileName << " \"" << lock->getString().c_str() << "\"";
+            EXPECT_GE(letters.getMinY(), box.getMinY() - kSlack) << tileName << " \"" << lock->getString().c_str() << "\"";
+        }
+        // French names the next energy whole, not "the next one" alone.
+        if (language == Zazi::RivoriApp::kLanguageFrench) {
+            // One short, just spent (the bar names a next one only while one is to come).
+            player->SetPlayerDataInt(u"EnergyDate", static_cast<int32_t>(Zazi::RivoriApp::TimeManager::GetCurrentTimeSeconds()));
+            if (player->GetPlayerDataEnergy() >= player->GetEnergyMax()) player->AddEnergy(-1);
+            PlayerWalletCounters::GetInstance()->RefreshEnergy();
+            Pump(40);
+            auto* next = dynamic_cast<palo2d::ui::Text*>(
+                Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName), "Text_NextEnergy"));
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(std::string(next->getString().c_str()), "Prochaine énergie");
+        }
+        if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian)
+            Shoot("locked-tiles-" + std::to_string(language) + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    }
+    EXPECT_GE(checked, 2 * static_cast<int>(std::size(kEveryLanguage))) << "both tiles are locked and say so";
+    ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+}
+
+// The power-up selection at 480x800 in every language, the finishers still locked: its labels lie
+// whole in the window, no picture covers a label (the finishers tab's lock keeps clear of the
+// tab's name), and the "new" badge is in the language. Pictures in Spanish and Russian.
+TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) {
+    using Zazi::RivoriApp::PaloScenePowerUpSelection;
+    const char* view = PaloScenePowerUpSelection::kViewName;
+    // A player past the tutorial, the finishers not yet open.
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    for (int32_t unlock : {ShellTest::kUnlockMenus, Zazi::RivoriApp::NetworkUserProfile::kUnlockStarterA,
+                           Zazi::RivoriApp::NetworkUserProfile::kUnlockFirstGameHandled}) {
+        player->AddUnlock(unlock);
+    }
+    for (int32_t language : kEveryLanguage) {
+        SCOPED_TRACE(language);
+        ShowLanguage(language);
+        BackToTheMenu();
+        PostView(PaloSceneManager::kMsgChangeScene, view);
+        ASSERT_TRUE(SettleIn(view)) << "the power-up selection opens";
+        Pump(150);
+        const std::string where = "selection-" + std::to_string(language) + "-480x800";
+        if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian)
+            Shoot(where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+        CheckTextsOf(view, where);
+        palo2d::Node* tab = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Panel_FinisherTab");
+        ASSERT_NE(tab, nullptr);
+        for (const std::string& covered : ShellTest::CoveredTexts(tab)) ADD_FAILURE() << covered;
+        const std::string badge = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_PUSELECTION_NEW").c_str();
+        if (language == Zazi::RivoriApp::kLanguageJapanese || language == Zazi::RivoriApp::kLanguageKorean)
+            EXPECT_NE(badge, "NEW") << "the new badge in the language";
+        if (auto* shownBadge = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Text_New")))
+            EXPECT_EQ(std::string(shownBadge->getString().c_str()), badge);
+    }
+    ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+    BackToTheMenu();
+}
+
+// Every text of the Japanese, Korean and Chinese tables, laid out in the generic popup's
+// description as the window draws it, breaks its lines by its script's rules: no line begins with
+// a mark that may not start one (the long vowel mark, a small kana, a closing bracket or stop),
+// and a Korean line ends between words, never inside one.
+TEST_F(TextsInSmallWindowTest, LinesBreakByEachScriptsRules) {
+    const struct {
+        int32_t language;
+        const char* file;
+    } kTables[] = {{Zazi::RivoriApp::kLanguageJapanese, "StringDefines_Japanese.txt"},
+                   {Zazi::RivoriApp::kLanguageKorean, "StringDefines_Korean.txt"},
+                   {Zazi::RivoriApp::kLanguageChinese, "StringDefines_Simplified Chinese.txt"}};
+    const std::u16string noStart = u"\u30FC\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u30A1\u30A3\u30A5\u30A7"
+                                   u"\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u3001\u3002\uFF0C\uFF0E\u30FB\uFF1A\uFF1B"
+                                   u"\uFF1F\uFF01\uFF09\u300D\u300F\u3011\u3015\u3009\u300B\u309D\u309E\u30FD\u30FE\u3005";
+    auto hangul = [](char16_t unit) { return unit >= 0xAC00 && unit <= 0xD7AF; };
+    for (const auto& table : kTables) {
+        SCOPED_TRACE(table.file);
+        ShowLanguage(table.language);
+        Zazi::RivoriApp::FervoPopUpManager::ShowNoInternetPopup();
+        Pump(30);
+        auto* content = dynamic_cast<palo2d::ui::Text*>(ViewChild(Zazi::RivoriApp::PaloSceneGenericPopup::kViewName, "Text_Content"));
+        ASSERT_TRUE(content && content->getLabelRenderer());
+        std::ifstream file(TestSupport::SourceDir() + "/tools/assetgen/strings/" + table.file);
+        ASSERT_TRUE(file) << "the string table";
+        int wrapped = 0;
+        std::string line;
+        while (std::getline(file, line)) {
+            const size_t equals = line.find(" = ");
+            if (equals == std::string::npos) continue;
+            std::string text = line.substr(equals + 3);
+            for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) text.replace(at, 2, "\n");
+            content->setString(text.c_str(), true);
+            palo2d::Label* label = content->getLabelRenderer();
+            label->updateContent();
+            // The label keeps the records of longer texts laid out before: only this text's count.
+            const auto& all = label->getLettersInfo();
+            const std::vector<palo2d::Label::LetterInfo> letters(all.begin(), all.begin() + std::min<size_t>(all.size(), label->getStringLength()));
+            int lineIndex = 0;
+            char16_t before = 0;
+            bool afterLineEnd = false;
+            for (const auto& letter : letters) {
+                if (letter.utf16Char == u'\n') {
+                    afterLineEnd = true;
+                    continue;
+                }
+                if (!letter.valid) continue;
+                if (letter.lineIndex != lineIndex) {
+                    lineIndex = letter.lineIndex;
+                    if (!afterLineEnd) {
+                        ++wrapped;
+                        EXPECT_EQ(noStart.find(letter.utf16Char), std::u16string::npos)
+                            << line.substr(0, equals) << ": a line starts with U+" << std::hex << static_cast<int>(letter.utf16Char);
+                        EXPECT_FALSE(hangul(before) && hangul(letter.utf16Char)) << line.substr(0, equals) << ": a Korean word split";
+                    }
+                }
+                afterLineEnd = false;
+                before = letter.utf16Char;
+            }
+        }
+        EXPECT_GT(wrapped, 50) << "the table's texts wrap in the popup, so the rules are checked";
+        Scenes()->CloseTopView();
+        Pump(20);
+    }
+    ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+}
 
 TEST_F(TextsInLargeWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("1080x1920"); }
 

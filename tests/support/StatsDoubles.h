@@ -24,6 +24,7 @@ public:
     const GoalList& GetGoals() override { return mGoalList; }
     const TournamentList& GetTournaments() override { return mTournamentList; }
     const TournamentEventList& GetTournamentEvents() override { return mEventList; }
+    const DailyChallengeStatusList& GetDailyChallengeStatuses() const override { return mDailyChallengeStatuses; }
     bool GetHelperName(int32_t itemId, kelvstl::string& name) override {
         for (const auto& [id, text] : mHelperNames) {
             if (id == itemId) {
@@ -67,6 +68,8 @@ public:
 
     std::vector<std::pair<int32_t, std::string>> mHelperNames;
     std::vector<std::pair<std::string, std::string>> mStrings;
+    // The day's challenges, borrowed from the test.
+    DailyChallengeStatusList mDailyChallengeStatuses;
 
 private:
     std::vector<std::unique_ptr<Zazi::RivoriApp::Goal>> mGoals;

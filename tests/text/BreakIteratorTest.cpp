@@ -129,6 +129,10 @@ TEST(LineBreakIterator, PairTableCases) {
         {"Thai letters break between each other", u"\u0E01\u0E02", {{1, 4}, {2, 8}}, true},
         {"ideographs break between each other", u"\u4E00\u4E01", {{1, 4}, {2, 8}}, true},
         {"a paragraph separator is mandatory", u"a\u2029b", {{2, 8}, {3, 8}}, true},
+        // The long vowel mark and the small kana never start a line in Japanese.
+        {"no break before the long vowel mark", u"\u30B2\u30FC\u30E0", {{2, 4}, {3, 8}}, true},
+        {"no break before a small kana", u"\u30C1\u30A7\u30C3\u30AF", {{3, 4}, {4, 8}}, true},
+        {"no break before an ideographic full stop", u"\u4E00\u3002", {{2, 8}}, true},
     };
     for (const Case& c : cases) {
         const std::vector<Found> got = LineBreaks(c.text, c.hangulAsLetters);

@@ -28,8 +28,10 @@
 #include "server/InboxMessageVm.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/HelperStore.h"
+#include "support/StatsDoubles.h"
 #include "tests/screens/framework/FrameworkScreensFixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -395,7 +397,18 @@ TEST_F(PagedInfoTest, TheDailyChallengePagesFollowTheCurrentObjectiveAndMarkItSe
     DailyChallengeStatus status;
     status.mState = DailyChallengeStatus::kStateUnderWay;
     status.mChallenge = &challenge;
-    StatsManager::GetInstance()->SetDailyChallengeStatus(&status);
+    // The day's set: the first challenge passed, the second the one to play, with no game running
+    // (the menu's panel opens the pages too).
+    DailyChallenge passedChallenge;
+    DailyChallengeGoal passedGoal;
+    passedGoal.mStatId = Zazi::RivoriCore::GetStatisticId("pointsScored");
+    passedChallenge.mObjectives.push_back(passedGoal);
+    DailyChallengeStatus passed;
+    passed.mState = DailyChallengeStatus::kStateComplete;
+    passed.mChallenge = &passedChallenge;
+    Zazi::RivoriApp::IGoalCatalogue* const before = Zazi::RivoriApp::StatsLinks::Get().mGoals;
+    auto catalogue = std::make_unique<TestSupport::FakeGoalCatalogue>();
+    catalogue->mDailyChallengeStatuses = {&passed, &status};
     Open(3);
     ASSERT_NE(Popup(), nullptr);
     EXPECT_EQ(TextOf("Popup_WhatsNew", "Text_Header"), "STRID_CORE_OBJECTIVE");
@@ -410,7 +423,8 @@ TEST_F(PagedInfoTest, TheDailyChallengePagesFollowTheCurrentObjectiveAndMarkItSe
     Open(3);
     EXPECT_EQ(Popup()->GetPageCount(), 0u) << "a completed challenge has no objective to explain";
     CloseIt();
-    StatsManager::GetInstance()->SetDailyChallengeStatus(nullptr);
+    catalogue.reset();
+    Zazi::RivoriApp::StatsLinks::Get().mGoals = before;
 }
 
 // ---- Social -------------------------------------------------------------------------------------

@@ -275,7 +275,8 @@ protected:
             goal->mLevel = i % 3 + 1;
             goal->mDependent = true;
             goal->mTitle = "STRID_GOAL_GAMES_1_NAME";
-            goal->mTaskValue = i == 3 ? 0 : 10;
+            // Tiers ask for more as they go: the third of "games" for more than the second counted.
+            goal->mTaskValue = i == 3 ? 0 : i == 2 ? 50 : 10;
             Zazi::RivoriApp::PrizeInstance coins;
             coins.mAmount = 25 * (i + 1);
             goal->mPrizes.push_back(coins);
