@@ -55,6 +55,9 @@
 #include "screens/store/PaloLayerStoreCoinsView.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
+#include "screens/framework/FTUEStepActions.h"
+#include "app/LocStringManager.h"
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/store/VantaStoreProvider.h"
 #include "sdk/wrapper/ZaziSPWrapper.h"
@@ -431,6 +434,24 @@ protected:
         return nullptr;
     }
     static bool Holds(int64_t id) { return InboxManager::GetInstance()->FindMessage(id) != nullptr; }
+    // The coins the header's purse shows, its digits read as a number (-1 without a purse).
+    static int64_t ShownCoins() {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode<palo2d::Node>("BG"), "Text_Coins"));
+        if (!text) return -1;
+        int64_t value = 0;
+        for (char c : std::string(text->getString().c_str())) {
+            if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+    static std::string TextOfId(const char* id) { return Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(id).c_str(); }
+    // The text of the generic popup on screen.
+    static std::string PopupContent() {
+        auto* popup = ViewNode<palo2d::Node>(PaloSceneGenericPopup::kViewName);
+        palo2d::Node* text = popup ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(popup, "Text_Content") : nullptr;
+        auto* label = dynamic_cast<palo2d::ui::Text*>(text);
+        return label ? std::string(label->getString().c_str()) : std::string();
+    }
     // Where the window draws a node, across: its left and right edges in the design area.
     static std::pair<float, float> Across(const palo2d::Node* node) {
         const palo2d::Size size = node->getContentSize();
@@ -499,33 +520,97 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     ASSERT_NE(RowOf(504), nullptr) << "the news is listed";
     EXPECT_TRUE(RowOf(504)->GetMessage()->mRequiresReadingPane);
 
-    // The coins gift, then the spins gift, each claimed with its row's button.
+    // The coins gift, double-clicked as a hurried player does: it alone is claimed (the row
+    // below, moved up under the second click, is not), and the header's purse shows the coins
+    // at once, in the inbox.
     const int32_t coinsBefore = Player()->CoinCount();
     const int32_t spinsBefore = Player()->GetSpins();
     const int deletesBefore = Applied("deleteMessages");
     palo2d::Node* accept = RowOf(501)->getChildByName("Button_Message_Accept");
     ASSERT_NE(accept, nullptr);
     ClickDrawn(accept);
+    ClickDrawn(accept);
     ASSERT_TRUE(FramesUntil([&] { return !Holds(501); }, kSettleGameMs)) << "the claimed gift leaves the inbox";
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 500) << "the coins gift";
     Pump(30);
+    EXPECT_TRUE(Holds(502)) << "the double click's second click claimed the next row";
+    EXPECT_EQ(Player()->GetSpins(), spinsBefore);
+    EXPECT_TRUE(FramesUntil([&] { return ShownCoins() == coinsBefore + 500; }, kSettleGameMs))
+        << "the header's purse shows " << ShownCoins() << " in the inbox";
+    Shot("world-inbox-2-coins-claimed.png", ShellTest::kBoardViolet);
     ASSERT_TRUE(FramesUntil([&] { return RowOf(502) != nullptr; }, kSettleGameMs));
     ClickDrawn(RowOf(502)->getChildByName("Button_Message_Accept"));
     ASSERT_TRUE(FramesUntil([&] { return !Holds(502); }, kSettleGameMs));
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins gift";
     Pump(30);
-    Shot("world-inbox-2-claimed.png", ShellTest::kBoardViolet);
+    Shot("world-inbox-3-spins-claimed.png", ShellTest::kBoardViolet);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("deleteMessages") > deletesBefore; })) << "the world is told";
 
+    // The energy gift with the energy full: nothing is lost, the player is told why, and the gift
+    // waits; once there is room it is claimed.
+    ASSERT_TRUE(Holds(505));
+    Player()->AddEnergy(Player()->GetEnergyMax());
+    const int32_t fullEnergy = Player()->GetPlayerDataEnergy();
+    ASSERT_EQ(fullEnergy, Player()->GetEnergyMax());
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(505) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(505)->getChildByName("Button_Message_Accept"));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneGenericPopup::kViewName); }, kSettleGameMs))
+        << "the refusal is shown";
+    Pump(20);
+    EXPECT_EQ(PopupContent(), TextOfId(InboxManager::kTextEnergyFull));
+    Shot("world-inbox-4-energy-full.png", ShellTest::kBoardViolet);
+    EXPECT_TRUE(Holds(505)) << "the gift waits";
+    EXPECT_EQ(Player()->GetPlayerDataEnergy(), fullEnergy);
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+    Player()->AddEnergy(-2);
+    Pump(20);
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(505) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(505)->getChildByName("Button_Message_Accept"));
+    ASSERT_TRUE(FramesUntil([&] { return !Holds(505); }, kSettleGameMs)) << "with room, the gift is claimed";
+    EXPECT_EQ(Player()->GetPlayerDataEnergy(), fullEnergy);
+    Pump(30);
+    Shot("world-inbox-5-energy-claimed.png", ShellTest::kBoardViolet);
+
+    // The news, read in its pane: its button says what it does.
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(504) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(504)->getChildByName("Button_Message_View"));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneSocialPopup::kViewName); }, kSettleGameMs)) << "the news opens";
+    Pump(30);
+    Shot("world-inbox-6-news.png", ShellTest::kBoardViolet);
+    auto* pane = ViewNode<PaloSceneSocialPopup>(PaloSceneSocialPopup::kViewName);
+    ASSERT_NE(pane, nullptr);
+    for (const char* button : {"Button_AL", "Button_DAA"}) {
+        palo2d::Node* node = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(pane, button);
+        ASSERT_NE(node, nullptr) << button;
+        if (!node->isVisible()) continue;
+        bool labelled = false;
+        node->enumerateChildren("//.*", [&](palo2d::Node* child) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(child);
+            labelled = labelled || (text && text->isVisible() && !text->getString().empty());
+            return false;
+        });
+        EXPECT_TRUE(labelled) << button << " stands without a label";
+    }
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+    Pump(20);
+
+    // The tournament's link opens the tournaments.
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(503) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(503)->getChildByName("Button_Message_Accept"));
+    EXPECT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == PaloSceneTournamentsView::kViewName; }))
+        << "the link leaves the inbox for " << Scenes()->GetCurrentSceneName().c_str();
+
     // The inbox fetched again: the world no longer holds the claimed gifts, and nothing more is
-    // granted; the link and the news stay.
+    // granted.
     const int gets = Applied("getMessages");
     InboxManager::GetInstance()->RequestMessages();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("getMessages") > gets; }));
     Pump(60);
     EXPECT_FALSE(Holds(501));
     EXPECT_FALSE(Holds(502));
-    EXPECT_TRUE(Holds(503));
+    EXPECT_FALSE(Holds(505));
     EXPECT_TRUE(Holds(504));
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 500) << "the coins are granted once";
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins are granted once";
