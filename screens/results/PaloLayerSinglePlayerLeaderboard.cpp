@@ -374,7 +374,10 @@ void PaloLayerSinglePlayerLeaderboard::ShowRankUpInfo() {
         const SPLeaderboard::EntryPtr player = Board()->GetPlayerEntry();
         const int32_t rank = player ? player->mRank : 0;
         const int32_t defeated = BoardManager()->GetPreviousRank() - rank;
-        if (mRankInfoText) mRankInfoText->setString(FormatCheckedTemplate("STRID_CORE_DEFEATEDPLAYERS", "You passed %d players!", {defeated}), true);
+        // One player passed is one player, not "1 players".
+        const char* line = defeated == 1 ? "STRID_CORE_DEFEATEDPLAYERS_ONE" : "STRID_CORE_DEFEATEDPLAYERS";
+        const char* fallback = defeated == 1 ? "You passed %d player!" : "You passed %d players!";
+        if (mRankInfoText) mRankInfoText->setString(FormatCheckedTemplate(line, fallback, {defeated}), true);
         ResultsScreens::PlayStep(this, mTimeline, kBoardScreen, kRankUpInfoAnimation, false, {});
         SetListEnabled(false);
         mRankUpShown = true;

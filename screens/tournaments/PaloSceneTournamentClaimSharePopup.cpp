@@ -128,7 +128,8 @@ void PaloSceneTournamentClaimSharePopup::Populate() {
     Screens::SetRawText(mHeaderText, mEntry->GetTitle());
     const int32_t tied = mEntry->mStatus ? mEntry->mStatus->mTiedCount : 0;
     const int32_t beaten = std::max(mEntry->GetTotalPlayers() - mPosition - tied, 0);
-    Screens::SetRawText(mBeatenText, FormatCheckedTemplate("STRID_CORE_TOURNAMENTS_WINDESCRIPTION_YOUBEAT", "You beat %d players!", {beaten}));
+    if (beaten == 1) Screens::SetRawText(mBeatenText, FormatCheckedTemplate("STRID_CORE_TOURNAMENTS_WINDESCRIPTION_YOUBEAT_ONE", "You beat %d player!", {beaten}));
+    else Screens::SetRawText(mBeatenText, FormatCheckedTemplate("STRID_CORE_TOURNAMENTS_WINDESCRIPTION_YOUBEAT", "You beat %d players!", {beaten}));
     Screens::SetRawText(mCoinsText, mEntry->mStandingPrizeText);
     ShowTrophy();
 }
