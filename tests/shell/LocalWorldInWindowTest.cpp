@@ -190,7 +190,8 @@ protected:
     }
     // The battle of the lobby's row played to the end screen, the result confirmed by the server
     // and a rematch offered, and played when asked; gives the result.
-    void PlayTheBattle(const char* battleId, const char* opponent, const std::string& shots, int32_t* result, int32_t* rematchPaid) {
+    void PlayTheBattle(const char* battleId, const char* opponent, const std::string& shots, int32_t trophiesAfter, int32_t* result,
+                       int32_t* rematchPaid) {
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return RowOf(Lobby(), battleId) != nullptr; })) << battleId << " is listed";
         Pump(40);
         Shot(shots + "-1-lobby.png", ShellTest::kLobbyPurple);
@@ -229,6 +230,15 @@ protected:
         EXPECT_TRUE(FramesUntil([&] { return !end->IsReplaying(); }, 30000));
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return ActiveBattle && ActiveBattle->IsResultConfirmed() && end->GetRematchBattle(); }))
             << "the server confirmed the result and offered a rematch";
+        // The end screen's strip shows the trophies the result brought, before the lobby.
+        auto* strip = dynamic_cast<PaloLayerBattlesLobbyHeader*>(Named(end, "FileNode_Battles_Header"));
+        ASSERT_TRUE(strip && strip->GetTrophyText());
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return std::string(strip->GetTrophyText()->getString().c_str()) == std::to_string(trophiesAfter); }))
+            << "the end screen shows " << strip->GetTrophyText()->getString().c_str() << " trophies";
+        // The rematch's energy cost shows the energy icon, drawn from the package's sheet.
+        auto* energy = dynamic_cast<palo2d::ui::ImageView*>(Named(end, "Image_PowerFace"));
+        ASSERT_NE(energy, nullptr) << "the rematch's energy icon";
+        EXPECT_GT(energy->getVirtualRendererSize().width, 0.0f) << "the rematch's energy icon is loaded";
         Pump(60);
         Shot(shots + "-3-battle-end.png", ShellTest::kLobbyPurple);
         EXPECT_TRUE(end->GetRematchButton()->isEnabled()) << "the rematch is offered";
@@ -285,7 +295,7 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         const int32_t coinsBefore = player->CoinCount();
         int32_t result = -1;
         int32_t rematchPaid = 0;
-        PlayTheBattle(battle.mBattle, battle.mOpponent, battle.mShots, &result, battle.mRematch ? &rematchPaid : nullptr);
+        PlayTheBattle(battle.mBattle, battle.mOpponent, battle.mShots, battle.mTrophies, &result, battle.mRematch ? &rematchPaid : nullptr);
         if (HasFatalFailure()) return;
         EXPECT_EQ(result, battle.mResult);
         EXPECT_EQ(rematchPaid, battle.mRematchCoins) << "the rematch's confirmed win, once";
@@ -321,8 +331,12 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
     Pump(30);
     EXPECT_EQ(TrophiesOf(player), 118);
     EXPECT_EQ(player->CoinCount(), coinsKept) << "the world's record keeps the coins the player has";
-    Key(SDLK_ESCAPE);
-    ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby is left for the main menu";
+    // The lobby's strip covers the shared header: its own back button, drawn, is the way out.
+    auto* header = dynamic_cast<PaloLayerBattlesLobbyHeader*>(Named(Lobby(), "ProjectNode_BattlesHeader"));
+    ASSERT_TRUE(header && header->GetBackButton() && header->GetBackButton()->isVisible()) << "the lobby shows a way back";
+    Shot("world-battles-lobby-back.png", ShellTest::kLobbyPurple);
+    ClickDrawn(header->GetBackButton());
+    ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby's back button leaves it for the main menu";
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
