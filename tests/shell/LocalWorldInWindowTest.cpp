@@ -632,6 +632,39 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
+// The hostile world (tests/peers/world/hostile.json): the world's player and screens, with inbox
+// gifts and bonus-board prizes of amounts the game never grants. The inbox's gifts are walked:
+// nothing is credited, nothing crashes, and each refusal is shown in words.
+class LocalWorldHostileInWindowTest : public LocalWorldInboxInWindowTest {
+protected:
+    const char* WorldFile() const override { return "hostile.json"; }
+};
+
+TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefusedInWords) {
+    BecomeTheWorldsPlayer();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Holds(601) && Holds(602) && Holds(603); })) << "the hostile gifts arrive";
+    const int32_t coins = Player()->CoinCount();
+    const int32_t spins = Player()->GetSpins();
+    OpenTheInbox();
+    int shot = 0;
+    for (int64_t id : {601, 602, 603}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(FramesUntil([&] { return RowOf(id) != nullptr; }, kSettleGameMs));
+        ClickDrawn(RowOf(id)->getChildByName("Button_Message_Accept"));
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneGenericPopup::kViewName); }, kSettleGameMs))
+            << "the refusal is shown";
+        Pump(20);
+        EXPECT_EQ(PopupContent(), TextOfId(InboxManager::kTextRefused));
+        Shot("hostile-inbox-" + std::to_string(++shot) + "-refused.png", ShellTest::kBoardViolet);
+        EXPECT_FALSE(Holds(id)) << "a gift that can never be claimed goes";
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+        Pump(10);
+        EXPECT_EQ(Player()->CoinCount(), coins);
+        EXPECT_EQ(Player()->GetSpins(), spins);
+    }
+}
+
 class LocalWorldTournamentsInWindowTest : public ShellTest::LocalWorldWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
@@ -1122,6 +1155,7 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldMenuBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
