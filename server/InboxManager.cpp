@@ -188,7 +188,17 @@ bool InboxManager::HandleMessage(unsigned int id, void* data) {
             // The record may be destroyed while its actions run: keep the id.
             const int64_t messageId = RecordOf(data)->mId;
             InboxMessageVm* message = FindMessage(messageId);
-            if (message && !WasClaimed(messageId)) {
+            const InboxClaimRefusal refusal = message && !WasClaimed(messageId) ? message->CheckClaim() : InboxClaimRefusal::kNone;
+            if (refusal == InboxClaimRefusal::kEnergyFull) {
+                // Nothing is taken and the message stays for a later claim.
+                GetInboxHost().ShowRefusal(kTextEnergyFullTitle, kTextEnergyFull);
+                SendChanged();
+                return true;
+            }
+            if (refusal == InboxClaimRefusal::kNotGranted) {
+                // It can never be claimed: it goes, and the player is told why.
+                GetInboxHost().ShowRefusal(kTextRefusedTitle, kTextRefused);
+            } else if (message && !WasClaimed(messageId)) {
                 if (mClaimedIds.size() >= kMaxReleasedIds) mClaimedIds.erase(mClaimedIds.begin());
                 mClaimedIds.push_back(messageId);
                 message->RunActions();

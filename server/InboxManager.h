@@ -33,6 +33,12 @@ public:
     static constexpr uint32_t kMsgProfileReplaced = 793;
     static constexpr uint32_t kMsgLanguageChanged = 911;
     static constexpr uint32_t kMsgContainerReplaced = 791;
+    // The words of a refused claim: a gift of energy with no room for it, and an amount the game
+    // never grants.
+    static constexpr const char* kTextEnergyFullTitle = "STRID_CORE_INBOX_ENERGYFULL_TITLE";
+    static constexpr const char* kTextEnergyFull = "STRID_CORE_INBOX_ENERGYFULL";
+    static constexpr const char* kTextRefusedTitle = "STRID_CORE_INBOX_REFUSED_TITLE";
+    static constexpr const char* kTextRefused = "STRID_CORE_INBOX_REFUSED";
 
     using MessageList = std::vector<std::unique_ptr<InboxMessageVm>>;
 

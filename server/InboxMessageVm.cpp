@@ -70,6 +70,20 @@ bool ReplaceFirst(kelvstl::string& text, const char* placeholder, const kelvstl:
     return true;
 }
 
+bool IsGain(int32_t type) {
+    using Action = InboxMessageActionVm;
+    return type == Action::kCoins || type == Action::kHelperUses || type == Action::kSpins || type == Action::kEnergyMax ||
+           type == Action::kEnergy;
+}
+
+OutsideAmount::Kind GainKind(int32_t type) {
+    using Action = InboxMessageActionVm;
+    return type == Action::kCoins                                 ? OutsideAmount::Kind::kCoins
+           : type == Action::kSpins                               ? OutsideAmount::Kind::kSpins
+           : type == Action::kEnergyMax || type == Action::kEnergy ? OutsideAmount::Kind::kEnergy
+                                                                   : OutsideAmount::Kind::kHelperUses;
+}
+
 } // namespace
 
 IInboxHost& GetInboxHost() { return gInboxHost ? *gInboxHost : gQuietHost; }
@@ -115,6 +129,17 @@ void InboxMessageActionVm::BuildDisplayText() {
     }
 }
 
+InboxClaimRefusal InboxMessageActionVm::CheckClaim() const {
+    if (!IsGain(mType)) return InboxClaimRefusal::kNone;
+    if (mWideValue < 0 || mWideValue > OutsideAmount::Ceiling(GainKind(mType))) return InboxClaimRefusal::kNotGranted;
+    // Energy beyond the capacity would be lost: the gift waits for room instead.
+    NetworkUserProfile* profile = ActionProfile();
+    if (mType == kEnergy && profile && static_cast<int64_t>(profile->GetPlayerDataEnergy()) + mWideValue > profile->GetEnergyMax()) {
+        return InboxClaimRefusal::kEnergyFull;
+    }
+    return InboxClaimRefusal::kNone;
+}
+
 void InboxMessageActionVm::Run() {
     IInboxHost& host = GetInboxHost();
     NetworkUserProfile* profile = ActionProfile();
@@ -122,12 +147,7 @@ void InboxMessageActionVm::Run() {
     bool currency = false;
     int32_t currencyKind = 0;
     // A message's gain passes the amount rule: one it refuses does nothing at all.
-    const OutsideAmount::Kind kind = mType == kCoins        ? OutsideAmount::Kind::kCoins
-                                     : mType == kSpins      ? OutsideAmount::Kind::kSpins
-                                     : mType == kEnergyMax || mType == kEnergy ? OutsideAmount::Kind::kEnergy
-                                                            : OutsideAmount::Kind::kHelperUses;
-    const bool gain = mType == kCoins || mType == kHelperUses || mType == kSpins || mType == kEnergyMax || mType == kEnergy;
-    if (gain && !OutsideAmount::Gain(mWideValue, kind, mValue, "inbox message")) return;
+    if (IsGain(mType) && !OutsideAmount::Gain(mWideValue, GainKind(mType), mValue, "inbox message")) return;
     switch (mType) {
     case kCreateMessage: {
         auto* command = new NARC::CreateMessagesCommand();
@@ -295,6 +315,14 @@ bool InboxMessageVm::IsSupported() const {
         if (action->mType == InboxMessageActionVm::kPowHelp) return false;
     }
     return true;
+}
+
+InboxClaimRefusal InboxMessageVm::CheckClaim() const {
+    for (const auto& action : mActions) {
+        const InboxClaimRefusal refusal = action->CheckClaim();
+        if (refusal != InboxClaimRefusal::kNone) return refusal;
+    }
+    return InboxClaimRefusal::kNone;
 }
 
 void InboxMessageVm::RunActions() {

@@ -37,6 +37,17 @@ public:
     virtual void LogSocialPopupEvent(const char*) {}
     // The energy report (event 40020) of a gift of energy the player collected.
     virtual void LogEvent40020(int32_t, const char*) {}
+    // A claim the inbox refused, told to the player in the words of the two string ids.
+    virtual void ShowRefusal(const char*, const char*) {}
+};
+
+// Why a message's claim cannot be carried out now, if it cannot.
+enum class InboxClaimRefusal : uint8_t {
+    kNone,
+    // An amount the game never grants: the message can never be claimed.
+    kNotGranted,
+    // A gift of energy with no room for it: it waits until the player has used some.
+    kEnergyFull,
 };
 
 class InboxMessageActionVm {
@@ -68,6 +79,8 @@ public:
 
     void Parse(Json::JsonDomNode* node);
     void Run();
+    // Whether the action is a gain that the amount rule refuses, or energy with no room for it.
+    InboxClaimRefusal CheckClaim() const;
     // Exact names; -1 for any other text.
     static int32_t ParseActionType(const char* name);
     static const char* ActionTypeName(int32_t type);
@@ -106,6 +119,8 @@ public:
     bool IsHolidayMode() const { return mTourneyMode == "HOLIDAY"; }
     // False when an action is one the inbox no longer carries ("powHelp").
     bool IsSupported() const;
+    // The first refusal among the actions: a claim runs all of them or none.
+    InboxClaimRefusal CheckClaim() const;
     void RunActions();
 
     int64_t mId = 0;

@@ -195,6 +195,18 @@ public:
         return LocStringManager::HasInstance() ? LocStringManager::GetInstance()->GetString(key) : Zazi::RivoriApp::GetLocalizedText(key);
     }
     kelvstl::string GetDurationText(int64_t milliseconds) override { return FormatDuration(milliseconds); }
+    // A coins gift reaches the header's purse at once, from low on the screen's middle, as the
+    // player claims it in the inbox.
+    void AnimateCoins(int32_t amount) override {
+        const palo2d::Size visible = PaloSceneHelpers::GetVisibleSize();
+        PaloSceneHelpers::AnimateCoinsFromPoint(amount, palo2d::Vec2(visible.width * 0.5f, visible.height * 0.8f));
+    }
+    void ChangeScene(const char* scene) override {
+        if (scene && PaloSceneManager::HasInstance()) PaloSceneManager::GetInstance()->ChangeScene(kelvstl::string(scene), false);
+    }
+    void ShowRefusal(const char* headerId, const char* contentId) override {
+        if (PaloSceneManager::HasInstance()) FervoPopUpManager::ShowGenericError(headerId, contentId);
+    }
     void LogScreenAction(const char* element, const char* screen) override {
         if (!RivoriTelemetryCoordinator::HasInstance()) return;
         RivoriTelemetryCoordinator::GetInstance()->LogScreenAction(element ? element : "", screen ? screen : "");

@@ -62,10 +62,11 @@ BattlesBotBattleFlow::BattlesBotBattleFlow() {
         PaloSceneBattlesLobby* lobby = OpenLobby();
         PaloLayerBattlesLobbyMain* list = lobby ? lobby->GetMainLayer() : nullptr;
         if (!list) return Steps::MissingPart(kLobbyScreen, "ProjectNode_LobbyMain");
-        // No bot battle (an empty or unloaded list, no bot id): the text stays, and the steps
-        // after this one give the lobby back.
+        // No bot battle (an empty or unloaded list, no bot id): the text, which speaks of a rival
+        // waiting, goes with the touch that read it, and the steps after this one give the lobby
+        // back. Left up, it would stand over the screens and popups that follow.
         PaloLayerBattlesElement* row = list->FindFtueBotRow();
-        if (!row) return;
+        if (!row) return Steps::HideText();
         auto* play = Steps::NeedDescendant<palo2d::ui::Widget>(row, kLobbyScreen, kPlayButton);
         if (!play) return;
         Steps::AddUnlock(kUnlockBotBattlePointed);

@@ -4,6 +4,8 @@
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 #include "screens/battles/BattleSceneParts.h"
 #include "screens/battles/BattleTierManager.h"
 #include "screens/framework/PaloLayerGenericSizeTweener.h"
@@ -25,6 +27,7 @@ bool PaloLayerBattlesLobbyHeader::HasPendingTierRise() {
 
 void PaloLayerBattlesLobbyHeader::LoadMembers() {
     mStoreButton = FindBattlePart<palo2d::ui::Button>(this, "Button_Store", kSceneFile);
+    mBackButton = FindBattlePart<palo2d::ui::Button>(this, "Button_Back", kSceneFile);
     mTrophyText = FindBattlePart<palo2d::ui::Text>(this, "Text_TrophyCount", kSceneFile);
     mLeaderboardButton = FindBattlePart<palo2d::ui::Button>(this, "Button_BattlesLB", kSceneFile);
     mBuyEnergyButton = FindBattlePart<palo2d::ui::Button>(this, "Button_BuyEnergy", kSceneFile);
@@ -59,7 +62,10 @@ void PaloLayerBattlesLobbyHeader::Refresh() {
 
 void PaloLayerBattlesLobbyHeader::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
     if (type != palo2d::ui::Widget::TouchEventType::ENDED || !sender) return;
-    if (sender == mStoreButton || sender == mDiscountButton) {
+    if (sender == mBackButton) {
+        // The same way out as the back key: the lobby and its tutorials hear it as such.
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(PaloSceneManager::kMsgBackKey);
+    } else if (sender == mStoreButton || sender == mDiscountButton) {
         RivoriTelemetryCoordinator::GetInstance()->LogScreenAction("Store", "Battles Lobby Header");
         PostBattleView(kShopView);
     } else if (sender == mLeaderboardButton) {

@@ -1,5 +1,6 @@
 #pragma once
-// The strip at the top of the battles lobby and of the battle end screen: the player's trophies
+// The strip at the top of the battles lobby and of the battle end screen: the back button (the
+// strip covers the shared header's), the player's trophies
 // with an arrow when they changed, a notice while a tier rise waits to be shown, the store button
 // or, while the store has discounts for it, the discount panel, and the button to the battle
 // leaderboard (or to the tier information once its tutorial has been seen). It keeps nothing of
@@ -43,6 +44,7 @@ public:
 
     palo2d::ui::Text* GetTrophyText() const { return mTrophyText; }
     palo2d::ui::Button* GetStoreButton() const { return mStoreButton; }
+    palo2d::ui::Button* GetBackButton() const { return mBackButton; }
     palo2d::ui::Button* GetDiscountButton() const { return mDiscountButton; }
     palo2d::ui::Button* GetLeaderboardButton() const { return mLeaderboardButton; }
     palo2d::ui::Button* GetBuyEnergyButton() const { return mBuyEnergyButton; }
@@ -52,6 +54,7 @@ public:
 
 private:
     palo2d::ui::Button* mStoreButton = nullptr;
+    palo2d::ui::Button* mBackButton = nullptr;
     palo2d::ui::Text* mTrophyText = nullptr;
     palo2d::ui::Button* mLeaderboardButton = nullptr;
     palo2d::ui::Button* mBuyEnergyButton = nullptr;

@@ -1,8 +1,11 @@
 #include "screens/battles/PaloLayerBattlesSearchOpponents.h"
 
+#include "runtime/GameMessaging.h"
+#include "runtime/MessageServer.h"
 #include "screens/battles/Battle.h"
 #include "screens/battles/BattleSceneParts.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
+#include "screens/battles/PaloSceneBattlesLobby.h"
 
 namespace Zazi::RivoriApp {
 
@@ -34,6 +37,7 @@ void PaloLayerBattlesSearchOpponents::OnViewUnload() {
 
 void PaloLayerBattlesSearchOpponents::ResetReveal() {
     mSearching = false;
+    mAwaitingOffer = false;
     mElapsedMs = 0;
     for (bool& shown : mOpponentShown) shown = false;
 }
@@ -47,6 +51,8 @@ void PaloLayerBattlesSearchOpponents::OnViewHidden() {
 
 void PaloLayerBattlesSearchOpponents::StartSearch() {
     ResetReveal();
+    mAwaitingOffer = true;
+    mWaitedMs = 0;
     PlayAnimation("animation_SearchPlayer");
     if (!GameTimeControlled::IsRegistered()) Register();
     PlayBattleSound(kFindSound);
@@ -60,6 +66,7 @@ void PaloLayerBattlesSearchOpponents::SetOpponents(const kelvstl::vector<Battle*
     // New offers arriving while earlier ones are being revealed start the reveal again, so that
     // every slot shows an opponent of the offer the lobby now holds.
     mElapsedMs = 0;
+    mAwaitingOffer = false;
     for (bool& shown : mOpponentShown) shown = false;
     PlayAnimation("animation_PlayerFound");
     mSearching = true;
@@ -105,6 +112,14 @@ void PaloLayerBattlesSearchOpponents::PlayAnimation(const kelvstl::string& name)
 }
 
 void PaloLayerBattlesSearchOpponents::Update(int64_t, int32_t tickMs) {
+    if (mAwaitingOffer) {
+        mWaitedMs += tickMs;
+        // An offer that never comes is a failure the lobby tells, not a search that loads for good.
+        if (mWaitedMs >= kOfferWaitMs) {
+            mAwaitingOffer = false;
+            if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) server->MessageSend(PaloSceneBattlesLobby::kMsgOpponentsFailed);
+        }
+    }
     if (!mSearching) return;
     mElapsedMs += tickMs;
     const int32_t offers = GetOfferCount();

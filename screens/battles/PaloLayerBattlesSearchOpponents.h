@@ -21,6 +21,9 @@ public:
     static constexpr int32_t kSlotCount = 3;
     static constexpr const char* kFindSound = "SFX_UI_BATTLES_Find";
     static constexpr const char* kFoundSound = "SFX_UI_BATTLES_Found";
+    // How long a search waits for the server's offer, in game time, before it is a failure: the
+    // lobby's failure of the search, without a code.
+    static constexpr int32_t kOfferWaitMs = 15000;
 
     static bool IsReaderRegistered();
 
@@ -49,6 +52,8 @@ private:
     kelvstl::vector<std::shared_ptr<Battle>> mOpponents;
     bool mSearching = false;
     int32_t mElapsedMs = 0;
+    bool mAwaitingOffer = false;
+    int32_t mWaitedMs = 0;
     bool mOpponentShown[kSlotCount] = {false, false, false};
     PaloLayerBattlesElement* mSlots[kSlotCount] = {nullptr, nullptr, nullptr};
 };

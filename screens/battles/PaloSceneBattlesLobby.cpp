@@ -481,8 +481,18 @@ void PaloSceneBattlesLobby::OnListFailure(void* data, const char* retryIntention
 void PaloSceneBattlesLobby::OnOpponentsReply(Json::JsonDomNode* reply) {
     if (!reply || mCurrentTab != kLobbyTabSearch) return;
     ReadOfferedOpponents(reply, &mOfferedOpponents);
-    if (PaloLayerBattlesSearchOpponents* search = GetSearchLayer()) search->SetOpponents(mOfferedOpponents);
     if (mFindOpponentsButton) mFindOpponentsButton->setEnabled(true);
+    // No opponent offered: the search would stand on its first row's loading for good.
+    if (mOfferedOpponents.empty()) return GiveUpSearch();
+    if (PaloLayerBattlesSearchOpponents* search = GetSearchLayer()) search->SetOpponents(mOfferedOpponents);
+}
+
+void PaloSceneBattlesLobby::GiveUpSearch() {
+    if (mFindOpponentsButton) mFindOpponentsButton->setEnabled(true);
+    // A search the player has already left needs no words.
+    if (mCurrentTab != kLobbyTabSearch) return;
+    ReturnToLobby();
+    ShowErrorPopup(kTextNoOpponents, false, nullptr, nullptr);
 }
 
 void PaloSceneBattlesLobby::OnOpponentsFailure(void* data) {
@@ -491,7 +501,8 @@ void PaloSceneBattlesLobby::OnOpponentsFailure(void* data) {
         FervoPopUpManager::ShowNoInternetPopup();
         return;
     }
-    if (!data) return;
+    // A failure without a code (the server never answered) is still said in words.
+    if (!data) return GiveUpSearch();
     const auto code = static_cast<int32_t>(reinterpret_cast<intptr_t>(data));
     if (IsRetryableCode(code)) {
         ShowErrorPopup(NARC::MessageCodeToStringId(code), false, kRetrySearch, kCloseSearch);

@@ -82,6 +82,8 @@ public:
     static constexpr unsigned int kMsgHistoryBattlesFailed = 809;
     static constexpr unsigned int kMsgOpponents = 810;
     static constexpr unsigned int kMsgOpponentsFailed = 811;
+    // The search found nobody, or no answer came: the lobby says so.
+    static constexpr const char* kTextNoOpponents = "STRID_CORE_BATTLE_NOOPPONENTS";
     static constexpr unsigned int kMsgFriendsBattles = 816;
     static constexpr unsigned int kMsgFriendsBattlesFailed = 817;
     static constexpr unsigned int kMsgMaintenance = 899;
@@ -162,6 +164,8 @@ private:
     void OnListFailure(void* data, const char* retryIntention);
     void OnOpponentsReply(Json::JsonDomNode* reply);
     void OnOpponentsFailure(void* data);
+    // Back to the lobby with the words that no opponent could be found.
+    void GiveUpSearch();
     void ShowErrorPopup(const kelvstl::string& content, bool contentIsRaw, const char* retryIntention, const char* cancelIntention);
     void ShowMaintenancePopup();
     void RequestOpponents();

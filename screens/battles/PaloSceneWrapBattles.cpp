@@ -192,7 +192,7 @@ void PaloSceneWrapBattles::AttachToScene() {
 
 void PaloSceneWrapBattles::Subscribe(bool subscribe) {
     ListenToBattleMessages(this, {kMsgRematchOpponent, kMsgBattleUpdated, kMsgLoggedIn, kMsgLoginFailed, kMsgLoginCancelled,
-                                  kMsgCoinMultiplierVideo},
+                                  kMsgCoinMultiplierVideo, kMsgPlayerDataChanged},
                            subscribe);
 }
 
@@ -337,6 +337,11 @@ bool PaloSceneWrapBattles::HandleMessage(unsigned int id, void* data) {
         break;
     case kMsgLoginFailed:
     case kMsgLoginCancelled: mShareAfterLogin = false; break;
+    // The record the battle's result brought (its trophies) shows on the end screen's strip at
+    // once, not only back in the lobby.
+    case kMsgPlayerDataChanged:
+        if (mHeader) mHeader->Refresh();
+        break;
     case kMsgCoinMultiplierVideo: {
         auto* message = dynamic_cast<Messaging::MessageBasicRC<1>*>(static_cast<Messaging::IMessageRC*>(data));
         if (message) DoubleCoins(message->GetInt());

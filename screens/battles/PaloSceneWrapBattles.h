@@ -52,6 +52,8 @@ public:
     static constexpr unsigned int kMsgLoginFailed = 679;
     static constexpr unsigned int kMsgLoginCancelled = 680;
     static constexpr unsigned int kMsgBattleUpdated = 812;
+    // The player's record changed (a fetched record applied).
+    static constexpr unsigned int kMsgPlayerDataChanged = 793;
     static constexpr unsigned int kMsgRematchOpponent = 814;
     // Messages sent.
     static constexpr unsigned int kMsgInTransitionEnded = 338;

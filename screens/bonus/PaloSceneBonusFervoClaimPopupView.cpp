@@ -51,6 +51,7 @@ void PaloSceneBonusFervoClaimPopupView::LoadMembers() {
     mShareButton = FindBonusPart<palo2d::ui::Button>(this, "Button_Share", kSceneFile);
     mPrizeItem = FindBonusPart<PaloBonusFervoItem>(this, "ProjectNode_BonusFervoPrizeWonItem", kSceneFile);
     mPrizeTypeText = FindBonusPart<palo2d::ui::Text>(this, "Text_PrizeWonType", kSceneFile);
+    mYouWonText = FindBonusPart<palo2d::ui::Text>(this, "Text_YouWon", kSceneFile);
     mClaimPanel = FindBonusPart<palo2d::ui::Layout>(this, "Panel_ClaimPopUp", kSceneFile);
     mSelectorIcon = FindBonusPart<palo2d::ui::ImageView>(this, "Selector_Icon", kSceneFile);
     mGlowImage = FindBonusPart<palo2d::ui::ImageView>(this, "Image_glow", kSceneFile);
@@ -64,7 +65,7 @@ void PaloSceneBonusFervoClaimPopupView::LoadMembers() {
 void PaloSceneBonusFervoClaimPopupView::OnViewUnload() {
     mClaimButton = mShareButton = mDoubleButton = nullptr;
     mPrizeItem = nullptr;
-    mPrizeTypeText = nullptr;
+    mPrizeTypeText = mYouWonText = nullptr;
     mClaimPanel = nullptr;
     mSelectorIcon = mGlowImage = nullptr;
     mPremiumFxPanel = nullptr;
@@ -113,6 +114,9 @@ void PaloSceneBonusFervoClaimPopupView::OnViewHidden() {
 void PaloSceneBonusFervoClaimPopupView::ShowPrizeName() {
     const BonusBoardPrize* prize = mPrizeVm ? mPrizeVm->GetPrize(0) : nullptr;
     if (prize && mPrizeTypeText) mPrizeTypeText->setString(prize->GetName());
+    // A square whose prize was refused offers nothing: the popup never says "You won!" for it.
+    if (mYouWonText) mYouWonText->setString(prize ? "STRID_CORE_BONUSFERVO_YOUWON" : kTextNoPrize);
+    if (!prize && mPrizeTypeText) mPrizeTypeText->setString("", true);
 }
 
 void PaloSceneBonusFervoClaimPopupView::PlayLook(const char* name) {

@@ -25,6 +25,8 @@ class PaloSceneBonusFervoClaimPopupView : public PaloScreenWidget<PaloSceneBonus
 public:
     static constexpr const char* kViewName = "Popup_BonusFervoClaim";
     static constexpr const char* kSceneFile = "Scene_BonusFervo/Scene_BonusFervo_ClaimPopUp.csb";
+    // The title over a square that offers no prize.
+    static constexpr const char* kTextNoPrize = "STRID_CORE_BONUSFERVO_NOPRIZE";
     static constexpr const char* kAnimIn = "animation_In";
     static constexpr const char* kAnimNormal = "animation_Normal";
     static constexpr const char* kAnimShare = "animation_Share";
@@ -70,6 +72,7 @@ private:
     palo2d::ui::Button* mShareButton = nullptr;
     PaloBonusFervoItem* mPrizeItem = nullptr;
     palo2d::ui::Text* mPrizeTypeText = nullptr;
+    palo2d::ui::Text* mYouWonText = nullptr;
     palo2d::ui::Layout* mClaimPanel = nullptr;
     palo2d::ui::ImageView* mSelectorIcon = nullptr;
     palo2d::ui::ImageView* mGlowImage = nullptr;

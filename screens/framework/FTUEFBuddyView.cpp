@@ -135,7 +135,6 @@ void FTUEFBuddyView::ShowAt(const kelvstl::string& name, float x, float y, float
 void FTUEFBuddyView::QueueGlide(const kelvstl::string& name, float x, float y, float rotation, float duration,
                                 const FSMListener& listener) {
     if (IsDisappearRequestedAgain(name)) return;
-    if (!MascotGlidesOverGameplay()) SetMascotTouchDispatch(false);
     auto* record = new GlideRecord();
     record->mState = name;
     record->mX = x;
@@ -167,6 +166,9 @@ void FTUEFBuddyView::startTransitionToState() {
     }
     SetMascotRotation(record->mRotation);
     mGliding = true;
+    // The touches pause while the mascot moves, not while its glide waits: a glide queued behind
+    // a looping state may wait for good, and the player's taps must not wait with it.
+    if (!MascotGlidesOverGameplay()) SetMascotTouchDispatch(false);
     palo2d::FiniteTimeAction* move = palo2d::EaseExponentialIn::create(palo2d::MoveTo::create(duration, target));
     palo2d::Action* glide = palo2d::Sequence::create(move, palo2d::CallFunc::create([this] { OnGlideArrived(); }), nullptr);
     glide->setTag(kGlideActionTag);

@@ -232,7 +232,10 @@ void PaloSceneSocialPopup::Fill(const PaloSocialPopUpInfo& record) {
         if (const InboxMessageVm* message = record.inboxMessage) {
             set(textTitle, message->mTitle, true);
             set(textInboxMessage, message->mBody, true);
-            set(textButton4, message->mButton, true);
+            // A message that names no button still says what its button does: it takes the
+            // message's actions and removes it, or, with none, only removes it.
+            if (!message->mButton.empty()) set(textButton4, message->mButton, true);
+            else set(textButton4, message->mActions.empty() ? kTextInboxDelete : "STRID_CORE_GENERIC_OK");
         }
         set(textButton3, "STRID_CORE_HELP_CLOSE");
         break;

@@ -63,6 +63,8 @@ kelvstl::string GetViralPopupActionName(int32_t action);
 class PaloSceneSocialPopup : public PaloScreenWidget<PaloSceneSocialPopup> {
 public:
     static constexpr const char* kViewName = "Popup_Social";
+    // The reading pane's button of a message that names none and carries no action.
+    static constexpr const char* kTextInboxDelete = "STRID_CORE_INBOX_DELETE";
     static constexpr const char* kPopupSceneFile = "Common/Scene_Generic_Social_PopUp.csb";
     static constexpr const char* kStatesSceneFile = "Common/Layer_Generic_Social_Popup.csb";
     static constexpr const char* kPopupIn = "animation_PopupIN";

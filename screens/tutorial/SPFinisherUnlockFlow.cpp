@@ -40,7 +40,9 @@ void PointAtTab() {
     palo2d::ui::Layout* tab = FinisherTab();
     if (!tab) return;
     const palo2d::Vec2 at = WorldPosition(tab);
-    GlideAt(palo2d::Vec2(at.x + tab->getContentSize().width / 2, at.y));
+    // The mascot idles in a loop beside the text: it ends that step first, or it would never
+    // leave for the tab.
+    PointAt(palo2d::Vec2(at.x + tab->getContentSize().width / 2, at.y));
     Lift(tab, true);
 }
 
@@ -53,7 +55,8 @@ void PointAtFirstFinisher() {
     if (!entry) return EndRunningFlow();
     palo2d::ui::ImageView* background = entry->GetButtonBackground();
     if (!background) return MissingPart(PaloPowerUpSelectionFinisherElement::kSceneFile, "Image_ButtonBG");
-    GlideAt(WorldPosition(background), kPointUp);
+    // The mascot's pointing loops as well: ended first, so that it moves on to the finisher.
+    PointAt(WorldPosition(background), kPointUp);
     Lift(entry, true);
     TapEnds();
 }

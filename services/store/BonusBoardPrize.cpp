@@ -38,6 +38,16 @@ void LogPrizeCurrency(int32_t kind, int32_t id, int32_t amount) {
     }
 }
 
+// The kind whose ceiling the prize's amount passes. An unlock's quantity may stand for the item's
+// id, which the coins' ceiling holds as well as any count.
+OutsideAmount::Kind PrizeAmountKind(const BonusBoardPrize& prize) {
+    if (prize.IsType("coins") || prize.IsType("unlock")) return OutsideAmount::Kind::kCoins;
+    if (prize.IsType("spin")) return OutsideAmount::Kind::kSpins;
+    if (prize.IsType("energy") || prize.IsType("energyMax") || prize.IsType("energyRecharge")) return OutsideAmount::Kind::kEnergy;
+    if (prize.IsType("goldRushGame")) return OutsideAmount::Kind::kGames;
+    return OutsideAmount::Kind::kHelperUses;
+}
+
 } // namespace
 
 void BonusBoardPrize::Read(Json::JsonDomNode* node) {
@@ -54,6 +64,17 @@ void BonusBoardPrize::Read(Json::JsonDomNode* node) {
 
 bool BonusBoardPrize::IsType(const char* type) const { return type && PrizeTypeIs(mType, type); }
 
+bool BonusBoardPrize::PassesAmountRule() const {
+    if (IsType("time")) {
+        int64_t milliseconds = 0;
+        return OutsideAmount::Time(mQuantity, OutsideAmount::Kind::kMilliseconds, milliseconds, "bonus board prize");
+    }
+    int32_t amount = 0;
+    return OutsideAmount::Gain(mQuantity, PrizeAmountKind(*this), amount, "bonus board prize");
+}
+
+
+
 bool BonusBoardPrize::Grant() const {
     if (!UserProfile::HasInstance()) return false;
     NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
@@ -65,15 +86,9 @@ bool BonusBoardPrize::Grant() const {
         player->ResetDailyBonusBoard(mQuantity);
         return true;
     }
-    // Every prize is a gain of its kind; an unlock's quantity may stand for the item's id, which
-    // the coins' ceiling holds as well as any count.
-    OutsideAmount::Kind kind = OutsideAmount::Kind::kHelperUses;
-    if (IsType("coins") || IsType("unlock")) kind = OutsideAmount::Kind::kCoins;
-    else if (IsType("spin")) kind = OutsideAmount::Kind::kSpins;
-    else if (IsType("energy") || IsType("energyMax") || IsType("energyRecharge")) kind = OutsideAmount::Kind::kEnergy;
-    else if (IsType("goldRushGame")) kind = OutsideAmount::Kind::kGames;
+    // Every prize is a gain of its kind.
     int32_t amount = 0;
-    if (!OutsideAmount::Gain(mQuantity, kind, amount, "bonus board prize")) return false;
+    if (!OutsideAmount::Gain(mQuantity, PrizeAmountKind(*this), amount, "bonus board prize")) return false;
     if (IsType("powerup") || IsType("finisher")) {
         const VududaDezor::FervoHelper* helper = FervoHelperManager::GetInstance()->FindByDefinition(mUId);
         VududaDezor::FervoHelperInventory* inventory = helper ? player->GetHelperInventory(helper->GetUId(), true) : nullptr;

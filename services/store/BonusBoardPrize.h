@@ -28,6 +28,10 @@ public:
     // 32-bit range (a board's prize never takes anything away).
     bool Grant() const;
 
+    // Whether the amount passes the amount rule of its kind (a refusal is logged): a prize that
+    // does not is no prize at all, never shown or offered.
+    bool PassesAmountRule() const;
+
     // The type compared ignoring ASCII case, e.g. IsType("coins").
     bool IsType(const char* type) const;
 

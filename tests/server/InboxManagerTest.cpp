@@ -41,6 +41,7 @@ public:
     void LogSocialPopupEvent(const char* text) override { mLog.push_back(std::string("event ") + text); }
     void LogEvent40020(int32_t amount, const char* text) override { mLog.push_back("40020 " + std::to_string(amount) + " " + text); }
     kelvstl::string GetDurationText(int64_t milliseconds) override { return kelvstl::string(std::to_string(milliseconds).c_str()); }
+    void ShowRefusal(const char* header, const char* content) override { mLog.push_back(std::string("refusal ") + header + " " + content); }
     std::vector<std::string> mLog;
     bool mHasWeekly = false;
 };
@@ -407,11 +408,48 @@ TEST_F(InboxMessages, AGiftOfEnergyIsCollectedOnceAndReportedAsTheFriendsAnswer)
     EXPECT_TRUE(mHost.mLog.empty());
     EXPECT_TRUE(LiveIds().empty());
 
-    // A gift past the energy ceiling is refused whole: no energy and no report.
+    // A gift past the energy ceiling is refused whole: no energy and no report, only the words
+    // that say so.
     Add(R"({"Id":42,"buttonActions":[{"type":"energy","value":10000}]})");
     mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
     EXPECT_EQ(mProfile->GetPlayerDataEnergy(), 7);
-    EXPECT_TRUE(mHost.mLog.empty());
+    EXPECT_EQ(mHost.mLog, (std::vector<std::string>{"refusal STRID_CORE_INBOX_REFUSED_TITLE STRID_CORE_INBOX_REFUSED"}));
+}
+
+// A claim that cannot be carried out runs none of its message's actions and tells the player why:
+// an amount the game never grants removes the message, energy without room for it keeps it.
+TEST_F(InboxMessages, ARefusedClaimTakesNothingAndSaysWhy) {
+    struct Case {
+        const char* actions;
+        bool stays;
+        const char* refusal;
+    };
+    const std::string refused = "refusal STRID_CORE_INBOX_REFUSED_TITLE STRID_CORE_INBOX_REFUSED";
+    const std::string full = "refusal STRID_CORE_INBOX_ENERGYFULL_TITLE STRID_CORE_INBOX_ENERGYFULL";
+    const Case cases[] = {
+        {R"([{"type":"coins","value":-5}])", false, refused.c_str()},
+        {R"([{"type":"coins","value":1000000000000}])", false, refused.c_str()},
+        {R"([{"type":"spins","value":3},{"type":"helperUses","value":2147483648,"uid":33}])", false, refused.c_str()},
+        {R"([{"type":"energy","value":3}])", true, full.c_str()},
+        {R"([{"type":"coins","value":100},{"type":"energy","value":2}])", true, full.c_str()},
+    };
+    int64_t id = 60;
+    for (const Case& row : cases) {
+        mProfile->SetPlayerDataInt(u"EnergyMax", 20);
+        mProfile->SetPlayerDataInt(u"Energy", 19);
+        const int32_t coins = mProfile->CoinCount();
+        const int32_t spins = mProfile->GetSpins();
+        Add("{\"Id\":" + std::to_string(++id) + ",\"buttonActions\":" + row.actions + "}");
+        ASSERT_EQ(LiveIds(), (std::vector<int64_t>{id})) << row.actions;
+        mHost.mLog.clear();
+        mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+        EXPECT_EQ(mHost.mLog, (std::vector<std::string>{row.refusal})) << row.actions;
+        EXPECT_EQ(mProfile->CoinCount(), coins) << row.actions;
+        EXPECT_EQ(mProfile->GetSpins(), spins) << row.actions;
+        EXPECT_EQ(mProfile->GetPlayerDataEnergy(), 19) << row.actions;
+        EXPECT_EQ(!LiveIds().empty(), row.stays) << row.actions;
+        if (row.stays) mServer->MessageSend(InboxManager::kMsgDeleteMessage, Manager()->GetMessages()[0].get());
+    }
 }
 
 } // namespace

@@ -56,6 +56,9 @@
 #include "screens/store/PaloLayerStoreCoinsView.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
+#include "screens/framework/FTUEStepActions.h"
+#include "app/LocStringManager.h"
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/store/VantaStoreProvider.h"
 #include "sdk/wrapper/ZaziSPWrapper.h"
@@ -188,7 +191,8 @@ protected:
     }
     // The battle of the lobby's row played to the end screen, the result confirmed by the server
     // and a rematch offered, and played when asked; gives the result.
-    void PlayTheBattle(const char* battleId, const char* opponent, const std::string& shots, int32_t* result, int32_t* rematchPaid) {
+    void PlayTheBattle(const char* battleId, const char* opponent, const std::string& shots, int32_t trophiesAfter, int32_t* result,
+                       int32_t* rematchPaid) {
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return RowOf(Lobby(), battleId) != nullptr; })) << battleId << " is listed";
         Pump(40);
         Shot(shots + "-1-lobby.png", ShellTest::kLobbyPurple);
@@ -227,6 +231,15 @@ protected:
         EXPECT_TRUE(FramesUntil([&] { return !end->IsReplaying(); }, 30000));
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return ActiveBattle && ActiveBattle->IsResultConfirmed() && end->GetRematchBattle(); }))
             << "the server confirmed the result and offered a rematch";
+        // The end screen's strip shows the trophies the result brought, before the lobby.
+        auto* strip = dynamic_cast<PaloLayerBattlesLobbyHeader*>(Named(end, "FileNode_Battles_Header"));
+        ASSERT_TRUE(strip && strip->GetTrophyText());
+        EXPECT_TRUE(FramesWithNetworkUntil([&] { return std::string(strip->GetTrophyText()->getString().c_str()) == std::to_string(trophiesAfter); }))
+            << "the end screen shows " << strip->GetTrophyText()->getString().c_str() << " trophies";
+        // The rematch's energy cost shows the energy icon, drawn from the package's sheet.
+        auto* energy = dynamic_cast<palo2d::ui::ImageView*>(Named(end, "Image_PowerFace"));
+        ASSERT_NE(energy, nullptr) << "the rematch's energy icon";
+        EXPECT_GT(energy->getVirtualRendererSize().width, 0.0f) << "the rematch's energy icon is loaded";
         Pump(60);
         Shot(shots + "-3-battle-end.png", ShellTest::kLobbyPurple);
         EXPECT_TRUE(end->GetRematchButton()->isEnabled()) << "the rematch is offered";
@@ -287,7 +300,7 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         const int32_t coinsBefore = player->CoinCount();
         int32_t result = -1;
         int32_t rematchPaid = 0;
-        PlayTheBattle(battle.mBattle, battle.mOpponent, battle.mShots, &result, battle.mRematch ? &rematchPaid : nullptr);
+        PlayTheBattle(battle.mBattle, battle.mOpponent, battle.mShots, battle.mTrophies, &result, battle.mRematch ? &rematchPaid : nullptr);
         if (HasFatalFailure()) return;
         EXPECT_EQ(result, battle.mResult);
         EXPECT_EQ(rematchPaid, battle.mRematchCoins) << "the rematch's confirmed win, once";
@@ -325,8 +338,12 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
     EXPECT_EQ(TrophiesOf(player), 118);
     EXPECT_EQ(player->CoinCount(), coinsKept) << "the world's record keeps the coins the player has";
     ExpectRecordsAgree("after the record is fetched again");
-    Key(SDLK_ESCAPE);
-    ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby is left for the main menu";
+    // The lobby's strip covers the shared header: its own back button, drawn, is the way out.
+    auto* header = dynamic_cast<PaloLayerBattlesLobbyHeader*>(Named(Lobby(), "ProjectNode_BattlesHeader"));
+    ASSERT_TRUE(header && header->GetBackButton() && header->GetBackButton()->isVisible()) << "the lobby shows a way back";
+    Shot("world-battles-lobby-back.png", ShellTest::kLobbyPurple);
+    ClickDrawn(header->GetBackButton());
+    ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby's back button leaves it for the main menu";
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -440,6 +457,24 @@ protected:
         return nullptr;
     }
     static bool Holds(int64_t id) { return InboxManager::GetInstance()->FindMessage(id) != nullptr; }
+    // The coins the header's purse shows, its digits read as a number (-1 without a purse).
+    static int64_t ShownCoins() {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode<palo2d::Node>("BG"), "Text_Coins"));
+        if (!text) return -1;
+        int64_t value = 0;
+        for (char c : std::string(text->getString().c_str())) {
+            if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+    static std::string TextOfId(const char* id) { return Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(id).c_str(); }
+    // The text of the generic popup on screen.
+    static std::string PopupContent() {
+        auto* popup = ViewNode<palo2d::Node>(PaloSceneGenericPopup::kViewName);
+        palo2d::Node* text = popup ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(popup, "Text_Content") : nullptr;
+        auto* label = dynamic_cast<palo2d::ui::Text*>(text);
+        return label ? std::string(label->getString().c_str()) : std::string();
+    }
     // Where the window draws a node, across: its left and right edges in the design area.
     static std::pair<float, float> Across(const palo2d::Node* node) {
         const palo2d::Size size = node->getContentSize();
@@ -509,39 +544,136 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     ASSERT_NE(RowOf(504), nullptr) << "the news is listed";
     EXPECT_TRUE(RowOf(504)->GetMessage()->mRequiresReadingPane);
 
-    // The coins gift, then the spins gift, each claimed with its row's button.
+    // The coins gift, double-clicked as a hurried player does: it alone is claimed (the row
+    // below, moved up under the second click, is not), and the header's purse shows the coins
+    // at once, in the inbox.
     const int32_t coinsBefore = Player()->CoinCount();
     const int32_t spinsBefore = Player()->GetSpins();
     const int deletesBefore = Applied("deleteMessages");
     palo2d::Node* accept = RowOf(501)->getChildByName("Button_Message_Accept");
     ASSERT_NE(accept, nullptr);
     ClickDrawn(accept);
+    ClickDrawn(accept);
     ASSERT_TRUE(FramesUntil([&] { return !Holds(501); }, kSettleGameMs)) << "the claimed gift leaves the inbox";
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 500) << "the coins gift";
     Pump(30);
+    EXPECT_TRUE(Holds(502)) << "the double click's second click claimed the next row";
+    EXPECT_EQ(Player()->GetSpins(), spinsBefore);
+    EXPECT_TRUE(FramesUntil([&] { return ShownCoins() == coinsBefore + 500; }, kSettleGameMs))
+        << "the header's purse shows " << ShownCoins() << " in the inbox";
+    Shot("world-inbox-2-coins-claimed.png", ShellTest::kBoardViolet);
     ASSERT_TRUE(FramesUntil([&] { return RowOf(502) != nullptr; }, kSettleGameMs));
     ClickDrawn(RowOf(502)->getChildByName("Button_Message_Accept"));
     ASSERT_TRUE(FramesUntil([&] { return !Holds(502); }, kSettleGameMs));
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins gift";
     Pump(30);
-    Shot("world-inbox-2-claimed.png", ShellTest::kBoardViolet);
+    Shot("world-inbox-3-spins-claimed.png", ShellTest::kBoardViolet);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("deleteMessages") > deletesBefore; })) << "the world is told";
 
+    // The energy gift with the energy full: nothing is lost, the player is told why, and the gift
+    // waits; once there is room it is claimed.
+    ASSERT_TRUE(Holds(505));
+    Player()->AddEnergy(Player()->GetEnergyMax());
+    const int32_t fullEnergy = Player()->GetPlayerDataEnergy();
+    ASSERT_EQ(fullEnergy, Player()->GetEnergyMax());
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(505) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(505)->getChildByName("Button_Message_Accept"));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneGenericPopup::kViewName); }, kSettleGameMs))
+        << "the refusal is shown";
+    Pump(20);
+    EXPECT_EQ(PopupContent(), TextOfId(InboxManager::kTextEnergyFull));
+    Shot("world-inbox-4-energy-full.png", ShellTest::kBoardViolet);
+    EXPECT_TRUE(Holds(505)) << "the gift waits";
+    EXPECT_EQ(Player()->GetPlayerDataEnergy(), fullEnergy);
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+    Player()->AddEnergy(-2);
+    Pump(20);
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(505) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(505)->getChildByName("Button_Message_Accept"));
+    ASSERT_TRUE(FramesUntil([&] { return !Holds(505); }, kSettleGameMs)) << "with room, the gift is claimed";
+    EXPECT_EQ(Player()->GetPlayerDataEnergy(), fullEnergy);
+    Pump(30);
+    Shot("world-inbox-5-energy-claimed.png", ShellTest::kBoardViolet);
+
+    // The news, read in its pane: its button says what it does.
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(504) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(504)->getChildByName("Button_Message_View"));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneSocialPopup::kViewName); }, kSettleGameMs)) << "the news opens";
+    Pump(30);
+    Shot("world-inbox-6-news.png", ShellTest::kBoardViolet);
+    auto* pane = ViewNode<PaloSceneSocialPopup>(PaloSceneSocialPopup::kViewName);
+    ASSERT_NE(pane, nullptr);
+    for (const char* button : {"Button_AL", "Button_DAA"}) {
+        palo2d::Node* node = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(pane, button);
+        ASSERT_NE(node, nullptr) << button;
+        if (!node->isVisible()) continue;
+        bool labelled = false;
+        node->enumerateChildren("//.*", [&](palo2d::Node* child) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(child);
+            labelled = labelled || (text && text->isVisible() && !text->getString().empty());
+            return false;
+        });
+        EXPECT_TRUE(labelled) << button << " stands without a label";
+    }
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+    Pump(20);
+
+    // The tournament's link opens the tournaments.
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(503) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(503)->getChildByName("Button_Message_Accept"));
+    EXPECT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == PaloSceneTournamentsView::kViewName; }))
+        << "the link leaves the inbox for " << Scenes()->GetCurrentSceneName().c_str();
+
     // The inbox fetched again: the world no longer holds the claimed gifts, and nothing more is
-    // granted; the link and the news stay.
+    // granted.
     const int gets = Applied("getMessages");
     InboxManager::GetInstance()->RequestMessages();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("getMessages") > gets; }));
     Pump(60);
     EXPECT_FALSE(Holds(501));
     EXPECT_FALSE(Holds(502));
-    EXPECT_TRUE(Holds(503));
+    EXPECT_FALSE(Holds(505));
     EXPECT_TRUE(Holds(504));
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 500) << "the coins are granted once";
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins are granted once";
     ExpectRecordsAgree("after the gifts");
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+// The hostile world (tests/peers/world/hostile.json): the world's player and screens, with inbox
+// gifts and bonus-board prizes of amounts the game never grants. The inbox's gifts are walked:
+// nothing is credited, nothing crashes, and each refusal is shown in words.
+class LocalWorldHostileInWindowTest : public LocalWorldInboxInWindowTest {
+protected:
+    const char* WorldFile() const override { return "hostile.json"; }
+};
+
+TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefusedInWords) {
+    BecomeTheWorldsPlayer();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Holds(601) && Holds(602) && Holds(603); })) << "the hostile gifts arrive";
+    const int32_t coins = Player()->CoinCount();
+    const int32_t spins = Player()->GetSpins();
+    OpenTheInbox();
+    int shot = 0;
+    for (int64_t id : {601, 602, 603}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(FramesUntil([&] { return RowOf(id) != nullptr; }, kSettleGameMs));
+        ClickDrawn(RowOf(id)->getChildByName("Button_Message_Accept"));
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneGenericPopup::kViewName); }, kSettleGameMs))
+            << "the refusal is shown";
+        Pump(20);
+        EXPECT_EQ(PopupContent(), TextOfId(InboxManager::kTextRefused));
+        Shot("hostile-inbox-" + std::to_string(++shot) + "-refused.png", ShellTest::kBoardViolet);
+        EXPECT_FALSE(Holds(id)) << "a gift that can never be claimed goes";
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+        Pump(10);
+        EXPECT_EQ(Player()->CoinCount(), coins);
+        EXPECT_EQ(Player()->GetSpins(), spins);
+    }
 }
 
 class LocalWorldTournamentsInWindowTest : public ShellTest::LocalWorldWindowFixture {
@@ -1071,6 +1203,7 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldMenuBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);

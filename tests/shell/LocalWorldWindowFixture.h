@@ -43,12 +43,14 @@ protected:
     static constexpr const char* kWorldPlayer = "local-1";
 
     Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+    // The world file of tests/peers/world/ the backend serves.
+    virtual const char* WorldFile() const { return "world.json"; }
     // A picture of the whole window, named for its size (test-screenshots/ in the build folder).
     void Shot(const std::string& name, Colour colour) { Shoot(std::string(GetParam().name) + "-" + name, 0, 0, 0, 0, colour); }
 
     void PrepareHome(const std::filesystem::path&) override {
         ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
-        const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
+        const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / WorldFile()).string();
         mBackend = std::make_unique<TestSupport::LoopbackBackend>(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
         ASSERT_TRUE(mBackend->IsRunning()) << "the local world did not start";
         const std::string host = "127.0.0.1:" + std::to_string(mBackend->Port()) + "/";

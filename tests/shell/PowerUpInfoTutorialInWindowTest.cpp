@@ -2,19 +2,26 @@
 // menu's play opens the power-up selection, the tutorial points at a power-up's information
 // button, a click on it opens the information popup, a click on the popup's close button closes
 // it and the tutorial with it, and the selection takes clicks again (the header's back button
-// leaves it). Pictures of each step go to test-screenshots/ in the build folder.
+// leaves it). The finisher tutorial is walked the same way, to its end and a screen that takes the
+// mouse again. Pictures of each step go to test-screenshots/ in the build folder.
 #include "ScreensWindowFixture.h"
 
 #include "palo/widgets/Button.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEManager.h"
 #include "screens/framework/FTUEMenuController.h"
 #include "screens/framework/FTUEPopupView.h"
 #include "screens/framework/FTUEStepActions.h"
 #include "screens/menus/PaloSceneFTUE.h"
 #include "screens/tutorial/PUInfoFlow.h"
+#include "screens/tutorial/SPFinisherUnlockFlow.h"
+#include "screens/powerups/PaloScenePowerUpSelection.h"
+#include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
+#include "screens/powerups/PaloPowerUpSelectionScrollView.h"
+#include "screens/powerups/PaloPowerUpSelectionFinisherElement.h"
 
 #include <string>
 
@@ -89,6 +96,108 @@ TEST_P(PowerUpInfoTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PowerUpInfoTutorialInWindowTest,
+                         ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}, ShellTest::WalkSize{"small", 480, 800}), ShellTest::WalkSizeName);
+
+// The finisher tutorial walked with the mouse alone, once the player's level opens the finishers:
+// the console's play explains them, a click anywhere points at the finisher tab, a click on the
+// tab brings the finishers and the pointer on to the first one, and a click on it equips it and
+// frees the screen. The tutorial is done for good, and the selection's play starts the game.
+class FinisherTutorialInWindowTest : public PowerUpInfoTutorialInWindowTest {
+protected:
+    static Zazi::RivoriApp::PaloScenePowerUpSelection* Selection() {
+        return ViewNode<Zazi::RivoriApp::PaloScenePowerUpSelection>(Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName);
+    }
+    // The mascot has arrived where it points.
+    static bool MascotPoints() {
+        Zazi::RivoriApp::FTUEFBuddyView* mascot = Overlay() ? Overlay()->mBuddy : nullptr;
+        return mascot && mascot->GetShownStateName() == Zazi::RivoriApp::FTUEFBuddyView::kMenuArrow && !mascot->IsGliding() &&
+               mascot->GetQueuedGlideCount() == 0;
+    }
+    void FinisherShot(const std::string& what) { Shoot("finisher-tutorial-" + std::string(GetParam().name) + "-" + what + ".png", 0, 0, 0, 0, ShellTest::kGoldRim); }
+};
+
+TEST_P(FinisherTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAloneAndFreesTheScreen) {
+    using Zazi::RivoriApp::PaloPowerUpSelectionPlayConsole;
+    using Zazi::RivoriApp::PaloScenePowerUpSelection;
+    using Zazi::RivoriApp::Scripting::SPFinisherUnlockFlow;
+    TestSupport::MarkTutorialsPast();
+    NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                           NetworkUserProfile::kUnlockSinglePlayerLeaderboard, PUInfoFlow::kUnlockDone}) {
+        player->AddUnlock(unlock);
+    }
+    player->SetLevelIndex(4);
+    PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }, 60000));
+    Pump(30);
+    ClickDrawn(ViewChild(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName, "Button_Play"));
+    ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the power-up selection opens";
+    Pump(60);
+    ASSERT_TRUE(Selection() && Selection()->GetPlayConsole());
+    ClickDrawn(Selection()->GetPlayConsole()->GetPlayButton());
+    ASSERT_TRUE(FramesUntil([&] { return BubbleShown(); }, 10000)) << "the console's play explains the finishers";
+    Pump(30);
+    FinisherShot("1-explained");
+
+    ClickDrawn(Overlay()->mPopup);
+    ASSERT_TRUE(FramesUntil([&] { return LiftedCopy() && !BubbleShown() && MascotPoints(); }, 10000)) << "a click points at the finisher tab";
+    const palo2d::Vec2 atTab = Overlay()->mBuddy->GetMascotNode()->getPosition();
+    Pump(30);
+    FinisherShot("2-tab");
+    ASSERT_NE(LiftedCopy()->getChildByName("Button_Finishers"), nullptr);
+    ClickDrawn(LiftedCopy()->getChildByName("Button_Finishers"));
+    auto* finisher = Selection()->GetScrollView()->FindFinisherElement(SPFinisherUnlockFlow::kFinisherId);
+    ASSERT_NE(finisher, nullptr);
+    ASSERT_TRUE(FramesUntil([&] {
+        Zazi::RivoriApp::FTUEMenuController* controller = Overlay() ? Overlay()->mMenuController : nullptr;
+        return LiftedCopy() && controller->GetSourceOf(dynamic_cast<palo2d::ui::Widget*>(LiftedCopy())) == static_cast<palo2d::ui::Widget*>(finisher);
+    }, 10000)) << "a click on the tab brings the finishers and the pointer on to the first one";
+    ASSERT_TRUE(FramesUntil([&] { return MascotPoints() && Overlay()->mBuddy->GetMascotNode()->getPosition().distance(atTab) > 100; }, 10000))
+        << "the mascot moves on to the finisher";
+    EXPECT_TRUE(player->IsUnlocked(SPFinisherUnlockFlow::kUnlockDone));
+    Pump(30);
+    FinisherShot("3-finisher");
+    // Where the mascot points: the entry's button.
+    palo2d::Node* pointed = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(LiftedCopy(), "Image_ButtonBG");
+    ASSERT_NE(pointed, nullptr);
+    ClickDrawn(pointed);
+    ASSERT_TRUE(FramesUntil([&] { return !LiftedCopy(); }, 10000)) << "a click on the first finisher ends the pointing";
+    Pump(30);
+    FinisherShot("4-after");
+    // A finisher still locked shows what it does instead; its popup's close leads back.
+    if (Scenes()->IsViewOpen(kInfoPopup)) {
+        Zazi::RivoriApp::PaloView* info = Scenes()->FindView(kInfoPopup);
+        palo2d::Node* close = info ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(info->GetNode(), "Button_Close") : nullptr;
+        ASSERT_NE(close, nullptr);
+        Pump(30);
+        ClickDrawn(close);
+        ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, 10000)) << "the information closes";
+        Pump(10);
+    }
+
+    // The selection takes the mouse again: the header's back button leaves it, and the tutorial
+    // does not come back.
+    Zazi::RivoriApp::PaloView* background = Scenes()->FindView("BG");
+    auto* bg = background ? dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(background->GetNode()) : nullptr;
+    ASSERT_TRUE(bg && bg->GetHeader() && bg->GetHeader()->GetBackButton());
+    ClickDrawn(bg->GetHeader()->GetBackButton()->GetHeaderButton());
+    ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 20000)) << "the header's back button leaves the selection";
+    Pump(30);
+    ClickDrawn(ViewChild(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName, "Button_Play"));
+    ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName));
+    Pump(60);
+    EXPECT_EQ(Zazi::RivoriApp::Scripting::FTUEManager::Get().GetCurrentFlow(), nullptr) << "the tutorial is done for good";
+    // The first play leads on to the finisher choice; the next one goes on to the game (here the
+    // prompt that nothing is chosen).
+    ClickDrawn(Selection()->GetPlayConsole()->GetPlayButton());
+    Pump(20);
+    EXPECT_EQ(Selection()->GetPlayConsole()->GetMode(), PaloPowerUpSelectionPlayConsole::kModeFinisherSelection);
+    ClickDrawn(Selection()->GetPlayConsole()->GetPlayButton());
+    EXPECT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() != PaloScenePowerUpSelection::kViewName || Scenes()->HasOpenPopups(); }, 10000))
+        << "the selection's play goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FinisherTutorialInWindowTest,
                          ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}, ShellTest::WalkSize{"small", 480, 800}), ShellTest::WalkSizeName);
 
 } // namespace

@@ -194,6 +194,13 @@ TEST_F(PowerUpSelectionInWindowTest, PlayWithNothingChosenAsksFirst) {
     ASSERT_TRUE(FramesUntil([&] { return PaloSceneManager::GetInstance()->HasOpenPopups(); }, kSettleGameMs)) << "the prompt opens";
     Pump(20);
     Shoot("powerup-selection-4-no-power-ups.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    // The prompt's shade holds the clicks beside it: the console's last slot beneath is not chosen.
+    const int32_t slot = console->GetSelectedSlot();
+    ASSERT_NE(slot, 2);
+    ClickNode(console->GetSlotButton(2));
+    Pump(30);
+    EXPECT_TRUE(PaloSceneManager::GetInstance()->IsViewOpen("Popup_NoPowerUps"));
+    EXPECT_EQ(console->GetSelectedSlot(), slot) << "the click went through the prompt to the console";
     palo2d::Node* popup = PaloSceneManager::GetInstance()->FindView("Popup_NoPowerUps")->GetNode();
     ClickNode(popup->getChildByName("Button_Play"));
     ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, 60000)) << "play anyway starts the game";

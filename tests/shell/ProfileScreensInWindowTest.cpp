@@ -69,6 +69,15 @@ protected:
     }
     bool MiniMenuOpen() { return Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && !Scenes()->IsTransitionBusy(); }
     // A screen the mini menu opened: Escape goes back to the mini menu, and again to the main menu.
+    // A click where the window draws the design point (640 x 1136 shown whole and centred).
+    void ClickDesignPoint(float x, float y) {
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        const float scale = std::min(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 1136.0f);
+        Click(static_cast<int>(std::lround((width - 640.0f * scale) / 2 + x * scale)),
+              static_cast<int>(std::lround((height - 1136.0f * scale) / 2 + y * scale)));
+    }
     void LeaveWithEscape() {
         Key(SDLK_ESCAPE);
         ASSERT_TRUE(FramesUntil([&] { return MiniMenuOpen(); }, 60000)) << "Escape goes back to the mini menu";
@@ -196,6 +205,45 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
 
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.size() << " misses, the first: " << (misses.empty() ? "" : misses.front());
+}
+
+// A screen shown over the main menu holds the player's clicks: a click where the menu's play
+// button lies beneath lands on the screen in front (here on nothing), never on the menu.
+TEST_F(ProfileScreensInWindowTest, ClicksOnEditProfileNeverReachTheMainMenuBeneath) {
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
+    Pump(5);
+    palo2d::Node* play = ViewChild(PaloSceneCoverFlow::kViewName, "Button_Play");
+    ASSERT_NE(play, nullptr);
+    // From the mini menu's edit button.
+    OpenMiniMenu();
+    ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_EditProfile"));
+    ASSERT_TRUE(SettleIn(PaloSceneEditProfile::kViewName));
+    Pump(20);
+    ClickDesignPoint(245, 675);
+    Pump(30);
+    EXPECT_EQ(std::string(Scenes()->GetCurrentSceneName().c_str()), PaloSceneEditProfile::kViewName)
+        << "the click went through to the main menu's play";
+    LeaveWithEscape();
+    // As the battles' button opens it for a player without a name.
+    ASSERT_TRUE(Scenes()->ShowViewByName(PaloSceneEditProfile::kViewName, reinterpret_cast<void*>(intptr_t{3})));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneEditProfile::kViewName) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs));
+    Pump(20);
+    Shoot("edit-profile-over-menu.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    // Within the play button's area, on the board's line above the pictures: on no control.
+    const palo2d::Vec2 corner = play->convertToWorldSpace(palo2d::Vec2(0, 0));
+    ASSERT_LT(corner.x, 245.0f);
+    ASSERT_LT(corner.y, 675.0f);
+    ASSERT_GT(corner.y + play->getContentSize().height, 675.0f);
+    ClickDesignPoint(245, 675);
+    Pump(30);
+    EXPECT_TRUE(Scenes()->IsViewOpen(PaloSceneEditProfile::kViewName));
+    // A play that went through would open the selection once the popup goes.
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(PaloSceneEditProfile::kViewName); }, kSettleGameMs));
+    Pump(60);
+    EXPECT_EQ(std::string(Scenes()->GetCurrentSceneName().c_str()), PaloSceneCoverFlow::kViewName)
+        << "the click went through to the main menu's play";
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 #include "screens/menus/AchievementToastManager.h"
 #include "server/UpdateBattleCommand.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace BattleLobbyTesting {
@@ -426,6 +428,45 @@ TEST_F(BattleLobbyTest, TheTabsSwitchAsTheTableSaysAndTheBackStepLeavesTheSearch
     Game()->MessageSend(PaloSceneBattlesLobby::kMsgOpponentsFailed, nullptr);
     EXPECT_EQ(lobby->GetLastLobbyAnimation(), PaloSceneBattlesLobby::kAnimBackToLobby);
     EXPECT_EQ(mScenes->GetPopups().back().name, "Popup_SceneGeneric");
+}
+
+// A search that brings nobody ends in words: an empty offer, a failure without a code, and an
+// offer that never comes each return to the lobby with the popup that no opponent was found.
+TEST_F(BattleLobbyTest, ASearchThatFindsNobodySaysSoAndReturnsToTheLobby) {
+    EnterLobby();
+    PaloSceneBattlesLobby* lobby = Lobby();
+    SetOnline(true);
+    struct Row {
+        const char* mName;
+        std::function<void()> mOutcome;
+    };
+    const Row rows[] = {
+        {"an empty offer", [&] { Reply(PaloSceneBattlesLobby::kMsgOpponents, R"({"myTrophies":10,"opponents":[]})"); }},
+        {"a failure without a code", [&] { Game()->MessageSend(PaloSceneBattlesLobby::kMsgOpponentsFailed, nullptr); }},
+        {"no answer", [&] { TickUntil([&] { return lobby->GetCurrentTab() != kLobbyTabSearch; }, PaloLayerBattlesSearchOpponents::kOfferWaitMs / 30 + 10); }},
+    };
+    for (const Row& row : rows) {
+        ClosePopups();
+        ASSERT_TRUE(TickUntil([&] { return !lobby->IsAnimating(); })) << row.mName;
+        lobby->OnTouch(lobby->GetFindOpponentsButton(), palo2d::ui::Widget::TouchEventType::ENDED);
+        ASSERT_TRUE(TickUntil([&] { return !lobby->IsAnimating(); })) << row.mName;
+        ASSERT_EQ(lobby->GetCurrentTab(), kLobbyTabSearch) << row.mName;
+        const size_t popups = PopupCount();
+        row.mOutcome();
+        ASSERT_EQ(PopupCount(), popups + 1) << row.mName << ": the player is told";
+        EXPECT_EQ(std::string(LastPopup()->mContent.c_str()), PaloSceneBattlesLobby::kTextNoOpponents) << row.mName;
+        ASSERT_TRUE(TickUntil([&] { return lobby->GetCurrentTab() != kLobbyTabSearch && !lobby->IsAnimating(); })) << row.mName
+            << ": back to the lobby";
+        EXPECT_TRUE(lobby->GetFindOpponentsButton()->isEnabled()) << row.mName << ": a new search can be asked for";
+    }
+    // A search the player left says nothing when its wait runs out.
+    ClosePopups();
+    lobby->OnTouch(lobby->GetFindOpponentsButton(), palo2d::ui::Widget::TouchEventType::ENDED);
+    ASSERT_TRUE(TickUntil([&] { return !lobby->IsAnimating(); }));
+    EXPECT_TRUE(lobby->OnBackPressed());
+    const size_t popups = PopupCount();
+    for (int tick = 0; tick < PaloLayerBattlesSearchOpponents::kOfferWaitMs / 30 + 10; ++tick) Tick();
+    EXPECT_EQ(PopupCount(), popups);
 }
 
 TEST_F(BattleLobbyTest, LeavingWaitsForTheMinimizeAnimationAndCompletesWithoutIt) {

@@ -206,13 +206,13 @@ TEST_F(BattlesTutorialFlowsTest, TheBackKeyInTheLobbyLeavesItAndEndsTheTutorial)
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
 }
 
-TEST_F(BattlesTutorialFlowsTest, WithoutABotBattleTheTextStaysAndTheLobbyIsGivenBack) {
+TEST_F(BattlesTutorialFlowsTest, WithoutABotBattleTheTextGoesAndTheLobbyIsGivenBack) {
     StartOn<BattlesBotBattleFlow>(kLobby);
     ReplyBattles(false);
     ASSERT_TRUE(TickUntil([&] { return StepOn(kLobby) == 5; }, 40));
     Touch();
     EXPECT_FALSE(Player()->IsUnlocked(BattlesBotBattleFlow::kUnlockBotBattlePointed));
-    EXPECT_TRUE(Overlay()->mPopup->IsShowing()) << "the text stays";
+    EXPECT_TRUE(TickUntil([&] { return !Overlay()->mPopup->IsShowing(); }, 40)) << "no rival waits: the text goes";
     EXPECT_EQ(Controller()->GetAdoptedCount(), 0);
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
     EXPECT_FALSE(Overlay()->isTouchEnabled());

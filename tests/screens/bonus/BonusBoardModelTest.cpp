@@ -89,6 +89,28 @@ TEST_F(BonusBoardModelTest, TheAmountTextIsShownForCoinPrizesOnly) {
     EXPECT_EQ(std::string(manager->GetSquare(static_cast<int32_t>(std::size(rows))).mPrizeText.c_str()), "") << "no prize";
 }
 
+// A prize whose amount the game never grants is no prize: its square shows no amount, holds no
+// prize and weighs nothing in the draw; an amount within the rule stays.
+TEST_F(BonusBoardModelTest, APrizeTheAmountRuleRefusesIsNotOffered) {
+    struct Row {
+        const char* mType;
+        int64_t mQuantity;
+        bool mOffered;
+    };
+    const Row rows[] = {{"coins", 2147483647, false}, {"coins", -100, false}, {"spin", 1000000, false},
+                        {"energy", 5000000000, false}, {"time", -1, false},     {"coins", 250, true},
+                        {"spin", 3, true}};
+    std::vector<Entry> entries(25);
+    for (size_t i = 0; i < std::size(rows); ++i) entries[i].mDefault.mPrizes = {{rows[i].mType, rows[i].mQuantity}};
+    Manager* manager = StartBoard(entries);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const auto& square = manager->GetSquare(static_cast<int32_t>(i));
+        EXPECT_EQ(!square.mPrizes.empty(), rows[i].mOffered) << rows[i].mType << " " << rows[i].mQuantity;
+        EXPECT_EQ(square.mWeight, rows[i].mOffered ? 10 : 0) << rows[i].mType << " " << rows[i].mQuantity;
+        if (!rows[i].mOffered) EXPECT_EQ(std::string(square.mPrizeText.c_str()), "") << rows[i].mType << " " << rows[i].mQuantity;
+    }
+}
+
 TEST_F(BonusBoardModelTest, ASquareOfSeveralPrizesDrawsOneAtEachLoad) {
     std::vector<Entry> entries(25);
     entries[0].mDefault.mPrizes = {{"coins", 100}, {"coins", 200}, {"coins", 300}};

@@ -399,8 +399,10 @@ TEST_F(TutorialOverlayTest, AQueuedGlideWaitsForThePlayingStateAndTheDisappearan
     EXPECT_EQ(mascot->GetCurrentStepAnimation(), "FBuddy_Idle");
     Tick(30);
     EXPECT_FALSE(mascot->IsGliding());
+    EXPECT_TRUE(mDirector->getEventDispatcher()->isEnabled()) << "a glide that waits holds no touches";
     mascot->FinishAllSteps();
     EXPECT_TRUE(mascot->IsGliding());
+    EXPECT_FALSE(mDirector->getEventDispatcher()->isEnabled()) << "the moving mascot holds them";
     Tick(6);
     EXPECT_EQ(mascot->GetShownStateName(), "FBuddy_SimpleArrow");
     EXPECT_EQ(mascot->GetQueuedGlideCount(), 0u);

@@ -254,16 +254,28 @@ INSTANTIATE_TEST_SUITE_P(Climbs, LeaderboardClimbTest,
                              return name;
                          });
 
-TEST_F(LeaderboardScreensTest, AfterAGameThePanelSaysHowManyPlayersWerePassed) {
-    LoadClimb(7, 3);
+struct PassedCase {
+    int32_t from;
+    int32_t to;
+    const char* line;
+};
+
+class LeaderboardPassedTest : public LeaderboardScreensTest, public ::testing::WithParamInterface<PassedCase> {};
+
+TEST_P(LeaderboardPassedTest, AfterAGameThePanelSaysHowManyPlayersWerePassed) {
+    LoadClimb(GetParam().from, GetParam().to);
     ShowMenu();
     ASSERT_NE(Panel(), nullptr);
     // The console's expansion (927) brings the information and the up arrow.
     ASSERT_TRUE(StepUntil([&] { return Panel()->IsRankUpShown(); }, 400)) << "the defeated players show once the console has expanded";
     ASSERT_NE(Panel()->GetRankInfoText(), nullptr);
-    EXPECT_EQ(std::string(Panel()->GetRankInfoText()->getString().c_str()), "Players passed: 4!");
+    EXPECT_EQ(std::string(Panel()->GetRankInfoText()->getString().c_str()), GetParam().line);
     EXPECT_FALSE(Panel()->GetList()->isEnabled()) << "the list waits for the climb";
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, LeaderboardPassedTest,
+                         ::testing::Values(PassedCase{7, 3, "Players passed: 4!"}, PassedCase{4, 3, "Players passed: 1!"}),
+                         [](const ::testing::TestParamInfo<PassedCase>& info) { return "passed" + std::to_string(info.param.from - info.param.to); });
 
 TEST_F(LeaderboardScreensTest, TheHeaderTogglesTheListAndTheListKeepsOnlyTheRowsInView) {
     LoadWeek(ScoreForRank(6), 6, 6, "", ScoreForRank(6));
