@@ -14,7 +14,8 @@ threads it ran (its software renderer's among them).
   and the loading screen drop out. A run that never presented the board fails the row.
 - The front screens: the same from a fresh home, where the window shows its front screens.
 - The launch: from the spawn to the first presented frame and to the first frame with the
-  board, read from the watched game's launch steps (VUDUDA_LAUNCH_TIMES) on the same clock.
+  board, read from the watched game's launch steps (VUDUDA_LAUNCH_TIMES) on the same clock, and
+  what the window waits on after its first frame: each later step, timed from the step before.
 - The headless game on one processor (the benchmark, pinned), and the headless program's
   eight games, their game time over the CPU seconds of the whole process.
 - The heap's churn beside mimalloc's, and the Arabic line's shaping beside HarfBuzz's, from the
@@ -103,6 +104,7 @@ class Window:
         self.program = program
         self.record = record
         self.owners = None
+        self.waits = {}
 
     def env(self, home):
         env = dict(os.environ)
@@ -126,6 +128,8 @@ class Window:
     def per_frame(self, runs, watch):
         """Medians of: CPU ms a frame, peak MiB of the long runs, and the watched launch's steps."""
         frames, peaks, first, board = [], [], [], []
+        # Each launch step after the first frame, as the time since the step before it.
+        self.waits = {}
         for _ in range(runs):
             short = self.run(SHORT, watch)
             long = self.run(LONG, watch)
@@ -136,6 +140,11 @@ class Window:
                     first.append((steps["first frame presented"] - spawned) * 1000.0)
                 if "first board frame presented" in steps:
                     board.append((steps["first board frame presented"] - spawned) * 1000.0)
+                if watch and "first frame presented" in steps:
+                    order = sorted(steps.items(), key=lambda step: step[1])
+                    after = [name for name, at in order if at >= steps["first frame presented"]]
+                    for before, name in zip(after, after[1:]):
+                        self.waits.setdefault(name, []).append((steps[name] - steps[before]) * 1000.0)
             frames.append((long[0] - short[0]) * 1000.0 / (LONG - SHORT))
             peaks.append(long[1])
         median = lambda values: statistics.median(values) if values else float("nan")
@@ -216,6 +225,10 @@ def main():
                           ", ".join(f"{name} {mib:.0f} MiB" for name, mib in owners.items()), "", "", "", None)
             table.add("Spawn to first frame (--watch)", f"{first:.0f} ms", "", "", "", None)
             table.add("Spawn to first board (--watch)", f"{board:.0f} ms", "", "", "<= 500 ms", board <= 500.0)
+            if window.waits:
+                table.add("Same, each step after the first frame (time since the step before)",
+                          ", ".join(f"{name} {statistics.median(ms):.0f} ms" for name, ms in window.waits.items()),
+                          "", "", "", None)
         except Exception as error:  # one failed row leaves the others standing
             table.fail("Window with the board drawn (--watch)", error)
 

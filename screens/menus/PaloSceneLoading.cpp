@@ -17,6 +17,7 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
+#include "runtime/LaunchSteps.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -240,6 +241,7 @@ void PaloSceneLoading::PlayInAnimation() {
 }
 
 void PaloSceneLoading::OnInAnimationFinished() {
+    StdC::MarkLaunchStep("loading screen's in-animation ended");
     ResetProgress();
     ClientFileDownloader* downloader = Downloader();
     if (downloader->NeedsDownloadPhase()) {
@@ -373,6 +375,7 @@ void PaloSceneLoading::EndProgressStep() {
         mState = kRunTask;
         return;
     }
+    StdC::MarkLaunchStep("loading screen's tasks run");
     if (mIntoGame) {
         LogGameLoadTelemetry();
         SendGame(kMsgEnterGamePlay);
@@ -449,6 +452,9 @@ void PaloSceneLoading::Update(int64_t nowMs, int32_t tickMs) {
         }
         break;
     case kCountTasks:
+        // The launch's wait on the screen is named by its steps: from here one task every two
+        // frames of the window's pace, then the game's own start.
+        StdC::MarkLaunchStep("loading screen's tasks counted");
         mTaskTotal = scenes->GetLoadQueueSize();
         mState = kRunTask;
         break;

@@ -153,6 +153,17 @@ TEST_F(OGLES2PixelTest, MaterialFamiliesColourAndBlendAsTheirTypesSay) {
     BlendParameter additive;
     additive.mSource = 1;       // one
     additive.mDestination = 1;  // one
+    // Blended by source alpha, the alpha taken from the vertex colour (1), the texel (2), both
+    // (3) or neither (0, opaque).
+    const auto byAlpha = [](uint32_t alphaSource) {
+        BlendParameter blend;
+        blend.mSource = 6;       // source alpha
+        blend.mDestination = 7;  // one minus source alpha
+        blend.mAlphaSource = alphaSource;
+        return PackBlendParameter(blend);
+    };
+    const irr::video::SColor halfRed(128, 255, 0, 0);
+    const irr::video::SColor quarterWhite(64, 255, 255, 255);
     const Case cases[] = {
         {"solid takes the texel", 0, {255, 200, 40, 90}, white, white, black, 0.0f, {200, 40, 90}},
         {"vertex colours are read in engine byte order", 0, white, white, {255, 255, 0, 0}, black, 0.0f, {255, 0, 0}},
@@ -169,6 +180,11 @@ TEST_F(OGLES2PixelTest, MaterialFamiliesColourAndBlendAsTheirTypesSay) {
          {0, 64, 191}},
         {"one-texture blend with its own factors", 23, {255, 100, 0, 0}, white, white, {255, 0, 0, 100},
          PackBlendParameter(additive), {100, 0, 100}},
+        {"one-texture blend opaque without an alpha source", 23, halfRed, white, quarterWhite, blue, byAlpha(0),
+         {255, 0, 0}},
+        {"one-texture blend by the vertex alpha", 23, halfRed, white, quarterWhite, blue, byAlpha(1), {64, 0, 191}},
+        {"one-texture blend by the texel alpha", 23, halfRed, white, quarterWhite, blue, byAlpha(2), {128, 0, 127}},
+        {"one-texture blend by both alphas", 23, halfRed, white, quarterWhite, blue, byAlpha(3), {32, 0, 223}},
         {"lightmap times four", 5, {255, 50, 25, 12}, {255, 128, 128, 128}, white, black, 0.0f, {100, 50, 24}},
         {"lit lightmap", 6, {255, 200, 100, 50}, {255, 128, 128, 128}, white, black, 0.0f, {100, 50, 25}},
         {"lit lightmap doubles", 7, {255, 200, 100, 50}, {255, 128, 128, 128}, white, black, 0.0f, {200, 100, 50}},
