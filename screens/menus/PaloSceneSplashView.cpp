@@ -531,14 +531,14 @@ void PaloSceneSplashView::PlayAsGuest() {
     SplashSendGame(kMsgPlayAsGuest);
 }
 
-void PaloSceneSplashView::ShowNetworkErrorPopup(const char* text) {
+void PaloSceneSplashView::ShowNetworkErrorPopup(const char* text, const char* header) {
     if (mState != kLogin && mState != kWelcome) return;
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     if (scenes->IsViewOpen(kelvstl::string(PaloSceneGenericPopup::kViewName))) return;
     mErrorPopupPending = false;
     PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
     if (!info) return;
-    info->SetHeader("STRID_CORE_NOINTERNET", false);
+    info->SetHeader(header, false);
     info->SetContent(text, false);
     if (PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create()) {
         buttons->SetYesButton("STRID_CORE_TOURNAMENTS_RETRY", false, kSplashRetryIntention);
@@ -683,8 +683,9 @@ bool PaloSceneSplashView::HandleMessage(unsigned int id, void* data) {
         ShowLoginLoader(false);
         SplashShow(mTextError, false);
         break;
-    case kMsgLoginFailed:
-    case kMsgLoginEndedWithoutSession: ShowNetworkErrorPopup("STRID_CORE_LOGIN_ERROR"); break;
+    case kMsgLoginFailed: ShowNetworkErrorPopup("STRID_CORE_LOGIN_ERROR"); break;
+    // A login the player turned down reached the service: it says so, with the same retry.
+    case kMsgLoginEndedWithoutSession: ShowNetworkErrorPopup("STRID_CORE_LOGIN_CANCELLED", "STRID_CORE_LOGIN_CANCELLED_TITLE"); break;
     case kMsgProfileReplaced: {
         if (!SplashIsLoggedIn() || (mState != kLogin && mState != kWelcome)) break;
         kelvstl::string linked;
