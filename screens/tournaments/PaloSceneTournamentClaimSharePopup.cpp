@@ -145,9 +145,13 @@ void PaloSceneTournamentClaimSharePopup::OnTouch(palo2d::Ref* sender, palo2d::ui
         if (sender == mCloseButton) {
             PaloSceneManager::GetInstance()->CloseTopView();
         } else if (sender == mClaimButton) {
+            // Claimed, the claim button is no way to the share: a click reaching it then is the
+            // rest of a double click.
+            if (mStep != kStepOpened) return;
             Screens::PlaySound("SFX_UI_Claim");
             ClaimOrShare();
         } else if (sender == mShareButton) {
+            if (mStep != kStepClaimed || mTickAccumulator < kShareReadyMs) return;
             ClaimOrShare();
         }
     }
