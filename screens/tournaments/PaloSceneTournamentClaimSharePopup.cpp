@@ -171,8 +171,14 @@ void PaloSceneTournamentClaimSharePopup::ClaimOrShare() {
         LogClaimTelemetry();
         PlayNamed(kAnimShare, false);
     } else if (mStep == kStepClaimed) {
+        // The share may answer at once with a popup of its own (no connection, the sign-in's
+        // question): this popup closes its own entry, never the one that answer put on top.
+        retain();
+        autorelease();
+        PaloView* owner = GetOwner();
+        void* entry = owner ? owner->mUserData : nullptr;
         Share();
-        PaloSceneManager::GetInstance()->CloseTopView();
+        PaloSceneManager::GetInstance()->ClosePopupEntry(kelvstl::string(kViewName), entry);
     }
 }
 
