@@ -94,6 +94,7 @@ void PaloSceneMiniMenu::LoadMembers() {
     mProfileImage = FindMember<palo2d::ui::ImageView>("Image_Profile");
     mName = FindMember<palo2d::ui::Text>("Text_Name");
     mEditProfile = FindMember<palo2d::ui::Button>("Button_EditProfile");
+    mEditProfilePlate = FindMember<palo2d::Node>("Button_EditProfile_Plate");
     mMessages = FindMember<palo2d::ui::Button>("Button_Messages");
     mAchievements = FindMember<palo2d::ui::Button>("Button_Achievements");
     mLanguage = FindMember<palo2d::ui::Button>("Button_Language");
@@ -217,6 +218,7 @@ void PaloSceneMiniMenu::OnViewUnload() {
     mProfileImage = nullptr;
     mName = nullptr;
     mEditProfile = mMessages = mAchievements = mLanguage = mHelpAbout = nullptr;
+    mEditProfilePlate = nullptr;
     mLanguageText = mLoginText = nullptr;
     mOneTouchBox = mSwipeBox = mSfxBox = mMusicBox = nullptr;
     mSfxButton = mMusicButton = mHowToPlay = mSwipeButton = mOneTouchButton = mSocialButton = mCloud = nullptr;
@@ -299,10 +301,15 @@ void PaloSceneMiniMenu::RefreshLoginLabel() {
     if (mLoginText) mLoginText->setString(MiniMenuSignedIn() ? "STRID_CORE_GENERIC_LOGOUT" : "STRID_CORE_LOGIN_LOGIN", false);
 }
 
+void PaloSceneMiniMenu::ShowEditProfile(bool shown) {
+    if (mEditProfile) mEditProfile->setVisible(shown);
+    if (mEditProfilePlate) mEditProfilePlate->setVisible(shown);
+}
+
 void PaloSceneMiniMenu::RefreshProfile() {
     if (MiniMenuSignedIn()) {
         SocialNetworkWrapper* social = SocialNetworkWrapper::GetInstance();
-        if (mEditProfile) mEditProfile->setVisible(false);
+        ShowEditProfile(false);
         if (mName) {
             kelvstl::string name;
             StdC::ConvertToUtf8(name, social->GetUserName().c_str());
@@ -315,7 +322,7 @@ void PaloSceneMiniMenu::RefreshProfile() {
         }
         return;
     }
-    if (mEditProfile) mEditProfile->setVisible(true);
+    ShowEditProfile(true);
     // A picture id without an entry leaves the picture as it is.
     if (ProfilePic* picture = PaloSceneHelpers::GetPlayerAvatarPicture(); picture && mProfileImage) mProfileImage->loadTexture(picture->mIcon);
     NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();

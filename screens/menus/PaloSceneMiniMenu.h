@@ -58,10 +58,14 @@ private:
     void RefreshProfile();
     void RefreshLoginLabel();
     void ApplyOtherAudio();
+    void ShowEditProfile(bool shown);
 
     palo2d::ui::ImageView* mProfileImage = nullptr;
     palo2d::ui::Text* mName = nullptr;
     palo2d::ui::Button* mEditProfile = nullptr;
+    // The coloured plate drawn under the button: it goes and comes with the button, so that no
+    // empty plate stands where the button was.
+    palo2d::Node* mEditProfilePlate = nullptr;
     palo2d::ui::Button* mMessages = nullptr;
     palo2d::ui::Button* mAchievements = nullptr;
     palo2d::ui::Button* mLanguage = nullptr;

@@ -532,7 +532,7 @@ void PaloSceneSplashView::PlayAsGuest() {
     SplashSendGame(kMsgPlayAsGuest);
 }
 
-void PaloSceneSplashView::ShowNetworkErrorPopup(const char* text) {
+void PaloSceneSplashView::ShowNetworkErrorPopup(const char* text, const char* header) {
     if (mState != kLogin && mState != kWelcome) return;
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     if (scenes->IsViewOpen(kelvstl::string(PaloSceneGenericPopup::kViewName))) return;
@@ -542,7 +542,7 @@ void PaloSceneSplashView::ShowNetworkErrorPopup(const char* text) {
     // A login on a system without a social network has nothing to retry: the popup says so, with
     // one button that leaves the player where he was.
     const bool nothingToReach = !SocialNetworkAvailable();
-    info->SetHeader(nothingToReach ? "STRID_CORE_LOGIN_SOCIAL" : "STRID_CORE_NOINTERNET", false);
+    info->SetHeader(nothingToReach ? "STRID_CORE_LOGIN_SOCIAL" : header, false);
     info->SetContent(nothingToReach ? "STRID_CORE_LOGIN_NOSOCIALNETWORK" : text, false);
     if (PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create()) {
         if (nothingToReach) {
@@ -691,8 +691,9 @@ bool PaloSceneSplashView::HandleMessage(unsigned int id, void* data) {
         ShowLoginLoader(false);
         SplashShow(mTextError, false);
         break;
-    case kMsgLoginFailed:
-    case kMsgLoginEndedWithoutSession: ShowNetworkErrorPopup("STRID_CORE_LOGIN_ERROR"); break;
+    case kMsgLoginFailed: ShowNetworkErrorPopup("STRID_CORE_LOGIN_ERROR"); break;
+    // A login the player turned down reached the service: it says so, with the same retry.
+    case kMsgLoginEndedWithoutSession: ShowNetworkErrorPopup("STRID_CORE_LOGIN_CANCELLED", "STRID_CORE_LOGIN_CANCELLED_TITLE"); break;
     case kMsgProfileReplaced: {
         if (!SplashIsLoggedIn() || (mState != kLogin && mState != kWelcome)) break;
         kelvstl::string linked;

@@ -115,7 +115,7 @@ private:
     static bool ShouldOfferSocialLogin();
     void StartSocialLogin();
     void PlayAsGuest();
-    void ShowNetworkErrorPopup(const char* text);
+    void ShowNetworkErrorPopup(const char* text, const char* header = "STRID_CORE_NOINTERNET");
     void OnErrorPopupButton(const kelvstl::string& intention);
     void SetLoginButtonsEnabled(bool enabled);
     void ShowLoginLoader(bool visible);

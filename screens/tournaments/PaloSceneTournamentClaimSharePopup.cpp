@@ -145,9 +145,13 @@ void PaloSceneTournamentClaimSharePopup::OnTouch(palo2d::Ref* sender, palo2d::ui
         if (sender == mCloseButton) {
             PaloSceneManager::GetInstance()->CloseTopView();
         } else if (sender == mClaimButton) {
+            // Claimed, the claim button is no way to the share: a click reaching it then is the
+            // rest of a double click.
+            if (mStep != kStepOpened) return;
             Screens::PlaySound("SFX_UI_Claim");
             ClaimOrShare();
         } else if (sender == mShareButton) {
+            if (mStep != kStepClaimed || mTickAccumulator < kShareReadyMs) return;
             ClaimOrShare();
         }
     }
@@ -167,8 +171,14 @@ void PaloSceneTournamentClaimSharePopup::ClaimOrShare() {
         LogClaimTelemetry();
         PlayNamed(kAnimShare, false);
     } else if (mStep == kStepClaimed) {
+        // The share may answer at once with a popup of its own (no connection, the sign-in's
+        // question): this popup closes its own entry, never the one that answer put on top.
+        retain();
+        autorelease();
+        PaloView* owner = GetOwner();
+        void* entry = owner ? owner->mUserData : nullptr;
         Share();
-        PaloSceneManager::GetInstance()->CloseTopView();
+        PaloSceneManager::GetInstance()->ClosePopupEntry(kelvstl::string(kViewName), entry);
     }
 }
 

@@ -31,6 +31,9 @@ public:
     static constexpr const char* kAnimShare = "animation_Share";
     static constexpr int32_t kClaimPlacement = 9;
     static constexpr int32_t kCloseDelayMs = 1000;
+    // The share takes the place of the claim under the same finger: it answers only once it has
+    // stood this long, so that the second click of a double click on Claim shares nothing.
+    static constexpr int32_t kShareReadyMs = 500;
     static constexpr int32_t kStepLoaded = 0;
     static constexpr int32_t kStepOpened = 1;
     static constexpr int32_t kStepClaimed = 2;

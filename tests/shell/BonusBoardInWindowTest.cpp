@@ -9,6 +9,7 @@
 #include "app/AssetMisses.h"
 #include "app/TextFormatting.h"
 #include "palo/scene/Node.h"
+#include "palo/scene/Scene.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -361,5 +362,41 @@ TEST_F(BonusBoardInWindowTest, TheFreeTrialReadsItsTimeAndSpinsAndGivesThem) {
     ASSERT_TRUE(FramesUntil([&] { return Player()->GetSpins() == spinsBefore + given; }, kSettleGameMs))
         << "the trial's " << given << " spins: " << Player()->GetSpins() << " from " << spinsBefore;
 }
+
+// The splash leaves straight for the board when spins wait (the scene history begun anew, as the
+// splash does), without the main menu first: the board comes up under its header as it does from
+// the menu, with the header's coins, energy and back button in sight, at both window sizes.
+class BonusBoardFromTheSplashInWindowTest : public BonusBoardInWindowTest, public ::testing::WithParamInterface<ShellTest::WalkSize> {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+};
+
+TEST_P(BonusBoardFromTheSplashInWindowTest, TheBoardLeavesItsHeaderInSight) {
+    if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    GiveThePlayerABoard();
+    Pump(2);
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    if (manager->GetBoardState() == Zazi::RivoriApp::BoardState::None) manager->RefreshBoardState(Zazi::RivoriApp::BoardState::None);
+    PaloSceneManager::GetInstance()->ChangeScene(kelvstl::string(PaloBonusFervoBoardView::kViewName), true);
+    ASSERT_TRUE(FramesUntil([&] { return BoardIdle(); }, kSettleGameMs)) << "the board opens and its squares pop in: " << State();
+    Pump(10);
+    Shoot(std::string(GetParam().name) + "-bonus-board-from-the-splash.png", 0, 0, 0, 0, kBoardPlate);
+    auto* bg = ViewNode<Zazi::RivoriApp::PaloSceneBG>("BG");
+    ASSERT_TRUE(bg && bg->GetHeader());
+    // Nothing of the board is drawn over a text of the header.
+    int headerTexts = 0;
+    for (palo2d::Node* part : bg->GetHeader()->getChildren()) headerTexts += part->isVisible() ? 1 : 0;
+    EXPECT_GT(headerTexts, 2) << "the header's back button, level and coins are shown";
+    for (const std::string& covered : ShellTest::CoveredTexts(PaloSceneManager::GetInstance()->GetRootScene())) {
+        const size_t under = covered.find(" under ");
+        const bool headerText = covered.rfind("ProjectNode_UnifiedHeader/", under) != std::string::npos;
+        const bool byTheHeader = covered.find("ProjectNode_UnifiedHeader", under) != std::string::npos;
+        if (headerText && !byTheHeader) ADD_FAILURE() << covered;
+    }
+    ExpectEveryTextUncovered("from the splash");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BonusBoardFromTheSplashInWindowTest,
+                         ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}, ShellTest::WalkSize{"small", 480, 800}), ShellTest::WalkSizeName);
 
 } // namespace

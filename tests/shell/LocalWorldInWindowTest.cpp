@@ -967,9 +967,8 @@ protected:
 TEST_P(LocalWorldDailyChallengeInWindowTest, TheWorldsChallengeIsPlayedScoredAndPaidOnce) {
     std::vector<std::string> misses;
     AssetMisses::SetListener(&HearScreenMiss, &misses);
-    BecomeTheWorldsPlayer();
-    // Past the first sets the game itself offers: the server's sets are the day's.
-    Player()->AddUnlock(GoalManager::kUnlockDailyChallengeFtueDone);
+    // A new player: the world signs them in as its player and gives them its record.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Player()->GetPlayerDataString(u"RivoriId") == kWorldPlayer; })) << "signed in as the world's player";
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
     // The world's first set of the week: its first challenge asks for ten points, fifty coins.
     GoalManager* goals = GoalManager::GetInstance();
@@ -980,6 +979,9 @@ TEST_P(LocalWorldDailyChallengeInWindowTest, TheWorldsChallengeIsPlayedScoredAnd
     })) << "the world's set arrives";
     ASSERT_FALSE(goals->GetDailyChallenges()[0]->mObjectives.empty());
     EXPECT_EQ(goals->GetDailyChallenges()[0]->mObjectives[0].mTarget, 10) << "the objective shown is the world's";
+    // The world's player has played the game's own first sets: the record says so, and the sets
+    // the panel offers are the server's, not the first ones again.
+    EXPECT_TRUE(goals->IsDailyChallengeFtueDone()) << "the record's count of first sets played";
 
     const int32_t coinsBefore = Player()->CoinCount();
     RecordsAtStart();

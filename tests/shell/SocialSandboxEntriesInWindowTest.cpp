@@ -174,6 +174,41 @@ TEST_F(SocialSandboxEntriesInWindowTest, EverySignInEntryAsksTheMarkedSandboxAnd
             ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName); }, 60000));
         }
     }
+
+    // Signed in, the mini menu hides its profile editor: no button's plate is left standing
+    // without the button and label drawn on it.
+    ASSERT_TRUE(SocialNetworkWrapper::GetInstance()->IsLoggedIn());
+    // Back from the profile editor, as the player leaves it.
+    for (int i = 0; i < 3 && !MainMenuAtRest(); ++i) {
+        Key(SDLK_ESCAPE);
+        FramesUntil([&] { return MainMenuAtRest(); }, kSettleGameMs);
+    }
+    ASSERT_TRUE(MainMenuAtRest()) << "back on the main menu: " << Scenes()->GetCurrentSceneName().c_str();
+    Pump(10);
+    OpenMiniMenu();
+    if (HasFatalFailure()) return;
+    Shoot("social-entry-minimenu-signed-in.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    palo2d::Node* menu = ViewNode(PaloSceneMiniMenu::kViewName);
+    ASSERT_NE(menu, nullptr);
+    palo2d::Node* edit = FindBelow(menu, "Button_EditProfile");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->isVisible()) << "signed in, the name and picture are the social network's";
+    int plates = 0;
+    std::function<void(palo2d::Node*)> eachPlate = [&](palo2d::Node* node) {
+        const std::string name = node->getName().c_str();
+        const std::string suffix = "_Plate";
+        if (node->isVisible() && name.rfind("Button_", 0) == 0 && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            ++plates;
+            palo2d::Node* button = FindBelow(menu, name.substr(0, name.size() - suffix.size()).c_str());
+            EXPECT_TRUE(button && button->isVisible()) << name << " is drawn without its button";
+        }
+        if (node->isVisible()) {
+            for (palo2d::Node* child : node->getChildren()) eachPlate(child);
+        }
+    };
+    eachPlate(menu);
+    EXPECT_GT(plates, 3) << "the menu's other buttons stand on their plates";
 }
 
 // The sign-in entries whose screens need the game server's data, against the loopback backend.

@@ -333,7 +333,20 @@ TEST_F(TournamentsInWindowTest, AGameEndsOnTheWrapScreenWhoseStandingsTieBreaker
     Pump(90);
     EXPECT_EQ(claim()->GetPlace(), 2) << "the fourth of a tournament without a bronze range is silver";
     Shoot("tournaments-9b-claim.png", 0, 0, width, height, kJoinGreen);
-    ClickNode(claim()->GetClaimButton());
+    // A double click on Claim: the second click lands where the share is coming up, and shares
+    // nothing.
+    palo2d::Node* claimButton = claim()->GetClaimButton();
+    const palo2d::Vec2 claimPoint = claimButton->convertToWorldSpace(palo2d::Vec2(claimButton->getContentSize().width / 2, claimButton->getContentSize().height / 2));
+    for (int click = 0; click < 3; ++click) {
+        Click(static_cast<int>(claimPoint.x), static_cast<int>(claimPoint.y));
+        Pump(4);
+    }
+    Pump(6);
+    ASSERT_TRUE(scenes->IsViewOpen(PaloSceneTournamentClaimSharePopup::kViewName)) << "the double click's second click closed the popup";
+    EXPECT_FALSE(scenes->IsViewOpen(PaloSceneGenericPopup::kViewName)) << "the double click's second click asked to share";
+    bool collected = false;
+    JsonSettingsStore::GetInstance()->TryGetBool(u"Tournaments.isCurrentTournamentCollected", collected);
+    EXPECT_TRUE(collected) << "the first click claimed";
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return claim()->GetCloseButton()->isVisible(); })) << "the close button a second after the claim";
     Pump(20);
     Shoot("tournaments-9c-claimed.png", 0, 0, width, height, kJoinGreen);

@@ -9,6 +9,7 @@
 #include "services/social/SocialNetworkProvider.h"
 #include "support/ScriptedSocialProvider.h"
 #include "screens/framework/BubbleNotificationManager.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneHelpers.h"
 
 #include "game/core/GameSession.h"
@@ -365,6 +366,39 @@ TEST_F(SplashViewTest, LoggingInWithoutASocialNetworkSaysThereIsNoneHere) {
     EXPECT_EQ(info->mContent, "STRID_CORE_LOGIN_NOSOCIALNETWORK");
     EXPECT_EQ(info->mButtonInfo->mYesText, "STRID_CORE_GENERIC_OK");
     EXPECT_TRUE(info->mButtonInfo->mNoText.empty()) << "nothing to retry";
+}
+
+// A login that reached the service and failed says it could not be had; one the player cancelled
+// says it was cancelled, not that the service was out of reach. Both offer the retry.
+TEST_F(SplashViewTest, ALoginsEndSaysWhetherItFailedOrWasCancelled) {
+    struct Row {
+        unsigned int message;
+        const char* header;
+        const char* content;
+    };
+    const Row rows[] = {
+        {PaloSceneSplashView::kMsgLoginFailed, "STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR"},
+        {PaloSceneSplashView::kMsgLoginEndedWithoutSession, "STRID_CORE_LOGIN_CANCELLED_TITLE", "STRID_CORE_LOGIN_CANCELLED"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.content);
+        PaloSceneSplashView* splash = Restart();
+        Tick(kTicksThroughLegalHold);
+        MoveSlider(splash, 30);
+        Tap(splash, "Button_Confirm");
+        SetOnline(true);
+        Tap(splash, "Button_FTUE_FBLogin");
+        ASSERT_TRUE(mSent.Heard(453)) << "the login is asked for";
+        ASSERT_TRUE(mScenes->GetPopups().empty());
+        Game()->MessageSend(row.message, nullptr);
+        ASSERT_EQ(mScenes->GetPopups().size(), 1u);
+        const auto* info = static_cast<const Zazi::RivoriApp::PaloGenericPopUpInfo*>(mScenes->GetPopups().front().userData);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->mHeader, row.header);
+        EXPECT_EQ(info->mContent, row.content);
+        mScenes->CloseView("Popup_SceneGeneric");
+        Tick(10);
+    }
 }
 
 TEST_F(SplashViewTest, ASceneWithoutItsNodesAndAnimationsStillFinishes) {

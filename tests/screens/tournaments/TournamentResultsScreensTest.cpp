@@ -11,6 +11,7 @@
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentStanding.h"
 #include "profile/player/TournamentStatus.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/tournaments/PaloLayerTournamentsPlayerRankItem.h"
 #include "screens/tournaments/PaloSceneTournamentClaimSharePopup.h"
 #include "screens/tournaments/PaloSceneTournamentStandingsView.h"
@@ -233,6 +234,31 @@ TEST_F(TournamentResultsScreensTest, TheClaimsTrophyFollowsThePrizeRanges) {
     // The replay's cost.
     const std::pair<int32_t, const char*> costs[] = {{0, "0"}, {999, "999"}, {1000, "1K"}, {1500, "1.5K"}, {2500, "2.5K"}};
     for (const auto& [cost, text] : costs) EXPECT_EQ(PaloSceneTournamentWrapScreen::FormatReplayCost(cost), text) << cost;
+}
+
+// The claim popup's share answers on screen: offline, the no-connection popup it opens stays
+// when the claim popup closes.
+TEST_F(TournamentResultsScreensTest, TheClaimedPrizesShareLeavesItsAnswerOnScreen) {
+    TournamentEntry* entry = EnterTournament();
+    ASSERT_NE(entry, nullptr);
+    mScenes->ShowViewByName(PaloSceneTournamentClaimSharePopup::kViewName, entry);
+    auto popup = [&] {
+        return mScenes->IsViewOpen(PaloSceneTournamentClaimSharePopup::kViewName)
+                   ? Screen<PaloSceneTournamentClaimSharePopup>(PaloSceneTournamentClaimSharePopup::kViewName)
+                   : nullptr;
+    };
+    ASSERT_TRUE(TickUntil([&] { return popup() != nullptr && Idle(); }));
+    Tick(30);
+    popup()->OnTouch(popup()->GetClaimButton(), palo2d::ui::Widget::TouchEventType::ENDED);
+    Tick(40);
+    NARC::CommandManager::GetInstance()->mOnline = false;
+    popup()->OnTouch(popup()->GetShareButton(), palo2d::ui::Widget::TouchEventType::ENDED);
+    Tick(2);
+    EXPECT_FALSE(mScenes->IsViewOpen(PaloSceneTournamentClaimSharePopup::kViewName)) << "the share closes the claim popup";
+    ASSERT_FALSE(mScenes->GetPopups().empty()) << "the share's answer is on screen";
+    const auto* info = static_cast<const Zazi::RivoriApp::PaloGenericPopUpInfo*>(mScenes->GetPopups().front().userData);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->mHeader, "STRID_CORE_NOINTERNET");
 }
 
 TEST_F(TournamentResultsScreensTest, ThePagesAddressCarriesEncodedValuesAndNoCredential) {
