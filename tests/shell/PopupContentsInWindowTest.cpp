@@ -531,7 +531,7 @@ TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrize
     Pump(30);
     Shot("daily-challenge-panel-info");
     EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Header"), "Objective");
-    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Title"), "Lines cleared") << "the page of the challenge's objective";
+    EXPECT_EQ(Shown("Popup_WhatsNew", "Text_Title"), "Rows cleared") << "the page of the challenge's objective";
     ExpectShownTextsInWindow("Popup_WhatsNew");
     Scenes()->CloseTopView();
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen("Popup_WhatsNew") && MainMenuAtRest(); }, 10000));

@@ -8,6 +8,7 @@
 #include "audio/AudioMessageHandler.h"
 #include "data/io/AppFolders.h"
 #include "screens/framework/FTUEManager.h"
+#include "screens/menus/PaloSceneMiniMenu.h"
 #include "host/AppDelegate.h"
 #include "graphics/KeptPictures.h"
 #include "runtime/StartupPaths.h"
@@ -87,6 +88,9 @@ protected:
         // platform SDK's core for the rest of the process, as its process would end next: a later
         // launch in the same test process is a new process's, with a core (and a store) of its own.
         Zazi::Vanta::QaBase::reviveApp();
+        // A side menu's screen left open when the last application ended would send this
+        // application's first main menu back to a side menu it never opened.
+        Zazi::RivoriApp::PaloSceneMiniMenu::TakeReturn();
         mDelegate = new Zazi::Brasq::AppDelegate(Hooks(), Options());
         ASSERT_TRUE(mDelegate->DidFinishLaunching(nullptr)) << SDL_GetError();
         mGame = Zazi::RivoriApp::GameApplication::GetGameInstance();
