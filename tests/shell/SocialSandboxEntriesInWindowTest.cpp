@@ -179,9 +179,10 @@ TEST_F(SocialSandboxEntriesInWindowTest, EverySignInEntryAsksTheMarkedSandboxAnd
     // without the button and label drawn on it.
     ASSERT_TRUE(SocialNetworkWrapper::GetInstance()->IsLoggedIn());
     // Back from the profile editor, as the player leaves it.
-    for (int i = 0; i < 3 && !MainMenuAtRest(); ++i) {
+    // Back from a screen the mini menu opened comes back to the mini menu: it is closed too.
+    for (int i = 0; i < 3 && (!MainMenuAtRest() || Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName)); ++i) {
         Key(SDLK_ESCAPE);
-        FramesUntil([&] { return MainMenuAtRest(); }, kSettleGameMs);
+        FramesUntil([&] { return MainMenuAtRest() && !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName); }, kSettleGameMs);
     }
     ASSERT_TRUE(MainMenuAtRest()) << "back on the main menu: " << Scenes()->GetCurrentSceneName().c_str();
     Pump(10);

@@ -380,6 +380,9 @@ TEST_F(SplashViewTest, ALoginsEndSaysWhetherItFailedOrWasCancelled) {
         {PaloSceneSplashView::kMsgLoginFailed, "STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR"},
         {PaloSceneSplashView::kMsgLoginEndedWithoutSession, "STRID_CORE_LOGIN_CANCELLED_TITLE", "STRID_CORE_LOGIN_CANCELLED"},
     };
+    // A system with a social network: the login reached it and ended.
+    TestSupport::ScriptedSocialProvider network;
+    Zazi::RivoriApp::SetSocialNetworkProvider(&network);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.content);
         PaloSceneSplashView* splash = Restart();
@@ -399,6 +402,7 @@ TEST_F(SplashViewTest, ALoginsEndSaysWhetherItFailedOrWasCancelled) {
         mScenes->CloseView("Popup_SceneGeneric");
         Tick(10);
     }
+    Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
 }
 
 TEST_F(SplashViewTest, ASceneWithoutItsNodesAndAnimationsStillFinishes) {
