@@ -2,8 +2,8 @@
 // draws into the window that nobody looks at: with VUDUDA_SKIP_UNREAD_FRAMES=1 in the environment,
 // a draw or a clear into the window's framebuffer (0) is skipped unless the test holds drawing on
 // (VududaTestDrawing). The software renderer spends most of a window test's time rasterising
-// frames no test reads, and once their draws were left out, about a quarter of what was left in
-// clearing the window's colour and depth at the start of every frame. Draws and clears into
+// frames no test reads, and once their draws were left out, some of what was left (a quarter of
+// a local world's flow, a twentieth of a shell shard) in clearing the window at every frame. Draws and clears into
 // framebuffer objects (render targets, cached textures) always go through, so no texture a later
 // frame shows is left empty.
 //
