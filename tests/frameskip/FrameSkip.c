@@ -3,9 +3,9 @@
 // a draw or a clear into the window's framebuffer (0) is skipped unless the test holds drawing on
 // (VududaTestDrawing). The software renderer spends most of a window test's time rasterising
 // frames no test reads, and once their draws were left out, some of what was left (a quarter of
-// a local world's flow, a twentieth of a shell shard) in clearing the window at every frame. Draws and clears into
-// framebuffer objects (render targets, cached textures) always go through, so no texture a later
-// frame shows is left empty.
+// a local world's flow, a twentieth of a shell shard) in clearing the window at every frame.
+// Draws and clears into framebuffer objects (render targets, cached textures) always go through,
+// so no texture a later frame shows is left empty.
 //
 // A picture is never read undrawn: once a draw or a clear into the window was skipped, the window
 // counts as undrawn until its next whole colour clear that goes through, and a read of it then
