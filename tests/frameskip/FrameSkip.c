@@ -69,7 +69,7 @@ static int SkipDraw(void) {
 static void RefuseUndrawnRead(const char* how) {
     if (!gWindowUndrawn) return;
     fprintf(stderr,
-            "%s: %s read a window frame that was not drawn (VUDUDA_SKIP_UNREAD_FRAMES=1 leaves out the draws "
+            "%s: %s read a window frame that was not drawn (VUDUDA_SKIP_UNREAD_FRAMES=1 leaves out the draws and clears "
             "into the window while the test does not hold drawing on). Draw the frame before reading it, as the "
             "window fixtures' read helpers do (DrawForReading in tests/shell/ShellHostFixture.h and "
             "tests/host/screenshot/WindowGameDriver.h), or hold drawing on over the frames the test looks at "
