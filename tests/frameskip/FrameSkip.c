@@ -1,14 +1,16 @@
 // Loaded before the GL library into a window test's process (LD_PRELOAD), it leaves out the
 // draws into the window that nobody looks at: with VUDUDA_SKIP_UNREAD_FRAMES=1 in the environment,
-// a draw into the window's framebuffer (0) is skipped unless the test holds drawing on
+// a draw or a clear into the window's framebuffer (0) is skipped unless the test holds drawing on
 // (VududaTestDrawing). The software renderer spends most of a window test's time rasterising
-// frames no test reads. Draws into framebuffer objects (render targets, cached textures) always go
-// through, so no texture a later frame shows is left empty.
+// frames no test reads, and once their draws were left out, some of what was left (a quarter of
+// a local world's flow, a twentieth of a shell shard) in clearing the window at every frame.
+// Draws and clears into framebuffer objects (render targets, cached textures) always go through,
+// so no texture a later frame shows is left empty.
 //
-// A picture is never read undrawn: once a draw into the window was skipped, the window counts as
-// undrawn until its next whole colour clear, and a read of it then (glReadPixels,
-// glCopyTexImage2D, glCopyTexSubImage2D from framebuffer 0, or XGetImage of the window that
-// shows it) ends the process with a message that says how to draw the frame first.
+// A picture is never read undrawn: once a draw or a clear into the window was skipped, the window
+// counts as undrawn until its next whole colour clear that goes through, and a read of it then
+// (glReadPixels, glCopyTexImage2D, glCopyTexSubImage2D from framebuffer 0, or XGetImage of the
+// window that shows it) ends the process with a message that says how to draw the frame first.
 //
 // Built without the sanitizers: it is loaded ahead of their runtime into sanitized processes
 // (which the runtime accepts when told, see VUDUDA_WINDOW_TEST_ENV in tests/CMakeLists.txt), and
@@ -57,7 +59,7 @@ static int WindowBound(void) {
     return framebuffer == 0;
 }
 
-// Whether this draw is left out; a draw left out marks the window undrawn.
+// Whether this draw or clear is left out; one left out marks the window undrawn.
 static int SkipDraw(void) {
     if (!gSkipRequested || gDrawingHeld || !WindowBound()) return 0;
     gWindowUndrawn = 1;
@@ -67,7 +69,7 @@ static int SkipDraw(void) {
 static void RefuseUndrawnRead(const char* how) {
     if (!gWindowUndrawn) return;
     fprintf(stderr,
-            "%s: %s read a window frame that was not drawn (VUDUDA_SKIP_UNREAD_FRAMES=1 leaves out the draws "
+            "%s: %s read a window frame that was not drawn (VUDUDA_SKIP_UNREAD_FRAMES=1 leaves out the draws and clears "
             "into the window while the test does not hold drawing on). Draw the frame before reading it, as the "
             "window fixtures' read helpers do (DrawForReading in tests/shell/ShellHostFixture.h and "
             "tests/host/screenshot/WindowGameDriver.h), or hold drawing on over the frames the test looks at "
@@ -107,9 +109,11 @@ static int EveryChannelWritten(void) {
 }
 
 // A clear of the window's whole colour (no scissor, every channel written) leaves nothing of a
-// skipped draw: what is drawn after it is the whole picture.
+// skipped draw: what is drawn after it is the whole picture. A clear no hold covers is left out as
+// the frame's draws are.
 VUDUDA_EXPORT void glClear(GLbitfield mask) {
     NEXT(void (*)(GLbitfield), "glClear");
+    if (SkipDraw()) return;
     real(mask);
     if (gWindowUndrawn && (mask & GL_COLOR_BUFFER_BIT) && WindowBound() && ScissorOff() && EveryChannelWritten())
         gWindowUndrawn = 0;

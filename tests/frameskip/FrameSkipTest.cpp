@@ -1,8 +1,8 @@
 // The frame-skipping library in a small GL context: CTest runs these cases three ways, with the
 // library loaded and skipping asked for, with it loaded and not asked for, and without it. What
 // a test holds drawn, what is drawn into a framebuffer object, and every picture read without
-// skipping are the same all three ways; with skipping, a draw into the window no hold covers is
-// left out, and a read of the window it left undrawn ends the process with the message.
+// skipping are the same all three ways; with skipping, a draw or a clear into the window no hold
+// covers is left out, and a read of the window it left undrawn ends the process with the message.
 #include "support/EglContext.h"
 #include "support/WindowDrawing.h"
 
@@ -28,6 +28,7 @@ using Rgb = std::array<int, 3>;
 
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kGreen{0, 255, 0};
 constexpr const char* kUndrawnRead = "read a window frame that was not drawn";
 
 // Whether this run leaves out the window's undrawn frames.
@@ -135,6 +136,10 @@ protected:
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    static void ClearGreen() {
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // A red square over the whole viewport, drawn one way or the other.
     void DrawRed(bool elements) const {
         static const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -231,6 +236,15 @@ TEST_F(FrameSkipTest, WithSkippingAReadOfAnUnheldFrameEndsTheProgram) {
         using Function = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
         reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, "XGetImage"))(nullptr, 0, 0, 0, 1, 1, 0, 2);
     }, kUndrawnRead) << "XGetImage";
+    // A frame of a clear alone, no hold covering it, is left out too.
+    EXPECT_DEATH({
+        {
+            WindowDrawing drawn;
+            ClearGreen();
+        }
+        ClearBlue();
+        (void)Centre();
+    }, kUndrawnRead) << "a clear alone";
     // A read of a framebuffer object is no read of the window.
     UnheldFrame();
     TextureTarget target;
@@ -238,8 +252,9 @@ TEST_F(FrameSkipTest, WithSkippingAReadOfAnUnheldFrameEndsTheProgram) {
     EXPECT_EQ(Centre(), kBlue);
 }
 
-// With skipping, an unheld frame's draws into the window are left out: read past the library (by
-// the GL library's own entry), the window shows only its clear colour; a held frame's are drawn.
+// With skipping, an unheld frame's clear and draws into the window are left out: read past the
+// library (by the GL library's own entry), the window still shows what the last held frame drew
+// (green); a held frame's clear and draws go through.
 TEST_F(FrameSkipTest, WithSkippingAnUnheldFramesDrawsAreLeftOut) {
     if (!Skipping()) GTEST_SKIP() << "skipping is not asked for in this run";
     using ReadPixels = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
@@ -252,10 +267,15 @@ TEST_F(FrameSkipTest, WithSkippingAnUnheldFramesDrawsAreLeftOut) {
         return Rgb{p[0], p[1], p[2]};
     };
     for (bool elements : {false, true}) {
+        {
+            WindowDrawing drawn;
+            ClearGreen();
+        }
         UnheldFrame(elements);
-        EXPECT_EQ(centre(), kBlue) << (elements ? "glDrawElements" : "glDrawArrays");
+        EXPECT_EQ(centre(), kGreen) << (elements ? "glDrawElements" : "glDrawArrays");
         WindowDrawing drawn;
         ClearBlue();
+        EXPECT_EQ(centre(), kBlue) << (elements ? "glDrawElements" : "glDrawArrays");
         DrawRed(elements);
         EXPECT_EQ(centre(), kRed) << (elements ? "glDrawElements" : "glDrawArrays");
     }

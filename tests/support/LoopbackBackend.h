@@ -150,9 +150,12 @@ private:
                 mFolder.clear();
             }
         }
+        // Run as a peer is, so that the shell and openssl do not load what this process preloads.
         bool Run(const std::string& command) const {
-            const std::string line = "cd '" + mFolder.string() + "' && " + command + " >/dev/null 2>&1";
-            return std::system(line.c_str()) == 0;
+            const std::string line = "cd '" + mFolder.string() + "' && " + command;
+            const pid_t pid = StartTiedPeer({"/bin/sh", "-c", line}, "", "/dev/null");
+            int status = 0;
+            return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
         std::filesystem::path mFolder;
         pid_t mMaker = getpid();

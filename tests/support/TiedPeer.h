@@ -42,9 +42,22 @@ inline std::string PeerProgramPath(const std::string& program) {
     return program;
 }
 
+// This process's environment without the libraries it had loaded first (LD_PRELOAD): the window
+// tests load the GL driver and the frame-skipping library that way, and every program a peer runs
+// (the interpreter's launcher scripts and their helpers, openssl) would load the driver and the
+// compiler library it links, which took 30 ms a program and 1.5 s of CPU for one start of the
+// loopback backend through the interpreter's launcher. No peer draws.
+inline std::vector<std::string> PeerEnvironment() {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string(*entry).rfind("LD_PRELOAD=", 0) != 0) environment.push_back(*entry);
+    }
+    return environment;
+}
+
 // Starts arguments[0] with the arguments, its input read from inputPath (/dev/null when empty)
-// and its output and errors written to outputPath (created or emptied). environment replaces
-// this process's environment when given. Returns the peer's process id, -1 when it did not start.
+// and its output and errors written to outputPath (created or emptied), in the environment given,
+// else in PeerEnvironment(). Returns the peer's process id, -1 when it did not start.
 inline pid_t StartTiedPeer(const std::vector<std::string>& arguments, const std::string& inputPath,
                            const std::string& outputPath, const std::vector<std::string>* environment = nullptr) {
     if (arguments.empty()) return -1;
@@ -55,12 +68,13 @@ inline pid_t StartTiedPeer(const std::vector<std::string>& arguments, const std:
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    const std::vector<std::string> ownEnvironment = environment != nullptr ? std::vector<std::string>() : PeerEnvironment();
     std::vector<char*> envp;
-    if (environment != nullptr) {
-        for (const std::string& entry : *environment) envp.push_back(const_cast<char*>(entry.c_str()));
-        envp.push_back(nullptr);
+    for (const std::string& entry : environment != nullptr ? *environment : ownEnvironment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
     }
-    char* const* childEnvironment = environment != nullptr ? envp.data() : environ;
+    envp.push_back(nullptr);
+    char* const* childEnvironment = envp.data();
     // A pipe closed by the exec tells the parent that the program runs; an errno written to it,
     // that it did not start.
     int started[2];
