@@ -12,6 +12,7 @@
 #include "profile/player/TournamentStatus.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "profile/store/SavedIdSet.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,36 +28,7 @@ constexpr int32_t kRankGoalStat = 48;
 // The paid tournaments' ids, comma-separated, saved with the coins they paid.
 constexpr char16_t kPrizesPaidKey[] = u"PlayerData.TournamentPrizesPaid";
 
-std::vector<int64_t> ReadPaidTournaments() {
-    std::vector<int64_t> ids;
-    kelvstl::string text;
-    if (!JsonSettingsStore::GetInstance()->TryGetString(kPrizesPaidKey, text)) return ids;
-    // The record is a saved file: each comma-separated piece that is a whole id counts, any other
-    // is passed over, so a damaged piece costs no other payment its mark.
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(',', start);
-        if (end == kelvstl::string::npos) end = text.size();
-        const kelvstl::string piece = text.substr(start, end - start);
-        if (!piece.empty()) {
-            errno = 0;
-            char* stop = nullptr;
-            const long long id = std::strtoll(piece.c_str(), &stop, 10);
-            if (errno == 0 && stop == piece.c_str() + piece.size()) ids.push_back(static_cast<int64_t>(id));
-        }
-        start = end + 1;
-    }
-    return ids;
-}
-
-void WritePaidTournaments(const std::vector<int64_t>& ids) {
-    kelvstl::string text;
-    for (int64_t id : ids) {
-        if (!text.empty()) text += ',';
-        text += std::to_string(id).c_str();
-    }
-    JsonSettingsStore::GetInstance()->SetString(kPrizesPaidKey, text.c_str());
-}
+const SavedIdSet kPrizesPaid{kPrizesPaidKey};
 
 const IGoalCatalogue::TournamentList* CatalogueTournaments() {
     IGoalCatalogue* catalogue = StatsLinks::Get().mGoals;
@@ -97,25 +69,12 @@ TournamentEntryKeys TournamentEntryKeysOf(const TournamentEntry& entry, int64_t 
 
 } // namespace
 
-bool StatsManager::IsTournamentPrizePaid(int64_t tournamentId) {
-    const std::vector<int64_t> ids = ReadPaidTournaments();
-    return std::find(ids.begin(), ids.end(), tournamentId) != ids.end();
-}
+bool StatsManager::IsTournamentPrizePaid(int64_t tournamentId) { return kPrizesPaid.Contains(tournamentId); }
 
-void StatsManager::RememberTournamentPrizePaid(int64_t tournamentId) {
-    std::vector<int64_t> ids = ReadPaidTournaments();
-    if (std::find(ids.begin(), ids.end(), tournamentId) == ids.end()) ids.push_back(tournamentId);
-    WritePaidTournaments(ids);
-}
+void StatsManager::RememberTournamentPrizePaid(int64_t tournamentId) { kPrizesPaid.Add(tournamentId); }
 
 void StatsManager::ForgetTournamentPrizesNotListed(const std::vector<int64_t>& listed) {
-    std::vector<int64_t> ids = ReadPaidTournaments();
-    if (ids.empty()) return;
-    std::vector<int64_t> kept;
-    for (int64_t id : ids) {
-        if (std::find(listed.begin(), listed.end(), id) != listed.end()) kept.push_back(id);
-    }
-    if (kept.size() != ids.size()) WritePaidTournaments(kept);
+    kPrizesPaid.KeepOnly([&](int64_t id) { return std::find(listed.begin(), listed.end(), id) != listed.end(); });
 }
 
 void StatsManager::BuildTournamentStatuses() {

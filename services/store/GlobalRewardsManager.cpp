@@ -10,6 +10,7 @@
 #include "profile/player/UserProfile.h"
 #include "profile/player/VersionManager.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "profile/store/SavedIdSet.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "runtime/Trace.h"
@@ -52,29 +53,7 @@ int64_t MemberInt64(Json::JsonDomNode* node, const char* name) {
 
 void ReceiveRewards(Json::JsonDomNode* obj) { GlobalRewardsManager::GetInstance()->UpdateFromServer(obj); }
 
-kelvstl::vector<int64_t> ReadClaimed() {
-    kelvstl::vector<int64_t> ids;
-    kelvstl::string text;
-    if (!JsonSettingsStore::GetInstance()->TryGetString(kClaimedKey, text)) return ids;
-    const char* at = text.c_str();
-    while (*at) {
-        char* end = nullptr;
-        const long long id = std::strtoll(at, &end, 10);
-        if (end == at) break;
-        ids.push_back(static_cast<int64_t>(id));
-        at = *end == ',' ? end + 1 : end;
-    }
-    return ids;
-}
-
-void WriteClaimed(const kelvstl::vector<int64_t>& ids) {
-    kelvstl::string text;
-    for (int64_t id : ids) {
-        if (!text.empty()) text += ',';
-        text += std::to_string(id).c_str();
-    }
-    JsonSettingsStore::GetInstance()->SetString(kClaimedKey, text.c_str());
-}
+const SavedIdSet kClaimed{kClaimedKey};
 
 } // namespace
 
@@ -352,29 +331,21 @@ void GlobalRewardsManager::ClaimActiveReward() {
     }
 }
 
-bool GlobalRewardsManager::IsClaimSaved(int64_t id) const {
-    const kelvstl::vector<int64_t> ids = ReadClaimed();
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
+bool GlobalRewardsManager::IsClaimSaved(int64_t id) const { return kClaimed.Contains(id); }
 
 bool GlobalRewardsManager::SaveClaim(int64_t id) {
-    kelvstl::vector<int64_t> ids = ReadClaimed();
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-    WriteClaimed(ids);
+    kClaimed.Add(id);
     return !UserProfile::HasInstance() || UserProfile::GetInstance()->SaveSettings();
 }
 
 void GlobalRewardsManager::ForgetClaimsNotIn(Json::JsonDomNode* rewards) {
-    kelvstl::vector<int64_t> ids = ReadClaimed();
-    if (ids.empty()) return;
     const int32_t count = JsonUtil::GetArraySize(rewards);
-    kelvstl::vector<int64_t> kept;
-    for (int64_t id : ids) {
-        bool listed = false;
-        for (int32_t i = 0; i < count && !listed; ++i) listed = MemberInt64(JsonUtil::GetArrayElement(rewards, i), "rewardId") == id;
-        if (listed) kept.push_back(id);
-    }
-    if (kept.size() != ids.size()) WriteClaimed(kept);
+    kClaimed.KeepOnly([&](int64_t id) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (MemberInt64(JsonUtil::GetArrayElement(rewards, i), "rewardId") == id) return true;
+        }
+        return false;
+    });
 }
 
 } // namespace Zazi::RivoriApp
