@@ -9,6 +9,7 @@
 #include "data/resources/Resource.h"
 #include "data/strings/StringFactory.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/StringTableRecord.h"
 
 #include <unistd.h>
 
@@ -23,29 +24,6 @@ namespace {
 
 using namespace Zazi::ResourceMan;
 using namespace Zazi::StringPackager;
-
-// The packed table's bytes as a record of the string database.
-class StringSourceRecord : public Record {
-public:
-    explicit StringSourceRecord(const std::string& bytes)
-        : mStream(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())) {}
-    const ResourceKey& GetKey() const override { return mKey; }
-    void SetKey(const ResourceKey& key) override { mKey = key; }
-    Zazi::IO::IStream* GetStream() override { return mOpen ? &mStream : nullptr; }
-    Database* GetDatabase() const override { return nullptr; }
-    bool RecordClose() override {
-        mOpen = false;
-        return true;
-    }
-    uint32_t GetPendingOperations() const override { return 0; }
-    void Detach() override { mOpen = false; }
-    uint32_t GetRecordType() const override { return kTypeRead; }
-
-private:
-    ResourceKey mKey{1, StringFactory::kHandledType, 0};
-    Zazi::IO::MemoryStream mStream;
-    bool mOpen = true;
-};
 
 std::string AsShown(std::string text) {
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
@@ -70,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StringFactory factory;
     factory.AddRef();
     factory.Init();
-    StringSourceRecord record(packed);
+    FuzzSupport::StringTableRecord record(reinterpret_cast<const uint8_t*>(packed.data()), packed.size());
     record.AddRef();
     Resource* resource = nullptr;
     if (!factory.CreateResource(&record, &resource, 0, StringFactory::kHandledType) || !resource) {

@@ -5,6 +5,7 @@
 #include "data/resources/Resource.h"
 #include "data/strings/StringEnumFactory.h"
 #include "data/strings/StringFactory.h"
+#include "fuzz/StringTableRecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,34 +15,12 @@ using namespace Zazi::StringPackager;
 
 namespace {
 
-// A record that is nothing but its bytes, as a database hands one to a factory.
-class MemoryRecord : public Record {
-public:
-    MemoryRecord(const uint8_t* data, size_t size) : mStream(data, static_cast<uint32_t>(size)) {}
-    const ResourceKey& GetKey() const override { return mKey; }
-    void SetKey(const ResourceKey& key) override { mKey = key; }
-    Zazi::IO::IStream* GetStream() override { return mOpen ? &mStream : nullptr; }
-    Database* GetDatabase() const override { return nullptr; }
-    bool RecordClose() override {
-        mOpen = false;
-        return true;
-    }
-    uint32_t GetPendingOperations() const override { return 0; }
-    void Detach() override { mOpen = false; }
-    uint32_t GetRecordType() const override { return kTypeRead; }
-
-private:
-    ResourceKey mKey{1, StringFactory::kHandledType, 0};
-    Zazi::IO::MemoryStream mStream;
-    bool mOpen = true;
-};
-
 template <typename FactoryType>
 void ReadThrough(const uint8_t* data, size_t size) {
     FactoryType factory;
     factory.AddRef();
     factory.Init();
-    MemoryRecord record(data, size);
+    FuzzSupport::StringTableRecord record(data, size);
     record.AddRef();
     Resource* resource = nullptr;
     if (factory.CreateResource(&record, &resource, 0, FactoryType::kHandledType) && resource) resource->Release();
