@@ -582,6 +582,12 @@ TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatThei
                 auto* lockedText = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_Locked"));
                 ASSERT_NE(lockedText, nullptr);
                 EXPECT_EQ(std::string(lockedText->getString().c_str()), "Unlocks at level " + std::to_string(unlockLevel)) << name;
+                // The level that opens it stands alone where the price would: the two drawn in one
+                // place read as neither.
+                auto* price = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_CoinCount"));
+                ASSERT_NE(price, nullptr);
+                EXPECT_TRUE(lockedText->isVisible()) << name << " names the level that unlocks it";
+                EXPECT_FALSE(price->isVisible()) << name << " shows no price under its unlock level";
             }
         }
         EXPECT_EQ(opened, static_cast<int>(c.unlocked.size())) << "the power-ups the levels reached unlock are in the list";
