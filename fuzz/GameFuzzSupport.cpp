@@ -7,6 +7,8 @@
 #include "game/play/GameDataLoader.h"
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
+#include "profile/player/FervoHelperInventory.h"
+#include "profile/player/NetworkUserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 
 #include <cstdio>
@@ -59,6 +61,12 @@ void PlayShortGame(Zazi::VududaDezor::FervoGameSession& session, int64_t frames,
     for (int64_t frame = 0; frame < frames && runner.Step(); ++frame) {
     }
     runner.End();
+}
+
+int64_t HeldHelperUses(Zazi::RivoriApp::NetworkUserProfile& player) {
+    int64_t uses = 0;
+    for (const auto* inventory : player.GetHelperInventoryList()) uses += inventory->GetQuantity();
+    return uses;
 }
 
 } // namespace FuzzSupport

@@ -9,6 +9,9 @@ class SGFieldGroup;
 namespace Zazi::VududaDezor {
 class FervoGameSession;
 }
+namespace Zazi::RivoriApp {
+class NetworkUserProfile;
+}
 
 namespace FuzzSupport {
 
@@ -23,5 +26,7 @@ void LoadGameDataOnce();
 // the group when one is given.
 void PlayShortGame(Zazi::VududaDezor::FervoGameSession& session, int64_t frames,
                    Zazi::SGSystem::SGFieldGroup* resumeFrom = nullptr);
+// The uses of every helper the player holds, summed: what a grant may only raise.
+int64_t HeldHelperUses(Zazi::RivoriApp::NetworkUserProfile& player);
 
 } // namespace FuzzSupport

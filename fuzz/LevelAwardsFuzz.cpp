@@ -22,12 +22,6 @@ namespace {
 
 using namespace Zazi::RivoriApp;
 
-int64_t HeldHelperUses(NetworkUserProfile& player) {
-    int64_t uses = 0;
-    for (const auto* inventory : player.GetHelperInventoryList()) uses += inventory->GetQuantity();
-    return uses;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,14 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int64_t energy = player->GetPlayerDataEnergy();
         const int64_t energyMax = player->GetEnergyMax();
         const int64_t games = player->GetGoldRushGames();
-        const int64_t uses = HeldHelperUses(*player);
+        const int64_t uses = FuzzSupport::HeldHelperUses(*player);
         levels->GrantLevelAwards(index, *player);
         // Each granted reward adds at most its kind's ceiling; a level grants at most the table.
         FuzzSupport::CheckGrant(coins, player->CoinCount(), rewards * Ceiling(Kind::kCoins));
         FuzzSupport::CheckGrant(spins, player->GetSpins(), rewards * Ceiling(Kind::kSpins));
         FuzzSupport::CheckGrant(energyMax, player->GetEnergyMax(), rewards * Ceiling(Kind::kEnergy));
         FuzzSupport::CheckGrant(games, player->GetGoldRushGames(), rewards * Ceiling(Kind::kGames));
-        FuzzSupport::CheckGrant(uses, HeldHelperUses(*player), rewards * Ceiling(Kind::kHelperUses));
+        FuzzSupport::CheckGrant(uses, FuzzSupport::HeldHelperUses(*player), rewards * Ceiling(Kind::kHelperUses));
         // A recharge fills to a capacity the same level may have raised; a grant never lowers it.
         FuzzSupport::CheckGrant(energy, player->GetPlayerDataEnergy(), energyMax + 2 * rewards * Ceiling(Kind::kEnergy));
         for (const Profile::LevelReward* reward : levels->mRecentAwards) {

@@ -25,12 +25,6 @@ namespace {
 
 using namespace Zazi::RivoriApp;
 
-int64_t VideoHelperUses(NetworkUserProfile& player) {
-    int64_t uses = 0;
-    for (const auto* inventory : player.GetHelperInventoryList()) uses += inventory->GetQuantity();
-    return uses;
-}
-
 // A whole decimal number of the line, else 0.
 int64_t VideoNumber(const std::string& text) {
     errno = 0;
@@ -64,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The network's callback hands an int: the low bits are what it hands.
         const int amount = static_cast<int>(static_cast<uint64_t>(VideoNumber(space == std::string::npos ? "" : line.substr(space + 1))));
         const int64_t coins = player->CoinCount();
-        const int64_t uses = VideoHelperUses(*player);
+        const int64_t uses = FuzzSupport::HeldHelperUses(*player);
         videos->OnVideoRewarded(amount, name.c_str());
         FuzzSupport::CheckGrant(coins, player->CoinCount(), Ceiling(Kind::kCoins));
-        FuzzSupport::CheckGrant(uses, VideoHelperUses(*player), Ceiling(Kind::kHelperUses));
+        FuzzSupport::CheckGrant(uses, FuzzSupport::HeldHelperUses(*player), Ceiling(Kind::kHelperUses));
     }
     SuperSonicAdj::DestroyInstance();
     UserProfile::DestroyInstance();

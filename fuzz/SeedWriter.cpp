@@ -460,6 +460,21 @@ void TournamentRewardsSeeds() {
     Put("tournament_rewards", "seed-empty", std::string(R"({"rewardItems": []})"));
 }
 
+
+// The PlayerData container saved as the game saves it, encrypted and plain, each into the corpus.
+void PutSavedPlayerData(JsonSettingsStore* store, const char* corpus) {
+    for (bool encrypt : {true, false}) {
+        if (!store->SaveContainer(u"PlayerData", encrypt)) continue;
+        const fs::path documents = fs::path(FuzzSupport::ScratchFolder()) / "home";
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(documents)) {
+            if (entry.path().filename() == "PlayerData.json") {
+                const Bytes bytes = ReadFile(entry.path());
+                Put(corpus, encrypt ? "seed-encrypted" : "seed-plain", bytes.data(), bytes.size());
+            }
+        }
+    }
+}
+
 void DataStoreSeeds() {
     FuzzSupport::UseScratchHome();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
@@ -467,16 +482,7 @@ void DataStoreSeeds() {
         u"{\"LevelData\":{\"CurrentXp\":1250,\"Level\":3},\"Settings\":{\"Volume\":0.5,\"Name\":\"Player\"},"
         u"\"Items\":[1,2,3]}",
         u"PlayerData"));
-    for (bool encrypt : {true, false}) {
-        if (!store->SaveContainer(u"PlayerData", encrypt)) continue;
-        const fs::path documents = fs::path(FuzzSupport::ScratchFolder()) / "home";
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(documents)) {
-            if (entry.path().filename() == "PlayerData.json") {
-                const Bytes bytes = ReadFile(entry.path());
-                Put("data_store", encrypt ? "seed-encrypted" : "seed-plain", bytes.data(), bytes.size());
-            }
-        }
-    }
+    PutSavedPlayerData(store, "data_store");
     JsonSettingsStore::DestroyInstance();
 }
 
@@ -499,16 +505,7 @@ void PlayerRecordSeeds() {
     profile->AddUnlock(1146);
     store->CreateArray(u"PlayerData.HelperInventory");
     Put("player_record_from_server", "seed-seasoned-player", store->NodeToText(store->GetRoot(u"PlayerData")).c_str());
-    for (bool encrypt : {true, false}) {
-        if (!store->SaveContainer(u"PlayerData", encrypt)) continue;
-        const fs::path documents = fs::path(FuzzSupport::ScratchFolder()) / "home";
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(documents)) {
-            if (entry.path().filename() == "PlayerData.json") {
-                const Bytes bytes = ReadFile(entry.path());
-                Put("saved_player_record", encrypt ? "seed-encrypted" : "seed-plain", bytes.data(), bytes.size());
-            }
-        }
-    }
+    PutSavedPlayerData(store, "saved_player_record");
     Zazi::RivoriApp::UserProfile::DestroyInstance();
     Zazi::RivoriApp::Profile::LevelingManager::DestroyInstance();
     JsonSettingsStore::DestroyInstance();
