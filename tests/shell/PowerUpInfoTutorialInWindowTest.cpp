@@ -4,6 +4,7 @@
 // it and the tutorial with it, and the selection takes clicks again (the header's back button
 // leaves it). The finisher tutorial is walked the same way, to its end and a screen that takes the
 // mouse again. Pictures of each step go to test-screenshots/ in the build folder.
+#include "CoveredTexts.h"
 #include "ScreensWindowFixture.h"
 
 #include "palo/widgets/Button.h"
@@ -22,6 +23,7 @@
 #include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/powerups/PaloPowerUpSelectionScrollView.h"
 #include "screens/powerups/PaloPowerUpSelectionFinisherElement.h"
+#include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
 
 #include <string>
 
@@ -93,6 +95,73 @@ TEST_P(PowerUpInfoTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAlone) {
     ClickDrawn(bg->GetHeader()->GetBackButton()->GetHeaderButton());
     EXPECT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 20000))
         << "the header's back button leaves the selection: on " << Scenes()->GetCurrentSceneName().c_str() << (Scenes()->HasOpenPopups() ? " with " + std::string(Scenes()->GetPopups().front().name.c_str()) : std::string());
+}
+
+// The bubble asks for a tap on an i: on the first visit and on a later one (the screen left with
+// the bubble still up offers the tutorial again), the lifted copy lies on the information button
+// of the tile pointed at, that tile is shown whole inside the list, and the mascot stands at it.
+TEST_P(PowerUpInfoTutorialInWindowTest, TheBubblePointsAtAShownInformationButtonOnEveryVisit) {
+    TestSupport::MarkTutorialsPast();
+    NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                           NetworkUserProfile::kUnlockSinglePlayerLeaderboard}) {
+        player->AddUnlock(unlock);
+    }
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt64(u"PlayerData.GameStats.Lifetime.NumGames", 40));
+    PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }, 60000));
+        Pump(30);
+        ClickDrawn(ViewChild(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName, "Button_Play"));
+        ASSERT_TRUE(SettleIn(Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName)) << "the power-up selection opens";
+        ASSERT_TRUE(FramesUntil([&] { return LiftedCopy() && BubbleShown(); }, 20000)) << "the tutorial points at a power-up";
+        Pump(30);
+        Shot("visit-" + std::to_string(visit));
+        auto* selection = ViewNode<Zazi::RivoriApp::PaloScenePowerUpSelection>(Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName);
+        ASSERT_TRUE(selection && selection->GetScrollView());
+        Zazi::RivoriApp::PaloPowerUpSelectionScrollView* list = selection->GetScrollView();
+        Zazi::RivoriApp::PaloPowerUpSelectionPowerUpElement* entry = list->GetPowerUpElementAt(PUInfoFlow::kEntryIndex);
+        ASSERT_NE(entry, nullptr);
+        palo2d::ui::Button* button = entry->GetInfoButton();
+        ASSERT_NE(button, nullptr);
+        bool shown = true;
+        for (palo2d::Node* node = button; node; node = node->getParent()) shown = shown && node->isVisible();
+        EXPECT_TRUE(shown) << "the i pointed at, or its tile, is hidden";
+        EXPECT_NE(entry->GetHelper(), nullptr) << "the tile pointed at holds no power-up";
+        const palo2d::Rect tile = ShellTest::WorldBox(entry);
+        const palo2d::Rect shownList = ShellTest::WorldBox(list->GetPowerUpScrollView());
+        EXPECT_TRUE(tile.getMinX() >= shownList.getMinX() - 1 && tile.getMaxX() <= shownList.getMaxX() + 1 &&
+                    tile.getMinY() >= shownList.getMinY() - 1 && tile.getMaxY() <= shownList.getMaxY() + 1)
+            << "the tile pointed at lies outside the list's shown area";
+        const palo2d::Rect real = ShellTest::WorldBox(button);
+        const palo2d::Rect copy = ShellTest::WorldBox(LiftedCopy());
+        EXPECT_NEAR((copy.getMinX() + copy.size.width / 2), (real.getMinX() + real.size.width / 2), 2.0f) << "the lifted copy beside the i";
+        EXPECT_NEAR((copy.getMinY() + copy.size.height / 2), (real.getMinY() + real.size.height / 2), 2.0f) << "the lifted copy above or below the i";
+        EXPECT_NEAR(copy.size.width, real.size.width, 2.0f);
+        EXPECT_NEAR(copy.size.height, real.size.height, 2.0f);
+        EXPECT_TRUE(LiftedCopy()->isVisible());
+        EXPECT_EQ(LiftedCopy()->getDisplayedOpacity(), 255) << "the lifted i is drawn faded";
+        // The copy carries the i itself: its face and its letter come up with it.
+        bool letter = false;
+        LiftedCopy()->enumerateChildren("//.*", [&letter](palo2d::Node* node) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(node);
+            letter = letter || (text && text->isVisible() && std::string(text->getString().c_str()) == "i");
+            return letter;
+        });
+        EXPECT_TRUE(letter) << "the lifted copy shows no i";
+        // The mascot's arrow at the i: its place within a button's size of the i's box.
+        palo2d::Node* mascot = Overlay() && Overlay()->mBuddy ? Overlay()->mBuddy->GetMascotNode() : nullptr;
+        ASSERT_TRUE(mascot && mascot->getParent());
+        const palo2d::Vec2 at = mascot->getParent()->convertToWorldSpace(mascot->getPosition());
+        EXPECT_LE(std::abs(at.x - (real.getMinX() + real.size.width / 2)), real.size.width * 1.5f) << "the mascot stands away from the i";
+        EXPECT_LE(std::abs(at.y - (real.getMinY() + real.size.height / 2)), real.size.height * 1.5f) << "the mascot stands away from the i";
+        if (visit == 2) break;
+        // Left with the bubble up (the game closed there): nothing is recorded, and the next
+        // visit offers it again.
+        PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+        EXPECT_FALSE(player->IsUnlocked(PUInfoFlow::kUnlockDone));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PowerUpInfoTutorialInWindowTest,
