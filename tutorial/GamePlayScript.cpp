@@ -35,7 +35,8 @@ namespace {
 
 // The per-piece steering of the directed game: which ghosts hide, which one pulses and alone
 // takes taps, and whether touch comes on with the piece. -1 ends a list.
-// The columns and rows open to taps are where the pulsing ghost lies on the prepared board.
+// The columns and rows open to taps are every column and row the pulsing ghost covers on our
+// prepared board (a tap on any of its cells picks it), and only those.
 struct DirectedPiece {
     int32_t hidden[3];
     int32_t pulsing;
@@ -44,9 +45,9 @@ struct DirectedPiece {
     bool touchOn;
 };
 constexpr DirectedPiece kDirectedSteps[GamePlayScript::kDirectedPieces] = {
-    {{0, 2, 3}, 1, {3, -1, -1}, {3, 4, 5, 6}, false},   {{0, 2, -1}, 1, {4, 5, -1}, {3, 4, 5, -1}, false},
-    {{0, 2, -1}, 1, {3, 4, 5}, {4, 5, -1, -1}, true},   {{1, 2, -1}, 0, {0, 1, 2}, {3, 4, -1, -1}, true},
-    {{0, 1, -1}, 2, {5, 6, 7}, {3, 4, -1, -1}, true},   {{1, 2, -1}, 0, {1, 2, -1}, {3, 4, -1, -1}, true},
+    {{0, 2, 3}, 1, {3, -1, -1}, {3, 4, 5, 6}, false},   {{0, 2, -1}, 1, {4, 5, 6}, {3, 4, -1, -1}, false},
+    {{0, 2, -1}, 1, {4, 5, 6}, {4, 5, -1, -1}, true},   {{1, 2, -1}, 0, {0, 1, 2}, {2, 3, -1, -1}, true},
+    {{0, 1, -1}, 2, {7, 8, 9}, {2, 3, -1, -1}, true},   {{1, 2, -1}, 0, {1, 2, -1}, {2, 3, -1, -1}, true},
     {{1, 2, 3}, 0, {0, -1, -1}, {1, 2, 3, 4}, true},
 };
 

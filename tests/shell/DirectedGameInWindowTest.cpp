@@ -169,12 +169,14 @@ protected:
         SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
         Click(x, height - y);
     }
-    // Taps the first cell of a placement on offer; false when none is offered there.
-    bool TapGhost(int32_t index) {
+    // Taps a cell of a placement on offer (its cells run by column, each column from the top:
+    // 0 is the top cell of its leftmost column, 3 the lowest of its rightmost); false when none
+    // is offered there.
+    bool TapGhost(int32_t index, int32_t cell = 0) {
         Zazi::RivoriApp::CoGhostChoicesView* ghosts = Ghosts();
         Zazi::RivoriApp::CoClickableGhostView* ghost = ghosts ? ghosts->GetGhost(index) : nullptr;
         if (!ghost || !ghost->IsChoiceShown()) return false;
-        TapCell(ghost->GetCell(0).mColumn, ghost->GetCell(0).mRow);
+        TapCell(ghost->GetCell(cell).mColumn, ghost->GetCell(cell).mRow);
         return true;
     }
     int32_t PieceRow() {
@@ -315,7 +317,10 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     EXPECT_EQ(Script()->GetPulseGhost(), 1) << "the second placement glows";
     ASSERT_NE(Ghosts(), nullptr);
     ASSERT_TRUE(FramesUntil([&] { return Ghosts()->GetGhost(1) && Ghosts()->GetGhost(1)->IsChoiceShown(); }, 300));
-    for (int32_t cell = 0; cell < 4; ++cell) EXPECT_EQ(Ghosts()->GetGhost(1)->GetCell(cell).mColumn, 3) << "it stands in the open column";
+    for (int32_t cell = 0; cell < 4; ++cell) {
+        EXPECT_EQ(Ghosts()->GetGhost(1)->GetCell(cell).mColumn, 3) << "it stands in the open column";
+        EXPECT_FALSE(Engine()->IsRowBlocked(Ghosts()->GetGhost(1)->GetCell(cell).mRow)) << "its cell " << cell << " in a closed row";
+    }
     Pump(90); // the touch comes on a second after the piece
     const int32_t row = PieceRow();
     const int32_t remaining = Engine()->GetTimer()->GetRemaining();
@@ -331,7 +336,7 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     Pump(60);
     EXPECT_EQ(PieceRow(), row) << "a tap in a closed column or row picks nothing";
     EXPECT_EQ(Engine()->mPiecesGenerated, 1);
-    ASSERT_TRUE(TapGhost(1));
+    ASSERT_TRUE(TapGhost(1, 3)) << "its lowest cell";
     ASSERT_TRUE(FramesUntil([&] { return Engine()->mPiecesGenerated == 2 || ShownPrompt() == Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC").c_str(); }, 600))
         << "the glowing placement is picked";
 
@@ -355,6 +360,8 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     int piece = 0;
     int framesWithPiece = 0;
     std::vector<std::string> unprompted;
+    std::set<int> directedCellsSeen;
+    std::vector<std::string> closedCells;
     while (frames++ < 6000 && ShownPrompt() != complete) {
         shootNewPrompt();
         if (ScrimShown() && !ShownPrompt().empty() && ShownPrompt() != complete) {
@@ -369,14 +376,30 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
             piece = generated;
             framesWithPiece = 0;
         }
+        const int32_t pulsing = Script() && Script()->GetPulseGhost() >= 0 ? Script()->GetPulseGhost() : 0;
+        // Every cell of a directed piece's glowing placement takes a tap, not its top alone.
+        if (piece >= 1 && piece <= GamePlayScript::kDirectedPieces && !directedCellsSeen.count(piece) && Ghosts() &&
+            Ghosts()->GetGhost(pulsing) && Ghosts()->GetGhost(pulsing)->IsChoiceShown() && Engine()->IsDirectedMode()) {
+            directedCellsSeen.insert(piece);
+            for (int32_t cell = 0; cell < 4; ++cell) {
+                const auto at = Ghosts()->GetGhost(pulsing)->GetCell(cell);
+                if (Engine()->IsColumnBlocked(at.mColumn) || Engine()->IsRowBlocked(at.mRow))
+                    closedCells.push_back("piece " + std::to_string(piece) + " cell " + std::to_string(at.mColumn) + "," + std::to_string(at.mRow));
+            }
+        }
         if (piece > 0 && ++framesWithPiece % 20 == 0 && Play() && Play()->IsEngineRunning()) {
-            TapGhost(Script() && Script()->GetPulseGhost() >= 0 ? Script()->GetPulseGhost() : 0);
+            // The glowing placement tapped on its lowest cell of its rightmost column.
+            TapGhost(pulsing, 3);
             continue;
         }
         Pump(1);
     }
     std::string shown;
     for (const std::string& prompt : order) shown += " [" + prompt + "]";
+    std::string closed;
+    for (const std::string& cell : closedCells) closed += " [" + cell + "]";
+    EXPECT_TRUE(closedCells.empty()) << "cells of a glowing placement in a closed column or row:" << closed;
+    EXPECT_EQ(directedCellsSeen, (std::set<int>{2, 3, 4, 5, 6, 7})) << "the directed pieces after the first";
     ASSERT_EQ(ShownPrompt(), complete) << "the directed game ends with its celebration; shown:" << shown << " in "
                                        << PaloSceneManager::GetInstance()->GetCurrentSceneName().c_str() << " pieces "
                                        << (Script() && Script()->GetEngine() ? Script()->GetEngine()->mPiecesGenerated : -1)

@@ -159,9 +159,10 @@ TEST_F(DirectedGameTest, TheWelcomesFirstGameIsDirectedPieceByPieceAndItsEndLeav
         std::set<int32_t> openColumns;
         std::set<int32_t> openRows;
     };
-    const Expected table[] = {{1, {0, 2, 3}, 1, {3}, {3, 4, 5, 6}}, {2, {0, 2}, 1, {4, 5}, {3, 4, 5}},
-                              {3, {0, 2}, 1, {3, 4, 5}, {4, 5}},    {4, {1, 2}, 0, {0, 1, 2}, {3, 4}},
-                              {5, {0, 1}, 2, {5, 6, 7}, {3, 4}},    {6, {1, 2}, 0, {1, 2}, {3, 4}}};
+    // The open columns and rows: those the glowing placement covers on the prepared board.
+    const Expected table[] = {{1, {0, 2, 3}, 1, {3}, {3, 4, 5, 6}}, {2, {0, 2}, 1, {4, 5, 6}, {3, 4}},
+                              {3, {0, 2}, 1, {4, 5, 6}, {4, 5}},    {4, {1, 2}, 0, {0, 1, 2}, {2, 3}},
+                              {5, {0, 1}, 2, {7, 8, 9}, {2, 3}},    {6, {1, 2}, 0, {1, 2}, {2, 3}}};
     for (const Expected& row : table) {
         SCOPED_TRACE("piece " + std::to_string(row.piece));
         ASSERT_TRUE(mPieces.count(row.piece));
