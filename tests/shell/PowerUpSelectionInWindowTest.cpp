@@ -4,6 +4,7 @@
 // game begins. The list scrolls under the mouse, a power-up's info popup opens and closes, the
 // finisher tab equips a finisher, and the header's back button leaves for the main menu. Its
 // pictures are saved in the build folder (test-screenshots/).
+#include "CoveredTexts.h"
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
@@ -426,6 +427,14 @@ TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShows
         ASSERT_NE(name, nullptr);
         ++names[name->getString().c_str()];
         ++pictures[tile->GetHelper()->GetIconBasePath().c_str()];
+        // The name stands inside its tile, wrapped inside its box where it is long.
+        const palo2d::Rect nameBox = ShellTest::WorldBox(name);
+        const palo2d::Rect tileBox = ShellTest::WorldBox(tile);
+        EXPECT_TRUE(nameBox.getMinX() >= tileBox.getMinX() - 0.5f && nameBox.getMaxX() <= tileBox.getMaxX() + 0.5f)
+            << "\"" << name->getString().c_str() << "\" runs out of its tile: " << nameBox.getMinX() << " to " << nameBox.getMaxX() << " in "
+            << tileBox.getMinX() << " to " << tileBox.getMaxX();
+        EXPECT_LE(name->getVirtualRendererSize().width, name->getContentSize().width + 2.0f) << name->getString().c_str() << " is wider than its box";
+        EXPECT_LE(name->getVirtualRendererSize().height, name->getContentSize().height + 2.0f) << name->getString().c_str() << " runs below its box";
         const float left = tile->convertToWorldSpace(palo2d::Vec2(0, 0)).x;
         const float right = tile->convertToWorldSpace(palo2d::Vec2(tile->getContentSize().width, 0)).x;
         // A tile the list shows at all shows whole; the others lie wholly beyond its edges.
@@ -435,6 +444,15 @@ TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShows
         ++shownWhole;
     }
     EXPECT_GE(shownWhole, 8) << "two rows of at least four whole tiles";
+    // The longest name, Line Savings Trevalle's, in the picture: the list brought to its tile.
+    for (size_t i = 0; PowerUpElement(i); ++i) {
+        PaloPowerUpSelectionPowerUpElement* tile = PowerUpElement(i);
+        if (!tile->isVisible() || !tile->GetHelper() || tile->GetHelper()->GetUId() != 128) continue;
+        view->setInnerContainerPosition(palo2d::Vec2(-tile->getPositionX(), view->getInnerContainerPosition().y));
+        Pump(10);
+        Shoot("powerup-list-long-name.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+        for (const std::string& covered : ShellTest::CoveredTexts(view)) ADD_FAILURE() << covered;
+    }
     EXPECT_GT(tiles, 20) << "the shipped power-ups are in the list";
     for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << "tiles named " << name;
     for (const auto& [picture, count] : pictures) EXPECT_EQ(count, 1) << "tiles showing " << picture;

@@ -89,6 +89,25 @@ std::vector<SceneLabel> LabelsOf(const fs::path& scene) {
     return labels;
 }
 
+// One named text label of a scene file, whatever text it is given; a label of no size when the
+// file has none of that name.
+SceneLabel NamedLabel(const fs::path& scene, const std::string& name) {
+    const std::string xml = FitFileText(scene);
+    const std::regex node("<AbstractNodeData ctype=\"TextObjectData\"([^>]* Name=\"" + name + "\"[^>]*)>\\s*<Size X=\"([0-9.]+)\" Y=\"([0-9.]+)\"/>");
+    std::smatch match;
+    SceneLabel label;
+    label.scene = scene.filename().string();
+    label.name = name;
+    if (!std::regex_search(xml, match, node)) return label;
+    const std::string attributes = match[1].str();
+    label.font = FitAttribute(attributes, "FontName");
+    label.size = std::atoi(FitAttribute(attributes, "FontSize").c_str());
+    label.width = std::stof(match[2].str());
+    label.height = std::stof(match[3].str());
+    label.wraps = FitAttribute(attributes, "IsCustomSize") == "True";
+    return label;
+}
+
 // The pieces of a text that a wrapped line never splits: the runs between breaking spaces and
 // line ends, each ideograph standing alone (the label breaks on either side of one).
 std::vector<std::string> UnbreakablePieces(const std::string& text) {
@@ -202,6 +221,46 @@ TEST_F(SceneTextsFitTest, EveryLabelHoldsItsTextInEveryShippedLanguage) {
         }
     }
     EXPECT_GT(measured, 400);
+}
+
+// The power-ups' and finishers' names come from the shipped helper definitions, not the string
+// tables: each label that shows one holds every name it may be given, on one line or wrapped
+// where the label wraps, in every language alike.
+TEST_F(SceneTextsFitTest, EveryLabelThatNamesAPowerUpHoldsEveryName) {
+    const std::string helpers = FitFileText(fs::path(TestSupport::SourceDir()) / "assets/Assets/Coefficients/helper.json");
+    // Kind 0 are power-ups, kind 2 finishers.
+    std::map<int, std::vector<std::string>> names;
+    const std::regex entry("\"type\":([0-9]+),[^{}]*?\"name\":\"([^\"]*)\"");
+    for (auto match = std::sregex_iterator(helpers.begin(), helpers.end(), entry); match != std::sregex_iterator(); ++match)
+        names[std::atoi((*match)[1].str().c_str())].push_back((*match)[2].str());
+    ASSERT_GE(names[0].size(), 30u) << "the power-ups' names";
+    ASSERT_GE(names[2].size(), 8u) << "the finishers' names";
+    // Column: the scene file, the label, the kinds of names it shows.
+    const struct {
+        const char* scene;
+        const char* label;
+        std::vector<int> kinds;
+    } kNamingLabels[] = {
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_PowerUpButton.xml", "Text_PUName", {0}},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_FinisherButton.xml", "Text_FinisherName", {2}},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_PUOTW.xml", "Text_POWName", {0}},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_Popup_POTW.xml", "Text_PowerUp_Name", {0}},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_Popup_PUInfo.xml", "Text_PowerUp_Title", {0, 2}},
+        {"Scene_PowerUpSelection/Popup_PowerupUnlock.xml", "Text_powerUp_Name", {0, 2}},
+        {"Scene_WrapScreen/Scene_WrapScreen_LevelUp.xml", "Text_UnlockName1", {0, 2}},
+        {"Scene_WrapScreen/Scene_WrapScreen_LevelUp.xml", "Text_UnlockName2", {0, 2}},
+    };
+    const fs::path scenes = fs::path(TestSupport::SourceDir()) / "tools/assetgen/scenes";
+    for (const auto& row : kNamingLabels) {
+        const SceneLabel label = NamedLabel(scenes / row.scene, row.label);
+        ASSERT_GT(label.size, 0) << row.scene << " has no label " << row.label;
+        for (int kind : row.kinds) {
+            for (const std::string& name : names[kind]) {
+                const std::string why = Overflow(label, label.size, label.wraps, name);
+                EXPECT_TRUE(why.empty()) << row.scene << " " << row.label << ": \"" << name << "\" " << why;
+            }
+        }
+    }
 }
 
 // A long translation is held by a second line where the box has room for one, and a size is
