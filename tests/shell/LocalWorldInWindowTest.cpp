@@ -12,6 +12,7 @@
 // system cannot give, says so, and with the store's sandbox shows the catalogue and credits a
 // coin pack bought there once. Each flow checks the player's record after it, and that going
 // through it again grants nothing twice. The pictures go to test-screenshots/ in the build folder.
+#include "CoveredTexts.h"
 #include "LocalWorldWindowFixture.h"
 
 #include "app/AssetMisses.h"
@@ -806,6 +807,29 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     ClickDrawn(claim()->GetClaimButton());
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return claim() && claim()->GetCloseButton()->isVisible(); }));
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 2000) << "the prize of the second place";
+    // Claimed, the close button comes up clear of every text of the card (the cup's name above
+    // all), and nothing drawn lies on a text.
+    Pump(20);
+    Shot("world-tournaments-2b-claimed.png", ShellTest::kGoldRim);
+    {
+        const palo2d::Rect close = ShellTest::WorldBox(claim()->GetCloseButton());
+        std::vector<ShellTest::DrawnNode> drawn;
+        ShellTest::CollectDrawn(claim(), drawn);
+        int texts = 0;
+        for (const ShellTest::DrawnNode& node : drawn) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(node.node);
+            if (!text || text->getString().empty() || ShellTest::NodePath(text).find("Button_Close") != std::string::npos) continue;
+            ++texts;
+            // A text needs a margin of its own around it (eight points), not only no overlap.
+            const palo2d::Rect box = ShellTest::WorldBox(text);
+            const float margin = 8.0f * box.size.height / std::max(text->getContentSize().height, 1.0f);
+            const palo2d::Rect clearance(box.getMinX() - margin, box.getMinY() - margin, box.size.width + 2 * margin, box.size.height + 2 * margin);
+            EXPECT_FALSE(ShellTest::Overlap(clearance, close))
+                << ShellTest::NodePath(text) << " \"" << text->getString().c_str() << "\" touches the close button";
+        }
+        EXPECT_GE(texts, 4) << "the cup's name, place, players beaten and prize";
+        for (const std::string& covered : ShellTest::CoveredTexts(claim())) ADD_FAILURE() << covered;
+    }
     ClickDrawn(claim()->GetCloseButton());
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return !Scenes()->IsViewOpen(PaloSceneTournamentClaimSharePopup::kViewName); }));
     Pump(30);
