@@ -4,6 +4,7 @@
 // social network, the login error, About's What's new this version's notes, and the day's
 // challenge its title, objective, game time and prize, then its objective popup and its HUD. The texts checked are those drawn (every shown label inside
 // its window); pictures go to test-screenshots/ in the build folder.
+#include "CoveredTexts.h"
 #include "ScreensWindowFixture.h"
 
 #include "app/AssetMisses.h"
@@ -18,6 +19,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "platform/DeviceServices.h"
 #include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloView.h"
 #include "screens/framework/PaloScenePagedInfoPopup.h"
@@ -144,6 +146,18 @@ protected:
         }
         EXPECT_GT(shown, 0) << view;
     }
+    // The skill stage's title ("Beginner") stands under the level's ring: its line does not
+    // reach the ring's rim.
+    void ExpectStageClearOfTheRing(const char* view) {
+        auto* stage = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, "Text_levelDesc"));
+        palo2d::Node* level = ViewChild(view, "ProjectNode_LevelInfo");
+        palo2d::Node* ring = level ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(level, "Image_BG") : nullptr;
+        ASSERT_TRUE(stage && ring);
+        const palo2d::Rect letters = ShellTest::DrawnTextBox(stage);
+        const palo2d::Rect rim = ShellTest::WorldBox(ring);
+        EXPECT_LE(letters.getMaxY(), rim.getMinY() + 0.5f) << "\"" << stage->getString().c_str() << "\" reaches the ring: its letters' top at "
+                                                              << letters.getMaxY() << ", the ring's foot at " << rim.getMinY();
+    }
     std::vector<std::string> mMisses;
 };
 
@@ -196,6 +210,8 @@ TEST_P(PopupContentsInWindowTest, TheLevelUpShowsTheLevelReachedAndEachOfItsRewa
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(std::string(title->getString().c_str()), "2") << "the level reached";
     ExpectShownTextsInWindow(view);
+    for (const std::string& covered : ShellTest::CoveredTexts(ViewNode(view))) ADD_FAILURE() << covered;
+    ExpectStageClearOfTheRing(view);
     ExpectClaimUnderTheLastRow(view, "rewards and an unlock");
 
     // Claimed; level 3 gives coins and a power-up alone: no spin count or unlock is left over.
@@ -220,6 +236,7 @@ TEST_P(PopupContentsInWindowTest, TheLevelUpShowsTheLevelReachedAndEachOfItsRewa
     }
     ExpectClaimUnderTheLastRow(view, "coins and a power-up");
     ExpectShownTextsInWindow(view);
+    ExpectStageClearOfTheRing(view);
 }
 
 TEST_P(PopupContentsInWindowTest, ThePowerUpInformationShowsItsUsesAndPrice) {
