@@ -345,6 +345,26 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
     Shot("world-battles-lobby-back.png", ShellTest::kLobbyPurple);
     ClickDrawn(header->GetBackButton());
     ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby's back button leaves it for the main menu";
+    // After the coins the battles brought, the header's level shows its number and stage, and
+    // no picture lies on them: nothing drawn later, and no coin in the level's ring.
+    Pump(60);
+    Shot("world-battles-menu-after-coins.png", ShellTest::kLobbyPurple);
+    {
+        auto* bg = ViewNode<Zazi::RivoriApp::PaloSceneBG>("BG");
+        palo2d::Node* purse = bg && bg->GetHeader() ? Named(bg->GetHeader(), "ProjectNode_LevelPurse") : nullptr;
+        ASSERT_NE(purse, nullptr);
+        const std::string pursePath = ShellTest::NodePath(purse);
+        for (const std::string& covered : ShellTest::CoveredTexts(Scenes()->GetRootScene())) {
+            if (covered.rfind(pursePath, 0) == 0) ADD_FAILURE() << covered;
+        }
+        std::vector<ShellTest::DrawnNode> drawn;
+        ShellTest::CollectDrawn(purse, drawn);
+        for (const ShellTest::DrawnNode& node : drawn) {
+            auto* image = dynamic_cast<palo2d::ui::ImageView*>(node.node);
+            if (image && image->getDisplayedOpacity() > 0 && std::string(image->getTextureFile().c_str()).find("Coin") != std::string::npos)
+                ADD_FAILURE() << ShellTest::NodePath(image) << " draws " << image->getTextureFile().c_str() << " in the level";
+        }
+    }
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
