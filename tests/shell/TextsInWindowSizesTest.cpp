@@ -37,6 +37,9 @@
 #include "shell/StoreSandboxFlow.h"
 #include "support/SourceTree.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "game/powerups/FervoHelper.h"
+#include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
+#include "screens/powerups/PaloPowerUpSelectionScrollView.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneLanguageSelection.h"
@@ -45,6 +48,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -289,6 +293,45 @@ protected:
         return ids;
     }
 
+    // Each power-up tile of the selection shows its helper's name in the language: the text the
+    // language's table gives the definition's name, and, in any language but English, mostly
+    // not the English one.
+    void CheckTileNames(int32_t language) {
+        auto* selection = dynamic_cast<Zazi::RivoriApp::PaloScenePowerUpSelection*>(
+            ViewNode(Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName));
+        Zazi::RivoriApp::PaloPowerUpSelectionScrollView* list = selection ? selection->GetScrollView() : nullptr;
+        ASSERT_TRUE(list && list->GetPowerUpScrollView()) << "the selection's grid";
+        int tiles = 0;
+        int translated = 0;
+        for (palo2d::Node* child : list->GetPowerUpScrollView()->getChildren()) {
+            auto* tile = dynamic_cast<Zazi::RivoriApp::PaloPowerUpSelectionPowerUpElement*>(child);
+            if (!tile || !tile->isVisible() || !tile->GetHelper()) continue;
+            auto* name = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_PUName"));
+            ASSERT_NE(name, nullptr);
+            const std::string id = tile->GetHelper()->GetName().c_str();
+            const std::string shown = name->getString().c_str();
+            ++tiles;
+            EXPECT_EQ(shown, Zazi::RivoriApp::GetLocalizedText(id.c_str()).c_str()) << "the tile of " << id;
+            const auto english = EnglishTexts().find(id);
+            if (english == EnglishTexts().end() || shown != english->second) ++translated;
+        }
+        EXPECT_GT(tiles, 10) << "the grid's tiles are read";
+        if (language != Zazi::RivoriApp::kLanguageEnglish) EXPECT_GT(translated, tiles / 2) << "the tiles' names are translated";
+    }
+    // The English table's texts by id.
+    static const std::map<std::string, std::string>& EnglishTexts() {
+        static const std::map<std::string, std::string> texts = [] {
+            std::map<std::string, std::string> found;
+            std::ifstream table(TestSupport::SourceDir() + "/tools/assetgen/strings/StringDefines_ENG_US.txt");
+            for (std::string line; std::getline(table, line);) {
+                const size_t equals = line.find(" = ");
+                if (line.rfind("STRID_", 0) == 0 && equals != std::string::npos) found[line.substr(0, equals)] = line.substr(equals + 3);
+            }
+            return found;
+        }();
+        return texts;
+    }
+
     // The languages whose pictures the walk keeps, at the small size: the ones read by eye
     // (every other walk only measures, which needs no drawing).
     static bool Shot(int32_t language, const std::string& size) {
@@ -475,6 +518,7 @@ TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) 
         if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian)
             Shoot(where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
         CheckTextsOf(view, where);
+        CheckTileNames(language);
         palo2d::Node* tab = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Panel_FinisherTab");
         ASSERT_NE(tab, nullptr);
         for (const std::string& covered : ShellTest::CoveredTexts(tab)) ADD_FAILURE() << covered;

@@ -66,8 +66,9 @@ std::string FitAttribute(const std::string& attributes, const std::string& name)
     return std::regex_search(attributes, match, pattern) ? match[1].str() : std::string();
 }
 
-// The text labels of one scene file that show a text of the string tables.
-std::vector<SceneLabel> LabelsOf(const fs::path& scene) {
+// The text labels of one scene file that show a text of the string tables (with every label,
+// whatever its text, when keyless is set).
+std::vector<SceneLabel> LabelsOf(const fs::path& scene, bool keyless = false) {
     const std::string xml = FitFileText(scene);
     const std::regex node("<AbstractNodeData ctype=\"TextObjectData\"([^>]*)>\\s*<Size X=\"([0-9.]+)\" Y=\"([0-9.]+)\"/>");
     std::vector<SceneLabel> labels;
@@ -84,7 +85,7 @@ std::vector<SceneLabel> LabelsOf(const fs::path& scene) {
         label.width = std::stof((*match)[2].str());
         label.height = std::stof((*match)[3].str());
         label.wraps = FitAttribute(attributes, "IsCustomSize") == "True";
-        if (label.key.rfind("STRID_", 0) == 0 && label.size > 0) labels.push_back(label);
+        if ((keyless || label.key.rfind("STRID_", 0) == 0) && label.size > 0) labels.push_back(label);
     }
     return labels;
 }
@@ -236,6 +237,65 @@ TEST_F(SceneTextsFitTest, NoLabelIsShrunkFurtherThanItsTextsNeed) {
         }
     }
     std::printf("%d labels drawn below their designed sizes\n", shrunk);
+}
+
+// The names of the shipped power-ups (kind 0) and finishers (kind 2): the "name" of each
+// definition of the game data, an id of the string tables.
+std::map<std::string, int> ShippedHelperNames() {
+    const std::string json = FitFileText(fs::path(TestSupport::SourceDir()) / "assets/Assets/Coefficients/helper.json");
+    const std::regex entry("\"type\":([0-9]+),[^{}]*?\"name\":\"([^\"]*)\"");
+    std::map<std::string, int> names;
+    for (auto match = std::sregex_iterator(json.begin(), json.end(), entry); match != std::sregex_iterator(); ++match) {
+        names[(*match)[2].str()] |= 1 << std::atoi((*match)[1].str().c_str());
+    }
+    return names;
+}
+
+// The labels that show a helper's name, filled by the code: every shipped name fits each of
+// them in every language, as the label's own rule (one line, or wrapped in its box) holds it.
+TEST_F(SceneTextsFitTest, EveryHelperNameFitsTheLabelsThatShowItInEveryShippedLanguage) {
+    constexpr int kPowerUps = 1 << 0;
+    constexpr int kFinishers = 1 << 2;
+    const struct {
+        const char* scene;
+        const char* label;
+        int kinds;
+    } kNameLabels[] = {
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_PowerUpButton.xml", "Text_PUName", kPowerUps},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_FinisherButton.xml", "Text_FinisherName", kFinishers},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_PUOTW.xml", "Text_POWName", kPowerUps},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_Popup_POTW.xml", "Text_PowerUp_Name", kPowerUps},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_Popup_PUInfo.xml", "Text_PowerUp_Title", kPowerUps | kFinishers},
+        {"Scene_Game/Layer_Game_EOGF.xml", "Text_FinisherTitle", kFinishers},
+        {"Scene_WrapScreen/Scene_WrapScreen_LevelUp.xml", "Text_UnlockName1", kPowerUps | kFinishers},
+        {"Scene_WrapScreen/Scene_WrapScreen_LevelUp.xml", "Text_UnlockName2", kPowerUps | kFinishers},
+    };
+    const std::map<std::string, int> names = ShippedHelperNames();
+    ASSERT_GT(names.size(), 40u) << "the helpers' names are read";
+    int measured = 0;
+    for (const auto& named : kNameLabels) {
+        const fs::path scene = fs::path(TestSupport::SourceDir()) / "tools/assetgen/scenes" / named.scene;
+        const SceneLabel* label = nullptr;
+        const std::vector<SceneLabel> labels = LabelsOf(scene, true);
+        for (const SceneLabel& candidate : labels) {
+            if (candidate.name == named.label) label = &candidate;
+        }
+        ASSERT_NE(label, nullptr) << named.scene << " " << named.label;
+        for (const auto& [language, table] : mLanguages) {
+            if (language.rfind("StringDefines_", 0) != 0) continue;
+            for (const auto& [name, kinds] : names) {
+                if (!(kinds & named.kinds)) continue;
+                const auto text = table.find(name);
+                // A name without a text of the language is shown in English.
+                const auto shown = text != table.end() ? text : mLanguages.at("StringDefines_ENG_US").find(name);
+                ASSERT_NE(shown, mLanguages.at("StringDefines_ENG_US").end()) << name << " is no id of the English table";
+                ++measured;
+                const std::string why = Overflow(*label, label->size, label->wraps, shown->second);
+                EXPECT_TRUE(why.empty()) << named.scene << " " << named.label << " (" << language << "): \"" << shown->second << "\" " << why;
+            }
+        }
+    }
+    EXPECT_GT(measured, 2000);
 }
 
 } // namespace
