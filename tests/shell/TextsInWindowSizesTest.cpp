@@ -38,6 +38,7 @@
 #include "support/SourceTree.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
 #include "screens/powerups/PaloPowerUpSelectionScrollView.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
@@ -272,6 +273,16 @@ protected:
         }
         EXPECT_GT(measured, 30) << "the helpers' descriptions are read";
     }
+    // The information popup's title is the power-up's name in the language.
+    static void CheckInfoTitle(int32_t language, const std::string& where) {
+        Zazi::RivoriApp::PaloView* record = Scenes()->FindView(kPowerUpInfo);
+        auto* title = dynamic_cast<palo2d::ui::Text*>(record && record->GetNode() ? FindNamed(record->GetNode(), "Text_PowerUp_Title") : nullptr);
+        const Zazi::VududaDezor::FervoHelper* helper = Zazi::RivoriApp::FervoHelperManager::GetInstance()->FindByDefinition(kFirstPowerUp);
+        ASSERT_TRUE(title && helper) << where << ": the title and its power-up";
+        const std::string shown = title->getString().c_str();
+        EXPECT_EQ(shown, Zazi::RivoriApp::GetLocalizedText(helper->GetName().c_str()).c_str()) << where;
+        if (language != Zazi::RivoriApp::kLanguageEnglish) EXPECT_NE(shown, EnglishTexts().at(helper->GetName().c_str())) << where << ": the title in the language";
+    }
     static palo2d::Node* FindNamed(palo2d::Node* node, const char* name) {
         if (node->getName() == name) return node;
         for (palo2d::Node* child : node->getChildren()) {
@@ -312,8 +323,9 @@ protected:
             const std::string shown = name->getString().c_str();
             ++tiles;
             EXPECT_EQ(shown, Zazi::RivoriApp::GetLocalizedText(id.c_str()).c_str()) << "the tile of " << id;
+            // In English a name reads as the English table gives it, or as it stands.
             const auto english = EnglishTexts().find(id);
-            if (english == EnglishTexts().end() || shown != english->second) ++translated;
+            if (shown != (english != EnglishTexts().end() ? english->second : id)) ++translated;
         }
         EXPECT_GT(tiles, 10) << "the grid's tiles are read";
         if (language != Zazi::RivoriApp::kLanguageEnglish) EXPECT_GT(translated, tiles / 2) << "the tiles' names are translated";
@@ -392,7 +404,10 @@ protected:
                         ++popups;
                         if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
                         CheckTextsOf(view.name.c_str(), where);
-                        if (view.name == kPowerUpInfo) CheckEveryHelperDescription(where);
+                        if (view.name == kPowerUpInfo) {
+                            CheckEveryHelperDescription(where);
+                            CheckInfoTitle(language, where);
+                        }
                     } else {
                         refused.insert(view.name);
                     }
