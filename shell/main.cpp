@@ -7,6 +7,7 @@
 #include "game/play/HeadlessGame.h"
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessGameSummary.h"
+#include "game/play/HeadlessTexts.h"
 #include "host/AppDelegate.h"
 #include "platform/OpenedUrl.h"
 #include "profile/player/LoadedGameRecord.h"
@@ -375,6 +376,9 @@ int main(int argc, char** argv) {
                      unreadable.c_str());
         return 1;
     }
+    // The summary names power-ups and finishers in English, from the package's string file.
+    Zazi::RivoriApp::HeadlessTexts texts;
+    texts.Load(package + "Assets/");
     std::printf("vududa %s\n", VUDUDA_VERSION);
     // Ctrl+C ends the run after the games being played, with the totals so far; a second one
     // ends it at once.

@@ -1,5 +1,6 @@
 #include "game/play/HeadlessGameSummary.h"
 
+#include "data/strings/StringManager.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/play/HeadlessGameRunner.h"
 #include "game/powerups/FervoHelperManager.h"
@@ -19,11 +20,14 @@ std::string Line(const char* format, double seconds, int32_t score, const char* 
 
 double Seconds(int64_t ms) { return static_cast<double>(ms) / 1000.0; }
 
-// The definition's name where the game data has one, else the id.
+// The definition's name where the game data has one, else the id. The name is an id of the
+// string tables where a table is loaded and knows it, else printed as the definition holds it.
 std::string HelperName(bool finisher, int32_t id) {
     const VududaDezor::FervoHelper* helper = finisher ? FervoHelperManager::GetInstance()->FindFinisher(id)
                                                       : FervoHelperManager::GetInstance()->FindPowerUp(id);
-    const kelvstl::string name = helper ? helper->GetName() : kelvstl::string();
+    kelvstl::string name = helper ? helper->GetName() : kelvstl::string();
+    const StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
+    if (strings && !name.empty()) name = strings->GetString(name);
     if (!name.empty()) return std::string(name.c_str());
     return std::to_string(id);
 }

@@ -353,8 +353,9 @@ void PaloPowerUpSelectionPowerUpElement::UpdateSkillProgress() {
         const GoalCondition* condition = goal->FindCondition(Parts::kConditionRequiresHelperUnlock);
         if (goal->mTaskType == Parts::kTaskAfterHelperUnlock && condition) {
             // The condition's text comes from goal data: a template, filled through the checked
-            // formatter with the helper's name as a plain argument.
-            SetRawText(mSkillDependencyText, FormatCheckedTemplate(condition->mParamText.c_str(), "Unlock %s first", {mHelper->GetName()}));
+            // formatter with the helper's name, in the player's language, as a plain argument.
+            SetRawText(mSkillDependencyText, FormatCheckedTemplate(condition->mParamText.c_str(), "Unlock %s first",
+                                                                   {GetLocalizedText(mHelper->GetName().c_str())}));
         }
         return;
     }

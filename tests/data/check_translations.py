@@ -103,6 +103,9 @@ def check(folder):
             for concept, (words, replaced) in rules.items():
                 if concept in ("counts", "fullwidth"):
                     continue
+                # A name (a power-up's, a rival's) is what it is called: no concept's word reads it.
+                if concept in concepts and names.search(key):
+                    continue
                 if concept in concepts and concepts[concept][2] and concepts[concept][2].search(key):
                     continue
                 for pattern in replaced:

@@ -8,12 +8,16 @@
 #include "data/strings/StringManager.h"
 #include "gameplay/views/CoHoldView.h"
 #include "support/KelvStrings.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,64 @@ TEST_F(GameTextsTest, EveryTextReadsBackUnderItsOwnIdInEveryShippedLanguage) {
     EXPECT_GE(languages, 2) << "English and French ship";
     ASSERT_TRUE(LoadLanguage(Zazi::RivoriApp::kLanguageEnglish));
     EXPECT_EQ(Text(Zazi::RivoriApp::CoHoldView::kLabelId), "Hold");
+}
+
+// The names of the shipped power-ups and finishers are ids of the string tables: in every
+// shipped language each reads as that language's table gives it, translated where the table has
+// its own text, and never as the id. A name that is no id (as a server's definitions may carry)
+// reads as it stands.
+TEST_F(GameTextsTest, EveryShippedHelperNameReadsInEveryShippedLanguage) {
+    std::string messages;
+    const std::string package = mDir + "/strings.db";
+    ASSERT_TRUE(AssetGen::WriteStringDatabase(AssetGen::StringSourceFolder(), package, &messages)) << messages;
+    AddPackage(package);
+    std::ifstream helpers(TestSupport::SourceDir() + "/assets/Assets/Coefficients/helper.json");
+    ASSERT_TRUE(helpers) << "the shipped definitions";
+    const std::string json((std::istreambuf_iterator<char>(helpers)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    const std::regex nameMember("\"name\":\"([^\"]*)\"");
+    for (auto match = std::sregex_iterator(json.begin(), json.end(), nameMember); match != std::sregex_iterator(); ++match) {
+        names.insert((*match)[1].str());
+    }
+    ASSERT_GT(names.size(), 40u) << "the definitions' names are read";
+    // Each language's own texts, as its file gives them.
+    auto ownTexts = [](const std::string& file) {
+        std::map<std::string, std::string> texts;
+        std::ifstream table(AssetGen::StringSourceFolder() + "/" + file);
+        for (std::string line; std::getline(table, line);) {
+            const size_t equals = line.find(" = ");
+            if (line.rfind("STRID_", 0) == 0 && equals != std::string::npos) texts[line.substr(0, equals)] = line.substr(equals + 3);
+        }
+        return texts;
+    };
+    const std::map<std::string, std::string> english = ownTexts("StringDefines_ENG_US.txt");
+    int languages = 0;
+    for (int32_t language = 0; language < 64; ++language) {
+        const kelvstl::string16 wide = Zazi::RivoriApp::GetStringTableFileName(language);
+        if (wide.empty()) continue;
+        const std::string tableFile(wide.begin(), wide.end());
+        const std::string stem = tableFile.substr(0, tableFile.rfind('.'));
+        if (!std::filesystem::exists(AssetGen::StringSourceFolder() + "/" + stem + ".txt")) continue;
+        SCOPED_TRACE(stem);
+        ASSERT_TRUE(LoadLanguage(language));
+        ++languages;
+        const std::map<std::string, std::string> own = ownTexts(stem + ".txt");
+        int translated = 0;
+        for (const std::string& name : names) {
+            EXPECT_TRUE(mStrings.HasString(name.c_str())) << name << " is no text of the tables";
+            const auto text = own.find(name);
+            if (text == own.end()) continue;
+            EXPECT_EQ(Text(name), text->second) << name;
+            const auto inEnglish = english.find(name);
+            if (inEnglish != english.end() && text->second != inEnglish->second) ++translated;
+        }
+        // Most names are words of the language; a few are names that every language keeps.
+        if (language != Zazi::RivoriApp::kLanguageEnglish) {
+            EXPECT_GT(translated, static_cast<int>(names.size()) * 3 / 4) << "names translated";
+        }
+        EXPECT_EQ(Text("Flying Saucer"), "Flying Saucer") << "a name that is no id reads as it stands";
+    }
+    EXPECT_EQ(languages, 11);
 }
 
 TEST_F(GameTextsTest, ATranslationReplacesItsTextsAndLeavesTheOthersEnglish) {

@@ -566,7 +566,10 @@ TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatThei
         for (size_t i = 0; PowerUpElement(i); ++i) {
             PaloPowerUpSelectionPowerUpElement* tile = PowerUpElement(i);
             if (!tile->isVisible() || !tile->GetHelper()) continue;
-            const std::string name = tile->GetHelper()->GetName().c_str();
+            // The name the tile shows (the game's language is English here).
+            auto* nameText = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_PUName"));
+            ASSERT_NE(nameText, nullptr);
+            const std::string name = nameText->getString().c_str();
             EXPECT_NE(name, "Christmas 15") << "a seasonal power-up out of its season";
             EXPECT_NE(name, "July Fourth") << "a seasonal power-up out of its season";
             auto* newBadge = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Panel_New");

@@ -37,6 +37,10 @@
 #include "shell/StoreSandboxFlow.h"
 #include "support/SourceTree.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
+#include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
+#include "screens/powerups/PaloPowerUpSelectionScrollView.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneLanguageSelection.h"
@@ -45,6 +49,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -268,6 +273,16 @@ protected:
         }
         EXPECT_GT(measured, 30) << "the helpers' descriptions are read";
     }
+    // The information popup's title is the power-up's name in the language.
+    static void CheckInfoTitle(int32_t language, const std::string& where) {
+        Zazi::RivoriApp::PaloView* record = Scenes()->FindView(kPowerUpInfo);
+        auto* title = dynamic_cast<palo2d::ui::Text*>(record && record->GetNode() ? FindNamed(record->GetNode(), "Text_PowerUp_Title") : nullptr);
+        const Zazi::VududaDezor::FervoHelper* helper = Zazi::RivoriApp::FervoHelperManager::GetInstance()->FindByDefinition(kFirstPowerUp);
+        ASSERT_TRUE(title && helper) << where << ": the title and its power-up";
+        const std::string shown = title->getString().c_str();
+        EXPECT_EQ(shown, Zazi::RivoriApp::GetLocalizedText(helper->GetName().c_str()).c_str()) << where;
+        if (language != Zazi::RivoriApp::kLanguageEnglish) EXPECT_NE(shown, EnglishTexts().at(helper->GetName().c_str())) << where << ": the title in the language";
+    }
     static palo2d::Node* FindNamed(palo2d::Node* node, const char* name) {
         if (node->getName() == name) return node;
         for (palo2d::Node* child : node->getChildren()) {
@@ -287,6 +302,46 @@ protected:
             return found;
         }();
         return ids;
+    }
+
+    // Each power-up tile of the selection shows its helper's name in the language: the text the
+    // language's table gives the definition's name, and, in any language but English, mostly
+    // not the English one.
+    void CheckTileNames(int32_t language) {
+        auto* selection = dynamic_cast<Zazi::RivoriApp::PaloScenePowerUpSelection*>(
+            ViewNode(Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName));
+        Zazi::RivoriApp::PaloPowerUpSelectionScrollView* list = selection ? selection->GetScrollView() : nullptr;
+        ASSERT_TRUE(list && list->GetPowerUpScrollView()) << "the selection's grid";
+        int tiles = 0;
+        int translated = 0;
+        for (palo2d::Node* child : list->GetPowerUpScrollView()->getChildren()) {
+            auto* tile = dynamic_cast<Zazi::RivoriApp::PaloPowerUpSelectionPowerUpElement*>(child);
+            if (!tile || !tile->isVisible() || !tile->GetHelper()) continue;
+            auto* name = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tile, "Text_PUName"));
+            ASSERT_NE(name, nullptr);
+            const std::string id = tile->GetHelper()->GetName().c_str();
+            const std::string shown = name->getString().c_str();
+            ++tiles;
+            EXPECT_EQ(shown, Zazi::RivoriApp::GetLocalizedText(id.c_str()).c_str()) << "the tile of " << id;
+            // In English a name reads as the English table gives it, or as it stands.
+            const auto english = EnglishTexts().find(id);
+            if (shown != (english != EnglishTexts().end() ? english->second : id)) ++translated;
+        }
+        EXPECT_GT(tiles, 10) << "the grid's tiles are read";
+        if (language != Zazi::RivoriApp::kLanguageEnglish) EXPECT_GT(translated, tiles / 2) << "the tiles' names are translated";
+    }
+    // The English table's texts by id.
+    static const std::map<std::string, std::string>& EnglishTexts() {
+        static const std::map<std::string, std::string> texts = [] {
+            std::map<std::string, std::string> found;
+            std::ifstream table(TestSupport::SourceDir() + "/tools/assetgen/strings/StringDefines_ENG_US.txt");
+            for (std::string line; std::getline(table, line);) {
+                const size_t equals = line.find(" = ");
+                if (line.rfind("STRID_", 0) == 0 && equals != std::string::npos) found[line.substr(0, equals)] = line.substr(equals + 3);
+            }
+            return found;
+        }();
+        return texts;
     }
 
     // The languages whose pictures the walk keeps, at the small size: the ones read by eye
@@ -349,7 +404,10 @@ protected:
                         ++popups;
                         if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
                         CheckTextsOf(view.name.c_str(), where);
-                        if (view.name == kPowerUpInfo) CheckEveryHelperDescription(where);
+                        if (view.name == kPowerUpInfo) {
+                            CheckEveryHelperDescription(where);
+                            CheckInfoTitle(language, where);
+                        }
                     } else {
                         refused.insert(view.name);
                     }
@@ -475,6 +533,7 @@ TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) 
         if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian)
             Shoot(where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
         CheckTextsOf(view, where);
+        CheckTileNames(language);
         palo2d::Node* tab = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Panel_FinisherTab");
         ASSERT_NE(tab, nullptr);
         for (const std::string& covered : ShellTest::CoveredTexts(tab)) ADD_FAILURE() << covered;

@@ -3,6 +3,7 @@
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessGameSummary.h"
 #include "game/play/HeadlessPlayers.h"
+#include "game/play/HeadlessTexts.h"
 
 #include "support/GameDataScope.h"
 #include "game/core/RivoriTimer.h"
@@ -21,9 +22,15 @@ using Zazi::RivoriApp::HeadlessGameResult;
 
 class HeadlessSummaryTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(mData.IsLoaded()); }
+    // The definitions name their helpers by ids of the string tables, which the run reads in
+    // English from the package, as the program does.
+    void SetUp() override {
+        ASSERT_TRUE(mData.IsLoaded());
+        ASSERT_TRUE(mTexts.Load(TestSupport::SourceDir() + "/assets/Assets/")) << "the package's string file";
+    }
 
     TestSupport::GameDataScope mData;
+    Zazi::RivoriApp::HeadlessTexts mTexts;
 };
 
 // Events at a wall time well past their clock time, as a game with pauses has them.

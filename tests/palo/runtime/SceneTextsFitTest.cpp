@@ -66,8 +66,9 @@ std::string FitAttribute(const std::string& attributes, const std::string& name)
     return std::regex_search(attributes, match, pattern) ? match[1].str() : std::string();
 }
 
-// The text labels of one scene file that show a text of the string tables.
-std::vector<SceneLabel> LabelsOf(const fs::path& scene) {
+// The text labels of one scene file that show a text of the string tables (with every label,
+// whatever its text, when keyless is set).
+std::vector<SceneLabel> LabelsOf(const fs::path& scene, bool keyless = false) {
     const std::string xml = FitFileText(scene);
     const std::regex node("<AbstractNodeData ctype=\"TextObjectData\"([^>]*)>\\s*<Size X=\"([0-9.]+)\" Y=\"([0-9.]+)\"/>");
     std::vector<SceneLabel> labels;
@@ -84,28 +85,9 @@ std::vector<SceneLabel> LabelsOf(const fs::path& scene) {
         label.width = std::stof((*match)[2].str());
         label.height = std::stof((*match)[3].str());
         label.wraps = FitAttribute(attributes, "IsCustomSize") == "True";
-        if (label.key.rfind("STRID_", 0) == 0 && label.size > 0) labels.push_back(label);
+        if ((keyless || label.key.rfind("STRID_", 0) == 0) && label.size > 0) labels.push_back(label);
     }
     return labels;
-}
-
-// One named text label of a scene file, whatever text it is given; a label of no size when the
-// file has none of that name.
-SceneLabel NamedLabel(const fs::path& scene, const std::string& name) {
-    const std::string xml = FitFileText(scene);
-    const std::regex node("<AbstractNodeData ctype=\"TextObjectData\"([^>]* Name=\"" + name + "\"[^>]*)>\\s*<Size X=\"([0-9.]+)\" Y=\"([0-9.]+)\"/>");
-    std::smatch match;
-    SceneLabel label;
-    label.scene = scene.filename().string();
-    label.name = name;
-    if (!std::regex_search(xml, match, node)) return label;
-    const std::string attributes = match[1].str();
-    label.font = FitAttribute(attributes, "FontName");
-    label.size = std::atoi(FitAttribute(attributes, "FontSize").c_str());
-    label.width = std::stof(match[2].str());
-    label.height = std::stof(match[3].str());
-    label.wraps = FitAttribute(attributes, "IsCustomSize") == "True";
-    return label;
 }
 
 // The pieces of a text that a wrapped line never splits: the runs between breaking spaces and
@@ -223,46 +205,6 @@ TEST_F(SceneTextsFitTest, EveryLabelHoldsItsTextInEveryShippedLanguage) {
     EXPECT_GT(measured, 400);
 }
 
-// The power-ups' and finishers' names come from the shipped helper definitions, not the string
-// tables: each label that shows one holds every name it may be given, on one line or wrapped
-// where the label wraps, in every language alike.
-TEST_F(SceneTextsFitTest, EveryLabelThatNamesAPowerUpHoldsEveryName) {
-    const std::string helpers = FitFileText(fs::path(TestSupport::SourceDir()) / "assets/Assets/Coefficients/helper.json");
-    // Kind 0 are power-ups, kind 2 finishers.
-    std::map<int, std::vector<std::string>> names;
-    const std::regex entry("\"type\":([0-9]+),[^{}]*?\"name\":\"([^\"]*)\"");
-    for (auto match = std::sregex_iterator(helpers.begin(), helpers.end(), entry); match != std::sregex_iterator(); ++match)
-        names[std::atoi((*match)[1].str().c_str())].push_back((*match)[2].str());
-    ASSERT_GE(names[0].size(), 30u) << "the power-ups' names";
-    ASSERT_GE(names[2].size(), 8u) << "the finishers' names";
-    // Column: the scene file, the label, the kinds of names it shows.
-    const struct {
-        const char* scene;
-        const char* label;
-        std::vector<int> kinds;
-    } kNamingLabels[] = {
-        {"Scene_PowerUpSelection/Layer_PowerUpSelection_PowerUpButton.xml", "Text_PUName", {0}},
-        {"Scene_PowerUpSelection/Layer_PowerUpSelection_FinisherButton.xml", "Text_FinisherName", {2}},
-        {"Scene_PowerUpSelection/Layer_PowerUpSelection_PUOTW.xml", "Text_POWName", {0}},
-        {"Scene_PowerUpSelection/Layer_PowerUpSelection_Popup_POTW.xml", "Text_PowerUp_Name", {0}},
-        {"Scene_PowerUpSelection/Layer_PowerUpSelection_Popup_PUInfo.xml", "Text_PowerUp_Title", {0, 2}},
-        {"Scene_PowerUpSelection/Popup_PowerupUnlock.xml", "Text_powerUp_Name", {0, 2}},
-        {"Scene_WrapScreen/Scene_WrapScreen_LevelUp.xml", "Text_UnlockName1", {0, 2}},
-        {"Scene_WrapScreen/Scene_WrapScreen_LevelUp.xml", "Text_UnlockName2", {0, 2}},
-    };
-    const fs::path scenes = fs::path(TestSupport::SourceDir()) / "tools/assetgen/scenes";
-    for (const auto& row : kNamingLabels) {
-        const SceneLabel label = NamedLabel(scenes / row.scene, row.label);
-        ASSERT_GT(label.size, 0) << row.scene << " has no label " << row.label;
-        for (int kind : row.kinds) {
-            for (const std::string& name : names[kind]) {
-                const std::string why = Overflow(label, label.size, label.wraps, name);
-                EXPECT_TRUE(why.empty()) << row.scene << " " << row.label << ": \"" << name << "\" " << why;
-            }
-        }
-    }
-}
-
 // A long translation is held by a second line where the box has room for one, and a size is
 // given up only as far as the text needs.
 TEST_F(SceneTextsFitTest, NoLabelIsShrunkFurtherThanItsTextsNeed) {
@@ -295,6 +237,66 @@ TEST_F(SceneTextsFitTest, NoLabelIsShrunkFurtherThanItsTextsNeed) {
         }
     }
     std::printf("%d labels drawn below their designed sizes\n", shrunk);
+}
+
+// The names of the shipped power-ups (kind 0) and finishers (kind 2): the "name" of each
+// definition of the game data, an id of the string tables.
+std::map<std::string, int> ShippedHelperNames() {
+    const std::string json = FitFileText(fs::path(TestSupport::SourceDir()) / "assets/Assets/Coefficients/helper.json");
+    const std::regex entry("\"type\":([0-9]+),[^{}]*?\"name\":\"([^\"]*)\"");
+    std::map<std::string, int> names;
+    for (auto match = std::sregex_iterator(json.begin(), json.end(), entry); match != std::sregex_iterator(); ++match) {
+        names[(*match)[2].str()] |= 1 << std::atoi((*match)[1].str().c_str());
+    }
+    return names;
+}
+
+// The labels that show a helper's name, filled by the code: every shipped name fits each of
+// them in every language, as the label's own rule (one line, or wrapped in its box) holds it.
+TEST_F(SceneTextsFitTest, EveryHelperNameFitsTheLabelsThatShowItInEveryShippedLanguage) {
+    constexpr int kPowerUps = 1 << 0;
+    constexpr int kFinishers = 1 << 2;
+    const struct {
+        const char* scene;
+        const char* label;
+        int kinds;
+    } kNameLabels[] = {
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_PowerUpButton.xml", "Text_PUName", kPowerUps},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_FinisherButton.xml", "Text_FinisherName", kFinishers},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_PUOTW.xml", "Text_POWName", kPowerUps},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_Popup_POTW.xml", "Text_PowerUp_Name", kPowerUps},
+        {"Scene_PowerUpSelection/Layer_PowerUpSelection_Popup_PUInfo.xml", "Text_PowerUp_Title", kPowerUps | kFinishers},
+        {"Scene_PowerUpSelection/Popup_PowerupUnlock.xml", "Text_powerUp_Name", kPowerUps | kFinishers},
+        {"Scene_Game/Layer_Game_EOGF.xml", "Text_FinisherTitle", kFinishers},
+        {"Scene_WrapScreen/Scene_WrapScreen_LevelUp.xml", "Text_UnlockName1", kPowerUps | kFinishers},
+        {"Scene_WrapScreen/Scene_WrapScreen_LevelUp.xml", "Text_UnlockName2", kPowerUps | kFinishers},
+    };
+    const std::map<std::string, int> names = ShippedHelperNames();
+    ASSERT_GT(names.size(), 40u) << "the helpers' names are read";
+    int measured = 0;
+    for (const auto& named : kNameLabels) {
+        const fs::path scene = fs::path(TestSupport::SourceDir()) / "tools/assetgen/scenes" / named.scene;
+        const SceneLabel* label = nullptr;
+        const std::vector<SceneLabel> labels = LabelsOf(scene, true);
+        for (const SceneLabel& candidate : labels) {
+            if (candidate.name == named.label) label = &candidate;
+        }
+        ASSERT_NE(label, nullptr) << named.scene << " " << named.label;
+        for (const auto& [language, table] : mLanguages) {
+            if (language.rfind("StringDefines_", 0) != 0) continue;
+            for (const auto& [name, kinds] : names) {
+                if (!(kinds & named.kinds)) continue;
+                const auto text = table.find(name);
+                // A name without a text of the language is shown in English.
+                const auto shown = text != table.end() ? text : mLanguages.at("StringDefines_ENG_US").find(name);
+                ASSERT_NE(shown, mLanguages.at("StringDefines_ENG_US").end()) << name << " is no id of the English table";
+                ++measured;
+                const std::string why = Overflow(*label, label->size, label->wraps, shown->second);
+                EXPECT_TRUE(why.empty()) << named.scene << " " << named.label << " (" << language << "): \"" << shown->second << "\" " << why;
+            }
+        }
+    }
+    EXPECT_GT(measured, 2000);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/AssetMisses.h"
 #include "game/core/CustomRules.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/play/HeadlessTexts.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperCatalog.h"
 #include "game/powerups/FervoHelperManager.h"
@@ -32,6 +33,7 @@
 #include "services/store/FinisherManager.h"
 #include "services/store/SuggestedComboJsonHelper.h"
 #include "support/PlayerRecordDoubles.h"
+#include "support/SourceTree.h"
 #include "support/StatsDoubles.h"
 
 #include <algorithm>
@@ -66,7 +68,7 @@ constexpr const char16_t* kListHelpers = uR"({"helpers": [
  {"uId": 104, "active": 1, "type": 0, "typeId": 4, "name": "Bomb", "iconBasePath": "helper_bomb", "price": 150, "isCorePowerUp": true},
  {"uId": 105, "active": 1, "type": 0, "typeId": 5, "name": "Meteor", "iconBasePath": "helper_meteor", "price": 10, "promotion": true},
  {"uId": 106, "active": 1, "type": 0, "typeId": 6, "name": "Blockade", "iconBasePath": "helper_blockade", "price": 0, "isRetroEnabled": true},
- {"uId": 107, "active": 1, "type": 0, "typeId": 7, "name": "Lucky 7", "iconBasePath": "helper_lucky7", "price": 400, "skillBasedPowerUpGoalId": 9001},
+ {"uId": 107, "active": 1, "type": 0, "typeId": 7, "name": "STRID_HELPERS_LUCKY7_TITLE", "iconBasePath": "helper_lucky7", "price": 400, "skillBasedPowerUpGoalId": 9001},
  {"uId": 108, "active": 1, "type": 0, "typeId": 8, "name": "Triple I", "iconBasePath": "helper_triplei", "price": 0, "isRetroEnabled": true},
  {"uId": 109, "active": 1, "type": 0, "typeId": 9, "name": "Multiplier", "iconBasePath": "helper_multiplier", "price": 0},
  {"uId": 200, "active": 1, "type": 2, "typeId": 0, "name": "Inversion", "iconBasePath": "finisher_inversion", "price": 200, "discountPercent": [0, 25, 50]},
@@ -684,6 +686,32 @@ TEST_F(SelectionListTest, TheInfoPopupsDayBlocksAreCappedAndATargetOfZeroDrawsNo
         TickUntil([&] { return Idle(); }, 400);
         Zazi::RivoriApp::StatsManager::DestroyInstance();
     }
+}
+
+// A skill power-up whose goal waits on another's unlock says so on its tile, naming itself as
+// its definition names it: by an id of the string tables, shown in the player's language.
+TEST_F(SelectionListTest, TheSkillHintNamesThePowerUpThroughTheStringTables) {
+    Zazi::RivoriApp::HeadlessTexts english;
+    ASSERT_TRUE(english.Load(TestSupport::SourceDir() + "/assets/Assets/")) << "the package's English texts";
+    TestSupport::FakeGoalCatalogue goals;
+    Zazi::RivoriApp::Goal& goal = goals.AddGoal(9001, Zazi::RivoriApp::Goal::kTypeSkill, Zazi::RivoriApp::PowerUpSelectionParts::kTaskAfterHelperUnlock, 1);
+    Zazi::RivoriApp::GoalCondition condition;
+    condition.mType = Zazi::RivoriApp::PowerUpSelectionParts::kConditionRequiresHelperUnlock;
+    condition.mParam = 103;
+    condition.mParamText = "Unlock %s first";
+    goal.mConditions.push_back(condition);
+    Zazi::RivoriApp::StatsManager::DestroyInstance();
+    Zazi::RivoriApp::StatsManager::GetInstance()->BuildGoalStatuses();
+    ShowSelection();
+    ResetPlayer();
+    List()->RefreshElements();
+    PowerUp* element = PowerUpElement(107);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(TextOf(element, "Text_SkillDependency"), "Unlock Lucky 7 first");
+    EXPECT_EQ(TextOf(element, "Text_PUName"), "Lucky 7");
+    mScenes->ChangeScene("CoverFlow", false);
+    TickUntil([&] { return Idle(); }, 400);
+    Zazi::RivoriApp::StatsManager::DestroyInstance();
 }
 
 struct ReachedDayGoalRow {
