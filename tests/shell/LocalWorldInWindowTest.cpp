@@ -397,7 +397,7 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
 // The battle entry of a player the world signed in, first without a name (as a profile once left
 // with none), then signed in to the social network's sandbox: the entry asks for the name, the
 // editor says in words why its OK takes no tap, and, named, goes on to the lobby; signed in, the
-// entry still reaches the world and opens the lobby.
+// entry still reaches the world and opens the lobby, whose friends' tab the world answers.
 class LocalWorldBattleEntryInWindowTest : public LocalWorldInWindowTest {
 protected:
     ~LocalWorldBattleEntryInWindowTest() override {
@@ -498,6 +498,16 @@ TEST_P(LocalWorldBattleEntryInWindowTest, ANamelessPlayerIsAskedForANameAndASoci
     EXPECT_TRUE(Lobby() && FramesWithNetworkUntil([&] { return Lobby() && !Lobby()->GetCurrentBattles().empty(); })) << "the world's battles";
     Pump(30);
     Shot("battles-entry-2-signed-in-lobby.png", ShellTest::kLobbyPurple);
+    EXPECT_FALSE(Scenes()->HasOpenPopups()) << OpenPopups();
+    // Signed in, the friends' tab asks the world which friends play battles: it answers, and the
+    // lobby stays, saying nothing of a lost connection.
+    const int asked = Applied("filterFriendsPlayingBattles");
+    ClickDrawn(Lobby()->GetTabButton(kLobbyTabFriends));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Lobby() && Lobby()->GetCurrentTab() == kLobbyTabFriends && Applied("filterFriendsPlayingBattles") > asked; }))
+        << "the friends' tab asks the world";
+    Pump(60);
+    Shot("battles-entry-3-signed-in-friends.png", ShellTest::kLobbyPurple);
+    EXPECT_TRUE(At(PaloSceneBattlesLobby::kViewName)) << "the lobby stays; on " << Scenes()->GetCurrentSceneName().c_str();
     EXPECT_FALSE(Scenes()->HasOpenPopups()) << OpenPopups();
 }
 
