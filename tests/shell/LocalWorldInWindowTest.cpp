@@ -44,6 +44,8 @@
 #include "screens/menus/PaloSceneEditProfile.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
+#include "screens/framework/ViralPopupManager.h"
 #include "services/social/FacebookManager.h"
 #include "services/social/LocalSandboxSocialNetworkProvider.h"
 #include "services/social/SocialNetworkProvider.h"
@@ -395,9 +397,10 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
 }
 
 // The battle entry of a player the world signed in, first without a name (as a profile once left
-// with none), then signed in to the social network's sandbox: the entry asks for the name, the
-// editor says in words why its OK takes no tap, and, named, goes on to the lobby; signed in, the
-// entry still reaches the world and opens the lobby, whose friends' tab the world answers.
+// with none), then signed in to the social network's sandbox through the main menu's Log in popup,
+// which says the coins the sign-in pays: the entry asks for the name, the editor says in words why
+// its OK takes no tap, and, named, goes on to the lobby; signed in, the entry still reaches the
+// world and opens the lobby, whose friends' tab the world answers.
 class LocalWorldBattleEntryInWindowTest : public LocalWorldInWindowTest {
 protected:
     ~LocalWorldBattleEntryInWindowTest() override {
@@ -478,10 +481,27 @@ TEST_P(LocalWorldBattleEntryInWindowTest, ANamelessPlayerIsAskedForANameAndASoci
     EXPECT_TRUE(Lobby() && FramesWithNetworkUntil([&] { return Lobby() && !Lobby()->GetCurrentBattles().empty(); })) << "the world's battles";
     EXPECT_EQ(std::string(player->GetAvatarName().c_str()), "Zed");
 
-    // Signed in to the social sandbox from the main menu, the world still answers the battles.
+    // The main menu's Log in popup says what the first sign-in pays (the shipped coefficient) in
+    // its reward line beside the sandbox's mark.
     PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
     ASSERT_TRUE(SettleIn("CoverFlow"));
-    Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(FacebookManager::kMsgRequestLogin);
+    ASSERT_TRUE(ViralPopupManager::GetInstance()->ShowLoginPopup());
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneSocialPopup::kViewName) && !Scenes()->IsTransitionBusy(); },
+                            kSettleGameMs))
+        << "the Log in popup opens";
+    Pump(40);
+    palo2d::Node* login = ViewNode<palo2d::Node>(PaloSceneSocialPopup::kViewName);
+    auto* rewardLine = dynamic_cast<palo2d::ui::Text*>(Named(login, "Text_Popup_Info"));
+    auto* rewardCoins = dynamic_cast<palo2d::ui::Text*>(Named(login, "Text_Score"));
+    ASSERT_TRUE(rewardLine && rewardCoins);
+    EXPECT_EQ(std::string(rewardLine->getString().c_str()), "Log in and get coins: 250!");
+    EXPECT_EQ(std::string(rewardCoins->getString().c_str()), "250");
+    auto* sandboxLine = dynamic_cast<palo2d::ui::Text*>(Named(login, "Text_Aditional_Info"));
+    ASSERT_NE(sandboxLine, nullptr);
+    EXPECT_NE(std::string(sandboxLine->getString().c_str()).find("Sandbox"), std::string::npos) << "the sandbox says it is one";
+    Shot("battles-entry-2-login-popup.png", ShellTest::kMenuConsoleRim);
+    // Its Log in signs in to the social sandbox; the world still answers the battles.
+    ClickDrawn(Named(login, "Button_FB"));
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return SandboxYes() != nullptr; })) << "the sandbox asks; " << OpenPopups();
     Pump(20);
     ClickDrawn(SandboxYes());
@@ -497,7 +517,7 @@ TEST_P(LocalWorldBattleEntryInWindowTest, ANamelessPlayerIsAskedForANameAndASoci
                                                             << Scenes()->GetCurrentSceneName().c_str() << " with " << OpenPopups();
     EXPECT_TRUE(Lobby() && FramesWithNetworkUntil([&] { return Lobby() && !Lobby()->GetCurrentBattles().empty(); })) << "the world's battles";
     Pump(30);
-    Shot("battles-entry-2-signed-in-lobby.png", ShellTest::kLobbyPurple);
+    Shot("battles-entry-3-signed-in-lobby.png", ShellTest::kLobbyPurple);
     EXPECT_FALSE(Scenes()->HasOpenPopups()) << OpenPopups();
     // Signed in, the friends' tab asks the world which friends play battles: it answers, and the
     // lobby stays, saying nothing of a lost connection.
@@ -506,7 +526,7 @@ TEST_P(LocalWorldBattleEntryInWindowTest, ANamelessPlayerIsAskedForANameAndASoci
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Lobby() && Lobby()->GetCurrentTab() == kLobbyTabFriends && Applied("filterFriendsPlayingBattles") > asked; }))
         << "the friends' tab asks the world";
     Pump(60);
-    Shot("battles-entry-3-signed-in-friends.png", ShellTest::kLobbyPurple);
+    Shot("battles-entry-4-signed-in-friends.png", ShellTest::kLobbyPurple);
     EXPECT_TRUE(At(PaloSceneBattlesLobby::kViewName)) << "the lobby stays; on " << Scenes()->GetCurrentSceneName().c_str();
     EXPECT_FALSE(Scenes()->HasOpenPopups()) << OpenPopups();
 }
