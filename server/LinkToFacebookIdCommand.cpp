@@ -4,7 +4,6 @@
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/UserProfile.h"
-#include "runtime/ConvertToUtf8.h"
 #include "server/CommandCodes.h"
 #include "server/ServerText.h"
 #include "server/ValidateRivoriIdCommand.h"
@@ -16,9 +15,16 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 namespace {
 
 void WriteLinkWideText(Json::JsonWriter& writer, const char* name, const kelvstl::string16& text) {
-    kelvstl::string utf8;
-    Zazi::StdC::ConvertToUtf8(utf8, text.c_str());
+    const kelvstl::string utf8 = NarrowUtf16(text);
     JsonUtil::WriteString(writer, name, utf8.c_str(), static_cast<ptrdiff_t>(utf8.size()));
+}
+
+// A saved text: UTF-8 with any character (a name's emoji too), else as the store's 16-bit reading.
+bool ReadLinkWideText(Json::JsonDomNode* obj, const char* name, kelvstl::string16& out) {
+    Json::JsonDomNode* node = JsonUtil::GetMember(obj, name);
+    kelvstl::string utf8;
+    if (JsonUtil::GetString(node, utf8) && WidenUtf8(out, utf8.data(), utf8.size())) return true;
+    return JsonUtil::GetWideString(node, out);
 }
 
 } // namespace
@@ -34,8 +40,8 @@ void LinkToFacebookIdCommand::ReadFromStore(Json::JsonDomNode* node) {
     kelvstl::string id;
     kelvstl::string16 text;
     if (JsonUtil::GetString(JsonUtil::GetMember(obj, "socialNetworkId"), id)) mSocialNetworkId = id;
-    if (JsonUtil::HasMember(obj, "username") && JsonUtil::GetWideString(JsonUtil::GetMember(obj, "username"), text)) mUsername = text;
-    if (JsonUtil::HasMember(obj, "displayName") && JsonUtil::GetWideString(JsonUtil::GetMember(obj, "displayName"), text)) mDisplayName = text;
+    if (JsonUtil::HasMember(obj, "username") && ReadLinkWideText(obj, "username", text)) mUsername = text;
+    if (JsonUtil::HasMember(obj, "displayName") && ReadLinkWideText(obj, "displayName", text)) mDisplayName = text;
 }
 
 void LinkToFacebookIdCommand::WriteJson(Json::JsonWriter& writer) {

@@ -74,9 +74,14 @@ void NetworkUserProfile::RecordPurchase(int32_t cents, const kelvstl::string& se
     // days since the purchase are right before and after the next profile from the backend.
     const int64_t nowMs = PurchaseTimeMs();
     SetPlayerValue(u"SpenderData.LastPurchaseDate", nowMs, true);
+    // The record counts every purchase, and the backend is told the count it now holds, so that
+    // the two agree however many purchases a batch carries.
+    const int32_t held = GetPlayerDataIntOr(u"SpenderData.NumPurchases", 0);
+    const int32_t purchases = SaturatingAdd(held < 0 ? 0 : held, 1);
+    SetPlayerValue(u"SpenderData.NumPurchases", purchases, false);
     PlayerCommand command(PlayerCommand::kUpdateSpenderData);
     command.SetAbsolute("AmtSpent", cents);
-    command.SetAbsolute("NumPurchases", 1);
+    command.SetAbsolute("NumPurchases", purchases);
     command.SetAbsolute("LastPurchaseDate", nowMs);
     command.SetText("SellId", sellId.c_str());
     QueuePlayerCommand(command);

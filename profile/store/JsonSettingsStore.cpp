@@ -78,6 +78,141 @@ bool ToUtf8(kelvstl::string& out, const char16_t* text, size_t length) {
     return true;
 }
 
+// ---- Stored text beyond the 16-bit plane ----
+// The runtime's converters keep one 16-bit unit per character, so a character above U+FFFF (an
+// emoji in a name) would reach the store as its two surrogate halves, each encoded on its own:
+// bytes no UTF-8 reader takes. What the store keeps and saves is UTF-8: a pair of halves becomes
+// the one four-byte character, a half without its partner U+FFFD; a four-byte character read as
+// 16-bit text is the pair again.
+
+constexpr char16_t kFirstHighHalf = 0xD800;
+constexpr char16_t kFirstLowHalf = 0xDC00;
+constexpr char16_t kLastLowHalf = 0xDFFF;
+constexpr const char kReplacementUtf8[] = "\xEF\xBF\xBD";
+
+bool IsHighHalf(char32_t unit) { return unit >= kFirstHighHalf && unit < kFirstLowHalf; }
+bool IsLowHalf(char32_t unit) { return unit >= kFirstLowHalf && unit <= kLastLowHalf; }
+
+void AppendUtf8(kelvstl::string& out, char32_t c) {
+    char bytes[4];
+    size_t length = 0;
+    if (c < 0x80) {
+        bytes[length++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes[length++] = static_cast<char>(0xC0 | (c >> 6));
+        bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes[length++] = static_cast<char>(0xE0 | (c >> 12));
+        bytes[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes[length++] = static_cast<char>(0xF0 | (c >> 18));
+        bytes[length++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        bytes[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    out.append(bytes, length);
+}
+
+char32_t JoinHalves(char32_t high, char32_t low) { return 0x10000 + ((high - kFirstHighHalf) << 10) + (low - kFirstLowHalf); }
+
+// 16-bit text as the UTF-8 the store keeps, up to its first zero unit.
+void StoredTextOfWide(kelvstl::string& out, const char16_t* text, size_t length) {
+    out.clear();
+    out.reserve(length);
+    for (size_t i = 0; i < length && text[i] != 0; ++i) {
+        const char32_t unit = text[i];
+        if (IsHighHalf(unit) && i + 1 < length && IsLowHalf(text[i + 1])) {
+            AppendUtf8(out, JoinHalves(unit, text[i + 1]));
+            ++i;
+        } else if (IsHighHalf(unit) || IsLowHalf(unit)) {
+            out += kReplacementUtf8;
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+}
+
+// The half a three-byte sequence at text encodes, or 0 when it encodes none.
+char32_t EncodedHalfAt(const kelvstl::string& text, size_t at) {
+    if (at + 3 > text.size() || static_cast<uint8_t>(text[at]) != 0xED) return 0;
+    const auto second = static_cast<uint8_t>(text[at + 1]);
+    const auto third = static_cast<uint8_t>(text[at + 2]);
+    if (second < 0xA0 || second > 0xBF || (third & 0xC0) != 0x80) return 0;
+    return 0xD000 | ((second & 0x3F) << 6) | (third & 0x3F);
+}
+
+// Text whose characters above U+FFFF came as halves encoded one by one (a server's \u escapes,
+// an older save) made UTF-8: each pair one four-byte character, a lone half U+FFFD. JSON's own
+// marks are ASCII, so a whole document's text is mended in one pass.
+void JoinEncodedHalves(kelvstl::string& text) {
+    if (text.find('\xED') == kelvstl::string::npos) return;
+    kelvstl::string mended;
+    mended.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const char32_t half = EncodedHalfAt(text, at);
+        if (half == 0) {
+            mended += text[at++];
+            continue;
+        }
+        const char32_t next = IsHighHalf(half) ? EncodedHalfAt(text, at + 3) : 0;
+        if (IsLowHalf(next)) {
+            AppendUtf8(mended, JoinHalves(half, next));
+            at += 6;
+        } else {
+            mended += kReplacementUtf8;
+            at += 3;
+        }
+    }
+    text.swap(mended);
+}
+
+// A stored text as 16-bit text: as the runtime's converter reads it (false where that refuses
+// it), but with every four-byte character as its pair of halves rather than U+FFFD.
+bool WideOfStoredText(const char* text, size_t length, kelvstl::string16& out) {
+    out.clear();
+    // The converter ends a text at its first zero byte.
+    const void* zero = std::memchr(text, 0, length);
+    if (zero) length = static_cast<size_t>(static_cast<const char*>(zero) - text);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    size_t runStart = 0;
+    const auto flush = [&](size_t end) {
+        if (end == runStart) return true;
+        kelvstl::string16 run;
+        if (!ToWide(run, text + runStart, end - runStart)) return false;
+        out += run;
+        return true;
+    };
+    // A byte from 0xF0 up only ever leads a sequence, so a walk byte by byte finds each one.
+    for (size_t at = 0; at < length;) {
+        if (bytes[at] < 0xF0 || at + 4 > length || !Zazi::StdC::IsLegalUtf8Sequence(bytes + at, 4)) {
+            ++at;
+            continue;
+        }
+        if (!flush(at)) return false;
+        const char32_t c = ((bytes[at] & 0x07) << 18) | ((bytes[at + 1] & 0x3F) << 12) | ((bytes[at + 2] & 0x3F) << 6) | (bytes[at + 3] & 0x3F);
+        out += static_cast<char16_t>(kFirstHighHalf + ((c - 0x10000) >> 10));
+        out += static_cast<char16_t>(kFirstLowHalf + ((c - 0x10000) & 0x3FF));
+        at += 4;
+        runStart = at;
+    }
+    return flush(length);
+}
+
+// JsonUtil::GetWideString's rules (a null node is the empty text, another kind no text) with the
+// store's reading of four-byte characters.
+bool WideOfNode(const JsonDomNode* node, kelvstl::string16& out) {
+    if (!node) return false;
+    if (node->mKind == JsonDomNode::kKindNull) {
+        out.clear();
+        return true;
+    }
+    if (node->mKind != JsonDomNode::kKindString) return false;
+    const auto& text = static_cast<const Zazi::Json::JsonDomString*>(node)->mValue;
+    if (text.size() > static_cast<size_t>(INT32_MAX - 1)) return false;
+    return WideOfStoredText(text.data(), text.size(), out);
+}
+
 kelvstl::string ToUtf8(const char16_t* text) {
     kelvstl::string out;
     ToUtf8(out, text, Length16(text));
@@ -587,6 +722,8 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
                    nameUtf8.c_str());
         return false;
     }
+    // Saves are UTF-8, whatever form the texts came in.
+    JoinEncodedHalves(text);
 
     kelvstl::string16 folder;
     kelvstl::string16 path;
@@ -787,7 +924,7 @@ kelvstl::string JsonSettingsStore::GetString(const char16_t* key, JsonDomNode* s
 kelvstl::string16 JsonSettingsStore::GetWideString(const char16_t* key, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
     kelvstl::string16 value;
-    if (!JsonUtil::GetWideString(Resolve(key, Length16(key), start, false).mNode, value)) value.clear();
+    if (!WideOfNode(Resolve(key, Length16(key), start, false).mNode, value)) value.clear();
     return value;
 }
 
@@ -853,7 +990,7 @@ bool JsonSettingsStore::TryGetWideString(const char16_t* key, kelvstl::string16&
     JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
     if (!node) return false;
     kelvstl::string16 value;
-    if (JsonUtil::GetWideString(node, value)) out.swap(value);
+    if (WideOfNode(node, value)) out.swap(value);
     else out.clear();
     return true;
 }
@@ -934,7 +1071,7 @@ bool JsonSettingsStore::SetString(const char16_t* key, const char* value, JsonDo
 
 bool JsonSettingsStore::SetWideString(const char16_t* key, const char16_t* value, JsonDomNode* start) {
     kelvstl::string text;
-    if (!ToUtf8(text, value, Length16(value))) text.clear();
+    StoredTextOfWide(text, value, Length16(value));
     return SetStringValue(key, text.data(), text.size(), start, true);
 }
 
@@ -960,7 +1097,7 @@ bool JsonSettingsStore::SetStringExisting(const char16_t* key, const char* value
 
 bool JsonSettingsStore::SetWideStringExisting(const char16_t* key, const char16_t* value, JsonDomNode* start) {
     kelvstl::string text;
-    if (!ToUtf8(text, value, Length16(value))) text.clear();
+    StoredTextOfWide(text, value, Length16(value));
     return SetStringValue(key, text.data(), text.size(), start, false);
 }
 
@@ -1033,7 +1170,7 @@ JsonDomNode* JsonSettingsStore::CreateString(const char16_t* key, const char* va
 JsonDomNode* JsonSettingsStore::CreateWideString(const char16_t* key, const char16_t* value, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
     kelvstl::string text;
-    if (!ToUtf8(text, value, Length16(value))) text.clear();
+    StoredTextOfWide(text, value, Length16(value));
     JsonDomNode* node = CreateMember(key, start, JsonDomNode::kKindString);
     if (node) node->AsJsonDomString()->mValue.assign(text.data(), text.size());
     return node;
@@ -1103,7 +1240,7 @@ JsonDomObject* JsonSettingsStore::FindArrayItemByString(JsonDomNode* array, cons
     kelvstl::string16 text;
     for (JsonDomNode* element : array->AsJsonDomArray()->mElements) {
         if (!IsObject(element)) continue;
-        if (!JsonUtil::GetWideString(Walk(subKey, keyLength, 0, element).mNode, text)) text.clear();
+        if (!WideOfNode(Walk(subKey, keyLength, 0, element).mNode, text)) text.clear();
         if (std::u16string_view(text) == wanted) return element->AsJsonDomObject();
     }
     return nullptr;

@@ -131,7 +131,9 @@ void BattleRecord::FillFromLocalPlayer() {
     NetworkUserProfile* profile = UserProfile::GetInstance()->GetNetworkUserProfile();
     mRivoriId = profile->GetRivoriId();
     mAvatarName = profile->GetAvatarName();
-    mAvatarIconId = profile->GetPlayerDataAvatarIconId();
+    // No picture chosen yet (0) is the first picture, as the profile editor and the menus show it.
+    const int32_t picture = profile->GetPlayerDataAvatarIconId();
+    mAvatarIconId = picture == 0 ? 1 : picture;
     mTier = profile->GetTierKey();
     mLevel = profile->GetLevelIndex() + 1;
     if (SocialSessionSignedIn()) {

@@ -9,6 +9,7 @@
 #include "screens/battles/BattleSceneParts.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesTier.h"
+#include "screens/framework/PaloSceneHelpers.h"
 
 #include <string>
 
@@ -31,9 +32,9 @@ void LoadingText(palo2d::ui::Text* text, const kelvstl::string& value) {
     if (text) text->setString(value, true);
 }
 
-void LoadingPicture(palo2d::ui::ImageView* image, const kelvstl::string& path) {
-    if (image) image->loadTexture(path, palo2d::ui::Widget::TextureResType::PLIST);
-}
+// A player's picture is a file of the package or a downloaded one, the blank picture a frame of
+// the battles' sheet: each is loaded as what it is, as every other battle screen loads it.
+void LoadingPicture(palo2d::ui::ImageView* image, const kelvstl::string& path) { PaloSceneHelpers::LoadPlayerPicture(image, path); }
 
 } // namespace
 
@@ -61,6 +62,7 @@ void PaloLayerBattlesLoading::LoadMembers() {
     mPlusText = FindBattlePart<palo2d::ui::Text>(this, "Text_plus", kSceneFile);
     mTrophyBand = FindBattlePart<palo2d::Node>(this, "Panel_RedBand2", kSceneFile);
     mFriendBand = FindBattlePart<palo2d::Node>(this, "Panel_RedBandFB", kSceneFile);
+    mBandText = FindBattlePart<palo2d::ui::Text>(this, "Text_Friendly", kSceneFile);
     mFriendBattle = false;
     mRematch = false;
     mWinTrophies = mLossTrophies = mWinCoins = 0;
@@ -73,6 +75,7 @@ void PaloLayerBattlesLoading::OnViewUnload() {
     mPlayerTier = mOpponentTier = nullptr;
     mPlayerNameText = mOpponentNameText = mWinTrophyText = mLossTrophyText = mWinText = mCoinText = mPlusText = nullptr;
     mTrophyBand = mFriendBand = nullptr;
+    mBandText = nullptr;
 }
 
 void PaloLayerBattlesLoading::AttachToScene() {
@@ -99,6 +102,8 @@ void PaloLayerBattlesLoading::AttachToScene() {
     LoadingText(mLossTrophyText, std::to_string(mLossTrophies).c_str());
     LoadingText(mCoinText, std::to_string(mWinCoins).c_str());
     LoadingText(mPlusText, "+");
+    // A rematch is played for no trophies as a friend battle is, but it is no friend battle.
+    if (mBandText) mBandText->setString(mRematch && !mFriendBattle ? kRematchText : kFriendlyText, false);
 }
 
 void PaloLayerBattlesLoading::OnViewHidden() { LoadingPicture(mOpponentPicture, PaloLayerBattlesElement::kBlankPicture); }

@@ -3,7 +3,8 @@
 // of the loading screen): both players' pictures, tier badges and names, and what the battle is
 // worth (trophies to win and to lose, coins to win). It fills itself from the battle being played
 // whenever the loading screen shows in the battles mode; the start of its one animation decides
-// which reward parts show (a friend battle or a rematch plays for no trophies).
+// which reward parts show (a friend battle or a rematch plays for no trophies, and its band says
+// which of the two it is).
 #include "screens/framework/IPaloLoadingPanel.h"
 #include "screens/framework/PaloScreenWidget.h"
 
@@ -23,6 +24,8 @@ public:
     static constexpr const char* kSceneFile = "Scene_Battles/Layer_Battle_Loading.csb";
     static constexpr const char* kAnimLoading = "animation_Battle_Loading";
     static constexpr int32_t kGameModeBattles = 3;
+    static constexpr const char* kFriendlyText = "STRID_CORE_BATTLE_FRIENDLY";
+    static constexpr const char* kRematchText = "STRID_CORE_BATTLE_REMATCH";
 
     static bool IsRegistered();
 
@@ -41,6 +44,9 @@ public:
     int32_t GetWinTrophies() const { return mWinTrophies; }
     int32_t GetLossTrophies() const { return mLossTrophies; }
     int32_t GetWinCoins() const { return mWinCoins; }
+    palo2d::ui::ImageView* GetPlayerPicture() const { return mPlayerPicture; }
+    palo2d::Node* GetFriendBand() const { return mFriendBand; }
+    palo2d::ui::Text* GetBandText() const { return mBandText; }
 
 private:
     palostudio::timeline::ActionTimeline* mTimeline = nullptr;
@@ -60,6 +66,8 @@ private:
     palo2d::ui::Text* mPlusText = nullptr;
     palo2d::Node* mTrophyBand = nullptr;
     palo2d::Node* mFriendBand = nullptr;
+    // The band's label: a friend battle's or a rematch's, whichever is played for no trophies.
+    palo2d::ui::Text* mBandText = nullptr;
     bool mFriendBattle = false;
     bool mRematch = false;
     int32_t mWinTrophies = 0;

@@ -470,7 +470,10 @@ bool PaloSceneBattlesLobby::IsRetryableCode(int32_t code) { return NARC::IsRetry
 void PaloSceneBattlesLobby::OnListFailure(void* data, const char* retryIntention) {
     HideLoader();
     if (!data) {
-        LeaveForMainMenu();
+        // Without a reason from the server: offline, the connection is what failed; online, the
+        // server did not give the list, which is said as such, and may be asked again.
+        if (BattleCommandsOnline()) ShowErrorPopup(kTextRequestFailed, false, retryIntention, kCancelled);
+        else LeaveForMainMenu();
         return;
     }
     const auto code = static_cast<int32_t>(reinterpret_cast<intptr_t>(data));

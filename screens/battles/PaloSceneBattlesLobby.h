@@ -84,6 +84,8 @@ public:
     static constexpr unsigned int kMsgOpponentsFailed = 811;
     // The search found nobody, or no answer came: the lobby says so.
     static constexpr const char* kTextNoOpponents = "STRID_CORE_BATTLE_NOOPPONENTS";
+    // A list the server did not give while the game is online: the connection is there.
+    static constexpr const char* kTextRequestFailed = "STRID_CORE_POPUP_REQUESTCANTBEPROCESSED_TEXT";
     static constexpr unsigned int kMsgFriendsBattles = 816;
     static constexpr unsigned int kMsgFriendsBattlesFailed = 817;
     static constexpr unsigned int kMsgMaintenance = 899;

@@ -121,8 +121,11 @@ bool ShouldPromptBattlesProfile() {
     bool created = false;
     store->TryGetBool(u"DeviceSettings.hasCreatedBattlesProfile", created);
     NetworkUserProfile* network = GetNetworkUserProfile();
-    const kelvstl::string name = network ? network->GetAvatarName() : kelvstl::string();
-    if (name.empty() || created) return false;
+    // The name the player gave, not the default one shown in its place: a player who has a name
+    // and made the profile goes on; one without a name is asked for one whatever the mark says,
+    // so that the entry never opens the lobby for a nameless player.
+    const kelvstl::string name = network ? network->GetPlayerDataString(u"AvatarName") : kelvstl::string();
+    if (!name.empty() && created) return false;
     RivoriCore::GameSession* session = UserProfile::GetInstance()->GetGameSession();
     const int32_t mode = session ? session->GetGameMode() : -1;
     if (mode == kGameModeTournaments || mode == kGameModeBattles) return false;

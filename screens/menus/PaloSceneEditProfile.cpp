@@ -85,6 +85,8 @@ void PaloSceneEditProfile::RemoveLastCharacter(kelvstl::string& name) {
 void PaloSceneEditProfile::LoadMembers() {
     mNamePanel = Support::FindPart<palo2d::ui::Layout>(this, "Panel_ProfileNameBG", kSceneFile);
     mOkButton = Support::FindPart<palo2d::ui::Button>(this, "Button_OK", kSceneFile);
+    mOkPlate = Support::FindPart<palo2d::Node>(this, "Button_OK_Plate", kSceneFile);
+    mNameRule = Support::FindPart<palo2d::ui::Text>(this, "Text_NameRule", kSceneFile);
     mSocialButton = Support::FindPart<palo2d::ui::Button>(this, "Button_FBLogin", kSceneFile);
     mNameText = Support::FindPart<palo2d::ui::Text>(this, "Text_ProfileName", kSceneFile);
     mSocialText = Support::FindPart<palo2d::ui::Text>(this, "Text_FBLogin", kSceneFile);
@@ -167,7 +169,8 @@ void PaloSceneEditProfile::OnViewUnload() {
     if (mEditing) EndNameEntry();
     mNamePanel = nullptr;
     mOkButton = mSocialButton = nullptr;
-    mNameText = mSocialText = nullptr;
+    mOkPlate = nullptr;
+    mNameText = mSocialText = mNameRule = nullptr;
     mAvatarGrid = nullptr;
     mDummyItem = mScrim = nullptr;
     mSelectedItem = nullptr;
@@ -206,11 +209,19 @@ void PaloSceneEditProfile::RefreshNameText() {
     const size_t trimmed = TrimmedLength(mName);
     if (trimmed > 0 || mEditing) {
         if (mNameText) mNameText->setString(mName, true);
-        if (mOkButton) mOkButton->setEnabled(trimmed > kMinTrimmedNameBytes);
+        EnableOk(trimmed > kMinTrimmedNameBytes);
         return;
     }
     if (mNameText) mNameText->setString("STRID_CORE_PROFILE_ENTERNAME", false);
-    if (mOkButton) mOkButton->setEnabled(false);
+    EnableOk(false);
+}
+
+void PaloSceneEditProfile::EnableOk(bool enabled) {
+    if (mOkButton) mOkButton->setEnabled(enabled);
+    // An OK that takes no tap must not look as if it did: its plate dims and the rule is said.
+    constexpr uint8_t kDimmedOpacity = 90;
+    if (mOkPlate) mOkPlate->setOpacity(enabled ? 255 : kDimmedOpacity);
+    if (mNameRule) mNameRule->setVisible(!enabled);
 }
 
 void PaloSceneEditProfile::RefreshSocialButton() {

@@ -1,6 +1,7 @@
 #pragma once
 // The edit-profile screen ("CoverFlowEditProfile"): the player types a display name and picks a
-// picture from a grid, or logs in to the social network instead. OK stores both and leaves; a
+// picture from a grid, or logs in to the social network instead. OK stores both and leaves (a
+// name too short for it keeps OK dimmed, and a line under the pictures says why); a
 // social login leaves once the player's data came back from the server. Opened with a follow-up
 // (1 tournaments, 3 battles lobby) it goes on to that screen when it finishes.
 //
@@ -87,17 +88,22 @@ public:
     palo2d::ui::ScrollView* GetAvatarGrid() const { return mAvatarGrid; }
     palo2d::ui::Button* GetOkButton() const { return mOkButton; }
     palo2d::ui::Layout* GetNamePanel() const { return mNamePanel; }
+    palo2d::ui::Text* GetNameRule() const { return mNameRule; }
 
 private:
     void BuildAvatarGrid();
     void Refresh();
     void RefreshNameText();
     void RefreshSocialButton();
+    void EnableOk(bool enabled);
     void EndNameEntry();
     void Finish();
 
     palo2d::ui::Layout* mNamePanel = nullptr;
     palo2d::ui::Button* mOkButton = nullptr;
+    // The plate drawn under OK, dimmed while OK is off, and the line that says why it is.
+    palo2d::Node* mOkPlate = nullptr;
+    palo2d::ui::Text* mNameRule = nullptr;
     palo2d::ui::Button* mSocialButton = nullptr;
     palo2d::ui::Text* mNameText = nullptr;
     palo2d::ui::Text* mSocialText = nullptr;

@@ -145,7 +145,7 @@ def battle_server_answer(request_body, table):
     except ValueError:
         batch = {}
     lists = {"getCurrentBattles": "currentBattles", "getHistoryBattles": "historyBattles"}
-    own = ("currentBattles", "historyBattles", "leaderboards", "tierTopPlayers")
+    own = ("currentBattles", "historyBattles", "leaderboards", "tierTopPlayers", "friends")
     answered = []
     for command in batch.get("commands", []) if isinstance(batch, dict) else []:
         name = command.get("cmd") if isinstance(command, dict) else None
@@ -164,6 +164,13 @@ def battle_server_answer(request_body, table):
             boards = table.get("leaderboards", {})
             if kind in boards:
                 answered.append({"cmd": name, "obj": boards[kind], "result": "SUCCESS"})
+        elif name == "filterFriendsPlayingBattles":
+            # The friends asked about who play battles here: the table's friends whose social id
+            # the client named ("facebookIds", comma-separated); none when the table lists none.
+            obj = command.get("obj", {}) if isinstance(command.get("obj"), dict) else {}
+            asked = set(str(obj.get("facebookIds", "")).split(","))
+            friends = [f for f in table.get("friends", []) if isinstance(f, dict) and str(f.get("facebookId")) in asked]
+            answered.append({"cmd": name, "obj": {"friends": friends}, "result": "SUCCESS"})
         elif name == "getBattleTiersTopPlayers" and "tierTopPlayers" in table:
             answered.append({"cmd": name, "obj": {"tierTopPlayers": table["tierTopPlayers"]}, "result": "SUCCESS"})
     return json.dumps({"result": "SUCCESS", "commands": answered})
@@ -415,7 +422,7 @@ class World:
         ok = lambda answer: {"cmd": name, "obj": answer, "result": "SUCCESS"}
         battles = state.setdefault("battles", {})
         if name in ("getCurrentBattles", "getHistoryBattles", "getBattleLeaderBoard", "getBattleTiersTopPlayers",
-                    "reInitiateBattle"):
+                    "reInitiateBattle", "filterFriendsPlayingBattles"):
             answer = json.loads(battle_server_answer(json.dumps({"commands": [{"cmd": name, "obj": obj}]}).encode("utf-8"), battles))
             return answer["commands"][0] if answer["commands"] else None
         if name == "updateBattle":

@@ -170,6 +170,8 @@ TEST_F(CoefficientFilesTest, EveryKeyTheGameReadsIsThere) {
         {"GameplayCoefficients.tSpinTriple", Kind::Int, 1, 100000},
         {"GameplayCoefficients.pieceLockPoints", Kind::Int, 0, 1000},
         {"GameplayCoefficients.allClearBonus", Kind::Int, 1, 100000},
+        // What the first social sign-in pays, which the login popup and the sign-in question say.
+        {"GameplayCoefficients.NumberOfCoinsForFacebookLogin", Kind::Int, 1, 100000},
         // The fraction added to a back-to-back clear (it pays 1 + bonus): a bonus, not a multiple.
         {"GameplayCoefficients.back2backBonus", Kind::Double, 0.1, 1},
         {"CoreMechanicsCoefficients.RegularCascadeSize", Kind::Int, 8, 8},

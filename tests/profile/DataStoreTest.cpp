@@ -11,6 +11,7 @@
 #include "runtime/ICoreAllocator.h"
 #include "runtime/MessageServer.h"
 #include "runtime/StartupPaths.h"
+#include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 #include "support/RecordingHandler.h"
 #include "support/TestFiles.h"
@@ -301,6 +302,49 @@ TEST_F(DataStoreTest, SavedFilesAreEncryptedAndReadBack) {
     for (const auto& entry : fs::directory_iterator(mDocuments)) files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"Saved.json", "plain.json"}));
+}
+
+// A name beyond the 16-bit plane (an emoji) in whatever form it reaches the store: typed as
+// 16-bit text, brought by a server's \u escapes, or given as UTF-8. The saved file is UTF-8 and a
+// second store reads the same text back, as 16-bit text and as UTF-8.
+TEST_F(DataStoreTest, NamesBeyondTheSixteenBitPlaneAreSavedAsUtf8AndReadBackTheSame) {
+    struct Row {
+        const char* mHow;
+        const char16_t* mRecord;  // the container as first loaded
+        const char16_t* mWide;    // set as 16-bit text, when not null
+        const char* mNarrow;      // set as UTF-8, when not null
+        std::u16string mReadWide;
+        std::string mSavedUtf8;
+    };
+    const Row rows[] = {
+        {"16-bit text", u"{}", u"Ana \U0001F600", nullptr, u"Ana \U0001F600", "Ana \xF0\x9F\x98\x80"},
+        {"a server's escapes", u"{\"Name\": \"Bo \\ud83d\\ude00!\"}", nullptr, nullptr, u"Bo \U0001F600!", "Bo \xF0\x9F\x98\x80!"},
+        {"UTF-8", u"{}", nullptr, "Cy \xF0\x9F\x98\x80", u"Cy \U0001F600", "Cy \xF0\x9F\x98\x80"},
+        {"two in a row", u"{}", u"\U0001F600\U0001F389", nullptr, u"\U0001F600\U0001F389", "\xF0\x9F\x98\x80\xF0\x9F\x8E\x89"},
+        // A half without its partner is no character: it is saved as the replacement character.
+        {"a lone half", u"{}", u"x\xD83D", nullptr, u"x\uFFFD", "x\xEF\xBF\xBD"},
+        {"a lone escaped half", u"{\"Name\": \"\\ude00y\"}", nullptr, nullptr, u"\uFFFDy", "\xEF\xBF\xBDy"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mHow);
+        JsonSettingsStore store;
+        store.AddContainer(new JsonSettingsStore::Container(row.mRecord, u"Names"));
+        if (row.mWide) ASSERT_TRUE(store.SetWideString(u"Names.Name", row.mWide));
+        if (row.mNarrow) ASSERT_TRUE(store.SetString(u"Names.Name", row.mNarrow));
+        if (row.mSavedUtf8.find('\xEF') == std::string::npos)
+            EXPECT_EQ(std::u16string(store.GetWideString(u"Names.Name").c_str()), row.mReadWide) << "before the save";
+        ASSERT_TRUE(store.SaveContainer(u"Names", false));
+        const std::string saved = ReadFile(mDocuments / "Names.json");
+        EXPECT_GT(Zazi::StdC::CountUtf8Characters(saved.c_str()), 0) << "the saved file is UTF-8: " << saved;
+        EXPECT_NE(saved.find(row.mSavedUtf8), std::string::npos) << saved;
+        JsonSettingsStore reader;
+        ASSERT_TRUE(reader.Load(u"Names.json"));
+        EXPECT_EQ(std::string(reader.GetString(u"Names.Name").c_str()), row.mSavedUtf8);
+        EXPECT_EQ(std::u16string(reader.GetWideString(u"Names.Name").c_str()), row.mReadWide);
+        kelvstl::string16 tried;
+        EXPECT_TRUE(reader.TryGetWideString(u"Names.Name", tried));
+        EXPECT_EQ(std::u16string(tried.c_str()), row.mReadWide);
+    }
 }
 
 TEST_F(DataStoreTest, FailedSavesAreReportedAndKeepTheOldFile) {

@@ -148,6 +148,38 @@ TEST_F(PlayerRecordOffersTest, ThePurchaseDateKeepsOneUnitEndToEnd) {
     EXPECT_EQ(mProfile->GetDaysSinceLastPurchase(), -1);
 }
 
+TEST_F(PlayerRecordOffersTest, EveryPurchaseIsCountedInTheRecordAndTheCountIsSent) {
+    auto* time = Zazi::RivoriApp::TimeManager::GetInstance();
+    time->SetServerTime(1700000000000LL);
+    struct Row {
+        const char16_t* mRecord;  // the spender data held before the purchases
+        int64_t mFirst;           // the count after the first purchase, which the first command sends
+        int64_t mSecond;          // and after the second
+    };
+    const Row rows[] = {
+        {uR"({})", 1, 2},
+        {uR"({"SpenderData": {"AmtSpent": 500, "NumPurchases": 4}})", 5, 6},
+        // A count no purchase made starts again from none; a full one stays full.
+        {uR"({"SpenderData": {"NumPurchases": -3}})", 1, 2},
+        {uR"({"SpenderData": {"NumPurchases": 2147483647}})", 2147483647, 2147483647},
+    };
+    for (const Row& row : rows) {
+        const std::string held = std::to_string(&row - rows);
+        SetPlayerData(row.mRecord);
+        mProfile->RecordPurchase(199, kelvstl::string("coins.small"));
+        EXPECT_EQ(Int(u"PlayerData.SpenderData.NumPurchases"), row.mFirst) << "row " << held;
+        EXPECT_EQ(Describe(mQueue.Last()), "10018 AmtSpent=199 NumPurchases=" + std::to_string(row.mFirst) +
+                                               " LastPurchaseDate=1700000000000 SellId='coins.small'")
+            << "row " << held;
+        mProfile->RecordPurchase(499, kelvstl::string("pack"));
+        EXPECT_EQ(Int(u"PlayerData.SpenderData.NumPurchases"), row.mSecond) << "row " << held;
+        EXPECT_EQ(Describe(mQueue.Last()), "10018 AmtSpent=499 NumPurchases=" + std::to_string(row.mSecond) +
+                                               " LastPurchaseDate=1700000000000 SellId='pack'")
+            << "row " << held;
+    }
+    time->ClearServerTime();
+}
+
 TEST_F(PlayerRecordOffersTest, GrantedPurchasesKeepTheLatestIdsOfABoundedLength) {
     const kelvstl::string longest(128, 'x');
     const kelvstl::string tooLong(129, 'x');

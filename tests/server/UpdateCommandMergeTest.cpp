@@ -342,6 +342,9 @@ TEST_F(UpdateCommands, SavedElementsAreReadByTheirOwnRules) {
         {"a social link is not saved, but reads back",
           "{\"cmd\":\"linkFacebookId\",\"obj\":{\"socialNetworkId\":\"fb-1\",\"username\":\"Zo\xc3\xab\",\"displayName\":\"D\"}}",
          "{\"socialNetworkId\":\"fb-1\",\"username\":\"Zo\xc3\xab\",\"displayName\":\"D\"}"},
+        {"a social link's emoji reads back whole",
+          "{\"cmd\":\"linkFacebookId\",\"obj\":{\"socialNetworkId\":\"fb-1\",\"username\":\"Sam \xF0\x9F\x98\x80\",\"displayName\":\"D\"}}",
+         "{\"socialNetworkId\":\"fb-1\",\"username\":\"Sam \xF0\x9F\x98\x80\",\"displayName\":\"D\"}"},
     };
     for (const RestoreRow& row : rows) {
         AnswerNode saved(row.mSaved);

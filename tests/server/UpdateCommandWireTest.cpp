@@ -203,6 +203,15 @@ TEST_F(UpdateCommands, EachCommandWritesItsFieldsInItsOwnOrder) {
              return c;
          },
          "\"cmd\":\"linkFacebookId\",\"obj\":{\"socialNetworkId\":\"fb-1\",\"username\":\"Zo\xc3\xab\",\"displayName\":\"\xe4\xb8\xad\"}"},
+        {"social link, a name with an emoji and a lone half",
+         [] {
+             auto* c = Make<LinkToFacebookIdCommand>();
+             c->mUsername = u"Sam \U0001F600";
+             c->mDisplayName = u"x\xD83D";
+             c->mSocialNetworkId = "fb-1";
+             return c;
+         },
+         "\"cmd\":\"linkFacebookId\",\"obj\":{\"socialNetworkId\":\"fb-1\",\"username\":\"Sam \xF0\x9F\x98\x80\",\"displayName\":\"x\xEF\xBF\xBD\"}"},
         {"game record, empty value left out",
          [] {
              auto* c = Make<StoreGameDataCommand>();

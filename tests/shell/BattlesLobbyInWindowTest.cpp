@@ -75,6 +75,8 @@ TEST_F(BattlesLobbyInWindowTest, TheBattleEntryOpensTheLobbyOfflineAndWithTheSer
     player->AddUnlock(PaloLayerBattleButton::kUnlockBattles);
     player->SetPlayerDataString(u"RivoriId", "42");
     player->SetPlayerDataInt(u"Energy", 10);
+    // A player who has made the battles profile, and so has a name.
+    player->SetPlayerDataString(u"AvatarName", "Ana");
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");

@@ -28,6 +28,7 @@
 #include "screens/battles/PaloLayerBattleButton.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesIntro.h"
+#include "screens/battles/PaloLayerBattlesLoading.h"
 #include "screens/battles/PaloLayerBattlesLobbyHeader.h"
 #include "screens/battles/PaloLayerBattlesWrapPlayerProfile.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
@@ -41,6 +42,16 @@
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneInboxMessages.h"
+#include "screens/menus/PaloSceneEditProfile.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
+#include "screens/framework/ViralPopupManager.h"
+#include "services/social/FacebookManager.h"
+#include "services/social/LocalSandboxSocialNetworkProvider.h"
+#include "services/social/SocialNetworkProvider.h"
+#include "services/social/SocialNetworkWrapper.h"
+#include "support/SourceTree.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboardItem.h"
@@ -80,6 +91,7 @@
 #include "server/InboxManager.h"
 #include "shell/GstGamePlayState.h"
 
+#include <cstring>
 #include <functional>
 #include <algorithm>
 #include <memory>
@@ -131,9 +143,10 @@ protected:
         }
         return false;
     }
-    // From the main menu's battle entry into the lobby, once the world's battles are listed.
-    PaloSceneBattlesLobby* OpenTheLobby() {
-        PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+    // The main menu's battle entry clicked where it is drawn, once the game is online; gives the
+    // state the entry showed.
+    int32_t ClickTheBattleEntry() {
+        if (!At("CoverFlow")) PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
         EXPECT_TRUE(SettleIn("CoverFlow"));
         NARC::CommandManager::GetInstance()->RefreshNetworkState();
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return NARC::CommandManager::GetInstance()->IsOnline(); }));
@@ -142,13 +155,46 @@ protected:
         auto* entry = menu ? dynamic_cast<PaloLayerBattleButton*>(menu->getChildByName("FileNode_BattleButton")) : nullptr;
         if (!entry) {
             ADD_FAILURE() << "no battle entry on the menu";
-            return nullptr;
+            return -1;
         }
+        const int32_t state = entry->GetState();
         ClickDrawn(entry->GetBattleButton());
+        return state;
+    }
+    // From the main menu's battle entry into the lobby, once the world's battles are listed.
+    PaloSceneBattlesLobby* OpenTheLobby() {
+        if (ClickTheBattleEntry() < 0) return nullptr;
         EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "the entry opens the lobby";
         auto* lobby = ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName);
         EXPECT_TRUE(lobby && FramesWithNetworkUntil([&] { return !lobby->GetCurrentBattles().empty(); })) << "the world's battles";
         return lobby;
+    }
+    // The loading screen's versus panel while the battle's game is prepared: the player's own
+    // picture, as every battle screen shows it, and, for a rematch played for no trophies, a band
+    // that says it is the rematch (not a friend battle) with the coins it pays.
+    void CheckTheBattleLoading(const std::string& shot, bool rematch) {
+        PaloLayerBattlesLoading* panel = nullptr;
+        EXPECT_TRUE(FramesUntil([&] {
+            palo2d::Node* loading = Scenes()->IsViewVisible("Loading") ? ViewNode<palo2d::Node>("Loading") : nullptr;
+            panel = loading ? dynamic_cast<PaloLayerBattlesLoading*>(Named(loading, "ProjectNode_Battles")) : nullptr;
+            return panel && panel->isVisible();
+        }, 20000)) << "the loading screen shows the battle's versus panel";
+        if (!panel) return;
+        // The panel's animation fades the band in last.
+        Pump(14);
+        if (Scenes()->IsViewVisible("Loading")) Shot(shot, ShellTest::kLobbyPurple);
+        ASSERT_TRUE(ActiveBattle);
+        EXPECT_EQ(panel->IsRematch(), rematch);
+        const std::string mine = GetBattleRecordPicturePath(ActiveBattle->mMyBattleRecord).c_str();
+        EXPECT_NE(mine, PaloLayerBattlesElement::kBlankPicture) << "the player has a picture";
+        ASSERT_NE(panel->GetPlayerPicture(), nullptr);
+        EXPECT_EQ(std::string(panel->GetPlayerPicture()->getTextureFile().c_str()), mine) << "the player's own picture";
+        EXPECT_GT(panel->GetPlayerPicture()->getVirtualRendererSize().width, 0.0f) << "the player's picture is loaded";
+        ASSERT_TRUE(panel->GetFriendBand() && panel->GetBandText());
+        EXPECT_EQ(panel->GetFriendBand()->isVisible(), rematch) << "the band of a battle for no trophies";
+        if (rematch)
+            EXPECT_EQ(std::string(panel->GetBandText()->getLocalizationKey().c_str()), PaloLayerBattlesLoading::kRematchText)
+                << "the rematch says so, not \"" << panel->GetBandText()->getString().c_str() << "\"";
     }
     // The end screen's rematch played: a new battle against the same opponent, which the server
     // makes, decides against the opponent's recorded game and confirms; gives the coins it paid.
@@ -160,6 +206,7 @@ protected:
         ClickDrawn(end->GetRematchButton());
         PlayAnywayFromTheSelection();
         ASSERT_TRUE(ActiveBattle && ActiveBattle->mRematch) << "the offered rematch is the battle played";
+        CheckTheBattleLoading(shots + "-4-rematch-loading.png", true);
         EXPECT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the rematch game starts";
         for (int i = 0; i < 6; ++i) {
             Key(SDLK_UP);
@@ -201,6 +248,7 @@ protected:
         ClickDrawn(RowOf(Lobby(), battleId)->getChildByName("Button_Play"));
         PlayAnywayFromTheSelection();
         EXPECT_TRUE(ActiveBattle && ActiveBattle->mBattleId == battleId);
+        CheckTheBattleLoading(shots + "-1-loading.png", false);
         PaloLayerBattlesIntro* intro = nullptr;
         EXPECT_TRUE(FramesUntil([&] {
             palo2d::Node* game = ViewNode<palo2d::Node>("PaloSceneGame");
@@ -367,6 +415,141 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
     }
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+// The battle entry of a player the world signed in, first without a name (as a profile once left
+// with none), then signed in to the social network's sandbox through the main menu's Log in popup,
+// which says the coins the sign-in pays: the entry asks for the name, the editor says in words why
+// its OK takes no tap, and, named, goes on to the lobby; signed in, the entry still reaches the
+// world and opens the lobby, whose friends' tab the world answers.
+class LocalWorldBattleEntryInWindowTest : public LocalWorldInWindowTest {
+protected:
+    ~LocalWorldBattleEntryInWindowTest() override {
+        unsetenv(LocalSandboxSocialNetworkProvider::kSandboxFileVariable);
+        SetSocialNetworkProvider(nullptr);
+    }
+    void PrepareHome(const std::filesystem::path& home) override {
+        LocalWorldInWindowTest::PrepareHome(home);
+        setenv(LocalSandboxSocialNetworkProvider::kSandboxFileVariable,
+               (TestSupport::SourceDir() + "/assets/Assets/Sandbox/SocialSandbox.json").c_str(), 1);
+    }
+    // Typed text as the window's text input gives it.
+    void TypeText(const char* utf8) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+        std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        Pump(2);
+    }
+    // The popups open, by name, for the messages of a failure.
+    static std::string OpenPopups() {
+        std::string names;
+        for (const auto& popup : Scenes()->GetPopups()) {
+            names += std::string(popup.name.c_str());
+            if (popup.name == PaloSceneGenericPopup::kViewName && popup.userData)
+                names += std::string(" (") + static_cast<const PaloGenericPopUpInfo*>(popup.userData)->mHeader.c_str() + ")";
+            names += " ";
+        }
+        return names;
+    }
+    static palo2d::Node* SandboxYes() {
+        if (!Scenes()->IsViewVisible(PaloSceneGenericPopup::kViewName) || Scenes()->IsTransitionBusy()) return nullptr;
+        for (const auto& popup : Scenes()->GetPopups()) {
+            const auto* info = popup.name == PaloSceneGenericPopup::kViewName ? static_cast<const PaloGenericPopUpInfo*>(popup.userData) : nullptr;
+            if (info && info->mHeader == "STRID_CORE_SOCIAL_SANDBOX_TITLE") return Named(ViewNode<palo2d::Node>(PaloSceneGenericPopup::kViewName), "Button_YES");
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(LocalWorldBattleEntryInWindowTest, ANamelessPlayerIsAskedForANameAndASocialSignInKeepsBattlesOnline) {
+    NetworkUserProfile* player = Player();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return player->GetRivoriId() == kWorldPlayer && TrophiesOf(player) == 100; }))
+        << "signed in as the world's player";
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); })) << "the world named itself the end point";
+    // The profile's mark set, the name empty, as an editor once left without one.
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
+    player->SetPlayerDataString(u"AvatarName", "");
+    EXPECT_EQ(ClickTheBattleEntry(), PaloLayerBattleButton::kStateNormal);
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneEditProfile::kViewName) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs))
+        << "the entry asks for a name; on " << Scenes()->GetCurrentSceneName().c_str() << " with " << OpenPopups();
+    auto* profile = ViewNode<PaloSceneEditProfile>(PaloSceneEditProfile::kViewName);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetFollowUp(), PaloSceneEditProfile::kFollowUpBattles);
+    Pump(20);
+    Shot("battles-entry-1-name-asked.png", ShellTest::kBoardViolet);
+    // No name: OK takes no tap, and the editor says why.
+    ASSERT_TRUE(profile->GetOkButton() && profile->GetNameRule());
+    EXPECT_FALSE(profile->GetOkButton()->isEnabled());
+    EXPECT_TRUE(profile->GetNameRule()->isVisible()) << "the rule is said";
+    EXPECT_EQ(std::string(profile->GetNameRule()->getString().c_str()), "Your name needs at least 3 letters.");
+    ClickDrawn(profile->GetOkButton());
+    Pump(20);
+    EXPECT_TRUE(Scenes()->IsViewOpen(PaloSceneEditProfile::kViewName)) << "a nameless OK leaves nothing";
+    // Named, OK saves the name and the lobby follows.
+    ClickDrawn(profile->GetNamePanel());
+    Pump(3);
+    ASSERT_TRUE(profile->IsEditing());
+    TypeText("Zed");
+    Key(SDLK_RETURN);
+    Pump(3);
+    EXPECT_TRUE(profile->GetOkButton()->isEnabled());
+    EXPECT_FALSE(profile->GetNameRule()->isVisible());
+    ClickDrawn(profile->GetOkButton());
+    EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "named, the lobby follows; on " << Scenes()->GetCurrentSceneName().c_str();
+    EXPECT_TRUE(Lobby() && FramesWithNetworkUntil([&] { return Lobby() && !Lobby()->GetCurrentBattles().empty(); })) << "the world's battles";
+    EXPECT_EQ(std::string(player->GetAvatarName().c_str()), "Zed");
+
+    // The main menu's Log in popup says what the first sign-in pays (the shipped coefficient) in
+    // its reward line beside the sandbox's mark.
+    PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+    ASSERT_TRUE(SettleIn("CoverFlow"));
+    ASSERT_TRUE(ViralPopupManager::GetInstance()->ShowLoginPopup());
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneSocialPopup::kViewName) && !Scenes()->IsTransitionBusy(); },
+                            kSettleGameMs))
+        << "the Log in popup opens";
+    Pump(40);
+    palo2d::Node* login = ViewNode<palo2d::Node>(PaloSceneSocialPopup::kViewName);
+    auto* rewardLine = dynamic_cast<palo2d::ui::Text*>(Named(login, "Text_Popup_Info"));
+    auto* rewardCoins = dynamic_cast<palo2d::ui::Text*>(Named(login, "Text_Score"));
+    ASSERT_TRUE(rewardLine && rewardCoins);
+    EXPECT_EQ(std::string(rewardLine->getString().c_str()), "Log in and get coins: 250!");
+    EXPECT_EQ(std::string(rewardCoins->getString().c_str()), "250");
+    auto* sandboxLine = dynamic_cast<palo2d::ui::Text*>(Named(login, "Text_Aditional_Info"));
+    ASSERT_NE(sandboxLine, nullptr);
+    EXPECT_NE(std::string(sandboxLine->getString().c_str()).find("Sandbox"), std::string::npos) << "the sandbox says it is one";
+    Shot("battles-entry-2-login-popup.png", ShellTest::kMenuConsoleRim);
+    // Its Log in signs in to the social sandbox; the world still answers the battles.
+    ClickDrawn(Named(login, "Button_FB"));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return SandboxYes() != nullptr; })) << "the sandbox asks; " << OpenPopups();
+    Pump(20);
+    ClickDrawn(SandboxYes());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return SocialNetworkWrapper::GetInstance()->IsLoggedIn() && !Scenes()->HasOpenPopups(); }))
+        << "a yes signs in; " << OpenPopups();
+    // The sign-in's link reaches the world and is answered.
+    NARC::CommandManager::GetInstance()->SweepNow();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("linkFacebookId") >= 1; })) << "the world hears the sign-in";
+    Pump(60);
+    EXPECT_TRUE(NARC::CommandManager::GetInstance()->IsOnline()) << "signed in, the game still reaches the world";
+    EXPECT_EQ(ClickTheBattleEntry(), PaloLayerBattleButton::kStateNormal) << "the entry is online";
+    EXPECT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "signed in, the entry opens the lobby; on "
+                                                            << Scenes()->GetCurrentSceneName().c_str() << " with " << OpenPopups();
+    EXPECT_TRUE(Lobby() && FramesWithNetworkUntil([&] { return Lobby() && !Lobby()->GetCurrentBattles().empty(); })) << "the world's battles";
+    Pump(30);
+    Shot("battles-entry-3-signed-in-lobby.png", ShellTest::kLobbyPurple);
+    EXPECT_FALSE(Scenes()->HasOpenPopups()) << OpenPopups();
+    // Signed in, the friends' tab asks the world which friends play battles: it answers, and the
+    // lobby stays, saying nothing of a lost connection.
+    const int asked = Applied("filterFriendsPlayingBattles");
+    ClickDrawn(Lobby()->GetTabButton(kLobbyTabFriends));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Lobby() && Lobby()->GetCurrentTab() == kLobbyTabFriends && Applied("filterFriendsPlayingBattles") > asked; }))
+        << "the friends' tab asks the world";
+    Pump(60);
+    Shot("battles-entry-4-signed-in-friends.png", ShellTest::kLobbyPurple);
+    EXPECT_TRUE(At(PaloSceneBattlesLobby::kViewName)) << "the lobby stays; on " << Scenes()->GetCurrentSceneName().c_str();
+    EXPECT_FALSE(Scenes()->HasOpenPopups()) << OpenPopups();
 }
 
 class LocalWorldBonusBoardInWindowTest : public ShellTest::LocalWorldWindowFixture {
@@ -1247,6 +1430,7 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBattleEntryInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);

@@ -119,7 +119,7 @@ protected:
 
     // The figures of a record compared between the world and the game: coins, spins, energy and
     // its maximum, experience, trophies, the level and its experience, the bonus board's squares,
-    // and the quantity of each helper ("Helper <id>").
+    // the purchases made, and the quantity of each helper ("Helper <id>").
     using RecordFigures = std::map<std::string, int64_t>;
     static RecordFigures FiguresOf(Zazi::Json::JsonDomNode* record) {
         namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
@@ -133,6 +133,8 @@ protected:
         Zazi::Json::JsonDomNode* level = JsonUtil::GetMember(record, "LevelData");
         figures["Level"] = value("Level", level);
         figures["CurrentXp"] = value("CurrentXp", level);
+        // The purchases made with real money, which both records count.
+        figures["NumPurchases"] = value("NumPurchases", JsonUtil::GetMember(record, "SpenderData"));
         Zazi::Json::JsonDomArray* helpers = JsonUtil::GetArrayMember(record, "HelperInventory");
         for (int32_t i = 0; i < JsonUtil::GetArraySize(helpers); ++i) {
             Zazi::Json::JsonDomObject* helper = JsonUtil::GetArrayObject(helpers, i);

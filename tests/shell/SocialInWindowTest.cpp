@@ -234,15 +234,22 @@ TEST_F(SocialInWindowTest, TheViralLoginPopupSignsInToTheSandboxAndTheFriendsPic
     auto* sandboxLabel = dynamic_cast<palo2d::ui::Text*>(states->getChildByName("Text_Aditional_Info"));
     ASSERT_NE(sandboxLabel, nullptr);
     EXPECT_NE(std::string(sandboxLabel->getString().c_str()).find("Sandbox"), std::string::npos) << "the sandbox says it is one";
+    // What the first sign-in pays, from the shipped coefficients, in the popup's reward line.
+    auto* rewardLine = dynamic_cast<palo2d::ui::Text*>(FindBelow(states, "Text_Popup_Info"));
+    auto* rewardCoins = dynamic_cast<palo2d::ui::Text*>(FindBelow(states, "Text_Score"));
+    ASSERT_TRUE(rewardLine && rewardCoins);
+    EXPECT_EQ(std::string(rewardLine->getString().c_str()), "Log in and get coins: 250!");
+    EXPECT_TRUE(rewardLine->isVisible());
+    EXPECT_EQ(std::string(rewardCoins->getString().c_str()), "250");
     EXPECT_GT(ShootWhole("social-1-viral-login.png", ShellTest::kMenuConsoleRim), 500) << "the popup's gold rim shows";
     int32_t shownAt = 0;
     JsonSettingsStore::GetInstance()->TryGetIntNarrow("DeviceSettings.ViralPopups.FBLogin.PopupShownAtLevel", shownAt);
     EXPECT_EQ(shownAt, 5) << "recorded as shown at level 5";
 
     // Its login button asks the sandbox's question, which names the sandbox's player and the
-    // coins this first sign-in pays (a game server is set, whose coefficients pay 250); its yes
+    // coins this first sign-in pays (a game server is set, and the coefficients pay 250); its yes
     // signs in, the popups close.
-    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", 250));
+    ASSERT_EQ(JsonSettingsStore::GetInstance()->GetInt(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin"), 250);
     ClickNode(states->getChildByName("Button_FB"));
     ASSERT_TRUE(OnlineFramesUntil([&] { return SandboxQuestion() != nullptr && !Scenes()->IsTransitionBusy(); })) << "the sandbox asks first";
     EXPECT_FALSE(SocialNetworkWrapper::GetInstance()->IsLoggedIn()) << "nothing is signed in before the player's yes";

@@ -145,6 +145,7 @@ protected:
         Player()->SetRivoriId("me-1", 0);
         Player()->AddUnlock(PaloLayerTournamentButton::kUnlockTournaments);
         Player()->StoreCoins(coins, 0);
+        Player()->SetPlayerDataString(u"AvatarName", "Ana");
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     }

@@ -115,15 +115,28 @@ TEST_F(BattleButtonTest, APressOpensTheLobbyOrTellsWhyItCannot) {
     EXPECT_EQ(mScenes->GetPopups().back().name, "Popup_SceneGeneric");
     offline->OnViewHidden();
 
-    // Normal without a battles profile: its editor first; with one, the lobby.
+    // Normal without a battles profile, or without a name whatever the profile's mark says: its
+    // editor first; with both, the lobby.
     SetOnline(true);
-    SetDevice(u"DeviceSettings.hasCreatedBattlesProfile", false);
     auto* normal = Layer<PaloLayerBattleButton>();
     ASSERT_EQ(normal->GetState(), State::kStateNormal);
-    const size_t popups = mScenes->GetPopups().size();
-    Press(normal, normal->GetBattleButton());
-    EXPECT_EQ(mScenes->GetPopups().size(), popups + 1);
-    if (mScenes->GetPopups().size() > popups) EXPECT_EQ(mScenes->GetPopups().back().name, "CoverFlowEditProfile");
+    struct Asked {
+        bool mCreated;
+        const char* mName;
+    };
+    for (const Asked& asked : {Asked{false, ""}, Asked{true, ""}, Asked{false, "Sam"}}) {
+        SCOPED_TRACE(std::string(asked.mCreated ? "made" : "not made") + " with the name '" + asked.mName + "'");
+        SetDevice(u"DeviceSettings.hasCreatedBattlesProfile", asked.mCreated);
+        Player()->SetAvatarName(asked.mName, 0);
+        while (!mScenes->GetPopups().empty() && mScenes->GetPopups().back().name == "CoverFlowEditProfile") {
+            mScenes->CloseView("CoverFlowEditProfile");
+            Tick(20);
+        }
+        const size_t popups = mScenes->GetPopups().size();
+        Press(normal, normal->GetBattleButton());
+        EXPECT_EQ(mScenes->GetPopups().size(), popups + 1);
+        if (mScenes->GetPopups().size() > popups) EXPECT_EQ(mScenes->GetPopups().back().name, "CoverFlowEditProfile");
+    }
     SetDevice(u"DeviceSettings.hasCreatedBattlesProfile", true);
     mMessages.Take();
     Press(normal, normal->GetBattleButton());

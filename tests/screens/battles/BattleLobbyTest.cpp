@@ -241,6 +241,7 @@ TEST_F(BattleLobbyTest, OfflineTheLobbyLeavesForTheMainMenuWithTheNoInternetPopu
     for (const Row& row : {Row{"the connection lost", PaloSceneBattlesLobby::kMsgOffline},
                            Row{"a list failing without a reason", PaloSceneBattlesLobby::kMsgCurrentBattlesFailed}}) {
         EnterLobby();
+        SetOnline(row.mMessage == PaloSceneBattlesLobby::kMsgOffline);
         PaloSceneBattlesLobby* lobby = Lobby();
         ASSERT_NE(lobby, nullptr) << row.mName;
         Game()->MessageSend(row.mMessage, nullptr);
@@ -250,6 +251,45 @@ TEST_F(BattleLobbyTest, OfflineTheLobbyLeavesForTheMainMenuWithTheNoInternetPopu
         EXPECT_EQ(std::string(LastPopup()->mHeader.c_str()), "STRID_CORE_NOINTERNET") << row.mName;
         EXPECT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; })) << row.mName;
         Tick(5);
+    }
+}
+
+// Online, a list the server gave no reason for is no lost connection: the lobby stays and says
+// that the request could not be processed, with a retry of that list.
+TEST_F(BattleLobbyTest, OnlineAListTheServerDidNotGiveIsSaidAsSuchAndAskedAgain) {
+    struct Row {
+        const char* mName;
+        unsigned mMessage;
+        const char* mRetry;
+        int32_t mRetried;
+    };
+    const Row rows[] = {
+        {"the running battles", PaloSceneBattlesLobby::kMsgCurrentBattlesFailed, PaloSceneBattlesLobby::kRetryCurrent, NARC::GetCurrentBattlesCommand::kTypeId},
+        {"the history", PaloSceneBattlesLobby::kMsgHistoryBattlesFailed, PaloSceneBattlesLobby::kRetryHistory, NARC::GetHistoryBattlesCommand::kTypeId},
+        {"the friends' battles", PaloSceneBattlesLobby::kMsgFriendsBattlesFailed, PaloSceneBattlesLobby::kRetryFriends,
+         NARC::FilterFriendsPlayingBattlesCommand::kTypeId},
+    };
+    for (const Row& row : rows) {
+        EnterLobby();
+        PaloSceneBattlesLobby* lobby = Lobby();
+        ASSERT_NE(lobby, nullptr) << row.mName;
+        SetOnline(true);
+        Game()->MessageSend(row.mMessage, nullptr);
+        EXPECT_FALSE(LoaderShown()) << row.mName;
+        ASSERT_FALSE(mScenes->GetPopups().empty()) << row.mName;
+        EXPECT_EQ(std::string(LastPopup()->mHeader.c_str()), "STRID_CORE_GENERIC_ERROR") << row.mName;
+        EXPECT_EQ(std::string(LastPopup()->mContent.c_str()), PaloSceneBattlesLobby::kTextRequestFailed) << row.mName;
+        Tick(20);
+        EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneBattlesLobby::kViewName) << row.mName << ": the lobby stays";
+        SetOnline(true);
+        lobby->OnPopupButton(row.mRetry);
+        // Asked again, with the spinner (a request still queued takes the new one in).
+        EXPECT_TRUE(LoaderShown()) << row.mName;
+        EXPECT_GE(QueuedOfType(row.mRetried), 1) << row.mName << ": asked again";
+        while (!mScenes->GetPopups().empty()) {
+            mScenes->CloseTopView();
+            Tick(5);
+        }
     }
 }
 

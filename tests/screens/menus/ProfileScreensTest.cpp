@@ -117,6 +117,8 @@ TEST_F(ProfileScreensTest, NameEntryKeepsTheByteLimitRemovesWholeCharactersAndEn
     // No string tables here: the label holds the prompt's id.
     EXPECT_EQ(NameText(), "STRID_CORE_PROFILE_ENTERNAME") << "no name yet: the prompt";
     EXPECT_FALSE(screen->GetOkButton()->isEnabled());
+    ASSERT_NE(screen->GetNameRule(), nullptr);
+    EXPECT_TRUE(screen->GetNameRule()->isVisible()) << "no name yet: the rule is said";
     struct Row {
         const char* what;
         std::u16string typed;
@@ -146,6 +148,10 @@ TEST_F(ProfileScreensTest, NameEntryKeepsTheByteLimitRemovesWholeCharactersAndEn
         EXPECT_EQ(std::string(screen->GetName().c_str()), row.name) << row.what;
         EXPECT_EQ(NameText(), row.name) << row.what << ": shown as typed while typing";
         EXPECT_EQ(screen->GetOkButton()->isEnabled(), row.ok) << row.what;
+        // An OK that takes no tap says why in words.
+        ASSERT_NE(screen->GetNameRule(), nullptr);
+        EXPECT_EQ(screen->GetNameRule()->isVisible(), !row.ok) << row.what;
+        EXPECT_EQ(std::string(screen->GetNameRule()->getLocalizationKey().c_str()), "STRID_CORE_PROFILE_NAMESHORT");
         mTyping.Press(PaloSceneEditProfile::kKeyReturn);
         EXPECT_FALSE(screen->IsEditing()) << row.what;
         EXPECT_FALSE(mTyping.IsVisible()) << row.what << ": return hides the keyboard";
