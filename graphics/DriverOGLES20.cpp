@@ -65,40 +65,44 @@ GLuint CompileShader(Graphics::IOpenGLES20* gl, GLuint shader, const char* text)
 } // namespace
 
 DriverOGLES20::DriverOGLES20(Graphics::IOpenGLES20* gl) : DriverOGLES(gl) {
-    const GLuint vertex = CompileShader(mGl, mGl->glCreateShader(GL_VERTEX_SHADER), kVertexShader);
-    GLuint fragments[kProgramCount];
-    for (int i = 0; i < kProgramCount; ++i) {
-        fragments[i] = CompileShader(mGl, mGl->glCreateShader(GL_FRAGMENT_SHADER), kFragmentShaders[i]);
-    }
-    for (int i = 0; i < kProgramCount; ++i) {
-        Program& program = mPrograms[i];
-        program.mName = mGl->glCreateProgram();
-        mGl->glAttachShader(program.mName, vertex);
-        mGl->glAttachShader(program.mName, fragments[i]);
-        mGl->glBindAttribLocation(program.mName, kArrayPosition, "inVertexPosition");
-        mGl->glBindAttribLocation(program.mName, kArrayColor, "inVertexColor");
-        mGl->glBindAttribLocation(program.mName, kArrayTexCoord, "inTexCoord0");
-        mGl->glLinkProgram(program.mName);
-        GLint status = 0;
-        mGl->glGetProgramiv(program.mName, GL_LINK_STATUS, &status);
-        mGl->glValidateProgram(program.mName);
-        mGl->glGetProgramiv(program.mName, GL_VALIDATE_STATUS, &status);
-        mGl->glUseProgram(program.mName);
-        program.mMvpMatrix = mGl->glGetUniformLocation(program.mName, "uMvpMatrix");
-        program.mTexture0 = mGl->glGetUniformLocation(program.mName, "texture0");
-        program.mConstantColor = mGl->glGetUniformLocation(program.mName, "constantColor");
-    }
-    mGl->glDeleteShader(vertex);
-    for (GLuint fragment : fragments) mGl->glDeleteShader(fragment);
+    mVertexShader = CompileShader(mGl, mGl->glCreateShader(GL_VERTEX_SHADER), kVertexShader);
 }
 
 DriverOGLES20::~DriverOGLES20() {
     mGl->glUseProgram(0);
-    for (const Program& program : mPrograms) mGl->glDeleteProgram(program.mName);
+    for (const Program& program : mPrograms) {
+        if (program.mName != 0) mGl->glDeleteProgram(program.mName);
+    }
+    mGl->glDeleteShader(mVertexShader);
+}
+
+// A program is linked the first time a draw or a caller needs it: the driver keeps compiled code
+// for every program linked, and text is drawn with one or two of the five.
+const DriverOGLES20::Program& DriverOGLES20::Built(int index) const {
+    Program& program = mPrograms[index];
+    if (program.mName != 0) return program;
+    const GLuint fragment = CompileShader(mGl, mGl->glCreateShader(GL_FRAGMENT_SHADER), kFragmentShaders[index]);
+    program.mName = mGl->glCreateProgram();
+    mGl->glAttachShader(program.mName, mVertexShader);
+    mGl->glAttachShader(program.mName, fragment);
+    mGl->glBindAttribLocation(program.mName, kArrayPosition, "inVertexPosition");
+    mGl->glBindAttribLocation(program.mName, kArrayColor, "inVertexColor");
+    mGl->glBindAttribLocation(program.mName, kArrayTexCoord, "inTexCoord0");
+    mGl->glLinkProgram(program.mName);
+    GLint status = 0;
+    mGl->glGetProgramiv(program.mName, GL_LINK_STATUS, &status);
+    mGl->glValidateProgram(program.mName);
+    mGl->glGetProgramiv(program.mName, GL_VALIDATE_STATUS, &status);
+    program.mMvpMatrix = mGl->glGetUniformLocation(program.mName, "uMvpMatrix");
+    program.mTexture0 = mGl->glGetUniformLocation(program.mName, "texture0");
+    program.mConstantColor = mGl->glGetUniformLocation(program.mName, "constantColor");
+    // The program keeps the stage it was linked with; the name goes with the program.
+    mGl->glDeleteShader(fragment);
+    return program;
 }
 
 uint32_t DriverOGLES20::GetProgram(int index) const {
-    return index >= 0 && index < kProgramCount ? mPrograms[index].mName : 0;
+    return index >= 0 && index < kProgramCount ? Built(index).mName : 0;
 }
 
 // The model-view and projection matrices are fixed-function state; the programs take the whole
@@ -113,10 +117,10 @@ void DriverOGLES20::RestoreProgram() { mGl->glUseProgram(static_cast<GLuint>(mSa
 const DriverOGLES20::Program& DriverOGLES20::PickProgram() const {
     const bool colors = mArrays[kArrayColor].mEnabled != 0;
     if (!mArrays[kArrayTexCoord].mEnabled) {
-        return mPrograms[colors ? kProgramVertexColor : kProgramConstantColor];
+        return Built(colors ? kProgramVertexColor : kProgramConstantColor);
     }
-    if (colors) return mPrograms[kProgramTextureVertexColor];
-    return mPrograms[mConstantColor == 0xFFFFFFFFu ? kProgramTexture : kProgramTextureConstantColor];
+    if (colors) return Built(kProgramTextureVertexColor);
+    return Built(mConstantColor == 0xFFFFFFFFu ? kProgramTexture : kProgramTextureConstantColor);
 }
 
 void DriverOGLES20::PrepareDraw() {

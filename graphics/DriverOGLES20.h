@@ -1,6 +1,7 @@
 #pragma once
 // The text library's driver on the GL ES 2.0 interface. It draws with five small programs of
-// its own and applies the pending render-state changes just before each draw.
+// its own, each linked when first needed, and applies the pending render-state changes just
+// before each draw.
 #include "graphics/DriverOGLES.h"
 
 namespace Zazi::Graphics {
@@ -11,7 +12,8 @@ namespace Zazi::GraphicsDriver {
 
 class DriverOGLES20 : public DriverOGLES<Graphics::IOpenGLES20> {
 public:
-    // Compiles and links the programs on the interface's current context.
+    // Compiles the programs' shared vertex stage on the interface's current context; each
+    // program is linked on that context when first needed.
     explicit DriverOGLES20(Graphics::IOpenGLES20* gl);
     ~DriverOGLES20() override;
 
@@ -35,6 +37,7 @@ public:
         kProgramTextureConstantColor,
         kProgramCount,
     };
+    // The program's GL name, linked now if it was not yet; 0 for an index outside the five.
     uint32_t GetProgram(int index) const;
 
 private:
@@ -47,8 +50,12 @@ private:
 
     void PrepareDraw();
     const Program& PickProgram() const;
+    // The program of a valid index, linked on first use.
+    const Program& Built(int index) const;
 
-    Program mPrograms[kProgramCount];
+    uint32_t mVertexShader = 0;
+    // Name 0 until linked.
+    mutable Program mPrograms[kProgramCount];
 };
 
 } // namespace Zazi::GraphicsDriver

@@ -343,11 +343,11 @@ bool FontFreeType::createFontObject(const kelvstl::string& fontName, float fontS
     const auto size = static_cast<FT_F26Dot6>(charSize);
     if (FT_Set_Char_Size(face, size, size, 72, 72) != 0) return false;
     mLineHeight = static_cast<int>(face->size->metrics.height >> 6);
-    openFallbackFace(charSize);
+    mFallbackCharSize = charSize;
     return true;
 }
 
-void FontFreeType::openFallbackFace(double charSize) {
+void FontFreeType::openFallbackFace(double charSize) const {
     // Looked for as the system-font labels look for it: packaged with the game, else installed.
     std::string path = SystemFontText::findPackagedFont("wqy-microhei");
     if (path.empty()) path = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
@@ -380,7 +380,12 @@ void FontFreeType::openFallbackFace(double charSize) {
 }
 
 FT_FaceRec_* FontFreeType::faceFor(uint32_t code) const {
-    if (!mFallbackRef || FT_Get_Char_Index(mFontRef, code) != 0) return mFontRef;
+    if (FT_Get_Char_Index(mFontRef, code) != 0) return mFontRef;
+    if (!mFallbackTried) {
+        mFallbackTried = true;
+        openFallbackFace(mFallbackCharSize);
+    }
+    if (!mFallbackRef) return mFontRef;
     return FT_Get_Char_Index(mFallbackRef, code) != 0 ? mFallbackRef : mFontRef;
 }
 

@@ -79,13 +79,17 @@ private:
     unsigned char* getGlyphBitmapWithOutline(uint32_t code, long& outWidth, long& outHeight, long box[4]);
 
     // The face that draws the character: the font's own, else the packaged CJK face when the
-    // font lacks it (the Latin faces carry no Chinese, Japanese or Korean characters).
+    // font lacks it (the Latin faces carry no Chinese, Japanese or Korean characters). The CJK
+    // face, megabytes read whole, is opened the first time a character needs it.
     FT_FaceRec_* faceFor(uint32_t code) const;
-    void openFallbackFace(double charSize);
+    void openFallbackFace(double charSize) const;
 
     FT_FaceRec_* mFontRef = nullptr;
-    FT_FaceRec_* mFallbackRef = nullptr;
-    std::shared_ptr<Data> mFallbackData;
+    mutable FT_FaceRec_* mFallbackRef = nullptr;
+    mutable std::shared_ptr<Data> mFallbackData;
+    // The size the CJK face is opened at, and whether it was tried.
+    double mFallbackCharSize = 0.0;
+    mutable bool mFallbackTried = false;
     FT_StrokerRec_* mStroker = nullptr;
     uint32_t mEncoding = 0;
     kelvstl::string mFontName;

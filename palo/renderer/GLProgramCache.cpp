@@ -108,45 +108,6 @@ constexpr bool KindsInOrder() {
 }
 static_assert(KindsInOrder(), "the table is indexed by kind");
 
-// The particle colour program is built before the particle texture program.
-constexpr Kind kBuildOrder[] = {
-    Kind::POSITION_TEXTURE_COLOR,
-    Kind::POSITION_TEXTURE_COLOR_NO_MVP,
-    Kind::POSITION_TEXTURE_COLOR_ALPHA_TEST,
-    Kind::POSITION_TEXTURE_COLOR_ALPHA_TEST_NO_MV,
-    Kind::POSITION_COLOR,
-    Kind::POSITION_COLOR_TEXASPOINTSIZE,
-    Kind::POSITION_COLOR_NO_MVP,
-    Kind::POSITION_TEXTURE,
-    Kind::POSITION_TEXTURE_U_COLOR,
-    Kind::POSITION_TEXTURE_A8_COLOR,
-    Kind::POSITION_U_COLOR,
-    Kind::POSITION_LENGTH_TEXTURE_COLOR,
-    Kind::LABEL_DISTANCEFIELD_NORMAL,
-    Kind::LABEL_DISTANCEFIELD_GLOW,
-    Kind::UI_GRAYSCALE,
-    Kind::LABEL_NORMAL,
-    Kind::LABEL_OUTLINE,
-    Kind::POSITION_3D,
-    Kind::POSITION_TEXTURE_3D,
-    Kind::SKINPOSITION_TEXTURE_3D,
-    Kind::POSITION_NORMAL_3D,
-    Kind::POSITION_NORMAL_TEXTURE_3D,
-    Kind::SKINPOSITION_NORMAL_TEXTURE_3D,
-    Kind::POSITION_BUMPEDNORMAL_TEXTURE_3D,
-    Kind::SKINPOSITION_BUMPEDNORMAL_TEXTURE_3D,
-    Kind::PARTICLE_COLOR_3D,
-    Kind::PARTICLE_TEXTURE_3D,
-    Kind::SKYBOX_3D,
-    Kind::TERRAIN_3D,
-    Kind::CAMERA_CLEAR,
-    Kind::ETC1AS_POSITION_TEXTURE_COLOR,
-    Kind::ETC1AS_POSITION_TEXTURE_COLOR_NO_MVP,
-    Kind::ETC1AS_POSITION_TEXTURE_GRAY,
-    Kind::ETC1AS_POSITION_TEXTURE_GRAY_NO_MVP,
-};
-static_assert(std::size(kBuildOrder) == static_cast<size_t>(Kind::COUNT));
-
 constexpr Kind kLightKinds[] = {
     Kind::POSITION_NORMAL_3D,
     Kind::POSITION_NORMAL_TEXTURE_3D,
@@ -182,7 +143,6 @@ GLProgramCache::~GLProgramCache() {
 }
 
 bool GLProgramCache::init() {
-    loadBuiltinPrograms();
     mConfigListener = EventListenerCustom::create("config_file_loaded", [this](EventCustom*) { reloadLightPrograms(); });
     if (mConfigListener) {
         mConfigListener->retain();
@@ -201,21 +161,21 @@ const char* GLProgramCache::keyOf(BuiltinKind kind) {
 
 GLProgram* GLProgramCache::getGLProgram(const kelvstl::string& key) const {
     const auto found = mPrograms.find(key);
-    return found == mPrograms.end() ? nullptr : found->second;
-}
-
-void GLProgramCache::loadBuiltinPrograms() {
-    for (const Kind kind : kBuildOrder) {
+    if (found != mPrograms.end()) return found->second;
+    // A program is compiled the first time it is asked for: the driver keeps megabytes of
+    // compiled code a program, and a game uses only a handful of the kinds.
+    for (const BuiltinProgram& builtin : kBuiltinPrograms) {
+        if (key != builtin.key) continue;
         auto* program = new (std::nothrow) GLProgram();
-        if (!program) continue;
-        loadBuiltinProgram(program, kind);
-        // A key already present keeps its program.
-        const auto inserted = mPrograms.emplace(keyOf(kind), program);
-        if (!inserted.second) program->release();
+        if (!program) return nullptr;
+        loadBuiltinProgram(program, builtin.kind);
+        mPrograms.emplace(builtin.key, program);
+        return program;
     }
+    return nullptr;
 }
 
-void GLProgramCache::loadBuiltinProgram(GLProgram* program, BuiltinKind kind) {
+void GLProgramCache::loadBuiltinProgram(GLProgram* program, BuiltinKind kind) const {
     const auto index = static_cast<size_t>(kind);
     if (!program || index >= std::size(kBuiltinPrograms)) return;
     const BuiltinProgram& builtin = kBuiltinPrograms[index];
@@ -234,8 +194,10 @@ void GLProgramCache::loadBuiltinProgram(GLProgram* program, BuiltinKind kind) {
 
 void GLProgramCache::reloadLightPrograms() {
     for (const Kind kind : kLightKinds) {
-        GLProgram* program = getGLProgram(keyOf(kind));
-        if (!program) continue;
+        // A program not asked for yet is built with the new counts when it is.
+        const auto found = mPrograms.find(keyOf(kind));
+        if (found == mPrograms.end()) continue;
+        GLProgram* program = found->second;
         // The old GL objects are forgotten, not deleted: the same object is built again so
         // that the program states holding it stay valid.
         program->reset();

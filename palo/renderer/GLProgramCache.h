@@ -1,8 +1,8 @@
 #pragma once
-// Owns every GL program of the UI engine: on first use it builds the 34 built-in programs, each
-// under its fixed key (the SHADER_ names of GLProgram), and from then on answers them by key.
-// The five lighting programs are rebuilt, in place, when the configuration announces a newly
-// loaded configuration file. Main thread only.
+// Owns every GL program of the UI engine: the 34 built-in programs, each under its fixed key (the
+// SHADER_ names of GLProgram), each built the first time its key is asked for and answered from
+// then on. The lighting programs built so far are rebuilt, in place, when the configuration
+// announces a newly loaded configuration file. Main thread only.
 #include "palo/runtime/Ref.h"
 #include "runtime/kelvstl/containers.h"
 
@@ -52,24 +52,23 @@ public:
         COUNT,
     };
 
-    // Made on the first call, which builds every built-in program; null only when memory for
-    // the cache itself is short.
+    // Made on the first call, empty; null only when memory for the cache itself is short.
     static GLProgramCache* getInstance();
-    // Releases the cache and with it its reference to every program; the next getInstance
-    // builds them all anew.
+    // Releases the cache and with it its reference to every program built; the next cache
+    // builds them anew as they are asked for.
     static void destroyInstance();
 
-    // Builds the built-in programs and listens for "config_file_loaded"; true.
+    // Listens for "config_file_loaded"; true.
     bool init();
-    // Null for any key but the 34, compared as whole texts.
+    // The program of one of the 34 keys, compared as whole texts, compiled and linked on the
+    // first call for its key (with a GL context current); null for any other key.
     GLProgram* getGLProgram(const kelvstl::string& key) const;
 
-    void loadBuiltinPrograms();
     // Compiles, links and locates the program of a kind; the results are not checked here: a
     // program that fails stays under its key with program name 0 (and says why in the log).
-    void loadBuiltinProgram(GLProgram* program, BuiltinKind kind);
-    // Rebuilds the five lighting programs in their same objects with the configuration's
-    // current light counts.
+    void loadBuiltinProgram(GLProgram* program, BuiltinKind kind) const;
+    // Rebuilds the lighting programs built so far in their same objects with the
+    // configuration's current light counts.
     void reloadLightPrograms();
     // The light-count defines with the configuration's counts.
     kelvstl::string lightDefines() const;
@@ -82,7 +81,8 @@ private:
     // Stops listening and releases every program.
     ~GLProgramCache() override;
 
-    kelvstl::hash_map<kelvstl::string, GLProgram*> mPrograms;
+    // Filled as keys are asked for.
+    mutable kelvstl::hash_map<kelvstl::string, GLProgram*> mPrograms;
     EventListenerCustom* mConfigListener = nullptr;
 };
 

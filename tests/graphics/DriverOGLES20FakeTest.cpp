@@ -20,6 +20,8 @@ namespace {
 
 // The driver on a recording interface: programs are named 101 to 105 in creation order,
 // shaders 201 on, and every program has uMvpMatrix at 1, texture0 at 2, constantColor at 3.
+// The fixture asks for the five programs in their order once the driver is made, so that
+// program 101 is the first of them, and keeps the calls the making alone gave.
 class TextDriverFakeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,7 +33,12 @@ protected:
         };
         ASSERT_TRUE(GD::CreateDriver(&mAllocator, static_cast<Zazi::Graphics::IOpenGLES20*>(&mGl),
                                      "Zazi::Graphics::IOpenGLES20"));
+        mMakingCalls = Calls();
+        if (!BuildsEveryProgram()) return;
+        auto* driver = static_cast<GD::DriverOGLES20*>(GD::GetDriver());
+        for (int i = 0; i < GD::DriverOGLES20::kProgramCount; ++i) driver->GetProgram(i);
     }
+    virtual bool BuildsEveryProgram() const { return true; }
     void TearDown() override { GD::DestroyDriver(); }
 
     std::vector<GlCall>& Calls() { return mGl.mLog.mCalls; }
@@ -58,6 +65,7 @@ protected:
 
     TestSupport::CountingAllocator mAllocator;
     RecordingGl mGl;
+    std::vector<GlCall> mMakingCalls;
     int mPrograms = 0;
     int mShaders = 0;
     int mUniforms = 0;
@@ -72,7 +80,15 @@ TEST(TextDriverSlots, DriverKeepsItsSlotOrder) {
     EXPECT_EQ(VirtualSlot(&GD::Driver::ReadRenderState), 16);
 }
 
-TEST_F(TextDriverFakeTest, ConstructionBuildsFiveProgramsOnOneVertexShader) {
+TEST_F(TextDriverFakeTest, TheFiveProgramsAreBuiltOnOneVertexShader) {
+    // Making the driver compiles the shared vertex stage and links nothing.
+    const std::vector<GlCall> making = {Call("glCreateShader", GL_VERTEX_SHADER), Call("glShaderSource"),
+                                        Call("glCompileShader", 201), Call("glGetShaderiv")};
+    ASSERT_EQ(mMakingCalls.size(), making.size());
+    for (size_t i = 0; i < making.size(); ++i) EXPECT_EQ(mMakingCalls[i].mName, making[i].mName) << i;
+    EXPECT_EQ(mMakingCalls[0], making[0]);
+    EXPECT_EQ(mMakingCalls[2], making[2]);
+
     const auto shaders = CallsNamed("glCreateShader");
     ASSERT_EQ(shaders.size(), 6u);
     EXPECT_EQ(shaders[0], Call("glCreateShader", GL_VERTEX_SHADER));
@@ -82,19 +98,57 @@ TEST_F(TextDriverFakeTest, ConstructionBuildsFiveProgramsOnOneVertexShader) {
     ASSERT_EQ(attaches.size(), 10u);
     EXPECT_EQ(attaches[0], Call("glAttachShader", 101, 201));
     EXPECT_EQ(attaches[1], Call("glAttachShader", 101, 202));
+    EXPECT_EQ(attaches[8], Call("glAttachShader", 105, 201));
     EXPECT_EQ(attaches[9], Call("glAttachShader", 105, 206));
     const auto binds = CallsNamed("glBindAttribLocation");
     ASSERT_EQ(binds.size(), 15u);
     for (size_t i = 0; i < binds.size(); ++i) EXPECT_EQ(binds[i].mArgs[1], std::to_string(i % 3)) << i;
     EXPECT_EQ(CallsNamed("glLinkProgram").size(), 5u);
     EXPECT_EQ(CallsNamed("glValidateProgram").size(), 5u);
-    EXPECT_EQ(CallsNamed("glDeleteShader").size(), 6u);
+    // Each fragment stage goes once its program is linked; the vertex stage stays for the next.
+    EXPECT_EQ(CallsNamed("glDeleteShader").size(), 5u);
 
     Calls().clear();
     GD::DestroyDriver();
     const std::vector<GlCall> expected = {Call("glUseProgram", 0),       Call("glDeleteProgram", 101),
                                           Call("glDeleteProgram", 102), Call("glDeleteProgram", 103),
-                                          Call("glDeleteProgram", 104), Call("glDeleteProgram", 105)};
+                                          Call("glDeleteProgram", 104), Call("glDeleteProgram", 105),
+                                          Call("glDeleteShader", 201)};
+    EXPECT_EQ(Calls(), expected);
+}
+
+// The driver keeps compiled code for every program linked: a program is linked the first time a
+// draw picks it, once, and the driver's end deletes only those.
+class TextDriverFirstUseTest : public TextDriverFakeTest {
+protected:
+    bool BuildsEveryProgram() const override { return false; }
+};
+
+TEST_F(TextDriverFirstUseTest, AProgramIsLinkedWhenADrawFirstPicksIt) {
+    EXPECT_TRUE(CallsNamed("glCreateProgram").empty());
+    GD::EnableVertexArray(GD::kArrayPosition, true);
+    GD::EnableVertexArray(GD::kArrayColor, true);
+    GD::EnableVertexArray(GD::kArrayTexCoord, true);
+    for (int draw = 0; draw < 2; ++draw) {
+        Calls().clear();
+        GD::DrawArrays(0, 3);
+        EXPECT_EQ(CallsNamed("glLinkProgram").size(), draw == 0 ? 1u : 0u) << draw;
+        ASSERT_FALSE(CallsNamed("glUseProgram").empty());
+        EXPECT_EQ(CallsNamed("glUseProgram")[0], Call("glUseProgram", 101)) << "texture times vertex colour";
+    }
+    GD::EnableVertexArray(GD::kArrayColor, false);
+    GD::SetConstantColor(0xFFFFFFFFu);
+    Calls().clear();
+    GD::DrawArrays(0, 3);
+    EXPECT_EQ(CallsNamed("glLinkProgram"), std::vector<GlCall>{Call("glLinkProgram", 102)});
+    EXPECT_EQ(static_cast<GD::DriverOGLES20*>(GD::GetDriver())->GetProgram(GD::DriverOGLES20::kProgramTexture), 102u);
+    EXPECT_EQ(static_cast<GD::DriverOGLES20*>(GD::GetDriver())->GetProgram(GD::DriverOGLES20::kProgramCount), 0u);
+
+    Calls().clear();
+    GD::DestroyDriver();
+    // In the order of the five: the texture program, then texture times vertex colour.
+    const std::vector<GlCall> expected = {Call("glUseProgram", 0), Call("glDeleteProgram", 102),
+                                          Call("glDeleteProgram", 101), Call("glDeleteShader", 201)};
     EXPECT_EQ(Calls(), expected);
 }
 

@@ -29,6 +29,8 @@ TrimBox OpaqueBox(const Image& image, bool trim) {
     return TrimBox{minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 
+uint32_t RoundUpToFour(uint32_t value) { return (value + 3) & ~uint32_t{3}; }
+
 uint32_t NextPowerOfTwo(uint32_t value) {
     uint32_t pot = 1;
     while (pot < value) pot <<= 1;
@@ -145,7 +147,7 @@ SpriteSheet BuildSpriteSheet(const std::string& textureName, const std::vector<S
                              const SheetOptions& options) {
     SpriteSheet sheet;
     const uint32_t width = NextPowerOfTwo(std::max<uint32_t>(options.mTextureWidth, 1));
-    uint32_t x = 0, y = 0, shelf = 0;
+    uint32_t x = 0, y = 0, shelf = 0, usedWidth = 0;
     std::vector<TrimBox> boxes;
     for (const SheetPicture& picture : pictures) {
         const TrimBox box = OpaqueBox(picture.mImage, options.mTrim);
@@ -175,12 +177,15 @@ SpriteSheet BuildSpriteSheet(const std::string& textureName, const std::vector<S
         frame.mPolygon = picture.mPolygon && !rotated;
         sheet.mFrames.push_back(frame);
         boxes.push_back(box);
+        usedWidth = std::max(usedWidth, x + placedW);
         x += placedW + options.mPadding;
         shelf = std::max(shelf, placedH);
     }
-    const uint32_t height = NextPowerOfTwo(std::max<uint32_t>(y + shelf, 1));
+    // The texture ends where its last picture does: the driver keeps every texel of it, held or
+    // not. Sides stay a multiple of four texels.
+    const uint32_t height = RoundUpToFour(std::max<uint32_t>(y + shelf, 1));
     if (height > 4096) return SpriteSheet();
-    sheet.mTexture = MakeImage(textureName, width, height, 0);
+    sheet.mTexture = MakeImage(textureName, RoundUpToFour(std::max<uint32_t>(usedWidth, 1)), height, 0);
     for (size_t i = 0; i < pictures.size(); ++i) {
         const Image& image = pictures[i].mImage;
         const SheetFrame& frame = sheet.mFrames[i];

@@ -20,7 +20,9 @@ struct SheetPicture {
 struct SheetOptions {
     int mFormat = 2;
     bool mTrim = true;
-    uint32_t mTextureWidth = 256;  // a power of two; the height grows to fit
+    // The widest the texture may be, rounded up to a power of two; the texture itself is cut to
+    // the pictures it holds.
+    uint32_t mTextureWidth = 256;
     uint32_t mPadding = 1;
     std::string mTextureFileName;  // written into the metadata when not empty
     std::string mPixelFormat;      // written into the metadata when not empty
@@ -44,6 +46,7 @@ struct SpriteSheet {
 };
 
 // Empty frames when the pictures do not fit into a texture of the width and at most 4096 high.
+// The texture is as wide and as high as the pictures placed, each side rounded up to four.
 SpriteSheet BuildSpriteSheet(const std::string& textureName, const std::vector<SheetPicture>& pictures,
                              const SheetOptions& options);
 // The XML property list of the sheet in the options' layout.

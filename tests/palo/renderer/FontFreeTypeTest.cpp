@@ -6,6 +6,7 @@
 #include "palo/renderer/TTFConfig.h"
 #include "palo/runtime/EventDispatcher.h"
 #include "palo/runtime/EventListener.h"
+#include "palo/runtime/SystemFontText.h"
 #include "support/PngShot.h"
 #include "text/service/FreeTypeLibrary.h"
 
@@ -450,11 +451,14 @@ namespace PaloRendererTests {
 namespace {
 
 // The Latin face lacks the Chinese, Japanese and Korean characters; the font draws them from the
-// packaged CJK face, plain and outlined, where it used to give an empty box.
+// packaged CJK face, plain and outlined, where it used to give an empty box. The CJK face's
+// megabytes are read only once a character needs them.
 TEST_F(FontFreeTypeTest, CharactersTheFaceLacksAreDrawnFromThePackagedCjkFace) {
     palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
     const kelvstl::vector<kelvstl::string> saved = files->getSearchPaths();
     files->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/Fonts/").c_str(), true);
+    const std::string cjk = palo2d::SystemFontText::findPackagedFont("wqy-microhei");
+    ASSERT_FALSE(cjk.empty());
     for (int outline : {0, 2}) {
         SCOPED_TRACE(outline);
         FontFreeType* font = FontFreeType::create(SansFont().c_str(), 32.0f, FontFreeType::DYNAMIC, nullptr, false, outline);
@@ -462,6 +466,14 @@ TEST_F(FontFreeTypeTest, CharactersTheFaceLacksAreDrawnFromThePackagedCjkFace) {
         // Cyrillic the Latin face carries itself; the three others it lacks.
         EXPECT_NE(FT_Get_Char_Index(font->getFace(), 0x416), 0u);
         EXPECT_EQ(FT_Get_Char_Index(font->getFace(), 0x8A9E), 0u);
+        if (outline == 0) {
+            long width = 0, height = 0;
+            palo2d::Rect rect;
+            int advance = 0;
+            ASSERT_NE(font->getGlyphBitmap(0x416, width, height, rect, advance), nullptr);
+            EXPECT_EQ(FontFreeType::getFontDataReferenceCount(cjk.c_str()), 0)
+                << "a character of the font's own face reads nothing of the CJK face";
+        }
         std::set<std::vector<unsigned char>> drawn;
         for (char32_t character : {U'\u8A9E', U'\uD55C', U'\u4E2D', U'\u0416'}) {
             SCOPED_TRACE(static_cast<uint32_t>(character));

@@ -1,5 +1,6 @@
 // Every built-in program compiles and links on a real GL ES 2.0 context, under its exact key,
-// with the attributes at their fixed locations and the user uniforms its texts declare and use.
+// with the attributes at their fixed locations and the user uniforms its texts declare and use;
+// each is built when its key is first asked for.
 #include "PaloRendererFixtures.h"
 #include "palo/renderer/GLProgram.h"
 #include "palo/renderer/GLProgramCache.h"
@@ -204,6 +205,7 @@ TEST_F(GLProgramCacheTest, ANewConfigurationRebuildsExactlyTheFiveLightingProgra
     }
     palo2d::Uniform* record = Cache()->getGLProgram("Shader3DPositionNormal")->getUniform("u_color");
 
+    Counting()->Reset();
     Dispatcher()->dispatchCustomEvent("config_file_loaded");
     EXPECT_EQ(Counting()->Count("glLinkProgram"), 5);
     for (const Expected& expected : ExpectedPrograms()) {
@@ -224,6 +226,8 @@ TEST_F(GLProgramCacheTest, ANewConfigurationRebuildsExactlyTheFiveLightingProgra
 
 TEST_F(GLProgramCacheTest, DestroyedCacheIsBuiltAnewAndStopsListening) {
     palo2d::EventDispatcher* dispatcher = Dispatcher();
+    for (const Expected& expected : ExpectedPrograms()) ASSERT_NE(Cache()->getGLProgram(expected.key), nullptr);
+    Counting()->Reset();
     GLProgramCache::destroyInstance();
     dispatcher->dispatchCustomEvent("config_file_loaded");
     EXPECT_EQ(Counting()->Count("glLinkProgram"), 0) << "a gone cache hears nothing";
@@ -232,14 +236,45 @@ TEST_F(GLProgramCacheTest, DestroyedCacheIsBuiltAnewAndStopsListening) {
     Counting()->Reset();
     GLProgramCache* cache = GLProgramCache::getInstance();
     ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(Counting()->Count("glLinkProgram"), static_cast<int>(Kind::COUNT));
     for (const Expected& expected : ExpectedPrograms()) {
         ASSERT_NE(cache->getGLProgram(expected.key), nullptr);
         EXPECT_NE(cache->getGLProgram(expected.key)->getProgram(), 0u) << expected.key;
     }
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), static_cast<int>(Kind::COUNT));
     Counting()->Reset();
     dispatcher->dispatchCustomEvent("config_file_loaded");
     EXPECT_EQ(Counting()->Count("glLinkProgram"), 5) << "the new cache listens";
+}
+
+// The driver keeps compiled code for every linked program: a cache links a program only when
+// its key is first asked for, once, and a new configuration rebuilds only lighting programs
+// already built.
+TEST_F(GLProgramCacheTest, AProgramIsBuiltOnceWhenItsKeyIsFirstAskedFor) {
+    palo2d::EventDispatcher* dispatcher = Dispatcher();
+    GLProgramCache::destroyInstance();
+    Counting()->Reset();
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 0) << "a new cache builds nothing";
+    EXPECT_EQ(cache->getGLProgram("ShaderPositionColorTexAsPointsize "), nullptr);
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 0) << "an unknown key builds nothing";
+
+    GLProgram* first = cache->getGLProgram("ShaderPositionTextureColor");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->getProgram(), 0u);
+    EXPECT_EQ(cache->getGLProgram("ShaderPositionTextureColor"), first);
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 1);
+
+    dispatcher->dispatchCustomEvent("config_file_loaded");
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 1) << "no lighting program was asked for yet";
+    GLProgram* lit = cache->getGLProgram("Shader3DPositionNormalTexture");
+    ASSERT_NE(lit, nullptr);
+    EXPECT_NE(lit->getProgram(), 0u);
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 2);
+    dispatcher->dispatchCustomEvent("config_file_loaded");
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 3) << "the one lighting program built is rebuilt";
+    EXPECT_EQ(cache->getGLProgram("Shader3DPositionNormalTexture"), lit);
+    EXPECT_NE(lit->getProgram(), 0u);
 }
 
 TEST_F(GLProgramCacheTest, ABrokenStageIsReportedAndLeavesAProgramThatDrawsNothing) {

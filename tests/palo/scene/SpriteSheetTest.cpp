@@ -55,7 +55,10 @@ TEST_P(SheetLayoutTest, FramesKeepRectangleTrimAndTurn) {
     EXPECT_TRUE(turned->getUntrimmedSizeInPixels().equals(palo2d::Size(4, 9)));
     ASSERT_NE(trim->getTexture(), nullptr);
     EXPECT_EQ(trim->getTexture(), turned->getTexture());
-    EXPECT_EQ(trim->getTexture()->getPixelsWide(), 256);
+    // The texture holds the two pictures and no more, each side rounded up to four texels:
+    // 10 + 1 + 9 (turned) or 4 wide, 6 or 9 high.
+    EXPECT_EQ(trim->getTexture()->getPixelsWide(), turns ? 20 : 16);
+    EXPECT_EQ(trim->getTexture()->getPixelsHigh(), turns ? 8 : 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SheetLayoutTest, ::testing::Values(0, 1, 2, 3));
@@ -136,7 +139,8 @@ TEST_F(SpriteRecordingTest, PolygonFramesAndAliases) {
     EXPECT_FLOAT_EQ(info.triangles.verts[0].vertices.y, 100);
     EXPECT_FLOAT_EQ(info.triangles.verts[2].vertices.y, 90);
     EXPECT_FLOAT_EQ(info.triangles.verts[1].vertices.x, 20);
-    EXPECT_FLOAT_EQ(info.triangles.verts[1].texCoords.u, 20.0f / 256.0f);
+    // The texture is as wide as the one picture it holds.
+    EXPECT_FLOAT_EQ(info.triangles.verts[1].texCoords.u, 20.0f / 20.0f);
     EXPECT_TRUE(info.rect.equals(palo2d::Rect(0, 0, 20, 100)));
 
     // A clone owns its own copy of the mesh.
