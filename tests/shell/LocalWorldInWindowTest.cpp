@@ -871,7 +871,10 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
         Pump(20);
         EXPECT_EQ(PopupContent(), TextOfId(InboxManager::kTextRefused));
         Shot("hostile-inbox-" + std::to_string(++shot) + "-refused.png", ShellTest::kBoardViolet);
-        EXPECT_FALSE(Holds(id)) << "a gift that can never be claimed goes";
+        // Deleted, whatever list comes in meanwhile: one the server wrote before it saw the
+        // deletion names the message again, as the inbox's rules take it.
+        EXPECT_TRUE(InboxManager::GetInstance()->FindDeletedMessage(id) || InboxManager::GetInstance()->WasReleased(id))
+            << "a gift that can never be claimed is deleted";
         Key(SDLK_ESCAPE);
         ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
         Pump(10);
