@@ -175,7 +175,7 @@ void ParticleField::Spawn(const ParticleBirth& birth) {
     slot.mState = ParticleState::FromBirth(birth);
     if (!slot.mAlive) ++mLiveCount;
     slot.mAlive = true;
-    mNext = (mNext + 1) % mSlots.size();
+    if (++mNext == mSlots.size()) mNext = 0;
 }
 
 // A field is stepped every frame and mostly holds few particles or none: the walk ends at the
