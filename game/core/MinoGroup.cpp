@@ -59,7 +59,9 @@ int32_t MinoGroup::IndexOf(const Mino* mino) const {
 }
 
 void MinoGroup::Clear() {
-    for (int32_t i = 0; i < mCapacity; ++i) mItems[i] = nullptr;
+    // Add, Remove and the constructors keep every item past the count null, so the members are
+    // all there is to forget: a matrix clears each cell's group, nearly all of them empty.
+    for (int32_t i = 0; i < mCount; ++i) mItems[i] = nullptr;
     // A group whose members are gone is free again; a count left behind would keep it taken.
     mCount = 0;
 }

@@ -173,25 +173,34 @@ ParticleField::ParticleField(int32_t capacity) : mSlots(static_cast<size_t>(std:
 void ParticleField::Spawn(const ParticleBirth& birth) {
     Slot& slot = mSlots[mNext];
     slot.mState = ParticleState::FromBirth(birth);
+    if (!slot.mAlive) ++mLiveCount;
     slot.mAlive = true;
-    mNext = (mNext + 1) % mSlots.size();
+    if (++mNext == mSlots.size()) mNext = 0;
 }
 
+// A field is stepped every frame and mostly holds few particles or none: the walk ends at the
+// last one alive.
 void ParticleField::Step(int32_t dtMs) {
-    for (Slot& slot : mSlots) {
-        if (!slot.mAlive) continue;
-        slot.mState.Step(dtMs);
-        if (slot.mState.IsOver()) slot.mAlive = false;
+    std::size_t left = mLiveCount;
+    for (auto slot = mSlots.begin(); left > 0; ++slot) {
+        if (!slot->mAlive) continue;
+        --left;
+        slot->mState.Step(dtMs);
+        if (slot->mState.IsOver()) {
+            slot->mAlive = false;
+            --mLiveCount;
+        }
     }
 }
 
 void ParticleField::Clear() {
     for (Slot& slot : mSlots) slot.mAlive = false;
     mNext = 0;
+    mLiveCount = 0;
 }
 
 int32_t ParticleField::GetLiveCount() const {
-    return static_cast<int32_t>(std::count_if(mSlots.begin(), mSlots.end(), [](const Slot& s) { return s.mAlive; }));
+    return static_cast<int32_t>(mLiveCount);
 }
 
 std::vector<ParticleState> ParticleField::GetLive() const {

@@ -221,6 +221,7 @@ private:
     };
     std::vector<Slot> mSlots;
     std::size_t mNext = 0;
+    std::size_t mLiveCount = 0; // slots whose mAlive is set
 };
 
 } // namespace Zazi::RivoriCore

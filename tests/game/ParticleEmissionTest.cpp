@@ -145,4 +145,34 @@ TEST(ParticleFieldTest, ParticlesMoveAgeAndLeaveAndABurstPastTheFieldReusesTheOl
     EXPECT_EQ(live[2].mPosition.x, 3.0f);
 }
 
+// Particles that outlive the ones before them in the field keep moving, however many slots in
+// front of them have emptied, and a burst over live slots counts each particle once.
+TEST(ParticleFieldTest, TheLiveBehindEmptiedSlotsKeepMovingAndOverwrittenSlotsCountOnce) {
+    ParticleField field(4);
+    ParticleBirth birth;
+    birth.mVelocity = {0.0f, 100.0f};
+    for (int32_t lifeMs : {50, 50, 500, 500}) {
+        birth.mLifeMs = lifeMs;
+        field.Spawn(birth);
+    }
+    field.Step(50);
+    ASSERT_EQ(field.GetLiveCount(), 2) << "the first two have lived their life";
+    for (int32_t step = 2; step <= 3; ++step) {
+        field.Step(50);
+        const std::vector<Zazi::RivoriCore::ParticleState> live = field.GetLive();
+        ASSERT_EQ(live.size(), 2u);
+        for (const Zazi::RivoriCore::ParticleState& particle : live) {
+            EXPECT_FLOAT_EQ(particle.mPosition.y, 5.0f * static_cast<float>(step)) << "step " << step;
+        }
+    }
+    // Six more: two fill the emptied slots, four replace the oldest.
+    for (int32_t i = 0; i < 6; ++i) field.Spawn(birth);
+    EXPECT_EQ(field.GetLiveCount(), 4);
+    EXPECT_EQ(field.GetLive().size(), 4u);
+    field.Clear();
+    EXPECT_EQ(field.GetLiveCount(), 0);
+    field.Step(50);
+    EXPECT_TRUE(field.GetLive().empty());
+}
+
 } // namespace
