@@ -15,4 +15,10 @@ constexpr float kFullGlowCentreLitShare = 13.5f / 64.0f;
 // A matrix grid cell's line picture: its top row and its left column of 30 texels are lit.
 constexpr float kGridLineLitShare = 1.5f / 30.0f;
 
+// The frenzy meters' pictures beside the matrix (the meter's back, its frame and its fill): of
+// their 34 texel columns, 19 to 30 are lit. The shares are the picture's own, from its left; a
+// meter drawn mirrored draws the mirrored shares of its width.
+constexpr float kMeterLitLeftShare = 18.5f / 34.0f;
+constexpr float kMeterLitRightShare = 31.5f / 34.0f;
+
 } // namespace Zazi::RivoriApp

@@ -780,10 +780,14 @@ TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
     const float glow = Zazi::RivoriApp::kFullGlowCentreLitShare;
     const float line = Zazi::RivoriApp::kGridLineLitShare;
     const std::vector<Part> lineParts{{0.0f, 0.0f, 1.0f, line}, {0.0f, line, line, 1.0f}};
+    const Part meter{Zazi::RivoriApp::kMeterLitLeftShare, 0.0f, Zazi::RivoriApp::kMeterLitRightShare, 1.0f};
     const Case cases[] = {
         {"matrixfullglow_center.tga", {{0.0f, 0.0f, glow, 1.0f}, {1.0f - glow, 0.0f, 1.0f, 1.0f}}},
         {"matrixline.tga", lineParts},
         {"matrixfrenzyline.tga", lineParts},
+        {"timer_bar_bg.tga", {meter}},
+        {"timer_bar.tga", {meter}},
+        {"timer_bar_fill.tga", {meter}},
     };
     std::map<std::string, int32_t> checked;
     ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
@@ -834,13 +838,22 @@ TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
             };
             EXPECT_EQ(litOutside(c.mParts), 0) << "texel pairs outside the parts that are not clear";
             // Each part is no wider than its lit texels need: a texel narrower across its thin
-            // side, at its inner edge, and a lit texel is left out.
+            // side, at each of its inner edges, and a lit texel is left out.
             for (size_t k = 0; k < c.mParts.size(); ++k) {
-                std::vector<Part> narrower = c.mParts;
-                Part& p = narrower[k];
-                if (p.mRight - p.mLeft < p.mBottom - p.mTop) (p.mLeft > 0.0f ? p.mLeft : p.mRight) += (p.mLeft > 0.0f ? 1.0f : -1.0f) / width;
-                else (p.mTop > 0.0f ? p.mTop : p.mBottom) += (p.mTop > 0.0f ? 1.0f : -1.0f) / height;
-                EXPECT_GT(litOutside(narrower), 0) << "part " << k << " is wider than its lit texels";
+                const Part& part = c.mParts[k];
+                const bool acrossWidth = part.mRight - part.mLeft < part.mBottom - part.mTop;
+                const float low = acrossWidth ? part.mLeft : part.mTop;
+                const float high = acrossWidth ? part.mRight : part.mBottom;
+                const float texel = 1.0f / (acrossWidth ? width : height);
+                for (const int32_t side : {-1, 1}) {
+                    if ((side < 0 && low <= 0.0f) || (side > 0 && high >= 1.0f)) continue;
+                    std::vector<Part> narrower = c.mParts;
+                    Part& p = narrower[k];
+                    float& edge = acrossWidth ? (side < 0 ? p.mLeft : p.mRight) : (side < 0 ? p.mTop : p.mBottom);
+                    edge -= static_cast<float>(side) * texel;
+                    EXPECT_GT(litOutside(narrower), 0) << "part " << k << " is wider than its lit texels at its "
+                                                       << (side < 0 ? "low" : "high") << " edge";
+                }
             }
             image->drop();
         }
