@@ -21,4 +21,8 @@ constexpr float kGridLineLitShare = 1.5f / 30.0f;
 constexpr float kMeterLitLeftShare = 18.5f / 34.0f;
 constexpr float kMeterLitRightShare = 31.5f / 34.0f;
 
+// The frenzy's glow at each side of the matrix: of its 256 texel rows, 112 to 143 are lit.
+constexpr float kBorderGlowLitTopShare = 111.5f / 256.0f;
+constexpr float kBorderGlowLitBottomShare = 144.5f / 256.0f;
+
 } // namespace Zazi::RivoriApp

@@ -788,6 +788,8 @@ TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
         {"timer_bar_bg.tga", {meter}},
         {"timer_bar.tga", {meter}},
         {"timer_bar_fill.tga", {meter}},
+        {"matrixborderglow_vertical.tga",
+         {{0.0f, Zazi::RivoriApp::kBorderGlowLitTopShare, 1.0f, Zazi::RivoriApp::kBorderGlowLitBottomShare}}},
     };
     std::map<std::string, int32_t> checked;
     ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
