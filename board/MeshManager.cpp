@@ -162,6 +162,7 @@ void MeshManager::DrawLayer(int32_t layer) {
     // A layer whose every quad is left out or cleared is not drawn at all; a layer with a material
     // animation, which the draw applies, always is.
     if (!Engine3D::FindMaterialAnimations(info.mBuffer) && EveryLayerTriangleCollapsed(*info.mBuffer)) return;
+    const uint32_t opaqueLead = OpaqueLeadIndices(layer);
     Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
     WindowBox hidden;
     if (gl && material.ZBuffer == kNoDepthTest && HiddenByLaterQuad(layer, hidden)) {
@@ -178,22 +179,89 @@ void MeshManager::DrawLayer(int32_t layer) {
         for (const Graphics::WindowRect& band : bands) {
             if (band[2] <= 0 || band[3] <= 0) continue;
             gl->glScissor(band[0], band[1], band[2], band[3]);
-            driver->drawMeshBuffer(info.mBuffer);
+            DrawLayerBuffer(info, opaqueLead);
         }
         gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
         if (!scissorWasOn) gl->glDisable(kGlScissorTest);
         return;
     }
     if (!mDepthTestedScissorOn || material.ZBuffer == kNoDepthTest || !gl) {
-        driver->drawMeshBuffer(info.mBuffer);
+        DrawLayerBuffer(info, opaqueLead);
         return;
     }
     // The driver never uses the scissor for meshes: it is switched on for this layer only.
     gl->glEnable(kGlScissorTest);
     gl->glScissor(mDepthTestedScissor.mX, mDepthTestedScissor.mY, mDepthTestedScissor.mWidth,
                   mDepthTestedScissor.mHeight);
-    driver->drawMeshBuffer(info.mBuffer);
+    DrawLayerBuffer(info, opaqueLead);
     gl->glDisable(kGlScissorTest);
+}
+
+uint32_t MeshManager::OpaqueLeadIndices(int32_t layer) const {
+    const MergedMeshInfo& info = mLayers[static_cast<size_t>(layer)];
+    const Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
+    if (info.mBlendKind != kBlendAlpha || !buffer || static_cast<size_t>(layer) + 1 >= mSlottedStarts.size()) return 0;
+    // The plain path only: a buffer object or a material animation is drawn whole by the driver.
+    if (buffer->getHardwareMappingHint_Vertex() != irr::scene::EHM_NEVER ||
+        buffer->getHardwareMappingHint_Index() != irr::scene::EHM_NEVER || Engine3D::FindMaterialAnimations(buffer))
+        return 0;
+    if (Engine3D::PrimitivesOf(buffer).mType != irr::scene::EPT_TRIANGLES) return 0;
+    const irr::u16* indices = buffer->getIndices();
+    uint32_t lead = 0;
+    bool drawsOpaque = false;
+    // The slotted fragments of the layer come in the order the build laid out their indices.
+    for (uint32_t k = mSlottedStarts[static_cast<size_t>(layer)]; k < mSlottedStarts[static_cast<size_t>(layer) + 1]; ++k) {
+        const RequestedFragmentInfo& f = mFragments[static_cast<size_t>(mSlottedByLayer[k])];
+        if (f.mIndexCount == 0) continue;
+        if (f.mFirstIndex < 0 || static_cast<uint32_t>(f.mFirstIndex) != lead ||
+            static_cast<uint64_t>(lead) + f.mIndexCount > buffer->getIndexCount())
+            break;
+        const MergedVertex* vertices = VerticesOf(mSlottedByLayer[k]);
+        if (!vertices) break;
+        bool drawsNothing = vertices[0].mX <= kParkedBelow;
+        if (!drawsNothing) {
+            drawsNothing = true;
+            for (uint32_t i = 0; i + 2 < f.mIndexCount && drawsNothing; i += 3) {
+                const irr::u16* t = indices + lead + i;
+                drawsNothing = t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
+            }
+        }
+        if (!drawsNothing) {
+            if (!f.mOpaque) break;
+            bool fullAlpha = true;
+            for (uint32_t i = 0; i < f.mVertexCount && fullAlpha; ++i) fullAlpha = (vertices[i].Color() >> 24) == 0xFFu;
+            if (!fullAlpha) break;
+            drawsOpaque = true;
+        }
+        lead += f.mIndexCount;
+    }
+    return drawsOpaque ? lead / 3 * 3 : 0;
+}
+
+void MeshManager::DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead) {
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
+    Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
+    const uint32_t total = Engine3D::PrimitivesOf(buffer).mCount * 3u;
+    if (!extended || opaqueLead == 0 || opaqueLead > total) {
+        if (driver) driver->drawMeshBuffer(buffer);
+        return;
+    }
+    const irr::video::SMaterial material = buffer->getMaterial();
+    irr::video::SMaterial opaque = material;
+    Engine3D::BlendParameter blend = Engine3D::UnpackBlendParameter(material.MaterialTypeParam);
+    blend.mSource = kFactorOne;
+    blend.mDestination = kFactorZero;
+    opaque.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
+    const Engine3D::SVertexLayout layout = Engine3D::layoutOf(buffer);
+    driver->setMaterial(opaque);
+    extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), buffer->getIndices(), opaqueLead / 3,
+                                      layout, irr::scene::EPT_TRIANGLES, buffer->getIndexType());
+    driver->setMaterial(material);
+    if (opaqueLead < total) {
+        extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), buffer->getIndices() + opaqueLead,
+                                          (total - opaqueLead) / 3, layout, irr::scene::EPT_TRIANGLES, buffer->getIndexType());
+    }
 }
 
 void MeshManager::ResetDriverState() {

@@ -284,6 +284,15 @@ private:
     // out of the draw (its indices all name its first vertex) and puts the others' back. The
     // opaque fragments are the solid quads' clear's to decide.
     void LeaveOutQuadsAddingNothing(int32_t layer);
+    // The indices at the head of an alpha-blended layer's buffer drawn only by quads that write
+    // their picture as it is: vouched opaque at full alpha on every corner, or drawing nothing
+    // (parked, or left out). Over them, blending by alpha mixes in nothing of what lies below, so
+    // they are drawn without blending: the same pixels without reading the target. 0 when the
+    // head has no such quad that draws, or when the layer is not drawn through the plain path.
+    uint32_t OpaqueLeadIndices(int32_t layer) const;
+    // Draws the layer's buffer: its opaque lead without blending, then the rest as the material
+    // says, in the buffer's order.
+    void DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead);
     // Shows a parked fragment for the span of one operation and parks it again afterwards.
     class TemporarilyShown;
 

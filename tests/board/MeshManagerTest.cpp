@@ -523,6 +523,81 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxOfAnOpaqueQuadALaterLayerDrawsO
     Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
 
+// The quads at the head of a layer blended by alpha that write their picture as it is (vouched
+// opaque at full alpha, or drawing nothing) are drawn without blending, the rest of the layer
+// after them as its material says: the same order, so the same pixels.
+TEST_F(MeshManagerTest, TheOpaqueQuadsAtTheHeadOfALayerBlendedByAlphaAreDrawnWithoutBlending) {
+    using Zazi::RivoriApp::kBlendAdditive;
+    using Zazi::RivoriApp::kBlendAlpha;
+    using Zazi::RivoriApp::kBlendOpaque;
+    enum Kind { kOpaque, kOpaqueBelowFullAlpha, kTranslucent, kHidden };
+    struct Case {
+        const char* mWhat;
+        int32_t mBlend;
+        Kind mFirst, mSecond;
+        uint32_t mLeadQuads;
+    };
+    const Case cases[] = {
+        {"an opaque quad first", kBlendAlpha, kOpaque, kTranslucent, 1},
+        {"two opaque quads first", kBlendAlpha, kOpaque, kOpaque, 2},
+        {"a hidden quad, then an opaque one", kBlendAlpha, kHidden, kOpaque, 2},
+        {"a hidden quad only", kBlendAlpha, kHidden, kTranslucent, 0},
+        {"an opaque quad after a translucent one", kBlendAlpha, kTranslucent, kOpaque, 0},
+        {"vouched opaque below full alpha", kBlendAlpha, kOpaqueBelowFullAlpha, kTranslucent, 0},
+        {"an additive layer", kBlendAdditive, kOpaque, kTranslucent, 0},
+        {"a layer not blended at all", kBlendOpaque, kOpaque, kTranslucent, 0},
+    };
+    mManager->EnableDrawing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mManager->SetLayer(1, c.mBlend, 0, true, true);
+        // The third quad is translucent whatever the case: a layer drawn without blending whole
+        // would hide it.
+        const int32_t quads[] = {Quad(1, "quadTopLeft"), Quad(1, "quadTopLeft"), Quad(1, "quadTopLeft")};
+        for (int32_t q : quads) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        const Kind kinds[] = {c.mFirst, c.mSecond, kTranslucent};
+        for (int i = 0; i < 3; ++i) {
+            mManager->SetFragmentRect(quads[i], 50.0f, 50.0f, 0, 0);
+            mManager->MoveFragment(quads[i], 100.0f * static_cast<float>(i), 100.0f);
+            mManager->SetFragmentColor(quads[i], 200, 100, 50, kinds[i] == kOpaqueBelowFullAlpha ? 254 : 255);
+            mManager->SetFragmentOpaque(quads[i], kinds[i] == kOpaque || kinds[i] == kOpaqueBelowFullAlpha);
+            if (kinds[i] == kHidden) mManager->SetFragmentShown(quads[i], false);
+        }
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(1);
+        const auto& draws = mScope.mDriver->mDraws;
+        const irr::u16* indices = mManager->GetFragmentBuffer(quads[0])->getIndices();
+        auto blendOf = [](const TestSupport::RecordingDriver::Draw& draw) {
+            const Zazi::Engine3D::BlendParameter blend = Zazi::Engine3D::UnpackBlendParameter(draw.mMaterialTypeParam);
+            return std::pair<irr::u32, irr::u32>(blend.mSource, blend.mDestination);
+        };
+        const Zazi::Engine3D::BlendParameter own =
+            Zazi::Engine3D::UnpackBlendParameter(mManager->GetFragmentBuffer(quads[0])->getMaterial().MaterialTypeParam);
+        const std::pair<irr::u32, irr::u32> layerBlend(own.mSource, own.mDestination);
+        if (c.mLeadQuads == 0) {
+            ASSERT_EQ(draws.size(), 1u);
+            EXPECT_EQ(draws[0].mPrimitiveCount, 6u);
+            EXPECT_EQ(blendOf(draws[0]), layerBlend);
+        } else {
+            ASSERT_EQ(draws.size(), 2u);
+            EXPECT_EQ(draws[0].mPrimitiveCount, 2u * c.mLeadQuads);
+            EXPECT_EQ(draws[0].mIndices, indices);
+            EXPECT_EQ(blendOf(draws[0]), std::make_pair(irr::u32{1}, irr::u32{0})) << "one and zero: not blended";
+            EXPECT_EQ(draws[1].mPrimitiveCount, 6u - 2u * c.mLeadQuads);
+            EXPECT_EQ(draws[1].mIndices, indices + 6 * c.mLeadQuads);
+            EXPECT_EQ(blendOf(draws[1]), layerBlend) << "the layer's own blend for the rest";
+            EXPECT_EQ(layerBlend, std::make_pair(irr::u32{6}, irr::u32{7})) << "source alpha, one minus source alpha";
+        }
+        for (int32_t q : quads) {
+            int32_t at = q;
+            mManager->RemoveFragments(at, 1, false);
+        }
+        mManager->Prepare();
+    }
+    mManager->ReleaseAll();
+}
+
 TEST_F(MeshManagerTest, AQuadThatWouldChangeNoPixelIsLeftOutOfItsLayersDraw) {
     using Zazi::RivoriApp::kBlendAdditive;
     using Zazi::RivoriApp::kBlendAlpha;

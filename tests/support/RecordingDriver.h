@@ -18,6 +18,9 @@ public:
         irr::scene::E_PRIMITIVE_TYPE mPrimitiveType;
         irr::video::E_MATERIAL_TYPE mMaterialType;
         irr::video::ITexture* mTexture;
+        // The material's blend parameter, and the indices the draw starts at.
+        irr::f32 mMaterialTypeParam;
+        const void* mIndices;
     };
 
     RecordingDriver(irr::io::IFileSystem* fileSystem, const irr::core::dimension2du& size)
@@ -31,7 +34,8 @@ public:
                                  irr::scene::E_PRIMITIVE_TYPE primitiveType,
                                  irr::video::E_INDEX_TYPE indexType) override {
         mDraws.push_back({layout, vertices, vertexCount, primitiveCount, primitiveType,
-                          getCurrentMaterial().MaterialType, getCurrentMaterial().getTexture(0)});
+                          getCurrentMaterial().MaterialType, getCurrentMaterial().getTexture(0),
+                          getCurrentMaterial().MaterialTypeParam, indexList});
         DriverBase::drawVertexPrimitiveList(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType,
                                             indexType);
     }
