@@ -25,4 +25,16 @@ constexpr float kMeterLitRightShare = 31.5f / 34.0f;
 constexpr float kBorderGlowLitTopShare = 111.5f / 256.0f;
 constexpr float kBorderGlowLitBottomShare = 144.5f / 256.0f;
 
+// Pictures opaque but for a rim, vouched so with the part of them a sample of which mixes only
+// opaque texels (MeshManager::SetFragmentOpaquePart): the part reaches a texel short of the
+// first texel below full alpha, on each side. The generated assets' tests check every texel such
+// a sample mixes, the ring filtering reaches round the picture included.
+
+// The next-piece tab's middle and the queue's backdrop, 128 by 64 texels each: every texel but
+// the two columns at each side is opaque.
+constexpr float kQueueTabOpaqueLeftShare = 3.0f / 128.0f;
+constexpr float kQueueTabOpaqueRightShare = 125.0f / 128.0f;
+constexpr float kQueueTabOpaqueTopShare = 1.0f / 64.0f;
+constexpr float kQueueTabOpaqueBottomShare = 63.0f / 64.0f;
+
 } // namespace Zazi::RivoriApp

@@ -105,6 +105,10 @@ public:
     bool mBoundsStale = true;
     // Its owner says its picture has no transparent texel (SetFragmentOpaque).
     bool mOpaque = false;
+    // The part of it its owner says is opaque (SetFragmentOpaquePart), in shares of its width and
+    // height from its left and top; none while empty.
+    float mOpaquePart[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool HasOpaquePart() const { return mOpaquePart[2] > mOpaquePart[0] && mOpaquePart[3] > mOpaquePart[1]; }
     // The part of a four-corner quad it draws (SetFragmentPart), in shares of its width and
     // height from its left and top.
     float mPartLeft = 0.0f;
@@ -198,6 +202,11 @@ public:
     // The fragment's picture is opaque (its owner knows: a backdrop drawn so). Shown at full
     // alpha, unrotated, over the whole design area, it hides every layer below its own.
     void SetFragmentOpaque(int32_t index, bool opaque);
+    // Only a part of the fragment's picture is opaque, the ring of texels filtering reaches round it
+    // included: between the shares of its width and height given, from its left and top, as it is
+    // drawn. Shown at full alpha and unrotated, that part hides what the layers below draw there.
+    // An empty part takes the word back.
+    void SetFragmentOpaquePart(int32_t index, float left, float top, float right, float bottom);
     // The highest layer holding such fragments now that together cover the design area, or -1:
     // what the layers below it would draw is covered, and drawing it would only cost its fill.
     int32_t GetCoveringLayer() const;
@@ -264,11 +273,13 @@ private:
     // layer blended by alpha or not at all and drawn without depth, and nothing drawn before it
     // in its layer reaching into it. The box comes from the driver's transforms now.
     bool DrawsByClearing(int32_t index, WindowBox& box) const;
-    // The window box of the largest opaque quad a later layer of the pass draws over this one's
-    // pixels whatever they hold: shown, unrotated, at full alpha, vouched opaque, on a layer
-    // blended by alpha or not at all, drawn without depth and without a colour animation. False
-    // when there is none.
-    bool HiddenByLaterQuad(int32_t layer, WindowBox& box) const;
+    // The window boxes of the largest opaque quads, or opaque parts of quads, that later layers of
+    // the pass draw over this one's pixels whatever they hold, among those that reach what this
+    // layer draws: shown, unrotated, at full alpha, vouched opaque, on a layer blended by alpha or
+    // not at all, drawn without depth and without a colour animation. At most kMostHiddenBoxes,
+    // the largest first, none more than half inside larger ones; empty when there is none.
+    static constexpr size_t kMostHiddenBoxes = 4;
+    std::vector<WindowBox> HiddenByLaterQuads(int32_t layer) const;
     // The pixels whose centres a board rectangle holds under the driver's transforms now.
     WindowBox WindowBoxNow(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
     // The driver's viewport in GL window coordinates (x, y from the bottom, width, height).
@@ -310,6 +321,8 @@ private:
     kelvstl::vector<RequestedFragmentInfo> mFragments;
     // The fragments marked opaque, each once.
     kelvstl::vector<int32_t> mOpaqueFragments;
+    // The fragments with an opaque part, each once.
+    kelvstl::vector<int32_t> mOpaquePartFragments;
     // The fragments with a registry slot, layer by layer as the last build placed them: those of
     // layer l are mSlottedByLayer[mSlottedStarts[l]] up to mSlottedStarts[l + 1].
     kelvstl::vector<int32_t> mSlottedByLayer;

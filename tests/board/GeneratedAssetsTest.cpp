@@ -765,6 +765,57 @@ TEST_F(GeneratedAssetsTest, TheInvisibleGlowAndTheRingRoundItAddNothing) {
     ExpectNoTexelInEveryAtlas("glowinvisible.tga", [](const irr::video::SColor& texel) { return texel.color != 0; });
 }
 
+// The pictures vouched opaque in a part of themselves: every texel a sample inside the part mixes
+// under bilinear filtering is at full alpha, the ring round the picture in its atlas included. So
+// what the layers below would draw there is hidden whatever it is.
+TEST_F(GeneratedAssetsTest, PicturesVouchedOpaqueInAPartHaveNoTransparentTexelASampleThereMixes) {
+    struct Case {
+        const char* mPicture;
+        float mLeft, mTop, mRight, mBottom;
+    };
+    using namespace Zazi::RivoriApp;
+    const Case cases[] = {
+        {"nexttab_center.tga", kQueueTabOpaqueLeftShare, kQueueTabOpaqueTopShare, kQueueTabOpaqueRightShare,
+         kQueueTabOpaqueBottomShare},
+        {"queuetab_center.tga", kQueueTabOpaqueLeftShare, kQueueTabOpaqueTopShare, kQueueTabOpaqueRightShare,
+         kQueueTabOpaqueBottomShare},
+    };
+    std::map<std::string, int32_t> checked;
+    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
+        for (const Case& c : cases) {
+            const ImageDescription* picture = atlas.FindImage(c.mPicture);
+            if (!picture) continue;
+            SCOPED_TRACE(file + " " + c.mPicture);
+            ++checked[c.mPicture];
+            irr::video::IImage* image = LoadImage(imagePath);
+            ASSERT_NE(image, nullptr);
+            const int32_t atlasWidth = static_cast<int32_t>(image->getDimension().Width);
+            const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
+            const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(atlasWidth)));
+            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlasHeight)));
+            // A sample at texel coordinate s mixes the texels floor(s - 0.5) and the one after.
+            const float width = static_cast<float>(picture->mWidth);
+            const float height = static_cast<float>(picture->mHeight);
+            const int32_t x0 = static_cast<int32_t>(std::floor(c.mLeft * width - 0.5f));
+            const int32_t x1 = static_cast<int32_t>(std::floor(c.mRight * width - 0.5f)) + 1;
+            const int32_t y0 = static_cast<int32_t>(std::floor(c.mTop * height - 0.5f));
+            const int32_t y1 = static_cast<int32_t>(std::floor(c.mBottom * height - 0.5f)) + 1;
+            int32_t transparent = 0;
+            for (int32_t y = y0; y <= y1; ++y) {
+                for (int32_t x = x0; x <= x1; ++x) {
+                    const int32_t ax = std::clamp(left + x, 0, atlasWidth - 1);
+                    const int32_t ay = std::clamp(top + y, 0, atlasHeight - 1);
+                    transparent += image->getPixel(static_cast<uint32_t>(ax), static_cast<uint32_t>(ay)).getAlpha() != 255;
+                }
+            }
+            EXPECT_EQ(transparent, 0) << "texels below full alpha that a sample in the part mixes";
+            EXPECT_GT((c.mRight - c.mLeft) * (c.mBottom - c.mTop), 0.5f) << "the part is most of the picture";
+            image->drop();
+        }
+    });
+    for (const Case& c : cases) EXPECT_GE(checked[c.mPicture], 1) << c.mPicture;
+}
+
 // The pictures drawn only as lit parts of themselves: no sample of the picture outside the parts
 // mixes a texel that is not clear under bilinear filtering, the ring round the picture in its
 // atlas included. So leaving the rest undrawn changes no pixel. Each part is checked too: its

@@ -6,6 +6,7 @@
 #include "engine3d/scene/CMeshExtBuffer.h"
 #include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/EngineFormats.h"
+#include "graphics/ScissorBands.h"
 #include "app/Atlas.h"
 #include "support/BoardAtlas.h"
 #include "support/BoardMeshFixture.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -519,6 +521,115 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxOfAnOpaqueQuadALaterLayerDrawsO
         mManager->SetLayersDrawnInPass({});
         mManager->Prepare();
     }
+    mManager->ReleaseAll();
+    Zazi::Engine3D::g_GLES20Interface = oldGl;
+}
+
+// Under several opaque quads of later layers, and under the opaque parts of quads vouched opaque
+// only in a part, a layer leaves their window boxes undrawn: drawn once in each rectangle round
+// them, each cut by the scissor. A box beyond everything the layer draws cuts nothing, and only
+// the largest few boxes are cut round.
+TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxesOfOpaqueQuadsAndOpaquePartsLaterLayersDrawOverIt) {
+    constexpr int32_t kHeight = kWindowHeight;
+    SetUpBlendLayers();
+    mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
+    mManager->EnableDrawing();
+    TestSupport::RecordingGl gl;
+    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
+    Zazi::Engine3D::g_GLES20Interface = &gl;
+    struct Panel {
+        int32_t mLeft, mTop, mWidth, mHeight;
+        // The opaque part's shares, or none (vouched opaque whole).
+        bool mPart;
+        float mShares[4];
+    };
+    struct Case {
+        const char* mWhat;
+        // What the layer below draws, in board units.
+        int32_t mBelow[4];
+        std::vector<Panel> mPanels;
+        // The boxes cut round, in board units (left, top, right, bottom).
+        std::vector<std::array<int32_t, 4>> mHoles;
+    };
+    const Case cases[] = {
+        {"a whole quad and a part",
+         {0, 0, 640, 1136},
+         {{100, 200, 200, 500, false, {}}, {400, 100, 100, 100, true, {0.25f, 0.1f, 0.755f, 0.5f}}},
+         // The part in whole units inside its shares: 425..475 (75.5 rounds down), 110..150.
+         {{100, 200, 300, 700}, {425, 110, 475, 150}}},
+        {"a box beyond what the layer draws",
+         {0, 0, 300, 300},
+         {{100, 100, 100, 100, false, {}}, {400, 600, 100, 100, false, {}}},
+         {{100, 100, 200, 200}}},
+        {"the largest four of five",
+         {0, 0, 640, 1136},
+         {{10, 10, 50, 50, false, {}},
+          {100, 10, 60, 60, false, {}},
+          {200, 10, 70, 70, false, {}},
+          {300, 10, 80, 80, false, {}},
+          {400, 10, 90, 90, false, {}}},
+         {{100, 10, 160, 70}, {200, 10, 270, 80}, {300, 10, 380, 90}, {400, 10, 490, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        const int32_t below = Quad(0, "quadTopLeft");
+        std::vector<int32_t> panels;
+        for (size_t i = 0; i < c.mPanels.size(); ++i) panels.push_back(Quad(4, "quadTopLeft"));
+        mManager->SetFragmentShown(below, true);
+        for (int32_t q : panels) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        mManager->SetFragmentRect(below, static_cast<float>(c.mBelow[2]) / 2.0f, static_cast<float>(c.mBelow[3]) / 2.0f, 0, 0);
+        mManager->MoveFragment(below, static_cast<float>(c.mBelow[0]), static_cast<float>(c.mBelow[1]));
+        for (size_t i = 0; i < panels.size(); ++i) {
+            const Panel& p = c.mPanels[i];
+            mManager->SetFragmentRect(panels[i], static_cast<float>(p.mWidth) / 2.0f, static_cast<float>(p.mHeight) / 2.0f, 0, 0);
+            mManager->MoveFragment(panels[i], static_cast<float>(p.mLeft), static_cast<float>(p.mTop));
+            if (p.mPart) mManager->SetFragmentOpaquePart(panels[i], p.mShares[0], p.mShares[1], p.mShares[2], p.mShares[3]);
+            else mManager->SetFragmentOpaque(panels[i], true);
+        }
+        mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
+        mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, WindowProjection());
+        gl.mLog.mCalls.clear();
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(0);
+        std::vector<Zazi::Graphics::WindowRect> holes;
+        for (const auto& h : c.mHoles) holes.push_back({h[0], kHeight - h[3], h[2] - h[0], h[3] - h[1]});
+        const auto wanted = Zazi::Graphics::RectsRoundHoles({0, 0, 640, kHeight}, holes);
+        std::vector<Zazi::Graphics::WindowRect> scissors;
+        for (const TestSupport::GlCall& call : gl.mLog.mCalls) {
+            if (call.mName != "glScissor") continue;
+            scissors.push_back({std::stoi(call.mArgs[0]), std::stoi(call.mArgs[1]), std::stoi(call.mArgs[2]),
+                                std::stoi(call.mArgs[3])});
+        }
+        // One scissor a rectangle, then the box as it was.
+        ASSERT_EQ(scissors.size(), wanted.size() + 1);
+        scissors.pop_back();
+        EXPECT_EQ(scissors, wanted);
+        EXPECT_EQ(mScope.mDriver->mDraws.size(), wanted.size());
+        for (int32_t q : panels) {
+            int32_t at = q;
+            mManager->RemoveFragments(at, 1, false);
+        }
+        int32_t at = below;
+        mManager->RemoveFragments(at, 1, false);
+        mManager->SetLayersDrawnInPass({});
+        mManager->Prepare();
+    }
+    // An empty part takes the word back.
+    const int32_t below = Quad(0, "quadTopLeft");
+    const int32_t panel = Quad(4, "quadTopLeft");
+    for (int32_t q : {below, panel}) mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    mManager->SetFragmentRect(below, 320.0f, 568.0f, 0, 0);
+    mManager->SetFragmentRect(panel, 100.0f, 100.0f, 0, 0);
+    mManager->MoveFragment(panel, 100.0f, 100.0f);
+    mManager->SetFragmentOpaquePart(panel, 0.1f, 0.1f, 0.9f, 0.9f);
+    mManager->SetFragmentOpaquePart(panel, 0.0f, 0.0f, 0.0f, 0.0f);
+    mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
+    mScope.mDriver->mDraws.clear();
+    mManager->DrawLayer(0);
+    EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u);
+    mManager->SetLayersDrawnInPass({});
     mManager->ReleaseAll();
     Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
