@@ -181,33 +181,30 @@ void MeshManager::DrawLayer(int32_t layer) {
         gl->glEnable(kGlScissorTest);
         for (const Graphics::WindowRect& band : bands) {
             gl->glScissor(band[0], band[1], band[2], band[3]);
-            DrawLayerBuffer(info, opaqueLead);
+            const WindowBox box{band[0], band[1], band[2], band[3]};
+            DrawLayerBuffer(info, opaqueLead, &box);
         }
         gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
         if (!scissorWasOn) gl->glDisable(kGlScissorTest);
         return;
     }
     if (!mDepthTestedScissorOn || material.ZBuffer == kNoDepthTest || !gl) {
-        DrawLayerBuffer(info, opaqueLead);
+        DrawLayerBuffer(info, opaqueLead, nullptr);
         return;
     }
     // The driver never uses the scissor for meshes: it is switched on for this layer only.
     gl->glEnable(kGlScissorTest);
     gl->glScissor(mDepthTestedScissor.mX, mDepthTestedScissor.mY, mDepthTestedScissor.mWidth,
                   mDepthTestedScissor.mHeight);
-    DrawLayerBuffer(info, opaqueLead);
+    DrawLayerBuffer(info, opaqueLead, nullptr);
     gl->glDisable(kGlScissorTest);
 }
 
 uint32_t MeshManager::OpaqueLeadIndices(int32_t layer) const {
     const MergedMeshInfo& info = mLayers[static_cast<size_t>(layer)];
     const Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
-    if (info.mBlendKind != kBlendAlpha || !buffer || static_cast<size_t>(layer) + 1 >= mSlottedStarts.size()) return 0;
-    // The plain path only: a buffer object or a material animation is drawn whole by the driver.
-    if (buffer->getHardwareMappingHint_Vertex() != irr::scene::EHM_NEVER ||
-        buffer->getHardwareMappingHint_Index() != irr::scene::EHM_NEVER || Engine3D::FindMaterialAnimations(buffer))
+    if (info.mBlendKind != kBlendAlpha || !DrawnByTriangles(info) || static_cast<size_t>(layer) + 1 >= mSlottedStarts.size())
         return 0;
-    if (Engine3D::PrimitivesOf(buffer).mType != irr::scene::EPT_TRIANGLES) return 0;
     const irr::u16* indices = buffer->getIndices();
     uint32_t lead = 0;
     bool drawsOpaque = false;
@@ -240,29 +237,100 @@ uint32_t MeshManager::OpaqueLeadIndices(int32_t layer) const {
     return drawsOpaque ? lead / 3 * 3 : 0;
 }
 
-void MeshManager::DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead) {
+bool MeshManager::DrawnByTriangles(const MergedMeshInfo& info) const {
+    const Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
+    // A buffer object or a material animation is drawn whole by the driver.
+    return buffer && dynamic_cast<Engine3D::IVideoDriverExt*>(GetBoardVideoDriver()) &&
+           buffer->getHardwareMappingHint_Vertex() == irr::scene::EHM_NEVER &&
+           buffer->getHardwareMappingHint_Index() == irr::scene::EHM_NEVER && !Engine3D::FindMaterialAnimations(buffer) &&
+           Engine3D::PrimitivesOf(buffer).mType == irr::scene::EPT_TRIANGLES && buffer->getIndexType() == irr::video::EIT_16BIT;
+}
+
+uint32_t MeshManager::GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band) {
+    const Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
+    const irr::u16* indices = buffer->getIndices();
+    const auto* vertices = static_cast<const MergedVertex*>(buffer->getVertices());
+    const uint32_t vertexCount = buffer->getVertexCount();
+    const uint32_t total = std::min(Engine3D::PrimitivesOf(buffer).mCount * 3u, buffer->getIndexCount() / 3u * 3u);
+    // Board units to window pixels: the board is drawn flat, so the transform is affine.
+    float m[16] = {};
+    int32_t port[4] = {0, 0, 0, 0};
+    if (band) {
+        irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+        const irr::core::matrix4 transform = driver->getTransform(irr::video::ETS_PROJECTION) *
+                                             driver->getTransform(irr::video::ETS_VIEW) *
+                                             driver->getTransform(irr::video::ETS_WORLD);
+        std::memcpy(m, transform.pointer(), sizeof(m));
+        ViewportNow(port);
+    }
+    // A pixel's margin round the band: a triangle whose window box misses it makes no fragment
+    // inside it.
+    const float bandLeft = band ? static_cast<float>(band->mX) - 1.0f : 0.0f;
+    const float bandRight = band ? static_cast<float>(band->mX + band->mWidth) + 1.0f : 0.0f;
+    const float bandBottom = band ? static_cast<float>(band->mY) - 1.0f : 0.0f;
+    const float bandTop = band ? static_cast<float>(band->mY + band->mHeight) + 1.0f : 0.0f;
+    const bool affine = m[3] == 0.0f && m[7] == 0.0f && m[15] != 0.0f;
+    mDrawnIndices.clear();
+    uint32_t lead = 0;
+    for (uint32_t i = 0; i < total; i += 3) {
+        if (i == opaqueLead) lead = static_cast<uint32_t>(mDrawnIndices.size());
+        const irr::u16 a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a == b || b == c || a == c) continue;
+        // An index past the vertices is the driver's to refuse as it always was.
+        if (a < vertexCount && b < vertexCount && c < vertexCount) {
+            const MergedVertex* corners[3] = {vertices + a, vertices + b, vertices + c};
+            if (corners[0]->mX <= kParkedBelow && corners[1]->mX <= kParkedBelow && corners[2]->mX <= kParkedBelow) continue;
+            if (band && affine) {
+                float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+                for (int32_t k = 0; k < 3; ++k) {
+                    const float x = static_cast<float>(corners[k]->mX), y = static_cast<float>(corners[k]->mY);
+                    const float windowX = static_cast<float>(port[0]) +
+                                          ((m[0] * x + m[4] * y + m[12]) / m[15] + 1.0f) * 0.5f * static_cast<float>(port[2]);
+                    const float windowY = static_cast<float>(port[1]) +
+                                          ((m[1] * x + m[5] * y + m[13]) / m[15] + 1.0f) * 0.5f * static_cast<float>(port[3]);
+                    minX = k == 0 ? windowX : std::min(minX, windowX);
+                    maxX = k == 0 ? windowX : std::max(maxX, windowX);
+                    minY = k == 0 ? windowY : std::min(minY, windowY);
+                    maxY = k == 0 ? windowY : std::max(maxY, windowY);
+                }
+                if (maxX < bandLeft || minX > bandRight || maxY < bandBottom || minY > bandTop) continue;
+            }
+        }
+        mDrawnIndices.insert(mDrawnIndices.end(), {a, b, c});
+    }
+    if (opaqueLead >= total) lead = static_cast<uint32_t>(mDrawnIndices.size());
+    return lead;
+}
+
+void MeshManager::DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band) {
     irr::video::IVideoDriver* driver = GetBoardVideoDriver();
-    auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
     Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
-    const uint32_t total = Engine3D::PrimitivesOf(buffer).mCount * 3u;
-    if (!extended || opaqueLead == 0 || opaqueLead > total) {
-        if (driver) driver->drawMeshBuffer(buffer);
+    if (!driver || !buffer) return;
+    if (!DrawnByTriangles(info)) {
+        driver->drawMeshBuffer(buffer);
         return;
     }
-    const irr::video::SMaterial material = buffer->getMaterial();
-    irr::video::SMaterial opaque = material;
-    Engine3D::BlendParameter blend = Engine3D::UnpackBlendParameter(material.MaterialTypeParam);
-    blend.mSource = kFactorOne;
-    blend.mDestination = kFactorZero;
-    opaque.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
+    auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
+    // Only the triangles that may make a fragment: a software rasteriser fetches, shades and sets
+    // up every triangle it is given, the collapsed, the parked and those outside the band too.
+    const uint32_t lead = GatherDrawnTriangles(info, opaqueLead, band);
+    const uint32_t count = static_cast<uint32_t>(mDrawnIndices.size());
     const Engine3D::SVertexLayout layout = Engine3D::layoutOf(buffer);
-    driver->setMaterial(opaque);
-    extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), buffer->getIndices(), opaqueLead / 3,
-                                      layout, irr::scene::EPT_TRIANGLES, buffer->getIndexType());
-    driver->setMaterial(material);
-    if (opaqueLead < total) {
-        extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), buffer->getIndices() + opaqueLead,
-                                          (total - opaqueLead) / 3, layout, irr::scene::EPT_TRIANGLES, buffer->getIndexType());
+    if (lead > 0) {
+        const irr::video::SMaterial& material = buffer->getMaterial();
+        irr::video::SMaterial opaque = material;
+        Engine3D::BlendParameter blend = Engine3D::UnpackBlendParameter(material.MaterialTypeParam);
+        blend.mSource = kFactorOne;
+        blend.mDestination = kFactorZero;
+        opaque.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
+        driver->setMaterial(opaque);
+        extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), mDrawnIndices.data(), lead / 3,
+                                          layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
+        driver->setMaterial(material);
+    }
+    if (count > lead) {
+        extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), mDrawnIndices.data() + lead,
+                                          (count - lead) / 3, layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
     }
 }
 

@@ -301,9 +301,17 @@ private:
     // they are drawn without blending: the same pixels without reading the target. 0 when the
     // head has no such quad that draws, or when the layer is not drawn through the plain path.
     uint32_t OpaqueLeadIndices(int32_t layer) const;
-    // Draws the layer's buffer: its opaque lead without blending, then the rest as the material
-    // says, in the buffer's order.
-    void DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead);
+    // Whether the layer's buffer is drawn here triangle by triangle from client memory: not a
+    // buffer object, without material animations, of 16-bit triangle indices.
+    bool DrawnByTriangles(const MergedMeshInfo& info) const;
+    // Gathers into mDrawnIndices, in the buffer's order, the triangles of the layer that may make a
+    // fragment (inside the window box, when one is given): none collapsed, none parked. The answer
+    // is how many of the gathered indices come from the buffer's first opaqueLead.
+    uint32_t GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band);
+    // Draws the layer's buffer (what falls inside the window box, when one is given, which the
+    // scissor cuts to): its opaque lead without blending, then the rest as the material says, in
+    // the buffer's order.
+    void DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band);
     // Shows a parked fragment for the span of one operation and parks it again afterwards.
     class TemporarilyShown;
 
@@ -314,6 +322,8 @@ private:
     bool mDepthTestedScissorOn = false;
     WindowBox mDepthTestedScissor;
     std::vector<bool> mDrawnInPass;
+    // The triangles a draw hands the driver, gathered again for each draw.
+    std::vector<irr::u16> mDrawnIndices;
     kelvstl::vector<irr::scene::SMesh*> mMeshes;
     kelvstl::vector<Engine3D::CMeshExtBuffer*> mBuffers;
     kelvstl::vector<MergedMeshInfo> mLayers;

@@ -636,7 +636,8 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxesOfOpaqueQuadsAndOpaquePartsLa
 
 // The quads at the head of a layer blended by alpha that write their picture as it is (vouched
 // opaque at full alpha, or drawing nothing) are drawn without blending, the rest of the layer
-// after them as its material says: the same order, so the same pixels.
+// after them as its material says: the same order, so the same pixels. A hidden quad's triangles
+// are not handed to the driver at all.
 TEST_F(MeshManagerTest, TheOpaqueQuadsAtTheHeadOfALayerBlendedByAlphaAreDrawnWithoutBlending) {
     using Zazi::RivoriApp::kBlendAdditive;
     using Zazi::RivoriApp::kBlendAlpha;
@@ -646,17 +647,18 @@ TEST_F(MeshManagerTest, TheOpaqueQuadsAtTheHeadOfALayerBlendedByAlphaAreDrawnWit
         const char* mWhat;
         int32_t mBlend;
         Kind mFirst, mSecond;
-        uint32_t mLeadQuads;
+        // The quads (0, 1, 2) of the draw without blending, and of the draw after it.
+        std::vector<int> mUnblended, mBlended;
     };
     const Case cases[] = {
-        {"an opaque quad first", kBlendAlpha, kOpaque, kTranslucent, 1},
-        {"two opaque quads first", kBlendAlpha, kOpaque, kOpaque, 2},
-        {"a hidden quad, then an opaque one", kBlendAlpha, kHidden, kOpaque, 2},
-        {"a hidden quad only", kBlendAlpha, kHidden, kTranslucent, 0},
-        {"an opaque quad after a translucent one", kBlendAlpha, kTranslucent, kOpaque, 0},
-        {"vouched opaque below full alpha", kBlendAlpha, kOpaqueBelowFullAlpha, kTranslucent, 0},
-        {"an additive layer", kBlendAdditive, kOpaque, kTranslucent, 0},
-        {"a layer not blended at all", kBlendOpaque, kOpaque, kTranslucent, 0},
+        {"an opaque quad first", kBlendAlpha, kOpaque, kTranslucent, {0}, {1, 2}},
+        {"two opaque quads first", kBlendAlpha, kOpaque, kOpaque, {0, 1}, {2}},
+        {"a hidden quad, then an opaque one", kBlendAlpha, kHidden, kOpaque, {1}, {2}},
+        {"a hidden quad only", kBlendAlpha, kHidden, kTranslucent, {}, {1, 2}},
+        {"an opaque quad after a translucent one", kBlendAlpha, kTranslucent, kOpaque, {}, {0, 1, 2}},
+        {"vouched opaque below full alpha", kBlendAlpha, kOpaqueBelowFullAlpha, kTranslucent, {}, {0, 1, 2}},
+        {"an additive layer", kBlendAdditive, kOpaque, kTranslucent, {}, {0, 1, 2}},
+        {"a layer not blended at all", kBlendOpaque, kOpaque, kTranslucent, {}, {0, 1, 2}},
     };
     mManager->EnableDrawing();
     for (const Case& c : cases) {
@@ -678,7 +680,17 @@ TEST_F(MeshManagerTest, TheOpaqueQuadsAtTheHeadOfALayerBlendedByAlphaAreDrawnWit
         mScope.mDriver->mDraws.clear();
         mManager->DrawLayer(1);
         const auto& draws = mScope.mDriver->mDraws;
-        const irr::u16* indices = mManager->GetFragmentBuffer(quads[0])->getIndices();
+        // The quads a draw's triangles name, in order, each once.
+        auto named = [&](const TestSupport::RecordingDriver::Draw& draw) {
+            std::vector<int> out;
+            for (irr::u16 index : draw.mTriangleIndices) {
+                for (int i = 0; i < 3; ++i) {
+                    const int32_t first = mManager->GetFirstVertex(quads[i]);
+                    if (index >= first && index < first + 4 && (out.empty() || out.back() != i)) out.push_back(i);
+                }
+            }
+            return out;
+        };
         auto blendOf = [](const TestSupport::RecordingDriver::Draw& draw) {
             const Zazi::Engine3D::BlendParameter blend = Zazi::Engine3D::UnpackBlendParameter(draw.mMaterialTypeParam);
             return std::pair<irr::u32, irr::u32>(blend.mSource, blend.mDestination);
@@ -686,20 +698,15 @@ TEST_F(MeshManagerTest, TheOpaqueQuadsAtTheHeadOfALayerBlendedByAlphaAreDrawnWit
         const Zazi::Engine3D::BlendParameter own =
             Zazi::Engine3D::UnpackBlendParameter(mManager->GetFragmentBuffer(quads[0])->getMaterial().MaterialTypeParam);
         const std::pair<irr::u32, irr::u32> layerBlend(own.mSource, own.mDestination);
-        if (c.mLeadQuads == 0) {
-            ASSERT_EQ(draws.size(), 1u);
-            EXPECT_EQ(draws[0].mPrimitiveCount, 6u);
-            EXPECT_EQ(blendOf(draws[0]), layerBlend);
-        } else {
-            ASSERT_EQ(draws.size(), 2u);
-            EXPECT_EQ(draws[0].mPrimitiveCount, 2u * c.mLeadQuads);
-            EXPECT_EQ(draws[0].mIndices, indices);
+        ASSERT_EQ(draws.size(), c.mUnblended.empty() ? 1u : 2u);
+        if (!c.mUnblended.empty()) {
+            EXPECT_EQ(named(draws[0]), c.mUnblended);
             EXPECT_EQ(blendOf(draws[0]), std::make_pair(irr::u32{1}, irr::u32{0})) << "one and zero: not blended";
-            EXPECT_EQ(draws[1].mPrimitiveCount, 6u - 2u * c.mLeadQuads);
-            EXPECT_EQ(draws[1].mIndices, indices + 6 * c.mLeadQuads);
-            EXPECT_EQ(blendOf(draws[1]), layerBlend) << "the layer's own blend for the rest";
             EXPECT_EQ(layerBlend, std::make_pair(irr::u32{6}, irr::u32{7})) << "source alpha, one minus source alpha";
         }
+        EXPECT_EQ(named(draws.back()), c.mBlended);
+        EXPECT_EQ(blendOf(draws.back()), layerBlend) << "the layer's own blend for the rest";
+        for (const auto& draw : draws) EXPECT_EQ(draw.mPrimitiveCount * 3, draw.mTriangleIndices.size());
         for (int32_t q : quads) {
             int32_t at = q;
             mManager->RemoveFragments(at, 1, false);
@@ -707,6 +714,87 @@ TEST_F(MeshManagerTest, TheOpaqueQuadsAtTheHeadOfALayerBlendedByAlphaAreDrawnWit
         mManager->Prepare();
     }
     mManager->ReleaseAll();
+}
+
+// Drawn in bands round a box a later layer hides, a layer hands the driver in each band only the
+// triangles that reach into it, and never those of a hidden quad.
+TEST_F(MeshManagerTest, EachBandOfALayerDrawnRoundAHiddenBoxDrawsOnlyTheTrianglesThatReachIt) {
+    constexpr int32_t kHeight = kWindowHeight;
+    mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
+    mManager->EnableDrawing();
+    TestSupport::RecordingGl gl;
+    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
+    Zazi::Engine3D::g_GLES20Interface = &gl;
+    const int32_t whole = Quad(0, "quadTopLeft");
+    const int32_t corner = Quad(0, "quadTopLeft");
+    const int32_t hidden = Quad(0, "quadTopLeft");
+    const int32_t panel = Quad(4, "quadTopLeft");
+    // Two quads whose vertices their owner writes by hand: one at the board's corner, one parked.
+    const int32_t byHand = mManager->AllocateFragments("", 6, 4, 0, 1, -1);
+    const int32_t parkedByHand = mManager->AllocateFragments("", 6, 4, 0, 1, -1);
+    for (int32_t q : {whole, corner, hidden, panel}) mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    for (int32_t q : {byHand, parkedByHand}) {
+        Zazi::Engine3D::CMeshExtBuffer* buffer = mManager->GetFragmentBuffer(q);
+        ASSERT_NE(buffer, nullptr);
+        auto* vertices = static_cast<MergedVertex*>(buffer->getVertices()) + mManager->GetFirstVertex(q);
+        const int16_t x = q == byHand ? 0 : -20000;
+        const int16_t corners[4][2] = {{x, 0}, {static_cast<int16_t>(x + 20), 0}, {static_cast<int16_t>(x + 20), 20}, {x, 20}};
+        for (int i = 0; i < 4; ++i) {
+            vertices[i].mX = corners[i][0];
+            vertices[i].mY = corners[i][1];
+        }
+        irr::u16* indices = buffer->getIndices() + mManager->GetFirstIndex(q);
+        const int first = mManager->GetFirstVertex(q);
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i) indices[i] = static_cast<irr::u16>(first + order[i]);
+    }
+    mManager->SetFragmentRect(whole, 320.0f, 568.0f, 0, 0);
+    mManager->SetFragmentRect(corner, 25.0f, 25.0f, 0, 0);
+    mManager->MoveFragment(corner, 10.0f, 10.0f);
+    mManager->SetFragmentRect(hidden, 25.0f, 25.0f, 0, 0);
+    mManager->SetFragmentShown(hidden, false);
+    mManager->SetFragmentRect(panel, 100.0f, 250.0f, 0, 0);
+    mManager->MoveFragment(panel, 100.0f, 200.0f);
+    mManager->SetFragmentOpaque(panel, true);
+    mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
+    mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, WindowProjection());
+    gl.mLog.mCalls.clear();
+    mScope.mDriver->mDraws.clear();
+    mManager->DrawLayer(0);
+    std::vector<Zazi::Graphics::WindowRect> scissors;
+    for (const TestSupport::GlCall& call : gl.mLog.mCalls) {
+        if (call.mName != "glScissor") continue;
+        scissors.push_back({std::stoi(call.mArgs[0]), std::stoi(call.mArgs[1]), std::stoi(call.mArgs[2]), std::stoi(call.mArgs[3])});
+    }
+    const auto& draws = mScope.mDriver->mDraws;
+    ASSERT_EQ(draws.size(), 4u);
+    ASSERT_EQ(scissors.size(), 5u);
+    auto names = [&](const TestSupport::RecordingDriver::Draw& draw, int32_t quad) {
+        const int32_t first = mManager->GetFirstVertex(quad);
+        return std::any_of(draw.mTriangleIndices.begin(), draw.mTriangleIndices.end(),
+                           [&](irr::u16 index) { return index >= first && index < first + 4; });
+    };
+    for (size_t i = 0; i < draws.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(names(draws[i], whole));
+        EXPECT_FALSE(names(draws[i], hidden));
+        // The corner quad (10..60 across and down) lies in the band above the box alone: window
+        // rows from kHeight - 200 up.
+        const bool above = scissors[i][1] == kHeight - 200;
+        EXPECT_EQ(names(draws[i], corner), above);
+        EXPECT_EQ(names(draws[i], byHand), above);
+        EXPECT_FALSE(names(draws[i], parkedByHand));
+    }
+    // Outside a pass, drawn whole: every triangle but the parked ones.
+    mManager->SetLayersDrawnInPass({});
+    mScope.mDriver->mDraws.clear();
+    mManager->DrawLayer(0);
+    ASSERT_EQ(draws.size(), 1u);
+    for (int32_t q : {whole, corner, byHand}) EXPECT_TRUE(names(draws[0], q)) << q;
+    for (int32_t q : {hidden, parkedByHand}) EXPECT_FALSE(names(draws[0], q)) << q;
+    mManager->ReleaseAll();
+    Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
 
 TEST_F(MeshManagerTest, AQuadThatWouldChangeNoPixelIsLeftOutOfItsLayersDraw) {
