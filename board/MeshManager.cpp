@@ -162,38 +162,176 @@ void MeshManager::DrawLayer(int32_t layer) {
     // A layer whose every quad is left out or cleared is not drawn at all; a layer with a material
     // animation, which the draw applies, always is.
     if (!Engine3D::FindMaterialAnimations(info.mBuffer) && EveryLayerTriangleCollapsed(*info.mBuffer)) return;
+    const uint32_t opaqueLead = OpaqueLeadIndices(layer);
     Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
-    WindowBox hidden;
-    if (gl && material.ZBuffer == kNoDepthTest && HiddenByLaterQuad(layer, hidden)) {
-        // Drawn once in each band round the hidden box, each cut by the scissor: every pixel
-        // still drawn gets what the whole draw gave it, and the later quad overwrites the rest.
+    const std::vector<WindowBox> hidden =
+        gl && material.ZBuffer == kNoDepthTest ? HiddenByLaterQuads(layer) : std::vector<WindowBox>{};
+    if (!hidden.empty()) {
+        // Drawn once in each band round the hidden boxes, each cut by the scissor: every pixel
+        // still drawn gets what the whole draw gave it, and the later quads overwrite the rest.
         int32_t port[4] = {0, 0, 0, 0};
         ViewportNow(port);
         GLint scissor[4] = {0, 0, 0, 0};
         gl->glGetIntegerv(kGlScissorBox, scissor);
         const bool scissorWasOn = gl->glIsEnabled(kGlScissorTest) != 0;
-        const auto bands = Graphics::BandsRoundHole(Graphics::DrawableRect(port, scissorWasOn, scissor),
-                                                    {hidden.mX, hidden.mY, hidden.mWidth, hidden.mHeight});
+        std::vector<Graphics::WindowRect> holes;
+        holes.reserve(hidden.size());
+        for (const WindowBox& box : hidden) holes.push_back({box.mX, box.mY, box.mWidth, box.mHeight});
+        const auto bands = Graphics::RectsRoundHoles(Graphics::DrawableRect(port, scissorWasOn, scissor), holes);
         gl->glEnable(kGlScissorTest);
         for (const Graphics::WindowRect& band : bands) {
-            if (band[2] <= 0 || band[3] <= 0) continue;
             gl->glScissor(band[0], band[1], band[2], band[3]);
-            driver->drawMeshBuffer(info.mBuffer);
+            const WindowBox box{band[0], band[1], band[2], band[3]};
+            DrawLayerBuffer(info, opaqueLead, &box);
         }
         gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
         if (!scissorWasOn) gl->glDisable(kGlScissorTest);
         return;
     }
     if (!mDepthTestedScissorOn || material.ZBuffer == kNoDepthTest || !gl) {
-        driver->drawMeshBuffer(info.mBuffer);
+        DrawLayerBuffer(info, opaqueLead, nullptr);
         return;
     }
     // The driver never uses the scissor for meshes: it is switched on for this layer only.
     gl->glEnable(kGlScissorTest);
     gl->glScissor(mDepthTestedScissor.mX, mDepthTestedScissor.mY, mDepthTestedScissor.mWidth,
                   mDepthTestedScissor.mHeight);
-    driver->drawMeshBuffer(info.mBuffer);
+    DrawLayerBuffer(info, opaqueLead, nullptr);
     gl->glDisable(kGlScissorTest);
+}
+
+uint32_t MeshManager::OpaqueLeadIndices(int32_t layer) const {
+    const MergedMeshInfo& info = mLayers[static_cast<size_t>(layer)];
+    const Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
+    if (info.mBlendKind != kBlendAlpha || !DrawnByTriangles(info) || static_cast<size_t>(layer) + 1 >= mSlottedStarts.size())
+        return 0;
+    const irr::u16* indices = buffer->getIndices();
+    uint32_t lead = 0;
+    bool drawsOpaque = false;
+    // The slotted fragments of the layer come in the order the build laid out their indices.
+    for (uint32_t k = mSlottedStarts[static_cast<size_t>(layer)]; k < mSlottedStarts[static_cast<size_t>(layer) + 1]; ++k) {
+        const RequestedFragmentInfo& f = mFragments[static_cast<size_t>(mSlottedByLayer[k])];
+        if (f.mIndexCount == 0) continue;
+        if (f.mFirstIndex < 0 || static_cast<uint32_t>(f.mFirstIndex) != lead ||
+            static_cast<uint64_t>(lead) + f.mIndexCount > buffer->getIndexCount())
+            break;
+        const MergedVertex* vertices = VerticesOf(mSlottedByLayer[k]);
+        if (!vertices) break;
+        bool drawsNothing = vertices[0].mX <= kParkedBelow;
+        if (!drawsNothing) {
+            drawsNothing = true;
+            for (uint32_t i = 0; i + 2 < f.mIndexCount && drawsNothing; i += 3) {
+                const irr::u16* t = indices + lead + i;
+                drawsNothing = t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
+            }
+        }
+        if (!drawsNothing) {
+            if (!f.mOpaque) break;
+            bool fullAlpha = true;
+            for (uint32_t i = 0; i < f.mVertexCount && fullAlpha; ++i) fullAlpha = (vertices[i].Color() >> 24) == 0xFFu;
+            if (!fullAlpha) break;
+            drawsOpaque = true;
+        }
+        lead += f.mIndexCount;
+    }
+    return drawsOpaque ? lead / 3 * 3 : 0;
+}
+
+bool MeshManager::DrawnByTriangles(const MergedMeshInfo& info) const {
+    const Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
+    // A buffer object or a material animation is drawn whole by the driver.
+    return buffer && dynamic_cast<Engine3D::IVideoDriverExt*>(GetBoardVideoDriver()) &&
+           buffer->getHardwareMappingHint_Vertex() == irr::scene::EHM_NEVER &&
+           buffer->getHardwareMappingHint_Index() == irr::scene::EHM_NEVER && !Engine3D::FindMaterialAnimations(buffer) &&
+           Engine3D::PrimitivesOf(buffer).mType == irr::scene::EPT_TRIANGLES && buffer->getIndexType() == irr::video::EIT_16BIT;
+}
+
+uint32_t MeshManager::GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band) {
+    const Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
+    const irr::u16* indices = buffer->getIndices();
+    const auto* vertices = static_cast<const MergedVertex*>(buffer->getVertices());
+    const uint32_t vertexCount = buffer->getVertexCount();
+    const uint32_t total = std::min(Engine3D::PrimitivesOf(buffer).mCount * 3u, buffer->getIndexCount() / 3u * 3u);
+    // Board units to window pixels: the board is drawn flat, so the transform is affine.
+    float m[16] = {};
+    int32_t port[4] = {0, 0, 0, 0};
+    if (band) {
+        irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+        const irr::core::matrix4 transform = driver->getTransform(irr::video::ETS_PROJECTION) *
+                                             driver->getTransform(irr::video::ETS_VIEW) *
+                                             driver->getTransform(irr::video::ETS_WORLD);
+        std::memcpy(m, transform.pointer(), sizeof(m));
+        ViewportNow(port);
+    }
+    // A pixel's margin round the band: a triangle whose window box misses it makes no fragment
+    // inside it.
+    const float bandLeft = band ? static_cast<float>(band->mX) - 1.0f : 0.0f;
+    const float bandRight = band ? static_cast<float>(band->mX + band->mWidth) + 1.0f : 0.0f;
+    const float bandBottom = band ? static_cast<float>(band->mY) - 1.0f : 0.0f;
+    const float bandTop = band ? static_cast<float>(band->mY + band->mHeight) + 1.0f : 0.0f;
+    const bool affine = m[3] == 0.0f && m[7] == 0.0f && m[15] != 0.0f;
+    mDrawnIndices.clear();
+    uint32_t lead = 0;
+    for (uint32_t i = 0; i < total; i += 3) {
+        if (i == opaqueLead) lead = static_cast<uint32_t>(mDrawnIndices.size());
+        const irr::u16 a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a == b || b == c || a == c) continue;
+        // An index past the vertices is the driver's to refuse as it always was.
+        if (a < vertexCount && b < vertexCount && c < vertexCount) {
+            const MergedVertex* corners[3] = {vertices + a, vertices + b, vertices + c};
+            if (corners[0]->mX <= kParkedBelow && corners[1]->mX <= kParkedBelow && corners[2]->mX <= kParkedBelow) continue;
+            if (band && affine) {
+                float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+                for (int32_t k = 0; k < 3; ++k) {
+                    const float x = static_cast<float>(corners[k]->mX), y = static_cast<float>(corners[k]->mY);
+                    const float windowX = static_cast<float>(port[0]) +
+                                          ((m[0] * x + m[4] * y + m[12]) / m[15] + 1.0f) * 0.5f * static_cast<float>(port[2]);
+                    const float windowY = static_cast<float>(port[1]) +
+                                          ((m[1] * x + m[5] * y + m[13]) / m[15] + 1.0f) * 0.5f * static_cast<float>(port[3]);
+                    minX = k == 0 ? windowX : std::min(minX, windowX);
+                    maxX = k == 0 ? windowX : std::max(maxX, windowX);
+                    minY = k == 0 ? windowY : std::min(minY, windowY);
+                    maxY = k == 0 ? windowY : std::max(maxY, windowY);
+                }
+                if (maxX < bandLeft || minX > bandRight || maxY < bandBottom || minY > bandTop) continue;
+            }
+        }
+        mDrawnIndices.insert(mDrawnIndices.end(), {a, b, c});
+    }
+    if (opaqueLead >= total) lead = static_cast<uint32_t>(mDrawnIndices.size());
+    return lead;
+}
+
+void MeshManager::DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band) {
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
+    if (!driver || !buffer) return;
+    if (!DrawnByTriangles(info)) {
+        driver->drawMeshBuffer(buffer);
+        return;
+    }
+    auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
+    // Only the triangles that may make a fragment: a software rasteriser fetches, shades and sets
+    // up every triangle it is given, the collapsed, the parked and those outside the band too.
+    const uint32_t lead = GatherDrawnTriangles(info, opaqueLead, band);
+    const uint32_t count = static_cast<uint32_t>(mDrawnIndices.size());
+    const Engine3D::SVertexLayout layout = Engine3D::layoutOf(buffer);
+    if (lead > 0) {
+        const irr::video::SMaterial& material = buffer->getMaterial();
+        irr::video::SMaterial opaque = material;
+        Engine3D::BlendParameter blend = Engine3D::UnpackBlendParameter(material.MaterialTypeParam);
+        blend.mSource = kFactorOne;
+        blend.mDestination = kFactorZero;
+        opaque.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
+        driver->setMaterial(opaque);
+        extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), mDrawnIndices.data(), lead / 3,
+                                          layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
+        driver->setMaterial(material);
+    }
+    if (count > lead) {
+        extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), mDrawnIndices.data() + lead,
+                                          (count - lead) / 3, layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
+    }
 }
 
 void MeshManager::ResetDriverState() {
@@ -354,6 +492,7 @@ bool MeshManager::RemoveFragments(int32_t& first, int32_t count, bool keepBindin
         mAnimator.StopSilently(i);
         // The slot may go to another fragment, whose picture nobody has vouched for.
         if (f->mOpaque) SetFragmentOpaque(i, false);
+        if (f->HasOpaquePart()) SetFragmentOpaquePart(i, 0.0f, 0.0f, 0.0f, 0.0f);
         f->mPartLeft = f->mPartTop = 0.0f;
         f->mPartRight = f->mPartBottom = 1.0f;
         MergedMeshInfo* layer = GetLayer(f->mLayer);
@@ -483,6 +622,7 @@ void MeshManager::ReleaseAll() {
     }
     mFragments.clear();
     mOpaqueFragments.clear();
+    mOpaquePartFragments.clear();
     mSlottedByLayer.clear();
     mSlottedStarts.clear();
     mFirstFreeHint = 0;
@@ -710,6 +850,22 @@ void MeshManager::SetFragmentColor(int32_t index, int32_t red, int32_t green, in
     MarkChanged(index);
 }
 
+void MeshManager::SetFragmentOpaquePart(int32_t index, float left, float top, float right, float bottom) {
+    RequestedFragmentInfo* f = GetFragment(index);
+    if (!f) return;
+    const bool had = f->HasOpaquePart();
+    f->mOpaquePart[0] = std::clamp(left, 0.0f, 1.0f);
+    f->mOpaquePart[1] = std::clamp(top, 0.0f, 1.0f);
+    f->mOpaquePart[2] = std::clamp(right, 0.0f, 1.0f);
+    f->mOpaquePart[3] = std::clamp(bottom, 0.0f, 1.0f);
+    const bool has = f->HasOpaquePart();
+    if (has && !had) mOpaquePartFragments.push_back(index);
+    if (had && !has) {
+        mOpaquePartFragments.erase(std::remove(mOpaquePartFragments.begin(), mOpaquePartFragments.end(), index),
+                                   mOpaquePartFragments.end());
+    }
+}
+
 void MeshManager::SetFragmentOpaque(int32_t index, bool opaque) {
     RequestedFragmentInfo* f = GetFragment(index);
     if (!f || f->mOpaque == opaque) return;
@@ -888,31 +1044,75 @@ bool MeshManager::DrawsByClearing(int32_t index, WindowBox& box) const {
     return box.mWidth > 0 && box.mHeight > 0;
 }
 
-bool MeshManager::HiddenByLaterQuad(int32_t layer, WindowBox& box) const {
-    if (static_cast<size_t>(layer) + 1 >= mDrawnInPass.size()) return false;
-    const OpaqueRect* best = nullptr;
-    OpaqueRect found{};
-    OpaqueRect rect{};
-    int64_t bestArea = 0;
-    for (int32_t index : mOpaqueFragments) {
-        const RequestedFragmentInfo* f = GetFragment(index);
-        if (!f || !f->mOpaque || f->mLayer <= layer || static_cast<size_t>(f->mLayer) >= mDrawnInPass.size() ||
-            !mDrawnInPass[static_cast<size_t>(f->mLayer)] || f->mIndexCount == 0 || f->mFirstIndex < 0)
-            continue;
-        const MergedMeshInfo& later = mLayers[static_cast<size_t>(f->mLayer)];
-        if (later.mBlendKind != kBlendOpaque && later.mBlendKind != kBlendAlpha) continue;
-        if (!later.mDrawable || !later.mBuffer || later.mShownCount < 1 || later.mVertexTotal == 0 || !later.mMesh) continue;
-        if (later.mBuffer->getMaterial().ZBuffer != kNoDepthTest || Engine3D::FindMaterialAnimations(later.mBuffer)) continue;
-        if (!ShownOpaqueRect(*f, VerticesOf(index), rect)) continue;
-        const int64_t area = static_cast<int64_t>(rect.mRight - rect.mLeft) * (rect.mBottom - rect.mTop);
-        if (area <= bestArea) continue;
-        bestArea = area;
-        found = rect;
-        best = &found;
+std::vector<WindowBox> MeshManager::HiddenByLaterQuads(int32_t layer) const {
+    std::vector<WindowBox> boxes;
+    if (static_cast<size_t>(layer) + 1 >= mDrawnInPass.size()) return boxes;
+    // What this layer draws now lies within the bounds of its shown vertices.
+    const MergedMeshInfo& own = mLayers[static_cast<size_t>(layer)];
+    const MergedVertex* vertices = own.mBuffer ? static_cast<const MergedVertex*>(own.mBuffer->getVertices()) : nullptr;
+    int32_t reach[4] = {0, 0, -1, -1};
+    for (uint32_t i = 0; vertices && i < own.mBuffer->getVertexCount(); ++i) {
+        const MergedVertex& v = vertices[i];
+        if (v.mX <= kParkedBelow) continue;
+        const bool first = reach[2] < reach[0];
+        reach[0] = first ? v.mX : std::min<int32_t>(reach[0], v.mX);
+        reach[1] = first ? v.mY : std::min<int32_t>(reach[1], v.mY);
+        reach[2] = first ? v.mX : std::max<int32_t>(reach[2], v.mX);
+        reach[3] = first ? v.mY : std::max<int32_t>(reach[3], v.mY);
     }
-    if (!best) return false;
-    box = WindowBoxNow(best->mLeft, best->mTop, best->mRight, best->mBottom);
-    return box.mWidth > 0 && box.mHeight > 0;
+    if (reach[2] < reach[0]) return boxes;
+    struct Found {
+        int64_t mArea;
+        OpaqueRect mRect;
+    };
+    std::vector<Found> found;
+    auto consider = [&](int32_t index, bool part) {
+        const RequestedFragmentInfo* f = GetFragment(index);
+        if (!f || (part ? !f->HasOpaquePart() : !f->mOpaque) || f->mLayer <= layer ||
+            static_cast<size_t>(f->mLayer) >= mDrawnInPass.size() || !mDrawnInPass[static_cast<size_t>(f->mLayer)] ||
+            f->mIndexCount == 0 || f->mFirstIndex < 0)
+            return;
+        const MergedMeshInfo& later = mLayers[static_cast<size_t>(f->mLayer)];
+        if (later.mBlendKind != kBlendOpaque && later.mBlendKind != kBlendAlpha) return;
+        if (!later.mDrawable || !later.mBuffer || later.mShownCount < 1 || later.mVertexTotal == 0 || !later.mMesh) return;
+        if (later.mBuffer->getMaterial().ZBuffer != kNoDepthTest || Engine3D::FindMaterialAnimations(later.mBuffer)) return;
+        OpaqueRect rect{};
+        if (!ShownOpaqueRect(*f, VerticesOf(index), rect)) return;
+        if (part) {
+            // Whole units inside the part: every pixel whose centre it holds samples it alone.
+            const float width = static_cast<float>(rect.mRight - rect.mLeft);
+            const float height = static_cast<float>(rect.mBottom - rect.mTop);
+            const int32_t left = rect.mLeft, top = rect.mTop;
+            rect.mLeft = left + SaturateFloatToInt32(std::ceil(f->mOpaquePart[0] * width));
+            rect.mTop = top + SaturateFloatToInt32(std::ceil(f->mOpaquePart[1] * height));
+            rect.mRight = left + SaturateFloatToInt32(std::floor(f->mOpaquePart[2] * width));
+            rect.mBottom = top + SaturateFloatToInt32(std::floor(f->mOpaquePart[3] * height));
+        }
+        if (rect.mRight <= rect.mLeft || rect.mBottom <= rect.mTop) return;
+        if (rect.mRight <= reach[0] || rect.mLeft >= reach[2] || rect.mBottom <= reach[1] || rect.mTop >= reach[3]) return;
+        found.push_back({static_cast<int64_t>(rect.mRight - rect.mLeft) * (rect.mBottom - rect.mTop), rect});
+    };
+    for (int32_t index : mOpaqueFragments) consider(index, false);
+    for (int32_t index : mOpaquePartFragments) consider(index, true);
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.mArea > b.mArea; });
+    // A box mostly inside those taken already would only add thin bands, each a draw of the
+    // whole layer, for a few pixels.
+    std::vector<OpaqueRect> taken;
+    for (const Found& f : found) {
+        if (taken.size() == kMostHiddenBoxes) break;
+        int64_t inside = 0;
+        for (const OpaqueRect& t : taken) {
+            const int64_t w = std::min(t.mRight, f.mRect.mRight) - std::max(t.mLeft, f.mRect.mLeft);
+            const int64_t h = std::min(t.mBottom, f.mRect.mBottom) - std::max(t.mTop, f.mRect.mTop);
+            if (w > 0 && h > 0) inside += w * h;
+        }
+        if (inside * 2 > f.mArea) continue;
+        const WindowBox box = WindowBoxNow(f.mRect.mLeft, f.mRect.mTop, f.mRect.mRight, f.mRect.mBottom);
+        if (box.mWidth <= 0 || box.mHeight <= 0) continue;
+        boxes.push_back(box);
+        taken.push_back(f.mRect);
+    }
+    return boxes;
 }
 
 bool MeshManager::AddsNothing(const MergedMeshInfo& layer, const RequestedFragmentInfo& f,

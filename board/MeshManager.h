@@ -105,6 +105,10 @@ public:
     bool mBoundsStale = true;
     // Its owner says its picture has no transparent texel (SetFragmentOpaque).
     bool mOpaque = false;
+    // The part of it its owner says is opaque (SetFragmentOpaquePart), in shares of its width and
+    // height from its left and top; none while empty.
+    float mOpaquePart[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool HasOpaquePart() const { return mOpaquePart[2] > mOpaquePart[0] && mOpaquePart[3] > mOpaquePart[1]; }
     // The part of a four-corner quad it draws (SetFragmentPart), in shares of its width and
     // height from its left and top.
     float mPartLeft = 0.0f;
@@ -198,6 +202,11 @@ public:
     // The fragment's picture is opaque (its owner knows: a backdrop drawn so). Shown at full
     // alpha, unrotated, over the whole design area, it hides every layer below its own.
     void SetFragmentOpaque(int32_t index, bool opaque);
+    // Only a part of the fragment's picture is opaque, the ring of texels filtering reaches round it
+    // included: between the shares of its width and height given, from its left and top, as it is
+    // drawn. Shown at full alpha and unrotated, that part hides what the layers below draw there.
+    // An empty part takes the word back.
+    void SetFragmentOpaquePart(int32_t index, float left, float top, float right, float bottom);
     // The highest layer holding such fragments now that together cover the design area, or -1:
     // what the layers below it would draw is covered, and drawing it would only cost its fill.
     int32_t GetCoveringLayer() const;
@@ -264,11 +273,13 @@ private:
     // layer blended by alpha or not at all and drawn without depth, and nothing drawn before it
     // in its layer reaching into it. The box comes from the driver's transforms now.
     bool DrawsByClearing(int32_t index, WindowBox& box) const;
-    // The window box of the largest opaque quad a later layer of the pass draws over this one's
-    // pixels whatever they hold: shown, unrotated, at full alpha, vouched opaque, on a layer
-    // blended by alpha or not at all, drawn without depth and without a colour animation. False
-    // when there is none.
-    bool HiddenByLaterQuad(int32_t layer, WindowBox& box) const;
+    // The window boxes of the largest opaque quads, or opaque parts of quads, that later layers of
+    // the pass draw over this one's pixels whatever they hold, among those that reach what this
+    // layer draws: shown, unrotated, at full alpha, vouched opaque, on a layer blended by alpha or
+    // not at all, drawn without depth and without a colour animation. At most kMostHiddenBoxes,
+    // the largest first, none more than half inside larger ones; empty when there is none.
+    static constexpr size_t kMostHiddenBoxes = 4;
+    std::vector<WindowBox> HiddenByLaterQuads(int32_t layer) const;
     // The pixels whose centres a board rectangle holds under the driver's transforms now.
     WindowBox WindowBoxNow(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
     // The driver's viewport in GL window coordinates (x, y from the bottom, width, height).
@@ -284,6 +295,23 @@ private:
     // out of the draw (its indices all name its first vertex) and puts the others' back. The
     // opaque fragments are the solid quads' clear's to decide.
     void LeaveOutQuadsAddingNothing(int32_t layer);
+    // The indices at the head of an alpha-blended layer's buffer drawn only by quads that write
+    // their picture as it is: vouched opaque at full alpha on every corner, or drawing nothing
+    // (parked, or left out). Over them, blending by alpha mixes in nothing of what lies below, so
+    // they are drawn without blending: the same pixels without reading the target. 0 when the
+    // head has no such quad that draws, or when the layer is not drawn through the plain path.
+    uint32_t OpaqueLeadIndices(int32_t layer) const;
+    // Whether the layer's buffer is drawn here triangle by triangle from client memory: not a
+    // buffer object, without material animations, of 16-bit triangle indices.
+    bool DrawnByTriangles(const MergedMeshInfo& info) const;
+    // Gathers into mDrawnIndices, in the buffer's order, the triangles of the layer that may make a
+    // fragment (inside the window box, when one is given): none collapsed, none parked. The answer
+    // is how many of the gathered indices come from the buffer's first opaqueLead.
+    uint32_t GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band);
+    // Draws the layer's buffer (what falls inside the window box, when one is given, which the
+    // scissor cuts to): its opaque lead without blending, then the rest as the material says, in
+    // the buffer's order.
+    void DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band);
     // Shows a parked fragment for the span of one operation and parks it again afterwards.
     class TemporarilyShown;
 
@@ -294,6 +322,8 @@ private:
     bool mDepthTestedScissorOn = false;
     WindowBox mDepthTestedScissor;
     std::vector<bool> mDrawnInPass;
+    // The triangles a draw hands the driver, gathered again for each draw.
+    std::vector<irr::u16> mDrawnIndices;
     kelvstl::vector<irr::scene::SMesh*> mMeshes;
     kelvstl::vector<Engine3D::CMeshExtBuffer*> mBuffers;
     kelvstl::vector<MergedMeshInfo> mLayers;
@@ -301,6 +331,8 @@ private:
     kelvstl::vector<RequestedFragmentInfo> mFragments;
     // The fragments marked opaque, each once.
     kelvstl::vector<int32_t> mOpaqueFragments;
+    // The fragments with an opaque part, each once.
+    kelvstl::vector<int32_t> mOpaquePartFragments;
     // The fragments with a registry slot, layer by layer as the last build placed them: those of
     // layer l are mSlottedByLayer[mSlottedStarts[l]] up to mSlottedStarts[l + 1].
     kelvstl::vector<int32_t> mSlottedByLayer;

@@ -171,6 +171,14 @@ void UrlQuad::DrawImage(irr::video::ITexture* texture) {
     const irr::video::SColor color(GetColor());
     const irr::video::SColor colors[4] = {color, color, color, color};
     const irr::core::rect<irr::s32> clip(mClipLeft, mClipTop, mClipRight, mClipBottom);
+    // A picture at alpha 0 (blended by alpha, it keeps every pixel under it), or with no pixel
+    // inside its clip, would change nothing for the cost of a draw.
+    if (color.getAlpha() == 0 || destination.getWidth() <= 0 || destination.getHeight() <= 0) return;
+    if (mClipEnabled && (destination.LowerRightCorner.X <= clip.UpperLeftCorner.X ||
+                         destination.UpperLeftCorner.X >= clip.LowerRightCorner.X ||
+                         destination.LowerRightCorner.Y <= clip.UpperLeftCorner.Y ||
+                         destination.UpperLeftCorner.Y >= clip.LowerRightCorner.Y))
+        return;
     driver->draw2DImage(texture, destination, source, mClipEnabled ? &clip : nullptr, colors, true);
 }
 

@@ -3,6 +3,8 @@
 #include "animations/ParticlesSystem.h"
 #include "app/AppUtilities.h"
 #include "board/Layout.h"
+#include "board/LitShares.h"
+#include "board/MeshManager.h"
 #include "board/QuadTweeners.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
@@ -197,6 +199,16 @@ bool CoFervoTimerView::Activate() {
     for (int32_t role = kRightMeterBack; role <= kRightMeterFill; ++role) place(role, rightX, mArrowStartY);
     for (int32_t role = kLeftMeterBack; role <= kLeftMeterFill; ++role) place(role, leftX, mArrowStartY);
     Layout::SetFrenzyMeterWidth(mQuads[kLeftMeterBack].GetWidth());
+    // The meters light a narrow column of their pictures only, over the matrix's height: they draw
+    // that column and leave the clear rest undrawn.
+    if (MeshManager::HasInstance()) {
+        for (int32_t role : {kRightMeterBack, kRightMeterFrame, kRightMeterFill, kLeftMeterBack, kLeftMeterFrame, kLeftMeterFill}) {
+            const bool mirrored = kTimerQuads[role].mFlip != 0;
+            const float from = mirrored ? 1.0f - kMeterLitRightShare : kMeterLitLeftShare;
+            const float to = mirrored ? 1.0f - kMeterLitLeftShare : kMeterLitRightShare;
+            MeshManager::GetInstance()->SetFragmentPart(mQuads[role].GetFragment(), from, 0.0f, to, 1.0f);
+        }
+    }
     return true;
 }
 

@@ -252,6 +252,11 @@ bool CoFrenzyView::Activate() {
 
     mPieces[kBorderGlowLeft].Init("MatrixBorderGlow_Vertical.tga", 3, left - C(8.5f), centreY);
     mPieces[kBorderGlowRight].Init("MatrixBorderGlow_Vertical.tga", 3, right + C(8.5f), centreY);
+    if (!mHoliday && MeshManager::HasInstance()) {
+        for (int32_t piece : {kBorderGlowLeft, kBorderGlowRight})
+            MeshManager::GetInstance()->SetFragmentPart(mPieces[piece].GetFragment(), 0.0f, kBorderGlowLitTopShare, 1.0f,
+                                                        kBorderGlowLitBottomShare);
+    }
     UI::Quad& glowBelow = mPieces[kBorderGlowBottom];
     glowBelow.Init("MatrixBorderGlow_Horizontal.tga", 3, 0.0f, 0.0f);
     glowBelow.SetPosition(Layout::GetCenterXf() - glowBelow.GetWidth() * 0.5f, above - glowBelow.GetHeight());

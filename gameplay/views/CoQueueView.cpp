@@ -1,6 +1,7 @@
 #include "gameplay/views/CoQueueView.h"
 
 #include "board/Layout.h"
+#include "board/LitShares.h"
 #include "board/MeshManager.h"
 #include "board/MinoRenderResources.h"
 #include "board/QuadBehaviors.h"
@@ -131,6 +132,14 @@ bool CoQueueView::Activate() {
     const float backgroundX = screenWidth - backgroundWidth;
     const float backgroundTop = tabY + mTabTop.GetHeight();
     mBackground.SetPosition(backgroundX, backgroundTop);
+    // The two are opaque but for their rims: the layers below leave the rest undrawn while they
+    // are shown at full alpha.
+    if (MeshManager::HasInstance()) {
+        for (UI::Quad* panel : {&mTabCenter, &mBackground})
+            MeshManager::GetInstance()->SetFragmentOpaquePart(panel->GetFragment(), kQueueTabOpaqueLeftShare,
+                                                              kQueueTabOpaqueTopShare, kQueueTabOpaqueRightShare,
+                                                              kQueueTabOpaqueBottomShare);
+    }
 
     if (mLuckySevenPresent) {
         mLuckySevenBadge.Init("Lucky_Seven_Hold_00.tga", UI::kAnchorTopLeft, 0.0f, 0.0f);

@@ -765,6 +765,57 @@ TEST_F(GeneratedAssetsTest, TheInvisibleGlowAndTheRingRoundItAddNothing) {
     ExpectNoTexelInEveryAtlas("glowinvisible.tga", [](const irr::video::SColor& texel) { return texel.color != 0; });
 }
 
+// The pictures vouched opaque in a part of themselves: every texel a sample inside the part mixes
+// under bilinear filtering is at full alpha, the ring round the picture in its atlas included. So
+// what the layers below would draw there is hidden whatever it is.
+TEST_F(GeneratedAssetsTest, PicturesVouchedOpaqueInAPartHaveNoTransparentTexelASampleThereMixes) {
+    struct Case {
+        const char* mPicture;
+        float mLeft, mTop, mRight, mBottom;
+    };
+    using namespace Zazi::RivoriApp;
+    const Case cases[] = {
+        {"nexttab_center.tga", kQueueTabOpaqueLeftShare, kQueueTabOpaqueTopShare, kQueueTabOpaqueRightShare,
+         kQueueTabOpaqueBottomShare},
+        {"queuetab_center.tga", kQueueTabOpaqueLeftShare, kQueueTabOpaqueTopShare, kQueueTabOpaqueRightShare,
+         kQueueTabOpaqueBottomShare},
+    };
+    std::map<std::string, int32_t> checked;
+    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
+        for (const Case& c : cases) {
+            const ImageDescription* picture = atlas.FindImage(c.mPicture);
+            if (!picture) continue;
+            SCOPED_TRACE(file + " " + c.mPicture);
+            ++checked[c.mPicture];
+            irr::video::IImage* image = LoadImage(imagePath);
+            ASSERT_NE(image, nullptr);
+            const int32_t atlasWidth = static_cast<int32_t>(image->getDimension().Width);
+            const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
+            const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(atlasWidth)));
+            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlasHeight)));
+            // A sample at texel coordinate s mixes the texels floor(s - 0.5) and the one after.
+            const float width = static_cast<float>(picture->mWidth);
+            const float height = static_cast<float>(picture->mHeight);
+            const int32_t x0 = static_cast<int32_t>(std::floor(c.mLeft * width - 0.5f));
+            const int32_t x1 = static_cast<int32_t>(std::floor(c.mRight * width - 0.5f)) + 1;
+            const int32_t y0 = static_cast<int32_t>(std::floor(c.mTop * height - 0.5f));
+            const int32_t y1 = static_cast<int32_t>(std::floor(c.mBottom * height - 0.5f)) + 1;
+            int32_t transparent = 0;
+            for (int32_t y = y0; y <= y1; ++y) {
+                for (int32_t x = x0; x <= x1; ++x) {
+                    const int32_t ax = std::clamp(left + x, 0, atlasWidth - 1);
+                    const int32_t ay = std::clamp(top + y, 0, atlasHeight - 1);
+                    transparent += image->getPixel(static_cast<uint32_t>(ax), static_cast<uint32_t>(ay)).getAlpha() != 255;
+                }
+            }
+            EXPECT_EQ(transparent, 0) << "texels below full alpha that a sample in the part mixes";
+            EXPECT_GT((c.mRight - c.mLeft) * (c.mBottom - c.mTop), 0.5f) << "the part is most of the picture";
+            image->drop();
+        }
+    });
+    for (const Case& c : cases) EXPECT_GE(checked[c.mPicture], 1) << c.mPicture;
+}
+
 // The pictures drawn only as lit parts of themselves: no sample of the picture outside the parts
 // mixes a texel that is not clear under bilinear filtering, the ring round the picture in its
 // atlas included. So leaving the rest undrawn changes no pixel. Each part is checked too: its
@@ -780,10 +831,16 @@ TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
     const float glow = Zazi::RivoriApp::kFullGlowCentreLitShare;
     const float line = Zazi::RivoriApp::kGridLineLitShare;
     const std::vector<Part> lineParts{{0.0f, 0.0f, 1.0f, line}, {0.0f, line, line, 1.0f}};
+    const Part meter{Zazi::RivoriApp::kMeterLitLeftShare, 0.0f, Zazi::RivoriApp::kMeterLitRightShare, 1.0f};
     const Case cases[] = {
         {"matrixfullglow_center.tga", {{0.0f, 0.0f, glow, 1.0f}, {1.0f - glow, 0.0f, 1.0f, 1.0f}}},
         {"matrixline.tga", lineParts},
         {"matrixfrenzyline.tga", lineParts},
+        {"timer_bar_bg.tga", {meter}},
+        {"timer_bar.tga", {meter}},
+        {"timer_bar_fill.tga", {meter}},
+        {"matrixborderglow_vertical.tga",
+         {{0.0f, Zazi::RivoriApp::kBorderGlowLitTopShare, 1.0f, Zazi::RivoriApp::kBorderGlowLitBottomShare}}},
     };
     std::map<std::string, int32_t> checked;
     ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
@@ -834,13 +891,22 @@ TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
             };
             EXPECT_EQ(litOutside(c.mParts), 0) << "texel pairs outside the parts that are not clear";
             // Each part is no wider than its lit texels need: a texel narrower across its thin
-            // side, at its inner edge, and a lit texel is left out.
+            // side, at each of its inner edges, and a lit texel is left out.
             for (size_t k = 0; k < c.mParts.size(); ++k) {
-                std::vector<Part> narrower = c.mParts;
-                Part& p = narrower[k];
-                if (p.mRight - p.mLeft < p.mBottom - p.mTop) (p.mLeft > 0.0f ? p.mLeft : p.mRight) += (p.mLeft > 0.0f ? 1.0f : -1.0f) / width;
-                else (p.mTop > 0.0f ? p.mTop : p.mBottom) += (p.mTop > 0.0f ? 1.0f : -1.0f) / height;
-                EXPECT_GT(litOutside(narrower), 0) << "part " << k << " is wider than its lit texels";
+                const Part& part = c.mParts[k];
+                const bool acrossWidth = part.mRight - part.mLeft < part.mBottom - part.mTop;
+                const float low = acrossWidth ? part.mLeft : part.mTop;
+                const float high = acrossWidth ? part.mRight : part.mBottom;
+                const float texel = 1.0f / (acrossWidth ? width : height);
+                for (const int32_t side : {-1, 1}) {
+                    if ((side < 0 && low <= 0.0f) || (side > 0 && high >= 1.0f)) continue;
+                    std::vector<Part> narrower = c.mParts;
+                    Part& p = narrower[k];
+                    float& edge = acrossWidth ? (side < 0 ? p.mLeft : p.mRight) : (side < 0 ? p.mTop : p.mBottom);
+                    edge -= static_cast<float>(side) * texel;
+                    EXPECT_GT(litOutside(narrower), 0) << "part " << k << " is wider than its lit texels at its "
+                                                       << (side < 0 ? "low" : "high") << " edge";
+                }
             }
             image->drop();
         }

@@ -6,6 +6,7 @@
 #include "engine3d/scene/CMeshExtBuffer.h"
 #include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/EngineFormats.h"
+#include "graphics/ScissorBands.h"
 #include "app/Atlas.h"
 #include "support/BoardAtlas.h"
 #include "support/BoardMeshFixture.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -519,6 +521,278 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxOfAnOpaqueQuadALaterLayerDrawsO
         mManager->SetLayersDrawnInPass({});
         mManager->Prepare();
     }
+    mManager->ReleaseAll();
+    Zazi::Engine3D::g_GLES20Interface = oldGl;
+}
+
+// Under several opaque quads of later layers, and under the opaque parts of quads vouched opaque
+// only in a part, a layer leaves their window boxes undrawn: drawn once in each rectangle round
+// them, each cut by the scissor. A box beyond everything the layer draws cuts nothing, and only
+// the largest few boxes are cut round.
+TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxesOfOpaqueQuadsAndOpaquePartsLaterLayersDrawOverIt) {
+    constexpr int32_t kHeight = kWindowHeight;
+    SetUpBlendLayers();
+    mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
+    mManager->EnableDrawing();
+    TestSupport::RecordingGl gl;
+    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
+    Zazi::Engine3D::g_GLES20Interface = &gl;
+    struct Panel {
+        int32_t mLeft, mTop, mWidth, mHeight;
+        // The opaque part's shares, or none (vouched opaque whole).
+        bool mPart;
+        float mShares[4];
+    };
+    struct Case {
+        const char* mWhat;
+        // What the layer below draws, in board units.
+        int32_t mBelow[4];
+        std::vector<Panel> mPanels;
+        // The boxes cut round, in board units (left, top, right, bottom).
+        std::vector<std::array<int32_t, 4>> mHoles;
+    };
+    const Case cases[] = {
+        {"a whole quad and a part",
+         {0, 0, 640, 1136},
+         {{100, 200, 200, 500, false, {}}, {400, 100, 100, 100, true, {0.25f, 0.1f, 0.755f, 0.5f}}},
+         // The part in whole units inside its shares: 425..475 (75.5 rounds down), 110..150.
+         {{100, 200, 300, 700}, {425, 110, 475, 150}}},
+        {"a box beyond what the layer draws",
+         {0, 0, 300, 300},
+         {{100, 100, 100, 100, false, {}}, {400, 600, 100, 100, false, {}}},
+         {{100, 100, 200, 200}}},
+        {"the largest four of five",
+         {0, 0, 640, 1136},
+         {{10, 10, 50, 50, false, {}},
+          {100, 10, 60, 60, false, {}},
+          {200, 10, 70, 70, false, {}},
+          {300, 10, 80, 80, false, {}},
+          {400, 10, 90, 90, false, {}}},
+         {{100, 10, 160, 70}, {200, 10, 270, 80}, {300, 10, 380, 90}, {400, 10, 490, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        const int32_t below = Quad(0, "quadTopLeft");
+        std::vector<int32_t> panels;
+        for (size_t i = 0; i < c.mPanels.size(); ++i) panels.push_back(Quad(4, "quadTopLeft"));
+        mManager->SetFragmentShown(below, true);
+        for (int32_t q : panels) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        mManager->SetFragmentRect(below, static_cast<float>(c.mBelow[2]) / 2.0f, static_cast<float>(c.mBelow[3]) / 2.0f, 0, 0);
+        mManager->MoveFragment(below, static_cast<float>(c.mBelow[0]), static_cast<float>(c.mBelow[1]));
+        for (size_t i = 0; i < panels.size(); ++i) {
+            const Panel& p = c.mPanels[i];
+            mManager->SetFragmentRect(panels[i], static_cast<float>(p.mWidth) / 2.0f, static_cast<float>(p.mHeight) / 2.0f, 0, 0);
+            mManager->MoveFragment(panels[i], static_cast<float>(p.mLeft), static_cast<float>(p.mTop));
+            if (p.mPart) mManager->SetFragmentOpaquePart(panels[i], p.mShares[0], p.mShares[1], p.mShares[2], p.mShares[3]);
+            else mManager->SetFragmentOpaque(panels[i], true);
+        }
+        mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
+        mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, WindowProjection());
+        gl.mLog.mCalls.clear();
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(0);
+        std::vector<Zazi::Graphics::WindowRect> holes;
+        for (const auto& h : c.mHoles) holes.push_back({h[0], kHeight - h[3], h[2] - h[0], h[3] - h[1]});
+        const auto wanted = Zazi::Graphics::RectsRoundHoles({0, 0, 640, kHeight}, holes);
+        std::vector<Zazi::Graphics::WindowRect> scissors;
+        for (const TestSupport::GlCall& call : gl.mLog.mCalls) {
+            if (call.mName != "glScissor") continue;
+            scissors.push_back({std::stoi(call.mArgs[0]), std::stoi(call.mArgs[1]), std::stoi(call.mArgs[2]),
+                                std::stoi(call.mArgs[3])});
+        }
+        // One scissor a rectangle, then the box as it was.
+        ASSERT_EQ(scissors.size(), wanted.size() + 1);
+        scissors.pop_back();
+        EXPECT_EQ(scissors, wanted);
+        EXPECT_EQ(mScope.mDriver->mDraws.size(), wanted.size());
+        for (int32_t q : panels) {
+            int32_t at = q;
+            mManager->RemoveFragments(at, 1, false);
+        }
+        int32_t at = below;
+        mManager->RemoveFragments(at, 1, false);
+        mManager->SetLayersDrawnInPass({});
+        mManager->Prepare();
+    }
+    // An empty part takes the word back.
+    const int32_t below = Quad(0, "quadTopLeft");
+    const int32_t panel = Quad(4, "quadTopLeft");
+    for (int32_t q : {below, panel}) mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    mManager->SetFragmentRect(below, 320.0f, 568.0f, 0, 0);
+    mManager->SetFragmentRect(panel, 100.0f, 100.0f, 0, 0);
+    mManager->MoveFragment(panel, 100.0f, 100.0f);
+    mManager->SetFragmentOpaquePart(panel, 0.1f, 0.1f, 0.9f, 0.9f);
+    mManager->SetFragmentOpaquePart(panel, 0.0f, 0.0f, 0.0f, 0.0f);
+    mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
+    mScope.mDriver->mDraws.clear();
+    mManager->DrawLayer(0);
+    EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u);
+    mManager->SetLayersDrawnInPass({});
+    mManager->ReleaseAll();
+    Zazi::Engine3D::g_GLES20Interface = oldGl;
+}
+
+// The quads at the head of a layer blended by alpha that write their picture as it is (vouched
+// opaque at full alpha, or drawing nothing) are drawn without blending, the rest of the layer
+// after them as its material says: the same order, so the same pixels. A hidden quad's triangles
+// are not handed to the driver at all.
+TEST_F(MeshManagerTest, TheOpaqueQuadsAtTheHeadOfALayerBlendedByAlphaAreDrawnWithoutBlending) {
+    using Zazi::RivoriApp::kBlendAdditive;
+    using Zazi::RivoriApp::kBlendAlpha;
+    using Zazi::RivoriApp::kBlendOpaque;
+    enum Kind { kOpaque, kOpaqueBelowFullAlpha, kTranslucent, kHidden };
+    struct Case {
+        const char* mWhat;
+        int32_t mBlend;
+        Kind mFirst, mSecond;
+        // The quads (0, 1, 2) of the draw without blending, and of the draw after it.
+        std::vector<int> mUnblended, mBlended;
+    };
+    const Case cases[] = {
+        {"an opaque quad first", kBlendAlpha, kOpaque, kTranslucent, {0}, {1, 2}},
+        {"two opaque quads first", kBlendAlpha, kOpaque, kOpaque, {0, 1}, {2}},
+        {"a hidden quad, then an opaque one", kBlendAlpha, kHidden, kOpaque, {1}, {2}},
+        {"a hidden quad only", kBlendAlpha, kHidden, kTranslucent, {}, {1, 2}},
+        {"an opaque quad after a translucent one", kBlendAlpha, kTranslucent, kOpaque, {}, {0, 1, 2}},
+        {"vouched opaque below full alpha", kBlendAlpha, kOpaqueBelowFullAlpha, kTranslucent, {}, {0, 1, 2}},
+        {"an additive layer", kBlendAdditive, kOpaque, kTranslucent, {}, {0, 1, 2}},
+        {"a layer not blended at all", kBlendOpaque, kOpaque, kTranslucent, {}, {0, 1, 2}},
+    };
+    mManager->EnableDrawing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mManager->SetLayer(1, c.mBlend, 0, true, true);
+        // The third quad is translucent whatever the case: a layer drawn without blending whole
+        // would hide it.
+        const int32_t quads[] = {Quad(1, "quadTopLeft"), Quad(1, "quadTopLeft"), Quad(1, "quadTopLeft")};
+        for (int32_t q : quads) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        const Kind kinds[] = {c.mFirst, c.mSecond, kTranslucent};
+        for (int i = 0; i < 3; ++i) {
+            mManager->SetFragmentRect(quads[i], 50.0f, 50.0f, 0, 0);
+            mManager->MoveFragment(quads[i], 100.0f * static_cast<float>(i), 100.0f);
+            mManager->SetFragmentColor(quads[i], 200, 100, 50, kinds[i] == kOpaqueBelowFullAlpha ? 254 : 255);
+            mManager->SetFragmentOpaque(quads[i], kinds[i] == kOpaque || kinds[i] == kOpaqueBelowFullAlpha);
+            if (kinds[i] == kHidden) mManager->SetFragmentShown(quads[i], false);
+        }
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(1);
+        const auto& draws = mScope.mDriver->mDraws;
+        // The quads a draw's triangles name, in order, each once.
+        auto named = [&](const TestSupport::RecordingDriver::Draw& draw) {
+            std::vector<int> out;
+            for (irr::u16 index : draw.mTriangleIndices) {
+                for (int i = 0; i < 3; ++i) {
+                    const int32_t first = mManager->GetFirstVertex(quads[i]);
+                    if (index >= first && index < first + 4 && (out.empty() || out.back() != i)) out.push_back(i);
+                }
+            }
+            return out;
+        };
+        auto blendOf = [](const TestSupport::RecordingDriver::Draw& draw) {
+            const Zazi::Engine3D::BlendParameter blend = Zazi::Engine3D::UnpackBlendParameter(draw.mMaterialTypeParam);
+            return std::pair<irr::u32, irr::u32>(blend.mSource, blend.mDestination);
+        };
+        const Zazi::Engine3D::BlendParameter own =
+            Zazi::Engine3D::UnpackBlendParameter(mManager->GetFragmentBuffer(quads[0])->getMaterial().MaterialTypeParam);
+        const std::pair<irr::u32, irr::u32> layerBlend(own.mSource, own.mDestination);
+        ASSERT_EQ(draws.size(), c.mUnblended.empty() ? 1u : 2u);
+        if (!c.mUnblended.empty()) {
+            EXPECT_EQ(named(draws[0]), c.mUnblended);
+            EXPECT_EQ(blendOf(draws[0]), std::make_pair(irr::u32{1}, irr::u32{0})) << "one and zero: not blended";
+            EXPECT_EQ(layerBlend, std::make_pair(irr::u32{6}, irr::u32{7})) << "source alpha, one minus source alpha";
+        }
+        EXPECT_EQ(named(draws.back()), c.mBlended);
+        EXPECT_EQ(blendOf(draws.back()), layerBlend) << "the layer's own blend for the rest";
+        for (const auto& draw : draws) EXPECT_EQ(draw.mPrimitiveCount * 3, draw.mTriangleIndices.size());
+        for (int32_t q : quads) {
+            int32_t at = q;
+            mManager->RemoveFragments(at, 1, false);
+        }
+        mManager->Prepare();
+    }
+    mManager->ReleaseAll();
+}
+
+// Drawn in bands round a box a later layer hides, a layer hands the driver in each band only the
+// triangles that reach into it, and never those of a hidden quad.
+TEST_F(MeshManagerTest, EachBandOfALayerDrawnRoundAHiddenBoxDrawsOnlyTheTrianglesThatReachIt) {
+    constexpr int32_t kHeight = kWindowHeight;
+    mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
+    mManager->EnableDrawing();
+    TestSupport::RecordingGl gl;
+    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
+    Zazi::Engine3D::g_GLES20Interface = &gl;
+    const int32_t whole = Quad(0, "quadTopLeft");
+    const int32_t corner = Quad(0, "quadTopLeft");
+    const int32_t hidden = Quad(0, "quadTopLeft");
+    const int32_t panel = Quad(4, "quadTopLeft");
+    // Two quads whose vertices their owner writes by hand: one at the board's corner, one parked.
+    const int32_t byHand = mManager->AllocateFragments("", 6, 4, 0, 1, -1);
+    const int32_t parkedByHand = mManager->AllocateFragments("", 6, 4, 0, 1, -1);
+    for (int32_t q : {whole, corner, hidden, panel}) mManager->SetFragmentShown(q, true);
+    mManager->Prepare();
+    for (int32_t q : {byHand, parkedByHand}) {
+        Zazi::Engine3D::CMeshExtBuffer* buffer = mManager->GetFragmentBuffer(q);
+        ASSERT_NE(buffer, nullptr);
+        auto* vertices = static_cast<MergedVertex*>(buffer->getVertices()) + mManager->GetFirstVertex(q);
+        const int16_t x = q == byHand ? 0 : -20000;
+        const int16_t corners[4][2] = {{x, 0}, {static_cast<int16_t>(x + 20), 0}, {static_cast<int16_t>(x + 20), 20}, {x, 20}};
+        for (int i = 0; i < 4; ++i) {
+            vertices[i].mX = corners[i][0];
+            vertices[i].mY = corners[i][1];
+        }
+        irr::u16* indices = buffer->getIndices() + mManager->GetFirstIndex(q);
+        const int first = mManager->GetFirstVertex(q);
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i) indices[i] = static_cast<irr::u16>(first + order[i]);
+    }
+    mManager->SetFragmentRect(whole, 320.0f, 568.0f, 0, 0);
+    mManager->SetFragmentRect(corner, 25.0f, 25.0f, 0, 0);
+    mManager->MoveFragment(corner, 10.0f, 10.0f);
+    mManager->SetFragmentRect(hidden, 25.0f, 25.0f, 0, 0);
+    mManager->SetFragmentShown(hidden, false);
+    mManager->SetFragmentRect(panel, 100.0f, 250.0f, 0, 0);
+    mManager->MoveFragment(panel, 100.0f, 200.0f);
+    mManager->SetFragmentOpaque(panel, true);
+    mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
+    mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, WindowProjection());
+    gl.mLog.mCalls.clear();
+    mScope.mDriver->mDraws.clear();
+    mManager->DrawLayer(0);
+    std::vector<Zazi::Graphics::WindowRect> scissors;
+    for (const TestSupport::GlCall& call : gl.mLog.mCalls) {
+        if (call.mName != "glScissor") continue;
+        scissors.push_back({std::stoi(call.mArgs[0]), std::stoi(call.mArgs[1]), std::stoi(call.mArgs[2]), std::stoi(call.mArgs[3])});
+    }
+    const auto& draws = mScope.mDriver->mDraws;
+    ASSERT_EQ(draws.size(), 4u);
+    ASSERT_EQ(scissors.size(), 5u);
+    auto names = [&](const TestSupport::RecordingDriver::Draw& draw, int32_t quad) {
+        const int32_t first = mManager->GetFirstVertex(quad);
+        return std::any_of(draw.mTriangleIndices.begin(), draw.mTriangleIndices.end(),
+                           [&](irr::u16 index) { return index >= first && index < first + 4; });
+    };
+    for (size_t i = 0; i < draws.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(names(draws[i], whole));
+        EXPECT_FALSE(names(draws[i], hidden));
+        // The corner quad (10..60 across and down) lies in the band above the box alone: window
+        // rows from kHeight - 200 up.
+        const bool above = scissors[i][1] == kHeight - 200;
+        EXPECT_EQ(names(draws[i], corner), above);
+        EXPECT_EQ(names(draws[i], byHand), above);
+        EXPECT_FALSE(names(draws[i], parkedByHand));
+    }
+    // Outside a pass, drawn whole: every triangle but the parked ones.
+    mManager->SetLayersDrawnInPass({});
+    mScope.mDriver->mDraws.clear();
+    mManager->DrawLayer(0);
+    ASSERT_EQ(draws.size(), 1u);
+    for (int32_t q : {whole, corner, byHand}) EXPECT_TRUE(names(draws[0], q)) << q;
+    for (int32_t q : {hidden, parkedByHand}) EXPECT_FALSE(names(draws[0], q)) << q;
     mManager->ReleaseAll();
     Zazi::Engine3D::g_GLES20Interface = oldGl;
 }

@@ -110,6 +110,39 @@ TEST_F(UrlQuadTest, FitsToHalfTheImageAndFlipsAndClips) {
     EXPECT_FLOAT_EQ(mQuad.GetWidth(), 10.0f) << "without fitting";
 }
 
+// A picture that would change no pixel is not drawn: at alpha 0, or wholly outside its clip.
+TEST_F(UrlQuadTest, APictureThatWouldChangeNoPixelIsNotDrawn) {
+    WriteImage("art.png", 200, 100);
+    Make("art.png");
+    mQuad.SetVisible(true);
+    // Drawn at 50..150 across and 175..225 down (the quad stands on its centre).
+    struct Case {
+        const char* mWhat;
+        int32_t mAlpha;
+        bool mClip;
+        int32_t mClipLeft, mClipRight, mClipTop, mClipBottom;
+        bool mDrawn;
+    };
+    const Case cases[] = {
+        {"shown at full alpha", 255, false, 0, 0, 0, 0, true},
+        {"nearly clear", 1, false, 0, 0, 0, 0, true},
+        {"clear", 0, false, 0, 0, 0, 0, false},
+        {"its clip overlapping it by a pixel", 255, true, 149, 300, 0, 1136, true},
+        {"its clip ending where it begins", 255, true, 0, 50, 0, 1136, false},
+        {"its clip beginning where it ends", 255, true, 150, 300, 0, 1136, false},
+        {"its clip above it", 255, true, 0, 640, 0, 175, false},
+        {"its clip below it", 255, true, 0, 640, 225, 1136, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mQuad.SetColor(255, 255, 255, c.mAlpha);
+        if (c.mClip) mQuad.SetClipRect(c.mClipLeft, c.mClipRight, c.mClipTop, c.mClipBottom);
+        const auto draws = Hook();
+        ASSERT_EQ(draws.size(), c.mDrawn ? 1u : 0u);
+        if (c.mDrawn) EXPECT_EQ(draws[0].mDestination, irr::core::rect<irr::s32>(50, 175, 150, 225));
+    }
+}
+
 TEST_F(UrlQuadTest, NamesFromDataStayInTheStaticFolder) {
     std::filesystem::create_directories(Static() + "/sub");
     WriteImage("sub/inner.png", 4, 4);

@@ -18,6 +18,11 @@ public:
         irr::scene::E_PRIMITIVE_TYPE mPrimitiveType;
         irr::video::E_MATERIAL_TYPE mMaterialType;
         irr::video::ITexture* mTexture;
+        // The material's blend parameter, and the indices the draw starts at.
+        irr::f32 mMaterialTypeParam;
+        const void* mIndices;
+        // A list of triangles with 16-bit indices: its indices, copied.
+        std::vector<irr::u16> mTriangleIndices;
     };
 
     RecordingDriver(irr::io::IFileSystem* fileSystem, const irr::core::dimension2du& size)
@@ -30,8 +35,14 @@ public:
                                  irr::u32 primitiveCount, const Zazi::Engine3D::SVertexLayout& layout,
                                  irr::scene::E_PRIMITIVE_TYPE primitiveType,
                                  irr::video::E_INDEX_TYPE indexType) override {
+        std::vector<irr::u16> triangles;
+        if (indexList && primitiveType == irr::scene::EPT_TRIANGLES && indexType == irr::video::EIT_16BIT) {
+            const auto* first = static_cast<const irr::u16*>(indexList);
+            triangles.assign(first, first + 3 * primitiveCount);
+        }
         mDraws.push_back({layout, vertices, vertexCount, primitiveCount, primitiveType,
-                          getCurrentMaterial().MaterialType, getCurrentMaterial().getTexture(0)});
+                          getCurrentMaterial().MaterialType, getCurrentMaterial().getTexture(0),
+                          getCurrentMaterial().MaterialTypeParam, indexList, std::move(triangles)});
         DriverBase::drawVertexPrimitiveList(vertices, vertexCount, indexList, primitiveCount, layout, primitiveType,
                                             indexType);
     }
