@@ -46,6 +46,9 @@ public:
     // Appends a row per element of the standings array (null or not an array: none), takes the
     // player's own position, score and mini target score into the tournament, and runs the tie
     // scan.
+    // The most rows of other players kept from one answer; the player's own row is kept too,
+    // wherever it stands.
+    static constexpr size_t kMaxRows = 1000;
     void FillStandings(Json::JsonDomNode* standings);
     // The first row of the player's own id; null when none.
     const TournamentStanding* FindOwnRow() const;

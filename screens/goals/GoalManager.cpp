@@ -309,6 +309,9 @@ void GoalManager::UpdateTournaments() {
             }
             GoalRecordReader::ReadTournament(*tournament, *tournament->mCustomRules, element, FindPlayerTournament(players, id));
             tournament->SetEndTime(endMs / 1000);
+            // A tournament over before the player joined it offers nothing to join or claim: it
+            // is not listed (one that ended before the answer came read as open to join).
+            if (id != playing && tournament->HasEnded() && !tournament->HasStanding()) RemoveTournament(id);
         }
     }
     // A prize stays remembered as paid while the server still lists its tournament.

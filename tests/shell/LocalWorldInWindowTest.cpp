@@ -45,6 +45,7 @@
 #include "screens/results/PaloLayerSinglePlayerLeaderboardItem.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "screens/results/leaderboard/SPLeaderboard.h"
+#include "profile/player/OutsideText.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
@@ -674,6 +675,24 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
         EXPECT_EQ(Player()->CoinCount(), coins);
         EXPECT_EQ(Player()->GetSpins(), spins);
     }
+    // EXPLORE: the news items in their pane.
+    for (int64_t id : {604, 605, 604}) {
+        ASSERT_TRUE(FramesUntil([&] { return RowOf(id) != nullptr; }, kSettleGameMs)) << id;
+        std::fprintf(stderr, "EXPLORE row %lld title %zu body %zu\n", (long long)id, RowOf(id)->GetMessage()->mTitle.size(), RowOf(id)->GetMessage()->mBody.size());
+        ClickDrawn(RowOf(id)->getChildByName("Button_Message_View"));
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneSocialPopup::kViewName); }, kSettleGameMs)) << "the news opens";
+        Pump(30);
+        Shot("hostile-news-" + std::to_string(++shot) + ".png", ShellTest::kBoardViolet);
+        auto* pane = ViewNode<PaloSceneSocialPopup>(PaloSceneSocialPopup::kViewName);
+        pane->enumerateChildren("//.*", [&](palo2d::Node* child) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(child);
+            if (text && text->isVisible()) std::fprintf(stderr, "EXPLORE  %s: %.60s (%zu)\n", child->getName().c_str(), text->getString().c_str(), text->getString().size());
+            return false;
+        });
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+        Pump(20);
+    }
 }
 
 class LocalWorldTournamentsInWindowTest : public ShellTest::LocalWorldWindowFixture {
@@ -888,6 +907,149 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     Pump(30);
     Shot("world-tournaments-5-standings.png", ShellTest::kBoardViolet);
     ExpectRecordsAgree("after the tournaments");
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+// The hostile world's tournaments: a name of 100 KB, a hundred thousand standings, ranks no
+// standings give (0, below 0, past any count of players) and a tournament that ended before the
+// world began, beside the running cup.
+class LocalWorldHostileTournamentsInWindowTest : public LocalWorldTournamentsInWindowTest {
+protected:
+    const char* WorldFile() const override { return "hostile.json"; }
+};
+
+TEST_P(LocalWorldHostileTournamentsInWindowTest, EveryCupTheRuleAllowsIsListedAndNoRankReadsAsNone) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    BecomeTheWorldsPlayer();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }));
+    const int32_t coins = Player()->CoinCount();
+    OpenTheLobby();
+    if (HasFatalFailure()) return;
+    auto* scene = ViewNode<PaloSceneTournamentsView>(PaloSceneTournamentsView::kViewName);
+    auto lobbyList = [&] { return scene->GetLobby()->GetLobbyList(); };
+    // The cup with a name of 100 KB stands among the others, its name cut to what a card draws;
+    // the cup that ended before the world began, never joined, is not listed at all.
+    for (int64_t id : {7001, 7101, 7102, 7103}) EXPECT_TRUE(FramesWithNetworkUntil([&] { return CardOf(id) != nullptr; })) << id << " is listed";
+    Shot("hostile-tournaments-1-lobby.png", ShellTest::kBoardViolet);
+    EXPECT_EQ(CardOf(7104), nullptr) << "the cup over before it was joined";
+    for (TournamentEntry* entry : StatsManager::GetInstance()->GetTournamentEntries()) EXPECT_NE(IdOf(entry), 7104);
+    if (PaloLayerTournamentsItemView* card = CardOf(7101)) {
+        const std::string title = card->GetEntry()->GetTitle().c_str();
+        EXPECT_EQ(title.rfind("Endless name", 0), 0u) << "the name's start";
+        EXPECT_LE(title.size(), 3 * Zazi::RivoriApp::OutsideText::kNameCharacters);
+        const std::vector<std::string> texts = TextsUnder(card);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), title), texts.end()) << "the card draws the cut name";
+        lobbyList()->jumpToBottom();
+        Pump(30);
+        Shot("hostile-tournaments-2-lobby-bottom.png", ShellTest::kBoardViolet);
+        lobbyList()->jumpToTop();
+        Pump(10);
+    }
+
+    auto standings = [] { return ViewNode<PaloSceneTournamentStandingsView>(PaloSceneTournamentStandingsView::kViewName); };
+    auto openStandings = [&](int64_t id) {
+        const bool listed = FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName) && CardOf(id) != nullptr; }, 15);
+        if (!listed) {
+            std::fprintf(stderr, "DEBUG scene %s\n", Scenes()->GetCurrentSceneName().c_str());
+            Shot("hostile-debug.png", ShellTest::kBoardViolet);
+            for (const std::string& request : mBackend->Requests()) {
+                std::string names;
+                for (size_t at = request.find("cmd\\\":\\\""); at != std::string::npos; at = request.find("cmd\\\":\\\"", at + 1))
+                    names += request.substr(at + 8, 24) + " | ";
+                std::fprintf(stderr, "DEBUG request %s %s\n", request.find("\"applied\": true") != std::string::npos ? "applied" : "repeat", names.c_str());
+            }
+            for (TournamentEntry* entry : StatsManager::GetInstance()->GetTournamentEntries()) std::fprintf(stderr, "DEBUG entry %lld state %d\n", (long long)IdOf(entry), entry->GetState());
+            auto* lobby = ViewNode<PaloSceneTournamentsView>(PaloSceneTournamentsView::kViewName)->GetLobby();
+            for (palo2d::Node* node : lobby->GetLobbyList()->getInnerContainer()->getChildren()) {
+                auto* card = dynamic_cast<PaloLayerTournamentsItemView*>(node);
+                std::fprintf(stderr, "DEBUG card %p visible %d id %lld\n", (void*)card, node->isVisible(), card ? (long long)IdOf(card->GetEntry()) : -1LL);
+            }
+        }
+        ASSERT_TRUE(listed) << id;
+        ClickDrawn(CardOf(id)->getChildByName("Button"));
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentStandingsView::kViewName) && standings(); })) << id;
+    };
+    auto cardRank = [&] {
+        const std::vector<std::string> texts = TextsUnder(standings()->GetCard());
+        return texts;
+    };
+    auto leave = [&] {
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName); })) << "back in the lobby";
+    };
+
+    // A hundred thousand standings: an answer longer than any the game reads is refused whole,
+    // asked again a few times and then said in words that fit the list; the card keeps the
+    // player's own rank, and no row stands for a player who is not there.
+    const auto asked = [&] {
+        int count = 0;
+        for (const std::string& request : mBackend->Requests()) count += request.find("getTopTournamentDetails") != std::string::npos;
+        return count;
+    };
+    const int askedBefore = asked();
+    openStandings(7102);
+    if (HasFatalFailure()) return;
+    palo2d::ui::Text* said = dynamic_cast<palo2d::ui::Text*>(Find(standings(), "Text_NoStandings"));
+    ASSERT_NE(said, nullptr);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return said->isVisible() && std::string(said->getString().c_str()) != ""; }))
+        << "the refusal is said";
+    Pump(30);
+    Shot("hostile-tournaments-3-crowded-standings.png", ShellTest::kBoardViolet);
+    EXPECT_EQ(std::string(Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(PaloSceneTournamentStandingsView::kStandingsFailedText).c_str()),
+              said->getString().c_str());
+    {
+        const palo2d::Size size = said->getLabelRenderer()->getContentSize();
+        const float left = said->getLabelRenderer()->convertToWorldSpace(palo2d::Vec2(0, 0)).x;
+        const float right = said->getLabelRenderer()->convertToWorldSpace(palo2d::Vec2(size.width, 0)).x;
+        const float origin = palo2d::Director::getInstance()->getVisibleOffset().x;
+        const float width = palo2d::Director::getInstance()->getVisibleSize().width;
+        EXPECT_GE(left, origin) << "the refusal runs off the left edge";
+        EXPECT_LE(right, origin + width) << "the refusal runs off the right edge";
+    }
+    const std::vector<std::string> crowded = cardRank();
+    EXPECT_NE(std::find(crowded.begin(), crowded.end(), "100,000th"), crowded.end()) << "the player's own rank on the card";
+    for (palo2d::Node* node : standings()->GetList()->getInnerContainer()->getChildren())
+        EXPECT_FALSE(Drawn(node, standings())) << "a row drawn without standings";
+    palo2d::Node* dummy = Find(standings(), "Dummy_ProjectNode_PlayerRank");
+    EXPECT_TRUE(!dummy || !Drawn(dummy, standings())) << "the scene's sample row is drawn as a player";
+    Pump(120);
+    const int askedThen = asked();
+    EXPECT_LE(askedThen - askedBefore, PaloSceneTournamentStandingsView::kMaxRetries + 1) << "asked again and again";
+    leave();
+    if (HasFatalFailure()) return;
+
+    // Ranks no standings give (0, below 0, past every player): the card keeps the rank the
+    // player's record gave, and no row reads "0th" or any rank the rule refused.
+    openStandings(7103);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+        return status && status->mDetailsLoaded;
+    })) << "the standings arrive";
+    Pump(40);
+    Shot("hostile-tournaments-4-nowhere-standings.png", ShellTest::kBoardViolet);
+    const std::vector<std::string> nowhere = cardRank();
+    EXPECT_NE(std::find(nowhere.begin(), nowhere.end(), "4th"), nowhere.end()) << "the record's rank";
+    int rows = 0;
+    for (palo2d::Node* node : standings()->GetList()->getInnerContainer()->getChildren()) {
+        auto* row = dynamic_cast<PaloLayerTournamentsPlayerRankItem*>(node);
+        if (!row || !row->isVisible() || !row->GetRow()) continue;
+        ++rows;
+        auto* label = dynamic_cast<palo2d::ui::Text*>(Find(row, "Text_PlayerRank"));
+        ASSERT_NE(label, nullptr);
+        const std::string rank = label->isVisible() ? label->getString().c_str() : "";
+        SCOPED_TRACE(row->GetRow()->mAvatarName.c_str());
+        // Marguerite's 1 is a rank; the others' 0, -3 and 2147483647 are none.
+        EXPECT_EQ(rank, row->GetRow()->mRivoriId == "opp-marguerite" ? "1" : "") << "the rank shown";
+    }
+    EXPECT_EQ(rows, 4) << "every row is listed, ranked or not";
+    for (const std::string& text : nowhere) EXPECT_EQ(text.find("0th"), std::string::npos) << text;
+    leave();
+    EXPECT_EQ(Player()->CoinCount(), coins) << "nothing is paid or taken";
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -1206,6 +1368,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(Shel
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldMenuBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
