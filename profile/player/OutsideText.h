@@ -15,7 +15,7 @@ namespace Zazi::RivoriApp::OutsideText {
 inline constexpr size_t kNameCharacters = 24;
 inline constexpr size_t kTitleCharacters = 60;
 inline constexpr size_t kLabelCharacters = 24;
-inline constexpr size_t kBodyCharacters = 400;
+inline constexpr size_t kBodyCharacters = 200;
 
 // The text itself when it has at most that many characters; otherwise its first characters, one
 // fewer than the bound, and "…" (logged once with the source).

@@ -675,24 +675,54 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
         EXPECT_EQ(Player()->CoinCount(), coins);
         EXPECT_EQ(Player()->GetSpins(), spins);
     }
-    // EXPLORE: the news items in their pane.
+    // The news of 100 KB, read in its pane between readings of a short one: each reading shows
+    // its own title and its own text, the long one cut to what the pane holds, wrapped inside it.
+    const std::string longStart = "Read on and on.";
     for (int64_t id : {604, 605, 604}) {
-        ASSERT_TRUE(FramesUntil([&] { return RowOf(id) != nullptr; }, kSettleGameMs)) << id;
-        std::fprintf(stderr, "EXPLORE row %lld title %zu body %zu\n", (long long)id, RowOf(id)->GetMessage()->mTitle.size(), RowOf(id)->GetMessage()->mBody.size());
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(FramesUntil([&] { return RowOf(id) != nullptr; }, kSettleGameMs));
+        const std::string title = RowOf(id)->GetMessage()->mTitle.c_str();
         ClickDrawn(RowOf(id)->getChildByName("Button_Message_View"));
-        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneSocialPopup::kViewName); }, kSettleGameMs)) << "the news opens";
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneSocialPopup::kViewName) && !Scenes()->IsTransitionBusy(); },
+                                kSettleGameMs)) << "the news opens";
         Pump(30);
         Shot("hostile-news-" + std::to_string(++shot) + ".png", ShellTest::kBoardViolet);
         auto* pane = ViewNode<PaloSceneSocialPopup>(PaloSceneSocialPopup::kViewName);
-        pane->enumerateChildren("//.*", [&](palo2d::Node* child) {
-            auto* text = dynamic_cast<palo2d::ui::Text*>(child);
-            if (text && text->isVisible()) std::fprintf(stderr, "EXPLORE  %s: %.60s (%zu)\n", child->getName().c_str(), text->getString().c_str(), text->getString().size());
-            return false;
-        });
+        ASSERT_NE(pane, nullptr);
+        auto text = [&](const char* name) {
+            auto* label = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(pane, name));
+            return label;
+        };
+        ASSERT_NE(text("Text_Popup_Title"), nullptr);
+        EXPECT_EQ(std::string(text("Text_Popup_Title")->getString().c_str()), id == 604 ? "A very long read" : "A short read") << "the pane's title";
+        EXPECT_EQ(title, id == 604 ? "A very long read" : "A short read");
+        palo2d::ui::Text* body = text("Text_InboxMessages");
+        ASSERT_NE(body, nullptr);
+        const std::string shown = body->getString().c_str();
+        if (id == 604) {
+            EXPECT_EQ(shown.rfind(longStart, 0), 0u) << "the long news' own start: " << shown.substr(0, 60);
+            EXPECT_LE(shown.size(), 3 * Zazi::RivoriApp::OutsideText::kBodyCharacters) << "the text is cut";
+        } else {
+            EXPECT_EQ(shown, "Only a few words.");
+        }
+        // Drawn, and inside the pane's edges.
+        ASSERT_NE(body->getLabelRenderer(), nullptr);
+        const auto drawn = Across(body->getLabelRenderer());
+        EXPECT_GT(body->getLabelRenderer()->getContentSize().height, 0.0f) << "the text is drawn";
+        // Below the title's bar.
+        palo2d::Node* bodyDrawn = body->getLabelRenderer();
+        const float top = bodyDrawn->convertToWorldSpace(palo2d::Vec2(0, bodyDrawn->getContentSize().height)).y;
+        palo2d::Node* titleDrawn = text("Text_Popup_Title")->getLabelRenderer();
+        EXPECT_LE(top, titleDrawn->convertToWorldSpace(palo2d::Vec2(0, 0)).y) << "the text runs into the title";
+        const float window = palo2d::Director::getInstance()->getVisibleSize().width;
+        const float origin = palo2d::Director::getInstance()->getVisibleOffset().x;
+        EXPECT_GE(drawn.first, origin) << "the text runs off the left edge";
+        EXPECT_LE(drawn.second, origin + window) << "the text runs off the right edge";
         Key(SDLK_ESCAPE);
         ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
         Pump(20);
     }
+    EXPECT_EQ(Player()->CoinCount(), coins);
 }
 
 class LocalWorldTournamentsInWindowTest : public ShellTest::LocalWorldWindowFixture {
