@@ -291,10 +291,12 @@ void AppEngineCommandSweeperImpl::OnSuccess(int32_t status) {
         // thousand players, say): it took the batch, and the same request would bring the same
         // answer, so sent again it would hold every later command back for ever. The batch is
         // over as an accepted answer that lists nothing is: the record updates were delivered,
-        // every other command hears that it failed.
+        // every other command hears that it failed. The post's end says the answer was unread.
         ProcessResults(nullptr, 0);
         EndBatch();
         if (!mSweepNow) mCountdownMs = GetDefaultInterval();
+        mErrorReported = true;
+        SendAnswered(error);
     } else if (error != 0) {
         OnError(error);
     } else {

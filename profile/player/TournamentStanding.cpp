@@ -37,8 +37,9 @@ int32_t MedalTierOf(int32_t standing, const Tournament* tournament) {
 void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* tournament) {
     mValue = 0;
     JsonUtil::GetString(JsonUtil::GetMember(row, "rivoriId"), mRivoriId);
+    // A rank the rule refuses is none (0); an absent one keeps the row's default.
     int64_t standing = 0;
-    mStanding = JsonUtil::GetInt64(JsonUtil::GetMember(row, "standing"), standing) ? Tournament::RankOf(standing) : 0;
+    if (JsonUtil::GetInt64(JsonUtil::GetMember(row, "standing"), standing)) mStanding = Tournament::RankOf(standing);
     JsonUtil::GetInt(JsonUtil::GetMember(row, "value"), mValue);
     JsonUtil::GetInt(JsonUtil::GetMember(row, "avatarIconId"), mAvatarIconId);
     JsonUtil::GetString(JsonUtil::GetMember(row, "avatarName"), mAvatarName);
