@@ -445,6 +445,85 @@ TEST_P(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
+// The hostile world's bonus board (tests/peers/world/data/HostileBonusBoards.json): every
+// square's prize is one the amount rule refuses. The board shows no amount, the spin lands on a
+// square that offers nothing and says so, and nothing is credited.
+class LocalWorldHostileBonusBoardInWindowTest : public LocalWorldBonusBoardInWindowTest {
+protected:
+    const char* WorldFile() const override { return "hostile.json"; }
+    // The texts drawn under a node, its own and its children's visibility both held.
+    static void DrawnTexts(palo2d::Node* node, std::vector<std::string>& texts) {
+        if (!node || !node->isVisible()) return;
+        auto* text = dynamic_cast<palo2d::ui::Text*>(node);
+        if (text && !text->getString().empty()) texts.push_back(text->getString().c_str());
+        for (palo2d::Node* child : node->getChildren()) DrawnTexts(child, texts);
+    }
+    // The drawn texts that read as an amount the world offered (its digits, "K" or "M" of them).
+    static std::vector<std::string> OfferedAmounts(palo2d::Node* root) {
+        std::vector<std::string> texts;
+        DrawnTexts(root, texts);
+        std::vector<std::string> amounts;
+        for (const std::string& text : texts) {
+            for (const char* offered : {"2147483", "4294967", "1000000000000", "-100", "1,000,000", "2,147,483"})
+                if (text.find(offered) != std::string::npos) amounts.push_back(text);
+        }
+        return amounts;
+    }
+};
+
+TEST_P(LocalWorldHostileBonusBoardInWindowTest, NoSquareOffersAPrizeTheRuleRefusesAndTheSpinSaysSo) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    BecomeTheWorldsPlayer();
+    Player()->SetPlayerDataInt(u"GameStats.Lifetime.NumGames", 6);
+    Player()->AddUnlock(NetworkUserProfile::kUnlockBonusFervo);
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return store->GetString(u"BonusBoards.Version") == "hostile-1"; }))
+        << "the hostile boards arrive with the data files' check";
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        if (manager->GetBoardState() == BoardState::None) manager->RefreshBoardState(BoardState::None);
+        return manager->GetBoardState() == BoardState::Normal && Player()->GetSpins() == 3;
+    })) << "board state " << static_cast<int>(manager->GetBoardState()) << ", spins " << Player()->GetSpins();
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        auto* menu = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName);
+        return AtRest(PaloSceneCoverFlow::kViewName) && menu && !menu->IsAnimating();
+    }));
+    NARC::CommandManager::GetInstance()->RefreshNetworkState();
+    palo2d::Node* bonusButton = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_BonusFervo");
+    ASSERT_NE(bonusButton, nullptr);
+    ClickDrawn(bonusButton);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BoardIdle(); })) << "the board opens and its squares pop in";
+    Pump(10);
+    Shot("hostile-bonus-board-1-before-spin.png", ShellTest::kBoardViolet);
+    EXPECT_EQ(OfferedAmounts(Board()), std::vector<std::string>{}) << "a square shows an amount the rule refuses";
+
+    const int32_t coins = Player()->CoinCount();
+    ClickDrawn(Board()->GetSpinButtons()->GetSpinButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return ClaimPopup() && PaloSceneManager::GetInstance()->HasOpenPopups() &&
+                                                    !PaloSceneManager::GetInstance()->IsTransitionBusy(); }))
+        << "the spin's square is shown";
+    Pump(30);
+    Shot("hostile-bonus-board-2-after-spin.png", ShellTest::kGoldRim);
+    auto* said = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ClaimPopup(), "Text_YouWon"));
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_EQ(std::string(said->getString().c_str()),
+              Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(PaloSceneBonusFervoClaimPopupView::kTextNoPrize).c_str())
+        << "the spin says its square holds no prize";
+    EXPECT_EQ(OfferedAmounts(ClaimPopup()), std::vector<std::string>{}) << "the popup shows an amount the rule refuses";
+    EXPECT_EQ(Player()->CoinCount(), coins) << "nothing is credited";
+    ClickDrawn(ClaimPopup()->getChildByName("Button_Claim"));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BoardIdle(); })) << "the spin ends";
+    Pump(30);
+    EXPECT_EQ(Player()->CoinCount(), coins) << "the claim's button credits nothing";
+    Shot("hostile-bonus-board-3-after-claim.png", ShellTest::kBoardViolet);
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
 class LocalWorldInboxInWindowTest : public ShellTest::LocalWorldWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
@@ -1396,6 +1475,7 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
