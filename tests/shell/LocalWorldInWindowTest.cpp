@@ -45,6 +45,7 @@
 #include "screens/results/PaloLayerSinglePlayerLeaderboardItem.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "screens/results/leaderboard/SPLeaderboard.h"
+#include "gameplay/views/CoScoreView.h"
 #include "profile/player/OutsideText.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
@@ -962,10 +963,48 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }))
         << "the tournament's game is played";
     EXPECT_EQ(Player()->CoinCount(), beforeEntry - 500) << "the entry's cost";
+    // The HUD's tournament element: the cup's name over the tournament's value, which for a cup
+    // that scores the most points is the game's points as they rise.
+    auto* hud = dynamic_cast<Zazi::RivoriApp::CoScoreView*>(Play()->GetScript()->GetScoreView());
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(Zazi::RivoriApp::CoScoreView::IsTournamentValueShown()) << "the HUD shows the tournament's value";
+    {
+        const kelvstl::string16 label = hud->GetLabelText().GetText();
+        EXPECT_EQ(std::string(label.begin(), label.end()), "Local Cup") << "the HUD names the cup";
+    }
+    const auto shownValue = [&] {
+        int64_t value = -1;
+        for (char16_t c : hud->GetInfoText().GetText()) {
+            if (c >= u'0' && c <= u'9') value = (value < 0 ? 0 : value * 10) + (c - u'0');
+        }
+        return value;
+    };
     for (int i = 0; i < 6; ++i) {
         Key(SDLK_UP);
         Pump(8);
     }
+    int64_t agreed = 0;
+    int64_t lastShown = -1;
+    int behind = 0;
+    std::string disagreed;
+    FramesWithNetworkUntil([&] {
+        if (!Play() || !Play()->IsEngineRunning()) return true;
+        TournamentStatus* playing = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+        if (!playing) return false;
+        // Read after the frame's count: the value shown and the tournament's score.
+        const int64_t shown = shownValue();
+        const int64_t score = playing->GetScore();
+        lastShown = shown;
+        if (score > 0 && shown == score) agreed = score;
+        // A score that rose after the frame's count shows at the next frame's: only a value
+        // that stays behind is wrong.
+        behind = shown != score && score > 0 ? behind + 1 : 0;
+        if (behind >= 3 && disagreed.empty())
+            disagreed = "the HUD shows " + std::to_string(shown) + " of the tournament's " + std::to_string(score);
+        return false;
+    }, 180);
+    EXPECT_GT(agreed, 0) << "the HUD's value never read a tournament score above 0";
+    EXPECT_EQ(disagreed, "") << "the HUD's value lags the tournament's score";
     auto wrap = [] { return ViewNode<PaloSceneTournamentWrapScreen>(PaloSceneTournamentWrapScreen::kViewName); };
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentWrapScreen::kViewName) && wrap(); }, 180))
         << "the game ends on the wrap screen; on " << Scenes()->GetCurrentSceneName().c_str();
@@ -979,6 +1018,7 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     const int32_t score = wrap()->GetFigures().score;
     EXPECT_GT(game.mLastScore, 0) << "the short game scores";
     EXPECT_EQ(score, game.mLastScore) << "the tournament counts the game's points";
+    EXPECT_EQ(lastShown, score) << "the HUD's last value is the result's score";
     EXPECT_GT(wrap()->GetFigures().xp, 0);
     EXPECT_EQ(TextsUnder(Find(wrap(), "ProjectNode_LastGameXP")), std::vector<std::string>{"+" + std::to_string(wrap()->GetFigures().xp)});
     EXPECT_EQ(TextsUnder(Find(wrap(), "ProjectNode_LastGameMultiplier")),
@@ -1062,23 +1102,7 @@ TEST_P(LocalWorldHostileTournamentsInWindowTest, EveryCupTheRuleAllowsIsListedAn
     auto standings = [] { return ViewNode<PaloSceneTournamentStandingsView>(PaloSceneTournamentStandingsView::kViewName); };
     auto openStandings = [&](int64_t id) {
         const bool listed = FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName) && CardOf(id) != nullptr; }, 15);
-        if (!listed) {
-            std::fprintf(stderr, "DEBUG scene %s\n", Scenes()->GetCurrentSceneName().c_str());
-            Shot("hostile-debug.png", ShellTest::kBoardViolet);
-            for (const std::string& request : mBackend->Requests()) {
-                std::string names;
-                for (size_t at = request.find("cmd\\\":\\\""); at != std::string::npos; at = request.find("cmd\\\":\\\"", at + 1))
-                    names += request.substr(at + 8, 24) + " | ";
-                std::fprintf(stderr, "DEBUG request %s %s\n", request.find("\"applied\": true") != std::string::npos ? "applied" : "repeat", names.c_str());
-            }
-            for (TournamentEntry* entry : StatsManager::GetInstance()->GetTournamentEntries()) std::fprintf(stderr, "DEBUG entry %lld state %d\n", (long long)IdOf(entry), entry->GetState());
-            auto* lobby = ViewNode<PaloSceneTournamentsView>(PaloSceneTournamentsView::kViewName)->GetLobby();
-            for (palo2d::Node* node : lobby->GetLobbyList()->getInnerContainer()->getChildren()) {
-                auto* card = dynamic_cast<PaloLayerTournamentsItemView*>(node);
-                std::fprintf(stderr, "DEBUG card %p visible %d id %lld\n", (void*)card, node->isVisible(), card ? (long long)IdOf(card->GetEntry()) : -1LL);
-            }
-        }
-        ASSERT_TRUE(listed) << id;
+        ASSERT_TRUE(listed) << id << " is listed in the lobby";
         ClickDrawn(CardOf(id)->getChildByName("Button"));
         ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentStandingsView::kViewName) && standings(); })) << id;
     };
