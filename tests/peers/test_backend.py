@@ -195,9 +195,9 @@ def battle_server_answer(request_body, table):
 # milliseconds, "@seconds+SECONDS" the same in seconds (the battle quest's times), "@file:PATH" the text of the file (a recorded game, say); paths are relative to
 # the world file. A text "@text:N:WORDS" becomes WORDS repeated to N characters (a name or a
 # message far longer than any the game makes); an object {"@rows": N, "row": {...}} becomes a
-# list of N copies of the row (in a list, they take its place among the other elements), where "@row" in a text of the row becomes the row's number (from
-# 1) and the whole text "@row" the number itself, and "@rows" the list's length (a standings
-# list of a hundred thousand players, say).
+# list of N copies of the row (in a list, they take its place among the other elements), where
+# the whole text "@row" becomes the row's number (from 1), "@row" inside a text that number as
+# text and "@rows" the list's length (a standings list of a hundred thousand players, say).
 
 def world_rows(row, number, count):
     if isinstance(row, dict):
