@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Zazi::RivoriApp::TournamentStatus* status : stats->GetTournamentStatuses()) {
         const Zazi::RivoriApp::Tournament* tournament = status->mTournament;
         if (!tournament) continue;
-        FuzzSupport::CheckShownText("a tournament's name", tournament->mName.c_str(), Zazi::RivoriApp::OutsideText::kNameCharacters);
+        FuzzSupport::CheckShownText("a tournament's name", tournament->mName.c_str(), Zazi::RivoriApp::OutsideText::kTitleCharacters);
         if (tournament->mStanding < 0 || tournament->mStanding > Zazi::RivoriApp::Tournament::kMaxRank) std::abort();
     }
     store->SetBool(u"GameDesignerCoefficients.TournamentEventsEnabled", true);
@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t coins = player->CoinCount();
     const int64_t claims = static_cast<int64_t>(stats->GetTournamentEntries().size());
     for (Zazi::RivoriApp::TournamentEntry* entry : stats->GetTournamentEntries()) {
+        FuzzSupport::CheckShownText("a card's name", entry->GetTitle().c_str(), Zazi::RivoriApp::OutsideText::kNameCharacters);
         entry->FormatTimeLeft();
         entry->FormatEntryCost();
         entry->GetPrizeForStanding();

@@ -18,7 +18,7 @@ inline constexpr size_t kLabelCharacters = 24;
 inline constexpr size_t kBodyCharacters = 200;
 
 // The text itself when it has at most that many characters; otherwise its first characters, one
-// fewer than the bound, and "…" (logged once with the source).
+// fewer than the bound, and "…" (logged with the source).
 kelvstl::string Bounded(const kelvstl::string& text, size_t characters, const char* source);
 
 } // namespace Zazi::RivoriApp::OutsideText

@@ -14,7 +14,7 @@ TournamentEvent::TournamentEvent() : mEndTime(TimeManager::GetDeviceTimeSeconds(
 void TournamentEvent::ReadFromJson(Json::JsonDomNode* event) {
     JsonUtil::GetInt64(JsonUtil::GetMember(event, "id"), mEventId);
     JsonUtil::GetString(JsonUtil::GetMember(event, "name"), mName);
-    mName = OutsideText::Bounded(mName, OutsideText::kNameCharacters, "tournament event name");
+    mName = OutsideText::Bounded(mName, OutsideText::kTitleCharacters, "tournament event name");
     JsonUtil::GetString(JsonUtil::GetMember(event, "icon"), mIcon);
     JsonUtil::GetString(JsonUtil::GetMember(event, "bgImage"), mBgImage);
     JsonUtil::GetString(JsonUtil::GetMember(event, "stripText"), mStripText);

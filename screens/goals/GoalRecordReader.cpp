@@ -476,9 +476,9 @@ void GoalRecordReader::ReadTournament(Tournament& tournament, RivoriCore::Custom
     if (!IsObject(node)) return;
     int64_t id = tournament.mTournamentId;
     if (RecordStore()->TryGetInt64(u"id", id, node)) tournament.mTournamentId = id;
-    // Texts a card shows, held to what it can draw: one name of any length left every card
-    // nameless.
-    tournament.mName = OutsideText::Bounded(TextOf(node, u"name"), OutsideText::kNameCharacters, "tournament name");
+    // Held to a title's length, which keeps any string id whole: a name of 100 KB drew nothing.
+    // The card cuts the localised name to what it draws.
+    tournament.mName = OutsideText::Bounded(TextOf(node, u"name"), OutsideText::kTitleCharacters, "tournament name");
     tournament.mIcon = TextOf(node, u"tournamentIcon");
     tournament.mBgIcon = TextOf(node, u"bgIcon");
     tournament.mBgColor = TextOf(node, u"bgColor");

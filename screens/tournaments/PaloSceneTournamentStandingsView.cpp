@@ -148,8 +148,8 @@ void PaloSceneTournamentStandingsView::ShowEmptyState(const char* textId) {
     if (!mEmptyText) return;
     mEmptyText->setVisible(textId != nullptr);
     if (!textId) return;
-    // The scene file's label is one line as wide as its text: a longer text (the failure's, in
-    // most languages) wraps inside the list's width instead of running past both edges.
+    // The scene file's label is one line as wide as its text: a longer text (the failure's)
+    // wraps inside the list's width instead of running past both edges.
     if (mStandingsPanel) {
         const float scale = mEmptyText->getScaleX() > 0 ? mEmptyText->getScaleX() : 1.0f;
         mEmptyText->setTextAreaSize(palo2d::Size(mStandingsPanel->getContentSize().width * 0.9f / scale, 0));

@@ -351,11 +351,20 @@ TEST_F(TournamentDefinitionTest, TextsOfAnyLengthAreCutToWhatACardDraws) {
     ASSERT_NE(Find(2), nullptr) << "the other tournament is listed";
     using namespace Zazi::RivoriApp::OutsideText;
     const auto cut = [](size_t characters) { return std::string(characters - 1, 'N') + "\xE2\x80\xA6"; };
-    EXPECT_EQ(std::string(Find(1)->mName.c_str()), cut(kNameCharacters));
+    EXPECT_EQ(std::string(Find(1)->mName.c_str()), cut(kTitleCharacters)) << "a title's length keeps any string id whole";
     EXPECT_EQ(std::string(Find(1)->mTaskTitle.c_str()), cut(kTitleCharacters));
     EXPECT_EQ(std::string(Find(1)->mBannerText.c_str()), cut(kTitleCharacters));
     EXPECT_EQ(std::string(Find(1)->mTaskDesc.c_str()), cut(kBodyCharacters));
     EXPECT_EQ(std::string(Find(2)->mName.c_str()), "Short Cup");
+    // The card draws the localised name cut to a card's name.
+    Stats()->BuildTournamentEntries();
+    bool carded = false;
+    for (TournamentEntry* entry : Stats()->GetTournamentEntries()) {
+        if (!entry->mStatus || entry->mStatus->mTournament != Find(1)) continue;
+        EXPECT_EQ(std::string(entry->GetTitle().c_str()), cut(kNameCharacters));
+        carded = true;
+    }
+    EXPECT_TRUE(carded);
 }
 
 TEST_F(TournamentDefinitionTest, AnEndTheTimeRuleRefusesListsNoTournamentAndNoRowsTimeLeftOverflows) {
