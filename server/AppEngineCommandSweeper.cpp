@@ -295,6 +295,9 @@ void AppEngineCommandSweeperImpl::OnSuccess(int32_t status) {
         ProcessResults(nullptr, 0);
         EndBatch();
         if (!mSweepNow) mCountdownMs = GetDefaultInterval();
+        // Without a token nothing else goes out: the identity check is asked again, each time
+        // after a longer pause.
+        if (!HasStutsRub()) BackOffIdentityCheck();
         mErrorReported = true;
         SendAnswered(error);
     } else if (error != 0) {
