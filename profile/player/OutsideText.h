@@ -12,7 +12,7 @@ namespace Zazi::RivoriApp::OutsideText {
 
 // The longest texts shown, in characters (UTF-8 sequences): a name on a card or in a row, a
 // title or a button's label, a message's body in its pane.
-inline constexpr size_t kNameCharacters = 24;
+inline constexpr size_t kNameCharacters = 20;
 inline constexpr size_t kTitleCharacters = 60;
 inline constexpr size_t kLabelCharacters = 24;
 inline constexpr size_t kBodyCharacters = 200;
