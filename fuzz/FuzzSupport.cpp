@@ -96,6 +96,15 @@ void CheckGrant(int64_t before, int64_t after, int64_t ceiling) {
     }
 }
 
+void CheckShownText(const char* what, const std::string& text, size_t characters) {
+    size_t counted = 0;
+    for (const char byte : text) counted += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    if (counted > characters) {
+        std::fprintf(stderr, "%s holds %zu characters, more than its %zu\n", what, counted, characters);
+        std::abort();
+    }
+}
+
 std::vector<std::string> SplitParts(const uint8_t* data, size_t size, size_t maxParts) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::string_view separator(kPartSeparator);

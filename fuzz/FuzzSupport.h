@@ -30,6 +30,9 @@ std::u16string Wide(const std::string& text);
 // The invariant of every grant from outside data: a balance after a grant is never below the one
 // before, and one grant never adds more than the ceiling of its kind. Ends the run otherwise.
 void CheckGrant(int64_t before, int64_t after, int64_t ceiling);
+// Aborts, naming the text, when a text shown to the player holds more characters (UTF-8 sequences)
+// than its bound.
+void CheckShownText(const char* what, const std::string& text, size_t characters);
 
 // Inputs that stand for several files (a mesh and its side file, ...) hold them one after the
 // other with this line between them.

@@ -7,6 +7,7 @@
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/OutsideAmount.h"
+#include "profile/player/OutsideText.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -125,6 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // records are taken first; a second accept of the same record pays nothing.
     std::vector<InboxMessageVm*> records;
     for (const auto& message : inbox->GetMessages()) records.push_back(message.get());
+    // Every text a row or the reading pane shows is held to what they draw.
+    for (const InboxMessageVm* record : records) {
+        using namespace OutsideText;
+        FuzzSupport::CheckShownText("a message's title", record->mTitle.c_str(), kTitleCharacters);
+        FuzzSupport::CheckShownText("a message's body", record->mBody.c_str(), kBodyCharacters);
+        FuzzSupport::CheckShownText("a message's button", record->mButton.c_str(), kLabelCharacters);
+        FuzzSupport::CheckShownText("a message's sender", record->mSender.mDisplayName.c_str(), kNameCharacters);
+    }
     for (InboxMessageVm* record : records) {
         const InboxBalances ceilings = GrantCeilings(*record);
         const InboxBalances before = ReadInboxBalances();

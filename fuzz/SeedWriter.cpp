@@ -377,6 +377,20 @@ void TournamentRecordsSeeds() {
         R"( "playerTournaments": [{"tournamentId": 7, "standing": 1, "value": 9}, {"tournamentId": 8, "standing": 3, "value": 4},)"
         R"( {"tournamentId": 9, "standing": 1, "value": 2}]})";
     Put("tournament_records", "seed-ended-paid", FuzzSupport::JoinParts({ended, "{}"}));
+    // What a hostile server sends: a name of 20 KB beside a plain tournament, one over before it
+    // was joined, ranks no standings give (0, below 0, past every player, past 32 bits) in the
+    // player's record and in the rows, and more rows than are kept, the player's own the last.
+    const std::string hostile =
+        R"({"hash": "h3", "tournaments": [{"id": 11, "end": 4102444800000, "name": ")" + std::string(20480, 'N') + R"("},)"
+        R"( {"id": 12, "end": 4102444800000, "name": "Plain"}, {"id": 13, "end": 1000}, {"id": 14, "end": 4102444800000},)"
+        R"( {"id": 15, "end": 4102444800000}],)"
+        R"( "playerTournaments": [{"tournamentId": 11, "standing": 0}, {"tournamentId": 12, "standing": -3},)"
+        R"( {"tournamentId": 14, "standing": 2147483647}, {"tournamentId": 15, "standing": 4294967297}]})";
+    std::string rows = R"({"totalPlayers": 100000, "standings": [{"rivoriId": "a", "standing": 0}, {"rivoriId": "b", "standing": -3},)"
+                       R"( {"rivoriId": "c", "standing": 2147483647}, {"rivoriId": "d", "standing": 4294967297})";
+    for (int32_t standing = 5; standing <= 1100; ++standing) rows += R"(,{"rivoriId":"p","standing":)" + std::to_string(standing) + "}";
+    rows += R"(, {"rivoriId": "0", "standing": 100000, "value": 1}]})";
+    Put("tournament_records", "seed-hostile", FuzzSupport::JoinParts({hostile, rows}));
 }
 
 // The shipped level table, and one whose every reward type holds each hostile quantity.
@@ -792,6 +806,15 @@ void InboxAnswerSeeds() {
         R"({"cmd":"deleteMessages","result":"SUCCESS","obj":{"messages":[{"Id":7}]}},)"
         R"({"cmd":"createMessage","result":"WARNING","obj":{"messages":[{"Id":9}]}},)"
         R"({"cmd":"updateMessages","result":"SUCCESS","obj":{}}]})");
+    // Texts far longer than any screen draws, one of them cut inside a character of several bytes.
+    Put("inbox_answer", "seed-long-texts",
+        R"({"result":"SUCCESS","commands":[{"cmd":"getMessages","result":"SUCCESS","obj":{"contents":{"messages":[)"
+        R"({"Id":3,"requiresReadingPane":true,"titleText":")" + std::string(4096, 'T') + R"(","bodyText":")" + std::string(40960, 'B') +
+            R"(","buttonText":")" + std::string(1024, 'K') + R"(","sender":{"displayName":")" + [] {
+                std::string name;
+                for (int i = 0; i < 2000; ++i) name += "\xF0\x9F\x98\x80";
+                return name;
+            }() + R"("},"buttonActions":[]},{"Id":4,"bodyText":"short","buttonActions":[]}]}}}]})");
     Put("inbox_answer", "seed-rejected", R"({"result":"FAILURE","message":"busy"})");
     Put("inbox_answer", "seed-error", R"({"error":"x","result":"SUCCESS","commands":[]})");
 }

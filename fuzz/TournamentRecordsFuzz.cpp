@@ -9,6 +9,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/OutsideAmount.h"
+#include "profile/player/OutsideText.h"
+#include "profile/player/TournamentStanding.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentEntry.h"
@@ -21,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,7 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         status->ClearStandings();
         status->FillStandings(Zazi::GameFoundation::JsonUtil::GetArrayMember(root, "standings"));
         status->HasTieBreakRival();
+        // The rows kept are bounded, and every rank is one the rule passes or none.
+        if (status->mStandings.size() > Zazi::RivoriApp::TournamentStatus::kMaxRows + 1) std::abort();
+        for (const Zazi::RivoriApp::TournamentStanding* row : status->mStandings) {
+            if (row->mStanding < 0 || row->mStanding > Zazi::RivoriApp::Tournament::kMaxRank) std::abort();
+            FuzzSupport::CheckShownText("a standings name", row->mAvatarName.c_str(), Zazi::RivoriApp::OutsideText::kNameCharacters);
+        }
         if (status->mTournament) status->mTournament->SaveStandingToPlayerRecord();
+    }
+    for (const Zazi::RivoriApp::TournamentStatus* status : stats->GetTournamentStatuses()) {
+        const Zazi::RivoriApp::Tournament* tournament = status->mTournament;
+        if (!tournament) continue;
+        FuzzSupport::CheckShownText("a tournament's name", tournament->mName.c_str(), Zazi::RivoriApp::OutsideText::kTitleCharacters);
+        if (tournament->mStanding < 0 || tournament->mStanding > Zazi::RivoriApp::Tournament::kMaxRank) std::abort();
     }
     store->SetBool(u"GameDesignerCoefficients.TournamentEventsEnabled", true);
     stats->BuildTournamentEntries();
@@ -54,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t coins = player->CoinCount();
     const int64_t claims = static_cast<int64_t>(stats->GetTournamentEntries().size());
     for (Zazi::RivoriApp::TournamentEntry* entry : stats->GetTournamentEntries()) {
+        FuzzSupport::CheckShownText("a card's name", entry->GetTitle().c_str(), Zazi::RivoriApp::OutsideText::kNameCharacters);
         entry->FormatTimeLeft();
         entry->FormatEntryCost();
         entry->GetPrizeForStanding();

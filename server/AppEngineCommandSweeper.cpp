@@ -286,7 +286,21 @@ void AppEngineCommandSweeperImpl::OnSuccess(int32_t status) {
     JsonUtil::JsonDocument document;
     Json::JsonDomObject* root = nullptr;
     const int32_t error = mAnswer.ReadObject(document, root);
-    if (error != 0) {
+    if (error != 0 && mAnswer.IsTooLong()) {
+        // The server answered, at more length than the game reads (a standings list of a hundred
+        // thousand players, say): it took the batch, and the same request would bring the same
+        // answer, so sent again it would hold every later command back for ever. The batch is
+        // over as an accepted answer that lists nothing is: the record updates were delivered,
+        // every other command hears that it failed. The post's end says the answer was unread.
+        ProcessResults(nullptr, 0);
+        EndBatch();
+        if (!mSweepNow) mCountdownMs = GetDefaultInterval();
+        // Without a token nothing else goes out: the identity check is asked again, each time
+        // after a longer pause.
+        if (!HasStutsRub()) BackOffIdentityCheck();
+        mErrorReported = true;
+        SendAnswered(error);
+    } else if (error != 0) {
         OnError(error);
     } else {
         ParseResponse(root);

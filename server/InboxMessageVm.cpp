@@ -4,6 +4,7 @@
 #include "platform/DeviceServices.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/OutsideAmount.h"
+#include "profile/player/OutsideText.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
@@ -255,6 +256,7 @@ void InboxMessageVm::Parse(Json::JsonDomNode* node) {
         JsonUtil::GetInt(JsonUtil::GetMember(party, "iconId"), into.mIconId);
         ReadText(party, "socialNetworkId", into.mSocialNetworkId);
         ReadText(party, "displayName", into.mDisplayName);
+        into.mDisplayName = OutsideText::Bounded(into.mDisplayName, OutsideText::kNameCharacters, "inbox sender");
     };
     if (Json::JsonDomNode* receiver = JsonUtil::AsObject(JsonUtil::GetMember(node, "receiver"))) readParty(receiver, mReceiver);
     if (Json::JsonDomNode* sender = JsonUtil::AsObject(JsonUtil::GetMember(node, "sender"))) {
@@ -267,9 +269,10 @@ void InboxMessageVm::Parse(Json::JsonDomNode* node) {
         else ReadText(node, shortKey, key);
         return key.empty() ? kelvstl::string() : host.GetLocalizedText(key.c_str());
     };
-    mTitle = localized("titleText", "title");
-    mBody = localized("bodyText", "body");
-    mButton = localized("buttonText", "button");
+    // Held to what the row and the reading pane can draw: a body of 100 KB drew a blank pane.
+    mTitle = OutsideText::Bounded(localized("titleText", "title"), OutsideText::kTitleCharacters, "inbox title");
+    mBody = OutsideText::Bounded(localized("bodyText", "body"), OutsideText::kBodyCharacters, "inbox body");
+    mButton = OutsideText::Bounded(localized("buttonText", "button"), OutsideText::kLabelCharacters, "inbox button");
     JsonUtil::GetWideString(JsonUtil::GetMember(node, "bodyIcon"), mBodyIcon);
     if (Json::JsonDomArray* actions = JsonUtil::GetArrayMember(node, "buttonActions")) {
         mActions.clear();

@@ -22,6 +22,8 @@ public:
     // 0 with the document's root object when the answer is a JSON object; else the error code:
     // 204 for an empty answer, 206 for one too long or not an object.
     int32_t ReadObject(GameFoundation::JsonUtil::JsonDocument& document, Json::JsonDomObject*& root) const;
+    // The answer kept was as long as the buffer or longer (and was not kept).
+    bool IsTooLong() const { return mTooLong; }
 
 private:
     std::unique_ptr<char[]> mBuffer;

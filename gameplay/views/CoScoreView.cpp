@@ -14,6 +14,7 @@
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoBlackBackgroundView.h"
 #include "profile/player/GoalRecords.h"
+#include "profile/player/OutsideText.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentStatus.h"
@@ -151,7 +152,9 @@ bool CoScoreView::Activate() {
         mInfoText.SetPosition(Layout::GetCenterXf(), y - 0.5f * mInfoText.GetHeight());
         const TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
         if (status->mTournament && LocStringManager::HasInstance()) {
-            const kelvstl::string title = LocStringManager::GetInstance()->GetString(status->mTournament->mName.c_str());
+            // The name as the cards draw it: localised, then cut.
+            const kelvstl::string title = OutsideText::Bounded(LocStringManager::GetInstance()->GetString(status->mTournament->mName.c_str()),
+                                                               OutsideText::kNameCharacters, "tournament name");
             mLabelText.SetText(title.c_str(), true, -1.0f);
         }
         PlaceLabelOverInfo(y);

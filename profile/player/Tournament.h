@@ -39,6 +39,11 @@ public:
     // Seconds from the given second to the end; 0 from the end second on.
     int64_t GetSecondsLeft(int64_t seconds) const;
     bool HasStanding() const { return mStanding > 0; }
+    // A rank from outside (a player record's or a standings row's "standing"), read at its full
+    // width: 1 to kMaxRank, more players than any tournament has; any other is no rank (0), so
+    // that nothing reads "0th" or a rank past every player.
+    static constexpr int64_t kMaxRank = 100000000;
+    static int32_t RankOf(int64_t standing) { return standing >= 1 && standing <= kMaxRank ? static_cast<int32_t>(standing) : 0; }
     // The entry requirements hold for the player's network profile (true without a profile).
     bool MeetsRequirements() const;
     // The first prize in list order whose range holds the position; null when none does.

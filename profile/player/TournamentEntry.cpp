@@ -2,6 +2,7 @@
 
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/OutsideAmount.h"
+#include "profile/player/OutsideText.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
@@ -104,7 +105,8 @@ void TournamentEntry::FillFromStatus(TournamentStatus* status) {
     mReplayCostType = tournament->mReplayCostType;
     mReplayCost = tournament->mReplayCost;
     mTieBreakTimeSecs = tournament->mTieBreakTimeSecs;
-    mTitle = TournamentString(tournament->mName.c_str());
+    // The name as a card draws it: localised (the server may name a string id), then cut.
+    mTitle = OutsideText::Bounded(TournamentString(tournament->mName.c_str()), OutsideText::kNameCharacters, "tournament name");
     mBannerText = TournamentString(tournament->mBannerText.c_str());
     mRuleTexts = tournament->mRuleTexts;
     mRuleLongTexts = tournament->mRuleLongTexts;
@@ -119,7 +121,7 @@ void TournamentEntry::FillFromEvent(const TournamentEvent* event) {
     mBgIcon = event->mBgImage;
     mEndTime = event->mEndTime;
     mState = kStateEvent;
-    mTitle = TournamentString(event->mName.c_str());
+    mTitle = OutsideText::Bounded(TournamentString(event->mName.c_str()), OutsideText::kNameCharacters, "tournament event name");
     mStripText = TournamentString(event->mStripText.c_str());
 }
 

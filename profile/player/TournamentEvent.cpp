@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/OutsideAmount.h"
+#include "profile/player/OutsideText.h"
 #include "profile/player/TimeManager.h"
 
 namespace Zazi::RivoriApp {
@@ -13,9 +14,11 @@ TournamentEvent::TournamentEvent() : mEndTime(TimeManager::GetDeviceTimeSeconds(
 void TournamentEvent::ReadFromJson(Json::JsonDomNode* event) {
     JsonUtil::GetInt64(JsonUtil::GetMember(event, "id"), mEventId);
     JsonUtil::GetString(JsonUtil::GetMember(event, "name"), mName);
+    mName = OutsideText::Bounded(mName, OutsideText::kTitleCharacters, "tournament event name");
     JsonUtil::GetString(JsonUtil::GetMember(event, "icon"), mIcon);
     JsonUtil::GetString(JsonUtil::GetMember(event, "bgImage"), mBgImage);
     JsonUtil::GetString(JsonUtil::GetMember(event, "stripText"), mStripText);
+    mStripText = OutsideText::Bounded(mStripText, OutsideText::kTitleCharacters, "tournament event strip");
     int64_t endMs = 0;
     // The end second is counted down in milliseconds on the events row: only an end the rule
     // passes is taken, another keeps the one the event had.

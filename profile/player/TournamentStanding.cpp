@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideText.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/ProfilePicManager.h"
 #include "profile/player/StatsLinks.h"
@@ -36,14 +37,18 @@ int32_t MedalTierOf(int32_t standing, const Tournament* tournament) {
 void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* tournament) {
     mValue = 0;
     JsonUtil::GetString(JsonUtil::GetMember(row, "rivoriId"), mRivoriId);
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "standing"), mStanding);
+    // A rank the rule refuses is none (0); an absent one keeps the row's default.
+    int64_t standing = 0;
+    if (JsonUtil::GetInt64(JsonUtil::GetMember(row, "standing"), standing)) mStanding = Tournament::RankOf(standing);
     JsonUtil::GetInt(JsonUtil::GetMember(row, "value"), mValue);
     JsonUtil::GetInt(JsonUtil::GetMember(row, "avatarIconId"), mAvatarIconId);
     JsonUtil::GetString(JsonUtil::GetMember(row, "avatarName"), mAvatarName);
+    mAvatarName = OutsideText::Bounded(mAvatarName, OutsideText::kNameCharacters, "standings name");
     if (Json::JsonDomNode* facebookId = JsonUtil::GetMember(row, "facebookId")) {
         if (facebookId->mKind == Json::JsonDomNode::kKindString) JsonUtil::GetWideString(facebookId, mFacebookId);
     }
     JsonUtil::GetString(JsonUtil::GetMember(row, "userName"), mUserName);
+    mUserName = OutsideText::Bounded(mUserName, OutsideText::kNameCharacters, "standings name");
     JsonUtil::GetInt(JsonUtil::GetMember(row, "change"), mChange);
     JsonUtil::GetInt(JsonUtil::GetMember(row, "miniTargetScore"), mMiniTargetScore);
     mValueText = TournamentNumber(mValue);

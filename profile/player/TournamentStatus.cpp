@@ -1,12 +1,17 @@
 #include "profile/player/TournamentStatus.h"
 
 #include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
+#include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordStore.h"
+#include "profile/player/StatsLinks.h"
 #include "profile/player/Tournament.h"
 
 #include <unordered_map>
 
 namespace Zazi::RivoriApp {
+
+namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 TournamentStatus::TournamentStatus(Tournament* tournament) : mTournament(tournament) { Refresh(); }
 
@@ -53,13 +58,22 @@ void TournamentStatus::FillStandings(Json::JsonDomNode* standings) {
     int32_t ownPosition = -1;
     if (standings && standings->mKind == Json::JsonDomNode::kKindArray) {
         const auto& elements = standings->AsJsonDomArray()->mElements;
+        NetworkUserProfile* profile = CurrentNetworkProfile();
+        const kelvstl::string me = profile ? profile->GetRivoriId() : kelvstl::string();
         for (size_t i = 0; i < elements.size(); ++i) {
+            // Past the rows a list shows, only the player's own row is kept: an answer of any
+            // length costs one row each for the first ones and a look at the id of the others.
+            if (i >= kMaxRows) {
+                kelvstl::string id;
+                if (me.empty() || ownPosition != -1 || !JsonUtil::GetString(JsonUtil::GetMember(elements[i], "rivoriId"), id) || id != me) continue;
+            }
             auto* row = new TournamentStanding();
             row->ReadFromJson(elements[i], mTournament);
             row->mIndex = static_cast<int32_t>(i);
             if (row->mIsMe && ownPosition == -1) {
                 if (mTournament) {
-                    mTournament->mStanding = row->mStanding;
+                    // A row without a rank the rule passes keeps the rank the record gave.
+                    if (row->mStanding > 0) mTournament->mStanding = row->mStanding;
                     mTournament->mValue = row->mValue;
                     mTournament->mMiniTargetScore = row->mMiniTargetScore;
                 }

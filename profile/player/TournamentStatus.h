@@ -43,9 +43,12 @@ public:
     // The best becomes the stored result, the game's score and mini target score 0.
     void ResetForRound(int32_t best);
     void ClearStandings();
-    // Appends a row per element of the standings array (null or not an array: none), takes the
-    // player's own position, score and mini target score into the tournament, and runs the tie
-    // scan.
+    // The most rows of other players kept from one answer; the player's own row is kept too,
+    // wherever it stands.
+    static constexpr size_t kMaxRows = 1000;
+    // Appends a row per element of the standings array (null or not an array: none; past
+    // kMaxRows, the own row alone), takes the player's own position, score and mini target score
+    // into the tournament, and runs the tie scan.
     void FillStandings(Json::JsonDomNode* standings);
     // The first row of the player's own id; null when none.
     const TournamentStanding* FindOwnRow() const;

@@ -231,6 +231,15 @@ void PaloSceneSocialPopup::Fill(const PaloSocialPopUpInfo& record) {
     case SocialPopupType::InboxMsg:
         if (const InboxMessageVm* message = record.inboxMessage) {
             set(textTitle, message->mTitle, true);
+            if (textInboxMessage) {
+                // The scene file's label is one line as wide as its text: a body longer than a
+                // line wraps inside the pane (the first box around it wider than a button).
+                palo2d::Node* box = textInboxMessage->getParent();
+                while (box && box->getContentSize().width < 200.0f) box = box->getParent();
+                const float scale = textInboxMessage->getScaleX() > 0 ? textInboxMessage->getScaleX() : 1.0f;
+                if (box) textInboxMessage->setTextAreaSize(palo2d::Size(box->getContentSize().width * 0.85f / scale, 0));
+                textInboxMessage->setTextHorizontalAlignment(palo2d::TextHAlignment::CENTER);
+            }
             set(textInboxMessage, message->mBody, true);
             // A message that names no button still says what its button does: it takes the
             // message's actions and removes it, or, with none, only removes it.

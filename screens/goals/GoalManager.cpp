@@ -296,7 +296,7 @@ void GoalManager::UpdateTournaments() {
             int64_t id = 0;
             int64_t endMs = 0;
             GoalStore()->TryGetInt64(u"id", id, element);
-            GoalStore()->TryGetInt64(u"end", endMs, element);
+            const bool namesEnd = GoalStore()->TryGetInt64(u"end", endMs, element);
             // Every later sum and product of the end is safe only for a moment the rule passes: a
             // tournament without one is not listed.
             if (!OutsideAmount::Time(endMs, OutsideAmount::Kind::kMilliseconds, endMs, "tournament end")) continue;
@@ -309,6 +309,9 @@ void GoalManager::UpdateTournaments() {
             }
             GoalRecordReader::ReadTournament(*tournament, *tournament->mCustomRules, element, FindPlayerTournament(players, id));
             tournament->SetEndTime(endMs / 1000);
+            // A tournament the answer says is over, which the player never joined, offers nothing
+            // to join or claim: it is not listed (it read as open to join until its card ticked).
+            if (namesEnd && id != playing && tournament->HasEnded() && !tournament->HasStanding()) RemoveTournament(id);
         }
     }
     // A prize stays remembered as paid while the server still lists its tournament.

@@ -8,6 +8,7 @@
 #include "game/core/NameTables.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/OutsideAmount.h"
+#include "profile/player/OutsideText.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/Tournament.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -346,7 +347,8 @@ void ReadTournamentPlayer(Tournament& tournament, JsonDomNode* player) {
         tournament.mTotalPlayers = 0;
         return;
     }
-    ReadInt(player, u"standing", tournament.mStanding);
+    int64_t standing = tournament.mStanding;
+    if (GameFoundation::JsonUtil::GetInt64(MemberOf(player, u"standing"), standing)) tournament.mStanding = Tournament::RankOf(standing);
     ReadInt(player, u"value", tournament.mValue);
     ReadInt(player, u"change", tournament.mChange);
     ReadBool(player, u"emailSent", tournament.mEmailSent);
@@ -474,7 +476,9 @@ void GoalRecordReader::ReadTournament(Tournament& tournament, RivoriCore::Custom
     if (!IsObject(node)) return;
     int64_t id = tournament.mTournamentId;
     if (RecordStore()->TryGetInt64(u"id", id, node)) tournament.mTournamentId = id;
-    tournament.mName = TextOf(node, u"name");
+    // Held to a title's length, which keeps any string id whole: a name of 100 KB drew nothing.
+    // The card cuts the localised name to what it draws.
+    tournament.mName = OutsideText::Bounded(TextOf(node, u"name"), OutsideText::kTitleCharacters, "tournament name");
     tournament.mIcon = TextOf(node, u"tournamentIcon");
     tournament.mBgIcon = TextOf(node, u"bgIcon");
     tournament.mBgColor = TextOf(node, u"bgColor");
@@ -482,7 +486,7 @@ void GoalRecordReader::ReadTournament(Tournament& tournament, RivoriCore::Custom
     tournament.mReplayEnergy = 0;
     ReadInt(node, u"playEnergy", tournament.mPlayEnergy);
     ReadInt(node, u"replayEnergy", tournament.mReplayEnergy);
-    tournament.mBannerText = TextOf(node, u"bannerText");
+    tournament.mBannerText = OutsideText::Bounded(TextOf(node, u"bannerText"), OutsideText::kTitleCharacters, "tournament banner");
     tournament.mInGameBg = TextOf(node, u"inGameBg");
     tournament.mInGameBgFrenzy = TextOf(node, u"inGameBgFrenzy");
     // The names are compared exactly: "retro" is no mode of its own.
@@ -491,8 +495,8 @@ void GoalRecordReader::ReadTournament(Tournament& tournament, RivoriCore::Custom
                                  : mode == "RETRO"  ? Tournament::kModeRetro
                                                     : Tournament::kModeNormal;
     tournament.mTaskType = RivoriCore::GetStatisticId(TextOf(node, u"taskType").c_str());
-    tournament.mTaskTitle = TextOf(node, u"taskTitle");
-    tournament.mTaskDesc = TextOf(node, u"taskDesc");
+    tournament.mTaskTitle = OutsideText::Bounded(TextOf(node, u"taskTitle"), OutsideText::kTitleCharacters, "tournament task");
+    tournament.mTaskDesc = OutsideText::Bounded(TextOf(node, u"taskDesc"), OutsideText::kBodyCharacters, "tournament task description");
     // A cost type of -1 is energy, at the amount of the energy fields.
     tournament.mEntryCostType = 0;
     tournament.mEntryCost = 0;

@@ -145,7 +145,8 @@ void PaloLayerTournamentsItemView::Refresh() {
     SetCardText(mPrizeText, mEntry->mGoldPrizeText);
     if (mDynamicText2) {
         const Tournament* tournament = TournamentOf(mEntry);
-        const kelvstl::string rank = mMode == kModeStandings ? (tournament ? PaloSceneHelpers::FormatOrdinal(tournament->mStanding) : kelvstl::string())
+        // Without a rank (not ranked, or one the rule refused) the standings' card shows none.
+        const kelvstl::string rank = mMode == kModeStandings ? (tournament && tournament->HasStanding() ? PaloSceneHelpers::FormatOrdinal(tournament->mStanding) : kelvstl::string())
                                                               : mEntry->GetRankText();
         SetCardText(mDynamicText2, rank);
         PaloSceneHelpers::RefreshNodeLayout(mDynamicText2);

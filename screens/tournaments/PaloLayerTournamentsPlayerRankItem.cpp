@@ -101,8 +101,11 @@ bool PaloLayerTournamentsPlayerRankItem::HandleMessage(unsigned int id, void* da
 
 void PaloLayerTournamentsPlayerRankItem::Fill(TournamentStanding* row) {
     mRow = row;
+    // A place of the list without a row of the standings shows no one.
+    setVisible(row != nullptr);
     if (row) {
-        Screens::SetRawText(mRankText, Screens::Decimal(row->mStanding));
+        // A row without a rank (the rule refused the one it named) shows none.
+        Screens::SetRawText(mRankText, row->mStanding > 0 ? Screens::Decimal(row->mStanding) : kelvstl::string());
         Screens::SetRawText(mScoreText, row->mValueText);
         if (mNameText) {
             // The label cuts a longer name and ends it in "...".

@@ -48,7 +48,12 @@ int32_t PaloSceneTournamentStandingsView::PlaceGapRow(Rows& rows, int32_t totalP
 
 void PaloSceneTournamentStandingsView::LoadMembers() {
     using Screens::Find;
-    if (palo2d::Node* dummy = Find<palo2d::Node>(this, "Dummy_ProjectNode_PlayerRank", kSceneFile)) mRowSize = dummy->getContentSize();
+    if (palo2d::Node* dummy = Find<palo2d::Node>(this, "Dummy_ProjectNode_PlayerRank", kSceneFile)) {
+        mRowSize = dummy->getContentSize();
+        // The scene file's row only gives the rows' size: left drawn, it stood under an empty
+        // list as a player "1 Player 0" who is no one.
+        dummy->setVisible(false);
+    }
     mList = Find<palo2d::ui::UIScrollViewExtended>(this, "ScrollView_TourStandings_extended", kSceneFile);
     if (mList) {
         mList->setItemObserver(this);
@@ -142,7 +147,15 @@ void PaloSceneTournamentStandingsView::ShowEmptyState(const char* textId) {
     mEmptyStateText = textId ? textId : "";
     if (!mEmptyText) return;
     mEmptyText->setVisible(textId != nullptr);
-    if (textId) mEmptyText->setString(textId, false);
+    if (!textId) return;
+    // The scene file's label is one line as wide as its text: a longer text (the failure's)
+    // wraps inside the list's width instead of running past both edges.
+    if (mStandingsPanel) {
+        const float scale = mEmptyText->getScaleX() > 0 ? mEmptyText->getScaleX() : 1.0f;
+        mEmptyText->setTextAreaSize(palo2d::Size(mStandingsPanel->getContentSize().width * 0.9f / scale, 0));
+        mEmptyText->setTextHorizontalAlignment(palo2d::TextHAlignment::CENTER);
+    }
+    mEmptyText->setString(textId, false);
 }
 
 void PaloSceneTournamentStandingsView::OnViewShown() {
@@ -246,7 +259,11 @@ void PaloSceneTournamentStandingsView::OnStandingsReply(bool ok) {
         } else {
             mRetryInMs = 0;
             ShowLoader(false);
-            if (!mStandings) ShowEmptyState(kStandingsFailedText);
+            if (!mStandings) {
+                // The list's rows, made before any answer, hold the scene file's sample texts.
+                SetStandings(nullptr, false);
+                ShowEmptyState(kStandingsFailedText);
+            }
         }
         return;
     }

@@ -200,13 +200,44 @@ def battle_server_answer(request_body, table):
 #   "downloads": {name: path} the asset index's files, served at /files/<name>.
 # A text "@now+SECONDS" (or "@now-SECONDS") becomes that time from the world's start in
 # milliseconds, "@seconds+SECONDS" the same in seconds (the battle quest's times), "@file:PATH" the text of the file (a recorded game, say); paths are relative to
-# the world file.
+# the world file. A text "@text:N:WORDS" becomes WORDS repeated to N characters (a name or a
+# message far longer than any the game makes); an object {"@rows": N, "row": {...}} becomes a
+# list of N copies of the row (in a list, they take its place among the other elements), where
+# the whole text "@row" becomes the row's number (from 1), "@row" inside a text that number as
+# text and "@rows" the list's length (a standings list of a hundred thousand players, say).
+
+def world_rows(row, number, count):
+    if isinstance(row, dict):
+        return {key: world_rows(item, number, count) for key, item in row.items()}
+    if isinstance(row, list):
+        return [world_rows(item, number, count) for item in row]
+    if row == "@row":
+        return number
+    if isinstance(row, str) and "@row" in row:
+        return row.replace("@rows", str(count)).replace("@row", str(number))
+    return row
+
 
 def world_values(value, folder, now_ms):
+    if isinstance(value, dict) and "@rows" in value:
+        count = int(value["@rows"])
+        row = world_values(value.get("row", {}), folder, now_ms)
+        return [world_rows(row, number, count) for number in range(1, count + 1)]
     if isinstance(value, dict):
         return {key: world_values(item, folder, now_ms) for key, item in value.items()}
+    if isinstance(value, str) and value.startswith("@text:"):
+        length, _, words = value[6:].partition(":")
+        words = words or "x"
+        return (words * (int(length) // len(words) + 1))[:int(length)]
     if isinstance(value, list):
-        return [world_values(item, folder, now_ms) for item in value]
+        # Rows made in a list stand among its other elements.
+        made = []
+        for item in value:
+            if isinstance(item, dict) and "@rows" in item:
+                made.extend(world_values(item, folder, now_ms))
+            else:
+                made.append(world_values(item, folder, now_ms))
+        return made
     if isinstance(value, str) and value.startswith("@seconds") and len(value) > 8:
         return now_ms // 1000 + int(float(value[8:]))
     if isinstance(value, str) and value.startswith("@now") and len(value) > 4:

@@ -120,6 +120,42 @@ TEST_F(GameServerAnswers, AnAcceptedAnswerEndsItsWholeBatchListedOrNot) {
     for (uint32_t id : {Profile::kMessageAnswered, Profile::kMessageFailed, kRecordUpdateFailed}) mServer->RemoveHandler(&mAnswers, id);
 }
 
+// The hostile world answers the standings of its crowded cup with a hundred thousand rows, more
+// than the game reads. The server answered: the batch is over (its record update delivered, the
+// standings told they failed) and is not sent again, so the next command goes out and is answered.
+TEST_F(GameServerAnswers, AnAnswerTooLongToReadEndsItsBatchAndTheNextGoesOut) {
+    using Zazi::RivoriApp::PlayerCommand;
+    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "hostile.json").string();
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
+    UseBackend(backend);
+    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
+    GiveToken("local-token");
+    auto* standings = new Zazi::RivoriApp::NARC::GetTopTournamentDetailsCommand();
+    standings->mTournamentId = 7102;
+    Commands()->AddCommand(standings);
+    PlayerCommand base(PlayerCommand::kUpdatePlayerBase);
+    base.AddDelta("Coins", 250);
+    Commands()->AddCommand(base);
+    Sweeper()->SweepNow();
+    ASSERT_TRUE(StepUntilAnswered());
+    EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{206}) << "the answer was not read";
+    EXPECT_FALSE(Sweeper()->HasSentBatch()) << "not sent again";
+    EXPECT_TRUE(Commands()->GetInFlightCommands().empty());
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << "the record update was delivered";
+    EXPECT_EQ(QueuedOfType(Zazi::RivoriApp::NARC::GetTopTournamentDetailsCommand::kTypeId), 0);
+    // The next command goes out and is answered.
+    mAnswerLog.clear();
+    PlayerCommand more(PlayerCommand::kUpdatePlayerBase);
+    more.AddDelta("Coins", 5);
+    Commands()->AddCommand(more);
+    Sweeper()->SweepNow();
+    ASSERT_TRUE(StepUntilAnswered());
+    EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{0});
+    size_t standingsAsked = 0;
+    for (const std::string& request : backend.Requests()) standingsAsked += request.find("getTopTournamentDetails") != std::string::npos;
+    EXPECT_EQ(standingsAsked, 1u) << "the standings were asked once";
+}
+
 // The local world's server keeps its copy of the whole record from the record commands of a
 // batch that names its player, and lists each one as applied, so that none is sent again.
 TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {

@@ -184,21 +184,31 @@ TEST_F(GameServerSweeper, EachPostsEndIsReportedWithItsTimeInFlightAndItsCode) {
     AppEngineCommandSweeperImpl::SetPostReport(nullptr);
 }
 
+// The server answered, longer than the game reads: the same request would bring the same answer,
+// so the batch is over as an accepted answer that lists nothing is (the record update delivered,
+// the other command told it failed), and the next batch goes out with the next command.
 TEST_F(GameServerSweeper, AnAnswerLongerThanItsBufferFailsCleanly) {
     GiveToken();
     QueueCoins(1);
+    Commands()->CreateAndAddCommand(10043);
     std::string huge = "{\"result\":\"SUCCESS\",\"pad\":\"";
     huge.append(AppEngineCommandSweeperImpl::kResponseBufferBytes, 'x');
     huge += "\"}";
     PostAnswered(Ok(huge));
     EXPECT_EQ(AnswerPayloads(788).front(), 206);
-    EXPECT_NE(Commands()->FindInFlight(PlayerCommand::kUpdatePlayerBase), nullptr) << "kept for its resend";
+    EXPECT_FALSE(Sweeper()->IsInFlight());
+    EXPECT_FALSE(Sweeper()->HasSentBatch()) << "not sent again";
+    EXPECT_TRUE(Commands()->GetInFlightCommands().empty());
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << "taken as delivered";
+    EXPECT_EQ(QueuedOfType(10043), 0);
+    EXPECT_EQ(Sweeper()->GetCountdownMs(), AppEngineCommandSweeperImpl::kDefaultIntervalMs);
     // One byte under the room is still read whole.
     std::string fits = "{\"result\":\"SUCCESS\",\"pad\":\"";
     fits.append(AppEngineCommandSweeperImpl::kResponseBufferBytes - fits.size() - 3, 'x');
     fits += "\"}";
     ASSERT_EQ(fits.size(), AppEngineCommandSweeperImpl::kResponseBufferBytes - 1);
     mAnswerLog.clear();
+    QueueCoins(1);
     PostAnswered(Ok(fits));
     EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{0});
 }

@@ -144,7 +144,12 @@ TEST_F(HttpsTransport, AnAnswerLongerThanTheBufferIsRefused) {
                                          Answers("{\"status\":200,\"body\":\"{\\\"result\\\":\\\"SUCCESS\\\",\\\"pad\\\":\\\"" + pad + "\\\"}\"}"));
     UseBackend(backend);
     EXPECT_EQ(StepUntilAnswered(), 206);
-    EXPECT_NE(Commands()->FindInFlight(10004), nullptr);
+    // The server answered: the batch is not sent again (its answer would be as long), and the
+    // identity check, without which nothing else goes out, is asked again after a pause.
+    EXPECT_EQ(Commands()->FindInFlight(10004), nullptr);
+    EXPECT_FALSE(Sweeper()->HasSentBatch());
+    EXPECT_EQ(QueuedOfType(10004), 1);
+    EXPECT_GT(Sweeper()->GetCountdownMs(), AppEngineCommandSweeperImpl::kDefaultIntervalMs);
 }
 
 TEST_F(HttpsTransport, APostTheSweeperGaveUpOnIsStoppedAndItsAnswerNeverApplied) {

@@ -57,6 +57,8 @@
 #include "screens/results/PaloLayerSinglePlayerLeaderboardItem.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "screens/results/leaderboard/SPLeaderboard.h"
+#include "gameplay/views/CoScoreView.h"
+#include "profile/player/OutsideText.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
@@ -648,6 +650,85 @@ TEST_P(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
 
+// The hostile world's bonus board (tests/peers/world/data/HostileBonusBoards.json): every
+// square's prize is one the amount rule refuses. The board shows no amount, the spin lands on a
+// square that offers nothing and says so, and nothing is credited.
+class LocalWorldHostileBonusBoardInWindowTest : public LocalWorldBonusBoardInWindowTest {
+protected:
+    const char* WorldFile() const override { return "hostile.json"; }
+    // The texts drawn under a node, its own and its children's visibility both held.
+    static void DrawnTexts(palo2d::Node* node, std::vector<std::string>& texts) {
+        if (!node || !node->isVisible()) return;
+        auto* text = dynamic_cast<palo2d::ui::Text*>(node);
+        if (text && !text->getString().empty()) texts.push_back(text->getString().c_str());
+        for (palo2d::Node* child : node->getChildren()) DrawnTexts(child, texts);
+    }
+    // The drawn texts that read as an amount the world offered (its digits, "K" or "M" of them).
+    static std::vector<std::string> OfferedAmounts(palo2d::Node* root) {
+        std::vector<std::string> texts;
+        DrawnTexts(root, texts);
+        std::vector<std::string> amounts;
+        for (const std::string& text : texts) {
+            for (const char* offered : {"2147483", "4294967", "1000000000000", "-100", "1,000,000", "2,147,483"})
+                if (text.find(offered) != std::string::npos) amounts.push_back(text);
+        }
+        return amounts;
+    }
+};
+
+TEST_P(LocalWorldHostileBonusBoardInWindowTest, NoSquareOffersAPrizeTheRuleRefusesAndTheSpinSaysSo) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    BecomeTheWorldsPlayer();
+    Player()->SetPlayerDataInt(u"GameStats.Lifetime.NumGames", 6);
+    Player()->AddUnlock(NetworkUserProfile::kUnlockBonusFervo);
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return store->GetString(u"BonusBoards.Version") == "hostile-1"; }))
+        << "the hostile boards arrive with the data files' check";
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        if (manager->GetBoardState() == BoardState::None) manager->RefreshBoardState(BoardState::None);
+        return manager->GetBoardState() == BoardState::Normal && Player()->GetSpins() == 3;
+    })) << "board state " << static_cast<int>(manager->GetBoardState()) << ", spins " << Player()->GetSpins();
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        auto* menu = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName);
+        return AtRest(PaloSceneCoverFlow::kViewName) && menu && !menu->IsAnimating();
+    }));
+    NARC::CommandManager::GetInstance()->RefreshNetworkState();
+    palo2d::Node* bonusButton = ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_BonusFervo");
+    ASSERT_NE(bonusButton, nullptr);
+    ClickDrawn(bonusButton);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BoardIdle(); })) << "the board opens and its squares pop in";
+    Pump(10);
+    Shot("hostile-bonus-board-1-before-spin.png", ShellTest::kBoardViolet);
+    EXPECT_EQ(OfferedAmounts(Board()), std::vector<std::string>{}) << "a square shows an amount the rule refuses";
+
+    const int32_t coins = Player()->CoinCount();
+    ClickDrawn(Board()->GetSpinButtons()->GetSpinButton());
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return ClaimPopup() && PaloSceneManager::GetInstance()->HasOpenPopups() &&
+                                                    !PaloSceneManager::GetInstance()->IsTransitionBusy(); }))
+        << "the spin's square is shown";
+    Pump(30);
+    Shot("hostile-bonus-board-2-after-spin.png", ShellTest::kGoldRim);
+    auto* said = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ClaimPopup(), "Text_YouWon"));
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_EQ(std::string(said->getString().c_str()),
+              Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(PaloSceneBonusFervoClaimPopupView::kTextNoPrize).c_str())
+        << "the spin says its square holds no prize";
+    EXPECT_EQ(OfferedAmounts(ClaimPopup()), std::vector<std::string>{}) << "the popup shows an amount the rule refuses";
+    EXPECT_EQ(Player()->CoinCount(), coins) << "nothing is credited";
+    ClickDrawn(ClaimPopup()->getChildByName("Button_Claim"));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BoardIdle(); })) << "the spin ends";
+    Pump(30);
+    EXPECT_EQ(Player()->CoinCount(), coins) << "the claim's button credits nothing";
+    Shot("hostile-bonus-board-3-after-claim.png", ShellTest::kBoardViolet);
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
 class LocalWorldInboxInWindowTest : public ShellTest::LocalWorldWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
@@ -881,6 +962,54 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
         EXPECT_EQ(Player()->CoinCount(), coins);
         EXPECT_EQ(Player()->GetSpins(), spins);
     }
+    // The news of 100 KB, read in its pane between readings of a short one: each reading shows
+    // its own title and its own text, the long one cut to what the pane holds, wrapped inside it.
+    const std::string longStart = "Read on and on.";
+    for (int64_t id : {604, 605, 604}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(FramesUntil([&] { return RowOf(id) != nullptr; }, kSettleGameMs));
+        const std::string title = RowOf(id)->GetMessage()->mTitle.c_str();
+        ClickDrawn(RowOf(id)->getChildByName("Button_Message_View"));
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneSocialPopup::kViewName) && !Scenes()->IsTransitionBusy(); },
+                                kSettleGameMs)) << "the news opens";
+        Pump(30);
+        Shot("hostile-news-" + std::to_string(++shot) + ".png", ShellTest::kBoardViolet);
+        auto* pane = ViewNode<PaloSceneSocialPopup>(PaloSceneSocialPopup::kViewName);
+        ASSERT_NE(pane, nullptr);
+        auto text = [&](const char* name) {
+            auto* label = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(pane, name));
+            return label;
+        };
+        ASSERT_NE(text("Text_Popup_Title"), nullptr);
+        EXPECT_EQ(std::string(text("Text_Popup_Title")->getString().c_str()), id == 604 ? "A very long read" : "A short read") << "the pane's title";
+        EXPECT_EQ(title, id == 604 ? "A very long read" : "A short read");
+        palo2d::ui::Text* body = text("Text_InboxMessages");
+        ASSERT_NE(body, nullptr);
+        const std::string shown = body->getString().c_str();
+        if (id == 604) {
+            EXPECT_EQ(shown.rfind(longStart, 0), 0u) << "the long news' own start: " << shown.substr(0, 60);
+            EXPECT_LE(shown.size(), 3 * Zazi::RivoriApp::OutsideText::kBodyCharacters) << "the text is cut";
+        } else {
+            EXPECT_EQ(shown, "Only a few words.");
+        }
+        // Drawn, and inside the pane's edges.
+        ASSERT_NE(body->getLabelRenderer(), nullptr);
+        const auto drawn = Across(body->getLabelRenderer());
+        EXPECT_GT(body->getLabelRenderer()->getContentSize().height, 0.0f) << "the text is drawn";
+        // Below the title's bar.
+        palo2d::Node* bodyDrawn = body->getLabelRenderer();
+        const float top = bodyDrawn->convertToWorldSpace(palo2d::Vec2(0, bodyDrawn->getContentSize().height)).y;
+        palo2d::Node* titleDrawn = text("Text_Popup_Title")->getLabelRenderer();
+        EXPECT_LE(top, titleDrawn->convertToWorldSpace(palo2d::Vec2(0, 0)).y) << "the text runs into the title";
+        const float window = palo2d::Director::getInstance()->getVisibleSize().width;
+        const float origin = palo2d::Director::getInstance()->getVisibleOffset().x;
+        EXPECT_GE(drawn.first, origin) << "the text runs off the left edge";
+        EXPECT_LE(drawn.second, origin + window) << "the text runs off the right edge";
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
+        Pump(20);
+    }
+    EXPECT_EQ(Player()->CoinCount(), coins);
 }
 
 class LocalWorldTournamentsInWindowTest : public ShellTest::LocalWorldWindowFixture {
@@ -1064,10 +1193,48 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }))
         << "the tournament's game is played";
     EXPECT_EQ(Player()->CoinCount(), beforeEntry - 500) << "the entry's cost";
+    // The HUD's tournament element: the cup's name over the tournament's value, which for a cup
+    // that scores the most points is the game's points as they rise.
+    auto* hud = dynamic_cast<Zazi::RivoriApp::CoScoreView*>(Play()->GetScript()->GetScoreView());
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(Zazi::RivoriApp::CoScoreView::IsTournamentValueShown()) << "the HUD shows the tournament's value";
+    {
+        const kelvstl::string16 label = hud->GetLabelText().GetText();
+        EXPECT_EQ(std::string(label.begin(), label.end()), "Local Cup") << "the HUD names the cup";
+    }
+    const auto shownValue = [&] {
+        int64_t value = -1;
+        for (char16_t c : hud->GetInfoText().GetText()) {
+            if (c >= u'0' && c <= u'9') value = (value < 0 ? 0 : value * 10) + (c - u'0');
+        }
+        return value;
+    };
     for (int i = 0; i < 6; ++i) {
         Key(SDLK_UP);
         Pump(8);
     }
+    int64_t agreed = 0;
+    int64_t lastShown = -1;
+    int behind = 0;
+    std::string disagreed;
+    FramesWithNetworkUntil([&] {
+        if (!Play() || !Play()->IsEngineRunning()) return true;
+        TournamentStatus* playing = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+        if (!playing) return false;
+        // Read after the frame's count: the value shown and the tournament's score.
+        const int64_t shown = shownValue();
+        const int64_t score = playing->GetScore();
+        lastShown = shown;
+        if (score > 0 && shown == score) agreed = score;
+        // A score that rose after the frame's count shows at the next frame's: only a value
+        // that stays behind is wrong.
+        behind = shown != score && score > 0 ? behind + 1 : 0;
+        if (behind >= 3 && disagreed.empty())
+            disagreed = "the HUD shows " + std::to_string(shown) + " of the tournament's " + std::to_string(score);
+        return false;
+    }, 180);
+    EXPECT_GT(agreed, 0) << "the HUD's value never read a tournament score above 0";
+    EXPECT_EQ(disagreed, "") << "the HUD's value lags the tournament's score";
     auto wrap = [] { return ViewNode<PaloSceneTournamentWrapScreen>(PaloSceneTournamentWrapScreen::kViewName); };
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentWrapScreen::kViewName) && wrap(); }, 180))
         << "the game ends on the wrap screen; on " << Scenes()->GetCurrentSceneName().c_str();
@@ -1081,6 +1248,7 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     const int32_t score = wrap()->GetFigures().score;
     EXPECT_GT(game.mLastScore, 0) << "the short game scores";
     EXPECT_EQ(score, game.mLastScore) << "the tournament counts the game's points";
+    EXPECT_EQ(lastShown, score) << "the HUD's last value is the result's score";
     EXPECT_GT(wrap()->GetFigures().xp, 0);
     EXPECT_EQ(TextsUnder(Find(wrap(), "ProjectNode_LastGameXP")), std::vector<std::string>{"+" + std::to_string(wrap()->GetFigures().xp)});
     EXPECT_EQ(TextsUnder(Find(wrap(), "ProjectNode_LastGameMultiplier")),
@@ -1118,6 +1286,133 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     Pump(30);
     Shot("world-tournaments-5-standings.png", ShellTest::kBoardViolet);
     ExpectRecordsAgree("after the tournaments");
+    AssetMisses::SetListener(nullptr, nullptr);
+    EXPECT_TRUE(misses.empty()) << misses.front();
+}
+
+// The hostile world's tournaments: a name of 100 KB, a hundred thousand standings, ranks no
+// standings give (0, below 0, past any count of players) and a tournament that ended before the
+// world began, beside the running cup.
+class LocalWorldHostileTournamentsInWindowTest : public LocalWorldTournamentsInWindowTest {
+protected:
+    const char* WorldFile() const override { return "hostile.json"; }
+};
+
+TEST_P(LocalWorldHostileTournamentsInWindowTest, EveryCupTheRuleAllowsIsListedAndNoRankReadsAsNone) {
+    std::vector<std::string> misses;
+    AssetMisses::SetListener(&HearScreenMiss, &misses);
+    BecomeTheWorldsPlayer();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }));
+    const int32_t coins = Player()->CoinCount();
+    OpenTheLobby();
+    if (HasFatalFailure()) return;
+    auto* scene = ViewNode<PaloSceneTournamentsView>(PaloSceneTournamentsView::kViewName);
+    auto lobbyList = [&] { return scene->GetLobby()->GetLobbyList(); };
+    // The cup with a name of 100 KB stands among the others, its name cut to what a card draws;
+    // the cup that ended before the world began, never joined, is not listed at all.
+    for (int64_t id : {7001, 7101, 7102, 7103}) EXPECT_TRUE(FramesWithNetworkUntil([&] { return CardOf(id) != nullptr; })) << id << " is listed";
+    Shot("hostile-tournaments-1-lobby.png", ShellTest::kBoardViolet);
+    EXPECT_EQ(CardOf(7104), nullptr) << "the cup over before it was joined";
+    for (TournamentEntry* entry : StatsManager::GetInstance()->GetTournamentEntries()) EXPECT_NE(IdOf(entry), 7104);
+    if (PaloLayerTournamentsItemView* card = CardOf(7101)) {
+        const std::string title = card->GetEntry()->GetTitle().c_str();
+        EXPECT_EQ(title.rfind("Endless name", 0), 0u) << "the name's start";
+        EXPECT_LE(title.size(), 3 * Zazi::RivoriApp::OutsideText::kNameCharacters);
+        const std::vector<std::string> texts = TextsUnder(card);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), title), texts.end()) << "the card draws the cut name";
+        lobbyList()->jumpToBottom();
+        Pump(30);
+        Shot("hostile-tournaments-2-lobby-bottom.png", ShellTest::kBoardViolet);
+        lobbyList()->jumpToTop();
+        Pump(10);
+    }
+
+    auto standings = [] { return ViewNode<PaloSceneTournamentStandingsView>(PaloSceneTournamentStandingsView::kViewName); };
+    auto openStandings = [&](int64_t id) {
+        const bool listed = FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName) && CardOf(id) != nullptr; }, 15);
+        ASSERT_TRUE(listed) << id << " is listed in the lobby";
+        ClickDrawn(CardOf(id)->getChildByName("Button"));
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentStandingsView::kViewName) && standings(); })) << id;
+    };
+    auto cardRank = [&] {
+        const std::vector<std::string> texts = TextsUnder(standings()->GetCard());
+        return texts;
+    };
+    auto leave = [&] {
+        Key(SDLK_ESCAPE);
+        ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName); })) << "back in the lobby";
+    };
+
+    // A hundred thousand standings: an answer longer than any the game reads is refused whole,
+    // asked again a few times and then said in words that fit the list; the card keeps the
+    // player's own rank, and no row stands for a player who is not there.
+    const auto asked = [&] {
+        int count = 0;
+        for (const std::string& request : mBackend->Requests()) count += request.find("getTopTournamentDetails") != std::string::npos;
+        return count;
+    };
+    const int askedBefore = asked();
+    openStandings(7102);
+    if (HasFatalFailure()) return;
+    palo2d::ui::Text* said = dynamic_cast<palo2d::ui::Text*>(Find(standings(), "Text_NoStandings"));
+    ASSERT_NE(said, nullptr);
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return said->isVisible() && std::string(said->getString().c_str()) != ""; }))
+        << "the refusal is said";
+    Pump(30);
+    Shot("hostile-tournaments-3-crowded-standings.png", ShellTest::kBoardViolet);
+    EXPECT_EQ(std::string(Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(PaloSceneTournamentStandingsView::kStandingsFailedText).c_str()),
+              said->getString().c_str());
+    {
+        const palo2d::Size size = said->getLabelRenderer()->getContentSize();
+        const float left = said->getLabelRenderer()->convertToWorldSpace(palo2d::Vec2(0, 0)).x;
+        const float right = said->getLabelRenderer()->convertToWorldSpace(palo2d::Vec2(size.width, 0)).x;
+        const float origin = palo2d::Director::getInstance()->getVisibleOffset().x;
+        const float width = palo2d::Director::getInstance()->getVisibleSize().width;
+        EXPECT_GE(left, origin) << "the refusal runs off the left edge";
+        EXPECT_LE(right, origin + width) << "the refusal runs off the right edge";
+    }
+    const std::vector<std::string> crowded = cardRank();
+    EXPECT_NE(std::find(crowded.begin(), crowded.end(), "100,000th"), crowded.end()) << "the player's own rank on the card";
+    for (palo2d::Node* node : standings()->GetList()->getInnerContainer()->getChildren())
+        EXPECT_FALSE(Drawn(node, standings())) << "a row drawn without standings";
+    palo2d::Node* dummy = Find(standings(), "Dummy_ProjectNode_PlayerRank");
+    EXPECT_TRUE(!dummy || !Drawn(dummy, standings())) << "the scene's sample row is drawn as a player";
+    Pump(120);
+    const int askedThen = asked();
+    EXPECT_LE(askedThen - askedBefore, PaloSceneTournamentStandingsView::kMaxRetries + 1) << "asked again and again";
+    leave();
+    if (HasFatalFailure()) return;
+
+    // Ranks no standings give (0, below 0, past every player): the card keeps the rank the
+    // player's record gave, and no row reads "0th" or any rank the rule refused.
+    openStandings(7103);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+        return status && status->mDetailsLoaded;
+    })) << "the standings arrive";
+    Pump(40);
+    Shot("hostile-tournaments-4-nowhere-standings.png", ShellTest::kBoardViolet);
+    const std::vector<std::string> nowhere = cardRank();
+    EXPECT_NE(std::find(nowhere.begin(), nowhere.end(), "4th"), nowhere.end()) << "the record's rank";
+    int rows = 0;
+    for (palo2d::Node* node : standings()->GetList()->getInnerContainer()->getChildren()) {
+        auto* row = dynamic_cast<PaloLayerTournamentsPlayerRankItem*>(node);
+        if (!row || !row->isVisible() || !row->GetRow()) continue;
+        ++rows;
+        auto* label = dynamic_cast<palo2d::ui::Text*>(Find(row, "Text_PlayerRank"));
+        ASSERT_NE(label, nullptr);
+        const std::string rank = label->isVisible() ? label->getString().c_str() : "";
+        SCOPED_TRACE(row->GetRow()->mAvatarName.c_str());
+        // Marguerite's 1 is a rank; the others' 0, -3 and 2147483647 are none.
+        EXPECT_EQ(rank, row->GetRow()->mRivoriId == "opp-marguerite" ? "1" : "") << "the rank shown";
+    }
+    EXPECT_EQ(rows, 4) << "every row is listed, ranked or not";
+    for (const std::string& text : nowhere) EXPECT_EQ(text.find("0th"), std::string::npos) << text;
+    leave();
+    EXPECT_EQ(Player()->CoinCount(), coins) << "nothing is paid or taken";
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -1435,8 +1730,10 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBattleEntryInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldMenuBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldShopInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);

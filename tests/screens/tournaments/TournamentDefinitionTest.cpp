@@ -4,6 +4,7 @@
 #include "TournamentsFixture.h"
 
 #include "game/core/CustomRules.h"
+#include "profile/player/OutsideText.h"
 
 namespace TournamentTesting {
 namespace {
@@ -321,6 +322,51 @@ TEST_F(TournamentDefinitionTest, TheStandingIsWrittenIntoTheExistingMembersOfThe
 // An end is counted down in milliseconds on the lobby's rows and the events row: one the time
 // rule refuses lists no tournament and leaves an event's end as it was, and no row's time left
 // overflows, whatever the server sent.
+// A tournament over before the player joined it offers nothing to join or claim: it is not
+// listed, and the rest of the answer is (one the player joined that has ended, for its prize).
+TEST_F(TournamentDefinitionTest, ATournamentOverBeforeItWasJoinedIsNotListed) {
+    Publish(R"([{"id": 1, "end": )" + EndIn(-86400) + R"(}, {"id": 2, "end": )" + EndIn(-86400) + R"(}, {"id": 3, "end": )" + EndIn(600) +
+                R"(}, {"id": 4, "end": )" + EndIn(-1) + "}]",
+            R"([{"tournamentId": 2, "standing": 3}, {"tournamentId": 4, "standing": 0}])");
+    EXPECT_EQ(Find(1), nullptr) << "never joined";
+    EXPECT_EQ(Find(4), nullptr) << "a standing of 0 is no joining";
+    ASSERT_NE(Find(2), nullptr) << "joined, ended: its prize";
+    EXPECT_EQ(StatusOf(2)->mState, TournamentStatus::kStateEnded);
+    ASSERT_NE(Find(3), nullptr) << "running";
+    Stats()->BuildTournamentEntries();
+    for (TournamentEntry* entry : Stats()->GetTournamentEntries()) {
+        const Tournament* tournament = entry->mStatus ? entry->mStatus->mTournament : nullptr;
+        if (tournament && tournament->mTournamentId == 3) EXPECT_EQ(entry->GetState(), TournamentEntry::kStateOpen);
+    }
+}
+
+// The texts a card shows, from an answer of any length, are cut to what a card draws; the
+// cards of the other tournaments are read as they are.
+TEST_F(TournamentDefinitionTest, TextsOfAnyLengthAreCutToWhatACardDraws) {
+    const std::string hundredKb(102400, 'N');
+    Publish(R"([{"id": 1, "end": )" + EndIn(600) + R"(, "name": ")" + hundredKb + R"(", "taskTitle": ")" + hundredKb +
+            R"(", "taskDesc": ")" + hundredKb + R"(", "bannerText": ")" + hundredKb + R"("}, {"id": 2, "end": )" + EndIn(600) +
+            R"(, "name": "Short Cup"}])");
+    ASSERT_NE(Find(1), nullptr);
+    ASSERT_NE(Find(2), nullptr) << "the other tournament is listed";
+    using namespace Zazi::RivoriApp::OutsideText;
+    const auto cut = [](size_t characters) { return std::string(characters - 1, 'N') + "\xE2\x80\xA6"; };
+    EXPECT_EQ(std::string(Find(1)->mName.c_str()), cut(kTitleCharacters)) << "a title's length keeps any string id whole";
+    EXPECT_EQ(std::string(Find(1)->mTaskTitle.c_str()), cut(kTitleCharacters));
+    EXPECT_EQ(std::string(Find(1)->mBannerText.c_str()), cut(kTitleCharacters));
+    EXPECT_EQ(std::string(Find(1)->mTaskDesc.c_str()), cut(kBodyCharacters));
+    EXPECT_EQ(std::string(Find(2)->mName.c_str()), "Short Cup");
+    // The card draws the localised name cut to a card's name.
+    Stats()->BuildTournamentEntries();
+    bool carded = false;
+    for (TournamentEntry* entry : Stats()->GetTournamentEntries()) {
+        if (!entry->mStatus || entry->mStatus->mTournament != Find(1)) continue;
+        EXPECT_EQ(std::string(entry->GetTitle().c_str()), cut(kNameCharacters));
+        carded = true;
+    }
+    EXPECT_TRUE(carded);
+}
+
 TEST_F(TournamentDefinitionTest, AnEndTheTimeRuleRefusesListsNoTournamentAndNoRowsTimeLeftOverflows) {
     const char* const refused[] = {"-9223372036854775807", "-9223372036854775808", "9223372036854775807", "-1", "253402300800000"};
     std::string tournaments = R"([{"id": 1, "end": )" + EndIn(600) + "}";

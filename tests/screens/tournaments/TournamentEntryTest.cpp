@@ -247,6 +247,11 @@ TEST_F(TournamentEntryTest, OnlyACheckedRangeWithAGainPaysAndOnlyAPlayerWithASta
         Publish(R"([{"id": )" + std::to_string(id) + R"(, "end": )" + EndIn(-60) + R"(, "prizes": )" + row.mPrizes + "}]",
                 R"([{"tournamentId": )" + std::to_string(id) + R"(, "standing": )" + std::to_string(row.mStanding) + R"(, "value": 400}])");
         TournamentEntry* entry = EntryOf(id);
+        // Without a standing the ended tournament was never joined: it is not listed at all.
+        if (row.mStanding == 0) {
+            EXPECT_EQ(entry, nullptr) << row.mPrizes;
+            continue;
+        }
         ASSERT_NE(entry, nullptr) << row.mPrizes;
         EXPECT_EQ(entry->GetPrizeForStanding(), row.mPaid) << row.mPrizes << " at " << row.mStanding;
         const int32_t coins = mProfile->CoinCount();

@@ -113,6 +113,55 @@ TEST_F(TournamentStandingsTest, TheOwnRowGivesTheTournamentItsStandingAndIsMatch
     EXPECT_TRUE(status->mStandings.empty());
 }
 
+// A rank is 1 to the largest any tournament has: another (0, below 0, past every player) is
+// none. Such a row stays listed without a rank, and the own row's leaves the tournament's rank as
+// the player's record gave it.
+TEST_F(TournamentStandingsTest, RanksTheRuleRefusesAreNoneAndTheOwnRowKeepsTheRecordsRank) {
+    const struct {
+        const char* standing;
+        int32_t rank;
+    } cases[] = {{"1", 1}, {"100000000", 100000000}, {"0", 0}, {"-3", 0}, {"100000001", 0}, {"2147483647", 0}, {"4294967297", 0}, {"-9223372036854775808", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.standing);
+        Publish(R"([{"id": 1, "end": )" + EndIn(600) + "}]", R"([{"tournamentId": 1, "standing": 4}])");
+        ASSERT_EQ(Find(1)->mStanding, 4);
+        TournamentStatus* status = Refill(std::string(R"([{"rivoriId": "p2", "standing": )") + c.standing + R"(, "value": 9},
+            {"rivoriId": "me-1", "standing": )" + c.standing + R"(, "value": 7}])");
+        ASSERT_EQ(status->mStandings.size(), 2u) << "every row is listed";
+        EXPECT_EQ(status->mStandings[0]->mStanding, c.rank);
+        ASSERT_NE(status->mOwnRow, nullptr);
+        EXPECT_EQ(status->mOwnRow->mStanding, c.rank);
+        EXPECT_EQ(Find(1)->mStanding, c.rank > 0 ? c.rank : 4) << "the tournament's rank";
+        EXPECT_EQ(Find(1)->mValue, 7);
+        // The player record's rank passes the same rule.
+        Publish(R"([{"id": 1, "end": )" + EndIn(600) + "}]", std::string(R"([{"tournamentId": 1, "standing": )") + c.standing + "}]");
+        EXPECT_EQ(Find(1)->mStanding, c.rank);
+        EXPECT_EQ(Find(1)->HasStanding(), c.rank > 0);
+    }
+}
+
+// A standings answer of a hundred thousand rows keeps the first rows a list shows and the
+// player's own row, wherever it stands, with its rank.
+TEST_F(TournamentStandingsTest, AHundredThousandRowsKeepTheFirstOnesAndTheOwnRow) {
+    for (const int32_t own : {100000, 1, 1000, 1001}) {
+        SCOPED_TRACE(own);
+        std::string rows = "[";
+        for (int32_t standing = 1; standing <= 100000; ++standing) {
+            if (standing > 1) rows += ",";
+            rows += standing == own ? Row("me-1", standing, 5) : Row(("p" + std::to_string(standing)).c_str(), standing, 9);
+        }
+        TournamentStatus* status = Fill(rows + "]");
+        const size_t kept = own <= static_cast<int32_t>(TournamentStatus::kMaxRows) ? TournamentStatus::kMaxRows : TournamentStatus::kMaxRows + 1;
+        ASSERT_EQ(status->mStandings.size(), kept);
+        EXPECT_EQ(status->mStandings.front()->mStanding, 1);
+        ASSERT_NE(status->mOwnRow, nullptr);
+        EXPECT_EQ(status->mOwnRow->mStanding, own);
+        EXPECT_EQ(status->mOwnRow->mValue, 5);
+        EXPECT_EQ(Find(1)->mStanding, own);
+        if (own > static_cast<int32_t>(TournamentStatus::kMaxRows)) EXPECT_EQ(status->mStandings.back(), status->mOwnRow) << "last, after the first rows";
+    }
+}
+
 TEST_F(TournamentStandingsTest, TheTieScanPicksTheLastTiedRowAboveElseTheFirstBelow) {
     struct Case {
         const char* mName;
