@@ -54,6 +54,7 @@
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/store/PaloLayerStoreLobby.h"
 #include "screens/store/PaloLayerStoreCoinsView.h"
+#include "services/store/ShopItemData.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneSocialPopup.h"

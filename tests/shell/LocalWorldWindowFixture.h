@@ -13,6 +13,7 @@
 #include "server/BackendAccess.h"
 #include "server/BackendSettings.h"
 #include "server/AppEngineCommandSweeper.h"
+#include "server/CommandBase.h"
 #include "server/CommandManager.h"
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonDomNode.h"
