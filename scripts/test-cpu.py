@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Runs the CTest tests of a build folder, each with the environment, folder and command CTest
 gives it, a few at once, and prints each test's CPU seconds (user and system, of the test and
 every process it waited for: its peers, the programs it starts) beside its wall seconds, the
@@ -7,7 +7,9 @@ with other work say little about what a test costs.
 
     scripts/test-cpu.py build/sanitize [--jobs N] [--json FILE] [REGEX]
 
-REGEX picks the tests by name (as ctest -R does). Run it with the environment the test command
+REGEX picks the tests by name (as ctest -R does). It runs on the system's interpreter: a version
+manager's launcher would put its own interpreter first on the PATH the tests inherit, and the
+peers they start (Python's http.server) would then fail. Run it with the environment the test command
 gives the tests (ALSOFT_DRIVERS=null, LP_NUM_THREADS=0: see test.sh); each run has a home folder
 of its own. To compare two builds, run them at the same time (each with half the jobs), so that
 both meet the same load. A test whose program plays games in one worker per core it may use
@@ -52,7 +54,7 @@ def run(test):
     fd, times = tempfile.mkstemp(prefix='vududa-test-cpu-')
     os.close(fd)
     try:
-        result = subprocess.run(['/usr/bin/time', '-f', '%U %S %e', '-o', times] + command, cwd=folder, env=env,
+        result = subprocess.run(["/usr/bin/time", "-f", "%U %S %e", "-o", times] + command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
         user, system, wall = (float(x) for x in open(times).read().split()[-3:])
         return name, user + system, wall, result.returncode, result.stdout
