@@ -12,6 +12,10 @@
 // system cannot give, says so, and with the store's sandbox shows the catalogue and credits a
 // coin pack bought there once. Each flow checks the player's record after it, and that going
 // through it again grants nothing twice. The pictures go to test-screenshots/ in the build folder.
+// At one size these nine flows take about 50 CPU s under the sanitizers (shell.localworld_small):
+// each is a launch signed in by the world, games played in the window and the answers waited for
+// frame by frame, the game's records compared with the world's; what a frame costs is the game's
+// own code, which these flows are here to run. The other size runs in the product configuration.
 #include "LocalWorldWindowFixture.h"
 
 #include "app/AssetMisses.h"
