@@ -12,6 +12,10 @@
 // system cannot give, says so, and with the store's sandbox shows the catalogue and credits a
 // coin pack bought there once. Each flow checks the player's record after it, and that going
 // through it again grants nothing twice. The pictures go to test-screenshots/ in the build folder.
+// At one size these flows take about 50 CPU s under the sanitizers (shell.localworld_small):
+// each is a launch signed in by the world, games played in the window and the answers waited for
+// frame by frame, the game's records compared with the world's; what a frame costs is the game's
+// own code, which these flows are here to run. The other size runs in the product configuration.
 #include "CoveredTexts.h"
 #include "LocalWorldWindowFixture.h"
 
@@ -68,6 +72,7 @@
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/store/PaloLayerStoreLobby.h"
 #include "screens/store/PaloLayerStoreCoinsView.h"
+#include "services/store/ShopItemData.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneSocialPopup.h"

@@ -13,6 +13,7 @@
 #include "server/BackendAccess.h"
 #include "server/BackendSettings.h"
 #include "server/AppEngineCommandSweeper.h"
+#include "server/CommandBase.h"
 #include "server/CommandManager.h"
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonDomNode.h"
@@ -45,6 +46,17 @@ protected:
     Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
     // The world file of tests/peers/world/ the backend serves.
     virtual const char* WorldFile() const { return "world.json"; }
+    // Frames until the manager is idle in the scene, the world's answers arriving in real time
+    // beside them: a change of scene here waits for the world (the sign-in, the downloads the
+    // loading screen runs), and in the product configuration, where a frame takes a few
+    // milliseconds, the game time a settling may take passed before a loaded machine's world had
+    // answered.
+    bool SettleIn(const char* scene) {
+        Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
+        return FramesWithNetworkUntil([&] {
+            return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
+        }, 15);
+    }
     // A picture of the whole window, named for its size (test-screenshots/ in the build folder).
     void Shot(const std::string& name, Colour colour) { Shoot(std::string(GetParam().name) + "-" + name, 0, 0, 0, 0, colour); }
 

@@ -107,6 +107,13 @@ protected:
         return scenes->GetCurrentSceneName() == PaloScenePowerUpSelection::kViewName && !scenes->IsTransitionBusy() &&
                scenes->GetStateSwitchPhase() == 0;
     }
+    // The main menu at rest, reached at once from the game the launch starts in: these cases are
+    // of the selection, not of that game, whose end on the main menu MainMenuInWindowTest walks
+    // (playing it to its end first took a fifth of these cases' CPU time under the sanitizers).
+    bool OnTheMainMenu() {
+        PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+        return FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs);
+    }
     bool GameRunning() {
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
         return scenes->GetCurrentSceneName() == "PaloSceneGame" && scenes->GetStateSwitchPhase() == 0 && Play() && Play()->IsEngineRunning();
@@ -117,7 +124,7 @@ TEST_F(PowerUpSelectionInWindowTest, TwoPowerUpsClickedIntoTheConsoleGoIntoTheGa
     std::vector<std::string> misses;
     Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    ASSERT_TRUE(OnTheMainMenu());
     ClickNode(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
     ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the menu's play opens the power-up selection";
     PaloScenePowerUpSelection* selection = Selection();
@@ -213,7 +220,7 @@ TEST_F(PowerUpSelectionInWindowTest, TheListScrollsShowsAnInfoPopupAndEquipsAFin
     std::vector<std::string> misses;
     Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    ASSERT_TRUE(OnTheMainMenu());
     // A player far enough on for the finishers, who has the first one.
     Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
@@ -318,7 +325,7 @@ TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenF
     std::vector<std::string> misses;
     Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    ASSERT_TRUE(OnTheMainMenu());
     Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     // The weekly coefficients arrive from the backend; the player has reached the weekly offer.
@@ -401,7 +408,7 @@ TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenF
 // in its points holds at every size.
 TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShowsWhole) {
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    ASSERT_TRUE(OnTheMainMenu());
     ClickNode(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
     ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the menu's play opens the power-up selection";
     PaloPowerUpSelectionScrollView* list = Selection()->GetScrollView();
@@ -463,7 +470,7 @@ TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShows
 // still under the pointer until the release, and the tile pressed is the one chosen.
 TEST_F(PowerUpSelectionInWindowTest, TheListStandsStillUnderATapWhileItRevealsANewPowerUp) {
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    ASSERT_TRUE(OnTheMainMenu());
     Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
     player->AddUnlock(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen);
     for (int32_t i = 0; i < Zazi::RivoriApp::FervoHelperManager::GetInstance()->GetCount(); ++i) {
@@ -527,7 +534,7 @@ protected:
 // in: a tap lands on the tile under it.
 TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatTheirLevelOffersOnAStillGrid) {
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
-    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000)) << "the first game ends on the main menu";
+    ASSERT_TRUE(OnTheMainMenu());
     Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
     // The walk's player had seen the power-up information, which switches the reveal of new ones on.
     player->AddUnlock(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen);

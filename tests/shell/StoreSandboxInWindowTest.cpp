@@ -303,6 +303,13 @@ TEST_F(StoreSandboxInWindowTest, APurchaseEndedBeforeItsGrantIsGrantedOnceAtTheN
     EXPECT_TRUE(Store()->getRecoveredTransactions().empty());
 }
 
+// The costliest case of the program (about three quarters of its 25 to 35 CPU seconds under the
+// sanitizers): the program is ended at each of the purchase's file writes in turn, a dozen, and
+// every end is a start of its own (14 launches), each building the main menu's scenes and the
+// store's and buying through the sandbox's popup. The starts are what it checks: a purchase ended
+// at any write is granted once at a later start. The main menu is the way to the store a start
+// takes, and its scenes are most of a launch's cost; what a frame costs here is the game's own
+// code under the sanitizers, which this case must run.
 TEST_F(StoreSandboxInWindowTest, APurchaseIsGrantedOnceWhicheverWriteTheProgramEndsAt) {
     // The sandbox's signing key is kept before any sale, as a first purchase keeps it.
     ASSERT_EQ(Zazi::Vanta::VantaReceiptCheck::sandboxKey().size(), 32u);

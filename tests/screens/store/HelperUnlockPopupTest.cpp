@@ -3,6 +3,7 @@
 // and the claim button that alone closes it.
 #include "StoreScreensFixture.h"
 
+#include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "palo/widgets/ImageView.h"
 #include "profile/player/GoalRecords.h"
