@@ -118,7 +118,10 @@ void PaloBonusFervoItem::UpdatePrizeText() {
 void PaloBonusFervoItem::UpdateImages() {
     if (!mSquare) return;
     const BonusBoardPrize* prize = FirstPrize();
-    const kelvstl::string name = mReveal ? (prize ? prize->GetImage() : kelvstl::string()) : mSquare->mImage;
+    // A square without a prize (its prize refused by the amount rule) offers nothing, so it draws
+    // no prize picture: only its empty background.
+    if (mItemImage) mItemImage->setVisible(prize != nullptr);
+    const kelvstl::string name = !prize ? kelvstl::string() : mReveal ? prize->GetImage() : mSquare->mImage;
     if (!name.empty() && mItemImage) {
         const kelvstl::string board = kelvstl::string("Scene_BonusFervo/") + name;
         if (palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(board)) {

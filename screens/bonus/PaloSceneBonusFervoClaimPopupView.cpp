@@ -117,6 +117,9 @@ void PaloSceneBonusFervoClaimPopupView::ShowPrizeName() {
     // A square whose prize was refused offers nothing: the popup never says "You won!" for it.
     if (mYouWonText) mYouWonText->setString(prize ? "STRID_CORE_BONUSFERVO_YOUWON" : kTextNoPrize);
     if (!prize && mPrizeTypeText) mPrizeTypeText->setString("", true);
+    // Nothing to claim: the one button only closes the popup, and says so.
+    auto* label = mClaimButton ? dynamic_cast<palo2d::ui::Text*>(mClaimButton->getChildByName("Text_Claim")) : nullptr;
+    if (label) label->setString(prize ? kTextClaim : kTextClose);
 }
 
 void PaloSceneBonusFervoClaimPopupView::PlayLook(const char* name) {
@@ -147,7 +150,11 @@ void PaloSceneBonusFervoClaimPopupView::FlyIn() {
 
 void PaloSceneBonusFervoClaimPopupView::OnFlyInFinished() {
     const int32_t square = mPrizeVm ? mPrizeVm->GetSquareIndex() : -1;
-    if (square == kCentreSquare) {
+    const BonusBoardPrize* prize = mPrizeVm ? mPrizeVm->GetPrize(0) : nullptr;
+    if (!prize) {
+        // A square that offers nothing has no win to share or double: the one button closes.
+        PlayLook(kAnimNormal);
+    } else if (square == kCentreSquare) {
         PlayLook(kAnimShare);
     } else if (SuperSonicAdj::GetInstance()->CanShowVideoForBonusBoard() && mPrizeVm && mPrizeVm->GetEnableZazi2() && !mPrizeVm->IsUpgraded()) {
         PlayLook(kAnimDouble);
@@ -155,7 +162,6 @@ void PaloSceneBonusFervoClaimPopupView::OnFlyInFinished() {
         PlayLook(kAnimNormal);
     }
     // A won square without a prize flies no coins.
-    const BonusBoardPrize* prize = mPrizeVm ? mPrizeVm->GetPrize(0) : nullptr;
     if (prize && prize->IsType("coins") && prize->GetQuantity() > 0) {
         const palo2d::Size visible = PaloSceneHelpers::GetVisibleSize();
         const int32_t amount = static_cast<int32_t>(std::min<int64_t>(prize->GetQuantity(), INT32_MAX));

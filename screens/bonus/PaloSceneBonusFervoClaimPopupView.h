@@ -27,6 +27,9 @@ public:
     static constexpr const char* kSceneFile = "Scene_BonusFervo/Scene_BonusFervo_ClaimPopUp.csb";
     // The title over a square that offers no prize.
     static constexpr const char* kTextNoPrize = "STRID_CORE_BONUSFERVO_NOPRIZE";
+    // The one button's label: claiming a prize, or closing over a square that offers none.
+    static constexpr const char* kTextClaim = "STRID_CORE_BONUSFERVO_CLAIM";
+    static constexpr const char* kTextClose = "STRID_CORE_GENERIC_OK";
     static constexpr const char* kAnimIn = "animation_In";
     static constexpr const char* kAnimNormal = "animation_Normal";
     static constexpr const char* kAnimShare = "animation_Share";

@@ -132,7 +132,12 @@ void PaloLayerTournamentsItemView::Refresh() {
     }
     const int32_t state = mEntry->GetState();
     ApplyState(state);
-    SetCardText(mDynamicText1, GetStatusLabel());
+    const Tournament* tournament = TournamentOf(mEntry);
+    // Only a rank the rule accepts (1 and up) is one: a card without it (never joined and timed
+    // out, or not yet ranked) shows neither the rank's label nor a number.
+    const bool ranked = tournament && tournament->HasStanding();
+    const bool requirement = state == TournamentEntry::kStateOpen || state == TournamentEntry::kStateLocked;
+    SetCardText(mDynamicText1, requirement || ranked ? GetStatusLabel() : kelvstl::string());
     const int32_t costType = mEntry->mIsJoined ? mEntry->mReplayCostType : mEntry->mEntryCostType;
     if (mCostSprite) {
         const char* icon = costType == kCostEnergy ? "Common/Icon_Energy.png"
@@ -144,10 +149,11 @@ void PaloLayerTournamentsItemView::Refresh() {
     }
     SetCardText(mPrizeText, mEntry->mGoldPrizeText);
     if (mDynamicText2) {
-        const Tournament* tournament = TournamentOf(mEntry);
-        // Without a rank (not ranked, or one the rule refused) the standings' card shows none.
-        const kelvstl::string rank = mMode == kModeStandings ? (tournament && tournament->HasStanding() ? PaloSceneHelpers::FormatOrdinal(tournament->mStanding) : kelvstl::string())
-                                                              : mEntry->GetRankText();
+        // Without a rank (not ranked, or one the rule refused) a card shows none; a card that can
+        // be entered shows the level its requirement asks.
+        const kelvstl::string rank = mMode == kModeStandings ? (ranked ? PaloSceneHelpers::FormatOrdinal(tournament->mStanding) : kelvstl::string())
+                                     : requirement || ranked ? mEntry->GetRankText()
+                                                             : kelvstl::string();
         SetCardText(mDynamicText2, rank);
         PaloSceneHelpers::RefreshNodeLayout(mDynamicText2);
     }

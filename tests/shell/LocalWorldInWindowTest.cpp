@@ -41,6 +41,7 @@
 #include "screens/bonus/BonusFervoManager.h"
 #include "screens/bonus/BonusFervoPrizeVm.h"
 #include "screens/bonus/PaloBonusFervoBoardView.h"
+#include "screens/bonus/PaloBonusFervoItem.h"
 #include "screens/bonus/PaloLayerBonusSpinButtons.h"
 #include "screens/bonus/PaloSceneBonusFervoClaimPopupView.h"
 #include "screens/framework/PaloView.h"
@@ -679,6 +680,25 @@ protected:
         }
         return amounts;
     }
+    // Whether a square widget draws its prize picture (the picture and every node up to the root shown).
+    static bool DrawsPrizePicture(palo2d::Node* square, const palo2d::Node* root) {
+        palo2d::Node* picture = square ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(square, "HelperImageNormal") : nullptr;
+        if (!picture) return false;
+        for (palo2d::Node* node = picture; node; node = node->getParent()) {
+            if (!node->isVisible()) return false;
+            if (node == root) break;
+        }
+        return true;
+    }
+    // The board's squares that offer no prize and still draw a prize picture.
+    std::vector<int32_t> PicturesOfNothing() {
+        std::vector<int32_t> squares;
+        for (int32_t index = 0; index < PaloBonusFervoBoardView::kSquareCount; ++index) {
+            if (!BonusFervoManager::GetInstance()->GetSquare(index).mPrizes.empty()) continue;
+            if (DrawsPrizePicture(Board()->GetSquare(index), Board())) squares.push_back(index);
+        }
+        return squares;
+    }
 };
 
 TEST_P(LocalWorldHostileBonusBoardInWindowTest, NoSquareOffersAPrizeTheRuleRefusesAndTheSpinSaysSo) {
@@ -709,6 +729,10 @@ TEST_P(LocalWorldHostileBonusBoardInWindowTest, NoSquareOffersAPrizeTheRuleRefus
     Pump(10);
     Shot("hostile-bonus-board-1-before-spin.png", ShellTest::kBoardViolet);
     EXPECT_EQ(OfferedAmounts(Board()), std::vector<std::string>{}) << "a square shows an amount the rule refuses";
+    int32_t empty = 0;
+    for (int32_t index = 0; index < PaloBonusFervoBoardView::kSquareCount; ++index) empty += manager->GetSquare(index).mPrizes.empty();
+    EXPECT_EQ(empty, PaloBonusFervoBoardView::kSquareCount) << "every hostile square offers nothing";
+    EXPECT_EQ(PicturesOfNothing(), std::vector<int32_t>{}) << "squares that offer nothing draw a prize picture";
 
     const int32_t coins = Player()->CoinCount();
     ClickDrawn(Board()->GetSpinButtons()->GetSpinButton());
@@ -724,8 +748,21 @@ TEST_P(LocalWorldHostileBonusBoardInWindowTest, NoSquareOffersAPrizeTheRuleRefus
               Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(PaloSceneBonusFervoClaimPopupView::kTextNoPrize).c_str())
         << "the spin says its square holds no prize";
     EXPECT_EQ(OfferedAmounts(ClaimPopup()), std::vector<std::string>{}) << "the popup shows an amount the rule refuses";
+    EXPECT_FALSE(DrawsPrizePicture(ClaimPopup()->GetPrizeItem(), ClaimPopup())) << "the popup draws a prize picture for nothing";
+    // Nothing to claim: the popup's one button closes it, says so, and no share or doubling of
+    // nothing is offered.
+    palo2d::Node* close = ClaimPopup()->getChildByName("Button_Claim");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    auto* closeLabel = dynamic_cast<palo2d::ui::Text*>(close->getChildByName("Text_Claim"));
+    ASSERT_NE(closeLabel, nullptr);
+    EXPECT_EQ(std::string(closeLabel->getString().c_str()),
+              Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(PaloSceneBonusFervoClaimPopupView::kTextClose).c_str())
+        << "the button over nothing offers a claim";
+    for (const char* offer : {"Button_Share", "Button_Double"})
+        EXPECT_FALSE(ClaimPopup()->getChildByName(offer)->isVisible()) << offer << " over a square that offers nothing";
     EXPECT_EQ(Player()->CoinCount(), coins) << "nothing is credited";
-    ClickDrawn(ClaimPopup()->getChildByName("Button_Claim"));
+    ClickDrawn(close);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return BoardIdle(); })) << "the spin ends";
     Pump(30);
     EXPECT_EQ(Player()->CoinCount(), coins) << "the claim's button credits nothing";

@@ -143,6 +143,11 @@ TEST_F(TournamentLobbyTest, CardsTurnWhenTheirTimeRunsOut) {
     EXPECT_FALSE(ButtonOf(open, "Button")->isVisible()) << "an expired card has no main button in the lobby";
     EXPECT_EQ(joined->GetEntry()->GetState(), TournamentEntry::kStateResultsPending);
     EXPECT_EQ(TextOf(joined, "Text_Button"), GetLocalizedText("STRID_CORE_TOURNAMENTS_RESULTSBTN").c_str());
+    // The card never joined has no rank, and shows none (no "Rank 0"); the joined one keeps its own.
+    EXPECT_EQ(TextOf(open, "Text_Dynamic1"), "") << "a rank's label on a card without a rank";
+    EXPECT_EQ(TextOf(open, "Text_Dynamic2"), "") << "a rank on a card without a rank";
+    EXPECT_EQ(TextOf(joined, "Text_Dynamic1"), GetLocalizedText("STRID_CORE_GENERIC_FACEBOOK_RANK").c_str());
+    EXPECT_EQ(TextOf(joined, "Text_Dynamic2"), "4th");
 }
 
 struct EntryRow {
