@@ -1,10 +1,12 @@
 # Shared helpers for the subsystem libraries, executables and tests.
 
-# Eight library sources to a unit: a library unit built with optimisation spends most of its time
-# in the compiler's back end, which a larger batch shares less of (the test units, far more
-# header-bound, are batched thirty-two to a unit below). The test command's product and
-# thread-sanitizer configurations take sixteen: the product's build costs a fifth less so.
-set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
+# Sixteen library sources to a unit: the shared headers and the inline functions they bring are
+# compiled once for twice the sources of a unit of eight, which took a fifth off the product
+# configuration's build and, under the sanitizers, a third off an unoptimised library's and an
+# eighth off a lightly optimised one's (a unit built with optimisation spends most of its time in
+# the compiler's back end, which a larger batch shares less of; the test units, far more
+# header-bound, are batched thirty-two to a unit below).
+set(VUDUDA_UNITY 16 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
 
 # vududa_unity(<target> <size>): compiles the target's C++ sources <size> to a unit, in their
 # order (the sources a unit must not take are marked SKIP_UNITY_BUILD_INCLUSION and compiled
