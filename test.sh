@@ -166,12 +166,11 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # sixteen headless games cost 20 s of CPU under the sanitizers, whose tests play such games
 # already). Every other test runs above, where the sanitizers check what it exercises: a second
 # run here took a third of the run's time and found what the first had found (the fuzz corpora and
-# the window's games likewise run once, above). Sixteen library sources to a unit: the shared
-# headers and the inline functions they bring are compiled once for twice the sources, which
-# takes a fifth off the build.
+# the window's games likewise run once, above). Library sources build sixteen to a unit here as in
+# every configuration (cmake/Vududa.cmake).
 PRODUCT=(product --target all --target runtime_tests --target shell_texts_walk_tests
   --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools|bench_refuses_without_package|readme_commands|texts_walk_(small|large)))$' --
-  "${REL_FLAGS[@]}" -DVUDUDA_UNITY=16 -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
+  "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
   -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF)
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
