@@ -3,7 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (built with clang); the heap's and the game
 # program's as the product is built (g++, in-house heap, every library and the benchmarks built,
 # the benchmarks not run); the threaded libraries' under ThreadSanitizer. The last two
-# configurations build beside the sanitizer tests, at the lowest priority.
+# configurations build beside the sanitizer tests, at the lowest priority, and the threaded
+# libraries' tests run beside what is left of the product build.
 # Prints the time of each phase (wall and CPU seconds), each configuration's five slowest test
 # programs, and the total. scripts/ci-times.sh runs it from fresh clones, cold and warm.
 set -uo pipefail
@@ -197,25 +198,29 @@ build_config "${SANITIZE[@]}" && sanitize_built=1 || status=1
 # network, server and SDK tests spend much of their time waiting on their loopback peers, and the
 # builds take the cores those leave idle, while a test that has work keeps its core (a niced
 # compile gets about one part in seventy of a core a test wants). Their output is printed after
-# the tests'.
-rm -f build/.built-product build/.built-tsan build/.background-timings
+# the tests'. The thread-sanitizer configuration, a fifth of the product's build, builds first:
+# its tests, which wait on the same peers, then run while the product build still goes on beside
+# them, instead of after it.
+rm -f build/.built-product build/.built-tsan build/.tried-tsan build/.background-timings
 (
   renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
   timings=()
-  build_config "${PRODUCT[@]}" && touch build/.built-product
   build_config "${TSAN[@]}" && touch build/.built-tsan
+  touch build/.tried-tsan
+  build_config "${PRODUCT[@]}" && touch build/.built-product
   printf '%s\n' "${timings[@]}" >build/.background-timings
 ) >build/background-builds.log 2>&1 &
 background=$!
 
 [ "$sanitize_built" = 1 ] && test_config "${SANITIZE[@]}"
 
-wait "$background"
-echo "== the product and thread-sanitizer builds (run beside the sanitizer tests):"
-cat build/background-builds.log
-while IFS= read -r line; do timings+=("$line (beside the sanitizer tests)"); done <build/.background-timings
-if [ -e build/.built-product ]; then test_config "${PRODUCT[@]}"; else status=1; fi
+while [ ! -e build/.tried-tsan ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
 if [ -e build/.built-tsan ]; then TSAN_OPTIONS=halt_on_error=1 test_config "${TSAN[@]}"; else status=1; fi
+wait "$background"
+echo "== the thread-sanitizer and product builds (run beside the sanitizer tests):"
+cat build/background-builds.log
+while IFS= read -r line; do timings+=("$line (beside the tests)"); done <build/.background-timings
+if [ -e build/.built-product ]; then test_config "${PRODUCT[@]}"; else status=1; fi
 
 echo "== times"
 printf '   %s\n' "${timings[@]}"
