@@ -156,9 +156,12 @@ mkdir -p build
 # built in and tests them; the product never has them.
 SANITIZE=(sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVUDUDA_DEVELOPER_CHEATS=ON)
-# Line tables only: a failure here still points at its line, and the build is a third cheaper.
-REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# Optimised as the product is, without debug information: nothing here reads it (a failed check
+# names its own line, and a crash in these programs prints no stack to read it with), and the
+# libraries built an eighth faster without their line tables. The tests' own sources keep theirs
+# (tests/CMakeLists.txt).
+REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
+           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 # The product configuration is there for what only it has: the in-house heap under every
 # allocation, g++ on every library, and the benchmarks, built as the product is and not run, so
 # that they cannot rot. Every library, program and benchmark is built; of the tests, the heap's
