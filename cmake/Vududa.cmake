@@ -7,6 +7,10 @@
 # the compiler's back end, which a larger batch shares less of; the test units, far more
 # header-bound, are batched thirty-two to a unit below).
 set(VUDUDA_UNITY 16 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
+# An unoptimised library's unit spends most of its time reading the headers its sources share,
+# which a unit reads once: the libraries built unoptimised under the sanitizers take thirty-two.
+set(VUDUDA_UNITY_UNOPTIMISED 32 CACHE STRING
+    "Sources per unit of the libraries built unoptimised under the sanitizers (VUDUDA_SANITIZE_UNOPTIMISED)")
 
 # vududa_unity(<target> <size>): compiles the target's C++ sources <size> to a unit, in their
 # order (the sources a unit must not take are marked SKIP_UNITY_BUILD_INCLUSION and compiled
@@ -125,10 +129,12 @@ function(vududa_library target)
   # Sources compiled in batches read their shared headers once per batch: about half the
   # compile time of a library. File-local helpers therefore need names of their own within a
   # library, or one shared definition.
-  vududa_unity(${target} ${VUDUDA_UNITY})
+  set(_unity ${VUDUDA_UNITY})
   if(VUDUDA_SANITIZE_UNOPTIMISED AND target MATCHES "${VUDUDA_SANITIZE_UNOPTIMISED}")
     target_compile_options(${target} PRIVATE -O0)
+    set(_unity ${VUDUDA_UNITY_UNOPTIMISED})
   endif()
+  vududa_unity(${target} ${_unity})
   vududa_include_folder(${target} PUBLIC)
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
