@@ -157,9 +157,10 @@ mkdir -p build
 SANITIZE=(sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVUDUDA_DEVELOPER_CHEATS=ON)
 # Optimised as the product is, without debug information: nothing here reads it (a failed check
-# names its own line, and a crash in these programs prints no stack to read it with), and the
-# libraries built an eighth faster without their line tables. The tests' own sources keep theirs
-# (tests/CMakeLists.txt).
+# names its own line, and a crash in these programs prints no stack to read it with). Its saving
+# is small with g++: a unit built alone took a ninth less CPU time without line tables, all the
+# libraries built side by side with and without them on a loaded machine a hundredth less. The
+# tests' own sources keep theirs (tests/CMakeLists.txt).
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 # The product configuration is there for what only it has: the in-house heap under every
