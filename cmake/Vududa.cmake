@@ -2,13 +2,16 @@
 
 # Sixteen library sources to a unit: the shared headers and the inline functions they bring are
 # compiled once for twice the sources of a unit of eight, which took a fifth off the product
-# configuration's build and, under the sanitizers, a third off an unoptimised library's and an
-# eighth off a lightly optimised one's (a unit built with optimisation spends most of its time in
-# the compiler's back end, which a larger batch shares less of; the test units, far more
-# header-bound, are batched thirty-two to a unit below).
+# configuration's build (a unit built with optimisation spends most of its time in the compiler's
+# back end, which a larger batch shares less of: under the sanitizers, a lightly optimised
+# library's two units of eight took a seventh more than one of sixteen). The test units, far more
+# header-bound, are batched thirty-two to a unit below.
 set(VUDUDA_UNITY 16 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
 # An unoptimised library's unit spends most of its time reading the headers its sources share,
-# which a unit reads once: the libraries built unoptimised under the sanitizers take thirty-two.
+# which a unit reads once: the libraries built unoptimised under the sanitizers take thirty-two
+# (three units of eight took half as long again as one of twenty-four). With both sizes the
+# sanitizer configuration's libraries took a fifth less CPU time than at eight to a unit (502
+# against 628 CPU s, the two built side by side).
 set(VUDUDA_UNITY_UNOPTIMISED 32 CACHE STRING
     "Sources per unit of the libraries built unoptimised under the sanitizers (VUDUDA_SANITIZE_UNOPTIMISED)")
 
