@@ -3,7 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (built with clang); the heap's and the game
 # program's as the product is built (g++, in-house heap, every library and the benchmarks built,
 # the benchmarks not run); the threaded libraries' under ThreadSanitizer. The last two
-# configurations build beside the sanitizer tests, at the lowest priority.
+# configurations build beside the sanitizer tests, at the lowest priority, and the threaded
+# libraries' tests run beside what is left of the product build.
 # Prints the time of each phase (wall and CPU seconds), each configuration's five slowest test
 # programs, and the total. scripts/ci-times.sh runs it from fresh clones, cold and warm.
 set -uo pipefail
@@ -155,9 +156,13 @@ mkdir -p build
 # built in and tests them; the product never has them.
 SANITIZE=(sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_SANITIZE=ON
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVUDUDA_DEVELOPER_CHEATS=ON)
-# Line tables only: a failure here still points at its line, and the build is a third cheaper.
-REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
-           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# Optimised as the product is, without debug information: nothing here reads it (a failed check
+# names its own line, and a crash in these programs prints no stack to read it with). Its saving
+# is small with g++: a unit built alone took a ninth less CPU time without line tables, all the
+# libraries built side by side with and without them on a loaded machine a hundredth less. The
+# tests' own sources keep theirs (tests/CMakeLists.txt).
+REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
+           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 # The product configuration is there for what only it has: the in-house heap under every
 # allocation, g++ on every library, and the benchmarks, built as the product is and not run, so
 # that they cannot rot. Every library, program and benchmark is built; of the tests, the heap's
@@ -171,12 +176,10 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # the sanitizers (see tests/shell/CMakeLists.txt). Every other test runs above, where the
 # sanitizers check what it exercises: a second run here took a third of the run's time and found
 # what the first had found (the fuzz corpora and the window's games likewise run once, above).
-# Sixteen library sources to a unit: the shared
-# headers and the inline functions they bring are compiled once for twice the sources, which
-# takes a fifth off the build.
+# Library sources build sixteen to a unit here as in every configuration (cmake/Vududa.cmake).
 PRODUCT=(product --target all --target runtime_tests --target shell_texts_walk_tests --target shell_window_sizes_tests
   --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools|bench_refuses_without_package|readme_commands|texts_walk_(small|large)|(menuwalk|laterwalk|storewalk)_wide|localworld_phone|popupcontents_large|gamerecords_phone|guestrestart_phone|bonusboard_tutorials_phone))$' --
-  "${REL_FLAGS[@]}" -DVUDUDA_UNITY=16 -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
+  "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
   -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF)
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
@@ -203,25 +206,29 @@ build_config "${SANITIZE[@]}" && sanitize_built=1 || status=1
 # network, server and SDK tests spend much of their time waiting on their loopback peers, and the
 # builds take the cores those leave idle, while a test that has work keeps its core (a niced
 # compile gets about one part in seventy of a core a test wants). Their output is printed after
-# the tests'.
-rm -f build/.built-product build/.built-tsan build/.background-timings
+# the tests'. The thread-sanitizer configuration, a fifth of the product's build, builds first:
+# its tests, which wait on the same peers, then run while the product build still goes on beside
+# them, instead of after it.
+rm -f build/.built-product build/.built-tsan build/.tried-tsan build/.background-timings
 (
   renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
   timings=()
-  build_config "${PRODUCT[@]}" && touch build/.built-product
   build_config "${TSAN[@]}" && touch build/.built-tsan
+  touch build/.tried-tsan
+  build_config "${PRODUCT[@]}" && touch build/.built-product
   printf '%s\n' "${timings[@]}" >build/.background-timings
 ) >build/background-builds.log 2>&1 &
 background=$!
 
 [ "$sanitize_built" = 1 ] && test_config "${SANITIZE[@]}"
 
-wait "$background"
-echo "== the product and thread-sanitizer builds (run beside the sanitizer tests):"
-cat build/background-builds.log
-while IFS= read -r line; do timings+=("$line (beside the sanitizer tests)"); done <build/.background-timings
-if [ -e build/.built-product ]; then test_config "${PRODUCT[@]}"; else status=1; fi
+while [ ! -e build/.tried-tsan ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
 if [ -e build/.built-tsan ]; then TSAN_OPTIONS=halt_on_error=1 test_config "${TSAN[@]}"; else status=1; fi
+wait "$background"
+echo "== the thread-sanitizer and product builds (run beside the sanitizer tests):"
+cat build/background-builds.log
+while IFS= read -r line; do timings+=("$line (beside the tests)"); done <build/.background-timings
+if [ -e build/.built-product ]; then test_config "${PRODUCT[@]}"; else status=1; fi
 
 echo "== times"
 printf '   %s\n' "${timings[@]}"

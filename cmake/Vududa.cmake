@@ -1,10 +1,19 @@
 # Shared helpers for the subsystem libraries, executables and tests.
 
-# Eight library sources to a unit: a library unit built with optimisation spends most of its time
-# in the compiler's back end, which a larger batch shares less of (the test units, far more
-# header-bound, are batched thirty-two to a unit below). The test command's product and
-# thread-sanitizer configurations take sixteen: the product's build costs a fifth less so.
-set(VUDUDA_UNITY 8 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
+# Sixteen library sources to a unit: the shared headers and the inline functions they bring are
+# compiled once for twice the sources of a unit of eight, which took a fifth off the product
+# configuration's build (a unit built with optimisation spends most of its time in the compiler's
+# back end, which a larger batch shares less of: under the sanitizers, a lightly optimised
+# library's two units of eight took a seventh more than one of sixteen). The test units, far more
+# header-bound, are batched thirty-two to a unit below.
+set(VUDUDA_UNITY 16 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
+# An unoptimised library's unit spends most of its time reading the headers its sources share,
+# which a unit reads once: the libraries built unoptimised under the sanitizers take thirty-two
+# (three units of eight took half as long again as one of twenty-four). With both sizes the
+# sanitizer configuration's libraries took a fifth less CPU time than at eight to a unit (502
+# against 628 CPU s, the two built side by side).
+set(VUDUDA_UNITY_UNOPTIMISED 32 CACHE STRING
+    "Sources per unit of the libraries built unoptimised under the sanitizers (VUDUDA_SANITIZE_UNOPTIMISED)")
 
 # vududa_unity(<target> <size>): compiles the target's C++ sources <size> to a unit, in their
 # order (the sources a unit must not take are marked SKIP_UNITY_BUILD_INCLUSION and compiled
@@ -123,10 +132,12 @@ function(vududa_library target)
   # Sources compiled in batches read their shared headers once per batch: about half the
   # compile time of a library. File-local helpers therefore need names of their own within a
   # library, or one shared definition.
-  vududa_unity(${target} ${VUDUDA_UNITY})
+  set(_unity ${VUDUDA_UNITY})
   if(VUDUDA_SANITIZE_UNOPTIMISED AND target MATCHES "${VUDUDA_SANITIZE_UNOPTIMISED}")
     target_compile_options(${target} PRIVATE -O0)
+    set(_unity ${VUDUDA_UNITY_UNOPTIMISED})
   endif()
+  vududa_unity(${target} ${_unity})
   vududa_include_folder(${target} PUBLIC)
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})

@@ -10,7 +10,7 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kPlainColours = 7;
+constexpr int32_t kInversionColours = 7;
 
 } // namespace
 
@@ -32,7 +32,7 @@ void FinisherInversion::FillCell(int32_t column, int32_t row) {
     FervoMatrix* matrix = mEngine ? mEngine->GetFervoMatrix() : nullptr;
     if (!matrix || !matrix->IsInside(column, row)) return;
     if (RivoriCore::Mino* mino = matrix->CreateInGroup(RivoriCore::Mino::kKindGarbage, column, row, Zazi::RivoriCore::kNoGroup))
-        mino->mColour = (column + row) % kPlainColours;
+        mino->mColour = (column + row) % kInversionColours;
 }
 
 void FinisherInversion::ClearCell(int32_t column, int32_t row) {

@@ -12,7 +12,7 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kPlainColours = 7;
+constexpr int32_t kMeteorColours = 7;
 // Wide enough for any matrix the game builds; a wider one is ordered over its first columns only.
 constexpr int32_t kMaxColumns = 64;
 
@@ -79,7 +79,7 @@ void PowerUpMeteor::Rain(int32_t scatterCount) {
 
         RivoriCore::RivoriRand random(static_cast<uint32_t>(matrix->GetBoardSignature()));
         for (int32_t i = 0; i < aimedCount; ++i) {
-            const int32_t colour = static_cast<int32_t>(random.Next() % kPlainColours);
+            const int32_t colour = static_cast<int32_t>(random.Next() % kMeteorColours);
             DropMino(*matrix, aimed[i], kRainRow, colour);
         }
 
@@ -94,7 +94,7 @@ void PowerUpMeteor::Rain(int32_t scatterCount) {
                 for (bool& entry : used) entry = false;
                 run = 0;
             }
-            const int32_t colour = static_cast<int32_t>(random.Next() % kPlainColours);
+            const int32_t colour = static_cast<int32_t>(random.Next() % kMeteorColours);
             DropMino(*matrix, column, kRainRow + k, colour);
             used[column] = true;
             ++run;

@@ -13,8 +13,8 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-constexpr int32_t kOwnGroup = -1;
-constexpr int32_t kTopVisibleRow = 19;
+constexpr int32_t kSweepOwnGroup = -1;
+constexpr int32_t kSweepTopVisibleRow = 19;
 
 } // namespace
 
@@ -33,7 +33,7 @@ void SweepingRowOverwriter::Activate() {
     ReadParams();
     mMatrix = mEngine ? mEngine->GetFervoMatrix() : nullptr;
     const int32_t highest = mMatrix ? mMatrix->GetHighestFilledRow() : -1;
-    mFallbackLockRow = std::min(mRowsToOverwrite - mRowCount + kTopVisibleRow, highest);
+    mFallbackLockRow = std::min(mRowsToOverwrite - mRowCount + kSweepTopVisibleRow, highest);
     RequestAnimationView();
 }
 
@@ -61,7 +61,7 @@ void SweepingRowOverwriter::WriteCell(int32_t row, int32_t column, int32_t colou
     if (!mMatrix || !mMatrix->IsInside(column, row)) return;
     if (!mHitMino && countsAsHit && mMatrix->GetMino(column, row)) mHitMino = true;
     PrepareCellForEffect(mMatrix, column, row, false);
-    if (RivoriCore::Mino* mino = mMatrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, kOwnGroup)) mino->mColour = colour;
+    if (RivoriCore::Mino* mino = mMatrix->CreateInGroup(RivoriCore::Mino::kKindNormal, column, row, kSweepOwnGroup)) mino->mColour = colour;
     const int32_t width = mMatrix->GetWidth();
     if (column >= 1 && column <= width - 2) {
         const int32_t half = width / 2;

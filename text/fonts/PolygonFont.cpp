@@ -26,7 +26,7 @@ constexpr uint32_t kBlockLengthDigits = 8;
 // The metrics' sizes as whole pixels; negative, huge or not-a-number sizes from a file give 0.
 uint32_t WholePixels(float v) { return (v >= 0.0f && v < 4294967040.0f) ? uint32_t(v) : 0u; }
 
-uint32_t Be32(const uint8_t* p) {
+uint32_t PolygonBe32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
@@ -263,7 +263,7 @@ void PolygonFont::ReadGlyphRecord(GlyphId id, const char* value, const char* end
     if (!glyph)
         return;
     for (uint32_t i = 0; i < glyph->mVertexCount * kVertexWords; ++i)
-        glyph->mVertices[i] = Be32(bytes + 4 * i);
+        glyph->mVertices[i] = PolygonBe32(bytes + 4 * i);
     bytes += size_t(glyph->mVertexCount) * kVertexWords * 4;
     for (uint32_t i = 0; i < glyph->mIndexCount; ++i) {
         glyph->mIndices[i] = uint16_t((bytes[2 * i] << 8) | bytes[2 * i + 1]);

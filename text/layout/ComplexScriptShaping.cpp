@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kMaxCluster = 32;
 constexpr char16_t kDottedCircle = 0x25CC;
-constexpr char16_t kObjectChar = 0xFFFC;
+constexpr char16_t kShapedObjectChar = 0xFFFC;
 
 // Hebrew classes: 0 other, 1 carries points, 2 point or accent, 3 dagesh.
 int HebrewClass(char16_t c) {
@@ -641,7 +641,7 @@ void Typesetter::ShapeArabic(int32_t start, int32_t end) {
             const char16_t c = DisplayChar(i);
             uint8_t glyphClass = 0;
             GlyphId id = kGlyphIdNone;
-            if (c != kObjectChar)
+            if (c != kShapedObjectChar)
                 id = classes ? LookupGlyphIdAndClass(font, c, *classes, glyphClass) : LookupGlyphId(font, c);
             else if (classes)
                 glyphClass = uint8_t(classes->GetClass(id));
@@ -717,7 +717,7 @@ void Typesetter::ShapeHebrew(int32_t start, int32_t end) {
         for (int32_t k = 0; k < n; ++k) {
             const char16_t c = line.mText[i + k];
             GlyphId id = kGlyphIdNone;
-            if (c != kObjectChar && font && font->GetGlyphIds(&c, 1, &id, false, sizeof(GlyphId), false) != 1)
+            if (c != kShapedObjectChar && font && font->GetGlyphIds(&c, 1, &id, false, sizeof(GlyphId), false) != 1)
                 id = DottedCircleGlyph(font);
             ids[count++] = id;
         }
@@ -745,7 +745,7 @@ void Typesetter::ShapeThai(int32_t start, int32_t end) {
         for (int k = 0; k < count; ++k) {
             char16_t c = shown[k];
             GlyphId id = kGlyphIdNone;
-            if (!font || c == kObjectChar) {
+            if (!font || c == kShapedObjectChar) {
                 ids[k] = id;
                 continue;
             }
