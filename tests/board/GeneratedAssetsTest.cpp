@@ -95,6 +95,46 @@ protected:
     template <typename Check>
     void ExpectNoTexelInEveryAtlas(const char* pictureName, Check check);
 
+    // A picture where its atlas holds it: its alpha read at a texel of its own (x and y may step
+    // past its edges into the ring round it, clamped to the atlas).
+    struct PlacedPicture {
+        irr::video::IImage* mImage;
+        const ImageDescription* mPicture;
+        int32_t mAtlasWidth, mAtlasHeight, mLeft, mTop;
+        float mWidth, mHeight;
+        uint32_t Alpha(int32_t x, int32_t y) const {
+            x = std::clamp(mLeft + x, 0, mAtlasWidth - 1);
+            y = std::clamp(mTop + y, 0, mAtlasHeight - 1);
+            return mImage->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)).getAlpha();
+        }
+    };
+
+    // Visits each case whose picture an atlas holds, in every atlas, and checks that each case's
+    // picture was met at least once.
+    template <typename Case, size_t N, typename Visit>
+    void ForEachPlacedPicture(const Case (&cases)[N], Visit visit) {
+        std::map<std::string, int32_t> checked;
+        ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
+            for (const Case& c : cases) {
+                const ImageDescription* picture = atlas.FindImage(c.mPicture);
+                if (!picture) continue;
+                SCOPED_TRACE(file + " " + c.mPicture);
+                ++checked[c.mPicture];
+                irr::video::IImage* image = LoadImage(imagePath);
+                ASSERT_NE(image, nullptr);
+                const int32_t atlasWidth = static_cast<int32_t>(image->getDimension().Width);
+                const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
+                const PlacedPicture placed{image, picture, atlasWidth, atlasHeight,
+                                           static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(atlasWidth))),
+                                           static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlasHeight))),
+                                           static_cast<float>(picture->mWidth), static_cast<float>(picture->mHeight)};
+                visit(c, placed);
+                image->drop();
+            }
+        });
+        for (const Case& c : cases) EXPECT_GE(checked[c.mPicture], 1) << c.mPicture;
+    }
+
     TestSupport::BoardMeshScope mScope;
     std::string mRoot;
 };
@@ -780,40 +820,19 @@ TEST_F(GeneratedAssetsTest, PicturesVouchedOpaqueInAPartHaveNoTransparentTexelAS
         {"queuetab_center.tga", kQueueTabOpaqueLeftShare, kQueueTabOpaqueTopShare, kQueueTabOpaqueRightShare,
          kQueueTabOpaqueBottomShare},
     };
-    std::map<std::string, int32_t> checked;
-    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
-        for (const Case& c : cases) {
-            const ImageDescription* picture = atlas.FindImage(c.mPicture);
-            if (!picture) continue;
-            SCOPED_TRACE(file + " " + c.mPicture);
-            ++checked[c.mPicture];
-            irr::video::IImage* image = LoadImage(imagePath);
-            ASSERT_NE(image, nullptr);
-            const int32_t atlasWidth = static_cast<int32_t>(image->getDimension().Width);
-            const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
-            const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(atlasWidth)));
-            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlasHeight)));
-            // A sample at texel coordinate s mixes the texels floor(s - 0.5) and the one after.
-            const float width = static_cast<float>(picture->mWidth);
-            const float height = static_cast<float>(picture->mHeight);
-            const int32_t x0 = static_cast<int32_t>(std::floor(c.mLeft * width - 0.5f));
-            const int32_t x1 = static_cast<int32_t>(std::floor(c.mRight * width - 0.5f)) + 1;
-            const int32_t y0 = static_cast<int32_t>(std::floor(c.mTop * height - 0.5f));
-            const int32_t y1 = static_cast<int32_t>(std::floor(c.mBottom * height - 0.5f)) + 1;
-            int32_t transparent = 0;
-            for (int32_t y = y0; y <= y1; ++y) {
-                for (int32_t x = x0; x <= x1; ++x) {
-                    const int32_t ax = std::clamp(left + x, 0, atlasWidth - 1);
-                    const int32_t ay = std::clamp(top + y, 0, atlasHeight - 1);
-                    transparent += image->getPixel(static_cast<uint32_t>(ax), static_cast<uint32_t>(ay)).getAlpha() != 255;
-                }
-            }
-            EXPECT_EQ(transparent, 0) << "texels below full alpha that a sample in the part mixes";
-            EXPECT_GT((c.mRight - c.mLeft) * (c.mBottom - c.mTop), 0.5f) << "the part is most of the picture";
-            image->drop();
+    ForEachPlacedPicture(cases, [&](const Case& c, const PlacedPicture& placed) {
+        // A sample at texel coordinate s mixes the texels floor(s - 0.5) and the one after.
+        const int32_t x0 = static_cast<int32_t>(std::floor(c.mLeft * placed.mWidth - 0.5f));
+        const int32_t x1 = static_cast<int32_t>(std::floor(c.mRight * placed.mWidth - 0.5f)) + 1;
+        const int32_t y0 = static_cast<int32_t>(std::floor(c.mTop * placed.mHeight - 0.5f));
+        const int32_t y1 = static_cast<int32_t>(std::floor(c.mBottom * placed.mHeight - 0.5f)) + 1;
+        int32_t transparent = 0;
+        for (int32_t y = y0; y <= y1; ++y) {
+            for (int32_t x = x0; x <= x1; ++x) transparent += placed.Alpha(x, y) != 255;
         }
+        EXPECT_EQ(transparent, 0) << "texels below full alpha that a sample in the part mixes";
+        EXPECT_GT((c.mRight - c.mLeft) * (c.mBottom - c.mTop), 0.5f) << "the part is most of the picture";
     });
-    for (const Case& c : cases) EXPECT_GE(checked[c.mPicture], 1) << c.mPicture;
 }
 
 // The pictures drawn only as lit parts of themselves: no sample of the picture outside the parts
@@ -842,76 +861,56 @@ TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
         {"matrixborderglow_vertical.tga",
          {{0.0f, Zazi::RivoriApp::kBorderGlowLitTopShare, 1.0f, Zazi::RivoriApp::kBorderGlowLitBottomShare}}},
     };
-    std::map<std::string, int32_t> checked;
-    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
-        for (const Case& c : cases) {
-            const ImageDescription* picture = atlas.FindImage(c.mPicture);
-            if (!picture) continue;
-            SCOPED_TRACE(file + " " + c.mPicture);
-            ++checked[c.mPicture];
-            irr::video::IImage* image = LoadImage(imagePath);
-            ASSERT_NE(image, nullptr);
-            const int32_t atlasWidth = static_cast<int32_t>(image->getDimension().Width);
-            const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
-            const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(atlasWidth)));
-            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlasHeight)));
-            const float width = static_cast<float>(picture->mWidth);
-            const float height = static_cast<float>(picture->mHeight);
-            auto alpha = [&](int32_t x, int32_t y) {
-                x = std::clamp(left + x, 0, atlasWidth - 1);
-                y = std::clamp(top + y, 0, atlasHeight - 1);
-                return image->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)).getAlpha();
-            };
-            auto drawn = [&](const std::vector<Part>& parts, float x, float y) {
-                return std::any_of(parts.begin(), parts.end(), [&](const Part& p) {
-                    return x >= p.mLeft * width && x <= p.mRight * width && y >= p.mTop * height && y <= p.mBottom * height;
-                });
-            };
-            // The pairs of texels, neither clear, that a sample outside the parts mixes: a sample
-            // between texel centres x + 0.5 and x + 1.5 mixes columns x and x + 1.
-            auto litOutside = [&](const std::vector<Part>& parts) {
-                int32_t lit = 0;
-                for (int32_t y = -1; y < picture->mHeight; ++y) {
-                    for (int32_t x = -1; x < picture->mWidth; ++x) {
-                        const float x0 = std::max(static_cast<float>(x) + 0.5f, 0.0f) + 1e-3f;
-                        const float x1 = std::min(static_cast<float>(x) + 1.5f, width) - 1e-3f;
-                        const float y0 = std::max(static_cast<float>(y) + 0.5f, 0.0f) + 1e-3f;
-                        const float y1 = std::min(static_cast<float>(y) + 1.5f, height) - 1e-3f;
-                        bool reached = false;
-                        for (int32_t i = 0; i <= 8 && !reached; ++i) {
-                            for (int32_t j = 0; j <= 8 && !reached; ++j) {
-                                reached = !drawn(parts, x0 + (x1 - x0) * static_cast<float>(i) / 8.0f,
-                                                 y0 + (y1 - y0) * static_cast<float>(j) / 8.0f);
-                            }
+    ForEachPlacedPicture(cases, [&](const Case& c, const PlacedPicture& placed) {
+        auto drawn = [&](const std::vector<Part>& parts, float x, float y) {
+            return std::any_of(parts.begin(), parts.end(), [&](const Part& p) {
+                return x >= p.mLeft * placed.mWidth && x <= p.mRight * placed.mWidth && y >= p.mTop * placed.mHeight &&
+                       y <= p.mBottom * placed.mHeight;
+            });
+        };
+        // The pairs of texels, neither clear, that a sample outside the parts mixes: a sample
+        // between texel centres x + 0.5 and x + 1.5 mixes columns x and x + 1.
+        auto litOutside = [&](const std::vector<Part>& parts) {
+            int32_t lit = 0;
+            for (int32_t y = -1; y < placed.mPicture->mHeight; ++y) {
+                for (int32_t x = -1; x < placed.mPicture->mWidth; ++x) {
+                    const float x0 = std::max(static_cast<float>(x) + 0.5f, 0.0f) + 1e-3f;
+                    const float x1 = std::min(static_cast<float>(x) + 1.5f, placed.mWidth) - 1e-3f;
+                    const float y0 = std::max(static_cast<float>(y) + 0.5f, 0.0f) + 1e-3f;
+                    const float y1 = std::min(static_cast<float>(y) + 1.5f, placed.mHeight) - 1e-3f;
+                    bool reached = false;
+                    for (int32_t i = 0; i <= 8 && !reached; ++i) {
+                        for (int32_t j = 0; j <= 8 && !reached; ++j) {
+                            reached = !drawn(parts, x0 + (x1 - x0) * static_cast<float>(i) / 8.0f,
+                                             y0 + (y1 - y0) * static_cast<float>(j) / 8.0f);
                         }
-                        if (reached) lit += (alpha(x, y) | alpha(x + 1, y) | alpha(x, y + 1) | alpha(x + 1, y + 1)) != 0;
                     }
-                }
-                return lit;
-            };
-            EXPECT_EQ(litOutside(c.mParts), 0) << "texel pairs outside the parts that are not clear";
-            // Each part is no wider than its lit texels need: a texel narrower across its thin
-            // side, at each of its inner edges, and a lit texel is left out.
-            for (size_t k = 0; k < c.mParts.size(); ++k) {
-                const Part& part = c.mParts[k];
-                const bool acrossWidth = part.mRight - part.mLeft < part.mBottom - part.mTop;
-                const float low = acrossWidth ? part.mLeft : part.mTop;
-                const float high = acrossWidth ? part.mRight : part.mBottom;
-                const float texel = 1.0f / (acrossWidth ? width : height);
-                for (const int32_t side : {-1, 1}) {
-                    if ((side < 0 && low <= 0.0f) || (side > 0 && high >= 1.0f)) continue;
-                    std::vector<Part> narrower = c.mParts;
-                    Part& p = narrower[k];
-                    float& edge = acrossWidth ? (side < 0 ? p.mLeft : p.mRight) : (side < 0 ? p.mTop : p.mBottom);
-                    edge -= static_cast<float>(side) * texel;
-                    EXPECT_GT(litOutside(narrower), 0) << "part " << k << " is wider than its lit texels at its "
-                                                       << (side < 0 ? "low" : "high") << " edge";
+                    if (!reached) continue;
+                    lit += (placed.Alpha(x, y) | placed.Alpha(x + 1, y) | placed.Alpha(x, y + 1) | placed.Alpha(x + 1, y + 1)) != 0;
                 }
             }
-            image->drop();
+            return lit;
+        };
+        EXPECT_EQ(litOutside(c.mParts), 0) << "texel pairs outside the parts that are not clear";
+        // Each part is no wider than its lit texels need: a texel narrower across its thin
+        // side, at each of its inner edges, and a lit texel is left out.
+        for (size_t k = 0; k < c.mParts.size(); ++k) {
+            const Part& part = c.mParts[k];
+            const bool acrossWidth = part.mRight - part.mLeft < part.mBottom - part.mTop;
+            const float low = acrossWidth ? part.mLeft : part.mTop;
+            const float high = acrossWidth ? part.mRight : part.mBottom;
+            const float texel = 1.0f / (acrossWidth ? placed.mWidth : placed.mHeight);
+            for (const int32_t side : {-1, 1}) {
+                if ((side < 0 && low <= 0.0f) || (side > 0 && high >= 1.0f)) continue;
+                std::vector<Part> narrower = c.mParts;
+                Part& p = narrower[k];
+                float& edge = acrossWidth ? (side < 0 ? p.mLeft : p.mRight) : (side < 0 ? p.mTop : p.mBottom);
+                edge -= static_cast<float>(side) * texel;
+                EXPECT_GT(litOutside(narrower), 0) << "part " << k << " is wider than its lit texels at its "
+                                                   << (side < 0 ? "low" : "high") << " edge";
+            }
         }
     });
-    for (const Case& c : cases) EXPECT_GE(checked[c.mPicture], 1) << c.mPicture;
 }
 
 } // namespace

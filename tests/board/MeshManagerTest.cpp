@@ -32,6 +32,17 @@ using Zazi::RivoriApp::VertexBufferManager;
 
 namespace {
 
+// The recording GL in place of the driver's for one test, and the driver's put back however the
+// test ends (a failed assertion returns early, and the next test would call a dead recorder).
+struct InstalledRecordingGl {
+    InstalledRecordingGl() { Zazi::Engine3D::g_GLES20Interface = &mGl; }
+    ~InstalledRecordingGl() { Zazi::Engine3D::g_GLES20Interface = mPrevious; }
+    InstalledRecordingGl(const InstalledRecordingGl&) = delete;
+    InstalledRecordingGl& operator=(const InstalledRecordingGl&) = delete;
+    TestSupport::RecordingGl mGl;
+    Zazi::Graphics::IOpenGLES20* mPrevious = Zazi::Engine3D::g_GLES20Interface;
+};
+
 class MeshManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -301,9 +312,8 @@ TEST_F(MeshManagerTest, TheDepthTestedScissorCutsOnlyDepthTestedLayersWhileSet) 
     for (int32_t layer : {0, 2}) mManager->SetFragmentShown(Quad(layer), true);
     mManager->Prepare();
     mManager->EnableDrawing();
-    TestSupport::RecordingGl gl;
-    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
-    Zazi::Engine3D::g_GLES20Interface = &gl;
+    InstalledRecordingGl recording;
+    TestSupport::RecordingGl& gl = recording.mGl;
     using TestSupport::Call;
     const std::vector<TestSupport::GlCall> cut = {Call("glEnable", 0x0C11), Call("glScissor", 7, 9, 100, 200),
                                                   Call("glDisable", 0x0C11)};
@@ -325,7 +335,6 @@ TEST_F(MeshManagerTest, TheDepthTestedScissorCutsOnlyDepthTestedLayersWhileSet) 
         EXPECT_EQ(gl.mLog.mCalls, row.mCut ? cut : std::vector<TestSupport::GlCall>{}) << row.mWhat;
         mManager->ClearDepthTestedScissor();
     }
-    Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
 
 TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBeforeItReachesIn) {
@@ -333,9 +342,8 @@ TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBefor
     const irr::core::matrix4 projection = WindowProjection();
     SetUpBlendLayers();
     mManager->EnableDrawing();
-    TestSupport::RecordingGl gl;
-    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
-    Zazi::Engine3D::g_GLES20Interface = &gl;
+    InstalledRecordingGl recording;
+    TestSupport::RecordingGl& gl = recording.mGl;
     struct Rect {
         int32_t mLeft, mTop, mRight, mBottom;
     };
@@ -439,7 +447,6 @@ TEST_F(MeshManagerTest, AnOpaqueSolidQuadIsDrawnByClearingItsBoxWhenNothingBefor
     EXPECT_EQ(std::find(calls.begin(), calls.end(), TestSupport::Call("glDisable", 0x0C11)), calls.end());
     gl.mLog.mAnswer = nullptr;
     mManager->ReleaseAll();
-    Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
 
 // Under an opaque quad that a later layer of the pass draws over it, whatever lies there, a layer
@@ -451,9 +458,8 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxOfAnOpaqueQuadALaterLayerDrawsO
     SetUpBlendLayers();
     mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
     mManager->EnableDrawing();
-    TestSupport::RecordingGl gl;
-    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
-    Zazi::Engine3D::g_GLES20Interface = &gl;
+    InstalledRecordingGl recording;
+    TestSupport::RecordingGl& gl = recording.mGl;
     enum Pass { kLaterDrawn, kLaterNotDrawn, kNoPass };
     struct Case {
         const char* mWhat;
@@ -522,7 +528,6 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxOfAnOpaqueQuadALaterLayerDrawsO
         mManager->Prepare();
     }
     mManager->ReleaseAll();
-    Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
 
 // Under several opaque quads of later layers, and under the opaque parts of quads vouched opaque
@@ -534,9 +539,8 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxesOfOpaqueQuadsAndOpaquePartsLa
     SetUpBlendLayers();
     mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
     mManager->EnableDrawing();
-    TestSupport::RecordingGl gl;
-    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
-    Zazi::Engine3D::g_GLES20Interface = &gl;
+    InstalledRecordingGl recording;
+    TestSupport::RecordingGl& gl = recording.mGl;
     struct Panel {
         int32_t mLeft, mTop, mWidth, mHeight;
         // The opaque part's shares, or none (vouched opaque whole).
@@ -631,7 +635,6 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxesOfOpaqueQuadsAndOpaquePartsLa
     EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u);
     mManager->SetLayersDrawnInPass({});
     mManager->ReleaseAll();
-    Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
 
 // The quads at the head of a layer blended by alpha that write their picture as it is (vouched
@@ -722,9 +725,8 @@ TEST_F(MeshManagerTest, EachBandOfALayerDrawnRoundAHiddenBoxDrawsOnlyTheTriangle
     constexpr int32_t kHeight = kWindowHeight;
     mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
     mManager->EnableDrawing();
-    TestSupport::RecordingGl gl;
-    Zazi::Graphics::IOpenGLES20* oldGl = Zazi::Engine3D::g_GLES20Interface;
-    Zazi::Engine3D::g_GLES20Interface = &gl;
+    InstalledRecordingGl recording;
+    TestSupport::RecordingGl& gl = recording.mGl;
     const int32_t whole = Quad(0, "quadTopLeft");
     const int32_t corner = Quad(0, "quadTopLeft");
     const int32_t hidden = Quad(0, "quadTopLeft");
@@ -794,7 +796,6 @@ TEST_F(MeshManagerTest, EachBandOfALayerDrawnRoundAHiddenBoxDrawsOnlyTheTriangle
     for (int32_t q : {whole, corner, byHand}) EXPECT_TRUE(names(draws[0], q)) << q;
     for (int32_t q : {hidden, parkedByHand}) EXPECT_FALSE(names(draws[0], q)) << q;
     mManager->ReleaseAll();
-    Zazi::Engine3D::g_GLES20Interface = oldGl;
 }
 
 TEST_F(MeshManagerTest, AQuadThatWouldChangeNoPixelIsLeftOutOfItsLayersDraw) {
