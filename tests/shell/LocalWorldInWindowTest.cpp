@@ -63,6 +63,7 @@
 #include "screens/results/SinglePlayerLeaderboardManager.h"
 #include "screens/results/leaderboard/SPLeaderboard.h"
 #include "gameplay/views/CoScoreView.h"
+#include "tutorial/GamePlayScript.h"
 #include "profile/player/OutsideText.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
