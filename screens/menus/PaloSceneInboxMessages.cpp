@@ -163,6 +163,12 @@ void PaloSceneInboxMessages::AttachToScene() {
     RefreshList();
 }
 
+// The rows are filled as the view starts to show, and their new badges then hide themselves as
+// the same start reaches them (each badge is a widget of the view, attached after the screen that
+// made the rows): filled again once the view is shown, an unread message shows its badge from the
+// first showing, not only after the list next changes.
+void PaloSceneInboxMessages::OnViewShown() { RefreshList(); }
+
 void PaloSceneInboxMessages::OnViewHidden() { SetHandlersRegistered(false); }
 
 void PaloSceneInboxMessages::OnViewUnload() {

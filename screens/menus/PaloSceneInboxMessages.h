@@ -65,6 +65,7 @@ public:
 
     void LoadMembers() override;
     void AttachToScene() override;
+    void OnViewShown() override;
     void OnViewHidden() override;
     void OnViewUnload() override;
     bool HandleMessage(unsigned int id, void* data) override;

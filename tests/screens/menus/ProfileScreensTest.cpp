@@ -521,6 +521,33 @@ TEST_F(InboxScreenTest, AnEmptyInboxSaysSoAndTheFirstMessageFillsTheListWithItsT
     EXPECT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == Zazi::RivoriApp::PaloSceneCoverFlow::kViewName; }));
 }
 
+// The messages the inbox holds when it opens show their new badge as the rows' own data says: an
+// unread one pulses, a read one has none, from the first showing on (the rows' badges hide
+// themselves as the view starts to show, after the screen has filled its rows), and the same
+// after the list changes.
+TEST_F(InboxScreenTest, UnreadMessagesShowTheirNewBadgeFromTheFirstShowing) {
+    palo2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Scene_CoverFlow/ProfileUI.plist");
+    AddMessage(R"({"Id":1,"title":"Unread","titleIsVisible":true,"body":"New","isRead":false})");
+    AddMessage(R"({"Id":2,"title":"Read","titleIsVisible":true,"body":"Old","isRead":true})");
+    AddMessage(R"({"Id":3,"title":"Also unread","titleIsVisible":true,"body":"New too"})");
+    ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ShowScene(PaloSceneInboxMessages::kViewName);
+    auto* screen = Screen<PaloSceneInboxMessages>(PaloSceneInboxMessages::kViewName);
+    ASSERT_NE(screen, nullptr);
+    auto badgeShown = [&](int index) {
+        palo2d::Node* row = RowAt(screen, index);
+        palo2d::Node* badge = row ? row->getChildByName("FileNode_NewIndicator") : nullptr;
+        palo2d::Node* sprite = badge ? badge->getChildByName("Sprite_Tween") : nullptr;
+        return sprite && sprite->isVisible();
+    };
+    const bool unread[] = {true, false, true};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first showing" : "after a change");
+        for (int index = 0; index < 3; ++index) EXPECT_EQ(badgeShown(index), unread[index]) << index;
+        Send(Zazi::RivoriApp::InboxManager::kMsgInboxChanged);
+    }
+}
+
 // The inbox waits for its server no longer than the sweeper's bound in game time, whatever the
 // transport does: a post whose server never answers ends the screen's wait with the no-internet
 // popup, the player back on the main menu.

@@ -38,6 +38,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <cmath>
 
 namespace BootScreens {
 namespace {
@@ -207,6 +209,36 @@ TEST_F(SettingsScreensTest, TheMiniMenusOwnRulesTheCheatButtonTheHowToPlayButton
     auto* back = MenuChild<PaloLayerMenuButton>("FileNode_BackButton");
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->IsBackState());
+}
+
+// The side menu's bubbles (an unread message, an achievement to claim) sit on the corner of the
+// button they speak for, their picture wholly inside it: not over the panel's edge beside the
+// player's name.
+TEST_F(SettingsScreensTest, TheMiniMenusBubblesSitInsideTheirButtons) {
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    OpenMiniMenu();
+    auto worldBox = [](const palo2d::Node* node) {
+        const palo2d::Size size = node->getContentSize();
+        const palo2d::Vec2 low = node->convertToWorldSpace({0.0f, 0.0f});
+        const palo2d::Vec2 high = node->convertToWorldSpace({size.width, size.height});
+        return palo2d::Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y));
+    };
+    for (const auto& [button, bubble] : {std::pair{"Button_Messages", "FileNode_MessageNotification"},
+                                         std::pair{"Button_Achievements", "FileNode_AchievementNotification"}}) {
+        SCOPED_TRACE(bubble);
+        palo2d::Node* owner = MenuChild<palo2d::Node>(button);
+        ASSERT_NE(owner, nullptr);
+        palo2d::Node* badge = owner->getChildByName(bubble);
+        palo2d::Node* picture = badge ? badge->getChildByName("Sprite_Tween") : nullptr;
+        ASSERT_NE(picture, nullptr);
+        const palo2d::Rect outer = worldBox(owner);
+        const palo2d::Rect inner = worldBox(picture);
+        EXPECT_GT(inner.size.width, 20.0f) << "a picture a player sees";
+        EXPECT_GE(inner.getMinX(), outer.getMinX());
+        EXPECT_LE(inner.getMaxX(), outer.getMaxX());
+        EXPECT_GE(inner.getMinY(), outer.getMinY());
+        EXPECT_LE(inner.getMaxY(), outer.getMaxY());
+    }
 }
 
 TEST_F(SettingsScreensTest, LanguageLabelsAndButtonsFollowTheLanguageIds) {
