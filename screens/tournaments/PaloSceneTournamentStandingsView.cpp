@@ -20,6 +20,8 @@
 #include "screens/tournaments/TournamentScreenParts.h"
 #include "services/ads/AdsManager.h"
 
+#include <utility>
+
 namespace Zazi::RivoriApp {
 
 PALO_SCREEN_READER(PaloSceneTournamentStandingsView);
@@ -124,6 +126,14 @@ void PaloSceneTournamentStandingsView::ShowPrizeRanges() {
     Screens::SetRawText(mSilverPrizeText, silver ? mEntry->mSilverPrizeText : kelvstl::string());
     Screens::SetRawText(mBronzeRangeText, bronze ? Screens::FormatPositionRange(bronze->mMinPosition, bronze->mMaxPosition) : kelvstl::string());
     Screens::SetRawText(mBronzePrizeText, bronze ? mEntry->mBronzePrizeText : kelvstl::string());
+    // A range the tournament does not give shows neither its trophy nor a coin without an amount.
+    palo2d::Node* prizes = getChildByName("Node_StandingsBody");
+    prizes = prizes ? prizes->getChildByName("Panel_Prizes") : nullptr;
+    if (!prizes) return;
+    for (const auto& [name, shown] : {std::pair{"Image_SilverTrophy", silver != nullptr}, std::pair{"Image_SilverCoin", silver != nullptr},
+                                      std::pair{"Image_BronzeTrophy", bronze != nullptr}, std::pair{"Image_BronzeCoin", bronze != nullptr}}) {
+        if (palo2d::Node* picture = prizes->getChildByName(name)) picture->setVisible(shown);
+    }
 }
 
 void PaloSceneTournamentStandingsView::RefreshStandings() {

@@ -311,6 +311,14 @@ TEST_F(TournamentsInWindowTest, AGameEndsOnTheWrapScreenWhoseStandingsTieBreaker
     EXPECT_GT(ShootNode("tournaments-8-standings.png", standings()->getChildByName("Panel_TournamentStandings"), {70, 50, 140, 40, 40}), 5000)
         << "the rows are drawn in the standings panel";
     Shoot("tournaments-8-standings-whole.png", 0, 0, width, height, kJoinGreen);
+    // The standings' title stands below the shared header, not across its lower edge.
+    {
+        auto* title = dynamic_cast<palo2d::ui::Text*>(standings()->getChildByName("Node_StandingsBody")->getChildByName("Text_TournamentName"));
+        palo2d::Node* header = ViewChild("BG", "ProjectNode_UnifiedHeader");
+        ASSERT_TRUE(title && header);
+        EXPECT_LE(ShellTest::DrawnTextBox(title).getMaxY(), ShellTest::WorldBox(header).getMinY() + 1.5f)
+            << "the title's letters reach into the header";
+    }
 
     // The card's information button opens the information popup; its close button closes it.
     palo2d::Node* card = standings()->getChildByName("ProjectNode_TournamentItemDetails");

@@ -142,6 +142,51 @@ TEST_F(TournamentResultsScreensTest, AReplyFillsTheListAndDocksTheOwnRow) {
     EXPECT_EQ(PaloLayerTournamentsPlayerRankItem::TrophyOfPosition(4), nullptr);
 }
 
+// The prize ranges under the card show what the tournament gives: a range it does not give shows
+// no text, no trophy and no coin without an amount.
+TEST_F(TournamentResultsScreensTest, APrizeRangeTheTournamentDoesNotGiveShowsNoPictures) {
+    const std::string all = R"("prizes":[{"position":1,"coins":5000},{"minPosition":2,"maxPosition":3,"coins":2000},{"minPosition":4,"maxPosition":10,"coins":500}])";
+    struct Case {
+        const char* name;
+        const char* prizes;
+        bool silver, bronze;
+    };
+    const Case cases[] = {
+        {"gold, silver and bronze", R"("prizes":[{"position":1,"coins":5000},{"minPosition":2,"maxPosition":3,"coins":2000},{"minPosition":4,"maxPosition":10,"coins":500}])", true, true},
+        {"no bronze", R"("prizes":[{"position":1,"coins":5000},{"minPosition":2,"maxPosition":3,"coins":2000}])", true, false},
+        {"gold alone", R"("prizes":[{"position":1,"coins":5000}])", false, false},
+    };
+    int64_t id = 7100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string tournament = CannedTournament(++id, "Cup", 86400);
+        tournament.replace(tournament.find(all), all.size(), c.prizes);
+        Publish("[" + tournament + "]");
+        StatsManager* stats = StatsManager::GetInstance();
+        stats->BuildTournamentEntries();
+        TournamentEntry* entry = nullptr;
+        for (TournamentEntry* candidate : stats->GetTournamentEntries()) {
+            if (candidate->mStatus && candidate->mStatus->mTournament && candidate->mStatus->mTournament->mTournamentId == id) entry = candidate;
+        }
+        ASSERT_NE(entry, nullptr);
+        stats->SelectTournamentEntry(entry);
+        PaloSceneTournamentStandingsView* view = OpenStandings();
+        ASSERT_NE(view, nullptr);
+        palo2d::Node* prizes = view->getChildByName("Node_StandingsBody")->getChildByName("Panel_Prizes");
+        ASSERT_NE(prizes, nullptr);
+        auto shown = [&](const char* name) {
+            palo2d::Node* node = prizes->getChildByName(name);
+            return node && node->isVisible();
+        };
+        EXPECT_EQ(shown("Image_SilverTrophy"), c.silver);
+        EXPECT_EQ(shown("Image_SilverCoin"), c.silver);
+        EXPECT_EQ(shown("Image_BronzeTrophy"), c.bronze);
+        EXPECT_EQ(shown("Image_BronzeCoin"), c.bronze);
+        mScenes->ChangeScene(PaloSceneCoverFlow::kViewName, false);
+        ASSERT_TRUE(SettledIn(PaloSceneCoverFlow::kViewName));
+    }
+}
+
 TEST_F(TournamentResultsScreensTest, AFailingServerIsAskedAgainAfterGrowingPausesAndThenGivenUp) {
     ASSERT_NE(EnterTournament(), nullptr);
     PaloSceneTournamentStandingsView* view = OpenStandings();
