@@ -31,6 +31,13 @@ constexpr int32_t kNoAction = 0;
 
 PaloSceneBattlesLobby* OpenLobby() { return dynamic_cast<PaloSceneBattlesLobby*>(Steps::OpenViewNode(PaloSceneBattlesLobby::kViewName)); }
 
+// A step that finds nothing to point at gives its screen back: the text goes, and so do the dimmed
+// scrim the text came with (left up, it would take every tap on the screen) and the mascot.
+void GiveTheScreenBack() {
+    Steps::HideText();
+    Steps::Dismiss();
+}
+
 } // namespace
 
 BattlesCoverflowFlow::BattlesCoverflowFlow() {
@@ -61,14 +68,18 @@ BattlesBotBattleFlow::BattlesBotBattleFlow() {
         if (!Steps::Overlay()) return;
         PaloSceneBattlesLobby* lobby = OpenLobby();
         PaloLayerBattlesLobbyMain* list = lobby ? lobby->GetMainLayer() : nullptr;
-        if (!list) return Steps::MissingPart(kLobbyScreen, "ProjectNode_LobbyMain");
-        // No bot battle (an empty or unloaded list, no bot id): the text, which speaks of a rival
-        // waiting, goes with the touch that read it, and the steps after this one give the lobby
-        // back. Left up, it would stand over the screens and popups that follow.
+        if (!list) {
+            Steps::MissingPart(kLobbyScreen, "ProjectNode_LobbyMain");
+            return GiveTheScreenBack();
+        }
+        // No bot battle (an empty or unloaded list, no bot id, or a bot the list has no battle
+        // against): the text, which speaks of a rival waiting, goes with the touch that read it,
+        // and the lobby is the player's again. Left up, it would stand over the screens and popups
+        // that follow.
         PaloLayerBattlesElement* row = list->FindFtueBotRow();
-        if (!row) return Steps::HideText();
+        if (!row) return GiveTheScreenBack();
         auto* play = Steps::NeedDescendant<palo2d::ui::Widget>(row, kLobbyScreen, kPlayButton);
-        if (!play) return;
+        if (!play) return GiveTheScreenBack();
         Steps::AddUnlock(kUnlockBotBattlePointed);
         Steps::HideText();
         Steps::Lift(row, true);
@@ -141,9 +152,9 @@ BattlesLeaderboardFlow::BattlesLeaderboardFlow() {
         if (!Steps::Overlay()) return;
         Steps::HideText();
         palo2d::Node* board = Steps::OpenViewNode(kLeaderboardScreen);
-        if (!board) return;
+        if (!board) return GiveTheScreenBack();
         auto* info = Steps::NeedDescendant<palo2d::ui::Widget>(board, kLeaderboardScreen, kTierInfoButton);
-        if (!info) return;
+        if (!info) return GiveTheScreenBack();
         Steps::AddUnlock(PaloSceneBattlesLobby::kUnlockTierInfo);
         Steps::PointAt(Steps::TopCentreOf(info));
         // Nothing lifted and no scrim: the player taps the button on the board itself.

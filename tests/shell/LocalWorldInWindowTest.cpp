@@ -29,6 +29,11 @@
 #include "palo/widgets/UIScrollViewExtended.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/battles/Battle.h"
+#include "screens/menus/PaloSceneFTUE.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUEManager.h"
+#include "screens/framework/FTUEMenuController.h"
+#include "screens/battles/BattlesTutorialFlows.h"
 #include "screens/battles/PaloLayerBattleButton.h"
 #include "screens/battles/PaloLayerBattlesElement.h"
 #include "screens/battles/PaloLayerBattlesIntro.h"
@@ -431,6 +436,38 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
 // which says the coins the sign-in pays: the entry asks for the name, the editor says in words why
 // its OK takes no tap, and, named, goes on to the lobby; signed in, the entry still reaches the
 // world and opens the lobby, whose friends' tab the world answers.
+// The lobby's first-battle tutorial met in a world that names a tutorial bot the player has no
+// battle against: the text is read and tapped away, and the lobby is the player's again: no
+// overlay holds its taps, and a row's PLAY leads to the power-up selection.
+class LocalWorldLobbyTutorialInWindowTest : public LocalWorldInWindowTest {};
+
+TEST_P(LocalWorldLobbyTutorialInWindowTest, WithoutTheNamedBotsBattleTheFirstBattleTutorialGivesTheLobbyBack) {
+    NetworkUserProfile* player = Player();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return player->GetRivoriId() == kWorldPlayer && TrophiesOf(player) == 100; }))
+        << "signed in as the world's player";
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
+    // The lobby's tutorial as the game's rules start it, before any battle was played.
+    player->RemoveUnlock(Zazi::RivoriApp::Scripting::BattlesMarkPlayedFirstBattleFlow::kUnlockFirstBattlePlayed);
+    Zazi::RivoriApp::Scripting::FTUEManager::Get().AddFlowRule<Zazi::RivoriApp::Scripting::BattlesBotBattleFlow>(
+        PaloSceneBattlesLobby::kViewName, 10, [] { return Zazi::RivoriApp::Scripting::FTUERuleAnswer::kStart; });
+    ASSERT_NE(OpenTheLobby(), nullptr);
+    auto* overlay = ViewNode<Zazi::RivoriApp::PaloSceneFTUE>("FTUE");
+    ASSERT_TRUE(FramesUntil([&] { return overlay && overlay->mPopup && overlay->mPopup->IsShowing(); }, 20000))
+        << "the tutorial says a rival waits";
+    Pump(30);
+    Shot("lobby-tutorial-1-text.png", ShellTest::kLobbyPurple);
+    ClickDrawn(Lobby()->getChildByName("ProjectNode_LobbyMain"));
+    EXPECT_TRUE(FramesUntil([&] { return !overlay->mPopup->IsShowing(); }, 10000)) << "a tap reads the text away";
+    Pump(90);
+    Shot("lobby-tutorial-2-after.png", ShellTest::kLobbyPurple);
+    EXPECT_FALSE(overlay->mMenuController && overlay->mMenuController->isVisible()) << "no dimmed scrim is left over the lobby";
+    ASSERT_NE(RowOf(Lobby(), "w-pip"), nullptr);
+    ClickDrawn(RowOf(Lobby(), "w-pip")->getChildByName("Button_Play"));
+    EXPECT_TRUE(SettleIn(Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName))
+        << "the row's PLAY is the player's: on " << Scenes()->GetCurrentSceneName().c_str();
+}
+
 class LocalWorldBattleEntryInWindowTest : public LocalWorldInWindowTest {
 protected:
     ~LocalWorldBattleEntryInWindowTest() override {
@@ -1771,6 +1808,7 @@ TEST_P(LocalWorldShopSandboxInWindowTest, TheShopShowsTheCatalogueAndACoinPackBo
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldLobbyTutorialInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBattleEntryInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);

@@ -216,6 +216,7 @@ TEST_F(BattlesTutorialFlowsTest, WithoutABotBattleTheTextGoesAndTheLobbyIsGivenB
     EXPECT_EQ(Controller()->GetAdoptedCount(), 0);
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
     EXPECT_FALSE(Overlay()->isTouchEnabled());
+    EXPECT_FALSE(Controller()->isVisible()) << "no dimmed scrim is left to take the lobby's taps";
     EXPECT_EQ(StepOn(kLobby), 10);
 }
 
