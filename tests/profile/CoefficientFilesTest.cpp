@@ -312,6 +312,38 @@ TEST_F(CoefficientFilesTest, EveryPricedPowerUpIsUnlockedByALevelOfTheTable) {
     EXPECT_GT(priced, 0);
 }
 
+// The local world's seasoned player (tests/peers/world/world.json) holds every unlock the shipped
+// levels up to its own grant, as a server that saw those levels reached would hold them: without
+// them its power-up selection says "Unlocks at level 2" to a player at level 5.
+TEST_F(CoefficientFilesTest, TheLocalWorldsPlayerHoldsTheUnlocksOfTheLevelsItReached) {
+    std::ifstream file(fs::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json");
+    const std::string world((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(world.empty());
+    const std::u16string wide(world.begin(), world.end());
+    Store()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"World"));
+    int32_t level = 0;
+    ASSERT_TRUE(Store()->TryGetInt(u"World.playerRecord.LevelData.Level", level));
+    JsonDomNode* unlocks = Store()->GetArray(u"World.playerRecord.Unlocks", nullptr, true);
+    ASSERT_NE(unlocks, nullptr);
+    std::vector<int32_t> held;
+    for (int32_t i = 0; i < JsonUtil::GetArraySize(unlocks); ++i) {
+        int32_t id = 0;
+        JsonUtil::GetInt(JsonUtil::GetMember(JsonUtil::GetArrayObject(unlocks, i), "Id"), id);
+        held.push_back(id);
+    }
+    using Zazi::RivoriApp::Profile::LevelReward;
+    Zazi::RivoriApp::Profile::LevelingManager manager;
+    int32_t granted = 0;
+    for (int32_t i = 0; i < level && i < manager.GetLevelCount(); ++i) {
+        for (const LevelReward* reward : manager.GetLevel(i)->mRewards) {
+            if (!reward->mUnlock && !reward->IsType("unlock")) continue;
+            ++granted;
+            EXPECT_NE(std::find(held.begin(), held.end(), reward->mUId), held.end()) << "level " << i + 1 << " unlocks " << reward->mUId;
+        }
+    }
+    EXPECT_GT(granted, 0);
+}
+
 // The title beside the player's level follows the level: each card of ten levels of the table
 // has a stage of its own, starting at the card's first level, and each stage's title has a text
 // in every shipped language.
