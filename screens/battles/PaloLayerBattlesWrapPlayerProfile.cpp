@@ -96,6 +96,7 @@ void PaloLayerBattlesWrapPlayerProfile::LoadMembers() {
         mPowerUpImages[i] = FindBattlePart<palo2d::ui::ImageView>(this, name.c_str(), kSceneFile);
     }
     mFinisherImage = FindBattlePart<palo2d::ui::ImageView>(this, "Image_Finisher", kSceneFile);
+    mTrophyImage = FindBattlePart<palo2d::ui::ImageView>(this, "Image_Trophy", kSceneFile);
     mScoreText = FindBattlePart<palo2d::ui::Text>(this, "Text_Score", kSceneFile);
     mTrophiesText = FindBattlePart<palo2d::ui::Text>(this, "TrophiesWonOrLost", kSceneFile);
     mMultiplierRing = FindBattlePart<PaloLayerProgressTimer>(this, "ProjectNode_Multiplier", kSceneFile);
@@ -116,7 +117,7 @@ void PaloLayerBattlesWrapPlayerProfile::OnViewUnload() {
     ReleaseBattleTimeline(mTimeline);
     PaloScreenWidget::OnViewUnload();
     for (palo2d::ui::ImageView*& image : mPowerUpImages) image = nullptr;
-    mFinisherImage = mPictureImage = nullptr;
+    mFinisherImage = mPictureImage = mTrophyImage = nullptr;
     mScoreText = mTrophiesText = mNameText = mYetToPlayText = nullptr;
     mMultiplierRing = mOppMultiplierRing = mXpRing = nullptr;
     mTierBadge = nullptr;
@@ -186,6 +187,7 @@ void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool is
         if (mXpRing) mXpRing->SetTitle(PaloSceneHelpers::FormatSignedAmount(mXpEarned), kProfileOutline);
         ProfileShow(mOppMultiplierRing, false);
         ProfileShow(mTrophiesText, record.mBattleResult >= 0);
+        ProfileShow(mTrophyImage, record.mBattleResult >= 0);
         if (mTrophiesText && record.mBattleResult >= 0) mTrophiesText->setString(std::to_string(trophies).c_str(), true);
     } else {
         ProfileRing(mOppMultiplierRing, PaloLayerProgressTimer::kLayoutTitleNoProgress, kProfileMultiplierColour);
@@ -193,7 +195,9 @@ void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool is
         mXpEarned = 0;
         ProfileShow(mMultiplierRing, false);
         ProfileShow(mXpRing, false);
+        // The opponent's trophies are not told: no trophy stands without its count.
         ProfileShow(mTrophiesText, false);
+        ProfileShow(mTrophyImage, false);
     }
 }
 

@@ -59,6 +59,7 @@ public:
     palo2d::ui::Text* GetNameText() const { return mNameText; }
     palo2d::ui::Text* GetScoreText() const { return mScoreText; }
     palo2d::ui::Text* GetTrophiesText() const { return mTrophiesText; }
+    palo2d::ui::ImageView* GetTrophyImage() const { return mTrophyImage; }
     palo2d::ui::Text* GetYetToPlayText() const { return mYetToPlayText; }
     palo2d::ui::ImageView* GetPowerUpImage(int32_t index) const;
     palo2d::ui::ImageView* GetFinisherImage() const { return mFinisherImage; }
@@ -73,6 +74,7 @@ private:
     palo2d::ui::ImageView* mFinisherImage = nullptr;
     palo2d::ui::Text* mScoreText = nullptr;
     palo2d::ui::Text* mTrophiesText = nullptr;
+    palo2d::ui::ImageView* mTrophyImage = nullptr;
     PaloLayerProgressTimer* mMultiplierRing = nullptr;
     PaloLayerProgressTimer* mOppMultiplierRing = nullptr;
     PaloLayerProgressTimer* mXpRing = nullptr;

@@ -398,6 +398,8 @@ TEST_F(BattleEndScreensTest, ThePlayersPanelsShowTheirGames) {
     EXPECT_EQ(TextOf(mine->GetNameText()), "Ana");
     EXPECT_EQ(TextOf(EndScreen()->GetOpponentPanel()->GetNameText()), "Oskar");
     EXPECT_FALSE(Shown(EndScreen()->GetOpponentPanel()->GetTrophiesText()));
+    EXPECT_FALSE(Shown(EndScreen()->GetOpponentPanel()->GetTrophyImage())) << "no trophy without its count";
+    EXPECT_TRUE(Shown(mine->GetTrophyImage()));
     EXPECT_EQ(EndScreen()->GetOpponentPanel()->GetMultiplier(), 2);
     EXPECT_EQ(EndScreen()->GetOpponentPanel()->GetXpEarned(), 0) << "the opponent's panel shows no experience";
     // Unknown ids show the stand-in icons; the finisher is named by the data even without a definition.
