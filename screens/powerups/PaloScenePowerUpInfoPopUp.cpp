@@ -13,6 +13,7 @@
 #include "palo/widgets/WidgetHelper.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "screens/framework/PaloSceneHelpers.h"
@@ -130,7 +131,11 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
     InfoTelemetry()->LogEvent2011(helper, "Open");
     NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
     const int32_t uses = Parts::OwnedUses(helper);
-    const bool available = (player && player->IsHelperUnlocked(helper->GetUId())) || helper->IsPromotion();
+    // Free, as the selection's tile says it is, whether or not an unlock named it: a free starter
+    // power-up is the player's from the start.
+    const HelperInfo* info = PlayerRecordLinks::FindHelper(helper->GetUId());
+    const bool free = player && info && player->GetHelperPrice(info) == 0;
+    const bool available = (player && player->IsHelperUnlocked(helper->GetUId())) || helper->IsPromotion() || free;
     const int32_t price = helper->GetPrice();
     const bool skillBased = helper->GetSkillBasedPowerUpGoalId() > 0;
     if (!available) {

@@ -579,6 +579,7 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         {"a locked power-up with uses", 100, false, 2, {}, Info::kLockedWithEquip, "Uses: 2", "", true},
         {"an unlocked priced power-up without uses", 100, true, 0, {}, Info::kCoinPurchase, "Uses: 3", "100", true},
         {"an unlocked free power-up without uses", 102, true, 0, {}, Info::kCoinPurchase, "Available: 1", "0", true},
+        {"a free power-up no unlock named", 102, false, 0, {}, Info::kCoinPurchase, "Available: 1", "0", true},
         {"an unlocked power-up with one use", 100, true, 1, {}, Info::kUsesAvailable, "Available: 1", "", true},
         {"a promotion counts as available", 105, false, 0, {}, Info::kCoinPurchase, "Uses: 3", "10", true},
         {"a skill power-up", 107, false, 0, {}, Info::kProgress, "", "", true},
