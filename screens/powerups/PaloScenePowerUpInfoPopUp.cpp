@@ -186,7 +186,18 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
         }
     }
     // Only hidden here: the state animations show the rest.
-    if (mPreviewButton && helper->GetPreviewVideoURL().empty()) mPreviewButton->setVisible(false);
+    const bool preview = !helper->GetPreviewVideoURL().empty();
+    if (mPreviewButton && !preview) mPreviewButton->setVisible(false);
+    // Without the preview beside them, the use and buy buttons stand alone in the middle of the
+    // popup; with it, each takes its half.
+    for (palo2d::ui::Button* button : {mUseButton, mBuyButton}) {
+        palo2d::Node* holder = button ? button->getParent() : nullptr;
+        palo2d::Node* popup = holder ? holder->getParent() : nullptr;
+        if (!popup) continue;
+        if (mButtonHolderX < 0.0f) mButtonHolderX = holder->getPositionX();
+        const float centred = (popup->getContentSize().width - holder->getContentSize().width) / 2.0f;
+        holder->setPositionX(preview ? mButtonHolderX : centred);
+    }
     if (mUseButton && hideUse) mUseButton->setVisible(false);
     if (mBuyButton && hideBuy) mBuyButton->setVisible(false);
 }

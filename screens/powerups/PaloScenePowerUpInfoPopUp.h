@@ -93,6 +93,8 @@ private:
     palo2d::ui::Button* mCloseButton = nullptr;
     palo2d::ui::Button* mBuyButton = nullptr;
     palo2d::ui::Button* mUseButton = nullptr;
+    // Where the scene file puts the use and buy buttons' holders, beside the preview.
+    float mButtonHolderX = -1.0f;
     palo2d::ui::Button* mPreviewButton = nullptr;
     palo2d::ui::Text* mObjectiveText = nullptr;
     palo2d::ui::Text* mProgressText = nullptr;

@@ -611,6 +611,12 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
             EXPECT_EQ(popup->GetBuyButton()->isVisible(), sold) << row.what;
         }
         if (row.state >= 0) EXPECT_FALSE(popup->GetPreviewButton()->isVisible()) << row.what << ": no preview address";
+        // Without the preview, the use button stands alone in the middle of the popup.
+        if (row.state >= 0 && row.useShown) {
+            palo2d::Node* holder = popup->GetUseButton()->getParent();
+            const float middle = holder->getPositionX() + holder->getContentSize().width / 2.0f;
+            EXPECT_NEAR(middle, holder->getParent()->getContentSize().width / 2.0f, 1.0f) << row.what;
+        }
         std::vector<std::string> heard = mSent.Take();
         EXPECT_EQ(std::find(heard.begin(), heard.end(), "955"), heard.end()) << row.what << ": not while the popup shows";
         popup->OnTouch(popup->GetCloseButton(), palo2d::ui::Widget::TouchEventType::ENDED);
