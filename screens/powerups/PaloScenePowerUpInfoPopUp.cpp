@@ -190,12 +190,13 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
     if (mPreviewButton && !preview) mPreviewButton->setVisible(false);
     // Without the preview beside them, the use and buy buttons stand alone in the middle of the
     // popup; with it, each takes its half.
+    palo2d::Node* previewHolder = mPreviewButton ? mPreviewButton->getParent() : nullptr;
     for (palo2d::ui::Button* button : {mUseButton, mBuyButton}) {
         palo2d::Node* holder = button ? button->getParent() : nullptr;
-        palo2d::Node* popup = holder ? holder->getParent() : nullptr;
-        if (!popup) continue;
+        if (!holder || !previewHolder) continue;
         if (mButtonHolderX < 0.0f) mButtonHolderX = holder->getPositionX();
-        const float centred = (popup->getContentSize().width - holder->getContentSize().width) / 2.0f;
+        // Halfway between the preview's place and its own: the middle of the pair's span.
+        const float centred = (previewHolder->getPositionX() + mButtonHolderX) / 2.0f;
         holder->setPositionX(preview ? mButtonHolderX : centred);
     }
     if (mUseButton && hideUse) mUseButton->setVisible(false);

@@ -27,6 +27,7 @@
 #include "screens/powerups/PaloPowerUpSelectionPowerUpElement.h"
 #include "screens/powerups/PaloPowerUpSelectionScrollView.h"
 #include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "services/store/ShopItemManager.h"
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/powerups/PowerUpSelectionParts.h"
@@ -613,9 +614,12 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         if (row.state >= 0) EXPECT_FALSE(popup->GetPreviewButton()->isVisible()) << row.what << ": no preview address";
         // Without the preview, the use button stands alone in the middle of the popup.
         if (row.state >= 0 && row.useShown) {
-            palo2d::Node* holder = popup->GetUseButton()->getParent();
-            const float middle = holder->getPositionX() + holder->getContentSize().width / 2.0f;
-            EXPECT_NEAR(middle, holder->getParent()->getContentSize().width / 2.0f, 1.0f) << row.what;
+            auto middleOf = [](const palo2d::Node* node) {
+                return node->convertToWorldSpace({node->getContentSize().width / 2.0f, 0.0f}).x;
+            };
+            const palo2d::Node* face = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(popup, "Panel_PopupFace");
+            ASSERT_NE(face, nullptr);
+            EXPECT_NEAR(middleOf(popup->GetUseButton()), middleOf(face), 1.0f) << row.what;
         }
         std::vector<std::string> heard = mSent.Take();
         EXPECT_EQ(std::find(heard.begin(), heard.end(), "955"), heard.end()) << row.what << ": not while the popup shows";
