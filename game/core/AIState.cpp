@@ -290,8 +290,9 @@ public:
         entry.mCount = static_cast<uint8_t>(count);
         entry.mHasValues = 0;
         for (int32_t r = 0; r < key.mRowCount; ++r) entry.mRows[r] = static_cast<uint16_t>(rows[r]);
+        const PlacementSearch::LockPosition* found = search.GetLockPositions();
         for (int32_t i = 0; i < count; ++i) {
-            const PlacementSearch::LockPosition at = search.GetLockPosition(i);
+            const PlacementSearch::LockPosition& at = found[i];
             entry.mPlacements[i] = static_cast<uint16_t>(at.mColumn | (at.mRow << 6) | (at.mOrientation << 12));
         }
         return index;
@@ -618,8 +619,12 @@ bool AIState::SpawnCurrent() {
     const int32_t kind = mManager->GetCurrentKind();
     if (mMasked) {
         const SpawnShape& shape = mSpawnShapes[kind];
-        const bool fits = SpawnFits(kind, 0);
-        piece->MoveReferenceTo(fits && SpawnFits(kind, 1) ? shape.mRow - 1 : shape.mRow, shape.mColumn);
+        // Below every spawn shape and the row under them the stack changes neither test.
+        const bool clear = mSpawnShapesUsable && mTopBound < mSpawnLowestRow - 1;
+        const bool fits = clear ? ((mClearSpawnMask >> kind) & 1u) != 0 : SpawnFits(kind, 0);
+        const bool fitsBelow =
+            fits && (clear ? ((mClearSpawnMaskBelow >> kind) & 1u) != 0 : SpawnFits(kind, 1));
+        piece->MoveReferenceTo(fitsBelow ? shape.mRow - 1 : shape.mRow, shape.mColumn);
         return fits;
     }
     const CellPosition spawn = mManager->GetSpawnPosition(kind);
@@ -930,17 +935,22 @@ void AIState::CacheSpawnShapes() {
     mSpawnShapesUsable = true;
     mSpawnLowestRow = mBoardHeight;
     mClearSpawnMask = 0;
+    mClearSpawnMaskBelow = 0;
     for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
         const SpawnShape& shape = mSpawnShapes[kind];
         mSpawnShapesUsable = mSpawnShapesUsable && shape.mUsable;
         if (shape.mLow < mSpawnLowestRow) mSpawnLowestRow = shape.mLow;
         // The empty-board test of SpawnFits: every row of the shape inside the board.
         bool fits = true;
+        bool fitsBelow = true;
         for (int32_t i = 0; i < shape.mRowCount; ++i) {
             const int32_t row = shape.mLow + i;
-            if (shape.mMasks[i] != 0 && static_cast<uint32_t>(row) >= static_cast<uint32_t>(mBoardHeight)) fits = false;
+            if (shape.mMasks[i] == 0) continue;
+            if (static_cast<uint32_t>(row) >= static_cast<uint32_t>(mBoardHeight)) fits = false;
+            if (static_cast<uint32_t>(row - 1) >= static_cast<uint32_t>(mBoardHeight)) fitsBelow = false;
         }
         if (fits) mClearSpawnMask |= 1u << kind;
+        if (fitsBelow) mClearSpawnMaskBelow |= 1u << kind;
     }
 }
 

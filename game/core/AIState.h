@@ -247,6 +247,9 @@ private:
     // The lowest row a spawn shape covers, and the spawn mask of a board empty from there up.
     int32_t mSpawnLowestRow = 0;
     uint32_t mClearSpawnMask = 0;
+    // The same with every spawn shape one row lower (SpawnCurrent's second test), for a board
+    // empty from the row below the lowest spawn row up.
+    uint32_t mClearSpawnMaskBelow = 0;
     // The rows a placement is played on by EvaluatePlacementOnRows.
     uint64_t* mScratchRows = nullptr;
     bool mMasked = false;
