@@ -102,47 +102,24 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         const int32_t count = node.mChildCount;
         // One pass over the children, which every descent from the root reads again: the first
         // of the highest values is the best, the highest of the others (the second highest,
-        // which only a lone child leaves at the loss) bounds the descent. The even and the odd
-        // children go to two lanes, so that neither lane's comparisons wait on the other's.
-        struct Lane {
-            int32_t mTop = INT32_MIN; // no value is this low: a loss is kLossValue at worst
-            int32_t mNext = INT32_MIN;
-            int32_t mAt = -1;
-            void Add(int32_t value, int32_t at) {
-                const int32_t lower = value > mTop ? mTop : value;
-                mNext = lower > mNext ? lower : mNext;
-                mAt = value > mTop ? at : mAt;
-                mTop = value > mTop ? value : mTop;
-            }
-        };
-        Lane even;
-        Lane odd;
+        // which only a lone child leaves at the loss) bounds the descent. Past the first few
+        // children a value rarely beats the second, so the pass is a load, a compare and a sum.
+        int32_t bestValue = INT32_MIN; // no value is this low: a loss is kLossValue at worst
+        int32_t second = INT32_MIN;
+        int32_t best = 0;
         int32_t visits = 1;
-        int32_t i = 0;
-        for (; i + 1 < count; i += 2) {
-            even.Add(children[i].mValue, i);
-            odd.Add(children[i + 1].mValue, i + 1);
-            visits += children[i].mVisits + children[i + 1].mVisits;
-        }
-        if (i < count) {
-            even.Add(children[i].mValue, i);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t value = children[i].mValue;
             visits += children[i].mVisits;
-        }
-        int32_t best;
-        int32_t bestValue;
-        int32_t second;
-        if (even.mTop > odd.mTop) {
-            best = even.mAt;
-            bestValue = even.mTop;
-            second = even.mNext > odd.mTop ? even.mNext : odd.mTop;
-        } else if (odd.mTop > even.mTop) {
-            best = odd.mAt;
-            bestValue = odd.mTop;
-            second = odd.mNext > even.mTop ? odd.mNext : even.mTop;
-        } else {
-            best = even.mAt < odd.mAt ? even.mAt : odd.mAt;
-            bestValue = even.mTop;
-            second = even.mTop;
+            if (value > second) [[unlikely]] {
+                if (value > bestValue) {
+                    second = bestValue;
+                    bestValue = value;
+                    best = i;
+                } else {
+                    second = value;
+                }
+            }
         }
         if (count == 1) second = loss;
         node.mValue = bestValue;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 namespace Zazi::RivoriAI {
 
@@ -57,6 +58,17 @@ int32_t RecordClearedRows(SearchNode& node, const int32_t* cells, IsFull isFull)
         node.mClearedRows[at] = row;
     }
     return cleared;
+}
+
+// A column's part of the board's score: its hole and its well. The top of an empty column
+// counts as row 0 for its well, as the board's walk tops every column by row 0.
+inline int32_t HolePenalty(uint64_t column, int32_t height) {
+    const uint64_t below = height > 0 ? ~column & ((uint64_t{1} << height) - 1) : 0;
+    return below != 0 ? 63 - __builtin_clzll(below) + 10 : 0;
+}
+inline int32_t WellPenalty(int32_t left, int32_t height, int32_t right) {
+    const int32_t depth = (left < right ? left : right) - (height > 0 ? height : 0);
+    return depth <= 0 ? 0 : depth == 1 ? 1 : depth == 2 ? 3 : 8;
 }
 
 } // namespace
@@ -278,8 +290,9 @@ public:
         entry.mCount = static_cast<uint8_t>(count);
         entry.mHasValues = 0;
         for (int32_t r = 0; r < key.mRowCount; ++r) entry.mRows[r] = static_cast<uint16_t>(rows[r]);
+        const PlacementSearch::LockPosition* found = search.GetLockPositions();
         for (int32_t i = 0; i < count; ++i) {
-            const PlacementSearch::LockPosition at = search.GetLockPosition(i);
+            const PlacementSearch::LockPosition& at = found[i];
             entry.mPlacements[i] = static_cast<uint16_t>(at.mColumn | (at.mRow << 6) | (at.mOrientation << 12));
         }
         return index;
@@ -451,6 +464,7 @@ bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
         if (!mManager->SpawnCurrent()) return false;
     }
     mManager->ClearCurrent();
+    CachePieceShapes();
     mSearch.Bind(mMatrix, mManager);
     if (!mSearch.Resize(width, height)) return false;
     // The row masks: the board the moves are played on whenever the grid search serves it.
@@ -605,8 +619,12 @@ bool AIState::SpawnCurrent() {
     const int32_t kind = mManager->GetCurrentKind();
     if (mMasked) {
         const SpawnShape& shape = mSpawnShapes[kind];
-        const bool fits = SpawnFits(kind, 0);
-        piece->MoveReferenceTo(fits && SpawnFits(kind, 1) ? shape.mRow - 1 : shape.mRow, shape.mColumn);
+        // Below every spawn shape and the row under them the stack changes neither test.
+        const bool clear = mSpawnShapesUsable && mTopBound < mSpawnLowestRow - 1;
+        const bool fits = clear ? ((mClearSpawnMask >> kind) & 1u) != 0 : SpawnFits(kind, 0);
+        const bool fitsBelow =
+            fits && (clear ? ((mClearSpawnMaskBelow >> kind) & 1u) != 0 : SpawnFits(kind, 1));
+        piece->MoveReferenceTo(fitsBelow ? shape.mRow - 1 : shape.mRow, shape.mColumn);
         return fits;
     }
     const CellPosition spawn = mManager->GetSpawnPosition(kind);
@@ -917,17 +935,22 @@ void AIState::CacheSpawnShapes() {
     mSpawnShapesUsable = true;
     mSpawnLowestRow = mBoardHeight;
     mClearSpawnMask = 0;
+    mClearSpawnMaskBelow = 0;
     for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
         const SpawnShape& shape = mSpawnShapes[kind];
         mSpawnShapesUsable = mSpawnShapesUsable && shape.mUsable;
         if (shape.mLow < mSpawnLowestRow) mSpawnLowestRow = shape.mLow;
         // The empty-board test of SpawnFits: every row of the shape inside the board.
         bool fits = true;
+        bool fitsBelow = true;
         for (int32_t i = 0; i < shape.mRowCount; ++i) {
             const int32_t row = shape.mLow + i;
-            if (shape.mMasks[i] != 0 && static_cast<uint32_t>(row) >= static_cast<uint32_t>(mBoardHeight)) fits = false;
+            if (shape.mMasks[i] == 0) continue;
+            if (static_cast<uint32_t>(row) >= static_cast<uint32_t>(mBoardHeight)) fits = false;
+            if (static_cast<uint32_t>(row - 1) >= static_cast<uint32_t>(mBoardHeight)) fitsBelow = false;
         }
         if (fits) mClearSpawnMask |= 1u << kind;
+        if (fitsBelow) mClearSpawnMaskBelow |= 1u << kind;
     }
 }
 
@@ -1014,16 +1037,20 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
     const bool onRows = mMasked && mSpawnShapesUsable && mScratchRows;
     const int32_t kind = GetCurrentKind();
     int32_t next = -1;
+    ColumnScores columns;
+    bool byColumns = false;
     if (onRows) {
         AIQuadrelQueue bag = mQueue;
         next = bag.Next();
+        byColumns = placements > 0 && ScanColumns(columns);
     }
     for (int32_t i = 0; i < count; ++i) {
         SearchNode& child = children[i];
         if (onRows && !child.mHold) {
             int32_t board = 0;
             uint32_t spawnMask = 0;
-            EvaluatePlacementOnRows(child, kind, board, spawnMask);
+            if (!byColumns || !ScorePlacementByColumns(columns, child, kind, board, spawnMask))
+                EvaluatePlacementOnRows(child, kind, board, spawnMask);
             const bool playable = ((spawnMask >> next) & 1u) != 0;
             child.mValue = playable ? board + HoldScore(mHeldKind) : loss;
             if (keep) values[i] = AIPlacementCache::ChildValue::Of(child, board, spawnMask, keep);
@@ -1084,6 +1111,119 @@ void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& 
     spawnMask = SpawnMaskOn(rows, top);
     if (cleared == 0) {
         for (int32_t i = 0; i < placed; ++i) rows[placedRows[i]] &= ~placedBits[i];
+    }
+}
+
+bool AIState::ScanColumns(ColumnScores& scan) const {
+    const int32_t width = mBoardWidth;
+    // Below two columns there are no wells; a column of more than 64 rows leaves its mask.
+    if (width < 2 || width > PlacementSearch::kGridMaxWidth || mBoardHeight > 64) return false;
+    int32_t top = mTopBound;
+    while (top >= 0 && mRows[top] == 0) --top;
+    scan.mTop = top;
+    for (int32_t column = 0; column < width; ++column) scan.mColumns[column] = 0;
+    for (int32_t row = 0; row <= top; ++row) {
+        for (uint64_t cells = mRows[row]; cells != 0; cells &= cells - 1)
+            scan.mColumns[__builtin_ctzll(cells)] |= uint64_t{1} << row;
+    }
+    int32_t* heights = scan.mHeights + 2;
+    heights[-2] = heights[-1] = kWallTop;
+    for (int32_t column = width; column + 2 < static_cast<int32_t>(std::size(scan.mHeights)); ++column)
+        heights[column] = kWallTop;
+    scan.mHoleSum = 0;
+    for (int32_t column = 0; column < width; ++column) {
+        const uint64_t cells = scan.mColumns[column];
+        heights[column] = cells != 0 ? 63 - __builtin_clzll(cells) : -1;
+        scan.mHoles[column] = HolePenalty(cells, heights[column]);
+        scan.mHoleSum += scan.mHoles[column];
+    }
+    scan.mWellSum = 0;
+    for (int32_t column = 0; column < width; ++column) {
+        scan.mWells[column] = WellPenalty(heights[column - 1], heights[column], heights[column + 1]);
+        scan.mWellSum += scan.mWells[column];
+    }
+    scan.mSpawnMask = SpawnMaskOn(mRows, top);
+    return true;
+}
+
+bool AIState::ScorePlacementByColumns(const ColumnScores& scan, SearchNode& child, int32_t kind, int32_t& board,
+                                      uint32_t& spawnMask) const {
+    if (!RivoriCore::IsValidQuadrelKind(kind)) return false;
+    const PieceShape& shape = mPieceShapes[kind][child.mOrientation & 3];
+    const int32_t left = child.mColumn + shape.mLeft;
+    const int32_t bottom = child.mRow + shape.mBottom;
+    if (!shape.mUsable || left < 0 || left + shape.mColumnCount > mBoardWidth || bottom < 0 ||
+        bottom + shape.mRowCount > mBoardHeight)
+        return false;
+    for (int32_t j = 0; j < shape.mRowCount; ++j) {
+        const uint64_t cells = shape.mRows[j] << left;
+        const uint64_t row = mRows[bottom + j];
+        if ((row & cells) != 0 || (row | cells) == mFullRow) return false;
+    }
+    // The piece's columns, with two more on each side: a well reads its neighbours' tops.
+    int32_t heights[8];
+    std::memcpy(heights, scan.mHeights + left, sizeof heights);
+    int32_t holes = scan.mHoleSum;
+    for (int32_t i = 0; i < shape.mColumnCount; ++i) {
+        const uint64_t column = scan.mColumns[left + i] | (shape.mColumns[i] << bottom);
+        const int32_t height = 63 - __builtin_clzll(column);
+        holes += HolePenalty(column, height) - scan.mHoles[left + i];
+        heights[i + 2] = height;
+    }
+    int32_t wells = scan.mWellSum;
+    const int32_t from = left > 0 ? 1 : 2;
+    const int32_t to = left + shape.mColumnCount < mBoardWidth ? shape.mColumnCount + 2 : shape.mColumnCount + 1;
+    for (int32_t at = from; at <= to; ++at)
+        wells += WellPenalty(heights[at - 1], heights[at], heights[at + 1]) - scan.mWells[left + at - 2];
+    const int32_t highRow = bottom + shape.mRowCount - 1;
+    const int32_t top = highRow > scan.mTop ? highRow : scan.mTop;
+    board = -(mFilledCells + 4) - 15 * (top + 1) - holes - wells;
+    // A spawn shape the piece's cells reach no longer fits; the others fit as before.
+    spawnMask = scan.mSpawnMask;
+    if (highRow >= mSpawnLowestRow) {
+        for (uint32_t kinds = spawnMask; kinds != 0; kinds &= kinds - 1) {
+            const int32_t spawnKind = __builtin_ctz(kinds);
+            const SpawnShape& spawn = mSpawnShapes[spawnKind];
+            for (int32_t j = 0; j < shape.mRowCount; ++j) {
+                const int32_t at = bottom + j - spawn.mLow;
+                if (at >= 0 && at < spawn.mRowCount && (spawn.mMasks[at] & (shape.mRows[j] << left)) != 0)
+                    spawnMask &= ~(1u << spawnKind);
+            }
+        }
+    }
+    child.mKindBefore = kind;
+    for (int32_t& row : child.mClearedRows) row = -1;
+    return true;
+}
+
+void AIState::CachePieceShapes() {
+    for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
+        for (int32_t o = 0; o < 4; ++o) {
+            PieceShape& shape = mPieceShapes[kind][o];
+            shape = PieceShape();
+            const int32_t(&cells)[4][2] = mOffsets[kind][o];
+            int32_t right = cells[0][0];
+            int32_t top = cells[0][1];
+            shape.mLeft = cells[0][0];
+            shape.mBottom = cells[0][1];
+            for (int32_t i = 1; i < 4; ++i) {
+                shape.mLeft = cells[i][0] < shape.mLeft ? cells[i][0] : shape.mLeft;
+                shape.mBottom = cells[i][1] < shape.mBottom ? cells[i][1] : shape.mBottom;
+                right = cells[i][0] > right ? cells[i][0] : right;
+                top = cells[i][1] > top ? cells[i][1] : top;
+            }
+            shape.mColumnCount = right - shape.mLeft + 1;
+            shape.mRowCount = top - shape.mBottom + 1;
+            shape.mUsable = shape.mColumnCount <= 4 && shape.mRowCount <= 4;
+            for (int32_t i = 0; i < 4 && shape.mUsable; ++i) {
+                const int32_t column = cells[i][0] - shape.mLeft;
+                const int32_t row = cells[i][1] - shape.mBottom;
+                // Four distinct cells, or the board's count of filled cells would be off.
+                if ((shape.mRows[row] >> column) & 1u) shape.mUsable = false;
+                shape.mColumns[column] |= uint64_t{1} << row;
+                shape.mRows[row] |= uint64_t{1} << column;
+            }
+        }
     }
 }
 

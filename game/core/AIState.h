@@ -149,6 +149,41 @@ private:
     // EvaluateChildren's placements played on a copy of the row masks instead of the copy of the
     // game: the same values, cleared rows and spawn tests, with nothing to take back.
     void EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& board, uint32_t& spawnMask);
+    // BoardScore split by column: the filled cells and the stack's height are counted whole,
+    // each column adds its hole (the first empty cell below its top) and its well (how far its
+    // lower neighbour stands above it). A placement that fills no row changes only the columns
+    // it covers and, through their tops, the wells beside them, so EvaluateChildren scores it
+    // from these parts instead of walking every row of the board again.
+    struct ColumnScores {
+        int32_t mTop = -1; // the highest filled row, -1 for none
+        int32_t mHoleSum = 0;
+        int32_t mWellSum = 0;
+        uint32_t mSpawnMask = 0;
+        uint64_t mColumns[RivoriCore::PlacementSearch::kGridMaxWidth]; // bit r: the cell of row r is filled
+        int32_t mHoles[RivoriCore::PlacementSearch::kGridMaxWidth];
+        int32_t mWells[RivoriCore::PlacementSearch::kGridMaxWidth];
+        // The highest filled row of column c at c + 2 (-1 for an empty column), with the walls
+        // two columns deep on each side at kWallTop; a placement copies eight at a time.
+        int32_t mHeights[RivoriCore::PlacementSearch::kGridMaxWidth + 8];
+    };
+    // Each kind's cells per orientation as the columns and rows they fill, from the lowest row
+    // and the leftmost column they reach; mUsable when they fit in four of each.
+    struct PieceShape {
+        int32_t mLeft = 0; // the leftmost cell's column offset
+        int32_t mBottom = 0;
+        int32_t mColumnCount = 0;
+        int32_t mRowCount = 0;
+        uint64_t mColumns[4] = {}; // bit j: the cell mBottom + j rows up
+        uint64_t mRows[4] = {};    // bit i: the cell mLeft + i columns across
+        bool mUsable = false;
+    };
+    void CachePieceShapes();
+    // False when the board is not one the parts serve (too narrow, too wide or too tall).
+    bool ScanColumns(ColumnScores& scan) const;
+    // EvaluatePlacementOnRows from the parts; false, with nothing written, for a placement that
+    // fills a row or whose cells are not all empty cells of the board.
+    bool ScorePlacementByColumns(const ColumnScores& scan, SearchNode& child, int32_t kind, int32_t& board,
+                                 uint32_t& spawnMask) const;
     int32_t WellScore(int32_t width) const;
     static int32_t HoldScore(int32_t heldKind);
     // The spawn test of SpawnCurrent for every kind at once: bit k set when kind k fits.
@@ -196,6 +231,7 @@ private:
     int32_t* mTopsBlock = nullptr;
     // Cell offsets per kind, orientation and cell.
     int32_t mOffsets[7][4][4][2] = {};
+    PieceShape mPieceShapes[7][4];
 
     // The board as one mask per row (bit c for column c) while mMasked, for matrices the grid
     // search serves; the matrix copy is brought up to date from it only when asked for.
@@ -211,6 +247,9 @@ private:
     // The lowest row a spawn shape covers, and the spawn mask of a board empty from there up.
     int32_t mSpawnLowestRow = 0;
     uint32_t mClearSpawnMask = 0;
+    // The same with every spawn shape one row lower (SpawnCurrent's second test), for a board
+    // empty from the row below the lowest spawn row up.
+    uint32_t mClearSpawnMaskBelow = 0;
     // The rows a placement is played on by EvaluatePlacementOnRows.
     uint64_t* mScratchRows = nullptr;
     bool mMasked = false;
