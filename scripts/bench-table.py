@@ -13,6 +13,8 @@ threads it ran (its software renderer's among them).
   the difference of the two runs' CPU over the difference of their frames, so that the launch
   and the loading screen drop out. A run that never presented the board fails the row.
 - The front screens: the same from a fresh home, where the window shows its front screens.
+- The frame benchmark (DrawnFrameBench), the calm and the busiest board each in a run of its own:
+  fragments drawn per window pixel, with its CPU a frame and its memory by owner.
 - The launch: from the spawn to the first presented frame and to the first frame with the
   board, read from the watched game's launch steps (VUDUDA_LAUNCH_TIMES) on the same clock, and
   what the window waits on after its first frame: each later step, timed from the step before.
@@ -239,6 +241,24 @@ def main():
             table.add("Same, peak RSS", f"{peak:.0f} MiB", "", "", "", None)
         except Exception as error:
             table.fail("Front screens only", error)
+
+        try:
+            # Each board in a process of its own: the peak is the whole process's so far.
+            for case, label in (("Calm", "calm"), ("Busiest", "busiest")):
+                results = benchmark_json(os.path.join(benches, "shell_bench"), f"BM_DrawnFrame{case}/")
+                frame = next(iter(results.values()))
+                if frame.get("error_occurred"):
+                    raise RuntimeError(frame.get("error_message", "failed"))
+                table.add(f"DrawnFrameBench, {label} board: fragments per window pixel",
+                          f"{frame['fragments_per_pixel']:.2f}", "", "", "<= 1.2" if case == "Busiest" else "",
+                          frame["fragments_per_pixel"] <= 1.2 if case == "Busiest" else None)
+                table.add("Same, process CPU a frame; peak; by owner",
+                          f"{frame['cpu_time']:.1f} ms; {frame['peak_mb']:.0f} MiB; heap {frame['heap_mb']:.0f}, "
+                          f"C library {frame['libc_mb']:.0f} (+{frame['libc_free_mb']:.0f} free), "
+                          f"driver code {frame['driver_code_mb']:.0f}, files {frame['file_mb']:.0f}, "
+                          f"anonymous {frame['anon_mb']:.0f} MiB", "", "", "", None)
+        except Exception as error:
+            table.fail("DrawnFrameBench", error)
 
         try:
             cpu_id = idlest_processor()
