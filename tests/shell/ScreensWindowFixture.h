@@ -92,9 +92,9 @@ protected:
             // game's time (1/30 s a frame) would otherwise run far ahead of the world's answers.
             // Under the sanitizers the next frame follows at once: the pause only made the waits
             // longer in wall time, for as long as which the program's other threads and the
-            // test's peers spend CPU time (the local world's flows took 82 CPU s and 76 s without
-            // it, 93 CPU s and 103 s with it; the leaderboard's program 10 and 10 s against 13
-            // and 17 s).
+            // test's peers spend CPU time (side by side, in three runs: the local world's flows
+            // took 5 to 11 of their 85 to 95 CPU s less without it, and a sixth to a quarter less
+            // wall time; the leaderboard's program 2 to 4 of its 13, and half its wall time).
             if (!RunsSanitized()) std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
         return done();
