@@ -328,7 +328,9 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     Pump(90); // the touch comes on a second after the piece
     const int32_t row = PieceRow();
     const int32_t remaining = Engine()->GetTimer()->GetRemaining();
-    Pump(600);
+    // Ten seconds of the game's time: a piece left to itself falls a row every 50 ms (the
+    // shipped gravity), and a running clock counts them down.
+    Pump(300);
     EXPECT_EQ(PieceRow(), row) << "the piece does not fall by itself";
     EXPECT_EQ(Engine()->GetTimer()->GetRemaining(), remaining) << "the clock stands still";
     EXPECT_EQ(Engine()->mPiecesGenerated, 1);

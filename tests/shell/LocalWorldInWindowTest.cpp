@@ -1262,7 +1262,7 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName); })) << "back in the lobby";
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 2000) << "the prize is paid once";
 
-    // The running cup: entered for its 500 coins, played for its fifteen seconds.
+    // The running cup: entered for its 500 coins, played for its five seconds.
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return CardOf(7001) != nullptr; }));
     const int32_t beforeEntry = Player()->CoinCount();
     NARC::CommandManager::GetInstance()->RefreshNetworkState();

@@ -29,6 +29,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -69,6 +71,13 @@ struct WalkSize {
 inline constexpr WalkSize kWalkSizes[] = {{"phone", 640, 1136}, {"wide", 1280, 720}};
 inline std::string WalkSizeName(const ::testing::TestParamInfo<WalkSize>& info) { return info.param.name; }
 
+// Whether this program runs under the address sanitizer (the libraries are built with it, the
+// tests' own sources are not), whose frames take several times a product build's.
+inline bool RunsSanitized() {
+    static const bool sanitized = dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
+    return sanitized;
+}
+
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
     // Frames until the condition holds, the network's answers arriving in real time beside them.
@@ -79,7 +88,14 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4 * seconds);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             Pump(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            // Between the frames of a product build, of a few milliseconds each, a pause: the
+            // game's time (1/30 s a frame) would otherwise run far ahead of the world's answers.
+            // Under the sanitizers the next frame follows at once: the pause only made the waits
+            // longer in wall time, for as long as which the program's other threads and the
+            // test's peers spend CPU time (side by side, in three runs: the local world's flows
+            // took 5 to 11 of their 85 to 95 CPU s less without it, and a sixth to a quarter less
+            // wall time; the leaderboard's program 2 to 4 of its 13, and half its wall time).
+            if (!RunsSanitized()) std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
         return done();
     }

@@ -128,21 +128,26 @@ protected:
         }
         return count;
     }
-    // The main menu, then the store from the coins purse, at rest on its coins with the
-    // sandbox's catalogue in; the first coin pack's card.
     // The purchase interface starts as the splash screen starts it (these tests start in a game).
     void StartPurchaseInterface() {
         if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
     }
-    PaloLayerStoreCoinPackElement* OpenStoreOnTheCoins() {
+    // The main menu, then the store from the coins purse (or, not through the menu, the store's
+    // view asked for at once), at rest on its coins with the sandbox's catalogue in; the first
+    // coin pack's card.
+    PaloLayerStoreCoinPackElement* OpenStoreOnTheCoins(bool throughTheMenu = true) {
         StartPurchaseInterface();
-        PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
-        EXPECT_TRUE(SettleIn("CoverFlow"));
-        Pump(30);
-        PaloLayerCoinsPurse* purse = Purse();
-        EXPECT_NE(purse, nullptr);
-        if (!purse) return nullptr;
-        ClickNode(purse->GetHeaderButton());
+        if (throughTheMenu) {
+            PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");
+            EXPECT_TRUE(SettleIn("CoverFlow"));
+            Pump(30);
+            PaloLayerCoinsPurse* purse = Purse();
+            EXPECT_NE(purse, nullptr);
+            if (!purse) return nullptr;
+            ClickNode(purse->GetHeaderButton());
+        } else {
+            PostView(PaloSceneManager::kMsgChangeScene, PaloLayerCoinsPurse::kStoreView);
+        }
         const bool open = FramesUntil([&] { return Idle() && Lobby() && Lobby()->HasSlidIn() && !Lobby()->IsBusy(); }, kSettleGameMs);
         EXPECT_TRUE(open) << "scene " << Scenes()->GetCurrentSceneName().c_str() << " popups " << Scenes()->GetPopups().size()
                           << (Lobby() && Lobby()->IsBusy() ? " busy" : "") << " wrapper products " << Zazi::ZaziSP::ZaziSPWrapper::GetInstance()->GetProducts().size()
@@ -303,13 +308,14 @@ TEST_F(StoreSandboxInWindowTest, APurchaseEndedBeforeItsGrantIsGrantedOnceAtTheN
     EXPECT_TRUE(Store()->getRecoveredTransactions().empty());
 }
 
-// The costliest case of the program (about three quarters of its 25 to 35 CPU seconds under the
+// The costliest case of the program (about three quarters of its 35 to 45 CPU seconds under the
 // sanitizers): the program is ended at each of the purchase's file writes in turn, a dozen, and
-// every end is a start of its own (14 launches), each building the main menu's scenes and the
-// store's and buying through the sandbox's popup. The starts are what it checks: a purchase ended
-// at any write is granted once at a later start. The main menu is the way to the store a start
-// takes, and its scenes are most of a launch's cost; what a frame costs here is the game's own
-// code under the sanitizers, which this case must run.
+// every end is a start of its own (14 launches), each building the store's scenes and buying
+// through the sandbox's popup. The starts are what it checks: a purchase ended at any write is
+// granted once at a later start. Each start goes to the store at once, not through the main
+// menu's coins purse, which the other cases here walk (side by side, the case took a tenth less
+// with it); what a frame costs here is the game's own code under the sanitizers, which this case
+// must run.
 TEST_F(StoreSandboxInWindowTest, APurchaseIsGrantedOnceWhicheverWriteTheProgramEndsAt) {
     // The sandbox's signing key is kept before any sale, as a first purchase keeps it.
     ASSERT_EQ(Zazi::Vanta::VantaReceiptCheck::sandboxKey().size(), 32u);
@@ -319,7 +325,7 @@ TEST_F(StoreSandboxInWindowTest, APurchaseIsGrantedOnceWhicheverWriteTheProgramE
     // The store opened at a start: what the last program sold is granted by now, once (a sale
     // the store filed after the start's first look is resumed as the store's catalogue comes).
     auto openStoreAfterTheLastProgram = [&](const char* moment) -> PaloLayerStoreCoinPackElement* {
-        PaloLayerStoreCoinPackElement* pack = OpenStoreOnTheCoins();
+        PaloLayerStoreCoinPackElement* pack = OpenStoreOnTheCoins(false);
         const bool settled = FramesUntil([&] { return Player()->CoinCount() == expected && Store()->getPendingTransactions().empty() &&
                                                       Store()->getRecoveredTransactions().empty(); },
                                          kSettleGameMs);
