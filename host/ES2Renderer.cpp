@@ -65,6 +65,10 @@ void ES2Renderer::BeginRender() {
 void ES2Renderer::StopRender() { SDL_GL_MakeCurrent(mWindow, nullptr); }
 
 void ES2Renderer::EndRender() {
+    // A swap of a window on screen hands the frame's commands to GL; on an offscreen surface
+    // the swap does nothing, and a deferred renderer would go on collecting commands across
+    // frames (the software one holds tens of megabytes of them) until its own store is full.
+    glFlush();
     SDL_GL_SwapWindow(mWindow);
     ++mPresentedFrames;
 }
