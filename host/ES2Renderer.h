@@ -51,6 +51,9 @@ public:
     static int32_t GetSharedUserCount();
 
 private:
+    // At most this many frames' commands wait in GL on a surface whose swap hands none over.
+    static constexpr uint64_t kFramesPerFlush = 4;
+
     ES2Renderer() = default;
 
     SDL_Window* mWindow = nullptr;

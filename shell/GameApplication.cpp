@@ -459,7 +459,10 @@ const char* GetSdkInfoString(const char* key) {
 } // namespace
 
 void LaunchHook() {
-    PrefetchFirstBoardTextures();
+    // Only a launch that goes straight to the board decodes its atlases ahead: one that opens on
+    // the splash would hold them (26 MB of decoded images) through every front screen the player
+    // visits first, and the board's loading screen decodes them when it comes.
+    if (!StartsOnSplash()) PrefetchFirstBoardTextures();
     Brasq::SetupLogFormatter();
     auto* configuration = static_cast<Brasq::IOSCoreConfiguration*>(
         Brasq::GetCoreConfiguration()->AsInterface(Brasq::kIIDIOSCoreConfiguration));

@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 
 #include <iconv.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +33,10 @@ bool atlasHasOutline(const FontFreeType* font) { return font && font->getOutline
 
 int FontAtlas::getLiveCount() { return gLiveAtlases.load(); }
 
+void FontAtlas::PageUnmap::operator()(unsigned char* page) const {
+    if (page) munmap(page, mBytes);
+}
+
 FontAtlas::FontAtlas(Font& font) : mFont(&font) {
     gLiveAtlases.fetch_add(1);
     mFont->retain();
@@ -48,7 +53,11 @@ FontAtlas::FontAtlas(Font& font) : mFont(&font) {
         mLineHeight += 2 * mFontFreeType->getOutlineSize();
         mCurrentPageDataSize *= 2;
     }
-    mCurrentPageData.reset(new (std::nothrow) unsigned char[static_cast<size_t>(mCurrentPageDataSize)]);
+    const size_t bytes = static_cast<size_t>(mCurrentPageDataSize);
+    void* page = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page != MAP_FAILED) {
+        mCurrentPageData = std::unique_ptr<unsigned char[], PageUnmap>(static_cast<unsigned char*>(page), PageUnmap{bytes});
+    }
     mReady = mCurrentPageData != nullptr && addPageTexture();
 }
 
@@ -66,7 +75,11 @@ FontAtlas::~FontAtlas() {
 
 bool FontAtlas::addPageTexture() {
     if (!mCurrentPageData) return false;
-    std::memset(mCurrentPageData.get(), 0, static_cast<size_t>(mCurrentPageDataSize));
+    // The rows of the page before are handed back: they read as zeros again, and take no memory
+    // until a letter is written to them. (Only a mapping that cannot be given back is cleared.)
+    if (madvise(mCurrentPageData.get(), static_cast<size_t>(mCurrentPageDataSize), MADV_DONTNEED) != 0) {
+        std::memset(mCurrentPageData.get(), 0, static_cast<size_t>(mCurrentPageDataSize));
+    }
     auto* texture = new (std::nothrow) Texture2D;
     if (!texture) return false;
     if (mAntialiasEnabled) {

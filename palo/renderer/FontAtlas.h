@@ -61,7 +61,8 @@ public:
     void purgeTexturesAtlas();
 
     // The CPU copy of the page being filled and its size in bytes (rows of 512 pixels, one byte
-    // each, or two with an outline); null for atlases that fill no pages.
+    // each, or two with an outline); null for atlases that fill no pages. Memory is taken only
+    // for the rows that letters were written to.
     const unsigned char* getCurrentPageData() const { return mCurrentPageData.get(); }
     int getCurrentPageDataSize() const { return mCurrentPageDataSize; }
     int getCurrentPage() const { return mCurrentPage; }
@@ -85,7 +86,13 @@ private:
     FontFreeType* mFontFreeType = nullptr;
     void* mIconvHandle = nullptr;  // opened on first use; (void*)-1 when that failed
     int mCurrentPage = 0;
-    std::unique_ptr<unsigned char[]> mCurrentPageData;
+    // The page's pixels are a mapping of their own, which the system hands out zeroed: only the
+    // rows letters are written to take memory, and an atlas mostly holds a few labels' letters.
+    struct PageUnmap {
+        size_t mBytes;
+        void operator()(unsigned char* page) const;
+    };
+    std::unique_ptr<unsigned char[], PageUnmap> mCurrentPageData;
     int mCurrentPageDataSize = 0;
     float mCurrentPageOrigX = 0.0f;
     float mCurrentPageOrigY = 0.0f;

@@ -5,6 +5,7 @@
 #include "ScreensWindowFixture.h"
 
 #include "audio/AudioMessageHandler.h"
+#include "engine3d/video/ImagePrefetch.h"
 #include "palo/widgets/Slider.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloView.h"
@@ -72,6 +73,9 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     PumpWatched();
     EXPECT_EQ(PaloSceneManager::GetInstance()->GetCurrentSceneName(), PaloSceneSplashView::kViewName);
     ASSERT_NE(Splash(), nullptr);
+    // A launch that opens on the splash decodes no board atlas ahead: the front screens would
+    // hold the images until the player reaches a board.
+    EXPECT_EQ(Zazi::Engine3D::ImagePrefetch::CountPending(), 0);
     PumpWatched(40);
     EXPECT_EQ(Splash()->GetState(), PaloSceneSplashView::kLegal);
     // The night backdrop fills the window behind the logo and the notice.

@@ -13,7 +13,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <map>
@@ -202,6 +204,52 @@ TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
     EXPECT_EQ(last.textureID, atlas->getPageCount() - 1);
     EXPECT_EQ(atlas->getCurrentPage(), atlas->getPageCount() - 1);
     SaveAtlasPage(atlas->getCurrentPageData(), 1, "page_last");
+    atlas->release();
+}
+
+// The bytes of the page buffer that are in memory, page by page of the system.
+size_t ResidentBytes(const unsigned char* data, size_t size) {
+    const size_t pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> pages((size + pageSize - 1) / pageSize);
+    if (mincore(const_cast<unsigned char*>(data), size, pages.data()) != 0) return size;
+    size_t resident = 0;
+    for (unsigned char page : pages) resident += (page & 1) ? pageSize : 0;
+    return resident;
+}
+
+TEST_F(FontFreeTypeTest, APageTakesMemoryOnlyForTheRowsItsLettersAreOn) {
+    FontAtlas* atlas = OutlineAtlas(SansFont(), 32.0f);
+    ASSERT_NE(atlas, nullptr);
+    const size_t pageBytes = static_cast<size_t>(atlas->getCurrentPageDataSize());
+    const size_t pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(ResidentBytes(atlas->getCurrentPageData(), pageBytes), 0u) << "an empty page takes no memory";
+    // A score label's letters lie on one row: its rows, and the system pages they end in.
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(Utf16("0123456789")));
+    FontLetterDefinition digit;
+    ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'8', digit));
+    const size_t rowBytes = static_cast<size_t>(FontAtlas::CacheTextureWidth);
+    const size_t rowsBytes = (static_cast<size_t>(digit.height) + 1) * rowBytes;
+    EXPECT_LE(ResidentBytes(atlas->getCurrentPageData(), pageBytes), rowsBytes + 2 * pageSize);
+
+    // Filled past its first page: the next page reads as zeros outside its letters, and takes
+    // memory for its own rows only.
+    kelvstl::string16 more;
+    for (char16_t c = 0x21; c < 0x24F; ++c) more.push_back(c);
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(more));
+    ASSERT_GE(atlas->getPageCount(), 2);
+    const int last = atlas->getPageCount() - 1;
+    const std::vector<PlacedLetter> letters = PlacedLetters(*atlas, more);
+    const std::vector<int> owner = DrawRectangles(letters, last, 1.0f);
+    float bottom = 0.0f;
+    for (const PlacedLetter& l : letters) {
+        if (l.definition.textureID == last) bottom = std::max(bottom, l.definition.V + l.definition.height);
+    }
+    const unsigned char* page = atlas->getCurrentPageData();
+    // (Before the pixels are read: a read maps the system's zero page, which the count includes.)
+    EXPECT_LE(ResidentBytes(page, pageBytes), (static_cast<size_t>(bottom) + 1) * rowBytes + 2 * pageSize);
+    for (size_t i = 0; i < owner.size(); ++i) {
+        if (owner[i] == 0) ASSERT_EQ(page[i], 0) << "left from the page before at " << i % 512 << "," << i / 512;
+    }
     atlas->release();
 }
 
