@@ -20,8 +20,6 @@
 #include "screens/tournaments/TournamentScreenParts.h"
 #include "services/ads/AdsManager.h"
 
-#include <utility>
-
 namespace Zazi::RivoriApp {
 
 PALO_SCREEN_READER(PaloSceneTournamentStandingsView);
@@ -70,6 +68,10 @@ void PaloSceneTournamentStandingsView::LoadMembers() {
     mSilverPrizeText = Find<palo2d::ui::Text>(this, "Text_SilverCoinPrize", kSceneFile);
     mBronzeRangeText = Find<palo2d::ui::Text>(this, "Text_BronzeRange", kSceneFile);
     mBronzePrizeText = Find<palo2d::ui::Text>(this, "Text_BronzeCoinPrize", kSceneFile);
+    mSilverPictures[0] = Find<palo2d::Node>(this, "Image_SilverTrophy", kSceneFile);
+    mSilverPictures[1] = Find<palo2d::Node>(this, "Image_SilverCoin", kSceneFile);
+    mBronzePictures[0] = Find<palo2d::Node>(this, "Image_BronzeTrophy", kSceneFile);
+    mBronzePictures[1] = Find<palo2d::Node>(this, "Image_BronzeCoin", kSceneFile);
     mTitleText = Find<palo2d::ui::Text>(this, "Text_TournamentName", kSceneFile);
     mEmptyText = Find<palo2d::ui::Text>(this, "Text_NoStandings", kSceneFile);
     mEntry = nullptr;
@@ -89,6 +91,7 @@ void PaloSceneTournamentStandingsView::OnViewUnload() {
     mLoader = nullptr;
     mCard = nullptr;
     mTitleText = mSilverRangeText = mSilverPrizeText = mBronzeRangeText = mBronzePrizeText = mEmptyText = nullptr;
+    mSilverPictures[0] = mSilverPictures[1] = mBronzePictures[0] = mBronzePictures[1] = nullptr;
     mStandingsPanel = nullptr;
     PaloScreenWidget::OnViewUnload();
 }
@@ -127,12 +130,11 @@ void PaloSceneTournamentStandingsView::ShowPrizeRanges() {
     Screens::SetRawText(mBronzeRangeText, bronze ? Screens::FormatPositionRange(bronze->mMinPosition, bronze->mMaxPosition) : kelvstl::string());
     Screens::SetRawText(mBronzePrizeText, bronze ? mEntry->mBronzePrizeText : kelvstl::string());
     // A range the tournament does not give shows neither its trophy nor a coin without an amount.
-    palo2d::Node* prizes = getChildByName("Node_StandingsBody");
-    prizes = prizes ? prizes->getChildByName("Panel_Prizes") : nullptr;
-    if (!prizes) return;
-    for (const auto& [name, shown] : {std::pair{"Image_SilverTrophy", silver != nullptr}, std::pair{"Image_SilverCoin", silver != nullptr},
-                                      std::pair{"Image_BronzeTrophy", bronze != nullptr}, std::pair{"Image_BronzeCoin", bronze != nullptr}}) {
-        if (palo2d::Node* picture = prizes->getChildByName(name)) picture->setVisible(shown);
+    for (palo2d::Node* picture : mSilverPictures) {
+        if (picture) picture->setVisible(silver != nullptr);
+    }
+    for (palo2d::Node* picture : mBronzePictures) {
+        if (picture) picture->setVisible(bronze != nullptr);
     }
 }
 

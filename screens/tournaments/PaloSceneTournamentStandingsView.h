@@ -106,6 +106,9 @@ private:
     palo2d::ui::Text* mSilverPrizeText = nullptr;
     palo2d::ui::Text* mBronzeRangeText = nullptr;
     palo2d::ui::Text* mBronzePrizeText = nullptr;
+    // Each range's trophy and coin, shown only with the range.
+    palo2d::Node* mSilverPictures[2] = {};
+    palo2d::Node* mBronzePictures[2] = {};
     palo2d::ui::Text* mTitleText = nullptr;
     palo2d::ui::Text* mEmptyText = nullptr;
     TournamentEntry* mEntry = nullptr;
