@@ -354,13 +354,15 @@ void MeshManager::SetLayerTexture(MergedMeshInfo& layer, irr::video::ITexture* t
     layer.mMaterial.TextureLayer[0].Texture = texture;
 }
 
-void MeshManager::BindAtlasTexture(MergedMeshInfo& layer, const char* texturePath) {
-    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
-    if (!driver) return;
-    // Additive and opaque layers never read alpha. The flag is the driver's global state, so
-    // it is put back for whoever loads the next texture.
+namespace {
+
+// Additive and opaque layers never read alpha.
+bool LoadsWithoutAlpha(int32_t blendKind) { return blendKind == kBlendOpaque || blendKind == kBlendAdditive; }
+
+// The atlas's texture from the driver's cache, or loaded as a layer of that alpha needs it.
+irr::video::ITexture* LoadAtlasTexture(irr::video::IVideoDriver* driver, const char* texturePath, bool noAlpha) {
+    // The flag is the driver's global state, so it is put back for whoever loads the next texture.
     const bool before = driver->getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL);
-    const bool noAlpha = layer.mBlendKind == kBlendOpaque || layer.mBlendKind == kBlendAdditive;
     driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, noAlpha);
     // The board never locks an atlas: GL's copy of its pixels is the only one kept.
     auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
@@ -368,9 +370,39 @@ void MeshManager::BindAtlasTexture(MergedMeshInfo& layer, const char* texturePat
     if (extended) extended->setKeepTextureImages(false);
     irr::video::ITexture* texture = driver->getTexture(texturePath);
     if (extended) extended->setKeepTextureImages(keptImages);
+    driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, before);
+    return texture;
+}
+
+} // namespace
+
+bool MeshManager::PreloadAtlasTexture(const char* texturePath, int32_t blendKind) {
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (!driver || !texturePath || !*texturePath) return false;
+    // One the board already loaded (or that is preloaded) stays as its first user made it.
+    if (driver->findTexture(texturePath)) return true;
+    const bool noAlpha = LoadsWithoutAlpha(blendKind);
+    if (!LoadAtlasTexture(driver, texturePath, noAlpha)) return false;
+    mPreloadedAtlases.emplace_back(texturePath, noAlpha);
+    return true;
+}
+
+void MeshManager::BindAtlasTexture(MergedMeshInfo& layer, const char* texturePath) {
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (!driver) return;
+    const bool noAlpha = LoadsWithoutAlpha(layer.mBlendKind);
+    const auto preloaded = std::find_if(mPreloadedAtlases.begin(), mPreloadedAtlases.end(),
+                                        [texturePath](const auto& atlas) { return atlas.first == texturePath; });
+    if (preloaded != mPreloadedAtlases.end()) {
+        // Loaded ahead with the other alpha and held by nobody else: loaded again as the board
+        // itself would have loaded it.
+        irr::video::ITexture* early = driver->findTexture(texturePath);
+        if (preloaded->second != noAlpha && early && early->getReferenceCount() == 1) driver->removeTexture(early);
+        mPreloadedAtlases.erase(preloaded);
+    }
+    irr::video::ITexture* texture = LoadAtlasTexture(driver, texturePath, noAlpha);
     if (!texture) AssetMisses::Report(AssetMisses::Kind::kTexture, texturePath, -1);
     SetLayerTexture(layer, texture);
-    driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, before);
     if (layer.mBuffer && !layer.mBuffer->getMaterial().TextureLayer[0].Texture) {
         layer.mBuffer->getMaterial().TextureLayer[0].Texture = layer.mMaterial.TextureLayer[0].Texture;
     }
@@ -623,6 +655,7 @@ void MeshManager::ReleaseAll() {
     mFragments.clear();
     mOpaqueFragments.clear();
     mOpaquePartFragments.clear();
+    mPreloadedAtlases.clear();
     mSlottedByLayer.clear();
     mSlottedStarts.clear();
     mFirstFreeHint = 0;

@@ -167,6 +167,11 @@ public:
     void Prepare();
     void Build();
     void ReleaseAll();
+    // Loads an atlas's texture as a layer of the blend kind binds it, before any view asks for
+    // it: the views then find it in the driver's cache. An atlas the board binds first through a
+    // layer of another alpha is loaded anew for it (the texture's format follows that alpha).
+    // Answers whether the texture is loaded now.
+    bool PreloadAtlasTexture(const char* texturePath, int32_t blendKind);
     void EnableDrawing() { mDrawingEnabled = true; }
     void DisableDrawing() { mDrawingEnabled = false; }
     void ResetDriverState();
@@ -327,6 +332,8 @@ private:
     kelvstl::vector<irr::scene::SMesh*> mMeshes;
     kelvstl::vector<Engine3D::CMeshExtBuffer*> mBuffers;
     kelvstl::vector<MergedMeshInfo> mLayers;
+    // The atlases preloaded and not bound yet, each with whether it was loaded without alpha.
+    std::vector<std::pair<kelvstl::string, bool>> mPreloadedAtlases;
     int32_t mFirstFreeHint = 0;
     kelvstl::vector<RequestedFragmentInfo> mFragments;
     // The fragments marked opaque, each once.

@@ -420,23 +420,57 @@ void InstallStoreCallbacks(IPSP::OrbixIpspInterface* store) {
 namespace {
 
 // The atlas textures the first board frame draws from on every screen, in the order the board's
-// views ask for them. Decoding them takes most of the board's load; they are decoded on workers
-// from the start of the launch, while the window and its drawing context are made. (The power-up
+// views ask for them, each with the blend of the layer that binds it first (which decides whether
+// its texture keeps alpha). Decoding them takes most of the board's load; they are decoded on
+// workers from the start of the launch, while the window and its drawing context are made, and
+// uploaded in the spare time of the frames before the board (the loading screen's). (The power-up
 // row's atlas, small and drawn only where the screen has room for the row, is left to its view.)
-constexpr const char* kFirstBoardTextures[] = {
-    "Atlas_MenuCommonAssets.png", "Atlas_GameCommonAlpha.png", "Atlas_GameCommonAdditive.png",
-    "Atlas_GameBackgrounds.png",  "Atlas_GameBitmapFonts.png",
+struct FirstBoardTexture {
+    const char* mName;
+    int32_t mBlendKind;
+};
+constexpr FirstBoardTexture kFirstBoardTextures[] = {
+    {"Atlas_MenuCommonAssets.png", kBlendAlpha},      {"Atlas_GameCommonAlpha.png", kBlendAlpha},
+    {"Atlas_GameCommonAdditive.png", kBlendAdditive}, {"Atlas_GameBackgrounds.png", kBlendAlpha},
+    {"Atlas_GameBitmapFonts.png", kBlendAlpha},
 };
 constexpr int kPrefetchThreads = 3;
 
+irr::core::stringc FirstBoardTexturePath(const FirstBoardTexture& texture) {
+    irr::core::stringc path;
+    Atlas::GetTexturePath(path, texture.mName);
+    return path;
+}
+
 void PrefetchFirstBoardTextures() {
     std::vector<std::string> files;
-    for (const char* name : kFirstBoardTextures) {
-        irr::core::stringc path;
-        Atlas::GetTexturePath(path, name);
-        files.emplace_back(path.c_str());
-    }
+    for (const FirstBoardTexture& texture : kFirstBoardTextures) files.emplace_back(FirstBoardTexturePath(texture).c_str());
     Engine3D::ImagePrefetch::Start(files, kPrefetchThreads);
+}
+
+// An upload takes up to half a frame period on the software renderer: one is started only in a
+// frame that has used less than a third of its period, so that the frame still ends in time.
+constexpr double kUploadFrameShareMs = 1000.0 / 30.0 / 3.0;
+size_t gNextBoardUpload = 0;
+
+// Uploads the next first-board atlas whose decode is done, when the frame begun at frameStartMs
+// has the time for it. An atlas the board has taken already, or that was never prefetched (a
+// launch on the splash), is passed over for good; one still decoding waits for a later frame.
+void UploadFirstBoardTextureInSpareTime(double frameStartMs) {
+    if (gNextBoardUpload >= std::size(kFirstBoardTextures)) return;
+    if (StdC::LaunchClockNowMs() - frameStartMs >= kUploadFrameShareMs) return;
+    while (gNextBoardUpload < std::size(kFirstBoardTextures)) {
+        const FirstBoardTexture& texture = kFirstBoardTextures[gNextBoardUpload];
+        const irr::core::stringc path = FirstBoardTexturePath(texture);
+        if (!Engine3D::ImagePrefetch::IsPending(path)) {
+            ++gNextBoardUpload;
+            continue;
+        }
+        if (!Engine3D::ImagePrefetch::IsDecoded(path)) return;
+        ++gNextBoardUpload;
+        MeshManager::GetInstance()->PreloadAtlasTexture(path.c_str(), texture.mBlendKind);
+        return;
+    }
 }
 
 // The SDK's settings: the application's dictionary, except that the store checks purchase
@@ -462,6 +496,7 @@ void LaunchHook() {
     // Only a launch that goes straight to the board decodes its atlases ahead: one that opens on
     // the splash would hold them (26 MB of decoded images) through every front screen the player
     // visits first, and the board's loading screen decodes them when it comes.
+    gNextBoardUpload = 0;
     if (!StartsOnSplash()) PrefetchFirstBoardTextures();
     Brasq::SetupLogFormatter();
     auto* configuration = static_cast<Brasq::IOSCoreConfiguration*>(
@@ -815,6 +850,7 @@ void GameApplication::OpenFirstScreen() {
 uint64_t GameApplication::Update() { return UpdateAt(GetTime() / 1000000u); }
 
 uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
+    const double frameStartMs = StdC::LaunchClockNowMs();
     const uint64_t delta = nowMs - mLastFrameTime;
     mCurrentTime = nowMs;
     mFrameDelta = delta;
@@ -852,6 +888,7 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     // The ads manager makes its video-ad adapter on first use; the frame asks for it every time.
     StartupManagers::Create(Id::AdsManager);
     Ads::AdsManager::GetInstance()->GetVideoAdAdapter();
+    UploadFirstBoardTextureInSpareTime(frameStartMs);
     mLastFrameTime = nowMs;
     return nowMs;
 }

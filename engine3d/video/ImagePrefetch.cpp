@@ -155,6 +155,13 @@ bool ImagePrefetch::IsPending(const irr::io::path& file) {
     return FindLocked(state, file.c_str()) != nullptr;
 }
 
+bool ImagePrefetch::IsDecoded(const irr::io::path& file) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mLock);
+    const Entry* entry = FindLocked(state, file.c_str());
+    return entry && entry->mDone;
+}
+
 int ImagePrefetch::CountPending() {
     State& state = Shared();
     std::lock_guard<std::mutex> lock(state.mLock);

@@ -24,6 +24,9 @@ public:
     static irr::video::IImage* Take(const irr::io::path& file);
     // Whether the file was asked for and not taken yet.
     static bool IsPending(const irr::io::path& file);
+    // Whether the file was asked for, is not taken yet and its decode has ended: a Take now
+    // does not wait.
+    static bool IsDecoded(const irr::io::path& file);
     // How many files were asked for and not taken yet.
     static int CountPending();
     // Waits for the workers and drops every image not taken (the engine's end, tests).

@@ -1169,6 +1169,51 @@ TEST_F(MeshManagerAtlasTest, LayersTakeTheirAtlasTextureOnce) {
     EXPECT_FALSE(mManager->GetLayer(1)->mMaterialReady);
 }
 
+// An atlas loaded ahead of the board is the texture its first layer binds when it was loaded for
+// that layer's alpha; loaded for the other one, it is made again as that layer needs it.
+TEST_F(MeshManagerTest, APreloadedAtlasIsBoundAsLoadedOnlyWhenItsAlphaIsTheLayers) {
+    irr::core::stringc path;
+    Zazi::RivoriApp::Atlas::GetTexturePath(path, "atlas.png");
+    std::filesystem::create_directories(std::filesystem::path(path.c_str()).parent_path());
+    irr::video::IImage* image = mScope.mDriver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(8, 8));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(mScope.mDriver->writeImageToFile(image, irr::io::path(path.c_str()), 0));
+    image->drop();
+    TestSupport::BoardAtlasScope atlas{{{Tile("star.tga", 0.25f, 0.5f)}}, {{0, 0}}};
+    using namespace Zazi::RivoriApp;
+    struct Case {
+        int32_t mPreloadedFor;
+        int32_t mLayerBlend;
+        bool mReused;
+    };
+    const Case cases[] = {{kBlendAlpha, kBlendAlpha, true},
+                          {kBlendAdditive, kBlendAdditive, true},
+                          {kBlendOpaque, kBlendAdditive, true},
+                          {kBlendAlpha, kBlendAdditive, false},
+                          {kBlendAdditive, kBlendAlpha, false}};
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.mPreloadedFor) + " for " + std::to_string(c.mLayerBlend);
+        mScope.mDriver->mMade.clear();
+        mManager->SetLayer(1, c.mLayerBlend, 0, true, true);
+        ASSERT_TRUE(mManager->PreloadAtlasTexture(path.c_str(), c.mPreloadedFor)) << what;
+        irr::video::ITexture* early = mScope.mDriver->findTexture(path.c_str());
+        ASSERT_NE(early, nullptr) << what;
+        EXPECT_TRUE(mManager->PreloadAtlasTexture(path.c_str(), c.mLayerBlend)) << what << ": loaded already";
+        ASSERT_EQ(mScope.mDriver->mMade.size(), 1u) << what;
+        mManager->AddFragment(mScope.Mesh("quadCenter").c_str(), 1, 1, "star.tga");
+        irr::video::ITexture* bound = mManager->GetLayer(1)->mMaterial.getTexture(0);
+        ASSERT_NE(bound, nullptr) << what;
+        EXPECT_EQ(bound == early, c.mReused) << what;
+        EXPECT_EQ(mScope.mDriver->mMade.size(), c.mReused ? 1u : 2u) << what;
+        const bool layerDropsAlpha = c.mLayerBlend != kBlendAlpha;
+        EXPECT_EQ(mScope.mDriver->mMade.back().mNoAlpha, layerDropsAlpha) << what << ": the bound texture's alpha";
+        EXPECT_EQ(mScope.mDriver->findTexture(path.c_str()), bound) << what << ": one texture of the atlas in the cache";
+        mManager->ReleaseAll();
+        mScope.mDriver->removeTexture(bound);
+    }
+    std::filesystem::remove(path.c_str());
+}
+
 // A fragment with no picture samples the white block at its page's corner with every vertex,
 // so it shows its colour alone; a picture given later takes over again.
 TEST_F(MeshManagerAtlasTest, ASolidFragmentSamplesOnlyThePagesWhiteCorner) {

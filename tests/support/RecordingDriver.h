@@ -1,9 +1,10 @@
 #pragma once
 // A video driver that draws nothing and records every layout draw with the material that was
 // set for it, and every 2D image draw, so tests see what the stock scene manager and our
-// buffers hand to a driver.
+// buffers hand to a driver, and every texture it makes from an image.
 #include "engine3d/video/DriverBase.h"
 
+#include <string>
 #include <vector>
 
 namespace TestSupport {
@@ -49,6 +50,15 @@ public:
 
     void applyColorAnimation(irr::scene::IMeshBuffer* buffer) override { mAnimated.push_back(buffer); }
 
+protected:
+    irr::video::ITexture* createDeviceDependentTexture(irr::video::IImage* image, const irr::io::path& name,
+                                                       void* mipmapData) override {
+        mMade.push_back({name.c_str(), getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL)});
+        return DriverBase::createDeviceDependentTexture(image, name, mipmapData);
+    }
+
+public:
+
     struct ImageDraw {
         const irr::video::ITexture* mTexture;
         irr::core::rect<irr::s32> mDestination;
@@ -65,6 +75,13 @@ public:
                                clip ? *clip : irr::core::rect<irr::s32>(), colors ? colors[0] : irr::video::SColor(0)});
     }
     std::vector<ImageDraw> mImageDraws;
+
+    // Each texture made from an image: its name and whether the driver was to drop alpha then.
+    struct Made {
+        std::string mName;
+        bool mNoAlpha;
+    };
+    std::vector<Made> mMade;
 
     std::vector<Draw> mDraws;
     std::vector<irr::scene::IMeshBuffer*> mAnimated;
