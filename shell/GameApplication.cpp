@@ -129,6 +129,7 @@
 #include "services/telemetry/AnalyticsCommandFactory.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -448,17 +449,20 @@ void PrefetchFirstBoardTextures() {
     Engine3D::ImagePrefetch::Start(files, kPrefetchThreads);
 }
 
-// An upload takes up to half a frame period on the software renderer: one is started only in a
-// frame that has used less than a third of its period, so that the frame still ends in time.
-constexpr double kUploadFrameShareMs = 1000.0 / 30.0 / 3.0;
+// An upload is started only when the frame still has the time the longest one so far took (the
+// atlases are of a size; at least a third of the period, what one takes on the software
+// renderer), so that the frame ends within its period and the window's pace holds.
+constexpr double kFramePeriodMs = 1000.0 / 30.0;
 size_t gNextBoardUpload = 0;
+double gLongestBoardUploadMs = kFramePeriodMs / 3.0;
 
 // Uploads the next first-board atlas whose decode is done, when the frame begun at frameStartMs
 // has the time for it. An atlas the board has taken already, or that was never prefetched (a
 // launch on the splash), is passed over for good; one still decoding waits for a later frame.
 void UploadFirstBoardTextureInSpareTime(double frameStartMs) {
     if (gNextBoardUpload >= std::size(kFirstBoardTextures)) return;
-    if (StdC::LaunchClockNowMs() - frameStartMs >= kUploadFrameShareMs) return;
+    const double startMs = StdC::LaunchClockNowMs();
+    if (startMs - frameStartMs + gLongestBoardUploadMs >= kFramePeriodMs) return;
     while (gNextBoardUpload < std::size(kFirstBoardTextures)) {
         const FirstBoardTexture& texture = kFirstBoardTextures[gNextBoardUpload];
         const irr::core::stringc path = FirstBoardTexturePath(texture);
@@ -469,6 +473,7 @@ void UploadFirstBoardTextureInSpareTime(double frameStartMs) {
         if (!Engine3D::ImagePrefetch::IsDecoded(path)) return;
         ++gNextBoardUpload;
         MeshManager::GetInstance()->PreloadAtlasTexture(path.c_str(), texture.mBlendKind);
+        gLongestBoardUploadMs = std::max(gLongestBoardUploadMs, StdC::LaunchClockNowMs() - startMs);
         return;
     }
 }
@@ -497,6 +502,7 @@ void LaunchHook() {
     // the splash would hold them (26 MB of decoded images) through every front screen the player
     // visits first, and the board's loading screen decodes them when it comes.
     gNextBoardUpload = 0;
+    gLongestBoardUploadMs = kFramePeriodMs / 3.0;
     if (!StartsOnSplash()) PrefetchFirstBoardTextures();
     Brasq::SetupLogFormatter();
     auto* configuration = static_cast<Brasq::IOSCoreConfiguration*>(
