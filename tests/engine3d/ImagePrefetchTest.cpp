@@ -7,15 +7,18 @@
 #include "engine3d/video/ImagePrefetch.h"
 #include "support/EngineGlFixture.h"
 #include "support/EngineTestDoubles.h"
+#include "support/WaitUntil.h"
 
 #include <irrlicht.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Zazi::Engine3D;
@@ -85,6 +88,34 @@ TEST_F(ImagePrefetchTest, EachFileDecodesAsThePlainLoaderDoesAndIsHandedOutOnce)
     }
     EXPECT_EQ(ImagePrefetch::Take(missing.c_str()), nullptr);
     EXPECT_EQ(ImagePrefetch::Take((mFolder / "never-asked.png").string().c_str()), nullptr);
+}
+
+// A file reads as decoded once its worker is done with it, so that taking it then does not wait,
+// and no longer once taken; a file never asked for never does.
+TEST_F(ImagePrefetchTest, AFileIsDecodedFromItsWorkersEndUntilItIsTaken) {
+    const std::string path = WritePng("ready.png", 48, 48, true);
+    const std::string other = (mFolder / "never-asked.png").string();
+    EXPECT_FALSE(ImagePrefetch::IsDecoded(path.c_str())) << "before it is asked for";
+    ImagePrefetch::Start({path}, 1);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ImagePrefetch::IsDecoded(path.c_str()); }));
+    EXPECT_FALSE(ImagePrefetch::IsDecoded(other.c_str()));
+    irr::video::IImage* image = ImagePrefetch::Take(path.c_str());
+    ASSERT_NE(image, nullptr);
+    image->drop();
+    EXPECT_FALSE(ImagePrefetch::IsDecoded(path.c_str())) << "taken";
+
+    // A pipe keeps its worker waiting to open it until something writes to it: asked for and not
+    // taken, it is not decoded meanwhile.
+    const std::string pipe = (mFolder / "pipe.png").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ImagePrefetch::Start({pipe}, 1);
+    EXPECT_TRUE(ImagePrefetch::IsPending(pipe.c_str()));
+    EXPECT_FALSE(ImagePrefetch::IsDecoded(pipe.c_str())) << "still being read";
+    std::FILE* writer = std::fopen(pipe.c_str(), "wb");
+    ASSERT_NE(writer, nullptr);
+    std::fclose(writer);
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return ImagePrefetch::IsDecoded(pipe.c_str()); }));
+    EXPECT_EQ(ImagePrefetch::Take(pipe.c_str()), nullptr) << "an empty file decodes to nothing";
 }
 
 TEST_F(ImagePrefetchTest, ClearDropsWhatWasNotTakenAndAFileCanBeAskedForAgain) {
