@@ -39,6 +39,9 @@ public:
     bool isTransparent() const override { return mKind.Transparent; }
     irr::s32 getRenderCapability() const override;
     void buildProgram() override;
+    // The one-texture blend draws with the program of its material's alpha source.
+    bool OnRender(irr::video::IMaterialRendererServices* services, const SVertexLayout& layout) override;
+    using COGLES2SLMaterialRenderer::OnRender;
 
     // IShaderConstantSetCallBack: the material hook is not used, the constants run per draw.
     void OnSetMaterial(const irr::video::SMaterial&) override {}
@@ -58,6 +61,9 @@ private:
     irr::core::matrix4 scaledTextureMatrix() const;
     void setLights(uint32_t firstPosition, const irr::core::matrix4& inverse);
     void enableBlend(const irr::video::SMaterial& material);
+    // Makes the program of the alpha source the material set the current one, built the first
+    // time a draw asks for it, and the one GL draws with.
+    void useAlphaSourceProgram();
 
     const Kind& mKind;
     bool OwnsProgram = true;
@@ -65,7 +71,16 @@ private:
     bool mRenderTargetTexture = false;
     float mAlphaThreshold = 0.0f;
     float mHeightScale = 0.0f;
-    float mAlphaSource[4] = {};
+    // The one-texture blend's alpha source (bit 0 the vertex colour's, bit 1 the texel's) and a
+    // program for each, with its uniforms; the current one is Program and UniformInfo.
+    struct AlphaSourceProgram {
+        uint32_t mProgram = 0;
+        std::vector<SUniformInfo> mUniforms;
+    };
+    static constexpr uint32_t kAlphaSources = 4;
+    uint32_t mAlphaSource = 0;
+    uint32_t mProgramAlphaSource = 0;
+    AlphaSourceProgram mAlphaSourcePrograms[kAlphaSources];
 };
 
 #define ZAZI_GLES2_BUILT_IN_RENDERER(Name)                                          \
