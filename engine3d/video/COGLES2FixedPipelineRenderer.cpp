@@ -88,7 +88,7 @@ COGLES2FixedPipelineRenderer::~COGLES2FixedPipelineRenderer() {
     if (CallBack == static_cast<irr::video::IShaderConstantSetCallBack*>(this)) CallBack = nullptr;
     // Only the renderer that built a program deletes it; the base deletes the current one.
     if (!OwnsProgram) Program = 0;
-    for (AlphaSourceProgram& other : mAlphaSourcePrograms) {
+    for (VariantProgram& other : mVariantPrograms) {
         if (other.mProgram != 0 && other.mProgram != Program && Gl()) Gl()->glDeleteProgram(other.mProgram);
         other.mProgram = 0;
     }
@@ -98,8 +98,9 @@ void COGLES2FixedPipelineRenderer::buildProgram() {
     const std::string stem = std::string("/Shaders/COGLES2") + mKind.Stem;
     std::string definitions;
     if (mKind.Feed == Constants::OneTextureBlend) {
-        definitions = std::string("#define ALPHA_FROM_VERTEX ") + ((mProgramAlphaSource & 1u) ? "1" : "0") +
-                      "\n#define ALPHA_FROM_TEXTURE " + ((mProgramAlphaSource & 2u) ? "1" : "0") + "\n";
+        definitions = std::string("#define ALPHA_FROM_VERTEX ") + ((mProgramVariant & 1u) ? "1" : "0") +
+                      "\n#define ALPHA_FROM_TEXTURE " + ((mProgramVariant & 2u) ? "1" : "0") +
+                      "\n#define WHITE_VERTICES " + ((mProgramVariant & 4u) ? "1" : "0") + "\n";
     }
     initProgram((stem + ".vsh").c_str(), (stem + ".fsh").c_str(), definitions.c_str());
     // A program built here is this renderer's own, whatever it took over before.
@@ -172,7 +173,7 @@ void COGLES2FixedPipelineRenderer::enableBlend(const irr::video::SMaterial& mate
         // One and zero write the source as it is: the same pixels without reading the target,
         // which a software rasteriser pays for every fragment.
         if (source == GL_ONE && destination == GL_ZERO) Gl()->glDisable(GL_BLEND);
-        mAlphaSource = blend.mAlphaSource % kAlphaSources;
+        mVariant = (blend.mAlphaSource & 3u) | (blend.mWhiteVertices ? 4u : 0u);
         break;
     }
     case Blend::None: break;
@@ -180,15 +181,15 @@ void COGLES2FixedPipelineRenderer::enableBlend(const irr::video::SMaterial& mate
 }
 
 bool COGLES2FixedPipelineRenderer::OnRender(irr::video::IMaterialRendererServices* services, const SVertexLayout& layout) {
-    if (mKind.Feed == Constants::OneTextureBlend && !InitFailed) useAlphaSourceProgram();
+    if (mKind.Feed == Constants::OneTextureBlend && !InitFailed) useVariantProgram();
     return COGLES2SLMaterialRenderer::OnRender(services, layout);
 }
 
-void COGLES2FixedPipelineRenderer::useAlphaSourceProgram() {
-    if (mAlphaSource == mProgramAlphaSource && Program != 0) return;
-    mAlphaSourcePrograms[mProgramAlphaSource] = AlphaSourceProgram{Program, UniformInfo};
-    mProgramAlphaSource = mAlphaSource;
-    AlphaSourceProgram& wanted = mAlphaSourcePrograms[mAlphaSource];
+void COGLES2FixedPipelineRenderer::useVariantProgram() {
+    if (mVariant == mProgramVariant && Program != 0) return;
+    mVariantPrograms[mProgramVariant] = VariantProgram{Program, UniformInfo};
+    mProgramVariant = mVariant;
+    VariantProgram& wanted = mVariantPrograms[mVariant];
     Program = wanted.mProgram;
     UniformInfo = wanted.mUniforms;
     if (Program != 0) {
@@ -197,7 +198,7 @@ void COGLES2FixedPipelineRenderer::useAlphaSourceProgram() {
     }
     // Built and put in use; a failed build leaves no program, which the draw reports.
     buildProgram();
-    wanted = AlphaSourceProgram{Program, UniformInfo};
+    wanted = VariantProgram{Program, UniformInfo};
 }
 
 void COGLES2FixedPipelineRenderer::OnUnsetMaterial() {

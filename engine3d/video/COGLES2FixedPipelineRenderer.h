@@ -39,7 +39,8 @@ public:
     bool isTransparent() const override { return mKind.Transparent; }
     irr::s32 getRenderCapability() const override;
     void buildProgram() override;
-    // The one-texture blend draws with the program of its material's alpha source.
+    // The one-texture blend draws with the program of its material's alpha source and vertex
+    // colour.
     bool OnRender(irr::video::IMaterialRendererServices* services, const SVertexLayout& layout) override;
     using COGLES2SLMaterialRenderer::OnRender;
 
@@ -61,9 +62,9 @@ private:
     irr::core::matrix4 scaledTextureMatrix() const;
     void setLights(uint32_t firstPosition, const irr::core::matrix4& inverse);
     void enableBlend(const irr::video::SMaterial& material);
-    // Makes the program of the alpha source the material set the current one, built the first
-    // time a draw asks for it, and the one GL draws with.
-    void useAlphaSourceProgram();
+    // Makes the program of the alpha source and vertex colour the material set the current one,
+    // built the first time a draw asks for it, and the one GL draws with.
+    void useVariantProgram();
 
     const Kind& mKind;
     bool OwnsProgram = true;
@@ -71,16 +72,18 @@ private:
     bool mRenderTargetTexture = false;
     float mAlphaThreshold = 0.0f;
     float mHeightScale = 0.0f;
-    // The one-texture blend's alpha source (bit 0 the vertex colour's, bit 1 the texel's) and a
-    // program for each, with its uniforms; the current one is Program and UniformInfo.
-    struct AlphaSourceProgram {
+    // The one-texture blend's alpha source (bit 0 the vertex colour's, bit 1 the texel's) and, in
+    // bit 2, white vertices, which leave the vertex colour out; a program for each, with its
+    // uniforms. The current one is Program and UniformInfo.
+    struct VariantProgram {
         uint32_t mProgram = 0;
         std::vector<SUniformInfo> mUniforms;
     };
-    static constexpr uint32_t kAlphaSources = 4;
-    uint32_t mAlphaSource = 0;
-    uint32_t mProgramAlphaSource = 0;
-    AlphaSourceProgram mAlphaSourcePrograms[kAlphaSources];
+    static constexpr uint32_t kVariants = 8;
+    // The variant the material asks for, and the one Program is.
+    uint32_t mVariant = 0;
+    uint32_t mProgramVariant = 0;
+    VariantProgram mVariantPrograms[kVariants];
 };
 
 #define ZAZI_GLES2_BUILT_IN_RENDERER(Name)                                          \

@@ -719,6 +719,65 @@ TEST_F(MeshManagerTest, TheOpaqueQuadsAtTheHeadOfALayerBlendedByAlphaAreDrawnWit
     mManager->ReleaseAll();
 }
 
+// A draw whose every vertex is white at full alpha says so to the renderer, which leaves their
+// colour out; the opaque lead and the rest of a layer are each judged by the quads they draw.
+TEST_F(MeshManagerTest, ADrawOfWhiteVerticesOnlySaysSo) {
+    struct Colour {
+        int32_t mRed, mGreen, mBlue, mAlpha;
+    };
+    constexpr Colour kWhite{255, 255, 255, 255};
+    constexpr Colour kTinted{255, 254, 255, 255};
+    constexpr Colour kBelowFullAlpha{255, 255, 255, 254};
+    struct Case {
+        const char* mWhat;
+        Colour mColours[3];
+        bool mFirstOpaque;
+        bool mSecondHidden;
+        // Whether each draw, in order, says its vertices are white.
+        std::vector<bool> mWhite;
+    };
+    const Case cases[] = {
+        {"every quad white", {kWhite, kWhite, kWhite}, false, false, {true}},
+        {"one quad tinted", {kWhite, kTinted, kWhite}, false, false, {false}},
+        {"one quad below full alpha", {kWhite, kBelowFullAlpha, kWhite}, false, false, {false}},
+        {"a tinted quad hidden", {kWhite, kTinted, kWhite}, false, true, {true}},
+        {"a white opaque lead before a tinted quad", {kWhite, kTinted, kWhite}, true, false, {true, false}},
+        {"a tinted opaque lead before white quads", {kTinted, kWhite, kWhite}, true, false, {false, true}},
+    };
+    mManager->EnableDrawing();
+    mManager->SetLayer(1, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        const int32_t quads[] = {Quad(1, "quadTopLeft"), Quad(1, "quadTopLeft"), Quad(1, "quadTopLeft")};
+        for (int32_t q : quads) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        for (int i = 0; i < 3; ++i) {
+            mManager->SetFragmentRect(quads[i], 50.0f, 50.0f, 0, 0);
+            mManager->MoveFragment(quads[i], 100.0f * static_cast<float>(i), 100.0f);
+            const Colour& colour = c.mColours[i];
+            mManager->SetFragmentColor(quads[i], colour.mRed, colour.mGreen, colour.mBlue, colour.mAlpha);
+        }
+        mManager->SetFragmentOpaque(quads[0], c.mFirstOpaque);
+        if (c.mSecondHidden) mManager->SetFragmentShown(quads[1], false);
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(1);
+        std::vector<bool> white;
+        for (const auto& draw : mScope.mDriver->mDraws)
+            white.push_back(Zazi::Engine3D::UnpackBlendParameter(draw.mMaterialTypeParam).mWhiteVertices);
+        EXPECT_EQ(white, c.mWhite);
+        // The layer's own material never keeps the word.
+        EXPECT_FALSE(Zazi::Engine3D::UnpackBlendParameter(mManager->GetFragmentBuffer(quads[0])->getMaterial().MaterialTypeParam)
+                         .mWhiteVertices);
+        for (int32_t q : quads) {
+            mManager->SetFragmentOpaque(q, false);
+            int32_t at = q;
+            mManager->RemoveFragments(at, 1, false);
+        }
+        mManager->Prepare();
+    }
+    mManager->ReleaseAll();
+}
+
 // Drawn in bands round a box a later layer hides, a layer hands the driver in each band only the
 // triangles that reach into it, and never those of a hidden quad.
 TEST_F(MeshManagerTest, EachBandOfALayerDrawnRoundAHiddenBoxDrawsOnlyTheTrianglesThatReachIt) {
