@@ -181,10 +181,10 @@ void ListLayers() {
             alphaMin = std::min(alphaMin, v[k].Color() >> 24);
             alphaMax = std::max(alphaMax, v[k].Color() >> 24);
         }
-        std::printf("layer %d frag %d verts=%u idx=%u first=%d box=%d,%d-%d,%d (%dx%d) alpha=%u..%u opaque=%d part=%.2f,%.2f,%.2f,%.2f "
+        std::printf("layer %d frag %d verts=%u idx=%u first=%d box=%d,%d-%d,%d (%dx%d) argb=%08x alpha=%u..%u opaque=%d part=%.2f,%.2f,%.2f,%.2f "
                     "uv=%.4f,%.4f %.4fx%.4f rot=%.2f\n",
                     f->mLayer, i, f->mVertexCount, f->mIndexCount, f->mFirstIndex, left, top, right, bottom, right - left,
-                    bottom - top, alphaMin, alphaMax, f->mOpaque, f->mOpaquePart[0], f->mOpaquePart[1], f->mOpaquePart[2],
+                    bottom - top, v[0].Color(), alphaMin, alphaMax, f->mOpaque, f->mOpaquePart[0], f->mOpaquePart[1], f->mOpaquePart[2],
                     f->mOpaquePart[3], f->mOffsetU, f->mOffsetV, f->mScaleU, f->mScaleV, f->mRotation);
     }
 }
