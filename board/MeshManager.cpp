@@ -282,6 +282,11 @@ uint32_t MeshManager::GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t 
         if (a < vertexCount && b < vertexCount && c < vertexCount) {
             const MergedVertex* corners[3] = {vertices + a, vertices + b, vertices + c};
             if (corners[0]->mX <= kParkedBelow && corners[1]->mX <= kParkedBelow && corners[2]->mX <= kParkedBelow) continue;
+            // Corners on one line (a quad shrunk to a line or a point, as a particle scaled to
+            // nothing) cover no pixel under any transform.
+            const int64_t area = (int64_t{corners[1]->mX} - corners[0]->mX) * (int64_t{corners[2]->mY} - corners[0]->mY) -
+                                 (int64_t{corners[1]->mY} - corners[0]->mY) * (int64_t{corners[2]->mX} - corners[0]->mX);
+            if (area == 0) continue;
             if (band && affine) {
                 float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
                 for (int32_t k = 0; k < 3; ++k) {
