@@ -210,6 +210,29 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
     if (gCounting && gListing) ListDraw(mode, count);
 }
 
+// Listed too: each clear of the listed frame, with what it clears and the scissor box it keeps to.
+void glClear(GLbitfield mask) {
+    static const auto next = Next<void (*)(GLbitfield)>("glClear");
+    if (gCounting && gListing) {
+        GLint framebuffer = 0;
+        GLint box[4] = {};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+        void* callers[8] = {};
+        const int depthOfStack = backtrace(callers, 8);
+        Dl_info info{};
+        dladdr(reinterpret_cast<void*>(&ListDraw), &info);
+        std::printf("clear fb=%d colour=%d depth=%d stencil=%d scissor=%s%d,%d %dx%d at", framebuffer,
+                    (mask & GL_COLOR_BUFFER_BIT) != 0, (mask & GL_DEPTH_BUFFER_BIT) != 0, (mask & GL_STENCIL_BUFFER_BIT) != 0,
+                    scissored ? "" : "off ", box[0], box[1], box[2], box[3]);
+        for (int i = 1; i < depthOfStack; ++i)
+            std::printf(" %#lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(callers[i]) - reinterpret_cast<uintptr_t>(info.dli_fbase)));
+        std::printf("\n");
+    }
+    next(mask);
+}
+
 } // extern "C"
 
 namespace {
