@@ -246,7 +246,8 @@ bool MeshManager::DrawnByTriangles(const MergedMeshInfo& info) const {
            Engine3D::PrimitivesOf(buffer).mType == irr::scene::EPT_TRIANGLES && buffer->getIndexType() == irr::video::EIT_16BIT;
 }
 
-uint32_t MeshManager::GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band) {
+uint32_t MeshManager::GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band,
+                                           bool white[2]) {
     const Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
     const irr::u16* indices = buffer->getIndices();
     const auto* vertices = static_cast<const MergedVertex*>(buffer->getVertices());
@@ -272,6 +273,7 @@ uint32_t MeshManager::GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t 
     const bool affine = m[3] == 0.0f && m[7] == 0.0f && m[15] != 0.0f;
     mDrawnIndices.clear();
     uint32_t lead = 0;
+    white[0] = white[1] = true;
     for (uint32_t i = 0; i < total; i += 3) {
         if (i == opaqueLead) lead = static_cast<uint32_t>(mDrawnIndices.size());
         const irr::u16 a = indices[i], b = indices[i + 1], c = indices[i + 2];
@@ -280,6 +282,11 @@ uint32_t MeshManager::GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t 
         if (a < vertexCount && b < vertexCount && c < vertexCount) {
             const MergedVertex* corners[3] = {vertices + a, vertices + b, vertices + c};
             if (corners[0]->mX <= kParkedBelow && corners[1]->mX <= kParkedBelow && corners[2]->mX <= kParkedBelow) continue;
+            // Corners on one line (a quad shrunk to a line or a point, as a particle scaled to
+            // nothing) cover no pixel under any transform.
+            const int64_t area = (int64_t{corners[1]->mX} - corners[0]->mX) * (int64_t{corners[2]->mY} - corners[0]->mY) -
+                                 (int64_t{corners[1]->mY} - corners[0]->mY) * (int64_t{corners[2]->mX} - corners[0]->mX);
+            if (area == 0) continue;
             if (band && affine) {
                 float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
                 for (int32_t k = 0; k < 3; ++k) {
@@ -297,6 +304,9 @@ uint32_t MeshManager::GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t 
             }
         }
         mDrawnIndices.insert(mDrawnIndices.end(), {a, b, c});
+        bool& whiteHere = white[i < opaqueLead ? 0 : 1];
+        for (const irr::u16 corner : {a, b, c})
+            whiteHere = whiteHere && corner < vertexCount && vertices[corner].Color() == 0xFFFFFFFFu;
     }
     if (opaqueLead >= total) lead = static_cast<uint32_t>(mDrawnIndices.size());
     return lead;
@@ -313,25 +323,33 @@ void MeshManager::DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead, con
     auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
     // Only the triangles that may make a fragment: a software rasteriser fetches, shades and sets
     // up every triangle it is given, the collapsed, the parked and those outside the band too.
-    const uint32_t lead = GatherDrawnTriangles(info, opaqueLead, band);
+    bool white[2] = {false, false};
+    const uint32_t lead = GatherDrawnTriangles(info, opaqueLead, band, white);
     const uint32_t count = static_cast<uint32_t>(mDrawnIndices.size());
     const Engine3D::SVertexLayout layout = Engine3D::layoutOf(buffer);
-    if (lead > 0) {
-        const irr::video::SMaterial& material = buffer->getMaterial();
-        irr::video::SMaterial opaque = material;
+    const irr::video::SMaterial& material = buffer->getMaterial();
+    // The material of a part of the draw: blended as given or not at all, and told when its
+    // vertices are white.
+    auto drawPart = [&](uint32_t from, uint32_t to, bool blended, bool whiteVertices) {
+        if (to <= from) return;
         Engine3D::BlendParameter blend = Engine3D::UnpackBlendParameter(material.MaterialTypeParam);
-        blend.mSource = kFactorOne;
-        blend.mDestination = kFactorZero;
-        opaque.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
-        driver->setMaterial(opaque);
-        extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), mDrawnIndices.data(), lead / 3,
-                                          layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
-        driver->setMaterial(material);
-    }
-    if (count > lead) {
-        extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), mDrawnIndices.data() + lead,
-                                          (count - lead) / 3, layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
-    }
+        const bool changed = !blended || (whiteVertices && material.MaterialType == irr::video::EMT_ONETEXTURE_BLEND);
+        if (changed) {
+            irr::video::SMaterial part = material;
+            if (!blended) {
+                blend.mSource = kFactorOne;
+                blend.mDestination = kFactorZero;
+            }
+            blend.mWhiteVertices = whiteVertices;
+            part.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
+            driver->setMaterial(part);
+        }
+        extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), mDrawnIndices.data() + from,
+                                          (to - from) / 3, layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
+        if (changed) driver->setMaterial(material);
+    };
+    drawPart(0, lead, false, white[0]);
+    drawPart(lead, count, true, white[1]);
 }
 
 void MeshManager::ResetDriverState() {

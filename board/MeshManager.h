@@ -310,12 +310,15 @@ private:
     // buffer object, without material animations, of 16-bit triangle indices.
     bool DrawnByTriangles(const MergedMeshInfo& info) const;
     // Gathers into mDrawnIndices, in the buffer's order, the triangles of the layer that may make a
-    // fragment (inside the window box, when one is given): none collapsed, none parked. The answer
-    // is how many of the gathered indices come from the buffer's first opaqueLead.
-    uint32_t GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band);
+    // fragment (inside the window box, when one is given): none collapsed, none parked, none flat.
+    // The answer is how many of the gathered indices come from the buffer's first opaqueLead;
+    // white[0] and white[1] say whether every corner of the gathered triangles before and after
+    // that point is white at full alpha.
+    uint32_t GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band, bool white[2]);
     // Draws the layer's buffer (what falls inside the window box, when one is given, which the
     // scissor cuts to): its opaque lead without blending, then the rest as the material says, in
-    // the buffer's order.
+    // the buffer's order. A draw whose every vertex is white says so in its blend parameter: the
+    // renderer leaves their colour out, which multiplies by one.
     void DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band);
     // Shows a parked fragment for the span of one operation and parks it again afterwards.
     class TemporarilyShown;

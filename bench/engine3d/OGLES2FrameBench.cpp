@@ -107,7 +107,7 @@ private:
         {"uLightColor0", GL_FLOAT_VEC4}, {"uLightColor1", GL_FLOAT_VEC4},    {"uLightAmbient", GL_FLOAT_VEC4},
         {"texture0", GL_SAMPLER_2D},     {"texture1", GL_SAMPLER_2D},        {"uTexMatrix0", GL_FLOAT_MAT4},
         {"uNormalMatrix", GL_FLOAT_MAT4}, {"uTexScale", GL_FLOAT},          {"uAlphaThreshold", GL_FLOAT},
-        {"uEyePos", GL_FLOAT_VEC3},      {"uHeightScale", GL_FLOAT},         {"uAlphaSource", GL_FLOAT_VEC4},
+        {"uEyePos", GL_FLOAT_VEC3},      {"uHeightScale", GL_FLOAT},
         {"uOrthoMatrix", GL_FLOAT_MAT4}, {"uTextureUnit", GL_SAMPLER_2D},
     };
     static constexpr size_t kUniformCount = sizeof(kUniforms) / sizeof(kUniforms[0]);

@@ -20,14 +20,17 @@
 //    resident code (Mesa and the LLVM it compiles shaders with), file_mb every resident file
 //    page (the driver's code among them) and anon_mb every private anonymous page.
 // With VUDUDA_BENCH_DRAWS set, the last counted frame lists each draw into the window with the
-// fragments it made, its program, texture, blending and the return addresses of its callers
-// (offsets into the executable, for addr2line).
+// fragments it made, its program, texture, blending, the board layer whose vertices it reads
+// (-1: none, a text or UI draw) and the return addresses of its callers (offsets into the
+// executable, for addr2line); then the fragments of each layer summed, and before the frame each
+// shown fragment of the board's layers with its box, corner alpha and opaque marks.
 // With VUDUDA_BENCH_SHOTS set to a folder, the last measured frame of each case is saved there as
 // a PNG, to compare the pictures of two builds.
 #include "BenchHost.h"
 #include "animations/CoPowerUpAnimationView.h"
 #include "animations/BasePowerUpAnimationView.h"
 #include "board/MeshManager.h"
+#include "engine3d/scene/CMeshExtBuffer.h"
 #include "data/io/AppFolders.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
@@ -50,11 +53,13 @@
 #include <execinfo.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -95,6 +100,8 @@ double ReadFragmentsPerPixel(bool keepStencil = false);
 bool gListing = false;
 double gListed = 0.0;
 int gDrawIndex = 0;
+// The fragments of the listed frame by board layer (-1: draws of no layer).
+std::map<int, double> gLayerFragments;
 
 void ListDraw(GLenum mode, GLsizei count) {
     GLint framebuffer = 0;
@@ -115,16 +122,71 @@ void ListDraw(GLenum mode, GLsizei count) {
     gCounting = false;
     const double total = ReadFragmentsPerPixel(true);
     gCounting = true;
+    // Which board layer it is: the mesh manager's layer whose vertices the draw reads.
+    int layer = -1, blendKind = -1;
+    if (Zazi::RivoriApp::MeshManager::HasInstance()) {
+        Zazi::RivoriApp::MeshManager* meshes = Zazi::RivoriApp::MeshManager::GetInstance();
+        for (GLuint attribute = 0; attribute < 8 && layer < 0; ++attribute) {
+            GLint enabled = 0;
+            glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            void* pointer = nullptr;
+            glGetVertexAttribPointerv(attribute, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+            if (!enabled || !pointer) continue;
+            for (int32_t l = 0; l < meshes->GetLayerCount() && layer < 0; ++l) {
+                const Zazi::RivoriApp::MergedMeshInfo* info = meshes->GetLayer(l);
+                if (!info || !info->mBuffer || !info->mBuffer->getVertices()) continue;
+                const auto* begin = static_cast<const char*>(info->mBuffer->getVertices());
+                const auto* end = begin + static_cast<size_t>(info->mBuffer->getVertexCount()) * sizeof(Zazi::RivoriApp::MergedVertex);
+                if (static_cast<const char*>(pointer) >= begin && static_cast<const char*>(pointer) < end) {
+                    layer = l;
+                    blendKind = info->mBlendKind;
+                }
+            }
+        }
+    }
     void* callers[8] = {};
     const int depthOfStack = backtrace(callers, 8);
     Dl_info info{};
     dladdr(reinterpret_cast<void*>(&ListDraw), &info);
-    std::printf("draw %d frags=%.4f mode=%u n=%d prog=%d tex=%d blend=%d(%x,%x) depth=%d at", gDrawIndex++, total - gListed, mode, count,
-                program, texture, blend, src, dst, depth);
+    std::printf("draw %d frags=%.4f mode=%u n=%d prog=%d tex=%d blend=%d(%x,%x) depth=%d layer=%d kind=%d at", gDrawIndex++,
+                total - gListed, mode, count, program, texture, blend, src, dst, depth, layer, blendKind);
     for (int i = 2; i < depthOfStack; ++i)
         std::printf(" %#lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(callers[i]) - reinterpret_cast<uintptr_t>(info.dli_fbase)));
     std::printf("\n");
+    gLayerFragments[layer] += total - gListed;
     gListed = total;
+}
+
+// The shown fragments of each board layer drawn in the listed frame: their boxes in board units,
+// corner alpha and whether their pictures are vouched opaque.
+void ListLayers() {
+    namespace RA = Zazi::RivoriApp;
+    if (!RA::MeshManager::HasInstance()) return;
+    RA::MeshManager* meshes = RA::MeshManager::GetInstance();
+    for (int32_t i = 0; i < meshes->GetFragmentCount(); ++i) {
+        const RA::RequestedFragmentInfo* f = meshes->GetFragment(i);
+        const RA::MergedMeshInfo* info = meshes->GetLayer(f->mLayer);
+        if (!info || !info->mBuffer || f->mVertexCount == 0 || f->mFirstVertex < 0 ||
+            static_cast<uint32_t>(f->mFirstVertex) + f->mVertexCount > info->mBuffer->getVertexCount())
+            continue;
+        const auto* v = static_cast<const RA::MergedVertex*>(info->mBuffer->getVertices()) + f->mFirstVertex;
+        if (v[0].mX <= RA::MeshManager::kParkedBelow) continue;
+        int left = v[0].mX, right = left, top = v[0].mY, bottom = top;
+        unsigned alphaMin = 255, alphaMax = 0;
+        for (uint32_t k = 0; k < f->mVertexCount; ++k) {
+            left = std::min<int>(left, v[k].mX);
+            right = std::max<int>(right, v[k].mX);
+            top = std::min<int>(top, v[k].mY);
+            bottom = std::max<int>(bottom, v[k].mY);
+            alphaMin = std::min(alphaMin, v[k].Color() >> 24);
+            alphaMax = std::max(alphaMax, v[k].Color() >> 24);
+        }
+        std::printf("layer %d frag %d verts=%u idx=%u first=%d box=%d,%d-%d,%d (%dx%d) argb=%08x alpha=%u..%u opaque=%d part=%.2f,%.2f,%.2f,%.2f "
+                    "uv=%.4f,%.4f %.4fx%.4f rot=%.2f\n",
+                    f->mLayer, i, f->mVertexCount, f->mIndexCount, f->mFirstIndex, left, top, right, bottom, right - left,
+                    bottom - top, v[0].Color(), alphaMin, alphaMax, f->mOpaque, f->mOpaquePart[0], f->mOpaquePart[1], f->mOpaquePart[2],
+                    f->mOpaquePart[3], f->mOffsetU, f->mOffsetV, f->mScaleU, f->mScaleV, f->mRotation);
+    }
 }
 
 } // namespace
@@ -146,6 +208,29 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
     next(mode, count, type, indices);
     if (gCounting) EndCountedDraw();
     if (gCounting && gListing) ListDraw(mode, count);
+}
+
+// Listed too: each clear of the listed frame, with what it clears and the scissor box it keeps to.
+void glClear(GLbitfield mask) {
+    static const auto next = Next<void (*)(GLbitfield)>("glClear");
+    if (gCounting && gListing) {
+        GLint framebuffer = 0;
+        GLint box[4] = {};
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+        void* callers[8] = {};
+        const int depthOfStack = backtrace(callers, 8);
+        Dl_info info{};
+        dladdr(reinterpret_cast<void*>(&ListDraw), &info);
+        std::printf("clear fb=%d colour=%d depth=%d stencil=%d scissor=%s%d,%d %dx%d at", framebuffer,
+                    (mask & GL_COLOR_BUFFER_BIT) != 0, (mask & GL_DEPTH_BUFFER_BIT) != 0, (mask & GL_STENCIL_BUFFER_BIT) != 0,
+                    scissored ? "" : "off ", box[0], box[1], box[2], box[3]);
+        for (int i = 1; i < depthOfStack; ++i)
+            std::printf(" %#lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(callers[i]) - reinterpret_cast<uintptr_t>(info.dli_fbase)));
+        std::printf("\n");
+    }
+    next(mask);
 }
 
 } // extern "C"
@@ -410,12 +495,20 @@ void MeasureFrames(benchmark::State& state, bool busy) {
     const char* listing = std::getenv("VUDUDA_BENCH_DRAWS");
     for (int i = 0; i < kCountedFrames; ++i) {
         gListing = listing && *listing && i == kCountedFrames - 1;
+        if (gListing) {
+            ListLayers();
+            gLayerFragments.clear();
+        }
         gListed = 0.0;
         gDrawIndex = 0;
         gCounting = true;
         game.Frame();
         gCounting = false;
         fragments += ReadFragmentsPerPixel();
+        if (gListing) {
+            for (const auto& [layer, share] : gLayerFragments) std::printf("layer %d fragments=%.4f\n", layer, share);
+            gListing = false;
+        }
     }
     // A frame that made no fragment drew nothing: the figures would be those of an empty screen.
     if (fragments <= 0.0) {

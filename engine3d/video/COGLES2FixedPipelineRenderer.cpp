@@ -38,7 +38,7 @@ const char* const kNormalMapUniforms[] = {"uMvpMatrix",   "uLightPos0", "uLightP
                                           "uLightColor1", "texture0",   "texture1"};
 const char* const kParallaxMapUniforms[] = {"uMvpMatrix", "uLightPos0", "uLightPos1", "uLightColor0", "uLightColor1",
                                             "uEyePos",    "texture0",   "texture1",   "uHeightScale"};
-const char* const kOneTextureBlendUniforms[] = {"uMvpMatrix", "texture0", "uTexMatrix0", "uAlphaSource"};
+const char* const kOneTextureBlendUniforms[] = {"uMvpMatrix", "texture0", "uTexMatrix0"};
 
 #define ZAZI_UNIFORMS(table) table, static_cast<uint32_t>(sizeof(table) / sizeof(table[0]))
 
@@ -86,13 +86,23 @@ COGLES2FixedPipelineRenderer::COGLES2FixedPipelineRenderer(COGLES2Driver* driver
 
 COGLES2FixedPipelineRenderer::~COGLES2FixedPipelineRenderer() {
     if (CallBack == static_cast<irr::video::IShaderConstantSetCallBack*>(this)) CallBack = nullptr;
-    // Only the renderer that built a program deletes it.
+    // Only the renderer that built a program deletes it; the base deletes the current one.
     if (!OwnsProgram) Program = 0;
+    for (VariantProgram& other : mVariantPrograms) {
+        if (other.mProgram != 0 && other.mProgram != Program && Gl()) Gl()->glDeleteProgram(other.mProgram);
+        other.mProgram = 0;
+    }
 }
 
 void COGLES2FixedPipelineRenderer::buildProgram() {
     const std::string stem = std::string("/Shaders/COGLES2") + mKind.Stem;
-    initProgram((stem + ".vsh").c_str(), (stem + ".fsh").c_str());
+    std::string definitions;
+    if (mKind.Feed == Constants::OneTextureBlend) {
+        definitions = std::string("#define ALPHA_FROM_VERTEX ") + ((mProgramVariant & 1u) ? "1" : "0") +
+                      "\n#define ALPHA_FROM_TEXTURE " + ((mProgramVariant & 2u) ? "1" : "0") +
+                      "\n#define WHITE_VERTICES " + ((mProgramVariant & 4u) ? "1" : "0") + "\n";
+    }
+    initProgram((stem + ".vsh").c_str(), (stem + ".fsh").c_str(), definitions.c_str());
     // A program built here is this renderer's own, whatever it took over before.
     OwnsProgram = true;
     Gl()->glUseProgram(Program);
@@ -163,12 +173,32 @@ void COGLES2FixedPipelineRenderer::enableBlend(const irr::video::SMaterial& mate
         // One and zero write the source as it is: the same pixels without reading the target,
         // which a software rasteriser pays for every fragment.
         if (source == GL_ONE && destination == GL_ZERO) Gl()->glDisable(GL_BLEND);
-        mAlphaSource[0] = (blend.mAlphaSource & 1u) ? 1.0f : 0.0f;
-        mAlphaSource[1] = (blend.mAlphaSource & 2u) ? 1.0f : 0.0f;
+        mVariant = (blend.mAlphaSource & 3u) | (blend.mWhiteVertices ? 4u : 0u);
         break;
     }
     case Blend::None: break;
     }
+}
+
+bool COGLES2FixedPipelineRenderer::OnRender(irr::video::IMaterialRendererServices* services, const SVertexLayout& layout) {
+    if (mKind.Feed == Constants::OneTextureBlend && !InitFailed) useVariantProgram();
+    return COGLES2SLMaterialRenderer::OnRender(services, layout);
+}
+
+void COGLES2FixedPipelineRenderer::useVariantProgram() {
+    if (mVariant == mProgramVariant && Program != 0) return;
+    mVariantPrograms[mProgramVariant] = VariantProgram{Program, UniformInfo};
+    mProgramVariant = mVariant;
+    VariantProgram& wanted = mVariantPrograms[mVariant];
+    Program = wanted.mProgram;
+    UniformInfo = wanted.mUniforms;
+    if (Program != 0) {
+        Gl()->glUseProgram(Program);
+        return;
+    }
+    // Built and put in use; a failed build leaves no program, which the draw reports.
+    buildProgram();
+    wanted = VariantProgram{Program, UniformInfo};
 }
 
 void COGLES2FixedPipelineRenderer::OnUnsetMaterial() {
@@ -291,7 +321,6 @@ void COGLES2FixedPipelineRenderer::OnSetConstants(irr::video::IMaterialRendererS
     }
     case Constants::OneTextureBlend:
         setUniform(2, scaledTextureMatrix().pointer());
-        setUniform(3, mAlphaSource);
         break;
     }
 }

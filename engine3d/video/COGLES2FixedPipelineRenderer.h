@@ -39,6 +39,10 @@ public:
     bool isTransparent() const override { return mKind.Transparent; }
     irr::s32 getRenderCapability() const override;
     void buildProgram() override;
+    // The one-texture blend draws with the program of its material's alpha source and vertex
+    // colour.
+    bool OnRender(irr::video::IMaterialRendererServices* services, const SVertexLayout& layout) override;
+    using COGLES2SLMaterialRenderer::OnRender;
 
     // IShaderConstantSetCallBack: the material hook is not used, the constants run per draw.
     void OnSetMaterial(const irr::video::SMaterial&) override {}
@@ -58,6 +62,9 @@ private:
     irr::core::matrix4 scaledTextureMatrix() const;
     void setLights(uint32_t firstPosition, const irr::core::matrix4& inverse);
     void enableBlend(const irr::video::SMaterial& material);
+    // Makes the program of the alpha source and vertex colour the material set the current one,
+    // built the first time a draw asks for it, and the one GL draws with.
+    void useVariantProgram();
 
     const Kind& mKind;
     bool OwnsProgram = true;
@@ -65,7 +72,18 @@ private:
     bool mRenderTargetTexture = false;
     float mAlphaThreshold = 0.0f;
     float mHeightScale = 0.0f;
-    float mAlphaSource[4] = {};
+    // The one-texture blend's alpha source (bit 0 the vertex colour's, bit 1 the texel's) and, in
+    // bit 2, white vertices, which leave the vertex colour out; a program for each, with its
+    // uniforms. The current one is Program and UniformInfo.
+    struct VariantProgram {
+        uint32_t mProgram = 0;
+        std::vector<SUniformInfo> mUniforms;
+    };
+    static constexpr uint32_t kVariants = 8;
+    // The variant the material asks for, and the one Program is.
+    uint32_t mVariant = 0;
+    uint32_t mProgramVariant = 0;
+    VariantProgram mVariantPrograms[kVariants];
 };
 
 #define ZAZI_GLES2_BUILT_IN_RENDERER(Name)                                          \

@@ -88,11 +88,12 @@ COGLES2SLMaterialRenderer::~COGLES2SLMaterialRenderer() {
     if (BaseMaterial) BaseMaterial->drop();
 }
 
-void COGLES2SLMaterialRenderer::initProgram(const char* vertexShaderPath, const char* fragmentShaderPath) {
+void COGLES2SLMaterialRenderer::initProgram(const char* vertexShaderPath, const char* fragmentShaderPath,
+                                            const char* fragmentPrefix) {
     Program = Gl()->glCreateProgram();
     if (!loadShader(GL_VERTEX_SHADER, vertexShaderPath))
         Log("Error reading fixed pipeline vertex shader.", irr::ELL_ERROR);
-    if (!loadShader(GL_FRAGMENT_SHADER, fragmentShaderPath))
+    if (!loadShader(GL_FRAGMENT_SHADER, fragmentShaderPath, fragmentPrefix))
         Log("Error reading fixed pipeline fragment shader.", irr::ELL_ERROR);
     for (int location = 0; location < kAttributeCount; ++location) {
         Gl()->glBindAttribLocation(Program, static_cast<GLuint>(location), kAttributeNames[location]);
@@ -100,7 +101,7 @@ void COGLES2SLMaterialRenderer::initProgram(const char* vertexShaderPath, const 
     if (!linkProgram()) Log("Error linking fixed pipeline shader program.", irr::ELL_ERROR);
 }
 
-bool COGLES2SLMaterialRenderer::loadShader(uint32_t type, const char* path) {
+bool COGLES2SLMaterialRenderer::loadShader(uint32_t type, const char* path, const char* prefix) {
     irr::io::IReadFile* file = FileSystem ? FileSystem->createAndOpenFile(path) : nullptr;
     if (!file) {
         LogWithName("Could not open shader file : %s", path, irr::ELL_ERROR);
@@ -112,8 +113,9 @@ bool COGLES2SLMaterialRenderer::loadShader(uint32_t type, const char* path) {
         file->drop();
         return false;
     }
-    std::string text(static_cast<size_t>(size), '\0');
-    const irr::s32 read = file->read(text.data(), static_cast<irr::u32>(size));
+    const std::string head = prefix ? prefix : "";
+    std::string text = head + std::string(static_cast<size_t>(size), '\0');
+    const irr::s32 read = file->read(text.data() + head.size(), static_cast<irr::u32>(size));
     file->drop();
     // A short read leaves zero bytes, which end the text where the file did.
     (void)read;

@@ -83,8 +83,9 @@ public:
     const SVertexLayout& getCurrentLayout() const { return CurrentLayout; }
 
 protected:
-    void initProgram(const char* vertexShaderPath, const char* fragmentShaderPath);
-    bool loadShader(uint32_t type, const char* path);
+    // The fragment shader's text follows fragmentPrefix (definitions its preprocessor reads).
+    void initProgram(const char* vertexShaderPath, const char* fragmentShaderPath, const char* fragmentPrefix = "");
+    bool loadShader(uint32_t type, const char* path, const char* prefix = "");
     bool createShader(uint32_t type, const char* text, const char* name);
     bool linkProgram();
 

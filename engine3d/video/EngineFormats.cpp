@@ -46,7 +46,8 @@ irr::video::ECOLOR_FORMAT ToStockColorFormat(int32_t format) {
 
 float PackBlendParameter(const BlendParameter& blend) {
     const uint32_t bits = (blend.mSource & 0xFu) | ((blend.mDestination & 0xFu) << 4) | ((blend.mModulate & 0x7u) << 8) |
-                          ((blend.mAlphaSource & 0x3u) << 11) | (blend.mAlphaTest ? 1u << 13 : 0u);
+                          ((blend.mAlphaSource & 0x3u) << 11) | (blend.mAlphaTest ? 1u << 13 : 0u) |
+                          (blend.mWhiteVertices ? 1u << 14 : 0u);
     float value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
@@ -61,6 +62,7 @@ BlendParameter UnpackBlendParameter(float parameter) {
     blend.mModulate = (bits >> 8) & 0x7u;
     blend.mAlphaSource = (bits >> 11) & 0x3u;
     blend.mAlphaTest = ((bits >> 13) & 1u) != 0;
+    blend.mWhiteVertices = ((bits >> 14) & 1u) != 0;
     return blend;
 }
 

@@ -51,14 +51,18 @@ constexpr uint32_t kMaterialFlagExtra = 0x10000u;
 
 // The one-texture blend parameter: a 16-bit value carried in the bit pattern of the
 // material's float parameter. Source factor in bits 0-3, destination factor in 4-7, colour
-// modulation in 8-10, alpha source in 11-12, the alpha-test flag in bit 13. Blend factor
-// values are those of the stock E_BLEND_FACTOR (0 zero ... 10 source alpha saturate).
+// modulation in 8-10, alpha source in 11-12, the alpha-test flag in bit 13, and in bit 14 that
+// every vertex the draw reads is white at full alpha. Blend factor values are those of the stock
+// E_BLEND_FACTOR (0 zero ... 10 source alpha saturate).
 struct BlendParameter {
     uint32_t mSource = 0;
     uint32_t mDestination = 0;
     uint32_t mModulate = 0;
     uint32_t mAlphaSource = 0;
     bool mAlphaTest = false;
+    // Set by whoever wrote the vertices: multiplying by their colour would change nothing, so a
+    // renderer may leave it out.
+    bool mWhiteVertices = false;
 };
 
 float PackBlendParameter(const BlendParameter& blend);

@@ -719,8 +719,67 @@ TEST_F(MeshManagerTest, TheOpaqueQuadsAtTheHeadOfALayerBlendedByAlphaAreDrawnWit
     mManager->ReleaseAll();
 }
 
+// A draw whose every vertex is white at full alpha says so to the renderer, which leaves their
+// colour out; the opaque lead and the rest of a layer are each judged by the quads they draw.
+TEST_F(MeshManagerTest, ADrawOfWhiteVerticesOnlySaysSo) {
+    struct Colour {
+        int32_t mRed, mGreen, mBlue, mAlpha;
+    };
+    constexpr Colour kWhite{255, 255, 255, 255};
+    constexpr Colour kTinted{255, 254, 255, 255};
+    constexpr Colour kBelowFullAlpha{255, 255, 255, 254};
+    struct Case {
+        const char* mWhat;
+        Colour mColours[3];
+        bool mFirstOpaque;
+        bool mSecondHidden;
+        // Whether each draw, in order, says its vertices are white.
+        std::vector<bool> mWhite;
+    };
+    const Case cases[] = {
+        {"every quad white", {kWhite, kWhite, kWhite}, false, false, {true}},
+        {"one quad tinted", {kWhite, kTinted, kWhite}, false, false, {false}},
+        {"one quad below full alpha", {kWhite, kBelowFullAlpha, kWhite}, false, false, {false}},
+        {"a tinted quad hidden", {kWhite, kTinted, kWhite}, false, true, {true}},
+        {"a white opaque lead before a tinted quad", {kWhite, kTinted, kWhite}, true, false, {true, false}},
+        {"a tinted opaque lead before white quads", {kTinted, kWhite, kWhite}, true, false, {false, true}},
+    };
+    mManager->EnableDrawing();
+    mManager->SetLayer(1, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        const int32_t quads[] = {Quad(1, "quadTopLeft"), Quad(1, "quadTopLeft"), Quad(1, "quadTopLeft")};
+        for (int32_t q : quads) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        for (int i = 0; i < 3; ++i) {
+            mManager->SetFragmentRect(quads[i], 50.0f, 50.0f, 0, 0);
+            mManager->MoveFragment(quads[i], 100.0f * static_cast<float>(i), 100.0f);
+            const Colour& colour = c.mColours[i];
+            mManager->SetFragmentColor(quads[i], colour.mRed, colour.mGreen, colour.mBlue, colour.mAlpha);
+        }
+        mManager->SetFragmentOpaque(quads[0], c.mFirstOpaque);
+        if (c.mSecondHidden) mManager->SetFragmentShown(quads[1], false);
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(1);
+        std::vector<bool> white;
+        for (const auto& draw : mScope.mDriver->mDraws)
+            white.push_back(Zazi::Engine3D::UnpackBlendParameter(draw.mMaterialTypeParam).mWhiteVertices);
+        EXPECT_EQ(white, c.mWhite);
+        // The layer's own material never keeps the word.
+        EXPECT_FALSE(Zazi::Engine3D::UnpackBlendParameter(mManager->GetFragmentBuffer(quads[0])->getMaterial().MaterialTypeParam)
+                         .mWhiteVertices);
+        for (int32_t q : quads) {
+            mManager->SetFragmentOpaque(q, false);
+            int32_t at = q;
+            mManager->RemoveFragments(at, 1, false);
+        }
+        mManager->Prepare();
+    }
+    mManager->ReleaseAll();
+}
+
 // Drawn in bands round a box a later layer hides, a layer hands the driver in each band only the
-// triangles that reach into it, and never those of a hidden quad.
+// triangles that reach into it, and never those of a hidden quad or of one that covers nothing.
 TEST_F(MeshManagerTest, EachBandOfALayerDrawnRoundAHiddenBoxDrawsOnlyTheTrianglesThatReachIt) {
     constexpr int32_t kHeight = kWindowHeight;
     mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
@@ -731,17 +790,23 @@ TEST_F(MeshManagerTest, EachBandOfALayerDrawnRoundAHiddenBoxDrawsOnlyTheTriangle
     const int32_t corner = Quad(0, "quadTopLeft");
     const int32_t hidden = Quad(0, "quadTopLeft");
     const int32_t panel = Quad(4, "quadTopLeft");
-    // Two quads whose vertices their owner writes by hand: one at the board's corner, one parked.
+    // Quads whose vertices their owner writes by hand: one at the board's corner, one parked, one
+    // shrunk to a line and one to a point (as a particle scaled to nothing), which cover no pixel.
     const int32_t byHand = mManager->AllocateFragments("", 6, 4, 0, 1, -1);
     const int32_t parkedByHand = mManager->AllocateFragments("", 6, 4, 0, 1, -1);
+    const int32_t line = mManager->AllocateFragments("", 6, 4, 0, 1, -1);
+    const int32_t point = mManager->AllocateFragments("", 6, 4, 0, 1, -1);
     for (int32_t q : {whole, corner, hidden, panel}) mManager->SetFragmentShown(q, true);
     mManager->Prepare();
-    for (int32_t q : {byHand, parkedByHand}) {
+    for (int32_t q : {byHand, parkedByHand, line, point}) {
         Zazi::Engine3D::CMeshExtBuffer* buffer = mManager->GetFragmentBuffer(q);
         ASSERT_NE(buffer, nullptr);
         auto* vertices = static_cast<MergedVertex*>(buffer->getVertices()) + mManager->GetFirstVertex(q);
-        const int16_t x = q == byHand ? 0 : -20000;
-        const int16_t corners[4][2] = {{x, 0}, {static_cast<int16_t>(x + 20), 0}, {static_cast<int16_t>(x + 20), 20}, {x, 20}};
+        const int16_t x = q == parkedByHand ? -20000 : 0;
+        const int16_t width = q == point ? 0 : 20;
+        const int16_t height = q == point || q == line ? 0 : 20;
+        const int16_t corners[4][2] = {{x, 0}, {static_cast<int16_t>(x + width), 0},
+                                       {static_cast<int16_t>(x + width), height}, {x, height}};
         for (int i = 0; i < 4; ++i) {
             vertices[i].mX = corners[i][0];
             vertices[i].mY = corners[i][1];
@@ -787,6 +852,8 @@ TEST_F(MeshManagerTest, EachBandOfALayerDrawnRoundAHiddenBoxDrawsOnlyTheTriangle
         EXPECT_EQ(names(draws[i], corner), above);
         EXPECT_EQ(names(draws[i], byHand), above);
         EXPECT_FALSE(names(draws[i], parkedByHand));
+        EXPECT_FALSE(names(draws[i], line));
+        EXPECT_FALSE(names(draws[i], point));
     }
     // Outside a pass, drawn whole: every triangle but the parked ones.
     mManager->SetLayersDrawnInPass({});
@@ -794,7 +861,7 @@ TEST_F(MeshManagerTest, EachBandOfALayerDrawnRoundAHiddenBoxDrawsOnlyTheTriangle
     mManager->DrawLayer(0);
     ASSERT_EQ(draws.size(), 1u);
     for (int32_t q : {whole, corner, byHand}) EXPECT_TRUE(names(draws[0], q)) << q;
-    for (int32_t q : {hidden, parkedByHand}) EXPECT_FALSE(names(draws[0], q)) << q;
+    for (int32_t q : {hidden, parkedByHand, line, point}) EXPECT_FALSE(names(draws[0], q)) << q;
     mManager->ReleaseAll();
 }
 

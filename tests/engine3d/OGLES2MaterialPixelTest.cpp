@@ -162,6 +162,15 @@ TEST_F(OGLES2PixelTest, MaterialFamiliesColourAndBlendAsTheirTypesSay) {
         blend.mAlphaSource = alphaSource;
         return PackBlendParameter(blend);
     };
+    // The same, the vertices vouched white: their colour is left out, whatever they hold.
+    const auto byAlphaOfWhite = [](uint32_t alphaSource) {
+        BlendParameter blend;
+        blend.mSource = 6;
+        blend.mDestination = 7;
+        blend.mAlphaSource = alphaSource;
+        blend.mWhiteVertices = true;
+        return PackBlendParameter(blend);
+    };
     const irr::video::SColor halfRed(128, 255, 0, 0);
     const irr::video::SColor quarterWhite(64, 255, 255, 255);
     const Case cases[] = {
@@ -185,6 +194,12 @@ TEST_F(OGLES2PixelTest, MaterialFamiliesColourAndBlendAsTheirTypesSay) {
         {"one-texture blend by the vertex alpha", 23, halfRed, white, quarterWhite, blue, byAlpha(1), {64, 0, 191}},
         {"one-texture blend by the texel alpha", 23, halfRed, white, quarterWhite, blue, byAlpha(2), {128, 0, 127}},
         {"one-texture blend by both alphas", 23, halfRed, white, quarterWhite, blue, byAlpha(3), {32, 0, 223}},
+        {"one-texture blend of white vertices by both alphas", 23, halfRed, white, white, blue, byAlphaOfWhite(3),
+         {128, 0, 127}},
+        {"one-texture blend of vertices vouched white leaves their colour out", 23, halfRed, white,
+         {64, 0, 255, 0}, blue, byAlphaOfWhite(3), {128, 0, 127}},
+        {"one-texture blend of white vertices by the texel alpha", 23, halfRed, white, white, blue, byAlphaOfWhite(2),
+         {128, 0, 127}},
         {"lightmap times four", 5, {255, 50, 25, 12}, {255, 128, 128, 128}, white, black, 0.0f, {100, 50, 24}},
         {"lit lightmap", 6, {255, 200, 100, 50}, {255, 128, 128, 128}, white, black, 0.0f, {100, 50, 25}},
         {"lit lightmap doubles", 7, {255, 200, 100, 50}, {255, 128, 128, 128}, white, black, 0.0f, {200, 100, 50}},

@@ -125,16 +125,19 @@ TEST(EngineFormatsTest, BlendParameterBitLayout) {
     blend.mModulate = 2;
     blend.mAlphaSource = 3;
     blend.mAlphaTest = true;
+    blend.mWhiteVertices = true;
     const float packed = PackBlendParameter(blend);
     uint32_t bits;
     std::memcpy(&bits, &packed, sizeof(bits));
-    EXPECT_EQ(bits, 0x6u | (0x7u << 4) | (0x2u << 8) | (0x3u << 11) | (1u << 13));
+    EXPECT_EQ(bits, 0x6u | (0x7u << 4) | (0x2u << 8) | (0x3u << 11) | (1u << 13) | (1u << 14));
     const BlendParameter back = UnpackBlendParameter(packed);
     EXPECT_EQ(back.mSource, 6u);
     EXPECT_EQ(back.mDestination, 7u);
     EXPECT_EQ(back.mModulate, 2u);
     EXPECT_EQ(back.mAlphaSource, 3u);
     EXPECT_TRUE(back.mAlphaTest);
+    EXPECT_TRUE(back.mWhiteVertices);
+    EXPECT_FALSE(UnpackBlendParameter(PackBlendParameter(BlendParameter{})).mWhiteVertices);
     EXPECT_EQ(kFeaturePVRTCTextures, 32);
     EXPECT_EQ(kFeatureATCTextures, 33);
 }

@@ -1,10 +1,15 @@
 // GL ES 2 shaders of the 3D engine. Vertex colours arrive in the engine's memory order
 // B, G, R, A: the shaders read them as .bgra.
+//
+// The renderer puts ALPHA_FROM_VERTEX, ALPHA_FROM_TEXTURE and WHITE_VERTICES (each 0 or 1)
+// before this text and builds one program for each set a material asks for: a fragment
+// multiplies in only the factors that change it, where one program picking them by uniforms paid
+// for every factor and the picking on every fragment a software rasteriser shades. White
+// vertices (every one at full alpha) multiply by exactly one: their colour is left out.
 
 precision mediump float;
 
 uniform sampler2D texture0;
-uniform vec4 uAlphaSource;
 
 varying vec4 varColor;
 varying vec2 varTexCoord0;
@@ -12,10 +17,16 @@ varying vec2 varTexCoord0;
 void main()
 {
     vec4 texel = texture2D(texture0, varTexCoord0);
-    // x: alpha from the vertex colour, y: alpha from the texture; neither: opaque. Each switch
-    // is 0 or 1, so the products pick the one factor exactly: selected by arithmetic rather
-    // than by branches, which a software rasteriser runs on every fragment.
-    float alpha = (uAlphaSource.x * varColor.a + (1.0 - uAlphaSource.x)) *
-                  (uAlphaSource.y * texel.a + (1.0 - uAlphaSource.y));
+    float alpha = 1.0;
+#if ALPHA_FROM_VERTEX && !WHITE_VERTICES
+    alpha *= varColor.a;
+#endif
+#if ALPHA_FROM_TEXTURE
+    alpha *= texel.a;
+#endif
+#if WHITE_VERTICES
+    gl_FragColor = vec4(texel.rgb, alpha);
+#else
     gl_FragColor = vec4(texel.rgb * varColor.rgb, alpha);
+#endif
 }
