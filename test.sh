@@ -164,8 +164,10 @@ SANITIZE=(sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 # The product configuration is there for what only it has: the in-house heap under every
-# allocation, g++ on every library, and the benchmarks, built as the product is and not run, so
-# that they cannot rot. Every library, program and benchmark is built; of the tests, the heap's
+# allocation, g++ on every library, and the benchmarks, built and not run, so that they cannot
+# rot: their own sources compiled as the tests' are, unoptimised and with clang, which builds them
+# in a fraction of the time and reports what an optimised build would (they link the libraries as
+# the product builds them). Every library, program and benchmark is built; of the tests, the heap's
 # own (the runtime's) and the game program itself, which allocates through the heap from its
 # first frame, and the README's commands, which say what the program as shipped does (their
 # sixteen headless games cost 20 s of CPU under the sanitizers, whose tests play such games
@@ -180,7 +182,7 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 PRODUCT=(product --target all --target runtime_tests --target shell_texts_walk_tests --target shell_window_sizes_tests
   --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools|bench_refuses_without_package|readme_commands|texts_walk_(small|large)|(menuwalk|laterwalk|storewalk)_wide|localworld_phone_[12]|popupcontents_large|gamerecords_phone|guestrestart_phone|bonusboard_tutorials_phone))$' --
   "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
-  -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF)
+  -DVUDUDA_BENCH_UNOPTIMISED=ON -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF)
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
 # platform SDK's stores and log, written from any thread, and the network image loader's
