@@ -3,8 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (built with clang); the heap's and the game
 # program's as the product is built (g++, in-house heap, every library and the benchmarks built,
 # the benchmarks not run); the threaded libraries' under ThreadSanitizer. The last two
-# configurations build beside the sanitizer tests, at the lowest priority, and the threaded
-# libraries' tests run beside what is left of the product build.
+# configurations build beside the sanitizer tests, at the lowest priority, and each one's tests
+# run beside the sanitizer tests as soon as its build is done.
 # Prints the time of each phase (wall and CPU seconds), each configuration's five slowest test
 # programs, and the total. scripts/ci-times.sh runs it from fresh clones, cold and warm.
 set -uo pipefail
@@ -113,8 +113,8 @@ parse_config() {
   dir=build/$name
 }
 
-# build_config ARGS (as parse_config): configure and build one configuration; 1 if either fails.
-build_config() {
+# configure_config ARGS (as parse_config): configure one configuration; 1 if it fails.
+configure_config() {
   local name targets filters cmake_args dir
   parse_config "$@"
   mkdir -p "$dir"
@@ -123,8 +123,14 @@ build_config() {
   cmake -S . -B "$dir" -G Ninja "${LAUNCHER[@]}" "${cmake_args[@]}" >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; echo "configure failed ($name)"; return 1; }
   phase_time "configure ($name)" "$start" "$cpu0"
+}
+
+# make_config ARGS (as parse_config): build one configured configuration; 1 if it fails.
+make_config() {
+  local name targets filters cmake_args dir
+  parse_config "$@"
   child_cpu
-  start=$(date +%s) cpu0=$CPU
+  local start=$(date +%s) cpu0=$CPU
   if ! cmake --build "$dir" -j "$JOBS" "${targets[@]}"; then
     echo "build failed ($name)"; return 1
   fi
@@ -164,8 +170,10 @@ SANITIZE=(sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 # The product configuration is there for what only it has: the in-house heap under every
-# allocation, g++ on every library, and the benchmarks, built as the product is and not run, so
-# that they cannot rot. Every library, program and benchmark is built; of the tests, the heap's
+# allocation, g++ on every library, and the benchmarks, built and not run, so that they cannot
+# rot: their own sources compiled as the tests' are, unoptimised and with clang, which builds them
+# in a fraction of the time and reports what an optimised build would (they link the libraries as
+# the product builds them). Every library, program and benchmark is built; of the tests, the heap's
 # own (the runtime's) and the game program itself, which allocates through the heap from its
 # first frame, and the README's commands, which say what the program as shipped does (their
 # sixteen headless games cost 20 s of CPU under the sanitizers, whose tests play such games
@@ -180,7 +188,7 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 PRODUCT=(product --target all --target runtime_tests --target shell_texts_walk_tests --target shell_window_sizes_tests
   --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools|bench_refuses_without_package|readme_commands|texts_walk_(small|large)|(menuwalk|laterwalk|storewalk)_wide|localworld_phone_[12]|popupcontents_large|gamerecords_phone|guestrestart_phone|bonusboard_tutorials_phone))$' --
   "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
-  -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF)
+  -DVUDUDA_BENCH_UNOPTIMISED=ON -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF)
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
 # platform SDK's stores and log, written from any thread, and the network image loader's
@@ -199,36 +207,73 @@ TSAN=(tsan --target runtime_tests --target net_tests --target sdk_tests --target
   -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
-sanitize_built=0
-build_config "${SANITIZE[@]}" && sanitize_built=1 || status=1
-
 # The other two configurations build while the sanitizer tests run, at the lowest priority: the
 # network, server and SDK tests spend much of their time waiting on their loopback peers, and the
 # builds take the cores those leave idle, while a test that has work keeps its core (a niced
 # compile gets about one part in seventy of a core a test wants). Their output is printed after
-# the tests'. The thread-sanitizer configuration, a fifth of the product's build, builds first:
-# its tests, which wait on the same peers, then run while the product build still goes on beside
-# them, instead of after it.
-rm -f build/.built-product build/.built-tsan build/.tried-tsan build/.background-timings
+# the tests'. They are configured at once, beside the sanitizer configuration's configure, which
+# keeps one core busy and leaves the other idle (a configure took 7 CPU s); their builds wait for
+# the sanitizer build, whose asset generator writes the asset folder that theirs write too. The
+# thread-sanitizer configuration, a fifth of the product's build, builds first.
+rm -f build/.tried-sanitize build/.built-product build/.built-tsan build/.tried-tsan build/.tried-product \
+  build/.background-timings build/.beside-timings build/.beside-counts
 (
   renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
   timings=()
-  build_config "${TSAN[@]}" && touch build/.built-tsan
+  tsan_configured=0 product_configured=0
+  configure_config "${TSAN[@]}" && tsan_configured=1
+  configure_config "${PRODUCT[@]}" && product_configured=1
+  while [ ! -e build/.tried-sanitize ] && kill -0 $$ 2>/dev/null; do sleep 1; done
+  [ "$tsan_configured" = 1 ] && make_config "${TSAN[@]}" && touch build/.built-tsan
   touch build/.tried-tsan
-  build_config "${PRODUCT[@]}" && touch build/.built-product
+  [ "$product_configured" = 1 ] && make_config "${PRODUCT[@]}" && touch build/.built-product
+  touch build/.tried-product
   printf '%s\n' "${timings[@]}" >build/.background-timings
 ) >build/background-builds.log 2>&1 &
 background=$!
 
+sanitize_built=0
+configure_config "${SANITIZE[@]}" && make_config "${SANITIZE[@]}" && sanitize_built=1 || status=1
+touch build/.tried-sanitize
+
+# Each of those configurations' tests starts as soon as its build is done, beside the sanitizer
+# tests (at the normal priority, a test's waits being bounded in wall time), rather than after
+# them: the cores the sanitizer tests leave idle while they wait on their peers, and the one the
+# last of them leaves at the end, then run the thread sanitizer's tests, which wait on the same
+# peers, and the product's, instead of those running alone at the end (in a warm run they took
+# 36 s and 53 s there, with a core idle much of the time). Two run at once beside the sanitizer
+# tests' three; their output is printed after the sanitizer tests'.
+wait_for() { # marker: until the background builds have made it or ended
+  while [ ! -e "$1" ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
+}
+(
+  timings=() total_pass=0 total_fail=0 status=0
+  TEST_JOBS=${VUDUDA_BESIDE_TEST_JOBS:-$JOBS}
+  wait_for build/.tried-tsan
+  if [ -e build/.built-tsan ]; then TSAN_OPTIONS=halt_on_error=1 test_config "${TSAN[@]}"; else status=1; fi
+  wait_for build/.tried-product
+  if [ -e build/.built-product ]; then test_config "${PRODUCT[@]}"; else status=1; fi
+  printf '%s\n' "${timings[@]}" >build/.beside-timings
+  echo "$total_pass $total_fail $status" >build/.beside-counts
+) >build/beside-tests.log 2>&1 &
+beside=$!
+
 [ "$sanitize_built" = 1 ] && test_config "${SANITIZE[@]}"
 
-while [ ! -e build/.tried-tsan ] && kill -0 "$background" 2>/dev/null; do sleep 1; done
-if [ -e build/.built-tsan ]; then TSAN_OPTIONS=halt_on_error=1 test_config "${TSAN[@]}"; else status=1; fi
 wait "$background"
 echo "== the thread-sanitizer and product builds (run beside the sanitizer tests):"
 cat build/background-builds.log
 while IFS= read -r line; do timings+=("$line (beside the tests)"); done <build/.background-timings
-if [ -e build/.built-product ]; then test_config "${PRODUCT[@]}"; else status=1; fi
+wait "$beside"
+echo "== the thread-sanitizer and product tests (run beside the sanitizer tests once built):"
+cat build/beside-tests.log
+while IFS= read -r line; do timings+=("$line (beside the sanitizer tests)"); done <build/.beside-timings
+if read -r pass fail beside_status <build/.beside-counts; then
+  total_pass=$((total_pass + pass)); total_fail=$((total_fail + fail))
+  [ "$beside_status" = 0 ] || status=1
+else
+  status=1
+fi
 
 echo "== times"
 printf '   %s\n' "${timings[@]}"

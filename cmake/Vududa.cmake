@@ -193,7 +193,11 @@ function(vududa_test subsystem)
   # tests/support instead.
   vududa_unity(${_target} ${VUDUDA_TEST_UNITY})
   if(VUDUDA_TEST_LAUNCHER)
-    # clang reads GoogleTest's headers about as fast as its own precompiled form of them.
+    # clang's precompiled form of GoogleTest's headers is not used: it loads in a tenth of a
+    # second where a test unit reads them in three and took a tenth off the sanitizer build's test
+    # programs, but clang names the form by its absolute path in arguments the compiler cache does
+    # not rewrite, and the form records the clone's paths, so the cache served no object built
+    # with it to another clone.
     set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
   elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GoogleTest's headers dominate a test source's compile time under g++ (clang, the thread

@@ -37,15 +37,22 @@ PINNED=(
   "libirrlicht-dev=1.8.5+ds2-1"
 )
 
+# One query for every package: a query each took a second and a half of every run of the test
+# command, where everything is installed.
+declare -A version status
+while IFS=$'\t' read -r name have state; do
+  version[$name]=$have
+  status[$name]=$state
+done < <(dpkg-query -W -f='${Package}\t${Version}\t${Status}\n' "${PINNED[@]%%=*}" "${PACKAGES[@]}" 2>/dev/null || true)
+
 missing=()
 for pin in "${PINNED[@]}"; do
   name="${pin%%=*}"
   want="${pin#*=}"
-  have="$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null || true)"
-  [ "$have" = "$want" ] || missing+=("$pin")
+  [ "${version[$name]:-}" = "$want" ] || missing+=("$pin")
 done
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ "${status[$p]:-}" = "install ok installed" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
