@@ -321,7 +321,8 @@ TEST_F(DataStoreKeysTest, AKeyReadAgainSeesEveryChangeSinceTheLastRead) {
         int32_t value;
     };
     const Case cases[] = {
-        {"value set in place", u"PlayerData.Int", [](JsonSettingsStore& store, JsonDomObject*) { store.SetInt(u"PlayerData.Int", 8); }, true, 8},
+        {"value set in place", u"PlayerData.Int",
+         [](JsonSettingsStore& store, JsonDomObject*) { store.SetInt(u"PlayerData.Int", 8); }, true, 8},
         {"node replaced by another kind", u"PlayerData.Int",
          [](JsonSettingsStore& store, JsonDomObject*) { store.SetString(u"PlayerData.Int", "x"); }, true, 0},
         {"member removed", u"PlayerData.Int",
