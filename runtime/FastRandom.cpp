@@ -13,13 +13,6 @@ constexpr uint32_t kDefaultW = 0x6fdf3b64u;
 constexpr float kTwoToMinus32 = 2.3283064365386963e-10f;  // bit pattern 0x2f800000
 constexpr float kBelowOne = 0.99999994f;                   // 1 - 2^-24
 
-// sum = a + b + carry, with the carry out.
-uint32_t AddWithCarry(uint32_t a, uint32_t b, uint32_t& carry) {
-    const uint32_t sum = a + b + carry;
-    carry = (sum < b || (sum == b && carry != 0)) ? 1u : 0u;
-    return sum;
-}
-
 FastRandom gGlobalRandom;
 
 } // namespace
@@ -34,18 +27,6 @@ FastRandom::FastRandom(uint32_t seed)
       mS3(kDefaultS3 + seed),
       mS4(kDefaultS4 + seed),
       mW(kDefaultW + seed) {}
-
-uint32_t FastRandom::NextUint32() {
-    uint32_t carry = 0;
-    mS4 = AddWithCarry(mS4, mW, carry);
-    mS3 = AddWithCarry(mS3, mS4, carry);
-    mS2 = AddWithCarry(mS2, mS3, carry);
-    mS1 = AddWithCarry(mS1, mS2, carry);
-    mS0 = mS0 + mS1 + carry;
-
-    if (++mW == 0 && ++mS4 == 0 && ++mS3 == 0 && ++mS2 == 0 && ++mS1 == 0) ++mS0;
-    return mS0;
-}
 
 float FastRandom::ToUnitFloat(uint32_t raw) {
     const float value = static_cast<float>(raw) * kTwoToMinus32;

@@ -102,8 +102,10 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         const int32_t count = node.mChildCount;
         // One pass over the children, which every descent from the root reads again: the first
         // of the highest values is the best, the highest of the others (the second highest,
-        // which only a lone child leaves at the loss) bounds the descent. Past the first few
-        // children a value rarely beats the second, so the pass is a load, a compare and a sum.
+        // which only a lone child leaves at the loss) bounds the descent. The pass selects
+        // without branching: whether a child beats the best or the second is as good as a coin
+        // toss among the first children, and a mispredicted branch there cost more than the
+        // whole rest of the pass.
         int32_t bestValue = INT32_MIN; // no value is this low: a loss is kLossValue at worst
         int32_t second = INT32_MIN;
         int32_t best = 0;
@@ -111,15 +113,12 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         for (int32_t i = 0; i < count; ++i) {
             const int32_t value = children[i].mValue;
             visits += children[i].mVisits;
-            if (value > second) [[unlikely]] {
-                if (value > bestValue) {
-                    second = bestValue;
-                    bestValue = value;
-                    best = i;
-                } else {
-                    second = value;
-                }
-            }
+            // The two highest values, a value equal to the best counting as the second: the
+            // lower of the child and the best so far may raise the second.
+            const int32_t lower = value < bestValue ? value : bestValue;
+            second = lower > second ? lower : second;
+            best = value > bestValue ? i : best;
+            bestValue = value > bestValue ? value : bestValue;
         }
         if (count == 1) second = loss;
         node.mValue = bestValue;

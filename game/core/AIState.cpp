@@ -64,7 +64,10 @@ int32_t RecordClearedRows(SearchNode& node, const int32_t* cells, IsFull isFull)
 // counts as row 0 for its well, as the board's walk tops every column by row 0.
 inline int32_t HolePenalty(uint64_t column, int32_t height) {
     const uint64_t below = height > 0 ? ~column & ((uint64_t{1} << height) - 1) : 0;
-    return below != 0 ? 63 - __builtin_clzll(below) + 10 : 0;
+    // Without a branch: whether a column has a hole changes from one placement to the next as
+    // a coin toss would.
+    const int32_t penalty = 63 - __builtin_clzll(below | 1) + 10;
+    return penalty & -static_cast<int32_t>(below != 0);
 }
 inline int32_t WellPenalty(int32_t left, int32_t height, int32_t right) {
     const int32_t depth = (left < right ? left : right) - (height > 0 ? height : 0);

@@ -86,6 +86,8 @@ void PlacementSearch::FreeArrays() {
     FreeCoreBlock(mGridParents);
     FreeCoreBlock(mGridRecorded);
     FreeCoreBlock(mGridQueue);
+    mGridLocks = nullptr;
+    mGridLockLayers = nullptr;
     mGrid = nullptr;
     mGridSteps = nullptr;
     mGridParents = nullptr;
@@ -155,7 +157,13 @@ bool PlacementSearch::AllocateGrid() {
     mGridSteps = static_cast<int8_t*>(AllocCoreBlock(cells, 4));
     mGridParents = static_cast<int32_t*>(AllocCoreBlock(cells * sizeof(int32_t), 4));
     mGridRecorded = static_cast<uint8_t*>(AllocCoreBlock(cells, 4));
-    mGridQueue = static_cast<int32_t*>(AllocCoreBlock(static_cast<std::size_t>(mStateCount) * sizeof(int32_t), 4));
+    // The queue, then the lock positions a walk without paths meets and their layers: one
+    // slot more than there are states each, as a lock slot is written before it is known to
+    // be one.
+    const std::size_t slots = static_cast<std::size_t>(mStateCount) + 1;
+    mGridQueue = static_cast<int32_t*>(AllocCoreBlock(3 * slots * sizeof(int32_t), 4));
+    mGridLocks = mGridQueue ? mGridQueue + slots : nullptr;
+    mGridLockLayers = mGridQueue ? mGridQueue + 2 * slots : nullptr;
     if (!mGrid || !mGridSteps || !mGridParents || !mGridRecorded || !mGridQueue) {
         FreeCoreBlock(mGrid);
         FreeCoreBlock(mGridSteps);
@@ -167,6 +175,8 @@ bool PlacementSearch::AllocateGrid() {
         mGridParents = nullptr;
         mGridRecorded = nullptr;
         mGridQueue = nullptr;
+        mGridLocks = nullptr;
+        mGridLockLayers = nullptr;
         return false;
     }
     // The border is never written again: only rows of the matrix are rebuilt per search.
@@ -695,6 +705,14 @@ int32_t PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, 
         }
         queue[tail++] = next;
     };
+    // A walk without paths hands its lock positions over once it is done, in the order it met
+    // them: whether a state locks is a coin toss near the stack, and the lock rule reads
+    // nothing the walk writes, so the walk only notes each one without a branch. The walk then
+    // goes on past where the rule would have stopped it, which only reaches more states.
+    constexpr bool kLocksAfter = !kKeepPaths && !kRecord;
+    int32_t* locksAt = mGridLocks;
+    int32_t* lockLayers = mGridLockLayers;
+    int32_t lockCount = 0;
     while (head < tail) {
         if constexpr (kRecord) {
             record->mTail[head] = tail;
@@ -706,13 +724,21 @@ int32_t PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, 
             layerEnd = tail;
         }
         const int32_t index = queue[head++];
-        const bool locks = grid[index - down] == 0;
+        // The cell below reads 0 where the piece locks; no move reached this turn changes it.
+        const uint8_t below = grid[index - down];
+        const bool locks = below == 0;
         if constexpr (kRecord) {
-            const int32_t below = reachOf(index) - 1;
-            if (below < lowestRead) lowestRead = below;
+            const int32_t lowest = reachOf(index) - 1;
+            if (lowest < lowestRead) lowestRead = lowest;
         }
-        // Once the lock rule stops the search nothing more is recorded.
-        if (locks && !onLock(index, layer)) break;
+        if constexpr (kLocksAfter) {
+            locksAt[lockCount] = index;
+            lockLayers[lockCount] = layer;
+            lockCount += locks ? 1 : 0;
+        } else {
+            // Once the lock rule stops the search nothing more is recorded.
+            if (locks && !onLock(index, layer)) break;
+        }
         const int32_t(&turns)[2][5] = kind.mTurnSteps[index >> shift];
         // The first kick test nearly always decides; the others are tried only behind it.
         auto turn = [&](const int32_t(&tests)[5], int32_t step) {
@@ -736,8 +762,22 @@ int32_t PlacementSearch::ExploreGrid(const GridKind& kind, int32_t startColumn, 
         turn(turns[1], kMoveStepTurnPrevious);
         if (grid[index - 1] == 1) reach(index - 1, kMoveStepLeft, index);
         if (grid[index + 1] == 1) reach(index + 1, kMoveStepRight, index);
-        if (!locks && grid[index - down] == 1) reach(index - down, kMoveStepDown, index);
+        if constexpr (kLocksAfter) {
+            // The state below is queued without a branch too: its slot is written either way
+            // and kept when it was new (1, now 2); a locking state's 0 keeps nothing.
+            const int32_t fresh = below == 1 ? 1 : 0;
+            grid[index - down] = static_cast<uint8_t>(below + fresh);
+            queue[tail] = index - down;
+            tail += fresh;
+        } else {
+            if (!locks && below == 1) reach(index - down, kMoveStepDown, index);
+        }
         if constexpr (kRecord) record->mLowestRead[head - 1] = lowestRead;
+    }
+    if constexpr (kLocksAfter) {
+        for (int32_t i = 0; i < lockCount; ++i) {
+            if (!onLock(locksAt[i], lockLayers[i])) break;
+        }
     }
     if constexpr (kRecord) {
         record->mTail[head] = tail;

@@ -228,6 +228,9 @@ private:
     int32_t* mGridParents = nullptr;
     uint8_t* mGridRecorded = nullptr;
     int32_t* mGridQueue = nullptr;
+    // In mGridQueue's block: a walk's lock positions and their layers, kept for the lock rule.
+    int32_t* mGridLocks = nullptr;
+    int32_t* mGridLockLayers = nullptr;
     int32_t mGridStride = 0; // a power of two
     int32_t mGridStrideShift = 0;
     int32_t mGridShift = 0;

@@ -445,6 +445,7 @@ JsonSettingsStore::JsonSettingsStore()
 JsonSettingsStore::~JsonSettingsStore() {
     for (Container* container : mContainers) delete container;
     mContainers.clear();
+    ++mContainersVersion;
 }
 
 JsonSettingsStore* JsonSettingsStore::GetInstance() {
@@ -608,6 +609,7 @@ void JsonSettingsStore::AddContainer(Container* container) {
         delete old;
     }
     mContainers.push_back(container);
+    ++mContainersVersion;
 }
 
 JsonSettingsStore::Container* JsonSettingsStore::FindContainer(const char16_t* name, int32_t* outIndex) {
@@ -833,11 +835,103 @@ JsonSettingsStore::Location JsonSettingsStore::Resolve(const char16_t* key, size
                                                        bool silent) {
     if (!key) return {};
     if (start) return Walk(key, keyLength, 0, start);
+    if (const RememberedKey* entry = FindRemembered(key, keyLength)) {
+        Location found;
+        if (StillLeadsThere(*entry, key, keyLength, found)) return found;
+    }
     JsonDomObject* root = FindRoot(key, keyLength, silent);
     if (!root) return {};
     const size_t dot = FindChar(key, 0, keyLength, u'.');
     if (dot == keyLength) return Location{root, nullptr, 0};
-    return Walk(key, keyLength, dot + 1, root);
+    const Location found = Walk(key, keyLength, dot + 1, root);
+    if (found.mNode) Remember(key, keyLength, FindContainerLocked(key, dot, nullptr), root);
+    return found;
+}
+
+JsonSettingsStore::RememberedKey* JsonSettingsStore::FindRemembered(const char16_t* key, size_t keyLength) {
+    if (keyLength == 0 || keyLength > kMaxRememberedKeyLength) return nullptr;
+    // Keys are read through a few literals; a key's text picks its entry, so a buffer reused
+    // for another key meets that key's entry.
+    uint32_t hash = static_cast<uint32_t>(keyLength);
+    for (size_t i = keyLength > 12 ? keyLength - 12 : 0; i < keyLength; ++i) hash = hash * 31u + key[i];
+    const size_t slot = hash % kRememberedKeys;
+    return &mRemembered[slot];
+}
+
+void JsonSettingsStore::Remember(const char16_t* key, size_t keyLength, Container* container, JsonDomObject* root) {
+    RememberedKey* entry = FindRemembered(key, keyLength);
+    if (!entry || !container || container->GetRoot() != root) return;
+    entry->mLength = 0;
+    // The walk once more, noting where each component was found.
+    const size_t dot = FindChar(key, 0, keyLength, u'.');
+    size_t position = dot + 1;
+    JsonDomNode* node = root;
+    int32_t depth = 0;
+    while (position <= keyLength) {
+        if (depth == kMaxRememberedDepth || !IsObject(node)) return;
+        const size_t end = FindChar(key, position, keyLength, u'.');
+        char name[kMaxRememberedKeyLength];
+        for (size_t i = position; i < end; ++i) {
+            if (key[i] >= 0x80) return;
+            name[i - position] = static_cast<char>(key[i]);
+        }
+        JsonDomObject* object = node->AsJsonDomObject();
+        const auto member = object->FindMember(name, end - position, 0);
+        if (member == object->mMembers.end() || !member->mNode || member->mName.size() != end - position) return;
+        std::memcpy(entry->mNames + (position - dot - 1), member->mName.data(), end - position);
+        entry->mStart[depth] = static_cast<uint32_t>(position);
+        entry->mComponentLength[depth] = static_cast<uint32_t>(end - position);
+        entry->mIndex[depth] = static_cast<uint32_t>(member - object->mMembers.begin());
+        ++depth;
+        node = member->mNode;
+        position = end + 1;
+    }
+    std::memcpy(entry->mKey, key, keyLength * sizeof(char16_t));
+    entry->mLength = keyLength;
+    entry->mContainersVersion = mContainersVersion;
+    entry->mContainer = container;
+    entry->mDepth = depth;
+}
+
+bool JsonSettingsStore::StillLeadsThere(const RememberedKey& entry, const char16_t* key, size_t keyLength,
+                                        Location& out) const {
+    // The container list as it was: the container is alive and still the one the key names.
+    if (entry.mLength != keyLength || entry.mContainersVersion != mContainersVersion || entry.mDepth == 0) return false;
+    if (std::memcmp(entry.mKey, key, entry.mLength * sizeof(char16_t)) != 0) return false;
+    JsonDomObject* object = entry.mContainer->GetRoot();
+    if (!object) return false;
+    // From the live root down, each member read is one of a live object, and the answer is the
+    // member now at each remembered place: one removed or renamed there, or one of the same name
+    // come before it, sends the key to Walk.
+    const size_t namesFrom = entry.mStart[0];
+    for (int32_t level = 0;; ++level) {
+        const size_t index = entry.mIndex[level];
+        if (index >= object->mMembers.size()) return false;
+        const char16_t* component = key + entry.mStart[level];
+        const size_t length = entry.mComponentLength[level];
+        auto matches = [component, length](const Zazi::Json::JsonDomText& name) {
+            if (name.size() != length) return false;
+            const char* text = name.data();
+            for (size_t i = 0; i < length; ++i) {
+                if (FoldAscii(static_cast<unsigned char>(text[i])) != FoldAscii(component[i])) return false;
+            }
+            return true;
+        };
+        // The member's name as it was when found (which matched the component then).
+        const Zazi::Json::JsonDomObjectValue& member = object->mMembers[index];
+        if (!member.mNode || member.mName.size() != length ||
+            std::memcmp(member.mName.data(), entry.mNames + (entry.mStart[level] - namesFrom), length) != 0)
+            return false;
+        for (size_t before = 0; before < index; ++before) {
+            if (matches(object->mMembers[before].mName)) return false;
+        }
+        if (level + 1 == entry.mDepth) {
+            out = Location{member.mNode, object, index};
+            return true;
+        }
+        if (!IsObject(member.mNode)) return false;
+        object = member.mNode->AsJsonDomObject();
+    }
 }
 
 JsonDomNode* JsonSettingsStore::FindNode(const char16_t* key, JsonDomNode* start, bool silent) {

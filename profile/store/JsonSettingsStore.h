@@ -309,6 +309,36 @@ private:
     bool SetStringValue(const char16_t* key, const char* value, size_t length, Zazi::Json::JsonDomNode* start,
                         bool create);
 
+    // The places keys were last found at, so that a key read again and again (the one-touch
+    // control reads a few coefficients every frame) is checked where it was found instead of
+    // looked up anew. An entry is taken only when everything Walk would read still leads there:
+    // the container list unchanged since (so the container is alive and still the one the key
+    // names), and, from its root as it is now, each component still the first member of its
+    // name at the same place. Only keys of ASCII
+    // components no deeper than kMaxRememberedDepth are kept.
+    static constexpr int32_t kRememberedKeys = 32;
+    static constexpr size_t kMaxRememberedKeyLength = 96;
+    static constexpr int32_t kMaxRememberedDepth = 4;
+    struct RememberedKey {
+        char16_t mKey[kMaxRememberedKeyLength];
+        // The found members' names as they were, one after the other (each component's length).
+        char mNames[kMaxRememberedKeyLength];
+        size_t mLength = 0; // 0: the entry holds nothing
+        uint64_t mContainersVersion = 0;
+        Container* mContainer = nullptr;
+        int32_t mDepth = 0;
+        // Per component: where it starts in the key, its length and the member's index.
+        uint32_t mStart[kMaxRememberedDepth] = {};
+        uint32_t mComponentLength[kMaxRememberedDepth] = {};
+        uint32_t mIndex[kMaxRememberedDepth] = {};
+    };
+    RememberedKey* FindRemembered(const char16_t* key, size_t keyLength);
+    void Remember(const char16_t* key, size_t keyLength, Container* container, Zazi::Json::JsonDomObject* root);
+    bool StillLeadsThere(const RememberedKey& entry, const char16_t* key, size_t keyLength, Location& out) const;
+
     ContainerList mContainers;
+    // Goes up whenever a container is added, replaced or dropped.
+    uint64_t mContainersVersion = 0;
+    RememberedKey mRemembered[kRememberedKeys];
     Zazi::Thread::Futex mLock;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -306,6 +307,104 @@ TEST_F(DataStoreKeysTest, RemoveMemberTakesTheFirstMatchOnly) {
     EXPECT_EQ(mStore.GetInt(u"PlayerData.Dup"), 2);  // the next of the equal names now answers
     EXPECT_TRUE(mStore.RemoveMember("obj", mRoot));
     EXPECT_FALSE(mStore.HasKey(u"PlayerData.Obj.Inner"));
+}
+
+// The store answers a key read again from where it found the key before, as long as the way
+// there still holds: each change below comes between two reads, through the store or straight
+// through a node it handed out, and the second read must see it.
+TEST_F(DataStoreKeysTest, AKeyReadAgainSeesEveryChangeSinceTheLastRead) {
+    struct Case {
+        const char* name;
+        const char16_t* key;
+        void (*change)(JsonSettingsStore& store, JsonDomObject* root);
+        bool present; // after the change
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"value set in place", u"PlayerData.Int",
+         [](JsonSettingsStore& store, JsonDomObject*) { store.SetInt(u"PlayerData.Int", 8); }, true, 8},
+        {"node replaced by another kind", u"PlayerData.Int",
+         [](JsonSettingsStore& store, JsonDomObject*) { store.SetString(u"PlayerData.Int", "x"); }, true, 0},
+        {"member removed", u"PlayerData.Int",
+         [](JsonSettingsStore& store, JsonDomObject* root) { store.RemoveMember("Int", root); }, false, 0},
+        {"the last member erased through the handed-out object", u"PlayerData.LevelData.Deep.Value",
+         [](JsonSettingsStore& store, JsonDomObject*) {
+             JsonDomObject* level = store.GetObject(u"PlayerData.LevelData");
+             level->mMembers.erase(level->FindMember("Deep", 0));
+         },
+         false, 0},
+        {"the container's document swapped for another's", u"PlayerData.Int",
+         [](JsonSettingsStore& store, JsonDomObject*) {
+             store.AddContainer(new JsonSettingsStore::Container(u"{\"Int\": 13}", u"Other"));
+             int32_t value = 0;
+             store.TryGetInt(u"PlayerData.Int", value); // remembered since the list changed
+             std::swap(store.FindContainer(u"PlayerData")->mDocument, store.FindContainer(u"Other")->mDocument);
+         },
+         true, 13},
+        {"an earlier member renamed to the same name", u"PlayerData.Big",
+         [](JsonSettingsStore&, JsonDomObject* root) {
+             ASSERT_EQ(std::string(root->mMembers[0].mName.c_str()), "Int");
+             root->mMembers[0].mName.assign("BIG", 3);
+         },
+         true, 7},
+        {"an equal name put in front", u"PlayerData.Int",
+         [](JsonSettingsStore& store, JsonDomObject* root) {
+             store.CreateInt(u"PlayerData.INT", 9);
+             std::rotate(root->mMembers.begin(), root->mMembers.end() - 1, root->mMembers.end());
+         },
+         true, 9},
+        {"members cleared and written again in another order", u"PlayerData.LevelData.CurrentXp",
+         [](JsonSettingsStore& store, JsonDomObject*) {
+             JsonDomObject* level = store.GetObject(u"PlayerData.LevelData");
+             level->mMembers.clear();
+             store.CreateInt(u"CurrentXp", 5, level);
+             store.CreateInt(u"Other", 6, level);
+         },
+         true, 5},
+        {"an object on the way replaced", u"PlayerData.LevelData.Deep.Value",
+         [](JsonSettingsStore& store, JsonDomObject* root) {
+             store.RemoveMember("LevelData", root);
+             JsonDomObject* level = store.CreateObject(u"PlayerData.LevelData");
+             store.CreateInt(u"Deep", 1, level);
+         },
+         false, 0},
+        {"container replaced", u"PlayerData.Int",
+         [](JsonSettingsStore& store, JsonDomObject*) {
+             store.AddContainer(new JsonSettingsStore::Container(u"{\"Int\": 11}", u"PlayerData"));
+         },
+         true, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JsonSettingsStore store;
+        store.AddContainer(new JsonSettingsStore::Container(kPlayerData, u"PlayerData"));
+        int32_t before = 0;
+        ASSERT_TRUE(store.TryGetInt(c.key, before));
+        ASSERT_TRUE(store.TryGetInt(c.key, before)); // the second read comes from where the first went
+        c.change(store, store.GetRoot(u"PlayerData"));
+        int32_t after = -1;
+        EXPECT_EQ(store.TryGetInt(c.key, after), c.present);
+        if (c.present) EXPECT_EQ(after, c.value);
+    }
+}
+
+TEST_F(DataStoreKeysTest, AReusedKeyBufferReadsItsNewKey) {
+    // A container whose name differs from the first's in one letter, far from the key's end.
+    mStore.AddContainer(new JsonSettingsStore::Container(u"{\"LevelData\": {\"CurrentXp\": 4}}", u"PlayerDatb"));
+    std::u16string key = u"PlayerData.LevelData.CurrentXp";
+    EXPECT_EQ(mStore.GetInt(key.c_str()), 1200);
+    EXPECT_EQ(mStore.GetInt(key.c_str()), 1200);
+    key[9] = u'b';
+    EXPECT_EQ(mStore.GetInt(key.c_str()), 4);
+    key[9] = u'a';
+    EXPECT_EQ(mStore.GetInt(key.c_str()), 1200);
+    EXPECT_EQ(mStore.GetInt(key.c_str()), 1200);
+    key = u"PlayerData.LevelData.Deep.Value";
+    EXPECT_EQ(mStore.GetInt(key.c_str()), 3);
+    key = u"PlayerData.LevelData.CURRENTXP";
+    EXPECT_EQ(mStore.GetInt(key.c_str()), 1200);
+    key[key.size() - 1] = u'Q';
+    EXPECT_FALSE(mStore.HasKey(key.c_str()));
 }
 
 TEST_F(DataStoreKeysTest, ArraySearchesAndRemoval) {

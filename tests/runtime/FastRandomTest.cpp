@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -33,6 +34,19 @@ TEST(FastRandomTest, FollowsTheGoldenSequences) {
     }
     FastRandom byDefault;
     EXPECT_EQ(byDefault.NextUint32(), 0x559a51edu);
+}
+
+// A million draws carry between the words in every way a sum can (a carry into a sum that
+// equals its addend among them), so one slip in the carries moves the millionth value.
+TEST(FastRandomTest, TheMillionthDrawIsTheGoldenOne) {
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0, 0x3324c6c7u}, {0x9020c49bu, 0x35444e29u}, {0xffffffffu, 0xafff5b83u}};
+    for (const auto& [seed, expected] : cases) {
+        FastRandom random(seed);
+        uint32_t value = 0;
+        for (int i = 0; i < 1000000; ++i) value = random.NextUint32();
+        EXPECT_EQ(value, expected) << "seed " << std::hex << seed;
+    }
 }
 
 TEST(FastRandomTest, EqualSeedsGiveEqualSequences) {
