@@ -102,6 +102,7 @@
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/goals/PaloSceneWrapDailyChallengeView.h"
 #include "server/AppEngineCommandSweeper.h"
+#include "server/InboxCommandSweeper.h"
 #include "server/InboxManager.h"
 #include "shell/GstGamePlayState.h"
 
@@ -995,6 +996,9 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     // granted.
     const int gets = Applied("getMessages");
     InboxManager::GetInstance()->RequestMessages();
+    // Sent now, as the inbox's own refresh sends its request, rather than at the inbox sweeper's
+    // next turn a minute of the game's time later (1,800 frames of waiting).
+    NARC::InboxCommandSweeper::GetInstance()->SweepNow();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("getMessages") > gets; }));
     Pump(60);
     EXPECT_FALSE(Holds(501));
