@@ -934,6 +934,9 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins gift";
     Pump(30);
     Shot("world-inbox-3-spins-claimed.png", ShellTest::kBoardViolet);
+    // The claims' deletions the game queued go out now, not at the inbox sweeper's next turn
+    // (about 480 frames later): what is checked is that they reach the world.
+    NARC::InboxCommandSweeper::GetInstance()->SweepNow();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("deleteMessages") > deletesBefore; })) << "the world is told";
 
     // The energy gift with the energy full: nothing is lost, the player is told why, and the gift
