@@ -7,10 +7,10 @@
 // the menu's play button through the power-up selection into the second game; back on the menu,
 // the weekly leaderboard's tutorial lifts the panel for the player to open. Each prompt is saved
 // as a picture (test-screenshots/ in the build folder).
-// Under the sanitizers the program (shell.directedgame) takes 20 to 35 CPU s: the directed game
-// on a fresh home with the menus' tutorials after it, and the first game walked three ways (swipe
-// with keys, swipe with the mouse, one touch with keys), each a way of its own through the
-// controls' code.
+// Under the sanitizers the program (shell.directedgame) takes 28 to 38 CPU s on a loaded machine
+// (37 to 45 before the first game's free play was shortened to 6 s): the directed game on a fresh
+// home with the menus' tutorials after it, and the first game walked three ways (swipe with keys,
+// swipe with the mouse, one touch with keys), each a way of its own through the controls' code.
 #include "ScreensWindowFixture.h"
 
 #include "screens/framework/FTUEStepActions.h"
