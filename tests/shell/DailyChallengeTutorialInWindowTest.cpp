@@ -65,13 +65,14 @@ protected:
         player->AddUnlock(PaloLayerDailyChallengeView::kUnlockDailyChallenges);
     }
     // The main menu again, and long enough on it for the panel to be ready and an introduction
-    // that would come to come (the tutorial waits half a second past the panel's ready message).
-    // Answers whether the introduction came meanwhile.
+    // that would come to come (the tutorial waits half a second past the panel's ready message):
+    // five seconds of the game's time, where the first visit's introduction came 17 frames (about
+    // half a second) after the menu was at rest. Answers whether the introduction came meanwhile.
     bool IntroductionComesOnTheMenu() {
         bool came = false;
         [&] {
             ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000)) << "on the main menu";
-            for (int frame = 0; frame < 600 && !came; ++frame) {
+            for (int frame = 0; frame < 150 && !came; ++frame) {
                 Pump(1);
                 came = IntroductionShown();
             }

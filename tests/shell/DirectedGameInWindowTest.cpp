@@ -7,10 +7,10 @@
 // the menu's play button through the power-up selection into the second game; back on the menu,
 // the weekly leaderboard's tutorial lifts the panel for the player to open. Each prompt is saved
 // as a picture (test-screenshots/ in the build folder).
-// Under the sanitizers the program (shell.directedgame) takes 20 to 35 CPU s: the directed game
-// on a fresh home with the menus' tutorials after it, and the first game walked three ways (swipe
-// with keys, swipe with the mouse, one touch with keys), each a way of its own through the
-// controls' code.
+// Under the sanitizers the program (shell.directedgame) takes 28 to 38 CPU s on a loaded machine
+// (37 to 45 before the first game's free play was shortened to 6 s): the directed game on a fresh
+// home with the menus' tutorials after it, and the first game walked three ways (swipe with keys,
+// swipe with the mouse, one touch with keys), each a way of its own through the controls' code.
 #include "ScreensWindowFixture.h"
 
 #include "screens/framework/FTUEStepActions.h"
@@ -75,12 +75,21 @@ protected:
     // The pieces after the prepared ones are the same in every run; the game is played with one
     // touch, the control whose placements the tutorial steers.
     static constexpr int32_t kFirstGameSeed = 52;
+    // The first game's free play after its directed part, shortened from the shipped 30 s (the
+    // welcome reads the clock from the settings as it starts the game): the directed part, the
+    // clock's start and the game's end are what these walks check, and a long free play was most
+    // of their frames.
+    static constexpr int32_t kFreePlayMs = 6000;
+    static void ShortenTheFreePlay() {
+        ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"Tutorial.DirectedGameFreePlayTimeMs", kFreePlayMs));
+    }
     void SetUp() override {
         Zazi::RivoriApp::GameApplication::SetFirstGameSetUp([](Zazi::VududaDezor::FervoGameSession& session) {
             session.SetSeed(kFirstGameSeed);
             session.SetUsingOneInput(true);
         });
         ScreensWindowFixture::SetUp();
+        ShortenTheFreePlay();
     }
     void TearDown() override {
         ScreensWindowFixture::TearDown();
@@ -328,6 +337,7 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     Pump(90); // the touch comes on a second after the piece
     const int32_t row = PieceRow();
     const int32_t remaining = Engine()->GetTimer()->GetRemaining();
+    EXPECT_EQ(Engine()->GetTimer()->GetDuration(), kFreePlayMs) << "the first game's clock is the free play's time";
     // Ten seconds of the game's time: a piece left to itself falls a row every 50 ms (the
     // shipped gravity), and a running clock counts them down.
     Pump(300);
@@ -478,6 +488,7 @@ protected:
         GameApplication::SetFirstGameControls(GetParam().oneTouch ? GameApplication::FirstGameControls::kOneTouch
                                                                   : GameApplication::FirstGameControls::kSetting);
         ScreensWindowFixture::SetUp();
+        ShortenTheFreePlay();
         // In place of the application's own sink, which the launch installs.
         Zazi::RivoriApp::RivoriTelemetryCoordinator::SetEventSink(&mTelemetry);
     }

@@ -102,6 +102,7 @@
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/goals/PaloSceneWrapDailyChallengeView.h"
 #include "server/AppEngineCommandSweeper.h"
+#include "server/InboxCommandSweeper.h"
 #include "server/InboxManager.h"
 #include "shell/GstGamePlayState.h"
 
@@ -933,6 +934,9 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins gift";
     Pump(30);
     Shot("world-inbox-3-spins-claimed.png", ShellTest::kBoardViolet);
+    // The claims' deletions the game queued go out now, not at the inbox sweeper's next turn
+    // (about 480 frames later): what is checked is that they reach the world.
+    NARC::InboxCommandSweeper::GetInstance()->SweepNow();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("deleteMessages") > deletesBefore; })) << "the world is told";
 
     // The energy gift with the energy full: nothing is lost, the player is told why, and the gift
@@ -995,6 +999,9 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     // granted.
     const int gets = Applied("getMessages");
     InboxManager::GetInstance()->RequestMessages();
+    // Sent now, as the inbox's own refresh sends its request, rather than at the inbox sweeper's
+    // next turn a minute of the game's time later (1,800 frames of waiting).
+    NARC::InboxCommandSweeper::GetInstance()->SweepNow();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("getMessages") > gets; }));
     Pump(60);
     EXPECT_FALSE(Holds(501));
