@@ -158,7 +158,7 @@ private:
     void* MallocLocked(size_t chunkSize, uint32_t flags);
     void* MallocWithLock(size_t size, uint32_t flags);
     void FreeWithLock(Chunk* chunk);
-    void* MallocThroughCache(ThreadCache* cache, size_t chunkSize, int index);
+    void* MallocThroughCache(ThreadCache* cache, size_t chunkSize);
     bool HasFreeChunkOf(size_t chunkSize) const;
     void CutIntoCache(ThreadCache* cache, Chunk* span, size_t chunkSize);
     void FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index);
@@ -266,7 +266,10 @@ private:
     // Read on every cached allocation and release by all threads: a cache line of their own,
     // away from the fields that change under the lock.
     alignas(64) std::atomic<int> mCacheSlot{0}; // registry slot while thread caches serve, else 0
-    std::atomic<uintptr_t> mCacheFence{0};      // mFence, for readers outside the lock
+    // Chunks below this address suit the low region: mFence for readers outside the lock, or
+    // no bound at all once the heap has no fence.
+    static constexpr uintptr_t kNoLimit = UINTPTR_MAX;
+    std::atomic<uintptr_t> mCacheLimit{kNoLimit};
 };
 
 } // namespace Zazi::Allocator

@@ -55,11 +55,13 @@ ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
     cache->mMark = heap->CacheMark();
     cache->mHeap = heap;
     cache->mSlot = &tSlots[slot];
+    cache->mServing = &tServing[slot];
     cache->mPrev = nullptr;
     cache->mNext = heap->mCacheList;
     if (heap->mCacheList) heap->mCacheList->mPrev = cache;
     heap->mCacheList = cache;
     tSlots[slot].store(cache, std::memory_order_relaxed);
+    tServing[slot].store(cache, std::memory_order_relaxed);
     heap->Unlock();
     return cache;
 }
@@ -88,6 +90,7 @@ void ThreadCache::ThreadEnding(void*) {
         if (cache->mNext) cache->mNext->mPrev = cache->mPrev;
         heap->mMallocCount.store(heap->mMallocCount.load(std::memory_order_relaxed) + cache->GetMallocCount(),
                                  std::memory_order_relaxed);
+        cache->mServing->store(nullptr, std::memory_order_relaxed);
         heap->Unlock();
         slot.store(nullptr, std::memory_order_relaxed);
         Destroy(cache);
@@ -103,6 +106,7 @@ void ThreadCache::DropAll(GeneralAllocator* heap) {
         heap->mCacheList = cache->mNext;
         heap->mMallocCount.store(heap->mMallocCount.load(std::memory_order_relaxed) + cache->GetMallocCount(),
                                  std::memory_order_relaxed);
+        cache->mServing->store(nullptr, std::memory_order_relaxed);
         cache->mSlot->store(nullptr, std::memory_order_relaxed);
         Destroy(cache);
     }
