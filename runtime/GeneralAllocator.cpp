@@ -222,7 +222,8 @@ void GeneralAllocator::CountCall() {
 // pointer for "no caching", "no cache yet" and "cache asked to hand its chunks back" alike.
 void* GeneralAllocator::Malloc(size_t size, uint32_t flags) {
     if (size <= ThreadCache::kMaxRequestSize && !(flags & kAllocationFlagHigh)) {
-        const size_t chunkSize = RequestToChunkSize(size);
+        // Not raised to the smallest chunk: a request of up to 4 bytes finds the guard class.
+        const size_t chunkSize = (size + 27) & ~kAlignMask;
         ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
         if (cache) [[likely]] {
             if (Chunk* chunk = cache->PopSized(chunkSize)) [[likely]] {
@@ -318,6 +319,17 @@ void* GeneralAllocator::Refuse() {
 // yet, or the heap keeps no caches): fetch half a class worth under one lock, so that the next
 // requests of this size stay local again.
 void* GeneralAllocator::MallocThroughCache(ThreadCache* cache, size_t chunkSize) {
+    if (chunkSize < kMinChunk) {
+        // A request of up to 4 bytes, which found the guard class: it is served as the
+        // smallest chunk, from its class when that has one.
+        chunkSize = kMinChunk;
+        if (cache) {
+            if (Chunk* chunk = cache->PopSized(chunkSize)) {
+                cache->CountCall();
+                return reinterpret_cast<char*>(chunk) + kChunkHeader;
+            }
+        }
+    }
     const int slot = mCacheSlot.load(std::memory_order_relaxed);
     if (!cache && slot) {
         cache = ThreadCache::Own(slot);
@@ -606,15 +618,15 @@ void GeneralAllocator::Free(void* block) {
     // Direct mappings, chunks with a bin's marks, sizes off the 16-byte grid and chunks of the
     // high region take the checked way. The successor's header is not consulted here: it often
     // shares a line with another thread's block, and the checked way still reads it.
-    if (!(head & (kIsDirect | kFastMarks | kLargeMark | kOffGrid)) && size >= kMinChunk &&
-        size <= ThreadCache::kMaxChunkSize && !(reinterpret_cast<uintptr_t>(block) & kAlignMask) &&
-        reinterpret_cast<uintptr_t>(chunk) < limit) {
+    // Sizes too small for a chunk find a class with no room.
+    if (!(head & (kIsDirect | kFastMarks | kLargeMark | kOffGrid | ThreadCache::kSizeBitsAbove)) &&
+        !(reinterpret_cast<uintptr_t>(block) & kAlignMask) && reinterpret_cast<uintptr_t>(chunk) < limit) {
         ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
         // The cache carries this heap's mark (IsCached) where the push needs it anyway.
         if (cache && chunk->mBk != cache->mMark) [[likely]] {
             if (cache->PushSized(size, chunk)) [[likely]] return;
         }
-        FreeThroughCache(cache, chunk, ThreadCache::ClassOf(size));
+        FreeThroughCache(cache, chunk, size);
         return;
     }
     FreeWithLock(chunk);
@@ -630,11 +642,16 @@ __attribute__((noinline)) void GeneralAllocator::FreeWithLock(Chunk* chunk) {
 
 // The class is full, the cache was asked to hand everything back, or the chunk sits in a cache
 // already. A full class sends its least recently freed half to the heap under one lock.
-void GeneralAllocator::FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index) {
+void GeneralAllocator::FreeThroughCache(ThreadCache* cache, Chunk* chunk, size_t size) {
     if (IsCached(chunk)) {
         ReportBadFree(reinterpret_cast<char*>(chunk) + kChunkHeader, "block freed twice or not allocated");
         return;
     }
+    if (size < kMinChunk) {
+        FreeWithLock(chunk); // reports it
+        return;
+    }
+    const int index = ThreadCache::ClassOf(size);
     const int slot = mCacheSlot.load(std::memory_order_relaxed);
     if (!cache && slot) {
         cache = ThreadCache::Own(slot);

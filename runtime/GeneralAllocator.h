@@ -5,7 +5,7 @@
 // that long-lived "high" blocks and ordinary "low" blocks grow from opposite ends and do not
 // fragment each other.
 //
-// In front of a thread-safe heap each thread keeps a small cache of freed chunks up to 1 KiB
+// In front of a thread-safe heap each thread keeps a small cache of freed chunks under 1 KiB
 // (ThreadCache.h), so that most small allocations and releases take no lock at all. Cached
 // chunks count as free for ValidateAddress and as in use for the bins; they come back to the
 // heap in batches, when their thread ends, and when the heap runs short or trims.
@@ -161,7 +161,7 @@ private:
     void* MallocThroughCache(ThreadCache* cache, size_t chunkSize);
     bool HasFreeChunkOf(size_t chunkSize) const;
     void CutIntoCache(ThreadCache* cache, Chunk* span, size_t chunkSize);
-    void FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index);
+    void FreeThroughCache(ThreadCache* cache, Chunk* chunk, size_t size);
     void FlushCacheLocked(ThreadCache* cache);
     void FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep);
     bool FlushOwnCacheLocked();

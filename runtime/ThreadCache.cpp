@@ -49,8 +49,8 @@ ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
     const size_t budget = ClassBudget(heap->mCoreIncrement);
     cache->mMaxBytes = 0;
     for (int index = 0; index < kClassCount; ++index) {
-        cache->mClasses[index].mLimit = static_cast<uint16_t>(LimitFor(budget, index));
-        cache->mMaxBytes += cache->mClasses[index].mLimit * ChunkSizeOf(index);
+        cache->At(index).mLimit = static_cast<uint16_t>(LimitFor(budget, index));
+        cache->mMaxBytes += cache->At(index).mLimit * ChunkSizeOf(index);
     }
     cache->mMark = heap->CacheMark();
     cache->mHeap = heap;
@@ -114,7 +114,7 @@ void ThreadCache::DropAll(GeneralAllocator* heap) {
 }
 
 ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
-    Class& entry = mClasses[index];
+    Class& entry = At(index);
     if (entry.mCount <= keep) return nullptr;
     Chunk* rest;
     if (keep == 0) {
@@ -131,8 +131,8 @@ ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
 }
 
 bool ThreadCache::IsEmpty() const {
-    for (const Class& entry : mClasses) {
-        if (entry.mHead) return false;
+    for (int index = 0; index < kClassCount; ++index) {
+        if (At(index).mHead) return false;
     }
     return true;
 }

@@ -35,7 +35,11 @@ public:
 
     static constexpr int kSlotCount = HeapRegistry::kSlotCount; // one per heap registry slot
     static constexpr size_t kMinChunkSize = 32;
-    static constexpr size_t kMaxChunkSize = 1024;
+    // Just under 1 KiB, so that a size word whose bits from 1 KiB up are all clear is small
+    // enough: one test of the word tells that and the bin marks together.
+    static constexpr size_t kMaxChunkSize = 1008;
+    static constexpr uint32_t kSizeBitsAbove = 0x3ffffc00;
+    static_assert(kMaxChunkSize + 16 == 1024, "the largest class ends below the first bit of kSizeBitsAbove");
     // Largest request whose chunk the caches take.
     static constexpr size_t kMaxRequestSize = kMaxChunkSize - 12;
     static constexpr int kClassCount = static_cast<int>((kMaxChunkSize - kMinChunkSize) / 16) + 1;
@@ -71,18 +75,20 @@ public:
     static void DropAll(GeneralAllocator* heap);
 
     // The quick ways index the classes by chunk size, a multiple of the class spacing: the
-    // address of a class is then one add away from the size.
+    // address of a class is then one add away from the size. The sizes below the smallest
+    // chunk (a request of up to 4 bytes, a broken header) find a guard class that is always
+    // empty and always full, so that the quick ways need no test of their own for them.
     Chunk* PopSized(size_t chunkSize) { return Pop(EntryOf(chunkSize)); }
     bool PushSized(size_t chunkSize, Chunk* chunk) { return Push(EntryOf(chunkSize), chunk); }
 
-    Chunk* Pop(int index) { return Pop(mClasses[index]); }
+    Chunk* Pop(int index) { return Pop(At(index)); }
     // False when the class is full.
-    bool Push(int index, Chunk* chunk) { return Push(mClasses[index], chunk); }
+    bool Push(int index, Chunk* chunk) { return Push(At(index), chunk); }
     // Detaches the chunks beyond the first `keep` of a class (the least recently freed) and
     // returns them as a list linked through mFd; they still carry the mark.
     Chunk* TakeTail(int index, uint32_t keep);
-    uint32_t GetCount(int index) const { return mClasses[index].mCount; }
-    uint32_t GetLimit(int index) const { return mClasses[index].mLimit; }
+    uint32_t GetCount(int index) const { return At(index).mCount; }
+    uint32_t GetLimit(int index) const { return At(index).mLimit; }
     // The most this cache can hold, every class full.
     size_t GetMaxBytes() const { return mMaxBytes; }
     bool IsEmpty() const;
@@ -109,8 +115,10 @@ private:
     struct Class;
 
     Class& EntryOf(size_t chunkSize) {
-        return *reinterpret_cast<Class*>(reinterpret_cast<char*>(mClasses) + (chunkSize - kMinChunkSize));
+        return *reinterpret_cast<Class*>(reinterpret_cast<char*>(mEntries) + chunkSize);
     }
+    Class& At(int index) { return mEntries[kGuardCount + index]; }
+    const Class& At(int index) const { return mEntries[kGuardCount + index]; }
     static Chunk* Pop(Class& entry) {
         Chunk* chunk = entry.mHead;
         if (!chunk) return nullptr;
@@ -122,7 +130,9 @@ private:
     bool Push(Class& entry, Chunk* chunk) {
         if (entry.mCount >= entry.mLimit) return false;
         chunk->mFd = entry.mHead;
-        chunk->mBk = mMark;
+        // Atomic because another thread releasing the block again reads it; as a side effect
+        // the two words are not merged into one vector store, which costs more than two.
+        std::atomic_ref<Chunk*>(chunk->mBk).store(mMark, std::memory_order_relaxed);
         entry.mHead = chunk;
         ++entry.mCount;
         return true;
@@ -147,7 +157,9 @@ private:
     Chunk* mMark;
     std::atomic<bool> mFlushRequested;
     std::atomic<uint64_t> mMallocCount;
-    Class mClasses[kClassCount];
+    // The guards (chunk sizes 0 and 16: no chunk, no room), then one entry per class.
+    static constexpr int kGuardCount = static_cast<int>(kMinChunkSize / kClassSpacing);
+    Class mEntries[kGuardCount + kClassCount];
     static_assert(sizeof(Class) == kClassSpacing, "a class's entry is one spacing of chunk sizes");
     size_t mMaxBytes;
 
