@@ -623,7 +623,7 @@ void GeneralAllocator::Free(void* block) {
         !(reinterpret_cast<uintptr_t>(block) & kAlignMask) && reinterpret_cast<uintptr_t>(chunk) < limit) {
         ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
         // The cache carries this heap's mark (IsCached) where the push needs it anyway.
-        if (cache && chunk->mBk != cache->mMark) [[likely]] {
+        if (cache && chunk->mFd != cache->mMark) [[likely]] {
             if (cache->PushSized(size, chunk)) [[likely]] return;
         }
         FreeThroughCache(cache, chunk, size);
@@ -680,8 +680,8 @@ void GeneralAllocator::FlushCacheLocked(ThreadCache* cache) {
 void GeneralAllocator::FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep) {
     Chunk* chunk = cache->TakeTail(index, keep);
     while (chunk) {
-        Chunk* next = chunk->mFd;
-        chunk->mBk = nullptr; // no stale mark may outlive the cache's hold on the chunk
+        Chunk* next = chunk->mBk;
+        chunk->mFd = nullptr; // no stale mark may outlive the cache's hold on the chunk
         FreeLocked(chunk);
         chunk = next;
     }

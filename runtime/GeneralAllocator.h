@@ -170,15 +170,14 @@ private:
     void AskCachesForBlockers();
     ThreadCache* OwnCache() const;
     void UpdateCacheSlot();
-    // What a chunk in one of this heap's thread caches carries in its first user word: the heap's
-    // address with its top bits scrambled, a value no pointer can hold. A freshly handed-out block
-    // still holds stale links (bin heads, chunk addresses) in that word, and a short write by
-    // its owner can turn such a link into another address near this heap; it can never turn it
-    // into this value.
+    // What a chunk in one of this heap's thread caches carries in the spare word of its header:
+    // the heap's address with its top bits scrambled, a value no pointer can hold. A chunk fresh
+    // from the bins still holds a stale link (a bin head, a chunk's address) in that word, which
+    // can never read as this value; and the owner of a block never writes its header.
     Chunk* CacheMark() const {
         return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(this) ^ uintptr_t{0xc3a55a3c00000000});
     }
-    bool IsCached(const Chunk* chunk) const { return chunk->mBk == CacheMark(); }
+    bool IsCached(const Chunk* chunk) const { return chunk->mFd == CacheMark(); }
     void SetFence(char* fence);
     Chunk* TryAllocate(size_t chunkSize, bool high);
     Chunk* SearchBins(size_t chunkSize, bool high);

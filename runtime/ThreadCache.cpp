@@ -122,9 +122,9 @@ ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
         entry.mHead = nullptr;
     } else {
         Chunk* last = entry.mHead;
-        for (uint32_t i = 1; i < keep; ++i) last = last->mFd;
-        rest = last->mFd;
-        last->mFd = nullptr;
+        for (uint32_t i = 1; i < keep; ++i) last = last->mBk;
+        rest = last->mBk;
+        last->mBk = nullptr;
     }
     entry.mCount = static_cast<uint16_t>(keep);
     return rest;

@@ -5,8 +5,9 @@
 //
 // For the heap's bins a chunk in a cache is still in use. Its header is never written by the
 // cache, because the heap may rewrite the previous-in-use bit of that header under its lock at
-// any time; the cache keeps its list link in the spare header word and marks the chunk as
-// cached in the first user word. The mark is derived from the heap's address but is no valid
+// any time; the cache marks the chunk as cached in the spare header word and keeps its list
+// link in the first user word: a release reads the size and the mark from one line, and only
+// writes the word of the user's. The mark is derived from the heap's address but is no valid
 // pointer, so neither program data nor stale links left in a block spell it by accident: a
 // block that carries it sits in one of the heap's caches, releasing it again is caught
 // whichever thread cached it, and the heap tells cached chunks from allocated ones with a
@@ -85,7 +86,7 @@ public:
     // False when the class is full.
     bool Push(int index, Chunk* chunk) { return Push(At(index), chunk); }
     // Detaches the chunks beyond the first `keep` of a class (the least recently freed) and
-    // returns them as a list linked through mFd; they still carry the mark.
+    // returns them as a list linked through mBk; they still carry the mark.
     Chunk* TakeTail(int index, uint32_t keep);
     uint32_t GetCount(int index) const { return At(index).mCount; }
     uint32_t GetLimit(int index) const { return At(index).mLimit; }
@@ -122,17 +123,21 @@ private:
     static Chunk* Pop(Class& entry) {
         Chunk* chunk = entry.mHead;
         if (!chunk) return nullptr;
-        entry.mHead = chunk->mFd;
+        Chunk* next = chunk->mBk;
+        entry.mHead = next;
+        // The next allocation of this size reads that chunk's link and writes its header: fetch
+        // the header's line meanwhile (null, at the end of the list, is harmless).
+        __builtin_prefetch(next);
         --entry.mCount;
-        chunk->mBk = nullptr;
+        chunk->mFd = nullptr;
         return chunk;
     }
     bool Push(Class& entry, Chunk* chunk) {
         if (entry.mCount >= entry.mLimit) return false;
-        chunk->mFd = entry.mHead;
+        chunk->mBk = entry.mHead;
         // Atomic because another thread releasing the block again reads it; as a side effect
         // the two words are not merged into one vector store, which costs more than two.
-        std::atomic_ref<Chunk*>(chunk->mBk).store(mMark, std::memory_order_relaxed);
+        std::atomic_ref<Chunk*>(chunk->mFd).store(mMark, std::memory_order_relaxed);
         entry.mHead = chunk;
         ++entry.mCount;
         return true;

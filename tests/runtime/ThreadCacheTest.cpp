@@ -321,9 +321,10 @@ TEST(ThreadCache, SecondCoreOfSmallBlocksIsTrimmedOnceTheirThreadEnds) {
     EXPECT_TRUE(CoreIsWhole(*heap, kMiB));
 }
 
-// A block fresh from the bins still holds links to the heap's bin heads in its first word; its
-// owner may overwrite only a byte or two of them. Whatever the heap object's address, that must
-// never read as "already in a cache", neither through a cache nor without one.
+// A block fresh from the bins still holds links to the heap's bin heads in its header's spare
+// word and in its first word; its owner may overwrite only a byte or two of the latter. Whatever
+// the heap object's address, that must never read as "already in a cache", neither through a
+// cache nor without one.
 TEST(ThreadCache, StaleLinksInAFreshBlockAreNeverTakenForTheCacheMark) {
     alignas(256) static unsigned char storage[256 + sizeof(GeneralAllocator)];
     for (size_t placement = 0; placement < 256; placement += alignof(GeneralAllocator)) {
