@@ -220,8 +220,8 @@ void GeneralAllocator::CountCall() {
 
 // A heap without thread caches has slot 0, whose entry is always null: the quick way tests one
 // pointer for "no caching", "no cache yet" and "cache asked to hand its chunks back" alike.
-void* GeneralAllocator::Malloc(size_t size, uint32_t flags) {
-    if (size <= ThreadCache::kMaxRequestSize && !(flags & kAllocationFlagHigh)) {
+void* GeneralAllocator::MallocLow(size_t size) {
+    if (size <= ThreadCache::kMaxRequestSize) {
         // Not raised to the smallest chunk: a request of up to 4 bytes finds the guard class.
         const size_t chunkSize = (size + 27) & ~kAlignMask;
         ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
@@ -233,7 +233,7 @@ void* GeneralAllocator::Malloc(size_t size, uint32_t flags) {
         }
         return MallocThroughCache(cache, chunkSize);
     }
-    return MallocWithLock(size, flags);
+    return MallocWithLock(size, 0);
 }
 
 // Out of line, so that the way through a thread cache needs no stack frame of its own.

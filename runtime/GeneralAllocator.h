@@ -102,7 +102,11 @@ public:
     bool Init(void* initialCore = nullptr, size_t initialCoreSize = 0, CoreType coreType = kCoreTypeUser,
               CoreFreeFunction coreFree = nullptr, void* coreFreeContext = nullptr);
 
-    void* Malloc(size_t size, uint32_t flags = 0);
+    // Inline so that the region test folds away where the flags are known, as they nearly
+    // always are: the other flag bits change nothing.
+    void* Malloc(size_t size, uint32_t flags = 0) {
+        return (flags & kAllocationFlagHigh) ? MallocWithLock(size, flags) : MallocLow(size);
+    }
     // (result + alignmentOffset) is a multiple of alignment; null when that cannot be had.
     void* MallocAligned(size_t size, size_t alignment, size_t alignmentOffset = 0, uint32_t flags = 0);
     void Free(void* block);
@@ -156,6 +160,7 @@ private:
     void* Refuse();
 
     void* MallocLocked(size_t chunkSize, uint32_t flags);
+    void* MallocLow(size_t size);
     void* MallocWithLock(size_t size, uint32_t flags);
     void FreeWithLock(Chunk* chunk);
     void* MallocThroughCache(ThreadCache* cache, size_t chunkSize);
