@@ -48,6 +48,8 @@ constexpr uint32_t kIsDirect = 0x2;
 constexpr uint32_t kFastMarks = 0x80000004; // bit 2 together with bit 31
 constexpr uint32_t kLargeMark = 0x40000000;
 constexpr uint32_t kSizeMask = 0x3ffffff8;
+// Every chunk but a core block's fences is a multiple of 16 bytes long.
+constexpr uint32_t kOffGrid = 0x8;
 
 // Requests up to this size (the largest the option allows) are parked in fast bins when freed:
 // most of the program's blocks are small, and a fast bin is one list operation each way.
@@ -216,22 +218,22 @@ void GeneralAllocator::CountCall() {
     mMallocCount.store(mMallocCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-void* GeneralAllocator::Malloc(size_t size, uint32_t flags) {
-    if (size <= ThreadCache::kMaxRequestSize && !(flags & kAllocationFlagHigh)) {
-        if (const int slot = mCacheSlot.load(std::memory_order_relaxed)) {
-            const size_t chunkSize = RequestToChunkSize(size);
-            const int index = ThreadCache::ClassOf(chunkSize);
-            ThreadCache* cache = ThreadCache::Find(slot);
-            if (cache && !cache->IsFlushRequested()) [[likely]] {
-                if (Chunk* chunk = cache->Pop(index)) [[likely]] {
-                    cache->CountCall();
-                    return reinterpret_cast<char*>(chunk) + kChunkHeader;
-                }
+// A heap without thread caches has slot 0, whose entry is always null: the quick way tests one
+// pointer for "no caching", "no cache yet" and "cache asked to hand its chunks back" alike.
+void* GeneralAllocator::MallocLow(size_t size) {
+    if (size <= ThreadCache::kMaxRequestSize) {
+        // Not raised to the smallest chunk: a request of up to 4 bytes finds the guard class.
+        const size_t chunkSize = (size + 27) & ~kAlignMask;
+        ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
+        if (cache) [[likely]] {
+            if (Chunk* chunk = cache->PopSized(chunkSize)) [[likely]] {
+                cache->CountCall();
+                return reinterpret_cast<char*>(chunk) + kChunkHeader;
             }
-            return MallocThroughCache(cache, chunkSize, index);
         }
+        return MallocThroughCache(cache, chunkSize);
     }
-    return MallocWithLock(size, flags);
+    return MallocWithLock(size, 0);
 }
 
 // Out of line, so that the way through a thread cache needs no stack frame of its own.
@@ -313,10 +315,27 @@ void* GeneralAllocator::Refuse() {
     return nullptr;
 }
 
-// The class ran empty (or the cache was asked to hand everything back): fetch half a class worth
-// under one lock, so that the next requests of this size stay local again.
-void* GeneralAllocator::MallocThroughCache(ThreadCache* cache, size_t chunkSize, int index) {
-    if (!cache) cache = ThreadCache::Create(this, mRegistrySlot);
+// The class ran empty (or the cache was asked to hand everything back, or this thread has none
+// yet, or the heap keeps no caches): fetch half a class worth under one lock, so that the next
+// requests of this size stay local again.
+void* GeneralAllocator::MallocThroughCache(ThreadCache* cache, size_t chunkSize) {
+    if (chunkSize < kMinChunk) {
+        // A request of up to 4 bytes, which found the guard class: it is served as the
+        // smallest chunk, from its class when that has one.
+        chunkSize = kMinChunk;
+        if (cache) {
+            if (Chunk* chunk = cache->PopSized(chunkSize)) {
+                cache->CountCall();
+                return reinterpret_cast<char*>(chunk) + kChunkHeader;
+            }
+        }
+    }
+    const int slot = mCacheSlot.load(std::memory_order_relaxed);
+    if (!cache && slot) {
+        cache = ThreadCache::Own(slot);
+        if (!cache) cache = ThreadCache::Create(this, slot);
+    }
+    const int index = ThreadCache::ClassOf(chunkSize);
     Lock();
     if (!cache) {
         CountCall();
@@ -578,9 +597,11 @@ void GeneralAllocator::SetFence(char* fence) {
     constexpr uintptr_t kStep = 64 * 1024;
     mFence = fence;
     const auto value = reinterpret_cast<uintptr_t>(fence);
-    const uintptr_t published = mCacheFence.load(std::memory_order_relaxed);
+    const uintptr_t published = mCacheLimit.load(std::memory_order_relaxed);
     const uintptr_t distance = value > published ? value - published : published - value;
-    if (!fence || !published || distance >= kStep) mCacheFence.store(value, std::memory_order_relaxed);
+    if (!fence || published == kNoLimit || distance >= kStep) {
+        mCacheLimit.store(fence ? value : kNoLimit, std::memory_order_relaxed);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -589,26 +610,24 @@ void GeneralAllocator::SetFence(char* fence) {
 void GeneralAllocator::Free(void* block) {
     if (!block) return;
     Chunk* chunk = CHUNK_AT(block, -static_cast<ptrdiff_t>(kChunkHeader));
-    if (const int slot = mCacheSlot.load(std::memory_order_relaxed)) {
-        // Another thread may flip the previous-in-use bit of this word under the lock meanwhile;
-        // the size and the other marks stay put while the block is in use.
-        const uint32_t head = std::atomic_ref<uint32_t>(chunk->mSize).load(std::memory_order_relaxed);
-        const size_t size = head & kSizeMask;
-        const uintptr_t fence = mCacheFence.load(std::memory_order_relaxed);
-        // Direct mappings, chunks with a bin's marks and chunks of the high region take the
-        // checked way. The successor's header is not consulted here: it often shares a line
-        // with another thread's block, and the checked way still reads it.
-        if (!(head & (kIsDirect | kFastMarks | kLargeMark)) && size >= kMinChunk &&
-            size <= ThreadCache::kMaxChunkSize && !(reinterpret_cast<uintptr_t>(block) & kAlignMask) &&
-            (fence == 0 || reinterpret_cast<uintptr_t>(chunk) < fence)) {
-            const int index = ThreadCache::ClassOf(size);
-            ThreadCache* cache = ThreadCache::Find(slot);
-            if (cache && !cache->IsFlushRequested() && !IsCached(chunk)) [[likely]] {
-                if (cache->Push(index, chunk)) [[likely]] return;
-            }
-            FreeThroughCache(cache, chunk, index);
-            return;
+    // Another thread may flip the previous-in-use bit of this word under the lock meanwhile;
+    // the size and the other marks stay put while the block is in use.
+    const uint32_t head = std::atomic_ref<uint32_t>(chunk->mSize).load(std::memory_order_relaxed);
+    const size_t size = head & kSizeMask;
+    const uintptr_t limit = mCacheLimit.load(std::memory_order_relaxed);
+    // Direct mappings, chunks with a bin's marks, sizes off the 16-byte grid and chunks of the
+    // high region take the checked way. The successor's header is not consulted here: it often
+    // shares a line with another thread's block, and the checked way still reads it.
+    // Sizes too small for a chunk find a class with no room.
+    if (!(head & (kIsDirect | kFastMarks | kLargeMark | kOffGrid | ThreadCache::kSizeBitsAbove)) &&
+        !(reinterpret_cast<uintptr_t>(block) & kAlignMask) && reinterpret_cast<uintptr_t>(chunk) < limit) {
+        ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
+        // The cache carries this heap's mark (IsCached) where the push needs it anyway.
+        if (cache && chunk->mFd != cache->mMark) [[likely]] {
+            if (cache->PushSized(size, chunk)) [[likely]] return;
         }
+        FreeThroughCache(cache, chunk, size);
+        return;
     }
     FreeWithLock(chunk);
 }
@@ -623,15 +642,25 @@ __attribute__((noinline)) void GeneralAllocator::FreeWithLock(Chunk* chunk) {
 
 // The class is full, the cache was asked to hand everything back, or the chunk sits in a cache
 // already. A full class sends its least recently freed half to the heap under one lock.
-void GeneralAllocator::FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index) {
+void GeneralAllocator::FreeThroughCache(ThreadCache* cache, Chunk* chunk, size_t size) {
     if (IsCached(chunk)) {
         ReportBadFree(reinterpret_cast<char*>(chunk) + kChunkHeader, "block freed twice or not allocated");
         return;
     }
-    if (!cache) cache = ThreadCache::Create(this, mRegistrySlot);
+    if (size < kMinChunk) {
+        FreeWithLock(chunk); // reports it
+        return;
+    }
+    const int index = ThreadCache::ClassOf(size);
+    const int slot = mCacheSlot.load(std::memory_order_relaxed);
+    if (!cache && slot) {
+        cache = ThreadCache::Own(slot);
+        if (!cache) cache = ThreadCache::Create(this, slot);
+    }
     Lock();
     if (!cache) {
         FreeLocked(chunk);
+        HonourFlushRequestLocked();
     } else {
         if (cache->IsFlushRequested()) FlushCacheLocked(cache);
         if (!cache->Push(index, chunk)) {
@@ -651,8 +680,8 @@ void GeneralAllocator::FlushCacheLocked(ThreadCache* cache) {
 void GeneralAllocator::FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep) {
     Chunk* chunk = cache->TakeTail(index, keep);
     while (chunk) {
-        Chunk* next = chunk->mFd;
-        chunk->mBk = nullptr; // no stale mark may outlive the cache's hold on the chunk
+        Chunk* next = chunk->mBk;
+        chunk->mFd = nullptr; // no stale mark may outlive the cache's hold on the chunk
         FreeLocked(chunk);
         chunk = next;
     }
@@ -660,7 +689,7 @@ void GeneralAllocator::FlushCacheClassLocked(ThreadCache* cache, int index, uint
 
 // The calling thread's cache of this heap, if it has one.
 ThreadCache* GeneralAllocator::OwnCache() const {
-    return mRegistrySlot > 0 && mRegistrySlot < ThreadCache::kSlotCount ? ThreadCache::Find(mRegistrySlot) : nullptr;
+    return mRegistrySlot > 0 && mRegistrySlot < ThreadCache::kSlotCount ? ThreadCache::Own(mRegistrySlot) : nullptr;
 }
 
 bool GeneralAllocator::FlushOwnCacheLocked() {

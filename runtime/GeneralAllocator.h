@@ -5,7 +5,7 @@
 // that long-lived "high" blocks and ordinary "low" blocks grow from opposite ends and do not
 // fragment each other.
 //
-// In front of a thread-safe heap each thread keeps a small cache of freed chunks up to 1 KiB
+// In front of a thread-safe heap each thread keeps a small cache of freed chunks under 1 KiB
 // (ThreadCache.h), so that most small allocations and releases take no lock at all. Cached
 // chunks count as free for ValidateAddress and as in use for the bins; they come back to the
 // heap in batches, when their thread ends, and when the heap runs short or trims.
@@ -102,7 +102,11 @@ public:
     bool Init(void* initialCore = nullptr, size_t initialCoreSize = 0, CoreType coreType = kCoreTypeUser,
               CoreFreeFunction coreFree = nullptr, void* coreFreeContext = nullptr);
 
-    void* Malloc(size_t size, uint32_t flags = 0);
+    // Inline so that the region test folds away where the flags are known, as they nearly
+    // always are: the other flag bits change nothing.
+    void* Malloc(size_t size, uint32_t flags = 0) {
+        return (flags & kAllocationFlagHigh) ? MallocWithLock(size, flags) : MallocLow(size);
+    }
     // (result + alignmentOffset) is a multiple of alignment; null when that cannot be had.
     void* MallocAligned(size_t size, size_t alignment, size_t alignmentOffset = 0, uint32_t flags = 0);
     void Free(void* block);
@@ -156,12 +160,13 @@ private:
     void* Refuse();
 
     void* MallocLocked(size_t chunkSize, uint32_t flags);
+    void* MallocLow(size_t size);
     void* MallocWithLock(size_t size, uint32_t flags);
     void FreeWithLock(Chunk* chunk);
-    void* MallocThroughCache(ThreadCache* cache, size_t chunkSize, int index);
+    void* MallocThroughCache(ThreadCache* cache, size_t chunkSize);
     bool HasFreeChunkOf(size_t chunkSize) const;
     void CutIntoCache(ThreadCache* cache, Chunk* span, size_t chunkSize);
-    void FreeThroughCache(ThreadCache* cache, Chunk* chunk, int index);
+    void FreeThroughCache(ThreadCache* cache, Chunk* chunk, size_t size);
     void FlushCacheLocked(ThreadCache* cache);
     void FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep);
     bool FlushOwnCacheLocked();
@@ -170,15 +175,14 @@ private:
     void AskCachesForBlockers();
     ThreadCache* OwnCache() const;
     void UpdateCacheSlot();
-    // What a chunk in one of this heap's thread caches carries in its first user word: the heap's
-    // address with its top bits scrambled, a value no pointer can hold. A freshly handed-out block
-    // still holds stale links (bin heads, chunk addresses) in that word, and a short write by
-    // its owner can turn such a link into another address near this heap; it can never turn it
-    // into this value.
+    // What a chunk in one of this heap's thread caches carries in the spare word of its header:
+    // the heap's address with its top bits scrambled, a value no pointer can hold. A chunk fresh
+    // from the bins still holds a stale link (a bin head, a chunk's address) in that word, which
+    // can never read as this value; and the owner of a block never writes its header.
     Chunk* CacheMark() const {
         return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(this) ^ uintptr_t{0xc3a55a3c00000000});
     }
-    bool IsCached(const Chunk* chunk) const { return chunk->mBk == CacheMark(); }
+    bool IsCached(const Chunk* chunk) const { return chunk->mFd == CacheMark(); }
     void SetFence(char* fence);
     Chunk* TryAllocate(size_t chunkSize, bool high);
     Chunk* SearchBins(size_t chunkSize, bool high);
@@ -266,7 +270,10 @@ private:
     // Read on every cached allocation and release by all threads: a cache line of their own,
     // away from the fields that change under the lock.
     alignas(64) std::atomic<int> mCacheSlot{0}; // registry slot while thread caches serve, else 0
-    std::atomic<uintptr_t> mCacheFence{0};      // mFence, for readers outside the lock
+    // Chunks below this address suit the low region: mFence for readers outside the lock, or
+    // no bound at all once the heap has no fence.
+    static constexpr uintptr_t kNoLimit = UINTPTR_MAX;
+    std::atomic<uintptr_t> mCacheLimit{kNoLimit};
 };
 
 } // namespace Zazi::Allocator

@@ -49,17 +49,19 @@ ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
     const size_t budget = ClassBudget(heap->mCoreIncrement);
     cache->mMaxBytes = 0;
     for (int index = 0; index < kClassCount; ++index) {
-        cache->mClasses[index].mLimit = static_cast<uint16_t>(LimitFor(budget, index));
-        cache->mMaxBytes += cache->mClasses[index].mLimit * ChunkSizeOf(index);
+        cache->At(index).mLimit = static_cast<uint16_t>(LimitFor(budget, index));
+        cache->mMaxBytes += cache->At(index).mLimit * ChunkSizeOf(index);
     }
     cache->mMark = heap->CacheMark();
     cache->mHeap = heap;
     cache->mSlot = &tSlots[slot];
+    cache->mServing = &tServing[slot];
     cache->mPrev = nullptr;
     cache->mNext = heap->mCacheList;
     if (heap->mCacheList) heap->mCacheList->mPrev = cache;
     heap->mCacheList = cache;
     tSlots[slot].store(cache, std::memory_order_relaxed);
+    tServing[slot].store(cache, std::memory_order_relaxed);
     heap->Unlock();
     return cache;
 }
@@ -88,6 +90,7 @@ void ThreadCache::ThreadEnding(void*) {
         if (cache->mNext) cache->mNext->mPrev = cache->mPrev;
         heap->mMallocCount.store(heap->mMallocCount.load(std::memory_order_relaxed) + cache->GetMallocCount(),
                                  std::memory_order_relaxed);
+        cache->mServing->store(nullptr, std::memory_order_relaxed);
         heap->Unlock();
         slot.store(nullptr, std::memory_order_relaxed);
         Destroy(cache);
@@ -103,6 +106,7 @@ void ThreadCache::DropAll(GeneralAllocator* heap) {
         heap->mCacheList = cache->mNext;
         heap->mMallocCount.store(heap->mMallocCount.load(std::memory_order_relaxed) + cache->GetMallocCount(),
                                  std::memory_order_relaxed);
+        cache->mServing->store(nullptr, std::memory_order_relaxed);
         cache->mSlot->store(nullptr, std::memory_order_relaxed);
         Destroy(cache);
     }
@@ -110,7 +114,7 @@ void ThreadCache::DropAll(GeneralAllocator* heap) {
 }
 
 ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
-    Class& entry = mClasses[index];
+    Class& entry = At(index);
     if (entry.mCount <= keep) return nullptr;
     Chunk* rest;
     if (keep == 0) {
@@ -118,17 +122,17 @@ ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
         entry.mHead = nullptr;
     } else {
         Chunk* last = entry.mHead;
-        for (uint32_t i = 1; i < keep; ++i) last = last->mFd;
-        rest = last->mFd;
-        last->mFd = nullptr;
+        for (uint32_t i = 1; i < keep; ++i) last = last->mBk;
+        rest = last->mBk;
+        last->mBk = nullptr;
     }
     entry.mCount = static_cast<uint16_t>(keep);
     return rest;
 }
 
 bool ThreadCache::IsEmpty() const {
-    for (const Class& entry : mClasses) {
-        if (entry.mHead) return false;
+    for (int index = 0; index < kClassCount; ++index) {
+        if (At(index).mHead) return false;
     }
     return true;
 }

@@ -5,8 +5,9 @@
 //
 // For the heap's bins a chunk in a cache is still in use. Its header is never written by the
 // cache, because the heap may rewrite the previous-in-use bit of that header under its lock at
-// any time; the cache keeps its list link in the spare header word and marks the chunk as
-// cached in the first user word. The mark is derived from the heap's address but is no valid
+// any time; the cache marks the chunk as cached in the spare header word and keeps its list
+// link in the first user word: a release reads the size and the mark from one line, and only
+// writes the word of the user's. The mark is derived from the heap's address but is no valid
 // pointer, so neither program data nor stale links left in a block spell it by accident: a
 // block that carries it sits in one of the heap's caches, releasing it again is caught
 // whichever thread cached it, and the heap tells cached chunks from allocated ones with a
@@ -14,6 +15,9 @@
 //
 // Every cache belongs to one (thread, heap) pair. The thread finds it through a slot array in
 // thread storage indexed by the heap's registry slot; the heap keeps a list of its caches.
+// A second array, read by the quick ways, holds the cache only while it may serve: asking a
+// cache for its chunks back clears that entry, so that the quick ways test one pointer and the
+// owner's next call goes to the heap, where it finds its cache in the first array and empties it.
 // A cache ends in one of two ways, both under a process-wide lifetime lock so they never race:
 // its thread ends (the chunks go back to the heap), or its heap is torn down (the chunks go
 // with the heap's memory and the thread's slot is cleared).
@@ -32,12 +36,17 @@ public:
 
     static constexpr int kSlotCount = HeapRegistry::kSlotCount; // one per heap registry slot
     static constexpr size_t kMinChunkSize = 32;
-    static constexpr size_t kMaxChunkSize = 1024;
+    // Just under 1 KiB, so that a size word whose bits from 1 KiB up are all clear is small
+    // enough: one test of the word tells that and the bin marks together.
+    static constexpr size_t kMaxChunkSize = 1008;
+    static constexpr uint32_t kSizeBitsAbove = 0x3ffffc00;
+    static_assert(kMaxChunkSize + 16 == 1024, "the largest class ends below the first bit of kSizeBitsAbove");
     // Largest request whose chunk the caches take.
     static constexpr size_t kMaxRequestSize = kMaxChunkSize - 12;
     static constexpr int kClassCount = static_cast<int>((kMaxChunkSize - kMinChunkSize) / 16) + 1;
 
     static constexpr int ClassOf(size_t chunkSize) { return static_cast<int>(chunkSize >> 4) - 2; }
+    static constexpr size_t kClassSpacing = 16;
     static constexpr size_t ChunkSizeOf(int index) { return static_cast<size_t>(index + 2) << 4; }
     // What one class may hold, in bytes, for a heap that grows by `coreIncrement`: a small heap
     // must not see its space parked in caches, while a large one (32 KiB a class for the 16 MiB
@@ -54,8 +63,11 @@ public:
         return static_cast<uint32_t>(count < 4 ? 4 : count > 128 ? 128 : count);
     }
 
-    // The calling thread's cache for the heap in registry slot `slot`, null when it has none.
-    static ThreadCache* Find(int slot) { return tSlots[slot].load(std::memory_order_relaxed); }
+    // The calling thread's cache for the heap in registry slot `slot` while it serves: null when
+    // it has none, when it was asked for its chunks back, and always for slot 0 (no caching).
+    static ThreadCache* Find(int slot) { return tServing[slot].load(std::memory_order_relaxed); }
+    // The calling thread's cache for that heap whether or not it serves, null when it has none.
+    static ThreadCache* Own(int slot) { return tSlots[slot].load(std::memory_order_relaxed); }
     // Makes one for the calling thread and binds it to the heap; null once the thread has begun
     // to end, or when no memory is left for it. Takes the heap's lock, so the caller must not
     // hold it.
@@ -63,30 +75,21 @@ public:
     // Heap teardown: forgets every cache of the heap, their chunks included.
     static void DropAll(GeneralAllocator* heap);
 
-    Chunk* Pop(int index) {
-        Class& entry = mClasses[index];
-        Chunk* chunk = entry.mHead;
-        if (!chunk) return nullptr;
-        entry.mHead = chunk->mFd;
-        --entry.mCount;
-        chunk->mBk = nullptr;
-        return chunk;
-    }
+    // The quick ways index the classes by chunk size, a multiple of the class spacing: the
+    // address of a class is then one add away from the size. The sizes below the smallest
+    // chunk (a request of up to 4 bytes, a broken header) find a guard class that is always
+    // empty and always full, so that the quick ways need no test of their own for them.
+    Chunk* PopSized(size_t chunkSize) { return Pop(EntryOf(chunkSize)); }
+    bool PushSized(size_t chunkSize, Chunk* chunk) { return Push(EntryOf(chunkSize), chunk); }
+
+    Chunk* Pop(int index) { return Pop(At(index)); }
     // False when the class is full.
-    bool Push(int index, Chunk* chunk) {
-        Class& entry = mClasses[index];
-        if (entry.mCount >= entry.mLimit) return false;
-        chunk->mFd = entry.mHead;
-        chunk->mBk = mMark;
-        entry.mHead = chunk;
-        ++entry.mCount;
-        return true;
-    }
+    bool Push(int index, Chunk* chunk) { return Push(At(index), chunk); }
     // Detaches the chunks beyond the first `keep` of a class (the least recently freed) and
-    // returns them as a list linked through mFd; they still carry the mark.
+    // returns them as a list linked through mBk; they still carry the mark.
     Chunk* TakeTail(int index, uint32_t keep);
-    uint32_t GetCount(int index) const { return mClasses[index].mCount; }
-    uint32_t GetLimit(int index) const { return mClasses[index].mLimit; }
+    uint32_t GetCount(int index) const { return At(index).mCount; }
+    uint32_t GetLimit(int index) const { return At(index).mLimit; }
     // The most this cache can hold, every class full.
     size_t GetMaxBytes() const { return mMaxBytes; }
     bool IsEmpty() const;
@@ -95,18 +98,57 @@ public:
     void CountCall() { mMallocCount.store(mMallocCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
     uint64_t GetMallocCount() const { return mMallocCount.load(std::memory_order_relaxed); }
 
+    // Under the heap's lock. A request withdraws the cache from its thread's quick ways until
+    // the owner clears it, having handed everything back.
     bool IsFlushRequested() const { return mFlushRequested.load(std::memory_order_relaxed); }
-    void RequestFlush() { mFlushRequested.store(true, std::memory_order_relaxed); }
-    void ClearFlushRequest() { mFlushRequested.store(false, std::memory_order_relaxed); }
+    void RequestFlush() {
+        mFlushRequested.store(true, std::memory_order_relaxed);
+        mServing->store(nullptr, std::memory_order_relaxed);
+    }
+    void ClearFlushRequest() {
+        mFlushRequested.store(false, std::memory_order_relaxed);
+        mServing->store(this, std::memory_order_relaxed);
+    }
 
 private:
     friend class GeneralAllocator;
+
+    struct Class;
+
+    Class& EntryOf(size_t chunkSize) {
+        return *reinterpret_cast<Class*>(reinterpret_cast<char*>(mEntries) + chunkSize);
+    }
+    Class& At(int index) { return mEntries[kGuardCount + index]; }
+    const Class& At(int index) const { return mEntries[kGuardCount + index]; }
+    static Chunk* Pop(Class& entry) {
+        Chunk* chunk = entry.mHead;
+        if (!chunk) return nullptr;
+        Chunk* next = chunk->mBk;
+        entry.mHead = next;
+        // The next allocation of this size reads that chunk's link and writes its header: fetch
+        // the header's line meanwhile (null, at the end of the list, is harmless).
+        __builtin_prefetch(next);
+        --entry.mCount;
+        chunk->mFd = nullptr;
+        return chunk;
+    }
+    bool Push(Class& entry, Chunk* chunk) {
+        if (entry.mCount >= entry.mLimit) return false;
+        chunk->mBk = entry.mHead;
+        // Atomic because another thread releasing the block again reads it; as a side effect
+        // the two words are not merged into one vector store, which costs more than two.
+        std::atomic_ref<Chunk*>(chunk->mFd).store(mMark, std::memory_order_relaxed);
+        entry.mHead = chunk;
+        ++entry.mCount;
+        return true;
+    }
 
     static void ThreadEnding(void*);
     static void Destroy(ThreadCache* cache);
 
     // Constant-initialised thread storage, read without a guard or a wrapper call.
     static inline thread_local std::atomic<ThreadCache*> tSlots[kSlotCount] = {};
+    static inline thread_local std::atomic<ThreadCache*> tServing[kSlotCount] = {};
     static inline thread_local bool tThreadEnded = false;
 
     // A class's list, its length and what it may hold share one slot, so that a call touches
@@ -120,14 +162,18 @@ private:
     Chunk* mMark;
     std::atomic<bool> mFlushRequested;
     std::atomic<uint64_t> mMallocCount;
-    Class mClasses[kClassCount];
+    // The guards (chunk sizes 0 and 16: no chunk, no room), then one entry per class.
+    static constexpr int kGuardCount = static_cast<int>(kMinChunkSize / kClassSpacing);
+    Class mEntries[kGuardCount + kClassCount];
+    static_assert(sizeof(Class) == kClassSpacing, "a class's entry is one spacing of chunk sizes");
     size_t mMaxBytes;
 
     // Set at binding, changed only under the lifetime lock and the heap's lock.
     GeneralAllocator* mHeap;
     ThreadCache* mNext; // in the heap's list
     ThreadCache* mPrev;
-    std::atomic<ThreadCache*>* mSlot; // the owning thread's entry in tSlots
+    std::atomic<ThreadCache*>* mSlot;    // the owning thread's entry in tSlots
+    std::atomic<ThreadCache*>* mServing; // and in tServing
 };
 
 } // namespace Zazi::Allocator

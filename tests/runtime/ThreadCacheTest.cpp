@@ -86,6 +86,49 @@ TEST(ThreadCache, FreedBlocksStayWithTheirThreadUntilItEnds) {
     }
 }
 
+// A heap that runs short asks every thread for its cached chunks: a thread whose next calls its
+// cache could serve on its own hands them back on the first of them, whichever call it is.
+TEST(ThreadCache, AThreadHandsItsChunksBackOnItsNextCallOnceTheHeapRunsShort) {
+    for (const bool nextIsFree : {false, true}) {
+        SCOPED_TRACE(nextIsFree ? "next call frees" : "next call allocates");
+        auto heap = MakeThreadHeap(kMiB);
+        std::latch parked(1);
+        std::latch asked(1);
+        std::latch answered(1);
+        std::latch release(1);
+        std::thread worker([&] {
+            // The first blocks sit at the bottom of the core: the one held on to, and the few
+            // of the size allocated next, leave the rest of the core whole.
+            void* kept = heap->Malloc(16);
+            std::vector<void*> blocks;
+            for (size_t i = 0; i < 4; ++i) blocks.push_back(heap->Malloc(600));
+            for (size_t i = 0; i < 2000; ++i) blocks.push_back(heap->Malloc(16 + i % 200));
+            for (void* block : blocks) heap->Free(block);
+            parked.count_down();
+            asked.wait();
+            // Either call alone would be served by the cache.
+            if (!nextIsFree) heap->Free(heap->Malloc(600));
+            heap->Free(kept);
+            answered.count_down();
+            release.wait();
+        });
+        parked.wait();
+        // Room for this needs nearly all of the core: the few chunks the worker caches after
+        // handing the others back lie at its bottom.
+        constexpr size_t kMost = kMiB - 16 * kKiB;
+        heap->SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 0);
+        EXPECT_EQ(heap->Malloc(kMost), nullptr) << "the worker's cache still holds its chunks";
+        asked.count_down();
+        answered.wait();
+        void* most = heap->Malloc(kMost);
+        EXPECT_NE(most, nullptr) << "the worker handed its chunks back at its next call";
+        heap->Free(most);
+        heap->SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 1);
+        release.count_down();
+        worker.join();
+    }
+}
+
 // Blocks freed by another thread go to that thread's cache: it reuses them, nobody else sees
 // them as allocated, and releasing one of them again is caught from any thread.
 TEST(ThreadCache, CrossThreadFreesAreReusedByTheFreeingThreadAndGuarded) {
@@ -278,9 +321,10 @@ TEST(ThreadCache, SecondCoreOfSmallBlocksIsTrimmedOnceTheirThreadEnds) {
     EXPECT_TRUE(CoreIsWhole(*heap, kMiB));
 }
 
-// A block fresh from the bins still holds links to the heap's bin heads in its first word; its
-// owner may overwrite only a byte or two of them. Whatever the heap object's address, that must
-// never read as "already in a cache", neither through a cache nor without one.
+// A block fresh from the bins still holds links to the heap's bin heads in its header's spare
+// word and in its first word; its owner may overwrite only a byte or two of the latter. Whatever
+// the heap object's address, that must never read as "already in a cache", neither through a
+// cache nor without one.
 TEST(ThreadCache, StaleLinksInAFreshBlockAreNeverTakenForTheCacheMark) {
     alignas(256) static unsigned char storage[256 + sizeof(GeneralAllocator)];
     for (size_t placement = 0; placement < 256; placement += alignof(GeneralAllocator)) {
