@@ -88,14 +88,24 @@ void FileUtils::purgeCachedEntries() {
     forgetLookups();
 }
 
+namespace {
+// Every stretch of a miss memo's, in any instance, gets a number of its own.
+unsigned gMissMemoSerials = 0;
+} // namespace
+
 FileUtils::MissMemo::MissMemo() : mFiles(FileUtils::getInstance()) {
-    if (mFiles) ++mFiles->mMissMemoHolders;
+    if (mFiles && mFiles->mMissMemoHolders++ == 0) mFiles->mMissMemoSerial = ++gMissMemoSerials;
 }
 
 FileUtils::MissMemo::~MissMemo() {
     // An instance destroyed while the memo was held took its count with it.
     if (!mFiles || mFiles != gFileUtils || --mFiles->mMissMemoHolders > 0) return;
     mFiles->forgetMisses();
+}
+
+void FileUtils::forgetMisses() const {
+    mRememberedMisses.clear();
+    mMissMemoSerial = ++gMissMemoSerials;
 }
 
 kelvstl::string FileUtils::getStringFromFile(const kelvstl::string& filename) {

@@ -87,6 +87,11 @@ public:
     private:
         FileUtils* mFiles;
     };
+    // While a memo is held, a number that stays the same until the misses it remembers are
+    // forgotten (its last holder gone, the lists or the cache changed) and is never given to
+    // another such stretch; 0 while none is held. What a caller keeps for one stretch (the font
+    // files of a scene's build) holds while the number does.
+    unsigned missMemoSerial() const { return mMissMemoHolders > 0 ? mMissMemoSerial : 0; }
 
     // Whole-file reads of a resolved name. Only getContents tells why a read failed; the others
     // give an empty result.
@@ -209,7 +214,7 @@ protected:
     kelvstl::string mWritablePath;
 
 private:
-    void forgetMisses() const { mRememberedMisses.clear(); }
+    void forgetMisses() const;
     // Every name found or missed so far: the lists they were found in have changed.
     void forgetLookups() {
         mFullPathCache.clear();
@@ -218,6 +223,7 @@ private:
 
     // The holders of a miss memo, and the names they have seen missing.
     unsigned mMissMemoHolders = 0;
+    mutable unsigned mMissMemoSerial = 0;
     mutable kelvstl::hash_set<kelvstl::string> mRememberedMisses;
 };
 

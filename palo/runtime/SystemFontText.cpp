@@ -249,10 +249,9 @@ namespace {
 
 // The shared size of the face in the file, opening the file when no text holds it yet; null when
 // it does not open. Under the FreeType lock, with the shared faces of the running library.
-std::shared_ptr<SystemFontText::SizedFace> sharedSizedFace(const std::string& path, int size, unsigned generation) {
+std::shared_ptr<SystemFontText::SizedFace> sharedSizedFace(const FaceKey& key, int size, unsigned generation) {
     SharedFaces& shared = SharedFaces::Get();
-    FaceKey key;
-    if (!faceKeyOf(path, key)) return nullptr;
+    const std::string& path = key.path;
     std::shared_ptr<OpenFace> face;
     const auto known = shared.faces.find(key);
     if (known != shared.faces.end()) {
@@ -281,11 +280,71 @@ std::shared_ptr<SystemFontText::SizedFace> sharedSizedFace(const std::string& pa
     return sized;
 }
 
-std::string fallbackFontFile() {
-    const std::string packaged = SystemFontText::findPackagedFont(kPackagedFallbackFont);
-    if (!packaged.empty()) return packaged;
-    return isRegularFile(kInstalledFallbackFont) ? kInstalledFallbackFont : std::string();
-}
+// The font files of one stretch of a file lookup memo (a scene's build, FileUtils::MissMemo):
+// every text of a scene names its font, most the same one or two, and each text's opening looked
+// the name up under three extensions, checked the file found, and took the identity of its file
+// and of the fallback's afresh (a fifth of the screens' scene building under the sanitizers).
+// Within a stretch each name is looked up and each file's identity taken once; its end, or any
+// change to the search lists, forgets them, so that a font put in place later is found by the
+// next build as before. Outside a memo nothing is kept. Only touched under the FreeType lock, on
+// the main thread (relative lookups are its alone).
+class FontFiles {
+public:
+    FontFiles() {
+        Memo& memo = Memo::Get();
+        FileUtils* files = FileUtils::getInstance();
+        const unsigned serial = files ? files->missMemoSerial() : 0;
+        if (serial != memo.serial) {
+            memo.packaged.clear();
+            memo.keys.clear();
+            memo.serial = serial;
+        }
+        mRemember = serial != 0;
+    }
+
+    // The packaged file of the font name, or "".
+    std::string packaged(const std::string& fontName) {
+        if (!mRemember) return SystemFontText::findPackagedFont(fontName);
+        auto& known = Memo::Get().packaged;
+        auto found = known.find(fontName);
+        if (found == known.end()) found = known.emplace(fontName, SystemFontText::findPackagedFont(fontName)).first;
+        return found->second;
+    }
+    // False when the path is no regular file.
+    bool keyOf(const std::string& path, FaceKey& key) {
+        if (!mRemember) return faceKeyOf(path, key);
+        auto& known = Memo::Get().keys;
+        auto found = known.find(path);
+        if (found == known.end()) {
+            FaceKey made;
+            const bool regular = faceKeyOf(path, made);
+            found = known.emplace(path, std::make_pair(regular, made)).first;
+        }
+        if (found->second.first) key = found->second.second;
+        return found->second.first;
+    }
+    // The face drawn for the characters the named one lacks, or "".
+    std::string fallback() {
+        const std::string packagedFallback = packaged(kPackagedFallbackFont);
+        if (!packagedFallback.empty()) return packagedFallback;
+        FaceKey ignored;
+        return keyOf(kInstalledFallbackFont, ignored) ? kInstalledFallbackFont : std::string();
+    }
+
+private:
+    struct Memo {
+        unsigned serial = 0;
+        std::map<std::string, std::string> packaged;
+        std::map<std::string, std::pair<bool, FaceKey>> keys;
+
+        // Never destroyed, as the shared faces.
+        static Memo& Get() {
+            static Memo* const memo = new Memo();
+            return *memo;
+        }
+    };
+    bool mRemember = false;
+};
 
 } // namespace
 
@@ -302,22 +361,30 @@ bool SystemFontText::open(const std::string& fontName, int size) {
         shared.clear();
         shared.generation = generation;
     }
-    const std::string named = findPackagedFont(fontName);
+    FontFiles files;
+    const std::string named = files.packaged(fontName);
     // The system font is looked up only when the named one does not open; when the name is the
     // packaged system font's and was not found, the search is not made twice.
     const bool namedSystemMissing = named.empty() && bareFontName(fontName) == kPackagedSystemFont;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const std::string path = attempt == 0 ? named : namedSystemMissing ? installedSystemFont() : systemFontFile();
-        std::shared_ptr<SizedFace> sized = sharedSizedFace(path, size, generation);
+        std::string path = named;
+        if (attempt == 1) {
+            path = namedSystemMissing ? std::string() : files.packaged(kPackagedSystemFont);
+            if (path.empty()) path = kInstalledSystemFont;
+        }
+        FaceKey key;
+        if (!files.keyOf(path, key)) continue;
+        std::shared_ptr<SizedFace> sized = sharedSizedFace(key, size, generation);
         if (!sized) continue;
         mSized = std::move(sized);
         mFace = mSized->owner->face;
         mLineHeight = mSized->lineHeight;
         mAscender = mSized->ascender;
-        const std::string fallback = fallbackFontFile();
-        if (!fallback.empty() && fallback != path) {
+        const std::string fallback = files.fallback();
+        FaceKey fallbackKey;
+        if (!fallback.empty() && fallback != path && files.keyOf(fallback, fallbackKey)) {
             // Kept apart from the shared sizes' clearing above: both are held from here on.
-            mFallback = sharedSizedFace(fallback, size, generation);
+            mFallback = sharedSizedFace(fallbackKey, size, generation);
             if (mFallback && mFallback->owner.get() == mSized->owner.get()) mFallback.reset();
         }
         return true;

@@ -438,6 +438,52 @@ TEST_F(DeviceTextTest, AFontFileReplacedOnDiskIsOpenedAnew) {
     fs::remove_all(folder, ignored);
 }
 
+// The texts of one scene's build (a file lookup memo held) look their font up once: a file put in
+// place during the build draws from the next build on, or at once after the search lists change.
+TEST_F(DeviceTextTest, WhileAFileMemoIsHeldAFontIsLookedUpOnce) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vududa-device-memo-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
+    files->addSearchPath((folder.string() + "/").c_str(), true);
+    const fs::path fonts = fs::path(TestSupport::SourceDir()) / "assets/Assets/Fonts";
+    auto put = [&](const char* face) {
+        const fs::path next = folder / "MemoFace.next";
+        fs::copy_file(fonts / face, next, fs::copy_options::overwrite_existing);
+        fs::rename(next, folder / "MemoFace.ttf");
+    };
+    auto width = [] {
+        palo2d::SystemFontText font;
+        EXPECT_TRUE(font.open("MemoFace.ttf", 20));
+        return font.measure("Vududa", 0.0f, 0.0f).width;
+    };
+    put("wqy-microhei.ttc");
+    const float cjk = width();
+    put("DejaVuSans.ttf");
+    const float sans = width();
+    ASSERT_NE(cjk, sans);
+    {
+        const palo2d::FileUtils::MissMemo build;
+        EXPECT_EQ(width(), sans);
+        put("wqy-microhei.ttc");
+        EXPECT_EQ(width(), sans) << "looked up once for the build";
+        {
+            const palo2d::FileUtils::MissMemo nested;
+            EXPECT_EQ(width(), sans) << "a nested build is the same build";
+        }
+        EXPECT_EQ(width(), sans);
+        files->addSearchPath((folder.string() + "/none/").c_str());
+        EXPECT_EQ(width(), cjk) << "the search lists changed";
+        put("DejaVuSans.ttf");
+        EXPECT_EQ(width(), cjk);
+    }
+    EXPECT_EQ(width(), sans) << "the build over, the font is looked up again";
+    put("wqy-microhei.ttc");
+    EXPECT_EQ(width(), cjk) << "no memo held: every text looks its font up";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
 // The faces end with the FreeType library: a text opened before the library was shut down has
 // no font after it, and texts opened after it measure as before.
 TEST_F(DeviceTextTest, AfterTheFontLibraryRestartsTextsMeasureAsBefore) {
