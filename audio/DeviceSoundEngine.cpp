@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,7 +98,9 @@ bool DeviceSoundEngine::OpenDevice() {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "No sound device: the game runs without sound");
         return false;
     }
-    const ALCint attributes[] = {ALC_FREQUENCY, kMixerRate, 0};
+    // No auxiliary sends: the game applies no effects, and each of the library's 256 voices
+    // would keep the state of two sends per channel (0.75 MB).
+    const ALCint attributes[] = {ALC_FREQUENCY, kMixerRate, ALC_MAX_AUXILIARY_SENDS, 0, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
         if (context) alcDestroyContext(context);

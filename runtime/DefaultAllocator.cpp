@@ -90,6 +90,14 @@ void FreeToOwner(void* block) {
     }
 }
 
+size_t ReleaseFreeMemory() {
+#ifdef VUDUDA_SYSTEM_HEAP
+    return 0;
+#else
+    return GetDefaultHeap()->ReleaseFreePages();
+#endif
+}
+
 bool UsesSystemHeap() {
 #ifdef VUDUDA_SYSTEM_HEAP
     return true;

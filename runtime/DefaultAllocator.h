@@ -28,6 +28,10 @@ inline GeneralAllocator* GetDefaultHeap() {
 bool UsesSystemHeap();
 // Returns a block to whichever live heap owns it, or to the C library when none does.
 void FreeToOwner(void* block);
+// Hands the pages of the default heap's large free blocks back to the system (see
+// GeneralAllocator::ReleaseFreePages): for the end of a load, which frees what it decoded and
+// read. Answers the bytes handed back; 0 on the C library's heap.
+size_t ReleaseFreeMemory();
 
 } // namespace Zazi::Allocator
 

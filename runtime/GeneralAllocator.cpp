@@ -1124,6 +1124,29 @@ size_t GeneralAllocator::Trim() {
     return released;
 }
 
+size_t GeneralAllocator::ReleaseFreePages(size_t minimum) {
+    Lock();
+    if (mHaveFastChunks) ConsolidateFastBins();
+    const uintptr_t pageMask = mPageSize - 1;
+    size_t released = 0;
+    // The chunk's own header and bin links stay; its successor's size word lies past its end.
+    auto release = [&](Chunk* chunk) {
+        const size_t size = SizeOf(chunk);
+        if (size < minimum) return;
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(chunk) + sizeof(Chunk) + pageMask) & ~pageMask;
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(chunk) + size) & ~pageMask;
+        if (end <= begin) return;
+        if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) == 0) released += end - begin;
+    };
+    for (int index = kUnsortedBin; index < kBinCount; ++index) {
+        Chunk* bin = &mBins[index];
+        for (Chunk* chunk = bin->mFd; chunk != bin; chunk = chunk->mFd) release(chunk);
+    }
+    if (mTop) release(mTop);
+    Unlock();
+    return released;
+}
+
 // A releasable block that stays in use only by what thread caches could be holding is probably
 // kept by them: ask for the caches back, and the frees that follow trim again.
 void GeneralAllocator::AskCachesForBlockers() {

@@ -129,6 +129,14 @@ public:
 
     void AssertionFailure(const char* expression, const char* message, const char* file, int line) override;
 
+    // Hands the pages inside free chunks of at least `minimum` bytes (the top among them) back
+    // to the system; they read as zeros and take memory again only once written. For a quiet
+    // point after a load, when the blocks it decoded and read are let go: the heap itself keeps
+    // the pages of what it frees, which the next blocks of the kind reuse without faulting them
+    // in. Answers the bytes handed back.
+    size_t ReleaseFreePages(size_t minimum = kDefaultReleaseMinimum);
+    static constexpr size_t kDefaultReleaseMinimum = 64 * 1024;
+
     // Counts every thread's calls, those served from its cache included.
     uint64_t GetMallocCount() const;
     size_t GetCoreBlockCount() const { return mCoreCount; }

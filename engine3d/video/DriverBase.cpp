@@ -7,6 +7,7 @@
 #include "engine3d/video/BoundedImageLoad.h"
 #include "engine3d/video/ImagePrefetch.h"
 #include "runtime/Clock.h"
+#include "runtime/DefaultAllocator.h"
 
 #include <irrlicht.h>
 
@@ -304,7 +305,11 @@ irr::video::ITexture* DriverBase::getTexture(irr::io::IReadFile* file) {
     mImageHandedOver = true;
     irr::video::ITexture* texture = createDeviceDependentTexture(image, file->getFileName(), nullptr);
     mImageHandedOver = false;
+    const bool large = image->getImageDataSizeInBytes() >= kLargeImageBytes;
     image->drop();
+    // The heap would keep the pages of a large decoded image for blocks of its size, which come
+    // only with the next atlas: a board's load held 8 MiB of them besides its textures.
+    if (large) Allocator::ReleaseFreeMemory();
     if (!texture) return nullptr;
     addToCache(texture);
     texture->drop();

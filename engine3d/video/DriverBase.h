@@ -316,6 +316,8 @@ protected:
     irr::u32 mTextureCreationFlags = 0;
     bool mKeepTextureImages = true;
     bool mImageHandedOver = false;
+    // A decoded image from this size on gives its heap pages back once its texture is made.
+    static constexpr irr::u32 kLargeImageBytes = 1u << 20;
     irr::u32 mDisabledFeatures = 0;
     irr::core::dimension2du mMaxTextureSize{2048, 2048};
     irr::u32 mMaxLights = 8;

@@ -10,6 +10,9 @@
 #include "support/SourceTree.h"
 #include "support/WaitUntil.h"
 
+#include <AL/alc.h>
+#include <AL/efx.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -205,6 +208,10 @@ TEST_F(SoundDeviceTest, TheThirtyThirdVoiceStopsTheFirst) {
     // 32 voices in rotation: the 33rd effect took the first one's voice, and its id.
     EXPECT_EQ(ids.size(), 32u);
     EXPECT_EQ(last, first);
+    // The context keeps no auxiliary sends, which no effect of the game uses.
+    ALCint sends = -1;
+    alcGetIntegerv(alcGetContextsDevice(alcGetCurrentContext()), ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+    EXPECT_EQ(sends, 0);
     ASSERT_TRUE(WaitUntil([&] { return !audio->isSoundEffectPlaying(last); }));
     const Span span = Recorded();
     EXPECT_GT(span.mRms, 1000.0);

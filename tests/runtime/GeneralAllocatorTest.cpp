@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -370,6 +373,60 @@ TEST(GeneralAllocator, CoreGrownAgainAfterATrimStays) {
             EXPECT_GE(heap->GetCoreBlockCount(), 2u);
         }
     }
+}
+
+// Pages of [begin, begin + length) that take memory: a page handed back takes none until written.
+size_t ResidentPages(const void* begin, size_t length) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = reinterpret_cast<uintptr_t>(begin) & ~(page - 1);
+    const size_t span = reinterpret_cast<uintptr_t>(begin) + length - first;
+    std::vector<unsigned char> in((span + page - 1) / page);
+    EXPECT_EQ(mincore(reinterpret_cast<void*>(first), span, in.data()), 0);
+    size_t resident = 0;
+    for (unsigned char flags : in) resident += flags & 1;
+    return resident;
+}
+
+// The pages of large free blocks in the core, between blocks in use and in the top, go back to
+// the system when asked; small free blocks and the blocks in use keep theirs and their bytes,
+// and a block carved again from the pages given back reads zeros and serves as any other.
+TEST(GeneralAllocator, ReleaseFreePagesGivesBackTheLargeFreeBlocksOnly) {
+    auto heap = MakeHeap(16 * kMiB);
+    heap->SetOption(GeneralAllocator::kOptionMMapThreshold, 8 * kMiB);
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto* before = static_cast<char*>(heap->Malloc(4 * kKiB));
+    auto* large = static_cast<char*>(heap->Malloc(2 * kMiB));
+    auto* between = static_cast<char*>(heap->Malloc(4 * kKiB));
+    auto* small = static_cast<char*>(heap->Malloc(16 * kKiB));
+    auto* after = static_cast<char*>(heap->Malloc(4 * kKiB));
+    auto* top = static_cast<char*>(heap->Malloc(1 * kMiB));
+    for (char* block : {before, large, between, small, after, top}) ASSERT_NE(block, nullptr);
+    EXPECT_EQ(heap->GetDirectMapCount(), 0u);
+    Fill(large, 2 * kMiB, 0x11);
+    Fill(small, 16 * kKiB, 0x22);
+    Fill(top, 1 * kMiB, 0x33);
+    for (char* block : {before, between, after}) Fill(block, 4 * kKiB, 0x44);
+    heap->Free(large);
+    heap->Free(small);
+    heap->Free(top);
+    EXPECT_GE(ResidentPages(large, 2 * kMiB), 2 * kMiB / page);
+
+    const size_t released = heap->ReleaseFreePages();
+    EXPECT_GE(released, 3 * kMiB - 4 * page) << "the large free block and the freed top";
+    EXPECT_LE(ResidentPages(large, 2 * kMiB), 2u) << "only the pages holding the chunk's header and its end";
+    EXPECT_LE(ResidentPages(top, 1 * kMiB), 2u);
+    EXPECT_GE(ResidentPages(small + page, 8 * kKiB), 8 * kKiB / page) << "a small free block keeps its pages";
+    for (char* block : {before, between, after}) EXPECT_TRUE(Holds(block, 4 * kKiB, 0x44));
+
+    auto* again = static_cast<char*>(heap->Malloc(2 * kMiB));
+    ASSERT_EQ(again, large) << "the free block serves the same request again";
+    EXPECT_EQ(static_cast<unsigned char>(again[1 * kMiB]), 0) << "a page given back reads zero";
+    Fill(again, 2 * kMiB, 0x55);
+    EXPECT_TRUE(Holds(again, 2 * kMiB, 0x55));
+    heap->Free(again);
+    for (char* block : {before, between, after}) heap->Free(block);
+    EXPECT_EQ(heap->ReleaseFreePages(16 * kMiB + 1), 0u) << "no free block reaches the minimum";
+    ExpectCoreWhole(*heap, 16 * kMiB);
 }
 
 TEST(GeneralAllocator, DestructionReturnsEveryMapping) {

@@ -6,6 +6,8 @@
 
 #include "audio/AudioMessageHandler.h"
 #include "engine3d/video/ImagePrefetch.h"
+#include "palo/renderer/TextureCache.h"
+#include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/widgets/Slider.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloView.h"
@@ -53,6 +55,9 @@ protected:
         PaloSceneManager* scenes = PaloSceneManager::GetInstance();
         return scenes->GetCurrentSceneName() == "PaloSceneGame" && scenes->GetStateSwitchPhase() == 0 && !scenes->IsTransitionBusy();
     }
+    static palo2d::Texture2D* FinisherSheet() {
+        return palo2d::DisplayLinkDirector::getInstance()->getTextureCache()->getTextureForKey("Scene_SuperNova/Scene_SuperNova.png");
+    }
     // The welcome's play button, then the loading screen into the game.
     void PlayFromTheWelcome(const std::string& loadingShot) {
         ClickNode(SplashChild("Button_Start"));
@@ -78,6 +83,8 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     EXPECT_EQ(Zazi::Engine3D::ImagePrefetch::CountPending(), 0);
     PumpWatched(40);
     EXPECT_EQ(Splash()->GetState(), PaloSceneSplashView::kLegal);
+    // Nor the finisher's effect sheet, which the game's overlay loads with the board.
+    EXPECT_EQ(FinisherSheet(), nullptr);
     // The night backdrop fills the window behind the logo and the notice.
     EXPECT_GT(Shoot("boot-1-splash.png", 0, 0, 640, 1136, ShellTest::Colour{30, 20, 64, 40}), 100000);
 
@@ -96,6 +103,7 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     PumpWatched(20);
     Shoot("boot-3-welcome.png", 0, 0, 0, 0, ShellTest::Colour{240, 178, 58});
     PlayFromTheWelcome("boot-4-loading.png");
+    EXPECT_NE(FinisherSheet(), nullptr) << "the game's overlay loads the finisher's sheet";
 
     // The same home again: the gate is not asked, the welcome is.
     Relaunch();
