@@ -9,6 +9,7 @@
 #include "ScreensWindowFixture.h"
 
 #include "data/json/JsonUtil.h"
+#include "palo/timeline/ActionTimeline.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
@@ -33,6 +34,26 @@ protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
     static bool Idle() { return !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0; }
     static bool MenuClear() { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }
+    // A view shown and its own animation (its timeline's show or close) played out.
+    static bool ViewStill(const kelvstl::string& name) {
+        Zazi::RivoriApp::PaloView* view = Scenes()->FindView(name);
+        palostudio::timeline::ActionTimeline* timeline = view ? view->GetTimeline() : nullptr;
+        return !timeline || !timeline->isPlaying();
+    }
+    // The manager idle and the scene and its popups still. A view whose timeline goes on playing
+    // (a loop after its show) never is: the waits for it keep the 30 frames the walk gave every
+    // step as their bound.
+    static bool AtRest() {
+        if (!Idle() || !ViewStill(Scenes()->GetCurrentSceneName())) return false;
+        // The main menu's own animations (its console's coming in) are its own.
+        if (Scenes()->GetCurrentSceneName() == PaloSceneCoverFlow::kViewName && !MainMenuAtRest()) return false;
+        for (const PaloSceneManager::PopupEntry& entry : Scenes()->GetPopups()) {
+            if (!ViewStill(entry.name)) return false;
+        }
+        return true;
+    }
+    static constexpr uint64_t kStepMs = 1000;
+    void Settle() { FramesUntil([] { return AtRest(); }, kStepMs); }
     static std::string Shown() {
         std::string shown = Scenes()->GetCurrentSceneName().c_str();
         for (const PaloSceneManager::PopupEntry& entry : Scenes()->GetPopups()) shown += std::string(" + ") + entry.name.c_str();
@@ -58,7 +79,7 @@ protected:
             } else {
                 Scenes()->ShowViewByName(kelvstl::string(view.name.c_str()), nullptr);
             }
-            Pump(30);
+            Settle();
             // A popup with nothing to show without its caller's data refuses to open.
             if (!Scenes()->IsViewOpen(kelvstl::string(view.name.c_str()))) {
                 if (!atRest()) restore();
@@ -72,7 +93,7 @@ protected:
             // Whatever the popup's close led on to (a popup queued behind it) is left too.
             for (int presses = 0; presses < 3 && Scenes()->HasOpenPopups(); ++presses) {
                 Key(SDLK_ESCAPE);
-                Pump(30);
+                Settle();
             }
             if (!FramesUntil(atRest, kSettleGameMs)) restore();
         }
@@ -100,14 +121,14 @@ TEST_F(BackKeyWalkInWindowTest, TheBackKeyClosesTheTopPopupElseGoesBackAlongTheF
         PostView(PaloSceneManager::kMsgChangeScene, view.name.c_str());
         // A screen the player cannot reach yet sends him elsewhere; it is left the same way.
         FramesUntil([&] { return Scenes()->GetCurrentSceneName() != PaloSceneCoverFlow::kViewName && Idle(); }, kSettleGameMs);
-        Pump(30);
+        Settle();
         if (Scenes()->GetCurrentSceneName() == view.name.c_str()) ++screens;
         // Each press takes one step: a popup closed, or one screen back, until the main menu.
         for (int presses = 0; presses < 4 && !MenuClear(); ++presses) {
             const std::string before = Shown();
             Key(SDLK_ESCAPE);
             EXPECT_TRUE(FramesUntil([&] { return Shown() != before && Idle(); }, kSettleGameMs)) << "the back key is ignored on " << before;
-            Pump(30);
+            Settle();
         }
         EXPECT_TRUE(FramesUntil([&] { return MenuClear(); }, kSettleGameMs)) << "the back key does not lead back to the main menu from " << Shown();
         if (!MenuClear()) BackToTheMenu();

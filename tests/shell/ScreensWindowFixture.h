@@ -219,18 +219,27 @@ protected:
     void ContinuePastTheResults() {
         using Zazi::RivoriApp::PaloSceneManager;
         using Zazi::RivoriApp::PaloSceneWrapSinglePlayer;
-        // Looked up afresh after the frames that let the numbers roll in: the results may have
-        // gone meanwhile (a click then would land on the menu that came).
-        auto continueButton = []() -> palo2d::Node* {
+        auto shown = []() -> PaloSceneWrapSinglePlayer* {
             PaloSceneManager* scenes = PaloSceneManager::GetInstance();
             Zazi::RivoriApp::PaloView* view = scenes->FindView(PaloSceneWrapSinglePlayer::kViewName);
             auto* results = view ? dynamic_cast<PaloSceneWrapSinglePlayer*>(view->GetNode()) : nullptr;
-            if (scenes->GetCurrentSceneName() != PaloSceneWrapSinglePlayer::kViewName || !results) return nullptr;
-            return results->GetContinueButton();
+            return scenes->GetCurrentSceneName() == PaloSceneWrapSinglePlayer::kViewName ? results : nullptr;
+        };
+        // Looked up afresh after the frames that let the numbers roll in: the results may have
+        // gone meanwhile (a click then would land on the menu that came).
+        auto continueButton = [&]() -> palo2d::Node* {
+            PaloSceneWrapSinglePlayer* results = shown();
+            return results ? results->GetContinueButton() : nullptr;
         };
         for (int tries = 0; tries < 10; ++tries) {
             if (!continueButton()) return;
-            Pump(70);
+            // The screen takes no click while its numbers roll in (its touch absorber is up): a
+            // click then was lost, and the wait for the results to go ran its whole bound.
+            FramesUntil([&] {
+                PaloSceneWrapSinglePlayer* results = shown();
+                return !results || !results->IsReplaying();
+            }, kSettleGameMs);
+            Pump(2);
             palo2d::Node* button = continueButton();
             if (!button) return;
             ClickNode(button);
