@@ -179,6 +179,52 @@ set(VUDUDA_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
 set(VUDUDA_TEST_UNITY 32 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
 set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 
+# vududa_test_pch(): precompiles tests/precompiled.h (the standard and GoogleTest headers) once for
+# every test program built with clang (VUDUDA_TEST_LAUNCHER): a test unit spent three seconds
+# reading them, the precompiled form loads in a tenth. CMake's own precompiled headers are not
+# used: they pass the form by absolute paths hidden in -Xclang arguments, which the compiler cache
+# neither rewrites nor recognises, so another clone's build found none of the objects built with
+# it. Here the form is made through the cache like any object (its key holds no path of the
+# clone: the source is named relative to the cache's base folder, and -fno-pch-timestamp keeps
+# the build time out) and passed as -include-pch, whose path the cache rewrites relative to the
+# base folder and whose content it hashes. A clone in another folder is then served the first
+# clone's form, byte for byte, and with it every test object. The form records the first clone's
+# path of the header; clang, finding it gone, looks for it at the same place relative to the
+# form's new folder, and compares only its size (no timestamp is kept). The form must be built
+# with every macro and language option of the test sources (clang refuses it otherwise).
+function(vududa_test_pch)
+  set(_pch ${PROJECT_BINARY_DIR}/pch/tests.pch)
+  get_directory_property(_defs COMPILE_DEFINITIONS)
+  list(TRANSFORM _defs PREPEND -D)
+  # GoogleTest's own (as the test programs link it).
+  foreach(_lib GTest::gtest GTest::gmock)
+    get_target_property(_lib_defs ${_lib} INTERFACE_COMPILE_DEFINITIONS)
+    get_target_property(_lib_options ${_lib} INTERFACE_COMPILE_OPTIONS)
+    foreach(_def IN LISTS _lib_defs)
+      list(APPEND _defs -D${_def})
+    endforeach()
+    foreach(_option IN LISTS _lib_options)
+      list(APPEND _defs ${_option})
+    endforeach()
+  endforeach()
+  list(FILTER _defs EXCLUDE REGEX "NOTFOUND$")
+  list(REMOVE_DUPLICATES _defs)
+  separate_arguments(_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+  get_directory_property(_options COMPILE_OPTIONS)
+  add_custom_command(
+    OUTPUT ${_pch}
+    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${VUDUDA_TEST_CXX} ${_flags} ${_defs}
+            ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ${_options} ${VUDUDA_TEST_COMPILE_OPTIONS}
+            -Xclang -fno-pch-timestamp -x c++-header -MD -MF ${_pch}.d
+            -o ${_pch} -c ${PROJECT_SOURCE_DIR}/tests/precompiled.h
+    DEPENDS ${PROJECT_SOURCE_DIR}/tests/precompiled.h
+    DEPFILE ${_pch}.d
+    COMMENT "Precompiling the tests' headers"
+    VERBATIM)
+  add_custom_target(test_pch DEPENDS ${_pch})
+  set(VUDUDA_TEST_PCH ${_pch} PARENT_SCOPE)
+endfunction()
+
 function(vududa_test subsystem)
   cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -199,6 +245,11 @@ function(vududa_test subsystem)
     # not rewrite, and the form records the clone's paths, so the cache served no object built
     # with it to another clone.
     set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
+    if(VUDUDA_TEST_PCH)
+      # See vududa_test_pch(). clang names the form among the dependencies of each object.
+      target_compile_options(${_target} PRIVATE "SHELL:-include-pch ${VUDUDA_TEST_PCH}")
+      add_dependencies(${_target} test_pch)
+    endif()
   elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GoogleTest's headers dominate a test source's compile time under g++ (clang, the thread
     # sanitizer's compiler in the test command, reads them without).
