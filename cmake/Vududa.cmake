@@ -179,20 +179,27 @@ set(VUDUDA_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
 set(VUDUDA_TEST_UNITY 32 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
 set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 
-# vududa_test_pch(): precompiles tests/precompiled.h (the standard and GoogleTest headers) once for
-# every test program built with clang (VUDUDA_TEST_LAUNCHER): a test unit spent three seconds
-# reading them, the precompiled form loads in a tenth. CMake's own precompiled headers are not
-# used: they pass the form by absolute paths hidden in -Xclang arguments, which the compiler cache
-# neither rewrites nor recognises, so another clone's build found none of the objects built with
-# it. Here the form is made through the cache like any object (its key holds no path of the
-# clone: the source is named relative to the cache's base folder, and -fno-pch-timestamp keeps
-# the build time out) and passed as -include-pch, whose path the cache rewrites relative to the
-# base folder and whose content it hashes. A clone in another folder is then served the first
-# clone's form, byte for byte, and with it every test object. The form records the first clone's
-# path of the header; clang, finding it gone, looks for it at the same place relative to the
-# form's new folder, and compares only its size (no timestamp is kept). The form must be built
-# with every macro and language option of the test sources (clang refuses it otherwise).
+# vududa_test_pch(): precompiles GoogleTest's and the standard library's headers once for every
+# test program built with clang (VUDUDA_TEST_LAUNCHER): a test unit spent three seconds reading
+# them, the precompiled form loads in a tenth. CMake's own precompiled headers are not used: they
+# pass the form by absolute paths hidden in -Xclang arguments, which the compiler cache neither
+# rewrites nor recognises, so a clone in another folder found none of the objects built with it.
+# Here the form is made through the cache like an object and passed as -include-pch, whose path
+# the cache rewrites relative to its base folder and whose content it hashes: a clone in another
+# folder is served the first clone's form byte for byte, and with it every test object. For that
+# the form holds no path of the clone that clang checks on loading it: its main file is the
+# installed gmock/gmock.h (a header of the clone would be recorded by the first clone's absolute
+# path, and a later clone could not load the form once that folder is gone), the standard headers
+# come in by -include, and -fno-pch-timestamp keeps the build time out of it. The form is built
+# with every macro and language option of the test sources: clang refuses it otherwise.
+set(VUDUDA_TEST_PCH_HEADERS algorithm atomic chrono cmath cstdint cstdio cstdlib cstring filesystem
+    fstream functional map memory set sstream string thread utility vector)
 function(vududa_test_pch)
+  get_target_property(_gmock_dirs GTest::gmock INTERFACE_INCLUDE_DIRECTORIES)
+  find_file(VUDUDA_GMOCK_HEADER gmock/gmock.h PATHS ${_gmock_dirs} NO_DEFAULT_PATH)
+  if(NOT VUDUDA_GMOCK_HEADER)
+    return()
+  endif()
   set(_pch ${PROJECT_BINARY_DIR}/pch/tests.pch)
   get_directory_property(_defs COMPILE_DEFINITIONS)
   list(TRANSFORM _defs PREPEND -D)
@@ -211,13 +218,15 @@ function(vududa_test_pch)
   list(REMOVE_DUPLICATES _defs)
   separate_arguments(_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
   get_directory_property(_options COMPILE_OPTIONS)
+  set(_includes ${VUDUDA_TEST_PCH_HEADERS})
+  list(TRANSFORM _includes PREPEND "-include;")
   add_custom_command(
     OUTPUT ${_pch}
     COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${VUDUDA_TEST_CXX} ${_flags} ${_defs}
             ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ${_options} ${VUDUDA_TEST_COMPILE_OPTIONS}
-            -Xclang -fno-pch-timestamp -x c++-header -MD -MF ${_pch}.d
-            -o ${_pch} -c ${PROJECT_SOURCE_DIR}/tests/precompiled.h
-    DEPENDS ${PROJECT_SOURCE_DIR}/tests/precompiled.h
+            -Xclang -fno-pch-timestamp ${_includes} -x c++-header -MD -MF ${_pch}.d
+            -o ${_pch} -c ${VUDUDA_GMOCK_HEADER}
+    DEPENDS ${VUDUDA_GMOCK_HEADER}
     DEPFILE ${_pch}.d
     COMMENT "Precompiling the tests' headers"
     VERBATIM)
