@@ -248,14 +248,11 @@ function(vududa_test subsystem)
   # tests/support instead.
   vududa_unity(${_target} ${VUDUDA_TEST_UNITY})
   if(VUDUDA_TEST_LAUNCHER)
-    # clang's precompiled form of GoogleTest's headers is not used: it loads in a tenth of a
-    # second where a test unit reads them in three and took a tenth off the sanitizer build's test
-    # programs, but clang names the form by its absolute path in arguments the compiler cache does
-    # not rewrite, and the form records the clone's paths, so the cache served no object built
-    # with it to another clone.
     set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
     if(VUDUDA_TEST_PCH)
-      # See vududa_test_pch(). clang names the form among the dependencies of each object.
+      # GoogleTest's and the standard headers come precompiled, in a form the compiler cache
+      # serves to other clones (see vududa_test_pch()). Each object depends on every header the
+      # form was built from (clang lists them), so a changed header rebuilds both.
       target_compile_options(${_target} PRIVATE "SHELL:-include-pch ${VUDUDA_TEST_PCH}")
       add_dependencies(${_target} test_pch)
     endif()
