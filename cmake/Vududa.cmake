@@ -179,6 +179,61 @@ set(VUDUDA_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
 set(VUDUDA_TEST_UNITY 32 CACHE STRING "Test sources compiled together per unit (0 or 1: each alone)")
 set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 
+# vududa_test_pch(): precompiles GoogleTest's and the standard library's headers once for every
+# test program built with clang (VUDUDA_TEST_LAUNCHER): a test unit spent three seconds reading
+# them, the precompiled form loads in a tenth. CMake's own precompiled headers are not used: they
+# pass the form by absolute paths hidden in -Xclang arguments, which the compiler cache neither
+# rewrites nor recognises, so a clone in another folder found none of the objects built with it.
+# Here the form is made through the cache like an object and passed as -include-pch, whose path
+# the cache rewrites relative to its base folder and whose content it hashes: a clone in another
+# folder is served the first clone's form byte for byte, and with it every test object. For that
+# the form holds no path of the clone that clang checks on loading it: its main file is the
+# installed gmock/gmock.h (a header of the clone would be recorded by the first clone's absolute
+# path, and a later clone could not load the form once that folder is gone), the standard headers
+# come in by -include, and -fno-pch-timestamp keeps the build time out of it. The form is built
+# with every macro and language option of the test sources: clang refuses it otherwise.
+set(VUDUDA_TEST_PCH_HEADERS algorithm atomic chrono cmath cstdint cstdio cstdlib cstring filesystem
+    fstream functional map memory set sstream string thread utility vector)
+function(vududa_test_pch)
+  get_target_property(_gmock_dirs GTest::gmock INTERFACE_INCLUDE_DIRECTORIES)
+  find_file(VUDUDA_GMOCK_HEADER gmock/gmock.h PATHS ${_gmock_dirs} NO_DEFAULT_PATH)
+  if(NOT VUDUDA_GMOCK_HEADER)
+    return()
+  endif()
+  set(_pch ${PROJECT_BINARY_DIR}/pch/tests.pch)
+  get_directory_property(_defs COMPILE_DEFINITIONS)
+  list(TRANSFORM _defs PREPEND -D)
+  # GoogleTest's own (as the test programs link it).
+  foreach(_lib GTest::gtest GTest::gmock)
+    get_target_property(_lib_defs ${_lib} INTERFACE_COMPILE_DEFINITIONS)
+    get_target_property(_lib_options ${_lib} INTERFACE_COMPILE_OPTIONS)
+    foreach(_def IN LISTS _lib_defs)
+      list(APPEND _defs -D${_def})
+    endforeach()
+    foreach(_option IN LISTS _lib_options)
+      list(APPEND _defs ${_option})
+    endforeach()
+  endforeach()
+  list(FILTER _defs EXCLUDE REGEX "NOTFOUND$")
+  list(REMOVE_DUPLICATES _defs)
+  separate_arguments(_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+  get_directory_property(_options COMPILE_OPTIONS)
+  set(_includes ${VUDUDA_TEST_PCH_HEADERS})
+  list(TRANSFORM _includes PREPEND "-include;")
+  add_custom_command(
+    OUTPUT ${_pch}
+    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${VUDUDA_TEST_CXX} ${_flags} ${_defs}
+            ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ${_options} ${VUDUDA_TEST_COMPILE_OPTIONS}
+            -Xclang -fno-pch-timestamp ${_includes} -x c++-header -MD -MF ${_pch}.d
+            -o ${_pch} -c ${VUDUDA_GMOCK_HEADER}
+    DEPENDS ${VUDUDA_GMOCK_HEADER}
+    DEPFILE ${_pch}.d
+    COMMENT "Precompiling the tests' headers"
+    VERBATIM)
+  add_custom_target(test_pch DEPENDS ${_pch})
+  set(VUDUDA_TEST_PCH ${_pch} PARENT_SCOPE)
+endfunction()
+
 function(vududa_test subsystem)
   cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -193,12 +248,14 @@ function(vududa_test subsystem)
   # tests/support instead.
   vududa_unity(${_target} ${VUDUDA_TEST_UNITY})
   if(VUDUDA_TEST_LAUNCHER)
-    # clang's precompiled form of GoogleTest's headers is not used: it loads in a tenth of a
-    # second where a test unit reads them in three and took a tenth off the sanitizer build's test
-    # programs, but clang names the form by its absolute path in arguments the compiler cache does
-    # not rewrite, and the form records the clone's paths, so the cache served no object built
-    # with it to another clone.
     set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
+    if(VUDUDA_TEST_PCH)
+      # GoogleTest's and the standard headers come precompiled, in a form the compiler cache
+      # serves to other clones (see vududa_test_pch()). Each object depends on every header the
+      # form was built from (clang lists them), so a changed header rebuilds both.
+      target_compile_options(${_target} PRIVATE "SHELL:-include-pch ${VUDUDA_TEST_PCH}")
+      add_dependencies(${_target} test_pch)
+    endif()
   elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GoogleTest's headers dominate a test source's compile time under g++ (clang, the thread
     # sanitizer's compiler in the test command, reads them without).
