@@ -110,6 +110,9 @@ void InboxManager::AddOrUpdateMessage(Json::JsonDomNode* node) {
         listed->Parse(node);
         return;
     }
+    // An answer made before the server heard of a claim or a deletion still lists that message:
+    // shown again, it would be a gift whose button does nothing (a claim pays once).
+    if (FindDeletedMessage(id) || WasClaimed(id) || WasReleased(id)) return;
     if (mMessages.size() >= static_cast<size_t>(kMaxMessages)) return;
     auto message = std::make_unique<InboxMessageVm>(node);
     if (message->IsSupported()) mMessages.push_back(std::move(message));

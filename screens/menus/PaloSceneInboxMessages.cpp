@@ -158,6 +158,9 @@ void PaloSceneInboxMessages::LoadMembers() {
 }
 
 void PaloSceneInboxMessages::AttachToScene() {
+    // The hold is counted in the director's frames, which start again with a new director: a
+    // claim of an earlier showing holds nothing here.
+    gInboxClaimedOnce = false;
     SetHandlersRegistered(true);
     Support::Send(SocialNetworkWrapper::kMsgNotify686);
     RefreshList();

@@ -399,11 +399,13 @@ TEST_F(InboxMessages, AGiftOfEnergyIsCollectedOnceAndReportedAsTheFriendsAnswer)
     EXPECT_TRUE(LiveIds().empty());
     EXPECT_EQ(QueuedObject(30002), R"({"messages":[{"Id":41}]})");
 
-    // Listed again before the server confirmed its deletion, it is shown but pays no more.
+    // Listed again by an answer made before the server heard of the claim, it does not come
+    // back: its button would pay nothing.
     Add(gift);
-    ASSERT_EQ(LiveIds(), (std::vector<int64_t>{41}));
+    EXPECT_TRUE(LiveIds().empty());
+    // Its record, were a screen still to hold it, pays no more.
     mHost.mLog.clear();
-    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->FindDeletedMessage(41));
     EXPECT_EQ(mProfile->GetPlayerDataEnergy(), 7);
     EXPECT_TRUE(mHost.mLog.empty());
     EXPECT_TRUE(LiveIds().empty());
@@ -414,6 +416,31 @@ TEST_F(InboxMessages, AGiftOfEnergyIsCollectedOnceAndReportedAsTheFriendsAnswer)
     mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
     EXPECT_EQ(mProfile->GetPlayerDataEnergy(), 7);
     EXPECT_EQ(mHost.mLog, (std::vector<std::string>{"refusal STRID_CORE_INBOX_REFUSED_TITLE STRID_CORE_INBOX_REFUSED"}));
+}
+
+// A message the player claimed or deleted is not shown again by a later answer that still lists
+// it, whether the server has confirmed the deletion yet or not; the others are updated in place.
+TEST_F(InboxMessages, AMessageTakenOutIsNotBroughtBackByALaterAnswer) {
+    Add(R"({"Id":7,"buttonActions":[{"type":"coins","value":5}]})");
+    Add(R"({"Id":8})");
+    Add(R"({"Id":9})");
+    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+    mServer->MessageSend(InboxManager::kMsgDeleteMessage, Manager()->GetMessages()[0].get());
+    ASSERT_EQ(LiveIds(), (std::vector<int64_t>{9}));
+    const int32_t coins = mProfile->CoinCount();
+    const auto listAll = [&] {
+        Add(R"({"Id":7,"buttonActions":[{"type":"coins","value":5}]})");
+        Add(R"({"Id":8})");
+        Add(R"({"Id":9,"isRead":true})");
+    };
+    listAll();
+    EXPECT_EQ(LiveIds(), (std::vector<int64_t>{9})) << "before the server confirmed the deletions";
+    EXPECT_TRUE(Manager()->GetMessages()[0]->mIsRead);
+    Manager()->ReleaseDeletedMessage(7);
+    Manager()->ReleaseDeletedMessage(8);
+    listAll();
+    EXPECT_EQ(LiveIds(), (std::vector<int64_t>{9})) << "after";
+    EXPECT_EQ(mProfile->CoinCount(), coins);
 }
 
 // A claim that cannot be carried out runs none of its message's actions and tells the player why:

@@ -106,11 +106,14 @@
 #include "server/InboxManager.h"
 #include "shell/GstGamePlayState.h"
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -823,6 +826,36 @@ protected:
         return nullptr;
     }
     static bool Holds(int64_t id) { return InboxManager::GetInstance()->FindMessage(id) != nullptr; }
+    // The ids of every deleteMessages the world applied: the game keeps a claimed gift out of its
+    // inbox whatever a later answer lists, so the world's side is read from what it was told.
+    std::set<int64_t> DeletionsTheWorldApplied() const {
+        namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+        std::set<int64_t> ids;
+        for (const std::string& line : mBackend->Requests()) {
+            JsonUtil::JsonDocument request;
+            JsonUtil::LoadDocumentFromBuffer(&request, line.data(), line.size(), true);
+            Zazi::Json::JsonDomNode* entry = JsonUtil::GetRootObject(&request);
+            bool applied = false;
+            kelvstl::string body;
+            if (!JsonUtil::GetBool(JsonUtil::GetMember(entry, "applied"), applied) || !applied ||
+                !JsonUtil::GetString(JsonUtil::GetMember(entry, "body"), body))
+                continue;
+            JsonUtil::JsonDocument batch;
+            JsonUtil::LoadDocumentFromBuffer(&batch, body.data(), body.size(), true);
+            Zazi::Json::JsonDomArray* commands = JsonUtil::GetArrayMember(JsonUtil::GetRootObject(&batch), "commands");
+            for (int32_t i = 0; i < JsonUtil::GetArraySize(commands); ++i) {
+                Zazi::Json::JsonDomObject* command = JsonUtil::GetArrayObject(commands, i);
+                kelvstl::string name;
+                if (!JsonUtil::GetString(JsonUtil::GetMember(command, "cmd"), name) || name != "deleteMessages") continue;
+                Zazi::Json::JsonDomArray* messages = JsonUtil::GetArrayMember(JsonUtil::GetMember(command, "obj"), "messages");
+                for (int32_t m = 0; m < JsonUtil::GetArraySize(messages); ++m) {
+                    int64_t id = 0;
+                    if (JsonUtil::GetInt64(JsonUtil::GetMember(JsonUtil::GetArrayObject(messages, m), "Id"), id)) ids.insert(id);
+                }
+            }
+        }
+        return ids;
+    }
     // The coins the header's purse shows, its digits read as a number (-1 without a purse).
     static int64_t ShownCoins() {
         auto* text = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode<palo2d::Node>("BG"), "Text_Coins"));
@@ -918,6 +951,17 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     const int deletesBefore = Applied("deleteMessages");
     palo2d::Node* accept = RowOf(501)->getChildByName("Button_Message_Accept");
     ASSERT_NE(accept, nullptr);
+    // The inbox's own refresh asked the world just before: its answer, which still lists the
+    // gift, is read after the claim. The claimed gift must not come back.
+    const int getsBeforeClaim = Applied("getMessages");
+    InboxManager::GetInstance()->RequestMessages();
+    NARC::InboxCommandSweeper::GetInstance()->SweepNow();
+    Pump(1);
+    // No frame meanwhile: the answer is only read in a frame, so it is read after the click.
+    const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Applied("getMessages") == getsBeforeClaim && std::chrono::steady_clock::now() < asked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GT(Applied("getMessages"), getsBeforeClaim) << "the world is asked for the messages";
     ClickDrawn(accept);
     ClickDrawn(accept);
     ASSERT_TRUE(FramesUntil([&] { return !Holds(501); }, kSettleGameMs)) << "the claimed gift leaves the inbox";
@@ -1008,6 +1052,9 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     EXPECT_FALSE(Holds(502));
     EXPECT_FALSE(Holds(505));
     EXPECT_TRUE(Holds(504));
+    const std::set<int64_t> deleted = DeletionsTheWorldApplied();
+    for (int64_t id : {501, 502, 505}) EXPECT_EQ(deleted.count(id), 1u) << "the world deleted the claimed gift " << id;
+    EXPECT_EQ(deleted.count(504), 0u) << "the unread news stays in the world";
     EXPECT_EQ(Player()->CoinCount(), coinsBefore + 500) << "the coins are granted once";
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins are granted once";
     ExpectRecordsAgree("after the gifts");
