@@ -8,9 +8,11 @@ MinoGroup::MinoGroup(int32_t capacity) { Init(capacity); }
 
 MinoGroup::MinoGroup(Mino** room, int32_t capacity) {
     if (!room || capacity <= 0 || capacity > 127) return;
+    // The room is left as it comes: no slot at or past the count is ever read. The recorder's
+    // copy of the board makes room for a group on every cell (32 KB a piece) and uses the first
+    // few groups' only; writing it all made a fresh process fault in 3 MB a game.
     mItems = room;
     mCapacity = static_cast<int8_t>(capacity);
-    for (int32_t i = 0; i < capacity; ++i) mItems[i] = nullptr;
 }
 
 MinoGroup::~MinoGroup() { Release(); }
@@ -30,7 +32,6 @@ bool MinoGroup::Init(int32_t capacity) {
     if (!mItems) return false;
     mOwnsItems = true;
     mCapacity = static_cast<int8_t>(capacity);
-    for (int32_t i = 0; i < capacity; ++i) mItems[i] = nullptr;
     return true;
 }
 
