@@ -68,6 +68,18 @@ constexpr size_t AlignUp16(size_t value) { return (value + kAlignMask) & ~kAlign
 // The record, rounded so that the first chunk after it is 16-aligned.
 constexpr size_t RecordSpan() { return AlignUp16(sizeof(void*) * 10); }
 
+// A mapping of the heap's own (page-aligned, as the system made it). Only the 2 MB stretches
+// that lie wholly inside it can take huge pages; a system without them says no, which leaves the
+// mapping as it was.
+void AdviseHugePages(void* mapping, size_t length) {
+#ifdef MADV_HUGEPAGE
+    ::madvise(mapping, length, MADV_HUGEPAGE);
+#else
+    (void)mapping;
+    (void)length;
+#endif
+}
+
 constexpr size_t RequestToChunkSize(size_t request) {
     const size_t size = (request + 27) & ~kAlignMask;
     return size < kMinChunk ? kMinChunk : size;
@@ -1251,6 +1263,7 @@ void* GeneralAllocator::MapSystem(size_t length) {
     const int protection = PROT_READ | PROT_WRITE | (mExecutableCore ? PROT_EXEC : 0);
     void* address = mmap(nullptr, length, protection, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (address == MAP_FAILED) return nullptr;
+    if (mHugePages) AdviseHugePages(address, length);
     if (mSystemMemoryCallback) mSystemMemoryCallback(mSystemMemoryUserData, address, length, 1);
     return address;
 }
@@ -1326,6 +1339,15 @@ bool GeneralAllocator::SetOption(int option, int64_t value) {
         break;
     case kOptionTrimFirstCore:
         mTrimFirstCore = amount != 0;
+        break;
+    case kOptionHugePages:
+        mHugePages = amount != 0;
+        if (mHugePages) {
+            for (CoreBlock* block = mCoreList; block; block = block->mNext) {
+                if (block->mType == kCoreTypeMMap) AdviseHugePages(block->mCore, block->mLength);
+            }
+            for (CoreBlock* block = mDirectList; block; block = block->mNext) AdviseHugePages(block, block->mLength);
+        }
         break;
     case kOptionThreadCache:
         mCacheEnabled = amount != 0;

@@ -49,6 +49,12 @@ public:
         // for itself and reuse them without taking the heap's lock; zero stops that, and the
         // blocks a thread still holds come back when it ends or when it next runs short.
         kOptionThreadCache = 21,
+        // Non-zero asks the system to back the memory this heap maps (its cores and its large
+        // blocks, those it holds and those it maps later) with huge pages where it can: a fresh
+        // process that fills a few megabytes then takes a fault every 2 MB instead of every
+        // page. Zero (the default) leaves the system's choice, as pages that huge pages would
+        // make resident whole are then resident one by one.
+        kOptionHugePages = 22,
     };
 
     // Flag bit 0 of Malloc and MallocAligned: serve the block from the high region.
@@ -259,6 +265,7 @@ private:
     bool mUseUnsortedBin = true;
     bool mExecutableCore = false;
     bool mTrimFirstCore = false;
+    bool mHugePages = false;
 
     const char* mName = nullptr;
     Thread::Futex* mFutex = nullptr;

@@ -10,6 +10,8 @@
 #include "game/play/HeadlessPlayers.h"
 #include "game/play/HeadlessGameSummary.h"
 #include "game/powerups/FervoHelperManager.h"
+#include "runtime/DefaultAllocator.h"
+#include "runtime/GeneralAllocator.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -484,6 +486,11 @@ bool PlayInWorkers(uint32_t firstSeed, int32_t games, int32_t count, bool record
 int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const char* recordPath,
                       const HeadlessRunControl& control) {
     RunReport report(out, games, control);
+    // Each process that plays fills about 13 MB of fresh memory in its first game (the
+    // look-ahead's placement cache alone is 5.9 MB), and a worker is a fresh process: in huge
+    // pages that is a few faults instead of three thousand, at several microseconds each.
+    if (Allocator::GeneralAllocator* heap = Allocator::GetDefaultHeap())
+        heap->SetOption(Allocator::GeneralAllocator::kOptionHugePages, 1);
     const int32_t workers = WorkerCount(games, control.mWorkers);
     bool workerFailed = false;
     if (workers < 2 || !PlayInWorkers(firstSeed, games, workers, recordPath != nullptr, control, report, workerFailed)) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -427,6 +428,69 @@ TEST(GeneralAllocator, ReleaseFreePagesGivesBackTheLargeFreeBlocksOnly) {
     for (char* block : {before, between, after}) heap->Free(block);
     EXPECT_EQ(heap->ReleaseFreePages(16 * kMiB + 1), 0u) << "no free block reaches the minimum";
     ExpectCoreWhole(*heap, 16 * kMiB);
+}
+
+namespace {
+
+// Whether the system was asked to back the mapping that holds the address with huge pages (the
+// "hg" flag of its entry in /proc/self/smaps).
+bool AdvisedHuge(const void* address) {
+    std::FILE* maps = std::fopen("/proc/self/smaps", "r");
+    if (!maps) return false;
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    bool advised = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long begin = 0;
+        unsigned long end = 0;
+        char dash = 0;
+        if (std::sscanf(line, "%lx%c%lx ", &begin, &dash, &end) == 3 && dash == '-') {
+            if (inside) break;
+            inside = at >= begin && at < end;
+        } else if (inside && std::strncmp(line, "VmFlags:", 8) == 0) {
+            advised = std::strstr(line, " hg") != nullptr;
+        }
+    }
+    std::fclose(maps);
+    return advised;
+}
+
+} // namespace
+
+TEST(GeneralAllocator, HugePagesAreAskedForTheHeldMappingsAndTheLaterOnesUntilTurnedOff) {
+    {
+        // A system without huge pages refuses the advice; there is nothing to see then.
+        const size_t length = 4 * kMiB;
+        void* probe = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(probe, MAP_FAILED);
+        const bool taken = madvise(probe, length, MADV_HUGEPAGE) == 0;
+        munmap(probe, length);
+        if (!taken) GTEST_SKIP() << "this system takes no huge-page advice";
+    }
+    auto heap = MakeHeap(256 * kKiB);
+    auto* small = static_cast<char*>(heap->Malloc(64));
+    auto* large = static_cast<char*>(heap->Malloc(1 * kMiB));
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    ASSERT_EQ(heap->GetDirectMapCount(), 1u) << "the large block has a mapping of its own";
+    EXPECT_FALSE(AdvisedHuge(small));
+    EXPECT_FALSE(AdvisedHuge(large));
+
+    heap->SetOption(GeneralAllocator::kOptionHugePages, 1);
+    EXPECT_TRUE(AdvisedHuge(small)) << "the core held";
+    EXPECT_TRUE(AdvisedHuge(large)) << "the large block held";
+    auto* later = static_cast<char*>(heap->Malloc(2 * kMiB));
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(AdvisedHuge(later)) << "a block mapped later";
+    Fill(later, 2 * kMiB, 0x66);
+    EXPECT_TRUE(Holds(later, 2 * kMiB, 0x66));
+
+    heap->SetOption(GeneralAllocator::kOptionHugePages, 0);
+    auto* after = static_cast<char*>(heap->Malloc(2 * kMiB));
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(AdvisedHuge(after)) << "once turned off, new mappings are left to the system";
+    for (char* block : {small, large, later, after}) heap->Free(block);
 }
 
 TEST(GeneralAllocator, DestructionReturnsEveryMapping) {
