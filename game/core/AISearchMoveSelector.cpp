@@ -97,6 +97,13 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         mState->EvaluateChildren(&nodes[first], count, loss);
     }
 
+    // What the pass over the children found; kept over a descent whose child came back still
+    // above every other child, when the pass would find the same again.
+    int32_t bestValue = INT32_MIN; // no value is this low: a loss is kLossValue at worst
+    int32_t second = INT32_MIN;
+    int32_t best = 0;
+    int32_t visits = 1;
+    bool passed = false;
     while (node.mChildCount > 0) {
         SearchNode* children = &nodes[node.mFirstChild];
         const int32_t count = node.mChildCount;
@@ -106,21 +113,23 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         // without branching: whether a child beats the best or the second is as good as a coin
         // toss among the first children, and a mispredicted branch there cost more than the
         // whole rest of the pass.
-        int32_t bestValue = INT32_MIN; // no value is this low: a loss is kLossValue at worst
-        int32_t second = INT32_MIN;
-        int32_t best = 0;
-        int32_t visits = 1;
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t value = children[i].mValue;
-            visits += children[i].mVisits;
-            // The two highest values, a value equal to the best counting as the second: the
-            // lower of the child and the best so far may raise the second.
-            const int32_t lower = value < bestValue ? value : bestValue;
-            second = lower > second ? lower : second;
-            best = value > bestValue ? i : best;
-            bestValue = value > bestValue ? value : bestValue;
+        if (!passed) {
+            bestValue = INT32_MIN;
+            second = INT32_MIN;
+            best = 0;
+            visits = 1;
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t value = children[i].mValue;
+                visits += children[i].mVisits;
+                // The two highest values, a value equal to the best counting as the second: the
+                // lower of the child and the best so far may raise the second.
+                const int32_t lower = value < bestValue ? value : bestValue;
+                second = lower > second ? lower : second;
+                best = value > bestValue ? i : best;
+                bestValue = value > bestValue ? value : bestValue;
+            }
+            if (count == 1) second = loss;
         }
-        if (count == 1) second = loss;
         node.mValue = bestValue;
         node.mVisits = visits;
         if (bestValue < bound || bestValue <= kLossThreshold ||
@@ -128,11 +137,20 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
             return;
         }
         SearchNode& chosen = children[best];
+        const int32_t visitsBefore = chosen.mVisits;
         const AIState::QueueState saved = mState->SaveQueue();
         mState->ApplyMove(chosen);
         Search(chosen, depth + 1, second > bound ? second : bound);
         mState->UndoMove(chosen);
         mState->RestoreQueue(saved);
+        // The descent changed the chosen child alone. Still above the second, which is the
+        // highest of the others, it is still the first of the highest values and the second
+        // stands: the pass would find what it found, with the child's new value and visits.
+        // Below or level with it, the pass finds the new best. Climbing back from a descent
+        // that fell under its bound is then one compare a level, not a pass each.
+        passed = chosen.mValue > second;
+        bestValue = chosen.mValue;
+        visits += chosen.mVisits - visitsBefore;
     }
     node.mValue = loss;
 }

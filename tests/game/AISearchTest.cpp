@@ -705,6 +705,40 @@ TEST_F(AISearchTest, TheTreeStaysInsideItsHalvesWhateverTheBudget) {
     }
 }
 
+// The search keeps a node's best value and visits over a descent when the chosen child comes
+// back still above its siblings; whether kept or passed over again, after every call each
+// expanded node holds the highest of its children's values and one more visit than they have.
+TEST_F(AISearchTest, EveryExpandedNodeHoldsItsChildrensBestValueAndVisits) {
+    for (const uint32_t seed : {3u, 8u, 21u}) {
+        SCOPED_TRACE(seed);
+        Build(true, seed);
+        ASSERT_TRUE(AITest::Spawn(*mEngine, seed == 8u ? kQuadrelS : kQuadrelT));
+        mSelector->Begin();
+        int32_t expanded = 0;
+        for (int32_t call = 0; call < 12; ++call) {
+            const bool done = mSelector->Continue(300);
+            for (int32_t i = 0; i < mSelector->GetUsedNodes(); ++i) {
+                const SearchNode* node = mSelector->GetNode(i);
+                ASSERT_NE(nullptr, node);
+                if (node->mFirstChild <= 0 || node->mChildCount <= 0) continue;
+                ++expanded;
+                int32_t best = INT32_MIN;
+                int32_t visits = 1;
+                for (int32_t k = 0; k < node->mChildCount; ++k) {
+                    const SearchNode* child = mSelector->GetNode(node->mFirstChild + k);
+                    ASSERT_NE(nullptr, child);
+                    best = child->mValue > best ? child->mValue : best;
+                    visits += child->mVisits;
+                }
+                ASSERT_EQ(best, node->mValue) << "node " << i << " after call " << call;
+                ASSERT_EQ(visits, node->mVisits) << "node " << i << " after call " << call;
+            }
+            if (done) break;
+        }
+        EXPECT_GT(expanded, 100) << "the search went deep enough to be checked";
+    }
+}
+
 TEST_F(AISearchTest, ASettledSearchReportsDoneInsteadOfSpinning) {
     // The T can only lock where it spawns, the rows it fills cannot complete, and then no piece
     // fits the spawn rows: the only move loses, and there is nothing more to expand.
