@@ -38,16 +38,16 @@ extern template class basic_string<char16_t>;
 
 } // namespace kelvstl
 
-// The standard string under ours, its iterators and the members and operators used most are built
-// once, in the runtime (string.cpp), as the runtime's flags build them, rather than in every object
-// that uses them. An unoptimised object (the tests' own, the libraries built unoptimised under the
-// sanitizers) would otherwise hold its own unoptimised copy of each of them it uses, and the linker
-// keeps the copy of the object it reads first, the test program's own: every string an optimised
-// library built, compared, walked or freed in a test went through those copies, a tenth of the
-// window tests' time. Optimised objects still inline them as before. The members named here are
-// the GNU C++ library's (its iterator type, its constructing helper); with another library the
-// string stays implicitly instantiated.
-#ifndef __GLIBCXX__
+// Under the sanitizers (KELVSTL_STRING_BUILT_ONCE, see CMakeLists.txt) the standard string under
+// ours, its iterators and the members and operators used most are built once, in the runtime
+// (string.cpp), as the runtime's flags build them, rather than in every object that uses them.
+// An unoptimised object (the tests' own, the libraries built unoptimised there) would otherwise
+// hold its own unoptimised copy of each of them it uses, and the linker keeps the copy of the
+// object it reads first, the test program's own: every string the optimised libraries built,
+// compared, walked or freed in a test went through those copies. The optimised libraries still
+// inline them. The product keeps them implicitly instantiated, where g++ decides per use. The
+// members named here are the GNU C++ library's (its iterator type, its constructing helper).
+#if !defined(KELVSTL_STRING_BUILT_ONCE) || !defined(__GLIBCXX__)
 #define KELVSTL_STRING_INSTANTIATIONS(EXTERN, C)
 #else
 #define KELVSTL_STRING_INSTANTIATIONS(EXTERN, C)                                                              \
