@@ -66,3 +66,6 @@ template class basic_string<char>;
 template class basic_string<char16_t>;
 
 } // namespace kelvstl
+
+KELVSTL_STRING_INSTANTIATIONS(, char)
+KELVSTL_STRING_INSTANTIATIONS(, char16_t)
