@@ -14,20 +14,25 @@ test of the folder then runs once, a few at once, each process writing its own r
 (LLVM_PROFILE_FILE with %p: the tests launch the game program and other children); a test whose
 name matches a CANDIDATE_REGEX runs once per GoogleTest suite (--split suite) or case (--split
 case, and per case for the suites --cases names) of its filter instead, each unit in a process of
-its own. A unit's raw profiles are merged
-(llvm-profdata merge) and its covered lines exported (llvm-cov export -format=lcov) with the
-programs that wrote them (named by their build IDs); only the product's sources count (not
-tests/, fuzz/, bench/, the build folder's generated files or the system's headers). Each unit's
-lines are kept in BUILD/coverage-units/ and reused by a later run unless --rerun is given, so
-that candidate sets can be compared without running the tests again (a unit's lines depend on
-the test only, not on which set it is judged with).
+its own. A unit's raw profiles are merged (llvm-profdata merge) and its covered lines exported
+(llvm-cov export -format=lcov) with the programs that wrote them (named by their build IDs); only
+the product's sources count (not tests/, fuzz/, bench/, the build folder's generated files or the
+system's headers). Each unit's lines are kept in BUILD/coverage-units/ and reused by a later run
+unless --rerun is given or a program was linked since, so that candidate sets can be compared
+without running the tests again.
 
-Printed for each candidate unit: its covered product lines, those that no non-candidate test
-covers (the "unique" lines, listed up to --show N per unit), and, where there are none, the
-fewest non-candidate tests that between them cover all of its lines (greedy), which keep its code
-under the sanitizers if it moves. The moves then listed as safe are the candidate units with no
-unique line once the units that must stay (those with unique lines) are counted with the
-non-candidates. Run it with the test command's environment (ALSOFT_DRIVERS=null, LP_NUM_THREADS=0).
+Printed for each candidate unit (MOVES or STAYS, with its seconds in the coverage build): its
+covered product lines, those that no non-candidate test covers (listed by file and line, up to
+--show N files), how many of those no other candidate covers either, and for a unit that may move
+the fewest tests that stay (non-candidates, or candidates that stay) that between them cover all
+of its lines (greedy), which keep its code under the sanitizers. Which candidates stay: the lines
+that only candidates cover must each stay in one of them, picked greedily, the most such lines for
+their time first; every other candidate may move, and moving only some of them keeps the rest
+safe. The last line lists the units that may move. Run it with the test command's environment
+(ALSOFT_DRIVERS=null, LP_NUM_THREADS=0) and the system's interpreter (as scripts/test-cpu.py), e.g.
+
+    ALSOFT_DRIVERS=null LP_NUM_THREADS=0 scripts/test-coverage.py --configure --jobs 12 \
+        --json build/coverage.json '^shell\.shard' '^screens\.shard' '^host\.screenshot_'
 """
 import argparse
 import collections
@@ -149,7 +154,9 @@ def product_lines(lcov):
 def measure(unit, out, ids, rerun):
     safe = re.sub(r'[^A-Za-z0-9_.-]', '_', unit['name'])
     result = os.path.join(out, safe + '.json')
-    if os.path.exists(result) and not rerun:
+    # Lines measured before the last link of any program are measured again.
+    newest = max((os.path.getmtime(p) for p in ids.values()), default=0)
+    if os.path.exists(result) and not rerun and os.path.getmtime(result) > newest:
         with open(result) as f:
             return json.load(f)
     raw = tempfile.mkdtemp(prefix='vududa-coverage-')
