@@ -277,11 +277,17 @@ def main():
     stay = {name: s for name, s in lines.items() if name not in candidates}
     stay_all = set().union(*stay.values()) if stay else set()
     product = set().union(*lines.values())
+    failed = sorted(n for n in stay if results[n]['code'] != 0)
+    if failed:
+        print(f'not measured (failed; their lines may be missing from those that stay): {" ".join(failed)}')
     print(f'{len(product)} product lines covered by {len(lines)} units; {len(stay_all)} by the {len(stay)} non-candidate tests')
     # The lines only candidates cover must each stay under the sanitizers in one candidate: the
     # candidates that stay are picked greedily, the most such lines for their time first.
     need = set().union(*(lines[c] - stay_all for c in candidates)) if candidates else set()
-    keep = set()
+    # A unit that failed wrote no profile for the process that crashed: it is not measured, and stays.
+    keep = {c for c in candidates if results[c]['code'] != 0}
+    for c in keep:
+        need -= lines[c]
     while need:
         best = max((c for c in candidates if c not in keep),
                    key=lambda c: len(lines[c] & need) / max(results[c].get('seconds', 1), 0.1))
@@ -295,7 +301,7 @@ def main():
         alone = {line for line in unique if by_candidates[line] == 1}
         entry = dict(unit=c, lines=len(lines[c]), unique=len(unique), alone=len(alone), moves=c not in keep,
                      seconds=results[c].get('seconds'), failed=results[c]['code'] != 0)
-        head = 'MOVES' if c not in keep else 'STAYS'
+        head = 'MOVES' if c not in keep else 'STAYS' if not entry['failed'] else 'FAILED (stays)'
         text = f"{head} {c} ({entry['seconds']:.1f} s): {len(lines[c])} lines, {len(unique)} no other test covers"
         if unique:
             text += f" ({len(alone)} no other candidate either): {describe(unique, args.show)}"
