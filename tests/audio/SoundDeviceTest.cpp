@@ -278,6 +278,13 @@ TEST_F(SoundDeviceTest, MusicStreamsLoopsPausesAndStops) {
     // A track that does not loop ends by itself: the shortest effect stands in for one.
     audio->playBackgroundMusic("SFX_UI_ListScroll", false);
     EXPECT_TRUE(WaitUntil([&] { return !audio->isBackgroundMusicPlaying(); }));
+    // Looped, the same track carries on from its first frame at its end, several times over.
+    const double length = LengthOf("SFX_UI_ListScroll");
+    ASSERT_GT(length, 0.0);
+    audio->playBackgroundMusic("SFX_UI_ListScroll", true);
+    std::this_thread::sleep_for(std::chrono::duration<double>(4 * length + 0.3));
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "a looped track ended at its end";
+    audio->stopBackgroundMusic();
 }
 
 // ---- The facade's own rules, over the recording engine -------------------------------------

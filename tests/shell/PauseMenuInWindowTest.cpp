@@ -20,6 +20,7 @@
 #include "game/core/OneInputControlFallingState.h"
 #include "game/fervo/FervoGameSession.h"
 #include "gameplay/views/CoClickableGhostView.h"
+#include "gameplay/GamePlayMessages.h"
 #include "gameplay/views/CoGhostChoicesView.h"
 
 #include <chrono>

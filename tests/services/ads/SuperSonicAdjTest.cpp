@@ -279,7 +279,8 @@ TEST_F(SuperSonicAdjTest, AHelperVideoGrantsOnlyUsesTheAmountRulePasses) {
         Videos().ShowRewardedVideo("SOMEWHERE");
         auto* inventory = mProfile->GetHelperInventory(104, false);
         EXPECT_EQ(inventory ? inventory->GetQuantity() : 0, 0) << amount;
-        EXPECT_EQ(std::count(mRewards.Ids().begin(), mRewards.Ids().end(), 540u), 0) << amount;
+        const auto ids = mRewards.Ids();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 540u), 0) << amount;
     }
     mNetwork.mAmount = 9999;
     Videos().ShowRewardedVideo("SOMEWHERE");
