@@ -88,8 +88,10 @@ bool FontAtlas::addPageTexture() {
         texture->setAliasTexParameters();
     }
     const auto format = atlasHasOutline(mFontFreeType) ? Texture2D::PixelFormat::AI88 : Texture2D::PixelFormat::A8;
-    if (!texture->initWithData(mCurrentPageData.get(), mCurrentPageDataSize, format, CacheTextureWidth,
-                               CacheTextureHeight, Size(CacheTextureWidth, CacheTextureHeight))) {
+    // A page is given its pixels with its first letters (uploadRows): a scene makes an atlas for
+    // each font, size and outline it names, most of them for texts not shown yet, and an empty
+    // page's storage cost the driver as much as a full one.
+    if (!texture->initWithPixelsLater(format, CacheTextureWidth, CacheTextureHeight)) {
         texture->release();
         return false;
     }
@@ -204,6 +206,11 @@ void FontAtlas::uploadRows(int fromRow, int rowCount) {
     if (rowCount <= 0) return;
     Texture2D* page = getTexture(mCurrentPage);
     if (!page || !mCurrentPageData) return;
+    if (!page->hasPixels()) {
+        // The page's first letters: the whole page goes, the rows not written yet as zeros.
+        if (!page->givePixels(mCurrentPageData.get(), mCurrentPageDataSize)) mReady = false;
+        return;
+    }
     const size_t rowBytes = static_cast<size_t>(mCurrentPageDataSize / CacheTextureHeight);
     page->updateWithData(mCurrentPageData.get() + rowBytes * static_cast<size_t>(fromRow), 0, fromRow,
                          CacheTextureWidth, rowCount);

@@ -22,8 +22,9 @@ public:
     static const char* const CMD_PURGE_FONTATLAS;  // "__cc_PURGE_FONTATLAS"
     static const char* const CMD_RESET_FONTATLAS;  // "__cc_RESET_FONTATLAS"
 
-    // Retains the font. An outline font's atlas starts with an empty first page; when its page
-    // buffer or texture cannot be made, isReady answers false and the font reports the failure.
+    // Retains the font. An outline font's atlas starts with an empty first page, whose texture is
+    // given its pixels with the page's first letters; when its page buffer or texture cannot be
+    // made, or GL refuses a page's pixels, isReady answers false and the font reports the failure.
     explicit FontAtlas(Font& font);
     ~FontAtlas() override;
     FontAtlas(const FontAtlas&) = delete;

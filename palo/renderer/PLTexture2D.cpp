@@ -284,6 +284,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int count, PixelForma
     mMaxS = mMaxT = 1;
     mHasPremultipliedAlpha = false;
     mHasMipmaps = count > 1;
+    mPixelsPending = false;
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
     if (program) program->retain();
     if (mShaderProgram) mShaderProgram->release();
@@ -291,8 +292,54 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int count, PixelForma
     return true;
 }
 
+bool Texture2D::initWithPixelsLater(PixelFormat pixelFormat, int pixelsWide, int pixelsHigh) {
+    if (pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    const auto& table = TextureFormatTable();
+    const auto row = table.find(pixelFormat);
+    if (row == table.end() || row->second.compressed) return false;
+    if (mName != 0) GL::deleteTexture(mName);
+    mName = 0;
+    gles::glGenTextures(1, &mName);
+    GL::bindTexture2D(mName);
+    gles::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mAntialiasEnabled ? GL_LINEAR : GL_NEAREST);
+    gles::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mAntialiasEnabled ? GL_LINEAR : GL_NEAREST);
+    gles::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gles::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    mContentSize = Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
+    mPixelsWide = pixelsWide;
+    mPixelsHigh = pixelsHigh;
+    mPixelFormat = pixelFormat;
+    mMaxS = mMaxT = 1;
+    mHasPremultipliedAlpha = false;
+    mHasMipmaps = false;
+    mPixelsPending = true;
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
+    if (program) program->retain();
+    if (mShaderProgram) mShaderProgram->release();
+    mShaderProgram = program;
+    return true;
+}
+
+bool Texture2D::givePixels(const void* data, ssize_t dataLen) {
+    if (!mPixelsPending || mName == 0 || !data) return false;
+    const auto& table = TextureFormatTable();
+    const auto row = table.find(mPixelFormat);
+    if (row == table.end()) return false;
+    const PixelFormatInfo& info = row->second;
+    const int64_t bytesPerRow = static_cast<int64_t>(mPixelsWide) * info.bpp / 8;
+    if (dataLen < bytesPerRow * mPixelsHigh) return false;
+    const int alignment = bytesPerRow % 8 == 0 ? 8 : bytesPerRow % 4 == 0 ? 4 : bytesPerRow % 2 == 0 ? 2 : 1;
+    gles::glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    GL::bindTexture2D(mName);
+    gles::glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info.internalFormat), mPixelsWide, mPixelsHigh, 0, info.format,
+                       info.type, data);
+    if (gles::glGetError() != GL_NO_ERROR) return false;
+    mPixelsPending = false;
+    return true;
+}
+
 bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height) {
-    if (mName == 0) return false;
+    if (mName == 0 || mPixelsPending) return false;
     const auto& table = TextureFormatTable();
     const auto row = table.find(mPixelFormat);
     if (row == table.end()) return false;

@@ -84,6 +84,14 @@ public:
     bool initWithMipmaps(const MipmapInfo* mipmaps, int count, PixelFormat pixelFormat, int pixelsWide,
                          int pixelsHigh);
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
+    // One uncompressed level whose pixels come later: the name, its parameters, the size and the
+    // format are set now, but GL is given no storage until givePixels. Until then the texture
+    // samples as nothing was uploaded; updateWithData refuses it.
+    bool initWithPixelsLater(PixelFormat pixelFormat, int pixelsWide, int pixelsHigh);
+    // The whole level of a texture made with initWithPixelsLater (dataLen bytes, at least the
+    // level's). False when it has its pixels already or GL refuses them.
+    bool givePixels(const void* data, ssize_t dataLen);
+    bool hasPixels() const { return !mPixelsPending; }
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);
     // The text drawn by the device in the definition's system font, box, alignment, colours and
@@ -157,6 +165,7 @@ private:
     bool mAntialiasEnabled = true;
     NinePatchInfo* mNinePatchInfo = nullptr;
     bool mValid = true;
+    bool mPixelsPending = false;
     kelvstl::string mFilePath;
     Texture2D* mAlphaTexture = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "palo/renderer/TextureCache.h"
 
+#include "palo/renderer/ImageDecodeAhead.h"
 #include "palo/renderer/NinePatchImageParser.h"
 #include "palo/renderer/PLImage.h"
 #include "palo/runtime/Configuration.h"
@@ -58,10 +59,14 @@ Texture2D* TextureCache::addImage(const kelvstl::string& path) {
         if (Texture2D* loaded = findTexture(full)) return loaded;
     }
 
-    Image* image = new Image;
-    if (!image->initWithImageFile(full)) {
-        image->release();
-        return nullptr;
+    // One decoded ahead (the launch's first screens) is only uploaded here.
+    Image* image = ImageDecodeAhead::take(full);
+    if (!image) {
+        image = new Image;
+        if (!image->initWithImageFile(full)) {
+            image->release();
+            return nullptr;
+        }
     }
     auto* texture = new Texture2D;
     if (!texture->initWithImage(image)) {

@@ -15,6 +15,7 @@
 #include "gameplay/views/CoFervoAnimatedMatrixView.h"
 #include "gameplay/GamePlayMessages.h"
 #include "shell/GameApplication.h"
+#include "palo/renderer/ImageDecodeAhead.h"
 
 #include <cstdlib>
 #include <optional>
@@ -53,8 +54,16 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
     ASSERT_TRUE(FramesUntil(
         [&] {
             if (frame > 0 && IsFlatClearColour()) flat.push_back(frame);
+            // The loading screen's first frames, for a person to compare with an earlier build's.
+            if (frame == 1 || frame == 4 || frame == 12) {
+                Shoot("watch-loading-" + std::to_string(frame) + ".png", 0, 0, 0, 0, ShellTest::Colour{0, 0, 0});
+            }
             ++frame;
-            loadingShown = loadingShown || scenes->IsViewVisible(Zazi::RivoriApp::PaloSceneLoading::kViewName);
+            if (scenes->IsViewVisible(Zazi::RivoriApp::PaloSceneLoading::kViewName) && !loadingShown) {
+                // Its sheets were decoded ahead, from the launch's start: the screen took each.
+                EXPECT_EQ(palo2d::ImageDecodeAhead::countPending(), 0) << "a sheet decoded ahead that no screen took";
+                loadingShown = true;
+            }
             return Play() && Play()->IsEngineRunning();
         },
         kSettleGameMs));

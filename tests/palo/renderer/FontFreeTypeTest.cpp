@@ -123,24 +123,26 @@ TEST_F(FontFreeTypeTest, AtlasStartsWithOnePageOfTheFontsFormat) {
         ASSERT_NE(atlas->getTexture(0), nullptr);
         EXPECT_EQ(atlas->getTexture(0)->getPixelFormat(), c.format);
         EXPECT_EQ(atlas->getTexture(0)->getPixelsWide(), 512);
+        EXPECT_FALSE(atlas->getTexture(0)->hasPixels()) << "an empty page is given its pixels with its first letters";
         EXPECT_EQ(atlas->getCurrentPageDataSize(), c.pageSize);
         EXPECT_EQ(atlas->getLineHeight(), static_cast<float>(fontLineHeight) + c.extraLineHeight);
         atlas->release();
     }
 }
 
-TEST_F(FontFreeTypeTest, AFirstPageThatCannotBeMadeFailsTheAtlas) {
-    FontFreeType* font = FontFreeType::create(SansFont().c_str(), 20.0f, FontFreeType::DYNAMIC, nullptr, false, 0);
-    ASSERT_NE(font, nullptr);
-    // GL refuses the page's upload: no atlas, and the font goes with it (the leak check sees).
-    mGl.mErrors = {GL_NO_ERROR, GL_OUT_OF_MEMORY};
-    EXPECT_EQ(font->createFontAtlas(), nullptr);
-    EXPECT_EQ(FontFreeType::getFontDataReferenceCount(SansFont().c_str()), 0);
-    palo2d::TTFConfig config;
-    config.fontFilePath = SansFont().c_str();
-    mGl.mErrors = {GL_NO_ERROR, GL_OUT_OF_MEMORY};
-    EXPECT_EQ(palo2d::FontAtlasCache::getFontAtlasTTF(config), nullptr);
-    EXPECT_FALSE(palo2d::FontAtlasCache::hasKey(palo2d::FontAtlasCache::keyForTTF(config)));
+TEST_F(FontFreeTypeTest, APageWhosePixelsGlRefusesFailsTheAtlas) {
+    FontAtlas* atlas = OutlineAtlas(SansFont(), 20.0f);
+    ASSERT_NE(atlas, nullptr);
+    const size_t uploadsBefore = CountOf("glTexImage2D");
+    ASSERT_TRUE(atlas->isReady());
+    // GL refuses the page's first pixels: the atlas says it is not ready, and prepares nothing more.
+    mGl.mErrors = {GL_OUT_OF_MEMORY};
+    atlas->prepareLetterDefinitions(Utf16("Ab"));
+    EXPECT_EQ(CountOf("glTexImage2D"), uploadsBefore + 1);
+    EXPECT_FALSE(atlas->getTexture(0)->hasPixels());
+    EXPECT_FALSE(atlas->isReady());
+    EXPECT_FALSE(atlas->prepareLetterDefinitions(Utf16("cd")));
+    atlas->release();
 }
 
 TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
@@ -148,11 +150,14 @@ TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
     ASSERT_NE(atlas, nullptr);
     // Glyphs of many heights: capitals, descenders, accents, small marks.
     const kelvstl::string16 first = Utf16("Agjpqy.,'|Éçß_-~Qb{}[]ÅÖ¿¡");
+    const size_t pagesBefore = CountOf("glTexImage2D");
     const size_t uploadsBefore = CountOf("glTexSubImage2D");
     ASSERT_TRUE(atlas->prepareLetterDefinitions(first));
-    EXPECT_EQ(CountOf("glTexSubImage2D"), uploadsBefore + 1) << "one upload of the rows touched";
+    EXPECT_EQ(CountOf("glTexImage2D"), pagesBefore + 1) << "the page's first letters give it its pixels";
+    EXPECT_EQ(CountOf("glTexSubImage2D"), uploadsBefore);
+    EXPECT_TRUE(atlas->getTexture(0)->hasPixels());
     EXPECT_FALSE(atlas->prepareLetterDefinitions(first)) << "nothing new to prepare";
-    EXPECT_EQ(CountOf("glTexSubImage2D"), uploadsBefore + 1);
+    EXPECT_EQ(CountOf("glTexImage2D"), pagesBefore + 1);
 
     // Every pixel drawn into the page lies inside its letter's rectangle, and no rectangles meet.
     std::vector<PlacedLetter> letters = PlacedLetters(*atlas, first);
@@ -173,6 +178,9 @@ TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
     kelvstl::string16 more;
     for (char16_t c = 0x21; c < 0x17F; ++c) more.push_back(c);
     ASSERT_TRUE(atlas->prepareLetterDefinitions(more));
+    EXPECT_EQ(CountOf("glTexSubImage2D"), uploadsBefore + 1) << "one upload of the first page's rows touched";
+    EXPECT_EQ(CountOf("glTexImage2D"), pagesBefore + static_cast<size_t>(atlas->getPageCount()))
+        << "each later page given its pixels with its first letters";
     letters = PlacedLetters(*atlas, first + more);
     std::map<int, std::map<float, float>> rowsByPage;  // page -> row top -> tallest glyph
     for (const PlacedLetter& l : letters) {

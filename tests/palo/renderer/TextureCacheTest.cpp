@@ -2,6 +2,7 @@
 // write: one texture per file, the host's packs before the file system, asynchronous loads
 // completed on the main thread in request order, unbinding, purging and the reports.
 #include "TextureFixtures.h"
+#include "palo/renderer/ImageDecodeAhead.h"
 #include "palo/renderer/NinePatchImageParser.h"
 #include "palo/renderer/TextureCache.h"
 #include "palo/runtime/FileUtils.h"
@@ -177,6 +178,46 @@ TEST_F(TextureCacheTest, NinePatchFilesCarryTheirInsets) {
     EXPECT_TRUE(texture->getSpriteFrameCapInset(nullptr).equals(Rect(5, 3, 5, 4)));
     Write("plain.png", TestSupport::PngFile(16, 12, pixels));
     EXPECT_FALSE(mCache->addImage("plain.png")->isContain9PatchInfo());
+}
+
+TEST_F(TextureCacheTest, FilesDecodedAheadAreTakenByTheirFullPathAndOnlyUploadedHere) {
+    std::vector<uint8_t> pixels(3 * 2 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(40 + 9 * i);
+    const ImageBytes png = TestSupport::PngFile(3, 2, pixels);
+    const std::string ahead = Write("ahead.png", png);
+    const std::string taken = Write("taken.png", png);
+    const std::string broken = Write("broken.png", ImageBytes(30, 1));
+    const std::string missing = mFolder + "missing.png";
+    palo2d::ImageDecodeAhead::start({ahead.c_str(), taken.c_str(), broken.c_str(), missing.c_str()}, 2);
+    palo2d::ImageDecodeAhead::start({ahead.c_str()}, 2);
+    EXPECT_EQ(palo2d::ImageDecodeAhead::countPending(), 4) << "a file asked for twice is decoded once";
+    EXPECT_EQ(CountOf("glTexImage2D"), 0u) << "the workers only decode";
+
+    // The image is the plain decode's.
+    Image* image = palo2d::ImageDecodeAhead::take(taken.c_str());
+    ASSERT_NE(image, nullptr);
+    Image* plain = DecodeImage(png);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(PixelsOf(*image), PixelsOf(*plain));
+    EXPECT_EQ(image->getRenderFormat(), plain->getRenderFormat());
+    EXPECT_EQ(std::string(image->getFilePath().c_str()), taken);
+    plain->release();
+    image->release();
+    EXPECT_EQ(palo2d::ImageDecodeAhead::take(taken.c_str()), nullptr) << "taken once";
+
+    // The cache asks by the name the scenes give; the decoded file is its full path's.
+    Texture2D* texture = mCache->addImage("ahead.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 3);
+    EXPECT_EQ(std::string(texture->getPath().c_str()), ahead);
+    EXPECT_EQ(CountOf("glTexImage2D"), 1u);
+    EXPECT_EQ(palo2d::ImageDecodeAhead::countPending(), 2);
+
+    // A file that did not decode there does not here either; one never there is not made up.
+    EXPECT_EQ(mCache->addImage("broken.png"), nullptr);
+    EXPECT_EQ(palo2d::ImageDecodeAhead::take(missing.c_str()), nullptr);
+    EXPECT_EQ(palo2d::ImageDecodeAhead::countPending(), 0);
+    palo2d::ImageDecodeAhead::clear();
 }
 
 TEST_F(TextureCacheTest, AsyncLoadsCompleteOnTheMainThreadInRequestOrder) {
