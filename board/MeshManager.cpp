@@ -1101,8 +1101,11 @@ std::vector<WindowBox> MeshManager::HiddenByLaterQuads(int32_t layer) const {
     // What this layer draws now lies within the bounds of its shown vertices.
     const MergedMeshInfo& own = mLayers[static_cast<size_t>(layer)];
     const MergedVertex* vertices = own.mBuffer ? static_cast<const MergedVertex*>(own.mBuffer->getVertices()) : nullptr;
+    // The count is read once: a call per vertex through the buffer's interface cost more than the
+    // loop's own work (it runs for each layer drawn, every frame).
+    const uint32_t vertexCount = vertices ? own.mBuffer->getVertexCount() : 0;
     int32_t reach[4] = {0, 0, -1, -1};
-    for (uint32_t i = 0; vertices && i < own.mBuffer->getVertexCount(); ++i) {
+    for (uint32_t i = 0; i < vertexCount; ++i) {
         const MergedVertex& v = vertices[i];
         if (v.mX <= kParkedBelow) continue;
         const bool first = reach[2] < reach[0];
