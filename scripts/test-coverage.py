@@ -47,6 +47,8 @@ import sys
 import tempfile
 import time
 
+from ctest_registry import registered_tests
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CMAKE_ARGS = ['-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Debug', '-DCMAKE_CXX_FLAGS_DEBUG=-O0', '-DCMAKE_C_FLAGS_DEBUG=-O0',
               '-DVUDUDA_SYSTEM_HEAP=ON', '-DVUDUDA_COVERAGE=ON', '-DVUDUDA_DEVELOPER_CHEATS=ON',
@@ -65,24 +67,6 @@ def configure(build, jobs):
         os.environ.setdefault('CCACHE_SLOPPINESS', 'pch_defines,time_macros,include_file_mtime,include_file_ctime')
     subprocess.check_call(['cmake', '-S', ROOT, '-B', build] + launcher + CMAKE_ARGS)
     subprocess.check_call(['cmake', '--build', build, '-j', str(jobs)])
-
-
-def ctest_tests(build):
-    info = json.loads(subprocess.check_output(['ctest', '--test-dir', build, '--show-only=json-v1']))
-    found = []
-    for test in info['tests']:
-        if 'command' not in test:
-            continue
-        props = {p['name']: p['value'] for p in test.get('properties', [])}
-        if props.get('DISABLED'):
-            continue
-        env = dict(os.environ)
-        for entry in props.get('ENVIRONMENT', []):
-            key, value = entry.split('=', 1)
-            env[key] = value
-        found.append(dict(name=test['name'], command=test['command'], cwd=props.get('WORKING_DIRECTORY', build),
-                          env=env, cost=float(props.get('COST', 0)), timeout=float(props.get('TIMEOUT', 1200))))
-    return found
 
 
 def gtest_filter(test):
@@ -255,7 +239,7 @@ def main():
     out = os.path.join(build, 'coverage-units')
     os.makedirs(out, exist_ok=True)
     pattern = re.compile('|'.join(f'(?:{c})' for c in args.candidates))
-    tests = ctest_tests(build)
+    tests = registered_tests(build)
     units, candidates = [], []
     for test in tests:
         if pattern.search(test['name']):

@@ -26,22 +26,12 @@ import subprocess
 import sys
 import tempfile
 
+from ctest_registry import registered_tests
+
 
 def tests_of(build, pattern):
-    info = json.loads(subprocess.check_output(['ctest', '--test-dir', build, '--show-only=json-v1']))
-    found = []
-    for test in info['tests']:
-        if not re.search(pattern, test['name']) or 'command' not in test:
-            continue
-        props = {p['name']: p['value'] for p in test.get('properties', [])}
-        if props.get('DISABLED'):
-            continue
-        env = dict(os.environ)
-        for entry in props.get('ENVIRONMENT', []):
-            key, value = entry.split('=', 1)
-            env[key] = value
-        found.append((test['name'], test['command'], props.get('WORKING_DIRECTORY', build), env,
-                      float(props.get('COST', 0)), float(props.get('TIMEOUT', 1200))))
+    found = [(t['name'], t['command'], t['cwd'], t['env'], t['cost'], t['timeout'])
+             for t in registered_tests(build) if re.search(pattern, t['name'])]
     # The costliest first, as CTest starts them.
     found.sort(key=lambda t: -t[4])
     return found

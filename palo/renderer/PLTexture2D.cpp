@@ -277,18 +277,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int count, PixelForma
         height = height > 1 ? height / 2 : 1;
     }
 
-    mContentSize = Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
-    mPixelsWide = pixelsWide;
-    mPixelsHigh = pixelsHigh;
-    mPixelFormat = pixelFormat;
-    mMaxS = mMaxT = 1;
-    mHasPremultipliedAlpha = false;
-    mHasMipmaps = count > 1;
-    mPixelsPending = false;
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
-    if (program) program->retain();
-    if (mShaderProgram) mShaderProgram->release();
-    mShaderProgram = program;
+    takeNewTexture(pixelFormat, pixelsWide, pixelsHigh, count > 1, false);
     return true;
 }
 
@@ -305,19 +294,23 @@ bool Texture2D::initWithPixelsLater(PixelFormat pixelFormat, int pixelsWide, int
     gles::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mAntialiasEnabled ? GL_LINEAR : GL_NEAREST);
     gles::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gles::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    takeNewTexture(pixelFormat, pixelsWide, pixelsHigh, false, true);
+    return true;
+}
+
+void Texture2D::takeNewTexture(PixelFormat pixelFormat, int pixelsWide, int pixelsHigh, bool hasMipmaps, bool pixelsPending) {
     mContentSize = Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
     mPixelsWide = pixelsWide;
     mPixelsHigh = pixelsHigh;
     mPixelFormat = pixelFormat;
     mMaxS = mMaxT = 1;
     mHasPremultipliedAlpha = false;
-    mHasMipmaps = false;
-    mPixelsPending = true;
+    mHasMipmaps = hasMipmaps;
+    mPixelsPending = pixelsPending;
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
     if (program) program->retain();
     if (mShaderProgram) mShaderProgram->release();
     mShaderProgram = program;
-    return true;
 }
 
 bool Texture2D::givePixels(const void* data, ssize_t dataLen) {

@@ -147,6 +147,9 @@ protected:
     void adoptName(uint32_t name) { mName = name; }
 
 private:
+    // A freshly made GL texture's record, and the plain textured program it draws with.
+    void takeNewTexture(PixelFormat pixelFormat, int pixelsWide, int pixelsHigh, bool hasMipmaps, bool pixelsPending);
+
     struct NinePatchInfo {
         Rect capInsetSize;
         kelvstl::hash_map<SpriteFrame*, Rect> capInsetMap;
