@@ -11,6 +11,7 @@
 #include <climits>
 #include <sys/stat.h>
 #include <cstdlib>
+#include <mutex>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -18,8 +19,11 @@
 namespace Zazi::IO {
 namespace {
 
-// Set from --assets; empty means the folder beside the executable.
+// Set from --assets; empty means the folder beside the executable. Threads that read packaged
+// files ask for it while a launch may set it (a worker of an earlier launch in the same process),
+// so it is read and written under its lock.
 char gResourceFolder[kFilePathCapacity];
+std::mutex gResourceFolderLock;
 char gStorageSubfolder[kFilePathCapacity];
 
 const char* NonEmptyEnv(const char* name) {
@@ -63,9 +67,15 @@ void AppendBundleName(kelvstl::string& path) {
 } // namespace
 
 bool GetResourceFolderPath(kelvstl::string& path) {
-    if (gResourceFolder[0] != '\0') {
-        path = gResourceFolder;
-    } else {
+    bool set = false;
+    {
+        std::lock_guard<std::mutex> lock(gResourceFolderLock);
+        if (gResourceFolder[0] != '\0') {
+            path = gResourceFolder;
+            set = true;
+        }
+    }
+    if (!set) {
         // The program's own folder does not move while it runs: read once, as every lookup of
         // a packaged file asks for it.
         static const std::string sExecutableFolder = [] {
@@ -90,6 +100,7 @@ bool GetResourceFolderPath(kelvstl::string& path) {
 
 bool SetResourceFolderPath(const char* path) {
     if (!path || path[0] == '\0') {
+        std::lock_guard<std::mutex> lock(gResourceFolderLock);
         gResourceFolder[0] = '\0';
         return true;
     }
@@ -107,6 +118,7 @@ bool SetResourceFolderPath(const char* path) {
         ZAZI_TRACE(Trace::kTraceKindTrace, "ZaziIO", 0, "SetResourceFolderPath: the path is too long");
         return false;
     }
+    std::lock_guard<std::mutex> lock(gResourceFolderLock);
     StdC::Strlcpy(gResourceFolder, folder.c_str(), sizeof(gResourceFolder));
     return true;
 }
