@@ -393,6 +393,9 @@ void ClientFileDownloader::OnAssetDownloaded(int32_t clientId) {
         LogStep(kStepError, "Checksome Error");
         return;
     }
+    // The transfer's last progress report may have come before its last bytes: a verified file
+    // counts whole in the progress shown.
+    item->mReceived = item->mSize;
     if (mHost) mHost->RegisterDownloadedFile(item->mName.c_str(), false);
     bool written = false;
     {

@@ -286,7 +286,10 @@ TEST_F(AssetDownloads, ThePlanFetchesWhatIsNewChangedOrDamaged) {
     // The second finishes first: the fourth file takes its slot.
     FinishFile("older.bin", index[2].mBytes);
     EXPECT_EQ(downloader->GetActiveClientIds(), (std::array<int32_t, 3>{2, 5, 4}));
+    // A finished file counts whole in the progress, though its transfer last reported half.
+    EXPECT_EQ(downloader->GetDownloadedBytes(), 50000u);
     FinishFile("damaged.bin", index[1].mBytes);
+    EXPECT_EQ(downloader->GetDownloadedBytes(), 100000u);
     FinishFile("changed.bin", index[3].mBytes);
     FinishFile("new.bin", index[4].mBytes);
     Deliver();
