@@ -39,6 +39,12 @@ if command -v ccache >/dev/null; then
   export CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  # A compile the cache does not hold is not preprocessed a second time to look it up: the
+  # compiler's own dependency file (Ninja asks for one) names what it read. A cold build took a
+  # twentieth less CPU time (the runtime's and the network library's tests and libraries from
+  # empty caches, 147 and 148 CPU s against 152 and 160, alternating on one core); a clone in
+  # another folder finds every compile as before.
+  export CCACHE_DEPEND=1
   mkdir -p build
   export CCACHE_STATSLOG="$ROOT/build/ccache-stats.log"
   rm -f "$CCACHE_STATSLOG"
