@@ -44,7 +44,7 @@ inline int32_t CountBits(uint64_t mask) {
 template <typename IsFull>
 int32_t RecordClearedRows(SearchNode& node, const int32_t* cells, IsFull isFull) {
     int32_t cleared = 0;
-    for (int32_t& row : node.mClearedRows) row = -1;
+    for (int16_t& row : node.mClearedRows) row = -1;
     for (int32_t i = 3; i >= 0; --i) {
         const int32_t row = cells[i * 2 + 1];
         bool seen = false;
@@ -55,7 +55,7 @@ int32_t RecordClearedRows(SearchNode& node, const int32_t* cells, IsFull isFull)
             node.mClearedRows[at] = node.mClearedRows[at - 1];
             --at;
         }
-        node.mClearedRows[at] = row;
+        node.mClearedRows[at] = static_cast<int16_t>(row);
     }
     return cleared;
 }
@@ -436,7 +436,7 @@ void AIState::CopyEngine(RivoriCore::RivoriCore& engine) {
 }
 
 bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || width > kMaxBoardSide || height > kMaxBoardSide) return false;
     mMatrix = new AIOccupancyMatrix(width, height);
     if (!mMatrix || mMatrix->GetWidth() != width || mMatrix->GetHeight() != height) return false;
     mBoardWidth = width;
@@ -703,13 +703,13 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
             if (i == placements) {
                 child.mHold = 1;
             } else if (positions) {
-                child.mColumn = positions[i].mColumn;
-                child.mRow = positions[i].mRow;
-                child.mOrientation = positions[i].mOrientation;
+                child.mColumn = static_cast<int16_t>(positions[i].mColumn);
+                child.mRow = static_cast<int16_t>(positions[i].mRow);
+                child.mOrientation = static_cast<int8_t>(positions[i].mOrientation);
             } else {
-                child.mColumn = mMoves[i].mColumn;
-                child.mRow = mMoves[i].mRow;
-                child.mOrientation = mMoves[i].mOrientation;
+                child.mColumn = static_cast<int16_t>(mMoves[i].mColumn);
+                child.mRow = static_cast<int16_t>(mMoves[i].mRow);
+                child.mOrientation = static_cast<int8_t>(mMoves[i].mOrientation);
                 child.mHold = mMoves[i].mHold;
             }
         }
@@ -761,7 +761,7 @@ bool AIState::ApplyMove(SearchNode& node) {
     }
     mCanHold = true;
     const int32_t kind = GetCurrentKind();
-    node.mKindBefore = kind;
+    node.mKindBefore = static_cast<int8_t>(kind);
     int32_t cells[8];
     CellsOf(kind, node.mColumn, node.mRow, node.mOrientation, cells);
     for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], true);
@@ -1017,13 +1017,13 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
                 continue;
             }
             const AIPlacementCache::ChildValue& value = known[i];
-            child.mKindBefore = kind;
+            child.mKindBefore = static_cast<int8_t>(kind);
             // Most placements fill no row: the list reads -1 but for the rows the set bits name.
             std::memset(child.mClearedRows, 0xFF, sizeof(child.mClearedRows));
             int32_t cleared = 0;
             for (uint32_t rows = value.mCleared; rows != 0 && cleared < 4;) {
                 const int32_t d = 31 - __builtin_clz(rows);
-                child.mClearedRows[cleared++] = child.mRow - 3 + d;
+                child.mClearedRows[cleared++] = static_cast<int16_t>(child.mRow - 3 + d);
                 rows &= ~(1u << d);
             }
             child.mValue = (value.mSpawnMask >> next) & 1u ? value.mBoardScore + held : loss;
@@ -1076,7 +1076,7 @@ void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& 
     // a placement that fills a row is played on a copy, as taking rows out moves every row above.
     const int32_t height = mBoardHeight;
     uint64_t* rows = mRows;
-    child.mKindBefore = kind;
+    child.mKindBefore = static_cast<int8_t>(kind);
     int32_t cells[8];
     CellsOf(kind, child.mColumn, child.mRow, child.mOrientation, cells);
     int32_t filled = mFilledCells;
@@ -1194,8 +1194,8 @@ bool AIState::ScorePlacementByColumns(const ColumnScores& scan, SearchNode& chil
             }
         }
     }
-    child.mKindBefore = kind;
-    for (int32_t& row : child.mClearedRows) row = -1;
+    child.mKindBefore = static_cast<int8_t>(kind);
+    for (int16_t& row : child.mClearedRows) row = -1;
     return true;
 }
 
