@@ -387,8 +387,10 @@ bool AIState::Reload(RivoriCore::RivoriCore& engine) {
     const QuadrelManager* manager = engine.GetQuadrelManager();
     if (!source || !manager || !mMatrix || source->GetWidth() != GetWidth() || source->GetHeight() != GetHeight())
         return false;
-    // Everything a new copy starts with; only the placements found before stay.
-    for (MoveRecord& move : mMoves) move = MoveRecord();
+    // Everything a new copy starts with; only the placements found before stay. Only the
+    // records written since the last reload are cleared: all of them are 72 KB a piece.
+    for (int32_t i = 0; i < mMovesWritten; ++i) mMoves[i] = MoveRecord();
+    mMovesWritten = 0;
     mPendingMoves = false;
     for (int32_t column = 0; column < GetWidth(); ++column) {
         for (int32_t row = 0; row < GetHeight(); ++row) SetFilled(column, row, false);
@@ -583,9 +585,11 @@ void AIState::BuildPendingMoves() const {
     const int32_t found = mSearch.FindLockPositions(mPendingRows, mPendingKind, mPendingColumn, mPendingRow,
                                                     mPendingOrientation, kMaxMoves - 1);
     for (int32_t i = 0; i < found; ++i) mSearch.FillRecord(i, mMoves[i]);
+    NoteMovesWritten(found);
     if (mPendingHold && found >= 0 && found < kMaxMoves) {
         mMoves[found] = MoveRecord();
         mMoves[found].mHold = 1;
+        NoteMovesWritten(found + 1);
     }
 }
 
@@ -680,15 +684,18 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
             // The grid search cannot take this piece: the general one reads the matrix.
             SyncMatrix();
             count = mSearch.FindPlacements(mMoves, kMaxMoves - 1);
+            NoteMovesWritten(kMaxMoves - 1);
         }
     } else if (hasPiece) {
         count = mSearch.FindPlacements(mMoves, kMaxMoves - 1);
+        NoteMovesWritten(kMaxMoves - 1);
     }
     // The hold move needs a slot of its own after the placements, which the last record keeps.
     const bool hold = hasPiece && mCanHold && count < kMaxMoves;
     if (hold && !positions) {
         mMoves[count] = MoveRecord();
         mMoves[count].mHold = 1;
+        NoteMovesWritten(count + 1);
     }
     const int32_t placements = count;
     if (hold) ++count;

@@ -223,6 +223,11 @@ private:
     bool FitsAt(int32_t kind, int32_t column, int32_t row, int32_t orientation) const;
 
     mutable MoveRecord mMoves[kMaxMoves];
+    // mMoves from this one on hold nothing but what a new record holds.
+    mutable int32_t mMovesWritten = 0;
+    void NoteMovesWritten(int32_t count) const {
+        mMovesWritten = count > mMovesWritten ? count : mMovesWritten;
+    }
     AIOccupancyMatrix* mMatrix = nullptr;
     RivoriCore::QuadrelManager* mManager = nullptr;
     AIQuadrelQueue mQueue;
