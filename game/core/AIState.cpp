@@ -39,25 +39,17 @@ inline int32_t CountBits(uint64_t mask) {
 }
 
 // Records the full rows among a placed piece's four cells (its cells as column and row pairs)
-// in the node, highest first, so that removing them in that order leaves the lower indices
-// valid; the rest of the list reads -1. Answers how many there are.
+// in the node's mask. Answers how many there are.
 template <typename IsFull>
 int32_t RecordClearedRows(SearchNode& node, const int32_t* cells, IsFull isFull) {
-    int32_t cleared = 0;
-    for (int16_t& row : node.mClearedRows) row = -1;
-    for (int32_t i = 3; i >= 0; --i) {
+    uint32_t mask = 0;
+    for (int32_t i = 0; i < 4; ++i) {
         const int32_t row = cells[i * 2 + 1];
-        bool seen = false;
-        for (int32_t j = 0; j < cleared; ++j) seen = seen || node.mClearedRows[j] == row;
-        if (seen || !isFull(row)) continue;
-        int32_t at = cleared++;
-        while (at > 0 && node.mClearedRows[at - 1] < row) {
-            node.mClearedRows[at] = node.mClearedRows[at - 1];
-            --at;
-        }
-        node.mClearedRows[at] = static_cast<int16_t>(row);
+        const uint32_t bit = 1u << (row - node.mRow + SearchNode::kClearedBelow);
+        if ((mask & bit) == 0 && isFull(row)) mask |= bit;
     }
-    return cleared;
+    node.mCleared = static_cast<uint8_t>(mask);
+    return CountBits(mask);
 }
 
 // A column's part of the board's score: its hole and its well. The top of an empty column
@@ -181,17 +173,10 @@ public:
         uint8_t mCleared;   // bit d: row (placement row - 3 + d) was cleared
         uint8_t mSpawnMask; // bit k: kind k spawns on the board after the move
 
-        // What a played placement gave; a cleared row beyond the seven the mask holds leaves
-        // the whole list unkept.
-        static ChildValue Of(const SearchNode& child, int32_t board, uint32_t spawnMask, bool& keep) {
-            ChildValue value{static_cast<int16_t>(board), 0, static_cast<uint8_t>(spawnMask)};
-            for (const int32_t row : child.mClearedRows) {
-                const int32_t d = row - child.mRow + 3;
-                if (row < 0) continue;
-                if (d < 0 || d > 6) keep = false;
-                else value.mCleared |= static_cast<uint8_t>(1u << d);
-            }
-            return value;
+        // What a played placement gave: its cleared rows as the node keeps them.
+        static ChildValue Of(const SearchNode& child, int32_t board, uint32_t spawnMask) {
+            static_assert(SearchNode::kClearedBelow == 3, "the cleared rows' bits are the node's");
+            return ChildValue{static_cast<int16_t>(board), child.mCleared, static_cast<uint8_t>(spawnMask)};
         }
     };
 
@@ -461,6 +446,10 @@ bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
         for (int32_t o = 0; o < 4; ++o) {
             for (int32_t i = 0; i < 4; ++i) {
                 const CellPosition offset = piece->GetCellOffset(o, i);
+                // A node names the rows a move clears about its cell 0's row.
+                if (offset.mRow < -SearchNode::kClearedBelow ||
+                    offset.mRow >= SearchNode::kClearedSpan - SearchNode::kClearedBelow)
+                    return false;
                 mOffsets[kind][o][i][0] = offset.mColumn;
                 mOffsets[kind][o][i][1] = offset.mRow;
             }
@@ -773,8 +762,10 @@ bool AIState::ApplyMove(SearchNode& node) {
     CellsOf(kind, node.mColumn, node.mRow, node.mOrientation, cells);
     for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], true);
 
-    const int32_t cleared = RecordClearedRows(node, cells, [this](int32_t row) { return IsRowFull(row); });
-    for (int32_t i = 0; i < cleared; ++i) RemoveRow(node.mClearedRows[i]);
+    RecordClearedRows(node, cells, [this](int32_t row) { return IsRowFull(row); });
+    int32_t rows[4];
+    const int32_t cleared = node.GetClearedRows(rows);
+    for (int32_t i = 0; i < cleared; ++i) RemoveRow(rows[i]);
 
     mManager->SetCurrent(QuadrelDescription::Plain(mQueue.Next()));
     return SpawnCurrent();
@@ -785,9 +776,8 @@ void AIState::UndoMove(const SearchNode& node) {
         UndoHold(node);
         return;
     }
-    for (int32_t i = 3; i >= 0; --i) {
-        if (node.mClearedRows[i] >= 0) InsertFullRow(node.mClearedRows[i]);
-    }
+    int32_t rows[4];
+    for (int32_t i = node.GetClearedRows(rows) - 1; i >= 0; --i) InsertFullRow(rows[i]);
     int32_t cells[8];
     CellsOf(node.mKindBefore, node.mColumn, node.mRow, node.mOrientation, cells);
     for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], false);
@@ -1025,14 +1015,7 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
             }
             const AIPlacementCache::ChildValue& value = known[i];
             child.mKindBefore = static_cast<int8_t>(kind);
-            // Most placements fill no row: the list reads -1 but for the rows the set bits name.
-            std::memset(child.mClearedRows, 0xFF, sizeof(child.mClearedRows));
-            int32_t cleared = 0;
-            for (uint32_t rows = value.mCleared; rows != 0 && cleared < 4;) {
-                const int32_t d = 31 - __builtin_clz(rows);
-                child.mClearedRows[cleared++] = static_cast<int16_t>(child.mRow - 3 + d);
-                rows &= ~(1u << d);
-            }
+            child.mCleared = value.mCleared;
             child.mValue = (value.mSpawnMask >> next) & 1u ? value.mBoardScore + held : loss;
         }
         return;
@@ -1063,14 +1046,14 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
                 EvaluatePlacementOnRows(child, kind, board, spawnMask);
             const bool playable = ((spawnMask >> next) & 1u) != 0;
             child.mValue = playable ? board + HoldScore(mHeldKind) : loss;
-            if (keep) values[i] = AIPlacementCache::ChildValue::Of(child, board, spawnMask, keep);
+            if (keep) values[i] = AIPlacementCache::ChildValue::Of(child, board, spawnMask);
             continue;
         }
         const QueueState saved = SaveQueue();
         const bool playable = ApplyMove(child);
         const int32_t board = playable || keep ? BoardScore() : 0;
         child.mValue = playable ? board + HoldScore(mHeldKind) : loss;
-        if (keep && !child.mHold) values[i] = AIPlacementCache::ChildValue::Of(child, board, SpawnMask(), keep);
+        if (keep && !child.mHold) values[i] = AIPlacementCache::ChildValue::Of(child, board, SpawnMask());
         UndoMove(child);
         RestoreQueue(saved);
     }
@@ -1110,8 +1093,10 @@ void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& 
         std::memcpy(mScratchRows, rows, static_cast<std::size_t>(height) * sizeof(uint64_t));
         for (int32_t i = 0; i < placed; ++i) rows[placedRows[i]] &= ~placedBits[i];
         rows = mScratchRows;
+        int32_t clearedRows[4];
+        child.GetClearedRows(clearedRows);
         for (int32_t i = 0; i < cleared; ++i) {
-            const int32_t row = child.mClearedRows[i];
+            const int32_t row = clearedRows[i];
             filled -= CountBits(rows[row]);
             std::memmove(rows + row, rows + row + 1, static_cast<std::size_t>(height - 1 - row) * sizeof(uint64_t));
             rows[height - 1] = 0;
@@ -1202,7 +1187,7 @@ bool AIState::ScorePlacementByColumns(const ColumnScores& scan, SearchNode& chil
         }
     }
     child.mKindBefore = static_cast<int8_t>(kind);
-    for (int16_t& row : child.mClearedRows) row = -1;
+    child.mCleared = 0;
     return true;
 }
 

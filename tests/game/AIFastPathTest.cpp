@@ -55,7 +55,7 @@ void ExpectSameNode(const SearchNode& expected, const SearchNode& actual) {
     EXPECT_EQ(expected.mColumn, actual.mColumn);
     EXPECT_EQ(expected.mRow, actual.mRow);
     EXPECT_EQ(expected.mOrientation, actual.mOrientation);
-    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(expected.mClearedRows[i], actual.mClearedRows[i]);
+    EXPECT_EQ(expected.mCleared, actual.mCleared);
     EXPECT_EQ(expected.mVisits, actual.mVisits);
 }
 

@@ -484,9 +484,8 @@ TEST(AIStateTest, UndoTakesBackEveryMoveExactly) {
 
         SearchNode node = c.mMove;
         EXPECT_TRUE(state->ApplyMove(node));
-        std::vector<int32_t> cleared;
-        for (int32_t row : node.mClearedRows)
-            if (row >= 0) cleared.push_back(row);
+        int32_t rows[4];
+        const std::vector<int32_t> cleared(rows, rows + node.GetClearedRows(rows));
         EXPECT_EQ(c.mCleared, cleared);
         if (node.mHold) {
             EXPECT_FALSE(state->CanHold());
@@ -524,7 +523,8 @@ TEST(AIStateTest, MovesOnLargeBoardsKeepTheirWholeColumnsAndRows) {
         EXPECT_EQ(290, node.mColumn);
         EXPECT_EQ(299, node.mRow);
         EXPECT_EQ(kQuadrelI, node.mKindBefore);
-        const std::vector<int32_t> cleared(std::begin(node.mClearedRows), std::end(node.mClearedRows));
+        int32_t rows[4];
+        const std::vector<int32_t> cleared(rows, rows + node.GetClearedRows(rows));
         EXPECT_EQ((std::vector<int32_t>{299, 298, 297, 296}), cleared);
         EXPECT_TRUE(state->IsFilled(7, 296)) << "the cell above the cleared rows drops by four";
         state->UndoMove(node);
