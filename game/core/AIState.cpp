@@ -39,25 +39,17 @@ inline int32_t CountBits(uint64_t mask) {
 }
 
 // Records the full rows among a placed piece's four cells (its cells as column and row pairs)
-// in the node, highest first, so that removing them in that order leaves the lower indices
-// valid; the rest of the list reads -1. Answers how many there are.
+// in the node's mask. Answers how many there are.
 template <typename IsFull>
 int32_t RecordClearedRows(SearchNode& node, const int32_t* cells, IsFull isFull) {
-    int32_t cleared = 0;
-    for (int32_t& row : node.mClearedRows) row = -1;
-    for (int32_t i = 3; i >= 0; --i) {
+    uint32_t mask = 0;
+    for (int32_t i = 0; i < 4; ++i) {
         const int32_t row = cells[i * 2 + 1];
-        bool seen = false;
-        for (int32_t j = 0; j < cleared; ++j) seen = seen || node.mClearedRows[j] == row;
-        if (seen || !isFull(row)) continue;
-        int32_t at = cleared++;
-        while (at > 0 && node.mClearedRows[at - 1] < row) {
-            node.mClearedRows[at] = node.mClearedRows[at - 1];
-            --at;
-        }
-        node.mClearedRows[at] = row;
+        const uint32_t bit = 1u << (row - node.mRow + SearchNode::kClearedBelow);
+        if ((mask & bit) == 0 && isFull(row)) mask |= bit;
     }
-    return cleared;
+    node.mCleared = static_cast<uint8_t>(mask);
+    return CountBits(mask);
 }
 
 // A column's part of the board's score: its hole and its well. The top of an empty column
@@ -181,17 +173,10 @@ public:
         uint8_t mCleared;   // bit d: row (placement row - 3 + d) was cleared
         uint8_t mSpawnMask; // bit k: kind k spawns on the board after the move
 
-        // What a played placement gave; a cleared row beyond the seven the mask holds leaves
-        // the whole list unkept.
-        static ChildValue Of(const SearchNode& child, int32_t board, uint32_t spawnMask, bool& keep) {
-            ChildValue value{static_cast<int16_t>(board), 0, static_cast<uint8_t>(spawnMask)};
-            for (const int32_t row : child.mClearedRows) {
-                const int32_t d = row - child.mRow + 3;
-                if (row < 0) continue;
-                if (d < 0 || d > 6) keep = false;
-                else value.mCleared |= static_cast<uint8_t>(1u << d);
-            }
-            return value;
+        // What a played placement gave: its cleared rows as the node keeps them.
+        static ChildValue Of(const SearchNode& child, int32_t board, uint32_t spawnMask) {
+            static_assert(SearchNode::kClearedBelow == 3, "the cleared rows' bits are the node's");
+            return ChildValue{static_cast<int16_t>(board), child.mCleared, static_cast<uint8_t>(spawnMask)};
         }
     };
 
@@ -387,8 +372,10 @@ bool AIState::Reload(RivoriCore::RivoriCore& engine) {
     const QuadrelManager* manager = engine.GetQuadrelManager();
     if (!source || !manager || !mMatrix || source->GetWidth() != GetWidth() || source->GetHeight() != GetHeight())
         return false;
-    // Everything a new copy starts with; only the placements found before stay.
-    for (MoveRecord& move : mMoves) move = MoveRecord();
+    // Everything a new copy starts with; only the placements found before stay. Only the
+    // records written since the last reload are cleared: all of them are 72 KB a piece.
+    for (int32_t i = 0; i < mMovesWritten; ++i) mMoves[i] = MoveRecord();
+    mMovesWritten = 0;
     mPendingMoves = false;
     for (int32_t column = 0; column < GetWidth(); ++column) {
         for (int32_t row = 0; row < GetHeight(); ++row) SetFilled(column, row, false);
@@ -436,7 +423,7 @@ void AIState::CopyEngine(RivoriCore::RivoriCore& engine) {
 }
 
 bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0 || width > kMaxBoardSide || height > kMaxBoardSide) return false;
     mMatrix = new AIOccupancyMatrix(width, height);
     if (!mMatrix || mMatrix->GetWidth() != width || mMatrix->GetHeight() != height) return false;
     mBoardWidth = width;
@@ -459,6 +446,10 @@ bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
         for (int32_t o = 0; o < 4; ++o) {
             for (int32_t i = 0; i < 4; ++i) {
                 const CellPosition offset = piece->GetCellOffset(o, i);
+                // A node names the rows a move clears about its cell 0's row.
+                if (offset.mRow < -SearchNode::kClearedBelow ||
+                    offset.mRow >= SearchNode::kClearedSpan - SearchNode::kClearedBelow)
+                    return false;
                 mOffsets[kind][o][i][0] = offset.mColumn;
                 mOffsets[kind][o][i][1] = offset.mRow;
             }
@@ -583,9 +574,11 @@ void AIState::BuildPendingMoves() const {
     const int32_t found = mSearch.FindLockPositions(mPendingRows, mPendingKind, mPendingColumn, mPendingRow,
                                                     mPendingOrientation, kMaxMoves - 1);
     for (int32_t i = 0; i < found; ++i) mSearch.FillRecord(i, mMoves[i]);
+    NoteMovesWritten(found);
     if (mPendingHold && found >= 0 && found < kMaxMoves) {
         mMoves[found] = MoveRecord();
         mMoves[found].mHold = 1;
+        NoteMovesWritten(found + 1);
     }
 }
 
@@ -680,15 +673,18 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
             // The grid search cannot take this piece: the general one reads the matrix.
             SyncMatrix();
             count = mSearch.FindPlacements(mMoves, kMaxMoves - 1);
+            NoteMovesWritten(kMaxMoves - 1);
         }
     } else if (hasPiece) {
         count = mSearch.FindPlacements(mMoves, kMaxMoves - 1);
+        NoteMovesWritten(kMaxMoves - 1);
     }
     // The hold move needs a slot of its own after the placements, which the last record keeps.
     const bool hold = hasPiece && mCanHold && count < kMaxMoves;
     if (hold && !positions) {
         mMoves[count] = MoveRecord();
         mMoves[count].mHold = 1;
+        NoteMovesWritten(count + 1);
     }
     const int32_t placements = count;
     if (hold) ++count;
@@ -703,13 +699,13 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
             if (i == placements) {
                 child.mHold = 1;
             } else if (positions) {
-                child.mColumn = positions[i].mColumn;
-                child.mRow = positions[i].mRow;
-                child.mOrientation = positions[i].mOrientation;
+                child.mColumn = static_cast<int16_t>(positions[i].mColumn);
+                child.mRow = static_cast<int16_t>(positions[i].mRow);
+                child.mOrientation = static_cast<int8_t>(positions[i].mOrientation);
             } else {
-                child.mColumn = mMoves[i].mColumn;
-                child.mRow = mMoves[i].mRow;
-                child.mOrientation = mMoves[i].mOrientation;
+                child.mColumn = static_cast<int16_t>(mMoves[i].mColumn);
+                child.mRow = static_cast<int16_t>(mMoves[i].mRow);
+                child.mOrientation = static_cast<int8_t>(mMoves[i].mOrientation);
                 child.mHold = mMoves[i].mHold;
             }
         }
@@ -761,13 +757,15 @@ bool AIState::ApplyMove(SearchNode& node) {
     }
     mCanHold = true;
     const int32_t kind = GetCurrentKind();
-    node.mKindBefore = kind;
+    node.mKindBefore = static_cast<int8_t>(kind);
     int32_t cells[8];
     CellsOf(kind, node.mColumn, node.mRow, node.mOrientation, cells);
     for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], true);
 
-    const int32_t cleared = RecordClearedRows(node, cells, [this](int32_t row) { return IsRowFull(row); });
-    for (int32_t i = 0; i < cleared; ++i) RemoveRow(node.mClearedRows[i]);
+    RecordClearedRows(node, cells, [this](int32_t row) { return IsRowFull(row); });
+    int32_t rows[4];
+    const int32_t cleared = node.GetClearedRows(rows);
+    for (int32_t i = 0; i < cleared; ++i) RemoveRow(rows[i]);
 
     mManager->SetCurrent(QuadrelDescription::Plain(mQueue.Next()));
     return SpawnCurrent();
@@ -778,9 +776,8 @@ void AIState::UndoMove(const SearchNode& node) {
         UndoHold(node);
         return;
     }
-    for (int32_t i = 3; i >= 0; --i) {
-        if (node.mClearedRows[i] >= 0) InsertFullRow(node.mClearedRows[i]);
-    }
+    int32_t rows[4];
+    for (int32_t i = node.GetClearedRows(rows) - 1; i >= 0; --i) InsertFullRow(rows[i]);
     int32_t cells[8];
     CellsOf(node.mKindBefore, node.mColumn, node.mRow, node.mOrientation, cells);
     for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], false);
@@ -1017,15 +1014,8 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
                 continue;
             }
             const AIPlacementCache::ChildValue& value = known[i];
-            child.mKindBefore = kind;
-            // Most placements fill no row: the list reads -1 but for the rows the set bits name.
-            std::memset(child.mClearedRows, 0xFF, sizeof(child.mClearedRows));
-            int32_t cleared = 0;
-            for (uint32_t rows = value.mCleared; rows != 0 && cleared < 4;) {
-                const int32_t d = 31 - __builtin_clz(rows);
-                child.mClearedRows[cleared++] = child.mRow - 3 + d;
-                rows &= ~(1u << d);
-            }
+            child.mKindBefore = static_cast<int8_t>(kind);
+            child.mCleared = value.mCleared;
             child.mValue = (value.mSpawnMask >> next) & 1u ? value.mBoardScore + held : loss;
         }
         return;
@@ -1056,14 +1046,14 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
                 EvaluatePlacementOnRows(child, kind, board, spawnMask);
             const bool playable = ((spawnMask >> next) & 1u) != 0;
             child.mValue = playable ? board + HoldScore(mHeldKind) : loss;
-            if (keep) values[i] = AIPlacementCache::ChildValue::Of(child, board, spawnMask, keep);
+            if (keep) values[i] = AIPlacementCache::ChildValue::Of(child, board, spawnMask);
             continue;
         }
         const QueueState saved = SaveQueue();
         const bool playable = ApplyMove(child);
         const int32_t board = playable || keep ? BoardScore() : 0;
         child.mValue = playable ? board + HoldScore(mHeldKind) : loss;
-        if (keep && !child.mHold) values[i] = AIPlacementCache::ChildValue::Of(child, board, SpawnMask(), keep);
+        if (keep && !child.mHold) values[i] = AIPlacementCache::ChildValue::Of(child, board, SpawnMask());
         UndoMove(child);
         RestoreQueue(saved);
     }
@@ -1076,7 +1066,7 @@ void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& 
     // a placement that fills a row is played on a copy, as taking rows out moves every row above.
     const int32_t height = mBoardHeight;
     uint64_t* rows = mRows;
-    child.mKindBefore = kind;
+    child.mKindBefore = static_cast<int8_t>(kind);
     int32_t cells[8];
     CellsOf(kind, child.mColumn, child.mRow, child.mOrientation, cells);
     int32_t filled = mFilledCells;
@@ -1103,8 +1093,10 @@ void AIState::EvaluatePlacementOnRows(SearchNode& child, int32_t kind, int32_t& 
         std::memcpy(mScratchRows, rows, static_cast<std::size_t>(height) * sizeof(uint64_t));
         for (int32_t i = 0; i < placed; ++i) rows[placedRows[i]] &= ~placedBits[i];
         rows = mScratchRows;
+        int32_t clearedRows[4];
+        child.GetClearedRows(clearedRows);
         for (int32_t i = 0; i < cleared; ++i) {
-            const int32_t row = child.mClearedRows[i];
+            const int32_t row = clearedRows[i];
             filled -= CountBits(rows[row]);
             std::memmove(rows + row, rows + row + 1, static_cast<std::size_t>(height - 1 - row) * sizeof(uint64_t));
             rows[height - 1] = 0;
@@ -1194,8 +1186,8 @@ bool AIState::ScorePlacementByColumns(const ColumnScores& scan, SearchNode& chil
             }
         }
     }
-    child.mKindBefore = kind;
-    for (int32_t& row : child.mClearedRows) row = -1;
+    child.mKindBefore = static_cast<int8_t>(kind);
+    child.mCleared = 0;
     return true;
 }
 

@@ -39,22 +39,41 @@ public:
     int32_t mKinds[kSize] = {0, 1, 2, 3, 4, 5, 6};
 };
 
-// One move in the search tree.
+// One move in the search tree. The look-ahead's passes read thousands of these a piece and
+// the tree keeps 20,000, so a node is packed into 24 bytes: a board's columns and rows fit in
+// 16 bits (AIState takes no larger board), a kind and an orientation in 8, and the rows a
+// placement clears, which lie among its own, as a mask about the row of its cell 0 (AIState
+// takes no piece whose cells lie further from it).
 struct SearchNode {
-    int16_t mChildCount = 0;
+    // Bit d of mCleared: the row kClearedBelow - d below mRow, that is mRow - kClearedBelow + d.
+    static constexpr int32_t kClearedBelow = 3;
+    static constexpr int32_t kClearedSpan = 7; // rows the mask can name
+
     int32_t mValue = 0;         // the board's score after the move; once expanded, the best below
+    int32_t mVisits = 1;
     int32_t mFirstChild = 0;    // index of the first child in the node pool; 0 not expanded
+    int16_t mChildCount = 0;
+    int16_t mColumn = 0;
+    int16_t mRow = 0;
+    int8_t mKindBefore = -1;    // the current kind before the move
+    int8_t mOrientation = 0;
     uint8_t mHold = 0;          // the hold move
     uint8_t mHoldWasEmpty = 0;  // nothing was held when the hold move was played
-    int32_t mKindBefore = -1;   // the current kind before the move
-    int32_t mColumn = 0;
-    int32_t mRow = 0;
-    int32_t mOrientation = 0;
-    int32_t mClearedRows[4] = {-1, -1, -1, -1}; // highest first
-    int32_t mVisits = 1;
+    uint8_t mCleared = 0;       // the rows the move cleared
+
+    // The cleared rows, highest first (the order they are taken out in); returns how many.
+    int32_t GetClearedRows(int32_t rows[4]) const {
+        int32_t count = 0;
+        for (uint32_t mask = mCleared; mask != 0 && count < 4;) {
+            const int32_t d = 31 - __builtin_clz(mask);
+            rows[count++] = mRow - kClearedBelow + d;
+            mask &= ~(1u << d);
+        }
+        return count;
+    }
 };
 
-static_assert(sizeof(SearchNode) == 52, "a search node keeps its 52-byte layout");
+static_assert(sizeof(SearchNode) == 24, "a search node keeps to 24 bytes");
 
 class AIOccupancyMatrix;
 class AIPlacementCache;
@@ -73,8 +92,12 @@ public:
     // A copy of the engine's game; null when the engine has no matrix or piece manager or
     // memory runs out.
     static AIState* Create(RivoriCore::RivoriCore& engine);
+    // The largest board side a copy takes: a search node keeps columns and rows in 16 bits.
+    static constexpr int32_t kMaxBoardSide = 16384;
+
     // An empty game of that size for code that builds its own position; the spawn row is the
-    // engine's rules' row.
+    // engine's rules' row. Null for a side above kMaxBoardSide, or when a piece has a cell more
+    // than SearchNode::kClearedBelow rows from its cell 0.
     static AIState* Create(int32_t width, int32_t height, int32_t spawnRow);
     // Makes this the copy of the engine's game that Create would make, keeping only the
     // placements it has found before; false, with nothing changed, when the engine's matrix is
@@ -218,6 +241,11 @@ private:
     bool FitsAt(int32_t kind, int32_t column, int32_t row, int32_t orientation) const;
 
     mutable MoveRecord mMoves[kMaxMoves];
+    // mMoves from this one on hold nothing but what a new record holds.
+    mutable int32_t mMovesWritten = 0;
+    void NoteMovesWritten(int32_t count) const {
+        mMovesWritten = count > mMovesWritten ? count : mMovesWritten;
+    }
     AIOccupancyMatrix* mMatrix = nullptr;
     RivoriCore::QuadrelManager* mManager = nullptr;
     AIQuadrelQueue mQueue;

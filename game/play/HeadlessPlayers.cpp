@@ -85,9 +85,9 @@ int32_t SearchValueOf(RivoriAI::AISearchMoveSelector& search, const Quadrel& pie
     RivoriAI::AIState* state = search.GetState();
     if (!state) return RivoriAI::AISearchMoveSelector::kLossValue;
     RivoriAI::SearchNode node;
-    node.mColumn = placement.mColumn;
-    node.mRow = placement.mRow;
-    node.mOrientation = placement.mOrientation;
+    node.mColumn = static_cast<int16_t>(placement.mColumn);
+    node.mRow = static_cast<int16_t>(placement.mRow);
+    node.mOrientation = static_cast<int8_t>(placement.mOrientation);
     const RivoriAI::AIState::QueueState saved = state->SaveQueue();
     const int32_t value = state->ApplyMove(node) ? state->Evaluate() : RivoriAI::AISearchMoveSelector::kLossValue;
     state->UndoMove(node);

@@ -55,7 +55,7 @@ void ExpectSameNode(const SearchNode& expected, const SearchNode& actual) {
     EXPECT_EQ(expected.mColumn, actual.mColumn);
     EXPECT_EQ(expected.mRow, actual.mRow);
     EXPECT_EQ(expected.mOrientation, actual.mOrientation);
-    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(expected.mClearedRows[i], actual.mClearedRows[i]);
+    EXPECT_EQ(expected.mCleared, actual.mCleared);
     EXPECT_EQ(expected.mVisits, actual.mVisits);
 }
 
@@ -561,28 +561,49 @@ TEST(AISearchFastPathTest, ACopyMadeAfterAnotherSearchesAsTheGeneralRoute) {
 }
 
 TEST(AISearchFastPathTest, AReloadedCopyIsTheCopyANewOneWouldBe) {
-    std::unique_ptr<RivoriCore> engine(AITest::BuildEngine(10, 40, true));
-    ASSERT_TRUE(AITest::StartGame(*engine, 99));
-    AITest::DrawBoard(*engine->GetMatrix(), {"XX..X.....", "XXX.XX.XXX"});
-    ASSERT_TRUE(AITest::Spawn(*engine, kQuadrelL));
-    StatePtr used(AIState::Create(*engine));
-    ASSERT_TRUE(used);
-    // Played on, with a different board and bag, before it is made over.
-    std::vector<SearchNode> children(AIState::kMaxMoves);
-    ASSERT_GT(used->GenerateMoves(children.data(), AIState::kMaxMoves), 0);
-    used->ApplyMove(children[0]);
-    used->SetFilled(3, 10, true);
-    used->SetHeldKind(kQuadrelZ);
+    // The records the row masks make when asked, and those the general search writes whole,
+    // with and without the hold move's record after them.
+    const struct {
+        const char* mName;
+        bool mGeneral;
+        bool mHold;
+    } cases[] = {{"row masks", false, true}, {"general search", true, true}, {"general search, no hold", true, false}};
+    std::unique_ptr<RivoriCore> engine;
+    StatePtr used;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        engine.reset(AITest::BuildEngine(10, 40, c.mHold));
+        ASSERT_TRUE(AITest::StartGame(*engine, 99));
+        AITest::DrawBoard(*engine->GetMatrix(), {"XX..X.....", "XXX.XX.XXX"});
+        ASSERT_TRUE(AITest::Spawn(*engine, kQuadrelL));
+        used.reset(AIState::Create(*engine));
+        ASSERT_TRUE(used);
+        used->SetGeneralPaths(c.mGeneral);
+        // Played on, with a different board and bag, before it is made over.
+        std::vector<SearchNode> children(AIState::kMaxMoves);
+        const int32_t count = used->GenerateMoves(children.data(), AIState::kMaxMoves);
+        ASSERT_GT(count, 0);
+        EXPECT_EQ(c.mHold ? 1 : 0, used->GetMove(count - 1).mHold);
+        used->ApplyMove(children[0]);
+        used->SetFilled(3, 10, true);
+        used->SetHeldKind(kQuadrelZ);
 
-    ASSERT_TRUE(used->Reload(*engine));
-    StatePtr fresh(AIState::Create(*engine));
-    ASSERT_TRUE(fresh);
-    ExpectSameBoards(*fresh, *used);
-    EXPECT_EQ(fresh->GetCurrentKind(), used->GetCurrentKind());
-    EXPECT_EQ(fresh->GetHeldKind(), used->GetHeldKind());
-    EXPECT_EQ(fresh->CanHold(), used->CanHold());
-    for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(fresh->GetQueue().Next(), used->GetQueue().Next());
-    EXPECT_EQ(fresh->Evaluate(), used->Evaluate());
+        ASSERT_TRUE(used->Reload(*engine));
+        used->SetGeneralPaths(false);
+        StatePtr fresh(AIState::Create(*engine));
+        ASSERT_TRUE(fresh);
+        ExpectSameBoards(*fresh, *used);
+        EXPECT_EQ(fresh->GetCurrentKind(), used->GetCurrentKind());
+        EXPECT_EQ(fresh->GetHeldKind(), used->GetHeldKind());
+        EXPECT_EQ(fresh->CanHold(), used->CanHold());
+        for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(fresh->GetQueue().Next(), used->GetQueue().Next());
+        EXPECT_EQ(fresh->Evaluate(), used->Evaluate());
+        // No record of the game before outlives the reload.
+        for (int32_t i = 0; i < AIState::kMaxMoves; ++i) {
+            SCOPED_TRACE(i);
+            ExpectSameRecord(fresh->GetMove(i), used->GetMove(i));
+        }
+    }
 
     // A matrix of another size cannot be taken over.
     std::unique_ptr<RivoriCore> other(AITest::BuildEngine(8, 40, true));

@@ -484,9 +484,8 @@ TEST(AIStateTest, UndoTakesBackEveryMoveExactly) {
 
         SearchNode node = c.mMove;
         EXPECT_TRUE(state->ApplyMove(node));
-        std::vector<int32_t> cleared;
-        for (int32_t row : node.mClearedRows)
-            if (row >= 0) cleared.push_back(row);
+        int32_t rows[4];
+        const std::vector<int32_t> cleared(rows, rows + node.GetClearedRows(rows));
         EXPECT_EQ(c.mCleared, cleared);
         if (node.mHold) {
             EXPECT_FALSE(state->CanHold());
@@ -501,6 +500,58 @@ TEST(AIStateTest, UndoTakesBackEveryMoveExactly) {
         EXPECT_EQ(c.mKind, state->GetCurrentKind());
         EXPECT_EQ(c.mHeld, state->GetHeldKind());
         EXPECT_EQ(value, state->Evaluate());
+    }
+}
+
+// A search node keeps columns, rows and cleared rows in narrow fields: on boards far larger
+// than the game's, every one of them still comes back whole, and a board beyond what the
+// fields hold is refused rather than played wrong.
+TEST(AIStateTest, MovesOnLargeBoardsKeepTheirWholeColumnsAndRows) {
+    {
+        // Columns and rows past 255 on the general route (too wide for row masks).
+        StatePtr state(AIState::Create(300, 400, 380));
+        ASSERT_TRUE(state);
+        for (int32_t row = 296; row < 300; ++row)
+            for (int32_t column = 0; column < 300; ++column) state->SetFilled(column, row, column != 290);
+        state->SetFilled(7, 300, true);
+        state->GetQueue().Seed(1234);
+        ASSERT_TRUE(state->SetCurrentKind(kQuadrelI));
+        const Board before = Snapshot(*state);
+        const AIState::QueueState queue = state->SaveQueue();
+        SearchNode node = Placement(290, 299, 1);
+        ASSERT_TRUE(state->ApplyMove(node));
+        EXPECT_EQ(290, node.mColumn);
+        EXPECT_EQ(299, node.mRow);
+        EXPECT_EQ(kQuadrelI, node.mKindBefore);
+        int32_t rows[4];
+        const std::vector<int32_t> cleared(rows, rows + node.GetClearedRows(rows));
+        EXPECT_EQ((std::vector<int32_t>{299, 298, 297, 296}), cleared);
+        EXPECT_TRUE(state->IsFilled(7, 296)) << "the cell above the cleared rows drops by four";
+        state->UndoMove(node);
+        state->RestoreQueue(queue);
+        EXPECT_TRUE(before == Snapshot(*state));
+    }
+    {
+        // Rows past 255 on the row masks: every generated child names its record's placement.
+        StatePtr state(AIState::Create(10, 400, 380));
+        ASSERT_TRUE(state);
+        for (int32_t row = 0; row < 300; ++row) state->SetFilled(row % 10, row, true);
+        state->GetQueue().Seed(1234);
+        ASSERT_TRUE(state->SetCurrentKind(kQuadrelL));
+        std::vector<SearchNode> children(AIState::kMaxMoves);
+        const int32_t count = state->GenerateMoves(children.data(), AIState::kMaxMoves);
+        ASSERT_GT(count, 4);
+        for (int32_t i = 0; i < count; ++i) {
+            const MoveRecord& move = state->GetMove(i);
+            EXPECT_GT(move.mRow, 255);
+            EXPECT_EQ(move.mColumn, children[i].mColumn);
+            EXPECT_EQ(move.mRow, children[i].mRow);
+            EXPECT_EQ(move.mOrientation, children[i].mOrientation);
+        }
+    }
+    for (const auto& [width, height] : {std::pair{AIState::kMaxBoardSide + 1, 40}, std::pair{10, AIState::kMaxBoardSide + 1}}) {
+        StatePtr state(AIState::Create(width, height, 21));
+        EXPECT_FALSE(state) << width << " x " << height;
     }
 }
 
