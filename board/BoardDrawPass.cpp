@@ -98,6 +98,9 @@ public:
     void SetLayersDrawnInPass(std::vector<bool> drawn) override {
         if (MeshManager::HasInstance()) MeshManager::GetInstance()->SetLayersDrawnInPass(std::move(drawn));
     }
+    int32_t DrawStillLayers(const std::vector<int32_t>& layers) override {
+        return MeshManager::HasInstance() ? MeshManager::GetInstance()->DrawStillLayers(layers) : 0;
+    }
 };
 
 } // namespace
@@ -129,8 +132,22 @@ void DrawBoardLayers(IBoardLayers& layers, IBoardLayerDrawer& drawer) {
                                                  !IsTextLayer(layer);
     }
     drawer.SetLayersDrawnInPass(std::move(meshLayers));
+    // From the covering layer on, the mesh layers up to the first one drawn another way: those
+    // that stay as they are may be drawn together from one picture.
+    std::vector<int32_t> still;
+    for (int32_t layer = covering; covering >= 0 && layer < kDrawLayerCount; ++layer) {
+        if (!layers.IsLayerEnabled(layer)) continue;
+        if (IsUiEngineLayer(layer) || layers.HasCustomLayerDraw(layer) || IsTextLayer(layer)) break;
+        still.push_back(layer);
+    }
+    int32_t stillEnd = -1;
     for (int32_t layer = 0; layer < kDrawLayerCount; ++layer) {
         if (!layers.IsLayerEnabled(layer)) continue;
+        if (!still.empty() && layer == still.front()) {
+            const int32_t drawn = drawer.DrawStillLayers(still);
+            if (drawn > 0) stillEnd = still[static_cast<size_t>(drawn) - 1] + 1;
+        }
+        if (layer < stillEnd) continue;
         const bool covered = layer < covering;
         if (IsUiEngineLayer(layer)) {
             // Every receiver reads the layer through the payload pointer, never the pointer

@@ -5,7 +5,8 @@
 // engine's layers draw themselves on kMessageLayerDrawHook. A state may draw a layer its own way
 // instead. The mesh and text layers under a covering layer (one the state draws as a mesh layer)
 // are left out: their fill could not be seen. Hooks and a state's own draws still run, as they
-// may do more than colour.
+// may do more than colour. The mesh layers from the covering one up that have stayed as they
+// are are drawn from one picture of them.
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,13 @@ public:
     virtual int32_t GetCoveringLayer() { return -1; }
     // Before a pass, the layers it will draw through DrawMeshLayer (drawn[layer]); after it, none.
     virtual void SetLayersDrawnInPass(std::vector<bool> drawn) { (void)drawn; }
+    // The mesh layers from the covering one on, up to the first drawn another way, as the pass
+    // would draw them: answers how many of them, from the first, it drew itself at once (from
+    // one picture of those that stay as they are); the pass draws the rest.
+    virtual int32_t DrawStillLayers(const std::vector<int32_t>& layers) {
+        (void)layers;
+        return 0;
+    }
 };
 
 // The mesh manager and the text generator, reached only while they exist, so that a frame after

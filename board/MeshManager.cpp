@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -127,14 +128,6 @@ private:
     bool mWasHidden;
 };
 
-MeshManager::MeshManager() : mAnimator(this) {
-    mLayers.reserve(64);
-    mFragments.reserve(8192);
-}
-
-MeshManager::~MeshManager() {
-    ReleaseAll();
-}
 
 uint8_t MeshManager::BlendByte(int32_t blendKind) {
     switch (blendKind) {
@@ -657,6 +650,7 @@ void MeshManager::DestroyBuilt() {
 }
 
 void MeshManager::ReleaseAll() {
+    ReleaseStillLayers();
     DestroyBuilt();
     mAnimator.StopAll();
     for (MergedMeshInfo& layer : mLayers) {
@@ -1095,7 +1089,7 @@ bool MeshManager::DrawsByClearing(int32_t index, WindowBox& box) const {
     return box.mWidth > 0 && box.mHeight > 0;
 }
 
-std::vector<WindowBox> MeshManager::HiddenByLaterQuads(int32_t layer) const {
+std::vector<WindowBox> MeshManager::HiddenByLaterQuads(int32_t layer, bool wholeViewport) const {
     std::vector<WindowBox> boxes;
     if (static_cast<size_t>(layer) + 1 >= mDrawnInPass.size()) return boxes;
     // What this layer draws now lies within the bounds of its shown vertices.
@@ -1113,6 +1107,10 @@ std::vector<WindowBox> MeshManager::HiddenByLaterQuads(int32_t layer) const {
         reach[1] = first ? v.mY : std::min<int32_t>(reach[1], v.mY);
         reach[2] = first ? v.mX : std::max<int32_t>(reach[2], v.mX);
         reach[3] = first ? v.mY : std::max<int32_t>(reach[3], v.mY);
+    }
+    if (wholeViewport) {
+        reach[0] = reach[1] = std::numeric_limits<int16_t>::min();
+        reach[2] = reach[3] = std::numeric_limits<int16_t>::max();
     }
     if (reach[2] < reach[0]) return boxes;
     struct Found {

@@ -15,6 +15,7 @@
 #include <SMaterial.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,22 @@ public:
     // of the pass; empty outside it. A layer is drawn without the box of an opaque quad that a
     // later layer of the pass draws over it.
     void SetLayersDrawnInPass(std::vector<bool> drawn) { mDrawnInPass = std::move(drawn); }
+    // The layers the pass is about to draw through DrawLayer one after the other, from the
+    // covering layer up to the first layer another owner draws: the longest leading run of them
+    // that has kept every vertex, index, texture and setting for kStillFrames frames is drawn
+    // from one picture, composed of those layers once into a render target the size of the
+    // viewport and copied texel for pixel into the window (round the boxes of opaque quads
+    // later layers draw over it). The answer is how many of the layers were drawn so (0: none,
+    // the pass draws them itself). The picture holds what drawing them into the window gives:
+    // the same draws into the same 8-bit channels, composed again when one of them changes.
+    int32_t DrawStillLayers(const std::vector<int32_t>& layers);
+    static constexpr int32_t kStillFrames = 8;
+    // On by default; off, every layer is drawn each frame, and the picture and what the layers
+    // were are kept as they stand for when it is on again.
+    void SetStillLayersComposed(bool on);
+    // How many layers the last pass drew from the picture, and how often it was composed.
+    int32_t GetComposedLayerCount() const;
+    uint32_t GetCompositionCount() const;
     void SetDepthTestedScissor(const WindowBox& box) { mDepthTestedScissor = box; mDepthTestedScissorOn = true; }
     void ClearDepthTestedScissor() { mDepthTestedScissorOn = false; }
     FragmentAnimator& GetFragmentAnimator() { return mAnimator; }
@@ -284,7 +301,9 @@ private:
     // not at all, drawn without depth and without a colour animation. At most kMostHiddenBoxes,
     // the largest first, none more than half inside larger ones; empty when there is none.
     static constexpr size_t kMostHiddenBoxes = 4;
-    std::vector<WindowBox> HiddenByLaterQuads(int32_t layer) const;
+    // With wholeViewport, the boxes are looked for over the whole viewport, not only where this
+    // layer reaches: the still layers' picture covers it all.
+    std::vector<WindowBox> HiddenByLaterQuads(int32_t layer, bool wholeViewport = false) const;
     // The pixels whose centres a board rectangle holds under the driver's transforms now.
     WindowBox WindowBoxNow(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
     // The driver's viewport in GL window coordinates (x, y from the bottom, width, height).
@@ -348,6 +367,21 @@ private:
     kelvstl::vector<int32_t> mSlottedByLayer;
     kelvstl::vector<uint32_t> mSlottedStarts;
     FragmentAnimator mAnimator;
+    // The still layers' picture and what it was composed of.
+    struct StillLayers;
+    std::unique_ptr<StillLayers> mStill;
+    bool mStillComposed = true;
+    // Composes the layers into the picture; false when the render target cannot be had.
+    bool ComposeStillLayers(const std::vector<int32_t>& layers, const int32_t port[4]);
+    // Lets the picture's render target and program go (with the board's other GL objects).
+    void ReleaseStillLayers();
+    // The program that copies the picture; false when it does not build here.
+    bool MakeCopyProgram();
+    // Draws the picture into the framebuffer bound, round what later layers hide.
+    void CopyStillLayers(int32_t lastLayer, const int32_t port[4]);
+    // A digest of everything the layer's draw reads; 0 for a layer that is never composed (a
+    // material animation changes it by the clock).
+    uint64_t StillDigest(int32_t layer) const;
 };
 
 } // namespace Zazi::RivoriApp

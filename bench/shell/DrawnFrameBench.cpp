@@ -21,9 +21,11 @@
 //    page (the driver's code among them) and anon_mb every private anonymous page.
 // With VUDUDA_BENCH_DRAWS set, the last counted frame lists each draw into the window with the
 // fragments it made, its program, texture, blending, the board layer whose vertices it reads
-// (-1: none, a text or UI draw) and the return addresses of its callers (offsets into the
-// executable, for addr2line); then the fragments of each layer summed, and before the frame each
-// shown fragment of the board's layers with its box, corner alpha and opaque marks.
+// (-1: none, a text or UI draw, or the copy of the board's still layers' picture, which holds
+// the layers from the covering one that were not drawn one by one) and the return addresses of
+// its callers (offsets into the executable, for addr2line); then the fragments of each layer
+// summed, and before the frame each shown fragment of the board's layers with its box, corner
+// alpha and opaque marks.
 // With VUDUDA_BENCH_SHOTS set to a folder, the last measured frame of each case is saved there as
 // a PNG, to compare the pictures of two builds.
 #include "BenchHost.h"
