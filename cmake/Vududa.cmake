@@ -180,8 +180,9 @@ set(VUDUDA_TEST_UNITY 32 CACHE STRING "Test sources compiled together per unit (
 set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 
 # vududa_test_pch(): precompiles GoogleTest's and the standard library's headers once for every
-# test program built with clang (VUDUDA_TEST_LAUNCHER): a test unit spent three seconds reading
-# them, the precompiled form loads in a tenth. CMake's own precompiled headers are not used: they
+# test program built with clang (VUDUDA_TEST_LAUNCHER; in the thread sanitizer's configuration,
+# built with clang, with its flags and sanitizer): a test unit spent three seconds reading them,
+# the precompiled form loads in a tenth. CMake's own precompiled headers are not used: they
 # pass the form by absolute paths hidden in -Xclang arguments, which the compiler cache neither
 # rewrites nor recognises, so a clone in another folder found none of the objects built with it.
 # Here the form is made through the cache like an object and passed as -include-pch, whose path
@@ -191,7 +192,10 @@ set(VUDUDA_TEST_RESULTS_DIR "${PROJECT_BINARY_DIR}/test-results")
 # installed gmock/gmock.h (a header of the clone would be recorded by the first clone's absolute
 # path, and a later clone could not load the form once that folder is gone), the standard headers
 # come in by -include, and -fno-pch-timestamp keeps the build time out of it. The form is built
-# with every macro and language option of the test sources: clang refuses it otherwise.
+# with every macro and language option of the test sources: clang refuses it otherwise. The
+# templates its headers use (GoogleTest's matchers and printers, its value generators, the standard
+# containers they hold) are instantiated once, in the form (-fpch-instantiate-templates), rather
+# than again at the end of every test unit.
 set(VUDUDA_TEST_PCH_HEADERS algorithm atomic chrono cmath cstdint cstdio cstdlib cstring filesystem
     fstream functional map memory set sstream string thread utility vector)
 function(vududa_test_pch)
@@ -200,11 +204,23 @@ function(vududa_test_pch)
   if(NOT VUDUDA_GMOCK_HEADER)
     return()
   endif()
-  set(_pch ${PROJECT_BINARY_DIR}/pch/tests.pch)
+  vududa_header_form(test ${VUDUDA_GMOCK_HEADER} _pch LIBS GTest::gtest GTest::gmock
+                     OPTIONS ${VUDUDA_TEST_COMPILE_OPTIONS} COMMENT "Precompiling the tests' headers")
+  set(VUDUDA_TEST_PCH ${_pch} PARENT_SCOPE)
+endfunction()
+
+# vududa_header_form(<name> <main header> <variable> [LIBS ...] [OPTIONS ...] [COMMENT text]):
+# the relocatable precompiled form described above, of an installed header and the standard
+# headers, built with VUDUDA_TEST_CXX and the calling folder's flags, macros and options, the given
+# libraries' interface macros and options, then OPTIONS; target <name>_pch makes it and the
+# variable names it.
+function(vududa_header_form name header var)
+  cmake_parse_arguments(ARG "" "COMMENT" "LIBS;OPTIONS" ${ARGN})
+  set(_pch ${PROJECT_BINARY_DIR}/pch/${name}s.pch)
   get_directory_property(_defs COMPILE_DEFINITIONS)
   list(TRANSFORM _defs PREPEND -D)
-  # GoogleTest's own (as the test programs link it).
-  foreach(_lib GTest::gtest GTest::gmock)
+  # The libraries' own (as the programs link them).
+  foreach(_lib IN LISTS ARG_LIBS)
     get_target_property(_lib_defs ${_lib} INTERFACE_COMPILE_DEFINITIONS)
     get_target_property(_lib_options ${_lib} INTERFACE_COMPILE_OPTIONS)
     foreach(_def IN LISTS _lib_defs)
@@ -216,22 +232,24 @@ function(vududa_test_pch)
   endforeach()
   list(FILTER _defs EXCLUDE REGEX "NOTFOUND$")
   list(REMOVE_DUPLICATES _defs)
-  separate_arguments(_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+  # The build type's flags too, where the folder keeps them (the tests' folder empties them).
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" _type)
+  separate_arguments(_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_type}}")
   get_directory_property(_options COMPILE_OPTIONS)
   set(_includes ${VUDUDA_TEST_PCH_HEADERS})
   list(TRANSFORM _includes PREPEND "-include;")
   add_custom_command(
     OUTPUT ${_pch}
     COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${VUDUDA_TEST_CXX} ${_flags} ${_defs}
-            ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ${_options} ${VUDUDA_TEST_COMPILE_OPTIONS}
-            -Xclang -fno-pch-timestamp ${_includes} -x c++-header -MD -MF ${_pch}.d
-            -o ${_pch} -c ${VUDUDA_GMOCK_HEADER}
-    DEPENDS ${VUDUDA_GMOCK_HEADER}
+            ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ${_options} ${ARG_OPTIONS}
+            -Xclang -fno-pch-timestamp -fpch-instantiate-templates ${_includes} -x c++-header -MD -MF ${_pch}.d
+            -o ${_pch} -c ${header}
+    DEPENDS ${header}
     DEPFILE ${_pch}.d
-    COMMENT "Precompiling the tests' headers"
+    COMMENT "${ARG_COMMENT}"
     VERBATIM)
-  add_custom_target(test_pch DEPENDS ${_pch})
-  set(VUDUDA_TEST_PCH ${_pch} PARENT_SCOPE)
+  add_custom_target(${name}_pch DEPENDS ${_pch})
+  set(${var} ${_pch} PARENT_SCOPE)
 endfunction()
 
 function(vududa_test subsystem)
@@ -247,18 +265,18 @@ function(vududa_test subsystem)
   # a batch reads it once. Helpers that two sources of a batch would both define live in
   # tests/support instead.
   vududa_unity(${_target} ${VUDUDA_TEST_UNITY})
+  if(VUDUDA_TEST_PCH)
+    # GoogleTest's and the standard headers come precompiled, in a form the compiler cache
+    # serves to other clones (see vududa_test_pch()). Each object depends on every header the
+    # form was built from (clang lists them), so a changed header rebuilds both.
+    target_compile_options(${_target} PRIVATE "SHELL:-include-pch ${VUDUDA_TEST_PCH}")
+    add_dependencies(${_target} test_pch)
+  endif()
   if(VUDUDA_TEST_LAUNCHER)
     set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
-    if(VUDUDA_TEST_PCH)
-      # GoogleTest's and the standard headers come precompiled, in a form the compiler cache
-      # serves to other clones (see vududa_test_pch()). Each object depends on every header the
-      # form was built from (clang lists them), so a changed header rebuilds both.
-      target_compile_options(${_target} PRIVATE "SHELL:-include-pch ${VUDUDA_TEST_PCH}")
-      add_dependencies(${_target} test_pch)
-    endif()
-  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  elseif(NOT VUDUDA_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GoogleTest's headers dominate a test source's compile time under g++ (clang, the thread
-    # sanitizer's compiler in the test command, reads them without).
+    # sanitizer's compiler in the test command, reads them from the form above).
     target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   set(_shards ${VUDUDA_TEST_SHARDS})
