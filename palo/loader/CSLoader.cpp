@@ -14,6 +14,7 @@
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/ScopedDepth.h"
 #include "palo/scene/Action.h"
+#include "palo/scene/ChildOnlyCascade.h"
 #include "palo/scene/JsonValueHelper.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/ParticleSystemQuad.h"
@@ -39,6 +40,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <typeinfo>
 
 namespace palo2d {
 
@@ -378,6 +381,12 @@ Node* CSLoader::buildNodeFromTree(const SceneNodeTree* tree, const NodeLoadCallb
     }
 
     if (const auto* children = tree->children()) {
+        // Each child but the first cascades the node's colour and opacity into itself alone, the
+        // node's whole subtree once at the end (palo/scene/ChildOnlyCascade.h): for the nodes whose
+        // cascade is the plain one, into their children (a bone's goes to its skins only).
+        const bool plainCascade = dynamic_cast<ui::Widget*>(node) || dynamic_cast<Sprite*>(node) || typeid(*node) == typeid(Node);
+        std::optional<ChildOnlyCascade> childOnly;
+        if (plainCascade) childOnly.emplace(node);
         for (const SceneNodeTree* childTree : *children) {
             Node* child = buildNodeFromTree(childTree, callback);
             if (!child) continue;

@@ -8,6 +8,7 @@
 #include "palo/scene/Action.h"
 #include "palo/scene/ActionManager.h"
 #include "palo/scene/Camera.h"
+#include "palo/scene/ChildOnlyCascade.h"
 #include "palo/scene/Component.h"
 #include "palo/scene/ComponentContainer.h"
 #include "palo/scene/NamePattern.h"
@@ -354,8 +355,41 @@ void Node::addChildWithName(Node* child, int localZOrder, const kelvstl::string&
         child->onEnter();
         if (mIsTransitionFinished) child->onEnterTransitionDidFinish();
     }
+    // A first child's cascade is the whole one already.
+    if (mChildren.size() > 1 && this == ChildOnlyCascade::Parent()) {
+        // This node's own cascade would leave its values as they are (real ones, nothing above
+        // to take from), so only the new child's subtree has anything to learn.
+        const bool colourKept = !mCascadeColorEnabled || ((!mParent || !mParent->isCascadeColorEnabled()) && mDisplayedColor == mRealColor);
+        const bool opacityKept = !mCascadeOpacityEnabled || ((!mParent || !mParent->isCascadeOpacityEnabled()) && mDisplayedOpacity == mRealOpacity);
+        if (colourKept && opacityKept) {
+            ChildOnlyCascade::NoteAddition();
+            if (mCascadeColorEnabled) child->updateDisplayedColor(mDisplayedColor);
+            if (mCascadeOpacityEnabled) child->updateDisplayedOpacity(mDisplayedOpacity);
+            return;
+        }
+    }
     if (mCascadeColorEnabled) updateCascadeColor();
     if (mCascadeOpacityEnabled) updateCascadeOpacity();
+}
+
+namespace {
+thread_local ChildOnlyCascade* tChildOnlyCascade = nullptr;
+} // namespace
+
+ChildOnlyCascade::ChildOnlyCascade(Node* parent) : mParent(parent), mOuter(tChildOnlyCascade) { tChildOnlyCascade = this; }
+
+ChildOnlyCascade::~ChildOnlyCascade() {
+    tChildOnlyCascade = mOuter;
+    // The whole cascade the last addition would have made.
+    if (!mAdded) return;
+    if (mParent->isCascadeColorEnabled()) mParent->updateCascadeColor();
+    if (mParent->isCascadeOpacityEnabled()) mParent->updateCascadeOpacity();
+}
+
+Node* ChildOnlyCascade::Parent() { return tChildOnlyCascade ? tChildOnlyCascade->mParent : nullptr; }
+
+void ChildOnlyCascade::NoteAddition() {
+    if (tChildOnlyCascade) tChildOnlyCascade->mAdded = true;
 }
 
 void Node::insertChild(Node* child, int z) {

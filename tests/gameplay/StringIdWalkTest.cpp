@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,9 +39,10 @@ constexpr ComposedIds kWalkComposedIds[] = {
 std::string WalkSourceRoot() { return TestSupport::SourceDir(); }
 std::string WalkTableFolder() { return WalkSourceRoot() + "/tools/assetgen/strings"; }
 
+bool IsIdCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+
 // Every "STRID_..." token of the product's files, with one file that names it.
 std::map<std::string, std::string> NamedIds(const std::string& root) {
-    const std::regex token("STRID_[A-Z0-9_]*");
     std::map<std::string, std::string> named;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         // The tables themselves are what the walk checks, not a place that names ids.
@@ -57,8 +57,14 @@ std::map<std::string, std::string> NamedIds(const std::string& root) {
         std::stringstream bytes;
         bytes << in.rdbuf();
         const std::string text = bytes.str();
-        for (auto match = std::sregex_iterator(text.begin(), text.end(), token); match != std::sregex_iterator(); ++match) {
-            const std::string id = match->str();
+        // The leftmost longest "STRID_[A-Z0-9_]*" from each place on, as a regular expression
+        // search would find them: a scan by hand, as the expression's matcher took nine tenths of
+        // the walk (ten seconds of the program under the sanitizers).
+        for (size_t start = text.find("STRID_"); start != std::string::npos; start = text.find("STRID_", start)) {
+            size_t end = start + 6;
+            while (end < text.size() && IsIdCharacter(text[end])) ++end;
+            const std::string id = text.substr(start, end - start);
+            start = end;
             // "STRID_" alone, or a stem ending in "_", is how code tests or cuts an id, not an id.
             if (id.back() == '_') continue;
             named.emplace(id, fs::relative(it->path(), root).string());

@@ -102,12 +102,17 @@ std::string WritePng(const Image& image) {
     if (!png) return {};
     png_infop info = png_create_info_struct(png);
     std::vector<uint8_t> rows(static_cast<size_t>(image.mWidth) * image.mHeight * 4);
-    for (size_t i = 0; i < image.mPixels.size(); ++i) {
-        const uint32_t p = image.mPixels[i];
-        rows[4 * i] = static_cast<uint8_t>(p >> 16);
-        rows[4 * i + 1] = static_cast<uint8_t>(p >> 8);
-        rows[4 * i + 2] = static_cast<uint8_t>(p);
-        rows[4 * i + 3] = static_cast<uint8_t>(p >> 24);
+    // Through pointers: the containers' checked accessors stay out of line under the sanitizers,
+    // two calls a byte of every picture written.
+    const size_t count = std::min(image.mPixels.size(), rows.size() / 4);
+    const uint32_t* pixels = image.mPixels.data();
+    uint8_t* row = rows.data();
+    for (size_t i = 0; i < count; ++i, row += 4) {
+        const uint32_t p = pixels[i];
+        row[0] = static_cast<uint8_t>(p >> 16);
+        row[1] = static_cast<uint8_t>(p >> 8);
+        row[2] = static_cast<uint8_t>(p);
+        row[3] = static_cast<uint8_t>(p >> 24);
     }
     std::vector<png_bytep> pointers(image.mHeight);
     for (uint32_t y = 0; y < image.mHeight; ++y) pointers[y] = rows.data() + static_cast<size_t>(y) * image.mWidth * 4;

@@ -14,7 +14,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+// std::clamp's comparisons written out: under the sanitizers its standard-library assertion kept
+// it out of line, a call per channel of every pixel painted (a tenth of the generator's time).
+float Clamp01(float value) { return value < 0.0f ? 0.0f : (1.0f < value ? 1.0f : value); }
 
 uint32_t Channel(float value) { return static_cast<uint32_t>(std::lround(Clamp01(value) * 255.0f)); }
 

@@ -348,3 +348,55 @@ TEST_F(SceneLoaderTest, LegacyClassNamesMapExactly) {
 }
 
 } // namespace
+
+namespace {
+
+uint8_t CascadedChannel(uint8_t own, uint8_t parent) { return static_cast<uint8_t>(own * static_cast<double>(parent) / 255.0); }
+
+// Every node of the tree shows its real colour and opacity scaled by its parent's shown ones, and
+// the widgets' own renderers (protected children) by their widget's.
+void ExpectCascadedFrom(Node* node, const palo2d::Color3B& colour, uint8_t opacity) {
+    SCOPED_TRACE(node->getName().c_str());
+    EXPECT_EQ(node->getDisplayedOpacity(), CascadedChannel(node->getOpacity(), opacity));
+    EXPECT_EQ(node->getDisplayedColor().r, CascadedChannel(node->getColor().r, colour.r));
+    EXPECT_EQ(node->getDisplayedColor().g, CascadedChannel(node->getColor().g, colour.g));
+    EXPECT_EQ(node->getDisplayedColor().b, CascadedChannel(node->getColor().b, colour.b));
+    if (auto* widget = dynamic_cast<palo2d::ui::Widget*>(node)) {
+        if (Node* renderer = widget->getVirtualRenderer(); renderer && renderer != node) {
+            EXPECT_EQ(renderer->getDisplayedOpacity(), CascadedChannel(renderer->getOpacity(), node->getDisplayedOpacity())) << "renderer";
+            EXPECT_EQ(renderer->getDisplayedColor().g, CascadedChannel(renderer->getColor().g, node->getDisplayedColor().g)) << "renderer";
+        }
+    }
+    for (Node* child : node->getChildren()) ExpectCascadedFrom(child, node->getDisplayedColor(), node->getDisplayedOpacity());
+}
+
+} // namespace
+
+// A file's nodes are attached child by child: each child, as its parent's callback hears it, and
+// the whole tree at the end show the colours and opacities cascaded from the root down.
+TEST_F(SceneLoaderTest, ColourAndOpacityCascadeThroughEveryAttachedChild) {
+    const std::string image = SceneElement("ImageView", "A2", "", R"(Alpha="200")");
+    const std::string a = SceneElement(
+        "Widget", "A",
+        R"(<CColor A="255" R="128" G="255" B="0"/>)" +
+            SceneChildren(SceneElement("Node", "A1", R"(<CColor A="255" R="255" G="100" B="255"/>)", R"(Alpha="100")") + image),
+        R"(Alpha="128")");
+    const std::string b = SceneElement("Widget", "B", SceneChildren(SceneElement("ImageView", "B1")), R"(Alpha="64")");
+    WriteScene("cascade.csb",
+               SceneRoot(SceneElement("Node", "Root", R"(<CColor A="255" R="200" G="100" B="50"/>)" + SceneChildren(a + b), R"(Alpha="200")")));
+    int heard = 0;
+    Node* root = CSLoader::createNodeWithCallback("cascade.csb", [&](palo2d::Ref* built) {
+        auto* node = static_cast<Node*>(built);
+        Node* parent = node->getParent();
+        if (!parent) return;
+        ++heard;
+        SCOPED_TRACE(node->getName().c_str());
+        EXPECT_EQ(node->getDisplayedOpacity(), CascadedChannel(node->getOpacity(), parent->getDisplayedOpacity()));
+        EXPECT_EQ(node->getDisplayedColor().g, CascadedChannel(node->getColor().g, parent->getDisplayedColor().g));
+    });
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(heard, 5);
+    ASSERT_EQ(root->getChildrenCount(), 2);
+    EXPECT_EQ(root->getChildByName("A")->getDisplayedOpacity(), 100);
+    ExpectCascadedFrom(root, palo2d::Color3B::WHITE, 255);
+}

@@ -158,24 +158,34 @@ std::string Overflow(const SceneLabel& label, int size, bool wraps, const std::s
 
 class SceneTextsFitTest : public ::testing::Test {
 protected:
+    // The tables and the scenes' labels are read once for the cases (reading the scene files took
+    // two fifths of each case under the sanitizers); none of them changes either.
+    static void SetUpTestSuite() {
+        sLanguages.clear();
+        sLabels.clear();
+        const fs::path strings = fs::path(TestSupport::SourceDir()) / "tools/assetgen/strings";
+        for (const auto& entry : fs::directory_iterator(strings)) {
+            if (entry.path().extension() == ".txt") sLanguages[entry.path().stem().string()] = FitReadTable(entry.path());
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(TestSupport::SourceDir()) / "tools/assetgen/scenes")) {
+            if (entry.path().extension() != ".xml") continue;
+            for (const SceneLabel& label : LabelsOf(entry.path())) sLabels.push_back(label);
+        }
+    }
+    static void TearDownTestSuite() {
+        sLanguages.clear();
+        sLabels.clear();
+    }
     void SetUp() override {
         palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
         mSavedPaths = files->getSearchPaths();
         files->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/Fonts/").c_str(), true);
-        const fs::path strings = fs::path(TestSupport::SourceDir()) / "tools/assetgen/strings";
-        for (const auto& entry : fs::directory_iterator(strings)) {
-            if (entry.path().extension() == ".txt") mLanguages[entry.path().stem().string()] = FitReadTable(entry.path());
-        }
-        for (const auto& entry : fs::recursive_directory_iterator(fs::path(TestSupport::SourceDir()) / "tools/assetgen/scenes")) {
-            if (entry.path().extension() != ".xml") continue;
-            for (const SceneLabel& label : LabelsOf(entry.path())) mLabels.push_back(label);
-        }
     }
     void TearDown() override { palo2d::FileUtils::getInstance()->setSearchPaths(mSavedPaths); }
 
     // The first language whose text overflows the label at size, with why; empty when all fit.
     std::string FirstOverflow(const SceneLabel& label, int size, bool wraps) const {
-        for (const auto& [language, table] : mLanguages) {
+        for (const auto& [language, table] : sLanguages) {
             const auto text = table.find(label.key);
             if (text == table.end()) continue;
             const std::string why = Overflow(label, size, wraps, text->second);
@@ -185,16 +195,16 @@ protected:
     }
 
     kelvstl::vector<kelvstl::string> mSavedPaths;
-    std::map<std::string, FitTable> mLanguages;
-    std::vector<SceneLabel> mLabels;
+    static inline std::map<std::string, FitTable> sLanguages;
+    static inline std::vector<SceneLabel> sLabels;
 };
 
 TEST_F(SceneTextsFitTest, EveryLabelHoldsItsTextInEveryShippedLanguage) {
-    ASSERT_TRUE(mLanguages.count("StringDefines_ENG_US"));
-    ASSERT_GT(mLabels.size(), 200u) << "the walk reached the scene files";
+    ASSERT_TRUE(sLanguages.count("StringDefines_ENG_US"));
+    ASSERT_GT(sLabels.size(), 200u) << "the walk reached the scene files";
     int measured = 0;
-    for (const auto& [language, table] : mLanguages) {
-        for (const SceneLabel& label : mLabels) {
+    for (const auto& [language, table] : sLanguages) {
+        for (const SceneLabel& label : sLabels) {
             const auto text = table.find(label.key);
             if (text == table.end()) continue;
             ++measured;
@@ -208,9 +218,9 @@ TEST_F(SceneTextsFitTest, EveryLabelHoldsItsTextInEveryShippedLanguage) {
 // A long translation is held by a second line where the box has room for one, and a size is
 // given up only as far as the text needs.
 TEST_F(SceneTextsFitTest, NoLabelIsShrunkFurtherThanItsTextsNeed) {
-    ASSERT_GT(mLabels.size(), 200u) << "the walk reached the scene files";
+    ASSERT_GT(sLabels.size(), 200u) << "the walk reached the scene files";
     int shrunk = 0;
-    for (const SceneLabel& label : mLabels) {
+    for (const SceneLabel& label : sLabels) {
         const std::string where = label.scene + " " + label.name;
         EXPECT_GE(label.size, kSmallestFontSize) << where << " is drawn at " << label.size;
         EXPECT_LE(label.size, label.designSize) << where << " is drawn above the size it was designed at";
@@ -282,14 +292,14 @@ TEST_F(SceneTextsFitTest, EveryHelperNameFitsTheLabelsThatShowItInEveryShippedLa
             if (candidate.name == named.label) label = &candidate;
         }
         ASSERT_NE(label, nullptr) << named.scene << " " << named.label;
-        for (const auto& [language, table] : mLanguages) {
+        for (const auto& [language, table] : sLanguages) {
             if (language.rfind("StringDefines_", 0) != 0) continue;
             for (const auto& [name, kinds] : names) {
                 if (!(kinds & named.kinds)) continue;
                 const auto text = table.find(name);
                 // A name without a text of the language is shown in English.
-                const auto shown = text != table.end() ? text : mLanguages.at("StringDefines_ENG_US").find(name);
-                ASSERT_NE(shown, mLanguages.at("StringDefines_ENG_US").end()) << name << " is no id of the English table";
+                const auto shown = text != table.end() ? text : sLanguages.at("StringDefines_ENG_US").find(name);
+                ASSERT_NE(shown, sLanguages.at("StringDefines_ENG_US").end()) << name << " is no id of the English table";
                 ++measured;
                 const std::string why = Overflow(*label, label->size, label->wraps, shown->second);
                 EXPECT_TRUE(why.empty()) << named.scene << " " << named.label << " (" << language << "): \"" << shown->second << "\" " << why;
