@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const palo2d::MipmapInfo& level = image->getMipmaps()[i];
             for (int b = 0; b < level.len; b += 61) sum += level.address[b];
         }
-        if (image->getData() && image->getDataLen() > 0) sum += image->getData()[image->getDataLen() - 1];
+        if (image->getPixels() && image->getDataLen() > 0) sum += image->getPixels()[image->getDataLen() - 1];
         (void)sum;
     }
     image->release();

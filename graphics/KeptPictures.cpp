@@ -70,4 +70,13 @@ void KeepPicture(const char* decoder, const unsigned char* file, size_t size, Ke
     kept.mEntries.push_back(std::move(entry));
 }
 
+bool IsKeptPixels(const void* pixels) {
+    Kept& kept = TheKept();
+    if (!pixels) return false;
+    std::lock_guard<std::mutex> lock(kept.mMutex);
+    for (const auto& entry : kept.mEntries)
+        if (!entry->mPicture.mPixels.empty() && entry->mPicture.mPixels.data() == pixels) return true;
+    return false;
+}
+
 } // namespace Zazi::Graphics

@@ -32,7 +32,7 @@ void DecodePngThroughImage(benchmark::State& state) {
     for (auto _ : state) {
         auto* image = new palo2d::Image;
         if (!image->initWithImageData(file.data(), static_cast<ssize_t>(file.size()))) state.SkipWithError("decode");
-        benchmark::DoNotOptimize(image->getData());
+        benchmark::DoNotOptimize(image->getPixels());
         image->release();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 1024 * 1024 * 4);

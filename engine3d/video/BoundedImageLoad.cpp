@@ -13,7 +13,7 @@
 
 namespace Zazi::Engine3D {
 
-irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, irr::io::IReadFile* file) {
+irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, irr::io::IReadFile* file, bool lendKept) {
     if (!decoder || !file) return nullptr;
     const long size = file->getSize();
     if (size <= 0 || size > long(Graphics::kMaxImageFileBytes)) {
@@ -24,10 +24,11 @@ irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, irr::io:
     if (!file->seek(0, false) || file->read(bytes.data(), static_cast<irr::u32>(bytes.size())) != static_cast<irr::s32>(size)) {
         return nullptr;
     }
-    return LoadBoundedImage(decoder, bytes.data(), bytes.size(), file->getFileName());
+    return LoadBoundedImage(decoder, bytes.data(), bytes.size(), file->getFileName(), lendKept);
 }
 
-irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, const char* bytes, size_t size, const irr::io::path& name) {
+irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, const char* bytes, size_t size, const irr::io::path& name,
+                                     bool lendKept) {
     if (!decoder || !bytes || size == 0) return nullptr;
     if (!Graphics::ImageFileWithinBounds(reinterpret_cast<const unsigned char*>(bytes), size, name.c_str())) {
         Log("Image file refused: it claims more than it holds or than an image may be", name.c_str(), irr::ELL_WARNING);
@@ -37,10 +38,11 @@ irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, const ch
     // The name this loader's pictures are kept under (see graphics/KeptPictures.h).
     constexpr const char* kKept = "engine image";
     if (const Graphics::KeptPicture* kept = Graphics::FindKeptPicture(kKept, file, size)) {
-        // Copied: the image owns its pixels, and the kept ones stay as they are.
+        // Lent to a reader that promises not to write (a copy each launch of a window test was
+        // fresh memory faulted in page by page), else copied: the kept pixels stay as they are.
         return decoder->createImageFromData(static_cast<irr::video::ECOLOR_FORMAT>(kept->mFormat),
                                             irr::core::dimension2d<irr::u32>(irr::u32(kept->mWidth), irr::u32(kept->mHeight)),
-                                            const_cast<unsigned char*>(kept->mPixels.data()), false, true);
+                                            const_cast<unsigned char*>(kept->mPixels.data()), lendKept, !lendKept);
     }
     // The loader reads through the file; it is ours, on the caller's stack.
     MemoryReadFile reader(bytes, static_cast<long>(size), name, nullptr);

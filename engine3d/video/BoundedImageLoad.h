@@ -14,7 +14,11 @@ class IVideoDriver;
 
 namespace Zazi::Engine3D {
 
-irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, irr::io::IReadFile* file);
-irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, const char* bytes, size_t size, const irr::io::path& name);
+// With lendKept, an image of a kept picture (graphics/KeptPictures.h) reads the kept pixels instead
+// of a copy: only for a caller that writes nothing into it and lets no one else have it (a
+// texture made from it copies before it keeps it, see IsKeptPixels).
+irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, irr::io::IReadFile* file, bool lendKept = false);
+irr::video::IImage* LoadBoundedImage(irr::video::IVideoDriver* decoder, const char* bytes, size_t size, const irr::io::path& name,
+                                     bool lendKept = false);
 
 } // namespace Zazi::Engine3D

@@ -5,6 +5,7 @@
 #include "engine3d/EngineLog.h"
 #include "engine3d/video/COGLESTexture.h"
 #include "engine3d/video/DriverBase.h"
+#include "graphics/KeptPictures.h"
 
 #include <IImage.h>
 
@@ -58,6 +59,17 @@ COGLESTexture<Traits>::COGLESTexture(irr::video::IImage* image, const irr::io::p
         Image->drop();
         Image = nullptr;
         ImageLetGo = true;
+    } else if (Graphics::IsKeptPixels(Image->lock())) {
+        // A lock hands out these very pixels to write: the texture keeps a copy of a kept picture.
+        Image->unlock();
+        irr::video::IImage* own = mDriver->createImage(Image->getColorFormat(), Image->getDimension());
+        if (own) {
+            Image->copyTo(own);
+            Image->drop();
+            Image = own;
+        }
+    } else {
+        Image->unlock();
     }
 }
 

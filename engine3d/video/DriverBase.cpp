@@ -6,6 +6,7 @@
 #include "engine3d/scene/MaterialAnimations.h"
 #include "engine3d/video/BoundedImageLoad.h"
 #include "engine3d/video/ImagePrefetch.h"
+#include "graphics/KeptPictures.h"
 #include "runtime/Clock.h"
 #include "runtime/DefaultAllocator.h"
 
@@ -20,11 +21,24 @@ namespace Zazi::Engine3D {
 
 namespace {
 
+// A new image (the caller's reference) with the pixels of this one, or null.
+irr::video::IImage* CopyOf(irr::video::IImage* image) {
+    irr::video::IVideoDriver* helper = HelperDevice::GetDriver();
+    irr::video::IImage* copy = helper ? helper->createImage(image->getColorFormat(), image->getDimension()) : nullptr;
+    if (copy) image->copyTo(copy);
+    return copy;
+}
+
 // A texture that is only its image: enough for the null driver and for tests.
 class ImageTexture : public irr::video::ITexture {
 public:
     ImageTexture(irr::video::IImage* image, const irr::io::path& name) : irr::video::ITexture(name), mImage(image) {
-        mImage->grab();
+        // A lock hands out these very pixels to write: a kept picture's are copied first.
+        const bool kept = Graphics::IsKeptPixels(image->lock());
+        image->unlock();
+        irr::video::IImage* own = kept ? CopyOf(image) : nullptr;
+        if (own) mImage = own;
+        else mImage->grab();
     }
     ~ImageTexture() override { mImage->drop(); }
     void* lock(irr::video::E_TEXTURE_LOCK_MODE, irr::u32 mipmapLevel) override {
@@ -299,7 +313,7 @@ irr::video::ITexture* DriverBase::getTexture(irr::io::IReadFile* file) {
     if (irr::video::ITexture* cached = findTexture(file->getFileName())) return cached;
     // A file decoded ahead at launch is not decoded again.
     irr::video::IImage* image = ImagePrefetch::Take(file->getFileName());
-    if (!image) image = createImageFromFile(file);
+    if (!image) image = LoadBoundedImage(HelperDevice::GetDriver(), file, true);
     if (!image) return nullptr;
     // The image was decoded for this texture alone and is dropped right after.
     mImageHandedOver = true;

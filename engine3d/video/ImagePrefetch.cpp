@@ -38,7 +38,8 @@ std::vector<char> ReadWholeFile(const std::string& file) {
 bool Decode(const std::string& file, irr::video::IVideoDriver* decoder, irr::video::IImage*& image) {
     const std::vector<char> bytes = ReadWholeFile(file);
     if (bytes.empty() || !decoder) return false;
-    image = LoadBoundedImage(decoder, bytes.data(), bytes.size(), irr::io::path(file.c_str()));
+    // Taken only by a texture's load (DriverBase::getTexture), which copies lent pixels it keeps.
+    image = LoadBoundedImage(decoder, bytes.data(), bytes.size(), irr::io::path(file.c_str()), true);
     return image != nullptr;
 }
 

@@ -25,7 +25,7 @@ NinePatchImageParser::Run NinePatchImageParser::scan(int x, int y, int count, in
     Run run;
     if (count < 0) return run;
     const int width = mImage->getWidth();
-    const unsigned char* pixels = mImage->getData();
+    const unsigned char* pixels = mImage->getPixels();
     auto alphaAt = [&](int i) { return pixels[(static_cast<size_t>(y + dy * i) * width + (x + dx * i)) * 4 + 3]; };
     int previous = alphaAt(0);
     bool closed = false;
@@ -47,7 +47,7 @@ NinePatchImageParser::Run NinePatchImageParser::scan(int x, int y, int count, in
 }
 
 Rect NinePatchImageParser::parseCapInset() const {
-    if (!mImage || !mImage->getData() || mImage->getRenderFormat() != Texture2D::PixelFormat::RGBA8888) return Rect();
+    if (!mImage || !mImage->getPixels() || mImage->getRenderFormat() != Texture2D::PixelFormat::RGBA8888) return Rect();
     const int width = mImage->getWidth(), height = mImage->getHeight();
     if (static_cast<int64_t>(width) * height * 4 > mImage->getDataLen()) return Rect();
     const int x0 = static_cast<int>(mImageFrame.origin.x), y0 = static_cast<int>(mImageFrame.origin.y);

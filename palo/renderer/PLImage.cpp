@@ -268,10 +268,11 @@ Image::~Image() { reset(); }
 void Image::reset() {
     if (mUnpack) {
         for (int i = 0; i < mNumberOfMipmaps; ++i) std::free(mMipmaps[i].address);
-    } else {
+    } else if (!mLent) {
         std::free(mData);
     }
     mData = nullptr;
+    mLent = false;
     mDataLen = 0;
     mWidth = mHeight = 0;
     mUnpack = false;
@@ -384,8 +385,9 @@ bool Image::decode(const unsigned char* data, ssize_t dataLen) {
 bool Image::takeKeptPicture(const unsigned char* data, ssize_t dataLen) {
     const Zazi::Graphics::KeptPicture* picture = Zazi::Graphics::FindKeptPicture(kKeptPicturesName, data, size_t(dataLen));
     if (!picture) return false;
-    mData = CopyBytes(picture->mPixels.data(), picture->mPixels.size());
-    if (!mData) return false;
+    if (picture->mPixels.empty()) return false;
+    mData = const_cast<unsigned char*>(picture->mPixels.data());
+    mLent = true;
     mDataLen = static_cast<ssize_t>(picture->mPixels.size());
     mWidth = picture->mWidth;
     mHeight = picture->mHeight;
@@ -403,6 +405,16 @@ void Image::keepPicture(const unsigned char* data, ssize_t dataLen) const {
     picture.mFormat = static_cast<int32_t>(mRenderFormat);
     picture.mPremultiplied = mHasPremultipliedAlpha;
     Zazi::Graphics::KeepPicture(kKeptPicturesName, data, size_t(dataLen), std::move(picture));
+}
+
+unsigned char* Image::getData() const {
+    if (mLent) {
+        unsigned char* own = CopyBytes(mData, size_t(mDataLen));
+        if (!own) return nullptr;
+        mData = own;
+        mLent = false;
+    }
+    return mData;
 }
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {

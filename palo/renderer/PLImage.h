@@ -50,7 +50,12 @@ public:
 
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
 
-    unsigned char* getData() const { return mData; }
+    // The pixels to read (to upload, to measure): an image decoded from a kept picture reads the
+    // kept pixels themselves, with no copy of its own.
+    const unsigned char* getPixels() const { return mData; }
+    // The pixels to write: an image still reading a kept picture takes its own copy first (null
+    // when that copy cannot be had), so that no write reaches the kept one.
+    unsigned char* getData() const;
     ssize_t getDataLen() const { return mDataLen; }
     Format getFileType() const { return mFileType; }
     Texture2D::PixelFormat getRenderFormat() const { return mRenderFormat; }
@@ -72,7 +77,7 @@ protected:
 private:
     bool decode(const unsigned char* data, ssize_t dataLen);
     bool initWithPngData(const unsigned char* data, ssize_t dataLen);
-    // The kept picture of these PNG bytes copied into this image; false when none is kept (see
+    // The kept picture of these PNG bytes lent to this image; false when none is kept (see
     // graphics/KeptPictures.h).
     bool takeKeptPicture(const unsigned char* data, ssize_t dataLen);
     void keepPicture(const unsigned char* data, ssize_t dataLen) const;
@@ -89,8 +94,13 @@ private:
     // Back to the state of a fresh image, freeing what it holds (the path stays).
     void reset();
 
-    unsigned char* mData = nullptr;
+    // Mutable for the copy a write takes of lent pixels (getData).
+    mutable unsigned char* mData = nullptr;
     ssize_t mDataLen = 0;
+    // mData is a kept picture's, which stay until the process ends: read, never written or freed.
+    // A window test launches the game over the same pictures dozens of times, and a copy each
+    // time was a fresh mapping faulted in page by page.
+    mutable bool mLent = false;
     int mWidth = 0;
     int mHeight = 0;
     bool mUnpack = false;

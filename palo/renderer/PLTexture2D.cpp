@@ -357,16 +357,16 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
         initWithMipmaps(image->getMipmaps(), image->getNumberOfMipmaps(), imageFormat, image->getWidth(),
                         image->getHeight());
     } else if (row != table.end() && row->second.compressed) {
-        initWithData(image->getData(), image->getDataLen(), imageFormat, image->getWidth(), image->getHeight(),
+        initWithData(image->getPixels(), image->getDataLen(), imageFormat, image->getWidth(), image->getHeight(),
                      Size(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight())));
     } else {
         unsigned char* converted = nullptr;
         ssize_t convertedLen = 0;
-        const PixelFormat result = convertDataToFormat(image->getData(), image->getDataLen(), imageFormat, target,
+        const PixelFormat result = convertDataToFormat(image->getPixels(), image->getDataLen(), imageFormat, target,
                                                        &converted, &convertedLen);
         initWithData(converted, convertedLen, result, image->getWidth(), image->getHeight(),
                      Size(static_cast<float>(image->getWidth()), static_cast<float>(image->getHeight())));
-        if (converted != image->getData()) delete[] converted;
+        if (converted != image->getPixels()) delete[] converted;
     }
     mHasPremultipliedAlpha = image->hasPremultipliedAlpha();
     return true;

@@ -38,7 +38,7 @@ bool TextureCube::init(const kelvstl::string& positiveX, const kelvstl::string& 
             break;
         }
         images[i] = new (std::nothrow) Image();
-        loaded = images[i] && images[i]->initWithImageFile(fullPath) && images[i]->getData();
+        loaded = images[i] && images[i]->initWithImageFile(fullPath) && images[i]->getPixels();
     }
     if (loaded) {
         GLuint name = 0;
@@ -51,10 +51,10 @@ bool TextureCube::init(const kelvstl::string& positiveX, const kelvstl::string& 
             const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i);
             if (image->hasAlpha()) {
                 Zazi::palo2dx::glTexImage2D(target, 0, GL_RGBA, image->getWidth(), image->getHeight(), 0, GL_RGBA,
-                                            GL_UNSIGNED_BYTE, image->getData());
+                                            GL_UNSIGNED_BYTE, image->getPixels());
             } else {
                 Zazi::palo2dx::glTexImage2D(target, 0, GL_RGB, image->getWidth(), image->getHeight(), 0, GL_RGB,
-                                            GL_UNSIGNED_BYTE, image->getData());
+                                            GL_UNSIGNED_BYTE, image->getPixels());
             }
         }
         Zazi::palo2dx::glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -135,5 +135,47 @@ TEST(BoundedImageLoadTest, KeptPicturesAnswerOnlyTheirOwnBytes) {
     for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(LoadAndScribble(*files[i]), unkept[i]) << "file " << i;
 }
 
+// A texture's load is lent the kept picture instead of a copy of it (each launch of a window test
+// copied every picture again into fresh memory); any other load still gets pixels of its own.
+TEST(BoundedImageLoadTest, AKeptPictureIsLentOnlyWhenAskedFor) {
+    const ImageBytes file = TestSupport::PngFile(2, 1, {7, 70, 170, 255, 9, 90, 190, 255});
+    struct KeepingOn {
+        KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(true); }
+        ~KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(false); }
+    } keeping;
+    auto load = [&](bool lend) {
+        return Zazi::Engine3D::LoadBoundedImage(Zazi::Engine3D::HelperDevice::GetDriver(),
+                                                reinterpret_cast<const char*>(file.data()), file.size(), "lent.png", lend);
+    };
+    irr::video::IImage* decoded = load(true);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_FALSE(Zazi::Graphics::IsKeptPixels(decoded->lock())) << "the first decoding owns its pixels";
+    decoded->unlock();
+    irr::video::IImage* lent = load(true);
+    irr::video::IImage* again = load(true);
+    irr::video::IImage* copied = load(false);
+    ASSERT_NE(lent, nullptr);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(Zazi::Graphics::IsKeptPixels(lent->lock()));
+    EXPECT_EQ(lent->lock(), again->lock()) << "both read the one kept picture";
+    EXPECT_FALSE(Zazi::Graphics::IsKeptPixels(copied->lock()));
+    const auto* pixels = static_cast<const uint8_t*>(lent->lock());
+    const auto* own = static_cast<const uint8_t*>(copied->lock());
+    const size_t bytes = lent->getImageDataSizeInBytes();
+    ASSERT_EQ(copied->getImageDataSizeInBytes(), bytes);
+    EXPECT_TRUE(std::equal(pixels, pixels + bytes, own));
+    for (irr::video::IImage* image : {decoded, lent, again, copied}) {
+        image->unlock();
+        image->drop();
+    }
+    irr::video::IImage* after = load(true);
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(std::equal(pixels, pixels + bytes, static_cast<const uint8_t*>(after->lock())))
+        << "dropping a lent image leaves the kept picture";
+    after->unlock();
+    after->drop();
+}
+
 } // namespace
 

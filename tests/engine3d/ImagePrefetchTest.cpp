@@ -6,11 +6,14 @@
 #include "engine3d/video/COGLES2Driver.h"
 #include "engine3d/video/ImagePrefetch.h"
 #include "support/EngineGlFixture.h"
+#include "graphics/KeptPictures.h"
 #include "support/EngineTestDoubles.h"
 #include "support/WaitUntil.h"
 
 #include <irrlicht.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -166,6 +169,37 @@ TEST_F(ImagePrefetchTest, ATextureOfAPrefetchedFileHoldsTheFilesPixels) {
     // Asked for again, the texture comes from the cache, with nothing left to take.
     EXPECT_EQ(driver->getTexture(kept.c_str()), driver->findTexture(kept.c_str()));
     driver->drop();
+}
+
+// A texture's load reads a kept picture without copying it, but a texture that keeps its image
+// (and so hands out its pixels to write) holds a copy: what is written into one launch's texture
+// never reaches the next launch's.
+TEST_F(ImagePrefetchTest, ATextureThatKeepsAKeptPictureWritesIntoItsOwnCopy) {
+    struct KeepingOn {
+        KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(true); }
+        ~KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(false); }
+    } keeping;
+    FakeGles2 gl;
+    gl.mExtensions = "GL_EXT_texture_format_BGRA8888";
+    FakeGlScope scope(gl);
+    const std::string path = WritePng("written.png", 16, 8, true);
+    irr::video::IImage* plain = PlainLoad(path);
+    const std::vector<uint8_t> original = Bytes(plain);
+    plain->drop();
+    for (int launch = 0; launch < 3; ++launch) {
+        SCOPED_TRACE(launch);
+        auto* driver = new COGLES2Driver(TestSupport::WindowOf(64, 64), HelperDevice::GetFileSystem());
+        driver->setKeepTextureImages(true);
+        irr::video::ITexture* texture = driver->getTexture(path.c_str());
+        ASSERT_NE(texture, nullptr);
+        auto* pixels = static_cast<uint8_t*>(texture->lock(irr::video::ETLM_READ_WRITE, 0));
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_FALSE(Zazi::Graphics::IsKeptPixels(pixels));
+        EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + original.size()), original);
+        std::fill(pixels, pixels + original.size(), uint8_t{0x5A});
+        texture->unlock();
+        driver->drop();
+    }
 }
 
 } // namespace

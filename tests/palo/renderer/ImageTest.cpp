@@ -320,7 +320,7 @@ TEST_F(ImageTest, DdsLevelsAreDecodedInSoftwareOrKeptCompressed) {
     ASSERT_NE(gpu, nullptr);
     EXPECT_EQ(gpu->getRenderFormat(), PF::S3TC_DXT1);
     EXPECT_EQ(gpu->getMipmaps()[1].len, 8);
-    EXPECT_EQ(gpu->getMipmaps()[1].address, gpu->getData() + 32);
+    EXPECT_EQ(gpu->getMipmaps()[1].address, gpu->getPixels() + 32);
     gpu->release();
 
     EXPECT_EQ(DecodeImage(TestSupport::DdsFile("DXT1", 8, 8, 4, payload)), nullptr) << "a level past the file";
@@ -375,7 +375,7 @@ TEST_F(ImageTest, AFailedDecodingLeavesTheImageEmpty) {
 }
 
 // Kept pictures stand only for the very bytes they were decoded from: each decoding answers what
-// decoding its own file answers with nothing kept, and no image shares the kept pixels.
+// decoding its own file answers with nothing kept, and no image's writes reach the kept pixels.
 TEST_F(ImageTest, KeptPicturesAnswerOnlyTheirOwnBytes) {
     struct KeepingOn {
         KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(true); }
@@ -426,6 +426,45 @@ TEST_F(ImageTest, KeptPicturesAnswerOnlyTheirOwnBytes) {
         image->getData()[0] = 99;
         image->release();
     }
+}
+
+// A kept picture is lent, not copied, to each image decoded from its bytes: the window tests
+// decode the same pictures at every launch, and a copy each time was fresh memory faulted in.
+// Writing is what takes an image its own copy, and releasing a lent image leaves the kept pixels.
+TEST_F(ImageTest, KeptPicturesAreLentUntilWrittenTo) {
+    struct KeepingOn {
+        KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(true); }
+        ~KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(false); }
+    };
+    const ImageBytes file = TestSupport::PngFile(2, 1, {10, 20, 30, 255, 40, 50, 60, 255});
+    const std::vector<uint8_t> pixels = {10, 20, 30, 255, 40, 50, 60, 255};
+    KeepingOn keeping;
+    Image* decoded = DecodeImage(file);
+    ASSERT_NE(decoded, nullptr);
+    Image* second = DecodeImage(file);
+    Image* third = DecodeImage(file);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(second->getPixels(), decoded->getPixels()) << "the first decoding keeps a copy of its own pixels";
+    EXPECT_EQ(second->getPixels(), third->getPixels()) << "both read the one kept picture";
+    EXPECT_EQ(PixelsOf(*second), pixels);
+
+    unsigned char* written = second->getData();
+    ASSERT_NE(written, nullptr);
+    EXPECT_NE(written, third->getPixels());
+    EXPECT_EQ(second->getPixels(), written);
+    written[0] = 99;
+    EXPECT_EQ(PixelsOf(*third), pixels);
+
+    const unsigned char* lent = third->getPixels();
+    third->release();
+    second->release();
+    decoded->release();
+    Image* again = DecodeImage(file);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPixels(), lent) << "a released image leaves the kept picture in place";
+    EXPECT_EQ(PixelsOf(*again), pixels);
+    again->release();
 }
 
 } // namespace

@@ -82,7 +82,7 @@ inline palo2d::Image* DecodeImage(const TestSupport::ImageBytes& bytes) {
 }
 
 inline std::vector<uint8_t> PixelsOf(const palo2d::Image& image) {
-    return std::vector<uint8_t>(image.getData(), image.getData() + image.getDataLen());
+    return std::vector<uint8_t>(image.getPixels(), image.getPixels() + image.getDataLen());
 }
 
 } // namespace PaloRendererTests

@@ -53,8 +53,8 @@ TEST_F(HelperPreviewTest, EveryShippedHelperNamesAPreviewThatLoads) {
             EXPECT_EQ(image->getWidth(), 200);
             EXPECT_EQ(image->getHeight(), 120);
             // Drawn, not blank: the middle of the board is opaque.
-            if (image->getData() && image->getWidth() == 200 && image->getBitPerPixel() == 32) {
-                const unsigned char* middle = image->getData() + (60 * 200 + 100) * 4;
+            if (image->getPixels() && image->getWidth() == 200 && image->getBitPerPixel() == 32) {
+                const unsigned char* middle = image->getPixels() + (60 * 200 + 100) * 4;
                 EXPECT_EQ(middle[3], 255);
             }
             image->release();
