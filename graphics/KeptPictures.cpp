@@ -66,8 +66,15 @@ void KeepPicture(const char* decoder, const unsigned char* file, size_t size, Ke
     entry->mDecoder = decoder;
     entry->mFile.assign(file, file + size);
     entry->mPicture = std::move(picture);
-    kept.mPixelBytes += picture.mPixels.size();
+    // Counted from the entry: the picture handed in is empty once moved.
+    kept.mPixelBytes += entry->mPicture.mPixels.size();
     kept.mEntries.push_back(std::move(entry));
+}
+
+size_t KeptPixelBytes() {
+    Kept& kept = TheKept();
+    std::lock_guard<std::mutex> lock(kept.mMutex);
+    return kept.mPixelBytes;
 }
 
 bool IsKeptPixels(const void* pixels) {

@@ -29,6 +29,8 @@ const KeptPicture* FindKeptPicture(const char* decoder, const unsigned char* fil
 // Keeps the picture the named decoder made of these bytes, unless keeping is off, one is kept
 // already, or the kept pixels would pass a bound (what comes later is then decoded each time).
 void KeepPicture(const char* decoder, const unsigned char* file, size_t size, KeptPicture&& picture);
+// The pixel bytes kept so far, which the bound is checked against.
+size_t KeptPixelBytes();
 // Whether these are the pixels of a kept picture: a holder of an image lent them must copy before
 // it writes.
 bool IsKeptPixels(const void* pixels);

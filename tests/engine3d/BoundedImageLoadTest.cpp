@@ -135,6 +135,29 @@ TEST(BoundedImageLoadTest, KeptPicturesAnswerOnlyTheirOwnBytes) {
     for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(LoadAndScribble(*files[i]), unkept[i]) << "file " << i;
 }
 
+// What is kept counts against the bound on kept pixels, once per picture: an uncounted picture
+// would let the kept pictures grow without end.
+TEST(BoundedImageLoadTest, EachKeptPictureCountsItsPixelsOnce) {
+    struct KeepingOn {
+        KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(true); }
+        ~KeepingOn() { Zazi::Graphics::SetKeepsDecodedPictures(false); }
+    } keeping;
+    const unsigned char file[] = {'c', 'o', 'u', 'n', 't', 'e', 'd'};
+    auto picture = [] {
+        Zazi::Graphics::KeptPicture kept;
+        kept.mPixels.assign(4096, 0x33);
+        kept.mWidth = 32;
+        kept.mHeight = 32;
+        return kept;
+    };
+    const size_t before = Zazi::Graphics::KeptPixelBytes();
+    Zazi::Graphics::KeepPicture("counting test", file, sizeof file, picture());
+    ASSERT_NE(Zazi::Graphics::FindKeptPicture("counting test", file, sizeof file), nullptr);
+    EXPECT_EQ(Zazi::Graphics::KeptPixelBytes(), before + 4096);
+    Zazi::Graphics::KeepPicture("counting test", file, sizeof file, picture());
+    EXPECT_EQ(Zazi::Graphics::KeptPixelBytes(), before + 4096) << "a picture kept already is not counted again";
+}
+
 // A texture's load is lent the kept picture instead of a copy of it (each launch of a window test
 // copied every picture again into fresh memory); any other load still gets pixels of its own.
 TEST(BoundedImageLoadTest, AKeptPictureIsLentOnlyWhenAskedFor) {
