@@ -4,6 +4,7 @@
 #include "runtime/HeapRegistry.h"
 #include "runtime/ICoreAllocator.h"
 #include "runtime/ZoneObject.h"
+#include "support/HeapBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -206,12 +207,7 @@ TEST(GlobalAllocation, ThreadsMixOperatorsInterfaceAndCLibraryBlocks) {
             for (int step = 0; step < 15000; ++step) {
                 Live& slot = live[random() % live.size()];
                 if (slot.mBlock) {
-                    for (size_t i = 0; i < slot.mSize; ++i) {
-                        if (slot.mBlock[i] != seed) {
-                            ++faults;
-                            break;
-                        }
-                    }
+                    if (!TestSupport::Holds(slot.mBlock, slot.mSize, seed)) ++faults;
                     if (slot.mKind == kInterface) {
                         allocator->Free(slot.mBlock, random() % 2 ? 0 : static_cast<uint32_t>(slot.mSize));
                     } else if (slot.mKind == kAlignedNew) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -131,7 +132,7 @@ TEST_F(NamedSingletonTest, ThreadsRacingToCreateMakeOneNode) {
         created = 0;
         std::atomic<int> ready{0};
         std::atomic<bool> go{false};
-        std::atomic<int> acquired{0};
+        std::latch acquired(kThreads);
         std::atomic<int> lastReleases{0};
         NamedSingletonNode* nodes[kThreads] = {};
         std::vector<std::thread> threads;
@@ -141,9 +142,9 @@ TEST_F(NamedSingletonTest, ThreadsRacingToCreateMakeOneNode) {
                 while (!go.load()) std::this_thread::yield();
                 nodes[t] = AcquireNamedSingleton(id, create);
                 // Every thread holds its reference until all have one, so no node can be
-                // released and made again within a round.
-                ++acquired;
-                while (acquired.load() < kThreads) std::this_thread::yield();
+                // released and made again within a round. They sleep on the latch rather than
+                // spin: eight spinning threads on two cores took most of the case's time.
+                acquired.arrive_and_wait();
                 if (ReleaseNamedSingleton(nodes[t])) ++lastReleases;
             });
         }

@@ -179,13 +179,18 @@ private:
     }
     static std::vector<std::string> Arguments(const ServerFiles& files, const std::vector<std::string>& options,
                                               const std::string& workFolder) {
+        // The system's trust store is left unread (a test that verifies a client names its own
+        // authority with -CAfile): reading its few hundred certificates was most of a server's
+        // start, and the network tests start some eighty servers.
         std::vector<std::string> arguments{"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", files.mCertificate,
-                                           "-key", files.mKey, "-cert_chain", files.mChain};
+                                           "-key", files.mKey, "-cert_chain", files.mChain,
+                                           "-no-CAfile", "-no-CApath", "-no-CAstore"};
         if (!workFolder.empty()) {
             // -WWW serves paths relative to the working folder; the shell is the only way to
             // give the process one.
             arguments = {"sh", "-c", "cd \"" + workFolder + "\" && exec openssl s_server -accept 127.0.0.1:0 -cert \"" +
-                                         files.mCertificate + "\" -key \"" + files.mKey + "\" -cert_chain \"" + files.mChain + "\""};
+                                         files.mCertificate + "\" -key \"" + files.mKey + "\" -cert_chain \"" + files.mChain +
+                                         "\" -no-CAfile -no-CApath -no-CAstore"};
             for (const std::string& option : options) arguments.back() += " '" + option + "'";
             return arguments;
         }

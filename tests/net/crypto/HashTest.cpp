@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -73,9 +74,14 @@ const HashVector kHashVectors[] = {
      "e4eadb217ad8cc09b"},
 };
 
+// The message repeated by doubling what is there: a million one-byte inserts cost the thread
+// sanitizer's run more than hashing the megabyte does.
 Bytes Repeated(const HashVector& vector) {
-    Bytes message;
-    for (int32_t i = 0; i < vector.mRepeat; ++i) message.insert(message.end(), vector.mMessage.begin(), vector.mMessage.end());
+    const size_t size = vector.mMessage.size() * static_cast<size_t>(vector.mRepeat);
+    Bytes message(size);
+    std::copy(vector.mMessage.begin(), vector.mMessage.end(), message.begin());
+    for (size_t filled = vector.mMessage.size(); filled < size; filled *= 2)
+        std::copy_n(message.begin(), std::min(filled, size - filled), message.begin() + static_cast<std::ptrdiff_t>(filled));
     return message;
 }
 
