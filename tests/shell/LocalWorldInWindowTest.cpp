@@ -225,7 +225,7 @@ protected:
         PlayAnywayFromTheSelection();
         ASSERT_TRUE(ActiveBattle && ActiveBattle->mRematch) << "the offered rematch is the battle played";
         CheckTheBattleLoading(shots + "-4-rematch-loading.png", true);
-        EXPECT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the rematch game starts";
+        EXPECT_TRUE(QuickFramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the rematch game starts";
         for (int i = 0; i < 6; ++i) {
             Key(SDLK_UP);
             Pump(8);
@@ -233,7 +233,7 @@ protected:
         EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the rematch's end screen comes";
         auto* again = ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName);
         ASSERT_NE(again, nullptr);
-        EXPECT_TRUE(FramesUntil([&] { return !again->IsReplaying(); }, 30000));
+        EXPECT_TRUE(QuickFramesUntil([&] { return !again->IsReplaying(); }, 30000));
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return ActiveBattle && ActiveBattle->mRematch && ActiveBattle->IsResultConfirmed(); }))
             << "the server decided the rematch";
         Pump(60);
@@ -282,7 +282,7 @@ protected:
         }
         Pump(16);
         Shot(shots + "-2-versus-intro.png", kWorldIntroPlate);
-        EXPECT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the battle game starts";
+        EXPECT_TRUE(QuickFramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the battle game starts";
         const int32_t seed = ActiveBattle ? ActiveBattle->mOppBattleRecord.GetGameSeed() : -1;
         EXPECT_GT(seed, 0) << "the opponent's recorded game names its seed";
         EXPECT_EQ(Play()->GetSeed(), static_cast<uint32_t>(seed)) << "the player plays the opponent's pieces";
@@ -295,7 +295,7 @@ protected:
         if (!At(PaloSceneWrapBattles::kViewName)) Shot(shots + "-no-end.png", ShellTest::kLobbyPurple);
         auto* end = ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName);
         ASSERT_NE(end, nullptr);
-        EXPECT_TRUE(FramesUntil([&] { return !end->IsReplaying(); }, 30000));
+        EXPECT_TRUE(QuickFramesUntil([&] { return !end->IsReplaying(); }, 30000));
         EXPECT_TRUE(FramesWithNetworkUntil([&] { return ActiveBattle && ActiveBattle->IsResultConfirmed() && end->GetRematchBattle(); }))
             << "the server confirmed the result and offered a rematch";
         // The end screen's strip shows the trophies the result brought, before the lobby.
@@ -1597,10 +1597,11 @@ protected:
         Shot(shots + "-1-panel.png", ShellTest::kGoldRim);
         ClickDrawn(Panel()->getChildByName("Button_PLAY"));
         ASSERT_TRUE(FramesUntil([&] { return AtRestIn("PaloSceneGame"); }, 60000)) << "the challenge's game";
+        // A tap about once a second of the game's time (eight quickened frames).
         int waited = 0;
-        ASSERT_TRUE(FramesUntil([&] {
+        ASSERT_TRUE(QuickFramesUntil([&] {
             if (Play() && Play()->IsEngineRunning()) return true;
-            if (++waited % 30 == 0) TapTheIntroAway();
+            if (++waited % 8 == 0) TapTheIntroAway();
             return false;
         }, 60000)) << "the challenge is played";
         for (int i = 0; i < 6; ++i) {
@@ -1611,7 +1612,7 @@ protected:
         if (!ended) Shot(shots + "-2-no-result.png", ShellTest::kGoldRim);
         ASSERT_TRUE(ended) << "the result screen; on " << Scenes()->GetCurrentSceneName().c_str() << (Scenes()->HasOpenPopups() ? " with popups" : "")
                            << (Play() && Play()->IsEngineRunning() ? ", the game running" : "");
-        Pump(150);
+        QuickPump(5000);
         Shot(shots + "-2-result.png", ShellTest::kGoldRim);
         auto* result = ViewNode<PaloSceneWrapDailyChallengeView>(PaloSceneWrapDailyChallengeView::kViewName);
         ASSERT_NE(result, nullptr);

@@ -57,6 +57,25 @@ protected:
             return scenes->GetCurrentSceneName() == scene && !scenes->IsTransitionBusy() && scenes->GetStateSwitchPhase() == 0;
         }, 15);
     }
+    // Frames until done() holds, each one moving the game's time by four frames' steps, at most
+    // the game's time given; whether it held. For a wait through the game's own intros, replays
+    // and transitions, whose frames at rest cost about the same whatever step they move: the
+    // same moment comes in a quarter of the frames. The game's rules tick in steps of their own
+    // (GameTimeSystem), as many within a longer frame. Not for a wait on another process or
+    // thread, whose answers come in real time, nor over a game being played.
+    template <typename Condition>
+    bool QuickFramesUntil(Condition done, uint64_t gameMs) {
+        constexpr uint64_t kSteps = 4;
+        for (uint64_t frames = TestSupport::SteppedTime::FramesFor(gameMs) / kSteps + 1; frames > 0 && !done(); --frames) {
+            for (uint64_t step = 1; step < kSteps; ++step) mTime.Step();
+            Pump(1);
+        }
+        return done();
+    }
+    // So much of the game's time in quickened frames (QuickFramesUntil).
+    void QuickPump(uint64_t gameMs) {
+        QuickFramesUntil([] { return false; }, gameMs);
+    }
     // A picture of the whole window, named for its size (test-screenshots/ in the build folder).
     void Shot(const std::string& name, Colour colour) { Shoot(std::string(GetParam().name) + "-" + name, 0, 0, 0, 0, colour); }
 
