@@ -207,39 +207,76 @@ void EventDispatcher::dissociateNodeAndEventListener(Node* node, EventListener* 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) return;
     if (std::find(mToRemovedListeners.begin(), mToRemovedListeners.end(), listener) != mToRemovedListeners.end()) return;
-    bool isFound = false;
-    auto removeListenerInVector = [&](kelvstl::vector<EventListener*>* listeners) {
-        if (!listeners) return;
-        for (auto it = listeners->begin(); it != listeners->end(); ++it) {
-            if (*it != listener) continue;
-            listener->retain();
-            listener->setRegistered(false);
-            if (Node* node = listener->getAssociatedNode()) {
-                dissociateNodeAndEventListener(node, listener);
-                listener->setAssociatedNode(nullptr);
-            }
-            if (mInDispatch == 0) {
-                listeners->erase(it);
-                listener->release();
-            } else {
-                mToRemovedListeners.push_back(listener);
-            }
-            isFound = true;
-            return;
+    // The listener is not read before it is found in a list: a node's teardown may hand in one
+    // that is gone already, which is then only looked for.
+    using List = kelvstl::vector<EventListener*>;
+    // Where the list holds the listener (it holds it once), or -1. A scene's teardown removes its
+    // labels' listeners one after the other, each where the one before it was or next to it, so
+    // those places are looked at first; only with `anywhere` is the list searched.
+    auto locate = [listener](const List* list, size_t hint, bool anywhere) -> ssize_t {
+        if (!list) return -1;
+        const size_t count = list->size();
+        for (const size_t at : {hint, hint + 1, hint - 1}) {
+            if (at < count && (*list)[at] == listener) return static_cast<ssize_t>(at);
         }
+        if (!anywhere) return -1;
+        const auto found = std::find(list->begin(), list->end(), listener);
+        return found == list->end() ? -1 : found - list->begin();
     };
-    for (auto it = mListenerMap.begin(); it != mListenerMap.end();) {
-        EventListenerVector* listeners = it->second;
-        removeListenerInVector(listeners->getSceneGraphPriorityListeners());
-        if (isFound) {
-            setDirty(listener->getListenerID(), DirtyFlag::SCENE_GRAPH_PRIORITY);
-        } else {
-            removeListenerInVector(listeners->getFixedPriorityListeners());
-            if (isFound) setDirty(listener->getListenerID(), DirtyFlag::FIXED_PRIORITY);
+    auto takeOut = [&](ListenerMap::iterator record, List* list, ssize_t place, size_t& hint, DirtyFlag flag) {
+        EventListenerVector* listeners = record->second;
+        hint = static_cast<size_t>(place);
+        listener->retain();
+        listener->setRegistered(false);
+        if (Node* node = listener->getAssociatedNode()) {
+            dissociateNodeAndEventListener(node, listener);
+            listener->setAssociatedNode(nullptr);
         }
-        if (isFound && mInDispatch != 0) listeners->setHoldsUnregistered(true);
+        if (mInDispatch == 0) {
+            list->erase(list->begin() + place);
+            listener->release();
+        } else {
+            mToRemovedListeners.push_back(listener);
+        }
+        setDirty(listeners, flag);
+        if (mInDispatch != 0) listeners->setHoldsUnregistered(true);
         if (listeners->empty() && mInDispatch != 0) {
             // A delivery may hold the record: the end of the outermost one deletes it.
+            mMayHoldEmptyRecords = true;
+        } else if (listeners->empty()) {
+            delete listeners;
+            mListenerMap.erase(record);
+            listenerMapChanged();
+        }
+        // Now (nothing in dispatch) or when the pending removals are applied, the dispatcher's
+        // own reference goes.
+        listener->release();
+    };
+    // Whether the record held the listener, which is then taken out.
+    auto removeFrom = [&](ListenerMap::iterator record, bool anywhere) {
+        EventListenerVector* listeners = record->second;
+        List* sceneGraph = listeners->getSceneGraphPriorityListeners();
+        const ssize_t inSceneGraph = locate(sceneGraph, listeners->sceneGraphRemovalHint(), anywhere);
+        if (inSceneGraph >= 0) {
+            takeOut(record, sceneGraph, inSceneGraph, listeners->sceneGraphRemovalHint(), DirtyFlag::SCENE_GRAPH_PRIORITY);
+            return true;
+        }
+        List* fixed = listeners->getFixedPriorityListeners();
+        const ssize_t inFixed = locate(fixed, listeners->fixedRemovalHint(), anywhere);
+        if (inFixed >= 0) {
+            takeOut(record, fixed, inFixed, listeners->fixedRemovalHint(), DirtyFlag::FIXED_PRIORITY);
+            return true;
+        }
+        return false;
+    };
+    // Each record's likely places first (a look that changes nothing), then every list whole.
+    for (auto it = mListenerMap.begin(); it != mListenerMap.end(); ++it) {
+        if (removeFrom(it, false)) return;
+    }
+    for (auto it = mListenerMap.begin(); it != mListenerMap.end();) {
+        if (removeFrom(it, true)) return;
+        EventListenerVector* listeners = it->second;
+        if (listeners->empty() && mInDispatch != 0) {
             mMayHoldEmptyRecords = true;
             ++it;
         } else if (listeners->empty()) {
@@ -248,12 +285,6 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
             listenerMapChanged();
         } else {
             ++it;
-        }
-        if (isFound) {
-            // Now (nothing in dispatch) or when the pending removals are applied, the
-            // dispatcher's own reference goes.
-            listener->release();
-            return;
         }
     }
     const auto pending = std::find(mToAddedListeners.begin(), mToAddedListeners.end(), listener);

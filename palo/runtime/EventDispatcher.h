@@ -84,6 +84,10 @@ private:
         // walks neither list.
         bool holdsUnregistered() const { return mHoldsUnregistered; }
         void setHoldsUnregistered(bool holds) { mHoldsUnregistered = holds; }
+        // Where the last removal from each list found its listener: only a guess, checked
+        // before it is used.
+        size_t& fixedRemovalHint() { return mFixedRemovalHint; }
+        size_t& sceneGraphRemovalHint() { return mSceneGraphRemovalHint; }
 
     private:
         kelvstl::vector<EventListener*>* mFixedListeners = nullptr;
@@ -91,6 +95,8 @@ private:
         ssize_t mGt0Index = 0;
         DirtyFlag mDirtyFlag = DirtyFlag::NONE;
         bool mHoldsUnregistered = false;
+        size_t mFixedRemovalHint = 0;
+        size_t mSceneGraphRemovalHint = 0;
     };
 
     // Ids hashed eight characters at a time: the engine's own ids are long, and every delivery

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,128 @@ TEST_F(CustomEventTest, ListenersRemovedDuringADispatchAreNotCalledAndAreRelease
                   mSeen.end());
         removed->release();
     }
+}
+
+// A removal finds the listener in its own name's lists among many of several names (a scene's
+// labels each file two): which listener goes, what the others hear and in what order, and what
+// each holds, whatever the order of the removals, inside or outside a dispatch, twice, and after
+// being registered again.
+struct ManyRemovalCase {
+    const char* label;
+    std::vector<int> removed;  // indices into the "loaded" listeners, in order of removal
+    bool duringDispatch;
+    bool twice;
+    bool readded;  // the removed ones registered again afterwards, at their priorities
+};
+
+TEST_F(CustomEventTest, RemovalsAmongManyListenersOfSeveralNamesTakeExactlyTheirListener) {
+    const std::vector<ManyRemovalCase> cases = {
+        {"first to last", {0, 1, 2, 3, 4, 5, 6, 7}, false, false, false},
+        {"last to first", {7, 6, 5, 4, 3, 2, 1, 0}, false, false, false},
+        {"scattered", {5, 0, 7, 2}, false, false, false},
+        {"scattered, twice", {3, 6, 1}, false, true, false},
+        {"scattered, registered again", {6, 2, 4}, false, false, true},
+        {"during a dispatch", {6, 1, 3}, true, false, false},
+        {"during a dispatch, twice", {2, 7, 0}, true, true, false},
+        {"during a dispatch, registered again", {4, 0, 5}, true, false, true},
+    };
+    constexpr int kCount = 8;
+    // Priorities not in the order of registration, so that a list kept out of order shows.
+    const int priorities[kCount] = {4, -2, 7, 1, -5, 3, 6, 2};
+    auto expectedOrder = [&](const std::vector<bool>& present) {
+        std::vector<std::pair<int, int>> byPriority;
+        for (int i = 0; i < kCount; ++i)
+            if (present[static_cast<size_t>(i)]) byPriority.emplace_back(priorities[i], i);
+        std::sort(byPriority.begin(), byPriority.end());
+        std::vector<std::string> marks;
+        for (const auto& entry : byPriority) marks.push_back("l" + std::to_string(entry.second) + ":loaded");
+        return marks;
+    };
+    for (const ManyRemovalCase& test : cases) {
+        SCOPED_TRACE(test.label);
+        mDispatcher = std::make_unique<EventDispatcher>();
+        mDispatcher->setEnabled(true);
+        std::vector<EventListenerCustom*> loaded;
+        std::vector<EventListenerCustom*> saved;
+        for (int i = 0; i < kCount; ++i) {
+            saved.push_back(Listen("saved", priorities[i], "s" + std::to_string(i)));
+            loaded.push_back(Listen("loaded", priorities[i], "l" + std::to_string(i)));
+        }
+        for (EventListenerCustom* listener : loaded) listener->retain();
+        for (EventListenerCustom* listener : saved) listener->retain();
+        palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+
+        auto removeAll = [&] {
+            for (int index : test.removed) {
+                mDispatcher->removeEventListener(loaded[static_cast<size_t>(index)]);
+                if (test.twice) mDispatcher->removeEventListener(loaded[static_cast<size_t>(index)]);
+            }
+        };
+        std::vector<bool> present(kCount, true);
+        for (int index : test.removed) present[static_cast<size_t>(index)] = false;
+        mSeen.clear();
+        // Heard by the remover at every later dispatch too.
+        bool removing = true;
+        if (test.duringDispatch) {
+            // Removed by the first listener to hear "loaded", before the others hear it.
+            EventListenerCustom* remover = EventListenerCustom::create("loaded", [&](EventCustom*) {
+                if (!removing) return;
+                removing = false;
+                removeAll();
+            });
+            mDispatcher->addEventListenerWithFixedPriority(remover, -9);
+            mDispatcher->dispatchCustomEvent("loaded");
+            EXPECT_EQ(mSeen, expectedOrder(present)) << "the removed are not called after their removal";
+        } else {
+            removeAll();
+        }
+        for (int i = 0; i < kCount; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(loaded[static_cast<size_t>(i)]->isRegistered(), present[static_cast<size_t>(i)]);
+            EXPECT_EQ(loaded[static_cast<size_t>(i)]->getReferenceCount(), present[static_cast<size_t>(i)] ? 2u : 1u);
+            EXPECT_TRUE(saved[static_cast<size_t>(i)]->isRegistered()) << "another name's listener stays";
+            EXPECT_EQ(saved[static_cast<size_t>(i)]->getReferenceCount(), 2u);
+        }
+        mSeen.clear();
+        mDispatcher->dispatchCustomEvent("loaded");
+        EXPECT_EQ(mSeen, expectedOrder(present));
+        mSeen.clear();
+        mDispatcher->dispatchCustomEvent("saved");
+        EXPECT_EQ(mSeen.size(), static_cast<size_t>(kCount)) << "every listener of the other name hears";
+
+        if (test.readded) {
+            for (int index : test.removed) {
+                mDispatcher->addEventListenerWithFixedPriority(loaded[static_cast<size_t>(index)], priorities[index]);
+                present[static_cast<size_t>(index)] = true;
+            }
+            mSeen.clear();
+            mDispatcher->dispatchCustomEvent("loaded");
+            EXPECT_EQ(mSeen, expectedOrder(present)) << "registered again, each at its priority";
+            EXPECT_EQ(loaded[static_cast<size_t>(test.removed.front())]->getReferenceCount(), 2u);
+        }
+        mDispatcher.reset();
+        for (EventListenerCustom* listener : loaded) {
+            EXPECT_EQ(listener->getReferenceCount(), 1u) << "the dispatcher let go of every one";
+            listener->release();
+        }
+        for (EventListenerCustom* listener : saved) listener->release();
+    }
+}
+
+// A label hands its listeners back when it goes, without holding them: when every listener was
+// removed before (a director's end), the one handed in is gone already, and must only be looked
+// for, never read.
+TEST_F(CustomEventTest, AListenerTheDispatcherLetGoOfMayBeHandedInAgain) {
+    Listen("loaded", 2, "kept");
+    Listen("saved", 1, "other name");
+    EventListenerCustom* gone = Listen("dropped", 1, "gone");
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    mDispatcher->removeEventListenersForListenerID("dropped");  // the last reference: freed here
+    mDispatcher->removeEventListener(gone);
+    mDispatcher->dispatchCustomEvent("loaded");
+    mDispatcher->dispatchCustomEvent("saved");
+    mDispatcher->dispatchCustomEvent("dropped");
+    EXPECT_EQ(mSeen, (std::vector<std::string>{"kept:loaded", "other name:saved"}));
 }
 
 // One change to a listener of "loaded" between two dispatches of it.
