@@ -50,6 +50,7 @@
 #include "screens/bonus/PaloLayerBonusSpinButtons.h"
 #include "screens/bonus/PaloSceneBonusFervoClaimPopupView.h"
 #include "screens/framework/PaloView.h"
+#include "server/BackendAccess.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneInboxMessages.h"
 #include "screens/menus/PaloSceneEditProfile.h"
@@ -1588,7 +1589,9 @@ protected:
         Player()->SetCurrentXp(0);
         PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
         ASSERT_TRUE(FramesWithNetworkUntil([&] { return MenuAtRest() && Panel() && Panel()->GetState() == PaloLayerDailyChallengeView::kStateActive; }))
-            << "the panel has the day's challenges";
+            << "the panel has the day's challenges (menu at rest: " << MenuAtRest() << ", panel state: " << (Panel() ? Panel()->GetState() : -99)
+            << ", server reachable: " << BackendAccess::IsServerReachable() << ", statuses: " << GoalManager::GetInstance()->GetDailyChallengeStatuses().size()
+            << ")";
         ClickDrawn(Panel()->getChildByName("Button_Expand"));
         palo2d::Node* popUp = Panel()->getChildByName(PaloLayerDailyChallengeView::kPopUpPanel);
         ASSERT_NE(popUp, nullptr);
