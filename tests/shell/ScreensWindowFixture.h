@@ -29,8 +29,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -71,13 +69,6 @@ struct WalkSize {
 inline constexpr WalkSize kWalkSizes[] = {{"phone", 640, 1136}, {"wide", 1280, 720}};
 inline std::string WalkSizeName(const ::testing::TestParamInfo<WalkSize>& info) { return info.param.name; }
 
-// Whether this program runs under the address sanitizer (the libraries are built with it, the
-// tests' own sources are not), whose frames take several times a product build's.
-inline bool RunsSanitized() {
-    static const bool sanitized = dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
-    return sanitized;
-}
-
 class ScreensWindowFixture : public ShellHostFixture {
 protected:
     // Frames until the condition holds, the network's answers arriving in real time beside them.
@@ -85,20 +76,34 @@ protected:
     bool FramesWithNetworkUntil(Condition done, int seconds = 60) {
         // The bound is only a guard against a hang: a loaded machine under the sanitizers may
         // take a large part of a second for a frame, so it is four times what the test names.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4 * seconds);
+        const auto start = std::chrono::steady_clock::now();
+        const auto deadline = start + std::chrono::seconds(4 * seconds);
+        uint64_t frames = 0;
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             Pump(1);
-            // Between the frames of a product build, of a few milliseconds each, a pause: the
-            // game's time (1/30 s a frame) would otherwise run far ahead of the world's answers.
-            // Under the sanitizers the next frame follows at once: the pause only made the waits
-            // longer in wall time, for as long as which the program's other threads and the
-            // test's peers spend CPU time (side by side, in three runs: the local world's flows
-            // took 5 to 11 of their 85 to 95 CPU s less without it, and a sixth to a quarter less
-            // wall time; the leaderboard's program 2 to 4 of its 13, and half its wall time).
-            if (!RunsSanitized()) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            ++frames;
+            // Each frame moves the game's time by a thirtieth of a second, and a frame takes a
+            // few milliseconds: the game's own waits for an answer (a command batch's 35 s in
+            // flight, counted in its ticks) would run out while the world's answer is still on
+            // its way in real time. Past the wait's first second of game time, which the
+            // loopback's quick answers fit in, the game's time runs at most eight times the
+            // real time the wait has taken, so an answer is given up on only after more than
+            // four real seconds (under the sanitizers, with no pacing, a load spike that
+            // held a batch's answer for a second and a half timed it out, and the flow then
+            // waited for a world it thought unreachable until the guard above ended it). A
+            // sleep costs the test's thread nothing; the program's other threads and the peers
+            // spend a little CPU time meanwhile.
+            const uint64_t gameNs = frames * TestSupport::SteppedTime::kFrameStepNs;
+            if (gameNs > kPacedAfterNs) {
+                const auto realNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+                const int64_t ahead = static_cast<int64_t>((gameNs - kPacedAfterNs) / kGameTimeRatio) - realNs;
+                if (ahead > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
+            }
         }
         return done();
     }
+    static constexpr uint64_t kPacedAfterNs = 1000000000ull;
+    static constexpr uint64_t kGameTimeRatio = 8;
     // A view's node, a named node inside it, and the text of a named label there ("<none>"
     // without one).
     template <typename T = palo2d::Node>
