@@ -634,8 +634,8 @@ void GeneralAllocator::Free(void* block) {
     if (!(head & (kIsDirect | kFastMarks | kLargeMark | kOffGrid | ThreadCache::kSizeBitsAbove)) &&
         !(reinterpret_cast<uintptr_t>(block) & kAlignMask) && reinterpret_cast<uintptr_t>(chunk) < limit) {
         ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
-        // The cache carries this heap's mark (IsCached) where the push needs it anyway.
-        if (cache && chunk->mFd != cache->mMark) [[likely]] {
+        // The word the push writes tells whether a cache holds the chunk already (IsCached).
+        if (cache && !ThreadCache::Carries(chunk->mFd, cache->mKey)) [[likely]] {
             if (cache->PushSized(size, chunk)) [[likely]] return;
         }
         FreeThroughCache(cache, chunk, size);
@@ -692,12 +692,14 @@ void GeneralAllocator::FlushCacheLocked(ThreadCache* cache) {
 void GeneralAllocator::FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep) {
     Chunk* chunk = cache->TakeTail(index, keep);
     while (chunk) {
-        Chunk* next = chunk->mBk;
+        Chunk* next = cache->Next(chunk);
         chunk->mFd = nullptr; // no stale mark may outlive the cache's hold on the chunk
         FreeLocked(chunk);
         chunk = next;
     }
 }
+
+bool GeneralAllocator::IsCached(const Chunk* chunk) const { return ThreadCache::Carries(chunk->mFd, CacheKey()); }
 
 // The calling thread's cache of this heap, if it has one.
 ThreadCache* GeneralAllocator::OwnCache() const {

@@ -189,14 +189,17 @@ private:
     void AskCachesForBlockers();
     ThreadCache* OwnCache() const;
     void UpdateCacheSlot();
-    // What a chunk in one of this heap's thread caches carries in the spare word of its header:
-    // the heap's address with its top bits scrambled, a value no pointer can hold. A chunk fresh
-    // from the bins still holds a stale link (a bin head, a chunk's address) in that word, which
-    // can never read as this value; and the owner of a block never writes its header.
-    Chunk* CacheMark() const {
-        return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(this) ^ uintptr_t{0xc3a55a3c00000000});
+    // What a chunk in one of this heap's thread caches carries in the spare word of its header
+    // is its list link XOR this key (ThreadCache.h), whose top 17 bits no pointer has: a chunk
+    // fresh from the bins still holds a stale link (a bin head, a chunk's address) in that word,
+    // which can never read as a cache's; and the owner of a block never writes its header. The
+    // registry slot in those bits keeps the links of a heap nested in another's block apart
+    // from the outer heap's.
+    uintptr_t CacheKey() const {
+        return (reinterpret_cast<uintptr_t>(this) ^ uintptr_t{0xc3a55a3c00000000}) ^
+               (static_cast<uintptr_t>(mRegistrySlot & 0x7f) << 56);
     }
-    bool IsCached(const Chunk* chunk) const { return chunk->mFd == CacheMark(); }
+    bool IsCached(const Chunk* chunk) const;
     void SetFence(char* fence);
     Chunk* TryAllocate(size_t chunkSize, bool high);
     Chunk* SearchBins(size_t chunkSize, bool high);

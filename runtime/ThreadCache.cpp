@@ -52,7 +52,7 @@ ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
         cache->At(index).mLimit = static_cast<uint16_t>(LimitFor(budget, index));
         cache->mMaxBytes += cache->At(index).mLimit * ChunkSizeOf(index);
     }
-    cache->mMark = heap->CacheMark();
+    cache->mKey = heap->CacheKey();
     cache->mHeap = heap;
     cache->mSlot = &tSlots[slot];
     cache->mServing = &tServing[slot];
@@ -122,9 +122,9 @@ ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
         entry.mHead = nullptr;
     } else {
         Chunk* last = entry.mHead;
-        for (uint32_t i = 1; i < keep; ++i) last = last->mBk;
-        rest = last->mBk;
-        last->mBk = nullptr;
+        for (uint32_t i = 1; i < keep; ++i) last = Next(last);
+        rest = Next(last);
+        last->mFd = Scramble(nullptr);
     }
     entry.mCount = static_cast<uint16_t>(keep);
     return rest;
