@@ -115,6 +115,9 @@ public:
     }
     // (result + alignmentOffset) is a multiple of alignment; null when that cannot be had.
     void* MallocAligned(size_t size, size_t alignment, size_t alignmentOffset = 0, uint32_t flags = 0);
+    // Inline, as Malloc's quick way is (both follow ThreadCache): a release or an allocation that
+    // a thread cache serves is some twenty instructions, and a call of its own cost a tenth of
+    // the time of one.
     void Free(void* block);
     // Null for "no"; see AddressType.
     void* ValidateAddress(const void* address, int addressType);
@@ -175,6 +178,12 @@ private:
 
     void* MallocLocked(size_t chunkSize, uint32_t flags);
     void* MallocLow(size_t size);
+    void FreeChecked(Chunk* chunk);
+    // The size word's marks that send a release the checked way (a direct mapping, a fast-bin
+    // chunk's, a large bin's, a size off the 16-byte grid, a size of 1 KiB or more), and its size.
+    static constexpr uint32_t kCheckedMarks = 0xfffffc0e;
+    static constexpr uint32_t kSizeWordMask = 0x3ffffff8;
+    static constexpr size_t kHeaderSize = 16; // user pointer = chunk + 16
     void* MallocWithLock(size_t size, uint32_t flags);
     void FreeWithLock(Chunk* chunk);
     void* MallocThroughCache(ThreadCache* cache, size_t chunkSize);
@@ -295,6 +304,9 @@ private:
 };
 
 } // namespace Zazi::Allocator
+
+// The quick ways of Malloc and Free, inline, follow the thread cache they use.
+#include "runtime/ThreadCache.h"
 
 namespace Zazi::Brasq {
 

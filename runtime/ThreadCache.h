@@ -191,3 +191,46 @@ private:
 };
 
 } // namespace Zazi::Allocator
+
+namespace Zazi::Allocator {
+
+// A heap without thread caches has slot 0, whose entry is always null: the quick way tests one
+// pointer for "no caching", "no cache yet" and "cache asked to hand its chunks back" alike.
+inline void* GeneralAllocator::MallocLow(size_t size) {
+    if (size <= ThreadCache::kMaxRequestSize) {
+        // Not raised to the smallest chunk: a request of up to 4 bytes finds the guard class.
+        const size_t chunkSize = (size + kHeaderSize + 11) & ~size_t{15};
+        ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
+        if (cache) [[likely]] {
+            if (Chunk* chunk = cache->PopSized(chunkSize)) [[likely]] {
+                cache->CountCall();
+                return reinterpret_cast<char*>(chunk) + kHeaderSize;
+            }
+        }
+        return MallocThroughCache(cache, chunkSize);
+    }
+    return MallocWithLock(size, 0);
+}
+
+inline void GeneralAllocator::Free(void* block) {
+    if (!block) return;
+    Chunk* chunk = reinterpret_cast<Chunk*>(static_cast<char*>(block) - kHeaderSize);
+    // Another thread may flip the previous-in-use bit of this word under the lock meanwhile;
+    // the size and the other marks stay put while the block is in use.
+    const uint32_t head = std::atomic_ref<uint32_t>(chunk->mSize).load(std::memory_order_relaxed);
+    // Direct mappings, chunks with a bin's marks, sizes off the 16-byte grid and chunks of the
+    // high region take the checked way. The successor's header is not consulted here: it often
+    // shares a line with another thread's block, and the checked way still reads it. Sizes too
+    // small for a chunk find a class with no room.
+    if (!(head & kCheckedMarks) && !(reinterpret_cast<uintptr_t>(block) & 15) &&
+        reinterpret_cast<uintptr_t>(chunk) < mCacheLimit.load(std::memory_order_relaxed)) [[likely]] {
+        ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
+        // The word the push writes tells whether a cache holds the chunk already (IsCached).
+        if (cache && !ThreadCache::Carries(chunk->mFd, cache->mKey)) [[likely]] {
+            if (cache->PushSized(head & kSizeWordMask, chunk)) [[likely]] return;
+        }
+    }
+    FreeChecked(chunk);
+}
+
+} // namespace Zazi::Allocator
