@@ -50,6 +50,7 @@ ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
     cache->mMaxBytes = 0;
     for (int index = 0; index < kClassCount; ++index) {
         cache->At(index).mLimit = static_cast<uint16_t>(LimitFor(budget, index));
+        cache->At(index).mRoom = cache->At(index).mLimit;
         cache->mMaxBytes += cache->At(index).mLimit * ChunkSizeOf(index);
     }
     cache->mKey = heap->CacheKey();
@@ -115,7 +116,7 @@ void ThreadCache::DropAll(GeneralAllocator* heap) {
 
 ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
     Class& entry = At(index);
-    if (entry.mCount <= keep) return nullptr;
+    if (GetCount(index) <= keep) return nullptr;
     Chunk* rest;
     if (keep == 0) {
         rest = entry.mHead;
@@ -126,7 +127,7 @@ ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
         rest = Next(last);
         last->mFd = Scramble(nullptr);
     }
-    entry.mCount = static_cast<uint16_t>(keep);
+    entry.mRoom = static_cast<uint16_t>(entry.mLimit - keep);
     return rest;
 }
 

@@ -98,7 +98,7 @@ public:
     // returns them as a list, still linked through their scrambled words (Next).
     Chunk* Next(const Chunk* chunk) const { return Unscramble(chunk->mFd); }
     Chunk* TakeTail(int index, uint32_t keep);
-    uint32_t GetCount(int index) const { return At(index).mCount; }
+    uint32_t GetCount(int index) const { return At(index).mLimit - At(index).mRoom; }
     uint32_t GetLimit(int index) const { return At(index).mLimit; }
     // The most this cache can hold, every class full.
     size_t GetMaxBytes() const { return mMaxBytes; }
@@ -144,16 +144,16 @@ private:
         // The next allocation of this size reads and clears that chunk's link: fetch its line
         // meanwhile (null, at the end of the list, is harmless).
         __builtin_prefetch(next);
-        --entry.mCount;
+        ++entry.mRoom;
         chunk->mFd = nullptr;
         return chunk;
     }
     bool Push(Class& entry, Chunk* chunk) {
-        if (entry.mCount >= entry.mLimit) return false;
+        if (entry.mRoom == 0) return false;
         // Atomic because another thread releasing the block again reads it.
         std::atomic_ref<Chunk*>(chunk->mFd).store(Scramble(entry.mHead), std::memory_order_relaxed);
         entry.mHead = chunk;
-        ++entry.mCount;
+        --entry.mRoom;
         return true;
     }
 
@@ -165,11 +165,11 @@ private:
     static inline thread_local std::atomic<ThreadCache*> tServing[kSlotCount] = {};
     static inline thread_local bool tThreadEnded = false;
 
-    // A class's list, its length and what it may hold share one slot, so that a call touches
+    // A class's list, its room and what it may hold share one slot, so that a call touches
     // one line of the cache beside the one of the fields every call reads.
     struct Class {
         Chunk* mHead;
-        uint16_t mCount;
+        uint16_t mRoom; // chunks the class may still take: a push tests and lowers one field
         uint16_t mLimit;
     };
 
