@@ -79,15 +79,16 @@ public:
     // Heap teardown: forgets every cache of the heap, their chunks included.
     static void DropAll(GeneralAllocator* heap);
 
-    // The quick ways index the classes by chunk size, a multiple of the class spacing: the
-    // address of a class is then one add away from the size. The sizes below the smallest
-    // chunk (a request of up to 4 bytes, a broken header) find a guard class that is always
-    // empty and always full, so that the quick ways need no test of their own for them.
-    // A header's spare word that one of this heap's caches wrote, whatever its link.
+    // True for a header's spare word that a cache keyed `key` wrote, whatever its link.
     static constexpr unsigned kAddressBits = 47;
     static bool Carries(const Chunk* word, uintptr_t key) {
         return ((reinterpret_cast<uintptr_t>(word) ^ key) >> kAddressBits) == 0;
     }
+
+    // The quick ways index the classes by chunk size, a multiple of the class spacing: the
+    // address of a class is then one add away from the size. The sizes below the smallest
+    // chunk (a request of up to 4 bytes, a broken header) find a guard class that is always
+    // empty and always full, so that the quick ways need no test of their own for them.
     Chunk* PopSized(size_t chunkSize) { return Pop(EntryOf(chunkSize)); }
     bool PushSized(size_t chunkSize, Chunk* chunk) { return Push(EntryOf(chunkSize), chunk); }
 
@@ -189,10 +190,6 @@ private:
     std::atomic<ThreadCache*>* mSlot;    // the owning thread's entry in tSlots
     std::atomic<ThreadCache*>* mServing; // and in tServing
 };
-
-} // namespace Zazi::Allocator
-
-namespace Zazi::Allocator {
 
 // A heap without thread caches has slot 0, whose entry is always null: the quick way tests one
 // pointer for "no caching", "no cache yet" and "cache asked to hand its chunks back" alike.
