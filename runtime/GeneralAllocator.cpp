@@ -230,24 +230,6 @@ void GeneralAllocator::CountCall() {
     mMallocCount.store(mMallocCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-// A heap without thread caches has slot 0, whose entry is always null: the quick way tests one
-// pointer for "no caching", "no cache yet" and "cache asked to hand its chunks back" alike.
-void* GeneralAllocator::MallocLow(size_t size) {
-    if (size <= ThreadCache::kMaxRequestSize) {
-        // Not raised to the smallest chunk: a request of up to 4 bytes finds the guard class.
-        const size_t chunkSize = (size + 27) & ~kAlignMask;
-        ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
-        if (cache) [[likely]] {
-            if (Chunk* chunk = cache->PopSized(chunkSize)) [[likely]] {
-                cache->CountCall();
-                return reinterpret_cast<char*>(chunk) + kChunkHeader;
-            }
-        }
-        return MallocThroughCache(cache, chunkSize);
-    }
-    return MallocWithLock(size, 0);
-}
-
 // Out of line, so that the way through a thread cache needs no stack frame of its own.
 __attribute__((noinline)) void* GeneralAllocator::MallocWithLock(size_t size, uint32_t flags) {
     if (size > kMaxRequestSize) {
@@ -619,26 +601,18 @@ void GeneralAllocator::SetFence(char* fence) {
 // ---------------------------------------------------------------------------------------------
 // Release
 
-void GeneralAllocator::Free(void* block) {
-    if (!block) return;
-    Chunk* chunk = CHUNK_AT(block, -static_cast<ptrdiff_t>(kChunkHeader));
-    // Another thread may flip the previous-in-use bit of this word under the lock meanwhile;
-    // the size and the other marks stay put while the block is in use.
+// What the quick way of Free leaves: the checked way, or the cache's slow way for a chunk the
+// quick way could not push (a full class, a cache asked for its chunks back, one already cached).
+void GeneralAllocator::FreeChecked(Chunk* chunk) {
+    static_assert(kCheckedMarks == (kIsDirect | kFastMarks | kLargeMark | kOffGrid | ThreadCache::kSizeBitsAbove) &&
+                      kSizeWordMask == kSizeMask && kHeaderSize == kChunkHeader &&
+                      RequestToChunkSize(40) == ((40 + kHeaderSize + 11) & ~kAlignMask),
+                  "the quick way of Free tests the marks the checked way does");
     const uint32_t head = std::atomic_ref<uint32_t>(chunk->mSize).load(std::memory_order_relaxed);
-    const size_t size = head & kSizeMask;
     const uintptr_t limit = mCacheLimit.load(std::memory_order_relaxed);
-    // Direct mappings, chunks with a bin's marks, sizes off the 16-byte grid and chunks of the
-    // high region take the checked way. The successor's header is not consulted here: it often
-    // shares a line with another thread's block, and the checked way still reads it.
-    // Sizes too small for a chunk find a class with no room.
-    if (!(head & (kIsDirect | kFastMarks | kLargeMark | kOffGrid | ThreadCache::kSizeBitsAbove)) &&
-        !(reinterpret_cast<uintptr_t>(block) & kAlignMask) && reinterpret_cast<uintptr_t>(chunk) < limit) {
-        ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
-        // The cache carries this heap's mark (IsCached) where the push needs it anyway.
-        if (cache && chunk->mFd != cache->mMark) [[likely]] {
-            if (cache->PushSized(size, chunk)) [[likely]] return;
-        }
-        FreeThroughCache(cache, chunk, size);
+    if (!(head & kCheckedMarks) &&
+        !(reinterpret_cast<uintptr_t>(chunk) & kAlignMask) && reinterpret_cast<uintptr_t>(chunk) < limit) {
+        FreeThroughCache(ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed)), chunk, head & kSizeMask);
         return;
     }
     FreeWithLock(chunk);
@@ -692,12 +666,14 @@ void GeneralAllocator::FlushCacheLocked(ThreadCache* cache) {
 void GeneralAllocator::FlushCacheClassLocked(ThreadCache* cache, int index, uint32_t keep) {
     Chunk* chunk = cache->TakeTail(index, keep);
     while (chunk) {
-        Chunk* next = chunk->mBk;
+        Chunk* next = cache->Next(chunk);
         chunk->mFd = nullptr; // no stale mark may outlive the cache's hold on the chunk
         FreeLocked(chunk);
         chunk = next;
     }
 }
+
+bool GeneralAllocator::IsCached(const Chunk* chunk) const { return ThreadCache::Carries(chunk->mFd, CacheKey()); }
 
 // The calling thread's cache of this heap, if it has one.
 ThreadCache* GeneralAllocator::OwnCache() const {

@@ -115,6 +115,9 @@ public:
     }
     // (result + alignmentOffset) is a multiple of alignment; null when that cannot be had.
     void* MallocAligned(size_t size, size_t alignment, size_t alignmentOffset = 0, uint32_t flags = 0);
+    // Inline, as Malloc's quick way is (both follow ThreadCache): a release or an allocation that
+    // a thread cache serves is some twenty instructions, and a call of its own cost a tenth of
+    // the time of one.
     void Free(void* block);
     // Null for "no"; see AddressType.
     void* ValidateAddress(const void* address, int addressType);
@@ -175,6 +178,12 @@ private:
 
     void* MallocLocked(size_t chunkSize, uint32_t flags);
     void* MallocLow(size_t size);
+    void FreeChecked(Chunk* chunk);
+    // The size word's marks that send a release the checked way (a direct mapping, a fast-bin
+    // chunk's, a large bin's, a size off the 16-byte grid, a size of 1 KiB or more), and its size.
+    static constexpr uint32_t kCheckedMarks = 0xfffffc0e;
+    static constexpr uint32_t kSizeWordMask = 0x3ffffff8;
+    static constexpr size_t kHeaderSize = 16; // user pointer = chunk + 16
     void* MallocWithLock(size_t size, uint32_t flags);
     void FreeWithLock(Chunk* chunk);
     void* MallocThroughCache(ThreadCache* cache, size_t chunkSize);
@@ -189,14 +198,17 @@ private:
     void AskCachesForBlockers();
     ThreadCache* OwnCache() const;
     void UpdateCacheSlot();
-    // What a chunk in one of this heap's thread caches carries in the spare word of its header:
-    // the heap's address with its top bits scrambled, a value no pointer can hold. A chunk fresh
-    // from the bins still holds a stale link (a bin head, a chunk's address) in that word, which
-    // can never read as this value; and the owner of a block never writes its header.
-    Chunk* CacheMark() const {
-        return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(this) ^ uintptr_t{0xc3a55a3c00000000});
+    // What a chunk in one of this heap's thread caches carries in the spare word of its header
+    // is its list link XOR this key (ThreadCache.h), whose top 17 bits no pointer has: a chunk
+    // fresh from the bins still holds a stale link (a bin head, a chunk's address) in that word,
+    // which can never read as a cache's; and the owner of a block never writes its header. The
+    // registry slot in those bits keeps the links of a heap nested in another's block apart
+    // from the outer heap's.
+    uintptr_t CacheKey() const {
+        return (reinterpret_cast<uintptr_t>(this) ^ uintptr_t{0xc3a55a3c00000000}) ^
+               (static_cast<uintptr_t>(mRegistrySlot & 0x7f) << 56);
     }
-    bool IsCached(const Chunk* chunk) const { return chunk->mFd == CacheMark(); }
+    bool IsCached(const Chunk* chunk) const;
     void SetFence(char* fence);
     Chunk* TryAllocate(size_t chunkSize, bool high);
     Chunk* SearchBins(size_t chunkSize, bool high);
@@ -292,6 +304,9 @@ private:
 };
 
 } // namespace Zazi::Allocator
+
+// The quick ways of Malloc and Free, inline, follow the thread cache they use.
+#include "runtime/ThreadCache.h"
 
 namespace Zazi::Brasq {
 

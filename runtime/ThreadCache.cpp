@@ -50,9 +50,10 @@ ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
     cache->mMaxBytes = 0;
     for (int index = 0; index < kClassCount; ++index) {
         cache->At(index).mLimit = static_cast<uint16_t>(LimitFor(budget, index));
+        cache->At(index).mRoom = cache->At(index).mLimit;
         cache->mMaxBytes += cache->At(index).mLimit * ChunkSizeOf(index);
     }
-    cache->mMark = heap->CacheMark();
+    cache->mKey = heap->CacheKey();
     cache->mHeap = heap;
     cache->mSlot = &tSlots[slot];
     cache->mServing = &tServing[slot];
@@ -115,18 +116,18 @@ void ThreadCache::DropAll(GeneralAllocator* heap) {
 
 ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
     Class& entry = At(index);
-    if (entry.mCount <= keep) return nullptr;
+    if (GetCount(index) <= keep) return nullptr;
     Chunk* rest;
     if (keep == 0) {
         rest = entry.mHead;
         entry.mHead = nullptr;
     } else {
         Chunk* last = entry.mHead;
-        for (uint32_t i = 1; i < keep; ++i) last = last->mBk;
-        rest = last->mBk;
-        last->mBk = nullptr;
+        for (uint32_t i = 1; i < keep; ++i) last = Next(last);
+        rest = Next(last);
+        last->mFd = Scramble(nullptr);
     }
-    entry.mCount = static_cast<uint16_t>(keep);
+    entry.mRoom = static_cast<uint16_t>(entry.mLimit - keep);
     return rest;
 }
 

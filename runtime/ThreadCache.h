@@ -3,15 +3,19 @@
 // blocks mostly touch only this stock, so they need neither the heap's lock nor any locked
 // instruction; the heap is visited in batches when a size class runs empty or full.
 //
-// For the heap's bins a chunk in a cache is still in use. Its header is never written by the
-// cache, because the heap may rewrite the previous-in-use bit of that header under its lock at
-// any time; the cache marks the chunk as cached in the spare header word and keeps its list
-// link in the first user word: a release reads the size and the mark from one line, and only
-// writes the word of the user's. The mark is derived from the heap's address but is no valid
-// pointer, so neither program data nor stale links left in a block spell it by accident: a
-// block that carries it sits in one of the heap's caches, releasing it again is caught
-// whichever thread cached it, and the heap tells cached chunks from allocated ones with a
-// single comparison. A chunk loses the mark when it leaves its cache.
+// For the heap's bins a chunk in a cache is still in use. Its size word is never written by
+// the cache, because the heap may rewrite the previous-in-use bit of that word under its lock at
+// any time; the cache keeps its list link in the spare header word beside it, scrambled with the
+// heap's key: the link's bits XOR the key. The key's top 17 bits are never all zero and a
+// pointer's always are (user space stays below 2^47), so a word whose top bits are the key's is
+// a cache's link, and no stale link left in a fresh block (a bin head's or a chunk's address,
+// or null) reads as one: a block that carries it sits in one of the heap's caches, releasing
+// it again is caught whichever thread cached it, and the heap tells cached chunks from
+// allocated ones by the word's top bits. A release thus reads the size and the spare word and
+// writes the spare word, one 16-byte stretch that never straddles two lines, and a cached
+// allocation reads and clears that same word: neither touches the user's first word, whose line
+// is often another one (a quarter of the chunks start 16 bytes before a line ends). A chunk
+// loses the mark when it leaves its cache.
 //
 // Every cache belongs to one (thread, heap) pair. The thread finds it through a slot array in
 // thread storage indexed by the heap's registry slot; the heap keeps a list of its caches.
@@ -75,6 +79,12 @@ public:
     // Heap teardown: forgets every cache of the heap, their chunks included.
     static void DropAll(GeneralAllocator* heap);
 
+    // True for a header's spare word that a cache keyed `key` wrote, whatever its link.
+    static constexpr unsigned kAddressBits = 47;
+    static bool Carries(const Chunk* word, uintptr_t key) {
+        return ((reinterpret_cast<uintptr_t>(word) ^ key) >> kAddressBits) == 0;
+    }
+
     // The quick ways index the classes by chunk size, a multiple of the class spacing: the
     // address of a class is then one add away from the size. The sizes below the smallest
     // chunk (a request of up to 4 bytes, a broken header) find a guard class that is always
@@ -86,9 +96,10 @@ public:
     // False when the class is full.
     bool Push(int index, Chunk* chunk) { return Push(At(index), chunk); }
     // Detaches the chunks beyond the first `keep` of a class (the least recently freed) and
-    // returns them as a list linked through mBk; they still carry the mark.
+    // returns them as a list, still linked through their scrambled words (Next).
+    Chunk* Next(const Chunk* chunk) const { return Unscramble(chunk->mFd); }
     Chunk* TakeTail(int index, uint32_t keep);
-    uint32_t GetCount(int index) const { return At(index).mCount; }
+    uint32_t GetCount(int index) const { return At(index).mLimit - At(index).mRoom; }
     uint32_t GetLimit(int index) const { return At(index).mLimit; }
     // The most this cache can hold, every class full.
     size_t GetMaxBytes() const { return mMaxBytes; }
@@ -120,26 +131,30 @@ private:
     }
     Class& At(int index) { return mEntries[kGuardCount + index]; }
     const Class& At(int index) const { return mEntries[kGuardCount + index]; }
-    static Chunk* Pop(Class& entry) {
+    Chunk* Unscramble(const Chunk* word) const {
+        return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(word) ^ mKey);
+    }
+    Chunk* Scramble(const Chunk* link) const {
+        return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(link) ^ mKey);
+    }
+    Chunk* Pop(Class& entry) {
         Chunk* chunk = entry.mHead;
         if (!chunk) return nullptr;
-        Chunk* next = chunk->mBk;
+        Chunk* next = Unscramble(chunk->mFd);
         entry.mHead = next;
-        // The next allocation of this size reads that chunk's link and writes its header: fetch
-        // the header's line meanwhile (null, at the end of the list, is harmless).
+        // The next allocation of this size reads and clears that chunk's link: fetch its line
+        // meanwhile (null, at the end of the list, is harmless).
         __builtin_prefetch(next);
-        --entry.mCount;
+        ++entry.mRoom;
         chunk->mFd = nullptr;
         return chunk;
     }
     bool Push(Class& entry, Chunk* chunk) {
-        if (entry.mCount >= entry.mLimit) return false;
-        chunk->mBk = entry.mHead;
-        // Atomic because another thread releasing the block again reads it; as a side effect
-        // the two words are not merged into one vector store, which costs more than two.
-        std::atomic_ref<Chunk*>(chunk->mFd).store(mMark, std::memory_order_relaxed);
+        if (entry.mRoom == 0) return false;
+        // Atomic because another thread releasing the block again reads it.
+        std::atomic_ref<Chunk*>(chunk->mFd).store(Scramble(entry.mHead), std::memory_order_relaxed);
         entry.mHead = chunk;
-        ++entry.mCount;
+        --entry.mRoom;
         return true;
     }
 
@@ -151,15 +166,15 @@ private:
     static inline thread_local std::atomic<ThreadCache*> tServing[kSlotCount] = {};
     static inline thread_local bool tThreadEnded = false;
 
-    // A class's list, its length and what it may hold share one slot, so that a call touches
+    // A class's list, its room and what it may hold share one slot, so that a call touches
     // one line of the cache beside the one of the fields every call reads.
     struct Class {
         Chunk* mHead;
-        uint16_t mCount;
+        uint16_t mRoom; // chunks the class may still take: a push tests and lowers one field
         uint16_t mLimit;
     };
 
-    Chunk* mMark;
+    uintptr_t mKey; // the heap's CacheKey
     std::atomic<bool> mFlushRequested;
     std::atomic<uint64_t> mMallocCount;
     // The guards (chunk sizes 0 and 16: no chunk, no room), then one entry per class.
@@ -175,5 +190,44 @@ private:
     std::atomic<ThreadCache*>* mSlot;    // the owning thread's entry in tSlots
     std::atomic<ThreadCache*>* mServing; // and in tServing
 };
+
+// A heap without thread caches has slot 0, whose entry is always null: the quick way tests one
+// pointer for "no caching", "no cache yet" and "cache asked to hand its chunks back" alike.
+inline void* GeneralAllocator::MallocLow(size_t size) {
+    if (size <= ThreadCache::kMaxRequestSize) {
+        // Not raised to the smallest chunk: a request of up to 4 bytes finds the guard class.
+        const size_t chunkSize = (size + kHeaderSize + 11) & ~size_t{15};
+        ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
+        if (cache) [[likely]] {
+            if (Chunk* chunk = cache->PopSized(chunkSize)) [[likely]] {
+                cache->CountCall();
+                return reinterpret_cast<char*>(chunk) + kHeaderSize;
+            }
+        }
+        return MallocThroughCache(cache, chunkSize);
+    }
+    return MallocWithLock(size, 0);
+}
+
+inline void GeneralAllocator::Free(void* block) {
+    if (!block) return;
+    Chunk* chunk = reinterpret_cast<Chunk*>(static_cast<char*>(block) - kHeaderSize);
+    // Another thread may flip the previous-in-use bit of this word under the lock meanwhile;
+    // the size and the other marks stay put while the block is in use.
+    const uint32_t head = std::atomic_ref<uint32_t>(chunk->mSize).load(std::memory_order_relaxed);
+    // Direct mappings, chunks with a bin's marks, sizes off the 16-byte grid and chunks of the
+    // high region take the checked way. The successor's header is not consulted here: it often
+    // shares a line with another thread's block, and the checked way still reads it. Sizes too
+    // small for a chunk find a class with no room.
+    if (!(head & kCheckedMarks) && !(reinterpret_cast<uintptr_t>(block) & 15) &&
+        reinterpret_cast<uintptr_t>(chunk) < mCacheLimit.load(std::memory_order_relaxed)) [[likely]] {
+        ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
+        // The word the push writes tells whether a cache holds the chunk already (IsCached).
+        if (cache && !ThreadCache::Carries(chunk->mFd, cache->mKey)) [[likely]] {
+            if (cache->PushSized(head & kSizeWordMask, chunk)) [[likely]] return;
+        }
+    }
+    FreeChecked(chunk);
+}
 
 } // namespace Zazi::Allocator

@@ -1,4 +1,5 @@
 #include "runtime/GeneralAllocator.h"
+#include "runtime/ThreadCache.h"
 #include "support/HeapBlocks.h"
 
 #include <gtest/gtest.h>
@@ -354,4 +355,94 @@ TEST(ThreadCache, StaleLinksInAFreshBlockAreNeverTakenForTheCacheMark) {
         EXPECT_TRUE(CoreIsWhole(*heap, kMiB)) << "placement " << placement;
         heap->~GeneralAllocator();
     }
+}
+
+// A cached chunk's list link is its header's spare word, scrambled with the heap's key, so every
+// chunk a cache holds reads as cached, the one that ends a list (null link) included: the first
+// chunk a class took while empty, and the one a full class's flush leaves at the end of the half
+// it keeps. Releasing any of them again is caught, on the thread that cached it and on another.
+TEST(ThreadCache, ASecondReleaseOfAnyCachedChunkIsCaughtWhereverItSitsInItsList) {
+    using Zazi::Allocator::ThreadCache;
+    for (const bool fromOtherThread : {false, true}) {
+        for (const size_t request : {size_t{20}, size_t{40}, size_t{900}}) {
+            SCOPED_TRACE(testing::Message() << request << (fromOtherThread ? " bytes, other thread" : " bytes"));
+            auto heap = MakeThreadHeap(kMiB);
+            int reports = 0;
+            CountReports(*heap, reports);
+            const size_t chunkSize = (request + 27) & ~size_t{15};
+            const uint32_t limit =
+                ThreadCache::LimitFor(ThreadCache::ClassBudget(kMiB), ThreadCache::ClassOf(chunkSize));
+            const uint32_t half = limit / 2;
+            const uint32_t refill = half + 1; // the block asked for and half a class
+            std::vector<void*> blocks;
+            std::vector<void*> again;
+            std::latch parked(1);
+            std::latch release(1);
+            std::thread worker([&] {
+                // Two whole refills, so that the class holds none of them once they are handed
+                // out, and two more than a class holds.
+                for (uint32_t i = 0; i < 2 * refill; ++i) blocks.push_back(heap->Malloc(request));
+                for (void* block : blocks) heap->Free(block);
+                // The class filled at the limit-th release and kept its latest half on the next:
+                // it holds the last two released, then blocks[limit - 1] down to blocks[half],
+                // which ends the list.
+                again = {blocks.back(), blocks[limit], blocks[half]};
+                // Another class, emptied by a whole refill, takes one chunk back: the end of its
+                // list from the start, with more released over it.
+                const size_t otherRequest = request == 900 ? 40 : 900;
+                const uint32_t otherRefill =
+                    ThreadCache::LimitFor(ThreadCache::ClassBudget(kMiB),
+                                          ThreadCache::ClassOf((otherRequest + 27) & ~size_t{15})) / 2 + 1;
+                std::vector<void*> others;
+                for (uint32_t i = 0; i < otherRefill; ++i) others.push_back(heap->Malloc(otherRequest));
+                for (void* block : others) heap->Free(block);
+                again.push_back(others.front());
+                if (!fromOtherThread) {
+                    for (void* block : again) heap->Free(block);
+                }
+                parked.count_down();
+                release.wait();
+            });
+            parked.wait();
+            if (fromOtherThread) {
+                for (void* block : again) heap->Free(block);
+            }
+            EXPECT_EQ(reports, 4);
+            release.count_down();
+            worker.join();
+            EXPECT_TRUE(CoreIsWhole(*heap, kMiB));
+        }
+    }
+}
+
+// A heap lent the memory of another heap's block scrambles its caches' links with a key of its
+// own: once it is torn down with chunks still cached, the words it left in their headers never
+// read as cached to the heap that gets the memory back, even where that heap carves new blocks
+// whose headers fall exactly on the old ones (carving from the top leaves that word alone).
+TEST(ThreadCache, LinksAHeapLeftInLentMemoryNeverReadAsCachedToTheLender) {
+    auto lender = MakeThreadHeap(kMiB);
+    lender->SetOption(GeneralAllocator::kOptionThreadCache, 0);
+    int reports = 0;
+    CountReports(*lender, reports);
+    constexpr size_t kLent = 64 * kKiB;
+    void* lent = lender->Malloc(kLent);
+    ASSERT_NE(lent, nullptr);
+    constexpr size_t kRequest = 20; // 32-byte chunks
+    constexpr size_t kCount = 128;  // all of which one class keeps
+    {
+        GeneralAllocator borrower(lent, kLent);
+        borrower.SetOption(GeneralAllocator::kOptionEnableSystemAlloc, 0);
+        std::vector<void*> blocks;
+        for (size_t i = 0; i < kCount; ++i) blocks.push_back(borrower.Malloc(kRequest));
+        ASSERT_EQ(blocks.front(), static_cast<char*>(lent) + 96) << "the borrower's first block sits after its record";
+        for (void* block : blocks) borrower.Free(block);
+    }
+    lender->Free(lent); // back into the lender's top
+    // A 96-byte chunk first, so that the next ones start where the borrower's did.
+    std::vector<void*> blocks{lender->Malloc(80)};
+    for (size_t i = 0; i < kCount; ++i) blocks.push_back(lender->Malloc(kRequest));
+    EXPECT_EQ(blocks[1], static_cast<char*>(lent) + 96);
+    for (void* block : blocks) lender->Free(block);
+    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(CoreIsWhole(*lender, kMiB));
 }
