@@ -25,6 +25,11 @@ constexpr float kMeterLitRightShare = 31.5f / 34.0f;
 constexpr float kBorderGlowLitTopShare = 111.5f / 256.0f;
 constexpr float kBorderGlowLitBottomShare = 144.5f / 256.0f;
 
+// A mino's pictures (every look, link shape and the ghost's), 36 by 36 texels over a quad 1.2 cells
+// wide: the cell's 30 texel columns and rows at its top left are lit, the rest clear, so a sample
+// from 30.5 texels on mixes only clear texels. The matrix draws only that part of each mino.
+constexpr float kMinoLitShare = 30.5f / 36.0f;
+
 // Pictures opaque but for a rim, vouched so with the part of them a sample of which mixes only
 // opaque texels (MeshManager::SetFragmentOpaquePart): the part reaches a texel short of the
 // first texel below full alpha, on each side. The generated assets' tests check every texel such

@@ -2,12 +2,14 @@
 
 #include "app/Atlas.h"
 #include "board/Layout.h"
+#include "board/LitShares.h"
 #include "board/MeshManager.h"
 #include "game/core/Mino.h"
 #include "runtime/ICoreAllocator.h"
 #include "runtime/SaturatingMath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -315,6 +317,44 @@ void MinoRenderResources::WriteMinoVertices(MergedVertex* out, const RivoriCore:
                                             int32_t kind) const {
     const irr::video::S3DVertex* e = MinoEntry(kind, LinkShape(mino));
     for (int32_t k = 0; k < kMinoVertices; ++k) Put(out[k], anchor[0] + e[k].Pos.X, anchor[1] + e[k].Pos.Y, e[k]);
+    CutToLitPart(out);
+}
+
+void MinoRenderResources::CutToLitPart(MergedVertex* out) {
+    // The quad as written: corners 0 and 5 at the top left, 2 and 3 at the bottom right, one
+    // picture for each triangle (0-1-2 and 3-4-5).
+    const int32_t left = out[0].mX, top = out[0].mY;
+    const int32_t width = out[2].mX - left, height = out[2].mY - top;
+    if (width <= 0 || width != height || out[5].mX != left || out[5].mY != top || out[3].mX != out[2].mX ||
+        out[3].mY != out[2].mY || out[1].mX != out[2].mX || out[1].mY != top || out[4].mX != left ||
+        out[4].mY != out[2].mY)
+        return;
+    // Square, so that the diagonal both triangles share stays the same line and each pixel on it
+    // is drawn by the triangle that drew it before.
+    const int32_t edge = static_cast<int32_t>(std::ceil(kMinoLitShare * static_cast<float>(width)));
+    if (edge >= width) return;
+    // Each picture's texture coordinates at the new edge, exactly on the line they followed
+    // (texels per position unit unchanged): otherwise the quad stays whole.
+    int32_t cutU[2], cutV[2];
+    for (int32_t half = 0; half < 2; ++half) {
+        const MergedVertex& corner = out[half == 0 ? 0 : 5];
+        const MergedVertex& far = out[half == 0 ? 2 : 3];
+        const int32_t du = (far.mU - corner.mU) * edge, dv = (far.mV - corner.mV) * edge;
+        if (du % width != 0 || dv % width != 0) return;
+        cutU[half] = corner.mU + du / width;
+        cutV[half] = corner.mV + dv / width;
+    }
+    for (int32_t k = 0; k < kMinoVertices; ++k) {
+        const int32_t half = k < 3 ? 0 : 1;
+        if (out[k].mX != left) {
+            out[k].mX = static_cast<int16_t>(left + edge);
+            out[k].mU = static_cast<int16_t>(cutU[half]);
+        }
+        if (out[k].mY != top) {
+            out[k].mY = static_cast<int16_t>(top + edge);
+            out[k].mV = static_cast<int16_t>(cutV[half]);
+        }
+    }
 }
 
 void MinoRenderResources::WriteScaledMinoVertices(MergedVertex* out, const RivoriCore::Mino& mino, const float* anchor,

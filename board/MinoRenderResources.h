@@ -61,6 +61,8 @@ public:
     // The glow's triangles along the mino's free sides; none for a kind whose glow is the
     // invisible one (clear texels added to what lies below change no pixel).
     void WriteGlowIndices(uint16_t* out, int32_t base, const RivoriCore::Mino& mino, int32_t kind) const;
+    // The matrix's minos: only the lit part of the quad (kMinoLitShare of it, from its top left),
+    // mapped to the texels the whole quad maps there.
     void WriteMinoVertices(MergedVertex* out, const RivoriCore::Mino& mino, const float* anchor, int32_t kind) const;
     void WriteScaledMinoVertices(MergedVertex* out, const RivoriCore::Mino& mino, const float* anchor, int32_t kind,
                                  float scale) const;
@@ -70,6 +72,9 @@ public:
     void WriteScaledGlowVertices(MergedVertex* out, const RivoriCore::Mino& mino, const float* anchor, int32_t kind,
                                  float xScale, float yScale) const;
     static void HideMino(MergedVertex* out);
+    // Cuts a written mino quad to its lit part, where it is square and the cut's texture
+    // coordinates fall exactly on whole fixed-point steps; any other quad is left whole.
+    static void CutToLitPart(MergedVertex* out);
     static void HideGhost(MergedVertex* out);
     static void HideGlow(uint16_t* out);
 

@@ -26,8 +26,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <vector>
 #include <set>
+#include <vector>
 
 using namespace Zazi::RivoriApp;
 namespace fs = std::filesystem;
@@ -911,6 +911,60 @@ TEST_F(GeneratedAssetsTest, PicturesDrawnAsLitPartsAreClearEverywhereElse) {
             }
         }
     });
+}
+
+
+// The matrix draws each mino only as far as its pictures are lit (kMinoLitShare of its quad from
+// the top left): every mino picture of every look and link shape, in every atlas that holds it,
+// is clear where a sample beyond that share mixes texels (right and below, the ring round the
+// picture included). And the share is no larger than they need: a texel less and some picture's
+// lit texels are left out.
+TEST_F(GeneratedAssetsTest, MinoPicturesAreClearBeyondTheirLitShare) {
+    std::set<std::string> pictures;
+    for (int32_t kind = 0; kind < MinoRenderResources::kDisplayKinds; ++kind) {
+        std::string names[5];
+        MinoRenderResources::GetImageNames(kind, names);
+        for (int32_t i = 0; i < 3; ++i) pictures.insert(Lower(names[i].c_str()));
+    }
+    int32_t checked = 0, reachingTheEdge = 0;
+    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string& imagePath) {
+        irr::video::IImage* image = nullptr;
+        for (const std::string& name : pictures) {
+            const ImageDescription* picture = atlas.FindImage(name.c_str());
+            if (!picture) continue;
+            SCOPED_TRACE(file + " " + name);
+            if (!image) image = LoadImage(imagePath);
+            ASSERT_NE(image, nullptr);
+            ++checked;
+            const int32_t atlasWidth = static_cast<int32_t>(image->getDimension().Width);
+            const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
+            const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(atlasWidth)));
+            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlasHeight)));
+            auto alpha = [&](int32_t x, int32_t y) {
+                x = std::clamp(left + x, 0, atlasWidth - 1);
+                y = std::clamp(top + y, 0, atlasHeight - 1);
+                return image->getPixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)).getAlpha();
+            };
+            // A sample at texel coordinate s mixes the texels floor(s - 0.5) and the one after.
+            const int32_t firstClearColumn = static_cast<int32_t>(std::floor(kMinoLitShare * static_cast<float>(picture->mWidth) - 0.5f));
+            const int32_t firstClearRow = static_cast<int32_t>(std::floor(kMinoLitShare * static_cast<float>(picture->mHeight) - 0.5f));
+            int32_t lit = 0;
+            bool edgeLit = false;
+            for (int32_t y = -1; y <= picture->mHeight; ++y) {
+                for (int32_t x = -1; x <= picture->mWidth; ++x) {
+                    const bool beyond = x >= firstClearColumn || y >= firstClearRow;
+                    if (beyond) lit += alpha(x, y) != 0;
+                    if ((x == firstClearColumn - 1 || y == firstClearRow - 1) && x < firstClearColumn && y < firstClearRow)
+                        edgeLit = edgeLit || alpha(x, y) != 0;
+                }
+            }
+            EXPECT_EQ(lit, 0) << "texels beyond the lit share that are not clear";
+            reachingTheEdge += edgeLit;
+        }
+        if (image) image->drop();
+    });
+    EXPECT_GE(checked, 3 * 20) << "the mino pictures of the look and the retro look";
+    EXPECT_GT(reachingTheEdge, 0) << "the lit share is wider than any picture needs";
 }
 
 } // namespace

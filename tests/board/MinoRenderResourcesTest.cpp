@@ -104,16 +104,17 @@ TEST_F(MinoRenderResourcesTest, TablesAtUiScaleOne) {
 
 TEST_F(MinoRenderResourcesTest, LinkShapesPickTheImagesOfEachHalf) {
     // Fixed-point u of the first vertex of each half (its left edge, then the second half's right
-    // edge): Single starts at 0, Full at 4096, Hole at 8192, each 4096 wide.
+    // edge, cut to its lit 21 of 24 units: 3584 steps on): Single starts at 0, Full at 4096, Hole
+    // at 8192, each 4096 wide.
     const struct {
         Links mLinks;
         int mFirstU, mSecondU;
     } cases[] = {
-        {{false, false, false, false, false, false, false, false}, 0, 4096},
-        {{true, false, false, false, false, false, false, false}, 8192, 4096},
-        {{false, false, false, true, false, false, false, false}, 0, 12288},
-        {{true, false, false, true, false, false, false, false}, 8192, 12288},
-        {{true, false, false, true, true, false, false, false}, 4096, 8192},
+        {{false, false, false, false, false, false, false, false}, 0, 0 + 3584},
+        {{true, false, false, false, false, false, false, false}, 8192, 0 + 3584},
+        {{false, false, false, true, false, false, false, false}, 0, 8192 + 3584},
+        {{true, false, false, true, false, false, false, false}, 8192, 8192 + 3584},
+        {{true, false, false, true, true, false, false, false}, 4096, 4096 + 3584},
     };
     for (const auto& c : cases) {
         Mino mino;
@@ -195,7 +196,7 @@ TEST_F(MinoRenderResourcesTest, WritesTruncateTowardZero) {
     mResources->WriteMinoVertices(out, mino, anchor, 6);
     EXPECT_EQ(out[0].mX, 100);
     EXPECT_EQ(out[0].mY, 50);
-    EXPECT_EQ(out[2].mX, 124);
+    EXPECT_EQ(out[2].mX, 121) << "the 24 units from 100 to 124, cut to their lit 21";
     const float negative[2] = {-0.5f, -0.5f};
     mResources->WriteMinoVertices(out, mino, negative, 6);
     EXPECT_EQ(out[0].mX, 0);
@@ -268,6 +269,64 @@ TEST_F(MinoRenderResourcesTest, ScaledGlowKeepsItsNarrowWidth) {
     const std::vector<irr::video::S3DVertex> before(mResources->MinoEntry(0, 0), mResources->MinoEntry(0, 0) + 6);
     mResources->Init();
     EXPECT_EQ(std::vector<irr::video::S3DVertex>(mResources->MinoEntry(0, 0), mResources->MinoEntry(0, 0) + 6), before);
+}
+
+
+// The matrix's minos draw only the lit part of their quads, mapped to the very texels the whole
+// quad maps there; a quad whose cut would land between fixed-point texture steps, or that is not
+// square, stays whole. The ghost's and the scaled previews' quads are never cut.
+TEST_F(MinoRenderResourcesTest, MatrixMinosAreCutToTheirLitPart) {
+    Mino mino;
+    Link(mino, {true, false, false, false, false, false, false, false});  // a picture for each triangle
+    const float anchor[2] = {10, 30};
+    MergedVertex whole[6] = {};
+    const irr::video::S3DVertex* e = mResources->MinoEntry(6, MinoRenderResources::LinkShape(mino));
+    for (int k = 0; k < 6; ++k) {
+        whole[k].mX = static_cast<int16_t>(10 + e[k].Pos.X);
+        whole[k].mY = static_cast<int16_t>(30 + e[k].Pos.Y);
+        whole[k].mU = static_cast<int16_t>(e[k].TCoords.X);
+        whole[k].mV = static_cast<int16_t>(e[k].TCoords.Y);
+    }
+    ASSERT_EQ(whole[2].mX - whole[0].mX, 24);
+    MergedVertex cut[6] = {};
+    mResources->WriteMinoVertices(cut, mino, anchor, 6);
+    // ceil(30.5 / 36 of 24) = 21 units from the top left.
+    const int16_t expectedX[6] = {10, 31, 31, 31, 10, 10};
+    const int16_t expectedY[6] = {30, 30, 51, 51, 51, 30};
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(cut[k].mX, expectedX[k]);
+        EXPECT_EQ(cut[k].mY, expectedY[k]);
+        // Each triangle's corner at the top left keeps its texel; the others lie on the line the
+        // whole quad's texture coordinates follow.
+        const MergedVertex& origin = whole[k < 3 ? 0 : 5];
+        const MergedVertex& far = whole[k < 3 ? 2 : 3];
+        EXPECT_EQ((cut[k].mU - origin.mU) * 24, (far.mU - origin.mU) * (cut[k].mX - origin.mX));
+        EXPECT_EQ((cut[k].mV - origin.mV) * 24, (far.mV - origin.mV) * (cut[k].mY - origin.mY));
+    }
+    EXPECT_NE(cut[0].mU, cut[3].mU) << "the two triangles sample pictures of their own";
+
+    // At -0.5 the quad is stored 23 units wide: 4096 texture steps over 23 units have no whole
+    // step at the cut, so the quad stays as written.
+    const float negative[2] = {-0.5f, -0.5f};
+    mResources->WriteMinoVertices(cut, mino, negative, 6);
+    EXPECT_EQ(cut[2].mX, 23);
+    EXPECT_EQ(cut[2].mU, static_cast<int16_t>(e[2].TCoords.X));
+    // Not square: left whole too.
+    MergedVertex wide[6];
+    std::copy(std::begin(whole), std::end(whole), wide);
+    for (int k : {1, 2, 3}) wide[k].mX = static_cast<int16_t>(wide[k].mX + 24);
+    MergedVertex before[6];
+    std::copy(std::begin(wide), std::end(wide), before);
+    MinoRenderResources::CutToLitPart(wide);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(wide[k].mX, before[k].mX) << k;
+
+    MergedVertex scaled[6] = {};
+    mResources->WriteScaledMinoVertices(scaled, mino, anchor, 6, 1.0f);
+    EXPECT_EQ(scaled[2].mX, 34) << "the previews draw their whole quads";
+    MergedVertex ghost[7] = {};
+    mResources->WriteGhostVertices(ghost, mino, anchor, 0.0f, 0.0f, 0.0f, 6, 1.0f, 1.0f);
+    EXPECT_EQ(ghost[2].mX, 34);
 }
 
 } // namespace
