@@ -37,12 +37,18 @@ import time
 SHORT, LONG = 300, 900
 
 
-def resident_by_owner(pid):
+def resident_by_owner(pid, program=None):
     """The process's resident MiB by owner, from its memory map: the GL driver's code (Mesa and
-    the LLVM it compiles shaders with), the other files (the program, its libraries, fonts),
-    the C library's heap (the driver's textures and buffers, FreeType, the audio library) and
-    the other private anonymous memory (the game's heap, large C library blocks, stacks)."""
-    owners = {"driver code": 0, "other files": 0, "C library heap": 0, "anonymous": 0}
+    the LLVM it compiles shaders with), the program's own file (its code, read-only data and the
+    relocations its loader reads), the game's data files it has mapped (under the assets folder
+    beside the program: fonts, pictures being decoded), the other files (the libraries), the C
+    library's heap (the driver's textures and buffers, FreeType, the audio library) and the other
+    private anonymous memory (the game's heap, large C library blocks, stacks). The system maps a
+    file's cached pages in runs as large as the cache holds them (up to 2 MB), so a file page
+    counts once a read reaches its run."""
+    owners = {"driver code": 0, "program": 0, "data files": 0, "other files": 0, "C library heap": 0, "anonymous": 0}
+    own = os.path.realpath(program) if program else None
+    data = os.path.join(os.path.realpath(os.path.join(os.path.dirname(program), "assets")), "") if program else None
     owner = None
     try:
         with open(f"/proc/{pid}/smaps") as maps:
@@ -54,6 +60,10 @@ def resident_by_owner(pid):
                         owner = "driver code"
                     elif name == "[heap]":
                         owner = "C library heap"
+                    elif own and name == own:
+                        owner = "program"
+                    elif data and name.startswith(data):
+                        owner = "data files"
                     elif name.startswith("/"):
                         owner = "other files"
                     else:
@@ -77,7 +87,7 @@ def run_measured(argv, env, stdout=subprocess.DEVNULL, sample_after=None):
             pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
             if pid:
                 break
-            owners = resident_by_owner(proc.pid) or owners
+            owners = resident_by_owner(proc.pid, argv[0]) or owners
             time.sleep(sample_after)
     else:
         _, status, usage = os.wait4(proc.pid, 0)
@@ -224,7 +234,7 @@ def main():
             table.add("Same, peak RSS", f"{peak:.0f} MiB", "", "", "< 150 MB", peak * 1.048576 < 150.0)
             if owners:
                 table.add("Same, resident by owner near the end",
-                          ", ".join(f"{name} {mib:.0f} MiB" for name, mib in owners.items()), "", "", "", None)
+                          ", ".join(f"{name} {mib:.1f} MiB" for name, mib in owners.items()), "", "", "", None)
             table.add("Spawn to first frame (--watch)", f"{first:.0f} ms", "", "", "", None)
             table.add("Spawn to first board (--watch)", f"{board:.0f} ms", "", "", "<= 500 ms", board <= 500.0)
             if window.waits:
@@ -235,10 +245,13 @@ def main():
             table.fail("Window with the board drawn (--watch)", error)
 
         try:
-            frame, peak, _, _, _ = window.per_frame(args.runs, watch=False)
+            frame, peak, _, _, owners = window.per_frame(args.runs, watch=False)
             table.add("Front screens only (fresh home), CPU a frame", f"{frame:.1f} ms", "11.6 ms (before)",
                       f"{frame / 11.6:.2f}", "keep", frame <= 11.6 * 1.1)
-            table.add("Same, peak RSS", f"{peak:.0f} MiB", "", "", "", None)
+            table.add("Same, peak RSS", f"{peak:.0f} MiB", "", "", "< 120 MB", peak * 1.048576 < 120.0)
+            if owners:
+                table.add("Same, resident by owner near the end",
+                          ", ".join(f"{name} {mib:.1f} MiB" for name, mib in owners.items()), "", "", "", None)
         except Exception as error:
             table.fail("Front screens only", error)
 

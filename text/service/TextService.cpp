@@ -113,7 +113,11 @@ int TextService::Shutdown() {
 
 void TextService::OpenAssetStream(const char* path) {
     // The stream destroys itself with its last release, so it comes from the global heap.
-    auto* stream = new IO::AssetStream(path, IO::AssetModeMemory, mAllocator);
+    // FreeType reads a face where it needs it (the tables it keeps it copies), so the file is read
+    // at those places rather than mapped: the system maps a file's cached pages in large runs
+    // (2 MB where the cache holds them so), and a few glyphs of the 5 MB fallback font made
+    // 4.2 MB of it resident in every window.
+    auto* stream = new IO::AssetStream(path, IO::AssetModeFile, mAllocator);
     if (stream->Open()) {
         stream->AddRef();
         mFontServer.AddFace(stream, kFontTypeOutline, nullptr);
