@@ -8,6 +8,12 @@ namespace palostudio {
 
 const char* const ComExtensionData::COMPONENT_NAME = "ComExtensionData";
 
+const kelvstl::string& ComExtensionData::componentName() {
+    // Never destroyed: nodes may still be torn down by static objects at exit.
+    static const kelvstl::string* const name = new kelvstl::string(COMPONENT_NAME);
+    return *name;
+}
+
 ComExtensionData::ComExtensionData() { mName = COMPONENT_NAME; }
 
 ComExtensionData::~ComExtensionData() {

@@ -18,6 +18,10 @@ class ComExtensionData : public palo2d::Component {
 public:
     // Every instance is found under this name on its node.
     static const char* const COMPONENT_NAME;
+    // The same name as a string made once: its sixteen letters are past the short string's own
+    // room, so a lookup by COMPONENT_NAME allocated a copy of it on every call (the loader asks
+    // for every node it builds, the timelines for every node of the tree they start on).
+    static const kelvstl::string& componentName();
 
     // Action tag 0 and no custom property; null when the component or its timeline record
     // cannot be allocated. Also what the object factory creates for "ComExtensionData".

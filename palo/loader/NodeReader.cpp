@@ -222,8 +222,8 @@ void NodeReader::applyOptions(palo2d::Node* node, const flatbuffers::Table* tabl
     if (ComExtensionData* extension = ComExtensionData::create()) {
         extension->setCustomProperty(options->customProperty() ? options->customProperty()->c_str() : "");
         extension->setActionTag(options->actionTag());
-        if (node->getComponent(ComExtensionData::COMPONENT_NAME)) {
-            node->removeComponentByName(ComExtensionData::COMPONENT_NAME);
+        if (node->getComponent(ComExtensionData::componentName())) {
+            node->removeComponentByName(ComExtensionData::componentName());
         }
         node->addComponent(extension);
     }

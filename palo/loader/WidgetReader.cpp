@@ -85,8 +85,8 @@ void WidgetReader::applyOptions(palo2d::Node* node, const flatbuffers::Table* ta
     if (ComExtensionData* extension = ComExtensionData::create()) {
         extension->setCustomProperty(options->customProperty() ? options->customProperty()->c_str() : "");
         extension->setActionTag(options->actionTag());
-        if (widget->getComponent(ComExtensionData::COMPONENT_NAME)) {
-            widget->removeComponentByName(ComExtensionData::COMPONENT_NAME);
+        if (widget->getComponent(ComExtensionData::componentName())) {
+            widget->removeComponentByName(ComExtensionData::componentName());
         }
         widget->addComponent(extension);
     }

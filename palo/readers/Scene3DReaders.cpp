@@ -177,8 +177,8 @@ void GameNode3DReader::applyOptions(palo2d::Node* node, const flatbuffers::Table
     }
     if (ComExtensionData* extension = ComExtensionData::create()) {
         extension->setCustomProperty(options->customProperty() ? options->customProperty()->c_str() : "");
-        if (node->getComponent(ComExtensionData::COMPONENT_NAME)) {
-            node->removeComponentByName(ComExtensionData::COMPONENT_NAME);
+        if (node->getComponent(ComExtensionData::componentName())) {
+            node->removeComponentByName(ComExtensionData::componentName());
         }
         node->addComponent(extension);
     }

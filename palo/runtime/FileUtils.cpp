@@ -221,10 +221,16 @@ kelvstl::string FileUtils::getNewFilename(const kelvstl::string& filename) const
 
 kelvstl::string FileUtils::getPathForFilename(const kelvstl::string& filename, const kelvstl::string& resolutionDirectory,
                                               const kelvstl::string& searchPath) const {
+    // Every label's font and every nested file is looked up through here, under several search
+    // paths: the folder is put together in one allocation, and the name is used as it is when it
+    // has no folder.
     const size_t slash = filename.find_last_of('/');
-    const kelvstl::string folder = slash == kelvstl::string::npos ? kelvstl::string() : kelvstl::string(filename.substr(0, slash + 1));
-    const kelvstl::string file = slash == kelvstl::string::npos ? filename : kelvstl::string(filename.substr(slash + 1));
-    return getFullPathForDirectoryAndFilename(searchPath + folder + resolutionDirectory, file);
+    const size_t folderLength = slash == kelvstl::string::npos ? 0 : slash + 1;
+    kelvstl::string directory;
+    directory.reserve(searchPath.size() + folderLength + resolutionDirectory.size());
+    directory.append(searchPath).append(filename, 0, folderLength).append(resolutionDirectory);
+    if (slash == kelvstl::string::npos) return getFullPathForDirectoryAndFilename(directory, filename);
+    return getFullPathForDirectoryAndFilename(directory, filename.substr(slash + 1));
 }
 
 kelvstl::string FileUtils::getFullPathForDirectoryAndFilename(const kelvstl::string& directory,

@@ -20,7 +20,9 @@ kelvstl::string PackagedResourcePath(const kelvstl::string& directory, const kel
     if (file.empty()) return kelvstl::string();
     kelvstl::string root;
     Zazi::IO::GetResourceFolderPath(root);
-    kelvstl::string path = root + directory + file;
+    kelvstl::string path;
+    path.reserve(root.size() + directory.size() + file.size());
+    path.append(root).append(directory).append(file);
     return PathExists(path) ? path : kelvstl::string();
 }
 

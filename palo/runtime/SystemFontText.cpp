@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -63,6 +64,8 @@ std::string installedSystemFont() { return isRegularFile(kInstalledSystemFont) ?
 // Malformed bytes become U+FFFD, one per byte, so a broken text still draws and ends.
 std::vector<uint32_t> decodeUtf8(const char* text) {
     std::vector<uint32_t> out;
+    // No more characters than bytes: one allocation where growing took one per doubling.
+    out.reserve(std::strlen(text));
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
         const unsigned char lead = *p;

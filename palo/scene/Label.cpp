@@ -40,6 +40,17 @@ void UnlinkLabelLetter(Sprite* letter) {
     letter->setAtlasIndex(-1);
 }
 
+// The font atlases' events, as the strings their listeners are made with: made once, since the
+// names are past a short string's own room and each label listens for both.
+const kelvstl::string& PurgeAtlasEvent() {
+    static const kelvstl::string* const name = new kelvstl::string(FontAtlas::CMD_PURGE_FONTATLAS);
+    return *name;
+}
+const kelvstl::string& ResetAtlasEvent() {
+    static const kelvstl::string* const name = new kelvstl::string(FontAtlas::CMD_RESET_FONTATLAS);
+    return *name;
+}
+
 } // namespace
 
 Label* Label::create() {
@@ -55,7 +66,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     mHAlignment = hAlignment;
     mVAlignment = vAlignment;
     if (!mEventDispatcher) return;
-    mPurgeTextureListener = EventListenerCustom::create(FontAtlas::CMD_PURGE_FONTATLAS, [this](EventCustom* event) {
+    mPurgeTextureListener = EventListenerCustom::create(PurgeAtlasEvent(), [this](EventCustom* event) {
         if (!mFontAtlas || mLabelType != LabelType::TTF || event->getUserData() != mFontAtlas) return;
         for (auto& entry : mLetters) {
             if (entry.second) entry.second->setTexture(static_cast<Texture2D*>(nullptr));
@@ -67,7 +78,7 @@ Label::Label(TextHAlignment hAlignment, TextVAlignment vAlignment) {
         FontAtlasCache::releaseFontAtlas(mFontAtlas);
     });
     mEventDispatcher->addEventListenerWithFixedPriority(mPurgeTextureListener, 1);
-    mResetTextureListener = EventListenerCustom::create(FontAtlas::CMD_RESET_FONTATLAS, [this](EventCustom* event) {
+    mResetTextureListener = EventListenerCustom::create(ResetAtlasEvent(), [this](EventCustom* event) {
         if (!mFontAtlas || mLabelType != LabelType::TTF || event->getUserData() != mFontAtlas) return;
         mFontAtlas = nullptr;
         setTTFConfig(mFontConfig);

@@ -345,10 +345,9 @@ void Node::addChildWithTag(Node* child, int localZOrder, int tag) {
 
 void Node::addChildWithName(Node* child, int localZOrder, const kelvstl::string& name) {
     if (!child) return;
-    // The name may be the child's own: copied before the child is touched.
-    const kelvstl::string childName = name;
     insertChild(child, localZOrder);
-    child->setName(childName);
+    // The name may be the child's own: setName takes its own name as it stands.
+    child->setName(name);
     child->setParent(this);
     child->mOrderOfArrival = nextOrderOfArrival();
     if (mRunning) {

@@ -34,9 +34,15 @@ ActionTimeline* ActionTimeline::clone() const {
     if (!copy) return nullptr;
     copy->setDuration(mDuration);
     copy->setTimeSpeed(mTimeSpeed);
+    // Each nested file's node runs a copy: its lists are made at their size at once.
+    copy->mTimelines.reserve(mTimelines.size());
     for (const auto& entry : mTimelinesByTag) {
         for (Timeline* timeline : entry.second) {
-            if (Timeline* timelineCopy = timeline->clone()) copy->addTimeline(timelineCopy);
+            Timeline* timelineCopy = timeline->clone();
+            if (!timelineCopy) continue;
+            kelvstl::vector<Timeline*>& list = copy->mTimelinesByTag[timelineCopy->getActionTag()];
+            if (list.empty()) list.reserve(entry.second.size());
+            copy->addTimeline(timelineCopy);
         }
     }
     for (const auto& entry : mAnimationInfos) copy->addAnimationInfo(entry.second);
@@ -49,15 +55,28 @@ void ActionTimeline::startWithTarget(palo2d::Node* target) {
     // A nested file's inner-action frames find this action on its node by the node's tag.
     setTag(target->getTag());
     forEachNodeInTree(target, [this](palo2d::Node* node) {
-        auto* extension = dynamic_cast<ComExtensionData*>(node->getComponent(ComExtensionData::COMPONENT_NAME));
+        auto* extension = dynamic_cast<ComExtensionData*>(node->getComponent(ComExtensionData::componentName()));
         if (!extension) return;
         auto found = mTimelinesByTag.find(extension->getActionTag());
         if (found == mTimelinesByTag.end()) return;
         // A timeline's frames may change the tree; the copy keeps each timeline alive meanwhile.
-        kelvstl::vector<Timeline*> timelines = found->second;
-        for (Timeline* timeline : timelines) timeline->retain();
-        for (Timeline* timeline : timelines) timeline->setNode(node);
-        for (Timeline* timeline : timelines) timeline->release();
+        // A tag holds a few timelines: their copy stays on the stack, as one on the heap for each
+        // bound node was a tenth of the allocations of a scene's build.
+        const kelvstl::vector<Timeline*>& listed = found->second;
+        const size_t count = listed.size();
+        constexpr size_t kOnStack = 16;
+        Timeline* onStack[kOnStack];
+        kelvstl::vector<Timeline*> onHeap;
+        Timeline* const* timelines = onStack;
+        if (count <= kOnStack) {
+            std::copy(listed.begin(), listed.end(), onStack);
+        } else {
+            onHeap = listed;
+            timelines = onHeap.data();
+        }
+        for (size_t i = 0; i < count; ++i) timelines[i]->retain();
+        for (size_t i = 0; i < count; ++i) timelines[i]->setNode(node);
+        for (size_t i = 0; i < count; ++i) timelines[i]->release();
     });
 }
 

@@ -64,6 +64,7 @@ Timeline* Timeline::clone() const {
     Timeline* copy = create();
     if (!copy) return nullptr;
     copy->setActionTag(mActionTag);
+    copy->mFrames.reserve(mFrames.size());
     for (Frame* frame : mFrames) copy->addFrame(frame->clone());
     return copy;
 }

@@ -233,7 +233,7 @@ void ApplyUnderAgeSocialLock(palo2d::Node* node) {
     bool killSwitch = true;
     store->TryGetBool(u"Killswitches.LockFbForUnderAgeUsers", killSwitch);
     if (!killSwitch || !store->GetBool(u"DeviceSettings.LockFbForUnderageUsers")) return;
-    auto* extension = dynamic_cast<palostudio::ComExtensionData*>(button->getComponent(palostudio::ComExtensionData::COMPONENT_NAME));
+    auto* extension = dynamic_cast<palostudio::ComExtensionData*>(button->getComponent(palostudio::ComExtensionData::componentName()));
     if (!extension) return;
     const kelvstl::string property = extension->getCustomProperty();
     if (property == "social") {

@@ -156,6 +156,31 @@ TEST_F(ActionTimelineTest, TimelinesBindToTheLastNodeInDepthFirstOrderThatCarrie
     EXPECT_EQ(action->getTag(), root->getTag());
 }
 
+// Every timeline of a tag binds to its node, in the original and in a clone, however many the
+// tag holds: a few are copied onto the stack while they bind, more onto the heap.
+TEST_F(ActionTimelineTest, EveryTimelineOfATagBindsInTheOriginalAndInItsClone) {
+    for (const int count : {1, 15, 16, 17, 40}) {
+        SCOPED_TRACE(count);
+        std::string sections = R"(<Animation Duration="20" Speed="1.0">)";
+        for (int i = 0; i < count; ++i) {
+            sections += R"(<Timeline ActionTag="4" Property="Position"><Frame FrameIndex="0" X=")" + std::to_string(i) +
+                        R"(" Y="0"/></Timeline>)";
+        }
+        sections += "</Animation>";
+        ActionTimeline* original = Timeline(sections);
+        ActionTimeline* copy = original->clone();
+        for (ActionTimeline* action : {original, copy}) {
+            palo2d::Node* root = palo2d::Node::create();
+            palo2d::Node* tagged = Tagged(palo2d::Node::create(), 4);
+            root->addChild(tagged);
+            mScene->addChild(root);
+            root->runAction(action);
+            ASSERT_EQ(action->getTimelines().size(), static_cast<size_t>(count));
+            for (palostudio::timeline::Timeline* timeline : action->getTimelines()) EXPECT_EQ(timeline->getNode(), tagged);
+        }
+    }
+}
+
 TEST_F(ActionTimelineTest, FrameEndCallbacksRunInKeyOrderEachTimeTheFrameIsApplied) {
     ActionTimeline* action = Playing("A", 1);
     std::vector<std::string> heard;
