@@ -184,7 +184,9 @@ function(vududa_library_forms)
     else()
       # g++ reads pch/<name>.h.gch in place of pch/<name>.h; both are named relative to the build
       # folder, where every compile runs, and the objects' dependency files list the form's
-      # headers (-fpch-deps: the standard headers and pch/<name>.h) rather than nothing.
+      # headers (-fpch-deps: the standard headers and pch/<name>.h) rather than nothing. (g++ 12
+      # crashes on -fpch-deps in a compile that writes no dependency file, as a command taken from
+      # compile_commands.json by hand; every build writes one.)
       set(_text "// The standard headers the libraries read precompiled (cmake/Vududa.cmake).\n")
       foreach(_header IN LISTS VUDUDA_LIBRARY_PCH_HEADERS)
         string(APPEND _text "#include <${_header}>\n")
