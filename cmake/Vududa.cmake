@@ -121,10 +121,12 @@ endfunction()
 # level: it refuses a form built with other language options); g++ finds it beside the header
 # that -include names, a header of the build folder named by its path relative to the build
 # folder, so that neither the form nor the objects' dependency files name the clone. Which
-# headers: every standard header that at least a third of the library units read (their
-# dependency files in the sanitizer configuration, 90 units); the SDL, GL and JSON headers are
-# read by a sixth of the units at most and cost a tenth of a second there, the container layer's
-# own headers are the clone's (its weight is the standard headers it includes, which are here).
+# headers: the standard headers that at least a third of the library compiles include (their
+# dependency files in the sanitizer configuration, 90 compiles; those they bring in come along,
+# <cassert> is left to NDEBUG); the SDL, GL and JSON headers are read by a sixth of them at most
+# and cost a tenth of a second there; the container layer's own headers are the clone's (their
+# weight is the standard headers they include, which are here). Built cold beside the tree
+# before, the library units took about a seventh less CPU time (docs/developing.md).
 option(VUDUDA_LIBRARY_PCH "Read the standard headers of the library units precompiled" ON)
 set(VUDUDA_LIBRARY_PCH_HEADERS algorithm array atomic bit cmath cstddef cstdint cstdio cstdlib
     cstring ctime deque exception functional ios iterator limits list map memory mutex new ostream
