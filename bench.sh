@@ -10,6 +10,8 @@ if [ "${1:-}" = "--table" ]; then table_only=1; shift; fi
 bash scripts/install-deps.sh
 launcher=()
 if command -v ccache >/dev/null; then
+  # As in ./run.sh: the libraries' precompiled headers are served by the cache only so.
+  export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build/bench -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DVUDUDA_BUILD_TESTS=OFF -DVUDUDA_BUILD_BENCH=ON >/dev/null

@@ -16,7 +16,9 @@ fi
 
 LAUNCHER=()
 if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+  # The libraries read their standard headers precompiled (cmake/Vududa.cmake): the cache serves
+  # such compiles only when told that the form's macros and time stamps may be left out of its key.
+  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 # Once configured, the build itself configures again when a CMake file changes.

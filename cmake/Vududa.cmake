@@ -110,6 +110,126 @@ function(vududa_exclude_sources var)
   set(${var} ${_kept} PARENT_SCOPE)
 endfunction()
 
+# The standard headers that most library units read (see VUDUDA_LIBRARY_PCH_HEADERS) are read
+# precompiled, once per build folder and set of flags, in every build: the test command's three
+# configurations, ./run.sh's and ./bench.sh's alike, so that a source which forgot one of these
+# headers fails nowhere rather than only in the build that reads them from source, and the product
+# that is tested is the one that is run. The forms follow the tests' (vududa_test_pch() below):
+# only installed headers, so that nothing of the clone is recorded in them, and made through the
+# compiler cache like an object, which serves one clone's form byte for byte to another and with
+# it every object built with it. clang takes the form by -include-pch (one form per optimisation
+# level: it refuses a form built with other language options); g++ finds it beside the header
+# that -include names, a header of the build folder named by its path relative to the build
+# folder, so that neither the form nor the objects' dependency files name the clone. Which
+# headers: the standard headers that at least a third of the library compiles include (their
+# dependency files in the sanitizer configuration, 90 compiles; those they bring in come along,
+# <cassert> is left to NDEBUG); the SDL, GL and JSON headers are read by a sixth of them at most
+# and cost a tenth of a second there; the container layer's own headers are the clone's (their
+# weight is the standard headers they include, which are here). Built cold beside the tree
+# before, the library units took about a seventh less CPU time (docs/developing.md).
+option(VUDUDA_LIBRARY_PCH "Read the standard headers of the library units precompiled" ON)
+set(VUDUDA_LIBRARY_PCH_HEADERS algorithm array atomic bit cmath cstddef cstdint cstdio cstdlib
+    cstring ctime deque exception functional ios iterator limits list map memory mutex new ostream
+    ratio set stdexcept streambuf string string_view system_error tuple type_traits typeinfo
+    unordered_map unordered_set utility vector)
+
+# _vududa_library_flags(<variable> [OPTIONS...]): the flags a library source of the calling folder
+# is compiled with (the build type's, the folder's macros and options, the language standard), then
+# OPTIONS, the target's own.
+function(_vududa_library_flags var)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" _type)
+  separate_arguments(_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_type}}")
+  get_directory_property(_defs COMPILE_DEFINITIONS)
+  list(TRANSFORM _defs PREPEND -D)
+  get_directory_property(_options COMPILE_OPTIONS)
+  set(${var} ${_flags} ${_defs} ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ${_options} ${ARGN} PARENT_SCOPE)
+endfunction()
+
+# vududa_library_forms(): the libraries' forms, made in the top folder (whose flags every library
+# folder inherits): one with the configuration's flags and, where some libraries are built
+# unoptimised (VUDUDA_SANITIZE_UNOPTIMISED), one with their -O0.
+function(vududa_library_forms)
+  if(NOT VUDUDA_LIBRARY_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+    return()
+  endif()
+  set(_names libs)
+  if(VUDUDA_SANITIZE_UNOPTIMISED)
+    list(APPEND _names libs_O0)
+  endif()
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/pch)
+  foreach(_name IN LISTS _names)
+    set(_extra)
+    if(_name STREQUAL "libs_O0")
+      set(_extra -O0)
+    endif()
+    _vududa_library_flags(_cmd ${_extra})
+    string(JOIN " " _key ${_cmd})
+    set_property(GLOBAL APPEND PROPERTY VUDUDA_LIBRARY_FORMS ${_name})
+    set_property(GLOBAL PROPERTY VUDUDA_LIBRARY_FORM_KEY_${_name} "${_key}")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      find_file(VUDUDA_STD_VECTOR_HEADER vector PATHS ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES} NO_DEFAULT_PATH)
+      if(NOT VUDUDA_STD_VECTOR_HEADER)
+        return()
+      endif()
+      set(_includes ${VUDUDA_LIBRARY_PCH_HEADERS})
+      list(TRANSFORM _includes PREPEND "-include;")
+      set(_pch ${PROJECT_BINARY_DIR}/pch/${_name}.pch)
+      add_custom_command(
+        OUTPUT ${_pch}
+        COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${CMAKE_CXX_COMPILER} ${_cmd}
+                -Xclang -fno-pch-timestamp -fpch-instantiate-templates ${_includes} -x c++-header
+                -MD -MF ${_pch}.d -o ${_pch} -c ${VUDUDA_STD_VECTOR_HEADER}
+        DEPFILE ${_pch}.d
+        COMMENT "Precompiling the libraries' standard headers (${_name})"
+        VERBATIM)
+      set_property(GLOBAL PROPERTY VUDUDA_LIBRARY_FORM_OPTIONS_${_name} -include-pch ${_pch})
+    else()
+      # g++ reads pch/<name>.h.gch in place of pch/<name>.h; both are named relative to the build
+      # folder, where every compile runs, and the objects' dependency files list the form's
+      # headers (-fpch-deps: the standard headers and pch/<name>.h) rather than nothing. (g++ 12
+      # crashes on -fpch-deps in a compile that writes no dependency file, as a command taken from
+      # compile_commands.json by hand; every build writes one.)
+      set(_text "// The standard headers the libraries read precompiled (cmake/Vududa.cmake).\n")
+      foreach(_header IN LISTS VUDUDA_LIBRARY_PCH_HEADERS)
+        string(APPEND _text "#include <${_header}>\n")
+      endforeach()
+      file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/pch/${_name}.h CONTENT "${_text}")
+      set(_pch ${PROJECT_BINARY_DIR}/pch/${_name}.h.gch)
+      add_custom_command(
+        OUTPUT ${_pch}
+        COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${CMAKE_CXX_COMPILER} ${_cmd}
+                -x c++-header -MD -MF pch/${_name}.h.gch.d -o pch/${_name}.h.gch -c pch/${_name}.h
+        DEPENDS ${PROJECT_BINARY_DIR}/pch/${_name}.h
+        DEPFILE ${_pch}.d
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+        COMMENT "Precompiling the libraries' standard headers (${_name})"
+        VERBATIM)
+      # -Winvalid-pch: a form g++ finds and cannot use (other flags) is said, not silently read
+      # from source.
+      set_property(GLOBAL PROPERTY VUDUDA_LIBRARY_FORM_OPTIONS_${_name}
+                   -Winvalid-pch -fpch-deps -include pch/${_name}.h)
+    endif()
+    add_custom_target(${_name}_pch DEPENDS ${_pch})
+  endforeach()
+endfunction()
+
+# vududa_library_form(<target> [OPTIONS...]): the target's C++ sources read the form made with
+# their flags (OPTIONS being the target's own), where there is one.
+function(vududa_library_form target)
+  _vududa_library_flags(_cmd ${ARGN})
+  string(JOIN " " _key ${_cmd})
+  get_property(_names GLOBAL PROPERTY VUDUDA_LIBRARY_FORMS)
+  foreach(_name IN LISTS _names)
+    get_property(_form_key GLOBAL PROPERTY VUDUDA_LIBRARY_FORM_KEY_${_name})
+    if(_form_key STREQUAL _key)
+      get_property(_options GLOBAL PROPERTY VUDUDA_LIBRARY_FORM_OPTIONS_${_name})
+      target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${_options}>")
+      add_dependencies(${target} ${_name}_pch)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # vududa_library(<target> [DEPS ...] [PRIVATE_DEPS ...]): one static library from every source
 # file in the calling directory (recursively), with its own include folder (see above). DEPS
 # are the libraries its public headers include; PRIVATE_DEPS those only its sources use.
@@ -133,10 +253,13 @@ function(vududa_library target)
   # compile time of a library. File-local helpers therefore need names of their own within a
   # library, or one shared definition.
   set(_unity ${VUDUDA_UNITY})
+  set(_own_options)
   if(VUDUDA_SANITIZE_UNOPTIMISED AND target MATCHES "${VUDUDA_SANITIZE_UNOPTIMISED}")
-    target_compile_options(${target} PRIVATE -O0)
+    set(_own_options -O0)
+    target_compile_options(${target} PRIVATE ${_own_options})
     set(_unity ${VUDUDA_UNITY_UNOPTIMISED})
   endif()
+  vududa_library_form(${target} ${_own_options})
   vududa_unity(${target} ${_unity})
   vududa_include_folder(${target} PUBLIC)
   if(ARG_DEPS)
