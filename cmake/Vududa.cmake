@@ -133,16 +133,20 @@ set(VUDUDA_LIBRARY_PCH_HEADERS algorithm array atomic bit cmath cstddef cstdint 
     ratio set stdexcept streambuf string string_view system_error tuple type_traits typeinfo
     unordered_map unordered_set utility vector)
 
-# _vududa_library_flags(<variable> [OPTIONS...]): the flags a library source of the calling folder
-# is compiled with (the build type's, the folder's macros and options, the language standard), then
-# OPTIONS, the target's own.
-function(_vududa_library_flags var)
+# _vududa_compile_flags(<variable> [DEFS ...] [OPTIONS ...]): the flags a C++ source of the calling
+# folder is compiled with (the build type's, the folder's macros and DEFS, the language standard,
+# the folder's options), then OPTIONS, the target's own.
+function(_vududa_compile_flags var)
+  cmake_parse_arguments(ARG "" "" "DEFS;OPTIONS" ${ARGN})
   string(TOUPPER "${CMAKE_BUILD_TYPE}" _type)
   separate_arguments(_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_type}}")
   get_directory_property(_defs COMPILE_DEFINITIONS)
   list(TRANSFORM _defs PREPEND -D)
+  list(APPEND _defs ${ARG_DEFS})
+  list(FILTER _defs EXCLUDE REGEX "NOTFOUND$")
+  list(REMOVE_DUPLICATES _defs)
   get_directory_property(_options COMPILE_OPTIONS)
-  set(${var} ${_flags} ${_defs} ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ${_options} ${ARGN} PARENT_SCOPE)
+  set(${var} ${_flags} ${_defs} ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ${_options} ${ARG_OPTIONS} PARENT_SCOPE)
 endfunction()
 
 # vududa_library_forms(): the libraries' forms, made in the top folder (whose flags every library
@@ -152,17 +156,17 @@ function(vududa_library_forms)
   if(NOT VUDUDA_LIBRARY_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
     return()
   endif()
-  set(_names libs)
+  set(_names lib)
   if(VUDUDA_SANITIZE_UNOPTIMISED)
-    list(APPEND _names libs_O0)
+    list(APPEND _names lib_O0)
   endif()
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/pch)
   foreach(_name IN LISTS _names)
     set(_extra)
-    if(_name STREQUAL "libs_O0")
+    if(_name STREQUAL "lib_O0")
       set(_extra -O0)
     endif()
-    _vududa_library_flags(_cmd ${_extra})
+    _vududa_compile_flags(_cmd OPTIONS ${_extra})
     string(JOIN " " _key ${_cmd})
     set_property(GLOBAL APPEND PROPERTY VUDUDA_LIBRARY_FORMS ${_name})
     set_property(GLOBAL PROPERTY VUDUDA_LIBRARY_FORM_KEY_${_name} "${_key}")
@@ -171,17 +175,9 @@ function(vududa_library_forms)
       if(NOT VUDUDA_STD_VECTOR_HEADER)
         return()
       endif()
-      set(_includes ${VUDUDA_LIBRARY_PCH_HEADERS})
-      list(TRANSFORM _includes PREPEND "-include;")
-      set(_pch ${PROJECT_BINARY_DIR}/pch/${_name}.pch)
-      add_custom_command(
-        OUTPUT ${_pch}
-        COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${CMAKE_CXX_COMPILER} ${_cmd}
-                -Xclang -fno-pch-timestamp -fpch-instantiate-templates ${_includes} -x c++-header
-                -MD -MF ${_pch}.d -o ${_pch} -c ${VUDUDA_STD_VECTOR_HEADER}
-        DEPFILE ${_pch}.d
-        COMMENT "Precompiling the libraries' standard headers (${_name})"
-        VERBATIM)
+      vududa_header_form(${_name} ${VUDUDA_STD_VECTOR_HEADER} _pch COMPILER ${CMAKE_CXX_COMPILER}
+                         HEADERS ${VUDUDA_LIBRARY_PCH_HEADERS} OPTIONS ${_extra}
+                         COMMENT "Precompiling the libraries' standard headers (${_name})")
       set_property(GLOBAL PROPERTY VUDUDA_LIBRARY_FORM_OPTIONS_${_name} -include-pch ${_pch})
     else()
       # g++ reads pch/<name>.h.gch in place of pch/<name>.h; both are named relative to the build
@@ -208,15 +204,15 @@ function(vududa_library_forms)
       # from source.
       set_property(GLOBAL PROPERTY VUDUDA_LIBRARY_FORM_OPTIONS_${_name}
                    -Winvalid-pch -fpch-deps -include pch/${_name}.h)
+      add_custom_target(${_name}_pch DEPENDS ${_pch})
     endif()
-    add_custom_target(${_name}_pch DEPENDS ${_pch})
   endforeach()
 endfunction()
 
 # vududa_library_form(<target> [OPTIONS...]): the target's C++ sources read the form made with
 # their flags (OPTIONS being the target's own), where there is one.
 function(vududa_library_form target)
-  _vududa_library_flags(_cmd ${ARGN})
+  _vududa_compile_flags(_cmd OPTIONS ${ARGN})
   string(JOIN " " _key ${_cmd})
   get_property(_names GLOBAL PROPERTY VUDUDA_LIBRARY_FORMS)
   foreach(_name IN LISTS _names)
@@ -228,6 +224,16 @@ function(vududa_library_form target)
       return()
     endif()
   endforeach()
+endfunction()
+
+# vududa_no_string_copy_alarms(<target>): with the standard headers precompiled (above), g++ 12
+# inlines string concatenations into some of a library's sources (the kill switches, the 3D
+# device's version line and shader sources, the analytics sweeper) and then warns of copies past
+# a short string's buffer that the code never makes: its known false alarms on the standard
+# string's copies, which those libraries leave out.
+function(vududa_no_string_copy_alarms target)
+  target_compile_options(${target} PRIVATE
+                         "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
 endfunction()
 
 # vududa_library(<target> [DEPS ...] [PRIVATE_DEPS ...]): one static library from every source
@@ -332,39 +338,38 @@ function(vududa_test_pch)
   set(VUDUDA_TEST_PCH ${_pch} PARENT_SCOPE)
 endfunction()
 
-# vududa_header_form(<name> <main header> <variable> [LIBS ...] [OPTIONS ...] [COMMENT text]):
-# the relocatable precompiled form described above, of an installed header and the standard
-# headers, built with VUDUDA_TEST_CXX and the calling folder's flags, macros and options, the given
-# libraries' interface macros and options, then OPTIONS; target <name>_pch makes it and the
-# variable names it.
+# vududa_header_form(<name> <main header> <variable> [LIBS ...] [OPTIONS ...] [HEADERS ...]
+# [COMPILER path] [COMMENT text]): the relocatable precompiled form described above, of an
+# installed header and the standard headers HEADERS (VUDUDA_TEST_PCH_HEADERS by default), built
+# with COMPILER (VUDUDA_TEST_CXX by default) and the calling folder's flags, macros and options,
+# the given libraries' interface macros and options, then OPTIONS; target <name>_pch makes it and
+# the variable names it.
 function(vududa_header_form name header var)
-  cmake_parse_arguments(ARG "" "COMMENT" "LIBS;OPTIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COMMENT;COMPILER" "LIBS;OPTIONS;HEADERS" ${ARGN})
+  if(NOT ARG_COMPILER)
+    set(ARG_COMPILER ${VUDUDA_TEST_CXX})
+  endif()
+  if(NOT ARG_HEADERS)
+    set(ARG_HEADERS ${VUDUDA_TEST_PCH_HEADERS})
+  endif()
   set(_pch ${PROJECT_BINARY_DIR}/pch/${name}s.pch)
-  get_directory_property(_defs COMPILE_DEFINITIONS)
-  list(TRANSFORM _defs PREPEND -D)
   # The libraries' own (as the programs link them).
+  set(_lib_flags)
   foreach(_lib IN LISTS ARG_LIBS)
     get_target_property(_lib_defs ${_lib} INTERFACE_COMPILE_DEFINITIONS)
     get_target_property(_lib_options ${_lib} INTERFACE_COMPILE_OPTIONS)
     foreach(_def IN LISTS _lib_defs)
-      list(APPEND _defs -D${_def})
+      list(APPEND _lib_flags -D${_def})
     endforeach()
-    foreach(_option IN LISTS _lib_options)
-      list(APPEND _defs ${_option})
-    endforeach()
+    list(APPEND _lib_flags ${_lib_options})
   endforeach()
-  list(FILTER _defs EXCLUDE REGEX "NOTFOUND$")
-  list(REMOVE_DUPLICATES _defs)
   # The build type's flags too, where the folder keeps them (the tests' folder empties them).
-  string(TOUPPER "${CMAKE_BUILD_TYPE}" _type)
-  separate_arguments(_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_type}}")
-  get_directory_property(_options COMPILE_OPTIONS)
-  set(_includes ${VUDUDA_TEST_PCH_HEADERS})
+  _vududa_compile_flags(_cmd DEFS ${_lib_flags} OPTIONS ${ARG_OPTIONS})
+  set(_includes ${ARG_HEADERS})
   list(TRANSFORM _includes PREPEND "-include;")
   add_custom_command(
     OUTPUT ${_pch}
-    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${VUDUDA_TEST_CXX} ${_flags} ${_defs}
-            ${CMAKE_CXX20_STANDARD_COMPILE_OPTION} ${_options} ${ARG_OPTIONS}
+    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${ARG_COMPILER} ${_cmd}
             -Xclang -fno-pch-timestamp -fpch-instantiate-templates ${_includes} -x c++-header -MD -MF ${_pch}.d
             -o ${_pch} -c ${header}
     DEPENDS ${header}
