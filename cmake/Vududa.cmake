@@ -4,7 +4,9 @@
 # compiled once for twice the sources of a unit of eight, which took a fifth off the product
 # configuration's build (a unit built with optimisation spends most of its time in the compiler's
 # back end, which a larger batch shares less of: under the sanitizers, a lightly optimised
-# library's two units of eight took a seventh more than one of sixteen). The test units, far more
+# library's two units of eight took a seventh more than one of sixteen). Thirty-two gave no more:
+# built cold side by side, the product configuration took 632 CPU s against 647 and the sanitizer
+# configuration 991 against 998, within the spread of such builds. The test units, far more
 # header-bound, are batched thirty-two to a unit below.
 set(VUDUDA_UNITY 16 CACHE STRING "Library sources compiled together per unit (0 or 1: each alone)")
 # An unoptimised library's unit spends most of its time reading the headers its sources share,
