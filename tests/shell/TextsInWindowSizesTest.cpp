@@ -229,6 +229,15 @@ protected:
 
     static bool MenuClear() { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }
 
+    // Every popup shown is closed, the screen under them left as it is.
+    void ClosePopups() {
+        for (int popups = 0; popups < 4 && Scenes()->HasOpenPopups(); ++popups) {
+            const kelvstl::string top = Scenes()->GetPopups().back().name;
+            Scenes()->CloseView(top);
+            FramesUntil([&] { return !Scenes()->IsViewOpen(top) && !Scenes()->IsTransitionBusy(); }, 500);
+        }
+    }
+
     void ShowLanguage(int32_t language) {
         Zazi::RivoriApp::SetGameLanguage(language);
         Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
@@ -238,11 +247,7 @@ protected:
     // is then left as it is: the walk goes over hundreds of views, and each frame it does not wait
     // for is time saved.
     void BackToTheMenu() {
-        for (int popups = 0; popups < 4 && Scenes()->HasOpenPopups(); ++popups) {
-            const kelvstl::string top = Scenes()->GetPopups().back().name;
-            Scenes()->CloseView(top);
-            FramesUntil([&] { return !Scenes()->IsViewOpen(top) && !Scenes()->IsTransitionBusy(); }, 500);
-        }
+        ClosePopups();
         if (MenuClear()) return;
         PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
         ASSERT_TRUE(FramesUntil([&] { return MenuClear(); }, 60000));
@@ -353,7 +358,9 @@ protected:
 
     // Every menu screen and every popup of the registry that opens over the main menu, in every
     // offered language: one window for the whole walk, the language switched as the language
-    // list switches it, and each view opened afresh in each language, as a player opens it.
+    // list switches it, and each view opened afresh in each language, as a player opens it. A
+    // screen is entered from the one walked before it and a popup over the main menu: the menu
+    // built again between two screens checked nothing and cost about a quarter of the walks' time.
     void WalkRegistry(const std::string& size) {
         BringServersData();
         BackToTheMenu();
@@ -389,6 +396,7 @@ protected:
                         refused.insert(view.name);
                     }
                 } else {
+                    BackToTheMenu();
                     if (view.name == Zazi::RivoriApp::PaloSceneGenericPopup::kViewName) {
                         // The generic popup shows a record; the "No connection" one is met most.
                         Zazi::RivoriApp::FervoPopUpManager::ShowNoInternetPopup();
@@ -412,7 +420,7 @@ protected:
                         refused.insert(view.name);
                     }
                 }
-                BackToTheMenu();
+                ClosePopups();
             }
             // Most of the registry is walked in each language: a registry whose views all refused
             // would prove nothing.
