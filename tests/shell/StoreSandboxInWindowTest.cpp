@@ -109,6 +109,10 @@ protected:
         setenv(kStoreSandboxVariable, (TestSupport::SourceDir() + "/assets/Assets/Sandbox/StoreSandbox.json").c_str(), 1);
     }
     static NetworkUserProfile* Player() { return UserProfile::GetInstance()->GetNetworkUserProfile(); }
+    // Where the file writes' fault counts; the fixture's, so that it outlives the teardown's own
+    // saves, which still pass the fault (as they would a case's body that stopped at a failure)
+    // until the destructor takes it away.
+    ProgramEnd mEnd;
     static std::shared_ptr<Zazi::Vanta::VantaMTXITunes> Store() {
         return std::dynamic_pointer_cast<Zazi::Vanta::VantaMTXITunes>(Zazi::Vanta::VantaMTX::getComponent());
     }
@@ -319,7 +323,7 @@ TEST_F(StoreSandboxInWindowTest, APurchaseEndedBeforeItsGrantIsGrantedOnceAtTheN
 TEST_F(StoreSandboxInWindowTest, APurchaseIsGrantedOnceWhicheverWriteTheProgramEndsAt) {
     // The sandbox's signing key is kept before any sale, as a first purchase keeps it.
     ASSERT_EQ(Zazi::Vanta::VantaReceiptCheck::sandboxKey().size(), 32u);
-    ProgramEnd end;
+    ProgramEnd& end = mEnd;
     Zazi::IO::SetAtomicFileFault(&ProgramEnd::Fault, &end);
     int32_t expected = Player()->CoinCount();
     // The store opened at a start: what the last program sold is granted by now, once (a sale
