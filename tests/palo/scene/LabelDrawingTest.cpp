@@ -234,6 +234,91 @@ TEST_F(LabelDrawingTest, HandedOutLettersChangeOneByOne) {
     EXPECT_EQ(label->getLetter(1), b);
 }
 
+// The colour a quad takes from a displayed colour and opacity.
+Color4B QuadColour(const palo2d::Color3B& colour, uint8_t opacity, bool premultiplied) {
+    Color4B quad(colour.r, colour.g, colour.b, opacity);
+    if (!premultiplied) return quad;
+    const float factor = opacity / 255.0f;
+    quad.r = static_cast<uint8_t>(factor * quad.r);
+    quad.g = static_cast<uint8_t>(factor * quad.g);
+    quad.b = static_cast<uint8_t>(factor * quad.b);
+    return quad;
+}
+
+// The label's quads and a handed-out letter's, after each change (the same value set again
+// among them), as a walk over everything leaves them: the letter hears the label whether or not
+// the label cascades, its own set hears the label only when it does, and what overwrites every
+// quad (a new text, premultiplied colours) is undone for the letter by the next walk.
+TEST_F(LabelDrawingTest, QuadsAndAHandedOutLetterFollowTheCascade) {
+    Label* label = GridLabel("abc");
+    ASSERT_NE(label, nullptr);
+    palo2d::Node* parent = palo2d::Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
+    parent->addChild(label);
+    label->setCascadeOpacityEnabled(true);
+    label->setCascadeColorEnabled(true);
+    palo2d::Sprite* b = label->getLetter(1);
+    ASSERT_NE(b, nullptr);
+    const palo2d::Color3B white = palo2d::Color3B::WHITE, orange(200, 100, 50);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        uint8_t labelOpacity, letterOpacity;
+        palo2d::Color3B labelColour, letterColour;
+    };
+    const std::vector<Step> steps = {
+        {"parent fades", [&] { parent->setOpacity(128); }, 128, 128, white, white},
+        {"letter fades", [&] { b->setOpacity(100); }, 128, 50, white, white},
+        {"parent again", [&] { parent->setOpacity(128); }, 128, 50, white, white},
+        // Its own displayed opacity goes back to its own value (its quads wait for the next walk);
+        // the letters hear 255, and then the label again.
+        {"label stops cascading, parent again",
+         [&] {
+             label->setCascadeOpacityEnabled(false);
+             ASSERT_EQ(int(label->getDisplayedOpacity()), 255);
+             ASSERT_EQ(int(b->getDisplayedOpacity()), 100);
+             parent->setOpacity(128);
+         },
+         128, 50, white, white},
+        {"letter again", [&] { b->setOpacity(100); }, 128, 100, white, white},
+        {"parent again", [&] { parent->setOpacity(128); }, 128, 50, white, white},
+        {"premultiplied the other way, parent again",
+         [&] {
+             label->setOpacityModifyRGB(!label->isOpacityModifyRGB());
+             parent->setOpacity(128);
+         },
+         128, 50, white, white},
+        {"parent tints", [&] { parent->setColor(orange); }, 128, 50, orange, orange},
+        {"new text, parent again",
+         [&] {
+             label->setString("abcd", true);
+             label->updateContent();
+             parent->setColor(orange);
+         },
+         128, 50, orange, orange},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        ASSERT_EQ(int(label->getDisplayedOpacity()), int(step.labelOpacity)) << step.what;
+        ASSERT_EQ(int(b->getDisplayedOpacity()), int(step.letterOpacity)) << step.what;
+        ASSERT_EQ(label->getDisplayedColor(), step.labelColour) << step.what;
+        ASSERT_EQ(b->getDisplayedColor(), step.letterColour) << step.what;
+        palo2d::TextureAtlas* atlas = label->getBatchNodes()[0]->getTextureAtlas();
+        const auto letterIndex = static_cast<int32_t>(b->getAtlasIndex());
+        for (int32_t i = 0; i < atlas->getTotalQuads(); ++i) {
+            const Color4B want = i == letterIndex
+                                     ? QuadColour(step.letterColour, step.letterOpacity, b->isOpacityModifyRGB())
+                                     : QuadColour(step.labelColour, step.labelOpacity, label->isOpacityModifyRGB());
+            const Color4B have = atlas->getQuads()[i].tl.colors;
+            EXPECT_TRUE(have.r == want.r && have.g == want.g && have.b == want.b && have.a == want.a)
+                << step.what << ": quad " << i << " has " << int(have.r) << "," << int(have.g) << ","
+                << int(have.b) << "," << int(have.a) << ", wanted " << int(want.r) << "," << int(want.g) << ","
+                << int(want.b) << "," << int(want.a);
+        }
+    }
+}
+
 TEST_F(LabelDrawingTest, ALetterCutAwayWritesIntoNoOtherLettersQuad) {
     Label* label = GridLabel("a\nb\nc");
     ASSERT_NE(label, nullptr);

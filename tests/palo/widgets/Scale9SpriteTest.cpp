@@ -8,6 +8,7 @@
 #include "palo/scene/SpriteFrame.h"
 #include "palo/widgets/Scale9Sprite.h"
 
+#include <functional>
 #include <vector>
 
 namespace PaloWidgetTests {
@@ -138,6 +139,85 @@ TEST_F(Scale9SpriteTest, NineCellsAreTwoTrianglesEachInRowOrder) {
             const int base = 4 * row + column;
             const int expected[6] = {base + 4, base, base + 5, base + 1, base + 5, base};
             for (int corner : expected) EXPECT_EQ(indices[at++], corner) << "cell " << row << ", " << column;
+        }
+    }
+}
+
+// The image is no child, yet it follows its nine-slice sprite's cascade as a walk over everything
+// leaves it, the same value set again above included: after a value handed to it directly, after a
+// new image, after the grid is cut again.
+TEST_F(Scale9SpriteTest, TheImageFollowsTheCascadeAfterEveryChange) {
+    WriteFlat("flat.png", 8, 8, Paint::Palette::kGreen);
+    WriteFlat("other.png", 8, 8, Paint::Palette::kGold);
+    palo2d::Node* parent = palo2d::Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
+    Scale9Sprite* sprite = Scale9Sprite::create();
+    ASSERT_TRUE(sprite->initWithFile("flat.png"));
+    sprite->setCapInsets(Rect(2, 2, 4, 4));
+    parent->addChild(sprite);
+    const palo2d::Color3B orange(200, 100, 50);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        palo2d::Color3B colour;
+    };
+    const std::vector<Step> steps = {
+        {"parent fades", [&] { parent->setOpacity(128); }, palo2d::Color3B::WHITE},
+        {"parent tints", [&] { parent->setColor(orange); }, orange},
+        {"image handed values, parent again",
+         [&] {
+             sprite->getSprite()->updateDisplayedOpacity(255);
+             sprite->getSprite()->updateDisplayedColor(palo2d::Color3B::WHITE);
+             parent->setOpacity(128);
+             parent->setColor(orange);
+         },
+         orange},
+        {"image let go and another taken, parent again",
+         [&] {
+             palo2d::Sprite* image = palo2d::Sprite::createWithName("other.png");
+             ASSERT_NE(image, nullptr);
+             sprite->resetRender();
+             sprite->updateWithSprite(image, Rect(0, 0, 8, 8), false, Rect(2, 2, 4, 4));
+             parent->setOpacity(128);
+             parent->setColor(orange);
+         },
+         orange},
+        {"new frame for the image, parent again",
+         [&] {
+             palo2d::Sprite* image = palo2d::Sprite::createWithName("other.png");
+             ASSERT_NE(image, nullptr);
+             sprite->updateWithSprite(image, Rect(0, 0, 8, 8), false, Rect(2, 2, 4, 4));
+             parent->setOpacity(128);
+             parent->setColor(orange);
+         },
+         orange},
+        {"grid cut again, parent again",
+         [&] {
+             sprite->setContentSize(palo2d::Size(40, 20));
+             Slice(sprite);
+             parent->setOpacity(128);
+             parent->setColor(orange);
+         },
+         orange},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        Slice(sprite);
+        palo2d::Sprite* image = sprite->getSprite();
+        ASSERT_EQ(int(image->getDisplayedOpacity()), 128) << step.what;
+        ASSERT_EQ(image->getDisplayedColor(), step.colour) << step.what;
+        // The grid drawn takes the image's colour.
+        const palo2d::Color3B shown = image->getDisplayedColor();
+        const float factor = image->isOpacityModifyRGB() ? 128 / 255.0f : 1.0f;
+        const palo2d::Color4B want(static_cast<uint8_t>(shown.r * factor), static_cast<uint8_t>(shown.g * factor),
+                                   static_cast<uint8_t>(shown.b * factor), 128);
+        const palo2d::TrianglesCommand::Triangles& drawn = image->getPolygonInfo().triangles;
+        for (int i = 0; i < drawn.vertCount; ++i) {
+            const palo2d::Color4B& have = drawn.verts[i].colors;
+            ASSERT_TRUE(have.r == want.r && have.g == want.g && have.b == want.b && have.a == want.a)
+                << step.what << ": vertex " << i << " has " << int(have.r) << "," << int(have.g) << "," << int(have.b)
+                << "," << int(have.a);
         }
     }
 }
