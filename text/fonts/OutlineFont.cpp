@@ -382,15 +382,22 @@ bool OutlineFont::Describe() {
     mDescription.mPitch = FT_IS_FIXED_WIDTH(face) ? 1 : 0;
     mDescription.mVariant = 0;
 
-    mCharSet.clear();
     FT_UInt index = 0;
-    // Codes beyond the plane never reach a UTF-16 lookup; the bound also caps a bad cmap.
+    // Codes beyond the plane never reach a UTF-16 lookup; the bound also caps a bad cmap. The
+    // bits are set in the whole plane's words and the set keeps them up to the last one used:
+    // a face is described at every start of the text service, and the fallback face's tens of
+    // thousands of characters cost a bounds test and a growth check each.
+    constexpr size_t kPlaneWords = 0x10000 / 32;
+    mCharSet.assign(kPlaneWords, 0);
+    uint32_t* words = mCharSet.data();
+    size_t used = 0;
     for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && c <= 0xFFFF;
          c = FT_Get_Next_Char(face, c, &index)) {
-        if (mCharSet.size() <= c / 32)
-            mCharSet.resize(c / 32 + 1, 0);
-        mCharSet[c / 32] |= 1u << (c % 32);
+        words[c / 32] |= 1u << (c % 32);
+        used = c / 32 + 1;
     }
+    mCharSet.resize(used);
+    mCharSet.shrink_to_fit();
     ComputeSupportedScripts();
     mReplacementGlyph = GlyphId(FT_Get_Char_Index(face, u'_') & 0xFFFF);
     mGlyphMetricsCache[kGlyphIdInvisible] = GlyphMetrics();
