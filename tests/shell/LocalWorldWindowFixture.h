@@ -32,6 +32,7 @@
 #include <utility>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace ShellTest {
@@ -223,9 +224,28 @@ protected:
             const bool toldSince = at(mRecordsAtStart.first, key) != at(mRecordsAtStart.second, key) && at(world, key) == at(game, key);
             EXPECT_TRUE(worldMoved == gameMoved || toldSince)
                 << after << ": " << key << " moved by " << worldMoved << " in the world's record (to " << at(world, key) << ") and by "
-                << gameMoved << " in the game's (to " << at(game, key) << ")";
-            if (same) EXPECT_EQ(at(world, key), at(game, key)) << after << ": " << key << " in the world's record and the game's";
+                << gameMoved << " in the game's (to " << at(game, key) << ")" << CommandsNaming(key);
+            if (same) EXPECT_EQ(at(world, key), at(game, key)) << after << ": " << key << " in the world's record and the game's" << CommandsNaming(key);
         }
+    }
+    // The record commands the world was sent that name the figure, for a failure to say which of
+    // the game's commands moved the world's record where the game's did not follow (a race seen
+    // once, on a loaded machine, and gone with the backend's folder at the teardown).
+    std::string CommandsNaming(const std::string& key) const {
+        // The log holds each body as an escaped string: its quotes are spelled \".
+        const std::string quoted = "\\\"" + key + "\\\"";
+        const std::string_view command = "\\\"cmd\\\":\\\"";
+        std::string said;
+        int shown = 0;
+        for (const std::string& line : mBackend->Requests()) {
+            for (size_t field = line.find(quoted); field != std::string::npos && shown < 12; field = line.find(quoted, field + 1)) {
+                const size_t at = line.rfind(command, field);
+                if (at == std::string::npos || !std::string_view(line).substr(at + command.size()).starts_with("updatePlayer")) continue;
+                ++shown;
+                said += "\n  the world was sent: " + line.substr(at, std::min<size_t>(field - at + 160, 600));
+            }
+        }
+        return said;
     }
 
     std::pair<RecordFigures, RecordFigures> mRecordsAtStart;
