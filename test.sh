@@ -61,17 +61,25 @@ timings=()
 # machine the wall time says little; the CPU time of a phase over the cores it may use
 # approximates its wall time on a machine of its own.
 CPU=0
+# The waited-for processes' CPU seconds in a file `times` wrote.
+children_cpu_in() {
+  sed -n 2p "$1" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); t += a[1] * 60 + a[2] } printf "%d", t }'
+}
 child_cpu() {
   local file="$ROOT/build/.times.$BASHPID"
   times >"$file"
-  CPU=$(sed -n 2p "$file" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, a, /[ms]/); t += a[1] * 60 + a[2] } printf "%d", t }')
+  CPU=$(children_cpu_in "$file")
+}
+
+report_phase() { # name start-seconds cpu-seconds
+  local t=$(( $(date +%s) - $2 ))
+  timings+=("$1: ${t} s (${3} CPU s)")
+  echo "== $1: ${t} s (${3} CPU s)"
 }
 
 phase_time() { # name start-seconds start-cpu
   child_cpu
-  local t=$(( $(date +%s) - $2 )) cpu=$(( CPU - $3 ))
-  timings+=("$1: ${t} s (${cpu} CPU s)")
-  echo "== $1: ${t} s (${cpu} CPU s)"
+  report_phase "$1" "$2" $(( CPU - $3 ))
 }
 
 # Counts the cases of every shard from its GoogleTest result file (CTest counts only shards).
@@ -147,14 +155,21 @@ make_config() {
 test_config() {
   local name targets filters cmake_args dir
   parse_config "$@"
-  child_cpu
-  local start=$(date +%s) cpu0=$CPU
+  local start=$(date +%s)
   rm -rf "$dir/test-results"
-  local log=$dir/ctest.log
-  ctest --test-dir "$dir" -j "$TEST_JOBS" "${filters[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  local log=$dir/ctest.log times=$dir/.ctest-times
+  # In a subshell of their own, which counts the CPU seconds of the tests alone: the calling
+  # shell's count also takes in whatever it reaps meanwhile, and the sanitizer tests' shell reaps
+  # the builds and tests beside them when those end first (a warm run's 196 CPU s of them were
+  # counted twice, in their own phases and in the sanitizer tests').
+  (
+    ctest --test-dir "$dir" -j "$TEST_JOBS" "${filters[@]}" --output-on-failure --timeout 1200 2>&1 | tee "$log"
+    result=${PIPESTATUS[0]}
+    times >"$times"
+    exit "$result"
+  ) || status=1
   grep -qE 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || status=1
-  phase_time "test ($name)" "$start" "$cpu0"
+  report_phase "test ($name)" "$start" "$(children_cpu_in "$times")"
   slowest_programs "$name" "$log"
   read -r cases failed <<<"$(count_cases "$dir")"
   echo "== $name: $cases test cases, $failed failed"
