@@ -138,15 +138,19 @@ void RivoriKeyController::OnKeyDown(int32_t key) {
         // The placements on offer are numbered from 0: the last one is the quantity less one.
         RivoriCore::OneInputTimeLimits* limits = RivoriCore::OneInputTimeLimits::GetInstance();
         const int32_t quantity = limits ? limits->GetChoiceQuantity() : 0;
-        if (quantity >= 1) Send(kMsgActionOneTouchChoose, quantity - 1);
+        if (quantity >= 1) Pick(quantity - 1);
         return;
     }
     if (key == kKeyDigit0) {
-        Send(kMsgActionOneTouchChoose, kDigit0Choice);
+        Pick(kDigit0Choice);
         return;
     }
-    if (key >= kKeyDigit1 && key <= kKeyDigit9) Send(kMsgActionOneTouchChoose, key - kKeyDigit1);
+    if (key >= kKeyDigit1 && key <= kKeyDigit9) Pick(key - kKeyDigit1);
     // Any other key has no action: it must not reach the core as a frenzy action.
+}
+
+void RivoriKeyController::Pick(int32_t choice) const {
+    Send(mPicksThroughGhosts ? RivoriCore::kMsgGhostChoose : kMsgActionOneTouchChoose, choice);
 }
 
 void RivoriKeyController::OnKeyUp(int32_t key) {

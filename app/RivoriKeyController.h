@@ -35,6 +35,11 @@ public:
     bool IsGamePaused() const { return mPaused; }
     bool AreMenusOnScreen() const { return mMenusOnScreen; }
     void OnKeyDown(int32_t key) override;
+    // In one-touch play on this desktop the digits and space pick a placement as a tap on its
+    // ghost does: they ask the ghost choices view (kMsgGhostChoose), which takes them only where
+    // it would take the tap, so that a tutorial's hold on the touches holds the keys too. Without
+    // it (swipe play) they send the one-touch choice itself.
+    void SetPicksThroughGhosts(bool throughGhosts) { mPicksThroughGhosts = throughGhosts; }
     // Only the soft-drop keys act on release: they end the soft drop.
     void OnKeyUp(int32_t key) override;
     // A held shift key shifts again, and a held soft-drop key starts the soft drop again (the
@@ -56,8 +61,12 @@ private:
     };
     void Repeat(HeldKey& held, int64_t deltaMs);
 
+    // Sends a pick of the placement numbered from 0.
+    void Pick(int32_t choice) const;
+
     bool mPaused = false;
     bool mMenusOnScreen = false;
+    bool mPicksThroughGhosts = false;
     // The shift key pressed last (the other one pressed before it waits under it) and the
     // soft-drop key.
     HeldKey mShift;

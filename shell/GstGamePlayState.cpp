@@ -321,6 +321,7 @@ void GstGamePlayState::CreateControllers() {
     // The keys pause and resume in either control, and the controller's digits and space pick
     // the one-touch placements; the shift, rotate and drop keys have no effect in one-touch play.
     mKeyController = new RivoriKeyController();
+    mKeyController->SetPicksThroughGhosts(mOneTouch);
     KeyboardEventListener::GetInstance()->AddReceiver(mKeyController);
 }
 

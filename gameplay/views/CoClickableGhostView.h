@@ -84,6 +84,8 @@ public:
     bool IsSelectable() const { return mSelectable; }
     void SetSelectable(bool selectable) { mSelectable = selectable; }
     bool IsDimmed() const { return mDimmed; }
+    // The tutorial marks another ghost as the only one to take.
+    bool IsOtherHighlighted() const { return mOtherHighlighted; }
     // A change redraws the glow.
     void SetDimmed(bool dimmed);
     int32_t GetSlotIndex() const { return mSlotIndex; }

@@ -1,5 +1,6 @@
 #include "gameplay/views/CoGhostChoicesView.h"
 
+#include "app/TouchEventListener.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
@@ -111,7 +112,7 @@ bool CoGhostChoicesView::HandleMessage(unsigned int id, void* data) {
         break;
     }
     case kMsgGhostChoose:
-        if (CoClickableGhostView* ghost = GetGhost(GetPayloadInt(data))) ghost->Choose();
+        ChooseByKey(GetPayloadInt(data));
         break;
     case kMsgTutorialMarkGhosts: {
         const int32_t k = GetPayloadInt(data);
@@ -213,6 +214,29 @@ bool CoGhostChoicesView::PressAt(int32_t x, int32_t y) {
     mSelectedGhost = nearest;
     HideOthers();
     return true;
+}
+
+bool CoGhostChoicesView::ChooseByKey(int32_t index) {
+    // The tutorial holds the touches by switching the listener off; keys come another way.
+    if (TouchEventListener::HasInstance() && !TouchEventListener::GetInstance()->IsEnabled()) return false;
+    if (!IsClickable() || !mChoicesEnabled || !mCanChoose) return false;
+    CoClickableGhostView* ghost = GetGhost(index);
+    if (!ghost || !ghost->IsLive() || ghost->IsDimmed() || ghost->IsOtherHighlighted()) return false;
+    if (mTargeting && mEngine) {
+        // A tap counts only in an open column and row: some cell of the ghost must lie in one.
+        bool open = false;
+        for (int32_t cell = 0; cell < CoClickableGhostView::kCells && !open; ++cell) {
+            const CoClickableGhostView::Cell& at = ghost->GetCell(cell);
+            open = !mEngine->IsColumnBlocked(at.mColumn) && !mEngine->IsRowBlocked(at.mRow);
+        }
+        if (!open) return false;
+    } else {
+        mCanChoose = false;
+    }
+    mSelectedGhost = index;
+    HideOthers();
+    mSelectedGhost = -1;
+    return ghost->Choose();
 }
 
 bool CoGhostChoicesView::ReleaseAt(int32_t, int32_t) {

@@ -51,6 +51,11 @@ public:
     bool ReleaseAt(int32_t x, int32_t y);
     void DragTo(int32_t x, int32_t y);
 
+    // A key's pick of ghost `index` (the keyboard's digits and space in one-touch play, sent as
+    // kMsgGhostChoose): taken only where a tap on that ghost would be, so that whatever holds the
+    // player's touches (a tutorial's prompt, its one open placement, the choices switched off,
+    // the pick already made) holds the keys too; true when the choice went to the engine.
+    bool ChooseByKey(int32_t index);
     int32_t GetGhostCount() const;
     CoClickableGhostView* GetGhost(int32_t index) const;
     int32_t GetSelectedGhost() const { return mSelectedGhost; }

@@ -30,7 +30,7 @@ using Action = std::pair<uint32_t, int32_t>;
 using Actions = std::vector<Action>;
 
 constexpr uint32_t kShift = 1000, kRotate = 1001, kHardDrop = 1002, kSoftDrop = 1003, kPick = 1008,
-                   kOneTouchInput = 1010, kHold = 1048, kFrenzy = 1150;
+                   kOneTouchInput = 1010, kHold = 1048, kFrenzy = 1150, kGhostPick = 1138;
 constexpr uint32_t kInputLocked = 60010, kInputUnlocked = 60011, kOneTouchGate = 1179;
 
 // Copies each engine action's integer while the payload is alive.
@@ -60,7 +60,7 @@ protected:
         TouchControllerBase::SetTimeSource(&ScriptedClock);
         ASSERT_TRUE(EngineMessaging::CreateServer());
         mCreatedGameServer = Zazi::GameFoundation::GameMessaging::CreateServer(Zazi::Allocator::GetDefaultAllocator());
-        for (uint32_t id : {kShift, kRotate, kHardDrop, kSoftDrop, kPick, kOneTouchInput, kHold, kFrenzy})
+        for (uint32_t id : {kShift, kRotate, kHardDrop, kSoftDrop, kPick, kOneTouchInput, kHold, kFrenzy, kGhostPick})
             EngineMessaging::GetServer()->AddHandler(&mRecorder, id);
     }
     void TearDown() override {
@@ -389,6 +389,31 @@ TEST_F(InputControllersTest, SpacePicksTheLastOfferedPlacementNeverPastIt) {
         keys.OnKeyDown(SDLK_SPACE);
         EXPECT_EQ(mRecorder.Take(), (Actions{{kPick, quantity - 1}})) << quantity;
     }
+    limits->SetChoiceQuantityOverride(saved);
+}
+
+// In one-touch play the picks go to the ghosts, which take them as taps; the other keys act as
+// in swipe play.
+TEST_F(InputControllersTest, OneTouchKeysPickThroughTheGhostsAndTheOtherKeysAreUnchanged) {
+    RivoriKeyController keys;
+    keys.SetPicksThroughGhosts(true);
+    Zazi::RivoriCore::OneInputTimeLimits* limits = Zazi::RivoriCore::OneInputTimeLimits::GetInstance();
+    ASSERT_NE(limits, nullptr);
+    const int32_t saved = limits->GetChoiceQuantityOverride();
+    limits->SetChoiceQuantityOverride(3);
+    const std::pair<int32_t, Actions> cases[] = {
+        {'1', {{kGhostPick, 0}}}, {'9', {{kGhostPick, 8}}}, {'0', {{kGhostPick, 9}}},
+        {SDLK_SPACE, {{kGhostPick, 2}}}, {SDLK_UP, {{kHardDrop, 0}}}, {SDLK_a, {}},
+    };
+    for (const auto& [key, expected] : cases) {
+        keys.OnKeyDown(key);
+        EXPECT_EQ(mRecorder.Take(), expected) << key;
+        keys.OnKeyUp(key);
+        mRecorder.Take();
+    }
+    keys.SetPicksThroughGhosts(false);
+    keys.OnKeyDown('1');
+    EXPECT_EQ(mRecorder.Take(), (Actions{{kPick, 0}}));
     limits->SetChoiceQuantityOverride(saved);
 }
 

@@ -5,6 +5,7 @@
 #include "animations/ParticlesSystem.h"
 #include "app/DeviceInfo.h"
 #include "app/RuntimeFeatureSet.h"
+#include "app/TouchEventListener.h"
 #include "board/Layout.h"
 #include "board/MeshManager.h"
 #include "board/MinoRenderResources.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -485,6 +487,81 @@ TEST_F(GhostChoicesViewTest, WhileDirectedATapPicksOnlyInTheOpenColumnsAndRows) 
         EXPECT_EQ(mActions.Take(), c.asked);
     }
     mEngine->OpenAllColumnsAndRows();
+}
+
+// A key's pick of a ghost (kMsgGhostChoose) is taken where a tap on it would be, and refused
+// wherever the touches are held: the tutorial's hold on the listener, the ghosts switched off,
+// a hidden or dimmed ghost, another ghost marked as the one to take, a directed game's closed
+// cells, and a pick already made.
+TEST_F(GhostChoicesViewTest, AKeysPickIsTakenOnlyWhereATapOnThatGhostWouldBe) {
+    MakeView();
+    ASSERT_NE(StartPlay(), nullptr);
+    const bool createdTouches = !TouchEventListener::HasInstance();
+    TouchEventListener* touches = TouchEventListener::GetInstance();
+    const auto pick = [](int32_t ghost) { EngineMessaging::Send(kMsgGhostChoose, &ghost); };
+    const std::vector<SentAction> chose1{{kMsgActionOneTouchChoose, 1}};
+    struct Case {
+        const char* name;
+        std::function<void()> hold;
+        std::function<void()> release;
+        std::vector<SentAction> asked;
+    };
+    uint8_t on = 1;
+    uint8_t off = 0;
+    uint8_t other = 0;
+    const Case cases[] = {
+        {"a live ghost", [] {}, [] {}, chose1},
+        {"touches held", [&] { touches->SetEnabled(false); }, [&] { touches->SetEnabled(true); }, {}},
+        {"ghosts switched off", [&] { EngineMessaging::Send(kMsgTutorialGhostsClickable, &off); },
+         [&] { EngineMessaging::Send(kMsgTutorialGhostsClickable, &on); }, {}},
+        {"the ghost hidden", [&] { int32_t ghost = 1; EngineMessaging::Send(kMsgTutorialUnmarkGhost, &ghost); },
+         [&] { int32_t every = 0; EngineMessaging::Send(kMsgTutorialMarkGhosts, &every); }, {}},
+        {"the ghost dimmed", [&] { mView->GetGhost(1)->SetDimmed(true); }, [&] { mView->GetGhost(1)->SetDimmed(false); }, {}},
+        {"another ghost marked", [&] { EngineMessaging::Send(kMsgTutorialHighlightGhost, &other); },
+         [] { EngineMessaging::Send(kMsgTutorialClearHighlight, nullptr); }, {}},
+        {"directed, its cells closed",
+         [&] {
+             uint8_t directed = 0;
+             EngineMessaging::Send(kMsgOneTouchInputGate, &directed);
+             mEngine->AllowOnlyColumns(mView->GetGhost(0)->GetCell(0).mColumn, -1, -1);
+         },
+         [&] {
+             uint8_t free = 1;
+             EngineMessaging::Send(kMsgOneTouchInputGate, &free);
+             mEngine->OpenAllColumnsAndRows();
+         },
+         {}},
+        {"directed, a cell open",
+         [&] {
+             uint8_t directed = 0;
+             EngineMessaging::Send(kMsgOneTouchInputGate, &directed);
+             mEngine->AllowOnlyColumns(mView->GetGhost(1)->GetCell(3).mColumn, -1, -1);
+         },
+         [&] {
+             uint8_t free = 1;
+             EngineMessaging::Send(kMsgOneTouchInputGate, &free);
+             mEngine->OpenAllColumnsAndRows();
+         },
+         chose1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OfferThreeApart();
+        c.hold();
+        pick(1);
+        EXPECT_EQ(mActions.Take(), c.asked);
+        c.release();
+    }
+    // Taken once: a second pick before the next offer asks for nothing, as a second tap.
+    OfferThreeApart();
+    pick(2);
+    EXPECT_EQ(mActions.Take(), (std::vector<SentAction>{{kMsgActionOneTouchChoose, 2}}));
+    pick(0);
+    EXPECT_TRUE(mActions.Take().empty());
+    EXPECT_FALSE(mView->GetGhost(0)->IsChoiceShown()) << "the pick hides the others as a tap does";
+    pick(7);
+    EXPECT_TRUE(mActions.Take().empty()) << "no ghost of that number";
+    if (createdTouches) TouchEventListener::DestroyInstance();
 }
 
 } // namespace

@@ -563,9 +563,19 @@ protected:
         Drop();
     }
     // The one-touch player's pick by key: the glowing placement's digit, the first placement's
-    // once none glows (the mouse's taps are walked by the test above).
+    // once none glows (the mouse's taps are walked by the test above). While the game directs
+    // the piece, another placement's digit is tried first: it places nothing, as a tap on a
+    // placement the game has put out does nothing, and the piece waits for the glowing one.
     void PlaceByOneTouch() {
         const int32_t pulsing = Script() ? Script()->GetPulseGhost() : -1;
+        if (pulsing >= 0 && pulsing < 8 && Engine() && Engine()->IsDirectedMode() && PieceRow() >= 0) {
+            const int generated = Engine()->mPiecesGenerated;
+            const int32_t row = PieceRow();
+            Key(SDLK_1 + (pulsing == 0 ? 1 : 0));
+            Pump(30);
+            EXPECT_EQ(Engine()->mPiecesGenerated, generated) << "another placement's digit placed piece " << generated;
+            EXPECT_EQ(PieceRow(), row) << "another placement's digit moved piece " << generated;
+        }
         Key(SDLK_1 + std::max(0, std::min(pulsing, 8)));
     }
     std::string ReportedControl() {
