@@ -287,8 +287,10 @@ void* GeneralAllocator::MallocAligned(size_t size, size_t alignment, size_t alig
         return reinterpret_cast<char*>(placed) + kChunkHeader;
     }
     size_t placedSize = chunkSize - lead;
+    // The headers written inside the chunk start clean, as TryAllocate's do (IsCached).
     if (lead) {
         placed->mSize = static_cast<uint32_t>(placedSize) | kPrevInUse;
+        placed->mFd = nullptr;
         chunk->mSize = static_cast<uint32_t>(lead) | (chunk->mSize & kPrevInUse);
         FreeLocked(chunk);
     }
@@ -296,6 +298,7 @@ void* GeneralAllocator::MallocAligned(size_t size, size_t alignment, size_t alig
     if (placedSize >= needed + kMinChunk) {
         Chunk* tail = CHUNK_AT(placed, needed);
         tail->mSize = static_cast<uint32_t>(placedSize - needed) | kPrevInUse;
+        tail->mFd = nullptr;
         placed->mSize = static_cast<uint32_t>(needed) | (placed->mSize & kPrevInUse);
         placedSize = needed;
         FreeLocked(tail);
@@ -445,6 +448,15 @@ bool GeneralAllocator::SuitsRegion(const Chunk* chunk, size_t size, bool high) c
 }
 
 GeneralAllocator::Chunk* GeneralAllocator::TryAllocate(size_t chunkSize, bool high) {
+    Chunk* chunk = TakeChunk(chunkSize, high);
+    // A header written into memory the heap got back (a split, the top) may lie on the spare
+    // word a cache once scrambled into a chunk it held, merged since: left there, the block's
+    // release would read as a second one (IsCached) and end the program.
+    if (chunk) chunk->mFd = nullptr;
+    return chunk;
+}
+
+GeneralAllocator::Chunk* GeneralAllocator::TakeChunk(size_t chunkSize, bool high) {
     // Without a fence there are no regions: a high request is an ordinary one.
     high = high && mFence;
 

@@ -210,7 +210,9 @@ private:
     }
     bool IsCached(const Chunk* chunk) const;
     void SetFence(char* fence);
+    // A chunk of the bins or the top, its spare header word cleared; TakeChunk leaves the word.
     Chunk* TryAllocate(size_t chunkSize, bool high);
+    Chunk* TakeChunk(size_t chunkSize, bool high);
     Chunk* SearchBins(size_t chunkSize, bool high);
     Chunk* Split(Chunk* victim, size_t victimSize, size_t chunkSize, bool high);
     Chunk* CarveTop(size_t chunkSize, bool high);

@@ -415,6 +415,67 @@ TEST(ThreadCache, ASecondReleaseOfAnyCachedChunkIsCaughtWhereverItSitsInItsList)
     }
 }
 
+// Memory the heap got back keeps the words its own caches wrote into the headers of the chunks
+// they held: merged into a larger free chunk, those headers stay in its body. Every header the
+// heap writes into such memory (a block split off the high end of a free chunk or carved from the
+// top, the pieces on either side of an aligned block, the slices a thread's cache is cut from)
+// starts clean: neither its own release nor the release of the pieces an aligned request gives
+// straight back reads as "already in a cache". Each was reported as a block freed twice, and
+// ended the program, when its header fell on such a word (seen in the window's launch under load).
+TEST(ThreadCache, CacheMarksLeftInMemoryTheHeapGotBackAreNeverTakenForCachedChunks) {
+    auto heap = MakeThreadHeap(kMiB);
+    int reports = 0;
+    CountReports(*heap, reports);
+    heap->SetOption(GeneralAllocator::kOptionThreadCache, 1);
+    // The word a cache writes into a chunk it holds, read from a block released into this
+    // thread's cache.
+    void* probe = heap->Malloc(40);
+    void* guard = heap->Malloc(40);
+    ASSERT_TRUE(probe && guard);
+    heap->Free(probe);
+    uint64_t mark = 0;
+    std::memcpy(&mark, static_cast<char*>(probe) - 8, sizeof(mark));
+    heap->SetOption(GeneralAllocator::kOptionThreadCache, 0); // the cache hands its chunks back
+    heap->Free(guard);
+    struct Case {
+        const char* name;
+        size_t size;
+        size_t alignment;
+        uint32_t flags;
+        bool cached;
+    };
+    const Case cases[] = {
+        {"carved from the top", 3000, 0, 0, false},
+        {"split off a free chunk's high end", 3000, 0, GeneralAllocator::kAllocationFlagHigh, false},
+        {"aligned, with pieces before and after", 3000, 256, 0, false},
+        {"aligned in the high region", 700, 4096, GeneralAllocator::kAllocationFlagHigh, false},
+        {"small, cut into a thread's cache", 40, 0, 0, true},
+        {"small and aligned, through a cache", 200, 64, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heap->SetOption(GeneralAllocator::kOptionThreadCache, 0);
+        // Old headers on every 16-byte step of a large block's memory, then the block let go.
+        constexpr size_t kSpan = 256 * kKiB;
+        auto* span = static_cast<char*>(heap->Malloc(kSpan));
+        ASSERT_NE(span, nullptr);
+        for (size_t at = 8; at + sizeof(mark) <= kSpan; at += 16) std::memcpy(span + at, &mark, sizeof(mark));
+        heap->Free(span);
+        heap->SetOption(GeneralAllocator::kOptionThreadCache, c.cached ? 1 : 0);
+        std::vector<void*> blocks;
+        for (int i = 0; i < 40; ++i) {
+            void* block = c.alignment ? heap->MallocAligned(c.size, c.alignment, 0, c.flags) : heap->Malloc(c.size, c.flags);
+            ASSERT_NE(block, nullptr);
+            blocks.push_back(block);
+        }
+        for (void* block : blocks) heap->Free(block);
+        EXPECT_EQ(reports, 0);
+        reports = 0;
+    }
+    heap->SetOption(GeneralAllocator::kOptionThreadCache, 0);
+    EXPECT_TRUE(CoreIsWhole(*heap, kMiB));
+}
+
 // A heap lent the memory of another heap's block scrambles its caches' links with a key of its
 // own: once it is torn down with chunks still cached, the words it left in their headers never
 // read as cached to the heap that gets the memory back, even where that heap carves new blocks
