@@ -119,13 +119,30 @@ def build_ids(build):
     return ids
 
 
-def product_lines(lcov):
+def checkout_path(name, build):
+    """A source's path relative to the checkout, from the name llvm-cov gives it."""
+    if os.path.isabs(name):
+        return os.path.relpath(name, ROOT)
+    # The objects name their sources relative to the checkout (-ffile-prefix-map), and their
+    # compilation folder too, which llvm-cov puts before each name: the build folder once more.
+    name = os.path.normpath(name)
+    folder = os.path.relpath(build, ROOT)
+    if name.startswith(folder + os.sep):
+        name = name[len(folder) + 1:]
+    # A header read through the build folder's include links is the product's own.
+    if NOT_PRODUCT.match(name):
+        real = os.path.realpath(os.path.join(ROOT, name))
+        if os.path.exists(real):
+            name = os.path.relpath(real, ROOT)
+    return name
+
+
+def product_lines(lcov, build):
     lines = {}
     source = None
     for line in lcov.splitlines():
         if line.startswith('SF:'):
-            # The objects name their sources relative to the checkout (-ffile-prefix-map).
-            source = os.path.relpath(line[3:], ROOT) if os.path.isabs(line[3:]) else os.path.normpath(line[3:])
+            source = checkout_path(line[3:], build)
             if source.startswith('..') or NOT_PRODUCT.match(source):
                 source = None
         elif line.startswith('DA:') and source:
@@ -174,7 +191,7 @@ def measure(unit, out, ids, rerun):
                 objects = [programs[0]] + [a for p in programs[1:] for a in ('-object', p)]
                 lcov = subprocess.run(['llvm-cov', 'export', '-format=lcov', '-skip-functions', '-instr-profile', merged] + objects,
                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True).stdout
-                lines = product_lines(lcov)
+                lines = product_lines(lcov, os.path.dirname(out))
         data = dict(name=unit['name'], code=code, seconds=seconds, output=output if code != 0 else '',
                     lines={k: sorted(v) for k, v in lines.items()})
         with open(result, 'w') as f:

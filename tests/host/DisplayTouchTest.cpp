@@ -277,6 +277,38 @@ TEST_F(DisplayTouchTest, RawDisplayMessagesAreAnnouncedOnlyWhenSomethingChanged)
     mDisplay->RemoveContextListener(&recorder);
 }
 
+// A window the person resizes: the drawable is measured again, the display takes the new size and
+// tells its listeners, and the pointers are mapped into the new surface.
+TEST_F(DisplayTouchTest, AResizedWindowsDrawableAndDisplayTakeTheNewSize) {
+    DisplayRecorder recorder;
+    mDisplay->AddDisplayListener(&recorder);
+    SDL_Window* window = mDelegate->GetGLView()->GetLayer();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 480, 800);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.data1 = 480;
+    event.window.data2 = 800;
+    EXPECT_TRUE(mDelegate->HandleEvent(event));
+    auto* renderer = static_cast<Zazi::Brasq::DisplayLinux*>(mDisplay)->GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetBackingWidth(), 480);
+    EXPECT_EQ(renderer->GetBackingHeight(), 800);
+    EXPECT_EQ(mDisplay->GetPixelWidth(), 480u);
+    EXPECT_EQ(mDisplay->GetPixelHeight(), 800u);
+    EXPECT_EQ(recorder.mTrace, (Trace{"size 480x800"}));
+    float width = 0;
+    float height = 0;
+    mTouch->GetSurfaceSize(&width, &height);
+    EXPECT_EQ(width, 480);
+    EXPECT_EQ(height, 800);
+    // A finger at the window's middle is at the middle of the new surface.
+    EXPECT_EQ(Script({Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), Finger(SDL_FINGERUP, 7, 0.25f, 0.75f)}),
+              (Trace{"down 1 240 400", "up 1 120 600"}));
+    mDisplay->RemoveDisplayListener(&recorder);
+}
+
 TEST_F(DisplayTouchTest, ViewsAreListedAsAddedAndAllCopiesGoAtOnce) {
     Zazi::Brasq::View view;
     Zazi::Brasq::View never;

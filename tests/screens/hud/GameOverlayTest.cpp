@@ -10,6 +10,8 @@
 #include "palo/widgets/Layout.h"
 #include "screens/hud/PaloLayerGameObjective.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
+#include "screens/framework/PaloScenePagedInfoPopup.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentStatus.h"
@@ -171,6 +173,55 @@ TEST_F(GameOverlayTest, ThePauseMenuResumesWithASendAndQuitsWithAPostBehindItsCo
     EXPECT_FALSE(mScenes->IsViewOpen(PaloPauseMenuPopUp::kViewName));
     Game()->ProcessQueue();
     EXPECT_EQ(Take(), std::vector<std::string>{"g404"});
+}
+
+// The music's switch, as the sound effects' above; the how-to-play button, offered while there
+// are pages, opens them over the menu, which stays open behind them to resume the game from.
+TEST_F(GameOverlayTest, ThePauseMenusMusicSwitchTellsTheGameAndHowToPlayOpensOverTheMenu) {
+    (void)Zazi::RivoriApp::PaloScenePagedInfoPopup::IsRegistered();
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    const char16_t* pages = uR"({"HowToPlay":[{"Title":"H1","Description":"D1"},{"Title":"H2"}]})";
+    if (store->FindContainer(u"Tutorial")) {
+        ASSERT_TRUE(store->ReplaceContainerFromText(u"Tutorial", pages));
+    } else {
+        store->AddContainer(new JsonSettingsStore::Container(pages, u"Tutorial"));
+    }
+    mSession.SetGameMode(PaloSceneGame::kModeSinglePlayer);
+    ASSERT_NE(ShowOverlay(), nullptr);
+    Record({694, 695, 698}, {});
+    Game()->MessageSend(PaloSceneGame::kGameMsgPauseMenu);
+    ASSERT_NE(PauseMenu(), nullptr);
+    Frames(20);
+    Take();
+
+    const bool music = PauseMenu()->IsMusicOn();
+    auto* box = dynamic_cast<palo2d::ui::CheckBox*>(MenuNode("CheckBox_Music"));
+    ASSERT_NE(box, nullptr);
+    Touch(MenuNode("Button_Music"));
+    EXPECT_EQ(PauseMenu()->IsMusicOn(), !music);
+    EXPECT_EQ(box->isSelected(), !music) << "the check box follows";
+    Touch(MenuNode("Button_Music"));
+    EXPECT_EQ(PauseMenu()->IsMusicOn(), music);
+    EXPECT_EQ(box->isSelected(), music);
+    const std::string off = "g694";
+    const std::string on = "g695";
+    EXPECT_EQ(Take(), (std::vector<std::string>{music ? off : on, "g698 SFX_UI_ButtonTap", music ? on : off, "g698 SFX_UI_ButtonTap"}));
+
+    palo2d::Node* howToPlay = MenuNode("Button_SchoolOfFervo");
+    ASSERT_NE(howToPlay, nullptr);
+    EXPECT_TRUE(howToPlay->isVisible()) << "offered: there are pages";
+    Touch(howToPlay);
+    Frames(20);
+    ASSERT_TRUE(mScenes->IsViewOpen(PaloPauseMenuPopUp::kWhatsNewView));
+    EXPECT_TRUE(mScenes->IsViewOpen(PaloPauseMenuPopUp::kViewName)) << "the menu stays behind the pages";
+    Zazi::RivoriApp::PaloView* view = mScenes->FindView(PaloPauseMenuPopUp::kWhatsNewView);
+    auto* paged = view ? dynamic_cast<Zazi::RivoriApp::PaloScenePagedInfoPopup*>(view->GetNode()) : nullptr;
+    ASSERT_NE(paged, nullptr);
+    EXPECT_EQ(paged->GetPageCount(), 2u) << "the how-to-play pages";
+    mScenes->CloseView(kelvstl::string(PaloPauseMenuPopUp::kWhatsNewView));
+    Frames(20);
+    EXPECT_TRUE(mScenes->IsViewOpen(PaloPauseMenuPopUp::kViewName));
+    ASSERT_TRUE(store->ReplaceContainerFromText(u"Tutorial", u"{}"));
 }
 
 TEST_F(GameOverlayTest, TheFirstGameHasNoPauseButtonAndNoWayToTheMainMenu) {
