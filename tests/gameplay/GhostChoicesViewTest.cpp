@@ -509,6 +509,19 @@ TEST_F(GhostChoicesViewTest, AKeysPickIsTakenOnlyWhereATapOnThatGhostWouldBe) {
     uint8_t on = 1;
     uint8_t off = 0;
     uint8_t other = 0;
+    // Directed play with only the column of one cell of one ghost open, and free play again.
+    const auto directedOpening = [&](int32_t ghost, int32_t cell) {
+        return [&, ghost, cell] {
+            uint8_t directed = 0;
+            EngineMessaging::Send(kMsgOneTouchInputGate, &directed);
+            mEngine->AllowOnlyColumns(mView->GetGhost(ghost)->GetCell(cell).mColumn, -1, -1);
+        };
+    };
+    const auto undirected = [&] {
+        uint8_t free = 1;
+        EngineMessaging::Send(kMsgOneTouchInputGate, &free);
+        mEngine->OpenAllColumnsAndRows();
+    };
     const Case cases[] = {
         {"a live ghost", [] {}, [] {}, chose1},
         {"touches held", [&] { touches->SetEnabled(false); }, [&] { touches->SetEnabled(true); }, {}},
@@ -519,30 +532,8 @@ TEST_F(GhostChoicesViewTest, AKeysPickIsTakenOnlyWhereATapOnThatGhostWouldBe) {
         {"the ghost dimmed", [&] { mView->GetGhost(1)->SetDimmed(true); }, [&] { mView->GetGhost(1)->SetDimmed(false); }, {}},
         {"another ghost marked", [&] { EngineMessaging::Send(kMsgTutorialHighlightGhost, &other); },
          [] { EngineMessaging::Send(kMsgTutorialClearHighlight, nullptr); }, {}},
-        {"directed, its cells closed",
-         [&] {
-             uint8_t directed = 0;
-             EngineMessaging::Send(kMsgOneTouchInputGate, &directed);
-             mEngine->AllowOnlyColumns(mView->GetGhost(0)->GetCell(0).mColumn, -1, -1);
-         },
-         [&] {
-             uint8_t free = 1;
-             EngineMessaging::Send(kMsgOneTouchInputGate, &free);
-             mEngine->OpenAllColumnsAndRows();
-         },
-         {}},
-        {"directed, a cell open",
-         [&] {
-             uint8_t directed = 0;
-             EngineMessaging::Send(kMsgOneTouchInputGate, &directed);
-             mEngine->AllowOnlyColumns(mView->GetGhost(1)->GetCell(3).mColumn, -1, -1);
-         },
-         [&] {
-             uint8_t free = 1;
-             EngineMessaging::Send(kMsgOneTouchInputGate, &free);
-             mEngine->OpenAllColumnsAndRows();
-         },
-         chose1},
+        {"directed, its cells closed", directedOpening(0, 0), undirected, {}},
+        {"directed, a cell open", directedOpening(1, 3), undirected, chose1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
