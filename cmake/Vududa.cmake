@@ -382,6 +382,31 @@ function(vududa_header_form name header var)
   set(${var} ${_pch} PARENT_SCOPE)
 endfunction()
 
+# vududa_test_sources(TARGET): a test program's sources compiled as every test program's are:
+# the tests' own flags (see tests/CMakeLists.txt) and compiler, in batches, GoogleTest's and the
+# standard headers read precompiled.
+function(vududa_test_sources target)
+  target_compile_options(${target} PRIVATE ${VUDUDA_TEST_COMPILE_OPTIONS})
+  # Each test source spends most of its compile time reading GoogleTest: compiled in batches,
+  # a batch reads it once. Helpers that two sources of a batch would both define live in
+  # tests/support instead.
+  vududa_unity(${target} ${VUDUDA_TEST_UNITY})
+  if(VUDUDA_TEST_PCH)
+    # GoogleTest's and the standard headers come precompiled, in a form the compiler cache
+    # serves to other clones (see vududa_test_pch()). Each object depends on every header the
+    # form was built from (clang lists them), so a changed header rebuilds both.
+    target_compile_options(${target} PRIVATE "SHELL:-include-pch ${VUDUDA_TEST_PCH}")
+    add_dependencies(${target} test_pch)
+  endif()
+  if(VUDUDA_TEST_LAUNCHER)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
+  elseif(NOT VUDUDA_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GoogleTest's headers dominate a test source's compile time under g++ (clang, the thread
+    # sanitizer's compiler in the test command, reads them from the form above).
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+endfunction()
+
 # vududa_test(SUBSYSTEM [SHARDS N] [COST C] [APART NAME FILTER COST ...] DEPS ... [EXCLUDE ...]): the
 # subsystem's test program, run as N shards. Each APART triple runs the cases its GoogleTest
 # filter names as a test of its own, SUBSYSTEM.NAME, and leaves them out of the shards: cases that
@@ -393,26 +418,7 @@ function(vududa_test subsystem)
   set(_target ${subsystem}_tests)
   vududa_executable(${_target} SOURCES ${_srcs}
                     DEPS ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  # The tests' own flags: see tests/CMakeLists.txt.
-  target_compile_options(${_target} PRIVATE ${VUDUDA_TEST_COMPILE_OPTIONS})
-  # Each test source spends most of its compile time reading GoogleTest: compiled in batches,
-  # a batch reads it once. Helpers that two sources of a batch would both define live in
-  # tests/support instead.
-  vududa_unity(${_target} ${VUDUDA_TEST_UNITY})
-  if(VUDUDA_TEST_PCH)
-    # GoogleTest's and the standard headers come precompiled, in a form the compiler cache
-    # serves to other clones (see vududa_test_pch()). Each object depends on every header the
-    # form was built from (clang lists them), so a changed header rebuilds both.
-    target_compile_options(${_target} PRIVATE "SHELL:-include-pch ${VUDUDA_TEST_PCH}")
-    add_dependencies(${_target} test_pch)
-  endif()
-  if(VUDUDA_TEST_LAUNCHER)
-    set_target_properties(${_target} PROPERTIES CXX_COMPILER_LAUNCHER "${VUDUDA_TEST_LAUNCHER}")
-  elseif(NOT VUDUDA_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # GoogleTest's headers dominate a test source's compile time under g++ (clang, the thread
-    # sanitizer's compiler in the test command, reads them from the form above).
-    target_precompile_headers(${_target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  endif()
+  vududa_test_sources(${_target})
   set(_shards ${VUDUDA_TEST_SHARDS})
   if(ARG_SHARDS)
     set(_shards ${ARG_SHARDS})
