@@ -115,3 +115,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TiedPeerCase>& info) { return std::string(info.param.mName); });
 
 } // namespace
+
+namespace {
+
+// A peer is stopped and reaped however it takes SIGTERM: one that ends on it is reaped as it ends,
+// one that ignores it is killed once the grace has passed, never waited on without a bound.
+TEST(TiedPeerStop, EndsAPeerThatIgnoresSigtermAfterTheGrace) {
+    struct Row {
+        const char* mName;
+        const char* mScript;
+        bool mEndsOnSigterm;
+    };
+    const Row rows[] = {
+        {"a peer that ends on SIGTERM", "echo up; exec sleep 1000", true},
+        {"a peer that ignores SIGTERM", "trap '' TERM; echo up; exec sleep 1000", false},
+    };
+    for (const Row& row : rows) {
+        const NetTls::TempFolder folder;
+        const std::string log = folder.PathOf("peer.log");
+        const pid_t peer = TestSupport::StartTiedPeer({"/bin/sh", "-c", row.mScript}, "", log);
+        ASSERT_GT(peer, 0) << row.mName;
+        // Set before it writes: the ignored signal stays ignored through the exec.
+        ASSERT_TRUE(TestSupport::WaitUntil([&] {
+            std::ifstream in(log);
+            std::string line;
+            return std::getline(in, line) && line == "up";
+        })) << row.mName;
+        EXPECT_EQ(TestSupport::StopTiedPeer(peer, std::chrono::milliseconds(300)), row.mEndsOnSigterm) << row.mName;
+        EXPECT_FALSE(ProcessAlive(peer)) << row.mName;
+        EXPECT_EQ(::waitpid(peer, nullptr, WNOHANG), -1) << row.mName << ": reaped";
+    }
+}
+
+} // namespace

@@ -42,11 +42,7 @@ public:
     };
     LoopbackBackend(const std::string& python, const World& world) { Start(python, "", world.mFile, "", ""); }
     ~LoopbackBackend() {
-        if (mPid > 0) {
-            kill(mPid, SIGTERM);
-            int status = 0;
-            waitpid(mPid, &status, 0);
-        }
+        StopTiedPeer(mPid);
         std::error_code ignored;
         if (!mFolder.empty()) std::filesystem::remove_all(mFolder, ignored);
     }

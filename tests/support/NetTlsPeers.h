@@ -104,10 +104,7 @@ public:
         return -1;
     }
     void Stop() {
-        if (mPid <= 0) return;
-        kill(mPid, SIGTERM);
-        int status = 0;
-        waitpid(mPid, &status, 0);
+        TestSupport::StopTiedPeer(mPid);
         mPid = -1;
     }
 

@@ -46,9 +46,7 @@ public:
     }
     ~TestSessionBus() {
         for (pid_t pid : {mPeer, mDaemon}) {
-            if (pid <= 0) continue;
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+            StopTiedPeer(pid);
         }
         if (!mFolder.empty()) std::filesystem::remove_all(mFolder);
     }

@@ -16,8 +16,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -118,6 +120,26 @@ inline pid_t StartTiedPeer(const std::vector<std::string>& arguments, const std:
     ::execve(program.c_str(), argv.data(), childEnvironment);
     fail();
     return -1;
+}
+
+// Ends a peer started above and reaps it: SIGTERM, and SIGKILL when it has not ended within the
+// grace. The loopback backend once stayed serving after its SIGTERM (its handler runs only when
+// the interpreter's main thread gets to it), and the test that waited on it without a bound held
+// its CTest slot until the run's limit. Returns false when the peer had to be killed.
+inline bool StopTiedPeer(pid_t pid, std::chrono::milliseconds grace = std::chrono::seconds(10)) {
+    if (pid <= 0) return true;
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    for (;;) {
+        const pid_t reaped = ::waitpid(pid, nullptr, WNOHANG);
+        if (reaped == pid || (reaped < 0 && errno != EINTR)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return false;
 }
 
 } // namespace TestSupport
