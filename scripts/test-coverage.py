@@ -177,15 +177,31 @@ def measure(unit, out, ids, rerun):
         lines = {}
         if profiles:
             programs = set()
+            readable = []
             for profile in profiles:
                 shown = subprocess.run(['llvm-profdata', 'show', '--binary-ids', profile], stdout=subprocess.PIPE,
-                                       stderr=subprocess.DEVNULL, text=True).stdout
-                for m in re.finditer(r'^([0-9a-f]{16,})$', shown, re.M):
+                                       stderr=subprocess.DEVNULL, text=True)
+                # A process killed while it wrote its profile (a peer or child a test ends) leaves
+                # a truncated file, on which the merge aborts: such a profile is left out, here or
+                # when it does not merge on its own.
+                if shown.returncode != 0:
+                    sys.stderr.write(f"== {unit['name']}: a profile left out, unreadable\n")
+                    continue
+                readable.append(profile)
+                for m in re.finditer(r'^([0-9a-f]{16,})$', shown.stdout, re.M):
                     if m.group(1) in ids:
                         programs.add(ids[m.group(1)])
+            profiles = readable
+        if profiles:
             merged = os.path.join(raw, 'merged.profdata')
-            subprocess.run(['llvm-profdata', 'merge', '-sparse', '-o', merged] + profiles, check=True,
-                           stderr=subprocess.DEVNULL)
+            merge = lambda files: subprocess.run(['llvm-profdata', 'merge', '-sparse', '-o', merged] + files,
+                                                 stderr=subprocess.DEVNULL).returncode == 0
+            if not merge(profiles):
+                kept = [p for p in profiles if merge([p])]
+                sys.stderr.write(f"== {unit['name']}: {len(profiles) - len(kept)} of its profiles left out, unreadable\n")
+                profiles = kept
+                if not merge(profiles):
+                    raise RuntimeError(f"{unit['name']}: its profiles do not merge")
             programs = sorted(programs)
             if programs:
                 objects = [programs[0]] + [a for p in programs[1:] for a in ('-object', p)]
