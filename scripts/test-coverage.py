@@ -158,8 +158,11 @@ def measure(unit, out, ids, rerun):
     # Lines measured before the last link of any program are measured again.
     newest = max((os.path.getmtime(p) for p in ids.values()), default=0)
     if os.path.exists(result) and not rerun and os.path.getmtime(result) > newest:
-        with open(result) as f:
-            return json.load(f)
+        try:
+            with open(result) as f:
+                return json.load(f)
+        except ValueError:
+            pass  # cut short (a full disk): measured again
     raw = tempfile.mkdtemp(prefix='vududa-coverage-')
     home = tempfile.mkdtemp(prefix='vududa-coverage-home-')
     try:
@@ -210,8 +213,9 @@ def measure(unit, out, ids, rerun):
                 lines = product_lines(lcov, os.path.dirname(out))
         data = dict(name=unit['name'], code=code, seconds=seconds, output=output if code != 0 else '',
                     lines={k: sorted(v) for k, v in lines.items()})
-        with open(result, 'w') as f:
+        with open(result + '.tmp', 'w') as f:
             json.dump(data, f)
+        os.replace(result + '.tmp', result)
         return data
     finally:
         shutil.rmtree(raw, ignore_errors=True)
