@@ -446,6 +446,11 @@ protected:
         Zazi::ZaziSP::ZaziSPWrapper::GetInstance()->ResumePendingTransactions();
         Frames();
     }
+    std::vector<std::string> PopupHeaders() const {
+        std::vector<std::string> headers;
+        for (const auto& popup : mEconomy.mServices.mPopups) headers.push_back(popup.mHeader);
+        return headers;
+    }
     bool Settled() const {
         return Pending() == 0 && TestSupport::StoreScope::Store()->getRecoveredTransactions().empty() && mSandbox->transactions().empty();
     }
@@ -486,6 +491,22 @@ TEST_F(SandboxRoad, ThePlayersConfirmBringsTheCoinsOnceWithTheSandboxsReceipt) {
     EXPECT_TRUE(Settled()) << "granted and finished";
     Restart();
     EXPECT_EQ(StoreEconomyScope::Player()->CoinCount() - coins, 120) << "never again at the next start";
+}
+
+TEST_F(SandboxRoad, ARestoreAfterACoinPurchaseGivesNothingBackAndSaysSo) {
+    Launch();
+    mEconomy.SetProducts({{3, "$4.99"}});
+    Buy();
+    const int32_t coins = StoreEconomyScope::Player()->CoinCount();
+    ASSERT_TRUE(Settled());
+    mEconomy.mServices.mPopups.clear();
+    // The restore button wants its answer shown.
+    StoreEconomyScope::Server()->MessageSend(Listener::kMsgRestorePopupRequest, reinterpret_cast<void*>(intptr_t{1}));
+    Zazi::RivoriApp::RivoriSPManager::GetInstance()->RestorePurchases();
+    Frames();
+    EXPECT_EQ(StoreEconomyScope::Player()->CoinCount(), coins) << "coins are used up, never restored";
+    EXPECT_EQ(PopupHeaders(), std::vector<std::string>{"STRID_CORE_STORE_RESTORETITLE"});
+    EXPECT_TRUE(Settled());
 }
 
 TEST_F(SandboxRoad, APurchaseIsGrantedOnceWhicheverWriteTheProgramEndsAt) {
