@@ -4,6 +4,7 @@
 // the sandbox popup, and with no screens to ask on the purchase is cancelled, never bought.
 #include "sdk/core/VantaError.h"
 #include "sdk/core/VantaInfoDictionary.h"
+#include "sdk/core/VantaLog.h"
 #include "sdk/core/VantaMainRunLoop.h"
 #include "sdk/store/VantaStoreProvider.h"
 #include "sdk/store/VantaStoreSandbox.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -28,6 +30,8 @@ protected:
     ~StoreSandboxFlowTest() override {
         unsetenv(kStoreSandboxVariable);
         VantaStoreProvider::install(nullptr);
+        std::filesystem::remove(mScope.Folders().AssetRoot() + "VantaLog.json");
+        VantaLog::getComponent().configure();
     }
     TestSupport::VantaScope mScope;
 };
@@ -63,8 +67,10 @@ TEST_F(StoreSandboxFlowTest, WithNoScreensToAskOnTheSandboxsPurchaseIsCancelled)
     const std::string catalogue = mScope.Folders().Root() + "/catalogue.json";
     std::ofstream(catalogue) << R"({"products":[{"id":"com.zazi.mtx.3","title":"Coins","price":0.99,"currency":"EUR"}]})";
     setenv(kStoreSandboxVariable, catalogue.c_str(), 1);
-    // The SDK reads its settings as the game gives them.
+    // The SDK reads its settings as the game gives them, and logs what it passes over.
     VantaInfoDictionary::setReader(&StoreSandboxSetting);
+    TestSupport::EngineFolders::Write(mScope.Folders().AssetRoot() + "VantaLog.json", R"({"Level":"info"})");
+    VantaLog::getComponent().configure();
     VantaStoreProvider::install(nullptr);
     Zazi::RivoriApp::InstallStoreSandboxConfirmation();
     auto sandbox = std::dynamic_pointer_cast<VantaStoreSandbox>(VantaStoreProvider::current());
@@ -86,7 +92,16 @@ TEST_F(StoreSandboxFlowTest, WithNoScreensToAskOnTheSandboxsPurchaseIsCancelled)
     EXPECT_EQ(heard.mDelivered[0]->mState, kVantaStoreFailed);
     ASSERT_NE(heard.mDelivered[0]->mError, nullptr);
     EXPECT_EQ(heard.mDelivered[0]->mError->code(), kVantaStoreErrorPaymentCancelled);
+    EXPECT_TRUE(mScope.HasLine("Sandbox catalogue: 1 products"));
     EXPECT_FALSE(mScope.HasLine("No sandbox confirmation is installed")) << "the player was asked, not passed over";
+    // As the store component sees it: reachable, the cancelled purchase waiting to be finished.
+    const std::shared_ptr<VantaStoreProvider> store = VantaStoreProvider::current();
+    EXPECT_TRUE(store->isAvailable());
+    const VantaStoreTransactionList queue = store->transactions();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0]->mState, kVantaStoreFailed);
+    store->finishTransaction(queue[0]->mIdentifier);
+    EXPECT_TRUE(store->transactions().empty());
     sandbox->removeObserver(&heard);
 }
 
