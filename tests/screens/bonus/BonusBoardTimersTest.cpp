@@ -2,6 +2,8 @@
 // spin count, the state derivation, the premium board and its preview, data reloads and notes.
 #include "screens/bonus/BonusBoardFixture.h"
 #include "server/AckGlobalRewardClaimCommand.h"
+#include "services/store/ShopItemManager.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "server/UseFreeSpinCommand.h"
 #include "support/NotificationModuleScope.h"
 
@@ -249,6 +251,40 @@ TEST_F(BonusBoardTimersTest, ThePremiumBoardNoteFiresItsLeadTimeBeforeTheReset) 
         Manager::DestroyInstance();
         NotificationManager::DestroyInstance();
     }
+}
+
+TEST_F(BonusBoardTimersTest, TheStoresItemsGiveTheSpinPacksAndThePremiumBoardsPackTheirShopItems) {
+    Manager* manager = StartSyncedBoard(NamedEntries());
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    ASSERT_TRUE(store->SetString(u"GameDesignerCoefficients.BonusBoardSpinPack1", "Spins small"));
+    ASSERT_TRUE(store->SetString(u"GameDesignerCoefficients.BonusBoardSpinPack3", "Spins large"));
+    ASSERT_TRUE(store->SetString(u"GameDesignerCoefficients.PremiumBoardPack", "Premium board"));
+    store->AddContainer(new JsonSettingsStore::Container(uR"({"products": [
+        {"name": "Spins Small", "productId_iosNA": 5, "available": 1, "prizes": [{"type": "spins", "reward": 5}]},
+        {"name": "Spins large", "productId_iosNA": 6, "available": 1, "prizes": [{"type": "spins", "reward": 50}]},
+        {"name": "Premium board", "productId_iosNA": 7, "available": 1, "prizes": [{"type": "unlock", "rewardId": 1}]}]})",
+                                                         u"ShopItems"));
+    Zazi::RivoriApp::ShopItemManager::GetInstance()->Load();
+    const int found = CountHeard(Manager::kMessageSpinPacksFound);
+
+    // The store's items arrive: each pack named in the coefficients is found by its name.
+    Send(Zazi::RivoriApp::RivoriTelemetryCoordinator::kMsgStoreItemsDownloaded);
+    ASSERT_NE(manager->GetSpinPack(0), nullptr);
+    EXPECT_EQ(manager->GetSpinPack(0)->GetName(), "Spins Small") << "names match whatever their case";
+    EXPECT_EQ(manager->GetSpinPack(1), nullptr) << "no pack is named for the second";
+    ASSERT_NE(manager->GetSpinPack(2), nullptr);
+    EXPECT_EQ(manager->GetSpinPack(2)->GetName(), "Spins large");
+    ASSERT_NE(manager->GetPremiumBoardPack(), nullptr);
+    EXPECT_EQ(manager->GetPremiumBoardPack()->GetName(), "Premium board");
+    EXPECT_EQ(CountHeard(Manager::kMessageSpinPacksFound), found + 1) << "the spin buttons hear of them";
+
+    // Without a premium board's pack the buttons are not told.
+    ASSERT_TRUE(store->SetString(u"GameDesignerCoefficients.PremiumBoardPack", ""));
+    ASSERT_TRUE(store->SetString(u"GameDesignerCoefficients.BonusBoardSpinPack1", "No such item"));
+    Send(Zazi::RivoriApp::RivoriTelemetryCoordinator::kMsgStoreItemsDownloaded);
+    EXPECT_EQ(manager->GetSpinPack(0), nullptr) << "a name the shop does not sell finds nothing";
+    EXPECT_EQ(CountHeard(Manager::kMessageSpinPacksFound), found + 1);
+    Zazi::RivoriApp::ShopItemManager::DestroyInstance();
 }
 
 TEST_F(BonusBoardTimersTest, ShutdownLeavesTheMessagesAndGameTime) {

@@ -49,6 +49,30 @@ TEST_F(StoreScreensTest, TheSaleBannerShowsARunningOfferAndNoCountdownLongerThan
     }
 }
 
+// A player past the non-spenders' limit sees the spenders' bundle, with its own length and start.
+TEST_F(StoreScreensTest, ASpenderSeesTheSpendersOfferForItsOwnLength) {
+    SetShippedProducts();
+    const std::string data =
+        R"({"KillComponent":false,"NonSpenderBundle":{"SpenderAmtLimit":0,"saleDuration":3600,"coolDownDuration":60,"eventData":[{"MinNumberOfGamesPlayed":0,"packName":"no such pack","DescriptionText":"STRID_CORE_STORE_SALE"}]},)"
+        R"("SpenderBundle":{"saleDuration":1800,"coolDownDuration":60,"eventData":[{"spenderAmtLimit":0,"bundles":[{"MinNumberOfGamesPlayed":0,"packName":"starter bundle","DescriptionText":"STRID_CORE_STORE_SALE"}]}]}})";
+    const std::u16string wide(data.begin(), data.end());
+    Store()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"SaleBannerWidgetData"));
+    SetInt(u"GameplayCoefficients.CentsSpentToBeSpender", 1000);
+    const int64_t now = TimeManager::GetCurrentTimeSeconds();
+    SetInt(u"DeviceSettings.SpenderBannerSaleStart", static_cast<int32_t>(now - 60));
+    SetInt(u"DeviceSettings.BannerSaleStart", static_cast<int32_t>(now - 60));
+    OpenStore();
+    auto* banner = dynamic_cast<PaloLayerSaleBannerWidget*>(Lobby()->getChildByName("FileNode_SaleBanner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    ASSERT_NE(banner->GetItem(), nullptr);
+    EXPECT_EQ(banner->GetItem()->GetName(), "Starter Bundle") << "the spenders' pack, not the others'";
+    EXPECT_EQ(banner->GetSaleDuration(), 1800);
+    EXPECT_EQ(banner->GetSaleStart(), now - 60) << "from the spenders' own start";
+    mScenes->ChangeScene("CoverFlow", false);
+    SettledIn("CoverFlow");
+}
+
 // A sale's length comes with the downloaded bundle: one the time rule refuses is no sale, and the
 // countdown is never reckoned with it.
 TEST_F(StoreScreensTest, ASaleLengthTheTimeRuleRefusesShowsNoBanner) {

@@ -11,6 +11,7 @@
 #include "screens/store/PaloLayerStoreBundlesView.h"
 #include "screens/store/PaloLayerStoreCoinsView.h"
 #include "screens/store/PaloLayerStoreSpinsView.h"
+#include "screens/store/StoreScreenParts.h"
 
 namespace {
 
@@ -150,6 +151,14 @@ TEST_F(StoreScreensTest, TheTabsShowTheirViewsAndTheBusyLookFollowsAPurchase) {
     Game()->MessageSend(591, nullptr);
     EXPECT_FALSE(lobby->IsBusy());
     EXPECT_FALSE(lobby->GetLoader()->isVisible());
+    // So does a restore, until it ends, with items or with none.
+    for (unsigned int answer : {StoreScreens::kMsgRestoreFinishedWithItems, StoreScreens::kMsgRestoreFinishedEmpty}) {
+        Game()->MessageSend(StoreScreens::kMsgRestoreAsked, nullptr);
+        EXPECT_TRUE(lobby->IsBusy()) << answer;
+        Game()->MessageSend(answer, nullptr);
+        EXPECT_FALSE(lobby->IsBusy()) << answer;
+        EXPECT_FALSE(lobby->GetLoader()->isVisible()) << answer;
+    }
 }
 
 TEST_F(StoreScreensTest, TheShippedCatalogueFillsTheCoinAndSpinCardsInOrder) {

@@ -5,14 +5,21 @@
 #include "profile/player/FervoHelperInventory.h"
 #include "runtime/ICoreAllocator.h"
 #include "profile/player/StoreProductReceiptBase.h"
+#include "data/io/AtomicFile.h"
+#include "sdk/store/VantaReceiptCheck.h"
+#include "sdk/store/VantaStoreSandbox.h"
 #include "sdk/wrapper/ZaziSPWrapper.h"
 #include "server/StoreCallbacks.h"
+#include "services/social/OrbixIpspInterface.h"
 #include "services/social/RivoriSPManager.h"
 #include "support/StoreEconomyScope.h"
 #include "support/StoreScope.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -355,6 +362,183 @@ TEST_F(StoreRoad, APurchaseTheCatalogueCannotGrantIsKeptForALaterStart) {
     // A new start finds it among the purchases to resume.
     mStore.Relaunch();
     EXPECT_EQ(TestSupport::StoreScope::Store()->getRecoveredTransactions().size(), 1u);
+}
+
+
+// The same road through the local sandbox store, as the player buys: the buy button's message
+// starts the purchase, the sandbox asks its confirmer (here the player always says yes), and the
+// program may end at any file write after the sandbox kept the sale. A start after that
+// (the platform SDK, the store and the wrapper made anew over the same files, the player as the
+// game last held it) grants what was sold once, and the store's queue ends empty.
+class SandboxRoad : public StoreRoad {
+protected:
+    SandboxRoad() {
+        const std::string catalogue = mStore.Scope().Folders().Root() + "/sandbox-catalogue.json";
+        std::ofstream(catalogue) << R"({"products":[{"id":"com.zazi.mtx.3","title":"Coins and power-up","price":4.99,"currency":"EUR"}]})";
+        mStore.Scope().SetInfo(Zazi::Vanta::VantaStoreSandbox::kCatalogueSetting, catalogue);
+        InstallSandbox();
+        Zazi::ZaziSP::ZaziSPWrapper::SetCatalogCallback(&Zazi::RivoriApp::StoreCallbacks::OnStoreCatalog);
+        Zazi::RivoriApp::RivoriSPManager::SetStoreProducts(&mProducts);
+    }
+    ~SandboxRoad() override {
+        Zazi::IO::SetAtomicFileFault(nullptr, nullptr);
+        Zazi::IPSP::OrbixIpspInterface::GetInstance()->Shutdown();
+        Zazi::IPSP::OrbixIpspInterface::DestroyInstance();
+        Zazi::ZaziSP::ZaziSPWrapper::SetCatalogCallback(nullptr);
+        Zazi::RivoriApp::RivoriSPManager::SetStoreProducts(nullptr);
+    }
+    // The game's products as the buy button names them: a product's number is its store item's
+    // once a catalogue with items came.
+    struct Products final : Zazi::RivoriApp::IStoreProducts {
+        bool mHasCatalog = false;
+        bool FindProduct(int32_t productId, int32_t& number, int32_t& storeItemNumber) override {
+            number = storeItemNumber = productId;
+            return mHasCatalog;
+        }
+        bool InstallCatalog(const Zazi::IPSP::StoreProductList* catalog) override {
+            if (!catalog || catalog->empty()) return false;
+            return mHasCatalog = true;
+        }
+        void InstallEmpty() override {}
+    };
+    Products mProducts;
+    void InstallSandbox() {
+        auto sandbox = std::make_shared<Zazi::Vanta::VantaStoreSandbox>();
+        sandbox->setConfirmer([this](const Zazi::Vanta::VantaStoreProduct& product, std::function<void(bool)> reply) {
+            mConfirmed.push_back(product.mIdentifier);
+            reply(true);
+        });
+        mSandbox = sandbox;
+        Zazi::Vanta::VantaStoreProvider::install(sandbox);
+    }
+    // The game starts the wrapper through its platform interface, once, as a start does.
+    void Launch() {
+        mStore.Launch();
+        StartPlatformInterface();
+    }
+    static void StartPlatformInterface() {
+        Zazi::IPSP::OrbixIpspInterface::GetInstance()->Init(Zazi::Allocator::GetDefaultAllocator());
+        Zazi::ZaziSP::ZaziSPWrapper::GetInstance()->RefreshCatalog();
+        Frames();
+    }
+    void Buy() {
+        int32_t product = 3;
+        StoreEconomyScope::Server()->MessageSend(Zazi::RivoriApp::RivoriSPManager::kMsgPurchaseProduct, &product);
+        Frames();
+    }
+    // A new start of the store's side over the files the last program left.
+    void Restart() {
+        // The player as the last program's files left it.
+        Zazi::RivoriApp::PlayerWalletCounters::DestroyInstance();
+        Zazi::RivoriApp::UserProfile::DestroyInstance();
+        Zazi::RivoriApp::UserProfile::GetInstance()->LoadSettings();
+        StoreEconomyScope::Player()->EnsurePlayerData();
+        Zazi::IPSP::OrbixIpspInterface::GetInstance()->Shutdown();
+        Zazi::ZaziSP::ZaziSPWrapper::DestroyInstance();
+        Zazi::ZaziSP::ZaziSPWrapper::ReleaseAll();
+        Zazi::ZaziSP::ZaziSPWrapper::SetPurchaseResultCallback(&Zazi::RivoriApp::StoreCallbacks::OnPurchaseResult);
+        Zazi::ZaziSP::ZaziSPWrapper::SetRestoredItemCallback(&Zazi::RivoriApp::StoreCallbacks::OnRestoredItem);
+        Zazi::ZaziSP::ZaziSPWrapper::SetCatalogCallback(&Zazi::RivoriApp::StoreCallbacks::OnStoreCatalog);
+        InstallSandbox();
+        mStore.Relaunch();
+        StartPlatformInterface();
+        Frames();
+        Zazi::ZaziSP::ZaziSPWrapper::GetInstance()->ResumePendingTransactions();
+        Frames();
+    }
+    std::vector<std::string> PopupHeaders() const {
+        std::vector<std::string> headers;
+        for (const auto& popup : mEconomy.mServices.mPopups) headers.push_back(popup.mHeader);
+        return headers;
+    }
+    bool Settled() const {
+        return Pending() == 0 && TestSupport::StoreScope::Store()->getRecoveredTransactions().empty() && mSandbox->transactions().empty();
+    }
+
+    // The program ends at one of its file writes: that one and every later one fail. Writes are
+    // counted from the sandbox's own record of the sale, the first once it holds a bought one.
+    struct ProgramEnd {
+        SandboxRoad* mRoad = nullptr;
+        int mAtWrite = 0;  // 0: the program runs on
+        int mWrites = 0;
+        bool Reached() const { return mAtWrite > 0 && mWrites >= mAtWrite; }
+        static int Fault(Zazi::IO::AtomicFileStep step, void* context) {
+            auto* end = static_cast<ProgramEnd*>(context);
+            if (step == Zazi::IO::AtomicFileStep::Create && end->mAtWrite > 0 && (end->mWrites > 0 || end->SaleHeld())) ++end->mWrites;
+            return end->Reached() ? EIO : 0;
+        }
+        bool SaleHeld() const {
+            for (const auto& transaction : mRoad->mSandbox->transactions())
+                if (transaction->mState == Zazi::Vanta::kVantaStorePurchased) return true;
+            return false;
+        }
+    };
+
+    std::shared_ptr<Zazi::Vanta::VantaStoreSandbox> mSandbox;
+    std::vector<std::string> mConfirmed;
+};
+
+TEST_F(SandboxRoad, ThePlayersConfirmBringsTheCoinsOnceWithTheSandboxsReceipt) {
+    Launch();
+    mEconomy.SetProducts({{3, "$4.99"}});
+    const int32_t coins = StoreEconomyScope::Player()->CoinCount();
+    Buy();
+    EXPECT_EQ(mConfirmed, std::vector<std::string>{"com.zazi.mtx.3"}) << "the player was asked";
+    EXPECT_EQ(StoreEconomyScope::Player()->CoinCount() - coins, 120);
+    ASSERT_EQ(mEconomy.mServices.mIapResults.size(), 1u);
+    EXPECT_EQ(mEconomy.mServices.mIapResults[0], std::make_pair(Listener::kOutcomeSuccess, std::string("3")))
+        << "a purchase the player started is a success";
+    EXPECT_TRUE(Settled()) << "granted and finished";
+    Restart();
+    EXPECT_EQ(StoreEconomyScope::Player()->CoinCount() - coins, 120) << "never again at the next start";
+}
+
+TEST_F(SandboxRoad, ARestoreAfterACoinPurchaseGivesNothingBackAndSaysSo) {
+    Launch();
+    mEconomy.SetProducts({{3, "$4.99"}});
+    Buy();
+    const int32_t coins = StoreEconomyScope::Player()->CoinCount();
+    ASSERT_TRUE(Settled());
+    mEconomy.mServices.mPopups.clear();
+    // The restore button wants its answer shown.
+    StoreEconomyScope::Server()->MessageSend(Listener::kMsgRestorePopupRequest, reinterpret_cast<void*>(intptr_t{1}));
+    Zazi::RivoriApp::RivoriSPManager::GetInstance()->RestorePurchases();
+    Frames();
+    EXPECT_EQ(StoreEconomyScope::Player()->CoinCount(), coins) << "coins are used up, never restored";
+    EXPECT_EQ(PopupHeaders(), std::vector<std::string>{"STRID_CORE_STORE_RESTORETITLE"});
+    EXPECT_TRUE(Settled());
+}
+
+TEST_F(SandboxRoad, APurchaseIsGrantedOnceWhicheverWriteTheProgramEndsAt) {
+    // The sandbox's signing key is kept before any sale, as a first purchase keeps it.
+    ASSERT_EQ(Zazi::Vanta::VantaReceiptCheck::sandboxKey().size(), 32u);
+    Launch();
+    mEconomy.SetProducts({{3, "$4.99"}});
+    ASSERT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->SaveSettings());
+    ProgramEnd end;
+    end.mRoad = this;
+    Zazi::IO::SetAtomicFileFault(&ProgramEnd::Fault, &end);
+    int32_t expected = StoreEconomyScope::Player()->CoinCount();
+    bool ranThrough = false;
+    int atWrite = 1;
+    for (; !ranThrough && atWrite < 40; ++atWrite) {
+        SCOPED_TRACE("the program ends at its write " + std::to_string(atWrite) + " after the confirm");
+        end.mAtWrite = atWrite;
+        end.mWrites = 0;
+        Buy();
+        ranThrough = !end.Reached();
+        ASSERT_GT(end.mWrites, 0) << "the sandbox kept the sale";
+        // Ended at the sandbox's record of the sale, nothing was sold.
+        if (atWrite > 1) expected += 120;
+        end.mAtWrite = 0;
+        Restart();
+        EXPECT_EQ(StoreEconomyScope::Player()->CoinCount(), expected) << "granted once by the next start";
+        EXPECT_TRUE(Settled()) << "pending " << Pending() << ", sandbox " << mSandbox->transactions().size();
+        Restart();
+        EXPECT_EQ(StoreEconomyScope::Player()->CoinCount(), expected) << "and never again";
+    }
+    EXPECT_TRUE(ranThrough) << "every write of the purchase was an end once";
+    EXPECT_GT(atWrite, 3) << "the purchase writes its files more than once";
 }
 
 } // namespace

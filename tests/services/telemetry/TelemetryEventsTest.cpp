@@ -4,6 +4,7 @@
 #include "../../profile/PlayerRecordFixture.h"
 #include "game/core/GameSession.h"
 #include "profile/player/GoalRecords.h"
+#include "server/StoreCallbacks.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/TelemetrySink.h"
 
@@ -383,6 +384,25 @@ TEST_F(TelemetryEventsTest, MilestonesWaitForTheLaunchAndThenFollowTheSessionEve
     EXPECT_EQ(mSink.mEvents.back().mId, 60008);
     for (const SentTelemetryEvent& event : mSink.mEvents) {
         for (const auto& pair : event.mPairs) EXPECT_EQ(pair.mText.find("token"), kelvstl::string::npos);
+    }
+}
+
+TEST_F(TelemetryEventsTest, EachDownloadMessageMarksItsMilestone) {
+    mTelemetry->LogLaunch();
+    const struct {
+        uint32_t mMessage;
+        const char* mMilestone;
+    } rows[] = {
+        {RivoriTelemetryCoordinator::kMsgDownloadTimeout, "15:090:DL Timeout"},
+        {RivoriTelemetryCoordinator::kMsgStoreItemsDownloaded, "15:080:DL Store Items"},
+        {Zazi::RivoriApp::StoreCallbacks::kMsgCatalogMissing, "15:085:Fail DL Store Items"},
+        {RivoriTelemetryCoordinator::kMsgFileDataDownloaded, "15:070:DL File Data"},
+    };
+    for (const auto& row : rows) {
+        mSink.mEvents.clear();
+        EXPECT_FALSE(mTelemetry->HandleMessage(row.mMessage, nullptr)) << "the others hear it too";
+        ASSERT_EQ(mSink.Ids(), std::vector<int32_t>{60009}) << row.mMilestone;
+        EXPECT_EQ(Describe(mSink.mEvents[0].mPairs[1]), row.mMilestone);
     }
 }
 
