@@ -7,6 +7,8 @@
 #include "game/core/GameSession.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
+#include "profile/player/UserProfile.h"
+#include "screens/framework/CrashReporterWrapper.h"
 #include "screens/goals/PaloLayerDailyChallengeStar.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 
@@ -289,6 +291,65 @@ TEST_F(DailyChallengePanelTest, AStarPlaysEachLookOnceAndLoadsPicturesOnlyForALo
     EXPECT_EQ(mSounds.Take(), (std::vector<std::string>{"SFX_UI_Locked", "SFX_UI_ButtonTap"}));
     for (const char* theme : {"", "Retro", "Holiday"}) star->SetTheme(theme);
     EXPECT_TRUE(mMisses.empty()) << "every theme's pictures are drawn: " << mMisses.front();
+}
+
+// A tap on the star of the challenge to play pops the panel out; a tap while it is out changes
+// nothing.
+TEST_F(DailyChallengePanelTest, ATapOnTheUnlockedStarPopsThePanelOut) {
+    LoadSet();
+    ShowMenu();
+    PaloLayerDailyChallengeStar* star = Panel()->GetStar(0);
+    ASSERT_NE(star, nullptr);
+    ASSERT_EQ(star->GetState(), PaloLayerDailyChallengeStar::kStateUnlocked);
+    ASSERT_FALSE(Panel()->IsExpanded());
+    Tap(star, "Button_UnLocked");
+    EXPECT_TRUE(Panel()->IsExpanded());
+    Tap(star, "Button_UnLocked");
+    EXPECT_TRUE(Panel()->IsExpanded());
+}
+
+// A crash while a challenge is played says which: the crash reports' "game" key names the
+// daily challenge and its level.
+TEST_F(DailyChallengePanelTest, AStartedChallengeIsNamedInTheCrashReports) {
+    auto* reporter = Zazi::RivoriApp::CrashReporterWrapper::GetInstance();
+    reporter->SetCustomKey("game", "gameType:0");
+    ChallengeSpec spec;
+    LoadSet(spec, spec, spec);
+    CompleteFirst(1);
+    ShowMenu();
+    Tap(Panel(), "Button_PLAY");
+    ASSERT_EQ(Stats()->GetDailyChallengeStatus(), Status(1));
+    EXPECT_EQ(std::string(reporter->GetCustomKey("game").c_str()), "gameType: DC and ID 2");
+    Zazi::RivoriApp::CrashReporterWrapper::DestroyInstance();
+}
+
+// Back on the menu after a challenge: the panel pops out to the next star when the challenge
+// was a daily challenge's game and was passed, and the played challenge is let go either way.
+TEST_F(DailyChallengePanelTest, APassedChallengePopsThePanelOutOnTheReturn) {
+    struct Row {
+        const char* what;
+        int32_t state;
+        int32_t mode;
+        bool expanded;
+    };
+    const Row rows[] = {
+        {"passed", DailyChallengeStatus::kStateComplete, 4, true},
+        {"failed", DailyChallengeStatus::kStateUnderWay, 4, false},
+        {"passed, but another mode's game last", DailyChallengeStatus::kStateComplete, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LoadSet();
+        ShowMenu();
+        ASSERT_FALSE(Panel()->IsExpanded());
+        Stats()->StartDailyChallenge(Status(0), true);
+        Status(0)->mState = row.state;
+        Zazi::RivoriApp::UserProfile::GetInstance()->GetGameSession()->SetGameMode(row.mode);
+        Send(Zazi::RivoriApp::GoalManager::kMessageDailyChallengesLoaded, 1);
+        EXPECT_EQ(Panel()->IsExpanded(), row.expanded);
+        EXPECT_EQ(Stats()->GetDailyChallengeStatus(), nullptr);
+        LeaveForNextRow();
+    }
 }
 
 } // namespace
