@@ -9,6 +9,8 @@
 #include "palo/widgets/Text.h"
 #include "profile/player/UserProfile.h"
 #include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/PaloScenePagedInfoPopup.h"
+#include "screens/hud/PaloSceneGame.h"
 #include "screens/goals/PaloLayerDailyChallengeStar.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 
@@ -152,6 +154,36 @@ TEST_F(DailyChallengePanelTest, PlayChargesTheCostOnceAndStartsTheChallenge) {
         }
         LeaveForNextRow();
     }
+}
+
+// A challenge's game opens with the information pages of its objective the first time that
+// objective is played; closing them starts the game (945) and marks the objective as explained,
+// so that its next game starts without them.
+TEST_F(DailyChallengePanelTest, AChallengesGameExplainsItsObjectiveOnlyTheFirstTime) {
+    using Zazi::RivoriApp::PaloSceneGame;
+    using Zazi::RivoriApp::PaloScenePagedInfoPopup;
+    LoadSet();
+    ShowMenu();
+    Tap(Panel(), "Button_PLAY");
+    LetTheGameOpen();
+    ASSERT_EQ(mScenes->GetCurrentSceneName(), "PaloSceneGame");
+    // The set's objective: lines cleared (statistic 2).
+    const int32_t explained = PaloScenePagedInfoPopup::kUnlockObjectiveSeenBase + 2;
+    ASSERT_FALSE(Player()->IsUnlocked(explained));
+    Game()->AddHandler(&mSent, PaloScenePagedInfoPopup::kMsgObjectiveInfoClosed, false, 1000);
+    mSent.Take();
+    Send(PaloSceneGame::kGameMsgDailyOrGoldRushIntro);
+    Tick(5);
+    EXPECT_TRUE(mScenes->IsViewOpen(PaloSceneGame::kWhatsNewView)) << "the objective's pages";
+    EXPECT_FALSE(mSent.Heard(PaloScenePagedInfoPopup::kMsgObjectiveInfoClosed)) << "the game waits for the pages";
+    mScenes->CloseView(kelvstl::string(PaloSceneGame::kWhatsNewView));
+    Tick(5);
+    EXPECT_TRUE(mSent.Heard(PaloScenePagedInfoPopup::kMsgObjectiveInfoClosed));
+    EXPECT_TRUE(Player()->IsUnlocked(explained));
+    Send(PaloSceneGame::kGameMsgDailyOrGoldRushIntro);
+    Tick(5);
+    EXPECT_FALSE(mScenes->IsViewOpen(PaloSceneGame::kWhatsNewView)) << "explained once";
+    Game()->RemoveHandler(&mSent, PaloScenePagedInfoPopup::kMsgObjectiveInfoClosed);
 }
 
 TEST_F(DailyChallengePanelTest, OnlyTheVideoThePanelAskedForPaysAFreeRetry) {
