@@ -248,6 +248,31 @@ TEST_F(DailyChallengeResultTest, AChallengesGameEndsOnItsOwnResultScreenAndAFirs
     EXPECT_EQ(Player()->GetPlayerDataIntOr(u"DailyChallengeData.ChallengesCompleted", -1), 3);
 }
 
+// What the player's progress records of the challenge played: two per challenge passed, one less
+// for one under way; a challenge neither under way nor passed records nothing.
+TEST_F(DailyChallengeResultTest, TheProgressCountsThePlayedChallengeByItsState) {
+    struct Row {
+        const char* what;
+        int32_t state;
+        int32_t recorded;
+    };
+    const Row rows[] = {
+        {"the second under way", DailyChallengeStatus::kStateUnderWay, 3},
+        {"the second passed", DailyChallengeStatus::kStateComplete, 4},
+        {"the second not started", 0, 2},
+    };
+    for (const Row& row : rows) {
+        LoadSet();
+        CompleteFirst(1);
+        Stats()->StartDailyChallenge(Status(1), true);
+        Status(1)->mState = row.state;
+        Player()->UpdateDailyChallengeProgress();
+        EXPECT_EQ(Player()->GetPlayerDataIntOr(u"DailyChallengeData.ChallengesCompleted", -1), row.recorded) << row.what;
+        Stats()->StartDailyChallenge(nullptr, false);
+        Goals()->ClearDailyChallenges();
+    }
+}
+
 // Home leaves for the menu; a level-up the game earned shows its popup first, over the result,
 // and the menu comes once the popup is closed.
 TEST_F(DailyChallengeResultTest, HomeShowsADueLevelUpBeforeTheMenu) {
