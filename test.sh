@@ -204,7 +204,8 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # on), whose other size runs above with the same code, and the window suites, first game walks,
 # local world flows, small popups, the game records' small walk, the window sizes' program, a
 # recorded game watched, the house ads and the leaderboard's social sign-in whose every product
-# line the tests above run too (measured with
+# line the tests above run too, and the daily challenges' tutorial met once, whose lines unit tests
+# of its screens and of the store's fee for it now run above (measured with
 # scripts/test-coverage.py); a case costs a third of what it costs under the sanitizers (see
 # tests/shell/CMakeLists.txt). Every other test runs above, where the
 # sanitizers check what it exercises: a second run here took a third of the run's time and found
