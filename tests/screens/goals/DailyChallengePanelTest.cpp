@@ -350,9 +350,12 @@ TEST_F(DailyChallengePanelTest, AStartedChallengeIsNamedInTheCrashReports) {
     CompleteFirst(1);
     ShowMenu();
     Tap(Panel(), "Button_PLAY");
-    ASSERT_EQ(Stats()->GetDailyChallengeStatus(), Status(1));
-    EXPECT_EQ(std::string(reporter->GetCustomKey("game").c_str()), "gameType: DC and ID 2");
+    const bool started = Stats()->GetDailyChallengeStatus() == Status(1);
+    const std::string key = reporter->GetCustomKey("game").c_str();
+    // The reporter's handlers go before any check can end the test.
     Zazi::RivoriApp::CrashReporterWrapper::DestroyInstance();
+    ASSERT_TRUE(started) << "the second challenge is played";
+    EXPECT_EQ(key, "gameType: DC and ID 2");
 }
 
 // Back on the menu after a challenge: the panel pops out to the next star when the challenge

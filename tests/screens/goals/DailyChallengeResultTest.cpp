@@ -294,7 +294,6 @@ TEST_F(DailyChallengeResultTest, HomeShowsADueLevelUpBeforeTheMenu) {
     EXPECT_EQ(mScenes->GetCurrentSceneName(), Wrap::kViewName) << "the result stays under the popup";
     mScenes->CloseView(kelvstl::string("Popup_LevelUp"));
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; })) << "then the menu";
-    LevelingManager::DestroyInstance();
 }
 
 } // namespace
