@@ -8,11 +8,13 @@
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StoreProductReceiptBase.h"
+#include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/goals/GoalManager.h"
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/store/StoreProduct.h"
 #include "server/StoreCallbacks.h"
@@ -93,6 +95,52 @@ TEST_F(StoreLaunch, APurchaseReachesTheWalletAndTheHelperInventoryAndOutlivesARe
     EXPECT_EQ(player->CoinCount() - coins, 250);
     ASSERT_NE(player->GetHelperInventory(uId, false), nullptr);
     EXPECT_EQ(player->GetHelperInventory(uId, false)->GetQuantity() - held, 6);
+}
+
+// The fee the store refunds for a daily challenge cut short is what the application says the
+// challenge about to be played costs: the first of the day's challenges not passed, its try cost
+// when it was never tried, else its retry cost; nothing once all are passed.
+TEST_F(StoreLaunch, TheDailyChallengesFeeIsTheFirstUnpassedChallengesTryOrRetryCost) {
+    using namespace Zazi::RivoriApp;
+    auto challenge = [](int level, int tryCost, int retryCost) {
+        return "{\"dailyChallengeLevel\": " + std::to_string(level) + ", \"title\": \"T\", \"tryCost\": " + std::to_string(tryCost) +
+               ", \"retryCost\": " + std::to_string(retryCost) +
+               ", \"dailyChallengeGameMode\": \"NORMAL\", \"objectives\": [{\"name\": \"linesCleared\", \"target\": 10}], \"prizes\": []}";
+    };
+    const std::string set = "{\"dailyChallenges\": [" + challenge(1, 10, 15) + ", " + challenge(2, 20, 25) + ", " + challenge(3, 30, 35) +
+                            "], \"expiresIn\": 86400000, \"nextIn\": 3600000}";
+    const std::string json = "{\"dailychallengeFtue\": [" + set + ", " + set + "]}";
+    const std::u16string wide(json.begin(), json.end());
+    JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"DailyChallengeFtue"));
+    GoalManager* goals = GoalManager::GetInstance();
+    goals->LoadDailyChallenges(false);
+    const auto& statuses = goals->GetDailyChallengeStatuses();
+    ASSERT_EQ(statuses.size(), 3u);
+    IStoreOutcomeServices* services = RivoriServiceMessageListener::GetServices();
+    ASSERT_NE(services, nullptr);
+    constexpr int32_t kDone = DailyChallengeStatus::kStateComplete;
+    constexpr int32_t kTried = DailyChallengeStatus::kStateUnderWay;
+    struct Row {
+        const char* what;
+        int32_t states[3];
+        int32_t fee;
+    };
+    const Row rows[] = {
+        {"the first, never tried", {0, 0, 0}, 10},
+        {"the first, tried", {kTried, 0, 0}, 15},
+        {"the second, never tried", {kDone, 0, 0}, 20},
+        {"the third, tried", {kDone, kDone, kTried}, 35},
+        {"all passed", {kDone, kDone, kDone}, 0},
+    };
+    for (const Row& row : rows) {
+        for (size_t i = 0; i < 3; ++i) statuses[i]->mState = row.states[i];
+        EXPECT_EQ(services->GetDailyChallengeCost(), row.fee) << row.what;
+    }
+    statuses[0]->mState = 0;
+    DailyChallenge* first = statuses[0]->mChallenge;
+    statuses[0]->mChallenge = nullptr;
+    EXPECT_EQ(services->GetDailyChallengeCost(), 0) << "a status without its challenge";
+    statuses[0]->mChallenge = first;
 }
 
 } // namespace

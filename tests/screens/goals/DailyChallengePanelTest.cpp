@@ -7,6 +7,10 @@
 #include "game/core/GameSession.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
+#include "profile/player/UserProfile.h"
+#include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/PaloScenePagedInfoPopup.h"
+#include "screens/hud/PaloSceneGame.h"
 #include "screens/goals/PaloLayerDailyChallengeStar.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 
@@ -152,6 +156,36 @@ TEST_F(DailyChallengePanelTest, PlayChargesTheCostOnceAndStartsTheChallenge) {
     }
 }
 
+// A challenge's game opens with the information pages of its objective the first time that
+// objective is played; closing them starts the game (945) and marks the objective as explained,
+// so that its next game starts without them.
+TEST_F(DailyChallengePanelTest, AChallengesGameExplainsItsObjectiveOnlyTheFirstTime) {
+    using Zazi::RivoriApp::PaloSceneGame;
+    using Zazi::RivoriApp::PaloScenePagedInfoPopup;
+    LoadSet();
+    ShowMenu();
+    Tap(Panel(), "Button_PLAY");
+    LetTheGameOpen();
+    ASSERT_EQ(mScenes->GetCurrentSceneName(), "PaloSceneGame");
+    // The set's objective: lines cleared (statistic 2).
+    const int32_t explained = PaloScenePagedInfoPopup::kUnlockObjectiveSeenBase + 2;
+    ASSERT_FALSE(Player()->IsUnlocked(explained));
+    Game()->AddHandler(&mSent, PaloScenePagedInfoPopup::kMsgObjectiveInfoClosed, false, 1000);
+    mSent.Take();
+    Send(PaloSceneGame::kGameMsgDailyOrGoldRushIntro);
+    Tick(5);
+    EXPECT_TRUE(mScenes->IsViewOpen(PaloSceneGame::kWhatsNewView)) << "the objective's pages";
+    EXPECT_FALSE(mSent.Heard(PaloScenePagedInfoPopup::kMsgObjectiveInfoClosed)) << "the game waits for the pages";
+    mScenes->CloseView(kelvstl::string(PaloSceneGame::kWhatsNewView));
+    Tick(5);
+    EXPECT_TRUE(mSent.Heard(PaloScenePagedInfoPopup::kMsgObjectiveInfoClosed));
+    EXPECT_TRUE(Player()->IsUnlocked(explained));
+    Send(PaloSceneGame::kGameMsgDailyOrGoldRushIntro);
+    Tick(5);
+    EXPECT_FALSE(mScenes->IsViewOpen(PaloSceneGame::kWhatsNewView)) << "explained once";
+    Game()->RemoveHandler(&mSent, PaloScenePagedInfoPopup::kMsgObjectiveInfoClosed);
+}
+
 TEST_F(DailyChallengePanelTest, OnlyTheVideoThePanelAskedForPaysAFreeRetry) {
     LoadSet();
     ShowMenu();
@@ -289,6 +323,68 @@ TEST_F(DailyChallengePanelTest, AStarPlaysEachLookOnceAndLoadsPicturesOnlyForALo
     EXPECT_EQ(mSounds.Take(), (std::vector<std::string>{"SFX_UI_Locked", "SFX_UI_ButtonTap"}));
     for (const char* theme : {"", "Retro", "Holiday"}) star->SetTheme(theme);
     EXPECT_TRUE(mMisses.empty()) << "every theme's pictures are drawn: " << mMisses.front();
+}
+
+// A tap on the star of the challenge to play pops the panel out; a tap while it is out changes
+// nothing.
+TEST_F(DailyChallengePanelTest, ATapOnTheUnlockedStarPopsThePanelOut) {
+    LoadSet();
+    ShowMenu();
+    PaloLayerDailyChallengeStar* star = Panel()->GetStar(0);
+    ASSERT_NE(star, nullptr);
+    ASSERT_EQ(star->GetState(), PaloLayerDailyChallengeStar::kStateUnlocked);
+    ASSERT_FALSE(Panel()->IsExpanded());
+    Tap(star, "Button_UnLocked");
+    EXPECT_TRUE(Panel()->IsExpanded());
+    Tap(star, "Button_UnLocked");
+    EXPECT_TRUE(Panel()->IsExpanded());
+}
+
+// A crash while a challenge is played says which: the crash reports' "game" key names the
+// daily challenge and its level.
+TEST_F(DailyChallengePanelTest, AStartedChallengeIsNamedInTheCrashReports) {
+    auto* reporter = Zazi::RivoriApp::CrashReporterWrapper::GetInstance();
+    reporter->SetCustomKey("game", "gameType:0");
+    ChallengeSpec spec;
+    LoadSet(spec, spec, spec);
+    CompleteFirst(1);
+    ShowMenu();
+    Tap(Panel(), "Button_PLAY");
+    const bool started = Stats()->GetDailyChallengeStatus() == Status(1);
+    const std::string key = reporter->GetCustomKey("game").c_str();
+    // The reporter's handlers go before any check can end the test.
+    Zazi::RivoriApp::CrashReporterWrapper::DestroyInstance();
+    ASSERT_TRUE(started) << "the second challenge is played";
+    EXPECT_EQ(key, "gameType: DC and ID 2");
+}
+
+// Back on the menu after a challenge: the panel pops out to the next star when the challenge
+// was a daily challenge's game and was passed, and the played challenge is let go either way.
+TEST_F(DailyChallengePanelTest, APassedChallengePopsThePanelOutOnTheReturn) {
+    struct Row {
+        const char* what;
+        int32_t state;
+        int32_t mode;
+        bool expanded;
+    };
+    const Row rows[] = {
+        {"passed", DailyChallengeStatus::kStateComplete, 4, true},
+        {"failed", DailyChallengeStatus::kStateUnderWay, 4, false},
+        {"passed, but another mode's game last", DailyChallengeStatus::kStateComplete, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LoadSet();
+        ShowMenu();
+        ASSERT_FALSE(Panel()->IsExpanded());
+        Stats()->StartDailyChallenge(Status(0), true);
+        Status(0)->mState = row.state;
+        Zazi::RivoriApp::UserProfile::GetInstance()->GetGameSession()->SetGameMode(row.mode);
+        Send(Zazi::RivoriApp::GoalManager::kMessageDailyChallengesLoaded, 1);
+        EXPECT_EQ(Panel()->IsExpanded(), row.expanded);
+        EXPECT_EQ(Stats()->GetDailyChallengeStatus(), nullptr);
+        LeaveForNextRow();
+    }
 }
 
 } // namespace

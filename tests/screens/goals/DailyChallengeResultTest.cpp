@@ -7,6 +7,9 @@
 #include "palo/loader/CSLoader.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
+#include "game/core/GameSession.h"
+#include "profile/leveling/LevelingManager.h"
+#include "profile/player/UserProfile.h"
 #include "screens/goals/PaloLayerDailyChallengeLoading.h"
 #include "screens/goals/PaloLayerDailyChallengeStar.h"
 #include "screens/goals/PaloSceneWrapDailyChallengeView.h"
@@ -227,6 +230,70 @@ TEST_F(DailyChallengeResultTest, TheLoadingLayerTellsWhatIsComing) {
     layer->OnViewUnload();
     layer->cleanup();
     layer->release();
+}
+
+// A daily challenge's game left for its result: the challenge's own result screen comes, and a
+// first try is recorded as under way in the player's progress (an odd count: 2 per challenge
+// passed, one less for the one under way).
+TEST_F(DailyChallengeResultTest, AChallengesGameEndsOnItsOwnResultScreenAndAFirstTryIsRecorded) {
+    LoadSet();
+    CompleteFirst(1);
+    ASSERT_EQ(Status(1)->mState, 0);
+    Player()->AddUnlock(1024);
+    Stats()->StartDailyChallenge(Status(1), true);
+    Zazi::RivoriApp::UserProfile::GetInstance()->GetGameSession()->SetGameMode(4);
+    mScenes->LeaveGameplay(false);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == Wrap::kViewName; }));
+    EXPECT_EQ(Status(1)->mState, DailyChallengeStatus::kStateUnderWay);
+    EXPECT_EQ(Player()->GetPlayerDataIntOr(u"DailyChallengeData.ChallengesCompleted", -1), 3);
+}
+
+// What the player's progress records of the challenge played: two per challenge passed, one less
+// for one under way; a challenge neither under way nor passed records nothing.
+TEST_F(DailyChallengeResultTest, TheProgressCountsThePlayedChallengeByItsState) {
+    struct Row {
+        const char* what;
+        int32_t state;
+        int32_t recorded;
+    };
+    const Row rows[] = {
+        {"the second under way", DailyChallengeStatus::kStateUnderWay, 3},
+        {"the second passed", DailyChallengeStatus::kStateComplete, 4},
+        {"the second not started", 0, 2},
+    };
+    for (const Row& row : rows) {
+        LoadSet();
+        CompleteFirst(1);
+        Stats()->StartDailyChallenge(Status(1), true);
+        Status(1)->mState = row.state;
+        Player()->UpdateDailyChallengeProgress();
+        EXPECT_EQ(Player()->GetPlayerDataIntOr(u"DailyChallengeData.ChallengesCompleted", -1), row.recorded) << row.what;
+        Stats()->StartDailyChallenge(nullptr, false);
+        Goals()->ClearDailyChallenges();
+    }
+}
+
+// Home leaves for the menu; a level-up the game earned shows its popup first, over the result,
+// and the menu comes once the popup is closed.
+TEST_F(DailyChallengeResultTest, HomeShowsADueLevelUpBeforeTheMenu) {
+    using Zazi::RivoriApp::Profile::LevelingManager;
+    PutContainer(u"LevelingAwards",
+                 "{\"xpPerSinglePlayerGame\": 40, \"levels\": [{\"level\": 1, \"xpToNext\": 100, \"rewards\": []},"
+                 "{\"level\": 2, \"xpToNext\": 100, \"rewards\": [{\"type\": \"coins\", \"quantity\": 50}]},"
+                 "{\"level\": 3, \"xpToNext\": 100, \"rewards\": []}]}");
+    LevelingManager::GetInstance()->HandleMessage(JsonSettingsStore::kMessageContainerReplaced, const_cast<char*>("LevelingAwards"));
+    Player()->SetLevelIndex(1);
+    LevelingManager::GetInstance()->HandleMessage(LevelingManager::kMessageLevelReached, reinterpret_cast<void*>(static_cast<intptr_t>(1)));
+    ASSERT_TRUE(LevelingManager::GetInstance()->IsLevelUpDue());
+    LoadSet();
+    ShowResult(0, DailyChallengeStatus::kStateComplete);
+    Settle();
+    Tap(Result(), "Button_Home");
+    ASSERT_TRUE(TickUntil([&] { return mScenes->IsViewOpen("Popup_LevelUp"); })) << "the level-up first";
+    Tick(30);
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), Wrap::kViewName) << "the result stays under the popup";
+    mScenes->CloseView(kelvstl::string("Popup_LevelUp"));
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; })) << "then the menu";
 }
 
 } // namespace

@@ -93,6 +93,30 @@ TEST_F(DailyChallengesFlowTest, WithoutTheReadyMessageATimeLimitGivesTheMenuBack
     EXPECT_TRUE(mFlow->GetEndScreen().empty());
 }
 
+// The back key over the introduction ends the tutorial there: it is recorded as seen, and the
+// panel the introduction held still takes the player's touches again.
+TEST_F(DailyChallengesFlowTest, TheBackKeyOverTheIntroductionRecordsTheTutorialAndFreesThePanel) {
+    LoadSet();
+    Player()->RemoveUnlock(View::kUnlockTutorialSeen);
+    StartFlow();
+    ASSERT_TRUE(TickUntil([&] { return CurrentStep() >= 6; }, 400)) << "the introduction";
+    ASSERT_FALSE(Panel()->isEnabled()) << "the introduction holds the panel still";
+    mFlow->OnLeftByTheBackKey();
+    EXPECT_TRUE(Player()->IsUnlocked(View::kUnlockTutorialSeen));
+    EXPECT_TRUE(Panel()->isEnabled());
+}
+
+// The flow's end is the screen the player's road reaches: the game, when its first step there
+// runs; none before.
+TEST_F(DailyChallengesFlowTest, TheGameScreensStepEndsTheFlowOnTheGame) {
+    DailyChallengesFlow flow;
+    EXPECT_TRUE(flow.GetEndScreen().empty());
+    const auto steps = flow.GetScriptsFor(DailyChallengesFlow::kGameScreen);
+    ASSERT_FALSE(steps.empty());
+    steps.front()->GetAction()();
+    EXPECT_EQ(std::string(flow.GetEndScreen().c_str()), DailyChallengesFlow::kGameScreen);
+}
+
 TEST_F(DailyChallengesFlowTest, TheTutorialStartsOnlyForAPlayerWhoUnlockedDailyChallengesAndHasNotSeenIt) {
     struct Row {
         const char* what;
