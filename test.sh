@@ -211,7 +211,7 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # what the first had found (the fuzz corpora and the window's games likewise run once, above).
 # Library sources build sixteen to a unit here as in every configuration (cmake/Vududa.cmake).
 PRODUCT=(product --target all --target runtime_tests --target shell_texts_walk_tests --target shell_window_sizes_tests
-  --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools|bench_refuses_without_package|readme_commands|texts_walk_(small|large)|(menuwalk|laterwalk|storewalk)_wide|localworld_phone_[12]|popupcontents_large|gamerecords_(phone|small)|guestrestart_phone|bonusboard_tutorials_phone|window_suites_[12]|firstgamewalk_small|localworld_small_2|popupcontents_small_2|windowsizes|watchrecorded_2|houseadsandbox_2|socialsandboxentries_2|gamerecords|battlegame|leaderboard))$' --
+  --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools|bench_refuses_without_package|readme_commands|texts_walk_(small|large)|(menuwalk|laterwalk|storewalk)_wide|localworld_phone_[12]|popupcontents_large|gamerecords_(phone|small)|guestrestart_phone|bonusboard_tutorials_phone|window_suites_[12]|firstgamewalk_small|localworld_small_2|popupcontents_small_2|windowsizes|watchrecorded_2|houseadsandbox_2|socialsandboxentries_2|gamerecords|battlegame|leaderboard|bootscreens))$' --
   "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
   -DVUDUDA_BENCH_UNOPTIMISED=ON -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=OFF -DVUDUDA_TESTS_IN_ALL=OFF)
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
