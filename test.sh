@@ -203,8 +203,10 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # size, the large popups, the menus', later screens' and store's walks in a wide window, and so
 # on), whose other size runs above with the same code, and the window suites, first game walks,
 # local world flows, small popups, the game records' small walk, the window sizes' program, a
-# recorded game watched, the house ads and the leaderboard's social sign-in whose every product
-# line the tests above run too (measured with
+# recorded game watched, the house ads and the leaderboard's social sign-in
+# (and the game records' achievement figures, the battle game, the leaderboard's panel and weekly
+# reset, and the boot screens' first start with its gate, for which unit tests were written)
+# whose every product line the tests above run too (measured with
 # scripts/test-coverage.py); a case costs a third of what it costs under the sanitizers (see
 # tests/shell/CMakeLists.txt). Every other test runs above, where the
 # sanitizers check what it exercises: a second run here took a third of the run's time and found
