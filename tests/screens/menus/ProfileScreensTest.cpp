@@ -250,6 +250,22 @@ TEST_F(ProfileScreensTest, OkStoresTheNameAndPictureAndAPictureTappedWithoutOkIs
     EXPECT_FALSE(mSent.Heard(913)) << "opened without a follow-up, it opens nothing";
 }
 
+TEST_F(ProfileScreensTest, TheSocialButtonAsksForALoginAndComesBackWhenItFailsOrIsCancelled) {
+    PaloSceneEditProfile* screen = OpenEditProfile();
+    ASSERT_NE(screen, nullptr);
+    auto* button = Child<palo2d::ui::Button>(PaloSceneEditProfile::kViewName, "Button_FBLogin");
+    ASSERT_NE(button, nullptr);
+    for (const unsigned int ending : {Zazi::RivoriApp::SocialNetworkWrapper::kMsgLoginFailed, Zazi::RivoriApp::SocialNetworkWrapper::kMsgLoginCancelled}) {
+        SCOPED_TRACE(ending);
+        mSent.Take();
+        screen->OnSocialButton();
+        EXPECT_TRUE(mSent.Heard(453)) << "signed out, the button asks for a login";
+        EXPECT_FALSE(button->isEnabled()) << "while the login runs";
+        Send(ending);
+        EXPECT_TRUE(button->isEnabled());
+    }
+}
+
 TEST_F(ProfileScreensTest, ASocialLoginFinishesOnlyOnceThePlayersDataCameBack) {
     PaloSceneEditProfile* screen = OpenEditProfile();
     ASSERT_NE(screen, nullptr);
