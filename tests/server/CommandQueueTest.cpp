@@ -53,6 +53,17 @@ TEST_F(CommandQueue, TheRecordsChangesMergeIntoOneCommandThatSurvivesARestart) {
     EXPECT_TRUE(mGame.mPosts.empty());
 }
 
+TEST_F(CommandQueue, AGamesScoreForTheLeaderboardQueuesTheLeaderboardsCommandWithItsFields) {
+    // As the end of a single-player game describes it; the claimed rank rides along the same way.
+    PlayerCommand score(PlayerCommand::kUpdateSinglePlayerLeaderboard);
+    score.SetAbsolute("Score", 1200);
+    score.SetAbsolute("MaxRankClaimed", 3);
+    Commands()->AddCommand(score);
+    ASSERT_EQ(QueuedOfType(PlayerCommand::kUpdateSinglePlayerLeaderboard), 1);
+    EXPECT_EQ(ObjectOf(PlayerCommand::kUpdateSinglePlayerLeaderboard),
+              R"({"MaxRankClaimed":{"type":"abs","value":3},"Score":{"type":"abs","value":1200},"friendFacebookIds":[]})");
+}
+
 TEST_F(CommandQueue, OnlyWaitingCommandsAbsorbLaterOnesAndUnmergeableOnesStaySeparate) {
     GiveToken();
     PlayerCommand first(PlayerCommand::kUpdatePlayerBase);

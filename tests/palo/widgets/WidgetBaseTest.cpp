@@ -321,6 +321,19 @@ TEST_F(WidgetBaseTest, PressStateHooksFollowBrightAndHighlight) {
     EXPECT_FALSE(widget->isEnabled());
 }
 
+TEST_F(WidgetBaseTest, APlainWidgetWithoutHooksOfItsOwnStillTakesItsPressedAndDisabledStyles) {
+    Widget* widget = Widget::create();
+    widget->setHighlighted(true);
+    EXPECT_EQ(widget->getBrightStyle(), Widget::BrightStyle::HIGHLIGHT);
+    widget->setBright(false);
+    EXPECT_FALSE(widget->isBright());
+    widget->setHighlighted(false);
+    EXPECT_FALSE(widget->isHighlighted());
+    EXPECT_EQ(widget->getBrightStyle(), Widget::BrightStyle::HIGHLIGHT) << "a dark widget keeps its style until it is bright again";
+    widget->setBright(true);
+    EXPECT_EQ(widget->getBrightStyle(), Widget::BrightStyle::NORMAL);
+}
+
 TEST_F(WidgetBaseTest, BoundariesAndTheWorldPositionFollowTheAnchor) {
     ProbeWidget* parent = Sized("parent", Size(400, 200));
     parent->setAnchorPoint(Vec2(0, 0));

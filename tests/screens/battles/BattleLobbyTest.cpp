@@ -534,6 +534,33 @@ TEST_F(BattleLobbyTest, LeavingWaitsForTheMinimizeAnimationAndCompletesWithoutIt
     bare->release();
 }
 
+TEST_F(BattleLobbyTest, TheFriendsTabAsksForItsBattlesOnlyOnceThePlayerIsSignedIn) {
+    EnterLobby();
+    PaloSceneBattlesLobby* lobby = Lobby();
+    lobby->OnTouch(lobby->GetTabButton(kLobbyTabHistory), palo2d::ui::Widget::TouchEventType::ENDED);
+    ASSERT_TRUE(TickUntil([&] { return !lobby->IsAnimating(); }));
+    lobby->OnTouch(lobby->GetTabButton(kLobbyTabFriends), palo2d::ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(lobby->GetCurrentTab(), kLobbyTabFriends);
+    EXPECT_EQ(lobby->GetLastLobbyAnimation(), PaloSceneBattlesLobby::kAnimHistoryToFriends);
+    EXPECT_FALSE(lobby->GetTabButton(kLobbyTabFriends)->isEnabled());
+    EXPECT_TRUE(lobby->GetTabButton(kLobbyTabHistory)->isEnabled());
+    ASSERT_TRUE(TickUntil([&] { return !lobby->IsAnimating(); }));
+    const int before = QueuedOfType(NARC::FilterFriendsPlayingBattlesCommand::kTypeId);
+    // A login's end heard while signed out asks nothing.
+    Game()->MessageSend(PaloSceneBattlesLobby::kMsgLoggedIn, nullptr);
+    EXPECT_EQ(QueuedOfType(NARC::FilterFriendsPlayingBattlesCommand::kTypeId), before);
+    // Signed in on the friends tab, the login asks for the friends' battles.
+    mSocial.mLoginOutcome = ISocialNetworkProvider::LoginOutcome::kGranted;
+    mSocial.mFriendPages = {TestSupport::ScriptedSocialProvider::Page({TestSupport::ScriptedSocialProvider::Friend("fb-1", "One", true)})};
+    SetSocialNetworkProvider(&mSocial);
+    SocialNetworkWrapper::DestroyInstance();
+    SocialNetworkWrapper::GetInstance()->Init();
+    SocialNetworkWrapper::GetInstance()->Login();
+    ASSERT_TRUE(SocialNetworkWrapper::GetInstance()->IsLoggedIn());
+    Game()->MessageSend(PaloSceneBattlesLobby::kMsgLoggedIn, nullptr);
+    EXPECT_EQ(QueuedOfType(NARC::FilterFriendsPlayingBattlesCommand::kTypeId), before + 1);
+}
+
 TEST_F(BattleLobbyTest, TheFriendIdsAreTheInstalledFriendsCommaSeparated) {
     EXPECT_EQ(PaloSceneBattlesLobby::BuildFriendIdList(), "") << "signed out: no friend";
     std::vector<TestSupport::ScriptedSocialProvider::SocialValue> entries = {

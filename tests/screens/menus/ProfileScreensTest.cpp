@@ -33,6 +33,7 @@
 #include "server/InboxMessageVm.h"
 #include "support/FakeInboxHandler.h"
 #include "support/FakeKeyboards.h"
+#include "support/StatsDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,22 @@ TEST_F(ProfileScreensTest, OkStoresTheNameAndPictureAndAPictureTappedWithoutOkIs
     EXPECT_FALSE(mSent.Heard(913)) << "opened without a follow-up, it opens nothing";
 }
 
+TEST_F(ProfileScreensTest, TheSocialButtonAsksForALoginAndComesBackWhenItFailsOrIsCancelled) {
+    PaloSceneEditProfile* screen = OpenEditProfile();
+    ASSERT_NE(screen, nullptr);
+    auto* button = Child<palo2d::ui::Button>(PaloSceneEditProfile::kViewName, "Button_FBLogin");
+    ASSERT_NE(button, nullptr);
+    for (const unsigned int ending : {Zazi::RivoriApp::SocialNetworkWrapper::kMsgLoginFailed, Zazi::RivoriApp::SocialNetworkWrapper::kMsgLoginCancelled}) {
+        SCOPED_TRACE(ending);
+        mSent.Take();
+        screen->OnSocialButton();
+        EXPECT_TRUE(mSent.Heard(453)) << "signed out, the button asks for a login";
+        EXPECT_FALSE(button->isEnabled()) << "while the login runs";
+        Send(ending);
+        EXPECT_TRUE(button->isEnabled());
+    }
+}
+
 TEST_F(ProfileScreensTest, ASocialLoginFinishesOnlyOnceThePlayersDataCameBack) {
     PaloSceneEditProfile* screen = OpenEditProfile();
     ASSERT_NE(screen, nullptr);
@@ -361,6 +378,8 @@ TEST_F(AchievementScreensTest, RowStatesAndProgressFollowTheTierAndATierOfNothin
     };
     const Row rows[] = {
         {GoalStatus::kStateUnderWay, 0, PaloLayerAchievementItem::kAnimDefault, false},
+        // A tier the record holds no state for yet still shows the stars already won.
+        {0, 2, PaloLayerAchievementItem::kAnimTwoStars, false},
         {GoalStatus::kStateClaimable, 1, PaloLayerAchievementItem::kAnimOneStar, true},
         {GoalStatus::kStateDone, 2, PaloLayerAchievementItem::kAnimTwoStars, true},
         {GoalStatus::kStateCompletedOnce, 3, PaloLayerAchievementItem::kAnimThreeStars, false},
@@ -413,6 +432,42 @@ TEST_F(AchievementScreensTest, ToastsComeOnePerGoalWaitBehindPopupsAndOneAtATime
     }
     EXPECT_EQ(opened, 4);
     EXPECT_FALSE(toasts->IsRegistered()) << "the empty queue leaves game time";
+}
+
+// A catalogue that words each goal's requirement as its test gives it.
+class WordingGoalCatalogue : public TestSupport::FakeGoalCatalogue {
+public:
+    kelvstl::string GetRequirementsText(const Zazi::RivoriApp::Goal&) const override { return mRequirement; }
+    kelvstl::string mRequirement;
+};
+
+TEST_F(AchievementScreensTest, AnAchievementsToastSaysWhatTheGoalAskedAndWithoutAWordingItsName) {
+    struct Case {
+        const char* name;
+        const char* requirement;
+        const char* shown;
+    } const cases[] = {{"the catalogue's wording", "Play 10 games", "Play 10 games"}, {"no wording", "", "Ten games"}};
+    ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    GoalStatus* status = mStats->FindGoalStatus(101);
+    ASSERT_NE(status, nullptr);
+    mGoals[1]->mName = "Ten games";
+    Zazi::RivoriApp::IGoalCatalogue* const before = Zazi::RivoriApp::StatsLinks::Get().mGoals;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WordingGoalCatalogue catalogue;
+        catalogue.mRequirement = c.requirement;
+        AchievementToastManager* toasts = AchievementToastManager::GetInstance();
+        toasts->Init();
+        Send(AchievementToastManager::kMsgAchievementCompleted, status);
+        const char* const toast = Zazi::RivoriApp::PaloPopupAchievementToast::kViewName;
+        ASSERT_TRUE(TickUntil([&] { return mScenes->IsViewOpen(toast); }));
+        auto* info = Child<palo2d::ui::Text>(toast, "Text_AchievementInfo");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(std::string(info->getString().c_str()), c.shown);
+        ASSERT_TRUE(TickUntil([&] { return !mScenes->IsViewOpen(toast); }, 2000));
+        AchievementToastManager::DestroyInstance();
+    }
+    Zazi::RivoriApp::StatsLinks::Get().mGoals = before;
 }
 
 // ---- Inbox ----------------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "data/resources/PackTool.h"
 #include "data/strings/StringManager.h"
 #include "support/PackedResourceScope.h"
+#include "support/ScriptedSocialProvider.h"
 #include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,24 @@ TEST_F(SettingsScreensTest, OpeningAndClosingTheMiniMenuAgainAndAgainLeavesNoHan
     MiniMenu()->OnSocialButton();
     Game()->MessageSend(Zazi::RivoriApp::SocialNetworkWrapper::kMsgLoginFailed);
     EXPECT_TRUE(MenuChild<palo2d::ui::Button>("Button_Facebook")->isEnabled());
+}
+
+TEST_F(SettingsScreensTest, SignedInTheMiniMenuShowsTheSocialNameAndNoProfileEditing) {
+    TestSupport::ScriptedSocialProvider network;
+    network.mLoginOutcome = Zazi::RivoriApp::ISocialNetworkProvider::LoginOutcome::kGranted;
+    network.mFriendPages = {TestSupport::ScriptedSocialProvider::Page({})};
+    Zazi::RivoriApp::SetSocialNetworkProvider(&network);
+    Zazi::RivoriApp::SocialNetworkWrapper::DestroyInstance();
+    Zazi::RivoriApp::SocialNetworkWrapper::GetInstance()->Init();
+    Zazi::RivoriApp::SocialNetworkWrapper::GetInstance()->Login();
+    ASSERT_TRUE(Zazi::RivoriApp::SocialNetworkWrapper::GetInstance()->IsLoggedIn());
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    OpenMiniMenu();
+    EXPECT_EQ(std::string(MenuChild<palo2d::ui::Text>("Text_Name")->getString().c_str()), network.mLoginUserName);
+    EXPECT_FALSE(MenuChild<palo2d::ui::Button>("Button_EditProfile")->isVisible()) << "the social network's profile is not edited here";
+    CloseMiniMenu();
+    Zazi::RivoriApp::SocialNetworkWrapper::DestroyInstance();
+    Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
 }
 
 TEST_F(SettingsScreensTest, TheMiniMenusOwnRulesTheCheatButtonTheHowToPlayButtonAndTheOfflineInbox) {

@@ -402,6 +402,18 @@ TEST_F(SplashViewTest, ALoginsEndSaysWhetherItFailedOrWasCancelled) {
         mScenes->CloseView("Popup_SceneGeneric");
         Tick(10);
     }
+    // A login that reached its session says nothing here: the splash waits for the player's data.
+    PaloSceneSplashView* splash = Restart();
+    Tick(kTicksThroughLegalHold);
+    MoveSlider(splash, 30);
+    Tap(splash, "Button_Confirm");
+    SetOnline(true);
+    Tap(splash, "Button_FTUE_FBLogin");
+    const int32_t state = splash->GetState();
+    Game()->MessageSend(PaloSceneSplashView::kMsgLoggedIn, nullptr);
+    Tick(10);
+    EXPECT_TRUE(mScenes->GetPopups().empty());
+    EXPECT_EQ(splash->GetState(), state);
     Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
 }
 

@@ -4,6 +4,8 @@
 #include "EndOfGameScreensFixture.h"
 
 #include "palo/scene/ProgressTimer.h"
+#include "palo/scene/SpriteFrameCache.h"
+#include "palo/widgets/ImageView.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/ListView.h"
@@ -197,6 +199,24 @@ TEST_F(LevelUpPopupTest, OnlyTwoOfThreeUnlocksAreShownAndTheUnlockOutIsPlayed) {
     mSounds.Clear();
     ClaimUntilClosed();
     EXPECT_TRUE(mSounds.Played("SFX_INGAME_GOLDRUSH_Title")) << "a level with a gold rush sounds its title on the claim";
+}
+
+TEST_F(LevelUpPopupTest, AGoldRushUnlockShowsItsPictureAndTitleInTheFirstSlot) {
+    constexpr const char* kGoldRushIcon = "Common/BonusFervoItemGoldCover.png";
+    ShowMenu();
+    // The menu's sheets hold the gold rush's picture, as the game's do.
+    ASSERT_NE(palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(kGoldRushIcon), nullptr);
+    SetLevels(R"({"type": "goldRushGame", "quantity": 1})");
+    Player()->SetLevelIndex(0);
+    ReachLevel(0, 1);
+    ShowUntilClaim();
+    EXPECT_EQ(Popup()->GetUnlockSlot(), 1);
+    EXPECT_TRUE(Shown(PaloSceneLevelUp::kViewName, "Panel_Unlock1"));
+    EXPECT_EQ(TextOf(PaloSceneLevelUp::kViewName, "Text_UnlockName1"), "STRID_CORE_GOLDRUSH_TITLE");
+    auto* icon = Child<palo2d::ui::ImageView>(PaloSceneLevelUp::kViewName, "Image_UnlockIcon1");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(std::string(icon->getTextureFile().c_str()), kGoldRushIcon);
+    ClaimUntilClosed();
 }
 
 // ---- The single-player results ------------------------------------------------------------------

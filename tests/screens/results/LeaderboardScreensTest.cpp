@@ -26,7 +26,9 @@
 #include "platform/NetworkStatus.h"
 #include "server/BackendSettings.h"
 #include "server/GetPlayerProfileCommand.h"
+#include "server/UpdateTournamentCommand.h"
 #include "server/CommandManager.h"
+#include "support/CommandWire.h"
 #include "support/FakeCommandHandler.h"
 #include "support/ScriptedNetwork.h"
 
@@ -215,6 +217,8 @@ TEST_P(LeaderboardClimbTest, ThePlayersRowClimbsToItsRankCreditingEachPassedRowO
     }
     ASSERT_EQ(passed, climb.from - climb.to) << climb.what << ": every row passed holds a reward";
     const int32_t coins = Player()->CoinCount();
+    // The command layer makes the game server's commands, as the application starts it.
+    NARC::AppEngineCommandFactory::GetInstance()->Init();
 
     ShowMenu();
     ASSERT_NE(Panel(), nullptr);
@@ -240,9 +244,17 @@ TEST_P(LeaderboardClimbTest, ThePlayersRowClimbsToItsRankCreditingEachPassedRowO
     EXPECT_FALSE(Panel()->IsRankUpShown());
     ASSERT_NE(Panel()->GetList(), nullptr);
     EXPECT_TRUE(Panel()->GetList()->isEnabled()) << climb.what << ": the list is the player's again";
+    // The rank claimed is the game server's to know too (no game server here: it waits queued).
+    std::string claimed = "<none>";
+    for (NARC::CommandBase* command : NARC::CommandManager::GetInstance()->GetQueuedCommands()) {
+        if (command->GetTypeId() == NARC::UpdateSinglePlayerLeaderboardCommand::kTypeId) claimed = TestSupport::CommandObject(*command);
+    }
+    EXPECT_NE(claimed.find(R"("MaxRankClaimed":{"type":"abs","value":)" + std::to_string(climb.to) + "}"), std::string::npos)
+        << climb.what << ": " << claimed;
     // Nothing more happens: the rewards stay paid.
     Step(60);
     EXPECT_EQ(Player()->CoinCount(), coins + owed) << climb.what;
+    NARC::AppEngineCommandFactory::DestroyInstance();
 }
 
 INSTANTIATE_TEST_SUITE_P(Climbs, LeaderboardClimbTest,
@@ -288,6 +300,12 @@ TEST_F(LeaderboardScreensTest, TheHeaderTogglesTheListAndTheListKeepsOnlyTheRows
     mSounds.Clear();
     const auto& rows = Panel()->GetList()->getItemNodes();
     EXPECT_LT(static_cast<int>(rows.size()), Current()->GetEntryCount()) << "the list recycles its rows";
+    // Only the board's rows in view have a row widget to find; the player's own is among them.
+    int found = 0;
+    for (int32_t i = 0; i < Current()->GetEntryCount(); ++i) found += Panel()->FindRowShowing(i) != nullptr;
+    EXPECT_GT(found, 0);
+    EXPECT_LE(found, static_cast<int>(rows.size()));
+    EXPECT_NE(Panel()->FindRowShowing(Current()->GetPlayerIndex()), nullptr);
     EXPECT_EQ(Panel()->GetList()->getDockedItemIndex(), Current()->GetPlayerIndex()) << "the player's row is the docked one";
     // The header collapses it again, once the menu's slide has ended.
     ASSERT_TRUE(StepUntil([&] {
@@ -605,6 +623,34 @@ TEST_F(WeeklyResetTest, TheBoxGrantsNothingTheAmountRuleRefuses) {
     EXPECT_EQ(HelperCount(503), 1);
     EXPECT_EQ(Player()->CoinCount(), coins + reward);
     ASSERT_TRUE(StepUntil([&] { return !mScenes->HasOpenPopups(); }, 200));
+}
+
+TEST_F(WeeklyResetTest, ABoxHoldingAFinisherShowsItInAFinishersPanelAndGrantsIt) {
+    // The bronze box holds a finisher beside its power-up.
+    AddContainer(u"helper", "{\"helpers\": [" + PowerUp(503) +
+                                R"(,{"uId": 505, "active": 1, "type": 2, "typeId": 1, "frequency": 1, "maxInMatrix": 1}]})");
+    FervoHelperManager::DestroyInstance();
+    (void)FervoHelperManager::GetInstance();
+    std::string text = BoardCoefficients();
+    const std::string bronze = R"({"name":"Bronze","rewards":[{"type":"powerup","uId":503,"quantity":1}]})";
+    text.replace(text.find(bronze), bronze.size(),
+                 R"({"name":"Bronze","rewards":[{"type":"powerup","uId":503,"quantity":1},{"type":"finisher","uId":505,"quantity":3}]})");
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->ReplaceContainerFromText(u"SinglePlayerLeaderboardData", std::u16string(text.begin(), text.end()).c_str()));
+    EndLastWeekAt(3);
+    ShowMenuUntilResetPopup();
+    const int32_t reward = LastWeekReward();
+    Tap(Popup(), Popup()->GetContinueButton());
+    ASSERT_TRUE(StepUntil([&] { return Claim() && Claim()->GetBoxKind() == "Bronze"; }, 200)) << "the box claim opens";
+    ASSERT_TRUE(StepUntil([&] { return Claim()->GetCoins() == reward; }, 200)) << "the contents show";
+    const auto countIn = [](palo2d::ui::Layout* panel) {
+        auto* count = panel ? dynamic_cast<palo2d::ui::Text*>(panel->getChildByName("Text_Count")) : nullptr;
+        return count ? std::string(count->getString().c_str()) : std::string("<none>");
+    };
+    EXPECT_EQ(countIn(Claim()->GetFinisherPanel(0)), "x3");
+    EXPECT_EQ(countIn(Claim()->GetPowerUpPanel(0)), "x1") << "the power-up keeps its own panel";
+    Tap(Claim(), Claim()->GetClaimButton());
+    EXPECT_EQ(HelperCount(505), 3);
+    EXPECT_EQ(HelperCount(503), 1);
 }
 
 TEST_F(WeeklyResetTest, AClaimBeforeTheBoxOpensStillCreditsItsCoins) {

@@ -236,6 +236,18 @@ TEST_F(FacebookManagerTest, TheLoginRewardIsPaidOnceAndOnlyWithAValidatedId) {
     Zazi::RivoriApp::PlayerRecordLinks::Get().mPlatform = nullptr;
 }
 
+TEST_F(FacebookManagerTest, PlayingAsAGuestSignsThePlayerOut) {
+    mProvider.mLoginOutcome = Zazi::RivoriApp::ISocialNetworkProvider::LoginOutcome::kGranted;
+    mProvider.mFriendPages = {TestSupport::ScriptedSocialProvider::Page({})};
+    Zazi::RivoriApp::SetSocialNetworkProvider(&mProvider);
+    Wrapper()->Login();
+    TakeIds();
+    ASSERT_TRUE(Wrapper()->IsLoggedIn());
+    Server()->MessageSend(FacebookManager::kMsgPlayAsGuest);
+    TakeIds();
+    EXPECT_FALSE(Wrapper()->IsLoggedIn());
+}
+
 TEST_F(FacebookManagerTest, ARequestWaitsOutItsListsTime) {
     // The device clock counts whole seconds: held still, a check half a second short of the timer
     // cannot fall past it when the test runs across a second's turn.

@@ -222,6 +222,46 @@ TEST_F(SocialLogin, AScoreWaitsForThePublishPermission) {
     EXPECT_EQ(mProvider.mCalls, (std::vector<std::string>{"login publish_actions", "POST me/scores"}));
 }
 
+// Counts the sign-outs a session reports.
+class LogoutCounter : public Zazi::RivoriApp::IFBSessionListener {
+public:
+    void OnLoggedIn() override {}
+    void OnFriendsLoaded() override {}
+    void OnIgnored() override {}
+    void OnLoggedOut() override { ++mLoggedOut; }
+    void OnNotify685() override {}
+    void OnNotify686() override {}
+    void OnRequestCompleted(const char*, int32_t) override {}
+    void OnNotify683() override {}
+    void OnError() override {}
+    void OnClaimCheck() override {}
+    void OnLoginCancelled() override {}
+    void OnErrorCode(int32_t) override {}
+    void OnNotifyText684(const char*) override {}
+    int mLoggedOut = 0;
+};
+
+TEST_F(SocialLogin, ASignOutReachesTheNetworkOnlyWithASessionToEnd) {
+    struct Case {
+        const char* name;
+        ISocialNetworkProvider* provider;
+        int loggedOut;
+    };
+    Zazi::RivoriApp::UnavailableSocialNetworkProvider none;
+    mProvider.SignIn("1", "Ada Player");
+    mProvider.mFriendPages = {ScriptedSocialProvider::Page({})};
+    const Case cases[] = {{"signed in", &mProvider, 1}, {"no social network on this machine", &none, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogoutCounter listener;
+        FacebookSession session(c.provider);
+        session.initWithAppId("", "", &listener);
+        session.fbLogout();
+        EXPECT_EQ(listener.mLoggedOut, c.loggedOut);
+    }
+    EXPECT_TRUE(mProvider.GetAccessToken().empty()) << "the network's session ended";
+}
+
 TEST(SocialSessionParsing, QueryPairsAndOlderMachines) {
     const auto pairs = FacebookSession::parseURLParams("a=1&b=%20two&a=3&flag");
     EXPECT_EQ(pairs.at("a"), "3");

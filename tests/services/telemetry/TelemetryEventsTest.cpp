@@ -382,6 +382,12 @@ TEST_F(TelemetryEventsTest, MilestonesWaitForTheLaunchAndThenFollowTheSessionEve
     mTelemetry->RefreshFirstRunFlag();
     mTelemetry->LogStartupMilestone(110);
     EXPECT_EQ(mSink.mEvents.back().mId, 60008);
+    // The age gate's and the logo's milestones, as the splash screen logs them.
+    const std::pair<int32_t, const char*> named[] = {{30, "030:Legal Start"}, {40, "040:Legal End"}, {50, "050:Logo Start"}};
+    for (const auto& [code, description] : named) {
+        mTelemetry->LogStartupMilestone(code);
+        EXPECT_EQ(Describe(mSink.mEvents.back().mPairs[1]), std::string("15:") + description) << code;
+    }
     for (const SentTelemetryEvent& event : mSink.mEvents) {
         for (const auto& pair : event.mPairs) EXPECT_EQ(pair.mText.find("token"), kelvstl::string::npos);
     }
