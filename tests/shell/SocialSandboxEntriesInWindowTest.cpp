@@ -350,6 +350,13 @@ TEST_F(SocialSandboxBattlesEntryInWindowTest, TheBattlesFriendsTabAsksTheMarkedS
         << "the lobby opens, not " << Scenes()->GetCurrentSceneName().c_str();
     PaloSceneBattlesLobby* lobby = ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName);
     ASSERT_NE(lobby, nullptr);
+    // The lobby's loader stands over its tabs, taking their taps, until the current battles are
+    // answered: on a loaded machine that outlasts any fixed count of frames, and a click then was
+    // lost and the test waited out its bound.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        palo2d::Node* loader = FindBelow(lobby, "ProjectNode_NetworkLoader");
+        return loader && !loader->isVisible();
+    })) << "the current battles were answered";
     Pump(30);
     ClickNode(lobby->GetTabButton(kLobbyTabFriends));
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return lobby->GetCurrentTab() == kLobbyTabFriends && !Scenes()->IsTransitionBusy(); }));
