@@ -11,6 +11,8 @@
 #include "animations/views/TimeAddAnimationView.h"
 #include "animations/views/AmplifierAnimationView.h"
 #include "board/Layout.h"
+#include "board/MeshManager.h"
+#include "engine3d/scene/CMeshExtBuffer.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/core/FervoMatrix.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -76,6 +79,37 @@ public:
     std::vector<RC::ScoreAnimationResult> mPopUps;
     std::vector<std::pair<int32_t, int32_t>> mCells;
 };
+
+// What the board shows: each shown fragment's index and its vertices' places, colours and texture
+// coordinates, in order, as the next frame would draw them.
+std::vector<std::vector<float>> BoardPicture() {
+    RA::MeshManager* meshes = RA::MeshManager::GetInstance();
+    meshes->Prepare();
+    std::vector<std::vector<float>> picture;
+    for (int32_t i = 0; i < meshes->GetFragmentCount(); ++i) {
+        if (!meshes->IsFragmentShown(i)) continue;
+        std::vector<float> fragment{static_cast<float>(i)};
+        const Zazi::Engine3D::CMeshExtBuffer* buffer = meshes->GetFragmentBuffer(i);
+        const uint32_t count = meshes->GetFragment(i)->mVertexCount;
+        if (buffer && meshes->GetFirstVertex(i) >= 0 && meshes->GetFirstVertex(i) + count <= buffer->getVertexCount()) {
+            const auto* vertices = static_cast<const RA::MergedVertex*>(buffer->getVertices()) + meshes->GetFirstVertex(i);
+            for (uint32_t v = 0; v < count; ++v) {
+                fragment.insert(fragment.end(), {static_cast<float>(vertices[v].mX), static_cast<float>(vertices[v].mY),
+                                                 static_cast<float>(vertices[v].Color()), static_cast<float>(vertices[v].mU),
+                                                 static_cast<float>(vertices[v].mV)});
+            }
+        }
+        picture.push_back(std::move(fragment));
+    }
+    return picture;
+}
+
+// The fragment indices of a picture.
+std::vector<float> Shown(const std::vector<std::vector<float>>& picture) {
+    std::vector<float> shown;
+    for (const std::vector<float>& fragment : picture) shown.push_back(fragment[0]);
+    return shown;
+}
 
 class SmallPowerUpViewsTest : public TestSupport::BoardAnimationFixture {
 protected:
@@ -672,6 +706,95 @@ TEST_F(SmallPowerUpViewsTest, FlyingVuxoTakesATagAwayWhenAMarkedMinoOfItsColumns
     land(9, 0);
     EXPECT_FALSE(view.IsTagShown(1));
     EXPECT_FALSE(view.IsTagShown(2));
+}
+
+// ---- Halted and hidden ----
+
+// Each view halted with the engine in the middle of its run: what it shows stays where it is, shown,
+// however long the halt; after it the run goes on to its end. Hidden in the middle of a second run,
+// it shows none of that run (the insta-frenzy keeps its sparkle columns) and leaves game time.
+TEST_F(SmallPowerUpViewsTest, EachViewStandsStillWhileTheEngineHaltsGoesOnAfterAndShowsNothingOnceHidden) {
+    const auto nothingShown = [] { return BoardPicture().empty(); };
+    auto check = [&](const char* name, auto& view, auto& animator, int ticksIn,
+                     const std::function<void()>& prepare, const std::function<bool()>& cleared) {
+        SCOPED_TRACE(name);
+        prepare();
+        RequestView(&animator);
+        ASSERT_TRUE(view.IsStarted());
+        Tick(ticksIn);
+        const std::vector<std::vector<float>> running = BoardPicture();
+        ASSERT_FALSE(running.empty());
+        Zazi::GameFoundation::GameTimeSystem* time = Zazi::GameFoundation::GameTimeSystem::GetInstance();
+        const uint32_t takingTime = time->GetEntryCount();
+        Halt();
+        Tick();
+        const std::vector<std::vector<float>> halted = BoardPicture();
+        EXPECT_EQ(Shown(halted), Shown(running)) << "what was shown stays shown";
+        Tick();  // the time system lets go of what left it at its next tick
+        const uint32_t haltedTakingTime = time->GetEntryCount();
+        EXPECT_LT(haltedTakingTime, takingTime) << "and its parts take no game time";
+        Tick(40);
+        EXPECT_EQ(BoardPicture(), halted) << "nothing moves while halted";
+        EXPECT_EQ(animator.mFinishes, 0);
+        Unhalt();
+        Tick(2);
+        EXPECT_GT(time->GetEntryCount(), haltedTakingTime) << "its parts take game time again after the halt";
+        bool moved = false;
+        for (int tick = 0; tick < 10 && !moved; ++tick) {
+            Tick();
+            moved = BoardPicture() != halted;
+        }
+        EXPECT_TRUE(moved) << "it moves on after the halt";
+        EXPECT_GT(TickUntil([&] { return animator.mFinishes > 0; }, 400), 0) << "and ends its run";
+
+        prepare();
+        RequestView(&animator);
+        Tick(ticksIn);
+        ASSERT_FALSE(BoardPicture().empty());
+        view.Hide();
+        EXPECT_TRUE(cleared()) << "hidden, it shows none of its run";
+        EXPECT_FALSE(view.IsRegistered());
+        const std::vector<std::vector<float>> hidden = BoardPicture();
+        Tick(20);
+        EXPECT_EQ(BoardPicture(), hidden) << "nor moves on";
+        Drop();
+    };
+    {
+        RA::FlyingVuxoAnimationView& view = Make<RA::FlyingVuxoAnimationView>();
+        CountingVuxo vuxo(mEngine.get());
+        check("flying vuxo", view, vuxo, 8, [] {}, nothingShown);
+    }
+    {
+        RA::FrenzyAnimationView& view = Make<RA::FrenzyAnimationView>();
+        CountingFrenzy frenzy(mEngine.get());
+        check("insta-frenzy", view, frenzy, 12, [&] {
+            for (int32_t row = 0; row < 5; ++row)
+                for (int32_t column = 0; column < 10; ++column) Fill(column, row, column % 6);
+        }, [&] {
+            for (int32_t i = 0; i < RA::FrenzyAnimationView::kPopCount; ++i) {
+                if (view.GetPop(i).IsShown()) return false;
+            }
+            return view.GetPopsShown() == 0;
+        });
+    }
+    {
+        RA::FrostBiteAnimationView& view = Make<RA::FrostBiteAnimationView>();
+        CountingFrostBite ice(mEngine.get(), 27, nullptr);
+        check("frost bite", view, ice, 30, [&] {
+            Fill(0, 0);
+            ice.mPlacedCells.clear();
+            ice.Freeze(2);
+        }, nothingShown);
+    }
+    {
+        RA::LineSavingsTrevalleAnimationView& view = Make<RA::LineSavingsTrevalleAnimationView>();
+        CountingLineSavings saved(mEngine.get(), 28, nullptr);
+        check("line savings", view, saved, 14, [&] {
+            Fill(2, 0);
+            saved.mPlacedCells.clear();
+            saved.Freeze(1);
+        }, nothingShown);
+    }
 }
 
 } // namespace
