@@ -29,11 +29,13 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "support/BoardMeshFixture.h"
+#include "support/BoardPicture.h"
 #include "support/BuiltEngineFixture.h"
 #include "support/FakeAnimator.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -671,6 +673,106 @@ TEST_F(PowerUpViewsTest, TheHudRowShowsTheEquippedPowerUpsAndTheirSlotFiresAtAPi
     EXPECT_EQ(fired.GetState(), PowerUpHUDSlotView::kIdle);
     row->Close(false);
     EXPECT_FALSE(fired.IsRegistered());
+}
+
+// ---- Hidden and halted ----
+
+// Each view hidden in the middle of its run shows none of it any more and takes no more game
+// time; the crusher, halted with the engine while it grinds, stands still and goes on after.
+TEST_F(PowerUpViewsTest, EachViewHiddenMidRunShowsNothingMoreAndTheCrusherStandsStillWhileHalted) {
+    using TestSupport::BoardPicture;
+    const auto nothingShown = [] { return BoardPicture().empty(); };
+    auto hide = [&](const char* name, Zazi::RivoriApp::BasePowerUpAnimationView& view, int ticksIn,
+                    const std::function<bool()>& cleared) {
+        SCOPED_TRACE(name);
+        Tick(ticksIn);
+        ASSERT_FALSE(BoardPicture().empty()) << "shown mid-run";
+        view.Hide();
+        EXPECT_TRUE(cleared()) << "hidden, it shows none of its run";
+        Tick(20);
+        EXPECT_TRUE(cleared()) << "nor after";
+    };
+    auto drop = [&] {
+        mView->Deactivate();
+        mView->Release();
+        mView.reset();
+    };
+    {
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 10; ++column) Fill(column, row, column % 6);
+        CountingBomb bomb(mEngine.get(), 4, 1, 3, 5);
+        BombAnimationView& view = Make<BombAnimationView>();
+        Request(bomb);
+        hide("bomb", view, 2, [&] {
+            // Its burst is the explosion's own child view, which ends by itself.
+            for (int32_t i = 0; i < BombAnimationView::kQuadCount; ++i) {
+                if (view.GetQuad(i).IsShown()) return false;
+            }
+            return true;
+        });
+        EXPECT_FALSE(view.IsRegistered());
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 10; ++column) Matrix().DestroyAt(column, row);
+        drop();
+    }
+    {
+        BlockadeAnimationView& view = Make<BlockadeAnimationView>();
+        TestSupport::FakeAnimator blockade(MatrixAnimatorDetails::kKindPowerUp, 6);
+        Fill(3, 12);
+        Matrix().GetMino(3, 12)->SetFlag(Zazi::RivoriCore::kFlagFalling, true);
+        Request(blockade);
+        hide("blockade", view, 1, nothingShown);
+        EXPECT_FALSE(view.IsRegistered());
+        Matrix().DestroyAt(3, 12);
+        drop();
+    }
+    {
+        AmplifierAnimationView& view = Make<AmplifierAnimationView>();
+        ShowingAmplifier amplifier(mEngine.get(), 4, 17, 600);
+        Request(amplifier);
+        hide("amplifier", view, 2, nothingShown);
+        EXPECT_FALSE(view.IsRegistered());
+        EXPECT_EQ(amplifier.mFinishes, 0);
+        drop();
+    }
+    {
+        Zazi::RivoriApp::ChimeAnimationView& view = Make<Zazi::RivoriApp::ChimeAnimationView>();
+        for (int32_t row = 0; row < 10; ++row) Fill(4, row);
+        CountingChime chime(mEngine.get(), 3);
+        Request(chime);
+        hide("chime", view, 10, nothingShown);
+        for (int32_t i = 0; i < view.GetChimeCount(); ++i) EXPECT_FALSE(view.GetTrail(i)->IsRegistered()) << i;
+        for (int32_t row = 0; row < 10; ++row) Matrix().DestroyAt(4, row);
+        drop();
+    }
+    {
+        for (int32_t row = 0; row < 22; ++row) Fill(0, row);
+        Crusher8x8AnimationView& view = Make<Crusher8x8AnimationView>();
+        CountingCrusher crusher(mEngine.get());
+        Request(crusher);
+        for (int i = 0; i < 400 && view.GetPhase() != Crusher8x8AnimationView::kGrinding; ++i) Tick();
+        ASSERT_EQ(view.GetPhase(), Crusher8x8AnimationView::kGrinding);
+        Tick(2);
+        const std::vector<std::vector<float>> grinding = BoardPicture();
+        ASSERT_FALSE(grinding.empty());
+        GameTimeSystem* time = GameTimeSystem::GetInstance();
+        const uint32_t takingTime = time->GetEntryCount();
+        mEngine->HandleAction(Zazi::RivoriCore::kMsgActionFinishingPlayMode, nullptr);
+        Tick(2);  // the time system lets go of what left it at its next tick
+        const std::vector<std::vector<float>> halted = BoardPicture();
+        EXPECT_LT(time->GetEntryCount(), takingTime) << "its parts take no game time while halted";
+        EXPECT_TRUE(halted.size() < grinding.size()) << "the sparks go out";
+        Tick(40);
+        EXPECT_EQ(BoardPicture(), halted) << "nothing moves while halted";
+        EXPECT_EQ(view.GetPhase(), Crusher8x8AnimationView::kGrinding);
+        mEngine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+        Tick(2);
+        EXPECT_GT(time->GetEntryCount(), 1u) << "and take it again after";
+        EXPECT_EQ(TestSupport::ShownFragments(BoardPicture()).size(), grinding.size()) << "the sparks are lit again";
+        hide("crusher", view, 1, nothingShown);
+        EXPECT_FALSE(view.IsRegistered());
+        EXPECT_EQ(crusher.mFinishes, 0);
+    }
 }
 
 } // namespace

@@ -11,8 +11,6 @@
 #include "animations/views/TimeAddAnimationView.h"
 #include "animations/views/AmplifierAnimationView.h"
 #include "board/Layout.h"
-#include "board/MeshManager.h"
-#include "engine3d/scene/CMeshExtBuffer.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
 #include "game/core/FervoMatrix.h"
@@ -26,6 +24,7 @@
 #include "game/powerups/PowerUpTimeAdd.h"
 #include "runtime/GameMessaging.h"
 #include "support/BoardAnimationFixture.h"
+#include "support/BoardPicture.h"
 #include "support/FakeAnimator.h"
 
 #include <gtest/gtest.h>
@@ -80,36 +79,7 @@ public:
     std::vector<std::pair<int32_t, int32_t>> mCells;
 };
 
-// What the board shows: each shown fragment's index and its vertices' places, colours and texture
-// coordinates, in order, as the next frame would draw them.
-std::vector<std::vector<float>> BoardPicture() {
-    RA::MeshManager* meshes = RA::MeshManager::GetInstance();
-    meshes->Prepare();
-    std::vector<std::vector<float>> picture;
-    for (int32_t i = 0; i < meshes->GetFragmentCount(); ++i) {
-        if (!meshes->IsFragmentShown(i)) continue;
-        std::vector<float> fragment{static_cast<float>(i)};
-        const Zazi::Engine3D::CMeshExtBuffer* buffer = meshes->GetFragmentBuffer(i);
-        const uint32_t count = meshes->GetFragment(i)->mVertexCount;
-        if (buffer && meshes->GetFirstVertex(i) >= 0 && meshes->GetFirstVertex(i) + count <= buffer->getVertexCount()) {
-            const auto* vertices = static_cast<const RA::MergedVertex*>(buffer->getVertices()) + meshes->GetFirstVertex(i);
-            for (uint32_t v = 0; v < count; ++v) {
-                fragment.insert(fragment.end(), {static_cast<float>(vertices[v].mX), static_cast<float>(vertices[v].mY),
-                                                 static_cast<float>(vertices[v].Color()), static_cast<float>(vertices[v].mU),
-                                                 static_cast<float>(vertices[v].mV)});
-            }
-        }
-        picture.push_back(std::move(fragment));
-    }
-    return picture;
-}
-
-// The fragment indices of a picture.
-std::vector<float> Shown(const std::vector<std::vector<float>>& picture) {
-    std::vector<float> shown;
-    for (const std::vector<float>& fragment : picture) shown.push_back(fragment[0]);
-    return shown;
-}
+using TestSupport::BoardPicture;
 
 class SmallPowerUpViewsTest : public TestSupport::BoardAnimationFixture {
 protected:
@@ -729,7 +699,7 @@ TEST_F(SmallPowerUpViewsTest, EachViewStandsStillWhileTheEngineHaltsGoesOnAfterA
         Halt();
         Tick();
         const std::vector<std::vector<float>> halted = BoardPicture();
-        EXPECT_EQ(Shown(halted), Shown(running)) << "what was shown stays shown";
+        EXPECT_EQ(TestSupport::ShownFragments(halted), TestSupport::ShownFragments(running)) << "what was shown stays shown";
         Tick();  // the time system lets go of what left it at its next tick
         const uint32_t haltedTakingTime = time->GetEntryCount();
         EXPECT_LT(haltedTakingTime, takingTime) << "and its parts take no game time";
