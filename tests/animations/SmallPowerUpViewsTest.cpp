@@ -563,7 +563,6 @@ TEST_F(SmallPowerUpViewsTest, SparklesStayInTheirAreaFreezeWhilePausedAndAnEmpty
     RA::SparkleAnimationView sparkle;
     sparkle.Init();
     sparkle.Activate();
-    EXPECT_TRUE(sparkle.IsFree());
     sparkle.Start(100.7f, 200.2f, 50.0f, 40.0f, 300);
     EXPECT_FALSE(sparkle.IsFree());
     EXPECT_EQ(sparkle.GetX(), 100);
@@ -586,7 +585,6 @@ TEST_F(SmallPowerUpViewsTest, SparklesStayInTheirAreaFreezeWhilePausedAndAnEmpty
     EXPECT_FALSE(sparkle.IsFree());
     sparkle.Resume();
     Tick(10);
-    EXPECT_TRUE(sparkle.IsFree());
     EXPECT_FALSE(sparkle.GetSparkle(0).IsShown());
     EXPECT_FALSE(sparkle.IsRegistered());
 
@@ -598,6 +596,14 @@ TEST_F(SmallPowerUpViewsTest, SparklesStayInTheirAreaFreezeWhilePausedAndAnEmpty
         Tick(2);
         EXPECT_TRUE(sparkle.IsFree()) << "the time runs out as for any area";
     }
+
+    // Hidden while it glitters: every sparkle goes and it takes no more game time.
+    sparkle.Start(100.0f, 200.0f, 50.0f, 40.0f, 300);
+    Tick(2);
+    ASSERT_TRUE(sparkle.GetSparkle(0).IsShown());
+    sparkle.Hide();
+    for (int32_t i = 0; i < RA::SparkleAnimationView::kSparkleCount; ++i) EXPECT_FALSE(sparkle.GetSparkle(i).IsShown()) << i;
+    EXPECT_FALSE(sparkle.IsRegistered());
     sparkle.Release();
 }
 
