@@ -669,6 +669,13 @@ TEST_F(DestructionViewsTest, DebrisKindsPickTheirPiecesAndTheViewIsDoneWhenTheTw
     debris.Stop();
     EXPECT_FALSE(debris.IsDone()) << "a stop leaves the done flag as it was";
     EXPECT_FALSE(debris.GetPiece(RA::SingleDestroyerAnimationView::kPieceC).IsShown());
+    // Hidden as it flies, as the game's end hides the board's views: its pieces go at once.
+    debris.Start(3, 6, 2, 4);
+    Tick(2);
+    ASSERT_TRUE(debris.GetPiece(RA::SingleDestroyerAnimationView::kPieceA).IsShown());
+    debris.Hide();
+    EXPECT_FALSE(debris.GetPiece(RA::SingleDestroyerAnimationView::kPieceA).IsShown());
+    EXPECT_FALSE(debris.GetPiece(RA::SingleDestroyerAnimationView::kPieceB).IsShown());
     debris.Release();
 }
 

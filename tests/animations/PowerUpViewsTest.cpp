@@ -352,6 +352,13 @@ TEST_F(PowerUpViewsTest, ExplosionIsDoneOnceItsLastQuadHasGone) {
     // The third quad shows from 132 ms for 297 ms.
     EXPECT_GE(ticks * GameTimeSystem::kTickMs, 132 + 297);
     EXPECT_LT(ticks, 40);
+    // Hidden as it plays, as the game's end hides the board's views: it shows nothing more.
+    burst.Start(100.0f, 100.0f);
+    Tick(2);
+    burst.Update(mNow, GameTimeSystem::kTickMs);
+    ASSERT_FALSE(TestSupport::BoardPicture().empty());
+    burst.Hide();
+    EXPECT_TRUE(TestSupport::BoardPicture().empty());
     burst.Release();
 }
 
