@@ -555,6 +555,15 @@ TEST_F(DragonTrailTest, TheLeadHoldsOnceAndATrailNotStartedStaysOutOfGameTimeOnR
     EXPECT_EQ(holds, 1);
     EXPECT_FALSE(mayStartBeforeHold) << "the lead lets the next trail go only while holding";
     EXPECT_FALSE(trail.IsLead());
+
+    // Hidden in flight, as the game's end hides the board's views: the dragon goes at once.
+    trail.Start(&chime, false);
+    Tick(20);
+    ASSERT_FALSE(TestSupport::BoardPicture().empty()) << "in flight";
+    trail.Hide();
+    EXPECT_TRUE(TestSupport::BoardPicture().empty());
+    EXPECT_EQ(trail.GetState(), RA::SingleChimeAnimationView::kIdle);
+    EXPECT_FALSE(trail.IsRegistered());
 }
 
 // ---- Sparkles ----
