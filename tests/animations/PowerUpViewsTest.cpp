@@ -33,6 +33,7 @@
 #include "support/BuiltEngineFixture.h"
 #include "support/FakeAnimator.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -65,6 +66,8 @@ public:
             mPopUps.push_back(*static_cast<const Zazi::RivoriCore::ScoreAnimationResult*>(data));
         } else if (id == Zazi::RivoriApp::ViewSounds::kMsgPlay) {
             mSounds.emplace_back(static_cast<const char*>(data));
+        } else if (id == Zazi::RivoriApp::ViewSounds::kMsgStop) {
+            mStops.emplace_back(static_cast<const char*>(data));
         }
         return false;
     }
@@ -82,6 +85,7 @@ public:
     std::vector<std::pair<int32_t, int32_t>> mCells;
     std::vector<Zazi::RivoriCore::ScoreAnimationResult> mPopUps;
     std::vector<std::string> mSounds;
+    std::vector<std::string> mStops;
 };
 
 class PowerUpViewsTest : public TestSupport::BuiltEngineFixture {
@@ -102,6 +106,7 @@ protected:
                             uint32_t{Zazi::RivoriCore::kMsgScorePopUpStyle}, uint32_t{Zazi::RivoriCore::kMsgSkipNextScorePopUp}})
             EngineMessaging::GetServer()->AddHandler(&mTraffic, id, false, -10);
         GameMessaging::GetServer()->AddHandler(&mTraffic, Zazi::RivoriApp::ViewSounds::kMsgPlay, false, 0);
+        GameMessaging::GetServer()->AddHandler(&mTraffic, Zazi::RivoriApp::ViewSounds::kMsgStop, false, 0);
     }
     void TearDown() override {
         if (mView) {
@@ -545,6 +550,37 @@ TEST_F(PowerUpViewsTest, CrusherLowersSmashesDropsAndEndsAfterEveryColumnHasLand
     const int destroys = mTraffic.CountSound("SFX_Crusher_Destroy");
     EngineMessaging::Send(Vd::kMsgEffectCellChanged, &last);
     EXPECT_EQ(mTraffic.CountSound("SFX_Crusher_Destroy"), destroys) << "reports after the end are ignored";
+}
+
+TEST_F(PowerUpViewsTest, TheCrushersSparksGoOutAsItsEdgesLandAndTheGrindStopsWithTheLast) {
+    Crusher8x8AnimationView& view = Make<Crusher8x8AnimationView>();
+    CountingCrusher crusher(mEngine.get());
+    Request(crusher);
+    for (int i = 0; i < 400 && view.GetPhase() < Crusher8x8AnimationView::kGrinding; ++i) Tick();
+    ASSERT_EQ(view.GetPhase(), Crusher8x8AnimationView::kGrinding);
+    ASSERT_TRUE(view.GetSparks(false).IsVisible());
+    ASSERT_TRUE(view.GetSparks(true).IsVisible());
+    auto land = [&](Mino* mino) {
+        ASSERT_NE(mino, nullptr);
+        const Zazi::RivoriCore::CellPosition at = Matrix().FindMino(mino);
+        Vd::CellPayload cell{at.mColumn, at.mRow};
+        EngineMessaging::Send(Vd::kMsgEffectCellChanged, &cell);
+    };
+
+    // The left edge lands while the block grinds: its sparks go, the right edge's grind on.
+    land(crusher.GetLeftCrusher());
+    EXPECT_FALSE(view.GetSparks(false).IsVisible());
+    EXPECT_TRUE(view.GetSparks(true).IsVisible());
+    Tick();
+    EXPECT_TRUE(mTraffic.mStops.empty()) << "one edge still grinds";
+
+    // The crane leaves; the right edge lands meanwhile, and with no sparks left the grind stops.
+    for (int i = 0; i < 400 && view.GetPhase() == Crusher8x8AnimationView::kGrinding; ++i) Tick();
+    ASSERT_EQ(view.GetPhase(), Crusher8x8AnimationView::kLeaving);
+    land(crusher.GetRightCrusher());
+    EXPECT_FALSE(view.GetSparks(true).IsVisible());
+    Tick();
+    EXPECT_EQ(std::count(mTraffic.mStops.begin(), mTraffic.mStops.end(), "SFX_Crusher_Grind"), 1);
 }
 
 TEST_F(PowerUpViewsTest, EachCrusherViewCountsItsOwnColumns) {
