@@ -656,6 +656,32 @@ TEST_F(SmallPowerUpViewsTest, FlyingVuxoGlidesSwaysAndLeavesWhileTheLogoPulsesAn
     EXPECT_FALSE(view.IsRegistered());
 }
 
+TEST_F(SmallPowerUpViewsTest, FlyingVuxosTagsDriftDownWithTheGravitationUnderWay) {
+    RA::FlyingVuxoAnimationView& view = Make<RA::FlyingVuxoAnimationView>();
+    CountingVuxo vuxo(mEngine.get());
+    RequestView(&vuxo);
+    Tick(2);
+    const float still = view.GetTag(0).GetLocalY();
+    Tick();
+    ASSERT_FLOAT_EQ(view.GetTag(0).GetLocalY(), still) << "no gravitation, no drift";
+
+    // A mino with a hole under it starts a gravitation whose row step is a part gone.
+    Fill(4, 6);
+    mEngine->OnStateGravitation(0, 30);
+    const int32_t step = mEngine->GetGravitationTimePerRow();
+    const int32_t timer = mEngine->GetGravitationTimer();
+    ASSERT_GT(step, 0);
+    ASSERT_GT(timer % step, 0);
+    const int32_t shift = static_cast<int32_t>(static_cast<float>(timer % step) / static_cast<float>(step) *
+                                               static_cast<float>(RA::Layout::GetCellSize()));
+    ASSERT_GT(shift, 0);
+    float before[RA::FlyingVuxoAnimationView::kTagCount];
+    for (int32_t i = 0; i < RA::FlyingVuxoAnimationView::kTagCount; ++i) before[i] = view.GetTag(i).GetLocalY();
+    Tick();
+    for (int32_t i = 0; i < RA::FlyingVuxoAnimationView::kTagCount; ++i)
+        EXPECT_FLOAT_EQ(view.GetTag(i).GetLocalY() - before[i], static_cast<float>(shift)) << i;
+}
+
 TEST_F(SmallPowerUpViewsTest, FlyingVuxoTakesATagAwayWhenAMarkedMinoOfItsColumnsLands) {
     RA::FlyingVuxoAnimationView& view = Make<RA::FlyingVuxoAnimationView>();
     CountingVuxo vuxo(mEngine.get());
