@@ -247,6 +247,33 @@ TEST_F(EffectLayersTest, AStartRequestIsTakenOnlyByTheLayerOfItsKindAndType) {
     rocket->Finish();
 }
 
+// The matrix view hands the headless player only the effects none of its views and layers takes,
+// so that an effect a layer plays is not played a second time underneath it.
+TEST_F(EffectLayersTest, AnEffectALayerOfTheMatrixViewTakesIsNotPlayedHeadlessToo) {
+    RA::MatrixViewManager manager(mEngine.get());
+    manager.Activate();
+    RA::CoFervoAnimatedMatrixView view(mEngine.get(), &manager, true);
+    view.Init();
+    view.Activate();
+    view.BuildView();
+    ASSERT_NE(view.GetAnimations(), nullptr);
+    view.GetAnimations()->MakePowerUpView(38);
+    auto* rocket = dynamic_cast<RA::PaloLayerPowerUpRocket*>(view.GetAnimations()->FindLayer(kPowerUp, 38));
+    ASSERT_NE(rocket, nullptr);
+    rocket->Init();
+    rocket->Subscribe();
+    TestSupport::FakeAnimator taken(kPowerUp, 38);
+    RequestView(&taken);
+    ASSERT_TRUE(rocket->IsStarted());
+    EXPECT_EQ(view.GetDriverRequestCount(), 0);
+    TestSupport::FakeAnimator untaken(kPowerUp, 37);
+    RequestView(&untaken);
+    EXPECT_EQ(view.GetDriverRequestCount(), 1) << "no layer plays it: the headless player does";
+    rocket->Finish();
+    view.Deactivate();
+    view.Release();
+}
+
 TEST_F(EffectLayersTest, ASecondStartRequestEndsTheFirstEffectBeforeTakingTheLayer) {
     RA::PaloLayerPowerUpRocket* rocket = MakeLayer<RA::PaloLayerPowerUpRocket>(38);
     ASSERT_NE(rocket, nullptr);
