@@ -80,6 +80,7 @@ public:
     UI::UrlQuad& GetBlockQuad(int32_t index) { return mBlockQuads[index]; }
     UI::UrlQuad& GetCrane() { return mCrane; }
     UI::UrlQuad& GetClamp(bool right) { return right ? mRightClamp : mLeftClamp; }
+    UI::SpriteAnimation& GetSparks(bool right) { return right ? mRightSparks : mLeftSparks; }
     // The debris of a column's landing; null outside the matrix's columns.
     SingleDestroyerAnimationView* GetDebris(int32_t column) const {
         return column >= 0 && column < kMaxColumns ? mDebris[column] : nullptr;

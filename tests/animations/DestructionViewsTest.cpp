@@ -27,6 +27,7 @@
 #include "runtime/GameTimeSystem.h"
 #include "support/AllocationCounter.h"
 #include "support/BoardMeshFixture.h"
+#include "support/BoardPicture.h"
 #include "support/BuiltEngineFixture.h"
 #include "support/FakeAnimator.h"
 #include "support/HelperStore.h"
@@ -669,6 +670,13 @@ TEST_F(DestructionViewsTest, DebrisKindsPickTheirPiecesAndTheViewIsDoneWhenTheTw
     debris.Stop();
     EXPECT_FALSE(debris.IsDone()) << "a stop leaves the done flag as it was";
     EXPECT_FALSE(debris.GetPiece(RA::SingleDestroyerAnimationView::kPieceC).IsShown());
+    // Hidden as it flies, as the game's end hides the board's views: its pieces go at once.
+    debris.Start(3, 6, 2, 4);
+    Tick(2);
+    ASSERT_TRUE(debris.GetPiece(RA::SingleDestroyerAnimationView::kPieceA).IsShown());
+    debris.Hide();
+    EXPECT_FALSE(debris.GetPiece(RA::SingleDestroyerAnimationView::kPieceA).IsShown());
+    EXPECT_FALSE(debris.GetPiece(RA::SingleDestroyerAnimationView::kPieceB).IsShown());
     debris.Release();
 }
 
@@ -864,6 +872,105 @@ TEST_F(DestructionViewsTest, TheFactoryMakesTheDestructionViews) {
         EXPECT_TRUE(factory.TakesRequest(&animator)) << c.type;
     }
     factory.Release();
+}
+
+// ---- Halted and hidden ----
+
+// Each view halted with the engine in the middle of its run: what it shows stays shown and
+// stands still, its parts take no game time, and they take it again after the halt. Hidden in
+// the middle of a run (as the game's end hides the board's views), it shows none of the run any
+// more and takes no more game time.
+TEST_F(DestructionViewsTest, EachViewStandsStillWhileTheEngineHaltsAndShowsNothingOnceHidden) {
+    using TestSupport::BoardPicture;
+    GameTimeSystem* time = GameTimeSystem::GetInstance();
+    auto showing = [&] {
+        for (int i = 0; i < 100 && BoardPicture().empty(); ++i) Tick();
+        ASSERT_FALSE(BoardPicture().empty()) << "shown mid-run";
+    };
+    auto halt = [&] {
+        showing();
+        Tick(2);
+        const std::vector<std::vector<float>> running = BoardPicture();
+        const uint32_t takingTime = time->GetEntryCount();
+        mEngine->HandleAction(Zazi::RivoriCore::kMsgActionFinishingPlayMode, nullptr);
+        Tick(2);  // the time system lets go of what left it at its next tick
+        const std::vector<std::vector<float>> halted = BoardPicture();
+        EXPECT_EQ(TestSupport::ShownFragments(halted), TestSupport::ShownFragments(running)) << "what was shown stays shown";
+        const uint32_t haltedTakingTime = time->GetEntryCount();
+        EXPECT_LT(haltedTakingTime, takingTime) << "and its parts take no game time";
+        Tick(40);
+        EXPECT_EQ(BoardPicture(), halted) << "nothing moves while halted";
+        mEngine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+        Tick(2);
+        EXPECT_GT(time->GetEntryCount(), haltedTakingTime) << "its parts take game time again after the halt";
+    };
+    auto fillRows = [&](int32_t rows) {
+        Matrix().Clear();
+        for (int32_t row = 0; row < rows; ++row)
+            for (int32_t column = 0; column < 10; ++column) Fill(column, row, (column + row) % 7);
+    };
+    {
+        SCOPED_TRACE("nuke");
+        fillRows(10);
+        RA::NukeAnimationView& view = Make<RA::NukeAnimationView>();
+        CountingNuke nuke(mEngine.get(), 4, 4);
+        Request(nuke);
+        halt();
+        for (int i = 0; i < 300 && nuke.mFinishes == 0; ++i) Tick();
+        ASSERT_EQ(nuke.mFinishes, 1) << "the run ends after the halt";
+        fillRows(10);
+        CountingNuke again(mEngine.get(), 4, 4);
+        Request(again);
+        showing();
+        Tick(3);
+        view.Hide();
+        EXPECT_FALSE(view.GetFlash().IsShown());
+        for (int32_t i = 0; i < view.GetCopiesShown(); ++i) EXPECT_FALSE(view.GetCopy(i).IsShown()) << i;
+        EXPECT_EQ(view.GetShownInRing(), 0);
+        EXPECT_FALSE(view.IsRegistered());
+    }
+    {
+        SCOPED_TRACE("quake");
+        fillRows(10);
+        Make<RA::QuakeAnimationView>();
+        CountingQuake quake(mEngine.get(), 5);
+        Request(quake);
+        halt();
+    }
+    {
+        SCOPED_TRACE("ground swell");
+        fillRows(0);
+        for (int32_t row = 0; row < 10; ++row)
+            for (int32_t column = 0; column < 10; ++column)
+                if (column != 6 || row < 2 || row > 5) Fill(column, row, (column + row) % 7);
+        RA::GroundSwellAnimationView& view = Make<RA::GroundSwellAnimationView>();
+        CountingSwell swell(mEngine.get());
+        swell.Activate();
+        halt();
+        view.Hide();
+        EXPECT_FALSE(view.GetGroundFlash().IsShown());
+        EXPECT_FALSE(view.GetFlame().IsShown());
+        for (int32_t row = 0; row < 4; ++row) EXPECT_FALSE(view.GetMinoQuad(row).IsShown()) << row;
+        EXPECT_FALSE(view.IsRegistered());
+    }
+    {
+        SCOPED_TRACE("lasers");
+        fillRows(8);
+        RA::LasersAnimationView& view = Make<RA::LasersAnimationView>();
+        CountingLasers lasers(mEngine.get(), {1, 2, 5}, 3);
+        Request(lasers);
+        showing();
+        // The view's own hide leaves its beams to themselves; each beam hidden goes at once.
+        view.Hide();
+        for (int32_t i = 0; i < view.GetBeamsStarted(); ++i) {
+            RA::SingleLaserAnimationView& beam = *view.GetBeam(i);
+            beam.Hide();
+            EXPECT_FALSE(beam.GetStar().IsShown()) << i;
+            EXPECT_FALSE(beam.GetFlashLine().IsShown()) << i;
+            EXPECT_FALSE(beam.GetSparks().IsShown()) << i;
+            EXPECT_FALSE(beam.IsRegistered()) << i;
+        }
+    }
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "game/powerups/PowerUpWildCard.h"
 #include "support/AllocationCounter.h"
 #include "support/BoardAnimationFixture.h"
+#include "support/BoardPicture.h"
 #include "support/HelperStore.h"
 
 #include <gtest/gtest.h>
@@ -651,6 +652,45 @@ TEST_F(FallingViewsTest, RunningViewsAllocateNothingPerTick) {
     run(true);
     (void)meteor;
     (void)golden;
+}
+
+// ---- Bursts hidden ----
+
+// Each view's burst, hidden while it plays (as the game's end hides the board's views), shows
+// nothing more; the bursts a view hands out again by their idle flag are free at once.
+TEST_F(FallingViewsTest, EachBurstHiddenWhileItPlaysShowsNothingMore) {
+    using TestSupport::BoardPicture;
+    auto hide = [&](const char* name, auto* burst, bool freed) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(burst, nullptr);
+        Tick(2);
+        ASSERT_FALSE(BoardPicture().empty()) << "playing";
+        burst->Hide();
+        EXPECT_TRUE(BoardPicture().empty()) << "hidden, it shows nothing";
+        if (freed) EXPECT_TRUE(burst->IsIdle());
+        Tick(10);
+        EXPECT_TRUE(BoardPicture().empty()) << "nor after";
+    };
+    {
+        auto& view = Make<RA::PowerShowerAnimationView>();
+        view.GetCollision(0)->Start(4, 4);
+        hide("power shower", view.GetCollision(0), true);
+    }
+    {
+        auto& view = Make<RA::WildCardAnimationView>();
+        view.GetReveal(0)->Start(3, 5, 17);
+        hide("wild card", view.GetReveal(0), false);
+    }
+    {
+        auto& view = Make<RA::MeteorAnimationView>();
+        view.GetBurst(0)->Start(4, 2);
+        hide("meteor", view.GetBurst(0), true);
+    }
+    {
+        auto& view = Make<RA::MinoRainAnimationView>();
+        view.GetSplash(3)->Start(3, 2);
+        hide("mino rain", view.GetSplash(3), true);
+    }
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "game/powerups/MatrixAnimatorManager.h"
 #include "support/AllocationCounter.h"
 #include "support/BoardAnimationFixture.h"
+#include "support/BoardPicture.h"
 #include "support/EngineActionRelay.h"
 #include "support/BoardText.h"
 #include "support/RecordingHandler.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -597,6 +599,57 @@ TEST_F(FinisherViewsTest, TheFinisherViewsAllocateNothingWhileTheyPlay) {
     Drop(popcorn);
     Drop(sponsor);
     Drop(inversion);
+}
+
+// ---- Hidden mid-run ----
+
+// Each finisher's view hidden in the middle of its run, as the game's end hides the board's
+// views: it takes no more game time, and shows nothing of the run any more (the popcorn leaves its
+// pops to the next start, which puts them back, and throws no more).
+TEST_F(FinisherViewsTest, EachFinisherHiddenMidRunGoesNoFurther) {
+    using TestSupport::BoardPicture;
+    const auto nothingShown = [] { return BoardPicture().empty(); };
+    auto hide = [&](const char* name, auto& view, int ticksIn, const std::function<bool()>& cleared) {
+        SCOPED_TRACE(name);
+        Tick(ticksIn);
+        ASSERT_FALSE(BoardPicture().empty()) << "shown mid-run";
+        view->Hide();
+        EXPECT_TRUE(cleared()) << "hidden, it shows none of its run";
+        EXPECT_FALSE(view->IsRegistered());
+        Tick(20);
+        EXPECT_TRUE(cleared()) << "nor after";
+    };
+    {
+        auto view = Make<RA::PopcornAnimationView>(mEngine.get(), nullptr);
+        for (int32_t column = 0; column < 10; ++column) {
+            for (int32_t row = 0; row < 4; ++row) Put(column, row, VD::FinisherPopcorn::kKernelColour);
+        }
+        Counted<VD::FinisherPopcorn> popcorn(mEngine.get(), RA::PopcornAnimationView::kTypeId);
+        popcorn.mBudget = VD::FinisherPopcorn::GetBudget(40);
+        RequestView(&popcorn);
+        int32_t batches = -1;
+        hide("popcorn", view, 45, [&] {
+            if (batches < 0) batches = view->GetBatchCount();
+            return view->GetBatchCount() == batches && batches > 0;
+        });
+        Drop(view);
+    }
+    {
+        FillFromSeed(7);
+        auto view = Make<RA::SponseredFinisherAnimationView>(mEngine.get(), nullptr);
+        Counted<VD::FinisherSponsered> sponsor(mEngine.get(), RA::SponseredFinisherAnimationView::kTypeId);
+        RequestView(&sponsor);
+        hide("sponsored", view, 40, nothingShown);
+        Drop(view);
+    }
+    {
+        FillFromSeed(3);
+        auto view = Make<RA::DoniraFinisherAnimationView>(mEngine.get(), nullptr);
+        Counted<VD::FinisherDonira> coffee(mEngine.get(), RA::DoniraFinisherAnimationView::kTypeId);
+        RequestView(&coffee);
+        hide("coffee", view, 40, nothingShown);
+        Drop(view);
+    }
 }
 
 } // namespace

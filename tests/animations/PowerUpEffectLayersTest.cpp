@@ -31,6 +31,7 @@
 #include "game/powerups/PowerUpRocket.h"
 #include "palo/legacy/LegacyUiTypes.h"
 #include "palo/readers/ReaderFamily.h"
+#include "palo/renderer/Renderer.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/Scheduler.h"
 #include "palo/timeline/ActionTimeline.h"
@@ -246,6 +247,33 @@ TEST_F(EffectLayersTest, AStartRequestIsTakenOnlyByTheLayerOfItsKindAndType) {
     rocket->Finish();
 }
 
+// The matrix view hands the headless player only the effects none of its views and layers takes,
+// so that an effect a layer plays is not played a second time underneath it.
+TEST_F(EffectLayersTest, AnEffectALayerOfTheMatrixViewTakesIsNotPlayedHeadlessToo) {
+    RA::MatrixViewManager manager(mEngine.get());
+    manager.Activate();
+    RA::CoFervoAnimatedMatrixView view(mEngine.get(), &manager, true);
+    view.Init();
+    view.Activate();
+    view.BuildView();
+    ASSERT_NE(view.GetAnimations(), nullptr);
+    view.GetAnimations()->MakePowerUpView(38);
+    auto* rocket = dynamic_cast<RA::PaloLayerPowerUpRocket*>(view.GetAnimations()->FindLayer(kPowerUp, 38));
+    ASSERT_NE(rocket, nullptr);
+    rocket->Init();
+    rocket->Subscribe();
+    TestSupport::FakeAnimator taken(kPowerUp, 38);
+    RequestView(&taken);
+    ASSERT_TRUE(rocket->IsStarted());
+    EXPECT_EQ(view.GetDriverRequestCount(), 0);
+    TestSupport::FakeAnimator untaken(kPowerUp, 37);
+    RequestView(&untaken);
+    EXPECT_EQ(view.GetDriverRequestCount(), 1) << "no layer plays it: the headless player does";
+    rocket->Finish();
+    view.Deactivate();
+    view.Release();
+}
+
 TEST_F(EffectLayersTest, ASecondStartRequestEndsTheFirstEffectBeforeTakingTheLayer) {
     RA::PaloLayerPowerUpRocket* rocket = MakeLayer<RA::PaloLayerPowerUpRocket>(38);
     ASSERT_NE(rocket, nullptr);
@@ -290,6 +318,57 @@ TEST_F(EffectLayersTest, TheLayerStopsDrawingWhileSuspendedAndFollowsTheEnginesP
     Step(5);
     EXPECT_FALSE(rocket->IsSuspended());
     EXPECT_GT(timeline->getCurrentFrame(), frame);
+}
+
+// A child that counts the frames its layer passes it on to be drawn.
+class CountedChild : public palo2d::Node {
+public:
+    void visit(palo2d::Renderer*, const palo2d::Mat4&, uint32_t) override { ++mVisits; }
+    int mVisits = 0;
+};
+
+TEST_F(EffectLayersTest, ASuspendedLayerPassesNothingOnToBeDrawnAndDrawsAgainOnceResumed) {
+    palo2d::Renderer* renderer = mUi->Director()->getRenderer();
+    auto draw = [&](palo2d::Node* layer) {
+        layer->visit(renderer, palo2d::Mat4(), palo2d::Node::FLAGS_TRANSFORM_DIRTY);
+        renderer->render();
+    };
+    // The layer base, as the rocket's: suspended by the game side's pause request.
+    RA::PaloLayerPowerUpRocket* rocket = MakeLayer<RA::PaloLayerPowerUpRocket>(38);
+    ASSERT_NE(rocket, nullptr);
+    TestSupport::FakeAnimator animator(kPowerUp, 38);
+    RequestView(&animator);
+    rocket->setVisible(true);
+    auto* inRocket = new CountedChild();
+    inRocket->autorelease();
+    rocket->addChild(inRocket);
+    draw(rocket);
+    ASSERT_EQ(inRocket->mVisits, 1);
+    Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(RA::BasePowerUpPaloAnimationView::kGameMsgPauseRequest);
+    ASSERT_TRUE(rocket->IsSuspended());
+    draw(rocket);
+    EXPECT_EQ(inRocket->mVisits, 1);
+    Step();
+    ASSERT_FALSE(rocket->IsSuspended());
+    draw(rocket);
+    EXPECT_EQ(inRocket->mVisits, 2);
+
+    // The Pellin vortex's layer, paused by the UI engine.
+    auto* pellin = dynamic_cast<RA::PaloLayerPellinView*>(palo2d::CSLoader::createNode(RA::PaloLayerPellinView::kSceneFile));
+    ASSERT_NE(pellin, nullptr);
+    mUi->Scene()->addChild(pellin);
+    pellin->setVisible(true);
+    auto* inPellin = new CountedChild();
+    inPellin->autorelease();
+    pellin->addChild(inPellin);
+    draw(pellin);
+    ASSERT_EQ(inPellin->mVisits, 1);
+    pellin->pause();
+    draw(pellin);
+    EXPECT_EQ(inPellin->mVisits, 1);
+    pellin->resume();
+    draw(pellin);
+    EXPECT_EQ(inPellin->mVisits, 2);
 }
 
 TEST_F(EffectLayersTest, ParametersComeFromTheHelperDefinitionAndMissingOnesReadZero) {

@@ -29,11 +29,14 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/GameTimeSystem.h"
 #include "support/BoardMeshFixture.h"
+#include "support/BoardPicture.h"
 #include "support/BuiltEngineFixture.h"
 #include "support/FakeAnimator.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,6 +66,8 @@ public:
             mPopUps.push_back(*static_cast<const Zazi::RivoriCore::ScoreAnimationResult*>(data));
         } else if (id == Zazi::RivoriApp::ViewSounds::kMsgPlay) {
             mSounds.emplace_back(static_cast<const char*>(data));
+        } else if (id == Zazi::RivoriApp::ViewSounds::kMsgStop) {
+            mStops.emplace_back(static_cast<const char*>(data));
         }
         return false;
     }
@@ -80,6 +85,7 @@ public:
     std::vector<std::pair<int32_t, int32_t>> mCells;
     std::vector<Zazi::RivoriCore::ScoreAnimationResult> mPopUps;
     std::vector<std::string> mSounds;
+    std::vector<std::string> mStops;
 };
 
 class PowerUpViewsTest : public TestSupport::BuiltEngineFixture {
@@ -100,6 +106,7 @@ protected:
                             uint32_t{Zazi::RivoriCore::kMsgScorePopUpStyle}, uint32_t{Zazi::RivoriCore::kMsgSkipNextScorePopUp}})
             EngineMessaging::GetServer()->AddHandler(&mTraffic, id, false, -10);
         GameMessaging::GetServer()->AddHandler(&mTraffic, Zazi::RivoriApp::ViewSounds::kMsgPlay, false, 0);
+        GameMessaging::GetServer()->AddHandler(&mTraffic, Zazi::RivoriApp::ViewSounds::kMsgStop, false, 0);
     }
     void TearDown() override {
         if (mView) {
@@ -350,6 +357,13 @@ TEST_F(PowerUpViewsTest, ExplosionIsDoneOnceItsLastQuadHasGone) {
     // The third quad shows from 132 ms for 297 ms.
     EXPECT_GE(ticks * GameTimeSystem::kTickMs, 132 + 297);
     EXPECT_LT(ticks, 40);
+    // Hidden as it plays, as the game's end hides the board's views: it shows nothing more.
+    burst.Start(100.0f, 100.0f);
+    Tick(2);
+    burst.Update(mNow, GameTimeSystem::kTickMs);
+    ASSERT_FALSE(TestSupport::BoardPicture().empty());
+    burst.Hide();
+    EXPECT_TRUE(TestSupport::BoardPicture().empty());
     burst.Release();
 }
 
@@ -538,6 +552,37 @@ TEST_F(PowerUpViewsTest, CrusherLowersSmashesDropsAndEndsAfterEveryColumnHasLand
     EXPECT_EQ(mTraffic.CountSound("SFX_Crusher_Destroy"), destroys) << "reports after the end are ignored";
 }
 
+TEST_F(PowerUpViewsTest, TheCrushersSparksGoOutAsItsEdgesLandAndTheGrindStopsWithTheLast) {
+    Crusher8x8AnimationView& view = Make<Crusher8x8AnimationView>();
+    CountingCrusher crusher(mEngine.get());
+    Request(crusher);
+    for (int i = 0; i < 400 && view.GetPhase() < Crusher8x8AnimationView::kGrinding; ++i) Tick();
+    ASSERT_EQ(view.GetPhase(), Crusher8x8AnimationView::kGrinding);
+    ASSERT_TRUE(view.GetSparks(false).IsVisible());
+    ASSERT_TRUE(view.GetSparks(true).IsVisible());
+    auto land = [&](Mino* mino) {
+        ASSERT_NE(mino, nullptr);
+        const Zazi::RivoriCore::CellPosition at = Matrix().FindMino(mino);
+        Vd::CellPayload cell{at.mColumn, at.mRow};
+        EngineMessaging::Send(Vd::kMsgEffectCellChanged, &cell);
+    };
+
+    // The left edge lands while the block grinds: its sparks go, the right edge's grind on.
+    land(crusher.GetLeftCrusher());
+    EXPECT_FALSE(view.GetSparks(false).IsVisible());
+    EXPECT_TRUE(view.GetSparks(true).IsVisible());
+    Tick();
+    EXPECT_TRUE(mTraffic.mStops.empty()) << "one edge still grinds";
+
+    // The crane leaves; the right edge lands meanwhile, and with no sparks left the grind stops.
+    for (int i = 0; i < 400 && view.GetPhase() == Crusher8x8AnimationView::kGrinding; ++i) Tick();
+    ASSERT_EQ(view.GetPhase(), Crusher8x8AnimationView::kLeaving);
+    land(crusher.GetRightCrusher());
+    EXPECT_FALSE(view.GetSparks(true).IsVisible());
+    Tick();
+    EXPECT_EQ(std::count(mTraffic.mStops.begin(), mTraffic.mStops.end(), "SFX_Crusher_Grind"), 1);
+}
+
 TEST_F(PowerUpViewsTest, EachCrusherViewCountsItsOwnColumns) {
     Crusher8x8AnimationView& first = Make<Crusher8x8AnimationView>();
     CountingCrusher crusher(mEngine.get());
@@ -671,6 +716,106 @@ TEST_F(PowerUpViewsTest, TheHudRowShowsTheEquippedPowerUpsAndTheirSlotFiresAtAPi
     EXPECT_EQ(fired.GetState(), PowerUpHUDSlotView::kIdle);
     row->Close(false);
     EXPECT_FALSE(fired.IsRegistered());
+}
+
+// ---- Hidden and halted ----
+
+// Each view hidden in the middle of its run shows none of it any more and takes no more game
+// time; the crusher, halted with the engine while it grinds, stands still and goes on after.
+TEST_F(PowerUpViewsTest, EachViewHiddenMidRunShowsNothingMoreAndTheCrusherStandsStillWhileHalted) {
+    using TestSupport::BoardPicture;
+    const auto nothingShown = [] { return BoardPicture().empty(); };
+    auto hide = [&](const char* name, Zazi::RivoriApp::BasePowerUpAnimationView& view, int ticksIn,
+                    const std::function<bool()>& cleared) {
+        SCOPED_TRACE(name);
+        Tick(ticksIn);
+        ASSERT_FALSE(BoardPicture().empty()) << "shown mid-run";
+        view.Hide();
+        EXPECT_TRUE(cleared()) << "hidden, it shows none of its run";
+        Tick(20);
+        EXPECT_TRUE(cleared()) << "nor after";
+    };
+    auto drop = [&] {
+        mView->Deactivate();
+        mView->Release();
+        mView.reset();
+    };
+    {
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 10; ++column) Fill(column, row, column % 6);
+        CountingBomb bomb(mEngine.get(), 4, 1, 3, 5);
+        BombAnimationView& view = Make<BombAnimationView>();
+        Request(bomb);
+        hide("bomb", view, 2, [&] {
+            // Its burst is the explosion's own child view, which ends by itself.
+            for (int32_t i = 0; i < BombAnimationView::kQuadCount; ++i) {
+                if (view.GetQuad(i).IsShown()) return false;
+            }
+            return true;
+        });
+        EXPECT_FALSE(view.IsRegistered());
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 10; ++column) Matrix().DestroyAt(column, row);
+        drop();
+    }
+    {
+        BlockadeAnimationView& view = Make<BlockadeAnimationView>();
+        TestSupport::FakeAnimator blockade(MatrixAnimatorDetails::kKindPowerUp, 6);
+        Fill(3, 12);
+        Matrix().GetMino(3, 12)->SetFlag(Zazi::RivoriCore::kFlagFalling, true);
+        Request(blockade);
+        hide("blockade", view, 1, nothingShown);
+        EXPECT_FALSE(view.IsRegistered());
+        Matrix().DestroyAt(3, 12);
+        drop();
+    }
+    {
+        AmplifierAnimationView& view = Make<AmplifierAnimationView>();
+        ShowingAmplifier amplifier(mEngine.get(), 4, 17, 600);
+        Request(amplifier);
+        hide("amplifier", view, 2, nothingShown);
+        EXPECT_FALSE(view.IsRegistered());
+        EXPECT_EQ(amplifier.mFinishes, 0);
+        drop();
+    }
+    {
+        Zazi::RivoriApp::ChimeAnimationView& view = Make<Zazi::RivoriApp::ChimeAnimationView>();
+        for (int32_t row = 0; row < 10; ++row) Fill(4, row);
+        CountingChime chime(mEngine.get(), 3);
+        Request(chime);
+        hide("chime", view, 10, nothingShown);
+        for (int32_t i = 0; i < view.GetChimeCount(); ++i) EXPECT_FALSE(view.GetTrail(i)->IsRegistered()) << i;
+        for (int32_t row = 0; row < 10; ++row) Matrix().DestroyAt(4, row);
+        drop();
+    }
+    {
+        for (int32_t row = 0; row < 22; ++row) Fill(0, row);
+        Crusher8x8AnimationView& view = Make<Crusher8x8AnimationView>();
+        CountingCrusher crusher(mEngine.get());
+        Request(crusher);
+        for (int i = 0; i < 400 && view.GetPhase() != Crusher8x8AnimationView::kGrinding; ++i) Tick();
+        ASSERT_EQ(view.GetPhase(), Crusher8x8AnimationView::kGrinding);
+        Tick(2);
+        const std::vector<std::vector<float>> grinding = BoardPicture();
+        ASSERT_FALSE(grinding.empty());
+        GameTimeSystem* time = GameTimeSystem::GetInstance();
+        const uint32_t takingTime = time->GetEntryCount();
+        mEngine->HandleAction(Zazi::RivoriCore::kMsgActionFinishingPlayMode, nullptr);
+        Tick(2);  // the time system lets go of what left it at its next tick
+        const std::vector<std::vector<float>> halted = BoardPicture();
+        EXPECT_LT(time->GetEntryCount(), takingTime) << "its parts take no game time while halted";
+        EXPECT_TRUE(halted.size() < grinding.size()) << "the sparks go out";
+        Tick(40);
+        EXPECT_EQ(BoardPicture(), halted) << "nothing moves while halted";
+        EXPECT_EQ(view.GetPhase(), Crusher8x8AnimationView::kGrinding);
+        mEngine->SetPlayMode(Zazi::RivoriCore::kPlayModePlaying);
+        Tick(2);
+        EXPECT_GT(time->GetEntryCount(), 1u) << "and take it again after";
+        EXPECT_EQ(TestSupport::ShownFragments(BoardPicture()).size(), grinding.size()) << "the sparks are lit again";
+        hide("crusher", view, 1, nothingShown);
+        EXPECT_FALSE(view.IsRegistered());
+        EXPECT_EQ(crusher.mFinishes, 0);
+    }
 }
 
 } // namespace

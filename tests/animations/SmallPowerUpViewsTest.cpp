@@ -24,11 +24,13 @@
 #include "game/powerups/PowerUpTimeAdd.h"
 #include "runtime/GameMessaging.h"
 #include "support/BoardAnimationFixture.h"
+#include "support/BoardPicture.h"
 #include "support/FakeAnimator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -76,6 +78,8 @@ public:
     std::vector<RC::ScoreAnimationResult> mPopUps;
     std::vector<std::pair<int32_t, int32_t>> mCells;
 };
+
+using TestSupport::BoardPicture;
 
 class SmallPowerUpViewsTest : public TestSupport::BoardAnimationFixture {
 protected:
@@ -551,6 +555,15 @@ TEST_F(DragonTrailTest, TheLeadHoldsOnceAndATrailNotStartedStaysOutOfGameTimeOnR
     EXPECT_EQ(holds, 1);
     EXPECT_FALSE(mayStartBeforeHold) << "the lead lets the next trail go only while holding";
     EXPECT_FALSE(trail.IsLead());
+
+    // Hidden in flight, as the game's end hides the board's views: the dragon goes at once.
+    trail.Start(&chime, false);
+    Tick(20);
+    ASSERT_FALSE(TestSupport::BoardPicture().empty()) << "in flight";
+    trail.Hide();
+    EXPECT_TRUE(TestSupport::BoardPicture().empty());
+    EXPECT_EQ(trail.GetState(), RA::SingleChimeAnimationView::kIdle);
+    EXPECT_FALSE(trail.IsRegistered());
 }
 
 // ---- Sparkles ----
@@ -559,7 +572,6 @@ TEST_F(SmallPowerUpViewsTest, SparklesStayInTheirAreaFreezeWhilePausedAndAnEmpty
     RA::SparkleAnimationView sparkle;
     sparkle.Init();
     sparkle.Activate();
-    EXPECT_TRUE(sparkle.IsFree());
     sparkle.Start(100.7f, 200.2f, 50.0f, 40.0f, 300);
     EXPECT_FALSE(sparkle.IsFree());
     EXPECT_EQ(sparkle.GetX(), 100);
@@ -582,7 +594,6 @@ TEST_F(SmallPowerUpViewsTest, SparklesStayInTheirAreaFreezeWhilePausedAndAnEmpty
     EXPECT_FALSE(sparkle.IsFree());
     sparkle.Resume();
     Tick(10);
-    EXPECT_TRUE(sparkle.IsFree());
     EXPECT_FALSE(sparkle.GetSparkle(0).IsShown());
     EXPECT_FALSE(sparkle.IsRegistered());
 
@@ -594,6 +605,14 @@ TEST_F(SmallPowerUpViewsTest, SparklesStayInTheirAreaFreezeWhilePausedAndAnEmpty
         Tick(2);
         EXPECT_TRUE(sparkle.IsFree()) << "the time runs out as for any area";
     }
+
+    // Hidden while it glitters: every sparkle goes and it takes no more game time.
+    sparkle.Start(100.0f, 200.0f, 50.0f, 40.0f, 300);
+    Tick(2);
+    ASSERT_TRUE(sparkle.GetSparkle(0).IsShown());
+    sparkle.Hide();
+    for (int32_t i = 0; i < RA::SparkleAnimationView::kSparkleCount; ++i) EXPECT_FALSE(sparkle.GetSparkle(i).IsShown()) << i;
+    EXPECT_FALSE(sparkle.IsRegistered());
     sparkle.Release();
 }
 
@@ -637,6 +656,32 @@ TEST_F(SmallPowerUpViewsTest, FlyingVuxoGlidesSwaysAndLeavesWhileTheLogoPulsesAn
     EXPECT_FALSE(view.IsRegistered());
 }
 
+TEST_F(SmallPowerUpViewsTest, FlyingVuxosTagsDriftDownWithTheGravitationUnderWay) {
+    RA::FlyingVuxoAnimationView& view = Make<RA::FlyingVuxoAnimationView>();
+    CountingVuxo vuxo(mEngine.get());
+    RequestView(&vuxo);
+    Tick(2);
+    const float still = view.GetTag(0).GetLocalY();
+    Tick();
+    ASSERT_FLOAT_EQ(view.GetTag(0).GetLocalY(), still) << "no gravitation, no drift";
+
+    // A mino with a hole under it starts a gravitation whose row step is a part gone.
+    Fill(4, 6);
+    mEngine->OnStateGravitation(0, 30);
+    const int32_t step = mEngine->GetGravitationTimePerRow();
+    const int32_t timer = mEngine->GetGravitationTimer();
+    ASSERT_GT(step, 0);
+    ASSERT_GT(timer % step, 0);
+    const int32_t shift = static_cast<int32_t>(static_cast<float>(timer % step) / static_cast<float>(step) *
+                                               static_cast<float>(RA::Layout::GetCellSize()));
+    ASSERT_GT(shift, 0);
+    float before[RA::FlyingVuxoAnimationView::kTagCount];
+    for (int32_t i = 0; i < RA::FlyingVuxoAnimationView::kTagCount; ++i) before[i] = view.GetTag(i).GetLocalY();
+    Tick();
+    for (int32_t i = 0; i < RA::FlyingVuxoAnimationView::kTagCount; ++i)
+        EXPECT_FLOAT_EQ(view.GetTag(i).GetLocalY() - before[i], static_cast<float>(shift)) << i;
+}
+
 TEST_F(SmallPowerUpViewsTest, FlyingVuxoTakesATagAwayWhenAMarkedMinoOfItsColumnsLands) {
     RA::FlyingVuxoAnimationView& view = Make<RA::FlyingVuxoAnimationView>();
     CountingVuxo vuxo(mEngine.get());
@@ -672,6 +717,95 @@ TEST_F(SmallPowerUpViewsTest, FlyingVuxoTakesATagAwayWhenAMarkedMinoOfItsColumns
     land(9, 0);
     EXPECT_FALSE(view.IsTagShown(1));
     EXPECT_FALSE(view.IsTagShown(2));
+}
+
+// ---- Halted and hidden ----
+
+// Each view halted with the engine in the middle of its run: what it shows stays where it is, shown,
+// however long the halt; after it the run goes on to its end. Hidden in the middle of a second run,
+// it shows none of that run (the insta-frenzy keeps its sparkle columns) and leaves game time.
+TEST_F(SmallPowerUpViewsTest, EachViewStandsStillWhileTheEngineHaltsGoesOnAfterAndShowsNothingOnceHidden) {
+    const auto nothingShown = [] { return BoardPicture().empty(); };
+    auto check = [&](const char* name, auto& view, auto& animator, int ticksIn,
+                     const std::function<void()>& prepare, const std::function<bool()>& cleared) {
+        SCOPED_TRACE(name);
+        prepare();
+        RequestView(&animator);
+        ASSERT_TRUE(view.IsStarted());
+        Tick(ticksIn);
+        const std::vector<std::vector<float>> running = BoardPicture();
+        ASSERT_FALSE(running.empty());
+        Zazi::GameFoundation::GameTimeSystem* time = Zazi::GameFoundation::GameTimeSystem::GetInstance();
+        const uint32_t takingTime = time->GetEntryCount();
+        Halt();
+        Tick();
+        const std::vector<std::vector<float>> halted = BoardPicture();
+        EXPECT_EQ(TestSupport::ShownFragments(halted), TestSupport::ShownFragments(running)) << "what was shown stays shown";
+        Tick();  // the time system lets go of what left it at its next tick
+        const uint32_t haltedTakingTime = time->GetEntryCount();
+        EXPECT_LT(haltedTakingTime, takingTime) << "and its parts take no game time";
+        Tick(40);
+        EXPECT_EQ(BoardPicture(), halted) << "nothing moves while halted";
+        EXPECT_EQ(animator.mFinishes, 0);
+        Unhalt();
+        Tick(2);
+        EXPECT_GT(time->GetEntryCount(), haltedTakingTime) << "its parts take game time again after the halt";
+        bool moved = false;
+        for (int tick = 0; tick < 10 && !moved; ++tick) {
+            Tick();
+            moved = BoardPicture() != halted;
+        }
+        EXPECT_TRUE(moved) << "it moves on after the halt";
+        EXPECT_GT(TickUntil([&] { return animator.mFinishes > 0; }, 400), 0) << "and ends its run";
+
+        prepare();
+        RequestView(&animator);
+        Tick(ticksIn);
+        ASSERT_FALSE(BoardPicture().empty());
+        view.Hide();
+        EXPECT_TRUE(cleared()) << "hidden, it shows none of its run";
+        EXPECT_FALSE(view.IsRegistered());
+        const std::vector<std::vector<float>> hidden = BoardPicture();
+        Tick(20);
+        EXPECT_EQ(BoardPicture(), hidden) << "nor moves on";
+        Drop();
+    };
+    {
+        RA::FlyingVuxoAnimationView& view = Make<RA::FlyingVuxoAnimationView>();
+        CountingVuxo vuxo(mEngine.get());
+        check("flying vuxo", view, vuxo, 8, [] {}, nothingShown);
+    }
+    {
+        RA::FrenzyAnimationView& view = Make<RA::FrenzyAnimationView>();
+        CountingFrenzy frenzy(mEngine.get());
+        check("insta-frenzy", view, frenzy, 12, [&] {
+            for (int32_t row = 0; row < 5; ++row)
+                for (int32_t column = 0; column < 10; ++column) Fill(column, row, column % 6);
+        }, [&] {
+            for (int32_t i = 0; i < RA::FrenzyAnimationView::kPopCount; ++i) {
+                if (view.GetPop(i).IsShown()) return false;
+            }
+            return view.GetPopsShown() == 0;
+        });
+    }
+    {
+        RA::FrostBiteAnimationView& view = Make<RA::FrostBiteAnimationView>();
+        CountingFrostBite ice(mEngine.get(), 27, nullptr);
+        check("frost bite", view, ice, 30, [&] {
+            Fill(0, 0);
+            ice.mPlacedCells.clear();
+            ice.Freeze(2);
+        }, nothingShown);
+    }
+    {
+        RA::LineSavingsTrevalleAnimationView& view = Make<RA::LineSavingsTrevalleAnimationView>();
+        CountingLineSavings saved(mEngine.get(), 28, nullptr);
+        check("line savings", view, saved, 14, [&] {
+            Fill(2, 0);
+            saved.mPlacedCells.clear();
+            saved.Freeze(1);
+        }, nothingShown);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,6 +107,15 @@ TEST_F(VortexAndBandViewsTest, VortexLaunchesOneMinoPerIntervalAndShowsThemAllAt
     EXPECT_EQ(view->GetPhase(), RA::MinoVortexAnimationView::kIdle);
     for (int32_t i = 0; i < RA::MinoVortexAnimationView::kRingSize; ++i) EXPECT_FALSE(view->GetMino(i).IsShown());
     Drop(view);
+}
+
+TEST(MinoVortexTrail, EachColourFliesItsOwnTrailAndAnyOtherTheRedOne) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "minoTrail_yellow.tga"}, {1, "minoTrail_cyan.tga"}, {2, "minoTrail_purple.tga"}, {3, "minoTrail_orange.tga"},
+        {4, "minoTrail_blue.tga"},   {5, "minoTrail_green.tga"}, {6, "minoTrail_red.tga"},   {-1, "minoTrail_red.tga"},
+        {75, "minoTrail_red.tga"}};
+    for (const auto& [colour, texture] : cases)
+        EXPECT_STREQ(RA::MinoVortexAnimationView::GetTrailTextureName(colour), texture) << colour;
 }
 
 TEST_F(VortexAndBandViewsTest, VortexLandingSoundsFollowTheRowAndAVortexWithoutMinosStillEnds) {

@@ -566,4 +566,32 @@ TEST_F(FireworksViewTest, LaunchingNoneOnlyJoinsGameTimeUntilTheFirstTick) {
     EXPECT_FALSE(mView->IsRegistered());
 }
 
+TEST_F(FireworksViewTest, TheLauncherShowsItsViewOnTheFirstFiringAndAHiddenFireworkLeavesGameTime) {
+    CoFireworksLauncher launcher;
+    std::unique_ptr<CoBaseView> made(launcher.MakeFireworks());
+    auto* fireworks = dynamic_cast<CoFireworksView*>(made.get());
+    ASSERT_NE(fireworks, nullptr);
+    fireworks->BuildView();
+    fireworks->Init();
+    MeshManager::GetInstance()->Prepare();
+    fireworks->Activate();
+    EXPECT_FALSE(fireworks->IsShown()) << "not opened with the board";
+    launcher.Launch(fireworks, 3);
+    EXPECT_TRUE(fireworks->IsShown()) << "shown when first fired";
+    EXPECT_EQ(fireworks->GetLaunchesLeft(), 3);
+    // Anything but the fireworks view is not fired.
+    CoFireworksSingleView* single = mView->GetFirework(0);
+    launcher.Launch(single, 4);
+    EXPECT_TRUE(single->IsDone());
+    EXPECT_EQ(mView->GetLaunchesLeft(), 0);
+
+    single->Launch(100.0f, 200.0f);
+    ASSERT_TRUE(single->IsRegistered());
+    single->Hide();
+    EXPECT_FALSE(single->IsRegistered()) << "a hidden firework takes no more game time";
+    fireworks->Hide();
+    fireworks->Deactivate();
+    fireworks->Release();
+}
+
 } // namespace

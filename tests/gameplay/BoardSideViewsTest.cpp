@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include "support/TelemetrySink.h"
 
@@ -286,6 +287,21 @@ TEST_F(BoardSideViewsTest, TheHeldPieceIsDrawnSmallInTheButtonAndTheSecondButton
     EXPECT_FLOAT_EQ(x1, cx);
     EXPECT_NEAR(y1 - cy, mHold0->GetButton().GetHeight(), 1.0f);
     for (int32_t slot = 0; slot < 4; ++slot) EXPECT_TRUE(IsHidden(mHold1->FaceVertices(slot))) << "second hold is empty";
+
+    // The board's meshes built anew (a look changed, a layer came): the next frame draws the held
+    // piece again, each mino's two triangles over its own six vertices.
+    MeshManager::GetInstance()->Build();
+    Tick();
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        ASSERT_FALSE(IsHidden(mHold0->FaceVertices(slot))) << "slot " << slot;
+        const uint16_t* indices = mHold0->FaceIndices(slot);
+        std::vector<uint16_t> corners(indices, indices + 6);
+        std::sort(corners.begin(), corners.end());
+        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+        ASSERT_EQ(corners.size(), 6u) << "slot " << slot;
+        EXPECT_EQ(corners.front(), mHold0->FaceFirstVertex(slot)) << "slot " << slot;
+        EXPECT_EQ(corners.back(), mHold0->FaceFirstVertex(slot) + 5) << "slot " << slot;
+    }
 }
 
 TEST_F(BoardSideViewsTest, TheQueueShowsOneOrThreeNextPiecesInItsSlots) {

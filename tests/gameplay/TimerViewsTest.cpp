@@ -242,6 +242,35 @@ TEST_F(TimerViewsTest, TheWarningPulsesAndTheAlarmSoundsBelowTenWholeSeconds) {
     }
 }
 
+// The fill's glow flash hides or shows the whole time bar with its clock; showing the time leaves
+// the bar's border as it is.
+TEST_F(TimerViewsTest, TheGlowFlashTogglesTheWholeBarAndShowingTheTimeLeavesItsBorder) {
+    Rules rules;
+    RivoriTimer timer(-1, 1000, -1, 0, 120000);
+    timer.Reset();
+    CoFervoTimerView view(&timer, nullptr, &rules);
+    view.Init();
+    MeshManager::GetInstance()->Prepare();
+    view.Activate();
+    view.Open();
+    auto send = [](uint32_t id, bool shown) { EngineMessaging::Send(id, &shown); };
+    auto parts = [&] {
+        return std::vector<bool>{view.GetTimeText().IsVisible(), view.GetQuad(CoFervoTimerView::kBarBorder).IsShown(),
+                                 view.GetQuad(CoFervoTimerView::kBarFill).IsShown(),
+                                 view.GetQuad(CoFervoTimerView::kBarFillGlow).IsShown()};
+    };
+    send(kMsgTimerFillGlowFlash, false);
+    EXPECT_EQ(parts(), (std::vector<bool>{false, false, false, false}));
+    send(kMsgTimerShowTime, true);
+    EXPECT_EQ(parts(), (std::vector<bool>{true, false, true, true})) << "the border stays hidden";
+    send(kMsgTimerFillGlowFlash, true);
+    EXPECT_EQ(parts(), (std::vector<bool>{true, true, true, true}));
+    send(kMsgTimerShowTime, false);
+    EXPECT_EQ(parts(), (std::vector<bool>{false, true, false, false})) << "the border stays shown";
+    view.Close(false);
+    view.Release();
+}
+
 TEST_F(TimerViewsTest, TheAlarmStopsWhenTimeIsAddedOrRunsOutAndTheClockShowsMinutesAndSeconds) {
     Rules rules;
     RivoriTimer timer(-1, 1000, -1, 0, 120000);

@@ -3,6 +3,8 @@
 #include "app/AppUtilities.h"
 #include "app/RuntimeFeatureSet.h"
 #include "app/TouchEventListener.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/stats/ProfileGameSession.h"
 #include "shell/GameApplication.h"
 #include "shell/StartupManagers.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -17,6 +19,7 @@
 #include "runtime/IHandler.h"
 #include "runtime/MessageServer.h"
 #include "services/ads/AdsManager.h"
+#include "support/GameDataScope.h"
 
 #include <string>
 #include <utility>
@@ -284,3 +287,36 @@ TEST(GameApplicationServices, AnUrlWithoutALauncherIsReportedAsFailed) {
 }
 
 } // namespace
+
+// The first game's session takes the command line's control and the launch's set-up before the
+// splash screen opens, so that no frame can start that game otherwise.
+TEST(FirstGameSession, TakesTheCommandLinesControlAndTheLaunchsSetUp) {
+    TestSupport::GameDataScope data;
+    ASSERT_TRUE(data.IsLoaded());
+    const bool openedBootScreens = GameApplication::OpensBootScreens();
+    GameApplication::SetOpensBootScreens(true);
+    static Zazi::VududaDezor::FervoGameSession* shaped = nullptr;
+    GameApplication::SetFirstGameSetUp([](Zazi::VududaDezor::FervoGameSession& session) {
+        shaped = &session;
+        session.SetSeed(4711);
+    });
+    const struct {
+        GameApplication::FirstGameControls controls;
+        bool oneInput;
+    } cases[] = {{GameApplication::FirstGameControls::kOneTouch, true}, {GameApplication::FirstGameControls::kSwipe, false}};
+    for (const auto& c : cases) {
+        shaped = nullptr;
+        GameApplication::SetFirstGameControls(c.controls);
+        GameApplication app;
+        app.OpenFirstScreen();
+        Zazi::VududaDezor::FervoGameSession* session = Zazi::RivoriApp::ProfileGameSession::Attach();
+        EXPECT_EQ(shaped, session) << c.oneInput;
+        EXPECT_EQ(session->GetSeed(), 4711);
+        EXPECT_EQ(session->IsUsingOneInput(), c.oneInput);
+        EXPECT_EQ(session->GetGameMode(), Zazi::VududaDezor::FervoGameSession::kGameModeSinglePlayer);
+        Zazi::RivoriApp::ProfileGameSession::Detach();
+    }
+    GameApplication::SetFirstGameControls(GameApplication::FirstGameControls::kSetting);
+    GameApplication::SetFirstGameSetUp(nullptr);
+    GameApplication::SetOpensBootScreens(openedBootScreens);
+}

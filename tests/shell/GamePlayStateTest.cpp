@@ -3,6 +3,8 @@
 // quitting; the matrix's window box under the game camera's transforms.
 #include "shell/GameAppFSM.h"
 #include "shell/GstGamePlayState.h"
+#include "shell/RivoriBaseGameApplication.h"
+#include "screens/hud/PaloLayerEndOfGameFinisher.h"
 #include "app/DeviceInfo.h"
 #include "app/KeyboardEventListener.h"
 #include "app/RivoriKeyController.h"
@@ -31,6 +33,8 @@
 #include "support/RecordingHandler.h"
 #include "support/RecordingDriver.h"
 
+#include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -196,6 +200,31 @@ TEST_F(GamePlayStateTest, KeysAndPausePassThroughTheChainToTheEngine) {
     EXPECT_TRUE(play->IsEngineRunning());
     EXPECT_EQ(play->GetEngine()->GetPlayMode(), kPlayModePlaying);
     EXPECT_TRUE(play->GetViewById(Zazi::RivoriApp::kViewMatrix)->AreOpenedHooksApplied());
+}
+
+// The window losing focus and the engine's finishing play mode pause a running game, but not
+// while the finisher's stage forbids a pause.
+TEST_F(GamePlayStateTest, FocusLossAndTheFinishingPlayModePauseUnlessThePauseIsForbidden) {
+    Send(GameAppFSM::kMsgLoadedIntoGame);
+    GstGamePlayState* play = Play();
+    for (int i = 0; i < 200 && !play->IsEngineRunning(); ++i) Frame();
+    ASSERT_TRUE(play->IsEngineRunning());
+    uint8_t kind = 0;
+    const std::function<void()> pauses[] = {
+        [] { Send(Zazi::RivoriApp::RivoriBaseGameApplication::kMsgWillResignActive); },
+        [&] { Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgActionFinishingPlayMode, &kind); }};
+    for (size_t i = 0; i < std::size(pauses); ++i) {
+        Send(Zazi::RivoriApp::PaloLayerEndOfGameFinisher::kGameMsgPauseForbidden);
+        pauses[i]();
+        EXPECT_FALSE(play->IsPaused()) << i;
+        Send(Zazi::RivoriApp::PaloLayerEndOfGameFinisher::kGameMsgPauseAllowed);
+        pauses[i]();
+        EXPECT_TRUE(play->IsPaused()) << i;
+        EXPECT_FALSE(play->IsEngineRunning()) << i;
+        Send(Zazi::RivoriApp::RivoriKeyController::kGameMsgResumeFromPause);
+        for (int f = 0; f < 200 && !play->IsEngineRunning(); ++f) Frame();
+        ASSERT_TRUE(play->IsEngineRunning()) << i;
+    }
 }
 
 TEST_F(GamePlayStateTest, QuittingLeavesNoRegistrationOnEitherServer) {

@@ -322,6 +322,30 @@ TEST_F(StandardViewsTest, APopUpCountsItselfWithTheEngineAndArrivesAfterItsFligh
     EXPECT_EQ(view->GetBusyCount(), 0);
 }
 
+TEST_F(StandardViewsTest, APopUpsGlowIsSuspendedWhileTheGameIsHaltedAndShowsAgainAfter) {
+    Held<ScoringAnimationView> view(mEngine.get());
+    Watch({{Core::kMsgScorePopUpArrived, 1}}, {});
+    Core::ScoreAnimationResult bonus{160.0f, 300.0f, 250, 1, 0, {0, 0}};
+    SendEngine(Core::kMsgScoreAnimationResult, &bonus);
+    Tick(2);
+    UI::Quad& glow = view->GetPopUp(0)->GetGlow();
+    ASSERT_TRUE(glow.IsShown()) << "growing";
+    const float x = glow.GetX(), y = glow.GetY();
+    Pause(true);
+    Tick(5);
+    EXPECT_FALSE(glow.IsShown()) << "suspended while halted";
+    EXPECT_FALSE(glow.IsRegistered());
+    EXPECT_TRUE(view->GetPopUp(0)->GetOuter().IsShown()) << "the number shows on";
+    EXPECT_TRUE(mEngineLog.Of(Core::kMsgScorePopUpArrived).empty());
+    Pause(false);
+    Tick();
+    EXPECT_TRUE(glow.IsShown()) << "and shown again after, where it was";
+    EXPECT_EQ(glow.GetX(), x);
+    EXPECT_EQ(glow.GetY(), y);
+    ASSERT_GE(TickUntil(Core::kMsgScorePopUpArrived, 100), 0);
+    EXPECT_EQ(mEngineLog.Of(Core::kMsgScorePopUpArrived)[0].mWords[0], 250);
+}
+
 TEST_F(StandardViewsTest, TheTwentyFirstPopUpInFlightGoesToTheScoreAtOnce) {
     Held<ScoringAnimationView> view(mEngine.get());
     Watch({{Core::kMsgEndSequenceBlock, 1}, {Ids::kMsgScoreShownWithoutPopUp, 1}}, {});

@@ -1118,4 +1118,65 @@ TEST_F(SupportEffectsTest, WildCardStandsForTheRotationsCurrentPowerUp) {
     EXPECT_EQ(9, Manager().GetQueued()[1]->GetTypeId());
 }
 
+// A mino that breaks its column when it lands (the crusher's lowest row): with a hole anywhere
+// below it, everything under it goes and the column falls, garbage kept back unless the mino keeps
+// garbage, which then turns it into plain minos of the garbage colour; without a hole, or held,
+// nothing breaks.
+TEST_F(SupportEffectsTest, AMinoThatBreaksItsColumnLandsOnAHoleAndTakesWhatIsBelow) {
+    enum Cell { kEmpty, kNormal, kGarbage };
+    struct Case {
+        const char* name;
+        std::vector<Cell> below;  // rows 0 up to the landing mino's, which lands on row below.size()
+        bool keepsGarbage;
+        bool held;
+        std::vector<Cell> after;
+        bool falls;
+    };
+    const Case cases[] = {
+        {"a hole under plain minos", {kNormal, kEmpty, kNormal}, false, false, {kEmpty, kEmpty, kEmpty}, true},
+        {"no hole", {kNormal, kNormal, kNormal}, false, false, {kNormal, kNormal, kNormal}, false},
+        {"garbage above the hole", {kNormal, kEmpty, kGarbage}, false, false, {kNormal, kEmpty, kGarbage}, false},
+        {"garbage kept as plain minos", {kNormal, kEmpty, kGarbage}, true, false, {kEmpty, kEmpty, kNormal}, true},
+        {"held", {kNormal, kEmpty, kNormal}, false, true, {kNormal, kEmpty, kNormal}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FervoMatrix& matrix = Build();
+        const int32_t column = 4;
+        for (size_t row = 0; row < c.below.size(); ++row) {
+            if (c.below[row] == kEmpty) continue;
+            RC::Mino* mino = matrix.CreateInGroup(c.below[row] == kGarbage ? RC::Mino::kKindGarbage : RC::Mino::kKindNormal,
+                                                  column, static_cast<int32_t>(row), matrix.FindFreeGroup());
+            ASSERT_NE(mino, nullptr);
+            mino->mColour = 2;
+        }
+        const int32_t landingRow = static_cast<int32_t>(c.below.size());
+        RC::Mino* landed = matrix.CreateInGroup(RC::Mino::kKindNormal, column, landingRow, matrix.FindFreeGroup());
+        ASSERT_NE(landed, nullptr);
+        landed->SetFlag(RC::kFlagLandingBreaksColumn, true);
+        landed->SetFlag(RC::kFlagLandingKeepsGarbage, c.keepsGarbage);
+        landed->SetFlag(RC::kFlagLandingHeld, c.held);
+        landed->SetFlag(RC::kFlagLandingTrail, true);
+        const int32_t stateBefore = mEngine->GetState();
+        const int changedBefore = Count(kMsgEffectCellChanged);
+        int32_t cell[2] = {column, landingRow};
+        mEngine->HandleAction(RC::kMsgMinoLandedBreaksColumn, cell);
+        for (size_t row = 0; row < c.after.size(); ++row) {
+            const RC::Mino* mino = matrix.GetMino(column, static_cast<int32_t>(row));
+            EXPECT_EQ(mino != nullptr, c.after[row] != kEmpty) << "row " << row;
+            if (!mino) continue;
+            EXPECT_EQ(mino->GetKind() == RC::Mino::kKindGarbage, c.after[row] == kGarbage) << "row " << row;
+            if (c.keepsGarbage && c.below[row] == kGarbage) EXPECT_EQ(mino->mColour, Zazi::RivoriCore::kGarbageColour);
+        }
+        if (c.falls) {
+            EXPECT_EQ(mEngine->GetState(), RC::stateGravitation);
+        } else {
+            EXPECT_EQ(mEngine->GetState(), stateBefore);
+        }
+        ASSERT_NE(matrix.GetMino(column, landingRow), nullptr) << "the landed mino stays";
+        EXPECT_FALSE(matrix.GetMino(column, landingRow)->GetFlag(RC::kFlagLandingHeld)) << "and is let go";
+        EXPECT_EQ(Count(kMsgEffectCellChanged), changedBefore + 1) << "its trail hears of its landing";
+    }
+}
+
 } // namespace

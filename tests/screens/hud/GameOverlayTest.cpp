@@ -175,6 +175,27 @@ TEST_F(GameOverlayTest, ThePauseMenuResumesWithASendAndQuitsWithAPostBehindItsCo
     EXPECT_EQ(Take(), std::vector<std::string>{"g404"});
 }
 
+// The back key answers the menu as its nearest button: no while the quit is being confirmed,
+// resume otherwise.
+TEST_F(GameOverlayTest, ThePauseMenusBackKeyTakesBackTheQuitThenResumes) {
+    mSession.SetGameMode(PaloSceneGame::kModeSinglePlayer);
+    ASSERT_NE(ShowOverlay(), nullptr);
+    Record({403, 404, 698}, {});
+    Game()->MessageSend(PaloSceneGame::kGameMsgPauseMenu);
+    Frames(20);
+    ASSERT_NE(PauseMenu(), nullptr);
+    Touch(MenuNode("Button_MainMenu"));
+    ASSERT_TRUE(PauseMenu()->IsConfirmShown());
+    Take();
+    EXPECT_TRUE(PauseMenu()->OnBackPressed());
+    EXPECT_FALSE(PauseMenu()->IsConfirmShown());
+    EXPECT_TRUE(mScenes->IsViewOpen(PaloPauseMenuPopUp::kViewName)) << "the game stays paused";
+    EXPECT_TRUE(Take().empty()) << "a key makes no tap sound";
+    EXPECT_TRUE(PauseMenu()->OnBackPressed());
+    EXPECT_EQ(Take(), std::vector<std::string>{"g403"});
+    EXPECT_FALSE(mScenes->IsViewOpen(PaloPauseMenuPopUp::kViewName));
+}
+
 // The music's switch, as the sound effects' above; the how-to-play button, offered while there
 // are pages, opens them over the menu, which stays open behind them to resume the game from.
 TEST_F(GameOverlayTest, ThePauseMenusMusicSwitchTellsTheGameAndHowToPlayOpensOverTheMenu) {

@@ -4,6 +4,7 @@
 #include "services/ads/UpsightImpl.h"
 #include "services/ads/UpsightManager.h"
 #include "services/ads/VududaDezorPlayHaven.h"
+#include "services/ads/UIApplicationDelegateHook.h"
 
 #include "app/UtilityFunctions.h"
 #include "profile/leveling/LevelingManager.h"
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +42,7 @@ using Zazi::RivoriApp::VududaDezorPlayHaven;
 class RecordingUpsightImpl : public Zazi::RivoriApp::IUpsightImpl {
 public:
     void OnStartedOrResumed() override { mCalls.push_back("started"); }
-    void OnWillResignActive() override {}
+    void OnWillResignActive() override { mCalls.push_back("resigned"); }
     void SetOptOut(bool) override {}
     void RequestContent(const char* placement, bool) override { mCalls.push_back(placement); }
     void CancelRequests() override {}
@@ -500,6 +503,93 @@ TEST_F(MarketingFixture, ThePrizePageOpensOnlyAsAnHttpsAddressOfAnAllowedHost) {
             EXPECT_TRUE(opener.mOpened.empty()) << row.mPage;
         }
     }
+}
+
+// What the bridge asks of its provider.
+class CountingProvider : public Zazi::RivoriApp::IMarketingContentProvider {
+public:
+    void Open(VududaDezorPlayHaven&) override { ++mOpens; }
+    void Send(VududaDezorPlayHaven&, const Zazi::RivoriApp::MarketingContentRequest&) override {}
+    void Preload(VududaDezorPlayHaven&, const Zazi::RivoriApp::MarketingContentRequest& request) override {
+        mPreloads.push_back(request.mPlacement);
+    }
+    void CancelAll(VududaDezorPlayHaven&) override {}
+    void SetOptOut(bool) override {}
+    void TrackPurchase(const std::string&, int32_t, int32_t, const std::string&) override {}
+    int mOpens = 0;
+    std::vector<std::string> mPreloads;
+};
+
+// The credentials in the environment for the scope of a case, as the game reads them.
+class ScopedCredentials {
+public:
+    ScopedCredentials(const char* token, const char* secret) {
+        Put("VUDUDA_MARKETING_TOKEN", token);
+        Put("VUDUDA_MARKETING_SECRET", secret);
+    }
+    ~ScopedCredentials() {
+        unsetenv("VUDUDA_MARKETING_TOKEN");
+        unsetenv("VUDUDA_MARKETING_SECRET");
+    }
+
+private:
+    static void Put(const char* name, const char* value) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+};
+
+TEST(VududaDezorPlayHaven, AStartOrResumeOpensTheServiceOnlyWithBothCredentialsAndForgetsThePreloads) {
+    struct Case {
+        const char* mToken;
+        const char* mSecret;
+        bool mOpens;
+    };
+    for (const Case& c : {Case{"token", "secret", true}, Case{"token", "", false}, Case{nullptr, "secret", false},
+                          Case{nullptr, nullptr, false}}) {
+        SCOPED_TRACE(std::string(c.mToken ? c.mToken : "-") + "/" + (c.mSecret ? c.mSecret : "-"));
+        ScopedCredentials credentials(c.mToken, c.mSecret);
+        CountingProvider provider;
+        VududaDezorPlayHaven bridge;
+        bridge.SetProvider(&provider);
+        bridge.PHStartedOrResumed();
+        EXPECT_EQ(bridge.HasCredentials(), c.mOpens);
+        EXPECT_EQ(provider.mOpens, c.mOpens ? 1 : 0);
+    }
+
+    ScopedCredentials credentials("token", "secret");
+    CountingProvider provider;
+    VududaDezorPlayHaven bridge;
+    bridge.SetProvider(&provider);
+    bridge.PHStartedOrResumed();
+    bridge.PHPreloadContent("game_launch");
+    bridge.PHPreloadContent("game_launch");
+    EXPECT_TRUE(bridge.IsSlotFilled(1));
+    EXPECT_EQ(provider.mPreloads, std::vector<std::string>{"game_launch"}) << "a filled slot is not asked for again";
+    bridge.PHStartedOrResumed();
+    EXPECT_FALSE(bridge.IsSlotFilled(1)) << "a resumed service holds none of the earlier preloads";
+    bridge.PHPreloadContent("game_launch");
+    EXPECT_EQ(provider.mPreloads, (std::vector<std::string>{"game_launch", "game_launch"}));
+    EXPECT_EQ(provider.mOpens, 2);
+}
+
+TEST_F(MarketingFixture, TheApplicationLeavingAndComingBackTellsTheService) {
+    Zazi::Ads::UIApplicationDelegateHook::Create();
+    Zazi::Ads::UIApplicationDelegateHook* hook = Zazi::Ads::UIApplicationDelegateHook::Get();
+    ASSERT_NE(hook, nullptr);
+    mService.mCalls.clear();
+    hook->WillResignActive();
+    hook->DidBecomeActive();
+    EXPECT_EQ(mService.mCalls, (std::vector<std::string>{"resigned", "started"}));
+    // The bridge's own service, without credentials in the environment, is not opened: nothing
+    // to see but that the calls reach it.
+    Zazi::RivoriApp::UpsightImplHolder::Set(nullptr);
+    hook->WillResignActive();
+    hook->DidBecomeActive();
+    Zazi::Ads::UIApplicationDelegateHook::Destroy();
 }
 
 } // namespace
