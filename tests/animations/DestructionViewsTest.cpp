@@ -126,6 +126,12 @@ protected:
         Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(
             &mTraffic, RA::DoniraPowerupAnimationView::kGameMsgSponsorShown, false, 0);
     }
+    // Ten rows in which column 6 is the emptiest: it holds minos in rows 0, 1 and 6 to 9 only.
+    void FillAroundTheSwellsGap() {
+        for (int32_t row = 0; row < 10; ++row)
+            for (int32_t column = 0; column < 10; ++column)
+                if (column != 6 || row < 2 || row > 5) Fill(column, row, (column + row) % 7);
+    }
     void TearDown() override {
         Drop();
         Zazi::GameFoundation::GameMessaging::GetServer()->RemoveHandlerFromAll(&mTraffic);
@@ -734,10 +740,7 @@ public:
 };
 
 TEST_F(DestructionViewsTest, GroundSwellRaisesFourRowsInASecondThenItsFlameKnocksTheColumnOut) {
-    // Column 6 is the emptiest: it holds minos in rows 0, 1 and 6 to 9 only.
-    for (int32_t row = 0; row < 10; ++row)
-        for (int32_t column = 0; column < 10; ++column)
-            if (column != 6 || row < 2 || row > 5) Fill(column, row, (column + row) % 7);
+    FillAroundTheSwellsGap();
     RA::GroundSwellAnimationView& view = Make<RA::GroundSwellAnimationView>();
     CountingSwell swell(mEngine.get());
     swell.Activate();
@@ -940,9 +943,7 @@ TEST_F(DestructionViewsTest, EachViewStandsStillWhileTheEngineHaltsAndShowsNothi
     {
         SCOPED_TRACE("ground swell");
         fillRows(0);
-        for (int32_t row = 0; row < 10; ++row)
-            for (int32_t column = 0; column < 10; ++column)
-                if (column != 6 || row < 2 || row > 5) Fill(column, row, (column + row) % 7);
+        FillAroundTheSwellsGap();
         RA::GroundSwellAnimationView& view = Make<RA::GroundSwellAnimationView>();
         CountingSwell swell(mEngine.get());
         swell.Activate();

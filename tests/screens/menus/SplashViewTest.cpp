@@ -383,14 +383,19 @@ TEST_F(SplashViewTest, ALoginsEndSaysWhetherItFailedOrWasCancelled) {
     // A system with a social network: the login reached it and ended.
     TestSupport::ScriptedSocialProvider network;
     Zazi::RivoriApp::SetSocialNetworkProvider(&network);
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.content);
+    // A new start through the age gate to the welcome's sign-in, tapped online.
+    const auto askForLogin = [&] {
         PaloSceneSplashView* splash = Restart();
         Tick(kTicksThroughLegalHold);
         MoveSlider(splash, 30);
         Tap(splash, "Button_Confirm");
         SetOnline(true);
         Tap(splash, "Button_FTUE_FBLogin");
+        return splash;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.content);
+        askForLogin();
         ASSERT_TRUE(mSent.Heard(453)) << "the login is asked for";
         ASSERT_TRUE(mScenes->GetPopups().empty());
         Game()->MessageSend(row.message, nullptr);
@@ -403,12 +408,7 @@ TEST_F(SplashViewTest, ALoginsEndSaysWhetherItFailedOrWasCancelled) {
         Tick(10);
     }
     // A login that reached its session says nothing here: the splash waits for the player's data.
-    PaloSceneSplashView* splash = Restart();
-    Tick(kTicksThroughLegalHold);
-    MoveSlider(splash, 30);
-    Tap(splash, "Button_Confirm");
-    SetOnline(true);
-    Tap(splash, "Button_FTUE_FBLogin");
+    PaloSceneSplashView* splash = askForLogin();
     const int32_t state = splash->GetState();
     Game()->MessageSend(PaloSceneSplashView::kMsgLoggedIn, nullptr);
     Tick(10);
