@@ -634,22 +634,17 @@ TEST_F(FinisherViewsTest, EachFinisherHiddenMidRunGoesNoFurther) {
         });
         Drop(view);
     }
-    {
-        FillFromSeed(7);
-        auto view = Make<RA::SponseredFinisherAnimationView>(mEngine.get(), nullptr);
-        Counted<VD::FinisherSponsered> sponsor(mEngine.get(), RA::SponseredFinisherAnimationView::kTypeId);
-        RequestView(&sponsor);
-        hide("sponsored", view, 40, nothingShown);
+    // The sponsored and coffee finishers show nothing once hidden mid-run.
+    const auto hideFinisher = [&]<typename View, typename Finisher>(const char* name, int32_t seed) {
+        FillFromSeed(seed);
+        auto view = Make<View>(mEngine.get(), nullptr);
+        Counted<Finisher> finisher(mEngine.get(), View::kTypeId);
+        RequestView(&finisher);
+        hide(name, view, 40, nothingShown);
         Drop(view);
-    }
-    {
-        FillFromSeed(3);
-        auto view = Make<RA::DoniraFinisherAnimationView>(mEngine.get(), nullptr);
-        Counted<VD::FinisherDonira> coffee(mEngine.get(), RA::DoniraFinisherAnimationView::kTypeId);
-        RequestView(&coffee);
-        hide("coffee", view, 40, nothingShown);
-        Drop(view);
-    }
+    };
+    hideFinisher.operator()<RA::SponseredFinisherAnimationView, VD::FinisherSponsered>("sponsored", 7);
+    hideFinisher.operator()<RA::DoniraFinisherAnimationView, VD::FinisherDonira>("coffee", 3);
 }
 
 } // namespace

@@ -338,10 +338,15 @@ TEST_F(EffectLayersTest, ASuspendedLayerPassesNothingOnToBeDrawnAndDrawsAgainOnc
     ASSERT_NE(rocket, nullptr);
     TestSupport::FakeAnimator animator(kPowerUp, 38);
     RequestView(&animator);
-    rocket->setVisible(true);
-    auto* inRocket = new CountedChild();
-    inRocket->autorelease();
-    rocket->addChild(inRocket);
+    // A child of the shown layer that counts the visits the layer passes on to it.
+    const auto countedChildOf = [](palo2d::Node* layer) {
+        layer->setVisible(true);
+        auto* child = new CountedChild();
+        child->autorelease();
+        layer->addChild(child);
+        return child;
+    };
+    CountedChild* inRocket = countedChildOf(rocket);
     draw(rocket);
     ASSERT_EQ(inRocket->mVisits, 1);
     Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(RA::BasePowerUpPaloAnimationView::kGameMsgPauseRequest);
@@ -357,10 +362,7 @@ TEST_F(EffectLayersTest, ASuspendedLayerPassesNothingOnToBeDrawnAndDrawsAgainOnc
     auto* pellin = dynamic_cast<RA::PaloLayerPellinView*>(palo2d::CSLoader::createNode(RA::PaloLayerPellinView::kSceneFile));
     ASSERT_NE(pellin, nullptr);
     mUi->Scene()->addChild(pellin);
-    pellin->setVisible(true);
-    auto* inPellin = new CountedChild();
-    inPellin->autorelease();
-    pellin->addChild(inPellin);
+    CountedChild* inPellin = countedChildOf(pellin);
     draw(pellin);
     ASSERT_EQ(inPellin->mVisits, 1);
     pellin->pause();
