@@ -187,7 +187,7 @@ SANITIZE=(sanitize -- -DCMAKE_BUILD_TYPE=Debug -DVUDUDA_SYSTEM_HEAP=ON -DVUDUDA_
 # names its own line, and a crash in these programs prints no stack to read it with). Its saving
 # is small with g++: a unit built alone took a ninth less CPU time without line tables, all the
 # libraries built side by side with and without them on a loaded machine a hundredth less. The
-# tests' own sources keep theirs (tests/CMakeLists.txt).
+# tests' own sources have none in any configuration (tests/CMakeLists.txt).
 REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 # The product configuration is there for what only it has: the in-house heap under every
