@@ -228,12 +228,15 @@ PRODUCT=(product --target all --target runtime_tests --target shell_texts_walk_t
 # library already). The libraries these tests only pass through (the 3D engine and the graphics
 # layer, linked for the loading manager's cases, the data readers, the player's profile and the
 # platform layer) are built unoptimised, and sixteen sources to a unit: the build costs seven
-# tenths, its tests as much as before.
+# tenths, its tests as much as before. So are the platform SDK and the game server's commands,
+# whose tests wait on their loopback peers and threads far more than they compute: built cold
+# from the same tree side by side, the configuration took 133 CPU s where it took 189 (the SDK 17
+# where it took 56), and its tests 25.2 and 25.6 CPU s against 25.8 and 26.1.
 TSAN=(tsan --target runtime_tests --target net_tests --target sdk_tests --target server_tests
   --label '^(runtime|net|sdk|server-threads)$' --
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_UNITY=16
-  "-DVUDUDA_SANITIZE_UNOPTIMISED=^(engine3d|graphics|data|profile|platform)$"
+  "-DVUDUDA_SANITIZE_UNOPTIMISED=^(engine3d|graphics|data|profile|platform|sdk|server)$"
   -DVUDUDA_SANITIZE_THREAD=ON -DVUDUDA_SYSTEM_HEAP=ON
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
