@@ -232,7 +232,7 @@ PRODUCT=(product --target all --target runtime_tests --target shell_texts_walk_t
 # whose tests wait on their loopback peers and threads far more than they compute: built cold
 # from the same tree side by side, the configuration took 133 CPU s where it took 189 (the SDK 17
 # where it took 56), and its tests 25.2 and 25.6 CPU s against 25.8 and 26.1.
-TSAN=(tsan --target runtime_tests --target net_tests --target sdk_tests --target server_tests
+TSAN=(tsan --target runtime_tests --target net_tests --target sdk_tests --target server_threads_tests
   --label '^(runtime|net|sdk|server-threads)$' --
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DVUDUDA_UNITY=16
