@@ -1,7 +1,7 @@
 // The main menu's daily-challenge panel over the shipped scene files, on the test's clock: its
 // states (locked, loading, ready, done, offline) from the model and the menu's messages, the
 // entry costs and the start of a challenge, the retry video's reward tied to its own request, the
-// required power-ups, and the stars' looks.
+// required power-ups, the objective's pages behind its i, and the stars' looks.
 #include "DailyChallengeScreensFixture.h"
 
 #include "game/core/GameSession.h"

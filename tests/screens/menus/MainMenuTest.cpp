@@ -2,7 +2,8 @@
 // handshake with the center console, animation requests dropped while anything animates, the
 // daily-challenge choreography, the what's-new checks, the energy button's looks from the badge
 // messages, the console's badges from the server's answer, the gold-rush entry and the energy
-// bar's refresh cadence. Each trace lists the menu's messages in the order they went out.
+// bar's refresh cadence and its plus. Each trace lists the menu's messages in the order they went
+// out.
 #include "BootScreensFixture.h"
 
 #include "game/core/CustomRules.h"
@@ -438,6 +439,8 @@ TEST_F(MainMenuTest, TheEnergyBarsPlusOpensTheEnergyPageOnARelease) {
     ASSERT_NE(bar, nullptr);
     auto* plus = dynamic_cast<palo2d::ui::Button*>(bar->getChildByName("Button_BuyEnergy"));
     ASSERT_NE(plus, nullptr);
+    palo2d::Node* count = bar->getChildByName("Text_EnergyCount");
+    ASSERT_NE(count, nullptr);
     const struct {
         const char* what;
         palo2d::Ref* sender;
@@ -447,7 +450,7 @@ TEST_F(MainMenuTest, TheEnergyBarsPlusOpensTheEnergyPageOnARelease) {
         {"a press", plus, TouchType::BEGAN, false},
         {"a move", plus, TouchType::MOVED, false},
         {"a cancelled touch", plus, TouchType::CANCELED, false},
-        {"a release on another node", bar->getChildByName("Text_EnergyCount"), TouchType::ENDED, false},
+        {"a release on another node", count, TouchType::ENDED, false},
         {"a release without a sender", nullptr, TouchType::ENDED, false},
         {"a release on the +", plus, TouchType::ENDED, true},
     };

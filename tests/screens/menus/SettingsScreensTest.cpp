@@ -1,9 +1,9 @@
 // The mini menu, the options, the language selection, help and about, and the header's small
 // widgets over the shipped registry and scene files, on the test's clock: the control mode always
 // leaves exactly one mode chosen and writes the setting the next start reads, the audio switches
-// act at once, the language buttons and labels follow the language ids, the credits markup, the
-// experience ring's arithmetic, the level ladder, and a menu opened and closed again and again
-// keeps no handler.
+// act at once, the language buttons and labels follow the language ids, help and about's links,
+// the credits markup, the experience ring's arithmetic, the level ladder, and a menu opened and
+// closed again and again keeps no handler.
 #include "BootScreensFixture.h"
 
 #include "game/core/GameSession.h"
