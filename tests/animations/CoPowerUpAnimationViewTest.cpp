@@ -112,6 +112,9 @@ TEST_F(CoPowerUpAnimationViewTest, TheGameGetsItsFixedViewsThenOnePerEquippedPow
     EXPECT_EQ(hud->GetPowerUpId(1), 12);
     EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindPowerUp, 4), nullptr);
     EXPECT_NE(mFactory->FindView(MatrixAnimatorDetails::kKindFinisher, 7), nullptr);
+    // The collection view answers under a category of its own, no effect's kind, with type 0.
+    using Zazi::RivoriApp::PowerUpClearAnimationView;
+    EXPECT_NE(dynamic_cast<PowerUpClearAnimationView*>(mFactory->FindView(PowerUpClearAnimationView::kCategory, 0)), nullptr);
     for (auto* child : mFactory->GetChildren()) EXPECT_TRUE(child->IsInitialised());
 }
 

@@ -21,10 +21,12 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "game/powerups/FinisherMinoRain.h"
 #include "game/powerups/FinisherPowerShower.h"
+#include "game/powerups/MatrixAnimatorManager.h"
 #include "game/powerups/MatrixAnimatorMessages.h"
 #include "game/powerups/PowerUpGoldenMino.h"
 #include "game/powerups/PowerUpMeteor.h"
 #include "game/powerups/PowerUpWildCard.h"
+#include "game/powerups/WildCardBag.h"
 #include "support/AllocationCounter.h"
 #include "support/BoardAnimationFixture.h"
 #include "support/BoardPicture.h"
@@ -564,6 +566,44 @@ TEST_F(PowerUpClearTest, ThirteenCollectionsAtOnceLeaveTheLastOutAndALeftoverPay
     Send(RC::kMsgPowerUpDiscarded, 6, 0, 0);
     EXPECT_EQ(mTraffic->mPopUps, (std::vector<int32_t>{1500}));
     EXPECT_EQ(mTraffic->Count(RC::kMsgScorePopUpStyle), 1);
+}
+
+// A collected wild card is shown as the power-up its bag stands for at that moment: one that acts
+// at once (or a line-clear kind cleared by a line) pops out and takes no slot; a queued one flies
+// to the wild card's slot.
+TEST_F(PowerUpClearTest, AWildCardIsShownAsThePowerUpItsBagStandsFor) {
+    auto& view = Make<RA::PowerUpClearAnimationView>();
+    VD::WildCardBag* bag = mEngine->GetAnimatorManager()->GetWildCardBag();
+    ASSERT_NE(bag, nullptr);
+    struct Case {
+        const char* name;
+        int32_t standsFor;
+        bool fromLineClear;
+        bool immediate;
+    };
+    const Case cases[] = {
+        {"acts at once", 17, false, true},
+        {"a line-clear kind cleared by a line", 12, true, true},
+        {"a line-clear kind placed", 12, false, false},
+        {"queued", 6, false, false},
+    };
+    int32_t column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bag->SetEntry(0, c.standsFor);
+        bag->SetIndex(0);
+        const int32_t slotBefore = view.GetSlotType(0);
+        Send(RC::kMsgPowerUpQueued, VD::MatrixAnimatorManager::kWildCardTypeId, column, 3, c.fromLineClear);
+        const RA::SinglePowerUpClearAnimationView* shown = nullptr;
+        for (int32_t i = 0; i < RA::PowerUpClearAnimationView::kSingleCount; ++i) {
+            const RA::SinglePowerUpClearAnimationView* single = view.GetSingle(i);
+            if (!single->IsIdle() && single->GetColumn() == column) shown = single;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->IsImmediate(), c.immediate);
+        EXPECT_EQ(view.GetSlotType(0), c.immediate ? slotBefore : VD::MatrixAnimatorManager::kWildCardTypeId);
+        ++column;
+    }
 }
 
 // ---- Tails --------------------------------------------------------------------------------------

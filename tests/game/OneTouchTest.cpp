@@ -496,6 +496,17 @@ TEST_F(OneTouchTest, FirstRecycleButtonPressedMovesForward) {
     Spawn(kQuadrelT);
     EXPECT_EQ(recycle(1), 2);
     EXPECT_EQ(recycle(2), 1);
+
+    // The recycle button of the board (any other kind) pressed first moves forward and hands the
+    // forward step to the forward button, whichever button moved forward before.
+    Spawn(kQuadrelT);
+    EXPECT_EQ(recycle(2), 2);
+    Spawn(kQuadrelT);
+    EXPECT_EQ(recycle(0), 2);
+    EXPECT_EQ(recycle(2), 1);
+    EXPECT_EQ(recycle(1), 2);
+    EXPECT_EQ(recycle(0), 3);
+    EXPECT_EQ(recycle(2), 2);
 }
 
 TEST_F(OneTouchTest, RecycleTopsTheTimeUpAFewTimesPerPiece) {

@@ -449,6 +449,44 @@ TEST_F(GhostChoicesViewTest, AGhostSparklesAtItsCellsWhileTheGlowKindAsksForIt) 
     EXPECT_EQ(emitting(0) + emitting(1), 0);
 }
 
+// The engine announces a shown placement again once the falling piece can no longer reach it: the
+// ghost showing that placement takes the new record (no longer dimmed, so that a pick of it is
+// taken again), and a ghost whose column, row or turn differs keeps its own.
+TEST_F(GhostChoicesViewTest, AnAnnouncedPlacementIsTakenOnlyByTheGhostShowingIt) {
+    MakeView();
+    ASSERT_NE(StartPlay(), nullptr);
+    struct Case {
+        const char* name;
+        int32_t column;
+        int32_t row;
+        int32_t orientation;
+        bool taken;
+    };
+    // Ghost 1 stands in column 4 on the floor, unturned.
+    const Case cases[] = {
+        {"its placement", 4, 0, 0, true},
+        {"another column", 5, 0, 0, false},
+        {"another row", 4, 1, 0, false},
+        {"another turn", 4, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OfferThreeApart();
+        CoClickableGhostView* ghost = mView->GetGhost(1);
+        ghost->SetDimmed(true);
+        OneInputControlGhost announced(1, 1, c.column, c.row, c.orientation, true);
+        EngineMessaging::Send(kMsgOneTouchChoiceAnnounced, &announced);
+        EXPECT_EQ(ghost->IsDimmed(), !c.taken);
+        EXPECT_EQ(ghost->GetChoice().mUsesHold, c.taken);
+        EXPECT_FALSE(mView->GetGhost(0)->GetChoice().mUsesHold) << "the other ghosts keep theirs";
+        EXPECT_FALSE(mView->GetGhost(2)->GetChoice().mUsesHold);
+        int32_t pick = 1;
+        EngineMessaging::Send(kMsgGhostChoose, &pick);
+        const std::vector<SentAction> asked = c.taken ? std::vector<SentAction>{{kMsgActionOneTouchChoose, 1}} : std::vector<SentAction>{};
+        EXPECT_EQ(mActions.Take(), asked);
+    }
+}
+
 // While the first game is directed, a tap counts only in a cell the engine keeps open: in a
 // closed column or a closed row it picks nothing, whichever ghost lies under it; once the mode
 // is over the engine's closed cells no longer matter.

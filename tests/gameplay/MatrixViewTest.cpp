@@ -8,10 +8,12 @@
 #include "engine3d/scene/CMeshExtBuffer.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
+#include "game/core/IMatrixModifier.h"
 #include "game/core/Mino.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelManager.h"
 #include "gameplay/MatrixViewManager.h"
+#include "game/powerups/MatrixAnimatorMessages.h"
 #include "gameplay/views/CoMatrixView.h"
 #include "runtime/MessageServer.h"
 #include "support/BoardMeshFixture.h"
@@ -26,6 +28,26 @@ namespace {
 
 using namespace Zazi::RivoriApp;
 using namespace Zazi::RivoriCore;
+
+// An effect's displacement of the drawn minos: one column moved by its own amount, in cells.
+class ColumnShift : public Zazi::VududaDezor::IMatrixModifier {
+public:
+    ColumnShift(int column, float dx, float dy) : mColumn(column), mDx(dx), mDy(dy) {}
+    Zazi::VududaDezor::MinoOffset GetMinoOffset(int column, int row) override {
+        (void)row;
+        Zazi::VududaDezor::MinoOffset offset;
+        if (column == mColumn) {
+            offset.mX = mDx;
+            offset.mY = mDy;
+        }
+        return offset;
+    }
+
+private:
+    int mColumn;
+    float mDx;
+    float mDy;
+};
 
 class MatrixViewTest : public TestSupport::BuiltEngineFixture {
 protected:
@@ -258,6 +280,61 @@ TEST_F(MatrixViewTest, ARebuildOfTheMergedMeshesIsFollowedByANewBinding) {
     EXPECT_FALSE(IsHidden(mView->FaceVertices(mView->SlotOf(2, 21))));
     int32_t first = other;
     meshes->RemoveFragments(first, 1, false);
+}
+
+// A finisher bought at the game's end adds its views, and the merged meshes are built again: the
+// board binds to the new arrays when the finisher is deployed and draws what it shows there. A
+// deploy without a new build keeps the board as it is.
+TEST_F(MatrixViewTest, AFinisherDeployedRebindsTheBoardWhichStillShowsItsMinos) {
+    Put(3, 2, 0);
+    EXPECT_EQ(Pass(), 1u);
+    const int32_t slot = mView->SlotOf(2, 21);
+    MeshManager* meshes = MeshManager::GetInstance();
+    const int32_t other = meshes->AllocateFragments("", 6, 6, CoMatrixView::kFaceLayer, 1, -1);
+    meshes->Prepare();
+    ASSERT_FALSE(mView->IsBindingCurrent());
+    EngineMessaging::Send(kMsgFinisherDeployed, nullptr);
+    EXPECT_TRUE(mView->IsBindingCurrent()) << "bound at the deploy, before the next pass";
+    const Zazi::Engine3D::CMeshExtBuffer* buffer = meshes->GetFragmentBuffer(mView->GetFaceFragment());
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(mView->FaceVertices(0),
+              static_cast<const MergedVertex*>(buffer->getVertices()) + meshes->GetFirstVertex(mView->GetFaceFragment()));
+    EXPECT_EQ(Pass(), 1u);
+    EXPECT_FALSE(IsHidden(mView->FaceVertices(slot))) << "the board's mino is drawn into the new arrays";
+
+    EngineMessaging::Send(kMsgFinisherDeployed, nullptr);
+    EXPECT_EQ(Pass(), 1u) << "a deploy without a new build draws the board again";
+    EXPECT_FALSE(IsHidden(mView->FaceVertices(slot))) << "a deploy without a new build";
+    int32_t first = other;
+    meshes->RemoveFragments(first, 1, false);
+}
+
+// An effect that moves minos on screen without moving them in the matrix lends the view its
+// offsets: each mino is drawn displaced by its cell's offset, in cells, until the effect takes
+// them back.
+TEST_F(MatrixViewTest, AnEffectsLentOffsetsMoveTheDrawnMinosUntilItTakesThemBack) {
+    Put(2, 3, 0);
+    Put(5, 4, 0);
+    EXPECT_EQ(Pass(), 2u);
+    const int32_t cell = Layout::GetCellSize();
+    const int32_t block = Layout::GetBlockSize();
+    const int32_t shifted = mView->SlotOf(3, 21);
+    const int32_t still = mView->SlotOf(4, 21);
+    const CoMatrixView::CellRecord atRest = mView->GetCell(shifted);
+    const CoMatrixView::CellRecord neighbour = mView->GetCell(still);
+
+    ColumnShift shift(3, 0.5f, -2.0f);
+    EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectLendModifier, static_cast<Zazi::VududaDezor::IMatrixModifier*>(&shift));
+    EXPECT_EQ(Pass(), 1u) << "only the moved mino is written again";
+    EXPECT_EQ(mView->GetCell(shifted).mX, atRest.mX + block / 2);
+    EXPECT_EQ(mView->GetCell(shifted).mY, atRest.mY - 2 * cell);
+    EXPECT_EQ(mView->GetCell(still).mX, neighbour.mX) << "a cell with no offset stays";
+    EXPECT_EQ(mView->GetCell(still).mY, neighbour.mY);
+
+    EngineMessaging::Send(Zazi::VududaDezor::kMsgEffectTakeModifier, nullptr);
+    EXPECT_EQ(Pass(), 1u);
+    EXPECT_EQ(mView->GetCell(shifted).mX, atRest.mX);
+    EXPECT_EQ(mView->GetCell(shifted).mY, atRest.mY);
 }
 
 TEST_F(MatrixViewTest, AnUnmarkedViewClearsAndDrawsNothing) {

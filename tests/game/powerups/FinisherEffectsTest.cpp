@@ -589,6 +589,34 @@ TEST_F(PictureTest, SuperNovaLaysItsPictureOnceAtTheFirstUpdateOfStage64) {
     EXPECT_EQ(30, nova.GetElapsedMs());
 }
 
+// The super nova lays its picture in the matrix itself: the modifier it lends the board's view
+// while it plays leaves every mino in its cell, before the picture and after it.
+TEST_F(PictureTest, SuperNovaLendsTheBoardAModifierThatMovesNoMino) {
+    Build();
+    MatrixAnimatorBase* nova = StartFinisher(9);
+    ASSERT_NE(nullptr, nova);
+    IMatrixModifier* lent = nullptr;
+    for (const RecordingHandler::Call& call : mLog) {
+        if (call.mId == kMsgEffectLendModifier) lent = static_cast<IMatrixModifier*>(call.mData);
+    }
+    ASSERT_EQ(dynamic_cast<IMatrixModifier*>(nova), lent);
+    const auto moved = [&] {
+        int32_t count = 0;
+        for (int32_t row = 0; row < Matrix()->GetHeight(); ++row) {
+            for (int32_t column = 0; column < Matrix()->GetWidth(); ++column) {
+                const MinoOffset offset = lent->GetMinoOffset(column, row);
+                count += offset.mX != 0.0f || offset.mY != 0.0f;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(0, moved());
+    static_cast<FinisherSuperNova*>(nova)->mStage = FinisherSuperNova::kPictureStage;
+    nova->Update(0, 30);
+    ASSERT_TRUE(static_cast<FinisherSuperNova*>(nova)->mPictureLaid);
+    EXPECT_EQ(0, moved()) << "with the picture laid";
+}
+
 TEST_F(PictureTest, PowerShowerMarksTheMinosOfItsBCellsAndKeepsTheEngineGoing) {
     FervoEngine& engine = Build();
     const int32_t stateBefore = engine.GetState();

@@ -1179,4 +1179,63 @@ TEST_F(SupportEffectsTest, AMinoThatBreaksItsColumnLandsOnAHoleAndTakesWhatIsBel
     }
 }
 
+// A mino that breaks the one below it when it lands (the meteor's): garbage below becomes a plain
+// mino of a colour drawn from the board's signature, in a group of its own; a plain mino goes with
+// its whole group; either way the board falls. The landed mino sits in column 4 of row 1, colour 2.
+// Its board with the garbage (colour 75) below alone signs 2 x 10000 + 1 x 10 (row 1) + 1 x 100000
+// (highest row) + 77 = 120087, whose first draw, (120087 x 214013 + 2531011) >> 32, is 5; with a
+// mino of colour 3 in the corner as well, 130090 draws 6.
+TEST_F(SupportEffectsTest, AMinoThatBreaksTheOneBelowTurnsGarbageIntoAPlainMinoOfTheBoardsColour) {
+    struct Placed {
+        int32_t column;
+        int32_t row;
+        bool garbage;
+        int32_t group;  // minos of one number share a group
+    };
+    struct Case {
+        const char* name;
+        std::vector<Placed> board;
+        CellPairs gone;
+        int32_t colourBelow;  // of the plain mino left below the landed one; -1: none there
+    };
+    const Case cases[] = {
+        {"garbage alone below", {{4, 0, true, 0}}, {}, 5},
+        {"garbage below, a corner mino beside", {{4, 0, true, 0}, {0, 0, false, 1}}, {}, 6},
+        {"a plain group below", {{4, 0, false, 0}, {5, 0, false, 0}, {6, 0, false, 1}}, {{4, 0}, {5, 0}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FervoMatrix& matrix = Build();
+        std::vector<int32_t> groups;
+        for (const Placed& placed : c.board) {
+            while (static_cast<int32_t>(groups.size()) <= placed.group) groups.push_back(matrix.FindFreeGroup());
+            RC::Mino* mino = matrix.CreateInGroup(placed.garbage ? RC::Mino::kKindGarbage : RC::Mino::kKindNormal,
+                                                  placed.column, placed.row, groups[placed.group]);
+            ASSERT_NE(mino, nullptr);
+            mino->mColour = placed.garbage ? RC::kGarbageColour : 3;
+        }
+        RC::Mino* landed = matrix.CreateInGroup(RC::Mino::kKindNormal, 4, 1, matrix.FindFreeGroup());
+        ASSERT_NE(landed, nullptr);
+        landed->mColour = 2;
+        const int32_t landedGroup = landed->mGroupId;
+        int32_t cell[2] = {4, 1};
+        EXPECT_EQ(mEngine->HandleAction(RC::kMsgMinoLandedBreaksBelow, cell), 1);
+        EXPECT_EQ(mEngine->GetState(), RC::stateGravitation);
+        ASSERT_NE(matrix.GetMino(4, 1), nullptr) << "the landed mino stays";
+        for (const Placed& placed : c.board) {
+            const bool expectedGone =
+                std::find(c.gone.begin(), c.gone.end(), std::make_pair(placed.column, placed.row)) != c.gone.end();
+            EXPECT_EQ(matrix.GetMino(placed.column, placed.row) == nullptr, expectedGone)
+                << placed.column << "," << placed.row;
+        }
+        if (c.colourBelow < 0) continue;
+        const RC::Mino* below = matrix.GetMino(4, 0);
+        ASSERT_NE(below, nullptr);
+        EXPECT_EQ(below->GetKind(), RC::Mino::kKindNormal);
+        EXPECT_EQ(below->mColour, c.colourBelow);
+        EXPECT_GE(below->mGroupId, 0);
+        EXPECT_NE(below->mGroupId, landedGroup) << "a group of its own";
+    }
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // The main menu's daily-challenge panel over the shipped scene files, on the test's clock: its
 // states (locked, loading, ready, done, offline) from the model and the menu's messages, the
 // entry costs and the start of a challenge, the retry video's reward tied to its own request, the
-// required power-ups, and the stars' looks.
+// required power-ups, the objective's pages behind its i, and the stars' looks.
 #include "DailyChallengeScreensFixture.h"
 
 #include "game/core/GameSession.h"
@@ -338,6 +338,42 @@ TEST_F(DailyChallengePanelTest, ATapOnTheUnlockedStarPopsThePanelOut) {
     EXPECT_TRUE(Panel()->IsExpanded());
     Tap(star, "Button_UnLocked");
     EXPECT_TRUE(Panel()->IsExpanded());
+}
+
+// A tap's release, as the button hears it from the touch dispatcher: its click listener runs.
+struct InfoTapRelay : palo2d::ui::Widget {
+    static void Release(palo2d::ui::Widget* widget) { (widget->*(&InfoTapRelay::releaseUpEvent))(); }
+};
+
+// The panel's i opens the information pages of its challenge's objective, and from the menu they
+// close rather than continue: there is no game waiting on them.
+TEST_F(DailyChallengePanelTest, ThePanelsInfoOpensTheObjectivesPagesToClose) {
+    using Zazi::RivoriApp::PaloScenePagedInfoPopup;
+    LoadSet();
+    ShowMenu();
+    // The pages share the container of the tutorial's sets, which the goal manager has read by now.
+    PutContainer(u"DailyChallengeFtue", R"({"info": [{"objective": "pointsScored", "pages": [{"Title": "Points"}]},
+                                                     {"objective": "linesCleared", "pages": [{"Title": "Rows"}]}]})");
+    auto* info = dynamic_cast<palo2d::ui::Widget*>(Panel()->getChildByName("Button_Info"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_FALSE(mScenes->IsViewOpen(PaloScenePagedInfoPopup::kViewName));
+    InfoTapRelay::Release(info);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->IsViewVisible(PaloScenePagedInfoPopup::kViewName); })) << "the i opens the pages";
+    auto* pages = Screen<PaloScenePagedInfoPopup>(PaloScenePagedInfoPopup::kViewName);
+    ASSERT_NE(pages, nullptr);
+    auto text = [&](const char* name) {
+        auto* label = Child<palo2d::ui::Text>(PaloScenePagedInfoPopup::kViewName, name);
+        return label ? std::string(label->getString().c_str()) : std::string("<none>");
+    };
+    auto shown = [&](const char* name) {
+        palo2d::Node* node = Child<palo2d::Node>(PaloScenePagedInfoPopup::kViewName, name);
+        return node && node->isVisible();
+    };
+    EXPECT_EQ(text("Text_Header"), "STRID_CORE_OBJECTIVE") << "the objective's pages, not another set";
+    EXPECT_EQ(pages->GetPageCount(), 1u);
+    EXPECT_EQ(text("Text_Title"), "Rows") << "the page of the challenge's own objective";
+    EXPECT_TRUE(shown("Button_Close"));
+    EXPECT_FALSE(shown("Button_Continue"));
 }
 
 // A crash while a challenge is played says which: the crash reports' "game" key names the

@@ -239,7 +239,11 @@ TEST_F(GoalManagerTest, ANewSetClearsTheOldOneAndItsProgress) {
     Player()->SetDailyChallengeStats(4, 3);
     Manager()->RefreshDailyChallengeStatuses();
     EXPECT_EQ(ChallengeStates(), (std::vector<int32_t>{5, 5, 0}));
-    StatsManager::GetInstance()->SetDailyChallengeStatus(Manager()->GetDailyChallengeStatuses()[1]);
+    // Held as a started game holds it. The inline setter is called by the goal manager alone:
+    // this source is built uninstrumented, and a copy of the setter here would be the one linked,
+    // so that the coverage check would not count the goal manager's call.
+    StatsManager::GetInstance()->StartDailyChallenge(Manager()->GetDailyChallengeStatuses()[1], true);
+    ASSERT_EQ(StatsManager::GetInstance()->GetDailyChallengeStatus(), Manager()->GetDailyChallengeStatuses()[1]);
     const DailyChallenge* old = Manager()->FindDailyChallenge(1);
 
     DeliverDailySet(DailySet(78, 3600, "New"));

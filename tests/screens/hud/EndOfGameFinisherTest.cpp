@@ -213,7 +213,7 @@ TEST_F(EndOfGameFinisherTest, LeavingTheApplicationStopsTheCountdownAndReturning
     ReachOffer();
     GameTime(600);
     Take();
-    const int32_t elapsed = mLayer->GetElapsedMs();
+    int32_t elapsed = mLayer->GetElapsedMs();
     for (unsigned leave : {2u, 3u}) {
         Game()->MessageSend(leave);
         EXPECT_TRUE(mLayer->IsPaused()) << leave;
@@ -221,11 +221,18 @@ TEST_F(EndOfGameFinisherTest, LeavingTheApplicationStopsTheCountdownAndReturning
         EXPECT_EQ(mLayer->GetElapsedMs(), elapsed) << leave;
         EXPECT_EQ(Ticks(Take()), 0) << leave;
     }
-    Game()->MessageSend(4);
-    EXPECT_FALSE(mLayer->IsPaused());
-    GameTime(30);
-    EXPECT_EQ(Take(), Log{"g717"});
-    EXPECT_EQ(mLayer->GetElapsedMs(), elapsed + 30);
+    // Back in the foreground (4), or active again after a call or a notice (1).
+    for (unsigned back : {4u, 1u}) {
+        SCOPED_TRACE(back);
+        Game()->MessageSend(back);
+        EXPECT_FALSE(mLayer->IsPaused());
+        GameTime(30);
+        EXPECT_EQ(Take(), Log{"g717"});
+        EXPECT_EQ(mLayer->GetElapsedMs(), elapsed + 30);
+        elapsed = mLayer->GetElapsedMs();
+        Game()->MessageSend(2);
+        EXPECT_TRUE(mLayer->IsPaused());
+    }
 }
 
 TEST_F(EndOfGameFinisherTest, ASuccessPopupWithoutAStoreConfirmationCountsAsAClose) {

@@ -2,7 +2,8 @@
 // handshake with the center console, animation requests dropped while anything animates, the
 // daily-challenge choreography, the what's-new checks, the energy button's looks from the badge
 // messages, the console's badges from the server's answer, the gold-rush entry and the energy
-// bar's refresh cadence. Each trace lists the menu's messages in the order they went out.
+// bar's refresh cadence and its plus. Each trace lists the menu's messages in the order they went
+// out.
 #include "BootScreensFixture.h"
 
 #include "game/core/CustomRules.h"
@@ -24,6 +25,7 @@
 #include "screens/menus/PaloLayerFoldoutHUDView.h"
 #include "screens/menus/PaloLayerGlobalReward.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/store/PaloSceneNeedMoreCoinsAndEnergyPopUp.h"
 
 #include <cstring>
 #include <functional>
@@ -424,6 +426,49 @@ TEST_F(MainMenuTest, TheEnergyBarRefreshesOnTheFirstStepAfterASecond) {
     count->setString("stale", true);
     Tick(40);
     EXPECT_EQ(std::string(count->getString().c_str()), "stale");
+}
+
+// The bar's "+" asks about energy: a tap released on it opens the energy page of the need-more
+// popup (with the energy full, its full look); a press, a cancelled touch or another sender opens
+// nothing.
+TEST_F(MainMenuTest, TheEnergyBarsPlusOpensTheEnergyPageOnARelease) {
+    using TouchType = palo2d::ui::Widget::TouchEventType;
+    using Zazi::RivoriApp::PaloSceneNeedMoreCoinsAndEnergyPopUp;
+    ShowMenu();
+    auto* bar = MenuChild<PaloLayerEnergyHUD>("ProjectNode_EnergyHUD");
+    ASSERT_NE(bar, nullptr);
+    auto* plus = dynamic_cast<palo2d::ui::Button*>(bar->getChildByName("Button_BuyEnergy"));
+    ASSERT_NE(plus, nullptr);
+    palo2d::Node* count = bar->getChildByName("Text_EnergyCount");
+    ASSERT_NE(count, nullptr);
+    const struct {
+        const char* what;
+        palo2d::Ref* sender;
+        TouchType type;
+        bool opens;
+    } rows[] = {
+        {"a press", plus, TouchType::BEGAN, false},
+        {"a move", plus, TouchType::MOVED, false},
+        {"a cancelled touch", plus, TouchType::CANCELED, false},
+        {"a release on another node", count, TouchType::ENDED, false},
+        {"a release without a sender", nullptr, TouchType::ENDED, false},
+        {"a release on the +", plus, TouchType::ENDED, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(mScenes->HasOpenPopups());
+        bar->OnTouch(row.sender, row.type);
+        Tick(2);
+        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+        ASSERT_EQ(mScenes->IsViewOpen(PaloSceneNeedMoreCoinsAndEnergyPopUp::kViewName), row.opens);
+        if (!row.opens) continue;
+        auto* popup = Screen<PaloSceneNeedMoreCoinsAndEnergyPopUp>(PaloSceneNeedMoreCoinsAndEnergyPopUp::kViewName);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->GetMode(), PaloLayerEnergyButton::kBuyEnergyPage) << "the page that asks about energy";
+        EXPECT_EQ(popup->GetPlayedAnimation(), "animation_EnergyFull") << "a new player's energy is full";
+        mScenes->CloseTopView();
+        ASSERT_TRUE(TickUntil([&] { return Idle() && !mScenes->HasOpenPopups(); }));
+    }
 }
 
 TEST_F(MainMenuTest, TheEventsButtonShowsFromItsLevel) {

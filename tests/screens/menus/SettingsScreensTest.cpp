@@ -1,9 +1,9 @@
 // The mini menu, the options, the language selection, help and about, and the header's small
 // widgets over the shipped registry and scene files, on the test's clock: the control mode always
 // leaves exactly one mode chosen and writes the setting the next start reads, the audio switches
-// act at once, the language buttons and labels follow the language ids, the credits markup, the
-// experience ring's arithmetic, the level ladder, and a menu opened and closed again and again
-// keeps no handler.
+// act at once, the language buttons and labels follow the language ids, help and about's links,
+// the credits markup, the experience ring's arithmetic, the level ladder, and a menu opened and
+// closed again and again keeps no handler.
 #include "BootScreensFixture.h"
 
 #include "game/core/GameSession.h"
@@ -32,6 +32,8 @@
 #include "app/LanguageConfig.h"
 #include "data/resources/PackTool.h"
 #include "data/strings/StringManager.h"
+#include "game/play/HeadlessTexts.h"
+#include "support/StatsDoubles.h"
 #include "support/PackedResourceScope.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/SourceTree.h"
@@ -557,6 +559,54 @@ TEST_F(SettingsScreensTest, TheWhatsNewButtonIsShownOnlyOnTheAboutPageWithNotes)
         EXPECT_EQ(help->GetWhatsNewButton()->isVisible(), row.shown) << row.page;
         EXPECT_EQ(help->GetWhatsNewButton()->isEnabled(), true) << row.page;
         EXPECT_EQ(plate->isVisible(), row.shown) << row.page;
+    }
+}
+
+// A tap's release, as the button hears it from the touch dispatcher: its click listener runs.
+struct HelpTapRelay : palo2d::ui::Widget {
+    static void Release(palo2d::ui::Widget* widget) { (widget->*(&HelpTapRelay::releaseUpEvent))(); }
+};
+
+// Each link button of help and about opens the address its page gives it, read from the string
+// tables: the support page on the about page; the licence (its terms page in a language that has
+// one, the localized link in another), the privacy policy and the terms on the legal page. The
+// about page's credits and legal buttons and every button of the credits page open nothing.
+TEST_F(SettingsScreensTest, HelpAndAboutsLinkButtonsOpenTheirPagesAddresses) {
+    Zazi::RivoriApp::HeadlessTexts english;
+    ASSERT_TRUE(english.Load(TestSupport::SourceDir() + "/assets/Assets/")) << "the package's English texts";
+    TestSupport::RecordingUrlOpener opener;
+    ShowScene(PaloSceneHelpAbout::kViewName);
+    auto* help = Screen<PaloSceneHelpAbout>(PaloSceneHelpAbout::kViewName);
+    ASSERT_NE(help, nullptr);
+    // Language ids: 1 English ("en", which has terms pages), 9 Brazilian Portuguese ("br", which
+    // has none).
+    const struct {
+        int32_t page;
+        const char* button;
+        int32_t language;
+        const char* opened;  // nullptr: nothing opens
+    } rows[] = {
+        {PaloSceneHelpAbout::kPageAbout, "Button_Support", 1, "https://www.vududa.example/support"},
+        {PaloSceneHelpAbout::kPageLegal, "Button_Credits", 1, "https://www.vududa.example/legalapp/WEBTERMS/US/en/PC/"},
+        {PaloSceneHelpAbout::kPageLegal, "Button_Credits", 9, "https://www.vududa.example/licence"},
+        {PaloSceneHelpAbout::kPageLegal, "Button_Legal", 1, "https://www.vududa.example/privacy"},
+        {PaloSceneHelpAbout::kPageLegal, "Button_Support", 1, "https://www.vududa.example/terms"},
+        {PaloSceneHelpAbout::kPageAbout, "Button_Credits", 1, nullptr},
+        {PaloSceneHelpAbout::kPageAbout, "Button_Legal", 1, nullptr},
+        {PaloSceneHelpAbout::kPageCredits, "Button_Support", 1, nullptr},
+        {PaloSceneHelpAbout::kPageCredits, "Button_Legal", 1, nullptr},
+        {PaloSceneHelpAbout::kPageCredits, "Button_Credits", 9, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.page) + " " + row.button + " in language " + std::to_string(row.language));
+        SetInt(u"DeviceSettings.Language", row.language);
+        help->ShowPage(row.page);
+        auto* button = Child<palo2d::ui::Widget>(PaloSceneHelpAbout::kViewName, row.button);
+        ASSERT_NE(button, nullptr);
+        opener.mOpened.clear();
+        HelpTapRelay::Release(button);
+        if (row.opened) EXPECT_EQ(opener.mOpened, std::vector<std::string>{row.opened});
+        else EXPECT_TRUE(opener.mOpened.empty()) << opener.mOpened.front();
     }
 }
 
