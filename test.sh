@@ -203,20 +203,20 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # size, the large popups, the menus', later screens' and store's walks in a wide window, and so
 # on), whose other size runs above with the same code, and the window suites, first game walks,
 # local world flows, small popups, the game records' small walk, the window sizes' program, a
-# recorded game watched, the house ads, the store sandbox's cases and the leaderboard's social
-# sign-in, the game records' achievement figures, the battle game, the leaderboard's panel and
-# weekly reset, the boot screens' first start with its gate, the daily challenges' tutorial met
-# once and the window screenshot games of the small power-ups and of the effects (host_screenshot;
-# for the last seven and the store sandbox's, unit tests were written that run their lines
-# above), whose every product line the tests above run too (measured with
-# scripts/test-coverage.py); a case costs a third of what it costs under the sanitizers (see
-# tests/shell/CMakeLists.txt). Every other test runs above, where the
-# sanitizers check what it exercises: a second run here took a third of the run's time and found
-# what the first had found (the fuzz corpora and the window's games likewise run once, above).
+# recorded game watched, the house ads, the store sandbox's cases and the social sandbox's sign-in
+# entries, a game watched in a window, the game records' achievement figures, the battle game, the
+# leaderboard's panel and weekly reset, the boot screens' first start with its gate, the daily
+# challenges' tutorial met once and the window's screenshot games (host_screenshot; for the small
+# popups, the watched game, the last seven and the store sandbox's, unit tests were written that
+# run their lines above), whose every product line the tests above run too (measured with
+# scripts/test-coverage.py); a case costs a third to a half of what it costs under the sanitizers
+# (see tests/shell/CMakeLists.txt). Every other test runs above, where the sanitizers check what it
+# exercises: a second run here took a third of the run's time and found what the first had found
+# (the fuzz corpora likewise run once, above).
 # Library sources build sixteen to a unit here as in every configuration (cmake/Vududa.cmake).
 PRODUCT=(product --target all --target runtime_tests --target shell_texts_walk_tests --target shell_window_sizes_tests
   --target host_screenshot
-  --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools|bench_refuses_without_package|readme_commands|texts_walk_(small|large)|(menuwalk|laterwalk|storewalk)_wide|localworld_phone_[12]|popupcontents_large|gamerecords_(phone|small)|guestrestart_phone|bonusboard_tutorials_phone|window_suites_[12]|firstgamewalk_small|localworld_small_2|popupcontents_small_2|windowsizes|watchrecorded_2|houseadsandbox_2|socialsandboxentries_2|storesandbox_2|dailychallengetutorial|gamerecords|battlegame|leaderboard|bootscreens)|host\.screenshot_(small|effects))$' --
+  --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools|bench_refuses_without_package|readme_commands|texts_walk_(small|large)|(menuwalk|laterwalk|storewalk)_wide|localworld_phone_[12]|popupcontents_large|gamerecords_(phone|small)|guestrestart_phone|bonusboard_tutorials_phone|window_suites_[12]|firstgamewalk_small|localworld_small_2|popupcontents_small|windowsizes|watchrecorded_2|houseadsandbox_2|socialsandboxentries|watchedinwindow|storesandbox_2|dailychallengetutorial|gamerecords|battlegame|leaderboard|bootscreens)|host\.screenshot_(small|effects|play|art|overlay))$' --
   "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
   -DVUDUDA_BENCH_UNOPTIMISED=ON -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=ON -DVUDUDA_TESTS_IN_ALL=OFF)
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
