@@ -127,11 +127,15 @@ def checkout_path(name, build):
     # compilation folder too, which llvm-cov puts before each name: the build folder once more.
     name = os.path.normpath(name)
     folder = os.path.relpath(build, ROOT)
-    if name.startswith(folder + os.sep):
+    within = name.startswith(folder + os.sep)
+    if within:
         name = name[len(folder) + 1:]
-    # A header read through the build folder's include links is the product's own.
-    if NOT_PRODUCT.match(name):
-        real = os.path.realpath(os.path.join(ROOT, name))
+    # A header read through the build folder's include links (include/<library>/...) is the
+    # product's own, and is named by its place in the checkout: the tests' own sources read the
+    # same header by that path, and one line under two names would count as two.
+    place = os.path.join(build if within else ROOT, name)
+    if NOT_PRODUCT.match(name) or (within and not os.path.exists(os.path.join(ROOT, name))):
+        real = os.path.realpath(place)
         if os.path.exists(real):
             name = os.path.relpath(real, ROOT)
     return name

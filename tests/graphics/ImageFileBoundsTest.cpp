@@ -61,4 +61,40 @@ TEST(ImageFileBoundsTest, APngIsTakenOnlyWhenItsChunksFitAndReachTheEndAndItsSiz
     for (size_t size = 0; size < whole.size(); ++size) EXPECT_FALSE(PngChunksFit(whole.data(), size)) << size << " bytes";
 }
 
+// A bitmap's and a targa's header sizes are held to the same bounds; bytes of no kind checked here
+// (a compressed texture, a mesh's side file) are left to their own reader, and no bytes are refused.
+TEST(ImageFileBoundsTest, BitmapsAndTargasAreHeldToTheirHeadersSizesAndOtherBytesToTheirReaders) {
+    const auto bitmap = [](int32_t width, int32_t height, size_t size) {
+        std::vector<unsigned char> file(size, 0);
+        file[0] = 'B';
+        file[1] = 'M';
+        for (int i = 0; i < 4 && 18 + i < static_cast<int>(size); ++i) file[18 + i] = static_cast<unsigned char>(uint32_t(width) >> (8 * i));
+        for (int i = 0; i < 4 && 22 + i < static_cast<int>(size); ++i) file[22 + i] = static_cast<unsigned char>(uint32_t(height) >> (8 * i));
+        return file;
+    };
+    const auto targa = [](uint16_t width, uint16_t height, size_t size) {
+        std::vector<unsigned char> file(size, 0);
+        for (int i = 0; i < 2 && 12 + i < static_cast<int>(size); ++i) file[12 + i] = static_cast<unsigned char>(width >> (8 * i));
+        for (int i = 0; i < 2 && 14 + i < static_cast<int>(size); ++i) file[14 + i] = static_cast<unsigned char>(height >> (8 * i));
+        return file;
+    };
+    struct Row {
+        const char* what;
+        std::vector<unsigned char> file;
+        const char* name;
+        bool within;
+    };
+    const Row rows[] = {
+        {"a bitmap drawn top down", bitmap(64, -32, 54), "picture.bmp", true},
+        {"a bitmap too wide", bitmap(9000, 32, 54), "picture.bmp", false},
+        {"a bitmap cut inside its header", bitmap(64, 32, 25), "picture.bmp", false},
+        {"a targa", targa(64, 32, 18), "picture.tga", true},
+        {"a targa of no height", targa(64, 0, 18), "picture.tga", false},
+        {"a targa cut inside its header", targa(64, 32, 17), "picture.tga", false},
+        {"bytes of another kind", {'P', 'V', 'R', 3, 1, 2}, "picture.pvr", true},
+    };
+    for (const Row& row : rows) EXPECT_EQ(ImageFileWithinBounds(row.file.data(), row.file.size(), row.name), row.within) << row.what;
+    EXPECT_FALSE(ImageFileWithinBounds(nullptr, 0, "picture.png"));
+}
+
 } // namespace
