@@ -160,6 +160,12 @@ protected:
     void Put(int32_t column, int32_t row, int32_t colour) {
         if (RC::Mino* mino = Matrix()->CreateInGroup(RC::Mino::kKindNormal, column, row, -1)) mino->mColour = colour;
     }
+    // The popcorn's kernels over the bottom four rows: forty to pop.
+    void PutKernelRows() {
+        for (int32_t column = 0; column < 10; ++column) {
+            for (int32_t row = 0; row < 4; ++row) Put(column, row, VD::FinisherPopcorn::kKernelColour);
+        }
+    }
     // A board of its own for each seed: rows 0 to 11 about two thirds full.
     void FillFromSeed(uint32_t seed) {
         RC::RivoriRand random(seed);
@@ -310,9 +316,7 @@ TEST_F(FinisherViewsTest, InversionMarksAndFillsEachColumnThenSwapsAndEndsOnce) 
 
 TEST_F(FinisherViewsTest, PopcornBatchesComeOnTheirTicksAndEachPopRunsThirtyTicks) {
     auto view = Make<RA::PopcornAnimationView>(mEngine.get(), nullptr);
-    for (int32_t column = 0; column < 10; ++column) {
-        for (int32_t row = 0; row < 4; ++row) Put(column, row, VD::FinisherPopcorn::kKernelColour);
-    }
+    PutKernelRows();
     Counted<VD::FinisherPopcorn> popcorn(mEngine.get(), RA::PopcornAnimationView::kTypeId);
     popcorn.mBudget = VD::FinisherPopcorn::GetBudget(40);
     RequestView(&popcorn);
@@ -621,9 +625,7 @@ TEST_F(FinisherViewsTest, EachFinisherHiddenMidRunGoesNoFurther) {
     };
     {
         auto view = Make<RA::PopcornAnimationView>(mEngine.get(), nullptr);
-        for (int32_t column = 0; column < 10; ++column) {
-            for (int32_t row = 0; row < 4; ++row) Put(column, row, VD::FinisherPopcorn::kKernelColour);
-        }
+        PutKernelRows();
         Counted<VD::FinisherPopcorn> popcorn(mEngine.get(), RA::PopcornAnimationView::kTypeId);
         popcorn.mBudget = VD::FinisherPopcorn::GetBudget(40);
         RequestView(&popcorn);
