@@ -139,6 +139,27 @@ TEST_F(ContainerReplacementTest, ARecordFromTheServerKeepsWhatItDoesNotMention) 
     EXPECT_NE(Store()->FindArrayItemByInt(Store()->GetArray(u"PlayerData.GoalData"), u"Id", 3), nullptr);
 }
 
+// A record that lists goals states those it lists; a goal the player holds that its list lacks
+// keeps the record the player had, entry by entry as the other owned lists do.
+TEST_F(ContainerReplacementTest, ARecordsGoalListKeepsTheGoalsItLacksAndStatesTheOnesItLists) {
+    SetPlayerData(uR"({"Coins": 555, "GoalData": [{"Id": 3, "State": 2, "Progress": 7}, {"Id": 4, "State": 1}]})");
+    ASSERT_TRUE(mProfile->ApplyProfileText(uR"({"Coins": 555, "GoalData": [{"Id": 4, "State": 3}, {"Id": 5, "State": 1}]})"));
+    Zazi::Json::JsonDomArray* goals = Store()->GetArray(u"PlayerData.GoalData");
+    ASSERT_NE(goals, nullptr);
+    const struct { int32_t id; int32_t state; int32_t progress; } expected[] = {
+        {3, 2, 7},   // the player's, which the record lacks
+        {4, 3, 0},   // listed by both: the record states it
+        {5, 1, 0},   // the record's alone
+    };
+    for (const auto& goal : expected) {
+        Zazi::Json::JsonDomNode* entry = Store()->FindArrayItemByInt(goals, u"Id", goal.id);
+        ASSERT_NE(entry, nullptr) << "goal " << goal.id;
+        EXPECT_EQ(Store()->GetInt(u"State", entry), goal.state) << "goal " << goal.id;
+        EXPECT_EQ(Store()->GetInt(u"Progress", entry), goal.progress) << "goal " << goal.id;
+    }
+    EXPECT_EQ(goals->mElements.size(), 3u) << "each goal once";
+}
+
 // A record is no gain: each balance must lie within 0 and its kind's ceiling, read whole. One
 // that does not is refused as a whole, and the player keeps the record held.
 TEST_F(ContainerReplacementTest, ARecordWithABalanceOutOfRangeIsRefusedWhole) {

@@ -154,6 +154,34 @@ TEST_F(TournamentListTest, RebuildingKeepsOneStatusPerTournamentAndResetsItFromT
     EXPECT_EQ(status->mCurrentMiniTargetScore, 0);
 }
 
+// A standing that a later answer takes away (0, or below) is no position, also where a prize
+// range starts at 0 or below: the claim of a card filled while the player still had a rank pays
+// nothing, and the card says there is no prize.
+TEST_F(TournamentListTest, AnEndedTournamentWithNoStandingPaysNothingEvenFromARangeStartingAtZero) {
+    struct Case { int32_t standing; int32_t rangeFrom; };
+    const Case cases[] = {{0, 0}, {0, -5}, {-1, -5}, {-1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "standing " << c.standing << ", range from " << c.rangeFrom);
+        Tournament& tournament = Add(40 + c.rangeFrom - c.standing, true, -10);
+        tournament.mStanding = 2;
+        PrizeFor(tournament, c.rangeFrom, 3);
+        mStats->BuildTournamentStatuses();
+        TournamentStatus* status = mStats->FindTournamentStatus(tournament.mTournamentId);
+        ASSERT_NE(status, nullptr);
+        TournamentEntry entry;
+        entry.FillFromStatus(status);
+        ASSERT_EQ(status->mState, TournamentStatus::kStateEnded);
+        ASSERT_EQ(entry.GetPrizeForStanding(), 100) << "the rank held when the card was filled wins";
+
+        tournament.mStanding = c.standing;
+        EXPECT_EQ(tournament.FindPrizeForPosition(c.standing), nullptr);
+        EXPECT_EQ(entry.GetPrizeForStanding(), 0);
+        const int32_t coins = mProfile->CoinCount();
+        entry.Claim();
+        EXPECT_EQ(mProfile->CoinCount(), coins) << "nothing is paid for no standing";
+    }
+}
+
 TEST_F(TournamentListTest, RankGoalsCountEachEndedTournamentWithinTheRankOnce) {
     Goal& goal = mCatalogue.AddGoal(1, Goal::kTypeSkill, 48, 10);
     goal.mSection = 3;
