@@ -3,6 +3,7 @@
 #include "BoardArtNames.h"
 #include "BoardAssets.h"
 #include "EffectMeshes.h"
+#include "FileOutput.h"
 #include "ImageAssets.h"
 #include "MeshAssets.h"
 #include "app/AssetMisses.h"
@@ -608,21 +609,36 @@ TEST_F(GeneratedAssetsTest, EffectMeshesCarryTheirFramesAndPictures) {
 }
 
 // The same sources give the same bytes: the build's own run of the generator, in another process
-// (the asset folder this program depends on), wrote every file the suite's run wrote, byte for
-// byte. Under the sanitizers a second run here drew the board's few hundred pictures again for
-// some seven CPU seconds; a separate process also meets what one process would carry from its
-// first run into its second (an address, a static left set).
-TEST_F(GeneratedAssetsTest, TheGeneratorWritesTheSameBytesEveryRun) {
+// (the asset folder this program depends on), wrote the same files as the suite's run, no file
+// more and none fewer, byte for byte. That folder also holds the written assets and the other
+// parts' files, so the run lists the board part's own and only those are compared. Under the
+// sanitizers a second run here drew the board's few hundred pictures again for some seven CPU
+// seconds; a separate process also meets what one process would carry from its first run into
+// its second (an address, a static left set).
+TEST_F(GeneratedAssetsTest, TheGeneratorWritesTheSameFilesWithTheSameBytesEveryRun) {
     const fs::path built = fs::path(TestSupport::SourceDir()) / "assets/Assets";
-    int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(sGenerated)) {
-        if (!entry.is_regular_file()) continue;
-        ++files;
-        const fs::path relative = fs::relative(entry.path(), sGenerated);
-        ASSERT_TRUE(fs::exists(built / relative)) << relative;
-        EXPECT_TRUE(TestSupport::ReadFile(entry.path()) == TestSupport::ReadFile(built / relative)) << relative;
+    std::set<std::string> listed;
+    {
+        std::ifstream list(built / AssetGen::kBoardFileList);
+        ASSERT_TRUE(list) << "the build's run lists the board part's files";
+        for (std::string line; std::getline(list, line);) {
+            if (!line.empty()) listed.insert(line);
+        }
     }
-    EXPECT_GT(files, 100);
+    std::set<std::string> generated;
+    for (const auto& entry : fs::recursive_directory_iterator(sGenerated)) {
+        if (entry.is_regular_file()) generated.insert(fs::relative(entry.path(), sGenerated).generic_string());
+    }
+    std::vector<std::string> onlyHere, onlyBuilt;
+    std::set_difference(generated.begin(), generated.end(), listed.begin(), listed.end(), std::back_inserter(onlyHere));
+    std::set_difference(listed.begin(), listed.end(), generated.begin(), generated.end(), std::back_inserter(onlyBuilt));
+    for (const std::string& file : onlyHere) ADD_FAILURE() << file << " is written here, not by the build's run";
+    for (const std::string& file : onlyBuilt) ADD_FAILURE() << file << " is written by the build's run, not here";
+    for (const std::string& file : generated) {
+        if (!listed.count(file)) continue;
+        EXPECT_TRUE(TestSupport::ReadFile(fs::path(sGenerated) / file) == TestSupport::ReadFile(built / file)) << file;
+    }
+    EXPECT_GT(generated.size(), 100u);
 }
 
 // The loaders tell of what they do not find: an image no atlas holds, one found only outside the

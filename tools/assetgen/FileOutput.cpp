@@ -4,12 +4,39 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <system_error>
 
 namespace AssetGen {
 
+namespace {
+std::vector<std::string>* gRecordedPaths = nullptr;
+} // namespace
+
+void RecordWrittenPaths(std::vector<std::string>* paths) { gRecordedPaths = paths; }
+
+void NoteWrittenPath(const std::string& path) {
+    if (gRecordedPaths) gRecordedPaths->push_back(path);
+}
+
+bool WritePathList(const std::string& file, const std::string& root, const std::vector<std::string>& paths,
+                   std::string* messages) {
+    std::vector<std::string> relative;
+    relative.reserve(paths.size());
+    for (const std::string& path : paths) {
+        relative.push_back(std::filesystem::path(path).lexically_normal().lexically_relative(
+            std::filesystem::path(root).lexically_normal()).generic_string());
+    }
+    std::sort(relative.begin(), relative.end());
+    relative.erase(std::unique(relative.begin(), relative.end()), relative.end());
+    std::string text;
+    for (const std::string& path : relative) text += path + "\n";
+    return WriteFileIfChanged(file, text, messages);
+}
+
 bool WriteFileIfChanged(const std::string& path, const std::string& bytes, std::string* messages) {
+    NoteWrittenPath(path);
     {
         std::ifstream in(path, std::ios::binary);
         if (in) {

@@ -2,11 +2,26 @@
 // How the generator writes its files: atomically, and only when the bytes differ from what is
 // there, so that a rerun leaves unchanged assets (and what depends on them) alone.
 #include <string>
+#include <vector>
 
 namespace AssetGen {
 
 // Makes the missing folders of the path. False, with a line in messages, when the file cannot
 // be written.
 bool WriteFileIfChanged(const std::string& path, const std::string& bytes, std::string* messages);
+
+// While a list is given, every path WriteFileIfChanged is asked to write goes into it, written or
+// found with the same bytes: the program names what one part of its run owns, so that a check
+// of that part compares the files it wrote and no others that share its folder.
+void RecordWrittenPaths(std::vector<std::string>* paths);
+// For a file another writer made (a packed database): recorded as WriteFileIfChanged records.
+void NoteWrittenPath(const std::string& path);
+
+// The file, in the asset root, that lists the board part's files (see main.cpp).
+inline constexpr const char* kBoardFileList = ".assetgen-board-files";
+
+// Writes the paths, relative to the root, one a line and sorted, to the file.
+bool WritePathList(const std::string& file, const std::string& root, const std::vector<std::string>& paths,
+                   std::string* messages);
 
 } // namespace AssetGen

@@ -52,6 +52,8 @@ bool PackMeshDatabases(const std::string& meshFolder, const std::string& assetRo
         if (!Zazi::ResourceMan::PackTool::BuildPackage(meshFolder.c_str(), package.c_str(), options, &lines)) {
             ok = false;
             if (messages) *messages += "cannot pack " + package + ": " + std::string(lines.c_str()) + "\n";
+        } else {
+            NoteWrittenPath(package);
         }
     }
     return ok;

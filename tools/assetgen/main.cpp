@@ -19,9 +19,11 @@
 #include "StringAssets.h"
 #include "WhatsNewNotes.h"
 #include "HelperPreviews.h"
+#include "FileOutput.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -31,10 +33,16 @@ int main(int argc, char** argv) {
     const std::string root = argv[1];
     const std::string meshes = root + "/meshes";
     std::string messages;
+    // The board's part, which the board's tests draw again and compare file for file: its list
+    // says which of the folder's files are that part's.
+    std::vector<std::string> boardFiles;
+    AssetGen::RecordWrittenPaths(&boardFiles);
     bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
     ok = AssetGen::WriteEffectMeshPictures(meshes, &messages) && ok;
     ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
+    AssetGen::RecordWrittenPaths(nullptr);
+    ok = ok && AssetGen::WritePathList(root + "/" + AssetGen::kBoardFileList, root, boardFiles, &messages);
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
     ok = AssetGen::WriteStringAssets(root, &messages) && ok;
