@@ -157,6 +157,9 @@ test_config() {
   parse_config "$@"
   local start=$(date +%s)
   rm -rf "$dir/test-results"
+  # A filter that selects no case runs green in GoogleTest: each entry's filter is checked against
+  # the cases its program lists before the run.
+  python3 scripts/check-test-filters.py "$dir" "${filters[@]}" || status=1
   local log=$dir/ctest.log times=$dir/.ctest-times
   # In a subshell of their own, which counts the CPU seconds of the tests alone: the calling
   # shell's count also takes in whatever it reaps meanwhile, and the sanitizer tests' shell reaps

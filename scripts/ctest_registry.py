@@ -6,8 +6,9 @@ import os
 import subprocess
 
 
-def registered_tests(build):
-    info = json.loads(subprocess.check_output(['ctest', '--test-dir', build, '--show-only=json-v1']))
+def registered_tests(build, selection=()):
+    """SELECTION: CTest's own arguments that pick tests (-L, -R, -E, -LE), as a run gives them."""
+    info = json.loads(subprocess.check_output(['ctest', '--test-dir', build, '--show-only=json-v1', *selection]))
     found = []
     for test in info['tests']:
         if 'command' not in test:
