@@ -151,7 +151,7 @@ void PaloLayerTournamentsItemView::Refresh() {
     if (mDynamicText2) {
         // Without a rank (not ranked, or one the rule refused) a card shows none; a card that can
         // be entered shows the level its requirement asks.
-        const kelvstl::string rank = mMode == kModeStandings ? (ranked ? PaloSceneHelpers::FormatOrdinal(tournament->mStanding) : kelvstl::string())
+        const kelvstl::string rank = mMode == kModeStandings ? (ranked ? FormatOrdinal(tournament->mStanding) : kelvstl::string())
                                      : requirement || ranked ? mEntry->GetRankText()
                                                              : kelvstl::string();
         SetCardText(mDynamicText2, rank);
