@@ -243,7 +243,11 @@ void PaloLayerTournamentsItemView::OnSecondTick() {
         mEntry->mState = state == TournamentEntry::kStateOpen ? TournamentEntry::kStateExpired : TournamentEntry::kStateResultsPending;
         Refresh();
     }
-    if (mEntry && mEntry->GetMillisecondsLeft() > 0 && mTimerText) mTimerText->setString(mEntry->FormatTimeLeft(), true);
+    const bool counting = mEntry && mEntry->GetMillisecondsLeft() > 0;
+    if (counting && mTimerText) mTimerText->setString(mEntry->FormatTimeLeft(), true);
+    // A card with no time to count shows no timer: neither the last second it counted nor the
+    // scene's sample text, which is in no language.
+    if (mTimerNode) mTimerNode->setVisible(counting || (mEntry && mEntry->GetState() == TournamentEntry::kStateFinished));
 }
 
 void PaloLayerTournamentsItemView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
