@@ -2,6 +2,7 @@
 
 #include "app/AppUtilities.h"
 #include "app/AssetMisses.h"
+#include "data/strings/LanguageRules.h"
 #include "data/strings/StringManager.h"
 #include "profile/player/TimeManager.h"
 #include "runtime/Trace.h"
@@ -33,6 +34,27 @@ kelvstl::string Print(const char* format, ...) {
     return kelvstl::string(buffer, static_cast<size_t>(length) < sizeof(buffer) ? length : sizeof(buffer) - 1);
 }
 
+const StringPackager::LanguageRules& CurrentLanguageRules() {
+    const StringPackager::StringManager* strings = StringPackager::StringManager::GetInstance();
+    return StringPackager::GetLanguageRules(strings ? strings->GetLanguage() : StringPackager::kNoLanguage);
+}
+
+// The unit's name beside its count. The pattern is the generated table's, not a print format:
+// its "%d" is replaced as text.
+kelvstl::string UnitText(const StringPackager::LanguageRules& rules, StringPackager::TimeUnit unit, int64_t count) {
+    const kelvstl::string pattern(StringPackager::TimeUnitPattern(rules, unit, count));
+    const kelvstl::string number = Print("%lld", static_cast<long long>(count));
+    const size_t at = pattern.find("%d");
+    if (at == kelvstl::string::npos) return number;
+    return kelvstl::string(pattern, 0, at) + number + kelvstl::string(pattern, at + 2);
+}
+
+// The rank texts by ordinal category; the English ones stand in for a table text that does not
+// take its number.
+constexpr const char* kRankIds[StringPackager::kPluralCategoryCount] = {
+    "STRID_CORE_RANK_ZERO", "STRID_CORE_RANK_ONE", "STRID_CORE_RANK_TWO", "STRID_CORE_RANK_FEW", "STRID_CORE_RANK_MANY", "STRID_CORE_RANK_OTHER"};
+constexpr const char* kEnglishRanks[StringPackager::kPluralCategoryCount] = {"%sth", "%sst", "%snd", "%srd", "%sth", "%sth"};
+
 } // namespace
 
 kelvstl::string GetLocalizedText(const char* id) {
@@ -58,19 +80,23 @@ kelvstl::string FormatShortNumber(int32_t value) {
 }
 
 kelvstl::string FormatDuration(int64_t ms) {
+    using StringPackager::TimeUnit;
     if (ms <= 0) return kelvstl::string();
     const int64_t days = ms / kDayMs;
     const int64_t hours = (ms / kHourMs) % 24;
     const int64_t minutes = (ms / kMinuteMs) % 60;
     const int64_t seconds = (ms / 1000) % 60;
-    const auto d = static_cast<long long>(days);
-    const auto h = static_cast<long long>(hours);
-    const auto m = static_cast<long long>(minutes);
-    const auto s = static_cast<long long>(seconds);
-    if (days > 0) return hours ? Print("%lldd %lldh", d, h) : Print("%lldd", d);
-    if (hours > 0) return minutes ? Print("%lldh %lldm", h, m) : Print("%lldh", h);
-    if (minutes > 0) return seconds ? Print("%lldm %llds", m, s) : Print("%lldm", m);
-    if (seconds > 0) return Print("%llds", s);
+    const StringPackager::LanguageRules& rules = CurrentLanguageRules();
+    // The larger unit alone when the smaller one is zero ("2d", never "2d 0h").
+    const auto two = [&rules](TimeUnit large, int64_t largeCount, TimeUnit small, int64_t smallCount) {
+        kelvstl::string text = UnitText(rules, large, largeCount);
+        if (smallCount > 0) text += kelvstl::string(rules.mTimeUnitJoint ? rules.mTimeUnitJoint : " ") + UnitText(rules, small, smallCount);
+        return text;
+    };
+    if (days > 0) return two(TimeUnit::kDay, days, TimeUnit::kHour, hours);
+    if (hours > 0) return two(TimeUnit::kHour, hours, TimeUnit::kMinute, minutes);
+    if (minutes > 0) return two(TimeUnit::kMinute, minutes, TimeUnit::kSecond, seconds);
+    if (seconds > 0) return UnitText(rules, TimeUnit::kSecond, seconds);
     return kelvstl::string();
 }
 
@@ -98,12 +124,22 @@ kelvstl::string FormatPaddedNumber(int32_t value, int32_t width) {
 }
 
 kelvstl::string FormatOrdinal(int32_t n) {
-    const int32_t last = n % 10;
-    const int32_t lastTwo = n % 100;
-    if (last == 1 && lastTwo != 11) return Print("%dst", n);
-    if (last == 2 && lastTwo != 12) return Print("%dnd", n);
-    if (last == 3 && lastTwo != 13) return Print("%drd", n);
-    return Print("%dth", n);
+    const auto category = static_cast<size_t>(StringPackager::OrdinalCategory(CurrentLanguageRules(), n));
+    return FormatCheckedTemplate(kRankIds[category], kEnglishRanks[category], {FormatNumberWithSeparator(n, GetThousandsSeparator())});
+}
+
+static_assert(StringPackager::kPluralCategoryCount == 6, "a count has a text for each category");
+
+const CountTexts kCoinCount = {{"STRID_CORE_COUNT_COINS_ZERO", "STRID_CORE_COUNT_COINS_ONE", "STRID_CORE_COUNT_COINS_TWO",
+                                "STRID_CORE_COUNT_COINS_FEW", "STRID_CORE_COUNT_COINS_MANY", "STRID_CORE_COUNT_COINS_OTHER"},
+                               {"%s coins", "%s coin", "%s coins", "%s coins", "%s coins", "%s coins"}};
+const CountTexts kSpinCount = {{"STRID_CORE_COUNT_SPINS_ZERO", "STRID_CORE_COUNT_SPINS_ONE", "STRID_CORE_COUNT_SPINS_TWO",
+                                "STRID_CORE_COUNT_SPINS_FEW", "STRID_CORE_COUNT_SPINS_MANY", "STRID_CORE_COUNT_SPINS_OTHER"},
+                               {"%s spins", "%s spin", "%s spins", "%s spins", "%s spins", "%s spins"}};
+
+kelvstl::string FormatCount(const CountTexts& texts, int32_t count) {
+    const auto category = static_cast<size_t>(StringPackager::CardinalCategory(CurrentLanguageRules(), count));
+    return FormatCheckedTemplate(texts.mIds[category], texts.mEnglish[category], {FormatNumberWithSeparator(count, GetThousandsSeparator())});
 }
 
 kelvstl::string FormatLocalizedTemplate(const char* argumentId, const char* templateId) {

@@ -17,7 +17,9 @@ kelvstl::string GetThousandsSeparator();
 // Grouped up to 9999, then thousands ("12K"), millions with one decimal ("1.9M"); empty from
 // 1,000,000,000 on.
 kelvstl::string FormatShortNumber(int32_t value);
-// At most the two largest units of "1d 2h", "3h 4m", "5m 6s", "7s"; empty below one second.
+// At most the two largest units, each named as the current language names it for its count and
+// joined as it joins them ("1d 2h", "3h 4m", "5m 6s", "7s" in English, "2 д. 5 ч" in Russian,
+// "2天5小时" in Chinese); empty below one second.
 kelvstl::string FormatDuration(int64_t milliseconds);
 // FormatDuration of the target minus the synchronised server time (0 when never synchronised).
 kelvstl::string FormatTimeUntil(int64_t targetMs);
@@ -25,8 +27,23 @@ kelvstl::string FormatTimeUntil(int64_t targetMs);
 kelvstl::string FormatClock(int64_t seconds);
 // Width -1: plain "%d"; otherwise zero-padded to the width.
 kelvstl::string FormatPaddedNumber(int32_t value, int32_t width);
-// 1st, 2nd, 3rd, 4th, 11th, 21st, ...
+// A rank as the current language writes it: the rank text of its ordinal category ("1st",
+// "22nd", "101st"; "3-е", "3位", "第3名"), the number grouped.
 kelvstl::string FormatOrdinal(int32_t n);
+
+// The texts of one count, by the count's cardinal category in the order zero, one, two, few,
+// many, other: the string ids, each taking the grouped count as its one "%s", and the caller's
+// English texts for a table whose text does not take it.
+struct CountTexts {
+    const char* mIds[6];
+    const char* mEnglish[6];
+};
+// The count's text in the current language, chosen by the count's category there ("1 coin",
+// "21 монета", "22 монеты", "25 монет").
+kelvstl::string FormatCount(const CountTexts& texts, int32_t count);
+// Coins and spins counted.
+extern const CountTexts kCoinCount;
+extern const CountTexts kSpinCount;
 // The template id's text with its one "%s" replaced by the argument id's text. The template is
 // translated data, never a print format: "%%" gives "%", and a template with any other
 // conversion or a second "%s" is refused (empty result, with a log line).

@@ -78,7 +78,6 @@
 #include "profile/player/GoalRecords.h"
 #include "screens/framework/PaloSceneGenericRewardsPopup.h"
 #include "profile/player/TimeManager.h"
-#include "screens/hud/GoldRushRules.h"
 #include "services/ads/NotificationManager.h"
 #include "screens/goals/GoalManager.h"
 #include "screens/goals/PaloLayerDailyChallengeLoading.h"
@@ -125,6 +124,7 @@
 #include "services/social/RivoriSPManager.h"
 #include "net/NetHub.h"
 #include "services/store/BaseProductManager.h"
+#include "services/store/GlobalRewardsManager.h"
 #include "services/store/InventoryRefundManager.h"
 #include "services/store/ProductManager.h"
 #include "services/telemetry/AnalyticsCommandFactory.h"
@@ -367,9 +367,7 @@ public:
     void CancelGlobalRewardNotes() override { NotificationManager::GetInstance()->CancelGlobalRewardNotes(); }
     void ScheduleGlobalRewardNote(bool expiry, const kelvstl::string& rewardType, int64_t secondsFromNow) override {
         Brasq::LocalNotificationData note;
-        // The table's text takes the reward's type as its one "%s"; it never picks the format.
-        const kelvstl::string alert = GoldRushRules::FillPattern(
-            GetLocalizedText(kelvstl::string(expiry ? "STRID_CORE_REWARDS_EXPIRE" : "STRID_CORE_REWARDS_ACTIVE")), rewardType, 's');
+        const kelvstl::string alert = GetLocalizedText(GlobalRewardsManager::NoteTextId(expiry, rewardType));
         const kelvstl::string action = GetLocalizedText(kelvstl::string("STRID_CORE_TUTORIAL_PLAYTUTORIAL"));
         note.mAlertBody.assign(alert.data(), alert.size());
         note.mAlertAction.assign(action.data(), action.size());

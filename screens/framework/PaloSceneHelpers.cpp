@@ -83,14 +83,6 @@ kelvstl::string FormatMultiplier(int32_t value) {
     return text;
 }
 
-kelvstl::string FormatOrdinal(int32_t value) {
-    const char* suffix = "STRID_CORE_SUFFIX_TH";
-    if (value == 1) suffix = "STRID_CORE_SUFFIX_ST";
-    else if (value == 2) suffix = "STRID_CORE_SUFFIX_ND";
-    else if (value == 3) suffix = "STRID_CORE_SUFFIX_RD";
-    return FormatNumberWithSeparator(value, 1) + LocalText(suffix);
-}
-
 // ---- Tips -------------------------------------------------------------------------------------
 
 kelvstl::string GetLoadingTip() {

@@ -56,7 +56,6 @@ void LoadPlayerPicture(palo2d::ui::ImageView* image, const kelvstl::string& pict
 kelvstl::string FormatNumberWithSeparator(int32_t value, int useSeparator);
 kelvstl::string FormatSignedAmount(int32_t value);
 kelvstl::string FormatMultiplier(int32_t value);
-kelvstl::string FormatOrdinal(int32_t value);
 
 // ---- Tips: string ids, localised by the caller -----------------------------------------------
 kelvstl::string GetLoadingTip();

@@ -491,21 +491,18 @@ kelvstl::string PaloSceneWrapDailyChallengeView::BuildRewardText() const {
     const DailyChallenge* challenge = status ? status->mChallenge : nullptr;
     if (!challenge || challenge->mRewards.empty()) return kelvstl::string();
     const DailyChallengeReward& first = challenge->mRewards.front();
-    kelvstl::string what;
-    if (first.mType == DailyChallengeReward::kTypeCoins) {
-        what = GetLocalizedText("STRID_CORE_GENERIC_COINSEARNED");
-    } else if (first.mType == DailyChallengeReward::kTypeSpins) {
-        what = GetLocalizedText("STRID_CORE_DAILYBONUS_SPINS");
-    } else if (first.mType == DailyChallengeReward::kTypePowerUps || first.mType == DailyChallengeReward::kTypeFinishers) {
+    // The noun's form follows the count by the language's own rules ("1 coin", "22 монеты").
+    if (first.mType == DailyChallengeReward::kTypeCoins) return FormatCount(kCoinCount, first.mAmount);
+    if (first.mType == DailyChallengeReward::kTypeSpins) return FormatCount(kSpinCount, first.mAmount);
+    if (first.mType == DailyChallengeReward::kTypePowerUps || first.mType == DailyChallengeReward::kTypeFinishers) {
         FervoHelperManager* helpers = FervoHelperManager::HasInstance() ? FervoHelperManager::GetInstance() : nullptr;
         VududaDezor::FervoHelper* helper = helpers ? helpers->FindByDefinition(first.mRewardId) : nullptr;
         // A reward whose helper is unknown is not named.
         if (!helper) return kelvstl::string();
-        what = GetLocalizedText(helper->GetName().c_str());
-    } else {
-        return kelvstl::string();
+        // A name does not change with its count: the count stands beside it as a label's.
+        return FormatCheckedTemplate("STRID_CORE_COUNT_NAMED", "%s x%d", {GetLocalizedText(helper->GetName().c_str()), first.mAmount});
     }
-    return FormatCheckedTemplate(nullptr, "%d ", {first.mAmount}) + what;
+    return kelvstl::string();
 }
 
 kelvstl::string PaloSceneWrapDailyChallengeView::BuildShareDescription() const {

@@ -58,7 +58,7 @@ void ShareWeeklyRank(int32_t rank, bool& shareAfterLogin) {
         return;
     }
     const kelvstl::string text = FormatCheckedTemplate("STRID_CORE_FACEBOOK_WINDESCRIPTION_LEADERBOARD_RESET", "I finished %s on the weekly leaderboard!",
-                                                       {PaloSceneHelpers::FormatOrdinal(rank)});
+                                                       {FormatOrdinal(rank)});
     social->PublishToWall(kShareGameName, text.c_str(), "", FacebookManager::GetAppPageLink().c_str(), FacebookManager::GetDefaultPublishPictureLink().c_str(),
                           kRankShareSource);
 }

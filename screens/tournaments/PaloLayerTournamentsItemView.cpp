@@ -151,7 +151,7 @@ void PaloLayerTournamentsItemView::Refresh() {
     if (mDynamicText2) {
         // Without a rank (not ranked, or one the rule refused) a card shows none; a card that can
         // be entered shows the level its requirement asks.
-        const kelvstl::string rank = mMode == kModeStandings ? (ranked ? PaloSceneHelpers::FormatOrdinal(tournament->mStanding) : kelvstl::string())
+        const kelvstl::string rank = mMode == kModeStandings ? (ranked ? FormatOrdinal(tournament->mStanding) : kelvstl::string())
                                      : requirement || ranked ? mEntry->GetRankText()
                                                              : kelvstl::string();
         SetCardText(mDynamicText2, rank);
@@ -243,7 +243,11 @@ void PaloLayerTournamentsItemView::OnSecondTick() {
         mEntry->mState = state == TournamentEntry::kStateOpen ? TournamentEntry::kStateExpired : TournamentEntry::kStateResultsPending;
         Refresh();
     }
-    if (mEntry && mEntry->GetMillisecondsLeft() > 0 && mTimerText) mTimerText->setString(mEntry->FormatTimeLeft(), true);
+    const bool counting = mEntry && mEntry->GetMillisecondsLeft() > 0;
+    if (counting && mTimerText) mTimerText->setString(mEntry->FormatTimeLeft(), true);
+    // A card with no time to count shows no timer: neither the last second it counted nor the
+    // scene's sample text, which is in no language.
+    if (mTimerNode) mTimerNode->setVisible(counting || (mEntry && mEntry->GetState() == TournamentEntry::kStateFinished));
 }
 
 void PaloLayerTournamentsItemView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {

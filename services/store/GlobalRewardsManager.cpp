@@ -187,7 +187,7 @@ void GlobalRewardsManager::RefreshState() {
         } else if (now < reward->mEndTime && !reward->mClaimed) {
             if (first) {
                 first = false;
-                mWaitingKind = reward->mType == "REWARD" ? kWaitingReward : (reward->mType == "GIFT" ? kWaitingGift : kWaitingNone);
+                mWaitingKind = WaitingKindOfType(reward->mType);
                 mWaitingRewardId = reward->mId;
                 mWaitingEndTime = reward->mEndTime;
                 if (server) server->MessageSend(kMsgRewardBadge, reinterpret_cast<void*>(static_cast<intptr_t>(mWaitingKind)));
@@ -200,6 +200,20 @@ void GlobalRewardsManager::RefreshState() {
     if (mWaitingKind == kWaitingNone) {
         if (server) server->MessageSend(kMsgRewardBadge, reinterpret_cast<void*>(static_cast<intptr_t>(kWaitingNone)));
         if (IsRegistered()) Unregister();
+    }
+}
+
+int32_t GlobalRewardsManager::WaitingKindOfType(const kelvstl::string& type) {
+    if (type == "REWARD") return kWaitingReward;
+    if (type == "GIFT") return kWaitingGift;
+    return kWaitingNone;
+}
+
+const char* GlobalRewardsManager::NoteTextId(bool expiry, const kelvstl::string& type) {
+    switch (WaitingKindOfType(type)) {
+    case kWaitingGift: return expiry ? "STRID_CORE_REWARDS_EXPIRE_GIFT" : "STRID_CORE_REWARDS_ACTIVE_GIFT";
+    case kWaitingReward: return expiry ? "STRID_CORE_REWARDS_EXPIRE_REWARD" : "STRID_CORE_REWARDS_ACTIVE_REWARD";
+    default: return expiry ? "STRID_CORE_REWARDS_EXPIRE_OTHER" : "STRID_CORE_REWARDS_ACTIVE_OTHER";
     }
 }
 

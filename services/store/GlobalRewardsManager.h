@@ -82,6 +82,14 @@ public:
     // Claims the waiting reward (the menu's energy button).
     void ClaimActiveReward();
 
+    // The waiting kind of a server's reward type: "GIFT" and "REWARD", none for any other.
+    static int32_t WaitingKindOfType(const kelvstl::string& type);
+    // The string id of the note that a reward of the type is waiting (with expiry: that it ends
+    // soon). The type is the server's code word: each known type has a whole text of its own and
+    // any other a neutral one, so that the word never reaches the player and no text has to
+    // agree with a word put into it.
+    static const char* NoteTextId(bool expiry, const kelvstl::string& type);
+
     int32_t GetWaitingKind() const { return mWaitingKind; }
     bool IsClaimed() const { return mClaimed; }
     int64_t GetWaitingRewardId() const { return mWaitingRewardId; }

@@ -96,7 +96,9 @@ TEST_F(TextFormattingTest, PaddedNumbersAndOrdinals) {
     const Case cases[] = {
         {0, "0th"},   {1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},   {11, "11th"},
         {12, "12th"}, {13, "13th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"}, {101, "101st"},
-        {111, "111th"}, {112, "112th"}, {113, "113th"}, {-1, "-1th"},
+        {111, "111th"}, {112, "112th"}, {113, "113th"},
+        // The rules read a number's magnitude; no screen shows a rank below 1.
+        {-1, "-1st"},
     };
     for (const Case& c : cases) EXPECT_EQ(Std(FormatOrdinal(c.n)), c.expected) << c.n;
 }

@@ -23,7 +23,7 @@ using namespace Zazi::ResourceMan;
 namespace IO = Zazi::IO;
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
+std::string ReadFileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -36,7 +36,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 std::map<std::string, std::string> FolderContents(const fs::path& folder) {
     std::map<std::string, std::string> contents;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        contents[entry.path().filename().string()] = ReadText(entry.path());
+        contents[entry.path().filename().string()] = ReadFileText(entry.path());
     }
     return contents;
 }
@@ -150,7 +150,7 @@ TEST_F(VududaPackTest, BuildRefusesNamesThatShareAKey) {
     kelvstl::string messages;
     EXPECT_FALSE(PackTool::BuildPackage(source.c_str(), package.c_str(), PackTool::BuildOptions(), &messages));
     EXPECT_NE(std::string(messages.c_str()).find("same key"), std::string::npos) << messages.c_str();
-    EXPECT_EQ(ReadText(package), "previous package") << "a failed build leaves the old package";
+    EXPECT_EQ(ReadFileText(package), "previous package") << "a failed build leaves the old package";
     for (const auto& entry : fs::directory_iterator(mDir)) {
         EXPECT_EQ(entry.path().filename().string().rfind(".vududa-pack-", 0), std::string::npos);
     }
@@ -197,9 +197,9 @@ TEST_F(VududaPackTest, ExtractionReplacesLinksInsteadOfWritingThroughThem) {
 
     kelvstl::string messages;
     ASSERT_TRUE(PackTool::ExtractPackage(package.c_str(), out.c_str(), &messages)) << messages.c_str();
-    EXPECT_EQ(ReadText(outside), "must stay");
+    EXPECT_EQ(ReadFileText(outside), "must stay");
     EXPECT_FALSE(fs::is_symlink(out / "link.txt"));
-    EXPECT_EQ(ReadText(out / "link.txt"), "from the package");
+    EXPECT_EQ(ReadFileText(out / "link.txt"), "from the package");
 }
 
 TEST_F(VududaPackTest, ListAndExtractRefuseWhatIsNoPackage) {

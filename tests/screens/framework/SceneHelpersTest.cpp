@@ -25,7 +25,7 @@ using palo2d::Vec2;
 // Without string tables an id shows itself, so the separator is the id's own long text.
 constexpr const char* kSeparator = "STRID_CORE_GENERIC_SEPARATOR";
 
-TEST(SceneHelpersTextTest, NumbersAreGroupedByTheSeparatorAndOrdinalsTakeTheirSuffix) {
+TEST(SceneHelpersTextTest, NumbersAreGroupedByTheSeparator) {
     const std::string s = kSeparator;
     struct Row {
         int32_t value;
@@ -36,15 +36,6 @@ TEST(SceneHelpersTextTest, NumbersAreGroupedByTheSeparatorAndOrdinalsTakeTheirSu
                            Row{1234567, 1, "1" + s + "234" + s + "567"}, Row{-1234, 1, "-1" + s + "234"}, Row{-999, 1, "-999"},
                            Row{0, 1, "0"}}) {
         EXPECT_EQ(Helpers::FormatNumberWithSeparator(row.value, row.useSeparator).c_str(), row.text) << row.value << " " << row.useSeparator;
-    }
-    struct Ordinal {
-        int32_t value;
-        const char* suffix;
-    };
-    for (const Ordinal& row : {Ordinal{1, "ST"}, Ordinal{2, "ND"}, Ordinal{3, "RD"}, Ordinal{4, "TH"}, Ordinal{11, "TH"}, Ordinal{21, "TH"},
-                               Ordinal{22, "TH"}, Ordinal{23, "TH"}, Ordinal{0, "TH"}, Ordinal{-1, "TH"}}) {
-        EXPECT_EQ(Helpers::FormatOrdinal(row.value), Helpers::FormatNumberWithSeparator(row.value, 1) + "STRID_CORE_SUFFIX_" + row.suffix)
-            << row.value;
     }
     EXPECT_EQ(Helpers::FormatSignedAmount(5), "+5");
     EXPECT_EQ(Helpers::FormatSignedAmount(-5), "+-5");

@@ -58,9 +58,11 @@ TEST_F(DailyChallengeResultTest, APassShowsTheLastRewardAndFliesTheCoinsOfTheCoi
     };
     const Row rows[] = {
         {"coins 100 then spins 2", R"([{"rewardType": "coins", "reward": 100}, {"rewardType": "spins", "reward": 2}])", 100, "Image_SpinReward",
-         "I won 100 STRID_CORE_GENERIC_COINSEARNED in today's daily challenge!"},
-        {"spins only", R"([{"rewardType": "spins", "reward": 3}])", 0, "Image_SpinReward", "I won 3 STRID_CORE_DAILYBONUS_SPINS in today's daily challenge!"},
-        {"coins only", R"([{"rewardType": "coins", "reward": 75}])", 75, "Text_Coins", "I won 75 STRID_CORE_GENERIC_COINSEARNED in today's daily challenge!"},
+         "I won 100 coins in today's daily challenge!"},
+        {"spins only", R"([{"rewardType": "spins", "reward": 3}])", 0, "Image_SpinReward", "I won 3 spins in today's daily challenge!"},
+        {"one spin", R"([{"rewardType": "spins", "reward": 1}])", 0, "Image_SpinReward", "I won 1 spin in today's daily challenge!"},
+        {"coins only", R"([{"rewardType": "coins", "reward": 75}])", 75, "Text_Coins", "I won 75 coins in today's daily challenge!"},
+        {"one coin", R"([{"rewardType": "coins", "reward": 1}])", 1, "Text_Coins", "I won 1 coin in today's daily challenge!"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

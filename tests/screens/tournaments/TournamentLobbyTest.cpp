@@ -148,6 +148,12 @@ TEST_F(TournamentLobbyTest, CardsTurnWhenTheirTimeRunsOut) {
     EXPECT_EQ(TextOf(open, "Text_Dynamic2"), "") << "a rank on a card without a rank";
     EXPECT_EQ(TextOf(joined, "Text_Dynamic1"), GetLocalizedText("STRID_CORE_GENERIC_FACEBOOK_RANK").c_str());
     EXPECT_EQ(TextOf(joined, "Text_Dynamic2"), "4th");
+    // Out of time, neither card shows a timer: no last second and no sample text of the scene.
+    for (PaloLayerTournamentsItemView* card : {open, joined}) {
+        palo2d::Node* timer = card->getChildByName("FileNode_Timer");
+        ASSERT_NE(timer, nullptr);
+        EXPECT_FALSE(timer->isVisible()) << card->GetEntry()->GetState();
+    }
 }
 
 struct EntryRow {

@@ -254,3 +254,25 @@ TEST_F(GlobalRewards, AGrantIsKeptAndNotRepeatedWhenTheAcknowledgementFailsOrThe
 
 } // namespace
 } // namespace EconomyTesting
+
+// A note never shows the server's code word for a reward: each known type has whole texts of its
+// own, and any other type, however the server spells it, the neutral ones.
+TEST(GlobalRewardNotes, EachKnownTypeHasItsOwnTextsAndAnyOtherTheNeutralOnes) {
+    struct Row {
+        const char* type;
+        const char* start;
+        const char* end;
+    };
+    const Row rows[] = {
+        {"GIFT", "STRID_CORE_REWARDS_ACTIVE_GIFT", "STRID_CORE_REWARDS_EXPIRE_GIFT"},
+        {"REWARD", "STRID_CORE_REWARDS_ACTIVE_REWARD", "STRID_CORE_REWARDS_EXPIRE_REWARD"},
+        {"BONUS", "STRID_CORE_REWARDS_ACTIVE_OTHER", "STRID_CORE_REWARDS_EXPIRE_OTHER"},
+        {"gift", "STRID_CORE_REWARDS_ACTIVE_OTHER", "STRID_CORE_REWARDS_EXPIRE_OTHER"},
+        {"", "STRID_CORE_REWARDS_ACTIVE_OTHER", "STRID_CORE_REWARDS_EXPIRE_OTHER"},
+        {"STRID_CORE_REWARDS_ACTIVE_GIFT", "STRID_CORE_REWARDS_ACTIVE_OTHER", "STRID_CORE_REWARDS_EXPIRE_OTHER"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_STREQ(GlobalRewardsManager::NoteTextId(false, row.type), row.start) << row.type;
+        EXPECT_STREQ(GlobalRewardsManager::NoteTextId(true, row.type), row.end) << row.type;
+    }
+}

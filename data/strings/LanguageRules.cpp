@@ -1,0 +1,179 @@
+#include "data/strings/LanguageRules.h"
+
+#include <cstring>
+
+namespace Zazi::StringPackager {
+
+namespace {
+
+constexpr uint32_t kEnglish = 1;
+
+// A reader over one rule text. Whole numbers only: the fraction's operands (v, w, f, t) and the
+// exponent's (e, c) are 0, and n and i are the number's magnitude.
+class RuleReader {
+public:
+    RuleReader(const char* text, uint64_t number) : mText(text), mNumber(number) {}
+
+    // The keyword of the first rule whose condition holds; false when the text does not parse.
+    bool Select(PluralCategory& category) {
+        while (SkipSpaces(), *mText) {
+            const char* keyword = mText;
+            while (*mText && *mText != ':') ++mText;
+            if (*mText != ':') return false;
+            const size_t length = static_cast<size_t>(mText - keyword);
+            ++mText;
+            SkipSpaces();
+            bool holds = true;
+            // "other" has no condition.
+            if (*mText && *mText != ';' && !Condition(holds)) return false;
+            SkipSpaces();
+            if (*mText == ';') ++mText;
+            else if (*mText) return false;
+            if (holds) return Keyword(keyword, length, category);
+        }
+        category = PluralCategory::kOther;
+        return true;
+    }
+
+private:
+    void SkipSpaces() {
+        while (*mText == ' ') ++mText;
+    }
+
+    bool Word(const char* word) {
+        SkipSpaces();
+        const size_t length = std::strlen(word);
+        if (std::strncmp(mText, word, length) != 0) return false;
+        const char after = mText[length];
+        if ((after >= 'a' && after <= 'z') || (after >= '0' && after <= '9')) return false;
+        mText += length;
+        return true;
+    }
+
+    bool Number(uint64_t& value) {
+        SkipSpaces();
+        if (*mText < '0' || *mText > '9') return false;
+        value = 0;
+        // A bound past any count the game shows is still read whole, without overflow.
+        for (; *mText >= '0' && *mText <= '9'; ++mText) value = value < 100000000000000000ull ? value * 10 + static_cast<uint64_t>(*mText - '0') : value;
+        return true;
+    }
+
+    // or-joined and-lists of relations.
+    bool Condition(bool& holds) {
+        bool any = false;
+        do {
+            bool all = true;
+            do {
+                bool relation = false;
+                if (!Relation(relation)) return false;
+                all = all && relation;
+            } while (Word("and"));
+            any = any || all;
+        } while (Word("or"));
+        holds = any;
+        return true;
+    }
+
+    bool Relation(bool& holds) {
+        SkipSpaces();
+        uint64_t value = 0;
+        switch (*mText) {
+        case 'n': case 'i': value = mNumber; break;
+        case 'v': case 'w': case 'f': case 't': case 'e': case 'c': value = 0; break;
+        default: return false;
+        }
+        ++mText;
+        uint64_t modulus = 0;
+        if (Word("mod") || Word("%")) {
+            if (!Number(modulus) || modulus == 0) return false;
+            value %= modulus;
+        }
+        bool negated = false;
+        if (Word("not")) negated = true;
+        if (Word("in") || Word("within") || Word("=")) {
+        } else if (Word("is")) {
+            if (Word("not")) negated = true;
+        } else if (Word("!=")) {
+            negated = true;
+        } else {
+            return false;
+        }
+        bool inside = false;
+        do {
+            uint64_t low = 0;
+            if (!Number(low)) return false;
+            uint64_t high = low;
+            SkipSpaces();
+            if (mText[0] == '.' && mText[1] == '.') {
+                mText += 2;
+                if (!Number(high)) return false;
+            }
+            inside = inside || (value >= low && value <= high);
+            SkipSpaces();
+        } while (*mText == ',' && ++mText);
+        holds = inside != negated;
+        return true;
+    }
+
+    static bool Keyword(const char* keyword, size_t length, PluralCategory& category) {
+        constexpr PluralCategory kAll[] = {PluralCategory::kZero, PluralCategory::kOne,  PluralCategory::kTwo,
+                                           PluralCategory::kFew,  PluralCategory::kMany, PluralCategory::kOther};
+        constexpr const char* kWords[] = {"zero", "one", "two", "few", "many", "other"};
+        for (int index = 0; index < kPluralCategoryCount; ++index) {
+            if (std::strlen(kWords[index]) == length && std::strncmp(kWords[index], keyword, length) == 0) {
+                category = kAll[index];
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const char* mText;
+    uint64_t mNumber;
+};
+
+} // namespace
+
+const LanguageRules& GetLanguageRules(uint32_t languageId) {
+    const LanguageRules* english = &kLanguageRules[0];
+    for (size_t index = 0; index < kLanguageRulesCount; ++index) {
+        if (kLanguageRules[index].mLanguage == languageId) return kLanguageRules[index];
+        if (kLanguageRules[index].mLanguage == kEnglish) english = &kLanguageRules[index];
+    }
+    return *english;
+}
+
+PluralCategory SelectPluralCategory(const char* rules, int64_t number) {
+    if (!rules) return PluralCategory::kOther;
+    const uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+    PluralCategory category = PluralCategory::kOther;
+    RuleReader reader(rules, magnitude);
+    return reader.Select(category) ? category : PluralCategory::kOther;
+}
+
+PluralCategory CardinalCategory(const LanguageRules& rules, int64_t number) { return SelectPluralCategory(rules.mCardinalRules, number); }
+
+PluralCategory OrdinalCategory(const LanguageRules& rules, int64_t number) { return SelectPluralCategory(rules.mOrdinalRules, number); }
+
+const char* PluralCategoryName(PluralCategory category) {
+    switch (category) {
+    case PluralCategory::kZero: return "ZERO";
+    case PluralCategory::kOne: return "ONE";
+    case PluralCategory::kTwo: return "TWO";
+    case PluralCategory::kFew: return "FEW";
+    case PluralCategory::kMany: return "MANY";
+    case PluralCategory::kOther: break;
+    }
+    return "OTHER";
+}
+
+const char* TimeUnitPattern(const LanguageRules& rules, TimeUnit unit, int64_t count) {
+    const auto row = static_cast<size_t>(unit);
+    if (row >= static_cast<size_t>(kTimeUnitCount)) return "%d";
+    const char* pattern = rules.mTimeUnits[row][static_cast<size_t>(CardinalCategory(rules, count))];
+    if (!pattern) pattern = rules.mTimeUnits[row][static_cast<size_t>(PluralCategory::kOther)];
+    return pattern ? pattern : "%d";
+}
+
+} // namespace Zazi::StringPackager

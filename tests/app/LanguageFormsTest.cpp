@@ -1,0 +1,174 @@
+// Times, ranks and counts as each shipped table and its language's rules put them together,
+// read from the game's own string package.
+#include "app/LanguageConfig.h"
+#include "app/TextFormatting.h"
+#include "data/resources/Manager.h"
+#include "data/strings/StringManager.h"
+#include "support/KelvStrings.h"
+#include "support/PackedResourceScope.h"
+#include "support/SourceTree.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace Zazi::RivoriApp;
+
+namespace {
+
+using TestSupport::Std;
+
+constexpr int64_t kSecond = 1000, kMinute = 60 * kSecond, kHour = 60 * kMinute, kDay = 24 * kHour;
+
+// The numbers each language's table is read at: where the categories of the languages change.
+constexpr std::array<int32_t, 10> kNumbers = {0, 1, 2, 3, 5, 11, 21, 22, 101, 111};
+// One time of each unit: two units, a unit alone, the seconds, and a day alone.
+constexpr std::array<int64_t, 5> kTimes = {2 * kDay + 5 * kHour, 5 * kHour + 3 * kMinute, 3 * kMinute + 20 * kSecond, 7 * kSecond, kDay};
+
+struct Language {
+    int32_t id;
+    const char* name;
+    std::array<const char*, 10> ranks;
+    std::array<const char*, 10> coins;
+    std::array<const char*, 5> times;
+};
+
+// Written from each language's grammar, not from running the code.
+const Language kLanguages[] = {
+    {kLanguageEnglish, "English",
+     {"0th", "1st", "2nd", "3rd", "5th", "11th", "21st", "22nd", "101st", "111th"},
+     {"0 coins", "1 coin", "2 coins", "3 coins", "5 coins", "11 coins", "21 coins", "22 coins", "101 coins", "111 coins"},
+     {"2d 5h", "5h 3m", "3m 20s", "7s", "1d"}},
+    {kLanguageFrench, "French",
+     {"0e", "1er", "2e", "3e", "5e", "11e", "21e", "22e", "101e", "111e"},
+     {"0 pièce", "1 pièce", "2 pièces", "3 pièces", "5 pièces", "11 pièces", "21 pièces", "22 pièces", "101 pièces", "111 pièces"},
+     {"2j 5h", "5h 3min", "3min 20s", "7s", "1j"}},
+    {kLanguageGerman, "German",
+     {"0.", "1.", "2.", "3.", "5.", "11.", "21.", "22.", "101.", "111."},
+     {"0 Münzen", "1 Münze", "2 Münzen", "3 Münzen", "5 Münzen", "11 Münzen", "21 Münzen", "22 Münzen", "101 Münzen", "111 Münzen"},
+     {"2 T, 5 Std.", "5 Std., 3 Min.", "3 Min., 20 Sek.", "7 Sek.", "1 T"}},
+    {kLanguageSpanish, "Spanish",
+     {"0.º", "1.º", "2.º", "3.º", "5.º", "11.º", "21.º", "22.º", "101.º", "111.º"},
+     {"0 monedas", "1 moneda", "2 monedas", "3 monedas", "5 monedas", "11 monedas", "21 monedas", "22 monedas", "101 monedas", "111 monedas"},
+     {"2d 5h", "5h 3min", "3min 20s", "7s", "1d"}},
+    {kLanguageItalian, "Italian",
+     {"0º", "1º", "2º", "3º", "5º", "11º", "21º", "22º", "101º", "111º"},
+     {"0 monete", "1 moneta", "2 monete", "3 monete", "5 monete", "11 monete", "21 monete", "22 monete", "101 monete", "111 monete"},
+     {"2gg 5h", "5h 3min", "3min 20s", "7s", "1g"}},
+    {kLanguageDutch, "Dutch",
+     {"0e", "1e", "2e", "3e", "5e", "11e", "21e", "22e", "101e", "111e"},
+     {"0 munten", "1 munt", "2 munten", "3 munten", "5 munten", "11 munten", "21 munten", "22 munten", "101 munten", "111 munten"},
+     {"2 d, 5 u", "5 u, 3 m", "3 m, 20 s", "7 s", "1 d"}},
+    {kLanguageBrazilian, "Brazilian Portuguese",
+     {"0º", "1º", "2º", "3º", "5º", "11º", "21º", "22º", "101º", "111º"},
+     {"0 moeda", "1 moeda", "2 moedas", "3 moedas", "5 moedas", "11 moedas", "21 moedas", "22 moedas", "101 moedas", "111 moedas"},
+     {"2 dias 5 h", "5 h 3 min", "3 min 20 s", "7 s", "1 dia"}},
+    {kLanguageRussian, "Russian",
+     {"0-е", "1-е", "2-е", "3-е", "5-е", "11-е", "21-е", "22-е", "101-е", "111-е"},
+     {"0 монет", "1 монета", "2 монеты", "3 монеты", "5 монет", "11 монет", "21 монета", "22 монеты", "101 монета", "111 монет"},
+     {"2 д. 5 ч", "5 ч 3 мин", "3 мин 20 с", "7 с", "1 д."}},
+    {kLanguageJapanese, "Japanese",
+     {"0位", "1位", "2位", "3位", "5位", "11位", "21位", "22位", "101位", "111位"},
+     {"0コイン", "1コイン", "2コイン", "3コイン", "5コイン", "11コイン", "21コイン", "22コイン", "101コイン", "111コイン"},
+     {"2 日 5 時間", "5 時間 3 分", "3 分 20 秒", "7 秒", "1 日"}},
+    {kLanguageChinese, "Chinese",
+     {"第0名", "第1名", "第2名", "第3名", "第5名", "第11名", "第21名", "第22名", "第101名", "第111名"},
+     {"0枚金币", "1枚金币", "2枚金币", "3枚金币", "5枚金币", "11枚金币", "21枚金币", "22枚金币", "101枚金币", "111枚金币"},
+     {"2天5小时", "5小时3分钟", "3分钟20秒", "7秒", "1天"}},
+    {kLanguageKorean, "Korean",
+     {"0위", "1위", "2위", "3위", "5위", "11위", "21위", "22위", "101위", "111위"},
+     {"코인 0개", "코인 1개", "코인 2개", "코인 3개", "코인 5개", "코인 11개", "코인 21개", "코인 22개", "코인 101개", "코인 111개"},
+     {"2일 5시간", "5시간 3분", "3분 20초", "7초", "1일"}},
+};
+
+class LanguageFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(mResources.AddPackage(TestSupport::SourceDir() + "/assets/Assets/strings.db")); }
+
+    bool Load(int32_t language) {
+        const kelvstl::string16 table = GetStringTableFileName(language);
+        return mStrings.LoadTableFile(static_cast<uint32_t>(language), Zazi::ResourceMan::GetManager(), table.c_str());
+    }
+
+    TestSupport::PackedResourceScope mResources;
+    Zazi::StringPackager::StringManager mStrings;
+};
+
+TEST_F(LanguageFormsTest, EachLanguageWritesRanksCountsAndTimesByItsOwnRules) {
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        ASSERT_TRUE(Load(language.id));
+        for (size_t i = 0; i < kNumbers.size(); ++i) {
+            EXPECT_EQ(Std(FormatOrdinal(kNumbers[i])), language.ranks[i]) << "rank " << kNumbers[i];
+            EXPECT_EQ(Std(FormatCount(kCoinCount, kNumbers[i])), language.coins[i]) << "coins " << kNumbers[i];
+        }
+        for (size_t i = 0; i < kTimes.size(); ++i) EXPECT_EQ(Std(FormatDuration(kTimes[i])), language.times[i]) << "time " << kTimes[i];
+    }
+}
+
+TEST_F(LanguageFormsTest, CountsAndRanksPastAThousandAreGroupedAndTakeTheFormsOfTheirMagnitude) {
+    struct Case {
+        int32_t language;
+        int32_t count;
+        const char* coins;
+        const char* spins;
+        const char* rank;
+    };
+    const Case cases[] = {
+        {kLanguageEnglish, 1001, "1,001 coins", "1,001 spins", "1,001st"},
+        {kLanguageEnglish, 1012, "1,012 coins", "1,012 spins", "1,012th"},
+        // A round million takes "de" in French, Spanish and Portuguese, "di" in Italian.
+        {kLanguageFrench, 1000000, "1\u00a0000\u00a0000 de pièces", "1\u00a0000\u00a0000 de tours", "1\u00a0000\u00a0000e"},
+        {kLanguageFrench, 1000001, "1\u00a0000\u00a0001 pièces", "1\u00a0000\u00a0001 tours", "1\u00a0000\u00a0001e"},
+        {kLanguageSpanish, 2000000, "2.000.000 de monedas", "2.000.000 de giros", "2.000.000.º"},
+        {kLanguageItalian, 1000000, "1.000.000 di monete", "1.000.000 di giri", "1.000.000º"},
+        {kLanguageBrazilian, 3000000, "3.000.000 de moedas", "3.000.000 de giros", "3.000.000º"},
+        {kLanguageRussian, 1001, "1\u00a0001 монета", "1\u00a0001 вращение", "1\u00a0001-е"},
+        {kLanguageRussian, 1004, "1\u00a0004 монеты", "1\u00a0004 вращения", "1\u00a0004-е"},
+        {kLanguageRussian, 1011, "1\u00a0011 монет", "1\u00a0011 вращений", "1\u00a0011-е"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load(c.language));
+        EXPECT_EQ(Std(FormatCount(kCoinCount, c.count)), c.coins) << c.language << " " << c.count;
+        EXPECT_EQ(Std(FormatCount(kSpinCount, c.count)), c.spins) << c.language << " " << c.count;
+        EXPECT_EQ(Std(FormatOrdinal(c.count)), c.rank) << c.language << " " << c.count;
+    }
+}
+
+// Every shipped language but English writes its own units and ranks: an English ordinal suffix
+// after a number, or (in a language not written in Latin letters) any ASCII letter in a time,
+// a rank or a count, is a text built by English rules.
+TEST_F(LanguageFormsTest, NoBuiltTextOfAnotherLanguageCarriesAnEnglishSuffixOrAsciiUnitLetter) {
+    const std::regex englishSuffix("[0-9](st|nd|rd|th)\\b");
+    const std::regex asciiLetter("[A-Za-z]");
+    const std::vector<int32_t> ownScript = {kLanguageRussian, kLanguageJapanese, kLanguageChinese, kLanguageKorean};
+    std::vector<int64_t> times;
+    for (int64_t t : {kSecond, kMinute, kHour, kDay}) {
+        for (int64_t n : {1, 2, 3, 5, 11, 21, 22, 59}) times.push_back(n * t + (t > kSecond ? n * t / 60 : 0));
+    }
+    int checked = 0;
+    for (int32_t language = 0; language < 32; ++language) {
+        if (language == kLanguageEnglish || !IsLanguageOffered(language) || GetStringTableFileName(language).empty()) continue;
+        if (!Load(language)) continue;
+        ++checked;
+        const bool own = std::find(ownScript.begin(), ownScript.end(), language) != ownScript.end();
+        std::vector<std::string> texts;
+        for (int32_t n = 0; n <= 200; ++n) {
+            texts.push_back(Std(FormatOrdinal(n)));
+            texts.push_back(Std(FormatCount(kCoinCount, n)));
+            texts.push_back(Std(FormatCount(kSpinCount, n)));
+        }
+        for (int64_t t : times) texts.push_back(Std(FormatDuration(t)));
+        for (const std::string& text : texts) {
+            EXPECT_FALSE(std::regex_search(text, englishSuffix)) << "language " << language << ": " << text;
+            if (own) EXPECT_FALSE(std::regex_search(text, asciiLetter)) << "language " << language << ": " << text;
+        }
+    }
+    EXPECT_GE(checked, 10) << "every shipped translation is read";
+}
+
+} // namespace

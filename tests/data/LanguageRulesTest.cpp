@@ -1,0 +1,114 @@
+// The language rules the game carries, evaluated by the game's own reader, say what ICU's rules
+// say for every language the game has texts in.
+#include "data/strings/LanguageRules.h"
+
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zazi::StringPackager::PluralCategory;
+namespace Rules = Zazi::StringPackager;
+
+std::string Lower(const char* name) {
+    std::string out(name);
+    for (char& c : out) c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The counts and ranks a player meets, and the magnitudes where the rules' other terms begin
+// (a million in French, Italian, Spanish and Portuguese).
+std::vector<int64_t> Numbers() {
+    std::vector<int64_t> numbers;
+    for (int64_t n = 0; n <= 1200; ++n) numbers.push_back(n);
+    for (int64_t n : {10000, 100000, 999999, 1000000, 1000001, 2000000, 10000000, 100000000, 1000000000, 2147483647}) numbers.push_back(n);
+    return numbers;
+}
+
+TEST(LanguageRulesTest, EveryLanguagesCategoriesAreIcusForCountsAndRanks) {
+    ASSERT_GE(Rules::kLanguageRulesCount, 11u);
+    const std::vector<int64_t> numbers = Numbers();
+    for (size_t index = 0; index < Rules::kLanguageRulesCount; ++index) {
+        const Rules::LanguageRules& language = Rules::kLanguageRules[index];
+        UErrorCode error = U_ZERO_ERROR;
+        std::unique_ptr<icu::PluralRules> cardinal(icu::PluralRules::forLocale(icu::Locale(language.mLocale), UPLURAL_TYPE_CARDINAL, error));
+        std::unique_ptr<icu::PluralRules> ordinal(icu::PluralRules::forLocale(icu::Locale(language.mLocale), UPLURAL_TYPE_ORDINAL, error));
+        ASSERT_TRUE(U_SUCCESS(error) && cardinal && ordinal) << language.mLocale;
+        int mismatches = 0;
+        for (int64_t n : numbers) {
+            std::string expected;
+            cardinal->select(static_cast<double>(n)).toUTF8String(expected);
+            EXPECT_EQ(Lower(Rules::PluralCategoryName(Rules::CardinalCategory(language, n))), expected) << language.mLocale << " count " << n;
+            std::string expectedRank;
+            ordinal->select(static_cast<double>(n)).toUTF8String(expectedRank);
+            EXPECT_EQ(Lower(Rules::PluralCategoryName(Rules::OrdinalCategory(language, n))), expectedRank) << language.mLocale << " rank " << n;
+            if (::testing::Test::HasFailure() && ++mismatches > 10) return;
+        }
+    }
+}
+
+TEST(LanguageRulesTest, TheReaderTakesEachFormOfTheRulesAndRefusesWhatDoesNotParse) {
+    struct Case {
+        const char* rules;
+        int64_t number;
+        PluralCategory expected;
+    };
+    const Case cases[] = {
+        // Ranges, lists and moduli.
+        {"one: n in 1..1; other: ", 1, PluralCategory::kOne},
+        {"one: n in 1..1; other: ", 2, PluralCategory::kOther},
+        {"few: n mod 10 in 2..4 and n mod 100 not in 12..14; other: ", 23, PluralCategory::kFew},
+        {"few: n mod 10 in 2..4 and n mod 100 not in 12..14; other: ", 13, PluralCategory::kOther},
+        {"many: n in 11, 8, 80..80, 800; other: ", 80, PluralCategory::kMany},
+        {"many: n in 11, 8, 80..80, 800; other: ", 81, PluralCategory::kOther},
+        // "or" joins and-lists; the first rule that holds wins.
+        {"one: n = 1 or n = 3; two: n = 3; other: ", 3, PluralCategory::kOne},
+        {"one: n is 5; other: ", 5, PluralCategory::kOne},
+        {"one: n is not 5; other: ", 5, PluralCategory::kOther},
+        {"one: n != 5; other: ", 4, PluralCategory::kOne},
+        // A whole number has no fraction and no exponent.
+        {"one: i = 1 and v = 0; other: ", 1, PluralCategory::kOne},
+        {"many: e = 0 and i != 0 and i % 1000000 = 0 and v = 0 or e not in 0..5; other: ", 3000000, PluralCategory::kMany},
+        {"many: e = 0 and i != 0 and i % 1000000 = 0 and v = 0 or e not in 0..5; other: ", 0, PluralCategory::kOther},
+        // The rules see a number's magnitude.
+        {"one: n in 1..1; other: ", -1, PluralCategory::kOne},
+        {"one: n in 1..1; other: ", INT64_MIN, PluralCategory::kOther},
+        // What does not parse counts as "other", never as the rule it broke off in.
+        {"one: n in ; other: ", 1, PluralCategory::kOther},
+        {"one: n mod 0 in 0; other: ", 1, PluralCategory::kOther},
+        {"one: q in 1; other: ", 1, PluralCategory::kOther},
+        {"one n in 1", 1, PluralCategory::kOther},
+        {"single: n in 1; other: ", 1, PluralCategory::kOther},
+        {"one: n in 1 1; other: ", 1, PluralCategory::kOther},
+        {"", 1, PluralCategory::kOther},
+        {nullptr, 1, PluralCategory::kOther},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Rules::SelectPluralCategory(c.rules, c.number), c.expected) << (c.rules ? c.rules : "(null)") << " for " << c.number;
+    }
+}
+
+TEST(LanguageRulesTest, AnIdWithoutRulesOfItsOwnTakesTheEnglishOnesAndEachUnitHasATextForEveryCount) {
+    EXPECT_STREQ(Rules::GetLanguageRules(1).mLocale, "en");
+    EXPECT_STREQ(Rules::GetLanguageRules(27).mLocale, "en") << "a language id without texts shows English";
+    EXPECT_STREQ(Rules::GetLanguageRules(0xFFFFFFFFu).mLocale, "en") << "no language loaded";
+    EXPECT_STREQ(Rules::GetLanguageRules(16).mLocale, "ru");
+    for (size_t index = 0; index < Rules::kLanguageRulesCount; ++index) {
+        const Rules::LanguageRules& language = Rules::kLanguageRules[index];
+        for (int unit = 0; unit < Rules::kTimeUnitCount; ++unit) {
+            for (int64_t n : Numbers()) {
+                const std::string pattern = Rules::TimeUnitPattern(language, static_cast<Rules::TimeUnit>(unit), n);
+                EXPECT_NE(pattern.find("%d"), std::string::npos) << language.mLocale << " unit " << unit << " count " << n;
+                EXPECT_GT(pattern.size(), 2u) << language.mLocale << " unit " << unit << " count " << n << ": the unit has a name";
+            }
+        }
+    }
+}
+
+} // namespace

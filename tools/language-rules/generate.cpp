@@ -1,0 +1,220 @@
+// Writes data/strings/LanguageRulesTable.cpp from the installed ICU data: for each language the
+// game has texts in, its plural rules (cardinal and ordinal, as rule text the game evaluates
+// itself) and the text of a day, an hour, a minute and a second for every category, with what
+// stands between two units. The game carries these few kilobytes instead of ICU itself, whose
+// libraries and data would be mapped into every launch.
+//
+// Usage: generate [--check] output-file
+//   --check compares instead of writing and fails when the committed table is stale.
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
+#include <unicode/numfmt.h>
+#include <unicode/plurrule.h>
+#include <unicode/uversion.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The ICU version the committed table was made from, so that other data is noticed instead of
+// silently changing the table.
+constexpr const char* kPinnedVersion = "72.1";
+
+struct Language {
+    unsigned id;           // the string manager's language id
+    const char* name;      // its table, for the comment
+    const char* locale;
+    bool ownScript;        // written in a script of its own, so a Latin unit letter would be foreign
+};
+
+constexpr Language kLanguages[] = {
+    {0, "SPA_ES", "es", false},         {1, "ENG_US", "en", false},         {2, "GER_DE", "de", false},
+    {3, "FRE_FR", "fr", false},         {4, "ITA_IT", "it", false},         {5, "Dutch", "nl", false},
+    {9, "Brazilian", "pt_BR", false},   {12, "Korean", "ko", true},         {16, "Russian", "ru", true},
+    {20, "Simplified Chinese", "zh_Hans", true}, {23, "Japanese", "ja", true},
+};
+
+constexpr const char* kCategories[] = {"zero", "one", "two", "few", "many", "other"};
+
+std::string Utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// A C string literal of UTF-8 text, with every byte past ASCII escaped so the table reads the
+// same in any editor.
+std::string Literal(const std::string& text) {
+    std::string out = "\"";
+    bool lastWasEscape = false;
+    for (unsigned char c : text) {
+        if (c >= 0x80) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof(buffer), "\\x%02X", c);
+            out += buffer;
+            lastWasEscape = true;
+            continue;
+        }
+        // A hex digit right after an escape would join it.
+        if (lastWasEscape && std::isxdigit(c)) out += "\" \"";
+        if (c == '"' || c == '\\') out += '\\';
+        out += static_cast<char>(c);
+        lastWasEscape = false;
+    }
+    return out + "\"";
+}
+
+bool HasAsciiLetter(const std::string& text) {
+    for (unsigned char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    }
+    return false;
+}
+
+icu::MeasureUnit* CreateUnit(int unit, UErrorCode& error) {
+    switch (unit) {
+    case 0: return icu::MeasureUnit::createDay(error);
+    case 1: return icu::MeasureUnit::createHour(error);
+    case 2: return icu::MeasureUnit::createMinute(error);
+    default: return icu::MeasureUnit::createSecond(error);
+    }
+}
+
+std::string FormatUnits(const icu::MeasureFormat& format, const int* amounts, const int* units, int count, UErrorCode& error) {
+    icu::UnicodeString text;
+    icu::FieldPosition position;
+    if (count == 1) {
+        icu::Measure one(amounts[0], CreateUnit(units[0], error), error);
+        format.formatMeasures(&one, 1, text, position, error);
+    } else {
+        icu::Measure two[2] = {icu::Measure(amounts[0], CreateUnit(units[0], error), error),
+                               icu::Measure(amounts[1], CreateUnit(units[1], error), error)};
+        format.formatMeasures(two, 2, text, position, error);
+    }
+    return Utf8(text);
+}
+
+// The smallest whole number of the category under the rules, or -1 when none below the limit.
+long long SampleOf(const icu::PluralRules& rules, const char* category) {
+    for (long long n = 0; n <= 10000000; n = n < 1000 ? n + 1 : n * 10) {
+        if (Utf8(rules.select(static_cast<int32_t>(n))) == category) return n;
+    }
+    return -1;
+}
+
+// The unit text around the number, with "%d" where the number stands; empty when the number's
+// digits are not found as they were put in.
+std::string PatternOf(const std::string& text, long long sample) {
+    const std::string digits = std::to_string(sample);
+    const size_t at = text.find(digits);
+    if (at == std::string::npos || text.find(digits, at + 1) != std::string::npos) return std::string();
+    return text.substr(0, at) + "%d" + text.substr(at + digits.size());
+}
+
+bool Generate(std::string& out) {
+    if (std::strcmp(U_ICU_VERSION, kPinnedVersion) != 0) {
+        std::cerr << "ICU " << U_ICU_VERSION << " is installed; the table is pinned to " << kPinnedVersion << "\n";
+        return false;
+    }
+    std::ostringstream file;
+    file << "// Made by tools/language-rules/generate.cpp from the installed ICU data (" << kPinnedVersion << "); do not edit.\n"
+         << "#include \"data/strings/LanguageRules.h\"\n\n"
+         << "namespace Zazi::StringPackager {\n\n"
+         << "const LanguageRules kLanguageRules[] = {\n";
+    for (const Language& language : kLanguages) {
+        UErrorCode error = U_ZERO_ERROR;
+        const icu::Locale locale(language.locale);
+        std::unique_ptr<icu::PluralRules> cardinal(icu::PluralRules::forLocale(locale, UPLURAL_TYPE_CARDINAL, error));
+        std::unique_ptr<icu::PluralRules> ordinal(icu::PluralRules::forLocale(locale, UPLURAL_TYPE_ORDINAL, error));
+        // Narrow units where they are the language's own letters; a language of its own script
+        // whose narrow units are Latin letters takes its short ones.
+        UMeasureFormatWidth width = UMEASFMT_WIDTH_NARROW;
+        {
+            icu::MeasureFormat narrow(locale, UMEASFMT_WIDTH_NARROW, error);
+            const int amounts[] = {2, 5};
+            const int units[] = {0, 1};
+            if (language.ownScript && HasAsciiLetter(FormatUnits(narrow, amounts, units, 2, error))) width = UMEASFMT_WIDTH_SHORT;
+        }
+        // The game groups a number's digits itself; here they stay together so they are found.
+        icu::NumberFormat* digits = icu::NumberFormat::createInstance(locale, error);
+        if (digits) digits->setGroupingUsed(false);
+        icu::MeasureFormat format(locale, width, digits, error);
+        if (U_FAILURE(error) || !cardinal || !ordinal) {
+            std::cerr << language.locale << ": " << u_errorName(error) << "\n";
+            return false;
+        }
+        file << "    // " << language.name << " (" << language.locale << ")\n"
+             << "    {" << language.id << ", " << Literal(language.locale) << ",\n"
+             << "     " << Literal(Utf8(cardinal->getRules())) << ",\n"
+             << "     " << Literal(Utf8(ordinal->getRules())) << ",\n"
+             << "     {";
+        for (int unit = 0; unit < 4; ++unit) {
+            file << (unit ? ",\n      {" : "{");
+            for (int category = 0; category < 6; ++category) {
+                const long long sample = SampleOf(*cardinal, kCategories[category]);
+                std::string pattern;
+                if (sample >= 0) {
+                    const int amounts[] = {static_cast<int>(sample)};
+                    const int units[] = {unit};
+                    pattern = PatternOf(FormatUnits(format, amounts, units, 1, error), sample);
+                    if (pattern.empty()) {
+                        std::cerr << language.locale << ": the number is not found in its unit text\n";
+                        return false;
+                    }
+                }
+                file << (category ? ", " : "") << (pattern.empty() ? std::string("nullptr") : Literal(pattern));
+            }
+            file << "}";
+        }
+        // What stands between two units: the two together less each alone.
+        const int amounts[] = {2, 5};
+        const int units[] = {0, 1};
+        const std::string both = FormatUnits(format, amounts, units, 2, error);
+        const std::string first = FormatUnits(format, amounts, units, 1, error);
+        const std::string second = FormatUnits(format, amounts + 1, units + 1, 1, error);
+        if (U_FAILURE(error) || both.size() < first.size() + second.size() || both.compare(0, first.size(), first) != 0 ||
+            both.compare(both.size() - second.size(), second.size(), second) != 0) {
+            std::cerr << language.locale << ": two units are not the two alone with a joint between\n";
+            return false;
+        }
+        file << "},\n     " << Literal(both.substr(first.size(), both.size() - first.size() - second.size())) << "},\n";
+    }
+    file << "};\n\n"
+         << "const size_t kLanguageRulesCount = sizeof(kLanguageRules) / sizeof(kLanguageRules[0]);\n\n"
+         << "} // namespace Zazi::StringPackager\n";
+    out = file.str();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 2 && !check) {
+        std::cerr << "usage: generate [--check] output-file\n";
+        return 2;
+    }
+    const char* path = argv[argc - 1];
+    std::string table;
+    if (!Generate(table)) return 1;
+    if (check) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream held;
+        held << in.rdbuf();
+        if (held.str() != table) {
+            std::cerr << path << " is stale: run tools/language-rules/generate.cpp to write it again\n";
+            return 1;
+        }
+        return 0;
+    }
+    std::ofstream(path, std::ios::binary) << table;
+    return 0;
+}
