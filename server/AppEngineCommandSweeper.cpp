@@ -317,7 +317,7 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
         return;
     }
     int32_t next = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(root, "nextAllowedCommunication"), next);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(root, "nextAllowedCommunication"), next);
     mUsesDefaultInterval = next < 1;
     if (mUsesDefaultInterval) next = GetDefaultInterval();
     if (!mSweepNow) mCountdownMs = next;

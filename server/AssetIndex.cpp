@@ -72,7 +72,7 @@ AssetIndex AssetIndex::Parse(const char* data, size_t length, const char* servin
         if (element) {
             JsonUtil::GetString(JsonUtil::GetMember(element, "name"), entry.mName);
             JsonUtil::GetInt64(JsonUtil::GetMember(element, "size"), entry.mSize);
-            JsonUtil::GetInt(JsonUtil::GetMember(element, "version"), entry.mVersion);
+            JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "version"), entry.mVersion);
             JsonUtil::GetString(JsonUtil::GetMember(element, "checksum"), entry.mChecksum);
             JsonUtil::GetString(JsonUtil::GetMember(element, "servingUrl"), entry.mServingUrl);
         }

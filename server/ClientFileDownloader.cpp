@@ -197,7 +197,7 @@ std::vector<ClientFileDownloader::RecordEntry> ClientFileDownloader::ReadDownloa
         RecordEntry entry;
         JsonUtil::GetString(JsonUtil::GetMember(element, "name"), entry.mName);
         JsonUtil::GetInt64(JsonUtil::GetMember(element, "size"), entry.mSize);
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "version"), entry.mVersion);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "version"), entry.mVersion);
         JsonUtil::GetString(JsonUtil::GetMember(element, "checksum"), entry.mChecksum);
         record.push_back(std::move(entry));
     }

@@ -89,7 +89,7 @@ void DownloadFilesCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode*
         int32_t size = 0;
         JsonUtil::GetString(JsonUtil::GetMember(element, "filename"), name);
         JsonUtil::GetString(JsonUtil::GetMember(element, "md5hash"), hash);
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "size"), size);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "size"), size);
         JsonUtil::GetString(JsonUtil::GetMember(element, "uri"), uri);
         if (size < 1 || size >= RivoriDynamicImageRequest::kSizeLimit) continue;
         if (!DownloadedFilesRecord::IsSafeFileName(name.c_str()) || !DownloadedFilesRecord::IsFetchableUrl(uri.c_str())) continue;

@@ -148,11 +148,11 @@ void CreateMessagesCommand::ReadFromStore(Json::JsonDomNode* node) {
         int32_t type = 0;
         int32_t icon = 0;
         JsonUtil::GetString(JsonUtil::GetMember(message, "template"), templateName);
-        JsonUtil::GetInt(JsonUtil::GetMember(receiver, "gameId"), gameId);
-        JsonUtil::GetInt(JsonUtil::GetMember(receiver, "socialNetworkType"), type);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(receiver, "gameId"), gameId);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(receiver, "socialNetworkType"), type);
         JsonUtil::GetString(JsonUtil::GetMember(receiver, "socialNetworkId"), id);
         JsonUtil::GetString(JsonUtil::GetMember(receiver, "displayName"), name);
-        JsonUtil::GetInt(JsonUtil::GetMember(receiver, "iconId"), icon);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(receiver, "iconId"), icon);
         AddMessage(templateName.c_str(), gameId, type, id.c_str(), name.c_str(), icon);
     }
     InboxCommand::ReadFromStore(node);

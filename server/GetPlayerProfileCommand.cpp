@@ -104,7 +104,7 @@ void TournamentDetailsCommand::HandleResponse(int32_t resultCode, Json::JsonDomN
     }
     TournamentStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
     if (status) {
-        if (mTopDetails && status->mTournament) JsonUtil::GetInt(JsonUtil::GetMember(response, "totalPlayers"), status->mTournament->mTotalPlayers);
+        if (mTopDetails && status->mTournament) JsonUtil::GetIntTruncating(JsonUtil::GetMember(response, "totalPlayers"), status->mTournament->mTotalPlayers);
         status->ClearStandings();
         status->mDetailsLoaded = true;
         status->FillStandings(JsonUtil::GetArrayMember(response, "standings"));

@@ -107,9 +107,9 @@ void InboxMessageActionVm::Parse(Json::JsonDomNode* node) {
     ReadText(node, "type", mTypeName);
     mType = ParseActionType(mTypeName.c_str());
     ReadText(node, "string", mString);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "value"), mValue);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "value"), mValue);
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "value"), mWideValue);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "uid"), mUid);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "uid"), mUid);
     BuildDisplayText();
 }
 
@@ -251,9 +251,9 @@ void InboxMessageVm::Parse(Json::JsonDomNode* node) {
     ReadText(node, "tourneyMode", mTourneyMode);
     mHasExpiration = mExpirationDate != 0;
     const auto readParty = [](Json::JsonDomNode* party, Party& into) {
-        JsonUtil::GetInt(JsonUtil::GetMember(party, "gameId"), into.mGameId);
-        JsonUtil::GetInt(JsonUtil::GetMember(party, "socialNetworkType"), into.mSocialNetworkType);
-        JsonUtil::GetInt(JsonUtil::GetMember(party, "iconId"), into.mIconId);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(party, "gameId"), into.mGameId);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(party, "socialNetworkType"), into.mSocialNetworkType);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(party, "iconId"), into.mIconId);
         ReadText(party, "socialNetworkId", into.mSocialNetworkId);
         ReadText(party, "displayName", into.mDisplayName);
         into.mDisplayName = OutsideText::Bounded(into.mDisplayName, OutsideText::kNameCharacters, "inbox sender");

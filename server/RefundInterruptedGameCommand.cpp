@@ -17,7 +17,7 @@ bool RefundInterruptedGameCommand::Merge(CommandBase& other) {
 void RefundInterruptedGameCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
     JsonUtil::GetInt64(JsonUtil::GetMember(obj, "refundSerial"), mStake.mSerial);
-    JsonUtil::GetInt(JsonUtil::GetMember(obj, "refundType"), mStake.mType);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(obj, "refundType"), mStake.mType);
     // The saved queue is a file: the stake, which bounds what the server's answer may give back,
     // is read whole and held to the amount rule; a refused amount stakes nothing.
     OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "coins"), OutsideAmount::Kind::kCoins, mStake.mCoins, "saved refund coins");
@@ -26,7 +26,7 @@ void RefundInterruptedGameCommand::ReadFromStore(Json::JsonDomNode* node) {
     if (Json::JsonDomArray* helpers = JsonUtil::GetArrayMember(obj, "helpers")) {
         const int32_t count = JsonUtil::GetArraySize(helpers);
         for (int32_t slot = 0; slot < RefundStake::kHelperSlots && slot < count; ++slot)
-            JsonUtil::GetInt(JsonUtil::GetArrayElement(helpers, slot), mStake.mHelpers[slot]);
+            JsonUtil::GetIntTruncating(JsonUtil::GetArrayElement(helpers, slot), mStake.mHelpers[slot]);
     }
 }
 

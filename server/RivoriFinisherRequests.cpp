@@ -31,7 +31,7 @@ void RivoriClaimFinisherRequest::ReadAnswer(const char* data, size_t length) {
     Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
     if (!root || !JsonUtil::HasMember(root, "resultCode")) return;
     int32_t code = 0;
-    if (!JsonUtil::GetInt(JsonUtil::GetMember(root, "resultCode"), code)) code = 0;
+    if (!JsonUtil::GetIntTruncating(JsonUtil::GetMember(root, "resultCode"), code)) code = 0;
     BackendAccess::SetClaimResult(code);
     if (code != kResultGranted && code != kResultGrantedAgain) return;
     Json::JsonDomArray* items = JsonUtil::GetArrayMember(root, "rewardItems");

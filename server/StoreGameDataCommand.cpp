@@ -24,7 +24,7 @@ int32_t LoadedWatchVersion() {
     JsonUtil::JsonDocument document;
     JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
     int32_t version = -1;
-    if (!JsonUtil::GetInt(JsonUtil::GetMember(JsonUtil::GetRootObject(&document), "watchVersion"), version)) return -1;
+    if (!JsonUtil::GetIntTruncating(JsonUtil::GetMember(JsonUtil::GetRootObject(&document), "watchVersion"), version)) return -1;
     return version;
 }
 

@@ -36,12 +36,12 @@ int32_t ParseBattleUpdateResult(const kelvstl::string& text) {
 void ReadBattleUpdateSide(Json::JsonDomNode* node, BattleUpdateSide& side) {
     if (!JsonUtil::AsObject(node)) return;
     JsonUtil::GetString(JsonUtil::GetMember(node, "rivoriId"), side.mRivoriId);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "score"), side.mScore);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "trophies"), side.mTrophies);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "score"), side.mScore);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "trophies"), side.mTrophies);
     JsonUtil::GetString(JsonUtil::GetMember(node, "gameData"), side.mGameData);
     kelvstl::string result;
     if (JsonUtil::GetString(JsonUtil::GetMember(node, "battleResult"), result)) side.mBattleResult = ParseBattleUpdateResult(result);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "tauntId"), side.mTauntId);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "tauntId"), side.mTauntId);
     JsonUtil::GetBool(JsonUtil::GetMember(node, "bot"), side.mBot);
 }
 

@@ -32,8 +32,8 @@ bool UpdateTournamentCommand::Merge(CommandBase& other) {
 void UpdateTournamentCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
     JsonUtil::GetInt64(JsonUtil::GetMember(obj, "tournamentId"), mTournamentId);
-    JsonUtil::GetInt(JsonUtil::GetMember(obj, "value"), mValue);
-    JsonUtil::GetInt(JsonUtil::GetMember(obj, "miniTargetScore"), mMiniTargetScore);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(obj, "value"), mValue);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(obj, "miniTargetScore"), mMiniTargetScore);
     JsonUtil::GetBool(JsonUtil::GetMember(obj, "completed"), mCompleted);
 }
 

@@ -17,7 +17,7 @@ kelvstl::string16 IfHasProperty::PlayerKey(const kelvstl::string16& key) {
 bool IfHasProperty::ReadPlayerInt(const kelvstl::string16& key, int32_t& out) {
     out = 0;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    return store && store->TryGetInt(PlayerKey(key).c_str(), out);
+    return store && store->TryGetIntTruncating(PlayerKey(key).c_str(), out);
 }
 
 bool IfHasProperty::Check() {

@@ -214,7 +214,7 @@ void PaloLayerSuperNovaSlotMachine::ResetCountdown() {
     mCountdownActive = false;
     mCountdownDurationMs = kDefaultCountdownMs;
     if (::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance()) {
-        store->TryGetIntNarrow("SuperNova.CountDownDurationMS", mCountdownDurationMs);
+        store->TryGetIntNarrowTruncating("SuperNova.CountDownDurationMS", mCountdownDurationMs);
     }
     mCountdownString.clear();
     mCountdownStart = 0;

@@ -66,16 +66,16 @@ void WriteDouble(JsonSettingsStore* store, Json::JsonDomNode* object, double val
 void CustomRules::Read(Json::JsonDomNode* node) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!IsObject(node) || !store) return;
-    for (const IntKey& key : kWrittenInts) store->TryGetInt(key.mKey, this->*key.mField, node);
+    for (const IntKey& key : kWrittenInts) store->TryGetIntTruncating(key.mKey, this->*key.mField, node);
     store->TryGetDouble(kMultiplierKey, mGoldenMinoPayoutMultiplier, node);
     mGoldenMinoLeaveInMatrix = false;
     store->TryGetBool(kLeaveInMatrixKey, mGoldenMinoLeaveInMatrix, node);
-    for (const IntKey& key : kReadOnlyInts) store->TryGetInt(key.mKey, this->*key.mField, node);
+    for (const IntKey& key : kReadOnlyInts) store->TryGetIntTruncating(key.mKey, this->*key.mField, node);
 
     int32_t frenzyAlwaysOn = 0;
     int32_t frenzyNeverOn = 0;
-    store->TryGetInt(u"FrenzyAlwaysOn", frenzyAlwaysOn, node);
-    store->TryGetInt(u"FrenzyNeverOn", frenzyNeverOn, node);
+    store->TryGetIntTruncating(u"FrenzyAlwaysOn", frenzyAlwaysOn, node);
+    store->TryGetIntTruncating(u"FrenzyNeverOn", frenzyNeverOn, node);
     if (frenzyAlwaysOn != 0) {
         mFrenzySize = 3;
         mInitialFrenzy = 3;

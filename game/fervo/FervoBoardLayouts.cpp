@@ -93,9 +93,9 @@ void FervoBoardLayouts::LoadTutorial() {
             int32_t row = 0;
             int32_t group = 0;
             kelvstl::string colour;
-            store->TryGetIntNarrow("col", column, element);
-            store->TryGetIntNarrow("row", row, element);
-            store->TryGetIntNarrow("group", group, element);
+            store->TryGetIntNarrowTruncating("col", column, element);
+            store->TryGetIntNarrowTruncating("row", row, element);
+            store->TryGetIntNarrowTruncating("group", group, element);
             store->TryGetStringNarrow("color", colour, element);
             row += kTutorialRowOffset;
             if (!checkpoint->IsInside(column, row)) continue;

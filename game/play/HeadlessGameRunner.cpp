@@ -329,7 +329,7 @@ int32_t HeadlessGameRunner::AnswerFinisherRequest() const {
     int32_t minimumPowerUps = 2;
     if (store) {
         store->TryGetBool(u"CoreMechanicsCoefficients.LastChanceFinisherEnabled", enabled);
-        store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", minimumPowerUps);
+        store->TryGetIntTruncating(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", minimumPowerUps);
     }
     if (!enabled || !mSession || mSession->CountChosenPowerUps() < minimumPowerUps) return -1;
     const int32_t choice = mEngine->ChooseLastChanceFinisher();

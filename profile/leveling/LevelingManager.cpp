@@ -36,7 +36,7 @@ bool TypeIs(const kelvstl::string& type, const char* name) {
 
 // Missing or mistyped members leave the value as it was, so the caller's default stands.
 void ReadInt(JsonDomNode* object, const char* name, int32_t& value) {
-    JsonUtil::GetInt(JsonUtil::GetMember(object, name), value);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(object, name), value);
 }
 
 // Walks the array, handing every object element to read; a null element is the file's way of
@@ -63,7 +63,7 @@ void LoadArray(JsonDomArray* array, const char* what, List& list, Reader read) {
 
 int32_t ReadSetting(const char16_t* key, int32_t fallback) {
     int32_t value = fallback;
-    JsonSettingsStore::GetInstance()->TryGetInt(key, value);
+    JsonSettingsStore::GetInstance()->TryGetIntTruncating(key, value);
     return value;
 }
 
@@ -212,7 +212,7 @@ void LevelingManager::EnsureUnlocksForReachedLevels() {
     constexpr int32_t kUnlockInstantReplay = 1112;
     if (!profile.IsUnlocked(kUnlockInstantReplay) || !Helpers()) return;
     int32_t finisher = 9;
-    JsonSettingsStore::GetInstance()->TryGetInt(u"Tutorial.TutorialInstantReplayFinisher", finisher);
+    JsonSettingsStore::GetInstance()->TryGetIntTruncating(u"Tutorial.TutorialInstantReplayFinisher", finisher);
     if (!profile.IsUnlocked(finisher)) return;
     const int32_t count = Helpers()->GetCount();
     for (int32_t i = 0; i < count; ++i) {
@@ -350,10 +350,10 @@ kelvstl::string LevelingManager::GetSkillStageForLevel(int32_t level) const {
 int32_t LevelingManager::GetXpPerGame(int32_t mode) const {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     switch (mode) {
-    case kModeTournament: return store->GetInt(u"LevelingAwards.xpPerTournamentGame");
-    case kModeBattle: return store->GetInt(u"LevelingAwards.xpPerBattleGame");
-    case kModeDailyChallenge: return store->GetInt(u"LevelingAwards.xpPerDailyChallenge");
-    default: return store->GetInt(u"LevelingAwards.xpPerSinglePlayerGame");
+    case kModeTournament: return store->GetIntTruncating(u"LevelingAwards.xpPerTournamentGame");
+    case kModeBattle: return store->GetIntTruncating(u"LevelingAwards.xpPerBattleGame");
+    case kModeDailyChallenge: return store->GetIntTruncating(u"LevelingAwards.xpPerDailyChallenge");
+    default: return store->GetIntTruncating(u"LevelingAwards.xpPerSinglePlayerGame");
     }
 }
 

@@ -13,9 +13,9 @@ FervoHelperInventory::FervoHelperInventory(const Zazi::RivoriApp::HelperInfo& he
 FervoHelperInventory::FervoHelperInventory(Zazi::Json::JsonDomNode* element) {
     if (!element) return;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    mId = store->GetInt(u"Id", element);
-    mQuantity = store->GetInt(u"Quantity", element);
-    mProgression = store->GetInt(u"Progression", element);
+    mId = store->GetIntTruncating(u"Id", element);
+    mQuantity = store->GetIntTruncating(u"Quantity", element);
+    mProgression = store->GetIntTruncating(u"Progression", element);
 }
 
 int32_t FervoHelperInventory::AddQuantity(int32_t n) {

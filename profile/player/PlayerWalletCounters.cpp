@@ -36,21 +36,21 @@ int32_t PlayerWalletCounters::Refresh() {
     mCoins = mProfile->CoinCount();
     RefreshEnergy();
     RefreshXpAndLevel();
-    mTrophies = Store()->GetInt(u"PlayerData.Trophies");
+    mTrophies = Store()->GetIntTruncating(u"PlayerData.Trophies");
     return mTrophies;
 }
 
 void PlayerWalletCounters::RefreshXpAndLevel() {
-    mXp = Store()->GetInt(u"PlayerData.LevelData.CurrentXp");
-    mLevelIndex = Store()->HasKey(u"PlayerData.LevelData") ? Store()->GetInt(u"PlayerData.LevelData.Level") - 1 : 0;
+    mXp = Store()->GetIntTruncating(u"PlayerData.LevelData.CurrentXp");
+    mLevelIndex = Store()->HasKey(u"PlayerData.LevelData") ? Store()->GetIntTruncating(u"PlayerData.LevelData.Level") - 1 : 0;
 }
 
 void PlayerWalletCounters::RefreshEnergy() {
-    mEnergy = Store()->GetInt(u"PlayerData.Energy");
+    mEnergy = Store()->GetIntTruncating(u"PlayerData.Energy");
     ClampEnergy(&mEnergy);
 }
 
-int32_t PlayerWalletCounters::GetEnergyMax() { return Store()->GetInt(u"PlayerData.EnergyMax"); }
+int32_t PlayerWalletCounters::GetEnergyMax() { return Store()->GetIntTruncating(u"PlayerData.EnergyMax"); }
 
 void PlayerWalletCounters::ClampEnergy(int32_t* value) {
     bool clamp = true;
@@ -68,7 +68,7 @@ void PlayerWalletCounters::AddCoins(int32_t amount, float x, float y) {
 }
 
 void PlayerWalletCounters::AddEnergy(int32_t amount, float x, float y) {
-    mEnergy = StepTowards(mEnergy, Store()->GetInt(u"PlayerData.Energy"), amount);
+    mEnergy = StepTowards(mEnergy, Store()->GetIntTruncating(u"PlayerData.Energy"), amount);
     ClampEnergy(&mEnergy);
     Announce(kMessageEnergyChanged, amount, x, y);
 }

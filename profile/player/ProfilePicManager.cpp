@@ -32,7 +32,7 @@ void ProfilePic::Read(Json::JsonDomNode* element) {
     JsonUtil::GetString(JsonUtil::GetMember(element, "icon"), mIcon);
     mActive = ReadPictureFlag(element, "active");
     mOrder = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(element, "order"), mOrder);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "order"), mOrder);
     mIsNew = ReadPictureFlag(element, "new");
     mRequirements.Read(element);
 }
@@ -73,7 +73,7 @@ bool ProfilePicManager::Load() {
         // Inactive pictures are skipped; one loaded earlier keeps its values.
         if (!ReadPictureFlag(element, "active")) continue;
         int32_t pictureId = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "id"), pictureId);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "id"), pictureId);
         ProfilePic* picture = FindById(pictureId);
         if (!picture) {
             picture = new ProfilePic(pictureId);

@@ -52,7 +52,7 @@ int32_t NumberOfWord(const RequirementWord (&table)[N], const char* text, int32_
 bool ReadFirstIntOf(Json::JsonDomNode* object, std::initializer_list<const char*> keys, int32_t& out) {
     for (const char* key : keys) {
         if (!JsonUtil::HasMember(object, key)) continue;
-        JsonUtil::GetInt(JsonUtil::GetMember(object, key), out);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(object, key), out);
         return true;
     }
     return false;
@@ -77,12 +77,12 @@ int32_t Requirement::ComparisonFromText(const char* text) { return NumberOfWord(
 void Requirement::Read(Json::JsonDomNode* object) {
     if (JsonUtil::HasMember(object, "minLevel")) {
         mType = kKindLevel;
-        JsonUtil::GetInt(JsonUtil::GetMember(object, "minLevel"), mValue);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(object, "minLevel"), mValue);
         return;
     }
     if (JsonUtil::HasMember(object, "maxLevel")) {
         mType = kKindLevel;
-        JsonUtil::GetInt(JsonUtil::GetMember(object, "maxLevel"), mValue);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(object, "maxLevel"), mValue);
         mOperator = kOperatorAtMost;
         return;
     }

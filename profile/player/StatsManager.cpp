@@ -78,10 +78,10 @@ void ReapplySavedGoalData(StatsManager& stats) {
     if (!goals) return;
     for (Json::JsonDomNode* element : goals->mElements) {
         if (!element || element->mKind != Json::JsonDomNode::kKindObject) continue;
-        GoalStatus* status = stats.FindGoalStatus(Store()->GetInt(u"Id", element));
+        GoalStatus* status = stats.FindGoalStatus(Store()->GetIntTruncating(u"Id", element));
         if (!status) continue;
-        status->Restore(Store()->GetInt(u"State", element), Store()->GetInt(u"Value", element),
-                        Store()->GetInt(u"Completions", element), Store()->GetInt64(u"CompletionDate", element));
+        status->Restore(Store()->GetIntTruncating(u"State", element), Store()->GetIntTruncating(u"Value", element),
+                        Store()->GetIntTruncating(u"Completions", element), Store()->GetInt64(u"CompletionDate", element));
     }
 }
 

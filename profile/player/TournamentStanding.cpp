@@ -40,8 +40,8 @@ void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* 
     // A rank the rule refuses is none (0); an absent one keeps the row's default.
     int64_t standing = 0;
     if (JsonUtil::GetInt64(JsonUtil::GetMember(row, "standing"), standing)) mStanding = Tournament::RankOf(standing);
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "value"), mValue);
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "avatarIconId"), mAvatarIconId);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(row, "value"), mValue);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(row, "avatarIconId"), mAvatarIconId);
     JsonUtil::GetString(JsonUtil::GetMember(row, "avatarName"), mAvatarName);
     mAvatarName = OutsideText::Bounded(mAvatarName, OutsideText::kNameCharacters, "standings name");
     if (Json::JsonDomNode* facebookId = JsonUtil::GetMember(row, "facebookId")) {
@@ -49,8 +49,8 @@ void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* 
     }
     JsonUtil::GetString(JsonUtil::GetMember(row, "userName"), mUserName);
     mUserName = OutsideText::Bounded(mUserName, OutsideText::kNameCharacters, "standings name");
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "change"), mChange);
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "miniTargetScore"), mMiniTargetScore);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(row, "change"), mChange);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(row, "miniTargetScore"), mMiniTargetScore);
     mValueText = TournamentNumber(mValue);
     mMedalTier = MedalTierOf(mStanding, tournament);
     NetworkUserProfile* profile = CurrentNetworkProfile();

@@ -52,7 +52,7 @@ void ReadPublishedVersion(Json::JsonDomNode* root, const kelvstl::string16& key,
     const int32_t count = JsonUtil::GetArraySize(list);
     for (int32_t i = 0; i < count && i < 3; ++i) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(list, i);
-        if (element && element->mKind == Json::JsonDomNode::kKindInteger) JsonUtil::GetInt(element, version[i]);
+        if (element && element->mKind == Json::JsonDomNode::kKindInteger) JsonUtil::GetIntTruncating(element, version[i]);
     }
 }
 

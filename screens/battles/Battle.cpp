@@ -68,7 +68,7 @@ int32_t BattleRecord::GetGameSeed() const {
     GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, mGameData.data(), mGameData.size(), true);
     Json::JsonDomObject* root = GameFoundation::JsonUtil::GetRootObject(&document);
     int32_t seed = -1;
-    if (!root || !GameFoundation::JsonUtil::GetInt(GameFoundation::JsonUtil::GetMember(root, "seed"), seed)) return -1;
+    if (!root || !GameFoundation::JsonUtil::GetIntTruncating(GameFoundation::JsonUtil::GetMember(root, "seed"), seed)) return -1;
     return seed;
 }
 
@@ -112,7 +112,7 @@ void Battle::PrepareRematch() {
 int32_t Battle::GetEnergyCost() const {
     if (mOppBattleRecord.mRivoriId == FtueBotId) return 0;
     int32_t cost = 1;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetInt(u"CoreMechanicsCoefficients.BattleGlobalEnergyCost", cost);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetIntTruncating(u"CoreMechanicsCoefficients.BattleGlobalEnergyCost", cost);
     return cost;
 }
 

@@ -31,14 +31,14 @@ bool BattleLeaderboardEntry::Read(Json::JsonDomNode* row) {
     JsonUtil::GetString(JsonUtil::GetMember(row, "rivoriId"), mRivoriId);
     // A missing count or rank reads as 0; the server's -1 marks a row without one.
     mTrophies = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "trophies"), mTrophies);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(row, "trophies"), mTrophies);
     JsonUtil::GetString(JsonUtil::GetMember(row, "tier"), mTier);
     mRank = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "rank"), mRank);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(row, "rank"), mRank);
     JsonUtil::GetWideString(JsonUtil::GetMember(row, "facebookId"), mFacebookId);
     JsonUtil::GetString(JsonUtil::GetMember(row, "userName"), mUserName);
     JsonUtil::GetString(JsonUtil::GetMember(row, "avatarIconName"), mAvatarIconName);
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "avatarIconId"), mAvatarIconId);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(row, "avatarIconId"), mAvatarIconId);
     return !mRivoriId.empty() && !mTier.empty() && mTrophies != -1 && mRank != -1;
 }
 
@@ -118,8 +118,8 @@ void BattleLeaderBoardManager::ParseLeaderboard(int32_t type, Json::JsonDomNode*
     }
     list->mTopRankings = BattleLeaderboardList::kDefaultTopRankings;
     list->mSurroundRange = BattleLeaderboardList::kDefaultSurroundRange;
-    JsonUtil::GetInt(JsonUtil::GetMember(reply, "topRankings"), list->mTopRankings);
-    JsonUtil::GetInt(JsonUtil::GetMember(reply, "surroundRange"), list->mSurroundRange);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(reply, "topRankings"), list->mTopRankings);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(reply, "surroundRange"), list->mSurroundRange);
     list->mEntries.clear();
     const int32_t count = JsonUtil::GetArraySize(rows);
     for (int32_t i = 0; i < count; ++i) {

@@ -28,7 +28,7 @@ void ReadBattleArray(Json::JsonDomNode* reply, const char* key, int32_t source, 
 
 void ReadListGlobals(Json::JsonDomNode* reply) {
     JsonUtil::GetString(JsonUtil::GetMember(reply, "ftueBotId"), FtueBotId);
-    JsonUtil::GetInt(JsonUtil::GetMember(reply, "scoreLimitForDrawReward"), ScoreLimitForDrawReward);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(reply, "scoreLimitForDrawReward"), ScoreLimitForDrawReward);
     JsonUtil::GetBool(JsonUtil::GetMember(reply, "maxBattlesReached"), MaxBattlesReachedFlag);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
-void ReadTierInt(Json::JsonDomNode* node, const char* key, int32_t& out) { JsonUtil::GetInt(JsonUtil::GetMember(node, key), out); }
+void ReadTierInt(Json::JsonDomNode* node, const char* key, int32_t& out) { JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, key), out); }
 
 // A prize of the quest's table: the rule's gain of its kind, or nothing.
 void ReadTierGain(Json::JsonDomNode* node, const char* key, OutsideAmount::Kind kind, int32_t& out) {

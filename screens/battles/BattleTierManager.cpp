@@ -69,7 +69,7 @@ void BattleTierManager::LoadTiers() {
         Json::JsonDomNode* element = JsonUtil::GetArrayObject(array, i);
         if (!element) continue;
         int32_t index = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "index"), index);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "index"), index);
         BattleTier* tier = FindTier(index);
         if (!tier) {
             mTiers.push_back(std::make_unique<BattleTier>(index));

@@ -74,7 +74,7 @@ bool DailyBattleQuestManager::HandleMessage(unsigned int, void*) { return false;
 void DailyBattleQuestManager::ReadQuest(Json::JsonDomNode* reply) {
     if (!JsonUtil::AsObject(reply)) return;
     QuestInfo quest = mQuest;
-    JsonUtil::GetInt(JsonUtil::GetMember(reply, "questId"), quest.mQuestId);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(reply, "questId"), quest.mQuestId);
     // Moments the rule refuses leave the ones known before.
     int64_t moment = 0;
     if (JsonUtil::GetInt64(JsonUtil::GetMember(reply, "questStartTime"), moment))
@@ -87,8 +87,8 @@ void DailyBattleQuestManager::ReadQuest(Json::JsonDomNode* reply) {
     if (battleQuest) {
         mProgress.mQuestId = 0;
         mProgress.mStatus = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(battleQuest, "questId"), mProgress.mQuestId);
-        JsonUtil::GetInt(JsonUtil::GetMember(battleQuest, "status"), mProgress.mStatus);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(battleQuest, "questId"), mProgress.mQuestId);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(battleQuest, "status"), mProgress.mStatus);
         Json::JsonDomNode* ids = JsonUtil::GetArrayMember(battleQuest, "uniqueOppIds");
         if (!ids) ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriApp", 0, "battle quest without its opponents");
         const int32_t count = JsonUtil::GetArraySize(ids);

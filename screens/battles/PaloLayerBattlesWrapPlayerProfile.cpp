@@ -51,7 +51,7 @@ struct ProfileGameData {
 // The finisher id the game data names; -1 for none.
 int32_t ProfileFinisherId(Json::JsonDomNode* gameData) {
     int32_t id = -1;
-    if (!gameData || !JsonUtil::GetInt(JsonUtil::GetMember(gameData, "finisher"), id)) return -1;
+    if (!gameData || !JsonUtil::GetIntTruncating(JsonUtil::GetMember(gameData, "finisher"), id)) return -1;
     return id >= 0 ? id : -1;
 }
 
@@ -156,7 +156,7 @@ void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool is
     const int32_t count = JsonUtil::GetArraySize(powerUps);
     for (int32_t i = 0; i < kShownPowerUps && i < count; ++i) {
         int32_t id = -1;
-        JsonUtil::GetInt(JsonUtil::GetMember(JsonUtil::GetArrayElement(powerUps, i), "id"), id);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(JsonUtil::GetArrayElement(powerUps, i), "id"), id);
         kelvstl::string path = kDefaultPowerUpIcon;
         if (VududaDezor::FervoHelper* powerUp = helpers->FindPowerUp(id)) {
             path = powerUp->GetIconPath();
@@ -172,7 +172,7 @@ void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool is
     const kelvstl::string finisherIcon = GetFinisherIconPath(record, isLocalPlayer);
     if (!finisherIcon.empty() && mFinisherImage) mFinisherImage->loadTexture(finisherIcon, palo2d::ui::Widget::TextureResType::PLIST);
     mMultiplier = 1;
-    JsonUtil::GetInt(JsonUtil::GetMember(data.mRoot, "multiplier"), mMultiplier);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(data.mRoot, "multiplier"), mMultiplier);
     // Appended, not joined to a literal: GCC 12 takes that join for an overlapping copy.
     std::string multiplierDigits(1, 'x');
     multiplierDigits += std::to_string(mMultiplier);

@@ -90,7 +90,7 @@ bool PaloSceneWrapBattles::GameDataHasFinisher(const kelvstl::string& gameData) 
     JsonUtil::LoadDocumentFromBuffer(&document, gameData.data(), gameData.size(), true);
     Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
     int32_t finisher = -1;
-    return root && JsonUtil::GetInt(JsonUtil::GetMember(root, "finisher"), finisher) && finisher >= 0;
+    return root && JsonUtil::GetIntTruncating(JsonUtil::GetMember(root, "finisher"), finisher) && finisher >= 0;
 }
 
 PaloSceneWrapBattles::PaloSceneWrapBattles() = default;

@@ -199,7 +199,7 @@ void BonusFervoManager::LoadSquareFrom(int32_t index, const SquareSources& sourc
         JsonUtil::GetMember(entry, premium ? "premium" : (upgraded ? "upgraded" : "default")));
 
     square.mWeight = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(definition, "weight"), square.mWeight);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(definition, "weight"), square.mWeight);
     square.mTelemetryName.clear();
     if (!JsonUtil::GetString(JsonUtil::GetMember(definition, "telemetryName"), square.mTelemetryName))
         square.mTelemetryName = BonusSquare::kUnspecifiedAward;

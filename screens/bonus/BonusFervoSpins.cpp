@@ -180,7 +180,7 @@ float BonusFervoManager::RefreshUpgradeProgress() {
         Json::JsonDomObject* element = JsonUtil::GetArrayObject(thresholds, i);
         if (!element) continue;
         // An element without the key repeats the threshold before it.
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "NextUpgradeSpinThreshold"), threshold);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "NextUpgradeSpinThreshold"), threshold);
         if (streak < threshold) {
             mUpgradeProgress = static_cast<float>(static_cast<double>(static_cast<int64_t>(streak) - previous) /
                                                   static_cast<double>(static_cast<int64_t>(threshold) - previous));
@@ -218,7 +218,7 @@ int32_t BonusFervoManager::PickSquareToUpgrade(Json::JsonDomArray* entries, int3
         Json::JsonDomObject* entry = JsonUtil::GetArrayObject(entries, i);
         if (!entry) return false;
         weight = 0;
-        return !eligible(i) || JsonUtil::GetInt(JsonUtil::GetMember(entry, "upgradeWeight"), weight);
+        return !eligible(i) || JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "upgradeWeight"), weight);
     };
     int64_t sum = 0;
     for (int32_t i = 0; i < count; ++i) {

@@ -182,7 +182,7 @@ void BonusFervoManager::SchedulePremiumBoardNote() {
     Zazi::Brasq::LocalNotificationData note;
     note.mAlertBody = GetLocalizedText(body.c_str()).c_str();
     note.mAlertAction = GetLocalizedText(alert.c_str()).c_str();
-    JsonUtil::GetInt(JsonUtil::GetMember(entry, "iconBadgeNumber"), note.mBadgeNumber);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "iconBadgeNumber"), note.mBadgeNumber);
     int64_t lead = 0;
     JsonUtil::GetInt64(JsonUtil::GetMember(entry, "time"), lead);
     int64_t delay = MsBetween(NextBoardResetTime(), lead);

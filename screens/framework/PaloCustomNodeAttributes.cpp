@@ -326,7 +326,7 @@ constexpr AttributeKey kAttributeKeys[] = {
 NodeAttributeValue ReadValue(Json::JsonDomNode* member, NodeAttributeKind kind) {
     NodeAttributeValue value;
     if (kind == NodeAttributeKind::Rotation || kind == NodeAttributeKind::FontSize) {
-        if (!JsonUtil::GetInt(member, value.number)) value.number = 0;
+        if (!JsonUtil::GetIntTruncating(member, value.number)) value.number = 0;
     } else if (kind == NodeAttributeKind::Visibility) {
         if (!JsonUtil::GetBool(member, value.flag)) value.flag = false;
     } else if (!JsonUtil::GetString(member, value.text)) {

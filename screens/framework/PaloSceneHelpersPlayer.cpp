@@ -112,7 +112,7 @@ ProfilePic* GetPlayerAvatarPicture() {
 int32_t GetDataStoreInt(const kelvstl::string16& first, const kelvstl::string16& second, int32_t fallback) {
     const kelvstl::string16 key = first + u"." + second;
     int32_t value = fallback;
-    JsonSettingsStore::GetInstance()->TryGetInt(key.c_str(), value);
+    JsonSettingsStore::GetInstance()->TryGetIntTruncating(key.c_str(), value);
     return value;
 }
 
@@ -181,7 +181,7 @@ void GetNewHelpersSeen(kelvstl::vector<int32_t>& ids) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(seen, i);
         if (!element) continue;
         int32_t id = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "Id"), id);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "Id"), id);
         ids.push_back(id);
     }
 }

@@ -50,7 +50,7 @@ void ReadText(JsonDomNode* node, const char16_t* key, kelvstl::string& out) {
 
 void ReadInt(JsonDomNode* node, const char16_t* key, int32_t& out) {
     JsonDomNode* member = MemberOf(node, key);
-    if (member && member->mKind == JsonDomNode::kKindInteger) RecordStore()->TryGetInt(key, out, node);
+    if (member && member->mKind == JsonDomNode::kKindInteger) RecordStore()->TryGetIntTruncating(key, out, node);
 }
 
 void ReadBool(JsonDomNode* node, const char16_t* key, bool& out) {
@@ -452,7 +452,7 @@ void GoalRecordReader::BuildRuleTexts(DailyChallenge& challenge) {
     int32_t gameTimeMs = challenge.mCustomRules ? challenge.mCustomRules->mGameTimeMs : -1;
     if (gameTimeMs == -1) {
         gameTimeMs = 0;
-        RecordStore()->TryGetInt(u"CoreMechanicsCoefficients.GameTimeInMs", gameTimeMs);
+        RecordStore()->TryGetIntTruncating(u"CoreMechanicsCoefficients.GameTimeInMs", gameTimeMs);
     }
     challenge.mTimerRuleText = GoldRushRules::FormatTimeLimit(gameTimeMs);
     if (!challenge.mCustomRules) return;

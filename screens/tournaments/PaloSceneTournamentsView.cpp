@@ -115,7 +115,7 @@ bool PaloSceneTournamentsView::ReadRewardItems(const char* text, size_t length, 
         item->mTitle = title;
         item->mInfo = subtitle;
         item->mKind = kind;
-        if (item->mKind == PaloGenericRewardInfo::kKindItem) JsonUtil::GetInt(JsonUtil::GetMember(element, "rewardId"), item->mDefinition);
+        if (item->mKind == PaloGenericRewardInfo::kKindItem) JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "rewardId"), item->mDefinition);
         out.push_back(item);
     }
     return true;

@@ -15,7 +15,7 @@ int32_t BannerAdConfigHelper::CanShow() {
 void BannerAdConfigHelper::LoadSettings() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     store->TryGetBoolNarrow(BuildKey("EnableManualRefresh").c_str(), mEnableManualRefresh);
-    store->TryGetIntNarrow(BuildKey("ManualRefreshTimeInMS").c_str(), mManualRefreshTimeInMS);
+    store->TryGetIntNarrowTruncating(BuildKey("ManualRefreshTimeInMS").c_str(), mManualRefreshTimeInMS);
 }
 
 } // namespace Zazi::RivoriApp::Ads

@@ -62,7 +62,7 @@ DateTime ServerNow() { return DateTime(TimeManager::UnixToCalendarSeconds(TimeMa
 
 int32_t SettingInt(const char* key, int32_t absent) {
     int32_t value = absent;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetIntNarrow(key, value);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetIntNarrowTruncating(key, value);
     return value;
 }
 
@@ -184,9 +184,9 @@ void NotificationManager::ScheduleNoteFromRecord(Json::JsonDomNode* element) {
     LocalNotificationData note;
     note.mAlertBody = GetLocalizedText(MemberText(element, "body").c_str()).c_str();
     note.mAlertAction = GetLocalizedText(MemberText(element, "alert").c_str()).c_str();
-    JsonUtil::GetInt(JsonUtil::GetMember(element, "iconBadgeNumber"), note.mBadgeNumber);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "iconBadgeNumber"), note.mBadgeNumber);
     int32_t minutes = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(element, "time"), minutes);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "time"), minutes);
     DateTime fireTime = LocalNow();
     fireTime.AddToField(DateTime::kFieldSecond, static_cast<int64_t>(minutes) * 60);
     module->ScheduleLocalNotification(note, fireTime, static_cast<uint32_t>(id));

@@ -57,7 +57,7 @@ bool UpsightFlag(const std::string& key) {
 
 int32_t UpsightInt(const char* key, int32_t absent) {
     int32_t value = absent;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetIntNarrow(key, value);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetIntNarrowTruncating(key, value);
     return value;
 }
 
@@ -361,7 +361,7 @@ void UpsightManager::OnRewardUnlocked(const char* name) {
         int32_t id = 0;
         JsonUtil::GetInt64(JsonUtil::GetMember(prize, "reward"), reward);
         JsonUtil::GetInt64(JsonUtil::GetMember(prize, "rewardBonus"), bonus);
-        JsonUtil::GetInt(JsonUtil::GetMember(prize, "rewardId"), id);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(prize, "rewardId"), id);
         MarketingRewardItem entry;
         int64_t offered = 0;
         if (__builtin_add_overflow(reward, bonus, &offered)) offered = -1;

@@ -57,7 +57,7 @@ void BonusBoardPrize::Read(Json::JsonDomNode* node) {
     JsonUtil::GetString(JsonUtil::GetMember(node, "name"), mName);
     JsonUtil::GetString(JsonUtil::GetMember(node, "type"), mType);
     JsonUtil::GetString(JsonUtil::GetMember(node, "imageBg"), mImageBg);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "uId"), mUId);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "uId"), mUId);
     if (IsType("powerup") || IsType("finisher")) JsonUtil::GetString(JsonUtil::GetMember(node, "imageBGTint"), mImageBGTint);
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "quantity"), mQuantity);
 }

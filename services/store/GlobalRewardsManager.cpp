@@ -126,7 +126,7 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(rewards, i);
         const int64_t id = MemberInt64(element, "rewardId");
         int32_t minLevel = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "level"), minLevel);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "level"), minLevel);
         const bool held = std::any_of(mRewards.begin(), mRewards.end(), [id](const Reward* r) { return r->mId == id; });
         if (held || minLevel > level) continue;
         Json::JsonDomArray* bundles = JsonUtil::GetArrayMember(element, "bundleIds");
@@ -161,7 +161,7 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
             Json::JsonDomNode* itemNode = JsonUtil::GetArrayElement(items, k);
             Item item;
             item.mType = MemberText(itemNode, "rewardType");
-            JsonUtil::GetInt(JsonUtil::GetMember(itemNode, "rewardId"), item.mId);
+            JsonUtil::GetIntTruncating(JsonUtil::GetMember(itemNode, "rewardId"), item.mId);
             // Read whole: a quantity past 32 bits is none, never its low bits.
             int64_t quantity = 0;
             if (JsonUtil::GetInt64(JsonUtil::GetMember(itemNode, "quantity"), quantity) && quantity >= INT32_MIN && quantity <= INT32_MAX)
@@ -215,7 +215,7 @@ void GlobalRewardsManager::ScheduleNote(bool expiry, int64_t msFromNow, const ke
     int64_t fire = msFromNow / 1000;
     if (expiry) {
         int32_t before = 0;
-        JsonSettingsStore::GetInstance()->TryGetInt(u"GameDesignerCoefficients.GlobalRewardPNScheduleBeforeExpirySec", before);
+        JsonSettingsStore::GetInstance()->TryGetIntTruncating(u"GameDesignerCoefficients.GlobalRewardPNScheduleBeforeExpirySec", before);
         fire -= before;
     }
     if (IStoreOutcomeServices* services = RivoriServiceMessageListener::GetServices())

@@ -65,7 +65,7 @@ NetworkUserProfile* RefundPlayer() {
 
 int32_t ReadInt(const char16_t* key, int32_t missing) {
     int32_t value = missing;
-    RefundStore()->TryGetInt(key, value);
+    RefundStore()->TryGetIntTruncating(key, value);
     return value;
 }
 
@@ -333,7 +333,7 @@ void InventoryRefundManager::TakeServerAnswer(const RefundStake& stake, bool gra
         bool found = false;
         for (int32_t i = 0; id != -1 && i < listed && !found; ++i) {
             int32_t value = -1;
-            found = JsonUtil::GetInt(JsonUtil::GetArrayElement(helpers, i), value) && value == id;
+            found = JsonUtil::GetIntTruncating(JsonUtil::GetArrayElement(helpers, i), value) && value == id;
         }
         if (!found) id = -1;
     }

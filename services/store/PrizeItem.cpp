@@ -17,7 +17,7 @@ void PrizeItem::Read(Json::JsonDomNode* node) {
         else if (type == "helperUses")
             mKind = PrizeInstance::kKindHelpers;
     }
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "prizeValue"), mValue);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "prizeValue"), mValue);
     Json::JsonDomNode* additional = JsonUtil::GetMember(node, "prizeAdditionalData");
     JsonUtil::GetString(additional, mAdditionalData);
     Json::JsonDomArray* uses = JsonUtil::GetArrayMember(node, "prizeAdditionalData");
@@ -28,8 +28,8 @@ void PrizeItem::Read(Json::JsonDomNode* node) {
         if (!element) continue;
         int32_t uId = 0;
         int32_t number = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "uId"), uId);
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "uses"), number);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "uId"), uId);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "uses"), number);
         mHelperUses[uId] = number;
     }
 }

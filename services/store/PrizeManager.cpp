@@ -19,7 +19,7 @@ void PrizeManager::LoadGoalPrizes() {
         Json::JsonDomNode* element = JsonUtil::GetArrayObject(prizes, i);
         if (!element) continue;
         int32_t id = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "id"), id);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, "id"), id);
         auto prize = std::make_unique<PrizeItem>();
         prize->Read(element);
         bool replaced = false;

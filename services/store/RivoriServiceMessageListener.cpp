@@ -78,7 +78,7 @@ Json::JsonDomObject* FindShopElement(int32_t productIndex) {
 
 int32_t PrizeInt(Json::JsonDomNode* prize, const char* name) {
     int32_t value = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(prize, name), value);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(prize, name), value);
     return value;
 }
 
@@ -216,7 +216,7 @@ bool RivoriServiceMessageListener::OnProductPurchaseSuccessful(const ZCoinProduc
     if (granted && player) {
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         int32_t cost = 0;
-        store->TryGetInt(u"analyticsCostInPennies", cost, item);
+        store->TryGetIntTruncating(u"analyticsCostInPennies", cost, item);
         kelvstl::string productText;
         store->TryGetString(ShopItemData::GetProductIdKey(), productText, item);
         player->RecordPurchase(cost, productText);

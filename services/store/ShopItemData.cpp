@@ -47,7 +47,7 @@ int32_t FindShopName(const char16_t* const (&names)[N], const kelvstl::string16&
 
 int32_t ShopInt(Json::JsonDomNode* element, const char* name, int32_t absent) {
     int32_t value = absent;
-    JsonUtil::GetInt(JsonUtil::GetMember(element, name), value);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(element, name), value);
     return value;
 }
 

@@ -69,8 +69,8 @@ void SuggestedComboJsonHelper::BuildCombo() {
     if (Json::JsonDomArray* bands = store->GetArray(u"SuggestedCombos.PowerUpCombosSize", nullptr, true)) {
         for (Json::JsonDomNode* band : bands->mElements) {
             if (!band || band->mKind != Json::JsonDomNode::kKindObject) continue;
-            if (store->GetInt(u"MinLevel", band) <= level && level <= store->GetInt(u"MaxLevel", band)) {
-                bankSize = store->GetInt(u"powerUpCombosSize", band);
+            if (store->GetIntTruncating(u"MinLevel", band) <= level && level <= store->GetIntTruncating(u"MaxLevel", band)) {
+                bankSize = store->GetIntTruncating(u"powerUpCombosSize", band);
                 break;
             }
         }
@@ -90,7 +90,7 @@ void SuggestedComboJsonHelper::BuildCombo() {
     Json::JsonDomNode* chosen = kept[static_cast<size_t>(std::rand()) % kept.size()];
     mPowerUpIds = ComboIds(store, u"PowerUpUiDs", chosen);
     const IdList excluded = ComboIds(store, u"NonCompliantFinisherUids", chosen);
-    const int32_t finisherBankSize = store->GetInt(u"SuggestedCombos.FinisherBankSize");
+    const int32_t finisherBankSize = store->GetIntTruncating(u"SuggestedCombos.FinisherBankSize");
     IdList finishers;
     for (int32_t id : ComboIds(store, u"SuggestedCombos.FinisherBank", nullptr)) {
         if (static_cast<int32_t>(finishers.size()) >= finisherBankSize) break;
@@ -102,7 +102,7 @@ void SuggestedComboJsonHelper::BuildCombo() {
     if (finishers.empty()) return;
     mFinisherId = finishers[static_cast<size_t>(std::rand()) % finishers.size()];
     mDiscountPercent = 0;
-    store->TryGetInt(u"SuggestedCombos.DiscountOnCombo", mDiscountPercent);
+    store->TryGetIntTruncating(u"SuggestedCombos.DiscountOnCombo", mDiscountPercent);
 }
 
 bool SuggestedComboJsonHelper::IsSelectionTheCombo() const {

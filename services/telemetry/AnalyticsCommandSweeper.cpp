@@ -88,9 +88,9 @@ AnalyticsCommandSweeper::~AnalyticsCommandSweeper() {
 void AnalyticsCommandSweeper::Init() {
     ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
     if (!store) return;
-    mGameId = store->GetInt(u"ServerLocations.AnalyticsGameId");
+    mGameId = store->GetIntTruncating(u"ServerLocations.AnalyticsGameId");
     int32_t disabled = 0;
-    mEnabled = !store->TryGetInt(u"ServerLocations.DisableAnalytics", disabled) || disabled == 0;
+    mEnabled = !store->TryGetIntTruncating(u"ServerLocations.DisableAnalytics", disabled) || disabled == 0;
     RestoreQueue();
 }
 

@@ -43,7 +43,7 @@ void WriteBuyIn(Json::JsonWriter& writer, int32_t reward, const char* currency, 
     JsonUtil::WriteString(writer, "payment_provider", "throwaway", -1);
 }
 
-void ReadKeptInt(Json::JsonDomNode* node, const char* name, int32_t& out) { JsonUtil::GetInt(JsonUtil::GetMember(node, name), out); }
+void ReadKeptInt(Json::JsonDomNode* node, const char* name, int32_t& out) { JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, name), out); }
 
 void ReadKeptText(Json::JsonDomNode* node, const char* name, kelvstl::string& out) {
     JsonUtil::GetString(JsonUtil::GetMember(node, name), out);

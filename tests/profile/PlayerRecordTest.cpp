@@ -400,8 +400,8 @@ TEST_F(PlayerRecordTest, TheInventoryIsWrittenBackAndReadAgain) {
     mProfile->SaveHelperInventory();
     auto* stored = Store()->GetArray(u"PlayerData.HelperInventory");
     ASSERT_EQ(stored->mElements.size(), 1u);
-    EXPECT_EQ(Store()->GetInt(u"Id", stored->mElements[0]), 5);
-    EXPECT_EQ(Store()->GetInt(u"Quantity", stored->mElements[0]), 4);
+    EXPECT_EQ(Store()->GetIntTruncating(u"Id", stored->mElements[0]), 5);
+    EXPECT_EQ(Store()->GetIntTruncating(u"Quantity", stored->mElements[0]), 4);
     EXPECT_TRUE(Store()->HasKey(u"Progression", stored->mElements[0]));
     mProfile->LoadHelperInventory();
     ASSERT_EQ(mProfile->GetHelperInventoryList().size(), 1u);

@@ -324,9 +324,9 @@ TEST_F(UserProfileLoadTest, OfflineLeaderboardsAreFilledOnlyWhenEmpty) {
     auto* characters = Store()->GetArray(u"Characters", filled->mElements[1]);
     ASSERT_NE(characters, nullptr);
     ASSERT_EQ(characters->mElements.size(), 4u);
-    EXPECT_EQ(Store()->GetInt(u"Id", characters->mElements[3]), 3);
-    EXPECT_EQ(Store()->GetInt(u"CharacterId", characters->mElements[3]), -1);
-    EXPECT_EQ(Store()->GetInt(u"Score", characters->mElements[3]), -1);
+    EXPECT_EQ(Store()->GetIntTruncating(u"Id", characters->mElements[3]), 3);
+    EXPECT_EQ(Store()->GetIntTruncating(u"CharacterId", characters->mElements[3]), -1);
+    EXPECT_EQ(Store()->GetIntTruncating(u"Score", characters->mElements[3]), -1);
 }
 
 TEST_F(UserProfileLoadTest, NamedDeviceSettings) {

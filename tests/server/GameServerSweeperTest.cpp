@@ -342,7 +342,7 @@ TEST_F(GameServerSweeper, ARecordFromTheServerKeepsWhatWasQueuedAfterItsBatch) {
     EXPECT_EQ(mProfile->CoinCount(), 1750) << "the server's 1250, which holds the batch's 250, and the 500 queued since";
     EXPECT_EQ(mProfile->GetSpins(), 4);
     EXPECT_EQ(mProfile->GetPlayerDataIntOr(u"Trophies", 0), 100);
-    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetInt(
+    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntTruncating(
                   u"Quantity", JsonSettingsStore::GetInstance()->FindArrayItemByInt(
                                    JsonSettingsStore::GetInstance()->GetArray(u"PlayerData.HelperInventory"), u"Id", 401)),
               5);

@@ -8,10 +8,10 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 void SinglePlayerLeaderboardEntry::ReadFromJson(Json::JsonDomNode* node) {
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "playerId"), mPlayerId);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "primaryValue"), mPrimaryValue);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "secondaryValue"), mSecondaryValue);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "primaryValue"), mPrimaryValue);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "secondaryValue"), mSecondaryValue);
     JsonUtil::GetString(JsonUtil::GetMember(node, "socialId"), mSocialId);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "socialNetwork"), mSocialNetwork);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "socialNetwork"), mSocialNetwork);
     JsonUtil::GetString(JsonUtil::GetMember(node, "displayName"), mDisplayName);
     mEntryKind = kEntryPlayer;
     mImageName = kBlankImage;
@@ -21,7 +21,7 @@ void SinglePlayerLeaderboardEntry::ReadFromJson(Json::JsonDomNode* node) {
 void OfflineLeaderboardCharacter::ReadFromJson(Json::JsonDomNode* node) {
     characterId = 0;
     finisherId = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "characterId"), characterId);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(node, "characterId"), characterId);
     JsonUtil::GetString(JsonUtil::GetMember(node, "name"), name);
     JsonUtil::GetString(JsonUtil::GetMember(node, "unlockTaunt"), unlockTaunt);
     JsonUtil::GetString(JsonUtil::GetMember(node, "imageName"), imageName);
@@ -30,10 +30,10 @@ void OfflineLeaderboardCharacter::ReadFromJson(Json::JsonDomNode* node) {
     const int32_t count = JsonUtil::GetArraySize(powerUps);
     for (int32_t i = 0; i < count && i < SinglePlayerLeaderboardEntry::kPowerUpSlots; ++i) {
         int32_t id = 1;
-        if (!JsonUtil::GetInt(JsonUtil::GetArrayElement(powerUps, i), id)) id = 1;
+        if (!JsonUtil::GetIntTruncating(JsonUtil::GetArrayElement(powerUps, i), id)) id = 1;
         powerupIds[i] = id;
     }
-    JsonUtil::GetInt(JsonUtil::GetMember(combos, "finisherId"), finisherId);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(combos, "finisherId"), finisherId);
 }
 
 } // namespace Zazi::RivoriApp

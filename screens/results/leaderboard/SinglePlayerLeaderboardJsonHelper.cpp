@@ -67,8 +67,8 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
         Json::JsonDomNode* band = JsonUtil::GetArrayElement(bands, i);
         int32_t minScore = 0;
         int32_t maxScore = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(band, "MinScore"), minScore);
-        JsonUtil::GetInt(JsonUtil::GetMember(band, "MaxScore"), maxScore);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(band, "MinScore"), minScore);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(band, "MaxScore"), maxScore);
         if (minScore <= average && average <= maxScore) {
             ReadBand(band);
             break;
@@ -105,7 +105,7 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
 
 void SinglePlayerLeaderboardJsonHelper::ReadBand(Json::JsonDomNode* band) {
     mBand = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(band, "Band"), mBand);
+    JsonUtil::GetIntTruncating(JsonUtil::GetMember(band, "Band"), mBand);
     mScoreChallengeMultiplier = BandMultiplier(band, "ScoreChallengeMultiplier");
     mResetRewardMultiplier = BandMultiplier(band, "ResetRewardMultiplier");
     mRankUpRewardMultiplier = BandMultiplier(band, "RankUpRewardMultiplier");
