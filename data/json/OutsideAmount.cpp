@@ -141,6 +141,16 @@ bool SecondsToMs(int64_t seconds, int64_t& outMs, const char* source) {
     return true;
 }
 
+int64_t GainUpToCeiling(int64_t held, int64_t change, Kind kind, const char* source) {
+    if (change <= 0) return change;
+    const int64_t room = held >= Ceiling(kind) ? 0 : Ceiling(kind) - (held < 0 ? 0 : held);
+    if (change <= room) return change;
+    gOutsideAmountRefusals.fetch_add(1, std::memory_order_relaxed);
+    ZAZI_TRACE(Trace::kTraceKindTrace, "OutsideAmount", 0, "%s: %" PRId64 " of a gain of %" PRId64 " %s refused: the balance of %" PRId64 " stops at %" PRId64,
+               source ? source : "?", change - room, change, OutsideAmountKindName(kind), held, Ceiling(kind));
+    return room;
+}
+
 int64_t RefusalCount() { return gOutsideAmountRefusals.load(std::memory_order_relaxed); }
 
 } // namespace Zazi::RivoriApp::OutsideAmount

@@ -106,6 +106,12 @@ bool ReadTime(const Json::JsonDomNode* node, Kind kind, int64_t& out, const char
 // A moment or duration in seconds as milliseconds; false (logged) when the seconds do not pass.
 bool SecondsToMs(int64_t seconds, int64_t& outMs, const char* source);
 
+// The part of a change that a balance of the kind takes: a gain stops at the kind's ceiling (the
+// excess is not paid: it is refused and logged with the source, and nothing is paid to a balance
+// already at or above the ceiling); a spend is returned as it is. Grants, loaded saves and
+// accepted records share this one ceiling, so nothing granted is taken back by a later load.
+int64_t GainUpToCeiling(int64_t held, int64_t change, Kind kind, const char* source);
+
 // Refusals so far (for the checks that a refusal is counted once; never reset by the game).
 int64_t RefusalCount();
 

@@ -285,8 +285,14 @@ int32_t PlayerGameEnd::GetGameScorePayout(int32_t score) {
     int64_t coins = 0;
     for (Zazi::Json::JsonDomNode* step : steps->mElements) {
         if (step->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
-        if (Store()->GetIntTruncating(u"score", step) >= score) break;
-        coins += Store()->GetIntTruncating(u"coins", step);
+        // Paid at every game's end from a table a download may replace: a step's coins outside
+        // their kind pay nothing (a step below zero would take coins each game), and a threshold
+        // beyond 32 bits is no step at all.
+        int32_t stepScore = 0;
+        int32_t stepCoins = 0;
+        if (!Store()->ReadField(u"score", INT32_MIN, INT32_MAX, stepScore, step)) continue;
+        if (stepScore >= score) break;
+        if (Store()->ReadGain(u"coins", OutsideAmount::Kind::kCoins, stepCoins, step)) coins += stepCoins;
     }
     return SaturateInt32(coins);
 }
