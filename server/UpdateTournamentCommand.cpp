@@ -1,6 +1,7 @@
 #include "server/UpdateTournamentCommand.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/UserProfile.h"
@@ -32,8 +33,8 @@ bool UpdateTournamentCommand::Merge(CommandBase& other) {
 void UpdateTournamentCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
     JsonUtil::GetInt64(JsonUtil::GetMember(obj, "tournamentId"), mTournamentId);
-    JsonUtil::GetIntTruncating(JsonUtil::GetMember(obj, "value"), mValue);
-    JsonUtil::GetIntTruncating(JsonUtil::GetMember(obj, "miniTargetScore"), mMiniTargetScore);
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(obj, "value"), INT32_MIN, INT32_MAX, mValue, "value");
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "miniTargetScore"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mMiniTargetScore, "miniTargetScore");
     JsonUtil::GetBool(JsonUtil::GetMember(obj, "completed"), mCompleted);
 }
 

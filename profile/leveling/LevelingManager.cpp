@@ -213,7 +213,7 @@ void LevelingManager::EnsureUnlocksForReachedLevels() {
     constexpr int32_t kUnlockInstantReplay = 1112;
     if (!profile.IsUnlocked(kUnlockInstantReplay) || !Helpers()) return;
     int32_t finisher = 9;
-    JsonSettingsStore::GetInstance()->TryGetIntTruncating(u"Tutorial.TutorialInstantReplayFinisher", finisher);
+    JsonSettingsStore::GetInstance()->ReadField(u"Tutorial.TutorialInstantReplayFinisher", INT32_MIN, INT32_MAX, finisher);
     if (!profile.IsUnlocked(finisher)) return;
     const int32_t count = Helpers()->GetCount();
     for (int32_t i = 0; i < count; ++i) {

@@ -96,7 +96,7 @@ void PlayerGameEnd::OnGameFinished(const FinishedGame& game) {
         // games) and would call a lower score a best. Without this, the flag would also keep
         // the last game's answer while the leaderboard is closed.
         int32_t best = 0;
-        Store()->TryGetIntTruncating(u"PlayerData.GameStats.BestStat.Score", best);
+        Store()->ReadGain(u"PlayerData.GameStats.BestStat.Score", Zazi::RivoriApp::OutsideAmount::Kind::kScore, best);
         if (mRecord.IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) SubmitSinglePlayerScore(game);
         mMarathonStats.mPreviousBestScore = best;
         mMarathonStats.mNewHighScore = game.mPoints > best;
@@ -196,10 +196,10 @@ void PlayerGameEnd::UpdateBestStats() {
                    {u"Multiplier", mLastGame.mMultiplier}};
     for (const auto& member : members) {
         int32_t stored = 0;
-        if (Store()->TryGetIntTruncating(member.member, stored, best) && member.value > stored)
+        if (Store()->ReadField(member.member, INT32_MIN, INT32_MAX, stored, best) && member.value > stored)
             Store()->SetInt(member.member, member.value, best);
     }
-    if (mLastGame.mFourLineClears > Store()->GetIntTruncating(u"Rivori", best))
+    if (mLastGame.mFourLineClears > Store()->GetField(u"Rivori", INT32_MIN, INT32_MAX, best))
         Store()->SetInt(u"Rivori", mLastGame.mFourLineClears, best);
 }
 
@@ -239,7 +239,7 @@ void PlayerGameEnd::IncrementHelperUses(int32_t helperId) {
         helpers = mRecord.PlayerArray(u"GameStats.Lifetime.Helpers");
     }
     if (Zazi::Json::JsonDomObject* element = Store()->FindArrayItemByInt(helpers, u"Id", helperId)) {
-        Store()->SetInt(u"NumUses", SaturatingAdd(Store()->GetIntTruncating(u"NumUses", element), 1), element);
+        Store()->SetInt(u"NumUses", SaturatingAdd(Store()->GetField(u"NumUses", INT32_MIN, INT32_MAX, element), 1), element);
         return;
     }
     Zazi::GameFoundation::JsonUtil::StringJsonWriter writer;
@@ -300,11 +300,11 @@ int32_t PlayerGameEnd::GetGameScorePayout(int32_t score) {
 void PlayerGameEnd::RefreshFromPlayerData(bool goldenMinos) {
     mRecord.LoadHelperInventory();
     mRecord.LoadGoalData();
-    mMarathonStats.mLastLinesCleared = Store()->GetIntTruncating(u"LastGameStats.LinesCleared");
-    mMarathonStats.mLastScore = Store()->GetIntTruncating(u"LastGameStats.Score");
-    mMarathonStats.mLastMultiplier = Store()->GetIntTruncating(u"LastGameStats.Multiplier");
-    mMarathonStats.mLastXp = Store()->GetIntTruncating(u"LastGameStats.XP");
-    mMarathonStats.mLastFinisherScore = Store()->GetIntTruncating(u"LastGameStats.FinisherScore");
+    mMarathonStats.mLastLinesCleared = Store()->GetField(u"LastGameStats.LinesCleared", INT32_MIN, INT32_MAX);
+    mMarathonStats.mLastScore = Store()->GetGain(u"LastGameStats.Score", Zazi::RivoriApp::OutsideAmount::Kind::kScore);
+    mMarathonStats.mLastMultiplier = Store()->GetField(u"LastGameStats.Multiplier", INT32_MIN, INT32_MAX);
+    mMarathonStats.mLastXp = Store()->GetGain(u"LastGameStats.XP", Zazi::RivoriApp::OutsideAmount::Kind::kExperience);
+    mMarathonStats.mLastFinisherScore = Store()->GetField(u"LastGameStats.FinisherScore", INT32_MIN, INT32_MAX);
     mMarathonStats.mLastGameCoins =
         goldenMinos ? mMarathonStats.mGoldenMinoCoins
                     : SaturatingAdd(GetGameScorePayout(mMarathonStats.mLastScore), mMarathonStats.mGoldenMinoCoins);

@@ -78,10 +78,10 @@ void ReapplySavedGoalData(StatsManager& stats) {
     if (!goals) return;
     for (Json::JsonDomNode* element : goals->mElements) {
         if (!element || element->mKind != Json::JsonDomNode::kKindObject) continue;
-        GoalStatus* status = stats.FindGoalStatus(Store()->GetIntTruncating(u"Id", element));
+        GoalStatus* status = stats.FindGoalStatus(Store()->GetField(u"Id", INT32_MIN, INT32_MAX, element));
         if (!status) continue;
-        status->Restore(Store()->GetIntTruncating(u"State", element), Store()->GetIntTruncating(u"Value", element),
-                        Store()->GetIntTruncating(u"Completions", element), Store()->GetInt64(u"CompletionDate", element));
+        status->Restore(Store()->GetField(u"State", INT32_MIN, INT32_MAX, element), Store()->GetField(u"Value", INT32_MIN, INT32_MAX, element),
+                        Store()->GetField(u"Completions", INT32_MIN, INT32_MAX, element), Store()->GetInt64(u"CompletionDate", element));
     }
 }
 

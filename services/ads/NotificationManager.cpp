@@ -63,7 +63,7 @@ DateTime ServerNow() { return DateTime(TimeManager::UnixToCalendarSeconds(TimeMa
 
 int32_t SettingInt(const char* key, int32_t absent) {
     int32_t value = absent;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetIntNarrowTruncating(key, value);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadFieldNarrow(key, INT32_MIN, INT32_MAX, value);
     return value;
 }
 
