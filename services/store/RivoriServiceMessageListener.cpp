@@ -79,7 +79,7 @@ Json::JsonDomObject* FindShopElement(int32_t productIndex) {
 
 int32_t PrizeInt(Json::JsonDomNode* prize, const char* name) {
     int32_t value = 0;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(prize, name), INT32_MIN, INT32_MAX, value, "RivoriServiceMessageListener");
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(prize, name), INT32_MIN, INT32_MAX, value, name);
     return value;
 }
 

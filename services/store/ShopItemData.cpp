@@ -48,7 +48,7 @@ int32_t FindShopName(const char16_t* const (&names)[N], const kelvstl::string16&
 
 int32_t ShopInt(Json::JsonDomNode* element, const char* name, int32_t absent) {
     int32_t value = absent;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, name), INT32_MIN, INT32_MAX, value, "ShopItemData");
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, name), INT32_MIN, INT32_MAX, value, name);
     return value;
 }
 
