@@ -33,7 +33,7 @@ bool UpdateTournamentCommand::Merge(CommandBase& other) {
 void UpdateTournamentCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
     JsonUtil::GetInt64(JsonUtil::GetMember(obj, "tournamentId"), mTournamentId);
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(obj, "value"), INT32_MIN, INT32_MAX, mValue, "value");
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "value"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mValue, "tournament score");
     Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "miniTargetScore"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mMiniTargetScore, "miniTargetScore");
     JsonUtil::GetBool(JsonUtil::GetMember(obj, "completed"), mCompleted);
 }

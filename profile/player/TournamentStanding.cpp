@@ -41,7 +41,8 @@ void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* 
     // A rank the rule refuses is none (0); an absent one keeps the row's default.
     int64_t standing = 0;
     if (JsonUtil::GetInt64(JsonUtil::GetMember(row, "standing"), standing)) mStanding = Tournament::RankOf(standing);
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(row, "value"), INT32_MIN, INT32_MAX, mValue, "value");
+    // A score beyond its kind is no score: the earlier one stands.
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "value"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mValue, "standing score");
     Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "avatarIconId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mAvatarIconId, "avatarIconId");
     JsonUtil::GetString(JsonUtil::GetMember(row, "avatarName"), mAvatarName);
     mAvatarName = OutsideText::Bounded(mAvatarName, OutsideText::kNameCharacters, "standings name");

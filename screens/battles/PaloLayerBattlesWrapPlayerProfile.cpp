@@ -173,7 +173,7 @@ void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool is
     const kelvstl::string finisherIcon = GetFinisherIconPath(record, isLocalPlayer);
     if (!finisherIcon.empty() && mFinisherImage) mFinisherImage->loadTexture(finisherIcon, palo2d::ui::Widget::TextureResType::PLIST);
     mMultiplier = 1;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(data.mRoot, "multiplier"), INT32_MIN, INT32_MAX, mMultiplier, "multiplier");
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(data.mRoot, "multiplier"), Zazi::RivoriApp::OutsideAmount::Kind::kMultiplier, mMultiplier, "battle multiplier");
     // Appended, not joined to a literal: GCC 12 takes that join for an overlapping copy.
     std::string multiplierDigits(1, 'x');
     multiplierDigits += std::to_string(mMultiplier);
