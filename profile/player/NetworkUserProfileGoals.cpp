@@ -211,7 +211,7 @@ void NetworkUserProfile::AddGoalValue(int32_t goalId, int32_t amount) {
 
 void NetworkUserProfile::AddGoalCompletions(int32_t goalId, int32_t count) {
     if (Zazi::Json::JsonDomObject* record = FindGoalRecord(goalId))
-        Store()->SetInt(u"Completions", SaturatingAdd(Store()->GetField(u"Completions", INT32_MIN, INT32_MAX, record), count), record);
+        Store()->SetInt(u"Completions", SaturatingAdd(Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, record), count), record);
     else
         AppendGoalRecord(goalId, GoalStatus::kStateUnderWay, 0, count, 0, true);
     QueueGoal(goalId, "Completions", count, true);
@@ -297,7 +297,7 @@ void NetworkUserProfile::LoadGoalData() {
             GoalStatus* status = stats->FindByEngineId(Store()->GetField(u"Id", INT32_MIN, INT32_MAX, element));
             if (!status) continue;
             status->Restore(Store()->GetField(u"State", INT32_MIN, INT32_MAX, element), Store()->GetField(u"Value", INT32_MIN, INT32_MAX, element),
-                            Store()->GetField(u"Completions", INT32_MIN, INT32_MAX, element), Store()->GetInt64(u"CompletionDate", element));
+                            Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), Store()->GetInt64(u"CompletionDate", element));
         }
     }
     if (TimeManager::GetInstance()->IsSynchronised() && UserProfile::HasInstance())

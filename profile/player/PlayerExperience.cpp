@@ -32,7 +32,7 @@ void PlayerExperience::SetCurrentXp(int32_t value) { SetLevelMember(u"CurrentXp"
 int32_t PlayerExperience::GetLevelIndex() {
     // The level counts only beside its XpToNextLevel, as the backend always sends the pair.
     if (!Store()->HasKey(u"PlayerData.LevelData") || !Store()->HasKey(u"PlayerData.LevelData.XpToNextLevel")) return 0;
-    return Store()->GetField(u"PlayerData.LevelData.Level", INT32_MIN, INT32_MAX) - 1;
+    return Store()->GetGain(u"PlayerData.LevelData.Level", Zazi::RivoriApp::OutsideAmount::Kind::kCount) - 1;
 }
 
 void PlayerExperience::SetLevelIndex(int32_t index) { SetLevelMember(u"Level", index + 1); }

@@ -239,7 +239,7 @@ void PlayerGameEnd::IncrementHelperUses(int32_t helperId) {
         helpers = mRecord.PlayerArray(u"GameStats.Lifetime.Helpers");
     }
     if (Zazi::Json::JsonDomObject* element = Store()->FindArrayItemByInt(helpers, u"Id", helperId)) {
-        Store()->SetInt(u"NumUses", SaturatingAdd(Store()->GetField(u"NumUses", INT32_MIN, INT32_MAX, element), 1), element);
+        Store()->SetInt(u"NumUses", SaturatingAdd(Store()->GetGain(u"NumUses", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), 1), element);
         return;
     }
     Zazi::GameFoundation::JsonUtil::StringJsonWriter writer;

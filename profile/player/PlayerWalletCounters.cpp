@@ -42,7 +42,7 @@ int32_t PlayerWalletCounters::Refresh() {
 
 void PlayerWalletCounters::RefreshXpAndLevel() {
     mXp = Store()->GetGain(u"PlayerData.LevelData.CurrentXp", Zazi::RivoriApp::OutsideAmount::Kind::kExperience);
-    mLevelIndex = Store()->HasKey(u"PlayerData.LevelData") ? Store()->GetField(u"PlayerData.LevelData.Level", INT32_MIN, INT32_MAX) - 1 : 0;
+    mLevelIndex = Store()->HasKey(u"PlayerData.LevelData") ? Store()->GetGain(u"PlayerData.LevelData.Level", Zazi::RivoriApp::OutsideAmount::Kind::kCount) - 1 : 0;
 }
 
 void PlayerWalletCounters::RefreshEnergy() {

@@ -81,7 +81,7 @@ void ReapplySavedGoalData(StatsManager& stats) {
         GoalStatus* status = stats.FindGoalStatus(Store()->GetField(u"Id", INT32_MIN, INT32_MAX, element));
         if (!status) continue;
         status->Restore(Store()->GetField(u"State", INT32_MIN, INT32_MAX, element), Store()->GetField(u"Value", INT32_MIN, INT32_MAX, element),
-                        Store()->GetField(u"Completions", INT32_MIN, INT32_MAX, element), Store()->GetInt64(u"CompletionDate", element));
+                        Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), Store()->GetInt64(u"CompletionDate", element));
     }
 }
 
