@@ -154,8 +154,8 @@ TEST_F(ContainerReplacementTest, ARecordsGoalListKeepsTheGoalsItLacksAndStatesTh
     for (const auto& goal : expected) {
         Zazi::Json::JsonDomNode* entry = Store()->FindArrayItemByInt(goals, u"Id", goal.id);
         ASSERT_NE(entry, nullptr) << "goal " << goal.id;
-        EXPECT_EQ(Store()->GetInt(u"State", entry), goal.state) << "goal " << goal.id;
-        EXPECT_EQ(Store()->GetInt(u"Progress", entry), goal.progress) << "goal " << goal.id;
+        EXPECT_EQ(Store()->GetIntTruncating(u"State", entry), goal.state) << "goal " << goal.id;
+        EXPECT_EQ(Store()->GetIntTruncating(u"Progress", entry), goal.progress) << "goal " << goal.id;
     }
     EXPECT_EQ(goals->mElements.size(), 3u) << "each goal once";
 }
