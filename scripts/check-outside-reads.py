@@ -5,8 +5,8 @@ Every file, save, download and server answer the product reads is outside data, 
 pass the one rule's typed reads (data/json/OutsideAmount.h and the data store's Read/Get forms):
 a gain, a balance or record field, a factor, a moment, a count, each read at full width and kept
 within its kind's range. The reads that keep an integer's low 32 bits say so in their names
-(...Truncating) and are refused here wherever the product calls them, as is a cast that narrows
-a JSON integer node's value by hand. Tests, fuzz targets, benchmarks and tools may call anything.
+(...Truncating) and are refused here wherever the product calls them, as is a JSON integer's
+value (a node's, or GetInt64's) narrowed by hand, by a cast or by a narrower variable. Tests, fuzz targets, benchmarks and tools may call anything.
 
 Usage: check-outside-reads.py [repository root]   (exit status 1 on any finding, each named by
 file and line)
@@ -36,6 +36,9 @@ TRUNCATING_CALL = re.compile(r"\b(?:Get|TryGet)Int(?:Narrow)?Truncating\s*\(")
 NARROWING_CAST = re.compile(
     r"static_cast<\s*(?:std::)?(?:u?int(?:8|16|32)_t|int|unsigned|short|long\s+int|char)\s*>\s*\("
     r"[^;]*(?:JsonDomInteger|GetInt64\s*\()")
+# The same narrowing done by the initialisation of a narrower variable.
+NARROWING_INIT = re.compile(
+    r"\b(?:std::)?(?:u?int(?:8|16|32)_t|int|unsigned|short|char)\s+\w+\s*=\s*[^;]*(?:JsonDomInteger|GetInt64\s*\()")
 
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc", ".inl")
 
@@ -71,7 +74,7 @@ def check(root):
                 if TRUNCATING_CALL.search(code):
                     findings.append(f"{relative}:{number}: a truncating read of outside data; read it through "
                                     "the rule's typed reads (data/json/OutsideAmount.h)")
-                elif relative not in NODE_READERS and NARROWING_CAST.search(code):
+                elif relative not in NODE_READERS and (NARROWING_CAST.search(code) or NARROWING_INIT.search(code)):
                     findings.append(f"{relative}:{number}: an outside integer narrowed by a cast; read it through "
                                     "the rule's typed reads (data/json/OutsideAmount.h)")
     return findings

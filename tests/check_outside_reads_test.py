@@ -14,7 +14,8 @@ FILES = {
     "server/Answer.cpp": "#include \"x.h\"\n\nvoid Read() {\n    JsonUtil::GetIntTruncating(node, value);\n}\n",
     "profile/player/Save.cpp": "int32_t a = store->TryGetIntTruncating(u\"k\", v);\nint32_t b = store->GetIntNarrowTruncating(\"k\");\n",
     # A hand cast of a node's value.
-    "services/store/Cast.cpp": "\n\nids.push_back(static_cast<int32_t>(static_cast<Json::JsonDomInteger*>(node)->mValue));\n",
+    "services/store/Cast.cpp": "\n\nids.push_back(static_cast<int32_t>(static_cast<Json::JsonDomInteger*>(node)->mValue));\n"
+                               "const int32_t id = static_cast<const Json::JsonDomInteger*>(node)->mValue;\n",
     # None of these is a finding.
     "game/core/Fine.cpp": "// GetIntTruncating(node, value) keeps low bits\nstore->ReadGain(u\"k\", kind, v);\n"
                           "const int64_t wide = static_cast<Json::JsonDomInteger*>(node)->mValue;\n",
@@ -27,6 +28,7 @@ EXPECTED = [
     "profile/player/Save.cpp:2:",
     "server/Answer.cpp:4:",
     "services/store/Cast.cpp:3:",
+    "services/store/Cast.cpp:4:",
 ]
 
 
