@@ -518,6 +518,7 @@ void PaloSceneWrapBattles::StartRematch() {
 }
 
 void PaloSceneWrapBattles::ShareResult() {
+    if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kShare)) return;
     if (!BattleCommandsOnline()) {
         FervoPopUpManager::ShowNetworkErrorRetryPopup();
         return;

@@ -46,6 +46,11 @@ public:
     static void ShowDownloadServerErrorPopup();
     static void ShowWatchIncompatiblePopup();
     static void ShowNetworkErrorRetryPopup();
+    // What a player asked of the social network. Where the system has none, no connection can
+    // help: the player is told so, with one button that closes the popup, before any check of the
+    // connection. Returns whether it was told (false, and nothing shown, where a network exists).
+    enum class SocialAsk { kLogin, kShare, kInvite };
+    static bool ShowNoSocialNetworkPopup(SocialAsk ask);
     // The store's catalogue cannot be had: the store says so rather than blaming the connection.
     static void ShowStoreUnavailablePopup();
     // An outside link no browser opened: the popup says so and gives the address, for the player
@@ -59,7 +64,9 @@ public:
     // While the rewards popup still shows the last list, a new one is not opened over it.
     void ShowRewards(const std::vector<SocialRewardItem>& rewards) override;
     void ShowError(const char* headerId, const char* contentId) override { ShowGenericError(headerId, contentId); }
-    void ShowNetworkErrorRetry() override { ShowNetworkErrorRetryPopup(); }
+    void ShowNetworkErrorRetry() override {
+        if (!ShowNoSocialNetworkPopup(SocialAsk::kLogin)) ShowNetworkErrorRetryPopup();
+    }
     static void ShowGenericError(const char* headerId, const char* contentId);
 
 private:
