@@ -700,7 +700,7 @@ TEST_P(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
 }
 
 // The hostile world's bonus board (tests/peers/world/data/HostileBonusBoards.json): every
-// square's prize is one the amount rule refuses. The board shows no amount, the spin lands on a
+// square's prize is one the amount rule refuses, or of a kind the game never gives. The board shows no amount, the spin lands on a
 // square that offers nothing and says so, and nothing is credited.
 class LocalWorldHostileBonusBoardInWindowTest : public LocalWorldBonusBoardInWindowTest {
 protected:
@@ -718,7 +718,7 @@ protected:
         DrawnTexts(root, texts);
         std::vector<std::string> amounts;
         for (const std::string& text : texts) {
-            for (const char* offered : {"2147483", "4294967", "1000000000000", "-100", "1,000,000", "2,147,483"})
+            for (const char* offered : {"2147483", "4294967", "1000000000000", "-100", "1,000,000", "2,147,483", "x120"})
                 if (text.find(offered) != std::string::npos) amounts.push_back(text);
         }
         return amounts;

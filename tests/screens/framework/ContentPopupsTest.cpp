@@ -554,8 +554,9 @@ TEST_F(ContentPopupsTest, TheSocialVariantsShowTheirOwnTextsAndTheShareStaysOpen
         EXPECT_TRUE(mManager->IsViewOpen(PaloSceneSocialPopup::kViewName)) << online;
     }
     // With one: offline the retry popup comes first and the social popup stays; online but
-    // logged out the login starts and it stays.
-    TestSupport::ScriptedSocialProvider network;
+    // logged out the login starts and it stays. The session the login makes keeps the network
+    // until the fixture ends, so the network outlives the test.
+    static TestSupport::ScriptedSocialProvider network;
     Zazi::RivoriApp::SetSocialNetworkProvider(&network);
     mOnline = false;
     mHeard.Take();
