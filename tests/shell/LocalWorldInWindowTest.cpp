@@ -1073,12 +1073,13 @@ protected:
 
 TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefusedInWords) {
     BecomeTheWorldsPlayer();
-    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Holds(601) && Holds(602) && Holds(603); })) << "the hostile gifts arrive";
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Holds(601) && Holds(602) && Holds(603) && Holds(606); })) << "the hostile gifts arrive";
     const int32_t coins = Player()->CoinCount();
     const int32_t spins = Player()->GetSpins();
     OpenTheInbox();
     int shot = 0;
-    for (int64_t id : {601, 602, 603}) {
+    // 606's gift is of a kind no game has: refused the same way, never taken away in silence.
+    for (int64_t id : {601, 602, 603, 606}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(FramesUntil([&] { return RowOf(id) != nullptr; }, kSettleGameMs));
         ClickDrawn(RowOf(id)->getChildByName("Button_Message_Accept"));
