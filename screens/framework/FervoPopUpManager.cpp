@@ -52,6 +52,7 @@ bool FervoPopUpManager::HandleMessage(unsigned int id, void* data) {
     const intptr_t kind = message->mValue[0].mInt;
     if (kind == kKindNoInternet) ShowNoInternetPopup();
     else if (kind == kKindDownloadServerError) ShowDownloadServerErrorPopup();
+    else if (kind == kKindRecordRefused) ShowErrorPopup("STRID_CORE_RECORD_REFUSED_TITLE", "STRID_CORE_RECORD_REFUSED", nullptr, nullptr);
     // A screen that started the login may have answered its failure with a popup of its own
     // (the splash's, with retry): that one is not covered by a second.
     else if (kind == kKindLoginError && !PaloSceneManager::GetInstance()->IsViewOpen(kelvstl::string(PaloSceneGenericPopup::kViewName))) {

@@ -24,6 +24,8 @@ public:
     static constexpr int kKindNoInternet = 0;
     static constexpr int kKindDownloadServerError = 1;
     static constexpr int kKindLoginError = 2;
+    // The player record the server sent was refused whole: the game keeps what it holds.
+    static constexpr int kKindRecordRefused = 3;
     static constexpr const char* kIntentionRetry = "retryFbLogin";
     static constexpr const char* kIntentionDismiss = "dismissErrorPopup";
 
@@ -38,7 +40,7 @@ public:
     void Init() {}
     void Shutdown() {}
 
-    // 438 with a kind of 0, 1 or 2 shows its popup; anything else nothing. Never consumes.
+    // 438 with a kind of 0 to 3 shows its popup; anything else nothing. Never consumes.
     bool HandleMessage(unsigned int id, void* data) override;
 
     static void ShowNoInternetPopup();

@@ -316,7 +316,9 @@ TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
     for (const Case& c : {Case{0, false, "STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION", false},
                           Case{1, false, "STRID_CORE_DLC_SERVERERROR_TITLE", "STRID_CORE_GENERIC_WATCHERROR", true},
                           Case{2, false, "STRID_CORE_LOGIN_SOCIAL", "STRID_CORE_LOGIN_NOSOCIALNETWORK", false},
-                          Case{2, true, "STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR", false}}) {
+                          Case{2, true, "STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR", false},
+                          // A record the server sent and the game refused: what the game keeps.
+                          Case{3, false, "STRID_CORE_RECORD_REFUSED_TITLE", "STRID_CORE_RECORD_REFUSED", false}}) {
         mHeard.Take();
         Zazi::RivoriApp::SetSocialNetworkProvider(c.socialNetwork ? &network : nullptr);
         Kind(c.kind);
@@ -334,7 +336,7 @@ TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
     }
     Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
     // Another kind and a message without payload show nothing.
-    Kind(3);
+    Kind(4);
     mServer->MessageSend(FervoPopUpManager::kMsgShowErrorPopup, nullptr);
     EXPECT_FALSE(mManager->HasOpenPopups());
     ExpectEnglishWords();
