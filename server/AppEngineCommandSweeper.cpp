@@ -10,6 +10,7 @@
 #include "profile/player/VersionManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
+#include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
 #include "server/AppEngineCommandFactory.h"
 #include "server/AppEngineCommandHandler.h"
@@ -204,8 +205,21 @@ void AppEngineCommandSweeperImpl::OnResume() {
     if (mUsesDefaultInterval) SweepNow();
 }
 
+void AppEngineCommandSweeperImpl::OnProfileRefused() {
+    int64_t delay = GetDefaultInterval();
+    for (int32_t i = 0; i <= mProfileRefusals && delay < kMaxProfileBackOffMs; ++i) delay *= 2;
+    if (delay > kMaxProfileBackOffMs) delay = kMaxProfileBackOffMs;
+    mProfileAskWaitMs = static_cast<int32_t>(delay);
+    // Told once a run: asked again later, the same answer says nothing new.
+    if (mProfileRefusals++ == 0) {
+        if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer())
+            server->MessagePost(kMsgShowErrorPopup, new Messaging::MessageBasicRC<1>(kKindRecordRefused));
+    }
+}
+
 void AppEngineCommandSweeperImpl::Update(int64_t nowMs, int32_t tickMs) {
     CommandSweeperBase::Update(nowMs, tickMs);
+    if (mProfileAskWaitMs > 0) mProfileAskWaitMs = tickMs >= mProfileAskWaitMs ? 0 : mProfileAskWaitMs - tickMs;
     if (mHandler) mHandler->Poll();
     int32_t status = 0;
     if (!mInFlight || !mAnswer.Take(status)) return;
@@ -347,7 +361,13 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     Json::JsonDomNode* playerProfile = JsonUtil::GetMember(root, "playerProfile");
     if (JsonUtil::AsObject(playerProfile)) {
         LayPendingRecordChangesOver(playerProfile, *this);
-        if (profile->ApplyProfileNode(playerProfile)) profile->UpdateSignInTimes();
+        if (profile->ApplyProfileNode(playerProfile)) {
+            profile->UpdateSignInTimes();
+            mProfileRefusals = 0;
+            mProfileAskWaitMs = 0;
+        } else {
+            OnProfileRefused();
+        }
     } else {
         profile->UpdateSignInTimesIfNotLocal();
     }
@@ -359,7 +379,9 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     else ProcessResults(commands, count);
 
     kelvstl::string hash;
-    if (JsonUtil::GetString(JsonUtil::GetMember(root, "hash"), hash) && hash != profile->BuildProfileSummary()) {
+    // After a refused record the server's summary still differs from the game's: the record is
+    // asked for again only once the pause is over, not with every batch.
+    if (JsonUtil::GetString(JsonUtil::GetMember(root, "hash"), hash) && hash != profile->BuildProfileSummary() && mProfileAskWaitMs <= 0) {
         CommandManager::GetInstance()->CreateAndAddCommand(kGetPlayerProfile);
     }
 }

@@ -81,6 +81,14 @@ public:
     void BackOffIdentityCheck();
     void ResetIdentityBackOff() { mIdentityBackOffs = 0; }
     static constexpr int32_t kMaxIdentityBackOffMs = 1800000;
+    // A player record the server sent and the game refused whole: the record is asked for again
+    // only after a pause that doubles with each refusal, up to kMaxProfileBackOffMs, and the
+    // player is told once (message 438, kind kKindRecordRefused) that the game keeps what it holds.
+    static constexpr int32_t kMaxProfileBackOffMs = 1800000;
+    static constexpr uint32_t kMsgShowErrorPopup = 438;
+    static constexpr intptr_t kKindRecordRefused = 3;
+    int32_t GetProfileRefusals() const { return mProfileRefusals; }
+    int32_t GetProfileAskWaitMs() const { return mProfileAskWaitMs; }
     // The request's URL as it is built now: "https://", the host text, the path.
     static kelvstl::string BuildUrl();
     static kelvstl::string BuildClientVersion();
@@ -106,8 +114,12 @@ private:
     void FailAnswered(int32_t code);
     void Fail(int32_t code, bool answered);
 
+    void OnProfileRefused();
+
     std::unique_ptr<AppEngineCommandHandler> mHandler;
     int32_t mIdentityBackOffs = 0;
+    int32_t mProfileRefusals = 0;
+    int32_t mProfileAskWaitMs = 0;
 };
 
 class AppEngineCommandSweeper : public AppEngineCommandSweeperImpl,

@@ -132,6 +132,9 @@ void InboxMessageActionVm::BuildDisplayText() {
 }
 
 InboxClaimRefusal InboxMessageActionVm::CheckClaim() const {
+    // An action the game does not know would run nothing, and the claim would take the message
+    // away with nothing given and nothing said.
+    if (mType == kUnknown) return InboxClaimRefusal::kNotGranted;
     if (!IsGain(mType)) return InboxClaimRefusal::kNone;
     if (mWideValue < 0 || mWideValue > OutsideAmount::Ceiling(GainKind(mType))) return InboxClaimRefusal::kNotGranted;
     // Energy beyond the capacity would be lost: the gift waits for room instead.

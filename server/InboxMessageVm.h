@@ -44,7 +44,8 @@ public:
 // Why a message's claim cannot be carried out now, if it cannot.
 enum class InboxClaimRefusal : uint8_t {
     kNone,
-    // An amount the game never grants: the message can never be claimed.
+    // An amount the game never grants, or an action it does not know: the message can never be
+    // claimed.
     kNotGranted,
     // A gift of energy with no room for it: it waits until the player has used some.
     kEnergyFull,

@@ -911,6 +911,12 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     if (Messaging::Server* server = GameServer()) server->ProcessQueue();
     // The engine's server exists while a game runs; what was posted to it waits for this.
     if (Messaging::Server* engine = RivoriCore::EngineMessaging::GetServer()) engine->ProcessQueue();
+    // What the frame granted is on the disk before the next frame: a run that ends then starts
+    // again with it, as the header showed it.
+    if (UserProfile::HasInstance()) {
+        NetworkUserProfile* record = UserProfile::GetInstance()->GetNetworkUserProfile();
+        if (record && !record->SaveGrants()) ZAZI_TRACE(Trace::kTraceKindTrace, "GameApplication", 0, "A grant could not be saved");
+    }
     // A finished hashing pass is recorded here, on the main thread that owns the data store; taking the
     // results is the only check, so a frame locks the worker once.
     ApplyLocalFileHashes();

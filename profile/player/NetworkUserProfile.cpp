@@ -176,10 +176,21 @@ bool NetworkUserProfile::Save() {
     SaveHelperInventory();
     if (!mContainers) {
         // A record outside the user profile (tools) keeps its file in step by itself.
-        return !Store()->FindContainer(u"PlayerData") || Store()->SaveContainer(u"PlayerData");
+        const bool saved = !Store()->FindContainer(u"PlayerData") || Store()->SaveContainer(u"PlayerData");
+        if (saved) mWallet.MarkSaved();
+        return saved;
     }
     const bool saved = mContainers->Save();
+    if (saved) mWallet.MarkSaved();
     RefreshCounters();
+    return saved;
+}
+
+bool NetworkUserProfile::SaveGrants() {
+    if (!mWallet.HasUnsavedGrant()) return true;
+    // Tried once a grant: a home that cannot be written is not written to on every frame.
+    const bool saved = Save();
+    mWallet.MarkSaved();
     return saved;
 }
 

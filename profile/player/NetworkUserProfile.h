@@ -152,6 +152,11 @@ public:
     // Runs one way: writes the record's own state (the helper inventory) into PlayerData, saves
     // the containers, then brings the wallet counters in line. False when a save failed.
     bool Save();
+    // A grant is saved when it is granted: the application calls this at the end of every frame,
+    // once the step that granted (and marked what it paid for) has run whole, and the record is
+    // saved when coins, spins or gold-rush games were granted since its last save. False when
+    // that save failed.
+    bool SaveGrants();
 
     // The "hash" the command layer sends with every batch.
     kelvstl::string BuildProfileSummary();

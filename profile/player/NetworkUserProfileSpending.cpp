@@ -69,7 +69,10 @@ int32_t NetworkUserProfile::GetAmountSpent() { return GetPlayerDataIntOr(u"Spend
 bool NetworkUserProfile::IsSpender() { return GetAmountSpent() >= CentsToBeSpender(); }
 
 void NetworkUserProfile::RecordPurchase(int32_t cents, const kelvstl::string& sellId) {
-    SetPlayerValue(u"SpenderData.AmtSpent", SaturatingAdd(CentsToBeSpender(), cents), false);
+    // The amount held counts from the spender threshold, so that any purchase makes a spender.
+    // The backend is told that same amount: a profile it sends back then agrees with the save.
+    const int32_t spent = SaturatingAdd(CentsToBeSpender(), cents);
+    SetPlayerValue(u"SpenderData.AmtSpent", spent, false);
     // The date goes out and is kept in milliseconds, the unit every reader of it uses, so the
     // days since the purchase are right before and after the next profile from the backend.
     const int64_t nowMs = PurchaseTimeMs();
@@ -80,7 +83,7 @@ void NetworkUserProfile::RecordPurchase(int32_t cents, const kelvstl::string& se
     const int32_t purchases = SaturatingAdd(held < 0 ? 0 : held, 1);
     SetPlayerValue(u"SpenderData.NumPurchases", purchases, false);
     PlayerCommand command(PlayerCommand::kUpdateSpenderData);
-    command.SetAbsolute("AmtSpent", cents);
+    command.SetAbsolute("AmtSpent", spent);
     command.SetAbsolute("NumPurchases", purchases);
     command.SetAbsolute("LastPurchaseDate", nowMs);
     command.SetText("SellId", sellId.c_str());

@@ -10,6 +10,7 @@
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/ProfilePicManager.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
@@ -53,6 +54,14 @@ int32_t PlayerGameEnd::GetGameXp(const FinishedGame& game) {
 }
 
 void PlayerGameEnd::OnGameFinished(const FinishedGame& game) {
+    // The shown wallet stays where the game left it: the screens after the game hand each award
+    // over as they show it (the game's coins on the results, a level's coins at its Claim) and
+    // make the wallet live again as they finish; the main menu does so whatever came before it.
+    if (PlayerWalletCounters::HasInstance()) {
+        PlayerWalletCounters* counters = PlayerWalletCounters::GetInstance();
+        counters->Refresh();
+        counters->SetLive(false);
+    }
     const int32_t xp = GetGameXp(game);
     mLastGame.mXpBeforeGame = mRecord.GetCurrentXp();
     mLastGame.mLevelIndexBeforeGame = mRecord.GetLevelIndex();

@@ -78,6 +78,7 @@ void PlayerWallet::AddSpins(int32_t delta) {
     command.SetInfo("AddSpins", NetworkUserProfile::kReasonNone);
     QueuePlayerCommand(command);
     SetSpins(SaturatingAdd(GetSpins(), delta));
+    if (delta > 0) mUnsavedGrant = true;
     SendGameMessage(NetworkUserProfile::kMessageSpinsChanged, nullptr);
     SweepPlayerCommandsNow();
 }
@@ -90,6 +91,7 @@ void PlayerWallet::AddGoldRushGames(int32_t delta) {
     command.SetInfo("AddGoldRushGames", NetworkUserProfile::kReasonNone);
     QueuePlayerCommand(command);
     SetGoldRushGames(SaturatingAdd(GetGoldRushGames(), delta));
+    if (delta > 0) mUnsavedGrant = true;
 }
 
 void PlayerWallet::SetBonusSquares(int32_t value) {
@@ -139,6 +141,7 @@ void PlayerWallet::AddCoins(int32_t amount, int32_t reason, const kelvstl::strin
     command.SetInfo("AddCoins", reason);
     QueuePlayerCommand(command);
     StoreCoins(SaturatingAdd(CoinCount(), amount), 1);
+    if (amount > 0) mUnsavedGrant = true;
     if (amount > 0) {
         if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry)
             telemetry->LogCoinsAwarded(amount, reason, text);

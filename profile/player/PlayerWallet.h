@@ -44,8 +44,13 @@ public:
     void UpdateSignInTimes();
     void UpdateSignInTimesIfNotLocal();
 
+    // Whether coins, spins or gold-rush games were granted since the record was last saved.
+    bool HasUnsavedGrant() const { return mUnsavedGrant; }
+    void MarkSaved() { mUnsavedGrant = false; }
+
 private:
     NetworkUserProfile& mRecord;
+    bool mUnsavedGrant = false;
 };
 
 } // namespace Zazi::RivoriApp

@@ -50,17 +50,27 @@ const char* BattleRewardTypeName(int32_t type) {
     return BattleNameAt(kNames, 4, type);
 }
 
-int32_t BattleRecord::GetRewardValue(int32_t type, int32_t result) const {
+const BattleRewardItem* BattleRecord::FindReward(int32_t type, int32_t result) const {
     const BattleRewardList* list = result == kBattleResultWin    ? &mWinRewards
                                    : result == kBattleResultLoss ? &mLossRewards
                                    : result == kBattleResultDraw ? &mDrawRewards
                                                                  : nullptr;
     // An item of an unknown type (-1) is kept but never found.
-    if (!list || type < 0) return 0;
+    if (!list || type < 0) return nullptr;
     for (const BattleRewardItem& item : *list) {
-        if (item.mType == type) return item.mValue;
+        if (item.mType == type) return &item;
     }
-    return 0;
+    return nullptr;
+}
+
+int32_t BattleRecord::GetRewardValue(int32_t type, int32_t result) const {
+    const BattleRewardItem* item = FindReward(type, result);
+    return item ? item->mValue : 0;
+}
+
+bool BattleRecord::IsRewardRefused(int32_t type, int32_t result) const {
+    const BattleRewardItem* item = FindReward(type, result);
+    return item && item->mRefused;
 }
 
 int32_t BattleRecord::GetGameSeed() const {

@@ -49,6 +49,8 @@ int32_t ParseBattleRewardType(const char* text);
 struct BattleRewardItem {
     int32_t mType = -1;
     int32_t mValue = 0;
+    // A granted kind's amount the amount rule refused: kept as nothing, and shown as refused.
+    bool mRefused = false;
     // "type" (text; an unknown one keeps -1) and "value" of one element.
     void Read(Json::JsonDomNode* element);
 };
@@ -85,6 +87,10 @@ struct BattleRecord {
     // The value of the first item of that type in the win, loss or draw list (result 0, 1 or 2);
     // 0 when there is none or the result is another value.
     int32_t GetRewardValue(int32_t type, int32_t result) const;
+    // Whether the result's reward of that type came with an amount the amount rule refused.
+    bool IsRewardRefused(int32_t type, int32_t result) const;
+    // The first item of that type in the result's list; null when there is none.
+    const BattleRewardItem* FindReward(int32_t type, int32_t result) const;
     // "seed" of the game data read as a JSON object; -1 when the text does not read, is no object
     // or has no "seed".
     int32_t GetGameSeed() const;

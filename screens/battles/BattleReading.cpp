@@ -110,9 +110,9 @@ void BattleRewardItem::Read(JsonDomNode* element) {
     // Trophies and experience are only counted and shown (a loss may cost trophies), but never
     // cut to their low bits either.
     if (mType == kBattleRewardCoins) {
-        OutsideAmount::Gain(wide, OutsideAmount::Kind::kCoins, mValue, "battle reward");
+        mRefused = !OutsideAmount::Gain(wide, OutsideAmount::Kind::kCoins, mValue, "battle reward");
     } else if (mType == kBattleRewardEnergy) {
-        OutsideAmount::Gain(wide, OutsideAmount::Kind::kEnergy, mValue, "battle reward");
+        mRefused = !OutsideAmount::Gain(wide, OutsideAmount::Kind::kEnergy, mValue, "battle reward");
     } else if (wide >= INT32_MIN && wide <= INT32_MAX) {
         mValue = static_cast<int32_t>(wide);
     }

@@ -96,7 +96,9 @@ void PaloLayerBattlesLobbyFacebook::RefreshInviteButton() {
 void PaloLayerBattlesLobbyFacebook::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
     if (type == palo2d::ui::Widget::TouchEventType::ENDED && sender && sender == mInviteButton) {
         SocialNetworkWrapper* social = SocialNetworkWrapper::GetInstance();
-        if (!BattleCommandsOnline()) {
+        const auto ask = social->IsLoggedIn() ? FervoPopUpManager::SocialAsk::kInvite : FervoPopUpManager::SocialAsk::kLogin;
+        if (FervoPopUpManager::ShowNoSocialNetworkPopup(ask)) {
+        } else if (!BattleCommandsOnline()) {
             FervoPopUpManager::ShowNoInternetPopup();
         } else if (social->IsLoggedIn()) {
             social->InviteFriends(GetLocalizedText("STRID_CORE_GENERIC_INVITEFRIENDS").c_str(),

@@ -209,6 +209,7 @@ void PaloSceneDBQClaimPopUp::LogClaimTelemetry() {
 }
 
 void PaloSceneDBQClaimPopUp::Share() {
+    if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kShare)) return;
     if (!BattleCommandsOnline()) {
         FervoPopUpManager::ShowNoInternetPopup();
         return;

@@ -122,6 +122,7 @@ void PaloSceneWrapBattles::LoadMembers() {
     mMyPanel = FindBattlePart<PaloLayerBattlesWrapPlayerProfile>(this, "ProjectNode_MyProfile", kSceneFile);
     mOppPanel = FindBattlePart<PaloLayerBattlesWrapPlayerProfile>(this, "ProjectNode_OppProfile", kSceneFile);
     mCoinsText = FindBattlePart<palo2d::ui::Text>(this, "Text_CoinsWon", kSceneFile);
+    mCoinsCaption = FindBattlePart<palo2d::ui::Text>(this, "Text_CoinsCaption", kSceneFile);
     mLostBackground = FindBattlePart<palo2d::ui::ImageView>(this, "Image_BG_Lost", kSceneFile);
     mDrawBackground = FindBattlePart<palo2d::ui::ImageView>(this, "Image_BG_Draw", kSceneFile);
     mWinBackground = FindBattlePart<palo2d::ui::ImageView>(this, "Image_BG_Win", kSceneFile);
@@ -289,7 +290,7 @@ void PaloSceneWrapBattles::OnViewUnload() {
     mBattle = nullptr;
     mLobbyButton = mRematchButton = mPowerIcon = mShareButton = nullptr;
     mMyPanel = mOppPanel = nullptr;
-    mCoinsText = mResultText = nullptr;
+    mCoinsText = mCoinsCaption = mResultText = nullptr;
     mLostBackground = mDrawBackground = mWinBackground = mCoinsImage = nullptr;
     mDoubleCoins = nullptr;
     mHeader = nullptr;
@@ -390,9 +391,19 @@ void PaloSceneWrapBattles::ProcessRewards() {
         if (mFirstShow || mDoubleCoins->IsOfferOpen()) mDoubleCoins->UpdateAdAvailability(false);
     }
     if (mFirstShow && mCoinsText) mCoinsText->setString(WrapBattlesCoins(total), true);
+    ShowCoinsCaption();
     CreditConfirmedResult();
     if (mBattle->mMyBattleRecord.mBattleAction == kBattleActionResult) QueueBattleUpdate(*mBattle, NARC::kBattleUpdateFinish);
     if (mBattle->mSource == kBattleSourceCurrent) RequestRematchOpponent();
+}
+
+void PaloSceneWrapBattles::ShowCoinsCaption() {
+    if (!mCoinsCaption || !mBattle) return;
+    // A prize the server sent with an amount the game never grants is kept as nothing: the
+    // caption says it was refused, so that a win that brings no coins does not read as a prize of 0.
+    const BattleRecord& mine = mBattle->mMyBattleRecord;
+    const bool refused = mine.IsRewardRefused(kBattleRewardCoins, mine.mBattleResult);
+    mCoinsCaption->setString(refused ? kCoinsRefusedCaption : kCoinsWonCaption, false);
 }
 
 void PaloSceneWrapBattles::CreditConfirmedResult() {
@@ -415,10 +426,11 @@ void PaloSceneWrapBattles::OnBattleUpdated(Json::JsonDomNode* answer) {
     const bool known = IsOutcomeKnown();
     if (answer && mBattle->ApplyConfirmedResult(answer)) {
         CreditConfirmedResult();
-        if (mBattle->mMyBattleRecord.mBattleResult != shown) {
-            if (mMyPanel) mMyPanel->Fill(mBattle->mMyBattleRecord, true);
-            if (mCoinsText) mCoinsText->setString(WrapBattlesCoins(GetCoinsTotal()), true);
-        }
+        // The answer's own prizes replaced the list's, whatever the result: the coins shown are
+        // the ones it gives (a doubled amount stays as the offer credited it).
+        ShowCoinsCaption();
+        if (mCoinsText && !mCoinsDoubled) mCoinsText->setString(WrapBattlesCoins(GetCoinsTotal()), true);
+        if (mBattle->mMyBattleRecord.mBattleResult != shown && mMyPanel) mMyPanel->Fill(mBattle->mMyBattleRecord, true);
         if (!known || mBattle->mMyBattleRecord.mBattleResult != shown) {
             if (mOppPanel) mOppPanel->Fill(mBattle->mOppBattleRecord, false);
             ShowOutcome();
@@ -519,6 +531,7 @@ void PaloSceneWrapBattles::StartRematch() {
 }
 
 void PaloSceneWrapBattles::ShareResult() {
+    if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kShare)) return;
     if (!BattleCommandsOnline()) {
         FervoPopUpManager::ShowNetworkErrorRetryPopup();
         return;

@@ -43,6 +43,9 @@ public:
     static constexpr const char* kPowerUpSelectionView = "PUSelection";
     static constexpr const char* kNeedMoreCoinsView = "Popup_NeedMoreCoins";
     static constexpr const char* kYetToPlayText = "STRID_CORE_BATTLE_RESULTS_YETTOPLAY";
+    // The coins' caption: what they are, or that the battle's coin prize was refused.
+    static constexpr const char* kCoinsWonCaption = "STRID_CORE_WRAP_COINSWON";
+    static constexpr const char* kCoinsRefusedCaption = "STRID_CORE_WRAP_COINSREFUSED";
     // The win band's own text, in the scene file.
     static constexpr const char* kWonText = "STRID_CORE_BATTLE_RESULTS_WON";
 
@@ -113,6 +116,7 @@ public:
     palo2d::ui::Button* GetRematchButton() const { return mRematchButton; }
     palo2d::ui::Button* GetShareButton() const { return mShareButton; }
     palo2d::ui::Text* GetCoinsText() const { return mCoinsText; }
+    palo2d::ui::Text* GetCoinsCaption() const { return mCoinsCaption; }
     palo2d::ui::Text* GetResultText() const { return mResultText; }
     palo2d::ui::ImageView* GetBackground(int32_t battleResult) const;
     PaloLayerBattlesWrapPlayerProfile* GetMyPanel() const { return mMyPanel; }
@@ -126,6 +130,7 @@ private:
     void ProcessRewards();
     // The coins and the quest's count of a result the game server has confirmed, once per battle.
     void CreditConfirmedResult();
+    void ShowCoinsCaption();
     void OnBattleUpdated(Json::JsonDomNode* answer);
     void RequestRematchOpponent();
     void OnRematchOpponent(Json::JsonDomNode* reply);
@@ -146,6 +151,7 @@ private:
     PaloLayerBattlesWrapPlayerProfile* mMyPanel = nullptr;
     PaloLayerBattlesWrapPlayerProfile* mOppPanel = nullptr;
     palo2d::ui::Text* mCoinsText = nullptr;
+    palo2d::ui::Text* mCoinsCaption = nullptr;
     palo2d::ui::ImageView* mLostBackground = nullptr;
     palo2d::ui::ImageView* mDrawBackground = nullptr;
     palo2d::ui::ImageView* mWinBackground = nullptr;

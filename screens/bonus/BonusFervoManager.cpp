@@ -214,9 +214,9 @@ void BonusFervoManager::LoadSquareFrom(int32_t index, const SquareSources& sourc
         const int32_t chosen = count == 1 ? 0 : static_cast<int32_t>(mRandom.Next() % static_cast<uint32_t>(count));
         auto prize = std::make_shared<BonusBoardPrize>();
         prize->Read(JsonUtil::GetArrayElement(prizes, chosen));
-        // A prize the amount rule refuses is not offered: the square shows nothing and weighs
-        // nothing in the draw.
-        if (prize->PassesAmountRule()) square.mPrizes.push_back(std::move(prize));
+        // A prize the amount rule refuses, or of a kind the game does not give, is not offered:
+        // the square shows nothing and weighs nothing in the draw.
+        if (prize->IsKnownType() && prize->PassesAmountRule()) square.mPrizes.push_back(std::move(prize));
         else square.mWeight = 0;
     }
     square.mHasRandomPrize = count > 1;

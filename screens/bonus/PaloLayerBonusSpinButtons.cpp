@@ -10,6 +10,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/bonus/BonusFervoManager.h"
 #include "screens/bonus/BonusScreenParts.h"
+#include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "services/store/ShopItemData.h"
@@ -198,9 +199,19 @@ void PaloLayerBonusSpinButtons::Buy(const std::shared_ptr<ShopItemData>& pack) {
     RivoriTelemetryCoordinator::GetInstance()->LogStoreEvent(kStoreSourceBonusBoard, pack->GetProductIdText());
 }
 
+void PaloLayerBonusSpinButtons::OnCostButton(int32_t index) {
+    if (index < 0 || index >= kPackCount) return;
+    const std::shared_ptr<ShopItemData>& pack = mSpinPacks[index];
+    if (!pack) {
+        FervoPopUpManager::ShowStoreUnavailablePopup();
+        return;
+    }
+    Buy(pack);
+}
+
 void PaloLayerBonusSpinButtons::SetupButtonEvents() {
     for (int32_t n = 0; n < kPackCount; ++n) {
-        if (mCostButtons[n]) mCostButtons[n]->addClickEventListener([this, n](palo2d::Ref*) { Buy(mSpinPacks[n]); });
+        if (mCostButtons[n]) mCostButtons[n]->addClickEventListener([this, n](palo2d::Ref*) { OnCostButton(n); });
     }
     if (mPreviewButton) {
         mPreviewButton->addClickEventListener([this](palo2d::Ref*) {

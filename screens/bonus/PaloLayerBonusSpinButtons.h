@@ -90,6 +90,9 @@ public:
     palo2d::ui::Button* GetPreviewButton() const { return mPreviewButton; }
     palo2d::ui::Button* GetBackButton() const { return mBackButton; }
     palo2d::ui::Button* GetCostButton(int32_t index) const { return index >= 0 && index < kPackCount ? mCostButtons[index] : nullptr; }
+    // A pack button's press: its pack is bought; a pack the store never offered (no store here)
+    // cannot be, and the player is told so rather than meeting a button that does nothing.
+    void OnCostButton(int32_t index);
     palo2d::ui::Text* GetSpinCountText() const { return mCoinCountText; }
     palo2d::ui::Text* GetNextSpinTimerText() const { return mNextSpinTimerText; }
     palo2d::ui::Text* GetUpgradeTimerText() const { return mUpgradeTimerText; }

@@ -193,6 +193,7 @@ bool PaloSceneBonusFervoClaimPopupView::OnBackPressed() {
 }
 
 void PaloSceneBonusFervoClaimPopupView::ShareWin() {
+    if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kShare)) return;
     if (!ClaimPopupOnline()) {
         FervoPopUpManager::ShowNoInternetPopup();
         return;

@@ -52,6 +52,7 @@ bool FervoPopUpManager::HandleMessage(unsigned int id, void* data) {
     const intptr_t kind = message->mValue[0].mInt;
     if (kind == kKindNoInternet) ShowNoInternetPopup();
     else if (kind == kKindDownloadServerError) ShowDownloadServerErrorPopup();
+    else if (kind == kKindRecordRefused) ShowErrorPopup("STRID_CORE_RECORD_REFUSED_TITLE", "STRID_CORE_RECORD_REFUSED", nullptr, nullptr);
     // A screen that started the login may have answered its failure with a popup of its own
     // (the splash's, with retry): that one is not covered by a second.
     else if (kind == kKindLoginError && !PaloSceneManager::GetInstance()->IsViewOpen(kelvstl::string(PaloSceneGenericPopup::kViewName))) {
@@ -67,11 +68,18 @@ void FervoPopUpManager::ShowNoInternetPopup() {
 void FervoPopUpManager::ShowLoginErrorPopup() {
     // Where no social network exists the connection is not at fault: the player is told so, and
     // not sent to check a connection that works.
-    if (!SocialNetworkAvailable()) {
-        ShowErrorPopup("STRID_CORE_LOGIN_SOCIAL", "STRID_CORE_LOGIN_NOSOCIALNETWORK", nullptr, nullptr);
-        return;
-    }
+    if (ShowNoSocialNetworkPopup(SocialAsk::kLogin)) return;
     ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR", nullptr, nullptr);
+}
+
+bool FervoPopUpManager::ShowNoSocialNetworkPopup(SocialAsk ask) {
+    if (SocialNetworkAvailable()) return false;
+    switch (ask) {
+    case SocialAsk::kLogin: ShowErrorPopup("STRID_CORE_LOGIN_SOCIAL", "STRID_CORE_LOGIN_NOSOCIALNETWORK", nullptr, nullptr); break;
+    case SocialAsk::kShare: ShowErrorPopup("STRID_CORE_GENERIC_SHARE", "STRID_CORE_SHARE_NOSOCIALNETWORK", nullptr, nullptr); break;
+    case SocialAsk::kInvite: ShowErrorPopup("STRID_CORE_GENERIC_INVITE", "STRID_CORE_SHARE_NOSOCIALNETWORK", nullptr, nullptr); break;
+    }
+    return true;
 }
 
 void FervoPopUpManager::ShowDownloadServerErrorPopup() {

@@ -24,6 +24,8 @@ public:
     static constexpr int kKindNoInternet = 0;
     static constexpr int kKindDownloadServerError = 1;
     static constexpr int kKindLoginError = 2;
+    // The player record the server sent was refused whole: the game keeps what it holds.
+    static constexpr int kKindRecordRefused = 3;
     static constexpr const char* kIntentionRetry = "retryFbLogin";
     static constexpr const char* kIntentionDismiss = "dismissErrorPopup";
 
@@ -38,7 +40,7 @@ public:
     void Init() {}
     void Shutdown() {}
 
-    // 438 with a kind of 0, 1 or 2 shows its popup; anything else nothing. Never consumes.
+    // 438 with a kind of 0 to 3 shows its popup; anything else nothing. Never consumes.
     bool HandleMessage(unsigned int id, void* data) override;
 
     static void ShowNoInternetPopup();
@@ -46,6 +48,11 @@ public:
     static void ShowDownloadServerErrorPopup();
     static void ShowWatchIncompatiblePopup();
     static void ShowNetworkErrorRetryPopup();
+    // What a player asked of the social network. Where the system has none, no connection can
+    // help: the player is told so, with one button that closes the popup, before any check of the
+    // connection. Returns whether it was told (false, and nothing shown, where a network exists).
+    enum class SocialAsk { kLogin, kShare, kInvite };
+    static bool ShowNoSocialNetworkPopup(SocialAsk ask);
     // The store's catalogue cannot be had: the store says so rather than blaming the connection.
     static void ShowStoreUnavailablePopup();
     // An outside link no browser opened: the popup says so and gives the address, for the player
@@ -59,7 +66,9 @@ public:
     // While the rewards popup still shows the last list, a new one is not opened over it.
     void ShowRewards(const std::vector<SocialRewardItem>& rewards) override;
     void ShowError(const char* headerId, const char* contentId) override { ShowGenericError(headerId, contentId); }
-    void ShowNetworkErrorRetry() override { ShowNetworkErrorRetryPopup(); }
+    void ShowNetworkErrorRetry() override {
+        if (!ShowNoSocialNetworkPopup(SocialAsk::kLogin)) ShowNetworkErrorRetryPopup();
+    }
     static void ShowGenericError(const char* headerId, const char* contentId);
 
 private:

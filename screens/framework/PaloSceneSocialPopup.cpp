@@ -292,6 +292,7 @@ bool PaloSceneSocialPopup::Answer(palo2d::Ref* sender) {
         }
     } else if (sender == buttonClaim) {
         if (type == SocialPopupType::Share) {
+            if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kShare)) return false;
             if (!CommandManagerOnline()) {
                 FervoPopUpManager::ShowNetworkErrorRetryPopup();
                 return false;

@@ -511,6 +511,7 @@ kelvstl::string PaloSceneWrapDailyChallengeView::BuildShareDescription() const {
 }
 
 void PaloSceneWrapDailyChallengeView::ShareResult() {
+    if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kShare)) return;
     if (!NARC::CommandManager::HasInstance() || !NARC::CommandManager::GetInstance()->mOnline) {
         FervoPopUpManager::ShowNetworkErrorRetryPopup();
         return;

@@ -6,12 +6,14 @@
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Button.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
 #include "screens/framework/PaloSceneGenericRewardsPopup.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -93,6 +95,15 @@ void PaloSceneCoverFlow::LoadMembers() {
 
 void PaloSceneCoverFlow::AttachToScene() {
     if (CrashReporterWrapper::HasInstance()) CrashReporterWrapper::GetInstance()->SetCustomKey("game", "");
+    // A game's end holds the shown wallet for the screens after it; a game that shows none (the
+    // first one) comes straight here. The menu shows what the player holds, and its header is
+    // told, whichever of them attached first.
+    PlayerWalletCounters* counters = PlayerWalletCounters::GetInstance();
+    if (!counters->IsLive()) {
+        counters->SetLive(true);
+        counters->Refresh();
+        Menu::Send(PaloLayerUnifiedHeader::kMsgProfileRefreshed);
+    }
     CheckFirstVisitWhatsNew();
     CheckWhatsNewVersion();
     UserProfile* profile = UserProfile::GetInstance();

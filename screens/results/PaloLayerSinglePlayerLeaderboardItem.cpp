@@ -406,6 +406,7 @@ void PaloLayerSinglePlayerLeaderboardItem::SendReminder() {
 }
 
 void PaloLayerSinglePlayerLeaderboardItem::InviteFriends() {
+    if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kInvite)) return;
     if (!RowOnline()) {
         FervoPopUpManager::ShowNetworkErrorRetryPopup();
         return;

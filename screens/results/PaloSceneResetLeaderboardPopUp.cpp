@@ -207,6 +207,7 @@ void PaloSceneResetLeaderboardPopUp::ClaimCoinReward() {
 
 void PaloSceneResetLeaderboardPopUp::ShareResult() {
     const int32_t rank = FinalBoard()->GetPlayerRank();
+    if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kShare)) return;
     if (!NARC::CommandManager::HasInstance() || !NARC::CommandManager::GetInstance()->mOnline) {
         FervoPopUpManager::ShowNetworkErrorRetryPopup();
         return;

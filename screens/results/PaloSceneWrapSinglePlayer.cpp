@@ -399,6 +399,7 @@ void PaloSceneWrapSinglePlayer::DoubleCoins(int64_t multiplier) {
 }
 
 void PaloSceneWrapSinglePlayer::ShareScore() {
+    if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kShare)) return;
     if (!WrapOnline()) {
         FervoPopUpManager::ShowNetworkErrorRetryPopup();
         return;

@@ -128,6 +128,7 @@ void PaloLayerTournamentsLobby::AttachToScene() {
     ShowPanels(false);
     ReloadLobbyList(mLobbyList, 0);
     ReloadLobbyList(mEventsList, 0);
+    mShownCount = -1;
     ShowLobbyPart(mHistoryText, false);
     Screens::Subscribe(this, {kMsgTournamentsRebuilt, kMsgTournamentsFailed, kMsgMaintenanceChanged, kMsgConnectionLost});
 }
@@ -136,6 +137,7 @@ void PaloLayerTournamentsLobby::OnViewHidden() {
     ShowPanels(false);
     ReloadLobbyList(mLobbyList, 0);
     ReloadLobbyList(mEventsList, 0);
+    mShownCount = -1;
     ShowLobbyPart(mHistoryText, false);
     Screens::Unsubscribe(this, {kMsgTournamentsRebuilt, kMsgTournamentsFailed, kMsgMaintenanceChanged, kMsgConnectionLost});
     HideLoader();
@@ -168,7 +170,17 @@ void PaloLayerTournamentsLobby::ShowTab(int32_t count, int32_t tab) {
         // The tile ends showing the last event, as it is given each in turn.
         for (TournamentEntry* entry : stats->GetEventEntries()) mEventItem->SetEntry(entry);
     }
-    ShowLobbyPart(mHistoryText, tab == kTabHistory && count == 0);
+    mShownCount = count;
+    mShownTab = tab;
+    mShownEvents = events;
+    ShowEmptyTabText();
+}
+
+void PaloLayerTournamentsLobby::ShowEmptyTabText() {
+    const bool waiting = mLoader && mLoader->isVisible();
+    const bool empty = mShownCount == 0 && !mShownEvents && !waiting;
+    if (mHistoryText && empty) mHistoryText->setString(mShownTab == kTabHistory ? kHistoryEmptyText : kCurrentEmptyText, false);
+    ShowLobbyPart(mHistoryText, empty);
 }
 
 void PaloLayerTournamentsLobby::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
@@ -216,6 +228,7 @@ void PaloLayerTournamentsLobby::OnAnimationFinished(const kelvstl::string& name)
         SetTabButtons();
         PaloSceneTournamentsView::RequestTournaments();
         if (mLoader) mLoader->Show();
+        ShowEmptyTabText();
     } else if (name == kAnimOutro && mLeaving) {
         mLeaving = false;
         if (PaloView* view = GetOwner()) view->NotifyInstanceDone(this);
@@ -224,6 +237,7 @@ void PaloLayerTournamentsLobby::OnAnimationFinished(const kelvstl::string& name)
 
 void PaloLayerTournamentsLobby::HideLoader() {
     if (mLoader) mLoader->Hide();
+    ShowEmptyTabText();
 }
 
 bool PaloLayerTournamentsLobby::HandleMessage(unsigned int id, void*) {

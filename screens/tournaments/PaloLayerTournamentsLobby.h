@@ -35,6 +35,8 @@ public:
 
     static constexpr int32_t kTabCurrent = 0;
     static constexpr int32_t kTabHistory = 1;
+    static constexpr const char* kHistoryEmptyText = "STRID_CORE_TOURNAMENTS_HISTORY_DESC";
+    static constexpr const char* kCurrentEmptyText = "STRID_CORE_TOURNAMENTS_NONE_RUNNING";
 
     // Messages sent.
     static constexpr unsigned int kMsgTabCurrent = 308;
@@ -93,6 +95,9 @@ private:
     void HideLoader();
     void ShowPanels(bool events);
     void ShowMaintenancePopup();
+    // The line over an empty tab: finished tournaments show on the history tab, and none is
+    // running on the current one. Hidden while the answer is awaited.
+    void ShowEmptyTabText();
     // The card at the node shows the filtered entry of the index (or forgets its entry).
     static void FillCard(palo2d::Node* node, int index);
 
@@ -103,6 +108,10 @@ private:
     palo2d::ui::Layout* mEventsPanel = nullptr;
     PaloLayerTournamentsEventsItem* mEventItem = nullptr;
     palo2d::ui::Text* mHistoryText = nullptr;
+    // The tab's list as last shown: an empty one says why, once the answer is in.
+    int32_t mShownCount = -1;
+    int32_t mShownTab = kTabCurrent;
+    bool mShownEvents = false;
     palo2d::Size mItemSize;
     int32_t mTab = kTabCurrent;
     palo2d::ui::Button* mCurrentButton = nullptr;

@@ -192,6 +192,7 @@ void PaloSceneTournamentClaimSharePopup::LogClaimTelemetry() {
 }
 
 void PaloSceneTournamentClaimSharePopup::Share() {
+    if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kShare)) return;
     if (!NARC::CommandManager::HasInstance() || !NARC::CommandManager::GetInstance()->IsOnline()) {
         FervoPopUpManager::ShowNoInternetPopup();
         return;

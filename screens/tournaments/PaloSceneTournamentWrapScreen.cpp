@@ -534,6 +534,7 @@ bool PaloSceneTournamentWrapScreen::CanAffordReplay() {
 }
 
 void PaloSceneTournamentWrapScreen::Share() {
+    if (FervoPopUpManager::ShowNoSocialNetworkPopup(FervoPopUpManager::SocialAsk::kShare)) return;
     if (!Screens::IsOnline()) {
         FervoPopUpManager::ShowNetworkErrorRetryPopup();
         return;

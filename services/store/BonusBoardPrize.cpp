@@ -65,6 +65,16 @@ void BonusBoardPrize::Read(Json::JsonDomNode* node) {
 
 bool BonusBoardPrize::IsType(const char* type) const { return type && PrizeTypeIs(mType, type); }
 
+bool BonusBoardPrize::IsKnownType() const {
+    static const char* const kGiven[] = {"time", "powerup", "finisher", "coins", "spin", "unlock", "energy", "energyMax", "energyRecharge",
+                                         "goldRushGame"};
+    for (const char* type : kGiven) {
+        if (IsType(type)) return true;
+    }
+    ZAZI_TRACE(Trace::kTraceKindTrace, "BonusBoardPrize", 0, "A prize of a kind the game does not give is not offered");
+    return false;
+}
+
 bool BonusBoardPrize::PassesAmountRule() const {
     if (IsType("time")) {
         int64_t milliseconds = 0;

@@ -31,6 +31,9 @@ public:
     // Whether the amount passes the amount rule of its kind (a refusal is logged): a prize that
     // does not is no prize at all, never shown or offered.
     bool PassesAmountRule() const;
+    // Whether the kind is one Grant gives. A prize of any other kind would be drawn with the
+    // picture its data names and a count, then give nothing: it is no prize either.
+    bool IsKnownType() const;
 
     // The type compared ignoring ASCII case, e.g. IsType("coins").
     bool IsType(const char* type) const;

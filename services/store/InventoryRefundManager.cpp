@@ -398,7 +398,7 @@ void InventoryRefundManager::AddRewardEntry(int32_t kind, int32_t amount, int32_
     entry->mKind = kind;
     entry->mQuantity = amount;
     entry->mDefinition = id;
-    entry->mTitle = RefundText("STRID_CORE_NOINTERNET");
+    entry->mTitle = RefundText("STRID_CORE_REIMBURSE_TITLE");
     entry->mInfo = RefundText("STRID_CORE_REIMBURSE_TEXT");
     mRewards.push_back(entry);
 }

@@ -179,7 +179,8 @@ def battle_server_answer(request_body, table):
 # ---- The world --------------------------------------------------------------------------------
 # A world for a person or a window test to walk: one JSON file, kept in memory while the server
 # runs and changed by what the player does there.
-#   "battles": the battle table (see battle_server_answer); a battle the player has played is
+#   "battles": the battle table (see battle_server_answer), whose "battleQuest" (the player's
+#       progress on the battle quest) each amendBattleQuest replaces; a battle the player has played is
 #       decided once, then moved to "historyBattles" with both results, and a second update of
 #       it answers as for a battle that has ended; a rematch played (its first update) becomes a
 #       new battle against the same opponent's recorded game, decided the same way;
@@ -477,6 +478,15 @@ class World:
                         ended["oppBattleRecord"].update(entry["obj"]["oppBattleRecord"])
                         battles.setdefault("historyBattles", []).insert(0, ended)
             return entry
+        if name == "amendBattleQuest":
+            # The battle quest's progress as the game counted it (the request wraps each opponent's
+            # id in an object): the next battle list carries it back, so that a won battle counts.
+            ids = obj.get("uniqueOppIds", [])
+            opponents = [o.get("id") for o in ids if isinstance(o, dict) and isinstance(o.get("id"), str)] \
+                if isinstance(ids, list) else []
+            if isinstance(obj.get("id"), int) and isinstance(obj.get("status"), int):
+                battles["battleQuest"] = {"questId": obj["id"], "status": obj["status"], "uniqueOppIds": opponents}
+            return ok({})
         if name == "validateGenerateRivoriId":
             # The world has one player: a client that holds another id is given the world's.
             if player == state.get("playerId"):

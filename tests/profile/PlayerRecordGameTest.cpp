@@ -6,6 +6,7 @@
 
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
+#include "profile/player/PlayerWalletCounters.h"
 
 #include "data/json/JsonDomNode.h"
 
@@ -310,6 +311,23 @@ TEST_F(GameEndTest, EachModeRecordsItsShare) {
         ASSERT_FALSE(mNotices.mPlacements.empty());
         EXPECT_EQ(mNotices.mPlacements.back(), c.mode) << row;
     }
+}
+
+// The screens after a game hand its awards over as they show them: from the game's end the shown
+// wallet holds what it showed, while the record already holds the awards.
+TEST_F(GameEndTest, TheShownWalletHoldsFromTheGamesEndUntilTheScreensHandTheAwardsOver) {
+    Zazi::RivoriApp::PlayerWalletCounters* counters = Zazi::RivoriApp::PlayerWalletCounters::GetInstance();
+    counters->Refresh();
+    const int32_t shown = counters->GetCoins();
+    mProfile->OnGameFinished(Game(FinishedGame::kModeSinglePlayer, 2000));
+    EXPECT_EQ(mProfile->CoinCount(), shown + 15);
+    EXPECT_FALSE(counters->IsLive());
+    counters->Refresh();
+    EXPECT_EQ(counters->GetCoins(), shown) << "nothing shows before a screen hands it over";
+    counters->AddCoins(15, 0.0f, 0.0f);
+    EXPECT_EQ(counters->GetCoins(), shown + 15) << "the results' coins";
+    counters->SetLive(true);
+    Zazi::RivoriApp::PlayerWalletCounters::DestroyInstance();
 }
 
 TEST_F(GameEndTest, TwoLevelsInOneGameAreAnnouncedInOrder) {

@@ -129,7 +129,7 @@ TEST_F(PlayerRecordOffersTest, ThePurchaseDateKeepsOneUnitEndToEnd) {
     time->SetServerTime(1700000000123LL);
     mProfile->RecordPurchase(199, kelvstl::string("coins.small"));
     EXPECT_EQ(Describe(mQueue.Last()),
-              "10018 AmtSpent=199 NumPurchases=1 LastPurchaseDate=1700000000123 SellId='coins.small'");
+              "10018 AmtSpent=200 NumPurchases=1 LastPurchaseDate=1700000000123 SellId='coins.small'");
     EXPECT_EQ(Int(u"PlayerData.SpenderData.LastPurchaseDate"), 1700000000123LL);
     EXPECT_EQ(mProfile->GetDaysSinceLastPurchase(), 0);
     time->SetServerTime(1700000000123LL + 3 * 86400000LL + 5);
@@ -168,12 +168,12 @@ TEST_F(PlayerRecordOffersTest, EveryPurchaseIsCountedInTheRecordAndTheCountIsSen
         SetPlayerData(row.mRecord);
         mProfile->RecordPurchase(199, kelvstl::string("coins.small"));
         EXPECT_EQ(Int(u"PlayerData.SpenderData.NumPurchases"), row.mFirst) << "row " << held;
-        EXPECT_EQ(Describe(mQueue.Last()), "10018 AmtSpent=199 NumPurchases=" + std::to_string(row.mFirst) +
+        EXPECT_EQ(Describe(mQueue.Last()), "10018 AmtSpent=200 NumPurchases=" + std::to_string(row.mFirst) +
                                                " LastPurchaseDate=1700000000000 SellId='coins.small'")
             << "row " << held;
         mProfile->RecordPurchase(499, kelvstl::string("pack"));
         EXPECT_EQ(Int(u"PlayerData.SpenderData.NumPurchases"), row.mSecond) << "row " << held;
-        EXPECT_EQ(Describe(mQueue.Last()), "10018 AmtSpent=499 NumPurchases=" + std::to_string(row.mSecond) +
+        EXPECT_EQ(Describe(mQueue.Last()), "10018 AmtSpent=500 NumPurchases=" + std::to_string(row.mSecond) +
                                                " LastPurchaseDate=1700000000000 SellId='pack'")
             << "row " << held;
     }
@@ -215,6 +215,21 @@ TEST_F(PlayerRecordOffersTest, SpendersAreCountedFromTheThreshold) {
     EXPECT_TRUE(mProfile->IsSpender());
     AddContainer(u"GameplayCoefficients", uR"({"CentsSpentToBeSpender": 501})");
     EXPECT_FALSE(mProfile->IsSpender());
+}
+
+// The backend is told the amount the record keeps, whatever the threshold: a profile it sends back
+// brings the saved amount, not one the threshold apart.
+TEST_F(PlayerRecordOffersTest, TheAmountSpentSentIsTheAmountSaved) {
+    auto* time = Zazi::RivoriApp::TimeManager::GetInstance();
+    time->SetServerTime(1700000000000LL);
+    for (const char16_t* threshold : {uR"({})", uR"({"CentsSpentToBeSpender": 1})", uR"({"CentsSpentToBeSpender": 250})"}) {
+        AddContainer(u"GameplayCoefficients", threshold);
+        mProfile->RecordPurchase(99, kelvstl::string("coins.small"));
+        const int64_t saved = Int(u"PlayerData.SpenderData.AmtSpent");
+        EXPECT_GE(saved, 99);
+        EXPECT_EQ(Describe(mQueue.Last()).rfind("10018 AmtSpent=" + std::to_string(saved) + " ", 0), 0u) << Describe(mQueue.Last());
+    }
+    time->ClearServerTime();
 }
 
 TEST_F(PlayerRecordOffersTest, RequirementsCompareByTheirOperator) {

@@ -112,7 +112,7 @@ TEST_F(PlayerRecordTest, OperationsChangePlayerDataAndQueueTheirCommand) {
          "10007 GamesPlayed+=1 CoinsEarned+=40 Info='UpdateSinglePlayerData(Games, Coins)'/37"},
         {"RecordPurchase", [](NetworkUserProfile& p) { p.RecordPurchase(499, kelvstl::string("pack1")); },
          u"PlayerData.SpenderData.AmtSpent", 500,
-         "10018 AmtSpent=499 NumPurchases=1 LastPurchaseDate=1700000000000 SellId='pack1'"},
+         "10018 AmtSpent=500 NumPurchases=1 LastPurchaseDate=1700000000000 SellId='pack1'"},
         {"ResetDailyBonusBoard", [](NetworkUserProfile& p) { p.ResetDailyBonusBoard(1234567890123LL); },
          u"PlayerData.Coins", 0, "10016 PremiumBoardTime=1234567890123"},
         {"AddUnlock", [](NetworkUserProfile& p) { p.AddUnlock(1006); }, u"PlayerData.Coins", 0, "10010 id1006"},

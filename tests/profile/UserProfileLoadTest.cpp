@@ -405,6 +405,46 @@ TEST_F(UserProfileLoadTest, SaveRecordsPlayTimeWhole) {
     EXPECT_EQ(Int(u"DeviceSettings.LastRankUpGameTimeInSeconds"), int64_t{1} << 33);
 }
 
+// A grant reaches the disk at the end of the frame that granted it (the application saves the
+// grants of every frame): a run that ends later starts again with it. A spending, or a frame that
+// granted nothing, writes nothing.
+TEST_F(UserProfileLoadTest, AGrantIsSavedAtTheEndOfItsFrame) {
+    using Zazi::RivoriApp::NetworkUserProfile;
+    struct Case {
+        const char* what;
+        const char16_t* key;
+        void (*grant)(NetworkUserProfile&, int32_t);
+    };
+    const Case cases[] = {
+        {"coins", u"Coins", [](NetworkUserProfile& p, int32_t n) { p.AddCoins(n, NetworkUserProfile::kReasonNone, kelvstl::string()); }},
+        {"spins", u"Spins", [](NetworkUserProfile& p, int32_t n) { p.AddSpins(n); }},
+        {"gold-rush games", u"GoldRushGames", [](NetworkUserProfile& p, int32_t n) { p.AddGoldRushGames(n); }},
+    };
+    User()->LoadSettings();
+    // The record as a fresh start reads it from the disk.
+    const auto saved = [](const char16_t* key) {
+        JsonSettingsStore reader;
+        if (!reader.Load(u"PlayerData.json")) return -1;
+        int32_t value = 0;
+        reader.TryGetInt((std::u16string(u"PlayerData.") + key).c_str(), value);
+        return value;
+    };
+    for (const Case& c : cases) {
+        const int32_t before = saved(c.key);
+        ASSERT_GE(before, 0) << c.what;
+        c.grant(*mProfile, 2000);
+        ASSERT_TRUE(mProfile->SaveGrants()) << c.what;
+        EXPECT_EQ(saved(c.key), before + 2000) << c.what << ": granted, saved";
+        const int32_t saves = User()->GetSaveCount();
+        ASSERT_TRUE(mProfile->SaveGrants());
+        EXPECT_EQ(User()->GetSaveCount(), saves) << c.what << ": nothing more granted, nothing written";
+        c.grant(*mProfile, -500);
+        ASSERT_TRUE(mProfile->SaveGrants());
+        EXPECT_EQ(User()->GetSaveCount(), saves) << c.what << ": a spending waits for the next save";
+        EXPECT_EQ(saved(c.key), before + 2000) << c.what;
+    }
+}
+
 // ---- Wallet counters ------------------------------------------------------------------------
 
 class WalletCountersTest : public UserProfileLoadTest {

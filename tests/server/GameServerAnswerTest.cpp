@@ -7,12 +7,16 @@
 #include "profile/player/PlayerCommand.h"
 #include "server/AppEngineCommandHandler.h"
 #include "server/GetPlayerProfileCommand.h"
+#include "server/GetAllBattlesCommand.h"
 #include "server/HttpsPost.h"
+#include "server/UpdateBattleCommand.h"
 #include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
+#include "support/RecordingHandler.h"
 #include "support/SourceTree.h"
 
 #include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
 #include "profile/store/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +214,55 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {
     EXPECT_EQ(store->GetString(u"AvatarName", root), "Bo");
     EXPECT_EQ(store->GetIntTruncating(u"AvatarIconId", root), 6);
     EXPECT_NE(text.find("fb-1"), std::string::npos) << "the weekly data's player";
+}
+
+// The local world keeps the battle quest's progress the game sends, so that the next battle list
+// it answers carries the opponent a won battle counted.
+TEST_F(GameServerAnswers, TheLocalWorldKeepsTheBattleQuestsProgressItIsSent) {
+    using namespace Zazi::RivoriApp::NARC;
+    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
+    UseBackend(backend);
+    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
+    GiveToken("local-token");
+    // The world's quest 8, one opponent beaten.
+    UpdateBattleQuestDataCommand::SetQuestSource([](BattleQuestState& out) {
+        out.mId = 8;
+        out.mStatus = 1;
+        out.mUniqueOpponentIds = {"opp-pip"};
+        return true;
+    });
+    Commands()->AddCommand(new UpdateBattleQuestDataCommand());
+    Sweeper()->SweepNow();
+    ASSERT_TRUE(StepUntilAnswered());
+    UpdateBattleQuestDataCommand::SetQuestSource(nullptr);
+
+    // The next battle list's progress, read while its answer is handed on.
+    std::string progress;
+    TestSupport::RecordingHandler lists('l');
+    lists.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void* data) {
+        namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+        Zazi::Json::JsonDomNode* quest = JsonUtil::GetMember(static_cast<Zazi::Json::JsonDomNode*>(data), "battleQuest");
+        int32_t id = 0;
+        int32_t status = 0;
+        JsonUtil::GetInt(JsonUtil::GetMember(quest, "questId"), id);
+        JsonUtil::GetInt(JsonUtil::GetMember(quest, "status"), status);
+        progress = std::to_string(id) + " " + std::to_string(status);
+        Zazi::Json::JsonDomArray* ids = JsonUtil::GetArrayMember(quest, "uniqueOppIds");
+        for (int32_t i = 0; i < JsonUtil::GetArraySize(ids); ++i) {
+            kelvstl::string opponent;
+            if (JsonUtil::GetString(JsonUtil::GetArrayElement(ids, i), opponent)) progress += std::string(" ") + opponent.c_str();
+        }
+    });
+    const uint32_t answered = 806;
+    mServer->AddHandler(&lists, answered);
+    Commands()->AddCommand(new GetCurrentBattlesCommand());
+    mAnswerLog.clear();
+    Sweeper()->SweepNow();
+    const bool listed = StepUntilAnswered();
+    mServer->RemoveHandler(&lists, answered);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(progress, "8 1 opp-pip");
 }
 
 } // namespace

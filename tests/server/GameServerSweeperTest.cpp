@@ -2,6 +2,8 @@
 // protocol's answers and failures, the time-out, and late answers.
 #include "ServerFixture.h"
 
+#include "runtime/MessageRC.h"
+
 #include "profile/player/TimeManager.h"
 #include "server/GetPlayerProfileCommand.h"
 #include "server/UpdateBattleCommand.h"
@@ -389,6 +391,50 @@ TEST_F(GameServerSweeper, AHashThatDiffersFromTheProfileAsksForTheWholeProfile) 
     QueueCoins(1);
     PostAnswered(Ok(R"({"result":"SUCCESS","hash":"0.0.0"})"));
     EXPECT_EQ(QueuedOfType(10005), 1);
+}
+
+// A record the game refuses whole is said once, and asked for again only after a pause that
+// doubles with each refusal, however many batches in between carry a summary that differs.
+TEST_F(GameServerSweeper, ARefusedRecordIsSaidOnceAndAskedForAgainOnlyAfterAGrowingPause) {
+    GiveToken();
+    std::vector<intptr_t> told;
+    TestSupport::RecordingHandler popups('p');
+    popups.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void* data) {
+        auto* message = dynamic_cast<Zazi::Messaging::MessageBasicRC<1>*>(static_cast<Zazi::Messaging::IMessageRC*>(data));
+        told.push_back(message ? message->mValue[0].mInt : -1);
+    });
+    mServer->AddHandler(&popups, AppEngineCommandSweeper::kMsgShowErrorPopup);
+    const int32_t coins = mProfile->CoinCount();
+    // Each answer puts the next sweep of its own far off: only the test's batches go out.
+    const std::string refused = R"({"result":"SUCCESS","hash":"0.0.0","nextAllowedCommunication":100000000,"playerProfile":{"Coins":4294967296}})";
+    const std::string differs = R"({"result":"SUCCESS","hash":"0.0.0","nextAllowedCommunication":100000000})";
+    int32_t pause = AppEngineCommandSweeper::kDefaultIntervalMs;
+    for (int refusal = 1; refusal <= 7; ++refusal) {
+        SCOPED_TRACE("refusal " + std::to_string(refusal));
+        QueueCoins(1);
+        PostAnswered(Ok(refused));
+        mServer->ProcessQueue();
+        EXPECT_EQ(mProfile->CoinCount(), coins) << "nothing of the record is taken";
+        pause = std::min(2 * pause, AppEngineCommandSweeper::kMaxProfileBackOffMs);
+        EXPECT_EQ(Sweeper()->GetProfileAskWaitMs(), pause);
+        // Batch after batch within the pause: the record is not asked for.
+        for (int batch = 0; batch < 3; ++batch) {
+            QueueCoins(1);
+            PostAnswered(Ok(differs));
+            EXPECT_EQ(QueuedOfType(10005), 0) << "batch " << batch;
+        }
+        Step(pause / 30 + 1);
+        QueueCoins(1);
+        PostAnswered(Ok(differs));
+        EXPECT_GE(QueuedOfType(10005), 1) << "asked again once the pause is over";
+    }
+    EXPECT_EQ(told, std::vector<intptr_t>{AppEngineCommandSweeper::kKindRecordRefused}) << "said once";
+    // A record taken ends the pauses.
+    QueueCoins(1);
+    PostAnswered(Ok(R"({"result":"SUCCESS","playerProfile":{"Coins":40}})"));
+    EXPECT_EQ(Sweeper()->GetProfileAskWaitMs(), 0);
+    EXPECT_EQ(Sweeper()->GetProfileRefusals(), 0);
+    mServer->RemoveHandler(&popups, AppEngineCommandSweeper::kMsgShowErrorPopup);
 }
 
 TEST_F(GameServerSweeper, AnEntryNobodyAskedForIsAnsweredAndDeleted) {

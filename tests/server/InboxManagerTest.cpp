@@ -444,7 +444,8 @@ TEST_F(InboxMessages, AMessageTakenOutIsNotBroughtBackByALaterAnswer) {
 }
 
 // A claim that cannot be carried out runs none of its message's actions and tells the player why:
-// an amount the game never grants removes the message, energy without room for it keeps it.
+// an amount the game never grants or an action it does not know removes the message, energy
+// without room for it keeps it.
 TEST_F(InboxMessages, ARefusedClaimTakesNothingAndSaysWhy) {
     struct Case {
         const char* actions;
@@ -457,6 +458,9 @@ TEST_F(InboxMessages, ARefusedClaimTakesNothingAndSaysWhy) {
         {R"([{"type":"coins","value":-5}])", false, refused.c_str()},
         {R"([{"type":"coins","value":1000000000000}])", false, refused.c_str()},
         {R"([{"type":"spins","value":3},{"type":"helperUses","value":2147483648,"uid":33}])", false, refused.c_str()},
+        {R"([{"type":"gems","value":5}])", false, refused.c_str()},
+        {R"([{"type":"coins","value":100},{"type":"Coins","value":100}])", false, refused.c_str()},
+        {R"([{"value":100}])", false, refused.c_str()},
         {R"([{"type":"energy","value":3}])", true, full.c_str()},
         {R"([{"type":"coins","value":100},{"type":"energy","value":2}])", true, full.c_str()},
     };

@@ -5,6 +5,8 @@
 #include "app/TouchEventListener.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/stats/ProfileGameSession.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
 #include "shell/GameApplication.h"
 #include "shell/StartupManagers.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -73,6 +75,30 @@ TEST(FrameUpdate, StepsAreStampedFromThePreviousFrameAndTheRemainderCarries) {
     EXPECT_EQ(app.GetFixedStepAccumulator(), 5u);
     // The frame makes sure the ads manager exists.
     EXPECT_TRUE(Zazi::RivoriApp::Ads::AdsManager::HasInstance());
+    Zazi::RivoriApp::Ads::AdsManager::DestroyInstance();
+}
+
+// What a frame granted is saved at its end, once; a frame that granted nothing writes nothing.
+TEST(FrameUpdate, AFrameSavesTheGrantsItMade) {
+    TestSupport::GameDataScope data;
+    ASSERT_TRUE(data.IsLoaded());
+    Zazi::RivoriApp::UserProfile* user = Zazi::RivoriApp::UserProfile::GetInstance();
+    user->LoadSettings();
+    Zazi::RivoriApp::NetworkUserProfile* record = user->GetNetworkUserProfile();
+    ASSERT_NE(record, nullptr);
+    GameApplication app;
+    app.SetLastFrameTime(1000);
+    app.UpdateAt(1030);
+    const int32_t saves = user->GetSaveCount();
+    app.UpdateAt(1060);
+    EXPECT_EQ(user->GetSaveCount(), saves) << "nothing granted";
+    record->AddCoins(2000, Zazi::RivoriApp::NetworkUserProfile::kReasonNone, kelvstl::string());
+    record->AddSpins(3);
+    EXPECT_EQ(user->GetSaveCount(), saves) << "granted within the frame, saved at its end";
+    app.UpdateAt(1090);
+    EXPECT_EQ(user->GetSaveCount(), saves + 1);
+    app.UpdateAt(1120);
+    EXPECT_EQ(user->GetSaveCount(), saves + 1) << "saved once";
     Zazi::RivoriApp::Ads::AdsManager::DestroyInstance();
 }
 

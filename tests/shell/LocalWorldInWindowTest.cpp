@@ -700,7 +700,7 @@ TEST_P(LocalWorldBonusBoardInWindowTest, TheWorldsBoardIsSpunAndItsPrizeGrantedO
 }
 
 // The hostile world's bonus board (tests/peers/world/data/HostileBonusBoards.json): every
-// square's prize is one the amount rule refuses. The board shows no amount, the spin lands on a
+// square's prize is one the amount rule refuses, or of a kind the game never gives. The board shows no amount, the spin lands on a
 // square that offers nothing and says so, and nothing is credited.
 class LocalWorldHostileBonusBoardInWindowTest : public LocalWorldBonusBoardInWindowTest {
 protected:
@@ -718,7 +718,7 @@ protected:
         DrawnTexts(root, texts);
         std::vector<std::string> amounts;
         for (const std::string& text : texts) {
-            for (const char* offered : {"2147483", "4294967", "1000000000000", "-100", "1,000,000", "2,147,483"})
+            for (const char* offered : {"2147483", "4294967", "1000000000000", "-100", "1,000,000", "2,147,483", "x120"})
                 if (text.find(offered) != std::string::npos) amounts.push_back(text);
         }
         return amounts;
@@ -1073,12 +1073,13 @@ protected:
 
 TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefusedInWords) {
     BecomeTheWorldsPlayer();
-    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Holds(601) && Holds(602) && Holds(603); })) << "the hostile gifts arrive";
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Holds(601) && Holds(602) && Holds(603) && Holds(606); })) << "the hostile gifts arrive";
     const int32_t coins = Player()->CoinCount();
     const int32_t spins = Player()->GetSpins();
     OpenTheInbox();
     int shot = 0;
-    for (int64_t id : {601, 602, 603}) {
+    // 606's gift is of a kind no game has: refused the same way, never taken away in silence.
+    for (int64_t id : {601, 602, 603, 606}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(FramesUntil([&] { return RowOf(id) != nullptr; }, kSettleGameMs));
         ClickDrawn(RowOf(id)->getChildByName("Button_Message_Accept"));

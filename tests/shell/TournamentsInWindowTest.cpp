@@ -361,17 +361,15 @@ TEST_F(TournamentsInWindowTest, AGameEndsOnTheWrapScreenWhoseStandingsTieBreaker
     Shoot("tournaments-9c-claimed.png", 0, 0, width, height, kJoinGreen);
     ClickNode(claim()->GetShareButton());
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return !scenes->IsViewOpen(PaloSceneTournamentClaimSharePopup::kViewName); })) << "the share closes it";
-    // Nobody is signed in: the share asks for a login first, and with no social network here the
-    // login's failure says so; its close button closes it.
+    // With no social network here the share says so at once, with only its close button.
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return scenes->IsViewVisible(PaloSceneGenericPopup::kViewName) && !scenes->IsTransitionBusy(); }))
-        << "the login's answer";
+        << "the share's answer";
     Pump(10);
     auto* failure = PopupNode<PaloSceneGenericPopup>(PaloSceneGenericPopup::kViewName);
     ASSERT_NE(failure, nullptr);
     auto* content = dynamic_cast<palo2d::ui::Text*>(failure->getChildByName("Text_Content"));
     ASSERT_NE(content, nullptr);
-    EXPECT_EQ(std::string(content->getString().c_str()),
-              "No social network is available here. You can play on as a guest; your progress stays on this computer.");
+    EXPECT_EQ(std::string(content->getString().c_str()), "No social network is available here, so nothing can be shared and no friends invited.");
     ClickNode(failure->getChildByName("Button_CloseButton"));
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return !scenes->IsViewOpen(PaloSceneGenericPopup::kViewName); })) << "its close button";
     Pump(10);

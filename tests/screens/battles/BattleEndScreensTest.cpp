@@ -166,6 +166,33 @@ TEST_F(BattleEndScreensTest, TheOutcomeShowsAsTheResultSays) {
     }
 }
 
+// A win whose coin prize the server sent with an amount the game never grants credits none of it,
+// and the caption says the prize was refused rather than showing a prize of nothing.
+TEST_F(BattleEndScreensTest, AWinWhoseCoinPrizeIsRefusedSaysSoAndCreditsNone) {
+    struct Row {
+        const char* mWinCoins;
+        bool mRefused;
+    };
+    for (const Row& row : {Row{"-500", true}, Row{"1000000000000", true}, Row{"2147483648", true}, Row{"120", false}}) {
+        Play(MakeBattle(kBattleSourceCurrent, 900, 500, -1, kBattleActionPlay));
+        const int32_t before = Player()->CoinCount();
+        ShowEndScreen();
+        EXPECT_EQ(TextOf(EndScreen()->GetCoinsCaption()), PaloSceneWrapBattles::kCoinsWonCaption) << "the list's own prize";
+        Answer(PaloSceneWrapBattles::kMsgBattleUpdated,
+               std::string(R"({"battleId":"b-7","myBattleRecord":{"battleResult":"WIN","rewards":{"win":{"items":[{"type":"COINS","value":)") +
+                   row.mWinCoins + R"(}]}}},"oppBattleRecord":{"battleResult":"LOSS"}})");
+        EXPECT_EQ(Player()->CoinCount() - before, row.mRefused ? 0 : kWinCoins) << row.mWinCoins;
+        EXPECT_EQ(TextOf(EndScreen()->GetCoinsText()), std::to_string(row.mRefused ? kGameCoins : kWinCoins + kGameCoins))
+            << row.mWinCoins << ": the coins shown are the ones given";
+        EXPECT_EQ(TextOf(EndScreen()->GetCoinsCaption()), row.mRefused ? PaloSceneWrapBattles::kCoinsRefusedCaption
+                                                                        : PaloSceneWrapBattles::kCoinsWonCaption)
+            << row.mWinCoins;
+        WaitForButtons();
+        mScenes->ChangeScene("CoverFlow", true);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; })) << row.mWinCoins;
+    }
+}
+
 TEST_F(BattleEndScreensTest, CoinsAreCreditedOnceWhenTheServerConfirmsTheResult) {
     Play(MakeBattle(kBattleSourceCurrent, 900, 500, -1, kBattleActionPlay));
     const int32_t before = Player()->CoinCount();

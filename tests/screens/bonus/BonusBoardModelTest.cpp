@@ -89,8 +89,9 @@ TEST_F(BonusBoardModelTest, TheAmountTextIsShownForCoinPrizesOnly) {
     EXPECT_EQ(std::string(manager->GetSquare(static_cast<int32_t>(std::size(rows))).mPrizeText.c_str()), "") << "no prize";
 }
 
-// A prize whose amount the game never grants is no prize: its square shows no amount, holds no
-// prize and weighs nothing in the draw; an amount within the rule stays.
+// A prize whose amount the game never grants, or of a kind it never gives, is no prize: its
+// square shows no amount, holds no prize and weighs nothing in the draw; an amount within the rule
+// stays.
 TEST_F(BonusBoardModelTest, APrizeTheAmountRuleRefusesIsNotOffered) {
     struct Row {
         const char* mType;
@@ -99,7 +100,13 @@ TEST_F(BonusBoardModelTest, APrizeTheAmountRuleRefusesIsNotOffered) {
     };
     const Row rows[] = {{"coins", 2147483647, false}, {"coins", -100, false}, {"spin", 1000000, false},
                         {"energy", 5000000000, false}, {"time", -1, false},     {"coins", 250, true},
-                        {"spin", 3, true}};
+                        {"spin", 3, true},
+                        // Kinds the game does not give, whatever their amount.
+                        {"mystery", 120, false}, {"coin", 120, false}, {"", 120, false},
+                        // Every kind it gives, in any case.
+                        {"Coins", 120, true}, {"SPIN", 2, true}, {"energy", 2, true}, {"energyMax", 1, true},
+                        {"energyrecharge", 1, true}, {"goldRushGame", 1, true}, {"unlock", 5, true},
+                        {"powerup", 2, true}, {"finisher", 1, true}, {"time", 60000, true}};
     std::vector<Entry> entries(25);
     for (size_t i = 0; i < std::size(rows); ++i) entries[i].mDefault.mPrizes = {{rows[i].mType, rows[i].mQuantity}};
     Manager* manager = StartBoard(entries);

@@ -15,6 +15,8 @@
 #include "screens/bonus/PaloLayerBonusSpinButtons.h"
 #include "screens/bonus/PaloSceneBonusFervoClaimPopupView.h"
 #include "screens/bonus/PaloSceneBonusFervoInfoPopupView.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
+#include "support/RecordingHandler.h"
 
 #include <array>
 #include <string>
@@ -316,6 +318,34 @@ TEST_F(BonusSpinTest, TheSpinButtonsFollowTheBoardsStateAndSpins) {
     manager->RefreshBoardState(BoardState::PremiumPreview);
     buttons->OnViewHidden();
     EXPECT_EQ(manager->GetBoardState(), BoardState::Normal) << "the model heard the preview's end";
+}
+
+// Out of spins with no store to sell spins: each pack button says the store cannot be had, and
+// nothing is asked of the store.
+TEST_F(BonusSpinTest, APackButtonWithoutAStoreSaysSo) {
+    using Buttons = PaloLayerBonusSpinButtons;
+    BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 0);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    Buttons* buttons = board->GetSpinButtons();
+    ASSERT_NE(buttons, nullptr);
+    manager->RefreshBoardState(BoardState::Normal);
+    buttons->RefreshButtons(false);
+    TestSupport::RecordingHandler bought('b');
+    mServer->AddHandler(&bought, Buttons::kMsgBuyProduct);
+    for (int32_t n = 0; n < Buttons::kPackCount; ++n) {
+        ASSERT_EQ(manager->GetSpinPack(n), nullptr) << "no store: no pack";
+        EXPECT_TRUE(buttons->GetCostButton(n)->isEnabled()) << n;
+        buttons->OnCostButton(n);
+        ASSERT_TRUE(mManager->HasOpenPopups()) << n;
+        const auto* info = static_cast<const Zazi::RivoriApp::PaloGenericPopUpInfo*>(mManager->GetPopups().front().userData);
+        ASSERT_NE(info, nullptr) << n;
+        EXPECT_EQ(info->mContent, "STRID_CORE_STORE_UNAVAILABLE_DESCRIPTION") << n;
+        mManager->CloseTopView();
+        Frames(10);
+    }
+    EXPECT_EQ(bought.GetCallCount(), 0) << "nothing is bought";
+    mServer->RemoveHandler(&bought, Buttons::kMsgBuyProduct);
 }
 
 TEST(BonusPopInTest, TheSweepOrdersFollowTheChoice) {

@@ -2,6 +2,8 @@
 // paged info popup's page sets, the social popup's answers, the achievement toast's hold, the
 // small and update popups, and the burst and falling-shape layers.
 #include "palo/scene/ActionManager.h"
+#include "palo/scene/Label.h"
+#include "palo/scene/Sprite.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
@@ -15,6 +17,7 @@
 #include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
 #include "runtime/GameTimeSystem.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloGenericSmallPopup.h"
 #include "screens/framework/PaloLayerBurstAnim.h"
 #include "screens/framework/PaloLayerFallingShape.h"
@@ -28,9 +31,11 @@
 #include "server/InboxMessageVm.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/HelperStore.h"
+#include "support/ScriptedSocialProvider.h"
 #include "support/StatsDoubles.h"
 #include "tests/screens/framework/FrameworkScreensFixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +212,38 @@ TEST_F(ContentPopupsTest, TheRewardsPopupLaysOutItsRowsByKindAndHandsTheCoinsOnA
     mDirector->mainLoop();
     EXPECT_FALSE(mManager->HasOpenPopups());
     EXPECT_TRUE(list.empty());
+}
+
+TEST_F(ContentPopupsTest, ALongLineIsWrappedInsideThePopupBelowItsHeader) {
+    // The refund's line in two languages: at its font size either is wider than the popup.
+    for (const char* info : {"Your last game did not finish, so here is what it cost you.",
+                             "Dein letztes Spiel wurde nicht beendet, also bekommst du zurück, was es dich gekostet hat."}) {
+        PaloGenericRewardList list{Reward(3, 2, "Refund", info)};
+        mManager->ShowViewByName(PaloSceneGenericRewardsPopup::kViewName, &list);
+        auto* text = Find<palo2d::ui::Text>("Popup_GenericRewards", "Text_Popup_Info");
+        auto* body = Find<palo2d::Node>("Popup_GenericRewards", "Panel_Body");
+        auto* header = Find<palo2d::Node>("Popup_GenericRewards", "Panel_Header");
+        ASSERT_TRUE(text && body && header);
+        const auto worldBox = [](const palo2d::Node* node) {
+            const palo2d::Vec2 low = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+            const palo2d::Vec2 high = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
+            return palo2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+        };
+        const palo2d::Rect inside = worldBox(body);
+        const float below = worldBox(header).getMinY();
+        // The text's box, which grows with what its renderer draws, inside the popup's body and
+        // below its header.
+        {
+            const palo2d::Rect box = worldBox(text);
+            EXPECT_GT(box.size.width, 0.0f) << info;
+            EXPECT_GE(box.getMinX(), inside.getMinX()) << info << ": past the popup's left edge";
+            EXPECT_LE(box.getMaxX(), inside.getMaxX()) << info << ": past the popup's right edge";
+            EXPECT_LE(box.getMaxY(), below + 0.5f) << info << ": over the header";
+            EXPECT_GE(box.getMinY(), inside.getMinY()) << info << ": past the popup's bottom";
+        }
+        Tap<PaloSceneGenericRewardsPopup>("Popup_GenericRewards", "Button_Close");
+        mDirector->mainLoop();
+    }
 }
 
 TEST_F(ContentPopupsTest, ItemsFillTheSecondRowAndALockedItemShowsTheLock) {
@@ -497,10 +534,31 @@ TEST_F(ContentPopupsTest, TheSocialVariantsShowTheirOwnTextsAndTheShareStaysOpen
     mManager->CloseTopView();
     mDirector->mainLoop();
 
-    // The finisher share: offline the retry popup comes first and the social popup stays; online
-    // but logged out the login starts and it stays.
-    mOnline = false;
+    // The finisher share with no social network: online or not, the popup says there is none,
+    // with only its close button, and nothing is asked of the network.
     mManager->ShowViewByName(PaloSceneSocialPopup::kViewName, SocialRecord(SocialPopupType::Share));
+    for (bool online : {false, true}) {
+        mOnline = online;
+        mHeard.Take();
+        Tap<PaloSceneSocialPopup>("Popup_Social", "Button_CL");
+        mServer->ProcessQueue();
+        EXPECT_TRUE(Messages().empty()) << online;
+        ASSERT_EQ(mManager->GetPopups().size(), 2u) << online;
+        EXPECT_EQ(mManager->GetPopups().front().name, "Popup_SceneGeneric") << online;
+        const auto* info = static_cast<const PaloGenericPopUpInfo*>(mManager->GetPopups().front().userData);
+        ASSERT_NE(info, nullptr) << online;
+        EXPECT_EQ(info->mContent, "STRID_CORE_SHARE_NOSOCIALNETWORK") << online;
+        EXPECT_EQ(info->mButtonInfo, nullptr) << online << ": one button, the close";
+        mManager->CloseTopView();
+        mDirector->mainLoop();
+        EXPECT_TRUE(mManager->IsViewOpen(PaloSceneSocialPopup::kViewName)) << online;
+    }
+    // With one: offline the retry popup comes first and the social popup stays; online but
+    // logged out the login starts and it stays. The session the login makes keeps the network
+    // until the fixture ends, so the network outlives the test.
+    static TestSupport::ScriptedSocialProvider network;
+    Zazi::RivoriApp::SetSocialNetworkProvider(&network);
+    mOnline = false;
     mHeard.Take();
     Tap<PaloSceneSocialPopup>("Popup_Social", "Button_CL");
     ASSERT_EQ(mManager->GetPopups().size(), 2u);
@@ -516,6 +574,7 @@ TEST_F(ContentPopupsTest, TheSocialVariantsShowTheirOwnTextsAndTheShareStaysOpen
     mManager->CloseTopView();
     mDirector->mainLoop();
     EXPECT_FALSE(mManager->HasOpenPopups());
+    Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
 }
 
 // The payloads of the inbox's answers.

@@ -316,7 +316,9 @@ TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
     for (const Case& c : {Case{0, false, "STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION", false},
                           Case{1, false, "STRID_CORE_DLC_SERVERERROR_TITLE", "STRID_CORE_GENERIC_WATCHERROR", true},
                           Case{2, false, "STRID_CORE_LOGIN_SOCIAL", "STRID_CORE_LOGIN_NOSOCIALNETWORK", false},
-                          Case{2, true, "STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR", false}}) {
+                          Case{2, true, "STRID_CORE_NOINTERNET", "STRID_CORE_LOGIN_ERROR", false},
+                          // A record the server sent and the game refused: what the game keeps.
+                          Case{3, false, "STRID_CORE_RECORD_REFUSED_TITLE", "STRID_CORE_RECORD_REFUSED", false}}) {
         mHeard.Take();
         Zazi::RivoriApp::SetSocialNetworkProvider(c.socialNetwork ? &network : nullptr);
         Kind(c.kind);
@@ -334,7 +336,7 @@ TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
     }
     Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
     // Another kind and a message without payload show nothing.
-    Kind(3);
+    Kind(4);
     mServer->MessageSend(FervoPopUpManager::kMsgShowErrorPopup, nullptr);
     EXPECT_FALSE(mManager->HasOpenPopups());
     ExpectEnglishWords();
@@ -344,6 +346,51 @@ TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
     mServer->ProcessQueue();
     ASSERT_NE(FrontRecord(), nullptr);
     EXPECT_EQ(FrontRecord()->mContent, "STRID_CORE_NOINTERNET_DESCRIPTION");
+}
+
+TEST_F(ErrorPopupTest, LogInShareAndInviteWithoutASocialNetworkSaySoWithOneButton) {
+    using Ask = FervoPopUpManager::SocialAsk;
+    struct Case {
+        Ask ask;
+        const char* header;
+        const char* content;
+    };
+    TestSupport::ScriptedSocialProvider network;
+    for (const Case& c : {Case{Ask::kLogin, "STRID_CORE_LOGIN_SOCIAL", "STRID_CORE_LOGIN_NOSOCIALNETWORK"},
+                          Case{Ask::kShare, "STRID_CORE_GENERIC_SHARE", "STRID_CORE_SHARE_NOSOCIALNETWORK"},
+                          Case{Ask::kInvite, "STRID_CORE_GENERIC_INVITE", "STRID_CORE_SHARE_NOSOCIALNETWORK"}}) {
+        // Where a network exists nothing is said: the caller goes on to the connection and the login.
+        Zazi::RivoriApp::SetSocialNetworkProvider(&network);
+        EXPECT_FALSE(FervoPopUpManager::ShowNoSocialNetworkPopup(c.ask)) << c.content;
+        EXPECT_FALSE(mManager->HasOpenPopups()) << c.content;
+        Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
+        EXPECT_TRUE(FervoPopUpManager::ShowNoSocialNetworkPopup(c.ask)) << c.content;
+        const PaloGenericPopUpInfo* info = FrontRecord();
+        ASSERT_NE(info, nullptr) << c.content;
+        EXPECT_EQ(info->mHeader, c.header);
+        EXPECT_EQ(info->mContent, c.content);
+        EXPECT_EQ(info->mButtonInfo, nullptr) << c.content << ": no retry, only the close button";
+        EXPECT_TRUE(Shown("Button_CloseButton")) << c.content;
+        mShownIds.insert(info->mHeader.c_str());
+        mShownIds.insert(info->mContent.c_str());
+        Tap("Button_CloseButton");
+        EXPECT_FALSE(mManager->HasOpenPopups()) << c.content;
+    }
+    ExpectEnglishWords();
+
+    // A login asked for offline (the social manager's way to the retry popup) reads the same:
+    // with no network to retry, no retry is offered.
+    static_cast<Zazi::RivoriApp::ISocialPopups*>(mPopups)->ShowNetworkErrorRetry();
+    ASSERT_NE(FrontRecord(), nullptr);
+    EXPECT_EQ(FrontRecord()->mContent, "STRID_CORE_LOGIN_NOSOCIALNETWORK");
+    EXPECT_EQ(FrontRecord()->mButtonInfo, nullptr);
+    Tap("Button_CloseButton");
+    Zazi::RivoriApp::SetSocialNetworkProvider(&network);
+    static_cast<Zazi::RivoriApp::ISocialPopups*>(mPopups)->ShowNetworkErrorRetry();
+    ASSERT_NE(FrontRecord(), nullptr);
+    EXPECT_EQ(FrontRecord()->mContent, "STRID_CORE_GENERIC_NETWORKERROR_DESCRIPTION");
+    Tap("Button_CloseButton");
+    Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
 }
 
 TEST_F(ErrorPopupTest, ALoginErrorAlreadyAnsweredByTheScreensOwnPopupIsNotCoveredBySecond) {

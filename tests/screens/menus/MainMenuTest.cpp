@@ -19,6 +19,7 @@
 #include "profile/player/TournamentStatus.h"
 #include "screens/framework/BubbleNotificationManager.h"
 #include "screens/framework/PaloLayerGenericSizeTweener.h"
+#include "profile/player/PlayerWalletCounters.h"
 #include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
 #include "screens/menus/PaloLayerEnergyButton.h"
 #include "screens/menus/PaloLayerEnergyHUD.h"
@@ -95,6 +96,21 @@ protected:
 
     MenuTrace mTrace;
 };
+
+// A game's end holds the shown wallet for the screens after it; a game that shows none comes
+// straight to the menu, which shows what the player holds.
+TEST_F(MainMenuTest, TheMenuShowsTheWalletAsHeldWhateverCameBefore) {
+    Zazi::RivoriApp::PlayerWalletCounters* counters = Zazi::RivoriApp::PlayerWalletCounters::GetInstance();
+    counters->Refresh();
+    const int32_t shown = counters->GetCoins();
+    counters->SetLive(false);
+    Player()->AddCoins(500, Zazi::RivoriApp::NetworkUserProfile::kReasonNone, kelvstl::string());
+    counters->Refresh();
+    ASSERT_EQ(counters->GetCoins(), shown) << "held";
+    ShowMenu();
+    EXPECT_TRUE(counters->IsLive());
+    EXPECT_EQ(counters->GetCoins(), shown + 500);
+}
 
 TEST_F(MainMenuTest, TheHandshakeWaitsForTheConsolesCollapseAndNeverForEver) {
     struct Row {

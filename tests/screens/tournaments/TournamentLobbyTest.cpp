@@ -65,14 +65,20 @@ TEST_F(TournamentLobbyTest, TheListsFollowTheCannedAnswers) {
     for (const Row& row : rows) {
         OpenLobby();
         EXPECT_TRUE(Lobby()->GetLoader() && Lobby()->GetLoader()->isVisible()) << row.what << ": the spinner waits for the answer";
+        EXPECT_FALSE(Lobby()->GetHistoryText()->isVisible()) << row.what << ": nothing is said before the answer";
         Publish(row.tournaments, row.players);
         Tick(2);
         EXPECT_FALSE(Lobby()->GetLoader()->isVisible()) << row.what;
         EXPECT_EQ(ShownNames(), row.current) << row.what;
-        EXPECT_FALSE(Lobby()->GetHistoryText()->isVisible()) << row.what << ": no history line on the current tab";
+        // An empty current tab says that no tournament is running, rather than showing nothing.
+        EXPECT_EQ(Lobby()->GetHistoryText()->isVisible(), row.current.empty()) << row.what;
+        if (row.current.empty())
+            EXPECT_EQ(Lobby()->GetHistoryText()->getLocalizationKey(), PaloLayerTournamentsLobby::kCurrentEmptyText) << row.what;
         Tap(Lobby(), Lobby()->GetHistoryButton());
         EXPECT_EQ(static_cast<int>(ShownCards().size()), row.history) << row.what;
         EXPECT_EQ(Lobby()->GetHistoryText()->isVisible(), row.history == 0) << row.what << ": an empty history says so";
+        if (row.history == 0)
+            EXPECT_EQ(Lobby()->GetHistoryText()->getLocalizationKey(), PaloLayerTournamentsLobby::kHistoryEmptyText) << row.what;
         mScenes->ChangeScene("CoverFlow", true);
         ASSERT_TRUE(SettledIn("CoverFlow"));
     }

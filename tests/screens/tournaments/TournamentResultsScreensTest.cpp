@@ -303,7 +303,8 @@ TEST_F(TournamentResultsScreensTest, TheClaimedPrizesShareLeavesItsAnswerOnScree
     ASSERT_FALSE(mScenes->GetPopups().empty()) << "the share's answer is on screen";
     const auto* info = static_cast<const Zazi::RivoriApp::PaloGenericPopUpInfo*>(mScenes->GetPopups().front().userData);
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->mHeader, "STRID_CORE_NOINTERNET");
+    // With no social network here, that there is none, whatever the connection.
+    EXPECT_EQ(info->mContent, "STRID_CORE_SHARE_NOSOCIALNETWORK");
 }
 
 TEST_F(TournamentResultsScreensTest, ThePagesAddressCarriesEncodedValuesAndNoCredential) {

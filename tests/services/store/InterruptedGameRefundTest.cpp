@@ -7,6 +7,7 @@
 #include "profile/player/TournamentStanding.h"
 #include "profile/player/TournamentStatus.h"
 #include "data/json/JsonDomDocument.h"
+#include "data/strings/StringManager.h"
 #include "data/json/JsonUtil.h"
 #include "server/CommandCodes.h"
 #include "server/EconomyAnswers.h"
@@ -36,6 +37,10 @@ protected:
         Send(InventoryRefundManager::kMsgGameLaunched);
     }
     static int32_t Device(const char16_t* key) { return Store()->GetIntTruncating(key); }
+    static kelvstl::string Localized(const char* id) {
+        const auto* strings = Zazi::StringPackager::StringManager::GetInstance();
+        return strings ? strings->GetString(id) : kelvstl::string(id);
+    }
     std::filesystem::path DeviceSettingsFile() const {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(mHome)) {
             if (entry.path().filename().string().rfind("DeviceSettings", 0) == 0) return entry.path();
@@ -111,6 +116,13 @@ TEST_F(InterruptedGameRefund, AStakeIsPaidOnceWhateverEndedTheRun) {
         EXPECT_EQ(Held(kPowerUp) - powerUps, row.mPowerUps);
         EXPECT_EQ(Held(kFinisher) - finishers, row.mFinishers);
         EXPECT_EQ(Popups(), row.mPopups);
+        // The popup is the refund's own, not a connection's: the popup shows the last entry's title.
+        for (const auto& popup : mServices.mRewardPopups) {
+            for (const PaloGenericRewardInfo& entry : popup) {
+                EXPECT_EQ(entry.mTitle, Localized("STRID_CORE_REIMBURSE_TITLE"));
+                EXPECT_EQ(entry.mInfo, Localized("STRID_CORE_REIMBURSE_TEXT"));
+            }
+        }
         EXPECT_EQ(Device(u"DeviceSettings.RefundType"), 0) << "the record is erased";
         EXPECT_EQ(Device(u"DeviceSettings.PowerUp0Id"), -1);
         EXPECT_EQ(Device(u"DeviceSettings.FinsherId"), -1);

@@ -189,7 +189,11 @@ TEST_F(PurchaseOutcomeTest, AFirstPurchaseRecordsTheSpendingAndASecondOfTheSameU
     EXPECT_TRUE(Player()->IsUnlocked(Listener::kUnlockRealMoneyPurchase));
     ASSERT_EQ(mEconomy.mCommands.CountOfType(Zazi::RivoriApp::PlayerCommand::kUpdateSpenderData), 1);
     for (const Zazi::RivoriApp::PlayerCommand& command : mEconomy.mCommands.mCommands) {
-        if (command.GetType() == Zazi::RivoriApp::PlayerCommand::kUpdateSpenderData) EXPECT_EQ(command.FindField("AmtSpent")->mValue, 499);
+        // The amount the record keeps (the spender threshold, 1, and the price), as it keeps it.
+        if (command.GetType() == Zazi::RivoriApp::PlayerCommand::kUpdateSpenderData) {
+            EXPECT_EQ(command.FindField("AmtSpent")->mValue, 500);
+            EXPECT_EQ(Player()->GetAmountSpent(), 500);
+        }
     }
     ASSERT_EQ(mEconomy.mServices.mPopups.size(), 1u);
     // The popup names the item by its help title, substituted once: the body's other
