@@ -426,7 +426,7 @@ TEST_F(UserProfileLoadTest, AGrantIsSavedAtTheEndOfItsFrame) {
         JsonSettingsStore reader;
         if (!reader.Load(u"PlayerData.json")) return -1;
         int32_t value = 0;
-        reader.TryGetInt((std::u16string(u"PlayerData.") + key).c_str(), value);
+        reader.TryGetIntTruncating((std::u16string(u"PlayerData.") + key).c_str(), value);
         return value;
     };
     for (const Case& c : cases) {

@@ -245,8 +245,8 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheBattleQuestsProgressItIsSent) {
         Zazi::Json::JsonDomNode* quest = JsonUtil::GetMember(static_cast<Zazi::Json::JsonDomNode*>(data), "battleQuest");
         int32_t id = 0;
         int32_t status = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(quest, "questId"), id);
-        JsonUtil::GetInt(JsonUtil::GetMember(quest, "status"), status);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(quest, "questId"), id);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(quest, "status"), status);
         progress = std::to_string(id) + " " + std::to_string(status);
         Zazi::Json::JsonDomArray* ids = JsonUtil::GetArrayMember(quest, "uniqueOppIds");
         for (int32_t i = 0; i < JsonUtil::GetArraySize(ids); ++i) {
