@@ -53,7 +53,7 @@ void PrintUsage() {
                 "                are drawn as ghosts; click or tap one to place the piece there, drag\n"
                 "                sideways to ask for another column, click away from them for others\n"
                 "  --swipe       play the window's game with swipes and keys (without either option\n"
-                "                the player's control setting decides, swipe when never set)\n"
+                "                the player's control setting decides, one-touch when never set)\n"
                 "  --size WxH    window size in pixels (each from 64 to 4096)\n"
                 "  --open-url URL  hand a link of the game's own scheme to the game after the launch\n"
                 "  --frames N    close the window after N frames\n"
