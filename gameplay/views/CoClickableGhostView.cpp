@@ -177,7 +177,9 @@ bool CoClickableGhostView::BindRuns() {
 bool CoClickableGhostView::Activate() {
     CoBaseClickableViewIrr::Activate();
     if (mKeyDigitReady) {
-        mKeyDigit.Init("Score", UI::kAnchorCenter, 0.0f, 0.0f);
+        // Placed from the screen's top-left corner, as the board's cells are; the digit's own middle is
+        // its pivot (the mesh anchor).
+        mKeyDigit.Init("Score", UI::kAnchorTopLeft, 0.0f, 0.0f);
         mKeyDigit.SetScale(kKeyDigitScale, kKeyDigitScale, false);
         mKeyDigit.SetColor(255, 255, 255, 255);
         mKeyDigit.SetVisible(false);
