@@ -99,9 +99,6 @@ public:
     // The digit as drawn: empty while none shows.
     kelvstl::string16 GetShownKeyDigit();
     UI::BitmapNumberText& GetKeyDigit() { return mKeyDigit; }
-    // The choices view's own display of where this piece goes (the first game's swipe play, whose
-    // engine offers no placements): the piece's cells at that placement, drawn as an offered one.
-    void ShowPlacement(const RivoriCore::OneInputControlGhost& placement) { TakeChoice(placement); }
     int32_t GetSlotIndex() const { return mSlotIndex; }
     const RivoriCore::OneInputControlGhost& GetChoice() const { return mChoice; }
     float GetTimeLeftFraction() const { return mTimeLeftFraction; }
