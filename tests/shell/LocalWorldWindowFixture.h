@@ -81,6 +81,8 @@ protected:
     void Shot(const std::string& name, Colour colour) { Shoot(std::string(GetParam().name) + "-" + name, 0, 0, 0, 0, colour); }
 
     void PrepareHome(const std::filesystem::path&) override {
+        // The walks drop their games' pieces with the keys: swipe play, as --swipe chooses it.
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
         ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
         const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / WorldFile()).string();
         mBackend = std::make_unique<TestSupport::LoopbackBackend>(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
@@ -93,6 +95,7 @@ protected:
     }
     void TearDown() override {
         ScreensWindowFixture::TearDown();
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSetting);
         using Settings = Zazi::RivoriApp::NARC::BackendSettings;
         for (const char* variable : {Settings::kGameServerHostVariable, Settings::kInboxHostVariable, Settings::kAssetServerVariable,
                                      Settings::kCaFileVariable})
