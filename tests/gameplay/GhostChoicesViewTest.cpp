@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -598,6 +600,26 @@ TEST_F(GhostChoicesViewTest, TheKeysNumberTheGhostsATapWouldTakeAndEachShowsItsD
             c.chosen < 0 ? std::vector<SentAction>{} : std::vector<SentAction>{{kMsgActionOneTouchChoose, c.chosen}};
         EXPECT_EQ(mActions.Take(), asked);
         c.release();
+    }
+    // Each digit stands over its own ghost, inside the box of its cells on the screen.
+    OfferThreeApart();
+    mView->Tick(0, 30);
+    for (int32_t slot = 0; slot < kChoices; ++slot) {
+        CoClickableGhostView* ghost = mView->GetGhost(slot);
+        int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+        for (int32_t cell = 0; cell < CoClickableGhostView::kCells; ++cell) {
+            int32_t x = 0;
+            int32_t y = 0;
+            CellCentre(*ghost, cell, x, y);
+            left = std::min(left, x - Layout::GetBlockSize() / 2);
+            right = std::max(right, x + Layout::GetBlockSize() / 2);
+            top = std::min(top, y - Layout::GetCellSize() / 2);
+            bottom = std::max(bottom, y + Layout::GetCellSize() / 2);
+        }
+        const float x = ghost->GetKeyDigit().GetX();
+        const float y = ghost->GetKeyDigit().GetY();
+        EXPECT_TRUE(x >= left && x <= right && y >= top && y <= bottom)
+            << "ghost " << slot << "'s digit at " << x << "," << y << ", its cells " << left << ".." << right << " by " << top << ".." << bottom;
     }
     // Taken once: a second pick before the next offer asks for nothing, as a second tap, and the
     // digits go with the choice.

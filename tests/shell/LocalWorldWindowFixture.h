@@ -7,6 +7,10 @@
 // test program that uses it defines VUDUDA_PYTHON3 (the backend's interpreter).
 #include "ScreensWindowFixture.h"
 
+#include "game/core/QuadrelManager.h"
+#include "game/fervo/FervoEngine.h"
+#include "shell/GstGamePlayState.h"
+
 #include "platform/NetworkStatus.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
@@ -76,6 +80,15 @@ protected:
     // So much of the game's time in quickened frames (QuickFramesUntil).
     void QuickPump(uint64_t gameMs) {
         QuickFramesUntil([] { return false; }, gameMs);
+    }
+    // Drops so many pieces with the key, one each few frames, from the first piece on: the start
+    // rain lands first, and a drop before a piece comes drops nothing.
+    void DropPieces(int count) {
+        FramesUntil([&] { return Play() && Play()->GetEngine() && Play()->GetEngine()->GetQuadrelManager()->GetCurrent(); }, 60000);
+        for (int i = 0; i < count; ++i) {
+            Key(SDLK_UP);
+            Pump(8);
+        }
     }
     // A picture of the whole window, named for its size (test-screenshots/ in the build folder).
     void Shot(const std::string& name, Colour colour) { Shoot(std::string(GetParam().name) + "-" + name, 0, 0, 0, 0, colour); }
