@@ -480,11 +480,14 @@ struct FirstGameWalk {
     int height;
     bool oneTouch;
     bool byKeys;
+    // False: a swipe player who drops every piece where it spawns, asked or not.
+    bool follows = true;
 };
 constexpr FirstGameWalk kFirstGameWalks[] = {
     {"onetouch_keys_small", 480, 800, true, true},
     {"swipe_keys_phone", 640, 1136, false, true},
     {"swipe_mouse_small", 480, 800, false, false},
+    {"swipe_unfollowed_small", 480, 800, false, true, false},
 };
 // The rows the directed part of the first game clears when its prompts are followed, at either
 // control: the prepared board's, piece by piece.
@@ -690,7 +693,11 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
                           ShellTest::kMenuConsoleRim);
                 // A directed piece no step is asked of for long (its place was taken by a
                 // frenzy) is dropped where it stands, as free play's are.
-                if (!FollowTheSwipeStep() && (!directed || framesWithPiece > 45 * 12)) Drop();
+                if (!walk.follows) {
+                    Drop();
+                } else if (!FollowTheSwipeStep() && (!directed || framesWithPiece > 45 * 12)) {
+                    Drop();
+                }
             }
             continue;
         }
@@ -702,6 +709,15 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
                                         << ", pieces " << piece << ", prompts" << shown;
     EXPECT_TRUE(endSeen) << "the first game ends with its celebration";
     EXPECT_EQ(seen.count(remaining), 1u) << "the directed part ends and the clock runs:" << shown;
+    EXPECT_FALSE(barEmptyAtItsPrompt) << "the frenzy bar's prompt came with the bar empty";
+    if (!walk.follows) {
+        // Pieces dropped where they spawn build a tower over the middle: the directed part ends
+        // without its frenzy, and no frenzy prompt speaks of a bar that nothing fills.
+        EXPECT_LT(directedRows, kDirectedPartRows) << "the rows the unfollowed directed part clears";
+        EXPECT_EQ(seen.count(barIntro), 0u) << "the frenzy bar's prompt without rows cleared:" << shown;
+        EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
+        return;
+    }
     EXPECT_EQ(directedRows, kDirectedPartRows) << "the rows the directed part clears";
     // The first arrow's text asks for what the control does: a tap on the glowing placement, or
     // the piece moved there and dropped; the frenzy bar's comes with rows cleared to fill it.
@@ -709,7 +725,6 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
     EXPECT_EQ(seen.count(arrow), 1u) << "the first arrow's text:" << shown;
     for (const char* text : {"STRID_CORE_FTUE_LC", "STRID_CORE_FTUE_FRENZYBAR_INTRO", "STRID_CORE_FTUE_FRENZY", "STRID_CORE_FTUE_STAYFRENZY"})
         EXPECT_EQ(seen.count(Zazi::RivoriApp::GetLocalizedText(text).c_str()), 1u) << text << ":" << shown;
-    EXPECT_FALSE(barEmptyAtItsPrompt) << "the frenzy bar's prompt came with the bar empty";
     if (!walk.oneTouch) {
         EXPECT_EQ(mStepsAsked, (std::set<GamePlayScript::SwipeStep>{GamePlayScript::kSwipeStepTurn, GamePlayScript::kSwipeStepShift,
                                                                       GamePlayScript::kSwipeStepDrop}))
