@@ -1,5 +1,5 @@
-// The player's first game in the window, as the welcome starts it on a fresh home and played with
-// one touch: the in-game tutorial directs it on its prepared board with the mascot and its
+// The player's first game in the window, as the welcome starts it on a fresh home and played at
+// one-touch, a new player's control: the in-game tutorial directs it on its prepared board with the mascot and its
 // prompts on the tutorial overlay; each directed piece waits, its clock standing still, until the
 // player taps the one glowing placement, a tap elsewhere picking nothing; the player taps the
 // glowing placements and the dimmed prompts away; the game's end celebrates, and
@@ -9,8 +9,9 @@
 // as a picture (test-screenshots/ in the build folder).
 // Under the sanitizers the program (shell.directedgame) takes 28 to 38 CPU s on a loaded machine
 // (37 to 45 before the first game's free play was shortened to 6 s): the directed game on a fresh
-// home with the menus' tutorials after it, and the first game walked three ways (swipe with keys,
-// swipe with the mouse, one touch with keys), each a way of its own through the controls' code.
+// home with the menus' tutorials after it, and the first game walked with swipes and keys (the
+// walks at one touch with keys, with mouse swipes and with swipes that follow no prompt run in the
+// product configuration), each a way of its own through the controls' code.
 #include "ScreensWindowFixture.h"
 
 #include "screens/framework/FTUEStepActions.h"
