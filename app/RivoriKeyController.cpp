@@ -41,6 +41,8 @@ constexpr int32_t kKeyDigit1 = 49;
 constexpr int32_t kKeyDigit9 = 57;
 // '0' picks the tenth placement.
 constexpr int32_t kDigit0Choice = 9;
+// The ghost choices view's number of the last ghost a key takes.
+constexpr int32_t kLastGhostNumber = -1;
 
 // Soft drop runs from key down to key up.
 constexpr int32_t kSoftDropKeys[] = {23, 0xF044, SDLK_DOWN};
@@ -135,6 +137,11 @@ void RivoriKeyController::OnKeyDown(int32_t key) {
         }
     }
     if (key == kKeySpace) {
+        // The ghosts number the placements a key takes: the last of them is theirs to find.
+        if (mPicksThroughGhosts) {
+            Pick(kLastGhostNumber);
+            return;
+        }
         // The placements on offer are numbered from 0: the last one is the quantity less one.
         RivoriCore::OneInputTimeLimits* limits = RivoriCore::OneInputTimeLimits::GetInstance();
         const int32_t quantity = limits ? limits->GetChoiceQuantity() : 0;

@@ -36,9 +36,10 @@ public:
     bool AreMenusOnScreen() const { return mMenusOnScreen; }
     void OnKeyDown(int32_t key) override;
     // In one-touch play on this desktop the digits and space pick a placement as a tap on its
-    // ghost does: they ask the ghost choices view (kMsgGhostChoose), which takes them only where
-    // it would take the tap, so that a tutorial's hold on the touches holds the keys too. Without
-    // it (swipe play) they send the one-touch choice itself.
+    // ghost does: they ask the ghost choices view (kMsgGhostChoose), which numbers the ghosts a
+    // tap would take and draws each one's digit on it (space: the last of them), so that a
+    // tutorial's hold on the touches holds the keys too. Without it (swipe play) they send the
+    // one-touch choice itself.
     void SetPicksThroughGhosts(bool throughGhosts) { mPicksThroughGhosts = throughGhosts; }
     // Only the soft-drop keys act on release: they end the soft drop.
     void OnKeyUp(int32_t key) override;

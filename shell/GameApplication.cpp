@@ -843,7 +843,7 @@ void GameApplication::OpenFirstScreen() {
     ReportSetAsideFiles();
     // The player's control setting (the mini menu and the options screen write it) chooses swipe
     // or one-touch play; the command line's choice goes before it.
-    bool swipe = true;
+    bool swipe = false;
     switch (gFirstGameControls) {
     case FirstGameControls::kSwipe: swipe = true; break;
     case FirstGameControls::kOneTouch: swipe = false; break;

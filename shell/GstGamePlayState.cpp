@@ -572,6 +572,11 @@ void GstGamePlayState::CloseCountdown() {
     if (CoBaseView* countdown = GetSubState(kSlotCountdown)) countdown->Close(true);
 }
 
+bool GstGamePlayState::ShowsGhosts() const {
+    // The first game's swipe play draws where each directed piece goes as a ghost of its own.
+    return mOneTouch || (mScript && mScript->IsDirectedGame());
+}
+
 void GstGamePlayState::ResumePlay() {
     if (mEvents.FireTrigger418()) return;
     MarkView(GetViewById(kViewFirstHold), true);
@@ -580,7 +585,7 @@ void GstGamePlayState::ResumePlay() {
     MarkView(GetViewById(kViewMatrix), true);
     MarkView(GetViewById(kViewInterface), true);
     MarkView(GetSubState(kSlotTimer), true);
-    if (mOneTouch) OpenView(kViewGhostChoices);
+    if (ShowsGhosts()) OpenView(kViewGhostChoices);
     StartPlay();
 }
 
@@ -594,7 +599,7 @@ void GstGamePlayState::StartPlay() {
 void GstGamePlayState::BeginPlay() {
     if (mPaused) return;
     mEngineRunning = true;
-    if (mOneTouch) MarkView(GetViewById(kViewGhostChoices), true);
+    if (ShowsGhosts()) MarkView(GetViewById(kViewGhostChoices), true);
     if (auto* banner = static_cast<CoFervoBannerView*>(GetSubState(kSlotBanner))) banner->Resume();
     VududaDezor::FervoGameSession* session = GetSession();
     if (session->GetGameMode() == kGameModeWatch) {
@@ -623,7 +628,7 @@ void GstGamePlayState::BeginPlay() {
 
 void GstGamePlayState::StopEngine() {
     mEngineRunning = false;
-    if (mOneTouch) MarkView(GetViewById(kViewGhostChoices), false);
+    if (ShowsGhosts()) MarkView(GetViewById(kViewGhostChoices), false);
     if (auto* banner = static_cast<CoFervoBannerView*>(GetSubState(kSlotBanner))) banner->Pause();
 }
 
@@ -660,7 +665,7 @@ void GstGamePlayState::UnmarkBoardViews() {
     MarkView(GetViewById(kViewMatrix), false);
     MarkView(GetViewById(kViewInterface), false);
     MarkView(GetSubState(kSlotTimer), false);
-    if (mOneTouch) MarkView(GetViewById(kViewGhostChoices), false);
+    if (ShowsGhosts()) MarkView(GetViewById(kViewGhostChoices), false);
 }
 
 // ---- End of a game ----

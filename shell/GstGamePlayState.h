@@ -218,6 +218,9 @@ private:
     void DestroyControllers();
     void ForwardToChain(uint32_t id, void* payload);
     bool IsSwipePlay() const { return !mOneTouch; }
+    // The ghost choices view is on the board: in one-touch play, and in the directed first game
+    // at either control.
+    bool ShowsGhosts() const;
     void OpenView(int32_t viewId);
     void CloseView(int32_t viewId, bool animated);
     void MarkView(CoBaseView* view, bool mark);

@@ -5,7 +5,11 @@
 #include "board/Layout.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
+#include "game/core/GroupMatrix.h"
+#include "game/core/OneInputControlGhost.h"
 #include "game/core/OneInputTimeLimits.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelManager.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -92,6 +96,69 @@ float ColumnCentreDesignX(int32_t column) {
            DesignPerPixelX();
 }
 float LayoutYToDesignY(float y) { return 480.0f - y * DesignPerPixelY(); }
+
+// The frenzy bar has taken some fill: rows were cleared, and the next clears fill it on.
+class IfFrenzyBarFilling : public IDecision {
+public:
+    explicit IfFrenzyBarFilling(VududaDezor::FervoEngine* const* engine) : mEngine(engine) {}
+    bool Check() override {
+        const VududaDezor::FervoFrenzy* frenzy = *mEngine ? (*mEngine)->GetFrenzy() : nullptr;
+        return frenzy && (frenzy->IsActive() || frenzy->GetMeter() > 0);
+    }
+
+private:
+    VududaDezor::FervoEngine* const* mEngine;
+};
+
+// Four (column, row) pairs in a fixed order, so that two sets of cells compare as arrays.
+void SortCells(int32_t cells[8]) {
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int32_t i = 0; i + 1 < 4; ++i) {
+            int32_t* a = cells + 2 * i;
+            int32_t* b = a + 2;
+            if (a[0] > b[0] || (a[0] == b[0] && a[1] > b[1])) {
+                std::swap(a[0], b[0]);
+                std::swap(a[1], b[1]);
+                swapped = true;
+            }
+        }
+    }
+}
+
+bool SameCells(const int32_t* a, const int32_t* b) {
+    int32_t x[8];
+    int32_t y[8];
+    std::copy(a, a + 8, x);
+    std::copy(b, b + 8, y);
+    SortCells(x);
+    SortCells(y);
+    return std::equal(x, x + 8, y);
+}
+
+// The same cells moved so that their lowest column and row are 0: the shape in its turn.
+void Normalise(const int32_t* cells, int32_t out[8]) {
+    int32_t column = cells[0];
+    int32_t row = cells[1];
+    for (int32_t i = 1; i < 4; ++i) {
+        column = std::min(column, cells[2 * i]);
+        row = std::min(row, cells[2 * i + 1]);
+    }
+    for (int32_t i = 0; i < 4; ++i) {
+        out[2 * i] = cells[2 * i] - column;
+        out[2 * i + 1] = cells[2 * i + 1] - row;
+    }
+}
+
+// The values of a list ended by -1 (or its length), in order, once each.
+int32_t SortedValues(const int32_t* list, int32_t length, int32_t out[4]) {
+    int32_t count = 0;
+    for (int32_t i = 0; i < length && list[i] >= 0; ++i) {
+        if (std::find(out, out + count, list[i]) == out + count && count < 4) out[count++] = list[i];
+    }
+    std::sort(out, out + count);
+    return count;
+}
 
 } // namespace
 
@@ -356,7 +423,10 @@ void GamePlayScript::PlayFirstDirectedGame() {
     });
 
     // 4. The seventh piece: the arrow to the frenzy bar.
+    // Only once rows have been cleared: the bar then fills as it says (pieces placed elsewhere, as
+    // swipe play allows, may have cleared none).
     IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 7);
+    AddDecision(new IfFrenzyBarFilling(&mEngine));
     StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(0), LayoutYToDesignY(top + 4 * cell), 270, 0.22f,
                        ArrowText("STRID_CORE_FTUE_FRENZYBAR_INTRO", true));
 
@@ -588,13 +658,16 @@ FSMListener GamePlayScript::ArrowText(const char* textId, bool pulseTimer) {
     return [this, textId](int event, const kelvstl::string& name, int) {
         if (event != StepFinished || name != kArrowIn) return;
         RivoriCore::EngineMessaging::Send(kMsgEngineResume, nullptr);
-        ShowBesideArrow(textId, {}, PopupTapMode::None);
+        mShownSwipeStep = kSwipeStepNone;
+        if (ShowBesideArrow(textId, {}, PopupTapMode::None)) mArrowTextMs = 0;
     };
 }
 
 FSMListener GamePlayScript::RemainingTimeText() {
     return [this](int event, const kelvstl::string& name, int) {
         if (event != StepFinished || name != kArrowIn) return;
+        CloseSwipeStep();
+        mArrowTextMs = -1;
         if (!ShowBesideArrow("STRID_CORE_FTUE_TIMEREMAINING",
                              [] { RivoriCore::EngineMessaging::Send(kMsgStartTimer, nullptr); }, PopupTapMode::TapTextTop))
             return;
@@ -646,8 +719,13 @@ void GamePlayScript::ApplyDirectedStep() {
         mEngine->AllowOnlyColumns(step.columns[0], step.columns[1], step.columns[2]);
         mEngine->AllowOnlyRows(step.rows[0], step.rows[1], step.rows[2], step.rows[3]);
         if (step.touchOn) SetTouch(true);
+        // Swipe play offers no placements: the piece's own place takes the glowing ghost's slot.
+        if (IsSwipePlay()) ShowSwipeTarget(piece, step.columns, step.rows);
         return;
     }
+    mSwipeTarget = DirectedPlacement{};
+    mSwipeTargetPiece = 0;
+    CloseSwipeStep();
     mEngine->OpenAllColumnsAndRows();
     SetTouch(true);
     SendGhost(kMsgMarkGhosts, 4);
@@ -656,6 +734,151 @@ void GamePlayScript::ApplyDirectedStep() {
     RivoriCore::EngineMessaging::Send(kMsgClearHighlight, nullptr);
     SendOnGame(kMsgCycleOn);
     SendOnGame(kMsgHoldOn);
+}
+
+bool GamePlayScript::IsSwipePlay() const {
+    const VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
+    return session && !session->IsUsingOneInput();
+}
+
+GamePlayScript::DirectedPlacement GamePlayScript::FindDirectedPlacement(const VududaDezor::FervoEngine& engine,
+                                                                        const int32_t* columns, const int32_t* rows) {
+    DirectedPlacement found;
+    const RivoriCore::QuadrelManager* pieces = engine.GetQuadrelManager();
+    const RivoriCore::Quadrel* piece = pieces ? pieces->GetCurrent() : nullptr;
+    if (!piece || !piece->IsPlaced()) return found;
+    int32_t wantedColumns[4];
+    int32_t wantedRows[4];
+    const int32_t columnCount = SortedValues(columns, 3, wantedColumns);
+    const int32_t rowCount = SortedValues(rows, 4, wantedRows);
+    if (columnCount == 0 || rowCount == 0) return found;
+    // Dropped straight from the top of the matrix, in each turn and column.
+    const RivoriCore::GroupMatrix* matrix = engine.GetMatrix();
+    const int32_t width = matrix ? matrix->GetWidth() : 0;
+    const int32_t height = matrix ? matrix->GetHeight() : 0;
+    for (int32_t orientation = 0; orientation < RivoriCore::kOrientationCount; ++orientation) {
+        for (int32_t column = -3; column < width + 3; ++column) {
+            int32_t row = height - 1;
+            while (row >= 0 && !piece->Fits(column, row, orientation)) --row;
+            if (row < 0) continue;
+            while (piece->Fits(column, row - 1, orientation)) --row;
+            int32_t cells[8];
+            int32_t cellColumns[4];
+            int32_t cellRows[4];
+            for (int32_t i = 0; i < 4; ++i) {
+                const RivoriCore::CellPosition offset = piece->GetCellOffset(orientation, i);
+                cells[2 * i] = cellColumns[i] = column + offset.mColumn;
+                cells[2 * i + 1] = cellRows[i] = row + offset.mRow;
+            }
+            int32_t coveredColumns[4];
+            int32_t coveredRows[4];
+            if (SortedValues(cellColumns, 4, coveredColumns) != columnCount ||
+                !std::equal(coveredColumns, coveredColumns + columnCount, wantedColumns))
+                continue;
+            if (SortedValues(cellRows, 4, coveredRows) != rowCount || !std::equal(coveredRows, coveredRows + rowCount, wantedRows))
+                continue;
+            found.mValid = true;
+            found.mColumn = column;
+            found.mRow = row;
+            found.mOrientation = orientation;
+            std::copy(cells, cells + 8, found.mCells);
+            return found;
+        }
+    }
+    return found;
+}
+
+GamePlayScript::SwipeStep GamePlayScript::NextSwipeStep(const VududaDezor::FervoEngine& engine, const DirectedPlacement& target) {
+    const RivoriCore::QuadrelManager* pieces = engine.GetQuadrelManager();
+    const RivoriCore::Quadrel* piece = pieces ? pieces->GetCurrent() : nullptr;
+    if (!target.mValid || !piece || !piece->IsPlaced()) return kSwipeStepNone;
+    int32_t cells[8];
+    for (int32_t i = 0; i < 4; ++i) {
+        cells[2 * i] = piece->GetCellColumn(i);
+        cells[2 * i + 1] = piece->GetCellRow(i);
+    }
+    int32_t shape[8];
+    int32_t wanted[8];
+    Normalise(cells, shape);
+    Normalise(target.mCells, wanted);
+    if (!SameCells(shape, wanted)) return kSwipeStepTurn;
+    int32_t landing[8];
+    piece->GetDropCells(landing);
+    return SameCells(landing, target.mCells) ? kSwipeStepDrop : kSwipeStepShift;
+}
+
+const char* GamePlayScript::SwipeStepText(SwipeStep step) {
+    switch (step) {
+    case kSwipeStepTurn: return "STRID_CORE_FTUE_SWIPE_TURN";
+    case kSwipeStepShift: return "STRID_CORE_FTUE_SWIPE_SHIFT";
+    case kSwipeStepDrop: return "STRID_CORE_FTUE_SWIPE_DROP";
+    default: return "";
+    }
+}
+
+void GamePlayScript::ShowSwipeTarget(int32_t piece, const int32_t* columns, const int32_t* rows) {
+    if (mSwipeTargetPiece != piece) CloseSwipeStep();
+    mSwipeTargetPiece = piece;
+    mSwipeTarget = FindDirectedPlacement(*mEngine, columns, rows);
+    if (!mSwipeTarget.mValid) return;
+    const int32_t slot = kDirectedSteps[piece - 1].pulsing;
+    RivoriCore::OneInputControlGhost ghost(static_cast<int8_t>(slot), slot, mSwipeTarget.mColumn, mSwipeTarget.mRow,
+                                           mSwipeTarget.mOrientation, false);
+    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgOneTouchChoiceOffered, &ghost);
+}
+
+void GamePlayScript::CloseSwipeStep() {
+    if (mShownSwipeStep == kSwipeStepNone) return;
+    mShownSwipeStep = kSwipeStepNone;
+    FTUEPopupView* popup = Popup();
+    if (!popup || !popup->IsShowing()) return;
+    mClosingSwipeStep = true;
+    popup->CloseNow();
+    mClosingSwipeStep = false;
+}
+
+void GamePlayScript::CoachSwipe(int32_t tickMs) {
+    if (!mDirected || mClosed || mHidden || !mEngine || !IsSwipePlay()) return;
+    const RivoriCore::QuadrelManager* pieces = mEngine->GetQuadrelManager();
+    const RivoriCore::Quadrel* piece = pieces ? pieces->GetCurrent() : nullptr;
+    if (mSwipeTargetPiece < 1 || mSwipeTargetPiece != mEngine->mPiecesGenerated || !piece || !piece->IsPlaced()) {
+        CloseSwipeStep();
+        return;
+    }
+    if (!mSwipeTarget.mValid) {
+        // The piece was not on the board yet when it was announced.
+        const DirectedPiece& step = kDirectedSteps[mSwipeTargetPiece - 1];
+        ShowSwipeTarget(mSwipeTargetPiece, step.columns, step.rows);
+        if (!mSwipeTarget.mValid) return;
+    }
+    FTUEPopupView* popup = Popup();
+    if (!popup) return;
+    const SwipeStep step = NextSwipeStep(*mEngine, mSwipeTarget);
+    if (popup->IsShowing() && mShownSwipeStep == kSwipeStepNone) {
+        // Another prompt holds the box: a centred one until it is tapped away, an arrow's text
+        // until it has been read.
+        if (mArrowTextMs < 0) return;
+        mArrowTextMs += tickMs;
+        if (mArrowTextMs < kArrowTextReadMs) return;
+    }
+    if (step == mShownSwipeStep && popup->IsShowing()) return;
+    mArrowTextMs = -1;
+    if (step == kSwipeStepNone) {
+        CloseSwipeStep();
+        return;
+    }
+    popup->setPosition(popup->GetHomePosition());
+    popup->setTag(-1);
+    popup->Show(SwipeStepText(step), -1.0f, {}, kBoxArrowText, PopupTapMode::None);
+    // Over the board's empty middle, between the piece waiting at the top and its place below,
+    // covering neither: the box, as its animation has placed it, is moved there.
+    if (palo2d::Node* box = popup->getChildByName("Panel_Box")) {
+        const float middle = static_cast<float>(Layout::GetMatrixTopEdgeY()) + 8.5f * static_cast<float>(Layout::GetCellSize());
+        const palo2d::Size size = box->getContentSize();
+        const float shown = box->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2)).y;
+        popup->setPositionY(popup->getPositionY() + LayoutYToDesignY(middle) * PointsPerDesignY() - shown);
+    }
+    mShownSwipeStep = step;
 }
 
 void GamePlayScript::SendGhost(uint32_t id, int32_t index) {
@@ -695,6 +918,8 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
             popup->setPositionY(m.y - q.y);
             popup->setTag(-1);
             // The card waits for a tap, and says so: without the prompt a player waits on it.
+            mShownSwipeStep = kSwipeStepNone;
+            mArrowTextMs = -1;
             popup->Show("STRID_CORE_FTUE_COMPLETE", -1.0f,
                         [this] {
                             CloseTutorial();
@@ -781,6 +1006,9 @@ bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
 void GamePlayScript::ShowTutorialPopup(const DoFTUEShowPopup& action) {
     FTUEPopupView* popup = Popup();
     if (!popup) return;
+    // The prompt takes the box over from a step's or an arrow's text.
+    mShownSwipeStep = kSwipeStepNone;
+    mArrowTextMs = -1;
     // The box lies in the popup's own points as on the screen: at its home it is centred, on the
     // overlay's centre placement. A box for a place is moved by that place's offset from there.
     palo2d::Vec2 at = popup->GetHomePosition();
@@ -801,6 +1029,9 @@ void GamePlayScript::ShowTutorialPopup(const DoFTUEShowPopup& action) {
 }
 
 void GamePlayScript::OnPopupClosed() {
+    if (mClosingSwipeStep) return;
+    mShownSwipeStep = kSwipeStepNone;
+    mArrowTextMs = -1;
     FTUEFBuddyView* mascot = GetMascot();
     if (!mDirected && IsUnlocked(kUnlockDirectedGameDone)) {
         // A later game: the ghost choices the second game's first text held take touches again,
@@ -910,6 +1141,7 @@ void GamePlayScript::StopGhostPulse() {
 
 void GamePlayScript::Update(int64_t, int32_t tickMs) {
     FindOverlay();
+    if (!IsPaused()) CoachSwipe(tickMs);
     if (IsUnlocked(kUnlockPulseHeld)) return;
     if (FTUEFBuddyView* mascot = GetMascot(); mascot && mascot->IsPaused()) return;
     if (mPulseGhost < 0) return;

@@ -93,6 +93,30 @@ public:
     // A ghost's full pulse, from black to full brightness.
     static constexpr int32_t kGhostPulseMs = 500;
     static constexpr int32_t kDirectedPieces = 7;
+    // Swipe play: how long an arrow's text stays before the step the piece waits for replaces it.
+    static constexpr int32_t kArrowTextReadMs = 2500;
+
+    // Where a directed piece goes on the prepared board: its reference cell's column and row and
+    // its turn, as a one-touch ghost shows them; mValid false when no placement fits its open cells.
+    struct DirectedPlacement {
+        bool mValid = false;
+        int32_t mColumn = 0;
+        int32_t mRow = 0;
+        int32_t mOrientation = 0;
+        // The four cells, (column, row) pairs.
+        int32_t mCells[8] = {};
+    };
+    // The landing placement of the falling piece whose cells cover exactly the open columns and
+    // rows (-1 ends a list): the directed piece's place, found on the board as it stands.
+    static DirectedPlacement FindDirectedPlacement(const VududaDezor::FervoEngine& engine, const int32_t* columns,
+                                                   const int32_t* rows);
+    // What the swipe player is asked to do next with a directed piece: turn it until it matches
+    // the shown cells, shift it over them, drop it.
+    enum SwipeStep { kSwipeStepNone, kSwipeStepTurn, kSwipeStepShift, kSwipeStepDrop };
+    static SwipeStep NextSwipeStep(const VududaDezor::FervoEngine& engine, const DirectedPlacement& target);
+    static const char* SwipeStepText(SwipeStep step);
+    SwipeStep GetShownSwipeStep() const { return mShownSwipeStep; }
+    const DirectedPlacement& GetSwipeTarget() const { return mSwipeTarget; }
 
     GamePlayScript(GstGamePlayState* gamePlayState, CoBaseView* timerView, CoBaseView* holdView,
                    CoBaseView* cycleButtonView, CoBaseView* scoreView);
@@ -175,6 +199,12 @@ private:
     void StopGhostPulse();
     void SendGhost(uint32_t id, int32_t index);
     void SetTouch(bool enabled);
+    bool IsSwipePlay() const;
+    // Swipe play of the directed game: the piece's place shown as ghost 0, and the text of the
+    // step it waits for beside the mascot, kept up to date every tick.
+    void ShowSwipeTarget(int32_t piece, const int32_t* columns, const int32_t* rows);
+    void CoachSwipe(int32_t tickMs);
+    void CloseSwipeStep();
     FTUEPopupView* Popup() const;
     void FindOverlay();
     bool IsUnlocked(int32_t id) const;
@@ -215,6 +245,13 @@ private:
     // The decision of the rule that ends it then (owned by its rule).
     const IDecision* mUnfollowedDecision = nullptr;
     bool mFrenzyShown = true;
+    DirectedPlacement mSwipeTarget;
+    int32_t mSwipeTargetPiece = 0;
+    SwipeStep mShownSwipeStep = kSwipeStepNone;
+    // How long an arrow's text has stood (-1: none shows); the step's text then replaces it.
+    int32_t mArrowTextMs = -1;
+    // The step's own text closing: its close is none of the directed game's prompts.
+    bool mClosingSwipeStep = false;
     int32_t mPulseGhost = -1;
     int32_t mPulseElapsedMs = 0;
     bool mPowerUpPromptActive = false;

@@ -132,7 +132,12 @@ void FervoRain::Place() {
         mino->SetLanded(false);
         mPlaced += 1;
     }
-    if (mRaining && mPlaced >= mTotal) mEngine.SendEngineMessage(kMsgRainEnds, nullptr);
+    // The rain has ended once it has landed, which Generate announces: announced here, as the
+    // last mino is placed in the hidden rows, the score would count the rain's own landing as a
+    // lock (the piece-lock points of a game no piece has touched yet). Only in the last hurrah,
+    // whose end Generate does not announce, is its end announced with its placement.
+    if (mRaining && mPlaced >= mTotal && mEngine.GetEndSequence().IsLastHurrahStarted())
+        mEngine.SendEngineMessage(kMsgRainEnds, nullptr);
 }
 
 } // namespace Zazi::VududaDezor

@@ -131,6 +131,10 @@ bool CoClickableGhostView::Init() {
         }
     }
     ApplyGlowKind(mGlowKind);
+    if (!mKeyDigitReady) {
+        mKeyDigit.Create(1, UI::kAnchorCenter, kKeyDigitLayer);
+        mKeyDigitReady = true;
+    }
     return true;
 }
 
@@ -172,6 +176,14 @@ bool CoClickableGhostView::BindRuns() {
 
 bool CoClickableGhostView::Activate() {
     CoBaseClickableViewIrr::Activate();
+    if (mKeyDigitReady) {
+        // Placed from the screen's top-left corner, as the board's cells are; the digit's own middle is
+        // its pivot (the mesh anchor).
+        mKeyDigit.Init("Score", UI::kAnchorTopLeft, 0.0f, 0.0f);
+        mKeyDigit.SetScale(kKeyDigitScale, kKeyDigitScale, false);
+        mKeyDigit.SetColor(255, 255, 255, 255);
+        mKeyDigit.SetVisible(false);
+    }
     BindRuns();
     Subscribe(true);
     SetRefreshEveryTick(true);
@@ -193,6 +205,8 @@ bool CoClickableGhostView::Release() {
     mWhiteIndexPointer = nullptr;
     Subscribe(false);
     ReleaseSparkles();
+    if (mKeyDigitReady) mKeyDigit.Release();
+    mKeyDigitReady = false;
     return CoBaseView::Release();
 }
 
@@ -217,6 +231,7 @@ uint16_t* CoClickableGhostView::WhiteIndices(int32_t slot) const {
 }
 
 void CoClickableGhostView::Clear() {
+    if (mKeyDigitReady && mKeyDigit.IsShown()) mKeyDigit.SetVisible(false);
     if (!IsBindingCurrent()) return;
     for (int32_t slot = 0; slot < kCells; ++slot) {
         MinoRenderResources::HideGhost(FaceVertices(slot));
@@ -460,6 +475,32 @@ void CoClickableGhostView::DrawCells() {
     }
 }
 
+kelvstl::string16 CoClickableGhostView::GetShownKeyDigit() {
+    return mKeyDigitReady && mKeyDigit.IsShown() ? mKeyDigit.GetDisplayedText() : kelvstl::string16();
+}
+
+void CoClickableGhostView::DrawKeyDigit() {
+    if (!mKeyDigitReady) return;
+    if (mKeyNumber < 0 || mKeyNumber > 9) {
+        if (mKeyDigit.IsShown()) mKeyDigit.SetVisible(false);
+        return;
+    }
+    // The key 0 places the tenth.
+    const char16_t digit = mKeyNumber == 9 ? u'0' : static_cast<char16_t>(u'1' + mKeyNumber);
+    mKeyDigit.SetText(kelvstl::string16(1, digit));
+    // Over the middle of the ghost's four cells (their top-left corners are in mScreen).
+    float x = 0.0f;
+    float y = 0.0f;
+    for (const Cell& at : mScreen) {
+        x += static_cast<float>(at.mColumn);
+        y += static_cast<float>(at.mRow);
+    }
+    x = x / kCells + static_cast<float>(Layout::GetBlockSize()) / 2.0f;
+    y = y / kCells + static_cast<float>(Layout::GetCellSize()) / 2.0f;
+    mKeyDigit.SetPosition(std::floor(x), std::floor(y));
+    if (!mKeyDigit.IsShown()) mKeyDigit.SetVisible(true);
+}
+
 void CoClickableGhostView::Refresh(uint32_t nowMs, int32_t tickMs) {
     if (mFaceFragment < 0) return;
     if (!IsBindingCurrent() && !BindRuns()) return;
@@ -479,6 +520,7 @@ void CoClickableGhostView::Refresh(uint32_t nowMs, int32_t tickMs) {
     mScrollChanged = scrollOffset != mLastScrollOffset;
     mLastScrollOffset = scrollOffset;
     DrawCells();
+    DrawKeyDigit();
     mNeedsRebuild = false;
     for (auto& set : mSparkles) {
         for (ParticlesSystem* sparkle : set) {

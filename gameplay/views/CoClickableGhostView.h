@@ -6,6 +6,7 @@
 // Three runs in the merged meshes: the ghost faces (7 vertices, 9 indices a quad), a white run
 // of the same shape for pieces drawn in their own colours, and the glow. The white run is bound
 // through its own first vertex: nothing guarantees that it starts where the face run starts.
+#include "board/BitmapNumberText.h"
 #include "board/CoBaseClickableViewIrr.h"
 #include "game/core/Mino.h"
 #include "game/core/OneInputControlGhost.h"
@@ -43,6 +44,9 @@ public:
     static constexpr const char* kSparkleMesh = "circleParticle.x";
     static constexpr int32_t kSparkleLayer = 260;
     static constexpr int32_t kSparklePoolSize = 600;
+    // The digit of the key that places this ghost, over its middle, above the glow.
+    static constexpr int32_t kKeyDigitLayer = 172;
+    static constexpr float kKeyDigitScale = 0.5f;
 
     struct Cell {
         int32_t mColumn = 0;
@@ -88,6 +92,13 @@ public:
     bool IsOtherHighlighted() const { return mOtherHighlighted; }
     // A change redraws the glow.
     void SetDimmed(bool dimmed);
+    // The number of the key that places this ghost (0 the key 1, 9 the key 0), drawn over it while
+    // it is live; -1 shows none. The choices view numbers its ghosts on every tick.
+    void SetKeyNumber(int32_t number) { mKeyNumber = number; }
+    int32_t GetKeyNumber() const { return mKeyNumber; }
+    // The digit as drawn: empty while none shows.
+    kelvstl::string16 GetShownKeyDigit();
+    UI::BitmapNumberText& GetKeyDigit() { return mKeyDigit; }
     int32_t GetSlotIndex() const { return mSlotIndex; }
     const RivoriCore::OneInputControlGhost& GetChoice() const { return mChoice; }
     float GetTimeLeftFraction() const { return mTimeLeftFraction; }
@@ -115,6 +126,7 @@ private:
     void StartSparkles();
     void StopSparkles();
     void ReleaseSparkles();
+    void DrawKeyDigit();
 
     bool mSelectable;
     VududaDezor::FervoEngine* mEngine;
@@ -143,6 +155,9 @@ private:
     int32_t mLastScrollOffset = -1;
     bool mSubscribed = false;
     ParticlesSystem* mSparkles[kSparkleSets][kCells] = {};
+    UI::BitmapNumberText mKeyDigit;
+    int32_t mKeyNumber = -1;
+    bool mKeyDigitReady = false;
 };
 
 } // namespace Zazi::RivoriApp

@@ -216,24 +216,53 @@ bool CoGhostChoicesView::PressAt(int32_t x, int32_t y) {
     return true;
 }
 
-bool CoGhostChoicesView::ChooseByKey(int32_t index) {
+bool CoGhostChoicesView::KeysHeld() {
     // The tutorial holds the touches by switching the listener off; keys come another way.
-    if (TouchEventListener::HasInstance() && !TouchEventListener::GetInstance()->IsEnabled()) return false;
-    if (!IsClickable() || !mChoicesEnabled || !mCanChoose) return false;
-    CoClickableGhostView* ghost = GetGhost(index);
-    if (!ghost || !ghost->IsLive() || ghost->IsDimmed() || ghost->IsOtherHighlighted()) return false;
-    if (mTargeting && mEngine) {
-        // A tap counts only in an open column and row: some cell of the ghost must lie in one.
-        bool open = false;
-        for (int32_t cell = 0; cell < CoClickableGhostView::kCells && !open; ++cell) {
-            const CoClickableGhostView::Cell& at = ghost->GetCell(cell);
-            open = !mEngine->IsColumnBlocked(at.mColumn) && !mEngine->IsRowBlocked(at.mRow);
-        }
-        if (!open) return false;
-    } else {
-        mCanChoose = false;
+    if (TouchEventListener::HasInstance() && !TouchEventListener::GetInstance()->IsEnabled()) return true;
+    return !IsClickable() || !mChoicesEnabled || !mCanChoose;
+}
+
+bool CoGhostChoicesView::TakesKey(const CoClickableGhostView& ghost) const {
+    if (!ghost.IsLive() || ghost.IsDimmed() || ghost.IsOtherHighlighted()) return false;
+    if (!mTargeting || !mEngine) return true;
+    // A tap counts only in an open column and row: some cell of the ghost must lie in one.
+    for (int32_t cell = 0; cell < CoClickableGhostView::kCells; ++cell) {
+        const CoClickableGhostView::Cell& at = ghost.GetCell(cell);
+        if (!mEngine->IsColumnBlocked(at.mColumn) && !mEngine->IsRowBlocked(at.mRow)) return true;
     }
-    mSelectedGhost = index;
+    return false;
+}
+
+int32_t CoGhostChoicesView::KeyNumberOf(int32_t slot) {
+    if (KeysHeld()) return -1;
+    int32_t number = 0;
+    for (int32_t i = 0; i < GetGhostCount(); ++i) {
+        const CoClickableGhostView* ghost = GetGhost(i);
+        if (!TakesKey(*ghost)) continue;
+        if (i == slot) return number < 10 ? number : -1;
+        ++number;
+    }
+    return -1;
+}
+
+void CoGhostChoicesView::Tick(uint32_t nowMs, int32_t tickMs) {
+    for (int32_t i = 0; i < GetGhostCount(); ++i) GetGhost(i)->SetKeyNumber(KeyNumberOf(i));
+    CoBaseClickableViewIrr::Tick(nowMs, tickMs);
+}
+
+bool CoGhostChoicesView::ChooseByKey(int32_t number) {
+    if (KeysHeld()) return false;
+    int32_t slot = -1;
+    for (int32_t i = 0; i < GetGhostCount(); ++i) {
+        const int32_t own = KeyNumberOf(i);
+        if (own < 0) continue;
+        if (own == number || number == kLastKeyNumber) slot = i;
+        if (own == number) break;
+    }
+    CoClickableGhostView* ghost = GetGhost(slot);
+    if (!ghost) return false;
+    if (!mTargeting) mCanChoose = false;
+    mSelectedGhost = slot;
     HideOthers();
     mSelectedGhost = -1;
     return ghost->Choose();

@@ -51,11 +51,19 @@ public:
     bool ReleaseAt(int32_t x, int32_t y);
     void DragTo(int32_t x, int32_t y);
 
-    // A key's pick of ghost `index` (the keyboard's digits and space in one-touch play, sent as
-    // kMsgGhostChoose): taken only where a tap on that ghost would be, so that whatever holds the
-    // player's touches (a tutorial's prompt, its one open placement, the choices switched off,
-    // the pick already made) holds the keys too; true when the choice went to the engine.
-    bool ChooseByKey(int32_t index);
+    // A key's pick (the keyboard's digits and space in one-touch play, sent as kMsgGhostChoose):
+    // `number` counts the ghosts a tap would take, in their slots' order, from 0 (the key 1; the
+    // key 0 is 9), and kLastKeyNumber is the last of them (space). The ghosts a tap would not take
+    // (a tutorial's prompt or its one open placement, the choices switched off, a hidden, dimmed or
+    // outshone ghost, the pick already made) have no number: whatever holds the touches holds the
+    // keys too. True when the choice went to the engine.
+    static constexpr int32_t kLastKeyNumber = -1;
+    bool ChooseByKey(int32_t number);
+    // The key number of the ghost in `slot` as the keys take it now; -1 when no key takes it. Each
+    // ghost draws its digit from it, so that the digit shown is the key that places it.
+    int32_t KeyNumberOf(int32_t slot);
+    // Numbers the ghosts for their digits before they draw.
+    void Tick(uint32_t nowMs, int32_t tickMs) override;
     int32_t GetGhostCount() const;
     CoClickableGhostView* GetGhost(int32_t index) const;
     int32_t GetSelectedGhost() const { return mSelectedGhost; }
@@ -70,6 +78,9 @@ private:
     int32_t RowAt(int32_t y) const;
     // The selected ghost stays; every other live one goes and may not be chosen.
     void HideOthers();
+    // Whether a key (or a tap) would take the ghost now, the view's own holds aside.
+    bool TakesKey(const CoClickableGhostView& ghost) const;
+    bool KeysHeld();
 
     VududaDezor::FervoEngine* mEngine;
     MatrixViewManager* mManager;

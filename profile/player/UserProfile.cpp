@@ -560,7 +560,9 @@ bool UserProfile::GetDeviceSettingBoolOr(const char16_t* key, bool fallback) {
     return fallback;
 }
 
-bool UserProfile::IsSwipeControlsEnabled() { return GetDeviceSettingBoolOr(u"SwipeControlsEnabled", true); }
+// A player who never chose plays at one-touch, the control the first game's steering is made for;
+// swipe play is what the mini menu's boxes (or --swipe) choose.
+bool UserProfile::IsSwipeControlsEnabled() { return GetDeviceSettingBoolOr(u"SwipeControlsEnabled", false); }
 
 void UserProfile::SetDeviceSetting(const char16_t* key, bool value) {
     EnsureBool(DeviceKey(key).c_str(), value);

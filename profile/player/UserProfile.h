@@ -118,7 +118,7 @@ public:
     bool GetDeviceSettingBool(const char16_t* key);
     bool GetDeviceSettingBoolOr(const char16_t* key, bool fallback);
     // The control mode the next game starts in: swipes and keys, or one-touch. A player who never
-    // chose plays with the desktop's keys and mouse (swipe).
+    // chose plays at one-touch.
     bool IsSwipeControlsEnabled();
     void SetDeviceSetting(const char16_t* key, bool value);
     // Saves DeviceSettings alone.

@@ -392,8 +392,8 @@ TEST_F(InputControllersTest, SpacePicksTheLastOfferedPlacementNeverPastIt) {
     limits->SetChoiceQuantityOverride(saved);
 }
 
-// In one-touch play the picks go to the ghosts, which take them as taps; the other keys act as
-// in swipe play.
+// In one-touch play the picks go to the ghosts, which take them as taps (space asks for the last
+// ghost a key takes, whatever the count on offer); the other keys act as in swipe play.
 TEST_F(InputControllersTest, OneTouchKeysPickThroughTheGhostsAndTheOtherKeysAreUnchanged) {
     RivoriKeyController keys;
     keys.SetPicksThroughGhosts(true);
@@ -403,7 +403,7 @@ TEST_F(InputControllersTest, OneTouchKeysPickThroughTheGhostsAndTheOtherKeysAreU
     limits->SetChoiceQuantityOverride(3);
     const std::pair<int32_t, Actions> cases[] = {
         {'1', {{kGhostPick, 0}}}, {'9', {{kGhostPick, 8}}}, {'0', {{kGhostPick, 9}}},
-        {SDLK_SPACE, {{kGhostPick, 2}}}, {SDLK_UP, {{kHardDrop, 0}}}, {SDLK_a, {}},
+        {SDLK_SPACE, {{kGhostPick, -1}}}, {SDLK_UP, {{kHardDrop, 0}}}, {SDLK_a, {}},
     };
     for (const auto& [key, expected] : cases) {
         keys.OnKeyDown(key);

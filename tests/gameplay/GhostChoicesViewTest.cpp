@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -480,10 +482,11 @@ TEST_F(GhostChoicesViewTest, AnAnnouncedPlacementIsTakenOnlyByTheGhostShowingIt)
         EXPECT_EQ(ghost->GetChoice().mUsesHold, c.taken);
         EXPECT_FALSE(mView->GetGhost(0)->GetChoice().mUsesHold) << "the other ghosts keep theirs";
         EXPECT_FALSE(mView->GetGhost(2)->GetChoice().mUsesHold);
+        // Dimmed, it has no key's number: the key 2 then takes the ghost after it.
+        EXPECT_EQ(mView->KeyNumberOf(1), c.taken ? 1 : -1);
         int32_t pick = 1;
         EngineMessaging::Send(kMsgGhostChoose, &pick);
-        const std::vector<SentAction> asked = c.taken ? std::vector<SentAction>{{kMsgActionOneTouchChoose, 1}} : std::vector<SentAction>{};
-        EXPECT_EQ(mActions.Take(), asked);
+        EXPECT_EQ(mActions.Take(), (std::vector<SentAction>{{kMsgActionOneTouchChoose, c.taken ? 1 : 2}}));
     }
 }
 
@@ -527,22 +530,27 @@ TEST_F(GhostChoicesViewTest, WhileDirectedATapPicksOnlyInTheOpenColumnsAndRows) 
     mEngine->OpenAllColumnsAndRows();
 }
 
-// A key's pick of a ghost (kMsgGhostChoose) is taken where a tap on it would be, and refused
-// wherever the touches are held: the tutorial's hold on the listener, the ghosts switched off,
-// a hidden or dimmed ghost, another ghost marked as the one to take, a directed game's closed
-// cells, and a pick already made.
-TEST_F(GhostChoicesViewTest, AKeysPickIsTakenOnlyWhereATapOnThatGhostWouldBe) {
+// The keys number the ghosts a tap would take, in their slots' order (the key 1 the first, space
+// the last of them), and each such ghost draws its key's digit: a ghost a tap would not take (the
+// tutorial's hold on the listener, the ghosts switched off, a hidden or dimmed ghost, another ghost
+// marked as the one to take, a directed game's closed cells, a pick already made) has no digit, the
+// ghosts after it count on without it, and a key of no digit places nothing.
+TEST_F(GhostChoicesViewTest, TheKeysNumberTheGhostsATapWouldTakeAndEachShowsItsDigit) {
     MakeView();
     ASSERT_NE(StartPlay(), nullptr);
     const bool createdTouches = !TouchEventListener::HasInstance();
     TouchEventListener* touches = TouchEventListener::GetInstance();
-    const auto pick = [](int32_t ghost) { EngineMessaging::Send(kMsgGhostChoose, &ghost); };
-    const std::vector<SentAction> chose1{{kMsgActionOneTouchChoose, 1}};
+    const auto pick = [](int32_t number) { EngineMessaging::Send(kMsgGhostChoose, &number); };
+    constexpr int32_t kSpace = CoGhostChoicesView::kLastKeyNumber;
     struct Case {
         const char* name;
         std::function<void()> hold;
         std::function<void()> release;
-        std::vector<SentAction> asked;
+        // The digit each ghost shows ("" none), the key's number pressed and the slot it places
+        // (-1 none).
+        std::vector<std::u16string> digits;
+        int32_t key;
+        int32_t chosen;
     };
     uint8_t on = 1;
     uint8_t off = 0;
@@ -560,36 +568,69 @@ TEST_F(GhostChoicesViewTest, AKeysPickIsTakenOnlyWhereATapOnThatGhostWouldBe) {
         EngineMessaging::Send(kMsgOneTouchInputGate, &free);
         mEngine->OpenAllColumnsAndRows();
     };
+    const auto none = [] {};
+    const auto hideSecond = [&] { int32_t ghost = 1; EngineMessaging::Send(kMsgTutorialUnmarkGhost, &ghost); };
+    const auto markEvery = [&] { int32_t every = 0; EngineMessaging::Send(kMsgTutorialMarkGhosts, &every); };
     const Case cases[] = {
-        {"a live ghost", [] {}, [] {}, chose1},
-        {"touches held", [&] { touches->SetEnabled(false); }, [&] { touches->SetEnabled(true); }, {}},
+        {"every ghost live, the key 2", none, none, {u"1", u"2", u"3"}, 1, 1},
+        {"every ghost live, space", none, none, {u"1", u"2", u"3"}, kSpace, 2},
+        {"every ghost live, the key 4", none, none, {u"1", u"2", u"3"}, 3, -1},
+        {"touches held", [&] { touches->SetEnabled(false); }, [&] { touches->SetEnabled(true); }, {u"", u"", u""}, 0, -1},
         {"ghosts switched off", [&] { EngineMessaging::Send(kMsgTutorialGhostsClickable, &off); },
-         [&] { EngineMessaging::Send(kMsgTutorialGhostsClickable, &on); }, {}},
-        {"the ghost hidden", [&] { int32_t ghost = 1; EngineMessaging::Send(kMsgTutorialUnmarkGhost, &ghost); },
-         [&] { int32_t every = 0; EngineMessaging::Send(kMsgTutorialMarkGhosts, &every); }, {}},
-        {"the ghost dimmed", [&] { mView->GetGhost(1)->SetDimmed(true); }, [&] { mView->GetGhost(1)->SetDimmed(false); }, {}},
-        {"another ghost marked", [&] { EngineMessaging::Send(kMsgTutorialHighlightGhost, &other); },
-         [] { EngineMessaging::Send(kMsgTutorialClearHighlight, nullptr); }, {}},
-        {"directed, its cells closed", directedOpening(0, 0), undirected, {}},
-        {"directed, a cell open", directedOpening(1, 3), undirected, chose1},
+         [&] { EngineMessaging::Send(kMsgTutorialGhostsClickable, &on); }, {u"", u"", u""}, kSpace, -1},
+        {"the second hidden, the key 2", hideSecond, markEvery, {u"1", u"", u"2"}, 1, 2},
+        {"the second dimmed, the key 3", [&] { mView->GetGhost(1)->SetDimmed(true); }, [&] { mView->GetGhost(1)->SetDimmed(false); },
+         {u"1", u"", u"2"}, 2, -1},
+        {"the first marked, space", [&] { EngineMessaging::Send(kMsgTutorialHighlightGhost, &other); },
+         [] { EngineMessaging::Send(kMsgTutorialClearHighlight, nullptr); }, {u"1", u"", u""}, kSpace, 0},
+        {"directed, its cells closed", directedOpening(0, 0), undirected, {u"1", u"", u""}, 1, -1},
+        {"directed, the second's cell open, the key 1", directedOpening(1, 3), undirected, {u"", u"1", u""}, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OfferThreeApart();
         c.hold();
-        pick(1);
-        EXPECT_EQ(mActions.Take(), c.asked);
+        mView->Tick(0, 30);
+        for (int32_t slot = 0; slot < kChoices; ++slot) {
+            const kelvstl::string16 shown = mView->GetGhost(slot)->GetShownKeyDigit();
+            EXPECT_EQ(std::u16string(shown.c_str()), c.digits[static_cast<size_t>(slot)]) << "the digit of ghost " << slot;
+        }
+        pick(c.key);
+        const std::vector<SentAction> asked =
+            c.chosen < 0 ? std::vector<SentAction>{} : std::vector<SentAction>{{kMsgActionOneTouchChoose, c.chosen}};
+        EXPECT_EQ(mActions.Take(), asked);
         c.release();
     }
-    // Taken once: a second pick before the next offer asks for nothing, as a second tap.
+    // Each digit stands over its own ghost, inside the box of its cells on the screen.
+    OfferThreeApart();
+    mView->Tick(0, 30);
+    for (int32_t slot = 0; slot < kChoices; ++slot) {
+        CoClickableGhostView* ghost = mView->GetGhost(slot);
+        int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+        for (int32_t cell = 0; cell < CoClickableGhostView::kCells; ++cell) {
+            int32_t x = 0;
+            int32_t y = 0;
+            CellCentre(*ghost, cell, x, y);
+            left = std::min(left, x - Layout::GetBlockSize() / 2);
+            right = std::max(right, x + Layout::GetBlockSize() / 2);
+            top = std::min(top, y - Layout::GetCellSize() / 2);
+            bottom = std::max(bottom, y + Layout::GetCellSize() / 2);
+        }
+        const float x = ghost->GetKeyDigit().GetX();
+        const float y = ghost->GetKeyDigit().GetY();
+        EXPECT_TRUE(x >= left && x <= right && y >= top && y <= bottom)
+            << "ghost " << slot << "'s digit at " << x << "," << y << ", its cells " << left << ".." << right << " by " << top << ".." << bottom;
+    }
+    // Taken once: a second pick before the next offer asks for nothing, as a second tap, and the
+    // digits go with the choice.
     OfferThreeApart();
     pick(2);
     EXPECT_EQ(mActions.Take(), (std::vector<SentAction>{{kMsgActionOneTouchChoose, 2}}));
     pick(0);
     EXPECT_TRUE(mActions.Take().empty());
     EXPECT_FALSE(mView->GetGhost(0)->IsChoiceShown()) << "the pick hides the others as a tap does";
-    pick(7);
-    EXPECT_TRUE(mActions.Take().empty()) << "no ghost of that number";
+    mView->Tick(0, 30);
+    for (int32_t slot = 0; slot < kChoices; ++slot) EXPECT_TRUE(mView->GetGhost(slot)->GetShownKeyDigit().empty()) << slot;
     if (createdTouches) TouchEventListener::DestroyInstance();
 }
 

@@ -1,5 +1,5 @@
-// The player's first game in the window, as the welcome starts it on a fresh home and played with
-// one touch: the in-game tutorial directs it on its prepared board with the mascot and its
+// The player's first game in the window, as the welcome starts it on a fresh home and played at
+// one-touch, a new player's control: the in-game tutorial directs it on its prepared board with the mascot and its
 // prompts on the tutorial overlay; each directed piece waits, its clock standing still, until the
 // player taps the one glowing placement, a tap elsewhere picking nothing; the player taps the
 // glowing placements and the dimmed prompts away; the game's end celebrates, and
@@ -9,8 +9,9 @@
 // as a picture (test-screenshots/ in the build folder).
 // Under the sanitizers the program (shell.directedgame) takes 28 to 38 CPU s on a loaded machine
 // (37 to 45 before the first game's free play was shortened to 6 s): the directed game on a fresh
-// home with the menus' tutorials after it, and the first game walked three ways (swipe with keys,
-// swipe with the mouse, one touch with keys), each a way of its own through the controls' code.
+// home with the menus' tutorials after it, and the first game walked with swipes and keys (the
+// walks at one touch with keys, with mouse swipes and with swipes that follow no prompt run in the
+// product configuration), each a way of its own through the controls' code.
 #include "ScreensWindowFixture.h"
 
 #include "screens/framework/FTUEStepActions.h"
@@ -40,6 +41,9 @@
 #include "game/fervo/FervoGameSession.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/RivoriTimer.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/GameStatistics.h"
+#include "game/core/RivoriScore.h"
 #include "gameplay/GamePlayMessages.h"
 #include "gameplay/MatrixViewManager.h"
 #include "gameplay/views/CoClickableGhostView.h"
@@ -72,8 +76,7 @@ protected:
         return line && box && popup->isVisible() && line->isVisible() && line->getOpacity() > 0 && box->getOpacity() == 255 &&
                box->getScale() == 1.0f;
     }
-    // The pieces after the prepared ones are the same in every run; the game is played with one
-    // touch, the control whose placements the tutorial steers.
+    // The pieces after the prepared ones are the same in every run.
     static constexpr int32_t kFirstGameSeed = 52;
     // The first game's free play after its directed part, shortened from the shipped 30 s (the
     // welcome reads the clock from the settings as it starts the game): the directed part, the
@@ -83,11 +86,9 @@ protected:
     static void ShortenTheFreePlay() {
         ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"Tutorial.DirectedGameFreePlayTimeMs", kFreePlayMs));
     }
+    // The control is a new player's own: one-touch, the setting never set.
     void SetUp() override {
-        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp([](Zazi::VududaDezor::FervoGameSession& session) {
-            session.SetSeed(kFirstGameSeed);
-            session.SetUsingOneInput(true);
-        });
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp([](Zazi::VududaDezor::FervoGameSession& session) { session.SetSeed(kFirstGameSeed); });
         ScreensWindowFixture::SetUp();
         ShortenTheFreePlay();
     }
@@ -317,6 +318,8 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     PastTheGateIntoTheGame();
     ASSERT_NE(Script(), nullptr);
     EXPECT_TRUE(Script()->IsDirectedGame()) << "the welcome's first game is directed";
+    ASSERT_NE(Engine(), nullptr);
+    EXPECT_TRUE(Engine()->GetSession()->IsUsingOneInput()) << "a new player plays at one-touch";
     ASSERT_TRUE(FramesUntil([&] { return Overlay() != nullptr; }, 200)) << "the tutorial overlay opens over the board";
 
     // The first piece waits for the player's pick: ten seconds on it has not moved and the clock
@@ -330,6 +333,10 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     EXPECT_EQ(Script()->GetPulseGhost(), 1) << "the second placement glows";
     ASSERT_NE(Ghosts(), nullptr);
     ASSERT_TRUE(FramesUntil([&] { return Ghosts()->GetGhost(1) && Ghosts()->GetGhost(1)->IsChoiceShown(); }, 300));
+    // Its key's digit on it once the touch is on: the one placement a key takes, the first.
+    ASSERT_TRUE(FramesUntil([&] { return !Ghosts()->GetGhost(1)->GetShownKeyDigit().empty(); }, 300)) << "the glowing placement's digit";
+    EXPECT_EQ(std::u16string(Ghosts()->GetGhost(1)->GetShownKeyDigit().c_str()), u"1");
+    for (int32_t other : {0, 2}) EXPECT_TRUE(Ghosts()->GetGhost(other)->GetShownKeyDigit().empty()) << "no digit on hidden ghost " << other;
     for (int32_t cell = 0; cell < 4; ++cell) {
         EXPECT_EQ(Ghosts()->GetGhost(1)->GetCell(cell).mColumn, 3) << "it stands in the open column";
         EXPECT_FALSE(Engine()->IsRowBlocked(Ghosts()->GetGhost(1)->GetCell(cell).mRow)) << "its cell " << cell << " in a closed row";
@@ -462,31 +469,38 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
 namespace {
 
 // The first game walked from a fresh home to the main menu with each control, by keys or by mouse,
-// at a phone's size and at a small one. Swipe play is the control a new player has (the setting is
-// never set and no option chooses); one-touch play is chosen as the command line's option does.
-// The swipe player places the first piece where the arrow points (it clears a row of the prepared
-// board) and drops every later one wherever it spawns, shifted a few columns, as a player who does
-// not follow the tutorial does; the one-touch player picks the glowing placement by its digit.
+// at a phone's size and at a small one: at one-touch, a new player's control (the setting never
+// set), by the digits drawn on the placements; with swipes, chosen as the command line's option
+// does, following the game's prompts: each directed piece's place is shown on the board as a
+// glowing piece, and the text beside the mascot asks for the step the piece waits for (turn it,
+// shift it over the glowing cells, drop it) until it is done. Either way the directed part clears
+// the same rows of the prepared board (the one-touch walk by mouse is the test above).
 struct FirstGameWalk {
     const char* name;
     int width;
     int height;
     bool oneTouch;
     bool byKeys;
+    // False: a swipe player who drops every piece where it spawns, asked or not.
+    bool follows = true;
 };
 constexpr FirstGameWalk kFirstGameWalks[] = {
+    {"onetouch_keys_small", 480, 800, true, true},
     {"swipe_keys_phone", 640, 1136, false, true},
     {"swipe_mouse_small", 480, 800, false, false},
-    {"onetouch_keys_small", 480, 800, true, true},
+    {"swipe_unfollowed_small", 480, 800, false, true, false},
 };
+// The rows the directed part of the first game clears when its prompts are followed, at either
+// control: the prepared board's, piece by piece.
+constexpr int32_t kDirectedPartRows = 4;
 
 class FirstGameWalkInWindowTest : public DirectedGameInWindowTest, public ::testing::WithParamInterface<FirstGameWalk> {
 protected:
     void SetUp() override {
         using Zazi::RivoriApp::GameApplication;
         GameApplication::SetFirstGameSetUp([](Zazi::VududaDezor::FervoGameSession& session) { session.SetSeed(kFirstGameSeed); });
-        GameApplication::SetFirstGameControls(GetParam().oneTouch ? GameApplication::FirstGameControls::kOneTouch
-                                                                  : GameApplication::FirstGameControls::kSetting);
+        GameApplication::SetFirstGameControls(GetParam().oneTouch ? GameApplication::FirstGameControls::kSetting
+                                                                  : GameApplication::FirstGameControls::kSwipe);
         ScreensWindowFixture::SetUp();
         ShortenTheFreePlay();
         // In place of the application's own sink, which the launch installs.
@@ -504,6 +518,10 @@ protected:
     int32_t Extent(int32_t direction) {
         Zazi::RivoriCore::QuadrelManager* pieces = Pieces();
         return pieces && pieces->GetCurrent() ? pieces->CurrentGetExtent(direction) : -1;
+    }
+    int32_t RowsCleared() {
+        auto* statistics = Engine() && Engine()->GetScore() ? Engine()->GetScore()->GetStatistics() : nullptr;
+        return statistics ? statistics->GetClearedLines() : -1;
     }
     // Design points to the window's pixels (rows from the top), the design area shown whole and
     // centred.
@@ -546,37 +564,60 @@ protected:
     void Rotate() { GetParam().byKeys ? Key(SDLK_x) : Gesture(0, 0); }
     void Shift(bool right) { GetParam().byKeys ? Key(right ? SDLK_RIGHT : SDLK_LEFT) : Gesture(right ? 70.0f : -70.0f, 0); }
     void Drop() { GetParam().byKeys ? Key(SDLK_UP) : Gesture(0, 160.0f); }
-    // The swipe player's placement of the piece: upright into the arrow's column for the first,
-    // a few columns aside for the others; then the drop.
-    void PlaceBySwipe(int32_t piece) {
+    // The swipe player does what the step's text beside the mascot asks, and checks that the text
+    // is the step's and that the glowing piece shows where it goes; false while no step is asked.
+    bool FollowTheSwipeStep() {
         using Zazi::RivoriCore::kDirectionLeft;
-        using Zazi::RivoriCore::kDirectionRight;
-        int32_t column = (piece * 3) % 7;
-        if (piece == 1) {
-            column = 3;
-            for (int turns = 0; turns < 4 && Extent(kDirectionLeft) != Extent(kDirectionRight); ++turns) Rotate();
+        const GamePlayScript::SwipeStep step = Script() ? Script()->GetShownSwipeStep() : GamePlayScript::kSwipeStepNone;
+        if (step == GamePlayScript::kSwipeStepNone) return false;
+        const std::string asked = Zazi::RivoriApp::GetLocalizedText(GamePlayScript::SwipeStepText(step)).c_str();
+        EXPECT_EQ(ShownPrompt(), asked) << "the step's text beside the mascot";
+        mStepsAsked.insert(step);
+        const GamePlayScript::DirectedPlacement& target = Script()->GetSwipeTarget();
+        const int32_t slot = Script()->GetPulseGhost();
+        Zazi::RivoriApp::CoClickableGhostView* ghost = Ghosts() && slot >= 0 ? Ghosts()->GetGhost(slot) : nullptr;
+        if (!ghost || !ghost->IsLive()) {
+            mUnshownTargets.insert(Engine()->mPiecesGenerated);
+        } else {
+            for (int32_t cell = 0; cell < 4; ++cell) {
+                bool onTarget = false;
+                for (int32_t i = 0; i < 4; ++i)
+                    onTarget |= ghost->GetCell(cell).mColumn == target.mCells[2 * i] && ghost->GetCell(cell).mRow == target.mCells[2 * i + 1];
+                if (!onTarget) mUnshownTargets.insert(Engine()->mPiecesGenerated);
+            }
         }
-        for (int moves = 0; moves < 12 && Extent(kDirectionLeft) >= 0 && Extent(kDirectionLeft) != column; ++moves) {
-            Shift(Extent(kDirectionLeft) < column);
+        switch (step) {
+        case GamePlayScript::kSwipeStepTurn: Rotate(); break;
+        case GamePlayScript::kSwipeStepShift: {
+            int32_t leftmost = target.mCells[0];
+            for (int32_t i = 1; i < 4; ++i) leftmost = std::min(leftmost, target.mCells[2 * i]);
+            Shift(Extent(kDirectionLeft) < leftmost);
+            break;
         }
-        if (piece == 1) EXPECT_EQ(Extent(kDirectionLeft), 3) << "the first piece stands in the arrow's column";
-        Drop();
+        default: Drop(); break;
+        }
+        return true;
     }
-    // The one-touch player's pick by key: the glowing placement's digit, the first placement's
-    // once none glows (the mouse's taps are walked by the test above). While the game directs
-    // the piece, another placement's digit is tried first: it places nothing, as a tap on a
-    // placement the game has put out does nothing, and the piece waits for the glowing one.
+    // The one-touch player's pick by key: the digit drawn on the glowing placement (space on
+    // every other piece), the first placement's once none glows. While the game directs the
+    // piece, another digit is tried first: no placement shows it, and it places nothing.
     void PlaceByOneTouch() {
         const int32_t pulsing = Script() ? Script()->GetPulseGhost() : -1;
-        if (pulsing >= 0 && pulsing < 8 && Engine() && Engine()->IsDirectedMode() && PieceRow() >= 0) {
+        Zazi::RivoriApp::CoClickableGhostView* ghost = Ghosts() ? Ghosts()->GetGhost(std::max(0, pulsing)) : nullptr;
+        const kelvstl::string16 digit = ghost ? ghost->GetShownKeyDigit() : kelvstl::string16();
+        if (digit.empty()) return;
+        if (pulsing >= 0 && Engine() && Engine()->IsDirectedMode() && PieceRow() >= 0) {
+            EXPECT_EQ(std::u16string(digit.c_str()), u"1") << "the glowing placement is the one a key takes";
             const int generated = Engine()->mPiecesGenerated;
             const int32_t row = PieceRow();
-            Key(SDLK_1 + (pulsing == 0 ? 1 : 0));
+            Key(SDLK_2);
             Pump(30);
-            EXPECT_EQ(Engine()->mPiecesGenerated, generated) << "another placement's digit placed piece " << generated;
-            EXPECT_EQ(PieceRow(), row) << "another placement's digit moved piece " << generated;
+            EXPECT_EQ(Engine()->mPiecesGenerated, generated) << "a digit no placement shows placed piece " << generated;
+            EXPECT_EQ(PieceRow(), row) << "a digit no placement shows moved piece " << generated;
+            Key(generated % 2 == 0 ? SDLK_SPACE : SDLK_1);
+            return;
         }
-        Key(SDLK_1 + std::max(0, std::min(pulsing, 8)));
+        Key(SDLK_0 + (digit[0] - u'0'));
     }
     std::string ReportedControl() {
         for (const SentTelemetryEvent& event : mTelemetry.mEvents) {
@@ -586,18 +627,21 @@ protected:
     }
 
     RecordingTelemetrySink mTelemetry;
+    std::set<GamePlayScript::SwipeStep> mStepsAsked;
+    std::set<int> mUnshownTargets;
 };
 
-TEST_P(FirstGameWalkInWindowTest, ANewPlayerFinishesTheFirstGameAndReachesTheMainMenu) {
+TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsAndReachesTheMainMenu) {
     const FirstGameWalk& walk = GetParam();
     PastTheGateIntoTheGame();
     ASSERT_NE(Script(), nullptr);
     ASSERT_TRUE(Script()->IsDirectedGame());
     ASSERT_NE(Play(), nullptr);
     ASSERT_NE(Engine(), nullptr);
-    EXPECT_EQ(Engine()->GetSession()->IsUsingOneInput(), walk.oneTouch) << "a new player plays swipe unless the option chooses one-touch";
+    EXPECT_EQ(Engine()->GetSession()->IsUsingOneInput(), walk.oneTouch) << "a new player plays at one-touch unless swipe is chosen";
     const std::string complete = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_COMPLETE").c_str();
     const std::string remaining = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_TIMEREMAINING").c_str();
+    const std::string barIntro = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_FRENZYBAR_INTRO").c_str();
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     std::set<std::string> seen;
     int piece = 0;
@@ -605,13 +649,20 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerFinishesTheFirstGameAndReachesTheMai
     int frames = 0;
     bool endSeen = false;
     int32_t heldRow = -2;
-    while (frames++ < 9000 && !SettledOn("CoverFlow")) {
+    int32_t directedRows = -1;
+    bool barEmptyAtItsPrompt = false;
+    std::set<int> shot;
+    while (frames++ < 12000 && !SettledOn("CoverFlow")) {
         if (ResultsShown()) {
             ContinuePastTheResults();
             continue;
         }
         const std::string prompt = ShownPrompt();
-        if (!prompt.empty()) seen.insert(prompt);
+        if (!prompt.empty() && !seen.count(prompt)) {
+            seen.insert(prompt);
+            if (prompt == barIntro) barEmptyAtItsPrompt = Engine() && Engine()->GetFrenzy() && Engine()->GetFrenzy()->GetMeter() <= 0;
+        }
+        if (prompt == remaining && directedRows < 0) directedRows = RowsCleared();
         if (ScrimShown() && !prompt.empty()) {
             Pump(10);
             if (prompt == complete && !endSeen) {
@@ -637,7 +688,17 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerFinishesTheFirstGameAndReachesTheMai
             if (walk.oneTouch) {
                 PlaceByOneTouch();
             } else {
-                PlaceBySwipe(piece);
+                const bool directed = piece <= GamePlayScript::kDirectedPieces && Engine()->IsDirectedMode();
+                if (directed && shot.insert(piece).second && Script()->GetShownSwipeStep() != GamePlayScript::kSwipeStepNone)
+                    Shoot(std::string("first-game-") + walk.name + "-piece-" + std::to_string(piece) + ".png", 0, 0, 0, 0,
+                          ShellTest::kMenuConsoleRim);
+                // A directed piece no step is asked of for long (its place was taken by a
+                // frenzy) is dropped where it stands, as free play's are.
+                if (!walk.follows) {
+                    Drop();
+                } else if (!FollowTheSwipeStep() && (!directed || framesWithPiece > 45 * 12)) {
+                    Drop();
+                }
             }
             continue;
         }
@@ -649,10 +710,30 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerFinishesTheFirstGameAndReachesTheMai
                                         << ", pieces " << piece << ", prompts" << shown;
     EXPECT_TRUE(endSeen) << "the first game ends with its celebration";
     EXPECT_EQ(seen.count(remaining), 1u) << "the directed part ends and the clock runs:" << shown;
+    EXPECT_FALSE(barEmptyAtItsPrompt) << "the frenzy bar's prompt came with the bar empty";
+    if (!walk.follows) {
+        // Pieces dropped where they spawn build a tower over the middle: the directed part ends
+        // without its frenzy, and no frenzy prompt speaks of a bar that nothing fills.
+        EXPECT_LT(directedRows, kDirectedPartRows) << "the rows the unfollowed directed part clears";
+        EXPECT_EQ(seen.count(barIntro), 0u) << "the frenzy bar's prompt without rows cleared:" << shown;
+        EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
+        return;
+    }
+    EXPECT_EQ(directedRows, kDirectedPartRows) << "the rows the directed part clears";
     // The first arrow's text asks for what the control does: a tap on the glowing placement, or
-    // the piece moved there and dropped.
+    // the piece moved there and dropped; the frenzy bar's comes with rows cleared to fill it.
     const std::string arrow = Zazi::RivoriApp::GetLocalizedText(walk.oneTouch ? "STRID_CORE_FTUE_LC_INTRO" : "STRID_CORE_FTUE_LC_INTRO_SWIPE").c_str();
     EXPECT_EQ(seen.count(arrow), 1u) << "the first arrow's text:" << shown;
+    for (const char* text : {"STRID_CORE_FTUE_LC", "STRID_CORE_FTUE_FRENZYBAR_INTRO", "STRID_CORE_FTUE_FRENZY", "STRID_CORE_FTUE_STAYFRENZY"})
+        EXPECT_EQ(seen.count(Zazi::RivoriApp::GetLocalizedText(text).c_str()), 1u) << text << ":" << shown;
+    if (!walk.oneTouch) {
+        EXPECT_EQ(mStepsAsked, (std::set<GamePlayScript::SwipeStep>{GamePlayScript::kSwipeStepTurn, GamePlayScript::kSwipeStepShift,
+                                                                      GamePlayScript::kSwipeStepDrop}))
+            << "the swipe steps asked";
+        std::string unshown;
+        for (int p : mUnshownTargets) unshown += " " + std::to_string(p);
+        EXPECT_TRUE(mUnshownTargets.empty()) << "directed pieces whose place the board did not show:" << unshown;
+    }
     EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
     EXPECT_EQ(ReportedControl(), walk.oneTouch ? "One touch" : "Swipe") << "the end-of-game report names the control played";
     Pump(20);

@@ -251,7 +251,7 @@ TEST_F(GamePlayFlowsTest, AGameLogsItsStartAndResumesAndItsEndInOrderAndFlushesT
     EXPECT_EQ(sink.mPairs[1][8].mText, "65") << "the game's length";
     EXPECT_EQ(sink.mPairs[2][4].mText, "65") << "the seconds played";
     EXPECT_EQ(sink.mPairs[3][0].mText, "65") << "the seconds played";
-    EXPECT_EQ(sink.mPairs[1][9].mText, "Swipe") << "the control the game was played with, the setting never set";
+    EXPECT_EQ(sink.mPairs[1][9].mText, "Swipe") << "the control the game was played with (this game's session plays swipe)";
     EXPECT_EQ(sink.mPairs[3][2].mText, "singlePlayer");
     EXPECT_EQ(sink.mPairs[3][8].mText, "Single Player");
     EXPECT_NE(sweeper.Take().find('S'), std::string::npos) << "the game's commands leave now";

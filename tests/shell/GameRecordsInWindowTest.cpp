@@ -7,6 +7,9 @@
 #include "CoveredTexts.h"
 #include "ScreensWindowFixture.h"
 
+#include "game/core/QuadrelManager.h"
+#include "game/fervo/FervoEngine.h"
+
 #include "palo/widgets/Text.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -77,6 +80,15 @@ int32_t AchievementGroupIndex(const char* group) {
 
 class GameRecordsInWindowTest : public ShellTest::ScreensWindowFixture, public ::testing::WithParamInterface<ShellTest::WalkSize> {
 protected:
+    // The games drop their pieces with the keys: swipe play, as --swipe chooses it.
+    void SetUp() override {
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
+        ScreensWindowFixture::SetUp();
+    }
+    void TearDown() override {
+        ScreensWindowFixture::TearDown();
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSetting);
+    }
     Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
     void Shot(const std::string& what) { Shoot("records-" + std::string(GetParam().name) + "-" + what + ".png", 0, 0, 0, 0, ShellTest::kGoldRim); }
     static bool At(const char* scene) {
@@ -124,6 +136,9 @@ protected:
         int32_t score = -1;
         [&] {
             ASSERT_TRUE(FramesUntil([&] { return Play() && Play()->IsEngineRunning() && !Play()->IsPaused(); }, 60000)) << "a game runs";
+            // The start rain lands first (it scores nothing): the drops begin with the first piece.
+            ASSERT_TRUE(FramesUntil([&] { return Play()->GetEngine()->GetQuadrelManager()->GetCurrent() != nullptr; }, 60000))
+                << "the first piece comes";
             for (int drops = 0; drops < dropCount; ++drops) {
                 Key(SDLK_UP);
                 Pump(10);

@@ -4,6 +4,7 @@
 #include "ShellHostFixture.h"
 
 #include "shell/BaseGameFSM.h"
+#include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
 #include "app/RuntimeFeatureSet.h"
 #include "game/core/Quadrel.h"
@@ -17,6 +18,15 @@ using Zazi::RivoriApp::GstGamePlayState;
 
 class InputRoundTripTest : public ShellHostFixture {
 protected:
+    // The drag is a swipe: the game is played with swipes, as the command line's option chooses.
+    void SetUp() override {
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
+        ShellHostFixture::SetUp();
+    }
+    void TearDown() override {
+        ShellHostFixture::TearDown();
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSetting);
+    }
     GstGamePlayState* Play() {
         Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
         return machine ? dynamic_cast<GstGamePlayState*>(machine->GetState(1)) : nullptr;

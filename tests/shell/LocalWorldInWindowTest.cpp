@@ -227,10 +227,7 @@ protected:
         ASSERT_TRUE(ActiveBattle && ActiveBattle->mRematch) << "the offered rematch is the battle played";
         CheckTheBattleLoading(shots + "-4-rematch-loading.png", true);
         EXPECT_TRUE(QuickFramesUntil([&] { return Play() && Play()->IsEngineRunning(); }, 60000)) << "the rematch game starts";
-        for (int i = 0; i < 6; ++i) {
-            Key(SDLK_UP);
-            Pump(8);
-        }
+        DropPieces(6);
         EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the rematch's end screen comes";
         auto* again = ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName);
         ASSERT_NE(again, nullptr);
@@ -287,10 +284,7 @@ protected:
         const int32_t seed = ActiveBattle ? ActiveBattle->mOppBattleRecord.GetGameSeed() : -1;
         EXPECT_GT(seed, 0) << "the opponent's recorded game names its seed";
         EXPECT_EQ(Play()->GetSeed(), static_cast<uint32_t>(seed)) << "the player plays the opponent's pieces";
-        for (int i = 0; i < 6; ++i) {
-            Key(SDLK_UP);
-            Pump(8);
-        }
+        DropPieces(6);
         EXPECT_TRUE(FramesUntil([&] { return At(PaloSceneWrapBattles::kViewName); }, 60000)) << "the battle end screen comes; on "
             << Scenes()->GetCurrentSceneName().c_str() << (Scenes()->HasOpenPopups() ? " with " + std::string(Scenes()->GetPopups().back().name.c_str()) : "");
         if (!At(PaloSceneWrapBattles::kViewName)) Shot(shots + "-no-end.png", ShellTest::kLobbyPurple);
@@ -1345,10 +1339,7 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
         }
         return value;
     };
-    for (int i = 0; i < 6; ++i) {
-        Key(SDLK_UP);
-        Pump(8);
-    }
+    DropPieces(6);
     int64_t agreed = 0;
     int64_t lastShown = -1;
     int behind = 0;
@@ -1608,10 +1599,7 @@ protected:
             if (++waited % 8 == 0) TapTheIntroAway();
             return false;
         }, 60000)) << "the challenge is played";
-        for (int i = 0; i < 6; ++i) {
-            Key(SDLK_UP);
-            Pump(8);
-        }
+        DropPieces(6);
         const bool ended = FramesUntil([&] { return AtRestIn(PaloSceneWrapDailyChallengeView::kViewName); }, 60000);
         if (!ended) Shot(shots + "-2-no-result.png", ShellTest::kGoldRim);
         ASSERT_TRUE(ended) << "the result screen; on " << Scenes()->GetCurrentSceneName().c_str() << (Scenes()->HasOpenPopups() ? " with popups" : "")

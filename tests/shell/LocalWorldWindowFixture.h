@@ -7,6 +7,10 @@
 // test program that uses it defines VUDUDA_PYTHON3 (the backend's interpreter).
 #include "ScreensWindowFixture.h"
 
+#include "game/core/QuadrelManager.h"
+#include "game/fervo/FervoEngine.h"
+#include "shell/GstGamePlayState.h"
+
 #include "platform/NetworkStatus.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
@@ -77,10 +81,21 @@ protected:
     void QuickPump(uint64_t gameMs) {
         QuickFramesUntil([] { return false; }, gameMs);
     }
+    // Drops so many pieces with the key, one each few frames, from the first piece on: the start
+    // rain lands first, and a drop before a piece comes drops nothing.
+    void DropPieces(int count) {
+        FramesUntil([&] { return Play() && Play()->GetEngine() && Play()->GetEngine()->GetQuadrelManager()->GetCurrent(); }, 60000);
+        for (int i = 0; i < count; ++i) {
+            Key(SDLK_UP);
+            Pump(8);
+        }
+    }
     // A picture of the whole window, named for its size (test-screenshots/ in the build folder).
     void Shot(const std::string& name, Colour colour) { Shoot(std::string(GetParam().name) + "-" + name, 0, 0, 0, 0, colour); }
 
     void PrepareHome(const std::filesystem::path&) override {
+        // The walks drop their games' pieces with the keys: swipe play, as --swipe chooses it.
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
         ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
         const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / WorldFile()).string();
         mBackend = std::make_unique<TestSupport::LoopbackBackend>(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
@@ -93,6 +108,7 @@ protected:
     }
     void TearDown() override {
         ScreensWindowFixture::TearDown();
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSetting);
         using Settings = Zazi::RivoriApp::NARC::BackendSettings;
         for (const char* variable : {Settings::kGameServerHostVariable, Settings::kInboxHostVariable, Settings::kAssetServerVariable,
                                      Settings::kCaFileVariable})

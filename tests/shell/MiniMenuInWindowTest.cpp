@@ -9,7 +9,7 @@
 
 #include "app/AssetMisses.h"
 #include "app/LanguageConfig.h"
-#include "app/OneTouchController.h"
+#include "app/TouchController.h"
 #include "board/Layout.h"
 #include "gameplay/views/CoQueueView.h"
 #include "runtime/GameMessaging.h"
@@ -56,10 +56,10 @@ protected:
     }
 };
 
-TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlaysTheNextGameSo) {
+TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToSwipeInTheMiniMenuAndPlaysTheNextGameSo) {
     std::vector<std::string> misses;
     Zazi::RivoriApp::AssetMisses::SetListener(&HearScreenMiss, &misses);
-    ASSERT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled()) << "a new player plays with swipes";
+    ASSERT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled()) << "a new player plays at one-touch";
     PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));
     Pump(5);
@@ -71,7 +71,7 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     Shot("mini-menu-1-english.png", kSidePanel, 20000, 0, 0, 440, 1100);
     auto* swipe = dynamic_cast<palo2d::ui::CheckBox*>(ViewChild(PaloSceneMiniMenu::kViewName, "CheckBox_Swipe"));
     ASSERT_NE(swipe, nullptr);
-    EXPECT_TRUE(swipe->isSelected());
+    EXPECT_FALSE(swipe->isSelected());
 
     // Help and about, its credits page, and back with Escape twice.
     ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_HelpAbout"));
@@ -116,30 +116,30 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToOneTouchInTheMiniMenuAndPlay
     Pump(5);
     Shot("main-menu-french.png", ShellTest::kMenuConsoleRim, 2000, 0, 0, 640, 1136);
 
-    // French: the mini menu names the language; its one-touch button switches the control mode.
+    // French: the mini menu names the language; its swipe button switches the control mode.
     OpenMiniMenu();
     EXPECT_EQ(TextOf(PaloSceneMiniMenu::kViewName, "Text_Language"), "Français");
     EXPECT_EQ(TextOf(PaloSceneMiniMenu::kViewName, "Button_HelpAbout_Text"), "Aide et infos");
-    ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_OneTouch"));
+    ClickNode(ViewChild(PaloSceneMiniMenu::kViewName, "Button_Swipe"));
     Pump(5);
     auto* oneTouch = dynamic_cast<palo2d::ui::CheckBox*>(ViewChild(PaloSceneMiniMenu::kViewName, "CheckBox_OneTouch"));
     swipe = dynamic_cast<palo2d::ui::CheckBox*>(ViewChild(PaloSceneMiniMenu::kViewName, "CheckBox_Swipe"));
     ASSERT_TRUE(oneTouch && swipe);
-    EXPECT_TRUE(oneTouch->isSelected());
-    EXPECT_FALSE(swipe->isSelected());
-    EXPECT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled()) << "the setting the next start reads";
-    Shot("mini-menu-2-french-one-touch.png", kSidePanel, 20000, 0, 0, 440, 1100);
+    EXPECT_FALSE(oneTouch->isSelected());
+    EXPECT_TRUE(swipe->isSelected());
+    EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled()) << "the setting the next start reads";
+    Shot("mini-menu-2-french-swipe.png", kSidePanel, 20000, 0, 0, 440, 1100);
 
     // The scrim, right of the panel, closes the menu; the play button and the power-up selection's
-    // start a one-touch game.
+    // start a swipe game.
     Click(580, 500);
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && MenuAtRest(); }, kSettleGameMs));
     ClickNode(ViewChild(PaloSceneCoverFlow::kViewName, "Button_Play"));
     PlayFromThePowerUpSelection();
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }, 60000));
-    EXPECT_NE(dynamic_cast<Zazi::RivoriApp::OneTouchController*>(Play()->GetTouchController()), nullptr) << "the game is played at one-touch";
+    EXPECT_NE(dynamic_cast<Zazi::RivoriApp::TouchController*>(Play()->GetTouchController()), nullptr) << "the game is played with swipes";
     Pump(30);
-    Shoot("game-one-touch-french.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Shoot("game-swipe-french.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -152,12 +152,13 @@ TEST_F(MiniMenuInWindowTest, TheOptionsScreenShowsTheStoredSettingsAndLeavesWith
     Pump(10);
     auto* swipe = dynamic_cast<palo2d::ui::CheckBox*>(ViewChild(Zazi::RivoriApp::PaloSceneOptions::kViewName, "CheckBox_Swipe"));
     ASSERT_NE(swipe, nullptr);
-    EXPECT_TRUE(swipe->isSelected());
-    // A click on the one-touch box chooses one-touch, and the swipe box clears.
-    ClickNode(ViewChild(Zazi::RivoriApp::PaloSceneOptions::kViewName, "CheckBox_OneTouch"));
+    EXPECT_FALSE(swipe->isSelected()) << "a new player plays at one-touch";
+    // A click on the swipe box chooses swipe, and the one-touch box clears.
+    ClickNode(ViewChild(Zazi::RivoriApp::PaloSceneOptions::kViewName, "CheckBox_Swipe"));
     Pump(3);
-    EXPECT_FALSE(swipe->isSelected());
-    EXPECT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled());
+    EXPECT_TRUE(swipe->isSelected());
+    EXPECT_FALSE(dynamic_cast<palo2d::ui::CheckBox*>(ViewChild(Zazi::RivoriApp::PaloSceneOptions::kViewName, "CheckBox_OneTouch"))->isSelected());
+    EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled());
     Shot("options.png", ShellTest::kBoardViolet, 20000, 40, 200, 600, 780);
     Key(SDLK_ESCAPE);
     EXPECT_TRUE(FramesUntil([&] { return MenuAtRest(); }, 60000));

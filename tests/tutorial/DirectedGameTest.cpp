@@ -3,6 +3,10 @@
 // back after the seventh piece, and its end leaves the game; a game after it is not directed
 // and opens the menus; a game the welcome did not start is not directed either.
 #include "game/core/EngineMessages.h"
+#include "game/core/GroupMatrix.h"
+#include "game/core/Quadrel.h"
+#include "game/core/QuadrelDescription.h"
+#include "game/core/QuadrelManager.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/HeadlessGameRunner.h"
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,6 +69,11 @@ protected:
         if (mOwnsTime) Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
     }
     static NetworkUserProfile* Record(const std::vector<int>& unlocks) { return TestSupport::LoadRecordWithUnlocks(unlocks); }
+    static int32_t FloorRow(Zazi::VududaDezor::FervoEngine& engine) {
+        int32_t row = 0;
+        while (row < 10 && !engine.GetMatrix()->IsCellFree(0, row)) ++row;
+        return row;
+    }
 
     // Plays a whole headless game under the script; the steering of each piece is kept by its
     // number, and the game messages the script sent by id.
@@ -185,6 +195,101 @@ TEST_F(DirectedGameTest, TheWelcomesFirstGameIsDirectedPieceByPieceAndItsEndLeav
     EXPECT_TRUE(mFinished);
     EXPECT_EQ(mGameSent[GamePlayScript::kMsgLeaveGame], 1);
     EXPECT_FALSE(player->IsUnlocked(GamePlayScript::kUnlockMenus)) << "the directed game does not open the menus";
+}
+
+// In swipe play a directed piece's place is the landing of the falling piece that covers its open
+// cells exactly, found on the board as it stands; without one there is no place to show. The step
+// asked of the piece follows it: turn it until it has the place's shape, shift it over the place,
+// drop it. Here the first piece, an O, over a floor of two full rows with a hole two cells wide.
+TEST_F(DirectedGameTest, ADirectedPiecesPlaceIsItsLandingOnItsOpenCellsAndTheStepsLeadThere) {
+    NetworkUserProfile* player = Record({});
+    ASSERT_NE(player, nullptr);
+    mSession.SetUsingOneInput(false);
+    HeadlessGameRunner runner(&mSession, nullptr);
+    ASSERT_TRUE(runner.Begin(7));
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
+    for (int frame = 0; frame < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++frame) runner.Step();
+    Zazi::RivoriCore::QuadrelManager* pieces = engine->GetQuadrelManager();
+    ASSERT_NE(pieces->GetCurrent(), nullptr);
+    // The first piece of seed 7 is an O.
+    ASSERT_EQ(pieces->GetCurrentKind(), 0);
+    // The game's start board cleared; its floor is the lowest row a piece may take.
+    engine->GetMatrix()->Clear();
+    const int32_t floor = FloorRow(*engine);
+    for (int32_t row = floor; row < floor + 2; ++row)
+        for (int32_t column = 0; column < 10; ++column)
+            if (column != 7 && column != 8) ASSERT_NE(engine->GetMatrix()->CreateInGroup(1, column, row, 1), nullptr);
+    struct Case {
+        const char* name;
+        int32_t columns[3];
+        int32_t rows[4];
+        bool found;
+    };
+    const Case cases[] = {
+        {"the hole", {7, 8, -1}, {floor, floor + 1, -1, -1}, true},
+        {"the hole, a row too many", {7, 8, -1}, {floor, floor + 1, floor + 2, -1}, false},
+        {"a column of it alone", {8, -1, -1}, {floor, floor + 1, -1, -1}, false},
+        {"cells over the full floor", {2, 3, -1}, {floor, floor + 1, -1, -1}, false},
+        {"nothing open", {-1, -1, -1}, {-1, -1, -1, -1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GamePlayScript::DirectedPlacement place = GamePlayScript::FindDirectedPlacement(*engine, c.columns, c.rows);
+        EXPECT_EQ(place.mValid, c.found);
+        if (!place.mValid) EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepNone);
+    }
+    const int32_t columns[3] = {7, 8, -1};
+    const int32_t rows[4] = {floor, floor + 1, -1, -1};
+    const GamePlayScript::DirectedPlacement place = GamePlayScript::FindDirectedPlacement(*engine, columns, rows);
+    ASSERT_TRUE(place.mValid);
+    std::set<std::pair<int32_t, int32_t>> cells;
+    for (int32_t i = 0; i < 4; ++i) cells.insert({place.mCells[2 * i], place.mCells[2 * i + 1]});
+    EXPECT_EQ(cells, (std::set<std::pair<int32_t, int32_t>>{{7, floor}, {7, floor + 1}, {8, floor}, {8, floor + 1}}));
+    // An O has its shape in every turn: it is asked to shift, step by step, then to drop.
+    EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepShift);
+    runner.SendActionValue(Zazi::RivoriCore::kMsgActionRotate, 0);
+    EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepShift) << "turned, an O keeps its shape";
+    int32_t shifts = 0;
+    while (shifts < 10 && GamePlayScript::NextSwipeStep(*engine, place) == GamePlayScript::kSwipeStepShift) {
+        runner.SendActionValue(Zazi::RivoriCore::kMsgActionShift, Zazi::RivoriCore::kDirectionRight);
+        ++shifts;
+    }
+    EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepDrop);
+    EXPECT_EQ(pieces->CurrentGetExtent(Zazi::RivoriCore::kDirectionLeft), 7) << "over the hole after " << shifts << " shifts";
+    runner.SendActionValue(Zazi::RivoriCore::kMsgActionShift, Zazi::RivoriCore::kDirectionRight);
+    EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepShift) << "one column past it";
+    runner.End();
+}
+
+// An I that lies flat is asked to turn before anything else, and once upright, to shift.
+TEST_F(DirectedGameTest, APieceOfAnotherShapeThanItsPlaceIsAskedToTurnFirst) {
+    NetworkUserProfile* player = Record({});
+    ASSERT_NE(player, nullptr);
+    mSession.SetUsingOneInput(false);
+    HeadlessGameRunner runner(&mSession, nullptr);
+    ASSERT_TRUE(runner.Begin(7));
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
+    for (int frame = 0; frame < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++frame) runner.Step();
+    Zazi::RivoriCore::QuadrelManager* pieces = engine->GetQuadrelManager();
+    ASSERT_NE(pieces->GetCurrent(), nullptr);
+    pieces->SetCurrent(Zazi::RivoriCore::QuadrelDescription::Plain(1));
+    ASSERT_TRUE(pieces->SpawnCurrent());
+    ASSERT_NE(pieces->GetCurrent(), nullptr);
+    ASSERT_EQ(pieces->CurrentGetExtent(Zazi::RivoriCore::kDirectionUp), pieces->CurrentGetExtent(Zazi::RivoriCore::kDirectionDown))
+        << "the I spawns flat";
+    // The place: upright in column 0 on the floor of the cleared board.
+    engine->GetMatrix()->Clear();
+    const int32_t floor = FloorRow(*engine);
+    const int32_t columns[3] = {0, -1, -1};
+    const int32_t rows[4] = {floor, floor + 1, floor + 2, floor + 3};
+    const GamePlayScript::DirectedPlacement place = GamePlayScript::FindDirectedPlacement(*engine, columns, rows);
+    ASSERT_TRUE(place.mValid);
+    EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepTurn);
+    runner.SendActionValue(Zazi::RivoriCore::kMsgActionRotate, 0);
+    EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepShift);
+    for (int move = 0; move < 10; ++move) runner.SendActionValue(Zazi::RivoriCore::kMsgActionShift, Zazi::RivoriCore::kDirectionLeft);
+    EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepDrop);
+    runner.End();
 }
 
 TEST_F(DirectedGameTest, AGameAfterTheDirectedOneOrNotStartedByTheWelcomeIsNotDirected) {

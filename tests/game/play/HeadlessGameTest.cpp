@@ -98,6 +98,25 @@ TEST_F(HeadlessGameTest, RunsFromTheRainToGameOver) {
     EXPECT_EQ(HeadlessGameEvent::kGameOver, result.mEvents.back().mKind);
 }
 
+// The start rain is the game's, not the player's: its landing scores nothing, so that a timed game
+// starts at 0 points until a piece is placed, and the rain's end is announced once it has landed.
+TEST_F(HeadlessGameTest, TheStartRainScoresNothingBeforeAPieceIsPlaced) {
+    for (uint32_t seed : {7u, 1234u}) {
+        SCOPED_TRACE(seed);
+        HeadlessGameRunner runner(&mSession, nullptr);
+        ASSERT_TRUE(runner.Begin(seed));
+        Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
+        int frame = 0;
+        for (; frame < 2000 && !engine->GetQuadrelManager()->GetCurrent(); ++frame) runner.Step();
+        ASSERT_NE(engine->GetQuadrelManager()->GetCurrent(), nullptr) << "the first piece comes after the rain";
+        EXPECT_EQ(engine->GetScore()->GetPoints(), 0) << "points when the first piece comes";
+        // Left alone, the first piece falls and locks: that is the game's first score.
+        for (int more = 0; more < 3000 && engine->mPiecesGenerated < 2; ++more) runner.Step();
+        EXPECT_GT(engine->GetScore()->GetPoints(), 0) << "the first piece's lock scores";
+        runner.End();
+    }
+}
+
 TEST_F(HeadlessGameTest, SameSeedPlaysTheSameGame) {
     const HeadlessGameResult first = Play(77);
     const HeadlessGameResult second = Play(77);
@@ -441,7 +460,8 @@ TEST_F(OneTouchGameTest, TheComputerAtTheOneTouchControlClearsLinesAndFinishes) 
 
 // The computer's choices are pinned: a faster search must choose every piece's move as before, so
 // a seeded minute of play ends with the same figures and the same board. The figures were taken
-// from the search as it stood before its evaluation played the children on a copy of the rows.
+// from the search as it stood before its evaluation played the children on a copy of the rows
+// (the scores 10 points lower since the start rain's landing no longer scores as a lock).
 TEST_F(OneTouchGameTest, SeededGamesWithTheWholeSearchPlayAsBefore) {
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 60000));
     struct Pinned {
@@ -453,8 +473,8 @@ TEST_F(OneTouchGameTest, SeededGamesWithTheWholeSearchPlayAsBefore) {
         std::vector<std::string> mBoardRows; // the bottom rows that hold minos, top first
     };
     const Pinned games[] = {
-        {57, 2910, 19, 50, 3891, {"baagg.....", "baacgg....", "bfccedd...", "bffcebdff.", "aafeebdff."}},
-        {1234, 3330, 23, 53, 3883, {"c.b.......", "ccb....eee"}},
+        {57, 2900, 19, 50, 3891, {"baagg.....", "baacgg....", "bfccedd...", "bffcebdff.", "aafeebdff."}},
+        {1234, 3320, 23, 53, 3883, {"c.b.......", "ccb....eee"}},
     };
     for (const Pinned& pinned : games) {
         SCOPED_TRACE(pinned.mSeed);
@@ -473,7 +493,8 @@ TEST_F(OneTouchGameTest, SeededGamesWithTheWholeSearchPlayAsBefore) {
 
 // Move by move, the computer plays the seeded games of the headless run as it did before: the
 // action log of each game (every choice, hold and the frame it came on) is pinned by its length
-// and digest, so a search that chose one piece otherwise, even to the same score, shows here.
+// and digest, so a search that chose one piece otherwise, even to the same score, shows here
+// (the scores 10 points lower since the start rain's landing no longer scores as a lock).
 // The games are set up as the headless run sets them up, power-ups and finisher included.
 TEST_F(OneTouchGameTest, SeededGamesKeepEveryMoveOfTheirActionLog) {
     struct Pinned {
@@ -483,9 +504,9 @@ TEST_F(OneTouchGameTest, SeededGamesKeepEveryMoveOfTheirActionLog) {
         uint64_t mDigest;
     };
     const Pinned games[] = {
-        {1, 35544, 3952, 4792765974061489996ull},
-        {2, 17090, 4076, 1346055477188747735ull},
-        {7, 12498, 2572, 3315177014791779958ull},
+        {1, 35534, 3952, 4792765974061489996ull},
+        {2, 17080, 4076, 1346055477188747735ull},
+        {7, 12488, 2572, 3315177014791779958ull},
     };
     for (const Pinned& pinned : games) {
         SCOPED_TRACE(pinned.mSeed);

@@ -117,12 +117,13 @@ TEST_F(SettingsScreensTest, TheMiniMenusControlModeAlwaysLeavesOneModeAndWritesW
     auto* swipe = MenuChild<palo2d::ui::CheckBox>("CheckBox_Swipe");
     ASSERT_NE(oneTouch, nullptr);
     ASSERT_NE(swipe, nullptr);
-    // A player who never chose plays with swipes and keys, and the menu shows that.
-    EXPECT_TRUE(swipe->isSelected());
-    EXPECT_FALSE(oneTouch->isSelected());
+    // A player who never chose plays at one-touch, and the menu shows that.
+    EXPECT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled());
+    EXPECT_TRUE(oneTouch->isSelected());
+    EXPECT_FALSE(swipe->isSelected());
     // Both buttons run the toggle, which turns the mode over whichever is active (the window test
     // clicks them).
-    for (bool swipeAfter : {false, true, false, true}) {
+    for (bool swipeAfter : {true, false, true, false}) {
         MiniMenu()->ToggleControlMode();
         EXPECT_EQ(swipe->isSelected(), swipeAfter);
         EXPECT_NE(swipe->isSelected(), oneTouch->isSelected()) << "exactly one mode";
@@ -692,7 +693,7 @@ TEST_F(SettingsScreensTest, BareWidgetsWithoutTheirNodesShowAndLeaveWithoutHarm)
         widget->AttachToScene();
     }
     menu->ToggleControlMode();
-    EXPECT_FALSE(SwipeStored()) << "the stored mode turns over without the boxes";
+    EXPECT_TRUE(SwipeStored()) << "the stored mode turns over without the boxes (from one-touch, never set)";
     menu->ToggleSoundEffects();
     menu->OnSocialButton();
     help->ShowPage(PaloSceneHelpAbout::kPageCredits);
