@@ -60,10 +60,12 @@ inline std::string NodePath(palo2d::Node* node) {
 // Whether the node paints its own box.
 inline bool Paints(const palo2d::Node* node) {
     if (node->getContentSize().width <= 0 || node->getContentSize().height <= 0) return false;
-    if (dynamic_cast<const palo2d::ui::ImageView*>(node)) return true;
+    // A picture frame with no picture loaded paints nothing.
+    if (const auto* image = dynamic_cast<const palo2d::ui::ImageView*>(node)) return image->getVirtualRendererSize().width > 0;
     if (const auto* text = dynamic_cast<const palo2d::ui::Text*>(node)) return !text->getString().empty();
     if (const auto* layout = dynamic_cast<const palo2d::ui::Layout*>(node)) {
-        return layout->getBackGroundColorType() != palo2d::ui::Layout::BackGroundColorType::NONE;
+        // A panel of no opacity only holds its children.
+        return layout->getBackGroundColorType() != palo2d::ui::Layout::BackGroundColorType::NONE && layout->getBackGroundColorOpacity() > 0;
     }
     return false;
 }

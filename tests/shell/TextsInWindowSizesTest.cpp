@@ -16,7 +16,12 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/FervoPopUpManager.h"
+#include "screens/framework/PaloGenericSmallPopup.h"
+#include "screens/framework/PaloPopupAchievementToast.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
+#include "screens/framework/ViralPopupManager.h"
+#include "screens/battles/PaloSceneMysteryBoxInfo.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/SystemFontText.h"
 #include "palo/scene/Label.h"
@@ -77,6 +82,11 @@ struct ShownText {
     palo2d::Size rendered;
     bool fixed = false;
     bool scrolled = false;
+    // The label's font, and how much the window draws it smaller than the scene's units (1: as
+    // designed).
+    std::string font;
+    int fontSize = 0;
+    float scale = 1.0f;
 };
 
 void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scrolled = false) {
@@ -99,7 +109,8 @@ void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scr
         for (palo2d::Node* up = node->getParent(); up && path.size() < 160; up = up->getParent()) path = std::string(up->getName().c_str()) + "/" + path;
         ShownText shown{path, text->getString().c_str(),
                         palo2d::Rect(centre.x - width / 2, centre.y - height / 2, width, height),
-                        palo2d::Rect(corner.x, corner.y, far.x - corner.x, far.y - corner.y), palo2d::Size(), false, scrolled};
+                        palo2d::Rect(corner.x, corner.y, far.x - corner.x, far.y - corner.y), palo2d::Size(), false, scrolled,
+                        text->getFontName().c_str(), text->getFontSize(), std::min(std::abs(scaleX), std::abs(scaleY))};
         // A label with a box of its own: its text measured with its own font and size, wrapped
         // at the box's width when the label wraps (its drawn size is the box's, whatever runs
         // past it).
@@ -120,10 +131,99 @@ void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scr
 }
 
 
+// A string table of the source tree by id, as the game reads it (a "\n" is a line end).
+std::map<std::string, std::string> ReadTable(const std::string& file) {
+    std::map<std::string, std::string> texts;
+    std::ifstream table(TestSupport::SourceDir() + "/tools/assetgen/strings/" + file);
+    for (std::string line; std::getline(table, line);) {
+        const size_t equals = line.find(" = ");
+        if (line.rfind("STRID_", 0) != 0 || equals == std::string::npos) continue;
+        std::string text = line.substr(equals + 3);
+        for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) text.replace(at, 2, "\n");
+        texts[line.substr(0, equals)] = text;
+    }
+    return texts;
+}
+
+// The language's table, named as its packed file is ("StringDefines_FRE_FR.str").
+const std::map<std::string, std::string>& LanguageTable(int32_t language) {
+    static std::map<int32_t, std::map<std::string, std::string>> tables;
+    auto found = tables.find(language);
+    if (found != tables.end()) return found->second;
+    kelvstl::string name;
+    for (char16_t unit : Zazi::RivoriApp::GetStringTableFileName(language)) name.push_back(static_cast<char>(unit));
+    std::string file = name.c_str();
+    file = file.substr(0, file.rfind('.')) + ".txt";
+    return tables.emplace(language, ReadTable(file)).first->second;
+}
+
+// The ids of each English text: a text shown in another language that is one of these, where
+// that language's table says something else for every one of them, is English left on screen.
+const std::map<std::string, std::vector<std::string>>& EnglishIds() {
+    static const std::map<std::string, std::vector<std::string>> ids = [] {
+        std::map<std::string, std::vector<std::string>> found;
+        for (const auto& [id, text] : LanguageTable(Zazi::RivoriApp::kLanguageEnglish)) found[text].push_back(id);
+        return found;
+    }();
+    return ids;
+}
+
+// A text that is a code word: an id of the tables or a constant's name ("STRID_CORE_X",
+// "REWARD_TYPE").
+bool IsCodeWord(const std::string& text) {
+    if (text.rfind("STRID_", 0) == 0) return true;
+    bool underscore = false;
+    for (char c : text) {
+        if (c == '_') underscore = true;
+        else if (!(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return false;
+    }
+    return underscore && text.size() > 3;
+}
+
+// A label that names a player: what it shows comes from the player's or a rival's data, not
+// from a table.
+bool IsPlayersName(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.rfind("Text_PlayerName", 0) == 0 || name == "Text_Name";
+}
+
+// The rows of each list of the subtree that lie past the list's sides across its scrolling (a
+// row scrolled along the list is only out of view), and the labels of a row that something of
+// the same row paints over.
+void CollectRowsPastTheirList(palo2d::Node* node, std::vector<std::string>& out) {
+    if (!node || !node->isVisible()) return;
+    if (auto* list = dynamic_cast<palo2d::ui::ScrollView*>(node); list && list->getInnerContainer()) {
+        const palo2d::Rect box = ShellTest::WorldBox(list);
+        const auto direction = list->getDirection();
+        constexpr float kSlack = 3.0f;
+        for (palo2d::Node* row : list->getInnerContainer()->getChildren()) {
+            if (!row->isVisible() || row->getContentSize().width <= 0 || row->getContentSize().height <= 0) continue;
+            const palo2d::Rect drawn = ShellTest::WorldBox(row);
+            const bool across = direction == palo2d::ui::ScrollView::Direction::VERTICAL
+                                    ? drawn.getMinX() < box.getMinX() - kSlack || drawn.getMaxX() > box.getMaxX() + kSlack
+                                    : direction == palo2d::ui::ScrollView::Direction::HORIZONTAL &&
+                                          (drawn.getMinY() < box.getMinY() - kSlack || drawn.getMaxY() > box.getMaxY() + kSlack);
+            if (across) out.push_back(ShellTest::NodePath(row) + " of " + ShellTest::NodePath(list) + " reaches past its list");
+            for (const std::string& covered : ShellTest::CoveredTexts(row)) out.push_back(covered);
+        }
+    }
+    for (palo2d::Node* child : node->getChildren()) CollectRowsPastTheirList(child, out);
+}
+
+// How much smaller than its scene's units a label may be drawn: what the scenes' fit allows a
+// label below its design size (SceneTextsFitTest's floor), with rounding's slack.
+constexpr float kLeastTextScale = 0.8f - 0.01f;
+constexpr float kUnseenTextScale = 0.2f;
+
 // Not menu screens: the boot screens and the game's own are walked in their own tests, the
 // results screens need a game behind them, and the update popup is never left.
 const std::set<std::string> kTextsNotWalked = {"SplashView", "Loading", "BG",   "CoverFlow", "PaloSceneGame",
                                                "Popup_PauseMenu", "FTUE", "Popup_ForceUpdate"};
+
+// Views whose rows are the standings a game server sends after a game (last week's final
+// leaderboard, the two tied players of a tournament): without those the walk shows their
+// placeholder rows, so only where their texts lie is read, not what they say or what covers them.
+const std::set<std::string> kShownWithoutTheirData = {"Popup_SinglePlayerResetLeaderboard", "Popup_TournamentTieBreaker"};
 
 class TextsInWindowSizesTest : public ShellTest::ScreensWindowFixture {
 protected:
@@ -168,6 +268,59 @@ protected:
         return first && first->GetShopItem();
     }
 
+    // The language the walk shows now.
+    int32_t mLanguage = Zazi::RivoriApp::kLanguageEnglish;
+
+    // What the view shows reads as its language: no code word, no English text where the
+    // language's table has its own words, each character drawn by the label's font, no label
+    // drawn much smaller than designed.
+    void CheckMeaningOf(const std::vector<ShownText>& texts, const std::string& where) {
+        const std::map<std::string, std::string>& table = LanguageTable(mLanguage);
+        for (const ShownText& text : texts) {
+            const std::string label = where + " " + text.name + " \"" + text.text + "\"";
+            // A label scaled to almost nothing is a picture on its way in or out, not a text.
+            if (text.scale < kUnseenTextScale) continue;
+            EXPECT_FALSE(IsCodeWord(text.text)) << label << " shows a code word";
+            if (mLanguage != Zazi::RivoriApp::kLanguageEnglish && !IsPlayersName(text.name)) {
+                const auto english = EnglishIds().find(text.text);
+                if (english != EnglishIds().end()) {
+                    bool own = false;
+                    for (const std::string& id : english->second) {
+                        const auto translated = table.find(id);
+                        own = own || translated == table.end() || translated->second == text.text;
+                    }
+                    EXPECT_TRUE(own) << label << " is the English of " << english->second.front() << ", which the language's table words as \""
+                                     << table.at(english->second.front()) << "\"";
+                }
+            }
+            palo2d::SystemFontText font;
+            if (font.open(text.font, text.fontSize)) {
+                const uint32_t missing = font.firstMissingCharacter(text.text.c_str());
+                EXPECT_EQ(missing, 0u) << label << " has U+" << std::hex << missing << ", which its font cannot draw";
+            }
+            EXPECT_GE(text.scale, kLeastTextScale) << label << " is drawn at " << text.scale << " of its size";
+        }
+    }
+
+    // The view reads as its language and as laid out: its texts' meaning, then no label covered
+    // and no list row past its list.
+    void CheckReading(palo2d::Node* root, const std::vector<ShownText>& texts, const std::string& where) {
+        CheckMeaningOf(texts, where);
+        // No label lies under another or under a picture drawn after it, and no list's row
+        // reaches past its list's sides.
+        for (const std::string& covered : ShellTest::CoveredTexts(root)) {
+            const std::string under = covered.substr(covered.rfind(" under ") + 7);
+            // A waiting view's scrim lies over it on purpose, and a list's rows are read row by
+            // row (a row scrolled along the list passes under the others' place).
+            if (under.size() >= 11 && under.compare(under.size() - 11, 11, "Panel_Scrim") == 0) continue;
+            if (covered.find("ScrollView") < covered.find(" under ") && under.find("ScrollView") != std::string::npos) continue;
+            ADD_FAILURE() << where << " " << covered;
+        }
+        std::vector<std::string> rows;
+        CollectRowsPastTheirList(root, rows);
+        for (const std::string& row : rows) ADD_FAILURE() << where << " " << row;
+    }
+
     // Every shown text of the view lies inside the window, and a wrapping label's lines inside
     // its box.
     void CheckTextsOf(const char* view, const std::string& where) {
@@ -176,6 +329,8 @@ protected:
         std::vector<ShownText> texts;
         CollectShownTexts(record->GetNode(), texts);
         EXPECT_FALSE(texts.empty()) << where;
+        if (!kShownWithoutTheirData.count(view)) CheckReading(record->GetNode(), texts, where);
+
         // The scene's units: the window shows the visible part of the design, scaled as a whole.
         const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
         const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
@@ -211,6 +366,7 @@ protected:
         for (int32_t language : kEveryLanguage) {
             if (!Zazi::RivoriApp::IsLanguageOffered(language)) continue;
             ++offered;
+            mLanguage = language;
             Zazi::RivoriApp::SetGameLanguage(language);
             // As the language list does: every loaded screen shows its texts anew.
             Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
@@ -239,6 +395,7 @@ protected:
     }
 
     void ShowLanguage(int32_t language) {
+        mLanguage = language;
         Zazi::RivoriApp::SetGameLanguage(language);
         Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
     }
@@ -255,6 +412,45 @@ protected:
     }
 
     static constexpr const char* kPowerUpInfo = "PopUp_PowerUpInfo";
+
+    // Opens the popup with the record its caller hands it, or through the caller itself; a
+    // popup whose caller hands it nothing opens bare.
+    static void OpenAsItsCallerDoes(const std::string& name) {
+        using namespace Zazi::RivoriApp;
+        void* record = nullptr;
+        if (name == kPowerUpInfo) {
+            // The information of a power-up, as its selection opens it: the first one's.
+            record = reinterpret_cast<void*>(static_cast<intptr_t>(kFirstPowerUp));
+        } else if (name == PaloGenericSmallPopup::kViewName) {
+            // A question with its two answers.
+            auto* info = new PaloGenericSmallPopupInfo();
+            info->mTitle = "STRID_CORE_GENERIC_EXIT";
+            info->mDescription = "STRID_CORE_GENERIC_NETWORKERROR_DESCRIPTION";
+            info->mOkText = "STRID_CORE_GENERIC_YES";
+            info->mCancelText = "STRID_CORE_GENERIC_NO";
+            info->mButtonCount = 2;
+            record = info;
+        } else if (name == PaloSceneMysteryBoxInfo::kViewName) {
+            // The box of the first tier that has one, as a tier's information opens it.
+            BattleTierManager* tiers = BattleTierManager::GetInstance();
+            for (int32_t index = 0; index < tiers->GetTierCount() + 1; ++index) {
+                BattleTier* tier = tiers->FindTier(index);
+                if (tier && tier->GetQuestReward()) {
+                    record = reinterpret_cast<void*>(static_cast<intptr_t>(index));
+                    break;
+                }
+            }
+        } else if (name == PaloSceneSocialPopup::kViewName) {
+            // The rating prompt, as the prompts' manager builds it.
+            ViralPopupManager::GetInstance()->ShowRateAppPopup();
+            return;
+        } else if (name == PaloPopupAchievementToast::kViewName) {
+            // A tier lost, as the toast queue asks for it.
+            PaloSceneHelpers::QueueToast(AchievementToastInfo::kKindTierLost);
+            return;
+        }
+        Scenes()->ShowViewByName(kelvstl::string(name.c_str()), record);
+    }
     // The first power-up of the selection's list.
     static constexpr int32_t kFirstPowerUp = 100;
 
@@ -400,14 +596,12 @@ protected:
                     if (view.name == Zazi::RivoriApp::PaloSceneGenericPopup::kViewName) {
                         // The generic popup shows a record; the "No connection" one is met most.
                         Zazi::RivoriApp::FervoPopUpManager::ShowNoInternetPopup();
-                    } else if (view.name == kPowerUpInfo) {
-                        // The information of a power-up, as its selection opens it: the first one's.
-                        Scenes()->ShowViewByName(kelvstl::string(kPowerUpInfo), reinterpret_cast<void*>(static_cast<intptr_t>(kFirstPowerUp)));
                     } else {
-                        Scenes()->ShowViewByName(kelvstl::string(view.name.c_str()), nullptr);
+                        OpenAsItsCallerDoes(view.name);
                     }
                     Pump(30);
-                    // A popup with nothing to show without its caller's data refuses to open.
+                    // Each popup opens with what its caller gives it: one that does not open is
+                    // a view no player sees in this language.
                     if (Scenes()->IsViewOpen(kelvstl::string(view.name.c_str()))) {
                         ++popups;
                         if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
@@ -417,6 +611,7 @@ protected:
                             CheckInfoTitle(language, where);
                         }
                     } else {
+                        ADD_FAILURE() << where << " does not open with its caller's data";
                         refused.insert(view.name);
                     }
                 }
