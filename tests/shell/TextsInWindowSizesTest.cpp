@@ -816,6 +816,39 @@ TEST_F(TextsInSmallWindowTest, LinesBreakByEachScriptsRules) {
     ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
 }
 
+// The walk's own rules on a small fixture: a row wider than its vertical list reaches past it
+// (one scrolled along the list does not), and a table's id or a constant's name is a code word
+// where a word, a number or a name is not.
+TEST(TextsReadingRulesTest, ARowPastItsListAndACodeWordAreFound) {
+    palo2d::ui::ScrollView* list = palo2d::ui::ScrollView::create();
+    list->retain();
+    list->setDirection(palo2d::ui::ScrollView::Direction::VERTICAL);
+    list->setContentSize(palo2d::Size(300, 200));
+    list->setInnerContainerSize(palo2d::Size(300, 600));
+    auto addRow = [&](const char* name, float width, float y) {
+        palo2d::Node* row = palo2d::Node::create();
+        row->setName(name);
+        row->setContentSize(palo2d::Size(width, 100));
+        row->setPosition(palo2d::Vec2(0, y));
+        list->addChildWithName(row, 0, name);
+    };
+    addRow("Row_Fits", 300, 0);
+    addRow("Row_ScrolledAlong", 300, 450);
+    addRow("Row_TooWide", 340, 100);
+    std::vector<std::string> found;
+    CollectRowsPastTheirList(list, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("Row_TooWide"), std::string::npos) << found[0];
+    list->release();
+
+    const struct {
+        const char* text;
+        bool code;
+    } kCases[] = {{"STRID_CORE_GENERIC_OK", true}, {"REWARD_GIFT", true}, {"GIFT", false}, {"OK", false},
+                  {"1,250", false}, {"Player_1", false}, {"X_2", false}, {"Power-ups", false}};
+    for (const auto& c : kCases) EXPECT_EQ(IsCodeWord(c.text), c.code) << c.text;
+}
+
 TEST_F(TextsInLargeWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("1080x1920"); }
 
 TEST_F(TextsInSmallWindowTest, EveryViewOfTheRegistryHoldsItsTextsInEveryLanguage) { WalkRegistry("480x800"); }
