@@ -38,7 +38,12 @@
 #include "screens/store/PaloLayerStoreLobby.h"
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/store/VantaStoreProvider.h"
+#include "screens/hud/PaloSceneGame.h"
+#include "screens/results/PaloSceneLevelUp.h"
+#include "screens/results/PaloSceneWrapSinglePlayer.h"
+#include "shell/GameAppFSM.h"
 #include "shell/GameApplication.h"
+#include "shell/GstGamePlayState.h"
 #include "shell/StoreSandboxFlow.h"
 #include "support/SourceTree.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
@@ -91,6 +96,9 @@ struct ShownText {
 
 void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scrolled = false) {
     if (!node || !node->isVisible()) return;
+    // A label faded out (a results screen's cross-fades keep both of two labels in place) is not
+    // shown.
+    if (node->getDisplayedOpacity() == 0) return;
     // A list's rows move with its scrolling: those scrolled out of the window are not cut.
     scrolled = scrolled || dynamic_cast<palo2d::ui::ScrollView*>(node) != nullptr;
     if (auto* text = dynamic_cast<palo2d::ui::Text*>(node); text && !text->getString().empty()) {
@@ -210,9 +218,10 @@ void CollectRowsPastTheirList(palo2d::Node* node, std::vector<std::string>& out)
     for (palo2d::Node* child : node->getChildren()) CollectRowsPastTheirList(child, out);
 }
 
-// How much smaller than its scene's units a label may be drawn: what the scenes' fit allows a
-// label below its design size (SceneTextsFitTest's floor), with rounding's slack.
-constexpr float kLeastTextScale = 0.8f - 0.01f;
+// The smallest size a label may be drawn at, in the scene's units: the scenes' fit takes no
+// label below it (SceneTextsFitTest's floor for the sizes in the scene files), and neither may a
+// scale the code or a scene puts on a label, with rounding's slack.
+constexpr float kSmallestDrawnSize = 12.0f - 0.1f;
 constexpr float kUnseenTextScale = 0.2f;
 
 // Not menu screens: the boot screens and the game's own are walked in their own tests, the
@@ -298,7 +307,7 @@ protected:
                 const uint32_t missing = font.firstMissingCharacter(text.text.c_str());
                 EXPECT_EQ(missing, 0u) << label << " has U+" << std::hex << missing << ", which its font cannot draw";
             }
-            EXPECT_GE(text.scale, kLeastTextScale) << label << " is drawn at " << text.scale << " of its size";
+            EXPECT_GE(text.fontSize * text.scale, kSmallestDrawnSize) << label << " is drawn at " << text.fontSize * text.scale << " points";
         }
     }
 
@@ -323,12 +332,14 @@ protected:
 
     // Every shown text of the view lies inside the window, and a wrapping label's lines inside
     // its box.
-    void CheckTextsOf(const char* view, const std::string& where) {
+    // The game screen shows texts of its own only now and then (its banners); the board's
+    // numbers are the board's drawing.
+    void CheckTextsOf(const char* view, const std::string& where, bool mayShowNone = false) {
         Zazi::RivoriApp::PaloView* record = Scenes()->FindView(view);
         ASSERT_TRUE(record && record->GetNode()) << view;
         std::vector<ShownText> texts;
         CollectShownTexts(record->GetNode(), texts);
-        EXPECT_FALSE(texts.empty()) << where;
+        if (!mayShowNone) EXPECT_FALSE(texts.empty()) << where;
         if (!kShownWithoutTheirData.count(view)) CheckReading(record->GetNode(), texts, where);
 
         // The scene's units: the window shows the visible part of the design, scaled as a whole.
@@ -628,6 +639,149 @@ protected:
         ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
     }
 };
+
+// A game in every language: the loading screen on the way in, the game screen with its HUD, the
+// pause menu over it, and the single-player results with the level-up popup when a level is
+// reached, each read as the registry's views are.
+class TextsInGameTest : public TextsInWindowSizesTest {
+protected:
+    Zazi::RivoriApp::GstGamePlayState* Play() {
+        using Zazi::RivoriApp::GameAppFSM;
+        return dynamic_cast<Zazi::RivoriApp::GstGamePlayState*>(mGame->GetStateMachine()->GetState(GameAppFSM::kStateGamePlay));
+    }
+    bool GameRunning() {
+        return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Scenes()->GetStateSwitchPhase() == 0 && !Scenes()->IsTransitionBusy() &&
+               Play() && Play()->IsEngineRunning();
+    }
+    // A view of the game's own, read once it shows: answers whether it did.
+    bool ReadWhenShown(const char* view, const std::string& where, int ms) {
+        if (!FramesUntil([&] { return Scenes()->IsViewOpen(view) && !Scenes()->IsTransitionBusy(); }, ms)) return false;
+        Pump(10);
+        if (Shot(mLanguage, mSize)) Shoot("game-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+        CheckTextsOf(view, where);
+        return true;
+    }
+
+    std::string mSize;
+
+    // The results left as a player leaves them, clicked where the window draws the buttons:
+    // Continue, then the level-up popup's claim when a level was reached (its texts read first).
+    void LeaveTheResults(const std::string& tag) {
+        using namespace Zazi::RivoriApp;
+        for (int tries = 0; tries < 10 && !MainMenuAtRest(); ++tries) {
+            if (ResultsShown()) {
+                auto* wrap = dynamic_cast<PaloSceneWrapSinglePlayer*>(ViewNode(PaloSceneWrapSinglePlayer::kViewName));
+                if (wrap && wrap->GetContinueButton() && !wrap->IsReplaying()) ClickDrawn(wrap->GetContinueButton());
+            }
+            auto levelUp = [&] {
+                PaloView* record = Scenes()->IsViewOpen(PaloSceneLevelUp::kViewName) ? Scenes()->FindView(PaloSceneLevelUp::kViewName) : nullptr;
+                return record ? dynamic_cast<PaloSceneLevelUp*>(record->GetNode()) : nullptr;
+            };
+            if (levelUp()) {
+                // Read once its unlocks have popped in and its claim shows.
+                FramesUntil([&] { return !levelUp() || (levelUp()->GetClaimButton() && levelUp()->GetClaimButton()->isVisible()); }, 10000);
+                Pump(10);
+                if (PaloSceneLevelUp* shown = levelUp()) {
+                    CheckTextsOf(PaloSceneLevelUp::kViewName, std::string(PaloSceneLevelUp::kViewName) + "-" + tag);
+                    if (shown->GetClaimButton() && shown->GetClaimButton()->isVisible()) ClickDrawn(shown->GetClaimButton());
+                }
+            }
+            FramesUntil([&] { return MainMenuAtRest() || Scenes()->IsViewOpen(PaloSceneLevelUp::kViewName); }, 5000);
+        }
+    }
+
+    void WalkTheGame(const std::string& size) {
+        using namespace Zazi::RivoriApp;
+        mSize = size;
+        // Three-second games: the clock the rules read at every game's start.
+        ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+        // A player past the tutorial: the menu's play goes through the power-up selection.
+        NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+        for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled}) {
+            player->AddUnlock(unlock);
+        }
+        int results = 0;
+        int loadings = 0;
+        int banners = 0;
+        for (int32_t language : kEveryLanguage) {
+            SCOPED_TRACE(language);
+            ShowLanguage(language);
+            BackToTheMenu();
+            const std::string tag = std::to_string(language) + "-" + size;
+            // The menu's play leads to the power-up selection, whose play starts the game (past
+            // the prompt that asks to play without power-ups), each clicked where it is drawn.
+            PostView(PaloSceneManager::kMsgChangeScene, PaloScenePowerUpSelection::kViewName);
+            ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the power-up selection opens";
+            auto* selection = dynamic_cast<PaloScenePowerUpSelection*>(ViewNode(PaloScenePowerUpSelection::kViewName));
+            ASSERT_TRUE(selection && selection->GetPlayConsole());
+            for (int tries = 0; tries < 6 && Scenes()->GetCurrentSceneName() == PaloScenePowerUpSelection::kViewName && !Scenes()->IsTransitionBusy(); ++tries) {
+                Pump(20);
+                PaloView* prompt = Scenes()->IsViewOpen("Popup_NoPowerUps") ? Scenes()->FindView("Popup_NoPowerUps") : nullptr;
+                if (prompt && prompt->GetNode()) ClickDrawn(prompt->GetNode()->getChildByName("Button_Play"));
+                else if (!Scenes()->HasOpenPopups()) ClickDrawn(selection->GetPlayConsole()->GetPlayButton());
+            }
+            // The loading screen, when it shows on the way into the game (it does while
+            // downloads or load tasks are due), is read as it shows.
+            bool loadingRead = false;
+            ASSERT_TRUE(FramesUntil([&] {
+                if (!loadingRead && Scenes()->GetCurrentSceneName() == "Loading" && !Scenes()->IsTransitionBusy()) {
+                    CheckTextsOf("Loading", "Loading-" + tag);
+                    loadingRead = true;
+                }
+                return GameRunning();
+            }, 60000)) << "the game starts";
+            loadings += loadingRead;
+            Pump(15);
+            CheckTextsOf("PaloSceneGame", "PaloSceneGame-" + tag, true);
+            // The pause menu, as the game's pause button opens it; its Resume goes on with the game.
+            Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneGame::kGameMsgPauseMenu, nullptr);
+            ASSERT_TRUE(ReadWhenShown(PaloSceneGame::kPauseMenuView, std::string(PaloSceneGame::kPauseMenuView) + "-" + tag, 5000)) << "the pause menu";
+            ClickDrawn(ViewChild(PaloSceneGame::kPauseMenuView, "Button_Resume"));
+            ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(PaloSceneGame::kPauseMenuView); }, 5000)) << "the game goes on";
+            // The results once the numbers have rolled in, and the level-up popup when it comes.
+            // The game's end shows its banner ("Time up"), read while it shows.
+            bool bannerRead = false;
+            ASSERT_TRUE(FramesUntil([&] {
+                if (!bannerRead && Scenes()->GetCurrentSceneName() == "PaloSceneGame") {
+                    std::vector<ShownText> shown;
+                    if (PaloView* game = Scenes()->FindView("PaloSceneGame"); game && game->GetNode()) CollectShownTexts(game->GetNode(), shown);
+                    if (!shown.empty()) {
+                        CheckTextsOf("PaloSceneGame", "PaloSceneGame-banner-" + tag);
+                        bannerRead = true;
+                    }
+                }
+                return ResultsShown() || MainMenuAtRest();
+            }, 60000)) << "the game ends";
+            banners += bannerRead;
+            if (ResultsShown()) {
+                auto* wrap = dynamic_cast<PaloSceneWrapSinglePlayer*>(ViewNode(PaloSceneWrapSinglePlayer::kViewName));
+                FramesUntil([&] { return wrap && !wrap->IsReplaying(); }, kSettleGameMs);
+                Pump(10);
+                ++results;
+                if (Shot(mLanguage, mSize)) Shoot("game-results-" + tag + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                CheckTextsOf(PaloSceneWrapSinglePlayer::kViewName, std::string(PaloSceneWrapSinglePlayer::kViewName) + "-" + tag);
+            }
+            LeaveTheResults(tag);
+        }
+        EXPECT_EQ(results, static_cast<int>(std::size(kEveryLanguage))) << "each game ends on its results";
+        std::printf("game walk at %s: %d loading screens, %d banners, %d results read\n", size.c_str(), loadings, banners, results);
+        ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+    }
+};
+
+class TextsInGameSmallWindowTest : public TextsInGameTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
+};
+
+class TextsInGameLargeWindowTest : public TextsInGameTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(1080, 1920); }
+};
+
+TEST_F(TextsInGameSmallWindowTest, TheGameItsPauseAndItsResultsReadInEveryLanguage) { WalkTheGame("480x800"); }
+
+TEST_F(TextsInGameLargeWindowTest, TheGameItsPauseAndItsResultsReadInEveryLanguage) { WalkTheGame("1080x1920"); }
 
 class TextsInSmallWindowTest : public TextsInWindowSizesTest {
 protected:
