@@ -1,10 +1,15 @@
-// The menu screens and every view of the registry in the product's window at a small and a large
-// window size, in every shipped language: every text shown lies whole inside the visible window
-// and a label with a box of its own inside its box (the labels' boxes are checked over the scene
-// files too, in SceneTextsFitTest). Pictures go to test-screenshots/ in the build folder: the menu
-// screens' in every language and size, the registry's in the languages read by eye. The store is the local sandbox with its shipped catalogue, and the battle
-// tiers are those a game server's data brings, so that the shop and the tier information show
-// what a player sees in them.
+// The menu screens, every view of the registry and a game with its pause menu and results, in
+// the product's window at a small and a large window size, in every shipped language: every text
+// shown lies whole inside the visible window and a label with a box of its own inside its box
+// (the labels' boxes are checked over the scene files too, in SceneTextsFitTest). Beyond where
+// they lie, the texts read as their language: no code word, no English text where the language's
+// table has its own words, no character the label's font cannot draw, no label drawn below the
+// smallest size, none under another label or a picture, no list row past its list. Each popup
+// opens with what its caller gives it. Pictures go to test-screenshots/ in the build folder: the
+// menu screens' in every language and size, the registry's and the game's in the languages read
+// by eye. The store is the local sandbox with its shipped catalogue, and the battle tiers are
+// those a game server's data brings, so that the shop and the tier information show what a
+// player sees in them.
 #include "BattleTiersData.h"
 #include "CoveredTexts.h"
 #include "RegistryViews.h"
