@@ -59,6 +59,7 @@
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneLanguageSelection.h"
+#include "screens/menus/PaloSceneSplashView.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -787,6 +788,78 @@ protected:
 TEST_F(TextsInGameSmallWindowTest, TheGameItsPauseAndItsResultsReadInEveryLanguage) { WalkTheGame("480x800"); }
 
 TEST_F(TextsInGameLargeWindowTest, TheGameItsPauseAndItsResultsReadInEveryLanguage) { WalkTheGame("1080x1920"); }
+
+// A fresh launch whose system locale is one language's: the splash's age gate and welcome, then
+// the first game's first tutorial prompt, read as every view is. The splash and the tutorial
+// show at a first launch only, so each language is a launch of its own.
+struct LaunchLanguage {
+    int32_t language;
+    const char* locale;
+};
+constexpr LaunchLanguage kLaunchLanguages[] = {
+    {Zazi::RivoriApp::kLanguageEnglish, "en_US.UTF-8"},   {Zazi::RivoriApp::kLanguageFrench, "fr_FR.UTF-8"},
+    {Zazi::RivoriApp::kLanguageGerman, "de_DE.UTF-8"},    {Zazi::RivoriApp::kLanguageSpanish, "es_ES.UTF-8"},
+    {Zazi::RivoriApp::kLanguageItalian, "it_IT.UTF-8"},   {Zazi::RivoriApp::kLanguageDutch, "nl_NL.UTF-8"},
+    {Zazi::RivoriApp::kLanguageBrazilian, "pt_BR.UTF-8"}, {Zazi::RivoriApp::kLanguageRussian, "ru_RU.UTF-8"},
+    {Zazi::RivoriApp::kLanguageJapanese, "ja_JP.UTF-8"},  {Zazi::RivoriApp::kLanguageKorean, "ko_KR.UTF-8"},
+    {Zazi::RivoriApp::kLanguageChinese, "zh_CN.UTF-8"}};
+
+class TextsAtLaunchTest : public TextsInWindowSizesTest, public ::testing::WithParamInterface<LaunchLanguage> {
+protected:
+    bool OpensBootScreens() const override { return true; }
+    void PrepareHome(const std::filesystem::path& home) override {
+        TextsInWindowSizesTest::PrepareHome(home);
+        setenv("LC_ALL", GetParam().locale, 1);
+        mLanguage = GetParam().language;
+    }
+    void TearDown() override {
+        TextsInWindowSizesTest::TearDown();
+        unsetenv("LC_ALL");
+    }
+    void WalkTheLaunch(const std::string& size) {
+        using Zazi::RivoriApp::PaloSceneSplashView;
+        const std::string tag = std::to_string(mLanguage) + "-" + size;
+        ASSERT_TRUE(FramesUntil([&] { return Splash() && Splash()->GetState() == PaloSceneSplashView::kAgeGate; }, 60000)) << "the age gate";
+        Pump(20);
+        CheckTextsOf(PaloSceneSplashView::kViewName, "SplashView-gate-" + tag);
+        ClickDrawn(SplashChild("Slider_Fill"), 0.3f);
+        ClickDrawn(SplashChild("Button_Confirm"));
+        ASSERT_TRUE(FramesUntil([&] { return Splash() && Splash()->GetState() == PaloSceneSplashView::kWelcome; }, 10000)) << "the welcome";
+        Pump(20);
+        CheckTextsOf(PaloSceneSplashView::kViewName, "SplashView-welcome-" + tag);
+        ClickDrawn(SplashChild("Button_Start"));
+        // The tutorial's first prompt over the first game.
+        auto prompt = [&] {
+            std::vector<ShownText> shown;
+            if (Zazi::RivoriApp::PaloView* overlay = Scenes()->FindView("FTUE"); overlay && overlay->GetNode() && Scenes()->IsViewVisible("FTUE"))
+                CollectShownTexts(overlay->GetNode(), shown);
+            return !shown.empty();
+        };
+        ASSERT_TRUE(FramesUntil(prompt, 60000)) << "the first tutorial prompt";
+        Pump(20);
+        CheckTextsOf("FTUE", "FTUE-" + tag);
+    }
+};
+
+class TextsAtLaunchSmallWindowTest : public TextsAtLaunchTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
+};
+
+class TextsAtLaunchLargeWindowTest : public TextsAtLaunchTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(1080, 1920); }
+};
+
+std::string LaunchLanguageName(const ::testing::TestParamInfo<LaunchLanguage>& info) {
+    return std::string(info.param.locale).substr(0, 5);
+}
+
+TEST_P(TextsAtLaunchSmallWindowTest, TheSplashAndTheFirstPromptReadInTheLanguage) { WalkTheLaunch("480x800"); }
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextsAtLaunchSmallWindowTest, ::testing::ValuesIn(kLaunchLanguages), LaunchLanguageName);
+
+TEST_P(TextsAtLaunchLargeWindowTest, TheSplashAndTheFirstPromptReadInTheLanguage) { WalkTheLaunch("1080x1920"); }
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextsAtLaunchLargeWindowTest, ::testing::ValuesIn(kLaunchLanguages), LaunchLanguageName);
 
 class TextsInSmallWindowTest : public TextsInWindowSizesTest {
 protected:
