@@ -699,8 +699,9 @@ protected:
     void WalkTheGame(const std::string& size) {
         using namespace Zazi::RivoriApp;
         mSize = size;
-        // Three-second games: the clock the rules read at every game's start.
-        ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+        // Games of a second and a half (the clock the rules read at every game's start): long
+        // enough for the pause menu, and the walk's time goes to reading, not playing.
+        ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 1500));
         // A player past the tutorial: the menu's play goes through the power-up selection.
         NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
         for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled}) {
