@@ -566,7 +566,8 @@ protected:
     // (every other walk only measures, which needs no drawing).
     static bool Shot(int32_t language, const std::string& size) {
         return size == "480x800" && (language == Zazi::RivoriApp::kLanguageEnglish || language == Zazi::RivoriApp::kLanguageFrench ||
-                                     language == Zazi::RivoriApp::kLanguageRussian || language == Zazi::RivoriApp::kLanguageJapanese);
+                                     language == Zazi::RivoriApp::kLanguageRussian || language == Zazi::RivoriApp::kLanguageJapanese ||
+                                     language == Zazi::RivoriApp::kLanguageChinese);
     }
 
     // Every menu screen and every popup of the registry that opens over the main menu, in every
