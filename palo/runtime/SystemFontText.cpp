@@ -414,6 +414,17 @@ uint32_t SystemFontText::glyphOf(uint32_t character) {
     return fallback != 0 ? fallback | kFallbackGlyph : 0;
 }
 
+uint32_t SystemFontText::firstMissingCharacter(const char* text) {
+    if (!mSized || !text) return 0;
+    FreeTypeLock lock;
+    if (!activate()) return 0;
+    for (const uint32_t c : decodeUtf8(text)) {
+        if (c == '\n' || isBreakingSpace(c) || c == 0xA0) continue;
+        if (glyphOf(c) == 0) return c;
+    }
+    return 0;
+}
+
 Size SystemFontText::measure(const char* text, float maxWidth, float maxHeight) {
     mGlyphs.clear();
     mAdvances.clear();

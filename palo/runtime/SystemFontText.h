@@ -66,6 +66,10 @@ public:
     void draw(uint8_t* rgba, int width, int height, float left, float top, float boxWidth, int hAlign,
               const Colour& colour, bool outline, float strokeSize);
 
+    // The first character of the UTF-8 text that neither the face nor the fallback face draws
+    // (a line end or a space draws nothing and is no miss); 0 when each one is drawn.
+    uint32_t firstMissingCharacter(const char* text);
+
     float lineHeight() const { return mLineHeight; }
     int lineCount() const { return static_cast<int>(mLines.size()); }
 

@@ -306,6 +306,13 @@ void PaloSceneMiniMenu::ShowEditProfile(bool shown) {
     if (mEditProfilePlate) mEditProfilePlate->setVisible(shown);
 }
 
+void PaloSceneMiniMenu::ShowProfileGlyphWithoutPicture() {
+    // The glyph stands in for a picture not loaded; under a loaded one it would only be hidden.
+    palo2d::Node* holder = mProfileImage ? mProfileImage->getParent() : nullptr;
+    palo2d::Node* glyph = holder ? holder->getChildByName("Text_ProfileGlyph") : nullptr;
+    if (glyph) glyph->setVisible(mProfileImage->getVirtualRendererSize().width <= 0);
+}
+
 void PaloSceneMiniMenu::RefreshProfile() {
     if (MiniMenuSignedIn()) {
         SocialNetworkWrapper* social = SocialNetworkWrapper::GetInstance();
@@ -320,11 +327,13 @@ void PaloSceneMiniMenu::RefreshProfile() {
             const kelvstl::string16 wideId(id.begin(), id.end());
             mProfileImage->loadTexture(FacebookManager::GetInstance()->GetSmallPicturePathForWideId(wideId, true, nullptr));
         }
+        ShowProfileGlyphWithoutPicture();
         return;
     }
     ShowEditProfile(true);
     // A picture id without an entry leaves the picture as it is.
     if (ProfilePic* picture = PaloSceneHelpers::GetPlayerAvatarPicture(); picture && mProfileImage) mProfileImage->loadTexture(picture->mIcon);
+    ShowProfileGlyphWithoutPicture();
     NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
     if (mName && player) mName->setString(player->GetAvatarName(), true);
 }

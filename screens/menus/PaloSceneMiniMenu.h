@@ -59,6 +59,7 @@ private:
     void RefreshLoginLabel();
     void ApplyOtherAudio();
     void ShowEditProfile(bool shown);
+    void ShowProfileGlyphWithoutPicture();
 
     palo2d::ui::ImageView* mProfileImage = nullptr;
     palo2d::ui::Text* mName = nullptr;

@@ -43,12 +43,32 @@ def read_glossary(path):
                 continue
             key, _, value = line.partition(" = ")
             words, _, patterns = value.partition(" | ")
+            if key.strip() in sections[name]:
+                sections.setdefault("twice", []).append("%s: %s is listed twice" % (name, key.strip()))
             sections[name][key.strip()] = ([w.strip() for w in words.split(",") if w.strip()],
                                            [p.strip() for p in patterns.split(", ") if p.strip()] if patterns else [])
     return sections
 
 
+def shared_words(language, rules):
+    """The words a language's section gives two concepts: one word names one thing, or a reader
+    cannot tell which is meant."""
+    owners = {}
+    for concept, (words, _) in rules.items():
+        if concept in ("register", "counts", "fullwidth"):
+            continue
+        for word in words:
+            found = owners.setdefault(word.rstrip("~").lstrip("*").lower(), [])
+            if concept not in found:
+                found.append(concept)
+    return ["%s: %r is listed for %s" % (language, word, " and ".join(concepts))
+            for word, concepts in owners.items() if len(concepts) > 1]
+
+
 def has_word(text, word, unspaced):
+    # "*" before a form: it also stands inside a word (the last part of a compound).
+    if word.startswith("*"):
+        return word[1:].lower() in text.lower()
     if unspaced:
         return word.lower() in text.lower()
     return re.search(r"(?<!\w)" + re.escape(word), text, re.IGNORECASE) is not None
@@ -82,12 +102,14 @@ def count_reads_for_every_number(text, units, which):
 def check(folder):
     glossary = read_glossary(os.path.join(folder, "Glossary.txt"))
     names = re.compile(glossary["concepts"].pop("names")[0][0])
+    # The developer tools' texts are no player's: no concept rule reads them.
+    tools = re.compile(glossary["concepts"].pop("tools")[0][0])
     concepts = {}
     for key, (words, patterns) in glossary["concepts"].items():
         skipped = [p[4:] for p in patterns if p.startswith("not ")]
         concepts[key] = (words[0], "only" in patterns, re.compile(skipped[0]) if skipped else None)
     english = read_table(os.path.join(folder, "StringDefines_ENG_US.txt"))
-    faults = []
+    faults = list(glossary.pop("twice", []))
     languages = [name for name in glossary if name not in ("concepts", "counts")]
     for language in languages:
         path = os.path.join(folder, "StringDefines_%s.txt" % language)
@@ -97,6 +119,14 @@ def check(folder):
         table = read_table(path)
         rules = glossary[language]
         unspaced = language in UNSPACED
+        faults.extend(shared_words(language, rules))
+        # A language's rule may spare some ids ("not" and their pattern): the register rule, for
+        # one, does not read what characters and the player say in their own voice.
+        spared = {}
+        for concept, (words, patterns) in rules.items():
+            kept = [p for p in patterns if not p.startswith("not ")]
+            spared[concept] = [re.compile(p[4:]) for p in patterns if p.startswith("not ")]
+            rules[concept] = (words, kept)
         for key, text in table.items():
             shown = prose(text)
             source = english.get(key, "")
@@ -104,9 +134,11 @@ def check(folder):
                 if concept in ("counts", "fullwidth"):
                     continue
                 # A name (a power-up's, a rival's) is what it is called: no concept's word reads it.
-                if concept in concepts and names.search(key):
+                if concept in concepts and (names.search(key) or tools.search(key)):
                     continue
                 if concept in concepts and concepts[concept][2] and concepts[concept][2].search(key):
+                    continue
+                if any(ids.search(key) for ids in spared[concept]):
                     continue
                 for pattern in replaced:
                     if re.search(pattern, shown if concept != "credits" else text, re.IGNORECASE if concept != "register" or unspaced else 0):

@@ -60,10 +60,14 @@ inline std::string NodePath(palo2d::Node* node) {
 // Whether the node paints its own box.
 inline bool Paints(const palo2d::Node* node) {
     if (node->getContentSize().width <= 0 || node->getContentSize().height <= 0) return false;
-    if (dynamic_cast<const palo2d::ui::ImageView*>(node)) return true;
+    // Faded out all the way, it paints nothing.
+    if (node->getDisplayedOpacity() == 0) return false;
+    // A picture frame with no picture loaded paints nothing.
+    if (const auto* image = dynamic_cast<const palo2d::ui::ImageView*>(node)) return image->getVirtualRendererSize().width > 0;
     if (const auto* text = dynamic_cast<const palo2d::ui::Text*>(node)) return !text->getString().empty();
     if (const auto* layout = dynamic_cast<const palo2d::ui::Layout*>(node)) {
-        return layout->getBackGroundColorType() != palo2d::ui::Layout::BackGroundColorType::NONE;
+        // A panel of no opacity only holds its children.
+        return layout->getBackGroundColorType() != palo2d::ui::Layout::BackGroundColorType::NONE && layout->getBackGroundColorOpacity() > 0;
     }
     return false;
 }
@@ -93,7 +97,7 @@ inline std::vector<std::string> CoveredTexts(palo2d::Node* root) {
     std::vector<std::string> covered;
     for (size_t i = 0; i < drawn.size(); ++i) {
         auto* text = dynamic_cast<palo2d::ui::Text*>(drawn[i].node);
-        if (!text || text->getString().empty()) continue;
+        if (!text || text->getString().empty() || text->getDisplayedOpacity() == 0) continue;
         const palo2d::Rect letters = DrawnTextBox(text);
         // What the label holds is drawn over it, as its own.
         for (size_t j = drawn[i].end; j < drawn.size(); ++j) {

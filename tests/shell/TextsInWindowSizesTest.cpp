@@ -1,10 +1,15 @@
-// The menu screens and every view of the registry in the product's window at a small and a large
-// window size, in every shipped language: every text shown lies whole inside the visible window
-// and a label with a box of its own inside its box (the labels' boxes are checked over the scene
-// files too, in SceneTextsFitTest). Pictures go to test-screenshots/ in the build folder: the menu
-// screens' in every language and size, the registry's in the languages read by eye. The store is the local sandbox with its shipped catalogue, and the battle
-// tiers are those a game server's data brings, so that the shop and the tier information show
-// what a player sees in them.
+// The menu screens, every view of the registry and a game with its pause menu and results, in
+// the product's window at a small and a large window size, in every shipped language: every text
+// shown lies whole inside the visible window and a label with a box of its own inside its box
+// (the labels' boxes are checked over the scene files too, in SceneTextsFitTest). Beyond where
+// they lie, the texts read as their language: no code word, no English text where the language's
+// table has its own words, no character the label's font cannot draw, no label drawn below the
+// smallest size, none under another label or a picture, no list row past its list. Each popup
+// opens with what its caller gives it. Pictures go to test-screenshots/ in the build folder: the
+// menu screens' in every language and size, the registry's and the game's in the languages read
+// by eye. The store is the local sandbox with its shipped catalogue, and the battle tiers are
+// those a game server's data brings, so that the shop and the tier information show what a
+// player sees in them.
 #include "BattleTiersData.h"
 #include "CoveredTexts.h"
 #include "RegistryViews.h"
@@ -16,7 +21,12 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/FervoPopUpManager.h"
+#include "screens/framework/PaloGenericSmallPopup.h"
+#include "screens/framework/PaloPopupAchievementToast.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloSceneSocialPopup.h"
+#include "screens/framework/ViralPopupManager.h"
+#include "screens/battles/PaloSceneMysteryBoxInfo.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/SystemFontText.h"
 #include "palo/scene/Label.h"
@@ -33,7 +43,12 @@
 #include "screens/store/PaloLayerStoreLobby.h"
 #include "sdk/core/VantaBaseCore.h"
 #include "sdk/store/VantaStoreProvider.h"
+#include "screens/hud/PaloSceneGame.h"
+#include "screens/results/PaloSceneLevelUp.h"
+#include "screens/results/PaloSceneWrapSinglePlayer.h"
+#include "shell/GameAppFSM.h"
 #include "shell/GameApplication.h"
+#include "shell/GstGamePlayState.h"
 #include "shell/StoreSandboxFlow.h"
 #include "support/SourceTree.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
@@ -44,6 +59,7 @@
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
 #include "screens/menus/PaloSceneLanguageSelection.h"
+#include "screens/menus/PaloSceneSplashView.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,10 +93,18 @@ struct ShownText {
     palo2d::Size rendered;
     bool fixed = false;
     bool scrolled = false;
+    // The label's font, and how much the window draws it smaller than the scene's units (1: as
+    // designed).
+    std::string font;
+    int fontSize = 0;
+    float scale = 1.0f;
 };
 
 void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scrolled = false) {
     if (!node || !node->isVisible()) return;
+    // A label faded out (a results screen's cross-fades keep both of two labels in place) is not
+    // shown.
+    if (node->getDisplayedOpacity() == 0) return;
     // A list's rows move with its scrolling: those scrolled out of the window are not cut.
     scrolled = scrolled || dynamic_cast<palo2d::ui::ScrollView*>(node) != nullptr;
     if (auto* text = dynamic_cast<palo2d::ui::Text*>(node); text && !text->getString().empty()) {
@@ -99,7 +123,8 @@ void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scr
         for (palo2d::Node* up = node->getParent(); up && path.size() < 160; up = up->getParent()) path = std::string(up->getName().c_str()) + "/" + path;
         ShownText shown{path, text->getString().c_str(),
                         palo2d::Rect(centre.x - width / 2, centre.y - height / 2, width, height),
-                        palo2d::Rect(corner.x, corner.y, far.x - corner.x, far.y - corner.y), palo2d::Size(), false, scrolled};
+                        palo2d::Rect(corner.x, corner.y, far.x - corner.x, far.y - corner.y), palo2d::Size(), false, scrolled,
+                        text->getFontName().c_str(), text->getFontSize(), std::min(std::abs(scaleX), std::abs(scaleY))};
         // A label with a box of its own: its text measured with its own font and size, wrapped
         // at the box's width when the label wraps (its drawn size is the box's, whatever runs
         // past it).
@@ -120,10 +145,100 @@ void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scr
 }
 
 
+// A string table of the source tree by id, as the game reads it (a "\n" is a line end).
+std::map<std::string, std::string> ReadTable(const std::string& file) {
+    std::map<std::string, std::string> texts;
+    std::ifstream table(TestSupport::SourceDir() + "/tools/assetgen/strings/" + file);
+    for (std::string line; std::getline(table, line);) {
+        const size_t equals = line.find(" = ");
+        if (line.rfind("STRID_", 0) != 0 || equals == std::string::npos) continue;
+        std::string text = line.substr(equals + 3);
+        for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) text.replace(at, 2, "\n");
+        texts[line.substr(0, equals)] = text;
+    }
+    return texts;
+}
+
+// The language's table, named as its packed file is ("StringDefines_FRE_FR.str").
+const std::map<std::string, std::string>& LanguageTable(int32_t language) {
+    static std::map<int32_t, std::map<std::string, std::string>> tables;
+    auto found = tables.find(language);
+    if (found != tables.end()) return found->second;
+    kelvstl::string name;
+    for (char16_t unit : Zazi::RivoriApp::GetStringTableFileName(language)) name.push_back(static_cast<char>(unit));
+    std::string file = name.c_str();
+    file = file.substr(0, file.rfind('.')) + ".txt";
+    return tables.emplace(language, ReadTable(file)).first->second;
+}
+
+// The ids of each English text: a text shown in another language that is one of these, where
+// that language's table says something else for every one of them, is English left on screen.
+const std::map<std::string, std::vector<std::string>>& EnglishIds() {
+    static const std::map<std::string, std::vector<std::string>> ids = [] {
+        std::map<std::string, std::vector<std::string>> found;
+        for (const auto& [id, text] : LanguageTable(Zazi::RivoriApp::kLanguageEnglish)) found[text].push_back(id);
+        return found;
+    }();
+    return ids;
+}
+
+// A text that is a code word: an id of the tables or a constant's name ("STRID_CORE_X",
+// "REWARD_TYPE").
+bool IsCodeWord(const std::string& text) {
+    if (text.rfind("STRID_", 0) == 0) return true;
+    bool underscore = false;
+    for (char c : text) {
+        if (c == '_') underscore = true;
+        else if (!(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9')) return false;
+    }
+    return underscore && text.size() > 3;
+}
+
+// A label that names a player: what it shows comes from the player's or a rival's data, not
+// from a table.
+bool IsPlayersName(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.rfind("Text_PlayerName", 0) == 0 || name == "Text_Name";
+}
+
+// The rows of each list of the subtree that lie past the list's sides across its scrolling (a
+// row scrolled along the list is only out of view), and the labels of a row that something of
+// the same row paints over.
+void CollectRowsPastTheirList(palo2d::Node* node, std::vector<std::string>& out) {
+    if (!node || !node->isVisible()) return;
+    if (auto* list = dynamic_cast<palo2d::ui::ScrollView*>(node); list && list->getInnerContainer()) {
+        const palo2d::Rect box = ShellTest::WorldBox(list);
+        const auto direction = list->getDirection();
+        constexpr float kSlack = 3.0f;
+        for (palo2d::Node* row : list->getInnerContainer()->getChildren()) {
+            if (!row->isVisible() || row->getContentSize().width <= 0 || row->getContentSize().height <= 0) continue;
+            const palo2d::Rect drawn = ShellTest::WorldBox(row);
+            const bool across = direction == palo2d::ui::ScrollView::Direction::VERTICAL
+                                    ? drawn.getMinX() < box.getMinX() - kSlack || drawn.getMaxX() > box.getMaxX() + kSlack
+                                    : direction == palo2d::ui::ScrollView::Direction::HORIZONTAL &&
+                                          (drawn.getMinY() < box.getMinY() - kSlack || drawn.getMaxY() > box.getMaxY() + kSlack);
+            if (across) out.push_back(ShellTest::NodePath(row) + " of " + ShellTest::NodePath(list) + " reaches past its list");
+            for (const std::string& covered : ShellTest::CoveredTexts(row)) out.push_back(covered);
+        }
+    }
+    for (palo2d::Node* child : node->getChildren()) CollectRowsPastTheirList(child, out);
+}
+
+// The smallest size a label may be drawn at, in the scene's units: the scenes' fit takes no
+// label below it (SceneTextsFitTest's floor for the sizes in the scene files), and neither may a
+// scale the code or a scene puts on a label, with rounding's slack.
+constexpr float kSmallestDrawnSize = 12.0f - 0.1f;
+constexpr float kUnseenTextScale = 0.2f;
+
 // Not menu screens: the boot screens and the game's own are walked in their own tests, the
 // results screens need a game behind them, and the update popup is never left.
 const std::set<std::string> kTextsNotWalked = {"SplashView", "Loading", "BG",   "CoverFlow", "PaloSceneGame",
                                                "Popup_PauseMenu", "FTUE", "Popup_ForceUpdate"};
+
+// Views whose rows are the standings a game server sends after a game (last week's final
+// leaderboard, the two tied players of a tournament): without those the walk shows their
+// placeholder rows, so only where their texts lie is read, not what they say or what covers them.
+const std::set<std::string> kShownWithoutTheirData = {"Popup_SinglePlayerResetLeaderboard", "Popup_TournamentTieBreaker"};
 
 class TextsInWindowSizesTest : public ShellTest::ScreensWindowFixture {
 protected:
@@ -168,14 +283,71 @@ protected:
         return first && first->GetShopItem();
     }
 
+    // The language the walk shows now.
+    int32_t mLanguage = Zazi::RivoriApp::kLanguageEnglish;
+
+    // What the view shows reads as its language: no code word, no English text where the
+    // language's table has its own words, each character drawn by the label's font, no label
+    // drawn much smaller than designed.
+    void CheckMeaningOf(const std::vector<ShownText>& texts, const std::string& where) {
+        const std::map<std::string, std::string>& table = LanguageTable(mLanguage);
+        for (const ShownText& text : texts) {
+            const std::string label = where + " " + text.name + " \"" + text.text + "\"";
+            // A label scaled to almost nothing is a picture on its way in or out, not a text.
+            if (text.scale < kUnseenTextScale) continue;
+            EXPECT_FALSE(IsCodeWord(text.text)) << label << " shows a code word";
+            if (mLanguage != Zazi::RivoriApp::kLanguageEnglish && !IsPlayersName(text.name)) {
+                const auto english = EnglishIds().find(text.text);
+                if (english != EnglishIds().end()) {
+                    bool own = false;
+                    for (const std::string& id : english->second) {
+                        const auto translated = table.find(id);
+                        own = own || translated == table.end() || translated->second == text.text;
+                    }
+                    EXPECT_TRUE(own) << label << " is the English of " << english->second.front() << ", which the language's table words as \""
+                                     << table.at(english->second.front()) << "\"";
+                }
+            }
+            palo2d::SystemFontText font;
+            if (font.open(text.font, text.fontSize)) {
+                const uint32_t missing = font.firstMissingCharacter(text.text.c_str());
+                EXPECT_EQ(missing, 0u) << label << " has U+" << std::hex << missing << ", which its font cannot draw";
+            }
+            EXPECT_GE(text.fontSize * text.scale, kSmallestDrawnSize) << label << " is drawn at " << text.fontSize * text.scale << " points";
+        }
+    }
+
+    // The view reads as its language and as laid out: its texts' meaning, then no label covered
+    // and no list row past its list.
+    void CheckReading(palo2d::Node* root, const std::vector<ShownText>& texts, const std::string& where) {
+        CheckMeaningOf(texts, where);
+        // No label lies under another or under a picture drawn after it, and no list's row
+        // reaches past its list's sides.
+        for (const std::string& covered : ShellTest::CoveredTexts(root)) {
+            const std::string under = covered.substr(covered.rfind(" under ") + 7);
+            // A waiting view's scrim lies over it on purpose, and a list's rows are read row by
+            // row (a row scrolled along the list passes under the others' place).
+            if (under.size() >= 11 && under.compare(under.size() - 11, 11, "Panel_Scrim") == 0) continue;
+            if (covered.find("ScrollView") < covered.find(" under ") && under.find("ScrollView") != std::string::npos) continue;
+            ADD_FAILURE() << where << " " << covered;
+        }
+        std::vector<std::string> rows;
+        CollectRowsPastTheirList(root, rows);
+        for (const std::string& row : rows) ADD_FAILURE() << where << " " << row;
+    }
+
     // Every shown text of the view lies inside the window, and a wrapping label's lines inside
     // its box.
-    void CheckTextsOf(const char* view, const std::string& where) {
+    // The game screen shows texts of its own only now and then (its banners); the board's
+    // numbers are the board's drawing.
+    void CheckTextsOf(const char* view, const std::string& where, bool mayShowNone = false) {
         Zazi::RivoriApp::PaloView* record = Scenes()->FindView(view);
         ASSERT_TRUE(record && record->GetNode()) << view;
         std::vector<ShownText> texts;
         CollectShownTexts(record->GetNode(), texts);
-        EXPECT_FALSE(texts.empty()) << where;
+        if (!mayShowNone) EXPECT_FALSE(texts.empty()) << where;
+        if (!kShownWithoutTheirData.count(view)) CheckReading(record->GetNode(), texts, where);
+
         // The scene's units: the window shows the visible part of the design, scaled as a whole.
         const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
         const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
@@ -211,6 +383,7 @@ protected:
         for (int32_t language : kEveryLanguage) {
             if (!Zazi::RivoriApp::IsLanguageOffered(language)) continue;
             ++offered;
+            mLanguage = language;
             Zazi::RivoriApp::SetGameLanguage(language);
             // As the language list does: every loaded screen shows its texts anew.
             Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
@@ -239,6 +412,7 @@ protected:
     }
 
     void ShowLanguage(int32_t language) {
+        mLanguage = language;
         Zazi::RivoriApp::SetGameLanguage(language);
         Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneManager::kMsgRefreshFonts, nullptr);
     }
@@ -255,6 +429,45 @@ protected:
     }
 
     static constexpr const char* kPowerUpInfo = "PopUp_PowerUpInfo";
+
+    // Opens the popup with the record its caller hands it, or through the caller itself; a
+    // popup whose caller hands it nothing opens bare.
+    static void OpenAsItsCallerDoes(const std::string& name) {
+        using namespace Zazi::RivoriApp;
+        void* record = nullptr;
+        if (name == kPowerUpInfo) {
+            // The information of a power-up, as its selection opens it: the first one's.
+            record = reinterpret_cast<void*>(static_cast<intptr_t>(kFirstPowerUp));
+        } else if (name == PaloGenericSmallPopup::kViewName) {
+            // A question with its two answers.
+            auto* info = new PaloGenericSmallPopupInfo();
+            info->mTitle = "STRID_CORE_GENERIC_EXIT";
+            info->mDescription = "STRID_CORE_GENERIC_NETWORKERROR_DESCRIPTION";
+            info->mOkText = "STRID_CORE_GENERIC_YES";
+            info->mCancelText = "STRID_CORE_GENERIC_NO";
+            info->mButtonCount = 2;
+            record = info;
+        } else if (name == PaloSceneMysteryBoxInfo::kViewName) {
+            // The box of the first tier that has one, as a tier's information opens it.
+            BattleTierManager* tiers = BattleTierManager::GetInstance();
+            for (int32_t index = 0; index < tiers->GetTierCount() + 1; ++index) {
+                BattleTier* tier = tiers->FindTier(index);
+                if (tier && tier->GetQuestReward()) {
+                    record = reinterpret_cast<void*>(static_cast<intptr_t>(index));
+                    break;
+                }
+            }
+        } else if (name == PaloSceneSocialPopup::kViewName) {
+            // The rating prompt, as the prompts' manager builds it.
+            ViralPopupManager::GetInstance()->ShowRateAppPopup();
+            return;
+        } else if (name == PaloPopupAchievementToast::kViewName) {
+            // A tier lost, as the toast queue asks for it.
+            PaloSceneHelpers::QueueToast(AchievementToastInfo::kKindTierLost);
+            return;
+        }
+        Scenes()->ShowViewByName(kelvstl::string(name.c_str()), record);
+    }
     // The first power-up of the selection's list.
     static constexpr int32_t kFirstPowerUp = 100;
 
@@ -353,7 +566,8 @@ protected:
     // (every other walk only measures, which needs no drawing).
     static bool Shot(int32_t language, const std::string& size) {
         return size == "480x800" && (language == Zazi::RivoriApp::kLanguageEnglish || language == Zazi::RivoriApp::kLanguageFrench ||
-                                     language == Zazi::RivoriApp::kLanguageRussian || language == Zazi::RivoriApp::kLanguageJapanese);
+                                     language == Zazi::RivoriApp::kLanguageRussian || language == Zazi::RivoriApp::kLanguageJapanese ||
+                                     language == Zazi::RivoriApp::kLanguageChinese);
     }
 
     // Every menu screen and every popup of the registry that opens over the main menu, in every
@@ -400,14 +614,12 @@ protected:
                     if (view.name == Zazi::RivoriApp::PaloSceneGenericPopup::kViewName) {
                         // The generic popup shows a record; the "No connection" one is met most.
                         Zazi::RivoriApp::FervoPopUpManager::ShowNoInternetPopup();
-                    } else if (view.name == kPowerUpInfo) {
-                        // The information of a power-up, as its selection opens it: the first one's.
-                        Scenes()->ShowViewByName(kelvstl::string(kPowerUpInfo), reinterpret_cast<void*>(static_cast<intptr_t>(kFirstPowerUp)));
                     } else {
-                        Scenes()->ShowViewByName(kelvstl::string(view.name.c_str()), nullptr);
+                        OpenAsItsCallerDoes(view.name);
                     }
                     Pump(30);
-                    // A popup with nothing to show without its caller's data refuses to open.
+                    // Each popup opens with what its caller gives it: one that does not open is
+                    // a view no player sees in this language.
                     if (Scenes()->IsViewOpen(kelvstl::string(view.name.c_str()))) {
                         ++popups;
                         if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
@@ -417,6 +629,7 @@ protected:
                             CheckInfoTitle(language, where);
                         }
                     } else {
+                        ADD_FAILURE() << where << " does not open with its caller's data";
                         refused.insert(view.name);
                     }
                 }
@@ -433,6 +646,222 @@ protected:
         ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
     }
 };
+
+// A game in every language: the loading screen on the way in, the game screen with its HUD, the
+// pause menu over it, and the single-player results with the level-up popup when a level is
+// reached, each read as the registry's views are.
+class TextsInGameTest : public TextsInWindowSizesTest {
+protected:
+    Zazi::RivoriApp::GstGamePlayState* Play() {
+        using Zazi::RivoriApp::GameAppFSM;
+        return dynamic_cast<Zazi::RivoriApp::GstGamePlayState*>(mGame->GetStateMachine()->GetState(GameAppFSM::kStateGamePlay));
+    }
+    bool GameRunning() {
+        return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Scenes()->GetStateSwitchPhase() == 0 && !Scenes()->IsTransitionBusy() &&
+               Play() && Play()->IsEngineRunning();
+    }
+    // A view of the game's own, read once it shows: answers whether it did.
+    bool ReadWhenShown(const char* view, const std::string& where, int ms) {
+        if (!FramesUntil([&] { return Scenes()->IsViewOpen(view) && !Scenes()->IsTransitionBusy(); }, ms)) return false;
+        Pump(10);
+        if (Shot(mLanguage, mSize)) Shoot("game-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+        CheckTextsOf(view, where);
+        return true;
+    }
+
+    std::string mSize;
+
+    // The results left as a player leaves them, clicked where the window draws the buttons:
+    // Continue, then the level-up popup's claim when a level was reached (its texts read first).
+    void LeaveTheResults(const std::string& tag) {
+        using namespace Zazi::RivoriApp;
+        for (int tries = 0; tries < 10 && !MainMenuAtRest(); ++tries) {
+            if (ResultsShown()) {
+                auto* wrap = dynamic_cast<PaloSceneWrapSinglePlayer*>(ViewNode(PaloSceneWrapSinglePlayer::kViewName));
+                if (wrap && wrap->GetContinueButton() && !wrap->IsReplaying()) ClickDrawn(wrap->GetContinueButton());
+            }
+            auto levelUp = [&] {
+                PaloView* record = Scenes()->IsViewOpen(PaloSceneLevelUp::kViewName) ? Scenes()->FindView(PaloSceneLevelUp::kViewName) : nullptr;
+                return record ? dynamic_cast<PaloSceneLevelUp*>(record->GetNode()) : nullptr;
+            };
+            if (levelUp()) {
+                // Read once its unlocks have popped in and its claim shows.
+                FramesUntil([&] { return !levelUp() || (levelUp()->GetClaimButton() && levelUp()->GetClaimButton()->isVisible()); }, 10000);
+                Pump(10);
+                if (PaloSceneLevelUp* shown = levelUp()) {
+                    CheckTextsOf(PaloSceneLevelUp::kViewName, std::string(PaloSceneLevelUp::kViewName) + "-" + tag);
+                    if (shown->GetClaimButton() && shown->GetClaimButton()->isVisible()) ClickDrawn(shown->GetClaimButton());
+                }
+            }
+            FramesUntil([&] { return MainMenuAtRest() || Scenes()->IsViewOpen(PaloSceneLevelUp::kViewName); }, 5000);
+        }
+    }
+
+    void WalkTheGame(const std::string& size) {
+        using namespace Zazi::RivoriApp;
+        mSize = size;
+        // Games of a second and a half (the clock the rules read at every game's start): long
+        // enough for the pause menu, and the walk's time goes to reading, not playing.
+        ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 1500));
+        // A player past the tutorial: the menu's play goes through the power-up selection.
+        NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+        for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled}) {
+            player->AddUnlock(unlock);
+        }
+        int results = 0;
+        int loadings = 0;
+        int banners = 0;
+        for (int32_t language : kEveryLanguage) {
+            SCOPED_TRACE(language);
+            ShowLanguage(language);
+            BackToTheMenu();
+            const std::string tag = std::to_string(language) + "-" + size;
+            // The menu's play leads to the power-up selection, whose play starts the game (past
+            // the prompt that asks to play without power-ups), each clicked where it is drawn.
+            PostView(PaloSceneManager::kMsgChangeScene, PaloScenePowerUpSelection::kViewName);
+            ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the power-up selection opens";
+            auto* selection = dynamic_cast<PaloScenePowerUpSelection*>(ViewNode(PaloScenePowerUpSelection::kViewName));
+            ASSERT_TRUE(selection && selection->GetPlayConsole());
+            for (int tries = 0; tries < 6 && Scenes()->GetCurrentSceneName() == PaloScenePowerUpSelection::kViewName && !Scenes()->IsTransitionBusy(); ++tries) {
+                Pump(20);
+                PaloView* prompt = Scenes()->IsViewOpen("Popup_NoPowerUps") ? Scenes()->FindView("Popup_NoPowerUps") : nullptr;
+                if (prompt && prompt->GetNode()) ClickDrawn(prompt->GetNode()->getChildByName("Button_Play"));
+                else if (!Scenes()->HasOpenPopups()) ClickDrawn(selection->GetPlayConsole()->GetPlayButton());
+            }
+            // The loading screen, when it shows on the way into the game (it does while
+            // downloads or load tasks are due), is read as it shows.
+            bool loadingRead = false;
+            ASSERT_TRUE(FramesUntil([&] {
+                if (!loadingRead && Scenes()->GetCurrentSceneName() == "Loading" && !Scenes()->IsTransitionBusy()) {
+                    CheckTextsOf("Loading", "Loading-" + tag);
+                    loadingRead = true;
+                }
+                return GameRunning();
+            }, 60000)) << "the game starts";
+            loadings += loadingRead;
+            Pump(15);
+            CheckTextsOf("PaloSceneGame", "PaloSceneGame-" + tag, true);
+            // The pause menu, as the game's pause button opens it; its Resume goes on with the game.
+            Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(PaloSceneGame::kGameMsgPauseMenu, nullptr);
+            ASSERT_TRUE(ReadWhenShown(PaloSceneGame::kPauseMenuView, std::string(PaloSceneGame::kPauseMenuView) + "-" + tag, 5000)) << "the pause menu";
+            ClickDrawn(ViewChild(PaloSceneGame::kPauseMenuView, "Button_Resume"));
+            ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(PaloSceneGame::kPauseMenuView); }, 5000)) << "the game goes on";
+            // The results once the numbers have rolled in, and the level-up popup when it comes.
+            // The game's end shows its banner ("Time up"), read while it shows.
+            bool bannerRead = false;
+            ASSERT_TRUE(FramesUntil([&] {
+                if (!bannerRead && Scenes()->GetCurrentSceneName() == "PaloSceneGame") {
+                    std::vector<ShownText> shown;
+                    if (PaloView* game = Scenes()->FindView("PaloSceneGame"); game && game->GetNode()) CollectShownTexts(game->GetNode(), shown);
+                    if (!shown.empty()) {
+                        CheckTextsOf("PaloSceneGame", "PaloSceneGame-banner-" + tag);
+                        bannerRead = true;
+                    }
+                }
+                return ResultsShown() || MainMenuAtRest();
+            }, 60000)) << "the game ends";
+            banners += bannerRead;
+            if (ResultsShown()) {
+                auto* wrap = dynamic_cast<PaloSceneWrapSinglePlayer*>(ViewNode(PaloSceneWrapSinglePlayer::kViewName));
+                FramesUntil([&] { return wrap && !wrap->IsReplaying(); }, kSettleGameMs);
+                Pump(10);
+                ++results;
+                if (Shot(mLanguage, mSize)) Shoot("game-results-" + tag + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                CheckTextsOf(PaloSceneWrapSinglePlayer::kViewName, std::string(PaloSceneWrapSinglePlayer::kViewName) + "-" + tag);
+            }
+            LeaveTheResults(tag);
+        }
+        EXPECT_EQ(results, static_cast<int>(std::size(kEveryLanguage))) << "each game ends on its results";
+        std::printf("game walk at %s: %d loading screens, %d banners, %d results read\n", size.c_str(), loadings, banners, results);
+        ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+    }
+};
+
+class TextsInGameSmallWindowTest : public TextsInGameTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
+};
+
+class TextsInGameLargeWindowTest : public TextsInGameTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(1080, 1920); }
+};
+
+TEST_F(TextsInGameSmallWindowTest, TheGameItsPauseAndItsResultsReadInEveryLanguage) { WalkTheGame("480x800"); }
+
+TEST_F(TextsInGameLargeWindowTest, TheGameItsPauseAndItsResultsReadInEveryLanguage) { WalkTheGame("1080x1920"); }
+
+// A fresh launch whose system locale is one language's: the splash's age gate and welcome, then
+// the first game's first tutorial prompt, read as every view is. The splash and the tutorial
+// show at a first launch only, so each language is a launch of its own.
+struct LaunchLanguage {
+    int32_t language;
+    const char* locale;
+};
+constexpr LaunchLanguage kLaunchLanguages[] = {
+    {Zazi::RivoriApp::kLanguageEnglish, "en_US.UTF-8"},   {Zazi::RivoriApp::kLanguageFrench, "fr_FR.UTF-8"},
+    {Zazi::RivoriApp::kLanguageGerman, "de_DE.UTF-8"},    {Zazi::RivoriApp::kLanguageSpanish, "es_ES.UTF-8"},
+    {Zazi::RivoriApp::kLanguageItalian, "it_IT.UTF-8"},   {Zazi::RivoriApp::kLanguageDutch, "nl_NL.UTF-8"},
+    {Zazi::RivoriApp::kLanguageBrazilian, "pt_BR.UTF-8"}, {Zazi::RivoriApp::kLanguageRussian, "ru_RU.UTF-8"},
+    {Zazi::RivoriApp::kLanguageJapanese, "ja_JP.UTF-8"},  {Zazi::RivoriApp::kLanguageKorean, "ko_KR.UTF-8"},
+    {Zazi::RivoriApp::kLanguageChinese, "zh_CN.UTF-8"}};
+
+class TextsAtLaunchTest : public TextsInWindowSizesTest, public ::testing::WithParamInterface<LaunchLanguage> {
+protected:
+    bool OpensBootScreens() const override { return true; }
+    void PrepareHome(const std::filesystem::path& home) override {
+        TextsInWindowSizesTest::PrepareHome(home);
+        setenv("LC_ALL", GetParam().locale, 1);
+        mLanguage = GetParam().language;
+    }
+    void TearDown() override {
+        TextsInWindowSizesTest::TearDown();
+        unsetenv("LC_ALL");
+    }
+    void WalkTheLaunch(const std::string& size) {
+        using Zazi::RivoriApp::PaloSceneSplashView;
+        const std::string tag = std::to_string(mLanguage) + "-" + size;
+        ASSERT_TRUE(FramesUntil([&] { return Splash() && Splash()->GetState() == PaloSceneSplashView::kAgeGate; }, 60000)) << "the age gate";
+        Pump(20);
+        CheckTextsOf(PaloSceneSplashView::kViewName, "SplashView-gate-" + tag);
+        ClickDrawn(SplashChild("Slider_Fill"), 0.3f);
+        ClickDrawn(SplashChild("Button_Confirm"));
+        ASSERT_TRUE(FramesUntil([&] { return Splash() && Splash()->GetState() == PaloSceneSplashView::kWelcome; }, 10000)) << "the welcome";
+        Pump(20);
+        CheckTextsOf(PaloSceneSplashView::kViewName, "SplashView-welcome-" + tag);
+        ClickDrawn(SplashChild("Button_Start"));
+        // The tutorial's first prompt over the first game.
+        auto prompt = [&] {
+            std::vector<ShownText> shown;
+            if (Zazi::RivoriApp::PaloView* overlay = Scenes()->FindView("FTUE"); overlay && overlay->GetNode() && Scenes()->IsViewVisible("FTUE"))
+                CollectShownTexts(overlay->GetNode(), shown);
+            return !shown.empty();
+        };
+        ASSERT_TRUE(FramesUntil(prompt, 60000)) << "the first tutorial prompt";
+        Pump(20);
+        CheckTextsOf("FTUE", "FTUE-" + tag);
+    }
+};
+
+class TextsAtLaunchSmallWindowTest : public TextsAtLaunchTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
+};
+
+class TextsAtLaunchLargeWindowTest : public TextsAtLaunchTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(1080, 1920); }
+};
+
+std::string LaunchLanguageName(const ::testing::TestParamInfo<LaunchLanguage>& info) {
+    return std::string(info.param.locale).substr(0, 5);
+}
+
+TEST_P(TextsAtLaunchSmallWindowTest, TheSplashAndTheFirstPromptReadInTheLanguage) { WalkTheLaunch("480x800"); }
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextsAtLaunchSmallWindowTest, ::testing::ValuesIn(kLaunchLanguages), LaunchLanguageName);
+
+TEST_P(TextsAtLaunchLargeWindowTest, TheSplashAndTheFirstPromptReadInTheLanguage) { WalkTheLaunch("1080x1920"); }
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextsAtLaunchLargeWindowTest, ::testing::ValuesIn(kLaunchLanguages), LaunchLanguageName);
 
 class TextsInSmallWindowTest : public TextsInWindowSizesTest {
 protected:
@@ -619,6 +1048,39 @@ TEST_F(TextsInSmallWindowTest, LinesBreakByEachScriptsRules) {
         Pump(20);
     }
     ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+}
+
+// The walk's own rules on a small fixture: a row wider than its vertical list reaches past it
+// (one scrolled along the list does not), and a table's id or a constant's name is a code word
+// where a word, a number or a name is not.
+TEST(TextsReadingRulesTest, ARowPastItsListAndACodeWordAreFound) {
+    palo2d::ui::ScrollView* list = palo2d::ui::ScrollView::create();
+    list->retain();
+    list->setDirection(palo2d::ui::ScrollView::Direction::VERTICAL);
+    list->setContentSize(palo2d::Size(300, 200));
+    list->setInnerContainerSize(palo2d::Size(300, 600));
+    auto addRow = [&](const char* name, float width, float y) {
+        palo2d::Node* row = palo2d::Node::create();
+        row->setName(name);
+        row->setContentSize(palo2d::Size(width, 100));
+        row->setPosition(palo2d::Vec2(0, y));
+        list->addChildWithName(row, 0, name);
+    };
+    addRow("Row_Fits", 300, 0);
+    addRow("Row_ScrolledAlong", 300, 450);
+    addRow("Row_TooWide", 340, 100);
+    std::vector<std::string> found;
+    CollectRowsPastTheirList(list, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("Row_TooWide"), std::string::npos) << found[0];
+    list->release();
+
+    const struct {
+        const char* text;
+        bool code;
+    } kCases[] = {{"STRID_CORE_GENERIC_OK", true}, {"REWARD_GIFT", true}, {"GIFT", false}, {"OK", false},
+                  {"1,250", false}, {"Player_1", false}, {"X_2", false}, {"Power-ups", false}};
+    for (const auto& c : kCases) EXPECT_EQ(IsCodeWord(c.text), c.code) << c.text;
 }
 
 TEST_F(TextsInLargeWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("1080x1920"); }

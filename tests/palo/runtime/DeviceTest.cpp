@@ -297,6 +297,29 @@ TEST_F(DeviceTextTest, TextWrapsAtWordsAndCutsAWordWiderThanTheBox) {
     EXPECT_EQ(cut.height, line);
 }
 
+// A character is missing only when neither the named face nor the Chinese, Japanese and Korean
+// face beside it draws it; a line end or a space draws nothing and is no miss.
+TEST_F(DeviceTextTest, TheFirstCharacterNoFaceDrawsIsNamed) {
+    palo2d::SystemFontText font;
+    ASSERT_TRUE(font.open("DejaVuSans.ttf", 16));
+    struct Case {
+        const char* text;
+        uint32_t missing;
+    };
+    const Case cases[] = {
+        {"Vududa", 0},
+        {"Pi\xC3\xA8" "ce\n2\xC2\xA0" "000", 0},                     // è, a line end, a no-break space
+        {"\xE3\x83\x91\xE3\x83\xAF\xE3\x83\xBC", 0},              // パワー, drawn by the fallback face
+        {"\xEB\xB3\xB4\xEB\x93\x9C", 0},                             // 보드
+        {"a\xF4\x8F\xBF\xBD" "b", 0x10FFFD},                           // a private-use character
+        {"\xF4\x8F\xBF\xBC \xF4\x8F\xBF\xBD", 0x10FFFC},           // the first of two misses
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(font.firstMissingCharacter(c.text), c.missing);
+    }
+}
+
 TEST_F(DeviceTextTest, FillColourIsPremultipliedAndTheStrokeLiesOutsideTheGlyphs) {
     FontDefinition definition = Definition(40);
     definition._fontFillColor = palo2d::Color3B(0, 128, 255);
