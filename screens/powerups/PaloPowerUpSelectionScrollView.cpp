@@ -23,6 +23,7 @@
 #include "services/store/SuggestedComboJsonHelper.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Zazi::RivoriApp {
 
@@ -130,24 +131,42 @@ void PaloPowerUpSelectionScrollView::BuildPowerUpElements() {
     mPowerUpHelpers.clear();
     mRetroPowerUpHelpers.clear();
     if (!mPowerUpScrollView) return;
-    const float height = mPowerUpScrollView->getContentSize().height;
-    float x = 0.0f;
-    float y = height;
     for (FervoHelper* helper : FervoHelperManager::GetInstance()->GetActiveHelpers()) {
         if (!helper || !helper->IsPowerUp() || helper->IsPromotion()) continue;
         palo2d::Node* element = BuildElement(PaloPowerUpSelectionPowerUpElement::kSceneFile, mPowerUpTemplate);
         if (!element) break;
-        const palo2d::Size size = element->getContentSize();
-        // Columns fill from the top; an element never stands at 0 or below.
-        y -= size.height;
-        if (y <= 0.0f) {
-            x += size.width;
-            y = height - size.height;
-        }
-        element->setPosition(palo2d::Vec2(x, y));
         mPowerUpScrollView->addChild(element);
         mPowerUpHelpers.push_back(helper);
         if (helper->IsRetroEnabled()) mRetroPowerUpHelpers.push_back(helper);
+    }
+    LayOutPowerUpColumns(mPowerUpHelpers.size());
+}
+
+void PaloPowerUpSelectionScrollView::LayOutPowerUpColumns(size_t shown) {
+    if (!mPowerUpScrollView) return;
+    const kelvstl::vector<palo2d::Node*> children = mPowerUpScrollView->getChildren();
+    if (children.empty()) return;
+    const palo2d::Size tile = children.front()->getContentSize();
+    const float height = mPowerUpScrollView->getContentSize().height;
+    if (tile.width <= 0.0f || tile.height <= 0.0f) return;
+    // Columns fill from the top; an element never stands at 0 or below.
+    const auto perColumn = static_cast<size_t>(std::max(1.0f, std::floor((height - 1.0f) / tile.height)));
+    const size_t columns = (std::max<size_t>(shown, 1) + perColumn - 1) / perColumn;
+    const float wholeColumns = std::floor(mPowerUpViewWidth / tile.width);
+    float scale = 1.0f;
+    if (static_cast<float>(columns) > wholeColumns && wholeColumns >= 1.0f) scale = mPowerUpViewWidth / ((wholeColumns + 0.5f) * tile.width);
+    // A shrunk column stands in the middle of the list's height, as the full-size ones fill it.
+    const float pitchX = tile.width * scale;
+    const float pitchY = tile.height * scale;
+    const float top = scale < 1.0f ? height - (height - static_cast<float>(perColumn) * pitchY) / 2.0f : height;
+    for (size_t i = 0; i < children.size(); ++i) {
+        palo2d::Node* element = children[i];
+        const size_t column = i / perColumn;
+        const size_t row = i % perColumn;
+        element->setScale(scale);
+        const palo2d::Vec2 anchor = element->getAnchorPoint();
+        element->setPosition(palo2d::Vec2(static_cast<float>(column) * pitchX + anchor.x * pitchX,
+                                          top - static_cast<float>(row + 1) * pitchY + anchor.y * pitchY));
     }
 }
 
@@ -300,7 +319,7 @@ void PaloPowerUpSelectionScrollView::RevealNew(Elements& elements, palo2d::ui::S
     const float viewWidth = view->getContentSize().width;
     const float innerWidth = view->getInnerContainerSize().width;
     float share = 0.0f;
-    if (innerWidth > viewWidth) share = (last->getPositionX() + last->getContentSize().width - viewWidth) / (innerWidth - viewWidth);
+    if (innerWidth > viewWidth) share = (last->getBoundingBox().getMaxX() - viewWidth) / (innerWidth - viewWidth);
     kelvstl::vector<int32_t> ids;
     if (share > 0.0f) {
         ids.push_back(HelperUIdOf(last));
@@ -346,9 +365,12 @@ void PaloPowerUpSelectionScrollView::RefreshPowerUpElements(bool retro) {
             element->SetHelper(list[i]);
             element->Refresh();
             element->setVisible(true);
-            width = element->getPositionX() + element->getContentSize().width;
             if (element->IsNew() && !IsSeen(seen, list[i]->GetUId())) mNewPowerUpElements.push_back(element);
         }
+        const size_t shown = std::min(list.size(), children.size());
+        LayOutPowerUpColumns(shown);
+        if (shown > 0) width = 0.0f;
+        for (size_t i = 0; i < shown; ++i) width = std::max(width, children[i]->getBoundingBox().getMaxX());
     }
     mPowerUpContentWidth = static_cast<int32_t>(width);
     mPowerUpScrollView->setInnerContainerSize(palo2d::Size(width, mPowerUpScrollView->getContentSize().height));

@@ -91,6 +91,10 @@ private:
     void OnFinishersScrolledIn();
     void RefreshPowerUpElements(bool retro);
     void RefreshFinisherElements(bool retro);
+    // Places the first `shown` power-up elements in columns from the top. A list wider than its
+    // view draws its tiles smaller, so that the view ends halfway through a column: a grid that
+    // ends exactly at its last whole column never tells that more lie to the side.
+    void LayOutPowerUpColumns(size_t shown);
     // Scrolls to the last new element of the list and records what it shows as seen.
     template <typename Elements>
     void RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime);
