@@ -66,6 +66,11 @@ void PaloPowerUpSelectionScrollView::LoadMembers() {
     mFinisherTabButton = Parts::FindPart<palo2d::ui::Button>(this, "Button_Finishers");
     mFinisherTabPanel = Parts::FindPart<palo2d::ui::Layout>(this, "Panel_FinisherTab");
     mLockIcon = Parts::FindPart<palo2d::ui::ImageView>(this, "Image_lock_icon");
+    mFinisherTabText = Parts::FindPart<palo2d::ui::Text>(this, "Text_Finishers");
+    if (mFinisherTabText) {
+        mFinisherTabTextSize = mFinisherTabText->getContentSize();
+        mFinisherTabTextPosition = mFinisherTabText->getPosition();
+    }
     mNoPowerUpsText = Parts::FindPart<palo2d::ui::Text>(this, "Text_NoPowerups");
     mFinisherTemplate = Parts::FindPart<palo2d::Node>(this, "ProjectNode_DummyFinisherElement");
     mPowerUpTemplate = Parts::FindPart<palo2d::Node>(this, "ProjectNode_DummyPowerUpElement");
@@ -79,7 +84,7 @@ void PaloPowerUpSelectionScrollView::LoadMembers() {
     // Loading always enters no tab, whatever was shown before.
     if (mPowerUpTabButton) mPowerUpTabButton->setEnabled(false);
     if (mFinisherTabButton) mFinisherTabButton->setEnabled(false);
-    if (mLockIcon) mLockIcon->setVisible(false);
+    ShowFinisherLock(false);
     mTab = kTabNone;
     UpdateSelectionArrow();
 }
@@ -208,7 +213,7 @@ void PaloPowerUpSelectionScrollView::SetTab(int32_t tab) {
     if (mFinisherTabPanel) mFinisherTabPanel->setVisible(true);
     if (mPowerUpTabButton) mPowerUpTabButton->setEnabled(tab == kTabFinishers);
     if (mFinisherTabButton) mFinisherTabButton->setEnabled(tab == kTabPowerUps || tab == kTabPowerUpsFinishersLocked);
-    if (mLockIcon) mLockIcon->setVisible(tab == kTabPowerUpsFinishersLocked);
+    ShowFinisherLock(tab == kTabPowerUpsFinishersLocked);
     const char* animation = nullptr;
     if (tab == kTabPowerUps || tab == kTabPowerUpsFinishersLocked) {
         animation = mTab == kTabNone ? kPowerUpsIn : kFinishersOut;
@@ -227,6 +232,28 @@ void PaloPowerUpSelectionScrollView::PlayScroll(const char* animation, bool with
     // A scroll whose animation is missing still reaches its end, so that the tab's follow-up
     // (the next scroll-in, the reveal, the messages) is not lost.
     if (!played && withEnd) OnAnimationFinished(animation);
+}
+
+void PaloPowerUpSelectionScrollView::ShowFinisherLock(bool shown) {
+    if (mLockIcon) mLockIcon->setVisible(shown);
+    if (!mFinisherTabText || !mFinisherTabText->getParent()) return;
+    palo2d::Size size = mFinisherTabTextSize;
+    palo2d::Vec2 position = mFinisherTabTextPosition;
+    if (shown && mLockIcon && mLockIcon->getParent() == mFinisherTabText->getParent()) {
+        // Left of the lock as it stands, with a gap for the name's outline.
+        constexpr float kGap = 4.0f;
+        const palo2d::Size lock = mLockIcon->getContentSize();
+        const float lockLeft = mLockIcon->getPositionX() - mLockIcon->getAnchorPoint().x * lock.width * mLockIcon->getScaleX();
+        const palo2d::Vec2 anchor = mFinisherTabText->getAnchorPoint();
+        const float left = position.x - anchor.x * size.width;
+        const float right = std::min(left + size.width, lockLeft - kGap);
+        if (right > left) {
+            size.width = right - left;
+            position.x = left + anchor.x * size.width;
+        }
+    }
+    mFinisherTabText->setContentSize(size);
+    mFinisherTabText->setPosition(position);
 }
 
 // The arrow's animation ends its first half under the power-up tab and its second under the
@@ -299,7 +326,7 @@ void PaloPowerUpSelectionScrollView::OnPowerUpsScrolledIn() {
         mPowerUpScrollView->setContentSize(palo2d::Size(static_cast<float>(mPowerUpContentWidth), mPowerUpScrollView->getContentSize().height));
         mPowerUpScrollView->setPositionX(static_cast<float>((area - mPowerUpContentWidth) / 2));
     }
-    if (mTab == kTabPowerUpsFinishersLocked && mLockIcon) mLockIcon->setVisible(true);
+    if (mTab == kTabPowerUpsFinishersLocked) ShowFinisherLock(true);
     if (MenuScreenSupport::IsUnlocked(Parts::kUnlockPowerUpInfoSeen) && !mNewPowerUpElements.empty()) {
         RevealNew(mNewPowerUpElements, mPowerUpScrollView, 3.0f, 0.5f);
     }
