@@ -641,6 +641,7 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         {"a chosen power-up", 102, true, 0, {102}, Info::kCoinPurchase, "Available: 1", "0", false},
         {"a locked finisher", 200, false, 0, {}, Info::kFinisherLocked, "", "", true},
         {"a locked finisher with uses", 200, false, 3, {}, Info::kFinisherLockedUsesAvailable, "Uses: 3", "", true},
+        {"a free finisher no unlock named, locked as its tile", 201, false, 0, {}, Info::kFinisherLocked, "", "", true},
         {"an unlocked finisher", 200, true, 0, {}, Info::kFinisherCoinPurchase, "Uses: 3", "200", true},
         {"an unlocked finisher with uses", 200, true, 2, {100, 103, 109}, Info::kFinisherUsesAvailable, "Uses: 2", "", true},
         {"a skill finisher", 202, false, 0, {}, Info::kProgress, "", "", true},
@@ -682,6 +683,11 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         EXPECT_NE(std::find(heard.begin(), heard.end(), "955"), heard.end()) << row.what << ": the tutorial hears of the close";
     }
     EXPECT_TRUE(Player()->IsUnlocked(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen)) << "the first close marks the step seen";
+    // The free finisher's tile shows the lock its information speaks of.
+    ResetPlayer();
+    List()->RefreshElements();
+    ASSERT_NE(FinisherElement(201), nullptr);
+    EXPECT_EQ(FinisherElement(201)->GetState(), Finisher::kLocked);
 }
 
 TEST_F(SelectionListTest, TheInfoPopupsUseEquipsTheHelperAndCloses) {
