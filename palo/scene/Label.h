@@ -143,6 +143,8 @@ public:
     float getLineHeight() const { return mLineHeight; }
     float getAdditionalKerning() const { return mAdditionalKerning; }
     int getNumberOfLines() const { return mNumberOfLines; }
+    // Whether the last layout cut a word (or an unbreakable run) because it is wider than a line.
+    bool hasCutWord() const { return mCutWord; }
     float getTextDesiredHeight() const { return mTextDesiredHeight; }
     const kelvstl::vector<float>& getLinesWidth() const { return mLinesWidth; }
     const kelvstl::vector<float>& getLinesOffsetX() const { return mLinesOffsetX; }
@@ -199,6 +201,7 @@ protected:
     kelvstl::string16 mUtf16Text;
     kelvstl::string mUtf8Text;
     int mNumberOfLines = 0;
+    bool mCutWord = false;
     kelvstl::string mBMFontPath;
     TTFConfig mFontConfig;
     float mOutlineSize = 0.0f;

@@ -65,21 +65,52 @@ int EastAsianTokenLength(const kelvstl::string16& text, int startIndex, int text
     return length;
 }
 
+// A katakana word (its small kana and long vowel marks with it) is one word: the line breaker's
+// rules allow a break between any two of its letters, and a line that ends in the middle of
+// "フィニッシャー" reads as two words.
+bool IsKatakanaLetter(char16_t unit) {
+    return (unit >= 0x30A1 && unit <= 0x30FA) || (unit >= 0x30FC && unit <= 0x30FF) || (unit >= 0x31F0 && unit <= 0x31FF) ||
+           (unit >= 0xFF66 && unit <= 0xFF9F);
+}
+
+// An ideograph that a katakana word right after it belongs with, as in "満タン" (a full tank).
+bool IsIdeograph(char16_t unit) {
+    return (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0x3400 && unit <= 0x4DBF) || (unit >= 0xF900 && unit <= 0xFAFF) || unit == 0x3005;
+}
+
+bool JoinsKatakanaWord(char16_t before, char16_t unit) { return IsKatakanaLetter(unit) && (IsKatakanaLetter(before) || IsIdeograph(before)); }
+
 } // namespace
 
 int Label::getFirstWordLen(const kelvstl::string16& text, int startIndex, int textLength) {
     char16_t unit = text[static_cast<size_t>(startIndex)];
     if (StringUtils::isUnicodeSpace(unit) || unit == u'\n') return 1;
     if (StringUtils::isCJKUnicode(unit)) {
-        // A token wider than the line is cut where the line ends, as a long word is.
-        const int length = EastAsianTokenLength(text, startIndex, textLength);
+        // The line breaker's pieces, joined while they go on inside a katakana word (or into one
+        // from the ideograph before it). A token
+        // wider than the line is cut where the line ends, as a long word is: a word of several
+        // pieces between two of them where the breaker allows it.
+        int length = EastAsianTokenLength(text, startIndex, textLength);
+        while (startIndex + length < textLength &&
+               JoinsKatakanaWord(text[static_cast<size_t>(startIndex + length - 1)], text[static_cast<size_t>(startIndex + length)])) {
+            length += EastAsianTokenLength(text, startIndex + length, textLength);
+        }
         const float csf = Font::contentScaleFactor();
         float pen = 0.0f;
+        int pieceEnd = 0;
+        int lastFit = 0;
         for (int k = 0; k < length; ++k) {
+            if (k == pieceEnd) {
+                lastFit = k;
+                pieceEnd = k + EastAsianTokenLength(text, startIndex + k, textLength);
+            }
             FontLetterDefinition definition;
             if (!mFontAtlas->getLetterDefinitionForChar(text[static_cast<size_t>(startIndex + k)], definition)) return std::max(1, k);
             const float x = (pen + definition.offsetX * mBMFontScale) / csf;
-            if (mMaxLineWidth > 0.0f && k >= 1 && x + definition.width * mBMFontScale > mMaxLineWidth) return k;
+            if (mMaxLineWidth > 0.0f && k >= 1 && x + definition.width * mBMFontScale > mMaxLineWidth) {
+                mCutWord = true;
+                return lastFit > 0 ? lastFit : k;
+            }
             pen += static_cast<float>(definition.xAdvance) * mBMFontScale + mAdditionalKerning;
         }
         return length;
@@ -95,6 +126,7 @@ int Label::getFirstWordLen(const kelvstl::string16& text, int startIndex, int te
         // The unit that crosses the width starts the next token together with the one before.
         if (mMaxLineWidth > 0.0f && x + definition.width * mBMFontScale > mMaxLineWidth &&
             !StringUtils::isUnicodeSpace(unit) && length >= 2) {
+            mCutWord = true;
             return length - 1;
         }
         if (unit == u'\n' || StringUtils::isUnicodeSpace(unit)) return length;
@@ -134,6 +166,7 @@ bool Label::multilineTextWrap(int (Label::*nextTokenLength)(const kelvstl::strin
     }
     const float csf = Font::contentScaleFactor();
     const float lineStep = mLineHeight * mBMFontScale;
+    mCutWord = false;
 
     int line = 0;
     float penX = 0.0f;

@@ -63,7 +63,13 @@ void Text::initRenderer() {
 
 Node* Text::getVirtualRenderer() { return mLabelRenderer; }
 
-Size Text::getVirtualRendererSize() const { return mLabelRenderer ? mLabelRenderer->getContentSize() : Size::ZERO; }
+// As drawn: a fixed box's text laid out larger and drawn smaller measures as drawn.
+Size Text::getVirtualRendererSize() const {
+    if (!mLabelRenderer) return Size::ZERO;
+    const Size laidOut = mLabelRenderer->getContentSize();
+    if (mIgnoreSize) return laidOut;
+    return Size(laidOut.width * mNormalScaleValueX, laidOut.height * mNormalScaleValueY);
+}
 
 void Text::updateSizeFromLabel() {
     updateContentSizeWithTextureSize(mLabelRenderer->getContentSize());
@@ -192,6 +198,7 @@ void Text::labelScaleChangedWithSize() {
         mNormalScaleValueX = mNormalScaleValueY = 1.0f;
     } else {
         mLabelRenderer->setDimensions(mContentSize.width, mContentSize.height);
+        fitTextToBox();
         const Size measured = mLabelRenderer->getContentSize();
         if (measured.width <= 0.0f || measured.height <= 0.0f) {
             mLabelRenderer->setScale(1.0f);
@@ -207,12 +214,38 @@ void Text::labelScaleChangedWithSize() {
     mLabelRenderer->setPosition(Vec2(mContentSize.width * 0.5f, mContentSize.height * 0.5f));
 }
 
+// A word wider than the box, a line wider than it or more lines than it holds would be cut or
+// run out of it: the text is laid out in a larger box and drawn smaller, down to a floor below which it would not
+// read, so that it stays whole inside its own.
+void Text::fitTextToBox() {
+    const float width = mContentSize.width;
+    const float height = mContentSize.height;
+    if (width <= 0.0f || height <= 0.0f || mLabelRenderer->getLabelType() == Label::LabelType::STRING_TEXTURE) return;
+    // A line measures to its last letter's advance; a pixel more is what rounding gives a line
+    // that fits.
+    auto overflows = [&](float fit) {
+        mLabelRenderer->getContentSize();
+        if (mLabelRenderer->hasCutWord()) return true;
+        if (mLabelRenderer->getNumberOfLines() > 1) return mLabelRenderer->getTextDesiredHeight() > height / fit + 1.0f;
+        const kelvstl::vector<float>& lines = mLabelRenderer->getLinesWidth();
+        return !lines.empty() && lines.front() > width / fit + 1.0f;
+    };
+    constexpr float kStep = 0.92f;
+    constexpr float kSmallest = 0.6f;
+    float fit = 1.0f;
+    while (overflows(fit) && fit * kStep >= kSmallest) {
+        fit *= kStep;
+        mLabelRenderer->setDimensions(width / fit, height / fit);
+    }
+}
+
 Size Text::getAutoRenderSize() {
     Size size = mLabelRenderer->getContentSize();
     if (!mIgnoreSize) {
         mLabelRenderer->setDimensions(0.0f, 0.0f);
         size = mLabelRenderer->getContentSize();
         mLabelRenderer->setDimensions(mContentSize.width, mContentSize.height);
+        mLabelRendererNeedsFit = true;
     }
     return size;
 }

@@ -78,6 +78,7 @@ protected:
     void copySpecialProperties(Widget* model) override;
 
     void labelScaleChangedWithSize();
+    void fitTextToBox();
     // The content size from the label's, and a fit before the next draw.
     void updateSizeFromLabel();
 

@@ -58,6 +58,20 @@ palo2d::ui::Widget* FTUEMenuController::GetSourceOf(palo2d::ui::Widget* clone) c
     return found == mClones.end() ? nullptr : found->second;
 }
 
+namespace {
+
+// The node's scale as drawn: its own times its parents'.
+palo2d::Vec2 WorldScaleOf(palo2d::Node* node) {
+    palo2d::Vec2 scale(1.0f, 1.0f);
+    for (; node; node = node->getParent()) {
+        scale.x *= node->getScaleX();
+        scale.y *= node->getScaleY();
+    }
+    return scale;
+}
+
+} // namespace
+
 palo2d::ui::Widget* FTUEMenuController::CloneAndAdopt(palo2d::ui::Widget* widget, bool replace) {
     // The sources are held here while the holder's children go: a source lifted again below
     // must still be alive. They are taken in the order they were lifted.
@@ -88,6 +102,13 @@ palo2d::ui::Widget* FTUEMenuController::AdoptCloneOf(palo2d::ui::Widget* widget)
     palo2d::ui::Widget* clone = widget->clone();
     if (!clone) return nullptr;
     clone->setPosition(widget->getWorldPosition());
+    // The copy is drawn the size its source is drawn, in a list that shrinks its tiles too.
+    const palo2d::Vec2 source = WorldScaleOf(widget);
+    const palo2d::Vec2 holder = WorldScaleOf(mHolder);
+    if (holder.x != 0.0f && holder.y != 0.0f) {
+        clone->setScaleX(source.x / holder.x);
+        clone->setScaleY(source.y / holder.y);
+    }
     const palo2d::ui::Widget::TouchCallback relay = [this](palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
         OnCloneTouched(sender, type);
     };

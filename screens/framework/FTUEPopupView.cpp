@@ -148,6 +148,18 @@ void FTUEPopupView::KeepInsideWindow() {
     setPosition(getParent()->convertToNodeSpace(palo2d::Vec2(here.x, here.y + shift)));
 }
 
+void FTUEPopupView::PlaceBoxTopAt(float y) {
+    palo2d::Node* box = getChildByName("Panel_Box");
+    if (!box || !box->getParent() || !getParent()) return;
+    // The box grows into its place from its middle: its top is where it ends at full size, not
+    // where the first frame of its way in has it.
+    const palo2d::Vec2 at = box->getPosition();
+    const float top = box->getParent()->convertToWorldSpace(palo2d::Vec2(at.x, at.y + (1.0f - box->getAnchorPoint().y) * box->getContentSize().height)).y;
+    const palo2d::Vec2 here = getParent()->convertToWorldSpace(getPosition());
+    setPosition(getParent()->convertToNodeSpace(palo2d::Vec2(here.x, here.y + y - top)));
+    KeepInsideWindow();
+}
+
 void FTUEPopupView::ShowAtHome(const kelvstl::string& text, float timeout, const Listener& listener) {
     setPosition(mHomePosition);
     Show(text, timeout, listener, kBoxTapToContinue, PopupTapMode::None);

@@ -51,6 +51,9 @@ public:
     void Dismiss();
     void CloseNow();
     palo2d::Node* GetPlacementPanel(int id);
+    // Moves the shown popup up or down so that its box's top edge lies at the window height y,
+    // kept inside the window.
+    void PlaceBoxTopAt(float y);
     const palo2d::Vec2& GetHomePosition() const { return mHomePosition; }
     void SaveVisibilityAndHide();
     void RestoreVisibility();

@@ -118,7 +118,8 @@ void DailyChallengesFlow::PointAtFirstStar() {
     panel->setEnabled(true);
     PaloLayerDailyChallengeStar* star = panel->GetStar(0);
     if (!star) return;
-    const palo2d::Vec2 at = FlowPointOn(star, 0.5f, 0.5f);
+    // A star is a nested scene file of no size of its own: its pictures give the place to aim at.
+    const palo2d::Vec2 at = FTUESteps::TopCentreOf(star);
     if (FTUEFBuddyView* mascot = FTUESteps::Mascot()) {
         // The idle beside the bubble loops: a glide queued behind it would wait for its end, and
         // no widget takes a touch while a glide waits or runs.

@@ -23,6 +23,7 @@
 #include "services/store/SuggestedComboJsonHelper.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Zazi::RivoriApp {
 
@@ -65,6 +66,11 @@ void PaloPowerUpSelectionScrollView::LoadMembers() {
     mFinisherTabButton = Parts::FindPart<palo2d::ui::Button>(this, "Button_Finishers");
     mFinisherTabPanel = Parts::FindPart<palo2d::ui::Layout>(this, "Panel_FinisherTab");
     mLockIcon = Parts::FindPart<palo2d::ui::ImageView>(this, "Image_lock_icon");
+    mFinisherTabText = Parts::FindPart<palo2d::ui::Text>(this, "Text_Finishers");
+    if (mFinisherTabText) {
+        mFinisherTabTextSize = mFinisherTabText->getContentSize();
+        mFinisherTabTextPosition = mFinisherTabText->getPosition();
+    }
     mNoPowerUpsText = Parts::FindPart<palo2d::ui::Text>(this, "Text_NoPowerups");
     mFinisherTemplate = Parts::FindPart<palo2d::Node>(this, "ProjectNode_DummyFinisherElement");
     mPowerUpTemplate = Parts::FindPart<palo2d::Node>(this, "ProjectNode_DummyPowerUpElement");
@@ -78,7 +84,7 @@ void PaloPowerUpSelectionScrollView::LoadMembers() {
     // Loading always enters no tab, whatever was shown before.
     if (mPowerUpTabButton) mPowerUpTabButton->setEnabled(false);
     if (mFinisherTabButton) mFinisherTabButton->setEnabled(false);
-    if (mLockIcon) mLockIcon->setVisible(false);
+    ShowFinisherLock(false);
     mTab = kTabNone;
     UpdateSelectionArrow();
 }
@@ -130,24 +136,42 @@ void PaloPowerUpSelectionScrollView::BuildPowerUpElements() {
     mPowerUpHelpers.clear();
     mRetroPowerUpHelpers.clear();
     if (!mPowerUpScrollView) return;
-    const float height = mPowerUpScrollView->getContentSize().height;
-    float x = 0.0f;
-    float y = height;
     for (FervoHelper* helper : FervoHelperManager::GetInstance()->GetActiveHelpers()) {
         if (!helper || !helper->IsPowerUp() || helper->IsPromotion()) continue;
         palo2d::Node* element = BuildElement(PaloPowerUpSelectionPowerUpElement::kSceneFile, mPowerUpTemplate);
         if (!element) break;
-        const palo2d::Size size = element->getContentSize();
-        // Columns fill from the top; an element never stands at 0 or below.
-        y -= size.height;
-        if (y <= 0.0f) {
-            x += size.width;
-            y = height - size.height;
-        }
-        element->setPosition(palo2d::Vec2(x, y));
         mPowerUpScrollView->addChild(element);
         mPowerUpHelpers.push_back(helper);
         if (helper->IsRetroEnabled()) mRetroPowerUpHelpers.push_back(helper);
+    }
+    LayOutPowerUpColumns(mPowerUpHelpers.size());
+}
+
+void PaloPowerUpSelectionScrollView::LayOutPowerUpColumns(size_t shown) {
+    if (!mPowerUpScrollView) return;
+    const kelvstl::vector<palo2d::Node*> children = mPowerUpScrollView->getChildren();
+    if (children.empty()) return;
+    const palo2d::Size tile = children.front()->getContentSize();
+    const float height = mPowerUpScrollView->getContentSize().height;
+    if (tile.width <= 0.0f || tile.height <= 0.0f) return;
+    // Columns fill from the top; an element never stands at 0 or below.
+    const auto perColumn = static_cast<size_t>(std::max(1.0f, std::floor((height - 1.0f) / tile.height)));
+    const size_t columns = (std::max<size_t>(shown, 1) + perColumn - 1) / perColumn;
+    const float wholeColumns = std::floor(mPowerUpViewWidth / tile.width);
+    float scale = 1.0f;
+    if (static_cast<float>(columns) > wholeColumns && wholeColumns >= 1.0f) scale = mPowerUpViewWidth / ((wholeColumns + 0.5f) * tile.width);
+    // A shrunk column stands in the middle of the list's height, as the full-size ones fill it.
+    const float pitchX = tile.width * scale;
+    const float pitchY = tile.height * scale;
+    const float top = scale < 1.0f ? height - (height - static_cast<float>(perColumn) * pitchY) / 2.0f : height;
+    for (size_t i = 0; i < children.size(); ++i) {
+        palo2d::Node* element = children[i];
+        const size_t column = i / perColumn;
+        const size_t row = i % perColumn;
+        element->setScale(scale);
+        const palo2d::Vec2 anchor = element->getAnchorPoint();
+        element->setPosition(palo2d::Vec2(static_cast<float>(column) * pitchX + anchor.x * pitchX,
+                                          top - static_cast<float>(row + 1) * pitchY + anchor.y * pitchY));
     }
 }
 
@@ -189,7 +213,7 @@ void PaloPowerUpSelectionScrollView::SetTab(int32_t tab) {
     if (mFinisherTabPanel) mFinisherTabPanel->setVisible(true);
     if (mPowerUpTabButton) mPowerUpTabButton->setEnabled(tab == kTabFinishers);
     if (mFinisherTabButton) mFinisherTabButton->setEnabled(tab == kTabPowerUps || tab == kTabPowerUpsFinishersLocked);
-    if (mLockIcon) mLockIcon->setVisible(tab == kTabPowerUpsFinishersLocked);
+    ShowFinisherLock(tab == kTabPowerUpsFinishersLocked);
     const char* animation = nullptr;
     if (tab == kTabPowerUps || tab == kTabPowerUpsFinishersLocked) {
         animation = mTab == kTabNone ? kPowerUpsIn : kFinishersOut;
@@ -208,6 +232,28 @@ void PaloPowerUpSelectionScrollView::PlayScroll(const char* animation, bool with
     // A scroll whose animation is missing still reaches its end, so that the tab's follow-up
     // (the next scroll-in, the reveal, the messages) is not lost.
     if (!played && withEnd) OnAnimationFinished(animation);
+}
+
+void PaloPowerUpSelectionScrollView::ShowFinisherLock(bool shown) {
+    if (mLockIcon) mLockIcon->setVisible(shown);
+    if (!mFinisherTabText || !mFinisherTabText->getParent()) return;
+    palo2d::Size size = mFinisherTabTextSize;
+    palo2d::Vec2 position = mFinisherTabTextPosition;
+    if (shown && mLockIcon && mLockIcon->getParent() == mFinisherTabText->getParent()) {
+        // Left of the lock as it stands, with a gap for the name's outline.
+        constexpr float kGap = 4.0f;
+        const palo2d::Size lock = mLockIcon->getContentSize();
+        const float lockLeft = mLockIcon->getPositionX() - mLockIcon->getAnchorPoint().x * lock.width * mLockIcon->getScaleX();
+        const palo2d::Vec2 anchor = mFinisherTabText->getAnchorPoint();
+        const float left = position.x - anchor.x * size.width;
+        const float right = std::min(left + size.width, lockLeft - kGap);
+        if (right > left) {
+            size.width = right - left;
+            position.x = left + anchor.x * size.width;
+        }
+    }
+    mFinisherTabText->setContentSize(size);
+    mFinisherTabText->setPosition(position);
 }
 
 // The arrow's animation ends its first half under the power-up tab and its second under the
@@ -280,7 +326,7 @@ void PaloPowerUpSelectionScrollView::OnPowerUpsScrolledIn() {
         mPowerUpScrollView->setContentSize(palo2d::Size(static_cast<float>(mPowerUpContentWidth), mPowerUpScrollView->getContentSize().height));
         mPowerUpScrollView->setPositionX(static_cast<float>((area - mPowerUpContentWidth) / 2));
     }
-    if (mTab == kTabPowerUpsFinishersLocked && mLockIcon) mLockIcon->setVisible(true);
+    if (mTab == kTabPowerUpsFinishersLocked) ShowFinisherLock(true);
     if (MenuScreenSupport::IsUnlocked(Parts::kUnlockPowerUpInfoSeen) && !mNewPowerUpElements.empty()) {
         RevealNew(mNewPowerUpElements, mPowerUpScrollView, 3.0f, 0.5f);
     }
@@ -300,7 +346,7 @@ void PaloPowerUpSelectionScrollView::RevealNew(Elements& elements, palo2d::ui::S
     const float viewWidth = view->getContentSize().width;
     const float innerWidth = view->getInnerContainerSize().width;
     float share = 0.0f;
-    if (innerWidth > viewWidth) share = (last->getPositionX() + last->getContentSize().width - viewWidth) / (innerWidth - viewWidth);
+    if (innerWidth > viewWidth) share = (last->getBoundingBox().getMaxX() - viewWidth) / (innerWidth - viewWidth);
     kelvstl::vector<int32_t> ids;
     if (share > 0.0f) {
         ids.push_back(HelperUIdOf(last));
@@ -346,9 +392,12 @@ void PaloPowerUpSelectionScrollView::RefreshPowerUpElements(bool retro) {
             element->SetHelper(list[i]);
             element->Refresh();
             element->setVisible(true);
-            width = element->getPositionX() + element->getContentSize().width;
             if (element->IsNew() && !IsSeen(seen, list[i]->GetUId())) mNewPowerUpElements.push_back(element);
         }
+        const size_t shown = std::min(list.size(), children.size());
+        LayOutPowerUpColumns(shown);
+        if (shown > 0) width = 0.0f;
+        for (size_t i = 0; i < shown; ++i) width = std::max(width, children[i]->getBoundingBox().getMaxX());
     }
     mPowerUpContentWidth = static_cast<int32_t>(width);
     mPowerUpScrollView->setInnerContainerSize(palo2d::Size(width, mPowerUpScrollView->getContentSize().height));

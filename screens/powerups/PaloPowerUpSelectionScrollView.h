@@ -85,12 +85,19 @@ private:
     void BuildPowerUpElements();
     void SetTab(int32_t tab);
     void UpdateSelectionArrow();
+    // Shows or hides the finisher tab's lock; while it shows, the tab's name keeps to the room
+    // left of it (and is drawn smaller where it would not fit there).
+    void ShowFinisherLock(bool shown);
     void PlayScroll(const char* animation, bool withEnd);
     void OnAnimationFinished(const kelvstl::string& name);
     void OnPowerUpsScrolledIn();
     void OnFinishersScrolledIn();
     void RefreshPowerUpElements(bool retro);
     void RefreshFinisherElements(bool retro);
+    // Places the first `shown` power-up elements in columns from the top. A list wider than its
+    // view draws its tiles smaller, so that the view ends halfway through a column: a grid that
+    // ends exactly at its last whole column never tells that more lie to the side.
+    void LayOutPowerUpColumns(size_t shown);
     // Scrolls to the last new element of the list and records what it shows as seen.
     template <typename Elements>
     void RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime);
@@ -104,6 +111,10 @@ private:
     palo2d::ui::Button* mFinisherTabButton = nullptr;
     palo2d::ui::Layout* mFinisherTabPanel = nullptr;
     palo2d::ui::ImageView* mLockIcon = nullptr;
+    palo2d::ui::Text* mFinisherTabText = nullptr;
+    // The tab name's box as its scene file has it.
+    palo2d::Size mFinisherTabTextSize;
+    palo2d::Vec2 mFinisherTabTextPosition;
     palo2d::ui::Text* mNoPowerUpsText = nullptr;
     palo2d::Node* mFinisherTemplate = nullptr;
     palo2d::Node* mPowerUpTemplate = nullptr;

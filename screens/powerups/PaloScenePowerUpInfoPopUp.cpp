@@ -132,9 +132,10 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
     NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
     const int32_t uses = Parts::OwnedUses(helper);
     // Free, as the selection's tile says it is, whether or not an unlock named it: a free starter
-    // power-up is the player's from the start.
+    // power-up is the player's from the start. A finisher's tile locks it until it is unlocked or
+    // owned, whatever its price, and its information says the same.
     const HelperInfo* info = PlayerRecordLinks::FindHelper(helper->GetUId());
-    const bool free = player && info && player->GetHelperPrice(info) == 0;
+    const bool free = helper->IsPowerUp() && player && info && player->GetHelperPrice(info) == 0;
     const bool available = (player && player->IsHelperUnlocked(helper->GetUId())) || helper->IsPromotion() || free;
     const int32_t price = helper->GetPrice();
     const bool skillBased = helper->GetSkillBasedPowerUpGoalId() > 0;

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int32_t kMascotPlacementPanel = 3;
 constexpr int kBoxTapless = 1;
+// Between the tile pointed at and the text under it, in the window's units.
+constexpr float kBubbleGap = 12.0f;
 
 void PointAtPowerUp() {
     if (!TutorialFlowSupport::NeedOverlay()) return;
@@ -42,6 +44,9 @@ void PointAtPowerUp() {
         popup->setPosition(palo2d::Vec2(popup->GetHomePosition().x, mascotAt.y - panel->getPosition().y));
     }
     popup->Show(PUInfoFlow::kText, -1.0f, {}, kBoxTapless, PopupTapMode::None);
+    // The text stands right under the tile it speaks of: placed by the mascot's anchor alone it
+    // sat on the console, whose slot marker read as its tail pointing at the empty first slot.
+    popup->PlaceBoxTopAt(entry->convertToWorldSpace(palo2d::Vec2(0, 0)).y - kBubbleGap);
     TapEnds();
     // The tap opens the information popup under the overlay: its close button, the back key's
     // popup, must take the player's touches, and the text that asked for the tap has done its work.

@@ -4,11 +4,13 @@
 // menu. The tutorial is over: coming back to the menu, and starting the program again over the
 // same home, the bubble does not come again; nor when the player leaves the bubble with the back
 // key and finds the challenge alone. Pictures go to test-screenshots/ in the build folder.
+#include "CoveredTexts.h"
 #include "ScreensWindowFixture.h"
 
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEManager.h"
 #include "screens/framework/FTUEMenuController.h"
 #include "screens/framework/FTUEPopupView.h"
@@ -117,6 +119,9 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return LiftedCopy() != nullptr; }, 10000)) << "the pointer lifts the first star";
         Pump(30);
         Shoot(Shot("2-pointer"), 0, 0, 0, 0, ShellTest::kGoldRim);
+        // The mascot that points at the star stands whole inside the window.
+        ASSERT_NE(overlay->mBuddy, nullptr);
+        for (const std::string& across : ShellTest::PicturesAcrossTheWindowsEdge(overlay->mBuddy)) ADD_FAILURE() << across;
         ClickNode(LiftedCopy()->getChildByName("Button_UnLocked"));
     }
     // The bubble left with the back key, and the panel popped out from its own arrow.

@@ -156,6 +156,16 @@ TEST_P(PowerUpInfoTutorialInWindowTest, TheBubblePointsAtAShownInformationButton
         const palo2d::Vec2 at = mascot->getParent()->convertToWorldSpace(mascot->getPosition());
         EXPECT_LE(std::abs(at.x - (real.getMinX() + real.size.width / 2)), real.size.width * 1.5f) << "the mascot stands away from the i";
         EXPECT_LE(std::abs(at.y - (real.getMinY() + real.size.height / 2)), real.size.height * 1.5f) << "the mascot stands away from the i";
+        // The text stands just under the tile it names, clear of the console below, whose slot
+        // marker would read as its tail pointing at the empty first slot.
+        Zazi::RivoriApp::FTUEPopupView* bubble = Overlay()->mPopup;
+        palo2d::Node* box = bubble ? bubble->getChildByName("Panel_Box") : nullptr;
+        ASSERT_NE(box, nullptr);
+        const palo2d::Rect text = ShellTest::WorldBox(box);
+        const palo2d::Rect console = ShellTest::WorldBox(selection->GetPlayConsole());
+        EXPECT_LE(text.getMaxY(), tile.getMinY() + 1) << "the text covers the tile it names";
+        EXPECT_GE(text.getMaxY(), tile.getMinY() - 30) << "the text stands away from the tile it names";
+        EXPECT_GE(text.getMinY(), console.getMaxY()) << "the text reaches down to the console";
         if (visit == 2) break;
         // Left with the bubble up (the game closed there): nothing is recorded, and the next
         // visit offers it again.

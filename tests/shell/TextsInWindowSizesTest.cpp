@@ -949,7 +949,7 @@ TEST_F(TextsInSmallWindowTest, TheLockedTilesAndTheCoinCountFollowTheLanguageAtO
 
 // The power-up selection at 480x800 in every language, the finishers still locked: its labels lie
 // whole in the window, no picture covers a label (the finishers tab's lock keeps clear of the
-// tab's name), and the "new" badge is in the language. Pictures in Spanish and Russian.
+// tab's name), and the "new" badge is in the language. Pictures in Spanish, Russian and Japanese.
 TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) {
     using Zazi::RivoriApp::PaloScenePowerUpSelection;
     const char* view = PaloScenePowerUpSelection::kViewName;
@@ -967,13 +967,29 @@ TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) 
         ASSERT_TRUE(SettleIn(view)) << "the power-up selection opens";
         Pump(150);
         const std::string where = "selection-" + std::to_string(language) + "-480x800";
-        if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian)
+        if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian || language == Zazi::RivoriApp::kLanguageJapanese)
             Shoot(where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
         CheckTextsOf(view, where);
         CheckTileNames(language);
         palo2d::Node* tab = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Panel_FinisherTab");
         ASSERT_NE(tab, nullptr);
         for (const std::string& covered : ShellTest::CoveredTexts(tab)) ADD_FAILURE() << covered;
+        // The tab's name breaks only between words and is drawn whole (its outline too) left of
+        // the lock.
+        auto* lock = dynamic_cast<palo2d::ui::ImageView*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tab, "Image_lock_icon"));
+        auto* name = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(tab, "Text_Finishers"));
+        ASSERT_TRUE(lock && name && name->getLabelRenderer());
+        EXPECT_TRUE(lock->isVisible());
+        palo2d::Label* letters = name->getLabelRenderer();
+        const bool oneWord = std::string(name->getString().c_str()).find(' ') == std::string::npos;
+        if (oneWord) EXPECT_EQ(letters->getNumberOfLines(), 1) << "the finishers tab's name breaks inside its word";
+        EXPECT_FALSE(letters->hasCutWord()) << "the finishers tab's name is cut";
+        const palo2d::Rect nameBox = ShellTest::WorldBox(name);
+        const float longest = *std::max_element(letters->getLinesWidth().begin(), letters->getLinesWidth().end());
+        const float drawnWidth = (longest + 2 * letters->getOutlineSize()) * letters->getScaleX() * nameBox.size.width /
+                                 std::max(1.0f, name->getContentSize().width);
+        EXPECT_LE(nameBox.getMinX() + (nameBox.size.width + drawnWidth) / 2, ShellTest::WorldBox(lock->getVirtualRenderer()).getMinX())
+            << "the lock covers the end of the finishers tab's name";
         const std::string badge = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_PUSELECTION_NEW").c_str();
         if (language == Zazi::RivoriApp::kLanguageJapanese || language == Zazi::RivoriApp::kLanguageKorean)
             EXPECT_NE(badge, "NEW") << "the new badge in the language";
@@ -987,7 +1003,7 @@ TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) 
 // Every text of the Japanese, Korean and Chinese tables, laid out in the generic popup's
 // description as the window draws it, breaks its lines by its script's rules: no line begins with
 // a mark that may not start one (the long vowel mark, a small kana, a closing bracket or stop),
-// and a Korean line ends between words, never inside one.
+// and a Korean line, or one in katakana, ends between words, never inside one.
 TEST_F(TextsInSmallWindowTest, LinesBreakByEachScriptsRules) {
     const struct {
         int32_t language;
@@ -999,6 +1015,7 @@ TEST_F(TextsInSmallWindowTest, LinesBreakByEachScriptsRules) {
                                    u"\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u3001\u3002\uFF0C\uFF0E\u30FB\uFF1A\uFF1B"
                                    u"\uFF1F\uFF01\uFF09\u300D\u300F\u3011\u3015\u3009\u300B\u309D\u309E\u30FD\u30FE\u3005";
     auto hangul = [](char16_t unit) { return unit >= 0xAC00 && unit <= 0xD7AF; };
+    auto katakana = [](char16_t unit) { return (unit >= 0x30A1 && unit <= 0x30FA) || (unit >= 0x30FC && unit <= 0x30FF); };
     for (const auto& table : kTables) {
         SCOPED_TRACE(table.file);
         ShowLanguage(table.language);
@@ -1037,6 +1054,7 @@ TEST_F(TextsInSmallWindowTest, LinesBreakByEachScriptsRules) {
                         EXPECT_EQ(noStart.find(letter.utf16Char), std::u16string::npos)
                             << line.substr(0, equals) << ": a line starts with U+" << std::hex << static_cast<int>(letter.utf16Char);
                         EXPECT_FALSE(hangul(before) && hangul(letter.utf16Char)) << line.substr(0, equals) << ": a Korean word split";
+                        EXPECT_FALSE(katakana(before) && katakana(letter.utf16Char)) << line.substr(0, equals) << ": a katakana word split";
                     }
                 }
                 afterLineEnd = false;

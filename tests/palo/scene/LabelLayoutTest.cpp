@@ -48,6 +48,12 @@ TEST_F(LabelLayoutTest, LinesBreakWhereTheBoxEnds) {
         {"a word wider than the box", "aaaaaaaa", 35, false, {0, 0, 0, 1, 1, 1, 2, 2}, {30, 30, 20}},
         // Each CJK unit is a token of its own, even when breaking by word.
         {"CJK", "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x80\xE4\xBA\x8C", 25, false, {0, 0, 1, 1}, {20, 20}},
+        // A katakana word moves to the next line whole; one wider than the line is cut between
+        // its letters where the line breaker allows, never before a long vowel mark.
+        {"a katakana word whole", "a \xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xA6", 35, false, {0, 0, 1, 1, 1}, {20, 30}},
+        {"a katakana word with the ideograph before it", "\xE3\x82\xA2\xE4\xB8\x80\xE3\x82\xA2\xE3\x82\xA4", 35, false, {0, 1, 1, 1}, {10, 30}},
+        {"a katakana word wider than the line", "\xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xA6\xE3\x82\xA8", 35, false, {0, 0, 0, 1}, {30, 10}},
+        {"no line starts with a long vowel mark", "\xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xA6\xE3\x83\xBC", 35, false, {0, 0, 1, 1}, {20, 20}},
         // A space never breaks the line, even when it sticks out of the box.
         {"space past the box", "aa aa", 25, false, {0, 0, 0, 1, 1}, {30, 20}},
     };

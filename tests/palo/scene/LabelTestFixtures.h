@@ -103,7 +103,8 @@ protected:
     static std::string SansFont() { return TestSupport::SourceDir() + "/assets/Assets/Fonts/DejaVuSans.ttf"; }
 
     // "grid.fnt" over "grid.png": the letters a to z, A to Z, the digits, the space (no box),
-    // and two CJK characters, all with the fixed metrics; the page opaque white.
+    // two CJK characters and five katakana (a, i, u, e and the long vowel mark), all with the
+    // fixed metrics; the page opaque white.
     std::string WriteGridFont() {
         TestSupport::BitmapFontDescription font;
         font.size = 20;
@@ -115,6 +116,7 @@ protected:
         for (uint32_t c = '0'; c <= '9'; ++c) ids.push_back(c);
         ids.push_back(0x4E00);
         ids.push_back(0x4E8C);
+        for (uint32_t id : {0x30A2u, 0x30A4u, 0x30A6u, 0x30A8u, 0x30FCu}) ids.push_back(id);
         int slot = 0;
         for (uint32_t id : ids) {
             TestSupport::BitmapFontGlyph glyph;

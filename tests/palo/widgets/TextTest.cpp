@@ -159,6 +159,50 @@ TEST_F(TextTest, ASetSizeBoxesTheLabelAndAPressGrowsItWhenAsked) {
     EXPECT_NEAR(label->getScaleX(), 1.0f, 1e-4);
 }
 
+// A text in a box too narrow for it is drawn smaller, whole inside the box: a word wider than the
+// box is never cut into two lines, a line wider than a one-line box never runs past it, and a
+// text that wraps into more lines than the box holds keeps to its height. A text that fits is
+// drawn at its own size.
+TEST_F(TextTest, ATextTooWideForItsBoxIsDrawnSmallerInsideIt) {
+    struct Case {
+        const char* what;
+        const char* text;
+        float widthShare;   // the box's width, a share of the text's one-line width
+        float heightShare;  // the box's height, a share of one line's height
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"fits", "Hold", 1.2f, 1.5f, false},
+        {"one word wider than the box", "Finishers", 0.8f, 3.0f, true},
+        {"one line a little wider than its box", "Finishers", 0.97f, 1.2f, true},
+        {"words that wrap below the box", "Hold the line", 0.5f, 1.2f, true},
+        {"words that wrap inside a tall box", "Hold the line", 0.5f, 3.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Text* text = SansText();
+        text->setString(c.text, true);
+        const Size natural = text->getContentSize();
+        text->ignoreContentAdaptWithSize(false);
+        const Size box(natural.width * c.widthShare, natural.height * c.heightShare);
+        text->setContentSize(box);
+        Draw(text);
+        palo2d::Label* label = text->getLabelRenderer();
+        const float scale = label->getScaleX();
+        EXPECT_NEAR(label->getScaleY(), scale, 1e-4) << "drawn smaller alike both ways";
+        if (!c.shrinks) {
+            EXPECT_NEAR(scale, 1.0f, 1e-4);
+            continue;
+        }
+        EXPECT_LT(scale, 1.0f);
+        EXPECT_GE(scale, 0.6f) << "never smaller than reads";
+        EXPECT_FALSE(label->hasCutWord()) << "no word cut";
+        const Size drawn = text->getVirtualRendererSize();
+        EXPECT_LE(drawn.height, box.height + 1.0f) << "inside the box's height";
+        for (float line : label->getLinesWidth()) EXPECT_LE(line * scale, box.width + 1.0f) << "a line runs past the box";
+    }
+}
+
 TEST_F(TextTest, ACloneShowsTheTextRawAndKeepsNoKey) {
     PaloSceneTests::LoadedStrings strings(mFolder);
     ASSERT_TRUE(strings.IsLoaded());

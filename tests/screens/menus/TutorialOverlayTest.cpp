@@ -158,6 +158,39 @@ TEST_F(TutorialOverlayTest, TheMenuControllerLiftsCopiesAndPassesTheirTapToTheWi
 }
 
 
+// A copy lies over its source and is drawn its size, also when the source stands in a shrunk
+// tile (a list that draws its tiles smaller to show it scrolls).
+TEST_F(TutorialOverlayTest, ACopyCoversItsSourceInAScaledParent) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEMenuController* controller = mOverlay->mMenuController;
+    ASSERT_NE(controller, nullptr);
+    auto* tile = palo2d::Node::create();
+    tile->setPosition(palo2d::Vec2(100, 200));
+    tile->setScale(0.8f);
+    mScenes->GetRootScene()->addChild(tile);
+    auto* button = palo2d::ui::Button::create();
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(palo2d::Size(50, 40));
+    button->setPosition(palo2d::Vec2(60, 30));
+    tile->addChild(button);
+    ASSERT_EQ(button->getContentSize().width, 50.0f);
+    palo2d::ui::Widget* copy = controller->CloneAndAdopt(button, true);
+    ASSERT_NE(copy, nullptr);
+    auto worldBox = [](palo2d::Node* node) {
+        const palo2d::Vec2 low = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 high = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
+        return palo2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    const palo2d::Rect source = worldBox(button);
+    const palo2d::Rect drawn = worldBox(copy);
+    EXPECT_NEAR(drawn.size.width, source.size.width, 0.01f);
+    EXPECT_NEAR(drawn.size.height, source.size.height, 0.01f);
+    EXPECT_NEAR(drawn.getMinX(), source.getMinX(), 0.01f);
+    EXPECT_NEAR(drawn.getMinY(), source.getMinY(), 0.01f);
+    controller->CloneAndAdopt(nullptr, true);
+    tile->removeFromParent();
+}
+
 // A widget that counts the copies made of it (its clones count into the same tally).
 class CountedCopyWidget : public palo2d::ui::Widget {
 public:

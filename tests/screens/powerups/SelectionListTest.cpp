@@ -464,6 +464,59 @@ TEST_F(SelectionListTest, TheListKeepsOneElementPerHelperThroughRefreshesTabsAnd
     EXPECT_EQ(mScenes->FindView(PaloScenePowerUpSelection::kViewName)->GetWidgets().size(), widgets);
 }
 
+// A grid with more columns than its view holds whole ends halfway through the next one, so that
+// the player sees there is more to the side before any drag; the tiles shrink alike and neither
+// overlap nor leave the list's height. A grid that fits keeps its tiles at their own size.
+TEST_F(SelectionListTest, AGridWiderThanItsViewShowsHalfOfTheNextColumn) {
+    ShowSelection();
+    palo2d::ui::ScrollView* view = List()->GetPowerUpScrollView();
+    const palo2d::Size shown = view->getContentSize();
+    std::vector<palo2d::Rect> boxes;
+    for (PowerUp* element : Elements<PowerUp>(view)) {
+        if (element->isVisible()) boxes.push_back(element->getBoundingBox());
+    }
+    ASSERT_EQ(boxes.size(), static_cast<size_t>(kListedPowerUps));
+    const float tile = boxes.front().size.width;
+    int straddling = 0;
+    for (const palo2d::Rect& box : boxes) {
+        EXPECT_NEAR(box.size.width, tile, 0.01f) << "every tile the same size";
+        EXPECT_GE(box.getMinY(), -0.01f);
+        EXPECT_LE(box.getMaxY(), shown.height + 0.01f);
+        EXPECT_GE(box.getMinX(), -0.01f) << "no tile cut at the left";
+        if (box.getMinX() < shown.width && box.getMaxX() > shown.width) {
+            ++straddling;
+            EXPECT_NEAR(shown.width - box.getMinX(), tile / 2, 1.0f) << "half of the next column in view";
+        }
+        for (const palo2d::Rect& other : boxes) {
+            if (&other == &box) continue;
+            const bool apart = other.getMinX() >= box.getMaxX() - 0.01f || other.getMaxX() <= box.getMinX() + 0.01f ||
+                               other.getMinY() >= box.getMaxY() - 0.01f || other.getMaxY() <= box.getMinY() + 0.01f;
+            EXPECT_TRUE(apart) << "tiles overlap";
+        }
+    }
+    EXPECT_GE(straddling, 1) << "the view ends inside a column";
+    EXPECT_NEAR(view->getInnerContainerSize().width, std::max_element(boxes.begin(), boxes.end(), [](const palo2d::Rect& a, const palo2d::Rect& b) {
+                                                         return a.getMaxX() < b.getMaxX();
+                                                     })->getMaxX(),
+                0.01f)
+        << "the list scrolls to its last tile's edge";
+
+    // A retro tournament lists two power-ups, one column: the tiles at their own size, whole.
+    auto tournament = std::make_unique<Zazi::RivoriApp::Tournament>();
+    tournament->mTournamentMode = 1;
+    auto status = std::make_unique<Zazi::RivoriApp::TournamentStatus>(tournament.get());
+    Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(status.get());
+    Session()->SetGameMode(1);
+    List()->RefreshElements();
+    for (PowerUp* element : Elements<PowerUp>(view)) {
+        if (!element->isVisible()) continue;
+        EXPECT_FLOAT_EQ(element->getScale(), 1.0f);
+        EXPECT_LE(element->getBoundingBox().getMaxX(), shown.width);
+    }
+    Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(nullptr);
+    Session()->SetGameMode(0);
+}
+
 TEST_F(SelectionListTest, TabsFollowTheConsoleAndAnnounceTheirScrollIns) {
     // A player with finisher selection opens on the power-up tab; the finisher tab button scrolls
     // the power-ups out and the finishers in.
@@ -588,6 +641,7 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         {"a chosen power-up", 102, true, 0, {102}, Info::kCoinPurchase, "Available: 1", "0", false},
         {"a locked finisher", 200, false, 0, {}, Info::kFinisherLocked, "", "", true},
         {"a locked finisher with uses", 200, false, 3, {}, Info::kFinisherLockedUsesAvailable, "Uses: 3", "", true},
+        {"a free finisher no unlock named, locked as its tile", 201, false, 0, {}, Info::kFinisherLocked, "", "", true},
         {"an unlocked finisher", 200, true, 0, {}, Info::kFinisherCoinPurchase, "Uses: 3", "200", true},
         {"an unlocked finisher with uses", 200, true, 2, {100, 103, 109}, Info::kFinisherUsesAvailable, "Uses: 2", "", true},
         {"a skill finisher", 202, false, 0, {}, Info::kProgress, "", "", true},
@@ -629,6 +683,11 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         EXPECT_NE(std::find(heard.begin(), heard.end(), "955"), heard.end()) << row.what << ": the tutorial hears of the close";
     }
     EXPECT_TRUE(Player()->IsUnlocked(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen)) << "the first close marks the step seen";
+    // The free finisher's tile shows the lock its information speaks of.
+    ResetPlayer();
+    List()->RefreshElements();
+    ASSERT_NE(FinisherElement(201), nullptr);
+    EXPECT_EQ(FinisherElement(201)->GetState(), Finisher::kLocked);
 }
 
 TEST_F(SelectionListTest, TheInfoPopupsUseEquipsTheHelperAndCloses) {
