@@ -9,6 +9,7 @@
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "runtime/HeaderText.h"
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 
@@ -84,6 +85,17 @@ void KeepWhatTheRecordLacks(JsonDomObject* record, JsonDomObject* held, int32_t 
     }
 }
 
+// A record's player id that is empty or would break the header line is no id: it is taken out,
+// so that the one the player holds is brought back with the rest of what the record lacks.
+void RefuseBadIdentity(JsonDomObject* record) {
+    for (auto found = record->FindMember("RivoriId", 8, 0); found != record->mMembers.end(); found = record->FindMember("RivoriId", 8, 0)) {
+        kelvstl::string id;
+        if (found->mNode && ReplaceJson::GetString(found->mNode, id) && !id.empty() && HeaderText::IsSafeValue(id)) return;
+        ZAZI_TRACE(Trace::kTraceKindTrace, "NetworkUserProfile", 0, "the record's player id is no id; kept the one held");
+        record->mMembers.erase(found);
+    }
+}
+
 } // namespace
 
 bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
@@ -108,6 +120,7 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
         }
         return false;
     }
+    RefuseBadIdentity(record);
     if (held && held->mKind == JsonDomNode::kKindObject) KeepWhatTheRecordLacks(record, held->AsJsonDomObject(), 0);
     JsonDomNode::DestroyNode(held);
     LoadHelperInventory();

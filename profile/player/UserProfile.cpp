@@ -1,5 +1,7 @@
 #include "profile/player/UserProfile.h"
 
+#include "runtime/HeaderText.h"
+
 #include "profile/player/OutsideAmount.h"
 
 #include "data/json/JsonDomNode.h"
@@ -228,8 +230,11 @@ void UserProfile::MoveIdentityOutOfSettings() {
     kelvstl::string id;
     kelvstl::string token;
     IdentityFile::Read(id, token);
-    if (hasId) id = store->GetString(u"DeviceSettings.LKV_RivoriId");
-    if (hasToken) token = store->GetString(u"DeviceSettings.LKV_Token");
+    // An old value that would break the header line is no identity: the file's stays.
+    const kelvstl::string oldId = hasId ? store->GetString(u"DeviceSettings.LKV_RivoriId") : kelvstl::string();
+    const kelvstl::string oldToken = hasToken ? store->GetString(u"DeviceSettings.LKV_Token") : kelvstl::string();
+    if (hasId && HeaderText::IsSafeValue(oldId)) id = oldId;
+    if (hasToken && HeaderText::IsSafeValue(oldToken)) token = oldToken;
     // Only once the file holds them may they leave the container.
     if (!IdentityFile::Write(id, token)) return;
     while (store->RemoveMember("LKV_RivoriId", root)) {}
