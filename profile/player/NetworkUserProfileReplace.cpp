@@ -9,11 +9,13 @@
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "profile/store/SavedIdSet.h"
 #include "runtime/HeaderText.h"
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 
 #include <cstring>
+#include <vector>
 
 namespace Zazi::RivoriApp {
 
@@ -27,6 +29,21 @@ using Json::JsonDomObject;
 // The lists whose entries the player owns by id: what is unlocked stays unlocked, a helper held
 // stays held and a goal's record stays, whatever a record that lacks them says.
 constexpr const char* kOwnedLists[] = {"Unlocks", "HelperInventory", "GoalData"};
+
+// The marks of what was paid or claimed here (a tournament's prize, a global reward): a record
+// may bring marks another install made, but never takes one away, whatever it holds there, so
+// that nothing is paid twice.
+constexpr const char16_t* kPaidMarks[] = {u"PlayerData.TournamentPrizesPaid", u"PlayerData.GlobalRewardsClaimed"};
+constexpr const char* kPaidMarkNames[] = {"TournamentPrizesPaid", "GlobalRewardsClaimed"};
+
+// A record's marks that are no text are no marks: taken out, so that the player's come back.
+void RefuseBadMarks(JsonDomObject* record) {
+    for (const char* name : kPaidMarkNames) {
+        for (auto found = record->FindMember(name, std::strlen(name), 0); found != record->mMembers.end() && (!found->mNode || found->mNode->mKind != JsonDomNode::kKindString);
+             found = record->FindMember(name, std::strlen(name), 0))
+            record->mMembers.erase(found);
+    }
+}
 
 bool IsOwnedList(const char* name, size_t length) {
     for (const char* list : kOwnedLists) {
@@ -101,6 +118,8 @@ void RefuseBadIdentity(JsonDomObject* record) {
 bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
     // What the player holds now: a record never takes what it does not mention, and one that
     // does not read, or whose balances the amount rule refuses, takes nothing at all.
+    std::vector<std::vector<int64_t>> marks;
+    for (const char16_t* key : kPaidMarks) marks.push_back(SavedIdSet(key).Ids());
     JsonDomObject* before = Store()->GetRoot(u"PlayerData");
     JsonDomNode* held = before ? before->Clone() : nullptr;
     const kelvstl::string heldText = before ? Store()->NodeToText(before) : kelvstl::string();
@@ -121,8 +140,10 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
         return false;
     }
     RefuseBadIdentity(record);
+    RefuseBadMarks(record);
     if (held && held->mKind == JsonDomNode::kKindObject) KeepWhatTheRecordLacks(record, held->AsJsonDomObject(), 0);
     JsonDomNode::DestroyNode(held);
+    for (size_t i = 0; i < marks.size(); ++i) SavedIdSet(kPaidMarks[i]).AddAll(marks[i]);
     LoadHelperInventory();
     LoadGoalData();
     if (IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform) {

@@ -20,6 +20,15 @@ public:
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
         Write(ids);
     }
+    std::vector<int64_t> Ids() const { return Read(); }
+    // Adds each id not held yet; writes only when one is new.
+    void AddAll(const std::vector<int64_t>& more) const {
+        std::vector<int64_t> ids = Read();
+        const size_t held = ids.size();
+        for (int64_t id : more)
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        if (ids.size() != held) Write(ids);
+    }
     // Keeps the ids `listed` answers true for; writes only when one goes.
     template <typename Listed>
     void KeepOnly(Listed listed) const {

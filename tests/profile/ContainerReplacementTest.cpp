@@ -3,7 +3,9 @@
 #include "PlayerRecordFixture.h"
 
 #include "data/json/JsonDomNode.h"
+#include "profile/store/SavedIdSet.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -141,6 +143,36 @@ TEST_F(ContainerReplacementTest, ARecordFromTheServerKeepsWhatItDoesNotMention) 
 
 // A record is no gain: each balance must lie within 0 and its kind's ceiling, read whole. One
 // that does not is refused as a whole, and the player keeps the record held.
+// The marks of prizes paid and rewards claimed here survive any record: one that lacks them,
+// holds others, or holds something that is no list of ids adds what it names and takes nothing.
+TEST_F(ContainerReplacementTest, PaidMarksSurviveAnyRecord) {
+    const struct {
+        const char16_t* mRecord;
+        const char* mWhat;
+        std::vector<int64_t> mPrizes;
+        std::vector<int64_t> mRewards;
+    } rows[] = {
+        {uR"({"Coins": 1})", "lacks them", {11, 12}, {21}},
+        {uR"({"TournamentPrizesPaid": "", "GlobalRewardsClaimed": ""})", "empty", {11, 12}, {21}},
+        {uR"({"TournamentPrizesPaid": "13", "GlobalRewardsClaimed": "22,21"})", "others", {11, 12, 13}, {21, 22}},
+        {uR"({"TournamentPrizesPaid": 5, "GlobalRewardsClaimed": ["x"]})", "no texts", {11, 12}, {21}},
+        {uR"({"TournamentPrizesPaid": "x,12,,99999999999999999999"})", "damaged", {11, 12}, {21}},
+    };
+    const Zazi::RivoriApp::SavedIdSet prizes(u"PlayerData.TournamentPrizesPaid");
+    const Zazi::RivoriApp::SavedIdSet rewards(u"PlayerData.GlobalRewardsClaimed");
+    for (const auto& row : rows) {
+        Store()->SetString(u"PlayerData.TournamentPrizesPaid", "11,12");
+        Store()->SetString(u"PlayerData.GlobalRewardsClaimed", "21");
+        ASSERT_TRUE(mProfile->ApplyProfileText(row.mRecord)) << row.mWhat;
+        std::vector<int64_t> paid = prizes.Ids();
+        std::vector<int64_t> claimed = rewards.Ids();
+        std::sort(paid.begin(), paid.end());
+        std::sort(claimed.begin(), claimed.end());
+        EXPECT_EQ(paid, row.mPrizes) << row.mWhat;
+        EXPECT_EQ(claimed, row.mRewards) << row.mWhat;
+    }
+}
+
 TEST_F(ContainerReplacementTest, ARecordWithABalanceOutOfRangeIsRefusedWhole) {
     const char16_t* const refused[] = {
         uR"({"Coins": 4294967396})",  // 100 in its low 32 bits
