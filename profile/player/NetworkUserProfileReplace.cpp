@@ -113,6 +113,23 @@ void RefuseBadIdentity(JsonDomObject* record) {
     }
 }
 
+// The bonus board's claimed squares (a cleared bit) stay claimed while the board is the one the
+// player holds: a record of the same board, or of none, cannot offer a claimed square again (a
+// board another install reset early, say); one with a later reset time is a new board, taken as
+// it stands.
+void KeepClaimedSquares(JsonDomObject* record, JsonDomObject* held) {
+    int64_t heldReset = 0;
+    int64_t heldSquares = 0;
+    int64_t reset = 0;
+    if (!ReplaceJson::GetInt64(ReplaceJson::GetMember(held, "NextBoardResetTime"), heldReset) || heldReset < 0 ||
+        !ReplaceJson::GetInt64(ReplaceJson::GetMember(held, "BonusSquares"), heldSquares))
+        return;
+    if (ReplaceJson::GetInt64(ReplaceJson::GetMember(record, "NextBoardResetTime"), reset) && reset > heldReset) return;
+    JsonDomNode* squares = ReplaceJson::GetMember(record, "BonusSquares");
+    if (!squares || squares->mKind != JsonDomNode::kKindInteger) return;
+    static_cast<Json::JsonDomInteger*>(squares)->mValue &= heldSquares;
+}
+
 } // namespace
 
 bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
@@ -141,7 +158,10 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
     }
     RefuseBadIdentity(record);
     RefuseBadMarks(record);
-    if (held && held->mKind == JsonDomNode::kKindObject) KeepWhatTheRecordLacks(record, held->AsJsonDomObject(), 0);
+    if (held && held->mKind == JsonDomNode::kKindObject) {
+        KeepWhatTheRecordLacks(record, held->AsJsonDomObject(), 0);
+        KeepClaimedSquares(record, held->AsJsonDomObject());
+    }
     JsonDomNode::DestroyNode(held);
     for (size_t i = 0; i < marks.size(); ++i) SavedIdSet(kPaidMarks[i]).AddAll(marks[i]);
     LoadHelperInventory();

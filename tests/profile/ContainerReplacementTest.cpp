@@ -173,6 +173,29 @@ TEST_F(ContainerReplacementTest, PaidMarksSurviveAnyRecord) {
     }
 }
 
+// A square claimed on the board the player holds stays claimed whatever a record of that board
+// says; a record of a later board brings its squares as they stand.
+TEST_F(ContainerReplacementTest, ClaimedBonusSquaresStayClaimedUntilTheBoardsReset) {
+    const struct {
+        const char16_t* mRecord;
+        const char* mWhat;
+        int64_t mSquares;
+    } rows[] = {
+        {uR"({"BonusSquares": 2147483647})", "a fresh board, no time", 0x7ffffff0},
+        {uR"({"BonusSquares": 2147483647, "NextBoardResetTime": 1700086400000})", "a fresh board, the same time", 0x7ffffff0},
+        {uR"({"BonusSquares": 2147483647, "NextBoardResetTime": 1600000000000})", "a fresh board, an earlier time", 0x7ffffff0},
+        {uR"({"BonusSquares": 2147483519, "NextBoardResetTime": 1700086400000})", "claimed more elsewhere", 0x7fffff70},
+        {uR"({"BonusSquares": 2147483647, "NextBoardResetTime": 1700172800000})", "a later board", 0x7fffffff},
+        {uR"({"Coins": 3})", "no squares", 0x7ffffff0},
+    };
+    for (const auto& row : rows) {
+        Store()->SetInt(u"PlayerData.BonusSquares", 0x7ffffff0);
+        Store()->SetInt64(u"PlayerData.NextBoardResetTime", INT64_C(1700086400000));
+        ASSERT_TRUE(mProfile->ApplyProfileText(row.mRecord)) << row.mWhat;
+        EXPECT_EQ(Store()->GetInt64(u"PlayerData.BonusSquares"), row.mSquares) << row.mWhat;
+    }
+}
+
 TEST_F(ContainerReplacementTest, ARecordWithABalanceOutOfRangeIsRefusedWhole) {
     const char16_t* const refused[] = {
         uR"({"Coins": 4294967396})",  // 100 in its low 32 bits
