@@ -30,11 +30,11 @@ using Json::JsonDomObject;
 // stays held and a goal's record stays, whatever a record that lacks them says.
 constexpr const char* kOwnedLists[] = {"Unlocks", "HelperInventory", "GoalData"};
 
-// The marks of what was paid or claimed here (a tournament's prize, a global reward): a record
-// may bring marks another install made, but never takes one away, whatever it holds there, so
-// that nothing is paid twice.
-constexpr const char16_t* kPaidMarks[] = {u"PlayerData.TournamentPrizesPaid", u"PlayerData.GlobalRewardsClaimed"};
-constexpr const char* kPaidMarkNames[] = {"TournamentPrizesPaid", "GlobalRewardsClaimed"};
+// The marks of what was paid or claimed here (a tournament's prize, a global reward, an inbox
+// gift): a record may bring marks another install made, but never takes one away, whatever it
+// holds there, so that nothing is paid twice.
+constexpr const char16_t* kPaidMarks[] = {u"PlayerData.TournamentPrizesPaid", u"PlayerData.GlobalRewardsClaimed", u"PlayerData.InboxGiftsClaimed"};
+constexpr const char* kPaidMarkNames[] = {"TournamentPrizesPaid", "GlobalRewardsClaimed", "InboxGiftsClaimed"};
 
 // A record's marks that are no text are no marks: taken out, so that the player's come back.
 void RefuseBadMarks(JsonDomObject* record) {
