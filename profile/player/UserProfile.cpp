@@ -253,6 +253,7 @@ void UserProfile::LoadPlayerContainers() {
         // A save is the player's own record: a balance out of its range (a damaged or edited
         // file) is brought into it, and the rest of the record kept.
         OutsideAmount::RecordInRange(store->GetRoot(u"PlayerData"), true, "saved player record");
+        KeepGoodSavedIdentity();
         mNetworkUserProfile->EnsurePlayerData();
         mNetworkUserProfile->RefreshCounters();
     } else {
@@ -270,6 +271,18 @@ void UserProfile::LoadPlayerContainers() {
 bool UserProfile::SaveSettings() { return mNetworkUserProfile->Save(); }
 
 // ---- Identity ---------------------------------------------------------------------------------
+
+void UserProfile::KeepGoodSavedIdentity() {
+    JsonSettingsStore* store = Settings();
+    kelvstl::string id;
+    if (!store->TryGetString(u"PlayerData.RivoriId", id) || HeaderText::IsSafeValue(id)) return;
+    // A saved id that would break the header line is no id: the last one the game knew, kept in
+    // the private file, takes its place, or the player is given a new one.
+    kelvstl::string known;
+    kelvstl::string token;
+    IdentityFile::Read(known, token);
+    store->SetString(u"PlayerData.RivoriId", known.c_str());
+}
 
 bool UserProfile::RestoreLastKnownIdentity() {
     kelvstl::string id;

@@ -287,6 +287,23 @@ TEST_F(UserProfileLoadTest, ReadableSavedPlayerDataIsTheExistingPlayer) {
     EXPECT_FALSE(mProfile->IsUnlocked(1017));
 }
 
+// A saved record whose player id would break a header line takes the last known id instead, or
+// none when the file holds none; a sound saved id is the player's.
+TEST_F(UserProfileLoadTest, ASavedPlayerIdThatWouldBreakAHeaderGivesWayToTheLastKnownOne) {
+    const struct {
+        const char* mSaved;
+        const char* mKnown;
+        const char* mId;
+    } rows[] = {{"r-9\\r\\nX: 1", "r-1", "r-1"}, {"r-9\\r", "r-1", "r-1"}, {"r-9\\r", "", "0"}, {"r-9", "r-1", "r-9"}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(Write(row.mKnown, "tok-1"));
+        WriteDocument("PlayerData.json", std::string("{\n\"Coins\": 4500, \"RivoriId\": \"") + row.mSaved + "\"}\n");
+        User()->LoadPlayerContainers();
+        EXPECT_EQ(mProfile->GetRivoriId(), row.mId) << row.mSaved;
+        EXPECT_EQ(Int(u"PlayerData.Coins"), 4500) << row.mSaved;
+    }
+}
+
 TEST_F(UserProfileLoadTest, DeviceDefaultsKeepWhatIsStored) {
     AddContainer(u"DeviceSettings", uR"({"BGMEnabled": false, "SFXEnabled": true, "SoundVolume": 1,
         "SPLeaderboardResponse": {"currentSPLBScore": "broken", "previousSPLBScore": {"Score": 12}}})");
