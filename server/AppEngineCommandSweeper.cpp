@@ -19,11 +19,11 @@
 #include "server/CommandCodes.h"
 
 #include <climits>
-#include <map>
-#include <vector>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace Zazi::RivoriApp::NARC {
 
