@@ -124,7 +124,7 @@ TEST_F(UserProfileLoadTest, IdentityIsKeptOutOfTheContainersInAPrivateFile) {
         EXPECT_EQ(ReadFile(Documents() + name).find("secret-10"), std::string::npos) << name;
     // A line break would turn the token into two values on the next read, and a CR or a zero
     // byte would break the header line it goes into.
-    for (const std::string bad : {std::string("a\nb"), std::string("a\rb"), std::string("a\0b", 3)}) {
+    for (const std::string& bad : {std::string("a\nb"), std::string("a\rb"), std::string("a\0b", 3)}) {
         EXPECT_FALSE(User()->SetLastKnownToken(kelvstl::string(bad.data(), bad.size())));
         EXPECT_FALSE(User()->SetLastKnownRivoriId(kelvstl::string(bad.data(), bad.size())));
         EXPECT_FALSE(Zazi::RivoriApp::IdentityFile::WriteSessionToken(kelvstl::string(bad.data(), bad.size())));
