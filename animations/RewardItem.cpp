@@ -10,7 +10,7 @@ void ReadRewardItem(RewardItem& item, Json::JsonDomNode* node) {
     ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
     if (!store) return;
     item.mType = store->GetString(u"type", node);
-    item.mUId = store->GetInt(u"uId", node);
+    item.mUId = store->GetField(u"uId", INT32_MIN, INT32_MAX, node);
     item.mQuantity = store->GetInt64(u"quantity", node);
 }
 

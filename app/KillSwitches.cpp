@@ -72,7 +72,7 @@ bool KillSwitches::IsMaintenanceMode(int32_t feature) const {
 
 int32_t KillSwitches::GetFtueFlags() {
     int32_t mask = 0;
-    if (!JsonSettingsStore::GetInstance()->TryGetIntNarrow(kFtueMaskKey, mask)) return 0;
+    if (!JsonSettingsStore::GetInstance()->ReadFieldNarrow(kFtueMaskKey, INT32_MIN, INT32_MAX, mask)) return 0;
     return mask;
 }
 

@@ -140,7 +140,7 @@ void InitGameLanguage(const char* deviceLanguage) {
         int32_t saved = kLanguageEnglish;
         // A lost or foreign setting must not land on language 0 (Spanish) or on a language
         // without a string table.
-        if (store->TryGetInt(kLanguageKey, saved) && FindShipped(saved)) language = OfferedOrEnglish(saved);
+        if (store->ReadField(kLanguageKey, INT32_MIN, INT32_MAX, saved) && FindShipped(saved)) language = OfferedOrEnglish(saved);
     }
     SetGameLanguage(language);
 }

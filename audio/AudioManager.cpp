@@ -84,7 +84,7 @@ void AudioManager::ReadSoundBanks() {
             kelvstl::string name;
             if (store->TryGetString(u"soundFileName", name, sound)) entry->mSoundFileName = name.c_str();
             store->TryGetBool(u"hasRetro", entry->mHasRetro, sound);
-            store->TryGetInt(u"maxInstances", entry->mMaxInstances, sound);
+            store->ReadField(u"maxInstances", INT32_MIN, INT32_MAX, entry->mMaxInstances, sound);
             bank->mEntries.push_back(std::move(entry));
         }
         mBanks.push_back(std::move(bank));

@@ -98,7 +98,7 @@ kelvstl::string CoBaseView::GetSettingString(const char16_t* key, const kelvstl:
 int32_t CoBaseView::GetSettingInt(const char16_t* key, int32_t fallback) {
     int32_t value = 0;
     if (!HasKind(mSettingsNode, key, Json::JsonDomNode::kKindInteger)) return fallback;
-    return JsonSettingsStore::GetInstance()->TryGetInt(key, value, mSettingsNode) ? value : fallback;
+    return JsonSettingsStore::GetInstance()->ReadField(key, INT32_MIN, INT32_MAX, value, mSettingsNode) ? value : fallback;
 }
 
 bool CoBaseView::GetSettingBool(const char16_t* key, bool fallback) {

@@ -12,7 +12,7 @@ LastGameReplay ReplayLastGame(VududaDezor::FervoGameSession& session, int32_t re
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store) return LastGameReplay::kNoRecord;
     int32_t size = 0;
-    store->TryGetInt(u"DeviceSettings.LastGameRecord.size", size);
+    store->ReadField(u"DeviceSettings.LastGameRecord.size", INT32_MIN, INT32_MAX, size);
     if (size < 1) return LastGameReplay::kNoRecord;
     Json::JsonDomNode* record = store->FindNode(u"DeviceSettings.LastGameRecord", nullptr, true);
     if (!record || record->mKind != Json::JsonDomNode::kKindObject) return LastGameReplay::kNoRecord;

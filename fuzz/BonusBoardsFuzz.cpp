@@ -42,7 +42,7 @@ void CopyPlayerValues(Zazi::RivoriApp::NetworkUserProfile* player) {
     int32_t value = 0;
     for (const char16_t* key : {u"BonusSquares", u"UpgradedBonusSquares", u"SpinsInStreak", u"Spins"}) {
         std::u16string path = std::u16string(u"BonusFuzzPlayer.") + key;
-        if (store->TryGetInt(path.c_str(), value)) player->SetPlayerDataInt(key, value);
+        if (store->TryGetIntTruncating(path.c_str(), value)) player->SetPlayerDataInt(key, value);
     }
     int64_t wide = 0;
     for (const char16_t* key : {u"NextFreeSpinTime", u"NextBoardResetTime", u"PremiumBoardStartTime"}) {

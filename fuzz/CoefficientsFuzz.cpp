@@ -8,7 +8,12 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "game/powerups/FervoHelperManager.h"
 
+#include "data/json/OutsideAmount.h"
+#include "game/powerups/FervoHelper.h"
+
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +39,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSupport::LoadGameDataOnce();
     const std::string name = kContainers[data[0] % kContainerCount];
     LoadContainer(FuzzSupport::WriteScratchFile(name + ".json", data + 1, size - 1));
+
+    // Every helper the file defines holds its numbers within their kinds: no price or free use
+    // below zero (which would pay the player for buying or take uses away), none past a ceiling.
+    namespace OutsideAmount = Zazi::RivoriApp::OutsideAmount;
+    Zazi::RivoriApp::FervoHelperManager* helpers = Zazi::RivoriApp::FervoHelperManager::GetInstance();
+    for (int32_t i = 0; i < helpers->GetCount(); ++i) {
+        const Zazi::VududaDezor::FervoHelper* helper = helpers->GetAt(i);
+        if (!helper) continue;
+        const int64_t uses = OutsideAmount::Ceiling(OutsideAmount::Kind::kHelperUses);
+        const bool held = helper->GetPrice() >= 0 && helper->GetPrice() <= OutsideAmount::Ceiling(OutsideAmount::Kind::kPrice) &&
+                          helper->GetNumFreePurchaseUses() >= 0 && helper->GetNumFreePurchaseUses() <= uses &&
+                          helper->GetNumFreePOWUses() >= 0 && helper->GetNumFreePOWUses() <= uses &&
+                          helper->GetNumFreeUses() >= 0 && helper->GetNumFreeUses() <= uses && helper->GetXp() >= 0 &&
+                          helper->GetXp() <= OutsideAmount::Ceiling(OutsideAmount::Kind::kExperience);
+        if (!held) {
+            std::fprintf(stderr, "helper %d holds a number outside its kind\n", helper->GetUId());
+            std::abort();
+        }
+    }
 
     Zazi::RivoriCore::Rules rules;
     Zazi::RivoriCore::BuildRules(rules);

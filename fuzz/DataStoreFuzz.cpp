@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JsonSettingsStore::Container* container = store.ReadContainerFile(widePath.c_str(), u"PlayerData", true);
     if (!container) return 0;
     store.AddContainer(container);
-    store.GetInt(u"PlayerData.LevelData.CurrentXp");
+    store.GetIntTruncating(u"PlayerData.LevelData.CurrentXp");
     store.GetDouble(u"PlayerData.Settings.Volume");
     store.GetString(u"PlayerData.Name");
     store.GetWideString(u"PlayerData.Settings.Name");

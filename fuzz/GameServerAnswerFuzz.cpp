@@ -1,8 +1,8 @@
 // A game-server batch answer, read the way the game reads it: the input is the body of the
 // answer to a batch carrying a player update, a battle update, the identity check and a
 // file-version check, handed to both game-server sweepers through their transport. What the
-// answer sets is used at once: the clock steps from the server's time, and the player id and
-// token it leaves must be fit for a header line.
+// answer sets is used at once: the clock steps from the server's time, the player id and token
+// it leaves must be fit for a header line, and the pause it asks for stays within the longest.
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -88,6 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     commands->AddCommand(check);
 
     PostAndAnswer(*game, data, size);
+    // The pause an answer asks for never holds the player's changes back past the longest one.
+    if (game->GetCountdownMs() > AppEngineCommandSweeperImpl::kMaxIntervalMs) {
+        std::fprintf(stderr, "an answer held the next batch back for %d ms\n", game->GetCountdownMs());
+        std::abort();
+    }
     PostAndAnswer(*files, data, size);
     TimeManager::GetInstance()->Update(60, 30);
     (void)TimeManager::GetServerTime();

@@ -405,11 +405,17 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
         FailAnswered(500);
         return;
     }
-    int32_t next = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(root, "nextAllowedCommunication"), next);
+    // A pause the time rule refuses (below zero, or beyond 32 bits, which its low bits would turn
+    // into a few milliseconds) or none at all gives the default; a longer one than any batch may
+    // wait is held to the longest.
+    int64_t next = 0;
+    if (!OutsideAmount::ReadTime(JsonUtil::GetMember(root, "nextAllowedCommunication"), OutsideAmount::Kind::kMilliseconds,
+                                 next, "nextAllowedCommunication"))
+        next = 0;
     mUsesDefaultInterval = next < 1;
     if (mUsesDefaultInterval) next = GetDefaultInterval();
-    if (!mSweepNow) mCountdownMs = next;
+    if (next > kMaxIntervalMs) next = kMaxIntervalMs;
+    if (!mSweepNow) mCountdownMs = static_cast<int32_t>(next);
 
     kelvstl::string resultText;
     JsonUtil::GetString(JsonUtil::GetMember(root, "result"), resultText);

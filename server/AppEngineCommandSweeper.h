@@ -42,6 +42,9 @@ public:
 class AppEngineCommandSweeperImpl : public CommandSweeperBase, public NetworkListener {
 public:
     static constexpr int32_t kDefaultIntervalMs = 30000;
+    // The longest pause an answer may ask for before the next batch: a longer one would hold the
+    // player's changes back from the server for as long as the answer liked.
+    static constexpr int32_t kMaxIntervalMs = 600000;
     static constexpr size_t kResponseBufferBytes = 1048576;
     static constexpr int32_t kValidateGenerateRivoriId = 10004;
     static constexpr int32_t kGetPlayerProfile = 10005;

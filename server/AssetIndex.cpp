@@ -3,6 +3,7 @@
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "server/DownloadedFilesRecord.h"
 
 #include <cstring>
@@ -72,7 +73,7 @@ AssetIndex AssetIndex::Parse(const char* data, size_t length, const char* servin
         if (element) {
             JsonUtil::GetString(JsonUtil::GetMember(element, "name"), entry.mName);
             JsonUtil::GetInt64(JsonUtil::GetMember(element, "size"), entry.mSize);
-            JsonUtil::GetInt(JsonUtil::GetMember(element, "version"), entry.mVersion);
+            Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "version"), Zazi::RivoriApp::OutsideAmount::Kind::kId, entry.mVersion, "version");
             JsonUtil::GetString(JsonUtil::GetMember(element, "checksum"), entry.mChecksum);
             JsonUtil::GetString(JsonUtil::GetMember(element, "servingUrl"), entry.mServingUrl);
         }

@@ -5,6 +5,7 @@
 #include "data/io/FileUtil.h"
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "net/crypto/Md5.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/TimeManager.h"
@@ -197,7 +198,7 @@ std::vector<ClientFileDownloader::RecordEntry> ClientFileDownloader::ReadDownloa
         RecordEntry entry;
         JsonUtil::GetString(JsonUtil::GetMember(element, "name"), entry.mName);
         JsonUtil::GetInt64(JsonUtil::GetMember(element, "size"), entry.mSize);
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "version"), entry.mVersion);
+        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "version"), Zazi::RivoriApp::OutsideAmount::Kind::kId, entry.mVersion, "version");
         JsonUtil::GetString(JsonUtil::GetMember(element, "checksum"), entry.mChecksum);
         record.push_back(std::move(entry));
     }

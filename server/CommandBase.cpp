@@ -14,7 +14,7 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 CommandBase::CommandBase(int32_t typeId) : mTypeId(typeId) {
     int32_t limit = 0;
-    if (JsonSettingsStore::GetInstance()->TryGetInt(u"GameplayCoefficients.ContentionClientRetriesMax", limit)) mRetryLimit = limit;
+    if (JsonSettingsStore::GetInstance()->ReadField(u"GameplayCoefficients.ContentionClientRetriesMax", INT32_MIN, INT32_MAX, limit)) mRetryLimit = limit;
 }
 
 bool CommandBase::IsSameCommand(const CommandBase& other) const { return !mSent && other.mTypeId == mTypeId; }

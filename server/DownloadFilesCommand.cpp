@@ -1,6 +1,7 @@
 #include "server/DownloadFilesCommand.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/TextConvert.h"
 #include "server/DownloadedFilesRecord.h"
@@ -89,7 +90,8 @@ void DownloadFilesCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode*
         int32_t size = 0;
         JsonUtil::GetString(JsonUtil::GetMember(element, "filename"), name);
         JsonUtil::GetString(JsonUtil::GetMember(element, "md5hash"), hash);
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "size"), size);
+        // A size beyond 32 bits must not pass as its low bits (4294967297 as 1 byte).
+        OutsideAmount::ReadGain(JsonUtil::GetMember(element, "size"), OutsideAmount::Kind::kBytes, size, "listed download size");
         JsonUtil::GetString(JsonUtil::GetMember(element, "uri"), uri);
         if (size < 1 || size >= RivoriDynamicImageRequest::kSizeLimit) continue;
         if (!DownloadedFilesRecord::IsSafeFileName(name.c_str()) || !DownloadedFilesRecord::IsFetchableUrl(uri.c_str())) continue;

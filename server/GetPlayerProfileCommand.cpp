@@ -1,6 +1,7 @@
 #include "server/GetPlayerProfileCommand.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
@@ -104,7 +105,7 @@ void TournamentDetailsCommand::HandleResponse(int32_t resultCode, Json::JsonDomN
     }
     TournamentStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
     if (status) {
-        if (mTopDetails && status->mTournament) JsonUtil::GetInt(JsonUtil::GetMember(response, "totalPlayers"), status->mTournament->mTotalPlayers);
+        if (mTopDetails && status->mTournament) Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(response, "totalPlayers"), INT32_MIN, INT32_MAX, status->mTournament->mTotalPlayers, "totalPlayers");
         status->ClearStandings();
         status->mDetailsLoaded = true;
         status->FillStandings(JsonUtil::GetArrayMember(response, "standings"));

@@ -129,7 +129,7 @@ void InboxManager::RequestMessages() {
 
 void InboxManager::LoadRefreshDelay() {
     int32_t delay = 0;
-    if (JsonSettingsStore::GetInstance()->TryGetInt(u"CoreMechanicsCoefficients.InboxRefreshDelayMs", delay)) {
+    if (JsonSettingsStore::GetInstance()->ReadField(u"CoreMechanicsCoefficients.InboxRefreshDelayMs", INT32_MIN, INT32_MAX, delay)) {
         // A delay of zero or less would request on every tick.
         mRefreshDelayMs = delay > 0 ? delay : kDefaultRefreshDelayMs;
     }

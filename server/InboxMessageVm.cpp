@@ -1,6 +1,7 @@
 #include "server/InboxMessageVm.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "platform/DeviceServices.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/OutsideAmount.h"
@@ -107,9 +108,9 @@ void InboxMessageActionVm::Parse(Json::JsonDomNode* node) {
     ReadText(node, "type", mTypeName);
     mType = ParseActionType(mTypeName.c_str());
     ReadText(node, "string", mString);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "value"), mValue);
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(node, "value"), INT32_MIN, INT32_MAX, mValue, "value");
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "value"), mWideValue);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "uid"), mUid);
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "uid"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mUid, "uid");
     BuildDisplayText();
 }
 
@@ -251,9 +252,9 @@ void InboxMessageVm::Parse(Json::JsonDomNode* node) {
     ReadText(node, "tourneyMode", mTourneyMode);
     mHasExpiration = mExpirationDate != 0;
     const auto readParty = [](Json::JsonDomNode* party, Party& into) {
-        JsonUtil::GetInt(JsonUtil::GetMember(party, "gameId"), into.mGameId);
-        JsonUtil::GetInt(JsonUtil::GetMember(party, "socialNetworkType"), into.mSocialNetworkType);
-        JsonUtil::GetInt(JsonUtil::GetMember(party, "iconId"), into.mIconId);
+        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(party, "gameId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, into.mGameId, "gameId");
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(party, "socialNetworkType"), INT32_MIN, INT32_MAX, into.mSocialNetworkType, "socialNetworkType");
+        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(party, "iconId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, into.mIconId, "iconId");
         ReadText(party, "socialNetworkId", into.mSocialNetworkId);
         ReadText(party, "displayName", into.mDisplayName);
         into.mDisplayName = OutsideText::Bounded(into.mDisplayName, OutsideText::kNameCharacters, "inbox sender");

@@ -1,6 +1,7 @@
 #include "server/RefundInterruptedGameCommand.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/OutsideAmount.h"
 #include "server/CommandCodes.h"
 #include "server/EconomyAnswers.h"
@@ -17,7 +18,7 @@ bool RefundInterruptedGameCommand::Merge(CommandBase& other) {
 void RefundInterruptedGameCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
     JsonUtil::GetInt64(JsonUtil::GetMember(obj, "refundSerial"), mStake.mSerial);
-    JsonUtil::GetInt(JsonUtil::GetMember(obj, "refundType"), mStake.mType);
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(obj, "refundType"), INT32_MIN, INT32_MAX, mStake.mType, "refundType");
     // The saved queue is a file: the stake, which bounds what the server's answer may give back,
     // is read whole and held to the amount rule; a refused amount stakes nothing.
     OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "coins"), OutsideAmount::Kind::kCoins, mStake.mCoins, "saved refund coins");
@@ -26,7 +27,7 @@ void RefundInterruptedGameCommand::ReadFromStore(Json::JsonDomNode* node) {
     if (Json::JsonDomArray* helpers = JsonUtil::GetArrayMember(obj, "helpers")) {
         const int32_t count = JsonUtil::GetArraySize(helpers);
         for (int32_t slot = 0; slot < RefundStake::kHelperSlots && slot < count; ++slot)
-            JsonUtil::GetInt(JsonUtil::GetArrayElement(helpers, slot), mStake.mHelpers[slot]);
+            Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetArrayElement(helpers, slot), INT32_MIN, INT32_MAX, mStake.mHelpers[slot], "RefundInterruptedGameCommand");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "server/StoreGameDataCommand.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -24,7 +25,7 @@ int32_t LoadedWatchVersion() {
     JsonUtil::JsonDocument document;
     JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
     int32_t version = -1;
-    if (!JsonUtil::GetInt(JsonUtil::GetMember(JsonUtil::GetRootObject(&document), "watchVersion"), version)) return -1;
+    if (!Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(JsonUtil::GetRootObject(&document), "watchVersion"), Zazi::RivoriApp::OutsideAmount::Kind::kId, version, "watchVersion")) return -1;
     return version;
 }
 

@@ -1,6 +1,7 @@
 #include "server/UpdateBattleCommand.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "server/CommandCodes.h"
 
@@ -36,12 +37,12 @@ int32_t ParseBattleUpdateResult(const kelvstl::string& text) {
 void ReadBattleUpdateSide(Json::JsonDomNode* node, BattleUpdateSide& side) {
     if (!JsonUtil::AsObject(node)) return;
     JsonUtil::GetString(JsonUtil::GetMember(node, "rivoriId"), side.mRivoriId);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "score"), side.mScore);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "trophies"), side.mTrophies);
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "score"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, side.mScore, "score");
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "trophies"), Zazi::RivoriApp::OutsideAmount::Kind::kTrophies, side.mTrophies, "trophies");
     JsonUtil::GetString(JsonUtil::GetMember(node, "gameData"), side.mGameData);
     kelvstl::string result;
     if (JsonUtil::GetString(JsonUtil::GetMember(node, "battleResult"), result)) side.mBattleResult = ParseBattleUpdateResult(result);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "tauntId"), side.mTauntId);
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "tauntId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, side.mTauntId, "tauntId");
     JsonUtil::GetBool(JsonUtil::GetMember(node, "bot"), side.mBot);
 }
 

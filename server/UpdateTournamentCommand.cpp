@@ -1,6 +1,7 @@
 #include "server/UpdateTournamentCommand.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/UserProfile.h"
@@ -32,8 +33,8 @@ bool UpdateTournamentCommand::Merge(CommandBase& other) {
 void UpdateTournamentCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
     JsonUtil::GetInt64(JsonUtil::GetMember(obj, "tournamentId"), mTournamentId);
-    JsonUtil::GetInt(JsonUtil::GetMember(obj, "value"), mValue);
-    JsonUtil::GetInt(JsonUtil::GetMember(obj, "miniTargetScore"), mMiniTargetScore);
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "value"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mValue, "tournament score");
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "miniTargetScore"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mMiniTargetScore, "miniTargetScore");
     JsonUtil::GetBool(JsonUtil::GetMember(obj, "completed"), mCompleted);
 }
 

@@ -254,11 +254,11 @@ GstGamePlayState::GoldenMinoBag GstGamePlayState::ChooseGoldenMinoBag(Json::Json
     if (!table || !store) return bag;
     for (Json::JsonDomNode* entry : table->mElements) {
         if (!entry || entry->mKind != Json::JsonDomNode::kKindObject) continue;
-        const int32_t coins = store->GetInt(u"CoinsEarned", entry);
-        const int32_t games = store->GetInt(u"GamesPlayed", entry);
+        const int32_t coins = store->GetGain(u"CoinsEarned", Zazi::RivoriApp::OutsideAmount::Kind::kCoins, entry);
+        const int32_t games = store->GetField(u"GamesPlayed", INT32_MIN, INT32_MAX, entry);
         if ((coins > 0 && coins < coinsEarned) || games > gamesPlayed) {
-            bag.mBagSize = store->GetInt(u"GoldenMinoBagSize", entry);
-            bag.mGoldInBag = store->GetInt(u"GoldInBag", entry);
+            bag.mBagSize = store->GetField(u"GoldenMinoBagSize", INT32_MIN, INT32_MAX, entry);
+            bag.mGoldInBag = store->GetField(u"GoldInBag", INT32_MIN, INT32_MAX, entry);
             break;
         }
     }
@@ -878,7 +878,7 @@ void GstGamePlayState::PostSocialStories() {
     if (statistics && statistics->GetAllClears() > 0) social->PostAllClearStory();
     int32_t cascadeLines = 12;
     if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) {
-        store->TryGetInt(u"FacebookCoefficients.CascadeLinesCleared", cascadeLines);
+        store->ReadField(u"FacebookCoefficients.CascadeLinesCleared", INT32_MIN, INT32_MAX, cascadeLines);
     }
     if (statistics && statistics->GetCascadeLines() >= cascadeLines) social->PostCascadeStory(statistics->GetCascadeLines());
     const VududaDezor::FervoHelper* firstHelper = nullptr;

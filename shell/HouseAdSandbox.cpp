@@ -214,7 +214,7 @@ std::vector<std::string> SandboxAwardService::PendingAwards() {
 void SandboxAwardService::AddAward(int32_t coins) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     int32_t next = 1;
-    store->TryGetInt(kSandboxNextAwardKey, next);
+    store->ReadField(kSandboxNextAwardKey, INT32_MIN, INT32_MAX, next);
     store->SetInt(kSandboxNextAwardKey, next + 1);
     std::vector<std::string> awards = PendingAwards();
     awards.push_back("sandbox-" + std::to_string(next) + ":" + std::to_string(coins));

@@ -124,7 +124,7 @@ int32_t GamePlayScript::TutorialGameCount(const char* key) {
     // A missing count never equals a game's number: that introduction then never runs.
     int32_t count = -1;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    if (!store || !store->TryGetIntNarrow(key, count)) return -1;
+    if (!store || !store->ReadFieldNarrow(key, INT32_MIN, INT32_MAX, count)) return -1;
     return count;
 }
 
@@ -518,7 +518,7 @@ void GamePlayScript::ShowButtonFTUE(float arrowX, float arrowY, int32_t unlock, 
 void GamePlayScript::DoPowerupActivatedFTUE(const VududaDezor::MatrixAnimatorDetails& details) {
     const bool anySwitch = KillSwitches::AnyFtueFlagSet();
     int32_t goldenGames = 0;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetInt(u"Tutorial.FTUE_3_5.GamesForGoldenMinoTutorial", goldenGames);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadField(u"Tutorial.FTUE_3_5.GamesForGoldenMinoTutorial", INT32_MIN, INT32_MAX, goldenGames);
     const bool skipGolden = anySwitch && (KillSwitches::IsFtueFlagSet(kSwitchNoGoldenMino) || LifetimeGames() < goldenGames);
     const bool laserAllowed = !anySwitch || !KillSwitches::IsFtueFlagSet(kSwitchNoLaser);
     if (details.mTypeId == kPowerUpLasers && !IsUnlocked(kUnlockSecondGameDone) && laserAllowed) {

@@ -17,7 +17,8 @@ kelvstl::string16 IfHasProperty::PlayerKey(const kelvstl::string16& key) {
 bool IfHasProperty::ReadPlayerInt(const kelvstl::string16& key, int32_t& out) {
     out = 0;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    return store && store->TryGetInt(PlayerKey(key).c_str(), out);
+    // A present value that is no whole number (or none within 32 bits) reads as 0.
+    return store && (store->ReadField(PlayerKey(key).c_str(), INT32_MIN, INT32_MAX, out) || store->HasKey(PlayerKey(key).c_str()));
 }
 
 bool IfHasProperty::Check() {

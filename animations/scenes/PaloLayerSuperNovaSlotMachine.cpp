@@ -214,7 +214,7 @@ void PaloLayerSuperNovaSlotMachine::ResetCountdown() {
     mCountdownActive = false;
     mCountdownDurationMs = kDefaultCountdownMs;
     if (::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance()) {
-        store->TryGetIntNarrow("SuperNova.CountDownDurationMS", mCountdownDurationMs);
+        store->ReadGainNarrow("SuperNova.CountDownDurationMS", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds, mCountdownDurationMs);
     }
     mCountdownString.clear();
     mCountdownStart = 0;

@@ -38,7 +38,7 @@ bool MultiplierAnimationView::Init() {
     BasePowerUpAnimationView::Init();
     int32_t digits = kDefaultDigits;
     if (JsonSettingsStore* store = JsonSettingsStore::GetInstance())
-        store->TryGetInt(u"GameDesignerCoefficients.MaxBitmapQuadsForMultiplierAnimation", digits);
+        store->ReadField(u"GameDesignerCoefficients.MaxBitmapQuadsForMultiplierAnimation", INT32_MIN, INT32_MAX, digits);
     // A count from data: at least the "x" and one digit, and no runaway row of quads.
     if (digits < 2 || digits > 12) digits = kDefaultDigits;
     mNumber.Create(digits, UI::kAnchorCenter, StandardViews::kLayerGlow);

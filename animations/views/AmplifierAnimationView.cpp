@@ -115,7 +115,7 @@ void AmplifierAnimationView::OnStart() {
     Layout::GetCellCenter(centre, static_cast<float>(cell.mColumn), static_cast<float>(cell.mRow));
     int32_t items = kDefaultScoreItems;
     if (::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance())
-        store->TryGetInt(u"GameplayCoefficients.AmplifierNumberScoreItems", items);
+        store->ReadField(u"GameplayCoefficients.AmplifierNumberScoreItems", INT32_MIN, INT32_MAX, items);
     // A count of none from the data shows no pop-up rather than dividing by it.
     for (int32_t i = 0; i < items; ++i) {
         int32_t dx = 0;

@@ -201,7 +201,7 @@ void SinglePowerUpClearAnimationView::Finish(bool bonus) {
     if (!bonus) return;
     int32_t bonusPoints = 0;
     if (JsonSettingsStore* store = JsonSettingsStore::GetInstance())
-        store->TryGetInt(u"GameplayCoefficients.leftoverPowerUpBonus", bonusPoints);
+        store->ReadField(u"GameplayCoefficients.leftoverPowerUpBonus", INT32_MIN, INT32_MAX, bonusPoints);
     const RivoriCore::RivoriScore* score = mEngine ? mEngine->GetScore() : nullptr;
     const int32_t points = bonusPoints * (score ? score->GetLevel() : 1);
     bool snow = false;

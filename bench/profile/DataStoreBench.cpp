@@ -52,7 +52,7 @@ void BM_DottedKeyReads(benchmark::State& state) {
     JsonSettingsStore& store = Store();
     for (auto _ : state) {
         int64_t sum = 0;
-        for (int i = 0; i < kReads; ++i) sum += store.GetInt(kFullKeys[i & 3]);
+        for (int i = 0; i < kReads; ++i) sum += store.GetIntTruncating(kFullKeys[i & 3]);
         benchmark::DoNotOptimize(sum);
     }
     SetPerRead(state);
@@ -76,7 +76,7 @@ void BM_DottedKeyTryReads(benchmark::State& state) {
     for (auto _ : state) {
         int64_t sum = 0;
         int32_t value = 0;
-        for (int i = 0; i < kReads; ++i) sum += store.TryGetInt(kFullKeys[i & 3], value) ? value : 0;
+        for (int i = 0; i < kReads; ++i) sum += store.TryGetIntTruncating(kFullKeys[i & 3], value) ? value : 0;
         benchmark::DoNotOptimize(sum);
     }
     SetPerRead(state);

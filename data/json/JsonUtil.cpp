@@ -57,7 +57,7 @@ bool GetDouble(const JsonDomNode* node, double& out) {
     }
     if (node->mKind == JsonDomNode::kKindInteger) {
         const auto value = static_cast<const Json::JsonDomInteger*>(node)->mValue;
-        out = static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(value)));
+        out = static_cast<double>(value);
         return true;
     }
     return false;
@@ -75,7 +75,7 @@ bool GetInt64(const JsonDomNode* node, int64_t& out) {
     return true;
 }
 
-bool GetInt(const JsonDomNode* node, int32_t& out) {
+bool GetIntTruncating(const JsonDomNode* node, int32_t& out) {
     if (!node || node->mKind != JsonDomNode::kKindInteger) return false;
     out = static_cast<int32_t>(static_cast<uint32_t>(static_cast<const Json::JsonDomInteger*>(node)->mValue));
     return true;

@@ -17,12 +17,14 @@ class IReadStream;
 
 namespace Zazi::GameFoundation::JsonUtil {
 
-// Kind 3 gives the double; kind 2 gives the low 32 bits of the integer read as signed.
+// Kind 3 gives the double; kind 2 gives the integer at its full width, converted.
 bool GetDouble(const Json::JsonDomNode* node, double& out);
 bool GetBool(const Json::JsonDomNode* node, bool& out);
 bool GetInt64(const Json::JsonDomNode* node, int64_t& out);
-// The low 32 bits of an integer node.
-bool GetInt(const Json::JsonDomNode* node, int32_t& out);
+// The low 32 bits of an integer node. No reader of outside data may call it: a number from
+// outside is read through the rule's typed reads (data/json/OutsideAmount.h), and
+// scripts/check-outside-reads.py refuses this read in the product's code.
+bool GetIntTruncating(const Json::JsonDomNode* node, int32_t& out);
 bool GetString(const Json::JsonDomNode* node, kelvstl::string& out);
 // A string node's text converted to UTF-16, or an empty text for a null node. False also for a
 // text that is not valid UTF-8 (which loaders let through unchecked).

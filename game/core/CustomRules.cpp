@@ -63,19 +63,28 @@ void WriteDouble(JsonSettingsStore* store, Json::JsonDomNode* object, double val
 
 } // namespace
 
+namespace {
+
+// A present key that holds no whole number within 32 bits reads as 0; an absent one keeps the value.
+void ReadRuleInt(JsonSettingsStore* store, const char16_t* key, int32_t& out, Json::JsonDomNode* node) {
+    if (!store->ReadField(key, INT32_MIN, INT32_MAX, out, node) && store->HasKey(key, node)) out = 0;
+}
+
+} // namespace
+
 void CustomRules::Read(Json::JsonDomNode* node) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!IsObject(node) || !store) return;
-    for (const IntKey& key : kWrittenInts) store->TryGetInt(key.mKey, this->*key.mField, node);
+    for (const IntKey& key : kWrittenInts) ReadRuleInt(store, key.mKey, this->*key.mField, node);
     store->TryGetDouble(kMultiplierKey, mGoldenMinoPayoutMultiplier, node);
     mGoldenMinoLeaveInMatrix = false;
     store->TryGetBool(kLeaveInMatrixKey, mGoldenMinoLeaveInMatrix, node);
-    for (const IntKey& key : kReadOnlyInts) store->TryGetInt(key.mKey, this->*key.mField, node);
+    for (const IntKey& key : kReadOnlyInts) ReadRuleInt(store, key.mKey, this->*key.mField, node);
 
     int32_t frenzyAlwaysOn = 0;
     int32_t frenzyNeverOn = 0;
-    store->TryGetInt(u"FrenzyAlwaysOn", frenzyAlwaysOn, node);
-    store->TryGetInt(u"FrenzyNeverOn", frenzyNeverOn, node);
+    ReadRuleInt(store, u"FrenzyAlwaysOn", frenzyAlwaysOn, node);
+    ReadRuleInt(store, u"FrenzyNeverOn", frenzyNeverOn, node);
     if (frenzyAlwaysOn != 0) {
         mFrenzySize = 3;
         mInitialFrenzy = 3;

@@ -139,7 +139,7 @@ int32_t FervoScore::GetCascadeSize(int32_t cascadeClass) {
         return 0;
     }
     int32_t stored = -1;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetInt(key, stored);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadField(key, INT32_MIN, INT32_MAX, stored);
     // The size divides the cascade's lines: only a positive one can stand.
     return stored > 0 ? stored : size;
 }

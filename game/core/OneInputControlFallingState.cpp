@@ -47,7 +47,7 @@ bool TimeLimitEnabled() {
 
 int32_t DesignerInt(const char16_t* key) {
     JsonSettingsStore* store = Store();
-    return store ? store->GetInt(key) : 0;
+    return store ? store->GetField(key, INT32_MIN, INT32_MAX) : 0;
 }
 
 OneInputTimeLimits* Limits() { return OneInputTimeLimits::GetInstance(); }

@@ -92,7 +92,7 @@ float OneInputTimeLimits::GetDecreasingFactor() const {
 int32_t OneInputTimeLimits::GetChoiceQuantity() const {
     if (mChoiceQuantityOverride > 0) return mChoiceQuantityOverride;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    return store ? store->GetInt(u"GameDesignerCoefficients.OneTouchChoiceQuantity") : 0;
+    return store ? store->GetField(u"GameDesignerCoefficients.OneTouchChoiceQuantity", INT32_MIN, INT32_MAX) : 0;
 }
 
 void OneInputTimeLimits::SetConstantsFolders(const char* writableFolder, const char* shippedFolder) {

@@ -83,7 +83,7 @@ int32_t MarathonScoreCalculator::GetGameplayPoints(const char16_t* name) {
     for (const char16_t* c = kGameplayPrefix; *c && length + 1 < kMaxKeyLength; ++c) key[length++] = *c;
     for (const char16_t* c = name; *c && length + 1 < kMaxKeyLength; ++c) key[length++] = *c;
     key[length] = 0;
-    return store->GetInt(key);
+    return store->GetField(key, INT32_MIN, INT32_MAX);
 }
 
 bool MarathonScoreCalculator::HandleMessage(unsigned int id, void* data) {

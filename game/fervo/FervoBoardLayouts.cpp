@@ -93,9 +93,9 @@ void FervoBoardLayouts::LoadTutorial() {
             int32_t row = 0;
             int32_t group = 0;
             kelvstl::string colour;
-            store->TryGetIntNarrow("col", column, element);
-            store->TryGetIntNarrow("row", row, element);
-            store->TryGetIntNarrow("group", group, element);
+            store->ReadFieldNarrow("col", INT32_MIN, INT32_MAX, column, element);
+            store->ReadFieldNarrow("row", INT32_MIN, INT32_MAX, row, element);
+            store->ReadFieldNarrow("group", INT32_MIN, INT32_MAX, group, element);
             store->TryGetStringNarrow("color", colour, element);
             row += kTutorialRowOffset;
             if (!checkpoint->IsInside(column, row)) continue;

@@ -243,7 +243,7 @@ void FervoDebugManager::FillFrenzy(int32_t leave) {
             frenzy->CountMiss(SaturateInt32(static_cast<int64_t>(frenzy->GetMissesLeft()) - leave));
         return;
     }
-    const int64_t size = JsonSettingsStore::GetInstance()->GetIntNarrow("CoreMechanicsCoefficients.FrenzySize");
+    const int64_t size = JsonSettingsStore::GetInstance()->GetField(u"CoreMechanicsCoefficients.FrenzySize", INT32_MIN, INT32_MAX);
     frenzy->AddToMeter(SaturateInt32(size - leave - frenzy->GetMeter()));
 }
 

@@ -138,9 +138,9 @@ int32_t FervoEndSequence::ChooseLastChanceFinisher() const {
     int32_t minimumScore = 150000;
     int32_t minimumLines = 15;
     int32_t highestRow = 7;
-    store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", minimumScore);
-    store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumLineClears", minimumLines);
-    store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherHighestRow", highestRow);
+    store->ReadGain(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", Zazi::RivoriApp::OutsideAmount::Kind::kScore, minimumScore);
+    store->ReadField(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumLineClears", INT32_MIN, INT32_MAX, minimumLines);
+    store->ReadField(u"CoreMechanicsCoefficients.LastChanceFinisherHighestRow", INT32_MIN, INT32_MAX, highestRow);
     if (!mEngine.mScore || mEngine.mScore->GetPoints() < minimumScore) return -1;
     // Seeded from the board and the score rather than the clock: a watched or replayed game
     // must be offered the same finisher as the game it reproduces.

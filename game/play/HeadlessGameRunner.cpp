@@ -329,7 +329,7 @@ int32_t HeadlessGameRunner::AnswerFinisherRequest() const {
     int32_t minimumPowerUps = 2;
     if (store) {
         store->TryGetBool(u"CoreMechanicsCoefficients.LastChanceFinisherEnabled", enabled);
-        store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", minimumPowerUps);
+        store->ReadField(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", INT32_MIN, INT32_MAX, minimumPowerUps);
     }
     if (!enabled || !mSession || mSession->CountChosenPowerUps() < minimumPowerUps) return -1;
     const int32_t choice = mEngine->ChooseLastChanceFinisher();

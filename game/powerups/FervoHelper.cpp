@@ -1,6 +1,7 @@
 #include "game/powerups/FervoHelper.h"
 
 #include "data/json/JsonDomNode.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Trace.h"
@@ -10,6 +11,8 @@
 namespace Zazi::VududaDezor {
 
 namespace {
+
+namespace OutsideAmount = RivoriApp::OutsideAmount;
 
 constexpr const char* kFervoHelperTrace = "FervoHelper";
 constexpr const char* kIconFolder = "Common";
@@ -21,8 +24,11 @@ bool IsObjectNode(const Json::JsonDomNode* node) {
 }
 
 // The keys that keep a default of their own when they are missing; read after everything else.
-void ReadIfPresent(JsonSettingsStore* store, const char16_t* key, Json::JsonDomNode* node, int32_t& value) {
-    store->TryGetInt(key, value, node);
+// The file may be replaced by a download, so a value out of its kind's range is refused and the
+// default kept.
+void ReadIfPresent(JsonSettingsStore* store, const char16_t* key, Json::JsonDomNode* node, OutsideAmount::Kind kind,
+                   int32_t& value) {
+    store->ReadGain(key, kind, value, node);
 }
 
 kelvstl::string IconPath(const kelvstl::string& base, bool retro) {
@@ -93,8 +99,8 @@ void FervoHelper::Load() {
     if (!store) return;
     Json::JsonDomNode* node = mJson;
 
-    mType = store->GetInt(u"type", node);
-    mTypeId = store->GetInt(u"typeId", node);
+    mType = store->GetGain(u"type", OutsideAmount::Kind::kId, node);
+    mTypeId = store->GetGain(u"typeId", OutsideAmount::Kind::kId, node);
     mName = store->GetString(u"name", node);
     mDescription = store->GetString(u"description", node);
     mIconBasePath = store->GetString(u"iconBasePath", node);
@@ -109,18 +115,19 @@ void FervoHelper::Load() {
     mPreviewPath = store->GetString(u"previewPath", node);
     mPreviewVideoURL = store->GetString(u"previewVideoURL", node);
     mSocialImage = store->GetString(u"socialImage", node);
-    mFrequency = store->GetInt(u"frequency", node);
-    mBag = store->GetInt(u"bag", node);
-    mMaxInMatrix = store->GetInt(u"maxInMatrix", node);
-    mPrice = store->GetInt(u"price", node);
+    mFrequency = store->GetGain(u"frequency", OutsideAmount::Kind::kCount, node);
+    mBag = store->GetGain(u"bag", OutsideAmount::Kind::kCount, node);
+    mMaxInMatrix = store->GetGain(u"maxInMatrix", OutsideAmount::Kind::kCount, node);
+    // A price below zero would pay the player for buying.
+    mPrice = store->GetGain(u"price", OutsideAmount::Kind::kPrice, node);
     mUnlockedByDefault = store->GetBool(u"unlockedByDefault", node);
     mIsCorePowerUp = store->GetBool(u"isCorePowerUp", node);
     mPromotion = store->GetBool(u"promotion", node);
-    mUsesToUnlock = store->GetInt(u"usesToUnlock", node);
-    mRequestsToUnlock = store->GetInt(u"requestsToUnlock", node);
+    mUsesToUnlock = store->GetGain(u"usesToUnlock", OutsideAmount::Kind::kCount, node);
+    mRequestsToUnlock = store->GetGain(u"requestsToUnlock", OutsideAmount::Kind::kCount, node);
     mTriggerDuringLastHurrah = store->GetBool(u"triggerDuringLastHurrah", node);
     mCustomIntroString = store->GetString(u"customIntroString", node);
-    mSkillBasedPowerUpGoalId = store->GetInt(u"skillBasedPowerUpGoalId", node);
+    mSkillBasedPowerUpGoalId = store->GetGain(u"skillBasedPowerUpGoalId", OutsideAmount::Kind::kId, node);
     mHasSkillGoal = mSkillBasedPowerUpGoalId > 0;
 
     if (Json::JsonDomNode* params = store->FindNode(u"params", node, true); IsObjectNode(params)) {
@@ -128,24 +135,23 @@ void FervoHelper::Load() {
         mLegal = store->GetString(u"legal", params);
     }
 
-    mColorR = store->GetInt(u"colorR", node);
-    mColorG = store->GetInt(u"colorG", node);
-    mColorB = store->GetInt(u"colorB", node);
+    mColorR = store->GetField(u"colorR", 0, 255, node);
+    mColorG = store->GetField(u"colorG", 0, 255, node);
+    mColorB = store->GetField(u"colorB", 0, 255, node);
 
-    ReadIfPresent(store, u"weighting", node, mWeighting);
-    ReadIfPresent(store, u"numFreeUses", node, mNumFreeUses);
-    ReadIfPresent(store, u"numFreePOWUses", node, mNumFreePOWUses);
-    ReadIfPresent(store, u"numFreeUnlockByGrindUses", node, mNumFreeUnlockByGrindUses);
-    ReadIfPresent(store, u"numFreePurchaseUses", node, mNumFreePurchaseUses);
-    ReadIfPresent(store, u"lastChanceWeight", node, mLastChanceWeight);
-    ReadIfPresent(store, u"xp", node, mXp);
+    ReadIfPresent(store, u"weighting", node, OutsideAmount::Kind::kCount, mWeighting);
+    ReadIfPresent(store, u"numFreeUses", node, OutsideAmount::Kind::kHelperUses, mNumFreeUses);
+    ReadIfPresent(store, u"numFreePOWUses", node, OutsideAmount::Kind::kHelperUses, mNumFreePOWUses);
+    ReadIfPresent(store, u"numFreeUnlockByGrindUses", node, OutsideAmount::Kind::kHelperUses, mNumFreeUnlockByGrindUses);
+    ReadIfPresent(store, u"numFreePurchaseUses", node, OutsideAmount::Kind::kHelperUses, mNumFreePurchaseUses);
+    ReadIfPresent(store, u"lastChanceWeight", node, OutsideAmount::Kind::kCount, mLastChanceWeight);
+    ReadIfPresent(store, u"xp", node, OutsideAmount::Kind::kExperience, mXp);
     store->TryGetBool(u"isRetroEnabled", mIsRetroEnabled, node);
 
     if (Json::JsonDomArray* discounts = store->GetArray(u"discountPercent", node, true)) {
         for (const Json::JsonDomNode* element : discounts->mElements) {
-            if (!element || element->mKind != Json::JsonDomNode::kKindInteger) continue;
-            mDiscountPercents.push_back(
-                static_cast<int32_t>(static_cast<const Json::JsonDomInteger*>(element)->mValue));
+            int32_t percent = 0;
+            if (OutsideAmount::ReadField(element, 0, 100, percent, "helper discount")) mDiscountPercents.push_back(percent);
         }
     }
 }

@@ -37,7 +37,7 @@ FervoPowerUpBag::FervoPowerUpBag(RivoriCore::RivoriRand& random, RivoriCore::Riv
 
 int32_t FervoPowerUpBag::GetBagSize() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    const int32_t size = store ? store->GetInt(u"CoreMechanicsCoefficients.PowerUpBagSize") : 0;
+    const int32_t size = store ? store->GetField(u"CoreMechanicsCoefficients.PowerUpBagSize", INT32_MIN, INT32_MAX) : 0;
     if (size >= 0 && size <= kSlotCount) return size;
     const int32_t clamped = size < 0 ? 0 : kSlotCount;
     ZAZI_TRACE(Trace::kTraceKindTrace, kFervoPowerUpBagTrace, 0, "PowerUpBagSize %d is outside 0..%d, using %d", size, kSlotCount,

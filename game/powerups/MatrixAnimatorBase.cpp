@@ -126,10 +126,10 @@ Json::JsonDomNode* MatrixAnimatorBase::FindHelperDefinition() const {
     for (Json::JsonDomNode* entry : helpers->mElements) {
         if (!entry) continue;
         int32_t type = 0;
-        store->TryGetInt(u"type", type, entry);
+        store->ReadField(u"type", INT32_MIN, INT32_MAX, type, entry);
         if (type != mDetails.mKind) continue;
         int32_t typeId = 0;
-        store->TryGetInt(u"typeId", typeId, entry);
+        store->ReadGain(u"typeId", Zazi::RivoriApp::OutsideAmount::Kind::kId, typeId, entry);
         if (typeId == mDetails.mTypeId && helperManager->IsHelperActive(entry)) return entry;
     }
     return nullptr;
@@ -143,7 +143,7 @@ Json::JsonDomNode* MatrixAnimatorBase::GetParamsNode() const {
 
 int32_t MatrixAnimatorBase::ParamReader::Int(const char16_t* key, int32_t defaultValue) const {
     int32_t value = defaultValue;
-    if (mParams && key && ::JsonSettingsStore::GetInstance()->TryGetInt(key, value, mParams)) return value;
+    if (mParams && key && ::JsonSettingsStore::GetInstance()->ReadField(key, INT32_MIN, INT32_MAX, value, mParams)) return value;
     return defaultValue;
 }
 

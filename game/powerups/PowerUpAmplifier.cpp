@@ -43,8 +43,8 @@ void PowerUpAmplifier::Activate() {
 
         int32_t perLine = kDefaultBonusPointMultiplier;
         int32_t items = kDefaultScoreItems;
-        store->TryGetInt(u"GameplayCoefficients.AmplifierBonusPointMultiplier", perLine);
-        store->TryGetInt(u"GameplayCoefficients.AmplifierNumberScoreItems", items);
+        store->ReadField(u"GameplayCoefficients.AmplifierBonusPointMultiplier", INT32_MIN, INT32_MAX, perLine);
+        store->ReadField(u"GameplayCoefficients.AmplifierNumberScoreItems", INT32_MIN, INT32_MAX, items);
 
         // Worked in 64 bits: coefficient data times a long cascade must not wrap into a penalty.
         int64_t bonus = static_cast<int64_t>(perLine) * lines;

@@ -53,7 +53,7 @@ int32_t PowerUpChime::PayBands() {
     if (!score || !mMatrix || !store) return 0;
 
     const int32_t level = score->GetLevel();
-    store->TryGetInt(u"GameplayCoefficients.ChimeNumberScoreItems", mScoreItems);
+    store->ReadField(u"GameplayCoefficients.ChimeNumberScoreItems", INT32_MIN, INT32_MAX, mScoreItems);
     if (mScoreItems > kMaxScoreItems) mScoreItems = kMaxScoreItems;
     const int64_t unit = 5 * static_cast<int64_t>(mScoreItems);
     if (unit <= 0) {

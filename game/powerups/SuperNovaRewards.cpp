@@ -86,7 +86,7 @@ Json::JsonDomNode* SuperNovaRewards::FindScoreRange(int32_t score) {
     Json::JsonDomArray* ranges = store ? store->GetArrayNarrow("SuperNova.ScoreRange") : nullptr;
     if (!ranges || ranges->mElements.empty()) return nullptr;
     for (Json::JsonDomNode* range : ranges->mElements) {
-        if (range && store->GetIntNarrow("Score", range) > score) return range;
+        if (range && store->GetGain(u"Score", Zazi::RivoriApp::OutsideAmount::Kind::kScore, range) > score) return range;
     }
     return ranges->mElements.back();
 }

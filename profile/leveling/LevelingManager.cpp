@@ -34,9 +34,10 @@ bool TypeIs(const kelvstl::string& type, const char* name) {
     return type.size() == std::strlen(name) && StdC::Stricmp(type.c_str(), name) == 0;
 }
 
-// Missing or mistyped members leave the value as it was, so the caller's default stands.
-void ReadInt(JsonDomNode* object, const char* name, int32_t& value) {
-    JsonUtil::GetInt(JsonUtil::GetMember(object, name), value);
+// Missing or mistyped members, and numbers out of the kind's range, leave the value as it was, so
+// the caller's default stands.
+void ReadInt(JsonDomNode* object, const char* name, OutsideAmount::Kind kind, int32_t& value) {
+    OutsideAmount::ReadGain(JsonUtil::GetMember(object, name), kind, value, name);
 }
 
 // Walks the array, handing every object element to read; a null element is the file's way of
@@ -61,9 +62,9 @@ void LoadArray(JsonDomArray* array, const char* what, List& list, Reader read) {
     }
 }
 
-int32_t ReadSetting(const char16_t* key, int32_t fallback) {
+int32_t ReadSetting(const char16_t* key, OutsideAmount::Kind kind, int32_t fallback) {
     int32_t value = fallback;
-    JsonSettingsStore::GetInstance()->TryGetInt(key, value);
+    JsonSettingsStore::GetInstance()->ReadGain(key, kind, value);
     return value;
 }
 
@@ -212,7 +213,7 @@ void LevelingManager::EnsureUnlocksForReachedLevels() {
     constexpr int32_t kUnlockInstantReplay = 1112;
     if (!profile.IsUnlocked(kUnlockInstantReplay) || !Helpers()) return;
     int32_t finisher = 9;
-    JsonSettingsStore::GetInstance()->TryGetInt(u"Tutorial.TutorialInstantReplayFinisher", finisher);
+    JsonSettingsStore::GetInstance()->ReadField(u"Tutorial.TutorialInstantReplayFinisher", INT32_MIN, INT32_MAX, finisher);
     if (!profile.IsUnlocked(finisher)) return;
     const int32_t count = Helpers()->GetCount();
     for (int32_t i = 0; i < count; ++i) {
@@ -274,7 +275,7 @@ LevelReward* LevelingManager::ReadReward(JsonDomNode* object) {
     LevelReward* reward = new (std::nothrow) LevelReward();
     if (!reward) return nullptr;
     JsonUtil::GetString(JsonUtil::GetMember(object, "type"), reward->mType);
-    ReadInt(object, "uId", reward->mUId);
+    ReadInt(object, "uId", OutsideAmount::Kind::kId, reward->mUId);
     JsonUtil::GetInt64(JsonUtil::GetMember(object, "quantity"), reward->mQuantity);
     JsonUtil::GetBool(JsonUtil::GetMember(object, "visible"), reward->mVisible);
     JsonUtil::GetBool(JsonUtil::GetMember(object, "unlock"), reward->mUnlock);
@@ -285,8 +286,8 @@ LevelReward* LevelingManager::ReadReward(JsonDomNode* object) {
 LevelRecord* LevelingManager::ReadLevel(JsonDomNode* object) {
     LevelRecord* record = new (std::nothrow) LevelRecord();
     if (!record) return nullptr;
-    ReadInt(object, "level", record->mLevel);
-    ReadInt(object, "xpToNext", record->mXpToNext);
+    ReadInt(object, "level", OutsideAmount::Kind::kCount, record->mLevel);
+    ReadInt(object, "xpToNext", OutsideAmount::Kind::kExperience, record->mXpToNext);
     LoadArray<LevelReward>(JsonUtil::GetArrayMember(object, "rewards"), "levels.rewards", record->mRewards, ReadReward);
     return record;
 }
@@ -296,8 +297,8 @@ SkillStage* LevelingManager::ReadSkillStage(JsonDomNode* object) {
     if (!stage) return nullptr;
     stage->mMinLevel = 0;
     stage->mMaxLevel = 0;
-    ReadInt(object, "minLevel", stage->mMinLevel);
-    ReadInt(object, "maxLevel", stage->mMaxLevel);
+    ReadInt(object, "minLevel", OutsideAmount::Kind::kCount, stage->mMinLevel);
+    ReadInt(object, "maxLevel", OutsideAmount::Kind::kCount, stage->mMaxLevel);
     JsonUtil::GetString(JsonUtil::GetMember(object, "stage"), stage->mStage);
     return stage;
 }
@@ -350,36 +351,37 @@ kelvstl::string LevelingManager::GetSkillStageForLevel(int32_t level) const {
 int32_t LevelingManager::GetXpPerGame(int32_t mode) const {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     switch (mode) {
-    case kModeTournament: return store->GetInt(u"LevelingAwards.xpPerTournamentGame");
-    case kModeBattle: return store->GetInt(u"LevelingAwards.xpPerBattleGame");
-    case kModeDailyChallenge: return store->GetInt(u"LevelingAwards.xpPerDailyChallenge");
-    default: return store->GetInt(u"LevelingAwards.xpPerSinglePlayerGame");
+    // Paid at every game's end: a step below zero would take experience each game.
+    case kModeTournament: return store->GetGain(u"LevelingAwards.xpPerTournamentGame", OutsideAmount::Kind::kExperience);
+    case kModeBattle: return store->GetGain(u"LevelingAwards.xpPerBattleGame", OutsideAmount::Kind::kExperience);
+    case kModeDailyChallenge: return store->GetGain(u"LevelingAwards.xpPerDailyChallenge", OutsideAmount::Kind::kExperience);
+    default: return store->GetGain(u"LevelingAwards.xpPerSinglePlayerGame", OutsideAmount::Kind::kExperience);
     }
 }
 
 int32_t LevelingManager::GetMaxXpForMode(int32_t mode) const {
     switch (mode) {
-    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsXP", 55);
-    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesXP", 50);
-    case kModeDailyChallenge: return ReadSetting(u"GameDesignerCoefficients.MaxDCXP", 40);
-    default: return ReadSetting(u"GameDesignerCoefficients.MaxSPXP", 30);
+    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsXP", OutsideAmount::Kind::kExperience, 55);
+    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesXP", OutsideAmount::Kind::kExperience, 50);
+    case kModeDailyChallenge: return ReadSetting(u"GameDesignerCoefficients.MaxDCXP", OutsideAmount::Kind::kExperience, 40);
+    default: return ReadSetting(u"GameDesignerCoefficients.MaxSPXP", OutsideAmount::Kind::kExperience, 30);
     }
 }
 
 int32_t LevelingManager::GetMaxLineClearForMode(int32_t mode) const {
     switch (mode) {
-    case kModeSinglePlayer: return ReadSetting(u"GameDesignerCoefficients.MaxSPLineClear", 150);
-    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsLineClear", 500);
-    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesLineClear", 200);
+    case kModeSinglePlayer: return ReadSetting(u"GameDesignerCoefficients.MaxSPLineClear", OutsideAmount::Kind::kCount, 150);
+    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsLineClear", OutsideAmount::Kind::kCount, 500);
+    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesLineClear", OutsideAmount::Kind::kCount, 200);
     default: return 150;
     }
 }
 
 int32_t LevelingManager::GetMaxMultiplierForMode(int32_t mode) const {
     switch (mode) {
-    case kModeSinglePlayer: return ReadSetting(u"GameDesignerCoefficients.MaxSPMultiplier", 30);
-    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsMultiplier", 30);
-    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesMultiplier", 50);
+    case kModeSinglePlayer: return ReadSetting(u"GameDesignerCoefficients.MaxSPMultiplier", OutsideAmount::Kind::kMultiplier, 30);
+    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsMultiplier", OutsideAmount::Kind::kMultiplier, 30);
+    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesMultiplier", OutsideAmount::Kind::kMultiplier, 50);
     default: return 25;
     }
 }

@@ -1,5 +1,6 @@
 #include "profile/player/FervoHelperInventory.h"
 
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -13,9 +14,10 @@ FervoHelperInventory::FervoHelperInventory(const Zazi::RivoriApp::HelperInfo& he
 FervoHelperInventory::FervoHelperInventory(Zazi::Json::JsonDomNode* element) {
     if (!element) return;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    mId = store->GetInt(u"Id", element);
-    mQuantity = store->GetInt(u"Quantity", element);
-    mProgression = store->GetInt(u"Progression", element);
+    namespace OutsideAmount = Zazi::RivoriApp::OutsideAmount;
+    mId = store->GetGain(u"Id", OutsideAmount::Kind::kId, element);
+    mQuantity = store->GetGain(u"Quantity", OutsideAmount::Kind::kHelperUses, element);
+    mProgression = store->GetGain(u"Progression", OutsideAmount::Kind::kCount, element);
 }
 
 int32_t FervoHelperInventory::AddQuantity(int32_t n) {
@@ -27,6 +29,9 @@ int32_t FervoHelperInventory::AddQuantity(int32_t n) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, "FervoHelperInventory", 0, "Helper %d: a change of %d on a stock of %d stops at zero", mId, n,
                    mQuantity);
     }
+    // A gain stops at the helper uses' one ceiling, the one a loaded save keeps too.
+    applied = static_cast<int32_t>(Zazi::RivoriApp::OutsideAmount::GainUpToCeiling(
+        mQuantity, applied, Zazi::RivoriApp::OutsideAmount::Kind::kHelperUses, "AddQuantity"));
     Zazi::RivoriApp::PlayerCommand command(Zazi::RivoriApp::PlayerCommand::kUpdatePlayerHelperInventory);
     command.AddDelta("Quantity", applied, mId);
     Zazi::RivoriApp::QueuePlayerCommand(command);

@@ -99,7 +99,9 @@ void NetworkUserProfile::EnsurePlayerData() {
 
 // ---- Access ---------------------------------------------------------------------------------
 
-int32_t NetworkUserProfile::GetPlayerDataInt(const char16_t* key) { return Store()->GetInt(PlayerKey(key).c_str()); }
+// A field of the record at its full width; the balances among them are kept within their kinds
+// when a record is loaded or accepted.
+int32_t NetworkUserProfile::GetPlayerDataInt(const char16_t* key) { return Store()->GetField(PlayerKey(key).c_str(), INT32_MIN, INT32_MAX); }
 
 void NetworkUserProfile::SetPlayerDataInt(const char16_t* key, int32_t value) { SetPlayerValue(key, value, false); }
 
@@ -127,7 +129,7 @@ void NetworkUserProfile::SetPlayerDataWideString(const char16_t* key, const char
 
 int32_t NetworkUserProfile::GetPlayerDataIntOr(const char16_t* key, int32_t fallback) {
     int32_t value = fallback;
-    return Store()->TryGetInt(PlayerKey(key).c_str(), value) ? value : fallback;
+    return Store()->ReadField(PlayerKey(key).c_str(), INT32_MIN, INT32_MAX, value) ? value : fallback;
 }
 
 int64_t NetworkUserProfile::GetPlayerDataInt64Or(const char16_t* key, int64_t fallback) {
@@ -157,7 +159,7 @@ kelvstl::string NetworkUserProfile::BuildProfileSummary() {
     int64_t quantities = 0;
     for (const auto* record : GetHelperInventoryList()) quantities += record->GetQuantity();
     int32_t trophies = 0;
-    Store()->TryGetInt(u"PlayerData.Trophies", trophies);
+    Store()->ReadGain(u"PlayerData.Trophies", Zazi::RivoriApp::OutsideAmount::Kind::kTrophies, trophies);
     const kelvstl::string prevTier = GetPlayerDataString(u"PrevTier");
     const int32_t leaderboardScore = UserProfile::HasInstance() ? UserProfile::GetInstance()->GetSPLeaderboardScore() : 0;
     char buffer[256];

@@ -11,6 +11,7 @@
 //
 // A fresh player (no backend answer yet, no saved file) starts from the built-in default
 // profile, so every object and array the record works on exists from the first run.
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerEnergy.h"
 #include "profile/player/PlayerExperience.h"
 #include "profile/player/PlayerGameEnd.h"
@@ -109,7 +110,8 @@ public:
     static constexpr int32_t kUnlockNextGoalBase = 1200;
     static constexpr int32_t kUnlockAllGoalsDone = 1199;
     static constexpr int32_t kDefaultMaxFriendsToServer = 150;
-    static constexpr int32_t kMaxCoins = 99999999;
+    // The coins kind's one ceiling, which a grant, a loaded save and an accepted record share.
+    static constexpr int32_t kMaxCoins = static_cast<int32_t>(OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins));
     static constexpr int32_t kDefaultPowerUpPace = 7;
 
     NetworkUserProfile();

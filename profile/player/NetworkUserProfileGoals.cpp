@@ -202,7 +202,7 @@ void NetworkUserProfile::SetGoalValue(int32_t goalId, int32_t value) {
 
 void NetworkUserProfile::AddGoalValue(int32_t goalId, int32_t amount) {
     if (Zazi::Json::JsonDomObject* record = FindGoalRecord(goalId))
-        Store()->SetInt(u"Value", SaturatingAdd(Store()->GetInt(u"Value", record), amount), record);
+        Store()->SetInt(u"Value", SaturatingAdd(Store()->GetField(u"Value", INT32_MIN, INT32_MAX, record), amount), record);
     else
         AppendGoalRecord(goalId, GoalStatus::kStateUnderWay, amount, 0, 0, false);
     QueueGoal(goalId, "Value", amount, true);
@@ -211,7 +211,7 @@ void NetworkUserProfile::AddGoalValue(int32_t goalId, int32_t amount) {
 
 void NetworkUserProfile::AddGoalCompletions(int32_t goalId, int32_t count) {
     if (Zazi::Json::JsonDomObject* record = FindGoalRecord(goalId))
-        Store()->SetInt(u"Completions", SaturatingAdd(Store()->GetInt(u"Completions", record), count), record);
+        Store()->SetInt(u"Completions", SaturatingAdd(Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, record), count), record);
     else
         AppendGoalRecord(goalId, GoalStatus::kStateUnderWay, 0, count, 0, true);
     QueueGoal(goalId, "Completions", count, true);
@@ -243,11 +243,11 @@ void NetworkUserProfile::ResetExpiredGoals() {
     if (Zazi::Json::JsonDomArray* goals = PlayerArray(u"GoalData")) {
         for (Zazi::Json::JsonDomNode* element : goals->mElements) {
             if (element->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
-            const int32_t id = Store()->GetInt(u"Id", element);
+            const int32_t id = Store()->GetField(u"Id", INT32_MIN, INT32_MAX, element);
             GoalStatus* status = stats->FindByEngineId(id);
             if (!status) continue;
             if (status->mType != GoalStatus::kTypeTrackedChallenge || status->mPeriodStart <= last) continue;
-            if (Store()->GetInt(u"State", element) != 0 || Store()->GetInt(u"Value", element) != 0) {
+            if (Store()->GetField(u"State", INT32_MIN, INT32_MAX, element) != 0 || Store()->GetField(u"Value", INT32_MIN, INT32_MAX, element) != 0) {
                 Store()->SetInt(u"State", 0, element);
                 Store()->SetInt(u"Value", 0, element);
                 PlayerCommand command(PlayerCommand::kUpdateGoalData);
@@ -294,10 +294,10 @@ void NetworkUserProfile::LoadGoalData() {
         stats->ResetGoalStatuses();
         for (Zazi::Json::JsonDomNode* element : goals->mElements) {
             if (element->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
-            GoalStatus* status = stats->FindByEngineId(Store()->GetInt(u"Id", element));
+            GoalStatus* status = stats->FindByEngineId(Store()->GetField(u"Id", INT32_MIN, INT32_MAX, element));
             if (!status) continue;
-            status->Restore(Store()->GetInt(u"State", element), Store()->GetInt(u"Value", element),
-                            Store()->GetInt(u"Completions", element), Store()->GetInt64(u"CompletionDate", element));
+            status->Restore(Store()->GetField(u"State", INT32_MIN, INT32_MAX, element), Store()->GetField(u"Value", INT32_MIN, INT32_MAX, element),
+                            Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), Store()->GetInt64(u"CompletionDate", element));
         }
     }
     if (TimeManager::GetInstance()->IsSynchronised() && UserProfile::HasInstance())

@@ -182,8 +182,8 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
     bool clamp = true;
     Store()->TryGetBool(u"GameplayCoefficients.ClampEnergyMax", clamp);
     if (clamp) {
-        const int32_t energy = Store()->GetInt(u"PlayerData.Energy");
-        const int32_t energyMax = Store()->GetInt(u"PlayerData.EnergyMax");
+        const int32_t energy = Store()->GetGain(u"PlayerData.Energy", Zazi::RivoriApp::OutsideAmount::Kind::kEnergy);
+        const int32_t energyMax = Store()->GetGain(u"PlayerData.EnergyMax", Zazi::RivoriApp::OutsideAmount::Kind::kEnergy);
         if (energy > energyMax) Store()->SetInt(u"PlayerData.Energy", energyMax);
     }
     PlayerWalletCounters::GetInstance()->Refresh();

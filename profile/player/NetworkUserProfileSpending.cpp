@@ -50,7 +50,7 @@ enum RequirementType : int32_t {
 
 int32_t CentsToBeSpender() {
     int32_t cents = 1;
-    Store()->TryGetInt(u"GameplayCoefficients.CentsSpentToBeSpender", cents);
+    Store()->ReadGain(u"GameplayCoefficients.CentsSpentToBeSpender", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, cents);
     return cents;
 }
 
@@ -199,7 +199,7 @@ bool NetworkUserProfile::IsNonSpenderBannerActive() {
     int32_t limit = 99;
     if (bundle) {
         Store()->TryGetBool(u"packVisible", visible, bundle);
-        Store()->TryGetInt(u"SpenderAmtLimit", limit, bundle);
+        Store()->ReadGain(u"SpenderAmtLimit", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, limit, bundle);
     }
     if (!visible || GetAmountSpent() >= limit) return false;
     return IsBannerWindowOpen(u"SaleBannerWidgetData.NonSpenderBundle", u"DeviceSettings.BannerSaleStart");
@@ -222,7 +222,7 @@ Zazi::Json::JsonDomObject* NetworkUserProfile::PickOffer(Zazi::Json::JsonDomNode
     int32_t min = kDefaultMinGames;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if ((*it)->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
-        Store()->TryGetInt(u"MinNumberOfGamesPlayed", min, *it);
+        Store()->ReadField(u"MinNumberOfGamesPlayed", INT32_MIN, INT32_MAX, min, *it);
         if (games >= min) return (*it)->AsJsonDomObject();
     }
     return nullptr;
@@ -239,7 +239,7 @@ Zazi::Json::JsonDomObject* NetworkUserProfile::GetSpenderBannerOffer() {
     const int32_t spent = GetAmountSpent();
     for (auto it = tiers->mElements.rbegin(); it != tiers->mElements.rend(); ++it) {
         if ((*it)->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
-        if (Store()->GetInt(u"spenderAmtLimit", *it) > spent) continue;
+        if (Store()->GetGain(u"spenderAmtLimit", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, *it) > spent) continue;
         return PickOffer(Store()->FindNode(u"bundles", *it, true), GetLifetimeGameCount());
     }
     return nullptr;
@@ -249,7 +249,7 @@ void NetworkUserProfile::OnPropertySet(const char16_t* key) {
     static constexpr char16_t kStartingCoins[] = u"PlayerData.HasAwardedStartingCoins";
     if (!key || kelvstl::string16(key) != kStartingCoins) return;
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
-    command.SetAbsolute("HasAwardedStartingCoins", Store()->GetInt(kStartingCoins));
+    command.SetAbsolute("HasAwardedStartingCoins", Store()->GetField(kStartingCoins, INT32_MIN, INT32_MAX));
     command.SetInfo("HasAwardedStartingCoins", kReasonNone);
     QueuePlayerCommand(command);
 }

@@ -57,6 +57,9 @@ void PlayerEnergy::AddEnergy(int32_t delta) {
         applied = -static_cast<int64_t>(energy);
         newEnergy = 0;
     }
+    // Above any capacity, the energy kind's one ceiling holds, as it does for a loaded save.
+    applied = OutsideAmount::GainUpToCeiling(energy, applied, OutsideAmount::Kind::kEnergy, "AddEnergy");
+    newEnergy = energy + applied;
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.SetInfo("AddEnergy", NetworkUserProfile::kReasonNone);
     command.AddDelta("Energy", applied);
@@ -72,11 +75,12 @@ void PlayerEnergy::AddEnergy(int32_t delta) {
 }
 
 void PlayerEnergy::AddEnergyMax(int32_t delta) {
-    // The capacity stays within [0, int32 max]; the backend learns the change actually made.
+    // The capacity stays within 0 and the energy kind's ceiling; the backend learns the change
+    // actually made.
     const int32_t energyMax = GetEnergyMax();
-    int64_t newMax = static_cast<int64_t>(energyMax) + delta;
+    int64_t newMax = static_cast<int64_t>(energyMax) +
+                     OutsideAmount::GainUpToCeiling(energyMax, delta, OutsideAmount::Kind::kEnergy, "AddEnergyMax");
     if (newMax < 0) newMax = 0;
-    if (newMax > std::numeric_limits<int32_t>::max()) newMax = std::numeric_limits<int32_t>::max();
     mRecord.SetPlayerDataInt(u"EnergyMax", static_cast<int32_t>(newMax));
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.AddDelta("EnergyMax", newMax - energyMax);

@@ -96,7 +96,7 @@ void PlayerGameEnd::OnGameFinished(const FinishedGame& game) {
         // games) and would call a lower score a best. Without this, the flag would also keep
         // the last game's answer while the leaderboard is closed.
         int32_t best = 0;
-        Store()->TryGetInt(u"PlayerData.GameStats.BestStat.Score", best);
+        Store()->ReadGain(u"PlayerData.GameStats.BestStat.Score", Zazi::RivoriApp::OutsideAmount::Kind::kScore, best);
         if (mRecord.IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) SubmitSinglePlayerScore(game);
         mMarathonStats.mPreviousBestScore = best;
         mMarathonStats.mNewHighScore = game.mPoints > best;
@@ -196,10 +196,10 @@ void PlayerGameEnd::UpdateBestStats() {
                    {u"Multiplier", mLastGame.mMultiplier}};
     for (const auto& member : members) {
         int32_t stored = 0;
-        if (Store()->TryGetInt(member.member, stored, best) && member.value > stored)
+        if (Store()->ReadField(member.member, INT32_MIN, INT32_MAX, stored, best) && member.value > stored)
             Store()->SetInt(member.member, member.value, best);
     }
-    if (mLastGame.mFourLineClears > Store()->GetInt(u"Rivori", best))
+    if (mLastGame.mFourLineClears > Store()->GetField(u"Rivori", INT32_MIN, INT32_MAX, best))
         Store()->SetInt(u"Rivori", mLastGame.mFourLineClears, best);
 }
 
@@ -239,7 +239,7 @@ void PlayerGameEnd::IncrementHelperUses(int32_t helperId) {
         helpers = mRecord.PlayerArray(u"GameStats.Lifetime.Helpers");
     }
     if (Zazi::Json::JsonDomObject* element = Store()->FindArrayItemByInt(helpers, u"Id", helperId)) {
-        Store()->SetInt(u"NumUses", SaturatingAdd(Store()->GetInt(u"NumUses", element), 1), element);
+        Store()->SetInt(u"NumUses", SaturatingAdd(Store()->GetGain(u"NumUses", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), 1), element);
         return;
     }
     Zazi::GameFoundation::JsonUtil::StringJsonWriter writer;
@@ -285,8 +285,14 @@ int32_t PlayerGameEnd::GetGameScorePayout(int32_t score) {
     int64_t coins = 0;
     for (Zazi::Json::JsonDomNode* step : steps->mElements) {
         if (step->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
-        if (Store()->GetInt(u"score", step) >= score) break;
-        coins += Store()->GetInt(u"coins", step);
+        // Paid at every game's end from a table a download may replace: a step's coins outside
+        // their kind pay nothing (a step below zero would take coins each game), and a threshold
+        // beyond 32 bits is no step at all.
+        int32_t stepScore = 0;
+        int32_t stepCoins = 0;
+        if (!Store()->ReadField(u"score", INT32_MIN, INT32_MAX, stepScore, step)) continue;
+        if (stepScore >= score) break;
+        if (Store()->ReadGain(u"coins", OutsideAmount::Kind::kCoins, stepCoins, step)) coins += stepCoins;
     }
     return SaturateInt32(coins);
 }
@@ -294,11 +300,11 @@ int32_t PlayerGameEnd::GetGameScorePayout(int32_t score) {
 void PlayerGameEnd::RefreshFromPlayerData(bool goldenMinos) {
     mRecord.LoadHelperInventory();
     mRecord.LoadGoalData();
-    mMarathonStats.mLastLinesCleared = Store()->GetInt(u"LastGameStats.LinesCleared");
-    mMarathonStats.mLastScore = Store()->GetInt(u"LastGameStats.Score");
-    mMarathonStats.mLastMultiplier = Store()->GetInt(u"LastGameStats.Multiplier");
-    mMarathonStats.mLastXp = Store()->GetInt(u"LastGameStats.XP");
-    mMarathonStats.mLastFinisherScore = Store()->GetInt(u"LastGameStats.FinisherScore");
+    mMarathonStats.mLastLinesCleared = Store()->GetField(u"LastGameStats.LinesCleared", INT32_MIN, INT32_MAX);
+    mMarathonStats.mLastScore = Store()->GetGain(u"LastGameStats.Score", Zazi::RivoriApp::OutsideAmount::Kind::kScore);
+    mMarathonStats.mLastMultiplier = Store()->GetField(u"LastGameStats.Multiplier", INT32_MIN, INT32_MAX);
+    mMarathonStats.mLastXp = Store()->GetGain(u"LastGameStats.XP", Zazi::RivoriApp::OutsideAmount::Kind::kExperience);
+    mMarathonStats.mLastFinisherScore = Store()->GetField(u"LastGameStats.FinisherScore", INT32_MIN, INT32_MAX);
     mMarathonStats.mLastGameCoins =
         goldenMinos ? mMarathonStats.mGoldenMinoCoins
                     : SaturatingAdd(GetGameScorePayout(mMarathonStats.mLastScore), mMarathonStats.mGoldenMinoCoins);

@@ -157,7 +157,7 @@ const PlayerIdentity::Friend* PlayerIdentity::GetFriend(int32_t index) const {
 
 int32_t PlayerIdentity::GetFriendCountForServer() {
     int32_t limit = NetworkUserProfile::kDefaultMaxFriendsToServer;
-    Store()->TryGetInt(u"FacebookCoefficients.MaxFriendsToServer", limit);
+    Store()->ReadField(u"FacebookCoefficients.MaxFriendsToServer", INT32_MIN, INT32_MAX, limit);
     return std::min(limit, GetFriendCount());
 }
 
@@ -222,7 +222,7 @@ bool PlayerIdentity::HasPowerUpOfWeekUser(int32_t type, const char16_t* socialNe
     const kelvstl::string16 wanted(socialNetworkId ? socialNetworkId : u"");
     for (Zazi::Json::JsonDomNode* element : list->mElements) {
         if (!element || element->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
-        if (Store()->GetInt(u"socialNetworkType", element) != type) continue;
+        if (Store()->GetField(u"socialNetworkType", INT32_MIN, INT32_MAX, element) != type) continue;
         if (Store()->GetWideString(u"socialNetworkId", element) == wanted) return true;
     }
     return false;

@@ -13,7 +13,7 @@ JsonSettingsStore* Store() { return JsonSettingsStore::GetInstance(); }
 
 int32_t CoefficientOr(const char16_t* key, int32_t fallback) {
     int32_t value = fallback;
-    return Store()->TryGetInt(key, value) ? value : fallback;
+    return Store()->ReadField(key, INT32_MIN, INT32_MAX, value) ? value : fallback;
 }
 
 kelvstl::string16 PlayerKey(const char16_t* relativeKey) {
@@ -48,7 +48,7 @@ int32_t ReadObjectMember(const char16_t* object, const char16_t* member) {
     if (!Store()->HasKey(objectKey.c_str()) || !Store()->HasKey(memberKey.c_str())) return 0;
     Zazi::Json::JsonDomObject* node = Store()->GetObject(objectKey.c_str(), nullptr, true);
     if (!node) return 0;
-    return Store()->GetInt(member, node);
+    return Store()->GetField(member, INT32_MIN, INT32_MAX, node);
 }
 
 int32_t GetLevelMember(const char16_t* member) { return ReadObjectMember(u"LevelData", member); }

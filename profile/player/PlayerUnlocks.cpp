@@ -55,7 +55,7 @@ int32_t PlayerUnlocks::FindUnlockIndex(int32_t id) {
         Zazi::Json::JsonDomNode* element = unlocks->mElements[i];
         if (element->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
         int32_t value = 0;
-        if (Store()->TryGetInt(u"Id", value, element) && value == id) return i;
+        if (Store()->ReadField(u"Id", INT32_MIN, INT32_MAX, value, element) && value == id) return i;
     }
     return -1;
 }
@@ -217,7 +217,7 @@ int32_t PlayerUnlocks::GetHelperLifetimeUses(const HelperInfo* helper) {
     if (!helper) return 0;
     Zazi::Json::JsonDomObject* element =
         Store()->FindArrayItemByInt(mRecord.PlayerArray(u"GameStats.Lifetime.Helpers"), u"Id", helper->mId);
-    return element ? Store()->GetInt(u"NumUses", element) : 0;
+    return element ? Store()->GetGain(u"NumUses", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element) : 0;
 }
 
 int32_t PlayerUnlocks::GetHelperPrice(const HelperInfo* helper) {
@@ -237,15 +237,14 @@ bool PlayerUnlocks::IsCreatedBeforeFreePowUsesDate() {
 int32_t PlayerUnlocks::GetWeeklyPowerUpId() {
     Zazi::Json::JsonDomObject* weekly = Store()->GetRoot(u"WeeklyCoefficients");
     if (!weekly) return 0;
-    int32_t id = Store()->GetInt(u"WeeklyPowerUpId", weekly);
-    Store()->TryGetInt(PlayerRecordLinks::Get().mNorthAmericaBundle ? u"WeeklyPowerUpId_NA" : u"WeeklyPowerUpId_ROW", id,
-                       weekly);
-    if (!PlayerRecordLinks::FindHelper(id)) Store()->TryGetInt(u"BackupPowerUpId", id, weekly);
+    int32_t id = Store()->GetField(u"WeeklyPowerUpId", INT32_MIN, INT32_MAX, weekly);
+    Store()->ReadField(PlayerRecordLinks::Get().mNorthAmericaBundle ? u"WeeklyPowerUpId_NA" : u"WeeklyPowerUpId_ROW", INT32_MIN, INT32_MAX, id, weekly);
+    if (!PlayerRecordLinks::FindHelper(id)) Store()->ReadField(u"BackupPowerUpId", INT32_MIN, INT32_MAX, id, weekly);
     return id;
 }
 
 bool PlayerUnlocks::HasWeeklyPowerUpChanged() {
-    return Store()->GetInt(u"DeviceSettings.LastKnownWeeklyPowerUpId") != GetWeeklyPowerUpId();
+    return Store()->GetField(u"DeviceSettings.LastKnownWeeklyPowerUpId", INT32_MIN, INT32_MAX) != GetWeeklyPowerUpId();
 }
 
 void PlayerUnlocks::RememberWeeklyPowerUp() {

@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/StatsManager.h"
@@ -32,7 +33,7 @@ void ProfilePic::Read(Json::JsonDomNode* element) {
     JsonUtil::GetString(JsonUtil::GetMember(element, "icon"), mIcon);
     mActive = ReadPictureFlag(element, "active");
     mOrder = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(element, "order"), mOrder);
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "order"), INT32_MIN, INT32_MAX, mOrder, "order");
     mIsNew = ReadPictureFlag(element, "new");
     mRequirements.Read(element);
 }
@@ -73,7 +74,7 @@ bool ProfilePicManager::Load() {
         // Inactive pictures are skipped; one loaded earlier keeps its values.
         if (!ReadPictureFlag(element, "active")) continue;
         int32_t pictureId = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "id"), pictureId);
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "id"), INT32_MIN, INT32_MAX, pictureId, "id");
         ProfilePic* picture = FindById(pictureId);
         if (!picture) {
             picture = new ProfilePic(pictureId);

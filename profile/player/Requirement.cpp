@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "runtime/StringFunctions.h"
 #include "runtime/kelvstl/string.h"
 
@@ -52,7 +53,7 @@ int32_t NumberOfWord(const RequirementWord (&table)[N], const char* text, int32_
 bool ReadFirstIntOf(Json::JsonDomNode* object, std::initializer_list<const char*> keys, int32_t& out) {
     for (const char* key : keys) {
         if (!JsonUtil::HasMember(object, key)) continue;
-        JsonUtil::GetInt(JsonUtil::GetMember(object, key), out);
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(object, key), INT32_MIN, INT32_MAX, out, "Requirement");
         return true;
     }
     return false;
@@ -77,12 +78,12 @@ int32_t Requirement::ComparisonFromText(const char* text) { return NumberOfWord(
 void Requirement::Read(Json::JsonDomNode* object) {
     if (JsonUtil::HasMember(object, "minLevel")) {
         mType = kKindLevel;
-        JsonUtil::GetInt(JsonUtil::GetMember(object, "minLevel"), mValue);
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(object, "minLevel"), INT32_MIN, INT32_MAX, mValue, "minLevel");
         return;
     }
     if (JsonUtil::HasMember(object, "maxLevel")) {
         mType = kKindLevel;
-        JsonUtil::GetInt(JsonUtil::GetMember(object, "maxLevel"), mValue);
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(object, "maxLevel"), INT32_MIN, INT32_MAX, mValue, "maxLevel");
         mOperator = kOperatorAtMost;
         return;
     }

@@ -27,7 +27,7 @@ int32_t StoredPowerUpPace() {
 
 int32_t CoreMechanicsInt(const char16_t* key, int32_t fallback) {
     int32_t value = fallback;
-    Store()->TryGetInt(key, value);
+    Store()->ReadField(key, INT32_MIN, INT32_MAX, value);
     return value;
 }
 

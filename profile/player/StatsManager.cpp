@@ -78,10 +78,10 @@ void ReapplySavedGoalData(StatsManager& stats) {
     if (!goals) return;
     for (Json::JsonDomNode* element : goals->mElements) {
         if (!element || element->mKind != Json::JsonDomNode::kKindObject) continue;
-        GoalStatus* status = stats.FindGoalStatus(Store()->GetInt(u"Id", element));
+        GoalStatus* status = stats.FindGoalStatus(Store()->GetField(u"Id", INT32_MIN, INT32_MAX, element));
         if (!status) continue;
-        status->Restore(Store()->GetInt(u"State", element), Store()->GetInt(u"Value", element),
-                        Store()->GetInt(u"Completions", element), Store()->GetInt64(u"CompletionDate", element));
+        status->Restore(Store()->GetField(u"State", INT32_MIN, INT32_MAX, element), Store()->GetField(u"Value", INT32_MIN, INT32_MAX, element),
+                        Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), Store()->GetInt64(u"CompletionDate", element));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "profile/player/TournamentStanding.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/OutsideText.h"
 #include "profile/player/PlayerRecordLinks.h"
@@ -40,8 +41,9 @@ void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* 
     // A rank the rule refuses is none (0); an absent one keeps the row's default.
     int64_t standing = 0;
     if (JsonUtil::GetInt64(JsonUtil::GetMember(row, "standing"), standing)) mStanding = Tournament::RankOf(standing);
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "value"), mValue);
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "avatarIconId"), mAvatarIconId);
+    // A score beyond its kind is no score: the earlier one stands.
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "value"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mValue, "standing score");
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "avatarIconId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mAvatarIconId, "avatarIconId");
     JsonUtil::GetString(JsonUtil::GetMember(row, "avatarName"), mAvatarName);
     mAvatarName = OutsideText::Bounded(mAvatarName, OutsideText::kNameCharacters, "standings name");
     if (Json::JsonDomNode* facebookId = JsonUtil::GetMember(row, "facebookId")) {
@@ -49,8 +51,8 @@ void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* 
     }
     JsonUtil::GetString(JsonUtil::GetMember(row, "userName"), mUserName);
     mUserName = OutsideText::Bounded(mUserName, OutsideText::kNameCharacters, "standings name");
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "change"), mChange);
-    JsonUtil::GetInt(JsonUtil::GetMember(row, "miniTargetScore"), mMiniTargetScore);
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(row, "change"), INT32_MIN, INT32_MAX, mChange, "change");
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "miniTargetScore"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mMiniTargetScore, "miniTargetScore");
     mValueText = TournamentNumber(mValue);
     mMedalTier = MedalTierOf(mStanding, tournament);
     NetworkUserProfile* profile = CurrentNetworkProfile();

@@ -130,7 +130,7 @@ int32_t UserProfile::GetDesignerCoefficientInt(const char16_t* key) {
     kelvstl::string16 full(u"GameDesignerCoefficients.");
     full += key ? key : u"";
     int32_t value = 0;
-    Settings()->TryGetInt(full.c_str(), value);
+    Settings()->ReadField(full.c_str(), INT32_MIN, INT32_MAX, value);
     return value;
 }
 
@@ -520,11 +520,11 @@ bool UserProfile::EnsurePlayerDataDefaults() {
         if (JsonDomNode* level = Child(u"LevelData", root, JsonDomNode::kKindObject)) {
             group |= EnsureInt(u"Level", 1, level) | EnsureInt(u"CurrentXp", 0, level);
             int32_t current = 1;
-            store->TryGetInt(u"Level", current, level);
+            store->ReadField(u"Level", INT32_MIN, INT32_MAX, current, level);
             const Profile::LevelRecord* definition = Profile::LevelingManager::GetInstance()->GetLevel(current - 1);
             const int32_t xpToNext = definition ? definition->mXpToNext : 10;
             group |= EnsureInt(u"XpToNextLevel", xpToNext, level);
-            if (store->GetInt(u"XpToNextLevel", level) == 0) {
+            if (store->GetGain(u"XpToNextLevel", Zazi::RivoriApp::OutsideAmount::Kind::kExperience, level) == 0) {
                 store->SetInt(u"XpToNextLevel", xpToNext, level);
                 group = true;
             }
@@ -557,7 +557,7 @@ bool UserProfile::EnsurePlayerDataDefaults() {
 
 // ---- Device settings by name ----------------------------------------------------------------
 
-int32_t UserProfile::GetDeviceSettingInt(const char16_t* key) { return Settings()->GetInt(DeviceKey(key).c_str()); }
+int32_t UserProfile::GetDeviceSettingInt(const char16_t* key) { return Settings()->GetField(DeviceKey(key).c_str(), INT32_MIN, INT32_MAX); }
 
 void UserProfile::SetDeviceSettingInt(const char16_t* key, int32_t value) {
     EnsureInt(DeviceKey(key).c_str(), value);

@@ -57,7 +57,7 @@ void UserProfile::RecordUserId() {
 }
 
 void UserProfile::RecordTrophyCount() {
-    SetDeviceSettingInt(u"LastTrophyCount", JsonSettingsStore::GetInstance()->GetInt(u"PlayerData.Trophies"));
+    SetDeviceSettingInt(u"LastTrophyCount", JsonSettingsStore::GetInstance()->GetGain(u"PlayerData.Trophies", Zazi::RivoriApp::OutsideAmount::Kind::kTrophies));
     RecordUserId();
 }
 
@@ -66,7 +66,7 @@ kelvstl::string UserProfile::GetRecordedUserId() { return JsonSettingsStore::Get
 int32_t UserProfile::GetLastTrophyCount() {
     if (GetRecordedUserId() == mNetworkUserProfile->GetRivoriId()) return GetDeviceSettingInt(u"LastTrophyCount");
     RecordTrophyCount();
-    return JsonSettingsStore::GetInstance()->GetInt(u"PlayerData.Trophies");
+    return JsonSettingsStore::GetInstance()->GetGain(u"PlayerData.Trophies", Zazi::RivoriApp::OutsideAmount::Kind::kTrophies);
 }
 
 // ---- Single-player leaderboard ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/StatsLinks.h"
@@ -52,7 +53,7 @@ void ReadPublishedVersion(Json::JsonDomNode* root, const kelvstl::string16& key,
     const int32_t count = JsonUtil::GetArraySize(list);
     for (int32_t i = 0; i < count && i < 3; ++i) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(list, i);
-        if (element && element->mKind == Json::JsonDomNode::kKindInteger) JsonUtil::GetInt(element, version[i]);
+        if (element && element->mKind == Json::JsonDomNode::kKindInteger) Zazi::RivoriApp::OutsideAmount::ReadField(element, INT32_MIN, INT32_MAX, version[i], "VersionManager");
     }
 }
 

@@ -972,15 +972,91 @@ JsonDomArray* JsonSettingsStore::GetArrayNarrow(const char* key, JsonDomNode* st
     return GetArray(WideKey(key).Get(), start, false);
 }
 
-int32_t JsonSettingsStore::GetInt(const char16_t* key, JsonDomNode* start) {
+// ---- Numbers through the rule ----
+
+namespace {
+
+namespace OutsideAmount = Zazi::RivoriApp::OutsideAmount;
+
+// The key as the rule's log names it; made only for a number that is refused.
+kelvstl::string KeySource(const char16_t* key) {
+    kelvstl::string text;
+    if (key && !ToUtf8(text, key, Length16(key))) text = "?";
+    return text;
+}
+
+} // namespace
+
+bool JsonSettingsStore::ReadGain(const char16_t* key, OutsideAmount::Kind kind, int32_t& out, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
+    int64_t value = 0;
+    if (!JsonUtil::GetInt64(Resolve(key, Length16(key), start, true).mNode, value)) return false;
+    if (value >= 0 && value <= OutsideAmount::Ceiling(kind) && value <= INT32_MAX) {
+        out = static_cast<int32_t>(value);
+        return true;
+    }
+    return OutsideAmount::Gain(value, kind, out, KeySource(key).c_str());
+}
+
+bool JsonSettingsStore::ReadGainNarrow(const char* key, OutsideAmount::Kind kind, int32_t& out, JsonDomNode* start) {
+    return ReadGain(WideKey(key).Get(), kind, out, start);
+}
+
+int32_t JsonSettingsStore::GetGain(const char16_t* key, OutsideAmount::Kind kind, JsonDomNode* start) {
     int32_t value = 0;
-    JsonUtil::GetInt(Resolve(key, Length16(key), start, false).mNode, value);
+    ReadGain(key, kind, value, start);
     return value;
 }
 
-int32_t JsonSettingsStore::GetIntNarrow(const char* key, JsonDomNode* start) {
-    return GetInt(WideKey(key).Get(), start);
+bool JsonSettingsStore::ReadField(const char16_t* key, int32_t min, int32_t max, int32_t& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    int64_t value = 0;
+    if (!JsonUtil::GetInt64(Resolve(key, Length16(key), start, true).mNode, value)) return false;
+    if (value >= min && value <= max) {
+        out = static_cast<int32_t>(value);
+        return true;
+    }
+    return OutsideAmount::Field(value, min, max, out, KeySource(key).c_str());
+}
+
+bool JsonSettingsStore::ReadFieldNarrow(const char* key, int32_t min, int32_t max, int32_t& out, JsonDomNode* start) {
+    return ReadField(WideKey(key).Get(), min, max, out, start);
+}
+
+int32_t JsonSettingsStore::GetField(const char16_t* key, int32_t min, int32_t max, JsonDomNode* start) {
+    int32_t value = 0;
+    ReadField(key, min, max, value, start);
+    return value;
+}
+
+bool JsonSettingsStore::ReadTime(const char16_t* key, OutsideAmount::Kind kind, int64_t& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    int64_t value = 0;
+    if (!JsonUtil::GetInt64(Resolve(key, Length16(key), start, true).mNode, value)) return false;
+    if (value >= 0 && value <= OutsideAmount::Ceiling(kind)) {
+        out = value;
+        return true;
+    }
+    return OutsideAmount::Time(value, kind, out, KeySource(key).c_str());
+}
+
+bool JsonSettingsStore::ReadFraction(const char16_t* key, OutsideAmount::Kind kind, double& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
+    double value = 0.0;
+    if (!JsonUtil::GetDouble(node, value)) return false;
+    return OutsideAmount::Fraction(value, kind, out, KeySource(key).c_str());
+}
+
+int32_t JsonSettingsStore::GetIntTruncating(const char16_t* key, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    int32_t value = 0;
+    JsonUtil::GetIntTruncating(Resolve(key, Length16(key), start, false).mNode, value);
+    return value;
+}
+
+int32_t JsonSettingsStore::GetIntNarrowTruncating(const char* key, JsonDomNode* start) {
+    return GetIntTruncating(WideKey(key).Get(), start);
 }
 
 int64_t JsonSettingsStore::GetInt64(const char16_t* key, JsonDomNode* start) {
@@ -1022,17 +1098,17 @@ kelvstl::string16 JsonSettingsStore::GetWideString(const char16_t* key, JsonDomN
     return value;
 }
 
-bool JsonSettingsStore::TryGetInt(const char16_t* key, int32_t& out, JsonDomNode* start) {
+bool JsonSettingsStore::TryGetIntTruncating(const char16_t* key, int32_t& out, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
     JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
     if (!node) return false;
     out = 0;
-    JsonUtil::GetInt(node, out);
+    JsonUtil::GetIntTruncating(node, out);
     return true;
 }
 
-bool JsonSettingsStore::TryGetIntNarrow(const char* key, int32_t& out, JsonDomNode* start) {
-    return TryGetInt(WideKey(key).Get(), out, start);
+bool JsonSettingsStore::TryGetIntNarrowTruncating(const char* key, int32_t& out, JsonDomNode* start) {
+    return TryGetIntTruncating(WideKey(key).Get(), out, start);
 }
 
 bool JsonSettingsStore::TryGetInt64(const char16_t* key, int64_t& out, JsonDomNode* start) {
@@ -1312,12 +1388,12 @@ JsonDomObject* JsonSettingsStore::FindArrayItemByTwoInts(JsonDomNode* array, con
     const size_t length2 = Length16(subKey2);
     for (JsonDomNode* element : array->AsJsonDomArray()->mElements) {
         if (!IsObject(element)) continue;
-        int32_t first = 0;
-        JsonUtil::GetInt(Walk(subKey1, length1, 0, element).mNode, first);
+        int64_t first = 0;
+        JsonUtil::GetInt64(Walk(subKey1, length1, 0, element).mNode, first);
         if (first != value1) continue;
         if (subKey2) {
-            int32_t second = 0;
-            JsonUtil::GetInt(Walk(subKey2, length2, 0, element).mNode, second);
+            int64_t second = 0;
+            JsonUtil::GetInt64(Walk(subKey2, length2, 0, element).mNode, second);
             if (second != value2) continue;
         }
         return element->AsJsonDomObject();
@@ -1406,9 +1482,9 @@ kelvstl::string JsonSettingsStore::NodeToText(JsonDomNode* node) {
 }
 
 int32_t JsonSettingsStore::GetPlayerDataEnergy(const Zazi::RivoriApp::NetworkUserProfile*) {
-    return GetInt(u"PlayerData.Energy");
+    return GetGain(u"PlayerData.Energy", OutsideAmount::Kind::kEnergy);
 }
 
 int32_t JsonSettingsStore::GetPlayerDataAvatarIconId(const Zazi::RivoriApp::NetworkUserProfile*) {
-    return GetInt(u"PlayerData.AvatarIconId");
+    return GetGain(u"PlayerData.AvatarIconId", OutsideAmount::Kind::kId);
 }

@@ -13,6 +13,7 @@
 // worker may use the store beside the main thread. Nodes handed out (FindNode, GetObject,
 // GetArray) are only valid until their container is replaced or their member removed, and are
 // read or changed by the caller outside the lock: callers on two threads must not share them.
+#include "data/json/OutsideAmount.h"
 #include "runtime/Futex.h"
 #include "runtime/kelvstl/allocator.h"
 #include "runtime/kelvstl/string.h"
@@ -199,10 +200,33 @@ public:
                                        bool silent = false);
     Zazi::Json::JsonDomArray* GetArrayNarrow(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
 
-    // Absent keys and other kinds read as 0, false or empty. An integer read as int32 gives its
-    // low 32 bits; a double read from an integer converts those low 32 bits.
-    int32_t GetInt(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr);
-    int32_t GetIntNarrow(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
+    // ---- Numbers, at full width and within their kind -------------------------------------------
+    // Every container is outside data (a save, a download, a table the server may replace), so
+    // its whole numbers are read through the one rule (data/json/OutsideAmount.h): at full width,
+    // within the kind's range or the range given. The Read forms answer false with out untouched
+    // when the key is absent or holds no integer (Fraction: no number), and false with a log line
+    // naming the key when the number lies outside; the Get forms give 0 in both cases.
+    bool ReadGain(const char16_t* key, Zazi::RivoriApp::OutsideAmount::Kind kind, int32_t& out,
+                  Zazi::Json::JsonDomNode* start = nullptr);
+    bool ReadGainNarrow(const char* key, Zazi::RivoriApp::OutsideAmount::Kind kind, int32_t& out,
+                        Zazi::Json::JsonDomNode* start = nullptr);
+    int32_t GetGain(const char16_t* key, Zazi::RivoriApp::OutsideAmount::Kind kind,
+                    Zazi::Json::JsonDomNode* start = nullptr);
+    bool ReadField(const char16_t* key, int32_t min, int32_t max, int32_t& out, Zazi::Json::JsonDomNode* start = nullptr);
+    bool ReadFieldNarrow(const char* key, int32_t min, int32_t max, int32_t& out,
+                         Zazi::Json::JsonDomNode* start = nullptr);
+    int32_t GetField(const char16_t* key, int32_t min, int32_t max, Zazi::Json::JsonDomNode* start = nullptr);
+    bool ReadTime(const char16_t* key, Zazi::RivoriApp::OutsideAmount::Kind kind, int64_t& out,
+                  Zazi::Json::JsonDomNode* start = nullptr);
+    bool ReadFraction(const char16_t* key, Zazi::RivoriApp::OutsideAmount::Kind kind, double& out,
+                      Zazi::Json::JsonDomNode* start = nullptr);
+
+    // Absent keys and other kinds read as 0, false or empty. A double read from an integer
+    // converts it at its full width.
+    // The Truncating reads keep only the low 32 bits of an integer: no reader of outside data may
+    // call them (scripts/check-outside-reads.py refuses them in the product's code).
+    int32_t GetIntTruncating(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr);
+    int32_t GetIntNarrowTruncating(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
     int64_t GetInt64(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr);
     double GetDouble(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr);
     double GetDoubleNarrow(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
@@ -212,8 +236,8 @@ public:
 
     // False (out untouched) when the key is absent. A present key of another kind answers true
     // with out = 0, 0.0, false or empty, except TryGetString, which answers false.
-    bool TryGetInt(const char16_t* key, int32_t& out, Zazi::Json::JsonDomNode* start = nullptr);
-    bool TryGetIntNarrow(const char* key, int32_t& out, Zazi::Json::JsonDomNode* start = nullptr);
+    bool TryGetIntTruncating(const char16_t* key, int32_t& out, Zazi::Json::JsonDomNode* start = nullptr);
+    bool TryGetIntNarrowTruncating(const char* key, int32_t& out, Zazi::Json::JsonDomNode* start = nullptr);
     bool TryGetInt64(const char16_t* key, int64_t& out, Zazi::Json::JsonDomNode* start = nullptr);
     bool TryGetDouble(const char16_t* key, double& out, Zazi::Json::JsonDomNode* start = nullptr);
     bool TryGetDoubleNarrow(const char* key, double& out, Zazi::Json::JsonDomNode* start = nullptr);
@@ -263,7 +287,8 @@ public:
     bool RemoveMember(const char* name, Zazi::Json::JsonDomNode* object);
 
     // The first object element whose sub-key (a dotted path below the element) holds the value;
-    // a missing or non-integer sub-key reads as 0 and a missing string as empty. Elements that
+    // a missing or non-integer sub-key reads as 0 and a missing string as empty. Integers compare
+    // at their full width. Elements that
     // are not objects are passed over.
     Zazi::Json::JsonDomObject* FindArrayItemByInt(Zazi::Json::JsonDomNode* array, const char16_t* subKey,
                                                   int32_t value);

@@ -1,6 +1,7 @@
 #include "screens/battles/Battle.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "game/core/RivoriRand.h"
 #include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
@@ -68,7 +69,7 @@ int32_t BattleRecord::GetGameSeed() const {
     GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, mGameData.data(), mGameData.size(), true);
     Json::JsonDomObject* root = GameFoundation::JsonUtil::GetRootObject(&document);
     int32_t seed = -1;
-    if (!root || !GameFoundation::JsonUtil::GetInt(GameFoundation::JsonUtil::GetMember(root, "seed"), seed)) return -1;
+    if (!root || !Zazi::RivoriApp::OutsideAmount::ReadField(GameFoundation::JsonUtil::GetMember(root, "seed"), INT32_MIN, INT32_MAX, seed, "seed")) return -1;
     return seed;
 }
 
@@ -112,7 +113,7 @@ void Battle::PrepareRematch() {
 int32_t Battle::GetEnergyCost() const {
     if (mOppBattleRecord.mRivoriId == FtueBotId) return 0;
     int32_t cost = 1;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetInt(u"CoreMechanicsCoefficients.BattleGlobalEnergyCost", cost);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadGain(u"CoreMechanicsCoefficients.BattleGlobalEnergyCost", Zazi::RivoriApp::OutsideAmount::Kind::kEnergy, cost);
     return cost;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/battles/BattleLists.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "runtime/Trace.h"
 #include "screens/battles/Battle.h"
 
@@ -28,7 +29,7 @@ void ReadBattleArray(Json::JsonDomNode* reply, const char* key, int32_t source, 
 
 void ReadListGlobals(Json::JsonDomNode* reply) {
     JsonUtil::GetString(JsonUtil::GetMember(reply, "ftueBotId"), FtueBotId);
-    JsonUtil::GetInt(JsonUtil::GetMember(reply, "scoreLimitForDrawReward"), ScoreLimitForDrawReward);
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(reply, "scoreLimitForDrawReward"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, ScoreLimitForDrawReward, "scoreLimitForDrawReward");
     JsonUtil::GetBool(JsonUtil::GetMember(reply, "maxBattlesReached"), MaxBattlesReachedFlag);
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
@@ -34,7 +35,7 @@ int32_t ParseBattleName(const char* const* names, int32_t count, const char* tex
 }
 
 void ReadText(JsonDomNode* node, const char* key, kelvstl::string& out) { JsonUtil::GetString(JsonUtil::GetMember(node, key), out); }
-void ReadInt(JsonDomNode* node, const char* key, int32_t& out) { JsonUtil::GetInt(JsonUtil::GetMember(node, key), out); }
+void ReadInt(JsonDomNode* node, const char* key, int32_t& out) { Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(node, key), INT32_MIN, INT32_MAX, out, "BattleReading"); }
 void ReadInt64(JsonDomNode* node, const char* key, int64_t& out) { JsonUtil::GetInt64(JsonUtil::GetMember(node, key), out); }
 void ReadBool(JsonDomNode* node, const char* key, bool& out) { JsonUtil::GetBool(JsonUtil::GetMember(node, key), out); }
 

@@ -1,6 +1,7 @@
 #include "screens/battles/BattleTier.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/OutsideAmount.h"
 
 namespace Zazi::RivoriApp {
@@ -9,7 +10,7 @@ namespace {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
-void ReadTierInt(Json::JsonDomNode* node, const char* key, int32_t& out) { JsonUtil::GetInt(JsonUtil::GetMember(node, key), out); }
+void ReadTierInt(Json::JsonDomNode* node, const char* key, int32_t& out) { Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(node, key), INT32_MIN, INT32_MAX, out, "BattleTier"); }
 
 // A prize of the quest's table: the rule's gain of its kind, or nothing.
 void ReadTierGain(Json::JsonDomNode* node, const char* key, OutsideAmount::Kind kind, int32_t& out) {

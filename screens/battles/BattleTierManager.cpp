@@ -1,6 +1,7 @@
 #include "screens/battles/BattleTierManager.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -69,7 +70,7 @@ void BattleTierManager::LoadTiers() {
         Json::JsonDomNode* element = JsonUtil::GetArrayObject(array, i);
         if (!element) continue;
         int32_t index = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "index"), index);
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "index"), INT32_MIN, INT32_MAX, index, "index");
         BattleTier* tier = FindTier(index);
         if (!tier) {
             mTiers.push_back(std::make_unique<BattleTier>(index));

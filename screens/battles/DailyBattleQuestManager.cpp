@@ -1,6 +1,7 @@
 #include "screens/battles/DailyBattleQuestManager.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/OutsideAmount.h"
 #include "profile/player/TimeManager.h"
@@ -74,7 +75,7 @@ bool DailyBattleQuestManager::HandleMessage(unsigned int, void*) { return false;
 void DailyBattleQuestManager::ReadQuest(Json::JsonDomNode* reply) {
     if (!JsonUtil::AsObject(reply)) return;
     QuestInfo quest = mQuest;
-    JsonUtil::GetInt(JsonUtil::GetMember(reply, "questId"), quest.mQuestId);
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(reply, "questId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, quest.mQuestId, "questId");
     // Moments the rule refuses leave the ones known before.
     int64_t moment = 0;
     if (JsonUtil::GetInt64(JsonUtil::GetMember(reply, "questStartTime"), moment))
@@ -87,8 +88,8 @@ void DailyBattleQuestManager::ReadQuest(Json::JsonDomNode* reply) {
     if (battleQuest) {
         mProgress.mQuestId = 0;
         mProgress.mStatus = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(battleQuest, "questId"), mProgress.mQuestId);
-        JsonUtil::GetInt(JsonUtil::GetMember(battleQuest, "status"), mProgress.mStatus);
+        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(battleQuest, "questId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mProgress.mQuestId, "questId");
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(battleQuest, "status"), INT32_MIN, INT32_MAX, mProgress.mStatus, "status");
         Json::JsonDomNode* ids = JsonUtil::GetArrayMember(battleQuest, "uniqueOppIds");
         if (!ids) ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriApp", 0, "battle quest without its opponents");
         const int32_t count = JsonUtil::GetArraySize(ids);

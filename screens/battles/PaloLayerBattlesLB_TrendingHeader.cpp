@@ -1,6 +1,7 @@
 #include "screens/battles/PaloLayerBattlesLB_TrendingHeader.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "palo/widgets/ImageView.h"
@@ -22,7 +23,7 @@ namespace TrendingJson = GameFoundation::JsonUtil;
 // The "uId" of the member, -1 when it is absent or no whole number.
 int32_t TrendingHelperUid(Json::JsonDomNode* object, const char* name) {
     int32_t uid = -1;
-    if (!TrendingJson::GetInt(TrendingJson::GetMember(object, name), uid)) return -1;
+    if (!OutsideAmount::ReadGain(TrendingJson::GetMember(object, name), OutsideAmount::Kind::kId, uid, "trending helper")) return -1;
     return uid;
 }
 

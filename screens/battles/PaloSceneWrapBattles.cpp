@@ -2,6 +2,7 @@
 
 #include "app/TextFormatting.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -90,7 +91,7 @@ bool PaloSceneWrapBattles::GameDataHasFinisher(const kelvstl::string& gameData) 
     JsonUtil::LoadDocumentFromBuffer(&document, gameData.data(), gameData.size(), true);
     Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
     int32_t finisher = -1;
-    return root && JsonUtil::GetInt(JsonUtil::GetMember(root, "finisher"), finisher) && finisher >= 0;
+    return root && Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(root, "finisher"), INT32_MIN, INT32_MAX, finisher, "finisher") && finisher >= 0;
 }
 
 PaloSceneWrapBattles::PaloSceneWrapBattles() = default;

@@ -4,6 +4,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -201,7 +202,7 @@ void BonusFervoManager::LoadSquareFrom(int32_t index, const SquareSources& sourc
         JsonUtil::GetMember(entry, premium ? "premium" : (upgraded ? "upgraded" : "default")));
 
     square.mWeight = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(definition, "weight"), square.mWeight);
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(definition, "weight"), INT32_MIN, INT32_MAX, square.mWeight, "weight");
     square.mTelemetryName.clear();
     if (!JsonUtil::GetString(JsonUtil::GetMember(definition, "telemetryName"), square.mTelemetryName))
         square.mTelemetryName = BonusSquare::kUnspecifiedAward;

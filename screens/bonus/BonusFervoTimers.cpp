@@ -6,6 +6,7 @@
 #include "app/TextFormatting.h"
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerCommand.h"
@@ -208,7 +209,7 @@ void BonusFervoManager::SchedulePremiumBoardNote() {
     Zazi::Brasq::LocalNotificationData note;
     note.mAlertBody = GetLocalizedText(body.c_str()).c_str();
     note.mAlertAction = GetLocalizedText(alert.c_str()).c_str();
-    JsonUtil::GetInt(JsonUtil::GetMember(entry, "iconBadgeNumber"), note.mBadgeNumber);
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(entry, "iconBadgeNumber"), INT32_MIN, INT32_MAX, note.mBadgeNumber, "iconBadgeNumber");
     int64_t lead = 0;
     JsonUtil::GetInt64(JsonUtil::GetMember(entry, "time"), lead);
     if (NextBoardResetTime() == kNeverDue) return;

@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "palo/loader/CSLoader.h"
 #include "palo/runtime/FileUtils.h"
 #include "palo/runtime/FontDefinition.h"
@@ -326,7 +327,7 @@ constexpr AttributeKey kAttributeKeys[] = {
 NodeAttributeValue ReadValue(Json::JsonDomNode* member, NodeAttributeKind kind) {
     NodeAttributeValue value;
     if (kind == NodeAttributeKind::Rotation || kind == NodeAttributeKind::FontSize) {
-        if (!JsonUtil::GetInt(member, value.number)) value.number = 0;
+        if (!Zazi::RivoriApp::OutsideAmount::ReadField(member, INT32_MIN, INT32_MAX, value.number, "PaloCustomNodeAttributes")) value.number = 0;
     } else if (kind == NodeAttributeKind::Visibility) {
         if (!JsonUtil::GetBool(member, value.flag)) value.flag = false;
     } else if (!JsonUtil::GetString(member, value.text)) {

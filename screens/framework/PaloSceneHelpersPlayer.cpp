@@ -1,5 +1,6 @@
 // The screen helpers that reach the player's session, profile and settings.
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "game/fervo/FervoGameSession.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/Node.h"
@@ -112,7 +113,7 @@ ProfilePic* GetPlayerAvatarPicture() {
 int32_t GetDataStoreInt(const kelvstl::string16& first, const kelvstl::string16& second, int32_t fallback) {
     const kelvstl::string16 key = first + u"." + second;
     int32_t value = fallback;
-    JsonSettingsStore::GetInstance()->TryGetInt(key.c_str(), value);
+    JsonSettingsStore::GetInstance()->ReadField(key.c_str(), INT32_MIN, INT32_MAX, value);
     return value;
 }
 
@@ -181,7 +182,7 @@ void GetNewHelpersSeen(kelvstl::vector<int32_t>& ids) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(seen, i);
         if (!element) continue;
         int32_t id = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "Id"), id);
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "Id"), INT32_MIN, INT32_MAX, id, "Id");
         ids.push_back(id);
     }
 }

@@ -53,7 +53,7 @@ kelvstl::string16 ViralWide(const kelvstl::string& text) { return NARC::WidenUtf
 
 int32_t ViralInt(const kelvstl::string& key, int32_t fallback, Json::JsonDomNode* start = nullptr) {
     int32_t value = fallback;
-    ViralStore()->TryGetInt(ViralWide(key).c_str(), value, start);
+    ViralStore()->ReadField(ViralWide(key).c_str(), INT32_MIN, INT32_MAX, value, start);
     return value;
 }
 

@@ -85,7 +85,7 @@ bool DailyChallengesFlow::ShouldStart() {
     if (!KillSwitches::AnyFtueFlagSet()) return true;
     int32_t level = 0;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    if (!store || !store->TryGetInt(u"Tutorial.FTUE_3_5.LevelToUnlockDC", level)) level = 0;
+    if (!store || !store->ReadField(u"Tutorial.FTUE_3_5.LevelToUnlockDC", INT32_MIN, INT32_MAX, level)) level = 0;
     return player->GetLevelIndex() >= level;
 }
 

@@ -195,7 +195,7 @@ bool GoalManager::LoadGoals(bool forceNotify) {
             bool active = false;
             int32_t id = 0;
             GoalStore()->TryGetBool(u"active", active, record);
-            GoalStore()->TryGetInt(u"id", id, record);
+            GoalStore()->ReadField(u"id", INT32_MIN, INT32_MAX, id, record);
             Goal* goal = FindGoal(id);
             if (!goal && active) {
                 goal = new Goal();
@@ -413,7 +413,7 @@ bool GoalManager::LoadDailyChallenges(bool refresh) {
             Json::JsonDomNode* record = list->mElements[i];
             if (!IsObjectNode(record)) continue;
             int32_t level = 0;
-            GoalStore()->TryGetInt(u"dailyChallengeLevel", level, record);
+            GoalStore()->ReadField(u"dailyChallengeLevel", INT32_MIN, INT32_MAX, level, record);
             if (!FindDailyChallenge(level)) AddDailyChallenge(level, static_cast<int32_t>(i) + 1);
             for (size_t k = 0; k < mDailyChallenges.size(); ++k) {
                 if (mDailyChallenges[k]->mDailyChallengeLevel != level) continue;

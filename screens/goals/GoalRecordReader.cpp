@@ -48,9 +48,16 @@ void ReadText(JsonDomNode* node, const char16_t* key, kelvstl::string& out) {
     if (member && member->mKind == JsonDomNode::kKindString) RecordStore()->TryGetString(key, out, node);
 }
 
-void ReadInt(JsonDomNode* node, const char16_t* key, int32_t& out) {
-    JsonDomNode* member = MemberOf(node, key);
-    if (member && member->mKind == JsonDomNode::kKindInteger) RecordStore()->TryGetInt(key, out, node);
+// A whole number read at its full width within its kind's range; anything else keeps what the
+// record held. A score from a server is the best a new game must beat: one beyond 32 bits must
+// not pass as its low bits, nor one below zero.
+void ReadInt(JsonDomNode* node, const char16_t* key, OutsideAmount::Kind kind, int32_t& out) {
+    RecordStore()->ReadGain(key, kind, out, node);
+}
+
+// A field that may lie below zero (a rank's change, a condition's parameter), at full width.
+void ReadSigned(JsonDomNode* node, const char16_t* key, int32_t& out) {
+    RecordStore()->ReadField(key, INT32_MIN, INT32_MAX, out, node);
 }
 
 void ReadBool(JsonDomNode* node, const char16_t* key, bool& out) {
@@ -99,7 +106,7 @@ void ReadConditions(BaseGoal& goal, JsonDomNode* node) {
         GoalCondition condition;
         if (IsObject(element)) {
             condition.mType = RivoriCore::GetGoalRequirementId(TextOf(element, u"type").c_str());
-            ReadInt(element, u"param", condition.mParam);
+            ReadSigned(element, u"param", condition.mParam);
             ReadText(element, u"paramText", condition.mParamText);
         }
         goal.mConditions.push_back(condition);
@@ -119,14 +126,14 @@ void ReadPrizes(Goal& goal, JsonDomNode* node) {
             if (!ReadPrizeGain(element, u"prizeValue", OutsideAmount::Kind::kCoins, prize.mAmount)) continue;
         } else if (type == "helperUnlock") {
             int32_t value = 0;
-            ReadInt(element, u"prizeValue", value);
+            ReadInt(element, u"prizeValue", OutsideAmount::Kind::kId, value);
             prize.mKind = PrizeInstance::kKindUnlock;
             prize.mAmount = value;
         } else if (type == "helperUses") {
             // The helper is named by the additional data, the uses by the value.
             int32_t helper = 0;
             int32_t uses = 0;
-            ReadInt(element, u"prizeAdditionalData", helper);
+            ReadInt(element, u"prizeAdditionalData", OutsideAmount::Kind::kId, helper);
             if (!ReadPrizeGain(element, u"prizeValue", OutsideAmount::Kind::kHelperUses, uses)) continue;
             prize.mKind = PrizeInstance::kKindHelpers;
             prize.mHelpers.push_back({helper, uses});
@@ -213,7 +220,7 @@ void ReadObjectives(DailyChallenge& challenge, JsonDomNode* node) {
     for (JsonDomNode* element : objectives->mElements) {
         DailyChallengeGoal objective;
         objective.mStatId = RivoriCore::GetStatisticId(TextOf(element, u"name").c_str());
-        ReadInt(element, u"target", objective.mTarget);
+        ReadInt(element, u"target", OutsideAmount::Kind::kScore, objective.mTarget);
         GoalRecordReader::BuildObjectiveTexts(objective);
         challenge.mObjectives.push_back(objective);
     }
@@ -225,8 +232,8 @@ void ReadRewards(DailyChallenge& challenge, JsonDomNode* node) {
     for (JsonDomNode* element : prizes->mElements) {
         DailyChallengeReward reward;
         reward.mType = GoalRecordReader::RewardTypeFromName(TextOf(element, u"rewardType"));
-        ReadInt(element, u"reward", reward.mAmount);
-        ReadInt(element, u"rewardId", reward.mRewardId);
+        ReadInt(element, u"reward", OutsideAmount::Kind::kCoins, reward.mAmount);
+        ReadInt(element, u"rewardId", OutsideAmount::Kind::kId, reward.mRewardId);
         challenge.mRewards.push_back(reward);
     }
 }
@@ -349,10 +356,10 @@ void ReadTournamentPlayer(Tournament& tournament, JsonDomNode* player) {
     }
     int64_t standing = tournament.mStanding;
     if (GameFoundation::JsonUtil::GetInt64(MemberOf(player, u"standing"), standing)) tournament.mStanding = Tournament::RankOf(standing);
-    ReadInt(player, u"value", tournament.mValue);
-    ReadInt(player, u"change", tournament.mChange);
+    ReadInt(player, u"value", OutsideAmount::Kind::kScore, tournament.mValue);
+    ReadSigned(player, u"change", tournament.mChange);
     ReadBool(player, u"emailSent", tournament.mEmailSent);
-    ReadInt(player, u"totalPlayers", tournament.mTotalPlayers);
+    ReadInt(player, u"totalPlayers", OutsideAmount::Kind::kCount, tournament.mTotalPlayers);
 }
 
 void BuildTournamentRuleTexts(Tournament& tournament, const RivoriCore::CustomRules& rules) {
@@ -383,12 +390,12 @@ void GoalRecordReader::ReadGoal(Goal& goal, JsonDomNode* node) {
     ReadText(node, u"requirementsText", goal.mRequirementsText);
     ReadText(node, u"currentValueText", goal.mCurrentValueText);
     ReadText(node, u"bannerText", goal.mBannerText);
-    ReadInt(node, u"level", goal.mLevel);
+    ReadInt(node, u"level", OutsideAmount::Kind::kCount, goal.mLevel);
     ReadText(node, u"taskType", goal.mIdText);
     ReadTerm(node, u"taskType", goal.mTaskType, RivoriCore::GetStatisticId);
-    ReadInt(node, u"taskValue", goal.mTaskValue);
+    ReadInt(node, u"taskValue", OutsideAmount::Kind::kScore, goal.mTaskValue);
     ReadTerm(node, u"periodType", goal.mPeriodType, RivoriCore::GetGoalScopeId);
-    ReadInt(node, u"timesToComplete", goal.mTimesToComplete);
+    ReadInt(node, u"timesToComplete", OutsideAmount::Kind::kCount, goal.mTimesToComplete);
     ReadBool(node, u"streak", goal.mStreak);
     ReadBool(node, u"dependent", goal.mDependent);
     goal.mCountingUp = true;
@@ -409,14 +416,15 @@ void GoalRecordReader::ReadDailyChallenge(DailyChallenge& challenge, RivoriCore:
     challenge.mObjectives.clear();
     challenge.mRewards.clear();
     if (!IsObject(node)) return;
-    ReadInt(node, u"dailyChallengeLevel", challenge.mDailyChallengeLevel);
+    ReadInt(node, u"dailyChallengeLevel", OutsideAmount::Kind::kCount, challenge.mDailyChallengeLevel);
     ReadText(node, u"title", challenge.mTitle);
-    ReadInt(node, u"tryCost", challenge.mTryCost);
-    ReadInt(node, u"retryCost", challenge.mRetryCost);
-    ReadInt(node, u"passCondition", challenge.mPassCondition);
-    ReadInt(node, u"failCondition", challenge.mFailCondition);
-    ReadInt(node, u"powerUpFactor", challenge.mPowerUpFactor);
-    ReadInt(node, u"themeColor", challenge.mThemeColor);
+    ReadInt(node, u"tryCost", OutsideAmount::Kind::kPrice, challenge.mTryCost);
+    ReadInt(node, u"retryCost", OutsideAmount::Kind::kPrice, challenge.mRetryCost);
+    ReadSigned(node, u"passCondition", challenge.mPassCondition);
+    ReadSigned(node, u"failCondition", challenge.mFailCondition);
+    ReadInt(node, u"powerUpFactor", OutsideAmount::Kind::kMultiplier, challenge.mPowerUpFactor);
+    // An RGB colour: 24 bits.
+    RecordStore()->ReadField(u"themeColor", 0, 0xFFFFFF, challenge.mThemeColor, node);
     ReadText(node, u"inGameBg", challenge.mInGameBg);
     ReadText(node, u"inGameBgFrenzy", challenge.mInGameBgFrenzy);
     const kelvstl::string mode = TextOf(node, u"dailyChallengeGameMode");
@@ -452,7 +460,7 @@ void GoalRecordReader::BuildRuleTexts(DailyChallenge& challenge) {
     int32_t gameTimeMs = challenge.mCustomRules ? challenge.mCustomRules->mGameTimeMs : -1;
     if (gameTimeMs == -1) {
         gameTimeMs = 0;
-        RecordStore()->TryGetInt(u"CoreMechanicsCoefficients.GameTimeInMs", gameTimeMs);
+        RecordStore()->ReadGain(u"CoreMechanicsCoefficients.GameTimeInMs", OutsideAmount::Kind::kMilliseconds, gameTimeMs);
     }
     challenge.mTimerRuleText = GoldRushRules::FormatTimeLimit(gameTimeMs);
     if (!challenge.mCustomRules) return;
@@ -484,8 +492,8 @@ void GoalRecordReader::ReadTournament(Tournament& tournament, RivoriCore::Custom
     tournament.mBgColor = TextOf(node, u"bgColor");
     tournament.mPlayEnergy = 0;
     tournament.mReplayEnergy = 0;
-    ReadInt(node, u"playEnergy", tournament.mPlayEnergy);
-    ReadInt(node, u"replayEnergy", tournament.mReplayEnergy);
+    ReadInt(node, u"playEnergy", OutsideAmount::Kind::kEnergy, tournament.mPlayEnergy);
+    ReadInt(node, u"replayEnergy", OutsideAmount::Kind::kEnergy, tournament.mReplayEnergy);
     tournament.mBannerText = OutsideText::Bounded(TextOf(node, u"bannerText"), OutsideText::kTitleCharacters, "tournament banner");
     tournament.mInGameBg = TextOf(node, u"inGameBg");
     tournament.mInGameBgFrenzy = TextOf(node, u"inGameBgFrenzy");
@@ -500,21 +508,21 @@ void GoalRecordReader::ReadTournament(Tournament& tournament, RivoriCore::Custom
     // A cost type of -1 is energy, at the amount of the energy fields.
     tournament.mEntryCostType = 0;
     tournament.mEntryCost = 0;
-    ReadInt(node, u"entryCostType", tournament.mEntryCostType);
+    ReadSigned(node, u"entryCostType", tournament.mEntryCostType);
     if (tournament.mEntryCostType == -1) tournament.mEntryCost = tournament.mPlayEnergy;
-    else ReadInt(node, u"entryCost", tournament.mEntryCost);
+    else ReadInt(node, u"entryCost", OutsideAmount::Kind::kPrice, tournament.mEntryCost);
     tournament.mReplayCostType = 0;
     tournament.mReplayCost = 0;
-    ReadInt(node, u"replayCostType", tournament.mReplayCostType);
+    ReadSigned(node, u"replayCostType", tournament.mReplayCostType);
     if (tournament.mReplayCostType == -1) tournament.mReplayCost = tournament.mReplayEnergy;
-    else ReadInt(node, u"replayCost", tournament.mReplayCost);
+    else ReadInt(node, u"replayCost", OutsideAmount::Kind::kPrice, tournament.mReplayCost);
     tournament.mTieBreakTimeSecs = 0;
-    ReadInt(node, u"tieBreakTimeSecs", tournament.mTieBreakTimeSecs);
+    ReadInt(node, u"tieBreakTimeSecs", OutsideAmount::Kind::kSeconds, tournament.mTieBreakTimeSecs);
     if (tournament.mEntryCostType == -1) tournament.mEntryCostType = Tournament::kCostEnergy;
     if (tournament.mReplayCostType == -1) tournament.mReplayCostType = Tournament::kCostEnergy;
     ReadTournamentPlayer(tournament, player);
     tournament.mPriority = 0;
-    ReadInt(node, u"priority", tournament.mPriority);
+    ReadSigned(node, u"priority", tournament.mPriority);
     // Read afresh: the requirements' reader appends.
     tournament.mRequirements = RequirementData();
     tournament.mRequirements.Read(node);

@@ -85,7 +85,7 @@ bool PanelFtueDone() {
 int32_t TutorialUnlockLevel() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     int32_t level = 0;
-    if (store && !store->TryGetInt(u"Tutorial.FTUE_3_5.LevelToUnlockDC", level)) level = 0;
+    if (store && !store->ReadField(u"Tutorial.FTUE_3_5.LevelToUnlockDC", INT32_MIN, INT32_MAX, level)) level = 0;
     return level;
 }
 

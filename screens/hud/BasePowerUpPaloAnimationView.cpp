@@ -93,7 +93,7 @@ Json::JsonDomNode* BasePowerUpPaloAnimationView::FindHelperDefinition() const {
         if (!entry || (helperManager && !helperManager->IsHelperActive(entry))) continue;
         int32_t type = -1;
         int32_t id = -1;
-        if (!store->TryGetInt(u"type", type, entry) || !store->TryGetInt(u"typeId", id, entry)) continue;
+        if (!store->ReadField(u"type", INT32_MIN, INT32_MAX, type, entry) || !store->ReadGain(u"typeId", Zazi::RivoriApp::OutsideAmount::Kind::kId, id, entry)) continue;
         if (type == kind && id == typeId) return entry;
     }
     return nullptr;
@@ -223,7 +223,7 @@ void BasePowerUpPaloAnimationView::LoadParams() {
             }
             case kParamInt: {
                 int32_t value = 0;
-                if (store->TryGetInt(key.c_str(), value, mParamsNode)) slot = static_cast<uint32_t>(value);
+                if (store->ReadField(key.c_str(), INT32_MIN, INT32_MAX, value, mParamsNode)) slot = static_cast<uint32_t>(value);
                 break;
             }
             default: {

@@ -79,7 +79,7 @@ double GoldRushRules::GetPayoutMultiplier() {
         Json::JsonDomObject* entry = GameFoundation::JsonUtil::GetArrayObject(list, i);
         if (!entry) continue;
         auto* node = reinterpret_cast<Json::JsonDomNode*>(entry);
-        if (store->GetInt(u"level", node) == key) return store->GetDouble(u"multiplier", node);
+        if (store->GetField(u"level", INT32_MIN, INT32_MAX, node) == key) return store->GetDouble(u"multiplier", node);
     }
     return fallback;
 }

@@ -166,7 +166,7 @@ bool PaloLayerEndOfGameFinisher::CanOfferLastChanceFinisher() const {
     NetworkUserProfile* player = FinisherPlayer();
     if (!anyFinisher || !player || !player->IsUnlocked(kUnlockLastChanceOffers)) return false;
     int32_t minimum = kDefaultMinPowerUps;
-    store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", minimum);
+    store->ReadField(u"CoreMechanicsCoefficients.LastChanceFinisherMinPowerUps", INT32_MIN, INT32_MAX, minimum);
     int32_t taken = 0;
     for (int32_t slot = 0; slot < 3; ++slot) taken += session && session->GetPowerUpInSlot(slot) ? 1 : 0;
     return taken >= minimum;
@@ -226,7 +226,7 @@ void PaloLayerEndOfGameFinisher::ShowOffer() {
     mElapsedMs = 0;
     mDurationMs = kDefaultDurationMs;
     if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) {
-        store->TryGetInt(u"CoreMechanicsCoefficients.LastChanceFinisherTimeMs", mDurationMs);
+        store->ReadGain(u"CoreMechanicsCoefficients.LastChanceFinisherTimeMs", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds, mDurationMs);
     }
     SetButtonsEnabled(true);
     if (!Play(kAnimOfferIn, false, true)) OnAnimationDone(kAnimOfferIn);

@@ -106,7 +106,7 @@ bool ReadBool(const char16_t* key, bool fallback) {
 
 int32_t ReadInt(const char16_t* key, int32_t fallback) {
     int32_t value = fallback;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance(); store && !store->TryGetInt(key, value)) value = fallback;
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance(); store && !store->ReadField(key, INT32_MIN, INT32_MAX, value)) value = fallback;
     return value;
 }
 

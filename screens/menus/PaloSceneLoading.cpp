@@ -318,7 +318,7 @@ void PaloSceneLoading::ShowDownloadError(void* failure) {
         return;
     }
     int32_t maxRetries = 1;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetInt(u"GameplayCoefficients.MaxNetworkRetry", maxRetries);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadField(u"GameplayCoefficients.MaxNetworkRetry", INT32_MIN, INT32_MAX, maxRetries);
     if (mNetworkRetries <= maxRetries) {
         SetText(mTextWarningTitle, "STRID_CORE_POPUP_NETWORKERROR_TITLE", false);
         SetText(mTextWarningMessage, "STRID_CORE_DLC_NETWORKLOST", false);

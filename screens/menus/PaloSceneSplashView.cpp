@@ -75,7 +75,7 @@ bool SplashReadBool(const char16_t* key) {
 
 int32_t SplashReadInt(const char16_t* key, int32_t fallback) {
     int32_t value = fallback;
-    if (JsonSettingsStore* store = SplashStore()) store->TryGetInt(key, value);
+    if (JsonSettingsStore* store = SplashStore()) store->ReadField(key, INT32_MIN, INT32_MAX, value);
     return value;
 }
 
@@ -576,7 +576,7 @@ void PaloSceneSplashView::LeaveForMainMenu() {
     // the later list.
     NetworkUserProfile* player = CurrentNetworkProfile();
     int32_t threshold = 0;
-    JsonSettingsStore::GetInstance()->TryGetIntNarrow("GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt", threshold);
+    JsonSettingsStore::GetInstance()->ReadFieldNarrow("GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt", INT32_MIN, INT32_MAX, threshold);
     NotificationManager::GetInstance()->ScheduleViralPopupNotes(player && player->GetLevelIndex() > threshold);
     server->MessagePost(kMsgChangeScene, new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString("CoverFlow"))));
 }
@@ -592,7 +592,7 @@ void PaloSceneSplashView::LeaveForBonusBoard() {
     PaloSceneManager::GetInstance()->ChangeScene(kelvstl::string(kSplashBonusBoardView), true);
     NetworkUserProfile* player = CurrentNetworkProfile();
     int32_t threshold = 0;
-    JsonSettingsStore::GetInstance()->TryGetIntNarrow("GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt", threshold);
+    JsonSettingsStore::GetInstance()->ReadFieldNarrow("GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt", INT32_MIN, INT32_MAX, threshold);
     NotificationManager::GetInstance()->ScheduleViralPopupNotes(player && player->GetLevelIndex() > threshold);
 }
 

@@ -368,7 +368,7 @@ void PaloPowerUpSelectionPowerUpElement::UpdateSkillProgress() {
         counter = Parts::FormatProgress(progress < required ? progress : required, required);
         int32_t start = 0;
         if (KillSwitches::AnyFtueFlagSet()) {
-            JsonSettingsStore::GetInstance()->TryGetInt(u"Tutorial.FTUE_3_5.NumberOfGamesForAvalanchePopup", start);
+            JsonSettingsStore::GetInstance()->ReadField(u"Tutorial.FTUE_3_5.NumberOfGamesForAvalanchePopup", INT32_MIN, INT32_MAX, start);
         } else {
             start = std::atoi(goal->GetAdditionalInfo("gamesPlayedToStartProgress").c_str());
         }

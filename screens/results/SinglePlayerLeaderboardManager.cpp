@@ -217,7 +217,7 @@ int64_t SinglePlayerLeaderboardManager::GenerateSeed() {
 // The stored value while it belongs to the player on this device; otherwise the player's row
 // gives it, and it is stored for this player.
 int32_t SinglePlayerLeaderboardManager::PreviousValue(const char16_t* key, bool rank) {
-    if (Store()->GetString(kUserIdKey) == Network()->GetRivoriId()) return Store()->GetInt(key);
+    if (Store()->GetString(kUserIdKey) == Network()->GetRivoriId()) return Store()->GetField(key, INT32_MIN, INT32_MAX);
     SPLeaderboard::EntryPtr player = mCurrent->GetPlayerEntry();
     if (!player) return 0;
     const int32_t value = rank ? player->mRank : player->mPrimaryValue;

@@ -220,7 +220,7 @@ bool PaloSceneTournamentStandingsView::HandleMessage(unsigned int id, void* data
             LoadedGameStarter::Start();
             JsonSettingsStore* store = JsonSettingsStore::GetInstance();
             int32_t watched = 0;
-            store->TryGetInt(u"DeviceSettings.GamesWatched", watched);
+            store->ReadField(u"DeviceSettings.GamesWatched", INT32_MIN, INT32_MAX, watched);
             store->SetInt(u"DeviceSettings.GamesWatched", watched + 1);
             UserProfile::GetInstance()->SaveSettings();
         }

@@ -2,6 +2,7 @@
 
 #include "app/TextFormatting.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/stats/ProfileGameSession.h"
 #include "palo/widgets/Button.h"
@@ -115,7 +116,7 @@ bool PaloSceneTournamentsView::ReadRewardItems(const char* text, size_t length, 
         item->mTitle = title;
         item->mInfo = subtitle;
         item->mKind = kind;
-        if (item->mKind == PaloGenericRewardInfo::kKindItem) JsonUtil::GetInt(JsonUtil::GetMember(element, "rewardId"), item->mDefinition);
+        if (item->mKind == PaloGenericRewardInfo::kKindItem) Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "rewardId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, item->mDefinition, "rewardId");
         out.push_back(item);
     }
     return true;

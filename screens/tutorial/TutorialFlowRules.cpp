@@ -55,7 +55,7 @@ bool AnyTutorialSwitch() { return KillSwitches::AnyFtueFlagSet(); }
 int32_t IntOr(const char16_t* key, int32_t fallback) {
     int32_t value = fallback;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    if (!store || !store->TryGetInt(key, value)) return fallback;
+    if (!store || !store->ReadField(key, INT32_MIN, INT32_MAX, value)) return fallback;
     return value;
 }
 

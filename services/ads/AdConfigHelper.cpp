@@ -38,7 +38,7 @@ bool AdConfigHelper::ReadBool(const kelvstl::string& key, bool absent) {
 
 int32_t AdConfigHelper::ReadInt(const kelvstl::string& key, int32_t absent) {
     int32_t value = absent;
-    JsonSettingsStore::GetInstance()->TryGetIntNarrow(key.c_str(), value);
+    JsonSettingsStore::GetInstance()->ReadFieldNarrow(key.c_str(), INT32_MIN, INT32_MAX, value);
     return value;
 }
 

@@ -15,7 +15,7 @@ int32_t BannerAdConfigHelper::CanShow() {
 void BannerAdConfigHelper::LoadSettings() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     store->TryGetBoolNarrow(BuildKey("EnableManualRefresh").c_str(), mEnableManualRefresh);
-    store->TryGetIntNarrow(BuildKey("ManualRefreshTimeInMS").c_str(), mManualRefreshTimeInMS);
+    store->ReadFieldNarrow(BuildKey("ManualRefreshTimeInMS").c_str(), INT32_MIN, INT32_MAX, mManualRefreshTimeInMS);
 }
 
 } // namespace Zazi::RivoriApp::Ads

@@ -121,8 +121,8 @@ void InterstitialAdconfigHelper::LoadFrequencyBracket() {
         int32_t from = 1;
         int32_t to = -1;
         if (element) {
-            store->TryGetIntNarrow("NumberOfGames_from", from, element);
-            store->TryGetIntNarrow("NumberOfGames_to", to, element);
+            store->ReadFieldNarrow("NumberOfGames_from", INT32_MIN, INT32_MAX, from, element);
+            store->ReadFieldNarrow("NumberOfGames_to", INT32_MIN, INT32_MAX, to, element);
         }
         if (from <= games && (games < to || to == -1)) {
             ReadFrequencyBracket(element);
@@ -135,10 +135,10 @@ void InterstitialAdconfigHelper::ReadFrequencyBracket(Json::JsonDomNode* object)
     if (!object) return;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     FrequencyBracket& bracket = FrequencyBracket::Get();
-    store->TryGetIntNarrow("NumberOfGames_from", bracket.mNumberOfGamesFrom, object);
-    store->TryGetIntNarrow("NumberOfGames_to", bracket.mNumberOfGamesTo, object);
-    store->TryGetIntNarrow("FrequnciesOfNonVideoPostGameAds", bracket.mFrequnciesOfNonVideoPostGameAds, object);
-    store->TryGetIntNarrow("FrequnciesOfVideoAds", bracket.mFrequnciesOfVideoAds, object);
+    store->ReadFieldNarrow("NumberOfGames_from", INT32_MIN, INT32_MAX, bracket.mNumberOfGamesFrom, object);
+    store->ReadFieldNarrow("NumberOfGames_to", INT32_MIN, INT32_MAX, bracket.mNumberOfGamesTo, object);
+    store->ReadFieldNarrow("FrequnciesOfNonVideoPostGameAds", INT32_MIN, INT32_MAX, bracket.mFrequnciesOfNonVideoPostGameAds, object);
+    store->ReadFieldNarrow("FrequnciesOfVideoAds", INT32_MIN, INT32_MAX, bracket.mFrequnciesOfVideoAds, object);
 }
 
 void InterstitialAdconfigHelper::TrySwitchToVideoInterstitial() {

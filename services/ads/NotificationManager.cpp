@@ -4,6 +4,7 @@
 
 #include "app/TextFormatting.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/StatsLinks.h"
@@ -62,7 +63,7 @@ DateTime ServerNow() { return DateTime(TimeManager::UnixToCalendarSeconds(TimeMa
 
 int32_t SettingInt(const char* key, int32_t absent) {
     int32_t value = absent;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetIntNarrow(key, value);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadFieldNarrow(key, INT32_MIN, INT32_MAX, value);
     return value;
 }
 
@@ -184,11 +185,19 @@ void NotificationManager::ScheduleNoteFromRecord(Json::JsonDomNode* element) {
     LocalNotificationData note;
     note.mAlertBody = GetLocalizedText(MemberText(element, "body").c_str()).c_str();
     note.mAlertAction = GetLocalizedText(MemberText(element, "alert").c_str()).c_str();
-    JsonUtil::GetInt(JsonUtil::GetMember(element, "iconBadgeNumber"), note.mBadgeNumber);
-    int32_t minutes = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(element, "time"), minutes);
+    OutsideAmount::ReadGain(JsonUtil::GetMember(element, "iconBadgeNumber"), OutsideAmount::Kind::kCount, note.mBadgeNumber,
+                            "note badge");
+    // The note's delay in minutes passes the time rule at its full width, in minutes and again in
+    // seconds: a delay below zero, or one whose low 32 bits would fire it at once, schedules nothing.
+    Json::JsonDomNode* time = JsonUtil::GetMember(element, "time");
+    int64_t minutes = 0;
+    int64_t seconds = 0;
+    if (time && time->mKind == Json::JsonDomNode::kKindInteger &&
+        !OutsideAmount::ReadTime(time, OutsideAmount::Kind::kSeconds, minutes, "note time"))
+        return;
+    if (!OutsideAmount::Time(minutes * 60, OutsideAmount::Kind::kSeconds, seconds, "note time")) return;
     DateTime fireTime = LocalNow();
-    fireTime.AddToField(DateTime::kFieldSecond, static_cast<int64_t>(minutes) * 60);
+    fireTime.AddToField(DateTime::kFieldSecond, seconds);
     module->ScheduleLocalNotification(note, fireTime, static_cast<uint32_t>(id));
 }
 

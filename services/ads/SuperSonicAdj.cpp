@@ -58,7 +58,7 @@ bool ReadFlag(const std::string& key) {
 
 int32_t ReadInt32(const std::string& key, int32_t absent = 0) {
     int32_t value = absent;
-    JsonSettingsStore::GetInstance()->TryGetIntNarrow(key.c_str(), value);
+    JsonSettingsStore::GetInstance()->ReadFieldNarrow(key.c_str(), INT32_MIN, INT32_MAX, value);
     return value;
 }
 
@@ -450,7 +450,7 @@ void SuperSonicAdj::CountEnergyOfferSurfaced() { CountPlacementOffer(*this, kEne
 
 void SuperSonicAdj::CountDailyChallengeRetryOfferSurfaced() {
     int32_t count = 0;
-    if (JsonSettingsStore::GetInstance()->TryGetIntNarrow(kRetryCounter, count)) {
+    if (JsonSettingsStore::GetInstance()->ReadFieldNarrow(kRetryCounter, INT32_MIN, INT32_MAX, count)) {
         WriteInt32(kRetryCounter, count + 1);
         SaveDeviceSettingsEncrypted();
     } else {

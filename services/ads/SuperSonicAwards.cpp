@@ -107,8 +107,8 @@ void SuperSonicAwards::SetTransportFactory(TransportFactory factory) { sAwardTra
 SuperSonicAwards::SuperSonicAwards()
     : mTransport(sAwardTransportFactory ? sAwardTransportFactory() : std::make_unique<HttpsAwardTransport>()) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    store->TryGetIntNarrow("GameDesignerCoefficients.SupersonicAwardAwakeTimeInSec", mAwakeSeconds);
-    store->TryGetIntNarrow("GameDesignerCoefficients.SupersonicAwardSleepTimeInSec", mSleepSeconds);
+    store->ReadGainNarrow("GameDesignerCoefficients.SupersonicAwardAwakeTimeInSec", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, mAwakeSeconds);
+    store->ReadGainNarrow("GameDesignerCoefficients.SupersonicAwardSleepTimeInSec", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, mSleepSeconds);
     mAwakeSeconds = std::max(mAwakeSeconds, 1);
     mSleepSeconds = std::max(mSleepSeconds, mAwakeSeconds);
     kelvstl::string address;

@@ -7,6 +7,7 @@
 #include "app/TextFormatting.h"
 #include "app/UtilityFunctions.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
@@ -57,7 +58,7 @@ bool UpsightFlag(const std::string& key) {
 
 int32_t UpsightInt(const char* key, int32_t absent) {
     int32_t value = absent;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetIntNarrow(key, value);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadFieldNarrow(key, INT32_MIN, INT32_MAX, value);
     return value;
 }
 
@@ -361,7 +362,7 @@ void UpsightManager::OnRewardUnlocked(const char* name) {
         int32_t id = 0;
         JsonUtil::GetInt64(JsonUtil::GetMember(prize, "reward"), reward);
         JsonUtil::GetInt64(JsonUtil::GetMember(prize, "rewardBonus"), bonus);
-        JsonUtil::GetInt(JsonUtil::GetMember(prize, "rewardId"), id);
+        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(prize, "rewardId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, id, "rewardId");
         MarketingRewardItem entry;
         int64_t offered = 0;
         if (__builtin_add_overflow(reward, bonus, &offered)) offered = -1;

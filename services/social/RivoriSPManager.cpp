@@ -54,7 +54,7 @@ void Send(uint32_t id, void* data = nullptr) {
 
 int32_t IntSetting(const char* key) {
     int32_t value = 0;
-    JsonSettingsStore::GetInstance()->TryGetIntNarrow(key, value);
+    JsonSettingsStore::GetInstance()->ReadFieldNarrow(key, INT32_MIN, INT32_MAX, value);
     return value;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
@@ -57,7 +58,7 @@ void BonusBoardPrize::Read(Json::JsonDomNode* node) {
     JsonUtil::GetString(JsonUtil::GetMember(node, "name"), mName);
     JsonUtil::GetString(JsonUtil::GetMember(node, "type"), mType);
     JsonUtil::GetString(JsonUtil::GetMember(node, "imageBg"), mImageBg);
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "uId"), mUId);
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "uId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mUId, "uId");
     if (IsType("powerup") || IsType("finisher")) JsonUtil::GetString(JsonUtil::GetMember(node, "imageBGTint"), mImageBGTint);
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "quantity"), mQuantity);
 }

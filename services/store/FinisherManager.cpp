@@ -39,7 +39,7 @@ bool FinisherManager::IsFinisherSelectionUnlocked() const {
     NetworkUserProfile* player = user ? user->GetNetworkUserProfile() : nullptr;
     const int32_t level = player ? player->GetLevelIndex() + 1 : 1;
     int32_t needed = 5;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetInt(u"Tutorial.FinisherSelectUnlockLevel", needed);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadField(u"Tutorial.FinisherSelectUnlockLevel", INT32_MIN, INT32_MAX, needed);
     return level >= needed;
 }
 

@@ -1,6 +1,7 @@
 #include "services/store/GlobalRewardsManager.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -126,7 +127,7 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(rewards, i);
         const int64_t id = MemberInt64(element, "rewardId");
         int32_t minLevel = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "level"), minLevel);
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "level"), INT32_MIN, INT32_MAX, minLevel, "level");
         const bool held = std::any_of(mRewards.begin(), mRewards.end(), [id](const Reward* r) { return r->mId == id; });
         if (held || minLevel > level) continue;
         Json::JsonDomArray* bundles = JsonUtil::GetArrayMember(element, "bundleIds");
@@ -161,7 +162,7 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
             Json::JsonDomNode* itemNode = JsonUtil::GetArrayElement(items, k);
             Item item;
             item.mType = MemberText(itemNode, "rewardType");
-            JsonUtil::GetInt(JsonUtil::GetMember(itemNode, "rewardId"), item.mId);
+            Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(itemNode, "rewardId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, item.mId, "rewardId");
             // Read whole: a quantity past 32 bits is none, never its low bits.
             int64_t quantity = 0;
             if (JsonUtil::GetInt64(JsonUtil::GetMember(itemNode, "quantity"), quantity) && quantity >= INT32_MIN && quantity <= INT32_MAX)
@@ -215,7 +216,7 @@ void GlobalRewardsManager::ScheduleNote(bool expiry, int64_t msFromNow, const ke
     int64_t fire = msFromNow / 1000;
     if (expiry) {
         int32_t before = 0;
-        JsonSettingsStore::GetInstance()->TryGetInt(u"GameDesignerCoefficients.GlobalRewardPNScheduleBeforeExpirySec", before);
+        JsonSettingsStore::GetInstance()->ReadGain(u"GameDesignerCoefficients.GlobalRewardPNScheduleBeforeExpirySec", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, before);
         fire -= before;
     }
     if (IStoreOutcomeServices* services = RivoriServiceMessageListener::GetServices())

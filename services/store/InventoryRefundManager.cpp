@@ -1,6 +1,7 @@
 #include "services/store/InventoryRefundManager.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "data/strings/StringManager.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
@@ -65,7 +66,7 @@ NetworkUserProfile* RefundPlayer() {
 
 int32_t ReadInt(const char16_t* key, int32_t missing) {
     int32_t value = missing;
-    RefundStore()->TryGetInt(key, value);
+    RefundStore()->ReadField(key, INT32_MIN, INT32_MAX, value);
     return value;
 }
 
@@ -333,7 +334,7 @@ void InventoryRefundManager::TakeServerAnswer(const RefundStake& stake, bool gra
         bool found = false;
         for (int32_t i = 0; id != -1 && i < listed && !found; ++i) {
             int32_t value = -1;
-            found = JsonUtil::GetInt(JsonUtil::GetArrayElement(helpers, i), value) && value == id;
+            found = Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetArrayElement(helpers, i), INT32_MIN, INT32_MAX, value, "InventoryRefundManager") && value == id;
         }
         if (!found) id = -1;
     }

@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/GoalRecords.h"
 
 namespace Zazi::RivoriApp {
@@ -17,7 +18,7 @@ void PrizeItem::Read(Json::JsonDomNode* node) {
         else if (type == "helperUses")
             mKind = PrizeInstance::kKindHelpers;
     }
-    JsonUtil::GetInt(JsonUtil::GetMember(node, "prizeValue"), mValue);
+    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "prizeValue"), Zazi::RivoriApp::OutsideAmount::Kind::kCoins, mValue, "prizeValue");
     Json::JsonDomNode* additional = JsonUtil::GetMember(node, "prizeAdditionalData");
     JsonUtil::GetString(additional, mAdditionalData);
     Json::JsonDomArray* uses = JsonUtil::GetArrayMember(node, "prizeAdditionalData");
@@ -28,8 +29,8 @@ void PrizeItem::Read(Json::JsonDomNode* node) {
         if (!element) continue;
         int32_t uId = 0;
         int32_t number = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "uId"), uId);
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "uses"), number);
+        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "uId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, uId, "uId");
+        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "uses"), Zazi::RivoriApp::OutsideAmount::Kind::kHelperUses, number, "uses");
         mHelperUses[uId] = number;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "services/store/PrizeItem.h"
 
@@ -19,7 +20,7 @@ void PrizeManager::LoadGoalPrizes() {
         Json::JsonDomNode* element = JsonUtil::GetArrayObject(prizes, i);
         if (!element) continue;
         int32_t id = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(element, "id"), id);
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "id"), INT32_MIN, INT32_MAX, id, "id");
         auto prize = std::make_unique<PrizeItem>();
         prize->Read(element);
         bool replaced = false;

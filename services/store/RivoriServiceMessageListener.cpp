@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
@@ -78,7 +79,7 @@ Json::JsonDomObject* FindShopElement(int32_t productIndex) {
 
 int32_t PrizeInt(Json::JsonDomNode* prize, const char* name) {
     int32_t value = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(prize, name), value);
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(prize, name), INT32_MIN, INT32_MAX, value, name);
     return value;
 }
 
@@ -216,7 +217,7 @@ bool RivoriServiceMessageListener::OnProductPurchaseSuccessful(const ZCoinProduc
     if (granted && player) {
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         int32_t cost = 0;
-        store->TryGetInt(u"analyticsCostInPennies", cost, item);
+        store->ReadGain(u"analyticsCostInPennies", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, cost, item);
         kelvstl::string productText;
         store->TryGetString(ShopItemData::GetProductIdKey(), productText, item);
         player->RecordPurchase(cost, productText);

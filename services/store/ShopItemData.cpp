@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "services/store/ProductManager.h"
 #include "services/store/RivoriProduct.h"
@@ -47,7 +48,7 @@ int32_t FindShopName(const char16_t* const (&names)[N], const kelvstl::string16&
 
 int32_t ShopInt(Json::JsonDomNode* element, const char* name, int32_t absent) {
     int32_t value = absent;
-    JsonUtil::GetInt(JsonUtil::GetMember(element, name), value);
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, name), INT32_MIN, INT32_MAX, value, name);
     return value;
 }
 

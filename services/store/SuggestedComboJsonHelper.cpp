@@ -31,8 +31,9 @@ SuggestedComboJsonHelper::IdList ComboIds(JsonSettingsStore* store, const char16
     Json::JsonDomArray* array = store->GetArray(member, element, true);
     if (!array) return ids;
     for (Json::JsonDomNode* node : array->mElements) {
-        if (node && node->mKind == Json::JsonDomNode::kKindInteger)
-            ids.push_back(static_cast<int32_t>(static_cast<Json::JsonDomInteger*>(node)->mValue));
+        // An id beyond 32 bits names no helper; its low bits might name another.
+        int32_t id = 0;
+        if (OutsideAmount::ReadGain(node, OutsideAmount::Kind::kId, id, "suggested combo id")) ids.push_back(id);
     }
     return ids;
 }
@@ -69,8 +70,8 @@ void SuggestedComboJsonHelper::BuildCombo() {
     if (Json::JsonDomArray* bands = store->GetArray(u"SuggestedCombos.PowerUpCombosSize", nullptr, true)) {
         for (Json::JsonDomNode* band : bands->mElements) {
             if (!band || band->mKind != Json::JsonDomNode::kKindObject) continue;
-            if (store->GetInt(u"MinLevel", band) <= level && level <= store->GetInt(u"MaxLevel", band)) {
-                bankSize = store->GetInt(u"powerUpCombosSize", band);
+            if (store->GetField(u"MinLevel", INT32_MIN, INT32_MAX, band) <= level && level <= store->GetField(u"MaxLevel", INT32_MIN, INT32_MAX, band)) {
+                bankSize = store->GetField(u"powerUpCombosSize", INT32_MIN, INT32_MAX, band);
                 break;
             }
         }
@@ -90,7 +91,7 @@ void SuggestedComboJsonHelper::BuildCombo() {
     Json::JsonDomNode* chosen = kept[static_cast<size_t>(std::rand()) % kept.size()];
     mPowerUpIds = ComboIds(store, u"PowerUpUiDs", chosen);
     const IdList excluded = ComboIds(store, u"NonCompliantFinisherUids", chosen);
-    const int32_t finisherBankSize = store->GetInt(u"SuggestedCombos.FinisherBankSize");
+    const int32_t finisherBankSize = store->GetField(u"SuggestedCombos.FinisherBankSize", INT32_MIN, INT32_MAX);
     IdList finishers;
     for (int32_t id : ComboIds(store, u"SuggestedCombos.FinisherBank", nullptr)) {
         if (static_cast<int32_t>(finishers.size()) >= finisherBankSize) break;
@@ -102,7 +103,7 @@ void SuggestedComboJsonHelper::BuildCombo() {
     if (finishers.empty()) return;
     mFinisherId = finishers[static_cast<size_t>(std::rand()) % finishers.size()];
     mDiscountPercent = 0;
-    store->TryGetInt(u"SuggestedCombos.DiscountOnCombo", mDiscountPercent);
+    store->ReadField(u"SuggestedCombos.DiscountOnCombo", INT32_MIN, INT32_MAX, mDiscountPercent);
 }
 
 bool SuggestedComboJsonHelper::IsSelectionTheCombo() const {

@@ -88,9 +88,9 @@ AnalyticsCommandSweeper::~AnalyticsCommandSweeper() {
 void AnalyticsCommandSweeper::Init() {
     ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
     if (!store) return;
-    mGameId = store->GetInt(u"ServerLocations.AnalyticsGameId");
+    mGameId = store->GetField(u"ServerLocations.AnalyticsGameId", INT32_MIN, INT32_MAX);
     int32_t disabled = 0;
-    mEnabled = !store->TryGetInt(u"ServerLocations.DisableAnalytics", disabled) || disabled == 0;
+    mEnabled = !store->ReadField(u"ServerLocations.DisableAnalytics", INT32_MIN, INT32_MAX, disabled) || disabled == 0;
     RestoreQueue();
 }
 

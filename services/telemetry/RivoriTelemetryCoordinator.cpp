@@ -70,7 +70,7 @@ ITelemetryEventSink* RivoriTelemetryCoordinator::GetEventSink() { return gTeleme
 
 bool RivoriTelemetryCoordinator::IsReportingAllowed() {
     int32_t disabled = 0;
-    if (JsonSettingsStore::GetInstance()->TryGetInt(u"ServerLocations.DisableTelemetry", disabled) && disabled != 0) {
+    if (JsonSettingsStore::GetInstance()->ReadField(u"ServerLocations.DisableTelemetry", INT32_MIN, INT32_MAX, disabled) && disabled != 0) {
         return false;
     }
     // Before the profile exists no choice has been made against sharing.

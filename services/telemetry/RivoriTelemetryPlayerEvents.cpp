@@ -29,7 +29,7 @@ namespace {
 // The tutorial's A/B-test mask; any bit set puts the player in the test.
 int32_t TelemetryFtueMask() {
     int32_t mask = 0;
-    if (!JsonSettingsStore::GetInstance()->TryGetIntNarrow("DeviceSettings.ABTestingKillswitches.FTUE_3_5", mask)) return 0;
+    if (!JsonSettingsStore::GetInstance()->ReadFieldNarrow("DeviceSettings.ABTestingKillswitches.FTUE_3_5", INT32_MIN, INT32_MAX, mask)) return 0;
     return mask;
 }
 

@@ -212,7 +212,7 @@ protected:
 TEST_F(LanguageGameTest, SettingALanguageSavesItLoadsItsTablesAndTellsFontsAndSocial) {
     AddJson(u"DeviceSettings", u"{\"IsFirstLaunch\":false}");
     SetGameLanguage(kLanguageFrench);
-    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntNarrow("DeviceSettings.Language"), kLanguageFrench);
+    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntNarrowTruncating("DeviceSettings.Language"), kLanguageFrench);
     EXPECT_EQ(mStrings.GetLanguage(), static_cast<uint32_t>(kLanguageFrench));
     EXPECT_EQ(Std(mStrings.GetString("STRID_HELLO")), "Bonjour");
     EXPECT_EQ(mFonts.mLanguages, std::vector<int32_t>{kLanguageFrench});
@@ -283,7 +283,7 @@ TEST_F(LanguageGameTest, FirstLaunchReadsTheLanguageFromTheLocaleVariables) {
         JsonSettingsStore::DestroyInstance();
         AddJson(u"DeviceSettings", u"{}");
         InitGameLanguage();
-        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntNarrow("DeviceSettings.Language"), c.language)
+        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntNarrowTruncating("DeviceSettings.Language"), c.language)
             << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
     }
 }

@@ -64,8 +64,8 @@ TEST(JsonUtilTest, GettersConvertOnlyTheKindsTheyRead) {
     const int64_t kInt64 = 88;
     const double kDouble = 99.5;
     const Case cases[] = {
-        {at(0), "2^32+1", true, 1, true, 4294967297ll, true, 1.0, false, false, false, "-", false, u"-"},
-        {at(1), "2^31", true, INT32_MIN, true, 2147483648ll, true, -2147483648.0, false, false, false, "-", false, u"-"},
+        {at(0), "2^32+1", true, 1, true, 4294967297ll, true, 4294967297.0, false, false, false, "-", false, u"-"},
+        {at(1), "2^31", true, INT32_MIN, true, 2147483648ll, true, 2147483648.0, false, false, false, "-", false, u"-"},
         {at(2), "-2", true, -2, true, -2, true, -2.0, false, false, false, "-", false, u"-"},
         {at(3), "2.5", false, kInt, false, kInt64, true, 2.5, false, false, false, "-", false, u"-"},
         {at(4), "true", false, kInt, false, kInt64, false, kDouble, true, true, false, "-", false, u"-"},
@@ -82,7 +82,7 @@ TEST(JsonUtilTest, GettersConvertOnlyTheKindsTheyRead) {
         bool b = false;
         kelvstl::string s = "-";
         kelvstl::string16 w = u"-";
-        EXPECT_EQ(JsonUtil::GetInt(c.mNode, i), c.mIntOk) << c.mWhat;
+        EXPECT_EQ(JsonUtil::GetIntTruncating(c.mNode, i), c.mIntOk) << c.mWhat;
         EXPECT_EQ(i, c.mInt) << c.mWhat;
         EXPECT_EQ(JsonUtil::GetInt64(c.mNode, i64), c.mInt64Ok) << c.mWhat;
         EXPECT_EQ(i64, c.mInt64) << c.mWhat;

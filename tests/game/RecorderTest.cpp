@@ -333,7 +333,7 @@ std::vector<int32_t> Ids(const char16_t* key) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     Zazi::Json::JsonDomArray* list = store->GetArray(key);
     if (!list) return {-1000};
-    for (Zazi::Json::JsonDomNode* element : list->mElements) ids.push_back(store->GetInt(u"id", element));
+    for (Zazi::Json::JsonDomNode* element : list->mElements) ids.push_back(store->GetIntTruncating(u"id", element));
     return ids;
 }
 
@@ -360,22 +360,22 @@ TEST_F(RecorderTest, EndOfGameWritesTheLastGameRecord) {
 
     ASSERT_TRUE(Recorder().SaveLastGameRecord());
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    EXPECT_EQ(4, store->GetInt(u"DeviceSettings.LastGameRecord.watchVersion"));
-    EXPECT_EQ(4242, store->GetInt(u"DeviceSettings.LastGameRecord.seed")) << "the seed the game started from";
-    EXPECT_EQ(3, store->GetInt(u"DeviceSettings.LastGameRecord.multiplier"));
-    EXPECT_EQ(-1, store->GetInt(u"DeviceSettings.LastGameRecord.finisher"));
-    EXPECT_EQ(1, store->GetInt(u"DeviceSettings.LastGameRecord.extendedNext"));
-    EXPECT_EQ(2, store->GetInt(u"DeviceSettings.LastGameRecord.holds"));
+    EXPECT_EQ(4, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.watchVersion"));
+    EXPECT_EQ(4242, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.seed")) << "the seed the game started from";
+    EXPECT_EQ(3, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.multiplier"));
+    EXPECT_EQ(-1, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.finisher"));
+    EXPECT_EQ(1, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.extendedNext"));
+    EXPECT_EQ(2, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.holds"));
     EXPECT_EQ((std::vector<int32_t>{4, 11}), Ids(u"DeviceSettings.LastGameRecord.powerups"));
     EXPECT_EQ((std::vector<int32_t>{7, 8, 9}), Ids(u"DeviceSettings.LastGameRecord.wildcardpowerups"));
-    EXPECT_EQ(2, store->GetInt(u"DeviceSettings.LastGameRecord.size"));
+    EXPECT_EQ(2, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.size"));
     EXPECT_EQ("A10000010008002009999000800", std::string(store->GetString(u"DeviceSettings.LastGameRecord.data").c_str()));
     Zazi::Json::JsonDomObject* rules = store->GetObject(u"DeviceSettings.LastGameRecord.rules");
     ASSERT_NE(rules, nullptr);
     EXPECT_TRUE(rules->mMembers.empty()) << "a game without custom rules leaves the object empty";
-    EXPECT_EQ(6, store->GetInt(u"DeviceSettings.LastGameRecord.goldbagSize"));
-    EXPECT_EQ(2, store->GetInt(u"DeviceSettings.LastGameRecord.goldenMinosInBag"));
-    EXPECT_EQ(12, store->GetInt(u"DeviceSettings.LastGameRecord.singlePlayerGamesPlayed"));
+    EXPECT_EQ(6, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.goldbagSize"));
+    EXPECT_EQ(2, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.goldenMinosInBag"));
+    EXPECT_EQ(12, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.singlePlayerGamesPlayed"));
 }
 
 // The builder takes the session's finisher into the engine and clears the session's choice, so
@@ -409,7 +409,7 @@ TEST_F(RecorderTest, TheRecordKeepsTheFinisherTheGameWasPlayedWith) {
         SendHold(0);
         if (c.mStarted != -1) EngineMessaging::Send(Zazi::RivoriCore::kMsgFinisherStarted, Zazi::RivoriCore::MakePayloadWord(c.mStarted));
         ASSERT_TRUE(Recorder().SaveLastGameRecord());
-        EXPECT_EQ(c.mExpected, JsonSettingsStore::GetInstance()->GetInt(u"DeviceSettings.LastGameRecord.finisher"));
+        EXPECT_EQ(c.mExpected, JsonSettingsStore::GetInstance()->GetIntTruncating(u"DeviceSettings.LastGameRecord.finisher"));
     }
 }
 
@@ -421,7 +421,7 @@ TEST_F(RecorderTest, UnwritableGameLeavesTheLastRecordAlone) {
     EXPECT_FALSE(Recorder().SaveLastGameRecord());
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     EXPECT_EQ("old", std::string(store->GetString(u"DeviceSettings.LastGameRecord.data").c_str()));
-    EXPECT_EQ(0, store->GetInt(u"DeviceSettings.LastGameRecord.size"));
+    EXPECT_EQ(0, store->GetIntTruncating(u"DeviceSettings.LastGameRecord.size"));
     EXPECT_EQ((std::vector<int32_t>{99}), Ids(u"DeviceSettings.LastGameRecord.powerups"));
 }
 

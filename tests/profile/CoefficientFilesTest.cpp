@@ -234,8 +234,8 @@ TEST_F(CoefficientFilesTest, EveryKeyTheGameReadsIsThere) {
     }
     EXPECT_NE(Store()->GetArray(u"LevelingAwards.levels", nullptr, true), nullptr);
     EXPECT_NE(Store()->GetArray(u"LevelingAwards.userSkillAcquisition", nullptr, true), nullptr);
-    EXPECT_LE(Store()->GetInt(u"CoreMechanicsCoefficients.FrenzyGapMinGaps"),
-              Store()->GetInt(u"CoreMechanicsCoefficients.FrenzyGapMaxGaps"));
+    EXPECT_LE(Store()->GetIntTruncating(u"CoreMechanicsCoefficients.FrenzyGapMinGaps"),
+              Store()->GetIntTruncating(u"CoreMechanicsCoefficients.FrenzyGapMaxGaps"));
 }
 
 // The leaderboard's and the bonus board's tutorials record their own unlocks as they start, and
@@ -255,7 +255,7 @@ TEST_F(CoefficientFilesTest, NoLevelGrantsAnUnlockThatATutorialRecordsAsItStarts
             if (type != "unlock") continue;
             ++unlockRewards;
             int32_t uId = 0;
-            ASSERT_TRUE(JsonUtil::GetInt(JsonUtil::GetMember(reward, "uId"), uId));
+            ASSERT_TRUE(JsonUtil::GetIntTruncating(JsonUtil::GetMember(reward, "uId"), uId));
             SCOPED_TRACE("level " + std::to_string(i + 1));
             EXPECT_NE(uId, Zazi::RivoriApp::NetworkUserProfile::kUnlockSinglePlayerLeaderboard) << "the leaderboard's tutorial records it";
             EXPECT_NE(uId, Zazi::RivoriApp::NetworkUserProfile::kUnlockBonusFervo) << "the bonus board's tutorial records it";
@@ -290,10 +290,10 @@ TEST_F(CoefficientFilesTest, EveryPricedPowerUpIsUnlockedByALevelOfTheTable) {
         JsonDomNode* entry = JsonUtil::GetArrayObject(helpers, i);
         int32_t uId = 0, type = -1, active = 0, price = 0;
         bool promotion = false;
-        JsonUtil::GetInt(JsonUtil::GetMember(entry, "uId"), uId);
-        JsonUtil::GetInt(JsonUtil::GetMember(entry, "type"), type);
-        JsonUtil::GetInt(JsonUtil::GetMember(entry, "active"), active);
-        JsonUtil::GetInt(JsonUtil::GetMember(entry, "price"), price);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "uId"), uId);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "type"), type);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "active"), active);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "price"), price);
         JsonUtil::GetBool(JsonUtil::GetMember(entry, "promotion"), promotion);
         if (type != 0 || active == 0 || price <= 0 || promotion) continue;
         ++priced;
@@ -322,13 +322,13 @@ TEST_F(CoefficientFilesTest, TheLocalWorldsPlayerHoldsTheUnlocksOfTheLevelsItRea
     const std::u16string wide(world.begin(), world.end());
     Store()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"World"));
     int32_t level = 0;
-    ASSERT_TRUE(Store()->TryGetInt(u"World.playerRecord.LevelData.Level", level));
+    ASSERT_TRUE(Store()->TryGetIntTruncating(u"World.playerRecord.LevelData.Level", level));
     JsonDomNode* unlocks = Store()->GetArray(u"World.playerRecord.Unlocks", nullptr, true);
     ASSERT_NE(unlocks, nullptr);
     std::vector<int32_t> held;
     for (int32_t i = 0; i < JsonUtil::GetArraySize(unlocks); ++i) {
         int32_t id = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(JsonUtil::GetArrayObject(unlocks, i), "Id"), id);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(JsonUtil::GetArrayObject(unlocks, i), "Id"), id);
         held.push_back(id);
     }
     using Zazi::RivoriApp::Profile::LevelReward;
@@ -389,10 +389,10 @@ TEST_F(CoefficientFilesTest, ClearsPayMoreForMoreLinesWithoutLeavingTheScale) {
     std::vector<double> pays;
     for (const char16_t* key : {u"GameplayCoefficients.singleLineClear", u"GameplayCoefficients.doubleLineClear",
                                 u"GameplayCoefficients.tripleLineClear", u"GameplayCoefficients.rivoriLineClear"}) {
-        pays.push_back(Store()->GetInt(key));
+        pays.push_back(Store()->GetIntTruncating(key));
     }
-    const double plus = Store()->GetInt(u"GameplayCoefficients.rivoriPlus");
-    const int32_t topOutRows = Store()->GetInt(u"CoreMechanicsCoefficients.LinesClearedOnTopOut");
+    const double plus = Store()->GetIntTruncating(u"GameplayCoefficients.rivoriPlus");
+    const int32_t topOutRows = Store()->GetIntTruncating(u"CoreMechanicsCoefficients.LinesClearedOnTopOut");
     for (int32_t lines = 5; lines <= std::max(6, topOutRows); ++lines) pays.push_back(lines * lines * plus);
     for (size_t i = 1; i < pays.size(); ++i) {
         SCOPED_TRACE(i + 1);
@@ -417,9 +417,9 @@ TEST_F(CoefficientFilesTest, EveryEffectHasOneActiveDefinitionWithItsParameters)
         for (int32_t i = 0; i < JsonUtil::GetArraySize(helpers); ++i) {
             JsonDomNode* entry = JsonUtil::GetArrayObject(helpers, i);
             int32_t active = 0, type = -1, id = -1;
-            JsonUtil::GetInt(JsonUtil::GetMember(entry, "active"), active);
-            JsonUtil::GetInt(JsonUtil::GetMember(entry, "type"), type);
-            JsonUtil::GetInt(JsonUtil::GetMember(entry, "typeId"), id);
+            JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "active"), active);
+            JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "type"), type);
+            JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "typeId"), id);
             if (active != (seasonal(kind, typeId) ? 0 : 1) || type != kind || id != typeId) continue;
             if (!found) found = entry;
             ++*matches;
@@ -434,7 +434,7 @@ TEST_F(CoefficientFilesTest, EveryEffectHasOneActiveDefinitionWithItsParameters)
             JsonDomNode* entry = find(kind, typeId, &matches);
             ASSERT_EQ(matches, 1) << kind << "/" << typeId << (seasonal(kind, typeId) ? ", held for its season" : "");
             int32_t uId = 0;
-            ASSERT_TRUE(JsonUtil::GetInt(JsonUtil::GetMember(entry, "uId"), uId));
+            ASSERT_TRUE(JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "uId"), uId));
             EXPECT_GE(uId, 1);  // helper ids share the unlock ids 1 to 999
             EXPECT_LE(uId, 999);
             uIds.push_back(uId);

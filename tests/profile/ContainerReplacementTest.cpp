@@ -75,8 +75,8 @@ TEST_F(ContainerReplacementTest, ReplacementTakesOnlyGoodTextForKnownContainers)
     int32_t expected = 12;
     for (const auto& c : cases) {
         EXPECT_EQ(Store()->ReplaceContainerFromText(c.name, c.text), c.accepted);
-        if (c.accepted) expected = Store()->GetInt(u"Tuning.Speed");
-        EXPECT_EQ(Store()->GetInt(u"Tuning.Speed"), expected);
+        if (c.accepted) expected = Store()->GetIntTruncating(u"Tuning.Speed");
+        EXPECT_EQ(Store()->GetIntTruncating(u"Tuning.Speed"), expected);
     }
     EXPECT_EQ(expected, 21);
     EXPECT_FALSE(Store()->FindContainer(u"Unknown"));
@@ -131,13 +131,13 @@ TEST_F(ContainerReplacementTest, ARecordFromTheServerKeepsWhatItDoesNotMention) 
     for (int32_t unlock : {1022, 1030, 1146}) {
         EXPECT_TRUE(mProfile->IsUnlocked(unlock)) << unlock;
         int listed = 0;
-        for (Zazi::Json::JsonDomNode* entry : Store()->GetArray(u"PlayerData.Unlocks")->mElements) listed += Store()->GetInt(u"Id", entry) == unlock ? 1 : 0;
+        for (Zazi::Json::JsonDomNode* entry : Store()->GetArray(u"PlayerData.Unlocks")->mElements) listed += Store()->GetIntTruncating(u"Id", entry) == unlock ? 1 : 0;
         EXPECT_EQ(listed, 1) << unlock << " is listed once";
     }
     Zazi::Json::JsonDomArray* helpers = Store()->GetArray(u"PlayerData.HelperInventory");
     ASSERT_NE(helpers, nullptr);
-    EXPECT_EQ(Store()->GetInt(u"Quantity", Store()->FindArrayItemByInt(helpers, u"Id", 401)), 5);
-    EXPECT_EQ(Store()->GetInt(u"Quantity", Store()->FindArrayItemByInt(helpers, u"Id", 402)), 1);
+    EXPECT_EQ(Store()->GetIntTruncating(u"Quantity", Store()->FindArrayItemByInt(helpers, u"Id", 401)), 5);
+    EXPECT_EQ(Store()->GetIntTruncating(u"Quantity", Store()->FindArrayItemByInt(helpers, u"Id", 402)), 1);
     EXPECT_NE(Store()->FindArrayItemByInt(Store()->GetArray(u"PlayerData.GoalData"), u"Id", 3), nullptr);
 }
 
@@ -217,7 +217,7 @@ TEST_F(ContainerReplacementTest, ARecordWithABalanceOutOfRangeIsRefusedWhole) {
         EXPECT_FALSE(mProfile->ApplyProfileText(record));
         EXPECT_EQ(Int(u"PlayerData.Coins"), 555);
         EXPECT_EQ(Int(u"PlayerData.Spins"), 4);
-        EXPECT_EQ(Store()->GetInt(u"Quantity", Store()->FindArrayItemByInt(Store()->GetArray(u"PlayerData.HelperInventory"), u"Id", 401)), 2);
+        EXPECT_EQ(Store()->GetIntTruncating(u"Quantity", Store()->FindArrayItemByInt(Store()->GetArray(u"PlayerData.HelperInventory"), u"Id", 401)), 2);
         EXPECT_EQ(MessageCount(NetworkUserProfile::kMessageProfileReplaced), 0);
     }
     // Every balance at its ceiling is a record like any other.

@@ -31,7 +31,9 @@ constexpr const char16_t* kPlayerData = uR"({
 "LevelData": {"CurrentXp": 1200, "Deep": {"Value": 3}},
 "Unlocks": [1006, 1022],
 "Dup": 1, "dup": 2, "DUP": 3,
-"Items": [{"id": 1}, {"name": "b"}, 5, {"id": 2, "name": "B", "sub": {"k": 3}}]
+"Items": [{"id": 1}, {"name": "b"}, 5, {"id": 2, "name": "B", "sub": {"k": 3}}],
+"Neg": -5,
+"Wrap": 4294967297
 })";
 
 std::vector<std::string> MemberNames(const JsonDomObject* object) {
@@ -95,8 +97,8 @@ TEST_F(DataStoreKeysTest, KeysResolveThroughObjectsOnly) {
     // With a start node every component is a member, no container involved.
     JsonDomObject* level = mStore.GetObject(u"PlayerData.LevelData");
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(mStore.GetInt(u"currentxp", level), 1200);
-    EXPECT_EQ(mStore.GetInt(u"Deep.Value", level), 3);
+    EXPECT_EQ(mStore.GetIntTruncating(u"currentxp", level), 1200);
+    EXPECT_EQ(mStore.GetIntTruncating(u"Deep.Value", level), 3);
     EXPECT_FALSE(mStore.HasKey(u"PlayerData", level));
     EXPECT_EQ(mStore.WalkPath(u"PlayerData.LevelData.CurrentXp", mRoot, true, 11),
               mStore.FindNode(u"PlayerData.LevelData.CurrentXp"));
@@ -110,6 +112,68 @@ TEST_F(DataStoreKeysTest, KeysResolveThroughObjectsOnly) {
     EXPECT_EQ(mStore.GetObject(u"PlayerData.Int"), nullptr);
     EXPECT_NE(mStore.GetObjectNarrow("PlayerData.Obj"), nullptr);
     EXPECT_NE(mStore.GetArrayNarrow("playerdata.arr"), nullptr);
+}
+
+// The typed reads take the whole number and its kind's range: nothing outside 32 bits wraps
+// into them, and a value outside the range is refused, leaving the caller's value alone.
+TEST_F(DataStoreKeysTest, TypedReadsTakeTheWholeNumberWithinItsKind) {
+    using Zazi::RivoriApp::OutsideAmount::Kind;
+    constexpr int32_t kUntouched = 99;
+    struct Case {
+        const char16_t* key;
+        bool gain;  // as coins
+        int32_t gainOut;
+        bool field;  // within -10 .. 10
+        int32_t fieldOut;
+        bool time;  // as seconds
+        int64_t timeOut;
+    };
+    const Case cases[] = {
+        {u"PlayerData.Int", true, 7, true, 7, true, 7},
+        {u"PlayerData.Neg", false, kUntouched, true, -5, false, kUntouched},
+        // Low 32 bits -1294967296 and 1: neither may come through.
+        {u"PlayerData.Big", false, kUntouched, false, kUntouched, true, 3000000000LL},
+        {u"PlayerData.Wrap", false, kUntouched, false, kUntouched, true, 4294967297LL},
+        {u"PlayerData.Dbl", false, kUntouched, false, kUntouched, false, kUntouched},
+        {u"PlayerData.Str", false, kUntouched, false, kUntouched, false, kUntouched},
+        {u"PlayerData.Missing", false, kUntouched, false, kUntouched, false, kUntouched},
+    };
+    for (const Case& c : cases) {
+        const std::u16string key16(c.key);
+        SCOPED_TRACE(std::string(key16.begin(), key16.end()));
+        int32_t gain = kUntouched;
+        EXPECT_EQ(mStore.ReadGain(c.key, Kind::kCoins, gain), c.gain);
+        EXPECT_EQ(gain, c.gainOut);
+        EXPECT_EQ(mStore.GetGain(c.key, Kind::kCoins), c.gain ? c.gainOut : 0);
+        int32_t field = kUntouched;
+        EXPECT_EQ(mStore.ReadField(c.key, -10, 10, field), c.field);
+        EXPECT_EQ(field, c.fieldOut);
+        EXPECT_EQ(mStore.GetField(c.key, -10, 10), c.field ? c.fieldOut : 0);
+        int64_t time = kUntouched;
+        EXPECT_EQ(mStore.ReadTime(c.key, Kind::kSeconds, time), c.time);
+        EXPECT_EQ(time, c.timeOut);
+    }
+    int32_t narrow = kUntouched;
+    EXPECT_TRUE(mStore.ReadGainNarrow("PlayerData.LevelData.CurrentXp", Kind::kExperience, narrow));
+    EXPECT_EQ(narrow, 1200);
+    EXPECT_FALSE(mStore.ReadFieldNarrow("PlayerData.Wrap", 0, INT32_MAX, narrow));
+    EXPECT_EQ(narrow, 1200);
+    // A factor is a number of either kind, whole ones at their full width.
+    double factor = -1.0;
+    EXPECT_TRUE(mStore.ReadFraction(u"PlayerData.Dbl", Kind::kMultiplier, factor));
+    EXPECT_EQ(factor, 2.5);
+    EXPECT_FALSE(mStore.ReadFraction(u"PlayerData.Neg", Kind::kMultiplier, factor));
+    EXPECT_FALSE(mStore.ReadFraction(u"PlayerData.Big", Kind::kMultiplier, factor));
+    EXPECT_EQ(factor, 2.5);
+}
+
+// A search by an integer compares it whole: 4294967297 is not the element with 1.
+TEST_F(DataStoreKeysTest, ArraySearchesCompareWholeIntegers) {
+    mStore.AddContainer(new JsonSettingsStore::Container(uR"({"List": [{"id": 4294967297}, {"id": 1, "n": 4294967298}, {"id": 1, "n": 2}]})", u"Search"));
+    JsonDomArray* list = mStore.GetArray(u"Search.List");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(mStore.FindArrayItemByInt(list, u"id", 1), JsonUtil::GetArrayObject(list, 1));
+    EXPECT_EQ(mStore.FindArrayItemByTwoInts(list, u"id", 1, u"n", 2), JsonUtil::GetArrayObject(list, 2));
 }
 
 TEST_F(DataStoreKeysTest, GettersAgainstAbsentOtherKindAndPresentValues) {
@@ -131,7 +195,7 @@ TEST_F(DataStoreKeysTest, GettersAgainstAbsentOtherKindAndPresentValues) {
         {u"PlayerData.Missing", 0, 0, 0.0, false, "", false, kUntouched, false, false, u"keep"},
         {u"Missing.Int", 0, 0, 0.0, false, "", false, kUntouched, false, false, u"keep"},
         {u"PlayerData.Int", 7, 7, 7.0, false, "", true, 7, false, true, u""},
-        {u"PlayerData.Big", -1294967296, 3000000000LL, -1294967296.0, false, "", true, -1294967296, false, true, u""},
+        {u"PlayerData.Big", -1294967296, 3000000000LL, 3000000000.0, false, "", true, -1294967296, false, true, u""},
         {u"PlayerData.Dbl", 0, 0, 2.5, false, "", true, 0, false, true, u""},
         {u"PlayerData.Bool", 0, 0, 0.0, true, "", true, 0, false, true, u""},
         {u"PlayerData.Str", 0, 0, 0.0, false, "abc", true, 0, true, true, u"abc"},
@@ -142,14 +206,14 @@ TEST_F(DataStoreKeysTest, GettersAgainstAbsentOtherKindAndPresentValues) {
     for (const Case& c : cases) {
         const std::u16string key16(c.key);
         SCOPED_TRACE(std::string(key16.begin(), key16.end()));
-        EXPECT_EQ(mStore.GetInt(c.key), c.getInt);
+        EXPECT_EQ(mStore.GetIntTruncating(c.key), c.getInt);
         EXPECT_EQ(mStore.GetInt64(c.key), c.getInt64);
         EXPECT_EQ(mStore.GetDouble(c.key), c.getDouble);
         EXPECT_EQ(mStore.GetBool(c.key), c.getBool);
         EXPECT_STREQ(mStore.GetString(c.key).c_str(), c.getString);
 
         int32_t intOut = kUntouched;
-        EXPECT_EQ(mStore.TryGetInt(c.key, intOut), c.tryInt);
+        EXPECT_EQ(mStore.TryGetIntTruncating(c.key, intOut), c.tryInt);
         EXPECT_EQ(intOut, c.tryIntOut);
 
         // The other Try getters: absent leaves out alone, another kind gives the zero value.
@@ -178,9 +242,9 @@ TEST_F(DataStoreKeysTest, GettersAgainstAbsentOtherKindAndPresentValues) {
     double doubleOut = 0;
     bool boolOut = false;
     kelvstl::string stringOut;
-    EXPECT_EQ(mStore.GetIntNarrow("PlayerData.LevelData.CurrentXp"), 1200);
+    EXPECT_EQ(mStore.GetIntNarrowTruncating("PlayerData.LevelData.CurrentXp"), 1200);
     EXPECT_EQ(mStore.GetDoubleNarrow("PlayerData.Dbl"), 2.5);
-    EXPECT_TRUE(mStore.TryGetIntNarrow("PlayerData.Int", intOut));
+    EXPECT_TRUE(mStore.TryGetIntNarrowTruncating("PlayerData.Int", intOut));
     EXPECT_TRUE(mStore.TryGetDoubleNarrow("PlayerData.Int", doubleOut));
     EXPECT_TRUE(mStore.TryGetBoolNarrow("PlayerData.Bool", boolOut));
     EXPECT_TRUE(mStore.TryGetStringNarrow("PlayerData.Str", stringOut));
@@ -188,7 +252,7 @@ TEST_F(DataStoreKeysTest, GettersAgainstAbsentOtherKindAndPresentValues) {
     EXPECT_EQ(doubleOut, 7.0);
     EXPECT_TRUE(boolOut);
     EXPECT_STREQ(stringOut.c_str(), "abc");
-    EXPECT_EQ(mStore.GetIntNarrow("PlayerData.\xFF"), 0);  // not UTF-8: absent
+    EXPECT_EQ(mStore.GetIntNarrowTruncating("PlayerData.\xFF"), 0);  // not UTF-8: absent
 }
 
 TEST_F(DataStoreKeysTest, SettersWriteInPlaceCreateOrLeaveAlone) {
@@ -268,7 +332,7 @@ TEST_F(DataStoreKeysTest, SettersAndCreatorsWithAStartNode) {
     EXPECT_EQ(mStore.CreateInt(u"PlayerData.Hashes.Sub.X", 1), nullptr);
     ASSERT_NE(mStore.CreateObject(u"Sub", entry), nullptr);
     EXPECT_NE(mStore.CreateInt(u"PlayerData.Hashes.Sub.X", 1), nullptr);
-    EXPECT_EQ(mStore.GetInt(u"Sub.X", entry), 1);
+    EXPECT_EQ(mStore.GetIntTruncating(u"Sub.X", entry), 1);
 
     // Creating does not look for an existing member: the earliest keeps answering.
     EXPECT_NE(mStore.CreateInt(u"Hash", 9, entry), nullptr);
@@ -286,8 +350,8 @@ TEST_F(DataStoreKeysTest, SettersAndCreatorsWithAStartNode) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(mStore.CreateCopy(u"PlayerData.NoCopy", nullptr), nullptr);
     EXPECT_TRUE(mStore.SetInt(u"PlayerData.Copy.CurrentXp", 1));
-    EXPECT_EQ(mStore.GetInt(u"PlayerData.LevelData.CurrentXp"), 1200);
-    EXPECT_EQ(mStore.GetInt(u"PlayerData.Copy.Deep.Value"), 3);
+    EXPECT_EQ(mStore.GetIntTruncating(u"PlayerData.LevelData.CurrentXp"), 1200);
+    EXPECT_EQ(mStore.GetIntTruncating(u"PlayerData.Copy.Deep.Value"), 3);
     EXPECT_EQ(std::string(mStore.NodeToText(entry).c_str()),
               "{\n\"Hash\":\"4567\",\n\"Version\":\"1.2\",\n\"Sub\":\n{\n\"X\":1\n},\n\"Hash\":9,\n\"D\":0.5,\n"
               "\"B\":true,\n\"W\":\"\xC3\xA9\",\n\"A\":\n[\n],\n\"I\":-5000000000,\n\"S\":\"s\"\n}");
@@ -304,7 +368,7 @@ TEST_F(DataStoreKeysTest, RemoveMemberTakesTheFirstMatchOnly) {
 
     EXPECT_TRUE(mStore.RemoveMember("dUP", mRoot));
     EXPECT_EQ(mRoot->mMembers.size(), members - 1);
-    EXPECT_EQ(mStore.GetInt(u"PlayerData.Dup"), 2);  // the next of the equal names now answers
+    EXPECT_EQ(mStore.GetIntTruncating(u"PlayerData.Dup"), 2);  // the next of the equal names now answers
     EXPECT_TRUE(mStore.RemoveMember("obj", mRoot));
     EXPECT_FALSE(mStore.HasKey(u"PlayerData.Obj.Inner"));
 }
@@ -337,7 +401,7 @@ TEST_F(DataStoreKeysTest, AKeyReadAgainSeesEveryChangeSinceTheLastRead) {
          [](JsonSettingsStore& store, JsonDomObject*) {
              store.AddContainer(new JsonSettingsStore::Container(u"{\"Int\": 13}", u"Other"));
              int32_t value = 0;
-             store.TryGetInt(u"PlayerData.Int", value); // remembered since the list changed
+             store.TryGetIntTruncating(u"PlayerData.Int", value); // remembered since the list changed
              std::swap(store.FindContainer(u"PlayerData")->mDocument, store.FindContainer(u"Other")->mDocument);
          },
          true, 13},
@@ -379,11 +443,11 @@ TEST_F(DataStoreKeysTest, AKeyReadAgainSeesEveryChangeSinceTheLastRead) {
         JsonSettingsStore store;
         store.AddContainer(new JsonSettingsStore::Container(kPlayerData, u"PlayerData"));
         int32_t before = 0;
-        ASSERT_TRUE(store.TryGetInt(c.key, before));
-        ASSERT_TRUE(store.TryGetInt(c.key, before)); // the second read comes from where the first went
+        ASSERT_TRUE(store.TryGetIntTruncating(c.key, before));
+        ASSERT_TRUE(store.TryGetIntTruncating(c.key, before)); // the second read comes from where the first went
         c.change(store, store.GetRoot(u"PlayerData"));
         int32_t after = -1;
-        EXPECT_EQ(store.TryGetInt(c.key, after), c.present);
+        EXPECT_EQ(store.TryGetIntTruncating(c.key, after), c.present);
         if (c.present) EXPECT_EQ(after, c.value);
     }
 }
@@ -392,17 +456,17 @@ TEST_F(DataStoreKeysTest, AReusedKeyBufferReadsItsNewKey) {
     // A container whose name differs from the first's in one letter, far from the key's end.
     mStore.AddContainer(new JsonSettingsStore::Container(u"{\"LevelData\": {\"CurrentXp\": 4}}", u"PlayerDatb"));
     std::u16string key = u"PlayerData.LevelData.CurrentXp";
-    EXPECT_EQ(mStore.GetInt(key.c_str()), 1200);
-    EXPECT_EQ(mStore.GetInt(key.c_str()), 1200);
+    EXPECT_EQ(mStore.GetIntTruncating(key.c_str()), 1200);
+    EXPECT_EQ(mStore.GetIntTruncating(key.c_str()), 1200);
     key[9] = u'b';
-    EXPECT_EQ(mStore.GetInt(key.c_str()), 4);
+    EXPECT_EQ(mStore.GetIntTruncating(key.c_str()), 4);
     key[9] = u'a';
-    EXPECT_EQ(mStore.GetInt(key.c_str()), 1200);
-    EXPECT_EQ(mStore.GetInt(key.c_str()), 1200);
+    EXPECT_EQ(mStore.GetIntTruncating(key.c_str()), 1200);
+    EXPECT_EQ(mStore.GetIntTruncating(key.c_str()), 1200);
     key = u"PlayerData.LevelData.Deep.Value";
-    EXPECT_EQ(mStore.GetInt(key.c_str()), 3);
+    EXPECT_EQ(mStore.GetIntTruncating(key.c_str()), 3);
     key = u"PlayerData.LevelData.CURRENTXP";
-    EXPECT_EQ(mStore.GetInt(key.c_str()), 1200);
+    EXPECT_EQ(mStore.GetIntTruncating(key.c_str()), 1200);
     key[key.size() - 1] = u'Q';
     EXPECT_FALSE(mStore.HasKey(key.c_str()));
 }
@@ -485,7 +549,7 @@ TEST_F(DataStoreKeysTest, ContainerFromTextThatDoesNotParseHasNoKeys) {
     EXPECT_EQ(mStore.GetRoot(u"Broken"), nullptr);
     EXPECT_EQ(mStore.GetRoot(u"List"), nullptr);
     EXPECT_FALSE(mStore.HasKey(u"Broken"));
-    EXPECT_EQ(mStore.GetInt(u"Broken.a"), 0);
+    EXPECT_EQ(mStore.GetIntTruncating(u"Broken.a"), 0);
     EXPECT_FALSE(mStore.SetInt(u"Broken.a", 1));
 }
 

@@ -222,7 +222,7 @@ TEST_F(DataStoreTest, PlainAndEncryptedFilesAreToldApartByTheirFirstTwoBytes) {
         WriteFile(mDocuments / "Detect.json", c.bytes);
         JsonSettingsStore store;
         EXPECT_EQ(store.Load(u"Detect.json"), c.loads);
-        EXPECT_EQ(store.GetInt(u"Detect.Value"), c.loads ? 5 : 0);
+        EXPECT_EQ(store.GetIntTruncating(u"Detect.Value"), c.loads ? 5 : 0);
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(DataStoreTest, SavedFilesAreEncryptedAndReadBack) {
     EXPECT_EQ(ReadFile(mDocuments / "plain.json"), "{\n\"a\":1\n}");
     JsonSettingsStore reader;
     ASSERT_TRUE(reader.Load(u"plain.json"));
-    EXPECT_EQ(reader.GetInt(u"Plain.a"), 1);
+    EXPECT_EQ(reader.GetIntTruncating(u"Plain.a"), 1);
 
     // Only the finished files are left behind.
     std::vector<std::string> files;
@@ -394,7 +394,7 @@ TEST_F(DataStoreTest, AFailedSaveLeavesTheOldContainerReadable) {
     auto expectOldValues = [&] {
         JsonSettingsStore reader;
         ASSERT_TRUE(reader.Load(u"PlayerData.json"));
-        EXPECT_EQ(reader.GetInt(u"PlayerData.Level"), 3);
+        EXPECT_EQ(reader.GetIntTruncating(u"PlayerData.Level"), 3);
         EXPECT_EQ(std::string(reader.GetString(u"PlayerData.Name").c_str()), "old");
         // Beside the file only the player record's last good save, which the old file is.
         std::set<std::string> names;
@@ -434,13 +434,13 @@ TEST_F(DataStoreTest, AFailedSaveLeavesTheOldContainerReadable) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     JsonSettingsStore reader;
     ASSERT_TRUE(reader.Load(u"PlayerData.json"));
-    EXPECT_EQ(reader.GetInt(u"PlayerData.Level"), 3);
+    EXPECT_EQ(reader.GetIntTruncating(u"PlayerData.Level"), 3);
 
     // Without faults the new values go out.
     ASSERT_TRUE(mStore.SaveContainer(u"PlayerData"));
     JsonSettingsStore after;
     ASSERT_TRUE(after.Load(u"PlayerData.json"));
-    EXPECT_EQ(after.GetInt(u"PlayerData.Level"), 9);
+    EXPECT_EQ(after.GetIntTruncating(u"PlayerData.Level"), 9);
 }
 
 TEST_F(DataStoreTest, SavingAnnouncesFilesOutsideThePlayersBackup) {
@@ -486,7 +486,7 @@ TEST_F(DataStoreTest, DeleteDocumentFilesKeepsTheFourProtectedFiles) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"DeviceSettings.json", "DownloadedDataFiles.json", "NarcSave.json",
                                               "PlayerData.json", "notes.txt", "sub/keep.dat"}));
-    EXPECT_EQ(mStore.GetInt(u"GameplayCoefficients.a"), 1);  // memory is not touched
+    EXPECT_EQ(mStore.GetIntTruncating(u"GameplayCoefficients.a"), 1);  // memory is not touched
 }
 
 TEST_F(DataStoreTest, ProcessWideInstance) {
@@ -538,8 +538,8 @@ TEST_F(DataStoreTest, WorkerAndMainThreadShareTheStore) {
     startTogether();
     int mainFailures = 0;
     for (int i = 0; i < kRounds; ++i) {
-        if (!mStore.SetInt(u"PlayerData.Coins", i) || mStore.GetInt(u"PlayerData.Coins") != i) ++mainFailures;
-        if (mStore.GetInt(u"GameplayCoefficients.Rate") != 3) ++mainFailures;
+        if (!mStore.SetInt(u"PlayerData.Coins", i) || mStore.GetIntTruncating(u"PlayerData.Coins") != i) ++mainFailures;
+        if (mStore.GetIntTruncating(u"GameplayCoefficients.Rate") != 3) ++mainFailures;
         // Entries the worker made stay readable while it appends more.
         const std::u16string key = u"LocalFileHash.File" + Wide(std::to_string(i / 4)) + u".Hash";
         kelvstl::string hash;

@@ -188,6 +188,28 @@ TEST_F(LevelTableTest, PerModeSettingsReadTheirKeys) {
     }
 }
 
+// The experience each game pays comes from a table a download may replace: a negative amount
+// would take experience every game, and one beyond 32 bits must not pass as its low bits.
+TEST_F(LevelTableTest, PerGameExperienceOutsideItsKindPaysNothing) {
+    AddContainer(uR"({"xpPerSinglePlayerGame": -500, "xpPerTournamentGame": 4294967396, "xpPerBattleGame": 100000000,
+"xpPerDailyChallenge": 99999999, "levels": [{"level": 1, "xpToNext": -100}, {"level": 2, "xpToNext": 4294967496}]})",
+                 u"LevelingAwards");
+    AddContainer(uR"({"MaxSPXP": -1, "MaxTournamentsLineClear": 4294967297, "MaxBattlesMultiplier": 1001})", u"GameDesignerCoefficients");
+    LevelingManager manager;
+    EXPECT_EQ(manager.GetXpPerGame(0), 0);
+    EXPECT_EQ(manager.GetXpPerGame(1), 0);
+    EXPECT_EQ(manager.GetXpPerGame(3), 0);
+    EXPECT_EQ(manager.GetXpPerGame(4), 99999999);
+    // A refused setting keeps its default.
+    EXPECT_EQ(manager.GetMaxXpForMode(0), 30);
+    EXPECT_EQ(manager.GetMaxLineClearForMode(1), 500);
+    EXPECT_EQ(manager.GetMaxMultiplierForMode(3), 50);
+    // A level's need below zero or beyond 32 bits is not read as such.
+    ASSERT_NE(manager.GetLevel(1), nullptr);
+    EXPECT_GE(manager.GetLevel(0)->mXpToNext, 0);
+    EXPECT_NE(manager.GetLevel(1)->mXpToNext, 200);
+}
+
 TEST_F(LevelTableTest, ReloadAfterClearTablesDropsAwardsOfTheOldTable) {
     AddContainer(kLevelingAwards, u"LevelingAwards");
     LevelingManager manager;

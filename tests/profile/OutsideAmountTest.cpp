@@ -110,6 +110,75 @@ TEST(OutsideAmountRule, AMomentConvertsToMillisecondsOnlyWhenItFits) {
 }
 
 
+// The node reads beside the gain: a field in a range of its own, a moment, a factor; each whole,
+// none wrapped into range by its low bits, a refusal leaving the value alone.
+TEST(OutsideAmountRule, FieldsMomentsAndFactorsAreReadWholeWithinTheirRange) {
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    struct Row {
+        const char* mText;
+        bool mField;  // within -10 .. 10
+        bool mTime;   // as milliseconds
+        bool mFraction;  // as a multiplier
+    };
+    const Row rows[] = {
+        {"5", true, true, true},
+        {"-5", true, false, false},
+        {"11", false, true, true},
+        {"4294967301", false, true, false},
+        {"-4294967291", false, false, false},
+        {"9223372036854775807", false, false, false},
+        {"2.5", false, false, true},
+        {"\"5\"", false, false, false},
+    };
+    for (const Row& row : rows) {
+        const std::string text = std::string(R"({"v":)") + row.mText + "}";
+        JsonUtil::JsonDocument document;
+        JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+        const Zazi::Json::JsonDomNode* node = JsonUtil::GetMember(JsonUtil::GetRootObject(&document), "v");
+        int32_t field = 77;
+        int64_t time = 77;
+        double fraction = 77.0;
+        EXPECT_EQ(OutsideAmount::ReadField(node, -10, 10, field, "test"), row.mField) << row.mText;
+        EXPECT_EQ(field == 77, !row.mField) << row.mText;
+        EXPECT_EQ(OutsideAmount::ReadTime(node, OutsideKind::kMilliseconds, time, "test"), row.mTime) << row.mText;
+        EXPECT_EQ(time == 77, !row.mTime) << row.mText;
+        EXPECT_EQ(OutsideAmount::ReadFraction(node, OutsideKind::kMultiplier, fraction, "test"), row.mFraction) << row.mText;
+        EXPECT_EQ(fraction == 77.0, !row.mFraction) << row.mText;
+    }
+    int32_t field = 0;
+    EXPECT_TRUE(OutsideAmount::Field(INT32_MIN, INT64_MIN, INT64_MAX, field, "test")) << "a range wider than 32 bits is held to them";
+    EXPECT_FALSE(OutsideAmount::Field(int64_t{INT32_MAX} + 1, INT64_MIN, INT64_MAX, field, "test"));
+    EXPECT_EQ(field, INT32_MIN);
+}
+
+// A gain stops at the kind's one ceiling: the excess is refused (and counted), a spend is left to
+// its caller, and a balance already past the ceiling gains nothing and loses nothing.
+TEST(OutsideAmountRule, AGainStopsAtTheCeilingOfItsKind) {
+    struct Row {
+        int64_t mHeld;
+        int64_t mChange;
+        int64_t mTaken;
+        bool mRefused;
+    };
+    const int64_t ceiling = OutsideAmount::Ceiling(OutsideKind::kCoins);
+    const Row rows[] = {
+        {0, 500, 500, false},
+        {ceiling - 500, 500, 500, false},
+        {99990000, 100000, ceiling - 99990000, true},
+        {ceiling, 1, 0, true},
+        {ceiling + 50, 10, 0, true},
+        {500, -800, -800, false},
+        {-20, 30, 30, false},
+        {0, INT64_MAX, ceiling, true},
+    };
+    for (const Row& row : rows) {
+        const int64_t refusals = OutsideAmount::RefusalCount();
+        EXPECT_EQ(OutsideAmount::GainUpToCeiling(row.mHeld, row.mChange, OutsideKind::kCoins, "test"), row.mTaken)
+            << row.mHeld << " + " << row.mChange;
+        EXPECT_EQ(OutsideAmount::RefusalCount() - refusals, row.mRefused ? 1 : 0) << row.mHeld << " + " << row.mChange;
+    }
+}
+
 // The record's form of the rule, kept apart from the gains': a range per kind, clamped in place
 // when asked, every balance looked at.
 TEST(OutsideAmountRecord, ARecordsBalancesLieWithinTheirKindsRange) {

@@ -125,7 +125,7 @@ TEST_F(LevelAwardTest, AQuantityTheAmountRuleRefusesGrantsNothingOfItsKind) {
     };
     const Row rows[] = {
         {"coins", -5000, 0}, {"coins", 2147483647, 0}, {"coins", 99999999999, 0}, {"coins", INT64_MIN, 0},
-        {"coins", 100000000, 0}, {"coins", 4294967796, 0}, {"coins", 99999999, 99999999}, {"Coins", 700, 700},
+        {"coins", 100000000, 0}, {"coins", 4294967796, 0}, {"coins", 99999499, 99999499}, {"Coins", 700, 700},
         {"spin", -5000, 0}, {"spin", 10000, 0}, {"spin", 4294967298, 0}, {"spin", 4, 4},
         {"energy", -5000, 0}, {"energy", 99999999999, 0}, {"energy", 2, 2},
         {"energyMax", -5000, 0}, {"energyMax", INT64_MIN, 0}, {"energyMax", 5, 5},
@@ -244,6 +244,18 @@ TEST_F(GameEndTest, PayoutStepsAreEarnedOnlyWhenPassed) {
         int32_t coins;
     } cases[] = {{0, 0}, {100, 0}, {101, 5}, {1000, 5}, {1001, 15}, {9999, 35}, {INT_MIN, 0}};
     for (const auto& c : cases) EXPECT_EQ(mProfile->GetGameScorePayout(c.score), c.coins) << c.score;
+}
+
+// The payout table is a replaceable file: a step below zero would take coins at every game's end,
+// and one beyond 32 bits would pay its low bits.
+TEST_F(GameEndTest, PayoutStepsOutsideTheirKindPayNothing) {
+    AddContainer(u"GameDesignerCoefficients", uR"({"gameScorePayout": [
+        {"score": 100, "coins": -5000}, {"score": 200, "coins": 4294967306}, {"score": 4294967396, "coins": 3},
+        {"score": 300, "coins": 7}]})");
+    EXPECT_EQ(mProfile->GetGameScorePayout(1000), 7);
+    const int32_t coins = mProfile->CoinCount();
+    mProfile->OnGameFinished(Game(FinishedGame::kModeSinglePlayer, 1000));
+    EXPECT_EQ(mProfile->CoinCount(), coins + 7);
 }
 
 TEST_F(GameEndTest, EachModeRecordsItsShare) {

@@ -516,16 +516,16 @@ TEST_F(PlayerRecordOffersTest, GoalRecordsAreMadeOnFirstProgress) {
         EXPECT_EQ(Describe(mQueue.Last()), c.command) << c.name;
         auto* record = Store()->FindArrayItemByInt(Store()->GetArray(u"PlayerData.GoalData"), u"Id", 12);
         ASSERT_NE(record, nullptr) << c.name;
-        EXPECT_EQ(Store()->GetInt(u"State", record), c.state) << c.name;
-        EXPECT_EQ(Store()->GetInt(u"Value", record), c.value) << c.name;
-        EXPECT_EQ(Store()->GetInt(u"Completions", record), c.completions) << c.name;
+        EXPECT_EQ(Store()->GetIntTruncating(u"State", record), c.state) << c.name;
+        EXPECT_EQ(Store()->GetIntTruncating(u"Value", record), c.value) << c.name;
+        EXPECT_EQ(Store()->GetIntTruncating(u"Completions", record), c.completions) << c.name;
         EXPECT_EQ(mProfile->GetGoalCompletionDate(12), c.date) << c.name;
         // A second call changes the record made by the first.
         c.run(*mProfile);
         EXPECT_EQ(Store()->GetArray(u"PlayerData.GoalData")->mElements.size(), 2u) << c.name;
     }
     mProfile->AddGoalValue(11, 4);
-    EXPECT_EQ(Store()->GetInt(u"Value", Store()->FindArrayItemByInt(Store()->GetArray(u"PlayerData.GoalData"), u"Id", 11)),
+    EXPECT_EQ(Store()->GetIntTruncating(u"Value", Store()->FindArrayItemByInt(Store()->GetArray(u"PlayerData.GoalData"), u"Id", 11)),
               5);
 }
 

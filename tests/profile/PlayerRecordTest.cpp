@@ -206,6 +206,18 @@ TEST_F(PlayerRecordTest, ExperienceCrossesLevelsFromTheTable) {
     EXPECT_EQ(mTelemetry.mEvents70008.back().mAmount, 10);
 }
 
+// Experience is only gained: an amount below zero changes nothing and tells the server nothing.
+TEST_F(PlayerRecordTest, ExperienceBelowZeroIsRefused) {
+    SetPlayerData(uR"({"XP": 1000, "LevelData": {"Level": 2, "CurrentXp": 150, "XpToNextLevel": 200}})");
+    mQueue.mCommands.clear();
+    EXPECT_EQ(mProfile->AddXp(-500, 1), 0);
+    EXPECT_EQ(mProfile->AddXp(INT32_MIN, 1), 0);
+    EXPECT_EQ(mProfile->GetLevelIndex(), 1);
+    EXPECT_EQ(mProfile->GetCurrentXp(), 150);
+    EXPECT_EQ(Int(u"PlayerData.XP"), 1000);
+    EXPECT_TRUE(mQueue.mCommands.empty());
+}
+
 TEST_F(PlayerRecordTest, LevelSettersMakeLevelDataWhenItIsMissing) {
     SetPlayerData(u"{\"XP\": 0}", false);
     EXPECT_EQ(mProfile->GetLevelIndex(), 0);
@@ -329,7 +341,9 @@ TEST_F(PlayerRecordTest, TheEnergyCapacityStaysInRange) {
     const Case cases[] = {
         {10, 5, 15, 5},
         {10, -100, 0, -10},
-        {2147483000, 1000, 2147483647, 647},
+        // The energy kind's ceiling holds for the capacity too, without taking down a larger one.
+        {9000, 5000, 9999, 999},
+        {2147483000, 1000, 2147483000, 0},
     };
     for (const Case& c : cases) {
         std::string json = "{\"EnergyMax\": " + std::to_string(c.max) + "}";
@@ -400,8 +414,8 @@ TEST_F(PlayerRecordTest, TheInventoryIsWrittenBackAndReadAgain) {
     mProfile->SaveHelperInventory();
     auto* stored = Store()->GetArray(u"PlayerData.HelperInventory");
     ASSERT_EQ(stored->mElements.size(), 1u);
-    EXPECT_EQ(Store()->GetInt(u"Id", stored->mElements[0]), 5);
-    EXPECT_EQ(Store()->GetInt(u"Quantity", stored->mElements[0]), 4);
+    EXPECT_EQ(Store()->GetIntTruncating(u"Id", stored->mElements[0]), 5);
+    EXPECT_EQ(Store()->GetIntTruncating(u"Quantity", stored->mElements[0]), 4);
     EXPECT_TRUE(Store()->HasKey(u"Progression", stored->mElements[0]));
     mProfile->LoadHelperInventory();
     ASSERT_EQ(mProfile->GetHelperInventoryList().size(), 1u);

@@ -178,7 +178,7 @@ TEST_F(PlayerServicesTest, ARewardDuringAProfileReplacementKeepsTheNewInventory)
     auto* stored = Store()->GetArray(u"PlayerData.HelperInventory");
     ASSERT_NE(stored, nullptr);
     ASSERT_EQ(stored->mElements.size(), 1u);
-    EXPECT_EQ(Store()->GetInt(u"Quantity", stored->mElements[0]), 3) << "the replaced record's inventory was saved over it";
+    EXPECT_EQ(Store()->GetIntTruncating(u"Quantity", stored->mElements[0]), 3) << "the replaced record's inventory was saved over it";
 }
 
 TEST_F(PlayerServicesTest, AReplacedProfileHandsOnIdentityLinkAndAge) {

@@ -245,8 +245,8 @@ TEST_F(StatsManagerTest, GoalProgressReachesTheSavedPlayerDataAtTheEndOfAGame) {
         auto* record = store.FindArrayItemByInt(store.GetArray(u"PlayerData.GoalData"), u"Id", id);
         EXPECT_NE(record, nullptr) << id;
         if (!record) return Record{-1, -1, -1, -1};
-        return Record{store.GetInt(u"Value", record), store.GetInt(u"State", record),
-                      store.GetInt(u"Completions", record), store.GetInt64(u"CompletionDate", record)};
+        return Record{store.GetIntTruncating(u"Value", record), store.GetIntTruncating(u"State", record),
+                      store.GetIntTruncating(u"Completions", record), store.GetInt64(u"CompletionDate", record)};
     };
     auto saved = [&](int32_t id) {
         EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->SaveSettings());

@@ -204,6 +204,49 @@ TEST_F(UserProfileLoadTest, ASavedRecordsBalancesAreBroughtWithinTheirRange) {
     EXPECT_EQ(mProfile->CoinCount(), Zazi::RivoriApp::NetworkUserProfile::kMaxCoins);
 }
 
+// A grant and a loaded save stop at one ceiling per kind: what a grant paid is still there after
+// the next start, and what lay above the ceiling was never paid (nor told to the server).
+TEST_F(UserProfileLoadTest, NothingGrantedIsTakenBackByTheNextLoad) {
+    mHelpers.Add(5, 100, true);
+    WriteDocument("PlayerData.json", "{\n\"Coins\": 99990000, \"Spins\": 9990, \"GoldRushGames\": 9998}\n");
+    User()->LoadPlayerContainers();
+    mProfile = User()->GetNetworkUserProfile();
+    mProfile->LoadHelperInventory();
+    ASSERT_EQ(mProfile->CoinCount(), 99990000);
+    mQueue.mCommands.clear();
+    mProfile->AddCoins(100000, 1, kelvstl::string());
+    mProfile->AddSpins(50);
+    mProfile->AddGoldRushGames(5);
+    ASSERT_NE(mProfile->GetHelperInventory(5, true), nullptr);
+    mProfile->GetHelperInventory(5, true)->AddQuantity(9000);
+    mProfile->GetHelperInventory(5, true)->AddQuantity(5000);
+    const int64_t granted[] = {mProfile->CoinCount(), mProfile->GetSpins(), mProfile->GetGoldRushGames(),
+                               mProfile->GetHelperInventory(5, true)->GetQuantity()};
+    using Zazi::RivoriApp::OutsideAmount::Ceiling;
+    using OutsideKind = Zazi::RivoriApp::OutsideAmount::Kind;
+    EXPECT_EQ(granted[0], Ceiling(OutsideKind::kCoins));
+    EXPECT_EQ(granted[1], Ceiling(OutsideKind::kSpins));
+    EXPECT_EQ(granted[2], Ceiling(OutsideKind::kGames));
+    EXPECT_EQ(granted[3], Ceiling(OutsideKind::kHelperUses));
+    // The server hears the change made, not the one asked for.
+    int64_t coinsSent = 0;
+    for (const auto& command : mQueue.mCommands) {
+        if (const PlayerCommand::Field* field = command.FindField("Coins")) coinsSent += field->mValue;
+    }
+    EXPECT_EQ(coinsSent, Ceiling(OutsideKind::kCoins) - 99990000);
+    ASSERT_TRUE(User()->SaveSettings());
+
+    UserProfile::DestroyInstance();
+    AddContainer(u"PlayerData", u"{}");
+    mProfile = User()->GetNetworkUserProfile();
+    User()->LoadPlayerContainers();
+    mProfile->LoadHelperInventory();
+    ASSERT_NE(mProfile->GetHelperInventory(5, true), nullptr);
+    const int64_t loaded[] = {mProfile->CoinCount(), mProfile->GetSpins(), mProfile->GetGoldRushGames(),
+                              mProfile->GetHelperInventory(5, true)->GetQuantity()};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(loaded[i], granted[i]) << i;
+}
+
 TEST_F(UserProfileLoadTest, ADamagedPlayerRecordFallsBackToItsLastGoodSave) {
     WriteDocument("PlayerData.json", "{\n\"Coins\": 4500, \"Energy\": 3}\n");
     User()->LoadPlayerContainers();
@@ -363,9 +406,9 @@ TEST_F(UserProfileLoadTest, OfflineLeaderboardsAreFilledOnlyWhenEmpty) {
     auto* characters = Store()->GetArray(u"Characters", filled->mElements[1]);
     ASSERT_NE(characters, nullptr);
     ASSERT_EQ(characters->mElements.size(), 4u);
-    EXPECT_EQ(Store()->GetInt(u"Id", characters->mElements[3]), 3);
-    EXPECT_EQ(Store()->GetInt(u"CharacterId", characters->mElements[3]), -1);
-    EXPECT_EQ(Store()->GetInt(u"Score", characters->mElements[3]), -1);
+    EXPECT_EQ(Store()->GetIntTruncating(u"Id", characters->mElements[3]), 3);
+    EXPECT_EQ(Store()->GetIntTruncating(u"CharacterId", characters->mElements[3]), -1);
+    EXPECT_EQ(Store()->GetIntTruncating(u"Score", characters->mElements[3]), -1);
 }
 
 TEST_F(UserProfileLoadTest, NamedDeviceSettings) {

@@ -195,7 +195,7 @@ protected:
             kelvstl::string name;
             int32_t version = 0;
             store->TryGetString(u"name", name, element);
-            store->TryGetInt(u"version", version, element);
+            store->TryGetIntTruncating(u"version", version, element);
             EXPECT_EQ(versions.count(name.c_str()), 0u) << "one entry per name: " << name.c_str();
             versions[name.c_str()] = version;
         }

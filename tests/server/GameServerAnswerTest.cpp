@@ -198,17 +198,17 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {
     ASSERT_NE(record.GetRoot(), nullptr) << text;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     Zazi::Json::JsonDomObject* root = record.GetRoot();
-    EXPECT_EQ(store->GetInt(u"Coins", root), 1250) << "the world's thousand and the batch's 250";
-    EXPECT_EQ(store->GetInt(u"Spins", root), 2) << "three won, one used";
-    EXPECT_EQ(store->GetInt(u"BonusSquares", root), 5);
-    EXPECT_EQ(store->GetInt(u"Quantity", store->FindArrayItemByInt(store->GetArray(u"HelperInventory", root), u"Id", 401)), 2);
+    EXPECT_EQ(store->GetIntTruncating(u"Coins", root), 1250) << "the world's thousand and the batch's 250";
+    EXPECT_EQ(store->GetIntTruncating(u"Spins", root), 2) << "three won, one used";
+    EXPECT_EQ(store->GetIntTruncating(u"BonusSquares", root), 5);
+    EXPECT_EQ(store->GetIntTruncating(u"Quantity", store->FindArrayItemByInt(store->GetArray(u"HelperInventory", root), u"Id", 401)), 2);
     Zazi::Json::JsonDomObject* goal = store->FindArrayItemByInt(store->GetArray(u"GoalData", root), u"Id", 3);
-    EXPECT_EQ(store->GetInt(u"State", goal), 2);
-    EXPECT_EQ(store->GetInt(u"Value", goal), 5);
-    EXPECT_EQ(store->GetInt(u"GameStats.Lifetime.NumGames", root), 1);
-    EXPECT_EQ(store->GetInt(u"GameStats.Lifetime.Score", root), 900);
+    EXPECT_EQ(store->GetIntTruncating(u"State", goal), 2);
+    EXPECT_EQ(store->GetIntTruncating(u"Value", goal), 5);
+    EXPECT_EQ(store->GetIntTruncating(u"GameStats.Lifetime.NumGames", root), 1);
+    EXPECT_EQ(store->GetIntTruncating(u"GameStats.Lifetime.Score", root), 900);
     EXPECT_EQ(store->GetString(u"AvatarName", root), "Bo");
-    EXPECT_EQ(store->GetInt(u"AvatarIconId", root), 6);
+    EXPECT_EQ(store->GetIntTruncating(u"AvatarIconId", root), 6);
     EXPECT_NE(text.find("fb-1"), std::string::npos) << "the weekly data's player";
 }
 

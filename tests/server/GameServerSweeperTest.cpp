@@ -228,6 +228,33 @@ TEST_F(GameServerSweeper, AWarningIsAcceptedAndTheServerSetsTheNextPause) {
     EXPECT_TRUE(Sweeper()->UsesDefaultInterval());
 }
 
+// The pause the server asks for passes the time rule at its full width: 4294967297 is no pause of
+// 1 ms, a negative one no pause at all, and none holds the player's changes back for longer than
+// the longest pause (2147483647 ms would be 24.8 days).
+TEST_F(GameServerSweeper, ThePauseAnAnswerAsksForPassesTheTimeRule) {
+    GiveToken();
+    struct Row {
+        const char* mPause;
+        bool mDefault;
+        int32_t mCountdown;
+    };
+    const Row rows[] = {
+        {"120000", false, 120000},
+        {"4294967297", false, AppEngineCommandSweeperImpl::kMaxIntervalMs},
+        {"2147483647", false, AppEngineCommandSweeperImpl::kMaxIntervalMs},
+        {"-5", true, AppEngineCommandSweeperImpl::kDefaultIntervalMs},
+        {"-4294967295", true, AppEngineCommandSweeperImpl::kDefaultIntervalMs},
+        {"9223372036854775807", true, AppEngineCommandSweeperImpl::kDefaultIntervalMs},
+        {"1.5", true, AppEngineCommandSweeperImpl::kDefaultIntervalMs},
+    };
+    for (const Row& row : rows) {
+        QueueCoins(1);
+        PostAnswered(Ok(std::string(R"({"result":"SUCCESS","nextAllowedCommunication":)") + row.mPause + "}"));
+        EXPECT_EQ(Sweeper()->UsesDefaultInterval(), row.mDefault) << row.mPause;
+        EXPECT_EQ(Sweeper()->GetCountdownMs(), row.mCountdown) << row.mPause;
+    }
+}
+
 // Every moment of the game is reckoned from the server's clock: a time the rule refuses leaves
 // the clock as it was.
 TEST_F(GameServerSweeper, OnlyAServerTimeTheTimeRulePassesSetsTheClock) {
@@ -342,7 +369,7 @@ TEST_F(GameServerSweeper, ARecordFromTheServerKeepsWhatWasQueuedAfterItsBatch) {
     EXPECT_EQ(mProfile->CoinCount(), 1750) << "the server's 1250, which holds the batch's 250, and the 500 queued since";
     EXPECT_EQ(mProfile->GetSpins(), 4);
     EXPECT_EQ(mProfile->GetPlayerDataIntOr(u"Trophies", 0), 100);
-    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetInt(
+    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntTruncating(
                   u"Quantity", JsonSettingsStore::GetInstance()->FindArrayItemByInt(
                                    JsonSettingsStore::GetInstance()->GetArray(u"PlayerData.HelperInventory"), u"Id", 401)),
               5);

@@ -246,7 +246,7 @@ TEST_F(Queries, CachedContentNamesItsHashAndAnOkAnswerReplacesTheContainer) {
     EXPECT_EQ(CommandObject(daily), "{}");
     EXPECT_EQ(Answer(daily, 0, "{\"hash\":\"h-1\",\"challenge\":3}"), (Sent{{834, 1}}));
     int32_t challenge = 0;
-    EXPECT_TRUE(store->TryGetInt(u"DailyChallenge.challenge", challenge));
+    EXPECT_TRUE(store->TryGetIntTruncating(u"DailyChallenge.challenge", challenge));
     EXPECT_EQ(challenge, 3);
     EXPECT_EQ(CommandObject(daily), "{\"hash\":\"h-1\"}");
     // A failed answer leaves the copy as it was; an OK one replaces it whole.
@@ -254,7 +254,7 @@ TEST_F(Queries, CachedContentNamesItsHashAndAnOkAnswerReplacesTheContainer) {
     EXPECT_EQ(CommandObject(daily), "{\"hash\":\"h-1\"}");
     Answer(daily, 1, "{\"other\":1}");
     EXPECT_EQ(CommandObject(daily), "{}");
-    EXPECT_FALSE(store->TryGetInt(u"DailyChallenge.challenge", challenge));
+    EXPECT_FALSE(store->TryGetIntTruncating(u"DailyChallenge.challenge", challenge));
 
     GetAllTournamentsCommand tournaments;
     EXPECT_EQ(Answer(tournaments, 0, "{\"hash\":\"t-9\",\"list\":[]}"), (Sent{{831, kNone}}));

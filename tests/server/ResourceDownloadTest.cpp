@@ -115,6 +115,9 @@ TEST_F(ResourceDownload, OnlySafeNamesHttpsAddressesAndSizesBelowTheLimitAreTake
         {File("plain.png", 10, "http://img.test/plain.png"), false},
         {File("file.png", 10, "file:///etc/passwd"), false},
         {"[1,2]", false},
+        // Low 32 bits 1 and 100: a size is read whole.
+        {R"({"filename":"wrap.png","md5hash":"h","size":4294967297,"uri":"https://img.test/wrap.png"})", false},
+        {R"({"filename":"wrap2.png","md5hash":"h","size":-4294967196,"uri":"https://img.test/wrap2.png"})", false},
     };
     std::string files;
     size_t taken = 0;
@@ -127,7 +130,7 @@ TEST_F(ResourceDownload, OnlySafeNamesHttpsAddressesAndSizesBelowTheLimitAreTake
     const std::string record = RecordText();
     EXPECT_NE(record.find("one.png"), std::string::npos);
     EXPECT_NE(record.find("edge.png"), std::string::npos);
-    for (const char* refused : {"limit.png", "zero.png", "minus.png", "up.png", "b.png", "hidden", "plain.png", "file.png"}) {
+    for (const char* refused : {"limit.png", "zero.png", "minus.png", "up.png", "b.png", "hidden", "plain.png", "file.png", "wrap"}) {
         EXPECT_EQ(record.find(refused), std::string::npos) << refused;
     }
 }

@@ -86,8 +86,8 @@ protected:
     static Kept Read() {
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         Kept kept;
-        store->TryGetInt(u"PlayerData.GameStats.BestStat.Score", kept.best);
-        store->TryGetInt(u"PlayerData.GameStats.Lifetime.NumGames", kept.games);
+        store->TryGetIntTruncating(u"PlayerData.GameStats.BestStat.Score", kept.best);
+        store->TryGetIntTruncating(u"PlayerData.GameStats.Lifetime.NumGames", kept.games);
         kept.leaderboard = UserProfile::GetInstance()->GetSPLeaderboardScore();
         kept.level = UserProfile::GetInstance()->GetNetworkUserProfile()->GetLevelIndex() + 1;
         kept.gamesGoal = GoalProgress("games");

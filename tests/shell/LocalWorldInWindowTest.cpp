@@ -391,7 +391,7 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
         Pump(60);
         EXPECT_EQ(player->CoinCount() - coinsBefore, paid) << "nothing is credited twice";
         EXPECT_EQ(TrophiesOf(player), battle.mTrophies) << "the trophies are counted once";
-        EXPECT_EQ(store->GetInt(u"PlayerData.Trophies"), battle.mTrophies) << "the player's record keeps them";
+        EXPECT_EQ(store->GetIntTruncating(u"PlayerData.Trophies"), battle.mTrophies) << "the player's record keeps them";
         ExpectRecordsAgree(("after " + std::string(battle.mShots)).c_str());
     }
     EXPECT_EQ(Applied("validateGenerateRivoriId"), 1) << "one sign-in";

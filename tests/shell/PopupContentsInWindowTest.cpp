@@ -513,7 +513,7 @@ TEST_P(PopupContentsInWindowTest, TheEnergyBarAndItsPopupSayWhenTheEnergyIsFull)
 TEST_P(PopupContentsInWindowTest, TheDailyChallengeShowsItsObjectiveTimeAndPrizeAndTheGameItsObjective) {
     using Zazi::RivoriApp::PaloLayerDailyChallengeView;
     // The shipped game time, which the challenge's rules keep.
-    ASSERT_EQ(JsonSettingsStore::GetInstance()->GetInt(u"CoreMechanicsCoefficients.GameTimeInMs"), 120000);
+    ASSERT_EQ(JsonSettingsStore::GetInstance()->GetIntTruncating(u"CoreMechanicsCoefficients.GameTimeInMs"), 120000);
     auto* menu = ViewNode(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
     ASSERT_NE(menu, nullptr);
     auto* panel = dynamic_cast<PaloLayerDailyChallengeView*>(menu->getChildByName(PaloLayerDailyChallengeView::kNodeName));

@@ -169,7 +169,7 @@ TEST_F(PowerUpSelectionInWindowTest, TwoPowerUpsClickedIntoTheConsoleGoIntoTheGa
         Zazi::Json::JsonDomObject* uses = JsonSettingsStore::GetInstance()->FindArrayItemByInt(
             player->PlayerArray(u"GameStats.Lifetime.Helpers"), u"Id", uId);
         ASSERT_NE(uses, nullptr) << uId;
-        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetInt(u"NumUses", uses), 1) << uId;
+        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntTruncating(u"NumUses", uses), 1) << uId;
     }
     EXPECT_EQ(session->GetPowerUpInSlot(0)->GetUId(), first);
     EXPECT_EQ(session->GetPowerUpInSlot(1)->GetUId(), second);
@@ -186,7 +186,7 @@ TEST_F(PowerUpSelectionInWindowTest, TwoPowerUpsClickedIntoTheConsoleGoIntoTheGa
         Zazi::Json::JsonDomObject* uses = JsonSettingsStore::GetInstance()->FindArrayItemByInt(
             player->PlayerArray(u"GameStats.Lifetime.Helpers"), u"Id", uId);
         ASSERT_NE(uses, nullptr) << uId << " after a restart";
-        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetInt(u"NumUses", uses), 1) << uId << " after a restart";
+        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntTruncating(u"NumUses", uses), 1) << uId << " after a restart";
     }
 }
 

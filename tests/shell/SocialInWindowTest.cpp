@@ -243,13 +243,13 @@ TEST_F(SocialInWindowTest, TheViralLoginPopupSignsInToTheSandboxAndTheFriendsPic
     EXPECT_EQ(std::string(rewardCoins->getString().c_str()), "250");
     EXPECT_GT(ShootWhole("social-1-viral-login.png", ShellTest::kMenuConsoleRim), 500) << "the popup's gold rim shows";
     int32_t shownAt = 0;
-    JsonSettingsStore::GetInstance()->TryGetIntNarrow("DeviceSettings.ViralPopups.FBLogin.PopupShownAtLevel", shownAt);
+    JsonSettingsStore::GetInstance()->TryGetIntNarrowTruncating("DeviceSettings.ViralPopups.FBLogin.PopupShownAtLevel", shownAt);
     EXPECT_EQ(shownAt, 5) << "recorded as shown at level 5";
 
     // Its login button asks the sandbox's question, which names the sandbox's player and the
     // coins this first sign-in pays (a game server is set, and the coefficients pay 250); its yes
     // signs in, the popups close.
-    ASSERT_EQ(JsonSettingsStore::GetInstance()->GetInt(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin"), 250);
+    ASSERT_EQ(JsonSettingsStore::GetInstance()->GetIntTruncating(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin"), 250);
     ClickNode(states->getChildByName("Button_FB"));
     ASSERT_TRUE(OnlineFramesUntil([&] { return SandboxQuestion() != nullptr && !Scenes()->IsTransitionBusy(); })) << "the sandbox asks first";
     EXPECT_FALSE(SocialNetworkWrapper::GetInstance()->IsLoggedIn()) << "nothing is signed in before the player's yes";

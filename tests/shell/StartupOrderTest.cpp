@@ -267,7 +267,7 @@ protected:
 
 TEST_F(SecondLaunch, TheStoredLanguageIsKept) {
     int32_t language = -1;
-    ASSERT_TRUE(JsonSettingsStore::GetInstance()->TryGetInt(u"DeviceSettings.Language", language));
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->TryGetIntTruncating(u"DeviceSettings.Language", language));
     EXPECT_EQ(language, 3);
 }
 

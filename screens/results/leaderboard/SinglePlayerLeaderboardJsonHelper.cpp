@@ -2,6 +2,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -67,8 +68,8 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
         Json::JsonDomNode* band = JsonUtil::GetArrayElement(bands, i);
         int32_t minScore = 0;
         int32_t maxScore = 0;
-        JsonUtil::GetInt(JsonUtil::GetMember(band, "MinScore"), minScore);
-        JsonUtil::GetInt(JsonUtil::GetMember(band, "MaxScore"), maxScore);
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(band, "MinScore"), INT32_MIN, INT32_MAX, minScore, "MinScore");
+        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(band, "MaxScore"), INT32_MIN, INT32_MAX, maxScore, "MaxScore");
         if (minScore <= average && average <= maxScore) {
             ReadBand(band);
             break;
@@ -105,7 +106,7 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
 
 void SinglePlayerLeaderboardJsonHelper::ReadBand(Json::JsonDomNode* band) {
     mBand = 0;
-    JsonUtil::GetInt(JsonUtil::GetMember(band, "Band"), mBand);
+    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(band, "Band"), INT32_MIN, INT32_MAX, mBand, "Band");
     mScoreChallengeMultiplier = BandMultiplier(band, "ScoreChallengeMultiplier");
     mResetRewardMultiplier = BandMultiplier(band, "ResetRewardMultiplier");
     mRankUpRewardMultiplier = BandMultiplier(band, "RankUpRewardMultiplier");

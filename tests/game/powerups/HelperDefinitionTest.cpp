@@ -152,6 +152,26 @@ TEST_F(HelperDefinitionTest, AFullEntryFillsEveryValue) {
     EXPECT_EQ(Text(helper.GetLegal()), "Legal text");
 }
 
+// The helper file can be replaced by a download: a negative price would pay the player for
+// buying, negative free uses would take uses away, and a number beyond 32 bits must not pass as its
+// low bits. Each such value is refused and the default (or nothing) stands.
+TEST_F(HelperDefinitionTest, ValuesOutsideTheirKindAreRefused) {
+    FervoHelper helper(117, Entry(R"({"price": -5000, "numFreePurchaseUses": -3, "numFreePOWUses": 2147483647,
+"numFreeUses": 4294967301, "xp": -40, "numFreeUnlockByGrindUses": 10000, "frequency": 4294967300,
+"colorR": 256, "colorG": -1, "typeId": 4294967313, "discountPercent": [-10, 4294967321, 30, 101]})"));
+    EXPECT_EQ(helper.GetPrice(), 0);
+    EXPECT_EQ(helper.GetNumFreePurchaseUses(), FervoHelper::kDefaultNumFreePurchaseUses);
+    EXPECT_EQ(helper.GetNumFreePOWUses(), FervoHelper::kDefaultNumFreePOWUses);
+    EXPECT_EQ(helper.GetNumFreeUses(), FervoHelper::kDefaultNumFreeUses);
+    EXPECT_EQ(helper.GetNumFreeUnlockByGrindUses(), FervoHelper::kDefaultNumFreeUnlockByGrindUses);
+    EXPECT_EQ(helper.GetXp(), FervoHelper::kDefaultXp);
+    EXPECT_EQ(helper.GetFrequency(), 0);
+    EXPECT_EQ(helper.GetColorR(), 0);
+    EXPECT_EQ(helper.GetColorG(), 0);
+    EXPECT_EQ(helper.GetTypeId(), 0);
+    EXPECT_EQ(PercentValues(helper.GetDiscountPercents()), (std::vector<int32_t>{30}));
+}
+
 TEST_F(HelperDefinitionTest, AReloadBringsBackTheDefaultsOfKeysThatDisappeared) {
     FervoHelper helper(117, Entry(kFullEntry));
     helper.SetAwardValue(30);

@@ -112,7 +112,7 @@ protected:
             EXPECT_NE(nullptr, node);
             if (!node) continue;
             int32_t old = 0;
-            EXPECT_TRUE(store->TryGetInt(key, old, node)) << "the shipped definition has every key we change";
+            EXPECT_TRUE(store->TryGetIntTruncating(key, old, node)) << "the shipped definition has every key we change";
             shipped.push_back({key, old});
             EXPECT_TRUE(store->SetInt(key, value, node));
         }

@@ -298,6 +298,28 @@ TEST_F(GoalRecordReaderTest, ATournamentTracksTheStatisticItsTaskTypeNames) {
     }
 }
 
+// The player's tournament score from the server is the best a new game must beat: one beyond 32
+// bits is not kept as its low bits (99999999999 as 1215752191), nor one below zero; the change of
+// rank may be negative.
+TEST_F(GoalRecordReaderTest, ATournamentScoreOutsideItsKindIsNotKept) {
+    const struct {
+        const char* mValue;
+        int32_t mKept;
+    } rows[] = {{"1200", 1200}, {"99999999999", -1}, {"4294967396", -1}, {"-5", -1}, {"1000000000", -1}, {"999999999", 999999999}};
+    for (const auto& row : rows) {
+        PutContainer(u"Tournaments", std::string(R"({"tournaments": [{"id": 5, "tieBreakTimeSecs": 4294967306, "entryCost": -50}]})"));
+        PutContainer(u"Player", std::string(R"({"value": )") + row.mValue + R"(, "change": -3, "totalPlayers": 4294967297})");
+        Zazi::RivoriApp::Tournament tournament;
+        GoalRecordReader::ReadTournament(tournament, mRules, FirstRecord(u"Tournaments.tournaments"),
+                                         JsonSettingsStore::GetInstance()->GetRoot(u"Player"));
+        EXPECT_EQ(tournament.mValue, row.mKept) << row.mValue << ": refused, no score is known";
+        EXPECT_EQ(tournament.mChange, -3);
+        EXPECT_EQ(tournament.mTotalPlayers, 0);
+        EXPECT_EQ(tournament.mTieBreakTimeSecs, 0);
+        EXPECT_EQ(tournament.mEntryCost, 0);
+    }
+}
+
 // The local world's tournaments (tests/peers/world/world.json) name statistics a game counts.
 TEST_F(GoalRecordReaderTest, TheLocalWorldsTournamentsTrackAStatisticOfTheGame) {
     std::ifstream file(std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json");

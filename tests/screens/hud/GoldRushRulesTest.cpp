@@ -85,7 +85,7 @@ TEST_F(GoldRushDataTest, TheTimeLimitIsWholeMinutesAClockOrSeconds) {
     }
     // The standard game's time follows its coefficient; a time below zero reads as none.
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    const int32_t standard = store->GetInt(u"CoreMechanicsCoefficients.GameTimeInMs");
+    const int32_t standard = store->GetIntTruncating(u"CoreMechanicsCoefficients.GameTimeInMs");
     ASSERT_TRUE(store->SetIntExisting(u"CoreMechanicsCoefficients.GameTimeInMs", 90000));
     mSession.SetCustomRules(new Zazi::RivoriCore::CustomRules());
     EXPECT_EQ(std::string(GoldRushRules::GetTimeLimitText().c_str()), "1:30");

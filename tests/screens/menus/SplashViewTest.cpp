@@ -226,7 +226,7 @@ TEST_F(SplashViewTest, TheLoginOfferEndsAfterItsLimitOfGuestChoices) {
         // Either way the splash leaves, and the guest choices are counted.
         EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kLeaving) << start;
         int32_t count = -1;
-        Store()->TryGetInt(u"DeviceSettings.NumOfTimesUserPressedLater", count);
+        Store()->TryGetIntTruncating(u"DeviceSettings.NumOfTimesUserPressedLater", count);
         EXPECT_EQ(count, row.countAfter) << start;
         EXPECT_TRUE(mSent.Heard(923)) << start;
     }

@@ -259,13 +259,13 @@ TEST_F(PlayConsoleTest, TheWalletAndTheInventoryAreSavedBeforeTheGameStarts) {
     Zazi::RivoriApp::PlayerWalletCounters::DestroyInstance();
     JsonSettingsStore::DestroyInstance();
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->LoadFromDocumentsOrCaches(u"PlayerData.json")) << "PlayerData was saved";
-    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetInt(u"PlayerData.Coins"), 601);
+    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntTruncating(u"PlayerData.Coins"), 601);
     Zazi::Json::JsonDomArray* inventory = JsonSettingsStore::GetInstance()->GetArray(u"PlayerData.HelperInventory");
     ASSERT_NE(inventory, nullptr);
     for (int32_t uId : {100, 103}) {
         Zazi::Json::JsonDomObject* entry = JsonSettingsStore::GetInstance()->FindArrayItemByInt(inventory, u"Id", uId);
         ASSERT_NE(entry, nullptr) << uId;
-        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetInt(u"Quantity", entry), 2) << uId << ": three bought, one spent";
+        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntTruncating(u"Quantity", entry), 2) << uId << ": three bought, one spent";
     }
 }
 

@@ -118,7 +118,7 @@ protected:
         return entry ? entry->GetQuantity() : 0;
     }
     static std::string TextOf(palo2d::ui::Text* text) { return text ? text->getString().c_str() : "(none)"; }
-    int32_t LastKnown() { return Store()->GetInt(u"DeviceSettings.LastKnownWeeklyPowerUpId"); }
+    int32_t LastKnown() { return Store()->GetIntTruncating(u"DeviceSettings.LastKnownWeeklyPowerUpId"); }
 
     Zazi::RivoriApp::FervoHelperCatalog mCatalog;
     HeardPurchases mPurchases;

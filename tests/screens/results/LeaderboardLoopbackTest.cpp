@@ -39,7 +39,7 @@ TEST_F(LeaderboardLoopback, TheAnswerOfTheTestBackendIsStoredAndRebuildsTheBoard
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_FALSE(Manager()->IsRequestInFlight());
-    EXPECT_EQ(Store()->GetInt(u"DeviceSettings.SPLeaderboardResponse.currentSPLBScore.Score"), 640);
+    EXPECT_EQ(Store()->GetIntTruncating(u"DeviceSettings.SPLeaderboardResponse.currentSPLBScore.Score"), 640);
     ASSERT_NE(Current()->GetPlayerEntry(), nullptr);
     EXPECT_EQ(Current()->GetPlayerEntry()->mPrimaryValue, 640);
     EXPECT_EQ(Current()->CountRankedEntries(), 11);

@@ -175,8 +175,8 @@ TEST_F(ShippedLeaderboardData, TheListsCoverTenRowsEveryAverageHasABandAndTheTop
     int64_t next = 0;
     for (int32_t i = 0; i < JsonUtil::GetArraySize(bands); ++i) {
         int32_t minScore = -1, maxScore = -1;
-        ASSERT_TRUE(JsonUtil::GetInt(JsonUtil::GetMember(JsonUtil::GetArrayElement(bands, i), "MinScore"), minScore));
-        ASSERT_TRUE(JsonUtil::GetInt(JsonUtil::GetMember(JsonUtil::GetArrayElement(bands, i), "MaxScore"), maxScore));
+        ASSERT_TRUE(JsonUtil::GetIntTruncating(JsonUtil::GetMember(JsonUtil::GetArrayElement(bands, i), "MinScore"), minScore));
+        ASSERT_TRUE(JsonUtil::GetIntTruncating(JsonUtil::GetMember(JsonUtil::GetArrayElement(bands, i), "MaxScore"), maxScore));
         EXPECT_EQ(minScore, next) << i;
         next = static_cast<int64_t>(maxScore) + 1;
         averages.push_back(minScore);

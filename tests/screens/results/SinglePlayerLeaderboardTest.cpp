@@ -368,7 +368,7 @@ TEST_F(LeaderboardRequests, EveryEndOfARequestLetsTheNextOneGoAndOnlyAnAnswerIsS
         ASSERT_EQ(LeaderboardPosts(), 1);
         EXPECT_EQ(Manager()->IsRequestInFlight(), !row.mEnded);
         int32_t stored = -1;
-        Store()->TryGetInt(u"DeviceSettings.SPLeaderboardResponse.currentSPLBScore.Score", stored);
+        Store()->TryGetIntTruncating(u"DeviceSettings.SPLeaderboardResponse.currentSPLBScore.Score", stored);
         EXPECT_EQ(stored, row.mStored ? 300 : -1);
         // An ended request rebuilds the boards, from the answer or from what was stored.
         EXPECT_EQ(BoardMessages(SinglePlayerLeaderboardManager::kMessageLeaderboardsRebuilt), row.mEnded ? 1 : 0);
@@ -463,16 +463,16 @@ TEST_F(LeaderboardRequests, AnotherPlayerOnTheDeviceTakesThePreviousScoreAndRank
     ASSERT_GT(rank, 0);
     EXPECT_EQ(Manager()->GetPreviousScore(), 250);
     EXPECT_EQ(Store()->GetString(u"DeviceSettings.UserId"), "77");
-    EXPECT_EQ(Store()->GetInt(u"DeviceSettings.SPLBUserPreviousScore"), 250);
+    EXPECT_EQ(Store()->GetIntTruncating(u"DeviceSettings.SPLBUserPreviousScore"), 250);
     // Now the stored values are this player's.
     Store()->SetInt(u"DeviceSettings.SPLBUserPreviousRank", 4);
     EXPECT_EQ(Manager()->GetPreviousRank(), 4);
 
     Manager()->SetEndGameEventPending(true);
     Manager()->StorePreviousRankAndScore(10, false);
-    EXPECT_EQ(Store()->GetInt(u"DeviceSettings.SPLBUserPreviousScore"), 250);
+    EXPECT_EQ(Store()->GetIntTruncating(u"DeviceSettings.SPLBUserPreviousScore"), 250);
     Manager()->StorePreviousRankAndScore(10, true);
-    EXPECT_EQ(Store()->GetInt(u"DeviceSettings.SPLBUserPreviousScore"), 10);
+    EXPECT_EQ(Store()->GetIntTruncating(u"DeviceSettings.SPLBUserPreviousScore"), 10);
 }
 
 TEST_F(LeaderboardRequests, TheManagerLeavesTheStoredTimestampAtZero) {

@@ -59,6 +59,25 @@ TEST_F(NotesFixture, AViralListReplacesTutorialNotesOneToFiveSkipsUnknownNamesAn
     EXPECT_FALSE(Notes().IsPending(2));
 }
 
+// The notes file is replaceable: a delay is read at its full width through the time rule, so that
+// 4294967306 minutes is no 10-minute note and a negative delay none at all.
+TEST_F(NotesFixture, ANoteDelayOutsideTheTimeRuleSchedulesNothing) {
+    SetContainer(u"LocalPushNotes", R"({
+        "PreViralPopup": {"pushNotes": [
+            {"notificationID": "tutorialPushNote1", "body": "wrapped", "alert": "Play", "iconBadgeNumber": 4294967299, "time": 4294967306},
+            {"notificationID": "tutorialPushNote2", "body": "negative", "alert": "Play", "time": -10},
+            {"notificationID": "tutorialPushNote3", "body": "beyond", "alert": "Play", "time": 9223372036854775807},
+            {"notificationID": "energyPushNote", "body": "fair", "alert": "Go", "iconBadgeNumber": -2, "time": 90}]},
+        "PostViralPopup": {"pushNotes": []}})");
+    Manager()->ScheduleViralPopupNotes(false);
+    const auto pending = Notes().Pending();
+    std::vector<uint32_t> ids;
+    for (const auto& entry : pending) ids.push_back(entry.first);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{10}));
+    EXPECT_EQ(Notes().FireTime(10), TextAfter(90 * 60));
+    EXPECT_EQ(pending.at(10).mBadgeNumber, 0);
+}
+
 TEST_F(NotesFixture, BuiltInNotesFireAfterTheirDelayAndANewerOneReplacesThePendingOne) {
     struct Row {
         const char* mName;
@@ -119,7 +138,7 @@ TEST_F(NotesFixture, RewardNotesCountTheirOwnIdsAndAreCancelledTogether) {
     for (const auto& entry : Notes().Pending()) ids.push_back(entry.first);
     EXPECT_EQ(ids, (std::vector<uint32_t>{1114, 1115, 1116}));
     int32_t count = 0;
-    Store()->TryGetIntNarrow(NotificationManager::kGlobalRewardsCountKey, count);
+    Store()->TryGetIntNarrowTruncating(NotificationManager::kGlobalRewardsCountKey, count);
     EXPECT_EQ(count, 3);
     // A note of another kind keeps its place.
     Manager()->ScheduleEnergyFullNote(60);

@@ -29,7 +29,11 @@ TEST(HelperInventory, AStockNeverGoesBelowZeroAndTheServerHearsTheChangeMade) {
     };
     const Row rows[] = {
         {3, 2, 5, 2},        {5, -5, 0, -5},      {0, -1, 0, 0},          {2, -5, 0, -2},
-        {3, 0, 3, 0},        {0, INT_MIN, 0, 0},  {INT_MAX - 1, 5, INT_MAX, 5}, {-2, -1, -2, 0},
+        {3, 0, 3, 0},        {0, INT_MIN, 0, 0},  {-2, -1, -2, 0},
+        // A gain stops at the helper uses' ceiling, which a loaded save keeps too; a stock above
+        // it (an old save's) is not taken down by a gain.
+        {9990, 5, 9995, 5},  {9997, 5, 9999, 2},  {9999, 1, 9999, 0},   {INT_MAX - 1, 5, INT_MAX - 1, 0},
+        {0, INT_MAX, 9999, 9999},
     };
     for (const Row& row : rows) {
         commands.Clear();

@@ -35,7 +35,7 @@ protected:
         Session()->SetSelectedFinisher(Helper(kFinisher));
         Send(InventoryRefundManager::kMsgGameLaunched);
     }
-    static int32_t Device(const char16_t* key) { return Store()->GetInt(key); }
+    static int32_t Device(const char16_t* key) { return Store()->GetIntTruncating(key); }
     std::filesystem::path DeviceSettingsFile() const {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(mHome)) {
             if (entry.path().filename().string().rfind("DeviceSettings", 0) == 0) return entry.path();
