@@ -66,8 +66,7 @@ void AwardFreeSpinCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode*
         int64_t next = 0;
         if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "spins"), OutsideAmount::Kind::kSpins, spins, "free spin answer"))
             profile->SetSpins(spins);
-        if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "NextFreeSpinTime"), next) &&
-            OutsideAmount::Time(next, OutsideAmount::Kind::kMilliseconds, next, "free spin answer"))
+        if (OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextFreeSpinTime"), OutsideAmount::Kind::kMilliseconds, next, "free spin answer"))
             profile->SetNextFreeSpinTime(next);
     }
     SendMessage(kMessageAwarded);
@@ -104,8 +103,7 @@ void ResetDailyBonusBoardCommand::HandleResponse(int32_t resultCode, Json::JsonD
         int64_t time = 0;
         if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "BonusSquares"), Kind::kSquareMask, value, "board reset answer"))
             profile->SetBonusSquares(value);
-        if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "NextBoardResetTime"), time) &&
-            OutsideAmount::Time(time, Kind::kMilliseconds, time, "board reset answer"))
+        if (OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextBoardResetTime"), Kind::kMilliseconds, time, "board reset answer"))
             profile->SetNextBoardResetTime(time);
         // -1 is no premium board; any other start is a moment.
         if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "PremiumBoardStartTime"), time) &&
