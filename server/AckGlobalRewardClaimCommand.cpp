@@ -66,7 +66,8 @@ void AwardFreeSpinCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode*
         int64_t next = 0;
         if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "spins"), OutsideAmount::Kind::kSpins, spins, "free spin answer"))
             profile->SetSpins(spins);
-        if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "NextFreeSpinTime"), next)) profile->SetNextFreeSpinTime(next);
+        if (OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextFreeSpinTime"), OutsideAmount::Kind::kMilliseconds, next, "free spin answer"))
+            profile->SetNextFreeSpinTime(next);
     }
     SendMessage(kMessageAwarded);
 }
@@ -102,8 +103,12 @@ void ResetDailyBonusBoardCommand::HandleResponse(int32_t resultCode, Json::JsonD
         int64_t time = 0;
         if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "BonusSquares"), Kind::kSquareMask, value, "board reset answer"))
             profile->SetBonusSquares(value);
-        if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "NextBoardResetTime"), time)) profile->SetNextBoardResetTime(time);
-        if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "PremiumBoardStartTime"), time)) profile->SetPremiumBoardStartTime(time);
+        if (OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextBoardResetTime"), Kind::kMilliseconds, time, "board reset answer"))
+            profile->SetNextBoardResetTime(time);
+        // -1 is no premium board; any other start is a moment.
+        if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "PremiumBoardStartTime"), time) &&
+            (time == -1 || OutsideAmount::Time(time, Kind::kMilliseconds, time, "board reset answer")))
+            profile->SetPremiumBoardStartTime(time);
         if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "UpgradedBonusSquares"), Kind::kSquareMask, value, "board reset answer"))
             profile->SetUpgradedBonusSquares(value);
         if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "SpinsInStreak"), Kind::kSpins, value, "board reset answer"))

@@ -12,6 +12,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageRC.h"
 #include "runtime/MessageServer.h"
+#include "runtime/Trace.h"
 #include "server/AppEngineCommandFactory.h"
 #include "server/AppEngineCommandHandler.h"
 #include "server/BackendSettings.h"
@@ -21,7 +22,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace Zazi::RivoriApp::NARC {
 
@@ -61,78 +64,164 @@ kelvstl::string16 PendingKey(const char16_t* group, const Json::JsonDomText& nam
     return key;
 }
 
-// One figure of a record command laid over the record: a delta adds to the record's figure, an
-// absolute value replaces it. A figure the record does not hold is left to the player's own,
-// which the profile keeps when the record replaces it and which already holds the change.
-void LayPendingFigure(JsonSettingsStore* store, Json::JsonDomNode* target, const kelvstl::string16& key, Json::JsonDomNode* field) {
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? INT64_MIN : INT64_MAX;
+    return sum;
+}
+
+// One figure a record command carries: where it sits in a record (a name the same in every
+// record, so that figures of several commands and of two records can be matched), whether it
+// replaces or adds, its value, and its integer node in the record walked (null when absent).
+struct PendingFigure {
+    kelvstl::string16 mPlace;
+    bool mAbsolute;
+    int64_t mValue;
+    Json::JsonDomInteger* mNode;
+};
+
+Json::JsonDomInteger* FigureNode(JsonSettingsStore* store, Json::JsonDomNode* target, const kelvstl::string16& key) {
+    // A spin used is one spin fewer in the record's spins.
+    const char16_t* name = key == u"usedSpins" ? u"Spins" : key.c_str();
+    Json::JsonDomNode* figure = target ? store->FindNode(name, target, true) : nullptr;
+    if (!figure || figure->mKind != Json::JsonDomNode::kKindInteger) return nullptr;
+    return static_cast<Json::JsonDomInteger*>(figure);
+}
+
+template <typename Visit>
+void VisitFigure(JsonSettingsStore* store, Json::JsonDomNode* target, const kelvstl::string16& place, const kelvstl::string16& key,
+                 Json::JsonDomNode* field, Visit& visit) {
     kelvstl::string type;
     int64_t value = 0;
     if (!JsonUtil::GetString(JsonUtil::GetMember(field, "type"), type) || !JsonUtil::GetInt64(JsonUtil::GetMember(field, "value"), value)) return;
-    const char16_t* name = key.c_str();
-    // A spin used is one spin fewer in the record's spins.
-    if (key == u"usedSpins") name = u"Spins";
-    Json::JsonDomNode* figure = store->FindNode(name, target, true);
-    if (!figure || figure->mKind != Json::JsonDomNode::kKindInteger) return;
-    int64_t& held = static_cast<Json::JsonDomInteger*>(figure)->mValue;
-    if (type == "abs") held = value;
-    else if (type == "delta" && __builtin_add_overflow(held, value, &held)) held = value < 0 ? INT64_MIN : INT64_MAX;
+    if (type != "abs" && type != "delta") return;
+    kelvstl::string16 where = place;
+    where += u'/';
+    where += key == u"usedSpins" ? kelvstl::string16(u"Spins") : key;
+    visit(PendingFigure{where, type == "abs", value, FigureNode(store, target, key)});
 }
 
-// The record changes this game has queued and not yet sent (the record the server answers with
-// holds what it was sent, not these), laid over the record before it replaces the player's, so
-// that a record never takes what the player earned here meanwhile. The record then passes the
-// amount rule as any other.
-void LayPendingRecordChangesOver(Json::JsonDomNode* record, const AppEngineCommandSweeperImpl& sweeper) {
+// Each figure the record command carries, with its node in the record given (the record an
+// answer brings, or the one the player holds).
+template <typename Visit>
+void ForEachFigure(CommandBase* command, Json::JsonDomNode* record, Visit visit) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    for (CommandBase* command : CommandManager::GetInstance()->GetQueuedCommands()) {
-        if (!dynamic_cast<PlayerCommandBase*>(command) || !sweeper.HandlesType(command->GetTypeId())) continue;
-        JsonUtil::StringJsonWriter writer;
-        command->WriteJson(writer);
-        const kelvstl::string text = writer.GetText();
-        JsonUtil::JsonDocument document;
-        JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
-        Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
-        kelvstl::string name;
-        JsonUtil::GetString(JsonUtil::GetMember(root, "cmd"), name);
-        Json::JsonDomObject* obj = JsonUtil::AsObject(JsonUtil::GetMember(root, "obj"));
-        if (!obj) continue;
-        for (const PendingRecordPlace& place : kPendingRecordPlaces) {
-            if (name != place.mCommand) continue;
-            if (place.mGroup) {
-                Json::JsonDomNode* group = *place.mGroup ? store->FindNode(place.mGroup, record, true) : record;
-                if (!group) continue;
-                for (const Json::JsonDomObjectValue& member : obj->mMembers) {
-                    if (!member.mNode || !JsonUtil::AsObject(member.mNode)) continue;
-                    if (JsonUtil::HasMember(member.mNode, "type")) {
-                        LayPendingFigure(store, group, PendingKey(nullptr, member.mName), member.mNode);
-                        continue;
-                    }
-                    // A group of the record (the level's figures, say), figure by figure.
-                    const kelvstl::string16 inner = PendingKey(nullptr, member.mName);
-                    Json::JsonDomNode* held = store->FindNode(inner.c_str(), group, true);
-                    if (!held) continue;
-                    for (const Json::JsonDomObjectValue& figure : member.mNode->AsJsonDomObject()->mMembers)
-                        if (figure.mNode) LayPendingFigure(store, held, PendingKey(nullptr, figure.mName), figure.mNode);
+    JsonUtil::StringJsonWriter writer;
+    command->WriteJson(writer);
+    const kelvstl::string text = writer.GetText();
+    JsonUtil::JsonDocument document;
+    JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+    Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
+    kelvstl::string name;
+    JsonUtil::GetString(JsonUtil::GetMember(root, "cmd"), name);
+    Json::JsonDomObject* obj = JsonUtil::AsObject(JsonUtil::GetMember(root, "obj"));
+    if (!obj) return;
+    for (const PendingRecordPlace& place : kPendingRecordPlaces) {
+        if (name != place.mCommand) continue;
+        if (place.mGroup) {
+            Json::JsonDomNode* group = *place.mGroup ? (record ? store->FindNode(place.mGroup, record, true) : nullptr) : record;
+            for (const Json::JsonDomObjectValue& member : obj->mMembers) {
+                if (!member.mNode || !JsonUtil::AsObject(member.mNode)) continue;
+                const kelvstl::string16 inner = PendingKey(nullptr, member.mName);
+                if (JsonUtil::HasMember(member.mNode, "type")) {
+                    VisitFigure(store, group, place.mGroup, inner, member.mNode, visit);
+                    continue;
                 }
-            } else {
-                Json::JsonDomArray* changes = JsonUtil::GetArrayMember(obj, kelvstl::string(place.mList, place.mList + std::char_traits<char16_t>::length(place.mList)).c_str());
-                Json::JsonDomArray* entries = store->GetArray(place.mListIn, record, true);
-                if (!changes || !entries) continue;
-                for (Json::JsonDomNode* change : changes->mElements) {
-                    int64_t id = 0;
-                    if (!JsonUtil::GetInt64(JsonUtil::GetMember(change, "Id"), id) || id < INT32_MIN || id > INT32_MAX) continue;
-                    Json::JsonDomObject* entry = store->FindArrayItemByInt(entries, u"Id", static_cast<int32_t>(id));
-                    Json::JsonDomObject* fields = JsonUtil::AsObject(change);
-                    if (!entry || !fields) continue;
-                    for (const Json::JsonDomObjectValue& figure : fields->mMembers)
-                        if (figure.mNode && JsonUtil::AsObject(figure.mNode)) LayPendingFigure(store, entry, PendingKey(nullptr, figure.mName), figure.mNode);
-                }
+                // A group of the record (the level's figures, say), figure by figure.
+                Json::JsonDomNode* held = group ? store->FindNode(inner.c_str(), group, true) : nullptr;
+                const kelvstl::string16 within = PendingKey(place.mGroup, member.mName);
+                for (const Json::JsonDomObjectValue& figure : member.mNode->AsJsonDomObject()->mMembers)
+                    if (figure.mNode) VisitFigure(store, held, within, PendingKey(nullptr, figure.mName), figure.mNode, visit);
+            }
+        } else {
+            Json::JsonDomArray* changes = JsonUtil::GetArrayMember(obj, kelvstl::string(place.mList, place.mList + std::char_traits<char16_t>::length(place.mList)).c_str());
+            Json::JsonDomArray* entries = record ? store->GetArray(place.mListIn, record, true) : nullptr;
+            if (!changes) continue;
+            for (Json::JsonDomNode* change : changes->mElements) {
+                int64_t id = 0;
+                Json::JsonDomObject* fields = JsonUtil::AsObject(change);
+                if (!fields || !JsonUtil::GetInt64(JsonUtil::GetMember(change, "Id"), id) || id < INT32_MIN || id > INT32_MAX) continue;
+                Json::JsonDomObject* entry = entries ? store->FindArrayItemByInt(entries, u"Id", static_cast<int32_t>(id)) : nullptr;
+                kelvstl::string16 within = place.mListIn;
+                within += u'#';
+                for (char c : std::to_string(id)) within += static_cast<char16_t>(c);
+                for (const Json::JsonDomObjectValue& figure : fields->mMembers)
+                    if (figure.mNode && JsonUtil::AsObject(figure.mNode)) VisitFigure(store, entry, within, PendingKey(nullptr, figure.mName), figure.mNode, visit);
             }
         }
     }
 }
 
+void LayFigure(const PendingFigure& figure) {
+    // A figure the record does not hold is left to the player's own, which the profile keeps
+    // when the record replaces it and which already holds the change.
+    if (!figure.mNode) return;
+    figure.mNode->mValue = figure.mAbsolute ? figure.mValue : SaturatingAdd(figure.mNode->mValue, figure.mValue);
+}
+
 } // namespace
+
+// Every record change the server has not confirmed, laid over the record an answer brings before
+// it replaces the player's, so that a record never takes what the player did here: the changes
+// still queued, and those of the batch in flight when the answer refuses the batch or lists
+// their command as failed. A change the answer confirms is the server's, and its record holds
+// it; one that does not (a record read before the batch was applied, or a broken server) still
+// may not take it back: each figure such a change moved stays at least where the player's
+// confirmed history puts it, what the player holds less what is still unconfirmed. The record
+// then passes the amount rule as any other.
+void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* record, Json::JsonDomNode* commands, int32_t count, bool accepted) {
+    CommandManager* manager = CommandManager::GetInstance();
+    std::vector<CommandBase*> confirmed;
+    std::vector<CommandBase*> unconfirmed;
+    for (CommandBase* command : manager->GetInFlightCommands()) {
+        if (!dynamic_cast<PlayerCommandBase*>(command) || !OwnsInFlightType(command->GetTypeId())) continue;
+        (accepted && !IsListedAsFailed(command, commands, count) ? confirmed : unconfirmed).push_back(command);
+    }
+    for (CommandBase* command : manager->GetQueuedCommands())
+        if (dynamic_cast<PlayerCommandBase*>(command) && HandlesType(command->GetTypeId())) unconfirmed.push_back(command);
+
+    if (!confirmed.empty()) {
+        std::map<kelvstl::string16, int64_t> pending;
+        for (CommandBase* command : unconfirmed)
+            ForEachFigure(command, nullptr, [&](const PendingFigure& figure) {
+                if (!figure.mAbsolute) pending[figure.mPlace] = SaturatingAdd(pending[figure.mPlace], figure.mValue);
+            });
+        std::map<kelvstl::string16, int64_t> floors;
+        Json::JsonDomNode* held = JsonSettingsStore::GetInstance()->GetRoot(u"PlayerData");
+        for (CommandBase* command : confirmed)
+            ForEachFigure(command, held, [&](const PendingFigure& figure) {
+                if (!figure.mAbsolute && figure.mNode) floors[figure.mPlace] = SaturatingAdd(figure.mNode->mValue, -pending[figure.mPlace]);
+            });
+        for (CommandBase* command : confirmed)
+            ForEachFigure(command, record, [&](const PendingFigure& figure) {
+                const auto floor = floors.find(figure.mPlace);
+                if (figure.mAbsolute || !figure.mNode || floor == floors.end() || figure.mNode->mValue >= floor->second) return;
+                ZAZI_TRACE(Trace::kTraceKindTrace, "AppEngineCommandSweeper", 0, "a record below the confirmed changes was raised to them");
+                figure.mNode->mValue = floor->second;
+            });
+    }
+    for (CommandBase* command : unconfirmed) ForEachFigure(command, record, LayFigure);
+}
+
+// Whether the answer's entry for the command (the first of its type in flight, as answers are
+// matched) says it failed.
+bool AppEngineCommandSweeperImpl::IsListedAsFailed(const CommandBase* command, Json::JsonDomNode* commands, int32_t count) const {
+    CommandManager* manager = CommandManager::GetInstance();
+    for (int32_t i = 0; i < count; ++i) {
+        Json::JsonDomNode* entry = JsonUtil::GetArrayElement(commands, i);
+        kelvstl::string name;
+        kelvstl::string result;
+        JsonUtil::GetString(JsonUtil::GetMember(entry, "cmd"), name);
+        Json::JsonDomNode* obj = JsonUtil::GetMember(entry, "obj");
+        if (!obj || obj->mKind == Json::JsonDomNode::kKindNull) continue;
+        const int32_t typeId = manager->GetCommandId(name.c_str());
+        if (typeId != command->GetTypeId() || manager->FindInFlight(typeId) != command) continue;
+        JsonUtil::GetString(JsonUtil::GetMember(entry, "result"), result);
+        const int32_t code = ParseResultCode(result.c_str());
+        if (code != kResultSuccess && code != kResultWarning) return true;
+    }
+    return false;
+}
 
 AppEngineCommandSweeperImpl::AppEngineCommandSweeperImpl() : mAnswer(kResponseBufferBytes) {
     mSweeperName = "AppEngineCommandSweeper";
@@ -360,7 +449,7 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     NetworkUserProfile* profile = SweeperProfile();
     Json::JsonDomNode* playerProfile = JsonUtil::GetMember(root, "playerProfile");
     if (JsonUtil::AsObject(playerProfile)) {
-        LayPendingRecordChangesOver(playerProfile, *this);
+        LayUnconfirmedChangesOver(playerProfile, commands, count, accepted);
         if (profile->ApplyProfileNode(playerProfile)) {
             profile->UpdateSignInTimes();
             mProfileRefusals = 0;

@@ -197,7 +197,14 @@ void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t cou
         JsonUtil::GetString(JsonUtil::GetMember(entry, "result"), result);
         const bool hasMessage = JsonUtil::GetString(JsonUtil::GetMember(entry, "message"), message);
         command->SetMessageCode(hasMessage ? ParseMessageCode(message.c_str()) : -1);
-        command->HandleResponse(ParseResultCode(result.c_str()), obj);
+        const int32_t code = ParseResultCode(result.c_str());
+        command->HandleResponse(code, obj);
+        // A record change the server lists as failed is not the server's: it goes out again with
+        // the next batch (merged into one queued since), never dropped, as its handler has told.
+        if (code != kResultSuccess && code != kResultWarning && dynamic_cast<PlayerCommandBase*>(command) && manager->FindInFlight(typeId) == command) {
+            manager->RequeueFirstInFlight(typeId);
+            continue;
+        }
         answered.push_back(command);
     }
     TellLeftOut(answered);

@@ -2,6 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "profile/store/SavedIdSet.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "server/CommandManager.h"
@@ -17,6 +18,9 @@ namespace Zazi::RivoriApp {
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 namespace {
+
+// The gifts claimed here, comma-separated, saved with the grants they gave.
+const SavedIdSet kGiftsClaimed{u"PlayerData.InboxGiftsClaimed"};
 
 constexpr uint32_t kInboxMessages[] = {InboxManager::kMsgReadMessage,    InboxManager::kMsgAcceptMessage,     InboxManager::kMsgDeleteMessage,
                                        InboxManager::kMsgReadMessageFromScreen, InboxManager::kMsgLeavingInbox, InboxManager::kMsgSocialLogin,
@@ -87,7 +91,7 @@ bool InboxManager::WasClaimed(int64_t id) const {
     for (int64_t claimed : mClaimedIds) {
         if (claimed == id) return true;
     }
-    return false;
+    return kGiftsClaimed.Contains(id);
 }
 
 void InboxManager::ReleaseDeletedMessage(int64_t id) {
@@ -204,6 +208,9 @@ bool InboxManager::HandleMessage(unsigned int id, void* data) {
             } else if (message && !WasClaimed(messageId)) {
                 if (mClaimedIds.size() >= kMaxReleasedIds) mClaimedIds.erase(mClaimedIds.begin());
                 mClaimedIds.push_back(messageId);
+                // Saved with the player record the gift pays into, so that an answer after a
+                // restart that still lists the gift (its deletion not yet delivered) pays nothing.
+                kGiftsClaimed.AddKeepingLatest(messageId, kMaxReleasedIds);
                 message->RunActions();
             }
             DeleteMessage(messageId);

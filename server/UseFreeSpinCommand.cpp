@@ -76,7 +76,8 @@ void UseFreeSpinCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* r
     if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "spins"), Kind::kSpins, value, "spin answer")) profile->SetSpins(value);
     if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "goldrushGames"), Kind::kGames, value, "spin answer"))
         profile->SetGoldRushGames(value);
-    if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "NextFreeSpinTime"), wide)) profile->SetNextFreeSpinTime(wide);
+    if (OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextFreeSpinTime"), Kind::kMilliseconds, wide, "spin answer"))
+        profile->SetNextFreeSpinTime(wide);
     if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "BonusSquares"), Kind::kSquareMask, value, "spin answer"))
         profile->SetBonusSquares(value);
     if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "UpgradedBonusSquares"), Kind::kSquareMask, value, "spin answer"))

@@ -1,6 +1,7 @@
 #include "profile/player/IdentityFile.h"
 
 #include "data/io/AppFolders.h"
+#include "runtime/HeaderText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -49,9 +50,16 @@ bool Read(kelvstl::string& rivoriId, kelvstl::string& token) {
     const size_t first = text.find('\n');
     if (first == std::string::npos) return false;
     const size_t second = text.find('\n', first + 1);
-    if (second == std::string::npos) return false;
+    if (second == std::string::npos || second + 1 != text.size()) return false;
     rivoriId.assign(text.data(), first);
     token.assign(text.data() + first + 1, second - first - 1);
+    // A file written before the writer refused them may hold a CR or a zero byte: such a value
+    // is no identity, and the pair is not taken.
+    if (!HeaderText::IsSafeValue(rivoriId) || !HeaderText::IsSafeValue(token)) {
+        rivoriId.clear();
+        token.clear();
+        return false;
+    }
     return true;
 }
 
@@ -96,8 +104,9 @@ bool ReadPrivate(const char* fileName, std::string& text) {
 } // namespace
 
 bool Write(const kelvstl::string& rivoriId, const kelvstl::string& token) {
-    // A line break inside a value would split it on reading.
-    if (rivoriId.find('\n') != kelvstl::string::npos || token.find('\n') != kelvstl::string::npos) return false;
+    // A line break inside a value would split it on reading, and the values go into a header of
+    // every request, which a CR or a zero byte would break as well.
+    if (!HeaderText::IsSafeValue(rivoriId) || !HeaderText::IsSafeValue(token)) return false;
     std::string text(rivoriId.c_str(), rivoriId.size());
     text += '\n';
     text.append(token.c_str(), token.size());
@@ -109,12 +118,14 @@ kelvstl::string ReadSessionToken() {
     std::string text;
     if (!ReadPrivate("SessionToken", text)) return kelvstl::string();
     const size_t end = text.find('\n');
-    if (end == std::string::npos) return kelvstl::string();
-    return kelvstl::string(text.data(), end);
+    // One line and nothing after it: a token split by a line break is no token either.
+    if (end == std::string::npos || end + 1 != text.size()) return kelvstl::string();
+    kelvstl::string token(text.data(), end);
+    return HeaderText::IsSafeValue(token) ? token : kelvstl::string();
 }
 
 bool WriteSessionToken(const kelvstl::string& token) {
-    if (token.find('\n') != kelvstl::string::npos) return false;
+    if (!HeaderText::IsSafeValue(token)) return false;
     std::string text(token.c_str(), token.size());
     text += '\n';
     return WritePrivate("SessionToken", text);

@@ -9,10 +9,13 @@
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "profile/store/SavedIdSet.h"
+#include "runtime/HeaderText.h"
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 
 #include <cstring>
+#include <vector>
 
 namespace Zazi::RivoriApp {
 
@@ -26,6 +29,21 @@ using Json::JsonDomObject;
 // The lists whose entries the player owns by id: what is unlocked stays unlocked, a helper held
 // stays held and a goal's record stays, whatever a record that lacks them says.
 constexpr const char* kOwnedLists[] = {"Unlocks", "HelperInventory", "GoalData"};
+
+// The marks of what was paid or claimed here (a tournament's prize, a global reward, an inbox
+// gift): a record may bring marks another install made, but never takes one away, whatever it
+// holds there, so that nothing is paid twice.
+constexpr const char16_t* kPaidMarks[] = {u"PlayerData.TournamentPrizesPaid", u"PlayerData.GlobalRewardsClaimed", u"PlayerData.InboxGiftsClaimed"};
+constexpr const char* kPaidMarkNames[] = {"TournamentPrizesPaid", "GlobalRewardsClaimed", "InboxGiftsClaimed"};
+
+// A record's marks that are no text are no marks: taken out, so that the player's come back.
+void RefuseBadMarks(JsonDomObject* record) {
+    for (const char* name : kPaidMarkNames) {
+        for (auto found = record->FindMember(name, std::strlen(name), 0); found != record->mMembers.end() && (!found->mNode || found->mNode->mKind != JsonDomNode::kKindString);
+             found = record->FindMember(name, std::strlen(name), 0))
+            record->mMembers.erase(found);
+    }
+}
 
 bool IsOwnedList(const char* name, size_t length) {
     for (const char* list : kOwnedLists) {
@@ -84,11 +102,41 @@ void KeepWhatTheRecordLacks(JsonDomObject* record, JsonDomObject* held, int32_t 
     }
 }
 
+// A record's player id that is empty or would break the header line is no id: it is taken out,
+// so that the one the player holds is brought back with the rest of what the record lacks.
+void RefuseBadIdentity(JsonDomObject* record) {
+    for (auto found = record->FindMember("RivoriId", 8, 0); found != record->mMembers.end(); found = record->FindMember("RivoriId", 8, 0)) {
+        kelvstl::string id;
+        if (found->mNode && ReplaceJson::GetString(found->mNode, id) && !id.empty() && HeaderText::IsSafeValue(id)) return;
+        ZAZI_TRACE(Trace::kTraceKindTrace, "NetworkUserProfile", 0, "the record's player id is no id; kept the one held");
+        record->mMembers.erase(found);
+    }
+}
+
+// The bonus board's claimed squares (a cleared bit) stay claimed while the board is the one the
+// player holds: a record of the same board, or of none, cannot offer a claimed square again (a
+// board another install reset early, say); one with a later reset time is a new board, taken as
+// it stands.
+void KeepClaimedSquares(JsonDomObject* record, JsonDomObject* held) {
+    int64_t heldReset = 0;
+    int64_t heldSquares = 0;
+    int64_t reset = 0;
+    if (!ReplaceJson::GetInt64(ReplaceJson::GetMember(held, "NextBoardResetTime"), heldReset) || heldReset < 0 ||
+        !ReplaceJson::GetInt64(ReplaceJson::GetMember(held, "BonusSquares"), heldSquares))
+        return;
+    if (ReplaceJson::GetInt64(ReplaceJson::GetMember(record, "NextBoardResetTime"), reset) && reset > heldReset) return;
+    JsonDomNode* squares = ReplaceJson::GetMember(record, "BonusSquares");
+    if (!squares || squares->mKind != JsonDomNode::kKindInteger) return;
+    static_cast<Json::JsonDomInteger*>(squares)->mValue &= heldSquares;
+}
+
 } // namespace
 
 bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
     // What the player holds now: a record never takes what it does not mention, and one that
     // does not read, or whose balances the amount rule refuses, takes nothing at all.
+    std::vector<std::vector<int64_t>> marks;
+    for (const char16_t* key : kPaidMarks) marks.push_back(SavedIdSet(key).Ids());
     JsonDomObject* before = Store()->GetRoot(u"PlayerData");
     JsonDomNode* held = before ? before->Clone() : nullptr;
     const kelvstl::string heldText = before ? Store()->NodeToText(before) : kelvstl::string();
@@ -108,8 +156,14 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
         }
         return false;
     }
-    if (held && held->mKind == JsonDomNode::kKindObject) KeepWhatTheRecordLacks(record, held->AsJsonDomObject(), 0);
+    RefuseBadIdentity(record);
+    RefuseBadMarks(record);
+    if (held && held->mKind == JsonDomNode::kKindObject) {
+        KeepWhatTheRecordLacks(record, held->AsJsonDomObject(), 0);
+        KeepClaimedSquares(record, held->AsJsonDomObject());
+    }
     JsonDomNode::DestroyNode(held);
+    for (size_t i = 0; i < marks.size(); ++i) SavedIdSet(kPaidMarks[i]).AddAll(marks[i]);
     LoadHelperInventory();
     LoadGoalData();
     if (IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform) {

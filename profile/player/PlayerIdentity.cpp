@@ -69,7 +69,9 @@ bool PlayerIdentity::MoveStutsRubOutOfPlayerData() {
     Zazi::Json::JsonDomObject* root = Store()->GetRoot(u"PlayerData");
     if (!root || !Store()->HasKey(u"PlayerData.StutsRub")) return false;
     const kelvstl::string token = mRecord.GetPlayerDataString(u"StutsRub");
-    if (!token.empty() && !IdentityFile::WriteSessionToken(token)) return false;
+    // A token that would break the header line is refused, as SetStutsRub refuses it: the one
+    // the file holds stays, and the bad one leaves the container all the same.
+    if (!token.empty() && HeaderText::IsSafeValue(token) && !IdentityFile::WriteSessionToken(token)) return false;
     while (Store()->RemoveMember("StutsRub", root)) {}
     return true;
 }

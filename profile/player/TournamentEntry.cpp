@@ -186,6 +186,8 @@ bool TournamentEntry::SendCompleted() {
     const Tournament* tournament = TournamentOf(mStatus);
     if (!tournament) return false;
     if (mStatus->mState != TournamentStatus::kStateEnded && mStatus->mState != TournamentStatus::kStateCollected) return false;
+    if (mStatus->mCompletionSent) return false;
+    mStatus->mCompletionSent = true;
     PlayerCommand command(PlayerCommand::kUpdateTournament);
     command.SetAbsolute("tournamentId", tournament->mTournamentId);
     command.SetAbsolute("value", 0);

@@ -70,6 +70,9 @@ public:
     TournamentStanding* mRivalRow = nullptr;
     // The prize of the player's standing has been credited; a second claim pays nothing.
     bool mPrizePaid = false;
+    // The server has been told the tournament is completed (the command waits until delivered):
+    // a dismissal after the claim, or a second press, tells it no second time.
+    bool mCompletionSent = false;
 
 private:
     void ScanTies(int32_t score, int32_t position);

@@ -1,5 +1,7 @@
 #include "profile/player/UserProfile.h"
 
+#include "runtime/HeaderText.h"
+
 #include "profile/player/OutsideAmount.h"
 
 #include "data/json/JsonDomNode.h"
@@ -228,8 +230,11 @@ void UserProfile::MoveIdentityOutOfSettings() {
     kelvstl::string id;
     kelvstl::string token;
     IdentityFile::Read(id, token);
-    if (hasId) id = store->GetString(u"DeviceSettings.LKV_RivoriId");
-    if (hasToken) token = store->GetString(u"DeviceSettings.LKV_Token");
+    // An old value that would break the header line is no identity: the file's stays.
+    const kelvstl::string oldId = hasId ? store->GetString(u"DeviceSettings.LKV_RivoriId") : kelvstl::string();
+    const kelvstl::string oldToken = hasToken ? store->GetString(u"DeviceSettings.LKV_Token") : kelvstl::string();
+    if (hasId && HeaderText::IsSafeValue(oldId)) id = oldId;
+    if (hasToken && HeaderText::IsSafeValue(oldToken)) token = oldToken;
     // Only once the file holds them may they leave the container.
     if (!IdentityFile::Write(id, token)) return;
     while (store->RemoveMember("LKV_RivoriId", root)) {}
@@ -248,6 +253,7 @@ void UserProfile::LoadPlayerContainers() {
         // A save is the player's own record: a balance out of its range (a damaged or edited
         // file) is brought into it, and the rest of the record kept.
         OutsideAmount::RecordInRange(store->GetRoot(u"PlayerData"), true, "saved player record");
+        KeepGoodSavedIdentity();
         mNetworkUserProfile->EnsurePlayerData();
         mNetworkUserProfile->RefreshCounters();
     } else {
@@ -265,6 +271,18 @@ void UserProfile::LoadPlayerContainers() {
 bool UserProfile::SaveSettings() { return mNetworkUserProfile->Save(); }
 
 // ---- Identity ---------------------------------------------------------------------------------
+
+void UserProfile::KeepGoodSavedIdentity() {
+    JsonSettingsStore* store = Settings();
+    kelvstl::string id;
+    if (!store->TryGetString(u"PlayerData.RivoriId", id) || HeaderText::IsSafeValue(id)) return;
+    // A saved id that would break the header line is no id: the last one the game knew, kept in
+    // the private file, takes its place, or the player is given a new one.
+    kelvstl::string known;
+    kelvstl::string token;
+    IdentityFile::Read(known, token);
+    store->SetString(u"PlayerData.RivoriId", known.c_str());
+}
 
 bool UserProfile::RestoreLastKnownIdentity() {
     kelvstl::string id;

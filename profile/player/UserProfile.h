@@ -102,6 +102,8 @@ public:
     // Identity. The last known id and token are kept in the identity file, never in a container.
     // Restoring gives them to the network profile as its player id and token.
     bool RestoreLastKnownIdentity();
+    // A saved record's player id that would break a header line gives way to the last known one.
+    void KeepGoodSavedIdentity();
     void SetUpNewPlayer();
     bool SetLastKnownRivoriId(const kelvstl::string& id);
     bool SetLastKnownToken(const kelvstl::string& token);

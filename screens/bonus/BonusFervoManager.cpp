@@ -79,6 +79,8 @@ void BonusFervoManager::Init() {
     mResetEnabled = true;
     mNoSpins = false;
     mFreeSpinRequested = false;
+    mBoardTimeAsked = false;
+    mFreeSpinTimeAsked = false;
     mSpinCount = 0;
     mPrizeVm = std::make_unique<BonusFervoPrizeVm>();
     mUpgradeProgress = 0.0f;

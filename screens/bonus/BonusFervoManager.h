@@ -107,6 +107,9 @@ public:
     bool IsPremiumBoardActive();
     void ResetBoard();
     void RequestFreeSpin();
+    // A reset or free-spin time the player does not hold is asked of the server once: the board
+    // it answers with (squares and time) is the one the player gets, and nothing is reset here.
+    void AskForUnknownTimes();
     void LoadSpinPacks();
     void SchedulePremiumBoardNote();
     void ScheduleFreeSpinNote(int64_t delayMs);
@@ -197,6 +200,8 @@ private:
     int32_t mSpinCount = 0;
     bool mNoSpins = false;
     bool mFreeSpinRequested = false;
+    bool mBoardTimeAsked = false;
+    bool mFreeSpinTimeAsked = false;
     std::array<std::shared_ptr<ShopItemData>, kSpinPackCount> mSpinPacks;
     std::shared_ptr<ShopItemData> mPremiumBoardPack;
     Zazi::RivoriCore::RivoriRand mRandom;

@@ -8,6 +8,7 @@
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -22,6 +23,7 @@
 #include "services/store/ShopItemManager.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -32,10 +34,19 @@ namespace {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
-// The time keys of the player data: an absent reset or free-spin time is due now (0), so that a
-// player the backend never answered asks for a board and a spin; an absent premium start is none.
-int64_t NextBoardResetTime() { return BonusFervoManager::Player()->GetPlayerDataInt64Or(u"NextBoardResetTime", 0); }
-int64_t NextFreeSpinTime() { return BonusFervoManager::Player()->GetPlayerDataInt64Or(u"NextFreeSpinTime", 0); }
+// The time keys of the player data, moments the backend gave. One that is absent (a new player,
+// or a second install whose record came without it) or out of the moments' range (a broken save
+// or answer) is never due: the board is the server's, and a reset here would hand the player
+// squares already claimed elsewhere. The server is asked for the board instead, once.
+constexpr int64_t kNeverDue = INT64_MAX;
+
+int64_t MomentOrNever(const char16_t* key) {
+    const int64_t moment = BonusFervoManager::Player()->GetPlayerDataInt64Or(key, -1);
+    return moment >= 0 && moment <= OutsideAmount::Ceiling(OutsideAmount::Kind::kMilliseconds) ? moment : kNeverDue;
+}
+
+int64_t NextBoardResetTime() { return MomentOrNever(u"NextBoardResetTime"); }
+int64_t NextFreeSpinTime() { return MomentOrNever(u"NextFreeSpinTime"); }
 
 // Times come from the backend and the data: their differences are held to the 64-bit range
 // instead of wrapping round.
@@ -52,6 +63,7 @@ int64_t MsBetween(int64_t later, int64_t earlier) {
 void BonusFervoManager::Update(int64_t, int32_t) {
     if (!RefreshTimers()) return;
     if (mBoardState != BoardState::ResetPending && mResetEnabled && mMsUntilBoardReset <= 0) StartReset();
+    AskForUnknownTimes();
     if (mMsUntilFreeSpin < 0 && mNoSpins && !mFreeSpinRequested) {
         mFreeSpinRequested = true;
         RequestFreeSpin();
@@ -78,7 +90,6 @@ bool BonusFervoManager::RefreshTimers() {
         Send(kMessageSpinCountRose, spins > 0 ? 1 : 0);
     }
     mSpinCount = spins;
-    if (nextFreeSpin == -1) player->SetNextFreeSpinTime(0);
     return true;
 }
 
@@ -128,6 +139,21 @@ void BonusFervoManager::ResetBoard() {
     QueuePlayerCommand(command);
     SweepPlayerCommandsNow();
     mCurrentSquare = -1;
+}
+
+void BonusFervoManager::AskForUnknownTimes() {
+    if (!mBoardTimeAsked && mResetEnabled && mBoardState != BoardState::ResetPending && NextBoardResetTime() == kNeverDue) {
+        mBoardTimeAsked = true;
+        PlayerCommand command(PlayerCommand::kBoardReset);
+        command.SetAbsolute("PremiumBoardTime", -1);
+        QueuePlayerCommand(command);
+        SweepPlayerCommandsNow();
+    }
+    if (!mFreeSpinTimeAsked && mNoSpins && !mFreeSpinRequested && NextFreeSpinTime() == kNeverDue) {
+        mFreeSpinTimeAsked = true;
+        mFreeSpinRequested = true;
+        RequestFreeSpin();
+    }
 }
 
 void BonusFervoManager::RequestFreeSpin() {
@@ -186,6 +212,7 @@ void BonusFervoManager::SchedulePremiumBoardNote() {
     Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(entry, "iconBadgeNumber"), INT32_MIN, INT32_MAX, note.mBadgeNumber, "iconBadgeNumber");
     int64_t lead = 0;
     JsonUtil::GetInt64(JsonUtil::GetMember(entry, "time"), lead);
+    if (NextBoardResetTime() == kNeverDue) return;
     int64_t delay = MsBetween(NextBoardResetTime(), lead);
     if (delay <= 0) return;
     delay = MsBetween(delay, TimeManager::GetServerTime() * 1000);
@@ -259,7 +286,7 @@ void BonusFervoManager::OnContainerReplaced(const char* name) {
 
 void BonusFervoManager::OnSpinAnswered() {
     NetworkUserProfile* player = Player();
-    if (player->GetSpins() < 1)
+    if (player->GetSpins() < 1 && NextFreeSpinTime() != kNeverDue)
         ScheduleFreeSpinNote(MsBetween(NextFreeSpinTime(), TimeManager::GetInstance()->GetSyncedServerTime()));
     else
         NotificationManager::GetInstance()->CancelDailySpinNote();

@@ -494,6 +494,7 @@ class World:
             if "playerRecord" in state:
                 # Signed in as the world's player: the batch's answer brings the record.
                 self.signed_in = self.signing_in = True
+                self.ensure_board()
             return {"cmd": name, "obj": {"rivoriId": state.get("playerId"), "stutsRub": state.get("token")}, "result": "WARNING"}
         if name in ("boardReset", "awardFreeSpin", "useSpin"):
             return ok(self.bonus_board(name))
@@ -558,6 +559,24 @@ class World:
         battles.setdefault("currentBattles", []).append(fresh)
         return fresh["battleId"]
 
+    # A fresh board: every square unclaimed.
+    FRESH_BOARD = 0x7fffffff
+
+    def ensure_board(self, known=True):
+        """A board for the player when none runs (the first sign-in, or the last board's time has
+        passed): the squares fresh and the next reset "boardSeconds" away. The world's player's
+        record carries the board's times, as the server keeps them, so that every install signed
+        in as that player holds the same board and none resets it early."""
+        bonus = self.state.setdefault("bonus", {})
+        now_ms = int(time.time() * 1000)
+        if now_ms >= bonus.get("nextReset", 0):
+            bonus["nextReset"] = now_ms + int(bonus.get("boardSeconds", 86400)) * 1000
+            if known:
+                self.record.update({"BonusSquares": self.FRESH_BOARD, "UpgradedBonusSquares": 0, "SpinsInStreak": 0})
+        if known:
+            self.record["NextBoardResetTime"] = bonus["nextReset"]
+            self.record["NextFreeSpinTime"] = bonus.get("nextFreeSpin", 0)
+
     def bonus_board(self, name):
         """The player's board times and spins: a reset starts a board that lasts "boardSeconds",
         a free spin is given when its time has come and the next one is "freeSpinSeconds" later,
@@ -569,12 +588,19 @@ class World:
         key = "Spins" if known else "spins"
         now_ms = int(time.time() * 1000)
         if name == "boardReset":
-            bonus["nextReset"] = now_ms + int(bonus.get("boardSeconds", 86400)) * 1000
-            return {"NextBoardResetTime": bonus["nextReset"]}
+            # The board is the server's: one still running is not reset by a client that asks
+            # early (a second install without its time), which is given the board as it stands.
+            self.ensure_board(known)
+            answer = {"NextBoardResetTime": bonus["nextReset"]}
+            if known:
+                answer["BonusSquares"] = int(self.record.get("BonusSquares", 0))
+            return answer
         if name == "awardFreeSpin":
             if now_ms >= bonus.get("nextFreeSpin", 0):
                 spins[key] = int(spins.get(key, 0)) + int(bonus.get("freeSpins", 1))
                 bonus["nextFreeSpin"] = now_ms + int(bonus.get("freeSpinSeconds", 14400)) * 1000
+            if known:
+                self.record["NextFreeSpinTime"] = bonus["nextFreeSpin"]
             return {"spins": int(spins.get(key, 0)), "NextFreeSpinTime": bonus["nextFreeSpin"]}
         if not known:
             bonus["spins"] = max(0, bonus.get("spins", 0) - 1)

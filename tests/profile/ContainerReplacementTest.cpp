@@ -3,7 +3,9 @@
 #include "PlayerRecordFixture.h"
 
 #include "data/json/JsonDomNode.h"
+#include "profile/store/SavedIdSet.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -162,6 +164,59 @@ TEST_F(ContainerReplacementTest, ARecordsGoalListKeepsTheGoalsItLacksAndStatesTh
 
 // A record is no gain: each balance must lie within 0 and its kind's ceiling, read whole. One
 // that does not is refused as a whole, and the player keeps the record held.
+// The marks of prizes paid and rewards claimed here survive any record: one that lacks them,
+// holds others, or holds something that is no list of ids adds what it names and takes nothing.
+TEST_F(ContainerReplacementTest, PaidMarksSurviveAnyRecord) {
+    const struct {
+        const char16_t* mRecord;
+        const char* mWhat;
+        std::vector<int64_t> mPrizes;
+        std::vector<int64_t> mRewards;
+    } rows[] = {
+        {uR"({"Coins": 1})", "lacks them", {11, 12}, {21}},
+        {uR"({"TournamentPrizesPaid": "", "GlobalRewardsClaimed": ""})", "empty", {11, 12}, {21}},
+        {uR"({"TournamentPrizesPaid": "13", "GlobalRewardsClaimed": "22,21"})", "others", {11, 12, 13}, {21, 22}},
+        {uR"({"TournamentPrizesPaid": 5, "GlobalRewardsClaimed": ["x"]})", "no texts", {11, 12}, {21}},
+        {uR"({"TournamentPrizesPaid": "x,12,,99999999999999999999"})", "damaged", {11, 12}, {21}},
+    };
+    const Zazi::RivoriApp::SavedIdSet prizes(u"PlayerData.TournamentPrizesPaid");
+    const Zazi::RivoriApp::SavedIdSet rewards(u"PlayerData.GlobalRewardsClaimed");
+    for (const auto& row : rows) {
+        Store()->SetString(u"PlayerData.TournamentPrizesPaid", "11,12");
+        Store()->SetString(u"PlayerData.GlobalRewardsClaimed", "21");
+        ASSERT_TRUE(mProfile->ApplyProfileText(row.mRecord)) << row.mWhat;
+        std::vector<int64_t> paid = prizes.Ids();
+        std::vector<int64_t> claimed = rewards.Ids();
+        std::sort(paid.begin(), paid.end());
+        std::sort(claimed.begin(), claimed.end());
+        EXPECT_EQ(paid, row.mPrizes) << row.mWhat;
+        EXPECT_EQ(claimed, row.mRewards) << row.mWhat;
+    }
+}
+
+// A square claimed on the board the player holds stays claimed whatever a record of that board
+// says; a record of a later board brings its squares as they stand.
+TEST_F(ContainerReplacementTest, ClaimedBonusSquaresStayClaimedUntilTheBoardsReset) {
+    const struct {
+        const char16_t* mRecord;
+        const char* mWhat;
+        int64_t mSquares;
+    } rows[] = {
+        {uR"({"BonusSquares": 2147483647})", "a fresh board, no time", 0x7ffffff0},
+        {uR"({"BonusSquares": 2147483647, "NextBoardResetTime": 1700086400000})", "a fresh board, the same time", 0x7ffffff0},
+        {uR"({"BonusSquares": 2147483647, "NextBoardResetTime": 1600000000000})", "a fresh board, an earlier time", 0x7ffffff0},
+        {uR"({"BonusSquares": 2147483519, "NextBoardResetTime": 1700086400000})", "claimed more elsewhere", 0x7fffff70},
+        {uR"({"BonusSquares": 2147483647, "NextBoardResetTime": 1700172800000})", "a later board", 0x7fffffff},
+        {uR"({"Coins": 3})", "no squares", 0x7ffffff0},
+    };
+    for (const auto& row : rows) {
+        Store()->SetInt(u"PlayerData.BonusSquares", 0x7ffffff0);
+        Store()->SetInt64(u"PlayerData.NextBoardResetTime", INT64_C(1700086400000));
+        ASSERT_TRUE(mProfile->ApplyProfileText(row.mRecord)) << row.mWhat;
+        EXPECT_EQ(Store()->GetInt64(u"PlayerData.BonusSquares"), row.mSquares) << row.mWhat;
+    }
+}
+
 TEST_F(ContainerReplacementTest, ARecordWithABalanceOutOfRangeIsRefusedWhole) {
     const char16_t* const refused[] = {
         uR"({"Coins": 4294967396})",  // 100 in its low 32 bits

@@ -48,6 +48,43 @@ TEST_F(PlayerIdentityTest, AnIdOrTokenThatWouldBreakAHeaderLineIsNotTaken) {
     EXPECT_FALSE(mProfile->HasRivoriId());
 }
 
+// Every other way in refuses a bad id or token as the setters do, and the player keeps the good
+// one: a record from the server, and a token a save or a record still holds in the player data.
+TEST_F(PlayerIdentityTest, ABadIdOrTokenFromARecordOrASaveLeavesTheHeldOne) {
+    const struct {
+        const char16_t* mRecord;
+        const char* mWhat;
+    } rows[] = {
+        {uR"({"RivoriId": "r-2\r\n", "Coins": 5})", "an id with CR LF"},
+        {uR"({"RivoriId": "r-2\rX", "Coins": 5})", "an id with a CR"},
+        {uR"({"RivoriId": "", "Coins": 5})", "an empty id"},
+        {uR"({"RivoriId": 7, "Coins": 5})", "an id that is no text"},
+        {uR"({"StutsRub": "tok-2\r", "Coins": 5})", "a token with a CR"},
+        {uR"({"StutsRub": "tok-2\r\nX: 1", "Coins": 5})", "a token with CR LF"},
+    };
+    for (const auto& row : rows) {
+        mProfile->SetRivoriId("r-1", 0);
+        mProfile->SetStutsRub("tok-1");
+        ASSERT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->SetLastKnownRivoriId("r-1"));
+        ASSERT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->SetLastKnownToken("tok-1"));
+        ASSERT_TRUE(mProfile->ApplyProfileText(row.mRecord)) << row.mWhat;
+        EXPECT_EQ(mProfile->CoinCount(), 5) << row.mWhat << ": the rest of the record is taken";
+        EXPECT_EQ(mProfile->GetRivoriId(), "r-1") << row.mWhat;
+        EXPECT_EQ(mProfile->GetStutsRub(), "tok-1") << row.mWhat;
+        EXPECT_EQ(Zazi::RivoriApp::UserProfile::GetInstance()->GetLastKnownRivoriId(), "r-1") << row.mWhat;
+        EXPECT_EQ(Zazi::RivoriApp::UserProfile::GetInstance()->GetLastKnownToken(), "tok-1") << row.mWhat;
+        EXPECT_FALSE(Has(u"PlayerData.StutsRub")) << row.mWhat;
+    }
+    // A saved record from before the token left it.
+    mProfile->SetPlayerDataString(u"StutsRub", "tok-3\r\nX: 1");
+    EXPECT_EQ(mProfile->GetStutsRub(), "tok-1");
+    EXPECT_FALSE(Has(u"PlayerData.StutsRub"));
+    // A good one from either place is taken.
+    ASSERT_TRUE(mProfile->ApplyProfileText(uR"({"RivoriId": "r-4", "StutsRub": "tok-4"})"));
+    EXPECT_EQ(mProfile->GetRivoriId(), "r-4");
+    EXPECT_EQ(mProfile->GetStutsRub(), "tok-4");
+}
+
 TEST_F(PlayerIdentityTest, SessionTokenNeverLivesInPlayerData) {
     mProfile->SetStutsRub("tok-abc");
     EXPECT_EQ(mQueue.CountOfType(kValidate), 0);

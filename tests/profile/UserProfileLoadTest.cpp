@@ -122,9 +122,31 @@ TEST_F(UserProfileLoadTest, IdentityIsKeptOutOfTheContainersInAPrivateFile) {
     EXPECT_EQ(User()->GetLastKnownToken(), "secret-10");
     for (const char* name : {"DeviceSettings.json", "PlayerData.json"})
         EXPECT_EQ(ReadFile(Documents() + name).find("secret-10"), std::string::npos) << name;
-    // A line break would turn the token into two values on the next read.
-    EXPECT_FALSE(User()->SetLastKnownToken("a\nb"));
+    // A line break would turn the token into two values on the next read, and a CR or a zero
+    // byte would break the header line it goes into.
+    for (const std::string& bad : {std::string("a\nb"), std::string("a\rb"), std::string("a\0b", 3)}) {
+        EXPECT_FALSE(User()->SetLastKnownToken(kelvstl::string(bad.data(), bad.size())));
+        EXPECT_FALSE(User()->SetLastKnownRivoriId(kelvstl::string(bad.data(), bad.size())));
+        EXPECT_FALSE(Zazi::RivoriApp::IdentityFile::WriteSessionToken(kelvstl::string(bad.data(), bad.size())));
+    }
+    EXPECT_EQ(User()->GetLastKnownRivoriId(), "r-9");
     EXPECT_EQ(User()->GetLastKnownToken(), "secret-10");
+}
+
+// Old device settings whose id or token would break a header line give neither to the file: the
+// identity held there stays, and the old values leave the settings all the same.
+TEST_F(UserProfileLoadTest, OldDeviceSettingsWithABadIdentityKeepTheOneHeld) {
+    ASSERT_TRUE(Write("r-1", "tok-1"));
+    WriteDocument("DeviceSettings.json", "{\n\"LKV_RivoriId\": \"r-9\\r\\nX: 1\", \"LKV_Token\": \"secret\\r\", \"Language\": 2}\n");
+    User()->LoadDeviceSettings();
+    EXPECT_FALSE(Has(u"DeviceSettings.LKV_RivoriId"));
+    EXPECT_FALSE(Has(u"DeviceSettings.LKV_Token"));
+    EXPECT_EQ(User()->GetLastKnownRivoriId(), "r-1");
+    EXPECT_EQ(User()->GetLastKnownToken(), "tok-1");
+    // A file written before the writer refused a CR is no identity either.
+    WriteDocument("Identity/LastKnownIdentity", "r-2\r\ntok-2\n");
+    EXPECT_EQ(User()->GetLastKnownRivoriId(), "");
+    EXPECT_EQ(User()->GetLastKnownToken(), "");
 }
 
 // The fixture's clock stands at 1700000000, 2023-11-14 22:13:20 UTC.
@@ -306,6 +328,23 @@ TEST_F(UserProfileLoadTest, ReadableSavedPlayerDataIsTheExistingPlayer) {
     EXPECT_EQ(Int(u"PlayerData.Coins"), 4500);
     EXPECT_EQ(Int(u"PlayerData.Energy"), 3);
     EXPECT_FALSE(mProfile->IsUnlocked(1017));
+}
+
+// A saved record whose player id would break a header line takes the last known id instead, or
+// none when the file holds none; a sound saved id is the player's.
+TEST_F(UserProfileLoadTest, ASavedPlayerIdThatWouldBreakAHeaderGivesWayToTheLastKnownOne) {
+    const struct {
+        const char* mSaved;
+        const char* mKnown;
+        const char* mId;
+    } rows[] = {{"r-9\\r\\nX: 1", "r-1", "r-1"}, {"r-9\\r", "r-1", "r-1"}, {"r-9\\r", "", "0"}, {"r-9", "r-1", "r-9"}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(Write(row.mKnown, "tok-1"));
+        WriteDocument("PlayerData.json", std::string("{\n\"Coins\": 4500, \"RivoriId\": \"") + row.mSaved + "\"}\n");
+        User()->LoadPlayerContainers();
+        EXPECT_EQ(mProfile->GetRivoriId(), row.mId) << row.mSaved;
+        EXPECT_EQ(Int(u"PlayerData.Coins"), 4500) << row.mSaved;
+    }
 }
 
 TEST_F(UserProfileLoadTest, DeviceDefaultsKeepWhatIsStored) {

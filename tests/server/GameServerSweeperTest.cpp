@@ -383,6 +383,80 @@ TEST_F(GameServerSweeper, ARecordFromTheServerKeepsWhatWasQueuedAfterItsBatch) {
         EXPECT_EQ(std::count(sent.begin(), sent.end(), name), 1) << name;
 }
 
+// Whatever answer carries a record, the player keeps every change the server has not confirmed:
+// the batch in flight when the answer refuses it or lists its command as failed (and the change
+// goes out again), those queued since, and, where the server confirms a change its record lacks,
+// what the confirmed changes give. A record that holds the batch is taken as it stands.
+TEST_F(GameServerSweeper, ARecordNeverTakesAChangeTheServerHasNotConfirmed) {
+    // Every batch still to go is answered plainly.
+    const auto Drain = [this] {
+        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands()); ++i) {
+            while (mGame.mAnswers.size() < 3) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
+            Sweeper()->SweepNow();
+            Step(2);
+        }
+        mGame.mAnswers.clear();
+    };
+    struct Row {
+        const char* mWhat;
+        const char* mResult;       // the batch's
+        const char* mEntryResult;  // the record change's own entry; null: the answer lists none
+        int32_t mRecordCoins;
+        int64_t mQueuedSince;      // won while the batch was out, queued
+        int32_t mHeld;             // what the player holds at the end
+        bool mSentAgain;           // the batch's +500 goes out again
+    };
+    const Row rows[] = {
+        {"accepted, the record holds the batch", "SUCCESS", "SUCCESS", 1500, 0, 1500, false},
+        {"accepted, the record lacks the batch", "SUCCESS", "SUCCESS", 1000, 0, 1500, false},
+        {"accepted, no entry, the record lacks the batch", "SUCCESS", nullptr, 1000, 0, 1500, false},
+        {"accepted, the record lacks the batch, more queued", "SUCCESS", "SUCCESS", 1000, 200, 1700, false},
+        {"accepted, the record holds the batch, more queued", "SUCCESS", "SUCCESS", 1500, 200, 1700, false},
+        {"accepted, a record above what the player holds", "SUCCESS", "SUCCESS", 2500, 0, 2500, false},
+        {"refused with a record", "FAILURE", "SUCCESS", 1000, 0, 1500, true},
+        {"refused with a record, more queued", "FAILURE", nullptr, 1000, 200, 1700, true},
+        {"refused, the record holds 200 more from elsewhere", "FAILURE", nullptr, 1200, 0, 1700, true},
+        {"accepted, the change listed as failed", "SUCCESS", "FAILURE", 1000, 0, 1500, true},
+        {"accepted, the change listed as failed, 200 more from elsewhere", "SUCCESS", "FAILURE", 1200, 0, 1700, true},
+        {"accepted, the change timed out on the server", "WARNING", "TIMEOUT", 1000, 200, 1700, true},
+    };
+    GiveToken();
+    for (const Row& row : rows) {
+        Drain();
+        ASSERT_FALSE(Sweeper()->HasSentBatch()) << row.mWhat;
+        // The player held 1,000 and won 500; the change goes out and the answer is slow.
+        mProfile->SetPlayerDataInt(u"Coins", 1500);
+        QueueCoins(500);
+        std::string body = std::string(R"({"result":")") + row.mResult + R"(","playerProfile":{"Coins":)" + std::to_string(row.mRecordCoins) + "}";
+        if (row.mEntryResult) body += std::string(R"(,"commands":[{"cmd":"updatePlayerBase","obj":{},"result":")") + row.mEntryResult + R"("}])";
+        body += "}";
+        mGame.mAnswers.push_back(FakeCommandHandler::Answer{200, body, 0, 3});
+        Sweeper()->SweepNow();
+        Step();
+        ASSERT_EQ(CommandsOf(mGame.mPosts.back().mBody), std::vector<std::string>{"updatePlayerBase"}) << row.mWhat;
+        const size_t batch = mGame.mPosts.size();
+        if (row.mQueuedSince != 0) {
+            mProfile->SetPlayerDataInt(u"Coins", static_cast<int32_t>(1500 + row.mQueuedSince));
+            QueueCoins(row.mQueuedSince);
+        }
+        ASSERT_TRUE(mGame.mAnswers.empty()) << row.mWhat;
+        // Whatever the record's arrival queues is answered plainly.
+        for (int i = 0; i < 3; ++i) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
+        Step(5);
+        EXPECT_EQ(mProfile->CoinCount(), row.mHeld) << row.mWhat;
+        // What goes out next: the unconfirmed +500 (merged with what was queued since), or only
+        // what was queued since.
+        Drain();
+        std::string sent;
+        for (size_t at = batch; at < mGame.mPosts.size(); ++at)
+            for (char c : mGame.mPosts[at].mBody) if (c != '\n') sent += c;
+        const int64_t next = (row.mSentAgain ? 500 : 0) + row.mQueuedSince;
+        if (next == 0) EXPECT_EQ(sent.find("updatePlayerBase"), std::string::npos) << row.mWhat << ": nothing left to send";
+        else EXPECT_NE(sent.find(R"("Coins":{"type":"delta","value":)" + std::to_string(next) + "}"), std::string::npos) << row.mWhat << ": " << sent;
+        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << row.mWhat;
+    }
+}
+
 TEST_F(GameServerSweeper, AHashThatDiffersFromTheProfileAsksForTheWholeProfile) {
     GiveToken();
     const std::string same = "{\"result\":\"SUCCESS\",\"hash\":\"" + std::string(mProfile->BuildProfileSummary().c_str()) + "\"}";

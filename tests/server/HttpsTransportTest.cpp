@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <chrono>
 #include <thread>
 
@@ -71,8 +73,8 @@ TEST_F(HttpsTransport, ABatchGoesOutOverVerifiedTlsAndItsAnswerIsApplied) {
 }
 
 // The player id and the session token go into a header of every batch: an identity answer with
-// either holding a line break or a zero byte is refused whole, and a token a save holds so never
-// leaves the machine, its batch refused before a byte is sent.
+// either holding a line break or a zero byte is refused whole, and a token an old identity file
+// holds so never leaves the machine.
 TEST_F(HttpsTransport, AnIdOrTokenThatWouldBreakAHeaderLineIsRefusedAndNeverSent) {
     const std::string ids[] = {"424242\r\nX-Injected: 1", "424242\nX-Injected: 1", "4242\r42", std::string("4242\0X", 6)};
     for (const std::string& bad : ids) {
@@ -95,19 +97,26 @@ TEST_F(HttpsTransport, AnIdOrTokenThatWouldBreakAHeaderLineIsRefusedAndNeverSent
             EXPECT_EQ(mProfile->GetRivoriId(), "held-1") << TestSupport::JsonQuoted(bad);
             EXPECT_EQ(mProfile->GetStutsRub(), "held-token") << TestSupport::JsonQuoted(bad);
         }
-        // A token the identity file already holds (an older save) refuses the batch it would go in;
-        // the file's lines cannot hold one with a line feed at all.
-        if (!Zazi::RivoriApp::IdentityFile::WriteSessionToken(kelvstl::string(bad.data(), bad.size()))) {
-            EXPECT_NE(bad.find('\n'), std::string::npos) << TestSupport::JsonQuoted(bad);
-            continue;
+        // The identity file's writer refuses such a token, and one a file written before it did
+        // (an older install's) reads as none: the batch goes out with no token at all.
+        EXPECT_FALSE(Zazi::RivoriApp::IdentityFile::WriteSessionToken(kelvstl::string(bad.data(), bad.size()))) << TestSupport::JsonQuoted(bad);
+        kelvstl::string path;
+        ASSERT_TRUE(Zazi::RivoriApp::IdentityFile::GetPath(path));
+        const std::string file = std::string(path.c_str()).substr(0, std::string(path.c_str()).rfind('/')) + "/SessionToken";
+        {
+            std::ofstream old(file, std::ios::binary | std::ios::trunc);
+            old << bad << '\n';
         }
         TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, Answers("{\"status\":200,\"body\":\"{}\"}"));
         UseBackend(backend);
         mAnswerLog.clear();
         Commands()->CreateAndAddCommand(10004);
         Sweeper()->SweepNow();
-        EXPECT_EQ(StepUntilAnswered(), Zazi::RivoriApp::HttpsPost::kErrorBadUrl) << TestSupport::JsonQuoted(bad);
-        EXPECT_TRUE(backend.Requests().empty()) << TestSupport::JsonQuoted(bad);
+        StepUntilAnswered();
+        for (const std::string& request : backend.Requests()) {
+            EXPECT_EQ(request.find("X-Injected"), std::string::npos) << request;
+            EXPECT_NE(request.find("\"StutsRub\": \"\""), std::string::npos) << request;
+        }
         ASSERT_TRUE(Zazi::RivoriApp::IdentityFile::WriteSessionToken(kelvstl::string("held-token")));
     }
 }

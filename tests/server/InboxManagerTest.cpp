@@ -443,6 +443,23 @@ TEST_F(InboxMessages, AMessageTakenOutIsNotBroughtBackByALaterAnswer) {
     EXPECT_EQ(mProfile->CoinCount(), coins);
 }
 
+// A claimed gift pays once across a restart too: an answer after it that still lists the gift
+// (its deletion not yet delivered) does not bring it back, and a record from the server keeps
+// the mark.
+TEST_F(InboxMessages, AClaimedGiftIsNotPaidAgainAfterARestart) {
+    Add(R"({"Id":7,"buttonActions":[{"type":"coins","value":5}]})");
+    const int32_t coins = mProfile->CoinCount();
+    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+    ASSERT_EQ(mProfile->CoinCount(), coins + 5);
+    ASSERT_TRUE(mProfile->ApplyProfileText(uR"({"Coins": 100, "InboxGiftsClaimed": "3"})"));
+    // The inbox starts again with nothing in memory but the player record.
+    StopInbox();
+    StartInbox();
+    Add(R"({"Id":7,"buttonActions":[{"type":"coins","value":5}]})");
+    EXPECT_TRUE(LiveIds().empty());
+    EXPECT_EQ(mProfile->CoinCount(), 100);
+}
+
 // A claim that cannot be carried out runs none of its message's actions and tells the player why:
 // an amount the game never grants or an action it does not know removes the message, energy
 // without room for it keeps it.

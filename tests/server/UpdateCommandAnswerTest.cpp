@@ -6,6 +6,8 @@
 #include "server/DownloadFilesCommand.h"
 #include "support/RecordingHandler.h"
 
+#include "profile/player/OutsideAmount.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -180,6 +182,40 @@ TEST_F(CommandAnswers, BalancesTheBonusBoardsAnswersSetPassTheAmountRule) {
             const std::string expected = value == field.mCeiling ? std::string(field.mShown) + "=" + std::to_string(value) : std::string();
             if (expected.empty()) EXPECT_EQ(RecordState(), kUnchanged) << field.mMember << " " << value;
             else EXPECT_NE(RecordState().find(expected), std::string::npos) << field.mMember << " " << value << ": " << RecordState();
+            delete command;
+        }
+    }
+}
+
+// The moments the three answers set pass the time rule: a negative one (but a premium start of
+// -1, which is none) or one past the moments' ceiling leaves the player's as it was, so that no
+// answer can make a free spin or a reset due at once or never again.
+TEST_F(CommandAnswers, MomentsTheBonusBoardsAnswersSetPassTheTimeRule) {
+    const auto spin = [] { return Make<UseFreeSpinCommand>(); };
+    const auto award = [] { return Make<AwardFreeSpinCommand>(); };
+    const auto board = [] { return Make<ResetDailyBonusBoardCommand>(); };
+    const struct {
+        UpdateCommands::Builder mBuild;
+        const char* mMember;
+        const char* mShown;
+    } fields[] = {{spin, "NextFreeSpinTime", "NextSpin"}, {award, "NextFreeSpinTime", "NextSpin"},
+                  {board, "NextBoardResetTime", "NextReset"}, {board, "PremiumBoardStartTime", "PremiumStart"}};
+    const int64_t ceiling = Zazi::RivoriApp::OutsideAmount::Ceiling(Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds);
+    const struct {
+        int64_t mValue;
+        bool mTaken;
+    } values[] = {{-1, false}, {-5000, false}, {INT64_MIN, false}, {INT64_MAX, false}, {ceiling + 1, false}, {ceiling, true}, {1700000000000, true}, {0, true}};
+    for (const auto& field : fields) {
+        for (const auto& value : values) {
+            SetBaseline();
+            CommandBase* command = field.mBuild();
+            AnswerNode obj(std::string("{\"") + field.mMember + "\":" + std::to_string(value.mValue) + "}");
+            command->HandleResponse(0, obj.Get());
+            const bool none = value.mValue == -1 && std::string(field.mMember) == "PremiumBoardStartTime";
+            if (value.mTaken || none)
+                EXPECT_NE(RecordState().find(std::string(field.mShown) + "=" + std::to_string(value.mValue)), std::string::npos)
+                    << field.mMember << " " << value.mValue << ": " << RecordState();
+            else EXPECT_EQ(RecordState(), kUnchanged) << field.mMember << " " << value.mValue;
             delete command;
         }
     }

@@ -1,6 +1,10 @@
 // The board on the backend's clock, moved by the test: countdowns, the reset, free spins, the
 // spin count, the state derivation, the premium board and its preview, data reloads and notes.
 #include "screens/bonus/BonusBoardFixture.h"
+#include "profile/player/OutsideAmount.h"
+
+#include <climits>
+#include <string_view>
 #include "server/AckGlobalRewardClaimCommand.h"
 #include "services/store/ShopItemManager.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
@@ -113,12 +117,50 @@ TEST_F(BonusBoardTimersTest, OnlyARiseOfTheSpinCountIsAnnounced) {
     }
 }
 
-TEST_F(BonusBoardTimersTest, AStoredFreeSpinTimeOfMinusOneIsRewrittenAsZero) {
-    Player()->SetSpins(3);
-    Player()->SetNextFreeSpinTime(-1);
-    Manager* manager = StartSyncedBoard(NamedEntries());
-    TickAt(manager, kNow + 30);
-    EXPECT_EQ(Player()->GetPlayerDataInt64Or(u"NextFreeSpinTime", 99), 0);
+// A reset or free-spin time that is absent (a new player, or a second install whose record came
+// without it) or out of the moments' range is never due: the board the player holds is not reset,
+// so no square claimed elsewhere is offered again, and nothing is rewritten. The server is asked
+// for the board, or for a free spin, once, and decides.
+TEST_F(BonusBoardTimersTest, AMissingOrOutOfRangeMomentIsNeverDue) {
+    const struct {
+        const char* mWhat;
+        bool mPresent;
+        int64_t mMoment;
+    } rows[] = {
+        {"absent", false, 0},
+        {"minus one", true, -1},
+        {"the lowest", true, INT64_MIN},
+        {"the largest", true, INT64_MAX},
+        {"past the moments' ceiling", true, Zazi::RivoriApp::OutsideAmount::Ceiling(Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds) + 1},
+    };
+    for (const auto& row : rows) {
+        for (const bool board : {true, false}) {
+            const char16_t* key = board ? u"NextBoardResetTime" : u"NextFreeSpinTime";
+            Player()->SetSpins(0);
+            Player()->SetBonusSquares(0x15);
+            // The other time is known and far off.
+            Player()->SetNextBoardResetTime(kNow + 24 * kHour);
+            Player()->SetNextFreeSpinTime(kNow + 24 * kHour);
+            if (row.mPresent) Player()->SetPlayerDataInt64(key, row.mMoment);
+            else while (JsonSettingsStore::GetInstance()->RemoveMember(board ? "NextBoardResetTime" : "NextFreeSpinTime",
+                                                                        JsonSettingsStore::GetInstance()->GetRoot(u"PlayerData"))) {}
+            mCommands.mCommands.clear();
+            mLog.clear();
+            Manager* manager = StartSyncedBoard(NamedEntries());
+            for (int64_t t : {kNow + 30, kNow + 2 * kHour}) TickAt(manager, t);
+            // The server answers without a time: it is not asked again.
+            Send(board ? NARC::ResetDailyBonusBoardCommand::kMessageReset : NARC::AwardFreeSpinCommand::kMessageAwarded);
+            for (int64_t t : {kNow + 2 * kHour + 30, kNow + 3 * kHour}) TickAt(manager, t);
+            const std::string what = std::string(row.mWhat) + (board ? " reset time" : " free-spin time");
+            EXPECT_EQ(mCommands.CountOfType(PlayerCommand::kBoardReset), board ? 1 : 0) << what;
+            EXPECT_EQ(mCommands.CountOfType(kAwardFreeSpin), board ? 0 : 1) << what;
+            EXPECT_EQ(CountHeard(495), 0) << what << ": no reset here";
+            EXPECT_EQ(PlayerInt(u"BonusSquares"), 0x15) << what;
+            EXPECT_NE(manager->GetBoardState(), BoardState::ResetPending) << what;
+            EXPECT_EQ(Player()->GetPlayerDataInt64Or(key, 99), row.mPresent ? row.mMoment : 99) << what;
+            Manager::DestroyInstance();
+        }
+    }
 }
 
 TEST_F(BonusBoardTimersTest, AnActivePremiumBoardIsDerivedAndSetUp) {

@@ -203,9 +203,10 @@ TEST_F(TournamentEntryTest, AClaimCreditsThePrizeOnceAndTellsTheServerTheTournam
     EXPECT_EQ(mProfile->CoinCount(), coins + 5000);
     EXPECT_EQ(CommandsOfType(PlayerCommand::kUpdateTournament), queued);
 
-    // Dismissing sends the completed update again and lets the status go.
+    // Dismissing lets the status go; the server was told already, so no second completed update
+    // goes out (the first waits until delivered).
     entry->Dismiss();
-    EXPECT_EQ(CommandsOfType(PlayerCommand::kUpdateTournament), queued + 1);
+    EXPECT_EQ(CommandsOfType(PlayerCommand::kUpdateTournament), queued);
     EXPECT_EQ(entry->mStatus, nullptr);
     EXPECT_EQ(StatusOf(1), nullptr);
     EXPECT_FALSE(entry->SendCompleted());
@@ -343,7 +344,9 @@ TEST_F(TournamentEntryTest, AClaimOutsideTheMedalsCollectsAndClaimsInOtherStates
     EXPECT_EQ(mProfile->CoinCount(), coins) << "no prize at 11th";
     ASSERT_EQ(Stats()->GetReceivedEvents().size(), 1u) << "the standing only";
     EXPECT_EQ(Stats()->GetReceivedEvents()[0].mEvent, 37);
-    EXPECT_TRUE(entry->SendCompleted()) << "a collected tournament may still be reported completed";
+    EXPECT_EQ(CommandsOfType(PlayerCommand::kUpdateTournament), 1) << "the claim reports the tournament completed";
+    EXPECT_FALSE(entry->SendCompleted()) << "once: the report waits until delivered";
+    EXPECT_EQ(CommandsOfType(PlayerCommand::kUpdateTournament), 1);
     mQueue.Clear();
     entry->Claim();
     entry->Dismiss();
