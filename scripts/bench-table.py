@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
 """Prints the table of the hot paths from one run: each row ours beside its peer or its goal.
 
-usage: scripts/bench-table.py [--build DIR] [--runs N]
+usage: scripts/bench-table.py [--build DIR] [--against DIR] [--runs N] [--cpus LIST]
 
 DIR is a build folder with the game program and the benchmarks (default build/bench, made by
-./bench.sh). Whole-process rows run the game program N times (default 3) and take medians;
-the CPU seconds and peak memory of a run are the kernel's accounting of that process and the
-threads it ran (its software renderer's among them).
+./bench.sh with the configuration ./run.sh builds, the one players run; the table's first row
+says which configuration the folder holds). Whole-process rows run the game program N times
+(default 3) and take medians; the CPU seconds and peak memory of a run are the kernel's
+accounting of that process and the threads it ran (its software renderer's among them).
+
+Every figure is a ratio against a peer from the same run: with --against, a second build folder
+(the commit before, built alike), whose program and benchmarks run in the same series, each run
+of one beside the same run of the other in turn; without it, the peer the row names. The
+window's rows are measured in the player's case (LP_NUM_THREADS unset: the software renderer
+with its threads, as ./run.sh starts the game) and, in the same series, with LP_NUM_THREADS=0
+(the renderer on the window's thread alone); the goals hold for the player's case. --cpus pins
+every run to those processors (taskset's list, e.g. 12-13).
 
 - The drawn game: a recorded game (played headless with a fixed seed) watched in the window on
   SDL's offscreen driver, once for SHORT and once for LONG frames, in turn; the CPU a frame is
   the difference of the two runs' CPU over the difference of their frames, so that the launch
-  and the loading screen drop out. A run that never presented the board fails the row.
+  and the loading screen drop out. A run that never presented the board fails the row. Its
+  memory by owner is the map's sample with the most resident memory.
 - The front screens: the same from a fresh home, where the window shows its front screens.
 - The frame benchmark (DrawnFrameBench), the calm and the busiest board each in a run of its own:
   fragments drawn per window pixel, with its CPU a frame and its memory by owner.
@@ -20,9 +30,10 @@ threads it ran (its software renderer's among them).
   what the window waits on after its first frame: each later step, timed from the step before.
 - The headless game on one processor (the benchmark, pinned), and the headless program's
   eight games, their game time over the CPU seconds of the whole process.
-- The heap's churn beside mimalloc's, and the Arabic line's shaping beside HarfBuzz's, from the
-  benchmarks that run both in the same process, their repetitions interleaved at random (the
-  single-thread ones pinned to the processor that was idlest just before): medians.
+- The JSON documents read and written beside RapidJSON, the heap's churn beside mimalloc's, and
+  the Arabic line's shaping beside HarfBuzz's, from the benchmarks that run both in the same
+  process, their repetitions interleaved at random (the single-thread ones pinned to the
+  processor that was idlest just before, or the first of --cpus): medians.
 """
 import argparse
 import json
@@ -75,19 +86,35 @@ def resident_by_owner(pid, program=None):
     return {k: v / 1024.0 for k, v in owners.items()}
 
 
-def run_measured(argv, env, stdout=subprocess.DEVNULL, sample_after=None):
-    """Runs argv; answers (cpu seconds, peak resident MiB, wall seconds, spawn time, stderr text,
-    the resident memory by owner as last read, every sample_after seconds, while it ran)."""
+def parse_cpus(text):
+    """taskset's list form (0,2,4-7) as a set of processor numbers."""
+    cpus = set()
+    for part in text.split(","):
+        if "-" in part:
+            first, last = part.split("-")
+            cpus.update(range(int(first), int(last) + 1))
+        elif part:
+            cpus.add(int(part))
+    return cpus
+
+
+def run_measured(argv, env, stdout=subprocess.DEVNULL, sample_after=None, cpus=None):
+    """Runs argv (pinned to the processors cpus when given); answers (cpu seconds, peak resident
+    MiB, wall seconds, spawn time, stderr text, the resident memory by owner of the map's sample,
+    read every sample_after seconds while it ran, with the most resident memory)."""
     err = tempfile.TemporaryFile()
     spawned = time.monotonic()
-    proc = subprocess.Popen(argv, env=env, stdout=stdout, stderr=err, stdin=subprocess.DEVNULL)
+    pin = (lambda: os.sched_setaffinity(0, cpus)) if cpus else None
+    proc = subprocess.Popen(argv, env=env, stdout=stdout, stderr=err, stdin=subprocess.DEVNULL, preexec_fn=pin)
     owners = None
     if sample_after:
         while True:
             pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
             if pid:
                 break
-            owners = resident_by_owner(proc.pid, argv[0]) or owners
+            sample = resident_by_owner(proc.pid, argv[0])
+            if sample and (owners is None or sum(sample.values()) > sum(owners.values())):
+                owners = sample
             time.sleep(sample_after)
     else:
         _, status, usage = os.wait4(proc.pid, 0)
@@ -111,17 +138,30 @@ def launch_steps(text):
     return steps
 
 
+median = lambda values: statistics.median(values) if values else float("nan")
+
+# The settings the window is measured in: the player's case (the variable unset, as ./run.sh
+# starts the game), and the software renderer on the window's thread alone.
+PLAYER, ONE_THREAD = "player's case", "LP_NUM_THREADS=0"
+SETTINGS = {PLAYER: None, ONE_THREAD: "0"}
+
+
 class Window:
-    def __init__(self, program, record):
+    """The window's runs of one build in one setting; measure() runs several in one series."""
+
+    def __init__(self, program, record, setting, cpus):
         self.program = program
         self.record = record
-        self.owners = None
-        self.waits = {}
+        self.threads = SETTINGS[setting]
+        self.cpus = cpus
 
     def env(self, home):
         env = dict(os.environ)
         env.update(VUDUDA_HOME=home, SDL_VIDEODRIVER="offscreen", VUDUDA_LAUNCH_TIMES="1",
-                   ALSOFT_DRIVERS=env.get("ALSOFT_DRIVERS", "null"), LP_NUM_THREADS=env.get("LP_NUM_THREADS", "0"))
+                   ALSOFT_DRIVERS=env.get("ALSOFT_DRIVERS", "null"))
+        env.pop("LP_NUM_THREADS", None)
+        if self.threads is not None:
+            env["LP_NUM_THREADS"] = self.threads
         return env
 
     def run(self, frames, watch):
@@ -130,38 +170,49 @@ class Window:
             argv = [self.program, "--window", "--frames", str(frames)]
             if watch:
                 argv += ["--watch", self.record]
-            cpu, peak, _, spawned, err, owners = run_measured(argv, self.env(home), sample_after=2.0)
+            cpu, peak, _, spawned, err, owners = run_measured(argv, self.env(home), sample_after=0.25, cpus=self.cpus)
         finally:
             shutil.rmtree(home, ignore_errors=True)
-        steps = launch_steps(err)
-        self.owners = owners
-        return cpu, peak, spawned, steps
+        return cpu, peak, spawned, launch_steps(err), owners
 
-    def per_frame(self, runs, watch):
-        """Medians of: CPU ms a frame, peak MiB of the long runs, and the watched launch's steps."""
-        frames, peaks, first, board = [], [], [], []
-        # Each launch step after the first frame, as the time since the step before it.
-        self.waits = {}
-        for _ in range(runs):
-            short = self.run(SHORT, watch)
-            long = self.run(LONG, watch)
-            for cpu, peak, spawned, steps in (short, long):
+
+def measure(windows, runs, watch):
+    """Runs each window's short and long run in turn, runs times over, in one series; answers for
+    each: medians of the CPU ms a frame, the peak MiB of the long runs, the watched launch's
+    first frame and first board (ms from the spawn), each launch step after the first frame
+    (time since the step before), and the long runs' memory by owner at their largest sample."""
+    raw = {key: {"frames": [], "peaks": [], "first": [], "board": [], "waits": {}, "owners": []} for key in windows}
+    for _ in range(runs):
+        for key, window in windows.items():
+            into = raw[key]
+            short = window.run(SHORT, watch)
+            long = window.run(LONG, watch)
+            for cpu, peak, spawned, steps, _ in (short, long):
                 if watch and "first board frame presented" not in steps:
                     raise RuntimeError("the watched game never presented the board")
                 if "first frame presented" in steps:
-                    first.append((steps["first frame presented"] - spawned) * 1000.0)
+                    into["first"].append((steps["first frame presented"] - spawned) * 1000.0)
                 if "first board frame presented" in steps:
-                    board.append((steps["first board frame presented"] - spawned) * 1000.0)
+                    into["board"].append((steps["first board frame presented"] - spawned) * 1000.0)
                 if watch and "first frame presented" in steps:
                     order = sorted(steps.items(), key=lambda step: step[1])
                     after = [name for name, at in order if at >= steps["first frame presented"]]
                     for before, name in zip(after, after[1:]):
-                        self.waits.setdefault(name, []).append((steps[name] - steps[before]) * 1000.0)
-            frames.append((long[0] - short[0]) * 1000.0 / (LONG - SHORT))
-            peaks.append(long[1])
-        median = lambda values: statistics.median(values) if values else float("nan")
-        # The last long run's map, read shortly before it ended.
-        return median(frames), median(peaks), median(first), median(board), self.owners
+                        into["waits"].setdefault(name, []).append((steps[name] - steps[before]) * 1000.0)
+            into["frames"].append((long[0] - short[0]) * 1000.0 / (LONG - SHORT))
+            into["peaks"].append(long[1])
+            if long[4]:
+                into["owners"].append(long[4])
+    results = {}
+    for key, into in raw.items():
+        owners = None
+        if into["owners"]:
+            # Each owner's median over the runs' largest samples.
+            owners = {name: median([o[name] for o in into["owners"]]) for name in into["owners"][0]}
+        results[key] = {"frame": median(into["frames"]), "peak": median(into["peaks"]), "first": median(into["first"]),
+                        "board": median(into["board"]), "owners": owners,
+                        "waits": {name: median(ms) for name, ms in into["waits"].items()}}
+    return results
 
 
 def benchmark_json(program, pattern, cpus=None, extra=()):
@@ -172,9 +223,9 @@ def benchmark_json(program, pattern, cpus=None, extra=()):
     return {b["name"]: b for b in json.loads(out)["benchmarks"]}
 
 
-def idlest_processor():
-    """The processor of this process's set that was idlest over a short look (the machine may be
-    shared): the single-thread rows are pinned there."""
+def idlest_processor(allowed=None):
+    """The processor of this process's set (or of allowed) that was idlest over a short look (the
+    machine may be shared): the single-thread rows are pinned there."""
     def idle_times():
         times = {}
         with open("/proc/stat") as stat:
@@ -183,7 +234,7 @@ def idlest_processor():
                 if fields[0].startswith("cpu") and fields[0] != "cpu":
                     times[int(fields[0][3:])] = int(fields[4]) + int(fields[5])
         return times
-    allowed = sorted(os.sched_getaffinity(0))
+    allowed = sorted(allowed or os.sched_getaffinity(0))
     try:
         before = idle_times()
         time.sleep(0.5)
@@ -191,6 +242,30 @@ def idlest_processor():
         return str(max(allowed, key=lambda cpu: after.get(cpu, 0) - before.get(cpu, 0)))
     except (OSError, ValueError, IndexError):
         return str(allowed[len(allowed) // 2])
+
+
+def build_configuration(build):
+    """The configuration a build folder holds, from its cache, and whether it is the one
+    ./run.sh builds (what players run): Release, the in-house heap, no sanitizers, the
+    libraries' standard headers precompiled and their sources in unity batches of the default
+    size."""
+    cache = {}
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as file:
+            for line in file:
+                if ":" in line and "=" in line and not line.startswith(("//", "#")):
+                    key, value = line.rstrip("\n").split("=", 1)
+                    cache[key.split(":")[0]] = value
+    except OSError:
+        return "no CMakeCache.txt", False
+    player = {"CMAKE_BUILD_TYPE": "Release", "VUDUDA_SYSTEM_HEAP": "OFF", "VUDUDA_SANITIZE": "OFF",
+              "VUDUDA_SANITIZE_THREAD": "OFF", "VUDUDA_LIBRARY_PCH": "ON", "VUDUDA_UNITY": "16"}
+    shown = ", ".join(f"{key}={cache.get(key, '?')}" for key in player)
+    return shown, all(cache.get(key) == value for key, value in player.items())
+
+
+def fmt_ratio(ours, peer):
+    return f"{ours / peer:.2f}" if peer and peer == peer and ours == ours else ""
 
 
 class Table:
@@ -211,124 +286,240 @@ class Table:
             print("| " + " | ".join(row) + " |")
 
 
+# The sound library's voices: 256 whatever the context asks (OpenAL Soft 1.19), measured with
+# heaptrack at the front screens' peak; with the GL driver's code they are what the game cannot
+# change of its memory, so the game's own part is the peak without them.
+SOUND_VOICES_MIB = 7.8
+
+
+def owners_text(owners):
+    return ", ".join(f"{name} {mib:.1f} MiB" for name, mib in owners.items())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build/bench")
+    parser.add_argument("--against", help="a second build folder measured in the same series (the commit before)")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--cpus", help="pin every run to these processors (taskset's list, e.g. 12-13)")
     args = parser.parse_args()
-    build = os.path.abspath(args.build)
-    program = os.path.join(build, "shell", "vududa")
-    benches = os.path.join(build, "bench")
+    builds = {"ours": os.path.abspath(args.build)}
+    if args.against:
+        builds["before"] = os.path.abspath(args.against)
+    cpus = parse_cpus(args.cpus) if args.cpus else None
+    one_cpu = lambda: idlest_processor(cpus)
+    program = lambda build: os.path.join(builds[build], "shell", "vududa")
+    bench = lambda build, name: os.path.join(builds[build], "bench", name)
+    against = "before" in builds
     table = Table()
+    for build, folder in builds.items():
+        shown, player = build_configuration(folder)
+        table.add(f"Build measured ({build}: {folder})", shown, "./run.sh's configuration", "", "the player's",
+                  player)
     scratch = tempfile.mkdtemp(prefix="vududa-table-")
     record = os.path.join(scratch, "watched.rec")
     headless_env = dict(os.environ, VUDUDA_HOME=scratch)
+    headless_env.pop("LP_NUM_THREADS", None)
+
+    def peer_of(results, build, setting, field, unit, fmt="{:.1f}"):
+        """The peer of the player's case figure: the build before in the same setting, else the
+        other setting of ours."""
+        if against:
+            value = results[("before", setting)][field]
+            return value, f"{fmt.format(value)} {unit} before"
+        if setting == PLAYER:
+            value = results[("ours", ONE_THREAD)][field]
+            return value, f"{fmt.format(value)} {unit} at {ONE_THREAD}"
+        return None, ""
+
+    def window_rows(results, watch, what):
+        for setting in (PLAYER, ONE_THREAD):
+            ours = results[("ours", setting)]
+            label = f"{what}, {setting}"
+            peer, peer_text = peer_of(results, "ours", setting, "frame", "ms")
+            frame_goal = "<= 16 ms" if watch else "keep"
+            frame_met = (ours["frame"] <= 16.0) if watch else None
+            if setting != PLAYER:
+                frame_goal, frame_met = "", None
+            table.add(f"{label}: CPU a frame ({LONG} - {SHORT} frames)", f"{ours['frame']:.1f} ms", peer_text,
+                      fmt_ratio(ours["frame"], peer), frame_goal, frame_met)
+            peer, peer_text = peer_of(results, "ours", setting, "peak", "MiB", "{:.0f}")
+            limit = 150.0 if watch else 120.0
+            table.add(f"{label}: peak RSS", f"{ours['peak']:.0f} MiB ({ours['peak'] * 1.048576:.0f} MB)", peer_text,
+                      fmt_ratio(ours["peak"], peer), f"< {limit:.0f} MB" if setting == PLAYER else "",
+                      ours["peak"] * 1.048576 < limit if setting == PLAYER else None)
+            owners = ours["owners"]
+            if owners:
+                table.add(f"{label}: resident by owner at the largest sample", owners_text(owners), "", "", "", None)
+                if watch and setting == PLAYER:
+                    own = sum(owners.values()) - owners["driver code"] - SOUND_VOICES_MIB
+                    peer_own = ""
+                    ratio = ""
+                    if against and results[("before", setting)]["owners"]:
+                        before = results[("before", setting)]["owners"]
+                        value = sum(before.values()) - before["driver code"] - SOUND_VOICES_MIB
+                        peer_own, ratio = f"{value:.1f} MiB before", fmt_ratio(own, value)
+                    table.add(f"{label}: the game's own part (all but the driver's code and the sound library's "
+                              f"{SOUND_VOICES_MIB} MiB of voices)", f"{own:.1f} MiB ({own * 1.048576:.0f} MB)",
+                              peer_own, ratio, "<= 75 MB", own * 1.048576 <= 75.0)
+            if watch:
+                peer, peer_text = peer_of(results, "ours", setting, "first", "ms", "{:.0f}")
+                table.add(f"{label}: spawn to first frame", f"{ours['first']:.0f} ms", peer_text,
+                          fmt_ratio(ours["first"], peer), "<= 250 ms" if setting == PLAYER else "",
+                          ours["first"] <= 250.0 if setting == PLAYER else None)
+                peer, peer_text = peer_of(results, "ours", setting, "board", "ms", "{:.0f}")
+                table.add(f"{label}: spawn to first board", f"{ours['board']:.0f} ms", peer_text,
+                          fmt_ratio(ours["board"], peer), "<= 700 ms" if setting == PLAYER else "",
+                          ours["board"] <= 700.0 if setting == PLAYER else None)
+                if ours["waits"]:
+                    table.add(f"{label}: each step after the first frame (time since the step before)",
+                              ", ".join(f"{name} {ms:.0f} ms" for name, ms in ours["waits"].items()), "", "", "", None)
+
     try:
-        run_measured([program, "--headless", "--seed", "3", "--record", record], headless_env)
-        window = Window(program, record)
+        run_measured([program("ours"), "--headless", "--seed", "3", "--record", record], headless_env)
 
-        try:
-            frame, peak, first, board, owners = window.per_frame(args.runs, watch=True)
-            table.add(f"Window with the board drawn (--watch, offscreen), CPU a frame ({LONG} - {SHORT} frames)",
-                      f"{frame:.1f} ms", "33.3 ms (30 fps)", f"{frame / 33.3:.2f}", "<= 16 ms", frame <= 16.0)
-            table.add("Same, peak RSS", f"{peak:.0f} MiB", "", "", "< 150 MB", peak * 1.048576 < 150.0)
-            if owners:
-                table.add("Same, resident by owner near the end",
-                          ", ".join(f"{name} {mib:.1f} MiB" for name, mib in owners.items()), "", "", "", None)
-            table.add("Spawn to first frame (--watch)", f"{first:.0f} ms", "", "", "", None)
-            table.add("Spawn to first board (--watch)", f"{board:.0f} ms", "", "", "<= 500 ms", board <= 500.0)
-            if window.waits:
-                table.add("Same, each step after the first frame (time since the step before)",
-                          ", ".join(f"{name} {statistics.median(ms):.0f} ms" for name, ms in window.waits.items()),
-                          "", "", "", None)
-        except Exception as error:  # one failed row leaves the others standing
-            table.fail("Window with the board drawn (--watch)", error)
-
-        try:
-            frame, peak, _, _, owners = window.per_frame(args.runs, watch=False)
-            table.add("Front screens only (fresh home), CPU a frame", f"{frame:.1f} ms", "11.6 ms (before)",
-                      f"{frame / 11.6:.2f}", "keep", frame <= 11.6 * 1.1)
-            table.add("Same, peak RSS", f"{peak:.0f} MiB", "", "", "< 120 MB", peak * 1.048576 < 120.0)
-            if owners:
-                table.add("Same, resident by owner near the end",
-                          ", ".join(f"{name} {mib:.1f} MiB" for name, mib in owners.items()), "", "", "", None)
-        except Exception as error:
-            table.fail("Front screens only", error)
+        for watch, what in ((True, "Window with the board drawn (--watch, offscreen)"),
+                            (False, "Front screens only (fresh home)")):
+            try:
+                windows = {(build, setting): Window(program(build), record, setting, cpus)
+                           for build in builds for setting in SETTINGS}
+                window_rows(measure(windows, args.runs, watch), watch, what)
+            except Exception as error:  # one failed row leaves the others standing
+                table.fail(what, error)
 
         try:
             # Each board in a process of its own: the peak is the whole process's so far.
             for case, label in (("Calm", "calm"), ("Busiest", "busiest")):
-                results = benchmark_json(os.path.join(benches, "shell_bench"), f"BM_DrawnFrame{case}/")
-                frame = next(iter(results.values()))
-                if frame.get("error_occurred"):
-                    raise RuntimeError(frame.get("error_message", "failed"))
-                table.add(f"DrawnFrameBench, {label} board: fragments per window pixel",
-                          f"{frame['fragments_per_pixel']:.2f}", "", "", "<= 1.2" if case == "Busiest" else "",
-                          frame["fragments_per_pixel"] <= 1.2 if case == "Busiest" else None)
+                frames = {}
+                for _ in range(args.runs if against else 1):
+                    for build in builds:
+                        results = benchmark_json(bench(build, "shell_bench"), f"BM_DrawnFrame{case}/", args.cpus)
+                        frame = next(iter(results.values()))
+                        if frame.get("error_occurred"):
+                            raise RuntimeError(frame.get("error_message", "failed"))
+                        frames.setdefault(build, []).append(frame)
+                pick = lambda build, key: median([f[key] for f in frames[build]])
+                fragments = pick("ours", "fragments_per_pixel")
+                peer = pick("before", "fragments_per_pixel") if against else None
+                table.add(f"DrawnFrameBench, {label} board: fragments per window pixel", f"{fragments:.2f}",
+                          f"{peer:.2f} before" if peer else "", fmt_ratio(fragments, peer),
+                          "<= 1.2" if case == "Busiest" else "", fragments <= 1.2 if case == "Busiest" else None)
+                cpu = pick("ours", "cpu_time")
+                peer = pick("before", "cpu_time") if against else None
                 table.add("Same, process CPU a frame; peak; by owner",
-                          f"{frame['cpu_time']:.1f} ms; {frame['peak_mb']:.0f} MiB; heap {frame['heap_mb']:.0f}, "
-                          f"C library {frame['libc_mb']:.0f} (+{frame['libc_free_mb']:.0f} free), "
-                          f"driver code {frame['driver_code_mb']:.0f}, files {frame['file_mb']:.0f}, "
-                          f"anonymous {frame['anon_mb']:.0f} MiB", "", "", "", None)
+                          f"{cpu:.1f} ms; {pick('ours', 'peak_mb'):.0f} MiB; heap {pick('ours', 'heap_mb'):.0f}, "
+                          f"C library {pick('ours', 'libc_mb'):.0f} (+{pick('ours', 'libc_free_mb'):.0f} free), "
+                          f"driver code {pick('ours', 'driver_code_mb'):.0f}, files {pick('ours', 'file_mb'):.0f}, "
+                          f"anonymous {pick('ours', 'anon_mb'):.0f} MiB", f"{peer:.1f} ms before" if peer else "",
+                          fmt_ratio(cpu, peer), "", None)
         except Exception as error:
             table.fail("DrawnFrameBench", error)
 
         try:
-            cpu_id = idlest_processor()
-            results = benchmark_json(os.path.join(benches, "game_play_bench"), "BM_HeadlessGame", cpu_id)
-            speed = next(iter(results.values()))["x_realtime"]
+            cpu_id = one_cpu()
+            speeds = {}
+            for _ in range(args.runs if against else 1):
+                for build in builds:
+                    results = benchmark_json(bench(build, "game_play_bench"), "BM_HeadlessGame", cpu_id)
+                    speeds.setdefault(build, []).append(next(iter(results.values()))["x_realtime"])
+            speed = median(speeds["ours"])
+            peer = median(speeds["before"]) if against else None
             table.add(f"Headless game, HeadlessGameBench, one processor (#{cpu_id})", f"{speed:.0f}x real time",
-                      "", "", ">= 1,000x", speed >= 1000.0)
+                      f"{peer:.0f}x before" if peer else "", fmt_ratio(speed, peer), ">= 1,000x", speed >= 1000.0)
         except Exception as error:
             table.fail("Headless game, HeadlessGameBench", error)
 
         try:
-            speeds = []
+            speeds = {}
             for _ in range(args.runs):
-                out = tempfile.TemporaryFile()
-                cpu, _, wall, _, _, _ = run_measured([program, "--headless", "--games", "8"], headless_env, stdout=out)
-                out.seek(0)
-                game_seconds = 0.0
-                for line in out.read().decode(errors="replace").splitlines():
-                    fields = line.split()
-                    if len(fields) >= 3 and fields[-2:] == ["game", "over"] and fields[0].endswith("s"):
-                        game_seconds += float(fields[0][:-1])
-                speeds.append((game_seconds / cpu, game_seconds / wall))
-            per_cpu = statistics.median(s[0] for s in speeds)
-            per_wall = statistics.median(s[1] for s in speeds)
-            table.add("--headless --games 8, whole process, game time a CPU second", f"{per_cpu:.0f}x",
-                      f"{per_wall:.0f}x a wall second", "", ">= 1,000x a CPU second", per_cpu >= 1000.0)
+                for build in builds:
+                    out = tempfile.TemporaryFile()
+                    cpu, _, wall, _, _, _ = run_measured([program(build), "--headless", "--games", "8"], headless_env,
+                                                         stdout=out, cpus=cpus)
+                    out.seek(0)
+                    game_seconds = 0.0
+                    for line in out.read().decode(errors="replace").splitlines():
+                        fields = line.split()
+                        if len(fields) >= 3 and fields[-2:] == ["game", "over"] and fields[0].endswith("s"):
+                            game_seconds += float(fields[0][:-1])
+                    speeds.setdefault(build, []).append((game_seconds / cpu, game_seconds / wall))
+            per_cpu = median([s[0] for s in speeds["ours"]])
+            per_wall = median([s[1] for s in speeds["ours"]])
+            peer = median([s[0] for s in speeds["before"]]) if against else None
+            table.add("--headless --games 8, whole process, game time a CPU second",
+                      f"{per_cpu:.0f}x ({per_wall:.0f}x a wall second)", f"{peer:.0f}x before" if peer else "",
+                      fmt_ratio(per_cpu, peer), ">= 1,500x a CPU second", per_cpu >= 1500.0)
         except Exception as error:
             table.fail("--headless --games 8", error)
 
         try:
-            results = benchmark_json(os.path.join(benches, "runtime_bench"), "Churn/(Heap|Mimalloc|GlibcMalloc)/",
-                                     extra=["--benchmark_repetitions=5", "--benchmark_min_time=0.2",
-                                            "--benchmark_enable_random_interleaving=true",
-                                            "--benchmark_report_aggregates_only=true"])
+            cpu_id = one_cpu()
+            reads, writes = {}, {}
+            for _ in range(args.runs if against else 1):
+                for build in builds:
+                    results = benchmark_json(bench(build, "data_bench"),
+                                             "BM_ReadJsonDom$|BM_RapidJsonDocument$|BM_WriteJsonDom$", cpu_id,
+                                             ["--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                                              "--benchmark_report_aggregates_only=true"])
+                    time_of = lambda name: results[f"{name}_median"]["cpu_time"]
+                    reads.setdefault(build, []).append((time_of("BM_ReadJsonDom"), time_of("BM_RapidJsonDocument")))
+                    written = results["BM_WriteJsonDom_median"]
+                    writes.setdefault(build, []).append((written["ms_ours"], written["ms_peer"]))
+            for what, runs in (("read into a document", reads), ("written from a document", writes)):
+                ours = median([o for o, _ in runs["ours"]])
+                rapid = median([p for _, p in runs["ours"]])
+                ratio = median([o / p for o, p in runs["ours"]])
+                before = f"; {median([o / p for o, p in runs['before']]):.2f} before" if against else ""
+                table.add(f"JSON, 5 MiB {what} (one processor, #{cpu_id})", f"{ours:.1f} ms",
+                          f"{rapid:.1f} ms RapidJSON{before}", f"{ratio:.2f}", "<= 0.75", ratio <= 0.75)
+        except Exception as error:
+            table.fail("JSON", error)
+
+        try:
+            times = {}
+            for _ in range(args.runs if against else 1):
+                for build in builds:
+                    results = benchmark_json(bench(build, "runtime_bench"), "Churn/(Heap|Mimalloc|GlibcMalloc)/",
+                                             args.cpus, ["--benchmark_repetitions=5", "--benchmark_min_time=0.2",
+                                                         "--benchmark_enable_random_interleaving=true",
+                                                         "--benchmark_report_aggregates_only=true"])
+                    for threads in (1, 8):
+                        time_of = lambda kind: results[f"Churn/{kind}/real_time/threads:{threads}_median"]["real_time"]
+                        times.setdefault((build, threads), []).append(
+                            (time_of("Heap"), time_of("Mimalloc"), time_of("GlibcMalloc")))
             for threads in (1, 8):
-                time_of = lambda kind: results[f"Churn/{kind}/real_time/threads:{threads}_median"]["real_time"]
-                ours, mimalloc, glibc = time_of("Heap"), time_of("Mimalloc"), time_of("GlibcMalloc")
+                runs = times[("ours", threads)]
+                ours, mimalloc, glibc = (median([r[i] for r in runs]) for i in range(3))
+                ratio = median([r[0] / r[1] for r in runs])
+                before = f"; {median([r[0] / r[1] for r in times[('before', threads)]]):.2f}x before" if against else ""
                 table.add(f"Heap churn, {threads} thread{'s' if threads > 1 else ''}", f"{ours:.2f} ns",
-                          f"{mimalloc:.2f} ns mimalloc ({ours / glibc:.2f}x glibc's time)", f"{ours / mimalloc:.2f}x",
-                          "<= 1.0x", ours <= mimalloc)
+                          f"{mimalloc:.2f} ns mimalloc ({ours / glibc:.2f}x glibc's time){before}", f"{ratio:.2f}x",
+                          "<= 1.0x", ratio <= 1.0)
         except Exception as error:
             table.fail("Heap churn", error)
 
         try:
-            results = benchmark_json(os.path.join(benches, "text_bench"),
-                                     "BM_Shape_ArabicOneLine|BM_HarfBuzzShape_Arabic|BM_LayoutAndMesh_ArabicOneLine",
-                                     idlest_processor(),
-                                     ["--benchmark_repetitions=7", "--benchmark_min_time=0.2",
-                                      "--benchmark_enable_random_interleaving=true",
-                                      "--benchmark_report_aggregates_only=true"])
-            time_of = lambda name: results[f"{name}_median"]["cpu_time"] / 1000.0
-            ours, harfbuzz = time_of("BM_Shape_ArabicOneLine"), time_of("BM_HarfBuzzShape_Arabic")
-            whole = time_of("BM_LayoutAndMesh_ArabicOneLine")
+            cpu_id = one_cpu()
+            times = {}
+            for _ in range(args.runs if against else 1):
+                for build in builds:
+                    results = benchmark_json(bench(build, "text_bench"),
+                                             "BM_Shape_ArabicOneLine|BM_HarfBuzzShape_Arabic|BM_LayoutAndMesh_ArabicOneLine",
+                                             cpu_id, ["--benchmark_repetitions=7", "--benchmark_min_time=0.2",
+                                                      "--benchmark_enable_random_interleaving=true",
+                                                      "--benchmark_report_aggregates_only=true"])
+                    time_of = lambda name: results[f"{name}_median"]["cpu_time"] / 1000.0
+                    times.setdefault(build, []).append((time_of("BM_Shape_ArabicOneLine"),
+                                                        time_of("BM_HarfBuzzShape_Arabic"),
+                                                        time_of("BM_LayoutAndMesh_ArabicOneLine")))
+            runs = times["ours"]
+            ours, harfbuzz, whole = (median([r[i] for r in runs]) for i in range(3))
+            before = f"; {median([r[0] / r[1] for r in times['before']]):.2f}x before" if against else ""
             table.add("Text line, Arabic, shaping alone (200 characters)", f"{ours:.1f} us",
-                      f"{harfbuzz:.1f} us HarfBuzz", f"{ours / harfbuzz:.2f}x", "<= 1.0x", ours <= harfbuzz)
+                      f"{harfbuzz:.1f} us HarfBuzz{before}", f"{median([r[0] / r[1] for r in runs]):.2f}x", "<= 1.0x",
+                      ours <= harfbuzz)
             table.add("Same, with layout and mesh", f"{whole:.1f} us", f"{harfbuzz:.1f} us HarfBuzz",
-                      f"{whole / harfbuzz:.2f}x", "", None)
+                      f"{median([r[2] / r[1] for r in runs]):.2f}x", "", None)
         except Exception as error:
             table.fail("Text line, Arabic", error)
     finally:

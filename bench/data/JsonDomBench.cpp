@@ -18,6 +18,8 @@
 
 #include <chrono>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,14 @@
 #include <vector>
 
 namespace {
+
+// RapidJSON's peers allocate over the C library's heap, whose dynamic thresholds decided their
+// time: when the heap was given back to the system after each document (as it was unless an
+// earlier benchmark of the same run had freed a block larger than the mapping threshold), its
+// reads took 24 ms where they took 13.6 (the same as over one kept buffer), so the ratio moved
+// with the benchmarks a run selected. The heap is kept and served from its own area throughout,
+// so that the peer is timed at its best in every run; ours does not allocate through it.
+[[maybe_unused]] const bool kPeerHeapKept = mallopt(M_MMAP_THRESHOLD, 64 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
 
 // Records like the data store's containers: objects of integers, doubles, flags, strings (some
 // with escapes), small arrays and a nested object; about size bytes of them.

@@ -64,7 +64,7 @@ int32_t JsonDomWriter::NullValue(JsonDomNode*) {
     return Step(mWriter.WriteNull());
 }
 
-void JsonDomWriter::PutSeparator(Token token) {
+inline void JsonDomWriter::PutSeparator(Token token) {
     JsonWriter& writer = mWriter;
     if (writer.mFirstValue) {
         // The text's first token has nothing before it.
@@ -81,7 +81,7 @@ void JsonDomWriter::PutSeparator(Token token) {
     writer.PutChar('\n');
 }
 
-bool JsonDomWriter::Taken() {
+inline bool JsonDomWriter::Taken() {
     if (!mWriter.mRefused) return true;
     mWriter.mRefused = false;
     return false;

@@ -43,13 +43,14 @@ private:
 
     // What comes before each token, as the writer's flags decide it, from the walk's own state.
     enum class Token { kValue, kOpen, kClose };
-    void PutSeparator(Token token);
+    // Inlined into the walk in its own source, as the walk calls it at every token.
+    [[gnu::always_inline]] inline void PutSeparator(Token token);
     // A container's opening (false, nothing written, when the writer's levels are full) and
     // closing bracket.
     bool Open(int32_t kind, char bracket);
     bool Close(char bracket);
     // Ends a token: false when a write it caused was refused.
-    bool Taken();
+    [[gnu::always_inline]] inline bool Taken();
 
     // Records the step's outcome; every later step is skipped once one failed.
     int32_t Step(bool written) {

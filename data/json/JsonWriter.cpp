@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t kKindObject = 9;
 constexpr int32_t kKindArray = 12;
-constexpr size_t kIntegerBufferSize = 64;
 // Room for the longest accepted text plus the ".0" that may follow it and a terminator.
 constexpr size_t kDoubleTextLimit = 323;
 constexpr size_t kDoubleBufferSize = kDoubleTextLimit + 3;
@@ -48,58 +47,6 @@ bool IsDoubleFormat(const char* format) {
     if (*p == 'l') ++p;
     if (*p == '\0' || std::strchr("eEfFgG", *p) == nullptr) return false;
     return p[1] == '\0';
-}
-
-// The escape of each byte that needs one, empty for those written as they are. Other control
-// characters are \u escapes: written raw they would make a text no JSON reader (ours included)
-// takes back.
-struct EscapeTable {
-    char mText[256][7] = {};
-    uint8_t mLength[256] = {};
-
-    constexpr EscapeTable() {
-        constexpr char kHex[] = "0123456789abcdef";
-        for (int c = 0; c < 0x20; ++c) {
-            const char text[7] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0x0F], 0};
-            for (int i = 0; i < 7; ++i) mText[c][i] = text[i];
-            mLength[c] = 6;
-        }
-        const struct {
-            unsigned char mByte;
-            char mLetter;
-        } shortOnes[] = {{'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\t', 't'}, {'\n', 'n'}, {'\f', 'f'}, {'\r', 'r'}};
-        for (const auto& one : shortOnes) {
-            mText[one.mByte][0] = '\\';
-            mText[one.mByte][1] = one.mLetter;
-            mText[one.mByte][2] = 0;
-            mLength[one.mByte] = 2;
-        }
-    }
-};
-constexpr EscapeTable kEscapes;
-
-// The decimal digits of value, most significant first, into the end of a buffer of at least
-// 20 characters; returns where they begin.
-char* DecimalDigits(uint64_t value, char* end) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    char* p = end;
-    while (value >= 100) {
-        const unsigned pair = static_cast<unsigned>(value % 100) * 2;
-        value /= 100;
-        *--p = kPairs[pair + 1];
-        *--p = kPairs[pair];
-    }
-    if (value >= 10) {
-        const unsigned pair = static_cast<unsigned>(value) * 2;
-        *--p = kPairs[pair + 1];
-        *--p = kPairs[pair];
-    } else {
-        *--p = static_cast<char>('0' + value);
-    }
-    return p;
 }
 
 // The format engine's "%g" (six significant digits, the shorter of the fixed and the exponent
@@ -253,6 +200,19 @@ void JsonWriter::WritePending() {
     if (mStream == nullptr || !mStream->Write(mPending, length)) mRefused = true;
 }
 
+void JsonWriter::PutEscapedRuns(const char* text, size_t length) {
+    size_t runStart = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const uint8_t escapeLength = WriterText::kEscapes.mLength[c];
+        if (escapeLength == 0) continue;
+        Put(text + runStart, i - runStart);
+        Put(WriterText::kEscapes.mText[c], escapeLength);
+        runStart = i + 1;
+    }
+    Put(text + runStart, length - runStart);
+}
+
 void JsonWriter::PutLarge(const char* data, size_t length) {
     // Fills the pending text up and hands it over, a buffer at a time.
     while (length > 0) {
@@ -307,35 +267,6 @@ void JsonWriter::PutSeparator() {
     PutChar('\n');
 }
 
-void JsonWriter::PutEscapedText(const char* text, size_t length) {
-    // With room for the longest escape of every byte, straight into the pending text.
-    if (length <= (kPendingSize - mPendingLength) / 6) {
-        char* out = mPending + mPendingLength;
-        for (size_t i = 0; i < length; ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            const uint8_t escapeLength = kEscapes.mLength[c];
-            if (escapeLength == 0) {
-                *out++ = static_cast<char>(c);
-            } else {
-                std::memcpy(out, kEscapes.mText[c], 6);
-                out += escapeLength;
-            }
-        }
-        mPendingLength = static_cast<size_t>(out - mPending);
-        return;
-    }
-    size_t runStart = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const uint8_t escapeLength = kEscapes.mLength[c];
-        if (escapeLength == 0) continue;
-        Put(text + runStart, i - runStart);
-        Put(kEscapes.mText[c], escapeLength);
-        runStart = i + 1;
-    }
-    Put(text + runStart, length - runStart);
-}
-
 bool JsonWriter::BeginContainer(int32_t kind, char bracket) {
     // Refused before anything is written, so the text stays balanced.
     if (mDepth + 1 >= kMaxLevels) return false;
@@ -382,15 +313,6 @@ bool JsonWriter::WriteScalar(const char* text, size_t length) {
     if (!EndOperation()) return false;
     ++mLevels[mDepth].mCount;
     return true;
-}
-
-void JsonWriter::PutInteger(int64_t value) {
-    char text[kIntegerBufferSize];
-    char* const end = text + sizeof text;
-    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    char* begin = DecimalDigits(magnitude, end);
-    if (value < 0) *--begin = '-';
-    Put(begin, static_cast<size_t>(end - begin));
 }
 
 bool JsonWriter::WriteInteger(int64_t value) {

@@ -40,6 +40,65 @@ private:
     String mString;
 };
 
+// The text pieces every value's writing goes through, inline here so that the document
+// writer's walk (another source) gets them inlined however the build batches sources into
+// units: called across units they cost about a tenth of a write.
+namespace WriterText {
+
+// The escape of each byte that needs one, empty for those written as they are. Other control
+// characters are \u escapes: written raw they would make a text no JSON reader (ours included)
+// takes back.
+struct EscapeTable {
+    char mText[256][7] = {};
+    uint8_t mLength[256] = {};
+
+    constexpr EscapeTable() {
+        constexpr char kHex[] = "0123456789abcdef";
+        for (int c = 0; c < 0x20; ++c) {
+            const char text[7] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0x0F], 0};
+            for (int i = 0; i < 7; ++i) mText[c][i] = text[i];
+            mLength[c] = 6;
+        }
+        const struct {
+            unsigned char mByte;
+            char mLetter;
+        } shortOnes[] = {{'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\t', 't'}, {'\n', 'n'}, {'\f', 'f'}, {'\r', 'r'}};
+        for (const auto& one : shortOnes) {
+            mText[one.mByte][0] = '\\';
+            mText[one.mByte][1] = one.mLetter;
+            mText[one.mByte][2] = 0;
+            mLength[one.mByte] = 2;
+        }
+    }
+};
+inline constexpr EscapeTable kEscapes;
+
+// The decimal digits of value, most significant first, into the end of a buffer of at least
+// 20 characters; returns where they begin.
+[[gnu::always_inline]] inline char* DecimalDigits(uint64_t value, char* end) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* p = end;
+    while (value >= 100) {
+        const unsigned pair = static_cast<unsigned>(value % 100) * 2;
+        value /= 100;
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
+    }
+    if (value >= 10) {
+        const unsigned pair = static_cast<unsigned>(value) * 2;
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
+    } else {
+        *--p = static_cast<char>('0' + value);
+    }
+    return p;
+}
+
+} // namespace WriterText
+
 class JsonWriter {
 public:
     // Nesting levels, the root included: at most kMaxLevels - 1 objects and arrays open at once.
@@ -102,9 +161,8 @@ private:
 
     // Adds the separator the next token needs to the pending text.
     void PutSeparator();
-    void PutEscapedText(const char* text, size_t length);
     // Adds bytes to the pending text, handing it to the stream first when they do not fit.
-    void Put(const char* data, size_t length) {
+    [[gnu::always_inline]] void Put(const char* data, size_t length) {
         if (length <= kPendingSize - mPendingLength) {
             char* out = mPending + mPendingLength;
             // Most tokens are a few bytes: two overlapping fixed-size copies instead of a call.
@@ -124,7 +182,7 @@ private:
             PutLarge(data, length);
         }
     }
-    void PutChar(char c) {
+    [[gnu::always_inline]] void PutChar(char c) {
         if (mPendingLength == kPendingSize) WritePending();
         mPending[mPendingLength++] = c;
     }
@@ -138,12 +196,40 @@ private:
     bool EndContainer(char bracket);
     bool WriteScalar(const char* text, size_t length);
     // The text of a value alone, no separator before it, into the pending text.
-    void PutInteger(int64_t value);
+    [[gnu::always_inline]] void PutInteger(int64_t value) {
+        char text[24];
+        char* const end = text + sizeof text;
+        const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        char* begin = WriterText::DecimalDigits(magnitude, end);
+        if (value < 0) *--begin = '-';
+        Put(begin, static_cast<size_t>(end - begin));
+    }
     // Room for any double's text.
     static constexpr size_t kDoubleTextSize = 328;
     // The double's text as WriteDouble writes it, into text (kDoubleTextSize bytes); false for a
     // value no format can spell within the limit.
     static bool FormatDouble(double value, const char* format, char* text, size_t* size);
+    [[gnu::always_inline]] void PutEscapedText(const char* text, size_t length) {
+        // With room for the longest escape of every byte, straight into the pending text.
+        if (length <= (kPendingSize - mPendingLength) / 6) {
+            char* out = mPending + mPendingLength;
+            for (size_t i = 0; i < length; ++i) {
+                const unsigned char c = static_cast<unsigned char>(text[i]);
+                const uint8_t escapeLength = WriterText::kEscapes.mLength[c];
+                if (escapeLength == 0) {
+                    *out++ = static_cast<char>(c);
+                } else {
+                    std::memcpy(out, WriterText::kEscapes.mText[c], 6);
+                    out += escapeLength;
+                }
+            }
+            mPendingLength = static_cast<size_t>(out - mPending);
+            return;
+        }
+        PutEscapedRuns(text, length);
+    }
+    // The same a run at a time, for a text longer than the pending text's room.
+    void PutEscapedRuns(const char* text, size_t length);
     void PutQuoted(const char* text, size_t length) {
         PutChar('"');
         PutEscapedText(text, length);

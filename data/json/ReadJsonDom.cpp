@@ -441,10 +441,13 @@ private:
         size_t mLength;
     };
 
-    bool IsSpace(uint8_t c) const {
+    // The helpers called at every token are inlined whatever else the compiler sees in the same
+    // unit: how the build batches sources into units changed its choice, and a call each cost a
+    // seventh of a read.
+    [[gnu::always_inline]] bool IsSpace(uint8_t c) const {
         return c == ' ' || c == '\n' || c == '\r' || c == '\t' || (mControlIsSpace && c < 0x20);
     }
-    void SkipSpace(const uint8_t*& p) const {
+    [[gnu::always_inline]] void SkipSpace(const uint8_t*& p) const {
         while (p != mEnd && *p <= ' ' && IsSpace(*p)) ++p;
     }
 
@@ -559,14 +562,14 @@ private:
     // A node of the class, carved and attached to the innermost container; null when it cannot
     // be had.
     template <typename T>
-    T* NewNode() {
+    [[gnu::always_inline]] T* NewNode() {
         T* node = mCarver.Make<T>();
         if (node) Attach(node);
         return node;
     }
 
     // The node goes to the innermost container: its latest member's value or its next element.
-    void Attach(JsonDomNode* node) {
+    [[gnu::always_inline]] void Attach(JsonDomNode* node) {
         if (mFrames.empty()) {
             mRoot = node;
             return;
