@@ -486,12 +486,22 @@ int32_t* GamePlayScript::PieceCounter() {
 
 bool GamePlayScript::SwitchedOff(int32_t bit) { return KillSwitches::AnyFtueFlagSet() && KillSwitches::IsFtueFlagSet(bit); }
 
+bool GamePlayScript::HoldsPowerUp() const {
+    const VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
+    if (!session) return false;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        if (session->GetPowerUpInSlot(slot)) return true;
+    }
+    return false;
+}
+
 void GamePlayScript::ApplyModule1() {
     int32_t* pieces = PieceCounter();
     mGhostChoicesEnabled = false;
 
     // 1. The first piece: how a power-up starts; the ghost choices wait for the text to close.
-    if (!SwitchedOff(kSwitchNoPowerUpStart)) {
+    // A game played without a power-up has none waiting above the board to speak of.
+    if (!SwitchedOff(kSwitchNoPowerUpStart) && HoldsPowerUp()) {
         IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
         DoRaiseEvent(RivoriCore::kMsgTutorialGhostsClickable, &mGhostChoicesEnabled);
         ShowPopup("STRID_CORE_FTUE_PU_START", 1110, kPlacementCentreLow, kBoxTapToContinue, [this] {

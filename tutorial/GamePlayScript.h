@@ -181,6 +181,8 @@ private:
     void OpenColumns(int32_t a, int32_t b, int32_t c);
     void OpenRows(int32_t a, int32_t b, int32_t c, int32_t d);
     // The second game's, the cycle and hold introductions' rules, and the set-off prompts.
+    // Whether the game about to start holds a power-up in one of its slots.
+    bool HoldsPowerUp() const;
     void ApplyModule1();
     void ShowCycleFTUE();
     void ShowHoldFTUE();

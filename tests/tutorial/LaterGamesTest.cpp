@@ -10,6 +10,8 @@
 #include "game/fervo/FervoGameSession.h"
 #include "game/play/HeadlessGameRunner.h"
 #include "game/play/HeadlessPlayers.h"
+#include "game/powerups/FervoHelper.h"
+#include "game/powerups/FervoHelperManager.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/TimeManager.h"
@@ -197,16 +199,25 @@ struct FirstPieceRow {
     std::vector<int> unlocks;
     int games, cycleGame, holdGame;
     uint32_t message;  // what the module's first-piece rule sends
+    int32_t powerUp;   // the power-up chosen for the game, 0 for none
+    bool sent;         // whether the rule sends it with the first piece
 };
 
 TEST_F(LaterGamesTest, TheFirstPiecesPromptComesWithTheFirstPiece) {
     const FirstPieceRow rows[] = {
-        {"the second game's power-up start", {1022}, 1, -1, -1, GamePlayScript::kMsgShowTutorialPopup},
-        {"the cycle introduction's arrow, every ghost choice hidden", {1022, 1025, 1141}, 4, 5, -1, GamePlayScript::kMsgUnmarkGhost},
-        {"the hold introduction's arrow, every ghost choice hidden", {1022, 1025, 1141}, 6, 5, 7, GamePlayScript::kMsgUnmarkGhost},
+        {"the second game's power-up start", {1022}, 1, -1, -1, GamePlayScript::kMsgShowTutorialPopup, 103, true},
+        {"no power-up start in a second game without one", {1022}, 1, -1, -1, GamePlayScript::kMsgShowTutorialPopup, 0, false},
+        {"the cycle introduction's arrow, every ghost choice hidden", {1022, 1025, 1141}, 4, 5, -1, GamePlayScript::kMsgUnmarkGhost, 0, true},
+        {"the hold introduction's arrow, every ghost choice hidden", {1022, 1025, 1141}, 6, 5, 7, GamePlayScript::kMsgUnmarkGhost, 0, true},
     };
     for (const FirstPieceRow& row : rows) {
         Player(row.unlocks, row.games, row.cycleGame, row.holdGame);
+        mSession.ClearChosenPowerUps();
+        if (row.powerUp) {
+            Zazi::VududaDezor::FervoHelper* helper = FervoHelperManager::GetInstance()->FindByDefinition(row.powerUp);
+            ASSERT_NE(helper, nullptr) << row.what;
+            ASSERT_TRUE(mSession.SetChosenPowerUp(helper, 0)) << row.what;
+        }
         Begin();
         // The engine's server is the running game's.
         Zazi::Messaging::Server* engine = Zazi::RivoriCore::EngineMessaging::GetServer();
@@ -232,8 +243,9 @@ TEST_F(LaterGamesTest, TheFirstPiecesPromptComesWithTheFirstPiece) {
         engine->RemoveHandlerFromAll(&sent);
         game->RemoveHandlerFromAll(&sent);
         EXPECT_EQ(announced, 2) << row.what << ": two pieces come";
-        EXPECT_EQ(heardWith, 1) << row.what;
+        EXPECT_EQ(heardWith, row.sent ? 1 : 0) << row.what;
     }
+    mSession.ClearChosenPowerUps();
 }
 
 struct SetOffRow {
