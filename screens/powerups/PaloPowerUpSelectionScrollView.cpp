@@ -159,7 +159,7 @@ void PaloPowerUpSelectionScrollView::LayOutPowerUpColumns(size_t shown) {
     const size_t columns = (std::max<size_t>(shown, 1) + perColumn - 1) / perColumn;
     const float wholeColumns = std::floor(mPowerUpViewWidth / tile.width);
     float scale = 1.0f;
-    if (static_cast<float>(columns) > wholeColumns && wholeColumns >= 1.0f) scale = mPowerUpViewWidth / ((wholeColumns + 0.5f) * tile.width);
+    if (static_cast<float>(columns) > wholeColumns && wholeColumns >= 1.0f) scale = mPowerUpViewWidth / ((wholeColumns + kNextColumnShown) * tile.width);
     // A shrunk column stands in the middle of the list's height, as the full-size ones fill it.
     const float pitchX = tile.width * scale;
     const float pitchY = tile.height * scale;

@@ -404,7 +404,7 @@ TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenF
 
 // Each tile of the list names a power-up of its own, with its own picture: the definitions that
 // share another's effect and look (the sponsored and alternate ones) stay out of the list. Once
-// the list has come in, its whole columns stand inside it and the next column shows half, cut by
+// the list has come in, its whole columns stand inside it and the next column shows in part, cut by
 // the list's right edge, so that the player sees the list goes on before any drag. The design
 // area is shown whole and uniformly scaled at every window size, so what holds in its points
 // holds at every size.
@@ -447,19 +447,20 @@ TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShows
         EXPECT_LE(name->getVirtualRendererSize().height, name->getContentSize().height + 2.0f) << name->getString().c_str() << " runs below its box";
         const float left = tile->convertToWorldSpace(palo2d::Vec2(0, 0)).x;
         const float right = tile->convertToWorldSpace(palo2d::Vec2(tile->getContentSize().width, 0)).x;
-        // A tile the list shows at all shows whole, but for the half column at its right edge;
+        // A tile the list shows at all shows whole, but for the cut column at its right edge;
         // the others lie wholly beyond its edges.
         if (right <= low.x + 0.5f || left >= high.x - 0.5f) continue;
         EXPECT_GE(left, low.x - 0.5f) << name->getString().c_str() << " is cut at the left";
         if (right > high.x + 0.5f) {
-            EXPECT_NEAR(high.x - left, (right - left) / 2, 2.0f) << name->getString().c_str() << " shows more or less than half";
+            EXPECT_NEAR(high.x - left, (right - left) * Zazi::RivoriApp::PaloPowerUpSelectionScrollView::kNextColumnShown, 2.0f)
+                << name->getString().c_str() << " shows more or less of the next column than the list gives it";
             cutColumns.insert(std::round(left));
             continue;
         }
         ++shownWhole;
     }
     EXPECT_GE(shownWhole, 8) << "two rows of at least four whole tiles";
-    EXPECT_EQ(cutColumns.size(), 1u) << "one column half shown at the list's right edge tells that it scrolls";
+    EXPECT_EQ(cutColumns.size(), 1u) << "one column cut at the list's right edge tells that it scrolls";
     // The longest name, Line Savings Trevalle's, in the picture: the list brought to its tile.
     for (size_t i = 0; PowerUpElement(i); ++i) {
         PaloPowerUpSelectionPowerUpElement* tile = PowerUpElement(i);

@@ -464,10 +464,10 @@ TEST_F(SelectionListTest, TheListKeepsOneElementPerHelperThroughRefreshesTabsAnd
     EXPECT_EQ(mScenes->FindView(PaloScenePowerUpSelection::kViewName)->GetWidgets().size(), widgets);
 }
 
-// A grid with more columns than its view holds whole ends halfway through the next one, so that
+// A grid with more columns than its view holds whole ends partway through the next one, so that
 // the player sees there is more to the side before any drag; the tiles shrink alike and neither
 // overlap nor leave the list's height. A grid that fits keeps its tiles at their own size.
-TEST_F(SelectionListTest, AGridWiderThanItsViewShowsHalfOfTheNextColumn) {
+TEST_F(SelectionListTest, AGridWiderThanItsViewShowsPartOfTheNextColumn) {
     ShowSelection();
     palo2d::ui::ScrollView* view = List()->GetPowerUpScrollView();
     const palo2d::Size shown = view->getContentSize();
@@ -485,7 +485,8 @@ TEST_F(SelectionListTest, AGridWiderThanItsViewShowsHalfOfTheNextColumn) {
         EXPECT_GE(box.getMinX(), -0.01f) << "no tile cut at the left";
         if (box.getMinX() < shown.width && box.getMaxX() > shown.width) {
             ++straddling;
-            EXPECT_NEAR(shown.width - box.getMinX(), tile / 2, 1.0f) << "half of the next column in view";
+            EXPECT_NEAR(shown.width - box.getMinX(), tile * Zazi::RivoriApp::PaloPowerUpSelectionScrollView::kNextColumnShown, 1.0f)
+                << "part of the next column in view";
         }
         for (const palo2d::Rect& other : boxes) {
             if (&other == &box) continue;
