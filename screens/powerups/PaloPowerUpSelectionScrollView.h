@@ -32,6 +32,10 @@ class PaloPowerUpSelectionPowerUpElement;
 
 class PaloPowerUpSelectionScrollView : public PaloScreenWidget<PaloPowerUpSelectionScrollView> {
 public:
+    // How much of the next column a grid wider than its view shows at its right edge, so that a
+    // player sees there is more to the side before any drag. A third keeps the shrunk tiles' texts
+    // at readable sizes (the tiles' 13-point texts at 12 points and more).
+    static constexpr float kNextColumnShown = 0.3f;
     static constexpr const char* kSceneFile = "Scene_PowerUpSelection/Layer_PowerUpSelectionScrollView.csb";
     static constexpr const char* kArrowSceneFile = "Scene_PowerUpSelection/Layer_SelectionArrow.csb";
     static constexpr const char* kArrowAnimation = "animation_ArrowSelection";
@@ -98,10 +102,6 @@ private:
     // view draws its tiles smaller, so that the view ends halfway through a column: a grid that
     // ends exactly at its last whole column never tells that more lie to the side.
     void LayOutPowerUpColumns(size_t shown);
-    // How much of the next column a grid wider than its view shows at its right edge, so that a
-    // player sees there is more to the side before any drag. A third keeps the shrunk tiles' texts
-    // at readable sizes (the tiles' 13-point texts at 12 points and more).
-    static constexpr float kNextColumnShown = 0.3f;
     // Scrolls to the last new element of the list and records what it shows as seen.
     template <typename Elements>
     void RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime);
