@@ -326,7 +326,6 @@ void PaloSceneLevelUp::Play(const char* name) {
 
 void PaloSceneLevelUp::OnAnimationFinished(const kelvstl::string& name) {
     if (name == kAnimInCoins) {
-        PaloSceneHelpers::AnimateCoinsFromNode(mPlan.coins, mCoinsImage);
         ShowNextPhase();
     } else if (name == kAnimInPowerUps || name == kAnimEndUnlock0) {
         ShowNextUnlock();
@@ -352,6 +351,9 @@ void PaloSceneLevelUp::Claim() {
     // One out animation per showing: a second press while it plays would close a second popup.
     if (mClaimed) return;
     mClaimed = true;
+    // The level's coins reach the header as they are claimed: shown before Claim, they would be
+    // counted in the header while the popup still offers them.
+    PaloSceneHelpers::AnimateCoinsFromNode(mPlan.coins, mCoinsImage);
     ResultsScreens::PlaySound("SFX_UI_Claim");
     if (mPlan.kinds & Plan::kGoldRushUnlock) ResultsScreens::PlaySound("SFX_INGAME_GOLDRUSH_Title");
     // Any level without unlocks (power-ups and spins, or only coins and energy) leaves by the

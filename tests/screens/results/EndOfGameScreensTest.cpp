@@ -2,6 +2,7 @@
 // replay and follow-ups, the level-up popup's phases and claim, the gold-rush results' landing.
 // Each result is read from what the screens show.
 #include "EndOfGameScreensFixture.h"
+#include "profile/player/PlayerWalletCounters.h"
 
 #include "palo/scene/ProgressTimer.h"
 #include "palo/scene/SpriteFrameCache.h"
@@ -314,13 +315,23 @@ TEST_F(SinglePlayerResultsTest, ContinueAfterALevelUpShowsThePopupBeforeTheMenu)
     Player()->SetLevelIndex(0);
     ReachLevel(0, 1);
     SetLastGame(5000, 30, 10, 2, 40, false);
+    // As a game's end leaves them: the header's coins held at what the player had before its awards.
+    Zazi::RivoriApp::PlayerWalletCounters* counters = Zazi::RivoriApp::PlayerWalletCounters::GetInstance();
+    counters->Refresh();
+    const int32_t before = counters->GetCoins();
+    counters->SetLive(false);
+    Player()->AddCoins(130, 0, kelvstl::string());  // the game's 30 and the level's 100
     ShowResults();
     Tap(Results(), Results()->GetContinueButton());
     ASSERT_TRUE(TickUntil([&] { return mScenes->IsViewOpen(PaloSceneLevelUp::kViewName); }, 300)) << "the level-up popup opens";
     EXPECT_EQ(mScenes->GetCurrentSceneName(), kView) << "the menu waits for the popup";
     auto* popup = Screen<PaloSceneLevelUp>(PaloSceneLevelUp::kViewName);
+    const int32_t withTheGamesCoins = counters->GetCoins();
+    EXPECT_EQ(withTheGamesCoins, before + 30) << "the results handed the game's coins over";
     ASSERT_TRUE(TickUntil([&] { return popup->GetClaimButton()->isVisible(); }, 400));
+    EXPECT_EQ(counters->GetCoins(), withTheGamesCoins) << "the level's coins are not in the header before Claim";
     Tap(popup, popup->GetClaimButton());
+    EXPECT_EQ(counters->GetCoins(), withTheGamesCoins + 100) << "the claim hands the level's coins to the header";
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }, 600)) << "then the main menu";
     EXPECT_FALSE(mScenes->HasOpenPopups());
 }
