@@ -217,11 +217,15 @@ REL_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 # exercises: a second run here took a third of the run's time and found what the first had found
 # (the fuzz corpora likewise run once, above).
 # Library sources build sixteen to a unit here as in every configuration (cmake/Vududa.cmake).
+# Its build starts after the sanitizer build, whose asset generator has written the asset folder
+# of this checkout: its own generator, built from the same sources, is built and not run
+# (VUDUDA_GENERATE_ASSETS, tools/assetgen/CMakeLists.txt; it wrote the same bytes again, 5 CPU s).
 PRODUCT=(product --target all --target runtime_tests --target shell_texts_walk_tests --target shell_window_sizes_tests
   --target host_screenshot
   --tests '^(runtime\.shard[0-9]+|host\.window_offscreen|shell\.(version|help|developer_tools|bench_refuses_without_package|readme_commands|texts_walk_(small|large)|(menuwalk|laterwalk|storewalk)_wide|localworld_phone_[12]|popupcontents_large|gamerecords_(phone|small)|guestrestart_phone|bonusboard_tutorials_phone|window_suites_[12]|firstgamewalk_small|localworld_small_2|popupcontents_small|windowsizes|watchrecorded_2|houseadsandbox_2|socialsandboxentries|watchedinwindow|storesandbox_2|dailychallengetutorial|gamerecords|battlegame|leaderboard|bootscreens)|host\.screenshot_(small|effects|play|art|overlay))$' --
   "${REL_FLAGS[@]}" -DVUDUDA_SYSTEM_HEAP=OFF -DVUDUDA_SANITIZE=OFF -DVUDUDA_BUILD_BENCH=ON
-  -DVUDUDA_BENCH_UNOPTIMISED=ON -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=ON -DVUDUDA_TESTS_IN_ALL=OFF)
+  -DVUDUDA_BENCH_UNOPTIMISED=ON -DVUDUDA_BUILD_FUZZ=OFF -DVUDUDA_SCREENSHOT_TESTS=ON -DVUDUDA_TESTS_IN_ALL=OFF
+  -DVUDUDA_GENERATE_ASSETS=OFF)
 # The runtime's threads, locks, heap and message servers, and the network library's shared state
 # (its idle, receive and lookup threads, the CA store under its reader-writer lock) and the
 # platform SDK's stores and log, written from any thread, and the network image loader's

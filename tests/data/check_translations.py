@@ -6,6 +6,7 @@ fails if there is one.
 
 Usage: check_translations.py STRINGS_FOLDER
 """
+import functools
 import os
 import re
 import sys
@@ -13,6 +14,8 @@ import sys
 # Languages written without spaces between words: a word matches anywhere in a text.
 UNSPACED = {"Japanese", "Korean", "Simplified Chinese"}
 SPECIFIER = re.compile(r"%(?:\d+\$)?[-+ #0]*\d*(?:\.\d+)?(?:l|ll|h)?[dsuxf]")
+MARKUP = re.compile(r"\[/?[A-Za-z]+\]")
+ADDRESS = re.compile(r"https?://\S+")
 
 
 def read_table(path):
@@ -65,20 +68,25 @@ def shared_words(language, rules):
             for word, concepts in owners.items() if len(concepts) > 1]
 
 
+@functools.lru_cache(maxsize=None)
+def word_start(word):
+    return re.compile(r"(?<!\w)" + re.escape(word), re.IGNORECASE)
+
+
 def has_word(text, word, unspaced):
     # "*" before a form: it also stands inside a word (the last part of a compound).
     if word.startswith("*"):
         return word[1:].lower() in text.lower()
     if unspaced:
         return word.lower() in text.lower()
-    return re.search(r"(?<!\w)" + re.escape(word), text, re.IGNORECASE) is not None
+    return word_start(word).search(text) is not None
 
 
 def prose(text):
     """The text without its format specifiers, markup tags and addresses."""
     text = SPECIFIER.sub("", text.replace("%%", ""))
-    text = re.sub(r"\[/?[A-Za-z]+\]", "", text)
-    return re.sub(r"https?://\S+", "", text)
+    text = MARKUP.sub("", text)
+    return ADDRESS.sub("", text)
 
 
 def count_reads_for_every_number(text, units, which):
@@ -107,9 +115,12 @@ def check(folder):
     concepts = {}
     for key, (words, patterns) in glossary["concepts"].items():
         skipped = [p[4:] for p in patterns if p.startswith("not ")]
-        concepts[key] = (words[0], "only" in patterns, re.compile(skipped[0]) if skipped else None)
+        # Each rule's patterns are compiled once: the check reads every text of every table
+        # against every rule of its language.
+        concepts[key] = (re.compile(words[0], re.IGNORECASE), "only" in patterns, re.compile(skipped[0]) if skipped else None)
     english = read_table(os.path.join(folder, "StringDefines_ENG_US.txt"))
     faults = list(glossary.pop("twice", []))
+    english_speaks = {}
     languages = [name for name in glossary if name not in ("concepts", "counts")]
     for language in languages:
         path = os.path.join(folder, "StringDefines_%s.txt" % language)
@@ -126,42 +137,49 @@ def check(folder):
         for concept, (words, patterns) in rules.items():
             kept = [p for p in patterns if not p.startswith("not ")]
             spared[concept] = [re.compile(p[4:]) for p in patterns if p.startswith("not ")]
-            rules[concept] = (words, kept)
+            flags = re.IGNORECASE if concept != "register" or unspaced else 0
+            rules[concept] = (words, kept, [(p, re.compile(p, flags)) for p in kept]
+                              if concept not in ("counts", "fullwidth") else [])
         for key, text in table.items():
             shown = prose(text)
             source = english.get(key, "")
-            for concept, (words, replaced) in rules.items():
+            named = names.search(key) is not None
+            unread = named or tools.search(key) is not None
+            for concept, (words, _, replaced) in rules.items():
                 if concept in ("counts", "fullwidth"):
                     continue
                 # A name (a power-up's, a rival's) is what it is called: no concept's word reads it.
-                if concept in concepts and (names.search(key) or tools.search(key)):
+                if concept in concepts and unread:
                     continue
                 if concept in concepts and concepts[concept][2] and concepts[concept][2].search(key):
                     continue
                 if any(ids.search(key) for ids in spared[concept]):
                     continue
-                for pattern in replaced:
-                    if re.search(pattern, shown if concept != "credits" else text, re.IGNORECASE if concept != "register" or unspaced else 0):
+                for pattern, compiled in replaced:
+                    if compiled.search(shown if concept != "credits" else text):
                         faults.append("%s %s: %r uses %r, which the glossary's %s replaces" % (language, key, text, pattern, concept))
-                if concept not in concepts or not words or names.search(key):
+                if concept not in concepts or not words or named:
                     continue
                 english_pattern, only, _ = concepts[concept]
                 if words[0].endswith("~"):
                     words, only = [words[0][:-1]] + words[1:], False
-                speaks = re.search(english_pattern, source, re.IGNORECASE) is not None
+                # What the English text speaks of is the same for every language.
+                speaks = english_speaks.get((concept, key))
+                if speaks is None:
+                    speaks = english_speaks[(concept, key)] = english_pattern.search(source) is not None
                 holds = any(has_word(shown, word, unspaced) for word in words)
                 if speaks and not holds:
                     faults.append("%s %s: %r says %s without %r (English: %r)" % (language, key, text, concept, words[0], source))
                 if only and holds and not speaks:
                     faults.append("%s %s: %r says %r where the English speaks of no %s (English: %r)" % (language, key, text, words[0], concept, source))
-        counts_rule = rules.get("counts", (["any"], []))
+        counts_rule = rules.get("counts", (["any"], [], []))
         if counts_rule[0] and counts_rule[0][0] == "label":
             for entry in glossary["counts"]:
                 key, _, which = entry.partition(" ")
                 text = table.get(key)
                 if text is not None and not count_reads_for_every_number(text, counts_rule[1], int(which or 0)):
                     faults.append("%s %s: %r has a count whose words change with the number; write it as \"Label: %%d\"" % (language, key, text))
-        marks = rules.get("fullwidth", ([], []))[0]
+        marks = rules.get("fullwidth", ([], [], []))[0]
         for mark in "".join(marks):
             for key, text in table.items():
                 if len(text) > 1 and mark in prose(text):

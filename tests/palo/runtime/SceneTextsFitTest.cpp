@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -60,10 +61,20 @@ std::string FitFileText(const fs::path& path) {
     return bytes.str();
 }
 
+// The value of the first attribute of that name (name="value", the name starting a word). Looked
+// up without a regular expression: one compiled for each of the suite's tens of thousands of
+// lookups took a quarter of the suite's time.
 std::string FitAttribute(const std::string& attributes, const std::string& name) {
-    const std::regex pattern("\\b" + name + "=\"([^\"]*)\"");
-    std::smatch match;
-    return std::regex_search(attributes, match, pattern) ? match[1].str() : std::string();
+    const std::string opening = name + "=\"";
+    for (size_t at = attributes.find(opening); at != std::string::npos; at = attributes.find(opening, at + 1)) {
+        const unsigned char before = at == 0 ? ' ' : static_cast<unsigned char>(attributes[at - 1]);
+        if (std::isalnum(before) || before == '_') continue;
+        const size_t start = at + opening.size();
+        const size_t end = attributes.find('"', start);
+        if (end == std::string::npos) return std::string();
+        return attributes.substr(start, end - start);
+    }
+    return std::string();
 }
 
 // The text labels of one scene file that show a text of the string tables (with every label,
