@@ -1,6 +1,5 @@
 #include "screens/menus/PaloSceneInboxMessages.h"
 
-#include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
@@ -31,19 +30,6 @@ constexpr unsigned int kInboxScreenMessages[] = {
     NARC::UpdateMessagesCommand::kMessageAnswered, NARC::DeleteMessagesCommand::kMessageAnswered, NARC::CreateMessagesCommand::kMessageAnswered,
 };
 
-// A claim removes its row and the rows below move up: the second click of a double click would
-// land on the next row's button. Taps on a claim button are held for this many frames after one.
-constexpr uint32_t kInboxClaimSettleFrames = 12;
-bool gInboxClaimedOnce = false;
-uint32_t gInboxClaimFrame = 0;
-
-uint32_t InboxFrameNow() {
-    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
-    return director ? director->getFrameCount() : 0;
-}
-
-bool InboxClaimSettled() { return !gInboxClaimedOnce || InboxFrameNow() - gInboxClaimFrame >= kInboxClaimSettleFrames; }
-
 } // namespace
 
 bool PaloLayerInboxElement::IsRegistered() { return !sPaloScreenReaderEntry_PaloLayerInboxElement.className.empty(); }
@@ -67,9 +53,8 @@ void PaloLayerInboxElement::LoadMembers() {
     // The handlers read the row's message when they run, so a recycled row accepts its own.
     if (mAcceptButton) {
         mAcceptButton->addClickEventListener([this](palo2d::Ref*) {
-            if (!mMessage || !InboxClaimSettled()) return;
-            gInboxClaimedOnce = true;
-            gInboxClaimFrame = InboxFrameNow();
+            // The inbox holds further claims while this one is under way.
+            if (!mMessage) return;
             Support::Send(InboxManager::kMsgAcceptMessage, mMessage);
         });
     }
@@ -158,9 +143,6 @@ void PaloSceneInboxMessages::LoadMembers() {
 }
 
 void PaloSceneInboxMessages::AttachToScene() {
-    // The hold is counted in the director's frames, which start again with a new director: a
-    // claim of an earlier showing holds nothing here.
-    gInboxClaimedOnce = false;
     SetHandlersRegistered(true);
     Support::Send(SocialNetworkWrapper::kMsgNotify686);
     RefreshList();

@@ -968,6 +968,8 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
         << "the header's purse shows " << ShownCoins() << " in the inbox";
     Shot("world-inbox-2-coins-claimed.png", ShellTest::kBoardViolet);
     ASSERT_TRUE(FramesUntil([&] { return RowOf(502) != nullptr; }, kSettleGameMs));
+    // The next claim is taken once the world has the first one's deletion.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !InboxManager::GetInstance()->IsClaimUnderWay(); })) << "the claim ends";
     ClickDrawn(RowOf(502)->getChildByName("Button_Message_Accept"));
     ASSERT_TRUE(FramesUntil([&] { return !Holds(502); }, kSettleGameMs));
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins gift";
@@ -981,6 +983,7 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     // The energy gift with the energy full: nothing is lost, the player is told why, and the gift
     // waits; once there is room it is claimed.
     ASSERT_TRUE(Holds(505));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !InboxManager::GetInstance()->IsClaimUnderWay(); })) << "the claim ends";
     Player()->AddEnergy(Player()->GetEnergyMax());
     const int32_t fullEnergy = Player()->GetPlayerDataEnergy();
     ASSERT_EQ(fullEnergy, Player()->GetEnergyMax());
@@ -1030,6 +1033,7 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
 
     // The tournament's link opens the tournaments.
     ASSERT_TRUE(FramesUntil([&] { return RowOf(503) != nullptr; }, kSettleGameMs));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !InboxManager::GetInstance()->IsClaimUnderWay(); })) << "the claim ends";
     ClickDrawn(RowOf(503)->getChildByName("Button_Message_Accept"));
     EXPECT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == PaloSceneTournamentsView::kViewName; }))
         << "the link leaves the inbox for " << Scenes()->GetCurrentSceneName().c_str();
