@@ -1075,6 +1075,17 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
     const int32_t coins = Player()->CoinCount();
     const int32_t spins = Player()->GetSpins();
     OpenTheInbox();
+    Pump(30);
+    Shot("hostile-inbox-0-list.png", ShellTest::kBoardViolet);
+    // The news of 100 KB shows its own start in its row, cut to what the row holds.
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(604) != nullptr; }, kSettleGameMs));
+    {
+        auto* body = dynamic_cast<palo2d::ui::Text*>(RowOf(604)->getChildByName("Text_Message"));
+        ASSERT_NE(body, nullptr);
+        const std::string shown = body->getString().c_str();
+        EXPECT_EQ(shown.rfind("Read on and on.", 0), 0u) << shown.substr(0, 40);
+        EXPECT_EQ(shown.size() > 3 ? shown.substr(shown.size() - 3) : shown, "...") << "the row's text is cut to the row";
+    }
     int shot = 0;
     // 606's gift is of a kind no game has: refused the same way, never taken away in silence.
     for (int64_t id : {601, 602, 603, 606}) {
