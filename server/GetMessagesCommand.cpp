@@ -214,6 +214,8 @@ bool MessageIdsCommand::Merge(CommandBase& other) {
     auto* later = dynamic_cast<MessageIdsCommand*>(&other);
     if (!later || !IsSameCommand(other) || later->GetTypeId() != GetTypeId()) return false;
     for (int64_t id : later->mIds) AddMessageId(id);
+    // The ids are carried here now: the later command, deleted, no longer stands for them.
+    later->mIds.clear();
     return true;
 }
 
@@ -243,7 +245,12 @@ bool DeleteMessagesCommand::SendsId(int64_t id) const {
     return !InboxManager::HasInstance() || !InboxManager::GetInstance()->WasReleased(id);
 }
 
+DeleteMessagesCommand::~DeleteMessagesCommand() {
+    if (InboxManager::HasInstance()) InboxManager::GetInstance()->EndClaimsOf(mIds);
+}
+
 void DeleteMessagesCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
+    if (InboxManager::HasInstance()) InboxManager::GetInstance()->EndClaimsOf(mIds);
     if (IsOk(resultCode)) {
         Json::JsonDomArray* messages = JsonUtil::GetArrayMember(response, "messages");
         InboxManager* inbox = InboxManager::GetInstance();

@@ -96,7 +96,10 @@ public:
     static constexpr int32_t kTypeId = 30002;
     static constexpr uint32_t kMessageAnswered = 830;
     DeleteMessagesCommand() : MessageIdsCommand(kTypeId, kMessageAnswered) {}
-    // OK: the answer's "messages" ids leave the inbox manager's pending deletions.
+    // A claim whose deletion this was is no longer under way, whatever became of the post.
+    ~DeleteMessagesCommand() override;
+    // OK: the answer's "messages" ids leave the inbox manager's pending deletions. Answered or
+    // failed, a claim it carries is over.
     void HandleResponse(int32_t resultCode, Json::JsonDomNode* response) override;
 
 protected:

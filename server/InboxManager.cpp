@@ -94,6 +94,17 @@ bool InboxManager::WasClaimed(int64_t id) const {
     return kGiftsClaimed.Contains(id);
 }
 
+void InboxManager::EndClaimsOf(const std::vector<int64_t>& ids) {
+    if (!mClaimUnderWay) return;
+    for (int64_t id : ids) {
+        if (id != mClaimUnderWayId) continue;
+        mClaimUnderWay = false;
+        // The screens show the claim buttons free again.
+        SendChanged();
+        return;
+    }
+}
+
 void InboxManager::ReleaseDeletedMessage(int64_t id) {
     if (!WasReleased(id)) {
         if (mReleasedIds.size() >= kMaxReleasedIds) mReleasedIds.erase(mReleasedIds.begin());
@@ -192,6 +203,7 @@ bool InboxManager::HandleMessage(unsigned int id, void* data) {
         return true;
     case kMsgAcceptMessage:
         if (data) {
+            if (mClaimUnderWay) return true;
             // The record may be destroyed while its actions run: keep the id.
             const int64_t messageId = RecordOf(data)->mId;
             InboxMessageVm* message = FindMessage(messageId);
@@ -212,6 +224,13 @@ bool InboxManager::HandleMessage(unsigned int id, void* data) {
                 // restart that still lists the gift (its deletion not yet delivered) pays nothing.
                 kGiftsClaimed.AddKeepingLatest(messageId, kMaxReleasedIds);
                 message->RunActions();
+                DeleteMessage(messageId);
+                // Held until the server has the deletion: it goes out now, not at the next turn.
+                mClaimUnderWay = true;
+                mClaimUnderWayId = messageId;
+                SweepInboxNow();
+                SendChanged();
+                return true;
             }
             DeleteMessage(messageId);
         }

@@ -70,6 +70,12 @@ public:
     // The message's actions ran this run: a copy listed again before its deletion is confirmed
     // pays nothing more.
     bool WasClaimed(int64_t id) const;
+    // A claim is under way from its press until the post carrying its deletion is answered or
+    // ends: meanwhile a press on any claim button does nothing (the second click of a double
+    // click would land on the row that moved up into the claimed one's place).
+    bool IsClaimUnderWay() const { return mClaimUnderWay; }
+    // The post of a deletion listing these ids was answered, failed or was dropped.
+    void EndClaimsOf(const std::vector<int64_t>& ids);
     // Between games only: queues a getMessages (a queued one absorbs it).
     void RequestMessages();
     void LoadRefreshDelay();
@@ -92,6 +98,8 @@ private:
     static constexpr size_t kMaxReleasedIds = 1000;
     // Ids whose actions ran, the latest kMaxReleasedIds.
     std::vector<int64_t> mClaimedIds;
+    bool mClaimUnderWay = false;
+    int64_t mClaimUnderWayId = 0;
     int32_t mRefreshDelayMs = kDefaultRefreshDelayMs;
     int32_t mRefreshCountdownMs = kDefaultRefreshDelayMs;
     bool mSubscribed = false;

@@ -163,7 +163,7 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
         KeepClaimedSquares(record, held->AsJsonDomObject());
     }
     JsonDomNode::DestroyNode(held);
-    for (size_t i = 0; i < marks.size(); ++i) SavedIdSet(kPaidMarks[i]).AddAll(marks[i]);
+    for (size_t i = 0; i < marks.size(); ++i) SavedIdSet(kPaidMarks[i]).AddAll(marks[i], SavedIdSet::kLatestKept);
     LoadHelperInventory();
     LoadGoalData();
     if (IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform) {

@@ -296,16 +296,14 @@ public:
     TournamentEntry* GetFilteredEntry(int32_t index) const;
     TournamentEntry* FindEntryForStatus() const;
     void UpdateTournamentRankGoals(int32_t section);
-    // The tournaments whose prize the player was paid, kept with the player record (across a
-    // restart) until the server has the claim: a later answer that still lists an ended
-    // tournament rebuilds its status, and the status alone would pay its prize again.
+    // The tournaments whose prize the player was paid, the latest of them kept with the player
+    // record (across a restart, and whatever a listing drops): a later answer that lists an ended
+    // tournament, still or again, rebuilds its status, and the status alone would pay its prize
+    // again.
     static bool IsTournamentPrizePaid(int64_t tournamentId);
     // Adds the id to the player record beside the coins just credited, so that whichever save
     // writes the one writes the other.
     static void RememberTournamentPrizePaid(int64_t tournamentId);
-    // Forgets the payments of tournaments a tournaments answer no longer lists: the server lists
-    // a tournament until it has taken its claim.
-    static void ForgetTournamentPrizesNotListed(const std::vector<int64_t>& listed);
 
     // ---- Daily challenge --------------------------------------------------------------------
     void StartDailyChallenge(DailyChallengeStatus* status, bool free);

@@ -71,11 +71,7 @@ TournamentEntryKeys TournamentEntryKeysOf(const TournamentEntry& entry, int64_t 
 
 bool StatsManager::IsTournamentPrizePaid(int64_t tournamentId) { return kPrizesPaid.Contains(tournamentId); }
 
-void StatsManager::RememberTournamentPrizePaid(int64_t tournamentId) { kPrizesPaid.Add(tournamentId); }
-
-void StatsManager::ForgetTournamentPrizesNotListed(const std::vector<int64_t>& listed) {
-    kPrizesPaid.KeepOnly([&](int64_t id) { return std::find(listed.begin(), listed.end(), id) != listed.end(); });
-}
+void StatsManager::RememberTournamentPrizePaid(int64_t tournamentId) { kPrizesPaid.AddKeepingLatest(tournamentId, SavedIdSet::kLatestKept); }
 
 void StatsManager::BuildTournamentStatuses() {
     IGoalCatalogue* catalogue = StatsLinks::Get().mGoals;

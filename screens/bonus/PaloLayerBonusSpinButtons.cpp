@@ -13,6 +13,7 @@
 #include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "services/social/RivoriSPManager.h"
 #include "services/store/ShopItemData.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -136,8 +137,8 @@ void PaloLayerBonusSpinButtons::OnViewUnload() {
 
 void PaloLayerBonusSpinButtons::Listen(bool on) {
     if (on == mListening) return;
-    if (on) SubscribeBonusMessages(this, {kMsgSpinCountRefreshed, kMsgBoardResetStarts, kMsgPurchaseFailed, kMsgPurchaseCancelled});
-    else UnsubscribeBonusMessages(this, {kMsgSpinCountRefreshed, kMsgBoardResetStarts, kMsgPurchaseFailed, kMsgPurchaseCancelled});
+    if (on) SubscribeBonusMessages(this, {kMsgSpinCountRefreshed, kMsgBoardResetStarts, kMsgPurchaseFailed, kMsgPurchaseCancelled, kMsgCatalogMissing});
+    else UnsubscribeBonusMessages(this, {kMsgSpinCountRefreshed, kMsgBoardResetStarts, kMsgPurchaseFailed, kMsgPurchaseCancelled, kMsgCatalogMissing});
     mListening = on;
 }
 
@@ -175,6 +176,7 @@ bool PaloLayerBonusSpinButtons::HandleMessage(unsigned int id, void*) {
         }
         RefreshPackTexts();
         break;
+    case kMsgCatalogMissing: RefreshPackTexts(); break;
     case kMsgPurchaseFailed:
     case kMsgPurchaseCancelled:
     case kMsgSpinCountRefreshed: RefreshButtons(false); break;
@@ -202,7 +204,7 @@ void PaloLayerBonusSpinButtons::Buy(const std::shared_ptr<ShopItemData>& pack) {
 void PaloLayerBonusSpinButtons::OnCostButton(int32_t index) {
     if (index < 0 || index >= kPackCount) return;
     const std::shared_ptr<ShopItemData>& pack = mSpinPacks[index];
-    if (!pack) {
+    if (!pack || (pack->GetPriceText().empty() && StoreUnreachable())) {
         FervoPopUpManager::ShowStoreUnavailablePopup();
         return;
     }
@@ -237,10 +239,16 @@ void PaloLayerBonusSpinButtons::SetupButtonEvents() {
                 player->ResetDailyBonusBoard(duration);
                 return;
             }
+            if (!mPremiumPack || (mPremiumPack->GetPriceText().empty() && StoreUnreachable())) {
+                FervoPopUpManager::ShowStoreUnavailablePopup();
+                return;
+            }
             Buy(mPremiumPack);
         });
     }
 }
+
+bool PaloLayerBonusSpinButtons::StoreUnreachable() { return RivoriSPManager::HasInstance() && RivoriSPManager::GetInstance()->IsCatalogMissing(); }
 
 bool PaloLayerBonusSpinButtons::TutorialOverlayShowing() const {
     PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr;
@@ -357,20 +365,30 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
     if (mBetterRewardText && JsonSettingsStore::GetInstance()->TryGetString(u"BonusBoards.PreviewText", previewId)) {
         mBetterRewardText->setString(GetLocalizedText(previewId.c_str()), true);
     }
+    // A price that waits for a store that cannot be reached never comes: its button says so, and
+    // the spinner, which says that something is on its way, stops.
+    const bool storeUnreachable = StoreUnreachable();
     bool waitForPacks = false;
+    bool packWaits = false;
     for (int32_t n = 0; n < kPackCount; ++n) {
         mSpinPacks[n] = manager->GetSpinPack(n);
         const std::shared_ptr<ShopItemData>& pack = mSpinPacks[n];
         if (pack && !pack->GetPriceText().empty()) {
-            if (mNetworkLoader) mNetworkLoader->Hide();
             SetChildText(mCostButtons[n], "Price_Text", pack->GetPriceText(), true, kNormalSceneFile);
             char spins[24];
             std::snprintf(spins, sizeof spins, "x%d", PrizeAmount(*pack, kShopPrizeSpins));
             SetChildText(mCostPanels[n], "Spins_Text", spins, true, kNormalSceneFile);
         } else {
             waitForPacks = true;
-            if (mNetworkLoader) mNetworkLoader->Show();
+            packWaits = packWaits || !storeUnreachable;
+            SetChildText(mCostButtons[n], "Price_Text", storeUnreachable ? GetLocalizedText(kTextNoStore) : kelvstl::string(), true,
+                         kNormalSceneFile);
+            SetChildText(mCostPanels[n], "Spins_Text", "", true, kNormalSceneFile);
         }
+    }
+    if (mNetworkLoader) {
+        if (packWaits) mNetworkLoader->Show();
+        else mNetworkLoader->Hide();
     }
     mPremiumPack = manager->GetPremiumBoardPack();
     int64_t duration = 0;
@@ -394,7 +412,10 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
         } else {
             waitForPacks = true;
             SetChildText(mUpgradeButton, "Price_Text", "", true, kNormalSceneFile);
-            if (mUpgradeLoader) mUpgradeLoader->Show();
+            if (mUpgradeLoader) {
+                if (storeUnreachable) mUpgradeLoader->Hide();
+                else mUpgradeLoader->Show();
+            }
         }
     }
     if (waitForPacks && !mListeningForPacks) {

@@ -51,6 +51,10 @@ public:
     static constexpr unsigned int kMsgPurchaseFailed = 591;
     static constexpr unsigned int kMsgPurchaseCancelled = 592;
     static constexpr unsigned int kMsgSpinCountRefreshed = 970;
+    // Heard: the store's catalogue cannot be had; then the packs wait for no price.
+    static constexpr unsigned int kMsgCatalogMissing = 623;
+    // A pack's price label where the store cannot be reached.
+    static constexpr const char* kTextNoStore = "STRID_CORE_BONUSFERVO_NOSTORE";
 
     // Unlocks: the premium-board tutorial was shown; the player has had a premium board.
     static constexpr int32_t kUnlockPremiumTutorialShown = 1159;
@@ -91,7 +95,8 @@ public:
     palo2d::ui::Button* GetBackButton() const { return mBackButton; }
     palo2d::ui::Button* GetCostButton(int32_t index) const { return index >= 0 && index < kPackCount ? mCostButtons[index] : nullptr; }
     // A pack button's press: its pack is bought; a pack the store never offered (no store here)
-    // cannot be, and the player is told so rather than meeting a button that does nothing.
+    // or never priced (its catalogue cannot be had) cannot be, and the player is told so rather
+    // than meeting a button that does nothing.
     void OnCostButton(int32_t index);
     palo2d::ui::Text* GetSpinCountText() const { return mCoinCountText; }
     palo2d::ui::Text* GetNextSpinTimerText() const { return mNextSpinTimerText; }
@@ -104,6 +109,8 @@ private:
     void PlayPremium(const char* name, unsigned int doneMessage);
     void Buy(const std::shared_ptr<ShopItemData>& pack);
     bool TutorialOverlayShowing() const;
+    // The store said its catalogue cannot be had: a pack without a price will not get one.
+    static bool StoreUnreachable();
     void Listen(bool on);
     void SetButtonEnabled(palo2d::ui::Button* button, bool enabled);
 

@@ -261,15 +261,6 @@ bool IsTournamentListed(Json::JsonDomArray* listed, int64_t tournamentId) {
     return false;
 }
 
-std::vector<int64_t> ListedTournamentIds(Json::JsonDomArray* listed) {
-    std::vector<int64_t> ids;
-    for (Json::JsonDomNode* element : listed->mElements) {
-        int64_t id = 0;
-        if (IsObjectNode(element) && GoalStore()->TryGetInt64(u"id", id, element)) ids.push_back(id);
-    }
-    return ids;
-}
-
 } // namespace
 
 Tournament* GoalManager::FindTournament(int64_t tournamentId) const {
@@ -314,8 +305,6 @@ void GoalManager::UpdateTournaments() {
             if (namesEnd && id != playing && tournament->HasEnded() && !tournament->HasStanding()) RemoveTournament(id);
         }
     }
-    // A prize stays remembered as paid while the server still lists its tournament.
-    if (listed) StatsManager::ForgetTournamentPrizesNotListed(ListedTournamentIds(listed));
     if (!mPlaceholderTournament) mPlaceholderTournament = new Tournament(Tournament::kPlaceholderGoalId);
     UpdateTournamentEvents();
     stats->BuildTournamentStatuses();

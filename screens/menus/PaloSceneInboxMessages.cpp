@@ -1,6 +1,6 @@
 #include "screens/menus/PaloSceneInboxMessages.h"
 
-#include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/scene/Label.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
@@ -14,6 +14,8 @@
 #include "screens/menus/MenuScreenSupport.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
+
+#include <vector>
 
 namespace Zazi::RivoriApp {
 
@@ -31,18 +33,41 @@ constexpr unsigned int kInboxScreenMessages[] = {
     NARC::UpdateMessagesCommand::kMessageAnswered, NARC::DeleteMessagesCommand::kMessageAnswered, NARC::CreateMessagesCommand::kMessageAnswered,
 };
 
-// A claim removes its row and the rows below move up: the second click of a double click would
-// land on the next row's button. Taps on a claim button are held for this many frames after one.
-constexpr uint32_t kInboxClaimSettleFrames = 12;
-bool gInboxClaimedOnce = false;
-uint32_t gInboxClaimFrame = 0;
-
-uint32_t InboxFrameNow() {
-    palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
-    return director ? director->getFrameCount() : 0;
+// A row's text box holds a few lines at the row's own size. Past them the label would shrink the
+// text beyond reading and still spill over the title, so a longer text is cut where a character
+// ends and closed with "...", at the longest start that the box holds.
+kelvstl::string CutToTheBox(palo2d::ui::Text* box, const kelvstl::string& text) {
+    palo2d::Label* label = box ? box->getLabelRenderer() : nullptr;
+    const palo2d::Size size = box ? box->getContentSize() : palo2d::Size();
+    if (!label || size.width <= 0.0f || size.height <= 0.0f) return text;
+    auto fits = [&](const kelvstl::string& candidate) {
+        label->setDimensions(size.width, size.height);
+        label->setString(candidate, true);
+        label->getContentSize();
+        // A pixel more is what rounding gives lines that fit.
+        return label->getTextDesiredHeight() <= size.height + 1.0f;
+    };
+    bool whole = fits(text);
+    if (!whole) {
+        std::vector<size_t> ends;
+        for (size_t i = 1; i < text.size(); ++i) {
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+        }
+        // The most characters whose start, closed, fits; none still shows that a text was there.
+        size_t low = 0;
+        size_t high = ends.size();
+        while (low < high) {
+            const size_t middle = (low + high + 1) / 2;
+            if (fits(kelvstl::string(text, 0, ends[middle - 1]) + "...")) low = middle;
+            else high = middle - 1;
+        }
+        // The measure leaves the label holding a candidate: cleared, the box takes its text anew.
+        label->setString(kelvstl::string(), true);
+        return (low ? kelvstl::string(text, 0, ends[low - 1]) : kelvstl::string()) + "...";
+    }
+    label->setString(kelvstl::string(), true);
+    return text;
 }
-
-bool InboxClaimSettled() { return !gInboxClaimedOnce || InboxFrameNow() - gInboxClaimFrame >= kInboxClaimSettleFrames; }
 
 } // namespace
 
@@ -67,9 +92,8 @@ void PaloLayerInboxElement::LoadMembers() {
     // The handlers read the row's message when they run, so a recycled row accepts its own.
     if (mAcceptButton) {
         mAcceptButton->addClickEventListener([this](palo2d::Ref*) {
-            if (!mMessage || !InboxClaimSettled()) return;
-            gInboxClaimedOnce = true;
-            gInboxClaimFrame = InboxFrameNow();
+            // The inbox holds further claims while this one is under way.
+            if (!mMessage) return;
             Support::Send(InboxManager::kMsgAcceptMessage, mMessage);
         });
     }
@@ -103,7 +127,7 @@ void PaloLayerInboxElement::UpdateDataContext() {
         mTitle->setVisible(message.mTitleIsVisible);
         mTitle->setString(message.mTitleIsVisible ? message.mTitle : kelvstl::string(), true);
     }
-    if (mBody) mBody->setString(message.mBody, true);
+    if (mBody) mBody->setString(CutToTheBox(mBody, message.mBody), true);
     if (mIcon) {
         const kelvstl::string frame = IconFrameOf(message);
         if (PaloSceneHelpers::HasSpriteFrame(frame, "")) {
@@ -158,9 +182,6 @@ void PaloSceneInboxMessages::LoadMembers() {
 }
 
 void PaloSceneInboxMessages::AttachToScene() {
-    // The hold is counted in the director's frames, which start again with a new director: a
-    // claim of an earlier showing holds nothing here.
-    gInboxClaimedOnce = false;
     SetHandlersRegistered(true);
     Support::Send(SocialNetworkWrapper::kMsgNotify686);
     RefreshList();

@@ -37,7 +37,7 @@ std::string gRateLinkHost;
 // The messages the manager listens to, in the order it subscribes.
 constexpr uint32_t kHandledMessages[] = {615, 616, 617, 618, 571, 572, 658, 621, 623, 625, 624, 628, 627, 626, 4,
                                          1,   2,   3,   656, 657, 577, 785, 425, 795, 518, 286, 279, 562, 198};
-// The catalog is handled before the store screens see it.
+// The catalog, and its absence, are handled before the screens see them.
 constexpr int32_t kCatalogPriority = 1000;
 // The rating answer is read before any other handler of 279 marks the app as rated, so the
 // once-only test sees the state from before the answer.
@@ -90,7 +90,7 @@ void RivoriSPManager::Init() {
     Messaging::Server* server = GameFoundation::GameMessaging::GetServer();
     if (mListening || !server) return;
     for (uint32_t id : kHandledMessages) {
-        const int32_t priority = id == StoreCallbacks::kMsgCatalogArrived ? kCatalogPriority
+        const int32_t priority = id == StoreCallbacks::kMsgCatalogArrived || id == StoreCallbacks::kMsgCatalogMissing ? kCatalogPriority
                                  : id == kMsgRateApp                      ? kRatingPriority
                                                                           : 0;
         server->AddHandler(this, id, false, priority);
@@ -110,6 +110,8 @@ void RivoriSPManager::Shutdown() {
 }
 
 bool RivoriSPManager::HandleMessage(unsigned int id, void* data) {
+    if (id == StoreCallbacks::kMsgCatalogMissing) mCatalogMissing = true;
+    if (id == StoreCallbacks::kMsgCatalogArrived && data) mCatalogMissing = false;
     switch (id) {
     case kMsgShareFinisherTapped: RequestShareLink(); break;
     case kMsgRateApp: PayRatingReward(); break;

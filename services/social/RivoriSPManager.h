@@ -121,6 +121,9 @@ public:
     int32_t GetPurchaseState() const { return mPurchaseState; }
     int32_t GetCurrentProduct() const { return mCurrentProduct; }
     bool HasStoreFlag() const { return mStoreFlag; }
+    // The store's catalogue could not be had (623) and none has come since (621): the store cannot
+    // be reached, and prices that wait for it never come.
+    bool IsCatalogMissing() const { return mCatalogMissing; }
     static void SetStoreProducts(IStoreProducts* products);
 
     // Finisher claims: a link's token waits for the player's consent before anything is claimed.
@@ -152,6 +155,7 @@ private:
     int32_t mPurchaseState = kPurchaseIdle;
     int32_t mCurrentProduct = -1;
     bool mStoreFlag = false;
+    bool mCatalogMissing = false;
     bool mNetworkAvailable = false;
     bool mForcedOffline = false;
     bool mListening = false;

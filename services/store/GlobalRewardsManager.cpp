@@ -108,7 +108,8 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
     Json::JsonDomArray* rewards = JsonUtil::GetArrayMember(node, "rewards");
     if (!rewards) return;
     const int32_t count = std::min(JsonUtil::GetArraySize(rewards), kMaxRewards);
-    // Rewards the server no longer sends are gone, with their saved claims.
+    // Rewards the server no longer sends are gone; their saved claims stay, so that one sent
+    // again later pays nothing more.
     for (auto it = mRewards.begin(); it != mRewards.end();) {
         bool listed = false;
         for (int32_t i = 0; i < count && !listed; ++i) listed = MemberInt64(JsonUtil::GetArrayElement(rewards, i), "rewardId") == (*it)->mId;
@@ -119,7 +120,6 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
             it = mRewards.erase(it);
         }
     }
-    ForgetClaimsNotIn(rewards);
     NetworkUserProfile* player = RewardsPlayer();
     const int32_t level = player ? player->GetLevelIndex() + 1 : 1;
     const kelvstl::string bundle = VersionManager::HasInstance() ? VersionManager::GetInstance()->GetBundleIdentifier() : kelvstl::string();
@@ -349,18 +349,8 @@ void GlobalRewardsManager::ClaimActiveReward() {
 bool GlobalRewardsManager::IsClaimSaved(int64_t id) const { return kClaimed.Contains(id); }
 
 bool GlobalRewardsManager::SaveClaim(int64_t id) {
-    kClaimed.Add(id);
+    kClaimed.AddKeepingLatest(id, SavedIdSet::kLatestKept);
     return !UserProfile::HasInstance() || UserProfile::GetInstance()->SaveSettings();
-}
-
-void GlobalRewardsManager::ForgetClaimsNotIn(Json::JsonDomNode* rewards) {
-    const int32_t count = JsonUtil::GetArraySize(rewards);
-    kClaimed.KeepOnly([&](int64_t id) {
-        for (int32_t i = 0; i < count; ++i) {
-            if (MemberInt64(JsonUtil::GetArrayElement(rewards, i), "rewardId") == id) return true;
-        }
-        return false;
-    });
 }
 
 } // namespace Zazi::RivoriApp

@@ -106,10 +106,9 @@ private:
     void ScheduleNote(bool expiry, int64_t msFromNow, const kelvstl::string& type);
     // Grants one item; false for an item that gives nothing.
     bool GrantItem(const Item& item, PaloGenericRewardInfo& entry, kelvstl::vector<struct CurrencyItem>& currency);
-    // The ids of the claimed rewards the server still lists, kept in the player record.
+    // The ids of the claimed rewards, the latest of them kept in the player record.
     bool IsClaimSaved(int64_t id) const;
     bool SaveClaim(int64_t id);
-    void ForgetClaimsNotIn(Json::JsonDomNode* rewards);
 
     int32_t mWaitingKind = kWaitingNone;
     bool mClaimed = false;

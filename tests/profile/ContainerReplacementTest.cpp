@@ -192,6 +192,18 @@ TEST_F(ContainerReplacementTest, PaidMarksSurviveAnyRecord) {
         EXPECT_EQ(paid, row.mPrizes) << row.mWhat;
         EXPECT_EQ(claimed, row.mRewards) << row.mWhat;
     }
+    // A record of more marks than are kept: the latest kept are the player's own, then the
+    // record's last ones.
+    std::string many;
+    for (int64_t id = 1000; id < 1000 + static_cast<int64_t>(Zazi::RivoriApp::SavedIdSet::kLatestKept); ++id)
+        many += (many.empty() ? "" : ",") + std::to_string(id);
+    Store()->SetString(u"PlayerData.TournamentPrizesPaid", "11,12");
+    const std::string record = "{\"TournamentPrizesPaid\": \"" + many + "\"}";
+    ASSERT_TRUE(mProfile->ApplyProfileText(std::u16string(record.begin(), record.end()).c_str()));
+    const std::vector<int64_t> paid = prizes.Ids();
+    EXPECT_EQ(paid.size(), Zazi::RivoriApp::SavedIdSet::kLatestKept);
+    for (int64_t id : {11, 12, 1999}) EXPECT_NE(std::find(paid.begin(), paid.end(), id), paid.end()) << id;
+    for (int64_t id : {1000, 1001}) EXPECT_EQ(std::find(paid.begin(), paid.end(), id), paid.end()) << id << " outlives the bound";
 }
 
 // A square claimed on the board the player holds stays claimed whatever a record of that board

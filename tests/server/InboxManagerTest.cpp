@@ -411,11 +411,61 @@ TEST_F(InboxMessages, AGiftOfEnergyIsCollectedOnceAndReportedAsTheFriendsAnswer)
     EXPECT_TRUE(LiveIds().empty());
 
     // A gift past the energy ceiling is refused whole: no energy and no report, only the words
-    // that say so.
+    // that say so (claimed once the claim of 41 is over).
+    PostInbox(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"deleteMessages","obj":{"messages":[{"Id":41}]},"result":"SUCCESS"}]})"));
     Add(R"({"Id":42,"buttonActions":[{"type":"energy","value":10000}]})");
     mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
     EXPECT_EQ(mProfile->GetPlayerDataEnergy(), 7);
     EXPECT_EQ(mHost.mLog, (std::vector<std::string>{"refusal STRID_CORE_INBOX_REFUSED_TITLE STRID_CORE_INBOX_REFUSED"}));
+}
+
+// A press acts once: from a claim until the post carrying its deletion is answered or ends, a
+// press on any claim button (the row that moved up under a double click's second click) pays
+// nothing; once it is over, the next gift is claimed.
+TEST_F(InboxMessages, AClaimHoldsEveryOtherClaimUntilItsDeletionIsAnsweredOrEnds) {
+    struct Case {
+        const char* name;
+        FakeCommandHandler::Answer answer;
+    };
+    const Case cases[] = {
+        {"accepted", Ok(R"({"result":"SUCCESS","commands":[{"cmd":"deleteMessages","obj":{},"result":"SUCCESS"}]})")},
+        {"accepted with no command listed", Ok(R"({"result":"SUCCESS"})")},
+        {"refused", Ok(R"({"result":"FAILURE"})")},
+        {"an error status", FakeCommandHandler::Answer{500, "", 0, 0}},
+        {"no connection", FakeCommandHandler::Answer{0, "", -6, 0}},
+    };
+    int64_t id = 70;
+    for (const Case& row : cases) {
+        Manager()->ClearMessages();
+        const int64_t first = id += 2;
+        Add("{\"Id\":" + std::to_string(first) + R"(,"buttonActions":[{"type":"coins","value":5}]})");
+        Add("{\"Id\":" + std::to_string(first + 1) + R"(,"buttonActions":[{"type":"coins","value":7}]})");
+        const int32_t coins = mProfile->CoinCount();
+        mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+        ASSERT_EQ(mProfile->CoinCount(), coins + 5) << row.name;
+        EXPECT_TRUE(Manager()->IsClaimUnderWay()) << row.name;
+        EXPECT_TRUE(Inbox()->IsSweepNowSet()) << row.name << ": the deletion waits for the sweeper's next turn";
+        // The answer comes some polls after the post, which the next step makes.
+        FakeCommandHandler::Answer answer = row.answer;
+        answer.mDelayPolls = 5;
+        mInbox.mAnswers.push_back(answer);
+        // The double click's second click, on the row now first, and later ones: still nothing.
+        for (int press = 0; press < 3 && !Manager()->GetMessages().empty(); ++press) {
+            mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+            Step(1);
+        }
+        EXPECT_EQ(mProfile->CoinCount(), coins + 5) << row.name << ": a press while the claim is under way paid";
+        EXPECT_EQ(LiveIds(), (std::vector<int64_t>{first + 1})) << row.name;
+        Step(8);
+        EXPECT_FALSE(Manager()->IsClaimUnderWay()) << row.name << ": the claim's post is over";
+        ASSERT_FALSE(Manager()->GetMessages().empty()) << row.name;
+        mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+        EXPECT_EQ(mProfile->CoinCount(), coins + 12) << row.name << ": the next press claims the next gift";
+        // Its own deletion answered, the inbox is free for the next case.
+        mInbox.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
+        Step(3);
+        ASSERT_FALSE(Manager()->IsClaimUnderWay()) << row.name;
+    }
 }
 
 // A message the player claimed or deleted is not shown again by a later answer that still lists

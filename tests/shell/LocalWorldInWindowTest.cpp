@@ -968,6 +968,8 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
         << "the header's purse shows " << ShownCoins() << " in the inbox";
     Shot("world-inbox-2-coins-claimed.png", ShellTest::kBoardViolet);
     ASSERT_TRUE(FramesUntil([&] { return RowOf(502) != nullptr; }, kSettleGameMs));
+    // The next claim is taken once the world has the first one's deletion.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !InboxManager::GetInstance()->IsClaimUnderWay(); })) << "the claim ends";
     ClickDrawn(RowOf(502)->getChildByName("Button_Message_Accept"));
     ASSERT_TRUE(FramesUntil([&] { return !Holds(502); }, kSettleGameMs));
     EXPECT_EQ(Player()->GetSpins(), spinsBefore + 3) << "the spins gift";
@@ -981,6 +983,7 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     // The energy gift with the energy full: nothing is lost, the player is told why, and the gift
     // waits; once there is room it is claimed.
     ASSERT_TRUE(Holds(505));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !InboxManager::GetInstance()->IsClaimUnderWay(); })) << "the claim ends";
     Player()->AddEnergy(Player()->GetEnergyMax());
     const int32_t fullEnergy = Player()->GetPlayerDataEnergy();
     ASSERT_EQ(fullEnergy, Player()->GetEnergyMax());
@@ -1030,6 +1033,7 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
 
     // The tournament's link opens the tournaments.
     ASSERT_TRUE(FramesUntil([&] { return RowOf(503) != nullptr; }, kSettleGameMs));
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return !InboxManager::GetInstance()->IsClaimUnderWay(); })) << "the claim ends";
     ClickDrawn(RowOf(503)->getChildByName("Button_Message_Accept"));
     EXPECT_TRUE(FramesWithNetworkUntil([&] { return Scenes()->GetCurrentSceneName() == PaloSceneTournamentsView::kViewName; }))
         << "the link leaves the inbox for " << Scenes()->GetCurrentSceneName().c_str();
@@ -1071,6 +1075,17 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
     const int32_t coins = Player()->CoinCount();
     const int32_t spins = Player()->GetSpins();
     OpenTheInbox();
+    Pump(30);
+    Shot("hostile-inbox-0-list.png", ShellTest::kBoardViolet);
+    // The news of 100 KB shows its own start in its row, cut to what the row holds.
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(604) != nullptr; }, kSettleGameMs));
+    {
+        auto* body = dynamic_cast<palo2d::ui::Text*>(RowOf(604)->getChildByName("Text_Message"));
+        ASSERT_NE(body, nullptr);
+        const std::string shown = body->getString().c_str();
+        EXPECT_EQ(shown.rfind("Read on and on.", 0), 0u) << shown.substr(0, 40);
+        EXPECT_EQ(shown.size() > 3 ? shown.substr(shown.size() - 3) : shown, "...") << "the row's text is cut to the row";
+    }
     int shot = 0;
     // 606's gift is of a kind no game has: refused the same way, never taken away in silence.
     for (int64_t id : {601, 602, 603, 606}) {

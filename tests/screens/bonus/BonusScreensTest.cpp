@@ -16,6 +16,9 @@
 #include "screens/bonus/PaloSceneBonusFervoClaimPopupView.h"
 #include "screens/bonus/PaloSceneBonusFervoInfoPopupView.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
+#include "server/StoreCallbacks.h"
+#include "services/social/RivoriSPManager.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "support/RecordingHandler.h"
 
 #include <array>
@@ -320,10 +323,12 @@ TEST_F(BonusSpinTest, TheSpinButtonsFollowTheBoardsStateAndSpins) {
     EXPECT_EQ(manager->GetBoardState(), BoardState::Normal) << "the model heard the preview's end";
 }
 
-// Out of spins with no store to sell spins: each pack button says the store cannot be had, and
-// nothing is asked of the store.
+// Out of spins with no store to sell spins: while the catalogue is awaited the packs' spinner
+// turns; once the store says its catalogue cannot be had, each pack button says so in its price
+// label, the spinner stops, and a press says the store cannot be had; nothing is asked of it.
 TEST_F(BonusSpinTest, APackButtonWithoutAStoreSaysSo) {
     using Buttons = PaloLayerBonusSpinButtons;
+    Zazi::RivoriApp::RivoriSPManager::GetInstance()->Init();
     BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 0);
     PaloBonusFervoBoardView* board = ShowBoard();
     ASSERT_NE(board, nullptr);
@@ -331,6 +336,23 @@ TEST_F(BonusSpinTest, APackButtonWithoutAStoreSaysSo) {
     ASSERT_NE(buttons, nullptr);
     manager->RefreshBoardState(BoardState::Normal);
     buttons->RefreshButtons(false);
+    auto* loader = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(buttons, "FileNode_NetworkLoader");
+    ASSERT_NE(loader, nullptr);
+    const auto priceOf = [&](int32_t n) {
+        auto* label = dynamic_cast<palo2d::ui::Text*>(buttons->GetCostButton(n)->getChildByName("Price_Text"));
+        return label ? std::string(label->getString().c_str()) : std::string("<no label>");
+    };
+    EXPECT_TRUE(loader->isVisible()) << "the catalogue is awaited";
+    for (int32_t n = 0; n < Buttons::kPackCount; ++n) EXPECT_EQ(priceOf(n), "") << n;
+    Send(Zazi::RivoriApp::StoreCallbacks::kMsgCatalogMissing);
+    EXPECT_FALSE(loader->isVisible()) << "the spinner waits for a catalogue that cannot come";
+    const std::string noStore = Zazi::RivoriApp::GetLocalizedText(Buttons::kTextNoStore).c_str();
+    ASSERT_FALSE(noStore.empty());
+    for (int32_t n = 0; n < Buttons::kPackCount; ++n) EXPECT_EQ(priceOf(n), noStore) << n;
+    // Shown again, the board knows it from the store, not from a message it was not there for.
+    buttons->RefreshPackTexts();
+    EXPECT_FALSE(loader->isVisible());
+    for (int32_t n = 0; n < Buttons::kPackCount; ++n) EXPECT_EQ(priceOf(n), noStore) << n;
     TestSupport::RecordingHandler bought('b');
     mServer->AddHandler(&bought, Buttons::kMsgBuyProduct);
     for (int32_t n = 0; n < Buttons::kPackCount; ++n) {
@@ -346,6 +368,7 @@ TEST_F(BonusSpinTest, APackButtonWithoutAStoreSaysSo) {
     }
     EXPECT_EQ(bought.GetCallCount(), 0) << "nothing is bought";
     mServer->RemoveHandler(&bought, Buttons::kMsgBuyProduct);
+    Zazi::RivoriApp::RivoriSPManager::DestroyInstance();
 }
 
 TEST(BonusPopInTest, TheSweepOrdersFollowTheChoice) {

@@ -11,6 +11,8 @@
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/ScrollView.h"
+#include "palo/runtime/FileUtils.h"
+#include "palo/scene/Label.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/ProfilePicManager.h"
@@ -33,6 +35,7 @@
 #include "server/InboxMessageVm.h"
 #include "support/FakeInboxHandler.h"
 #include "support/FakeKeyboards.h"
+#include "support/SourceTree.h"
 #include "support/StatsDoubles.h"
 
 #include <gtest/gtest.h>
@@ -580,6 +583,66 @@ TEST_F(InboxScreenTest, AnEmptyInboxSaysSoAndTheFirstMessageFillsTheListWithItsT
 // unread one pulses, a read one has none, from the first showing on (the rows' badges hide
 // themselves as the view starts to show, after the screen has filled its rows), and the same
 // after the list changes.
+// A text longer than its row holds (a server's 100 KB news, cut when read) is cut again to what
+// the row's box holds at the row's own size and closed with "...", rather than shrunk past reading
+// and spilled over the title; a short one stays whole, and a row shows its own message's text,
+// recycled or not.
+TEST_F(InboxScreenTest, EachRowShowsItsOwnTextCutToWhatTheRowHolds) {
+    palo2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Scene_CoverFlow/ProfileUI.plist");
+    // The rows' font, as the game finds it, so that their texts are laid out as drawn.
+    palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
+    const kelvstl::vector<kelvstl::string> searchPaths = files->getSearchPaths();
+    files->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/Fonts/").c_str(), false);
+    struct RestorePaths {
+        palo2d::FileUtils* files;
+        const kelvstl::vector<kelvstl::string>& paths;
+        ~RestorePaths() { files->setSearchPaths(paths); }
+    } restore{files, searchPaths};
+    std::string news;
+    while (news.size() < 102400) news += "Read on and on. ";
+    AddMessage(R"({"Id":1,"title":"A very long read","titleIsVisible":true,"requiresReadingPane":true,"body":")" + news + R"("})");
+    AddMessage(R"({"Id":2,"title":"A short read","titleIsVisible":true,"requiresReadingPane":true,"body":"Only a few words."})");
+    ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ShowScene(PaloSceneInboxMessages::kViewName);
+    auto* screen = Screen<PaloSceneInboxMessages>(PaloSceneInboxMessages::kViewName);
+    ASSERT_NE(screen, nullptr);
+    // What the row shows, laid out at the row's own size in its box, holds in the box.
+    const auto fitsItsBox = [](palo2d::Node* row) {
+        auto* body = dynamic_cast<palo2d::ui::Text*>(row->getChildByName("Text_Message"));
+        if (!body || !body->getLabelRenderer()) return false;
+        palo2d::Label* probe = palo2d::Label::create();
+        probe->setTTFConfig(body->getLabelRenderer()->getTTFConfig());
+        probe->setDimensions(body->getContentSize().width, body->getContentSize().height);
+        probe->setString(body->getString(), true);
+        probe->getContentSize();
+        return probe->getTextDesiredHeight() <= body->getContentSize().height + 1.0f;
+    };
+    const auto expectTheLongRow = [&](palo2d::Node* row) {
+        ASSERT_NE(row, nullptr);
+        const std::string shown = TextIn(row, "Text_Message");
+        EXPECT_EQ(shown.rfind("Read on and on.", 0), 0u) << "its own start: " << shown.substr(0, 40);
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.substr(shown.size() - 3), "...") << shown;
+        EXPECT_TRUE(fitsItsBox(row)) << "shrunk past its box: " << shown;
+        EXPECT_EQ(TextIn(row, "Text_MessageTitle"), "A very long read");
+    };
+    expectTheLongRow(RowAt(screen, 0));
+    ASSERT_NE(RowAt(screen, 1), nullptr);
+    EXPECT_EQ(TextIn(RowAt(screen, 1), "Text_Message"), "Only a few words.");
+    EXPECT_TRUE(fitsItsBox(RowAt(screen, 1)));
+    // The long one goes: the row that showed it shows the short one's text, whole.
+    Zazi::RivoriApp::InboxManager::GetInstance()->DeleteMessage(1);
+    Send(Zazi::RivoriApp::InboxManager::kMsgInboxChanged);
+    ASSERT_NE(RowAt(screen, 0), nullptr);
+    EXPECT_EQ(TextIn(RowAt(screen, 0), "Text_Message"), "Only a few words.");
+    EXPECT_EQ(TextIn(RowAt(screen, 0), "Text_MessageTitle"), "A short read");
+    // And a long one again, in a row that showed a short text.
+    AddMessage(R"({"Id":3,"title":"A very long read","titleIsVisible":true,"requiresReadingPane":true,"body":")" + news + R"("})");
+    Send(Zazi::RivoriApp::InboxManager::kMsgInboxChanged);
+    EXPECT_EQ(TextIn(RowAt(screen, 0), "Text_Message"), "Only a few words.");
+    expectTheLongRow(RowAt(screen, 1));
+}
+
 TEST_F(InboxScreenTest, UnreadMessagesShowTheirNewBadgeFromTheFirstShowing) {
     palo2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Scene_CoverFlow/ProfileUI.plist");
     AddMessage(R"({"Id":1,"title":"Unread","titleIsVisible":true,"body":"New","isRead":false})");

@@ -4,6 +4,7 @@
 #include "TournamentsFixture.h"
 
 #include "game/core/CustomRules.h"
+#include "profile/store/SavedIdSet.h"
 #include "screens/goals/GoalRecordReader.h"
 
 namespace TournamentTesting {
@@ -290,13 +291,34 @@ TEST_F(TournamentEntryTest, AnEndedTournamentListedAgainPaysItsPrizeOnce) {
     EntryOf(7)->Claim();
     EXPECT_EQ(mProfile->CoinCount(), coins + 2000) << "after a restart";
 
-    // The server took the claim: its answer lists the tournament no more, and the record lets the
-    // payment go; a tournament listed under the id later is another, and pays.
+    // An answer that lists the tournament no more keeps the mark: one that lists it again later
+    // pays nothing.
     Publish(R"([{"id": 8, "end": )" + EndIn(600) + "}]");
-    EXPECT_TRUE(Store()->GetString(u"PlayerData.TournamentPrizesPaid").empty());
+    EXPECT_EQ(std::string(Store()->GetString(u"PlayerData.TournamentPrizesPaid").c_str()), "7");
     Publish(ended, standing);
+    ASSERT_NE(EntryOf(7), nullptr);
+    EXPECT_FALSE(EntryOf(7)->mHasPrize) << "listed again, the paid prize is offered";
     EntryOf(7)->Claim();
-    EXPECT_EQ(mProfile->CoinCount(), coins + 4000);
+    EXPECT_EQ(mProfile->CoinCount(), coins + 2000) << "listed again";
+}
+
+// The marks are bounded: the latest of them are kept, the oldest going first, and a new payment
+// is always among those kept.
+TEST_F(TournamentEntryTest, ThePaidMarksKeptAreTheLatest) {
+    using Zazi::RivoriApp::SavedIdSet;
+    std::string held;
+    for (int64_t id = 1001; id < 1001 + static_cast<int64_t>(SavedIdSet::kLatestKept); ++id) held += (held.empty() ? "" : ",") + std::to_string(id);
+    Store()->SetString(u"PlayerData.TournamentPrizesPaid", held.c_str());
+    const std::string ended = R"([{"id": 7, "end": )" + EndIn(-60) + R"(, "prizes": [{"position": 1, "coins": 300}]}])";
+    Publish(ended, R"([{"tournamentId": 7, "standing": 1}])");
+    const int32_t coins = mProfile->CoinCount();
+    ASSERT_NE(EntryOf(7), nullptr);
+    EntryOf(7)->Claim();
+    ASSERT_EQ(mProfile->CoinCount(), coins + 300);
+    EXPECT_TRUE(StatsManager::IsTournamentPrizePaid(7)) << "the new mark";
+    EXPECT_FALSE(StatsManager::IsTournamentPrizePaid(1001)) << "the oldest goes";
+    EXPECT_TRUE(StatsManager::IsTournamentPrizePaid(1002));
+    EXPECT_EQ(SavedIdSet(u"PlayerData.TournamentPrizesPaid").Ids().size(), SavedIdSet::kLatestKept);
 }
 
 TEST_F(TournamentEntryTest, TheRecordOfPaidPrizesReadsOnlyWholeIds) {

@@ -244,11 +244,19 @@ TEST_F(GlobalRewards, AGrantIsKeptAndNotRepeatedWhenTheAcknowledgementFailsOrThe
         Rewards()->ClaimActiveReward();
         EXPECT_EQ(mProfile->CoinCount(), coins + 100) << "no second grant";
         if (row.mFailure != Row::kRefused) EXPECT_EQ(QueuedAcks(), std::vector<int64_t>{7}) << "the acknowledgement is still to go";
-        // Delivered at last: the server's list no longer holds the reward, nor does the record.
+        // Delivered at last: the server's list no longer holds the reward; the record keeps the
+        // claim, so that a list that holds it again later grants nothing.
         PostAnswer(R"({"result":"SUCCESS","commands":[{"cmd":"ackGlobalRewardClaim","obj":{"rewards":[]},"result":"SUCCESS"}]})");
         EXPECT_TRUE(QueuedAcks().empty());
         EXPECT_TRUE(HeldIds().empty());
-        EXPECT_FALSE(Store()->HasKey(u"PlayerData.GlobalRewardsClaimed") && !Store()->GetString(u"PlayerData.GlobalRewardsClaimed").empty());
+        EXPECT_EQ(std::string(Store()->GetString(u"PlayerData.GlobalRewardsClaimed").c_str()), "7");
+        Answer(list);
+        EXPECT_EQ(Rewards()->GetWaitingKind(), GlobalRewardsManager::kWaitingNone) << "listed again, the reward stays claimed";
+        Rewards()->ClaimActiveReward();
+        EXPECT_EQ(mProfile->CoinCount(), coins + 100) << "listed again, no second grant";
+        // The next row starts from no claim.
+        Store()->SetString(u"PlayerData.GlobalRewardsClaimed", "");
+        Answer(ListJson({}));
     }
 }
 
