@@ -414,7 +414,8 @@ void PaloLayerBonusSpinButtons::Update(int64_t, int32_t) {
     // A countdown not known yet (the clock not synchronised) or run out (the free spin comes when
     // the spins are used up) promises nothing: the line goes rather than saying "in ---".
     const bool counting = untilFreeSpin >= 0;
-    if (mNextSpinTimerNode) mNextSpinTimerNode->setVisible(counting);
+    // The line's holder is the panel animations' to show and hide: only its texts go here.
+    if (mNextSpinTimerText) mNextSpinTimerText->setVisible(counting);
     if (manager->IsFreeSpinRequested()) {
         if (mNextSpinText) mNextSpinText->setVisible(false);
     } else {
