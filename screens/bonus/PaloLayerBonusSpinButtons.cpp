@@ -432,13 +432,17 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
 void PaloLayerBonusSpinButtons::Update(int64_t, int32_t) {
     BonusFervoManager* manager = BonusFervoManager::GetInstance();
     const int64_t untilFreeSpin = manager->GetMsUntilFreeSpin();
+    // A countdown not known yet (the clock not synchronised) or run out (the free spin comes when
+    // the spins are used up) promises nothing: the line goes rather than saying "in ---".
+    const bool counting = untilFreeSpin >= 0;
+    // The line's holder is the panel animations' to show and hide: only its texts go here.
+    if (mNextSpinTimerText) mNextSpinTimerText->setVisible(counting);
     if (manager->IsFreeSpinRequested()) {
         if (mNextSpinText) mNextSpinText->setVisible(false);
-        if (untilFreeSpin < 0 && mNextSpinTimerText) mNextSpinTimerText->setString("---", true);
     } else {
-        if (mNextSpinText) mNextSpinText->setVisible(true);
+        if (mNextSpinText) mNextSpinText->setVisible(counting);
         if (mSyncText) mSyncText->setVisible(false);
-        if (mNextSpinTimerText) mNextSpinTimerText->setString(untilFreeSpin < 0 ? kelvstl::string("---") : FormatDuration(untilFreeSpin), true);
+        if (mNextSpinTimerText && counting) mNextSpinTimerText->setString(FormatDuration(untilFreeSpin), true);
     }
     if (manager->GetBoardState() == BoardState::Premium && mUpgradeTimerText) {
         const int64_t untilReset = manager->GetMsUntilBoardReset();

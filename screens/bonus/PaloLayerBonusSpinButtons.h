@@ -100,6 +100,7 @@ public:
     void OnCostButton(int32_t index);
     palo2d::ui::Text* GetSpinCountText() const { return mCoinCountText; }
     palo2d::ui::Text* GetNextSpinTimerText() const { return mNextSpinTimerText; }
+    palo2d::ui::Text* GetNextSpinText() const { return mNextSpinText; }
     palo2d::ui::Text* GetUpgradeTimerText() const { return mUpgradeTimerText; }
     const kelvstl::string& GetLastPanelAnimation() const { return mLastPanelAnimation; }
     const kelvstl::string& GetLastPremiumAnimation() const { return mLastPremiumAnimation; }

@@ -36,7 +36,7 @@ constexpr unsigned int kConsoleMessages[] = {
     PaloLayerCoverFlowCenterConsole::kMsgLeaderboardSlideOut, PaloLayerCoverFlowCenterConsole::kMsgLeaderboardSlideIn,
     PaloLayerCoverFlowCenterConsole::kMsgBattleMaintenanceChanged, PaloLayerCoverFlowCenterConsole::kMsgConnectionLost,
     PaloLayerCoverFlowCenterConsole::kMsgConnectionBack,    PaloLayerCoverFlowCenterConsole::kMsgProfileReplaced,
-    PaloLayerCoverFlowCenterConsole::kMsgBubbleNotifications};
+    PaloLayerCoverFlowCenterConsole::kMsgBubbleNotifications, PaloLayerCoverFlowCenterConsole::kMsgRankUpLineOut};
 
 bool ConsoleSweeperUsesDefaultInterval() {
     return !NARC::AppEngineCommandSweeper::HasInstance() || NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval();
@@ -134,7 +134,8 @@ void PaloLayerCoverFlowCenterConsole::SetTournamentBadge(bool on) {
 }
 
 void PaloLayerCoverFlowCenterConsole::ShowBattlesLeaderboardButton(bool visible) {
-    if (mButtonBattlesLeaderboard) mButtonBattlesLeaderboard->setVisible(visible);
+    mBattlesLeaderboardWanted = visible;
+    if (mButtonBattlesLeaderboard) mButtonBattlesLeaderboard->setVisible(visible && !mRankUpLineOut);
 }
 
 void PaloLayerCoverFlowCenterConsole::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
@@ -236,6 +237,10 @@ bool PaloLayerCoverFlowCenterConsole::HandleMessage(unsigned int id, void* data)
         ShowBattlesLeaderboardButton(false);
         break;
     case kMsgProfileReplaced: OnProfileReplaced(); break;
+    case kMsgRankUpLineOut:
+        mRankUpLineOut = data != nullptr;
+        ShowBattlesLeaderboardButton(mBattlesLeaderboardWanted);
+        break;
     case kMsgBubbleNotifications: OnBubbleNotifications(data); break;
     case kMsgEnergyChanged: RefreshEnergy(); break;
     case kMsgBattleMaintenanceChanged:

@@ -133,7 +133,12 @@ void RegisterTutorialFlowRules(FTUEManager& manager) {
     manager.AddFlowRule<HandleThreePointOhFlow>("SplashView", 10, [] { return StartWhen(!IsUnlocked(kUnlockMigrated)); });
 
     // The main menu.
-    manager.AddFlowRule<TwoMinMenuFlow>("CoverFlow", 20, [] { return StartWhen(!IsUnlocked(kUnlockBasicTutorialDone)); });
+    // Its pointer, once followed or left, leaves the menu to the player; the menu's later
+    // tutorials still wait for the basic tutorial's end.
+    manager.AddFlowRule<TwoMinMenuFlow>("CoverFlow", 20, [] {
+        if (IsUnlocked(kUnlockBasicTutorialDone)) return Answer::kPass;
+        return IsUnlocked(TwoMinMenuFlow::kUnlockMenuPlayFollowed) ? Answer::kNone : Answer::kStart;
+    });
     manager.AddFlowRule<DailyChallengesFlow>("CoverFlow", 30, [] { return StartWhen(DailyChallengesFlow::ShouldStart()); });
     manager.AddFlowRule<SPLeaderboardFlow>("CoverFlow", 40, [] { return LeaderboardOpens(); });
     manager.AddFlowRule<BattlesCoverflowFlow>("CoverFlow", 50, [] {
@@ -174,7 +179,7 @@ void RegisterTutorialFlowRules(FTUEManager& manager) {
 
     // The power-up selection: the menu tutorial is the choice until a later rule replaces it.
     manager.AddFlowRule<TwoMinMenuFlow>("PUSelection", 10, [] {
-        return IsUnlocked(kUnlockBasicTutorialDone) ? Answer::kPass : Answer::kChooseAndGoOn;
+        return IsUnlocked(kUnlockBasicTutorialDone) || IsUnlocked(TwoMinMenuFlow::kUnlockLeftByTheBackKey) ? Answer::kPass : Answer::kChooseAndGoOn;
     });
     manager.AddFlowRule<PUInfoFlow>("PUSelection", 30, [] {
         const int32_t games = SwitchedCount(u"Tutorial.NumberOfGamesForPUInfoUnlock", u"Tutorial.FTUE_3_5.NumberOfGamesForPUInfoUnlock");

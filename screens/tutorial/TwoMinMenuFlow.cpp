@@ -7,6 +7,7 @@
 #include "palo/widgets/ImageView.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "screens/framework/FTUEFBuddyView.h"
+#include "screens/framework/FTUEMenuController.h"
 #include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/MenuFTUEScript.h"
 #include "screens/framework/PaloSceneHelpers.h"
@@ -50,6 +51,11 @@ void PointAtMenuPlay() {
     PlacePointerAt(WorldPosition(play));
     TapEnds();
     Lift(play, true);
+    // The tap that follows the pointer ends its step for good: a later visit to the menu shows
+    // no pointer and leaves the menu's taps to the player.
+    if (FTUEMenuController* controller = MenuController()) {
+        controller->SetAfterTap([] { AddUnlock(TwoMinMenuFlow::kUnlockMenuPlayFollowed); });
+    }
 }
 
 void ShowSelectText() {
@@ -96,6 +102,11 @@ void PointAtSelectionPlay() {
 } // namespace
 
 TwoMinMenuFlow::TwoMinMenuFlow() {
+    // Back on the menu after its pointer was followed (the selection left before the game): the
+    // menu stays the player's, and the selection's rule brings the rest back there.
+    AddScript(kMenuScreen, kNone, kGame, [] {
+        if (IsUnlocked(kUnlockMenuPlayFollowed)) EndRunningFlow();
+    });
     AddScriptSuppressPopups(kMenuScreen, true);
     AddScript(kMenuScreen, kNone, kGame, [] { StartTutorial(); });
     AddScriptSetTouch(kMenuScreen, false);
@@ -110,6 +121,11 @@ TwoMinMenuFlow::TwoMinMenuFlow() {
     AddScript(kSelectionScreen, kNone, kGame, [] { Report(kStepSelectionDone, 0); });
     AddScriptSetTouch(kGameScreen, true);
     AddScriptSuppressPopups(kGameScreen, false);
+}
+
+void TwoMinMenuFlow::OnLeftByTheBackKey() {
+    AddUnlock(kUnlockMenuPlayFollowed);
+    AddUnlock(kUnlockLeftByTheBackKey);
 }
 
 } // namespace Zazi::RivoriApp::Scripting

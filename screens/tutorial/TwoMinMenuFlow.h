@@ -3,7 +3,9 @@
 // the menu's play button, then on the power-up selection has the player select the offered
 // power-up and press play, and ends when the game this starts has closed. On its way it records
 // its start, grants one use of the starter power-up to a player who has none, and reports two
-// funnel steps. A player who leaves before the basic tutorial is done meets it again.
+// funnel steps. A player who leaves the selection before the basic tutorial is done meets the
+// selection's part again; the pointer at the menu's play button, once followed, does not come
+// back, and a player who leaves the tutorial with the back key meets neither part again.
 #include "screens/framework/FTUEFlow.h"
 
 #include <cstdint>
@@ -29,7 +31,14 @@ public:
     // The kill-switch bit that leaves out the play-button report.
     static constexpr int32_t kSwitchNoPlayReport = 1;
 
+    // The pointer at the menu's play button was followed (or the tutorial left): the menu is
+    // the player's own from then on.
+    static constexpr int32_t kUnlockMenuPlayFollowed = 1164;
+    // The player left the tutorial with the back key: the selection is the player's own too.
+    static constexpr int32_t kUnlockLeftByTheBackKey = 1165;
+
     TwoMinMenuFlow();
+    void OnLeftByTheBackKey() override;
 };
 
 } // namespace Zazi::RivoriApp::Scripting

@@ -323,6 +323,51 @@ TEST_F(BonusSpinTest, TheSpinButtonsFollowTheBoardsStateAndSpins) {
     EXPECT_EQ(manager->GetBoardState(), BoardState::Normal) << "the model heard the preview's end";
 }
 
+// The free spin's line counts down only a time it knows: before the clock is synchronised, and
+// once the time has passed while spins are left (the free spin comes when they are used up), the
+// line is not drawn at all rather than saying "Free spin in ---".
+TEST_F(BonusSpinTest, TheFreeSpinLineShowsOnlyAKnownCountdown) {
+    BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 3);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    PaloLayerBonusSpinButtons* buttons = board->GetSpinButtons();
+    ASSERT_TRUE(buttons && buttons->GetNextSpinText() && buttons->GetNextSpinTimerText());
+    const auto drawn = [](palo2d::Node* node) {
+        for (; node; node = node->getParent()) {
+            if (!node->isVisible()) return false;
+        }
+        return true;
+    };
+    struct Case {
+        const char* what;
+        bool synchronised;
+        int64_t nextFreeSpin;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"an hour to go", true, kNow + kHour, true},
+        {"the clock not synchronised", false, kNow + kHour, false},
+        {"the time passed with spins left", true, kNow - kHour, false},
+        {"an hour to go again", true, kNow + kHour, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player()->SetNextFreeSpinTime(c.nextFreeSpin);
+        if (c.synchronised) {
+            TimeManager::GetInstance()->SetServerTime(kNow);
+        } else {
+            TimeManager::GetInstance()->ClearServerTime();
+        }
+        manager->RefreshTimers();
+        if (!c.synchronised) manager->Init();
+        buttons->Update(0, 30);
+        EXPECT_EQ(drawn(buttons->GetNextSpinText()), c.shown);
+        EXPECT_EQ(drawn(buttons->GetNextSpinTimerText()), c.shown);
+        EXPECT_NE(std::string(buttons->GetNextSpinTimerText()->getString().c_str()).find("---"), 0u) << "no dashes for a countdown";
+        if (c.shown) EXPECT_FALSE(buttons->GetNextSpinTimerText()->getString().empty());
+    }
+}
+
 // Out of spins with no store to sell spins: while the catalogue is awaited the packs' spinner
 // turns; once the store says its catalogue cannot be had, each pack button says so in its price
 // label, the spinner stops, and a press says the store cannot be had; nothing is asked of it.

@@ -12,7 +12,9 @@
 #include "palo/widgets/UIScrollViewExtended.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/TimeManager.h"
+#include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
+#include "screens/results/ResultsScreenSupport.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboardItem.h"
 #include "screens/results/PaloLeaderboardMysteryBoxClaimPopUp.h"
 #include "screens/results/PaloSPLeaderboardItemHighlight.h"
@@ -288,6 +290,44 @@ TEST_P(LeaderboardPassedTest, AfterAGameThePanelSaysHowManyPlayersWerePassed) {
 INSTANTIATE_TEST_SUITE_P(Counts, LeaderboardPassedTest,
                          ::testing::Values(PassedCase{7, 3, "Players passed: 4!"}, PassedCase{4, 3, "Players passed: 1!"}),
                          [](const ::testing::TestParamInfo<PassedCase>& info) { return "passed" + std::to_string(info.param.from - info.param.to); });
+
+// The rank-up line pops out where the console's battle ranks button stands: while the line is
+// out the button is not drawn under it, and once the line has gone the button is back.
+TEST_F(LeaderboardScreensTest, TheRankUpLineIsNotDrawnOverTheBattleRanksButton) {
+    LoadClimb(4, 3);
+    ShowMenu();
+    ASSERT_NE(Panel(), nullptr);
+    auto* console = Child<Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole>("CoverFlow", "ProjectNode_CenterConsole");
+    ASSERT_NE(console, nullptr);
+    palo2d::Node* button = console->getChildByName("Button_BattlesLeaderboard");
+    ASSERT_NE(button, nullptr);
+    // A player with battle ranks to see, online.
+    Player()->AddUnlock(Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole::kUnlockBattles);
+    NARC::CommandManager::GetInstance()->mOnline = true;
+    ResultsScreens::SendMessage(Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole::kMsgConnectionBack, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(StepUntil([&] { return Panel()->IsRankUpShown(); }, 400));
+    palo2d::Node* line = Panel()->GetRankInfoText()->getParent();
+    // Whether the two nodes' drawn boxes share any point.
+    const auto overlap = [](palo2d::Node* a, palo2d::Node* b) {
+        const auto low = [](palo2d::Node* node) { return node->convertToWorldSpace(palo2d::Vec2(0, 0)); };
+        const auto high = [](palo2d::Node* node) {
+            return node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
+        };
+        return low(a).x < high(b).x && low(b).x < high(a).x && low(a).y < high(b).y && low(b).y < high(a).y;
+    };
+    bool sawLineOut = false;
+    for (int step = 0; step < 200 && (line->isVisible() || !sawLineOut); ++step) {
+        if (line->isVisible()) {
+            sawLineOut = true;
+            EXPECT_FALSE(button->isVisible() && overlap(line, button)) << "step " << step << ": the line over the button";
+        }
+        Step(1);
+    }
+    ASSERT_TRUE(sawLineOut);
+    EXPECT_FALSE(line->isVisible()) << "the line goes";
+    EXPECT_TRUE(button->isVisible()) << "the button comes back with it";
+}
 
 TEST_F(LeaderboardScreensTest, TheHeaderTogglesTheListAndTheListKeepsOnlyTheRowsInView) {
     LoadWeek(ScoreForRank(6), 6, 6, "", ScoreForRank(6));

@@ -1,6 +1,7 @@
 // The main-menu tutorial through its screens with the real scene manager: the menu after the
 // first game, the pointer at play, the power-up selection with its text, the wait for a touch,
-// the entry, the play button, the game that ends the flow; a player who leaves by the back key;
+// the entry, the play button, the game that ends the flow; a player who leaves by the back key
+// and one who comes back to the menu after following the pointer, neither met by it again;
 // a menu whose scene file lacks its play button; and the starter grant.
 #include "tests/screens/tutorial/TutorialFlowsFixture.h"
 
@@ -12,6 +13,7 @@
 #include "screens/tutorial/TwoMinMenuFlow.h"
 
 #include <algorithm>
+#include <string>
 
 namespace TutorialFlows {
 namespace {
@@ -23,6 +25,7 @@ protected:
     MainMenuTutorialTest() {
         LoadSet();
         Player()->RemoveUnlock(1023);
+        for (int32_t id : {TwoMinMenuFlow::kUnlockMenuPlayFollowed, TwoMinMenuFlow::kUnlockLeftByTheBackKey}) Player()->RemoveUnlock(id);
     }
     void OpenMenu() {
         mScenes->ChangeScene("CoverFlow", false);
@@ -87,7 +90,7 @@ TEST_F(MainMenuTutorialTest, TheTutorialLeadsFromTheMenuThroughTheSelectionIntoT
     EXPECT_FALSE(OverlayShown());
 }
 
-TEST_F(MainMenuTutorialTest, TheBackKeyLeavesTheTutorialAndRecordsNothingAsDone) {
+TEST_F(MainMenuTutorialTest, TheBackKeyLeavesTheTutorialAndRecordsItLeftNotDone) {
     ReachMenuPlay();
     mScenes->OnKeyPressed(Zazi::RivoriApp::PaloSceneManager::kBackKeyCode);
     Tick();
@@ -97,18 +100,67 @@ TEST_F(MainMenuTutorialTest, TheBackKeyLeavesTheTutorialAndRecordsNothingAsDone)
     EXPECT_TRUE(Menu()->IsTouchAllowed());
     EXPECT_EQ(mScenes->GetCurrentSceneName(), "CoverFlow") << "the key only left the tutorial";
     EXPECT_FALSE(Player()->IsUnlocked(1023));
+    EXPECT_TRUE(Player()->IsUnlocked(TwoMinMenuFlow::kUnlockLeftByTheBackKey)) << "the tutorial was left";
     EXPECT_EQ(CurrentStep("CoverFlow"), 0) << "the menu plays no more steps";
 }
 
-TEST_F(MainMenuTutorialTest, LeavingTheSelectionBeforeTheGameMeetsTheTutorialAgain) {
+// Once the player followed the pointer, the menu is the player's own: back on it, neither on
+// this visit nor on a later one does the pointer come back and take the menu's taps; the
+// selection, left before the game, plays its part again.
+TEST_F(MainMenuTutorialTest, ThePointerFollowedOnceLeavesTheMenuToThePlayer) {
     ReachMenuPlay();
     TapLifted(0);
+    EXPECT_TRUE(Player()->IsUnlocked(TwoMinMenuFlow::kUnlockMenuPlayFollowed));
     ASSERT_TRUE(TickUntil([&] { return ShownIdle("PUSelection"); }));
     mScenes->GoBackScene();
     ASSERT_TRUE(TickUntil([&] { return ShownIdle("CoverFlow"); }));
-    EXPECT_TRUE(Running<TwoMinMenuFlow>()) << "the flow lives on: its final screen is the game's";
-    EXPECT_TRUE(TickUntil([&] { return LiftedCount() == 1; }, 400)) << "the menu plays its steps again from the first";
-    EXPECT_EQ(Controller()->GetSourceOf(Lifted(0)), Menu()->GetPlayButton());
+    Tick(200);
+    EXPECT_EQ(LiftedCount(), 0) << "no pointer at play again";
+    EXPECT_TRUE(Menu()->IsTouchAllowed()) << "the menu takes its own taps";
+    EXPECT_FALSE(OverlayShown() && Overlay()->isTouchEnabled());
+    EXPECT_FALSE(mScenes->ArePopupsBlocked());
+    // A later visit to the menu, from another screen.
+    mScenes->ChangeScene("ShopView", false);
+    ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+    OpenMenu();
+    Tick(200);
+    EXPECT_EQ(Manager().GetCurrentFlow(), nullptr);
+    EXPECT_EQ(LiftedCount(), 0);
+    EXPECT_TRUE(Menu()->IsTouchAllowed());
+    // The selection, met again before the game, teaches its part again.
+    mScenes->ChangeScene("PUSelection", false);
+    ASSERT_TRUE(TickUntil([&] { return ShownIdle("PUSelection"); }));
+    EXPECT_TRUE(Running<TwoMinMenuFlow>());
+    EXPECT_TRUE(TickUntil([&] { return TextPopup() && TextPopup()->IsShowing(); }, 400));
+}
+
+// The back key, over the pointer or over the selection, leaves the tutorial for good: the next
+// visits to the menu and to the selection are the player's own.
+TEST_F(MainMenuTutorialTest, TheTutorialLeftByTheBackKeyDoesNotComeBack) {
+    for (const char* leftOn : {"CoverFlow", "PUSelection"}) {
+        SCOPED_TRACE(leftOn);
+        for (int32_t id : {TwoMinMenuFlow::kUnlockMenuPlayFollowed, TwoMinMenuFlow::kUnlockLeftByTheBackKey}) Player()->RemoveUnlock(id);
+        mScenes->ChangeScene("ShopView", false);
+        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+        ReachMenuPlay();
+        if (std::string(leftOn) == "PUSelection") {
+            TapLifted(0);
+            ASSERT_TRUE(TickUntil([&] { return ShownIdle("PUSelection"); }));
+        }
+        mScenes->OnKeyPressed(Zazi::RivoriApp::PaloSceneManager::kBackKeyCode);
+        Tick();
+        ASSERT_EQ(Manager().GetCurrentFlow(), nullptr);
+        for (const char* visit : {"CoverFlow", "PUSelection", "CoverFlow"}) {
+            mScenes->ChangeScene(visit, false);
+            ASSERT_TRUE(TickUntil([&] { return ShownIdle(visit); }));
+            Tick(200);
+            EXPECT_EQ(Manager().GetCurrentFlow(), nullptr) << visit;
+            EXPECT_EQ(LiftedCount(), 0) << visit;
+            EXPECT_FALSE(OverlayShown() && Overlay()->isTouchEnabled()) << visit << ": the overlay takes no taps";
+        }
+        EXPECT_TRUE(Menu()->IsTouchAllowed());
+        EXPECT_FALSE(Player()->IsUnlocked(1023)) << "the game's tutorial is still to come";
+    }
 }
 
 TEST_F(MainMenuTutorialTest, AMenuWithoutItsPlayButtonEndsTheTutorialAsAnAssetMiss) {
