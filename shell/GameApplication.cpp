@@ -731,9 +731,6 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
         if (GameApplication* game = GetGameInstance()) game->InitPurchaseInterface();
     });
     RegisterSceneAssetHost();
-    // As the board's atlases: a launch that opens on the splash would hold the finisher's sheet
-    // (a 7 MB texture) through every front screen; the overlay's scene loads it with the board.
-    if (!StartsOnSplash()) GameSceneOverlay::PrefetchSheets();
     StdC::MarkLaunchStep("scene manager ready");
     StartupManagers::Init(Id::ViralPopupManager);
     // The screens' login and guest requests have their answer from here on; the posts format

@@ -1,7 +1,6 @@
 #include "shell/GameSceneOverlay.h"
 
 #include "game/core/EngineMessages.h"
-#include "palo/scene/SpriteFrameCache.h"
 #include "game/fervo/FervoEndSequence.h"
 #include "game/fervo/FervoEngine.h"
 #include "runtime/GameMessaging.h"
@@ -21,15 +20,6 @@ bool GameSceneOverlay::HasOverlayScene() {
     if (!PaloSceneManager::HasInstance()) return false;
     const PaloView* view = PaloSceneManager::GetInstance()->FindView(kViewName);
     return view && !view->mCsbFilename.empty();
-}
-
-void GameSceneOverlay::PrefetchSheets() {
-    // The finisher stage's effect sheet, the largest image the overlay's scene loads.
-    static constexpr const char* kNestedSheets[] = {"Scene_SuperNova/Scene_SuperNova.plist"};
-    if (!HasOverlayScene()) return;
-    palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance();
-    if (!frames) return;
-    for (const char* sheet : kNestedSheets) frames->prefetchSheetTexture(sheet);
 }
 
 void GameSceneOverlay::Show() {

@@ -46,9 +46,6 @@ public:
 
     // Whether the scene manager holds the overlay's scene, so that the overlay plays the intros.
     static bool HasOverlayScene();
-    // Starts decoding the sprite sheets the overlay's scene nests on the UI engine's worker, so
-    // that showing it over the first board does not decode them on the main thread.
-    static void PrefetchSheets();
     bool IsShown() const { return mShown; }
 
 private:

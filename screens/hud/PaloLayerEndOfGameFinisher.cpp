@@ -184,6 +184,12 @@ bool PaloLayerEndOfGameFinisher::Play(const char* name, bool loop, bool withCall
 void PaloLayerEndOfGameFinisher::OnStageBegins(VududaDezor::FervoEngine* engine) {
     if (!engine || mStageRunning) return;
     mEngine = engine;
+    // The finisher's effect sheet (a 7 MB texture) is held only from here on: it decodes on the
+    // worker while the deploy or the offer plays, rather than on the main thread as the
+    // finisher's scene loads.
+    if (palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance()) {
+        frames->prefetchSheetTexture(kFinisherSheet);
+    }
     const int32_t equipped = engine->GetEndSequence().GetPendingFinisherId();
     if (equipped != -1) {
         mStageRunning = true;

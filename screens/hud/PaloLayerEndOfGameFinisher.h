@@ -35,6 +35,8 @@ public:
     static constexpr const char* kAnimEquippedDeploy = "animation_FinisherDeploy";
     static constexpr const char* kAnimBoughtDeploy = "animation_Deploy";
     static constexpr const char* kIntroSound = "SFX_INGAME_FinisherIntro";
+    // The sheet of the finisher's effect scene, the largest image a game's end loads.
+    static constexpr const char* kFinisherSheet = "Scene_SuperNova/Scene_SuperNova.plist";
 
     // Engine messages.
     static constexpr unsigned int kEngineMsgStageBegins = 1200;

@@ -47,7 +47,10 @@ TEST_F(LaunchDeferredLoads, WhatLoadsOnTheSideIsThereAndUsedOnceTheBoardShows) {
 
     palo2d::TextureCache* textures = palo2d::DisplayLinkDirector::getInstance()->getTextureCache();
     ASSERT_NE(textures, nullptr);
-    EXPECT_NE(textures->getTextureForKey("Scene_SuperNova/Scene_SuperNova.png"), nullptr);
+    // The finisher stage's countdown bar is on the overlay from the start, drawn from its own
+    // sheet: the finisher's effect sheet waits for a finisher to play.
+    EXPECT_NE(textures->getTextureForKey("Scene_CountDownBar/Scene_CountDownBar.png"), nullptr);
+    EXPECT_EQ(textures->getTextureForKey("Scene_SuperNova/Scene_SuperNova.png"), nullptr);
 
     // The in-game bank was preloaded on the side when the board was activated: the sounds of a
     // first line clear play.

@@ -83,7 +83,7 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     EXPECT_EQ(Zazi::Engine3D::ImagePrefetch::CountPending(), 0);
     PumpWatched(40);
     EXPECT_EQ(Splash()->GetState(), PaloSceneSplashView::kLegal);
-    // Nor the finisher's effect sheet, which the game's overlay loads with the board.
+    // Nor the finisher's effect sheet, which only a finisher that plays loads.
     EXPECT_EQ(FinisherSheet(), nullptr);
     // The night backdrop fills the window behind the logo and the notice.
     EXPECT_GT(Shoot("boot-1-splash.png", 0, 0, 640, 1136, ShellTest::Colour{30, 20, 64, 40}), 100000);
@@ -103,7 +103,7 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     PumpWatched(20);
     Shoot("boot-3-welcome.png", 0, 0, 0, 0, ShellTest::Colour{240, 178, 58});
     PlayFromTheWelcome("boot-4-loading.png");
-    EXPECT_NE(FinisherSheet(), nullptr) << "the game's overlay loads the finisher's sheet";
+    EXPECT_EQ(FinisherSheet(), nullptr) << "only a finisher that plays loads the finisher's sheet";
 
     // The same home again: the gate is not asked, the welcome is.
     Relaunch();

@@ -207,6 +207,8 @@ std::vector<SheetPicture> EffectScenePictures(const std::string& sheet) {
         pictures.push_back(Picture(Flash(), "Scene_Bolt/Bolt_flash.png"));
     } else if (sheet == "Scene_SuperNova") {
         pictures = SuperNovaPictures();
+    } else if (sheet == "Scene_CountDownBar") {
+        pictures = CountDownBarPictures();
     } else if (sheet == "Scene_Pellan") {
         pictures.push_back(Picture(Vortex(), "Scene_Pellan/Pellin_vortex.png"));
         pictures.push_back(Picture(Ring(), "Scene_Pellan/Pellin_ring.png"));
@@ -217,7 +219,7 @@ std::vector<SheetPicture> EffectScenePictures(const std::string& sheet) {
 
 bool WriteEffectSceneSheets(const std::string& root, std::string* messages) {
     bool ok = true;
-    for (const char* sheet : {"Scene_Rocket", "Scene_Bolt", "Scene_Pellan", "Scene_SuperNova"}) {
+    for (const char* sheet : {"Scene_Rocket", "Scene_Bolt", "Scene_Pellan", "Scene_SuperNova", "Scene_CountDownBar"}) {
         SheetOptions options;
         options.mTrim = false;
         // The slot machine's cabinet alone is wider than the other sheets.

@@ -14,7 +14,7 @@ namespace AssetGen {
 struct SheetPicture;
 
 // The pictures of one sheet by its folder name ("Scene_Rocket", "Scene_Bolt", "Scene_Pellan",
-// "Scene_SuperNova");
+// "Scene_SuperNova", "Scene_CountDownBar");
 // empty for another name.
 std::vector<SheetPicture> EffectScenePictures(const std::string& sheet);
 bool WriteEffectSceneSheets(const std::string& root, std::string* messages);

@@ -14,6 +14,7 @@ namespace {
 using namespace Paint;
 
 constexpr const char* kFolder = "Scene_SuperNova/";
+constexpr const char* kCountDownBarFolder = "Scene_CountDownBar/";
 
 // The burst at the heart of the finisher, turning a little from frame to frame.
 Image Star(const std::string& name, int frame) {
@@ -158,21 +159,25 @@ std::vector<Drawn> DrawnPictures() {
     pictures.push_back({"SlotMachine_MultiplierBadge.png", [](const std::string& n) { return Badge(n, Palette::kMagenta); }});
     pictures.push_back({"SlotFx_LampsA.png", [](const std::string& n) { return Lamps(n, false); }});
     pictures.push_back({"SlotFx_LampsB.png", [](const std::string& n) { return Lamps(n, true); }});
-    pictures.push_back({"SlotMachine_BarBack.png", BarBack});
-    pictures.push_back({"SlotMachine_BarFill.png", BarFill});
+    return pictures;
+}
+
+std::vector<SheetPicture> Pictures(const char* folder, const std::vector<Drawn>& drawnPictures) {
+    std::vector<SheetPicture> pictures;
+    for (const Drawn& drawn : drawnPictures) {
+        SheetPicture picture;
+        picture.mImage = drawn.mDraw(std::string(folder) + drawn.mName);
+        pictures.push_back(std::move(picture));
+    }
     return pictures;
 }
 
 } // namespace
 
-std::vector<SheetPicture> SuperNovaPictures() {
-    std::vector<SheetPicture> pictures;
-    for (const Drawn& drawn : DrawnPictures()) {
-        SheetPicture picture;
-        picture.mImage = drawn.mDraw(std::string(kFolder) + drawn.mName);
-        pictures.push_back(std::move(picture));
-    }
-    return pictures;
+std::vector<SheetPicture> SuperNovaPictures() { return Pictures(kFolder, DrawnPictures()); }
+
+std::vector<SheetPicture> CountDownBarPictures() {
+    return Pictures(kCountDownBarFolder, {{"SlotMachine_BarBack.png", BarBack}, {"SlotMachine_BarFill.png", BarFill}});
 }
 
 } // namespace AssetGen
