@@ -27,6 +27,20 @@
 #include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/ViralPopupManager.h"
 #include "screens/battles/PaloSceneMysteryBoxInfo.h"
+#include "screens/battles/Battle.h"
+#include "screens/battles/PaloSceneWrapBattles.h"
+#include "screens/goals/GoalManager.h"
+#include "screens/goals/PaloLayerDailyChallengeView.h"
+#include "screens/goals/PaloSceneWrapDailyChallengeView.h"
+#include "screens/results/PaloSceneWrapGoldRush.h"
+#include "screens/menus/PaloSceneLoading.h"
+#include "screens/menus/PaloSceneFTUE.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/tournaments/PaloSceneTournamentWrapScreen.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentEntry.h"
+#include "profile/player/TournamentStatus.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/SystemFontText.h"
 #include "palo/scene/Label.h"
@@ -647,6 +661,180 @@ protected:
     }
 };
 
+// The results screens of the other modes, each opened as the end of its mode's game opens it,
+// with what that game leaves behind: the gold rush's coins, a tournament entered (its rank once
+// the standings answer, and without them), a battle won and one whose opponent has yet to play,
+// and a daily challenge passed and lost. Each is read once its presentation has played out.
+class TextsOfTheResultsTest : public TextsInWindowSizesTest {
+protected:
+    void SetUp() override {
+        TextsInWindowSizesTest::SetUp();
+        BringServersData();
+    }
+    void TearDown() override {
+        Zazi::RivoriApp::ClearActiveBattle();
+        TextsInWindowSizesTest::TearDown();
+    }
+    // The tournament the game server lists, entered as its card enters it.
+    static void EnterTournament() {
+        using namespace Zazi::RivoriApp;
+        const std::string end = std::to_string((TimeManager::GetCurrentTimeSeconds() + 172800) * 1000);
+        const std::string json =
+            R"({"hash":"h1","tournaments":[{"id":7001,"name":"Local Cup","taskTitle":"Score the most points","taskType":"pointsScored","end":)" + end +
+            R"(,"entryCostType":2,"entryCost":500,"replayCostType":2,"replayCost":250,"tournamentIcon":"Tournament_Cup.png",)"
+            R"("bgIcon":"Tournament_Strip_Blue.png","tieBreakTimeSecs":30,"prizes":[{"position":1,"coins":5000},)"
+            R"({"minPosition":2,"maxPosition":3,"coins":2000},{"minPosition":4,"maxPosition":10,"coins":500}],"rules":{"GameTimeMs":60000}}],)"
+            R"("playerTournaments":[],"events":[]})";
+        const std::u16string wide(json.begin(), json.end());
+        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"Tournaments"));
+        GoalManager::GetInstance()->UpdateTournaments();
+        StatsManager* stats = StatsManager::GetInstance();
+        stats->BuildTournamentEntries();
+        for (TournamentEntry* entry : stats->GetTournamentEntries()) {
+            if (entry->mStatus && entry->mStatus->mTournament && entry->mStatus->mTournament->mTournamentId == 7001) stats->SelectTournamentEntry(entry);
+        }
+    }
+    // A battle of the lobby's current list, played: the player's 1,200 points against the
+    // opponent's 800, or an offered one whose opponent has not played yet.
+    static void PlayBattle(bool current) {
+        using namespace Zazi::RivoriApp;
+        ClearActiveBattle();
+        auto* battle = new Battle();
+        battle->mBattleId = "b-7";
+        battle->mSource = current ? kBattleSourceCurrent : kBattleSourceOffered;
+        BattleRecord& mine = battle->mMyBattleRecord;
+        mine.mRivoriId = "42";
+        mine.mAvatarName = "Ana";
+        mine.mScore = 1200;
+        mine.mTier = "SILVER-2";
+        mine.mWinRewards = {{kBattleRewardCoins, 250}, {kBattleRewardTrophies, 24}};
+        mine.mLossRewards = {{kBattleRewardCoins, 10}, {kBattleRewardTrophies, -6}};
+        mine.mDrawRewards = {{kBattleRewardCoins, 100}};
+        BattleRecord& theirs = battle->mOppBattleRecord;
+        theirs.mRivoriId = "77";
+        theirs.mAvatarName = "Marguerite";
+        theirs.mScore = current ? 800 : 0;
+        theirs.mTier = "GOLD-2";
+        ActiveBattle = battle;
+    }
+
+    // Into the results screen as the end of its game changes to it, read once it is at rest.
+    void ReadResults(const char* view, const std::string& where, const std::function<bool()>& presented) {
+        mLoadingRead = false;
+        PostView(PaloSceneManager::kMsgChangeScene, view);
+        // The results lie in the game's state: the change goes through the loading screen, read
+        // as it shows (its tip and title once it has come in).
+        ASSERT_TRUE(FramesUntil([&] {
+            if (!mLoadingRead) {
+                auto* loading = ViewNode<Zazi::RivoriApp::PaloSceneLoading>("Loading");
+                std::vector<ShownText> shown;
+                if (loading && loading->isVisible()) CollectShownTexts(loading, shown);
+                if (!shown.empty()) {
+                    CheckTextsOf("Loading", "Loading-" + where);
+                    mLoadingRead = true;
+                    ++mLoadings;
+                }
+            }
+            return Scenes()->GetCurrentSceneName() == view && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
+        }, kSettleGameMs)) << where << " opens";
+        EXPECT_TRUE(FramesUntil(presented, 30000)) << where << " plays out its presentation";
+        Pump(10);
+        if (Shot(mLanguage, mSize)) Shoot("results-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+        CheckTextsOf(view, where);
+    }
+    std::string mSize;
+    // The loading screen has been read in the language walked now.
+    bool mLoadingRead = false;
+    int mLoadings = 0;
+    // The daily challenge's result rolls its ring and reward in for this many frames.
+    static constexpr int kDailyResultFrames = 140;
+
+    void WalkTheResults(const std::string& size) {
+        using namespace Zazi::RivoriApp;
+        mSize = size;
+        NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+        for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                               PaloLayerDailyChallengeView::kUnlockDailyChallenges, PaloLayerDailyChallengeView::kUnlockTutorialSeen}) {
+            player->AddUnlock(unlock);
+        }
+        MarathonGameSummary& last = player->GetMarathonStats();
+        last.mLastGameCoins = 12500;
+        last.mLastLinesCleared = 23;
+        last.mLastMultiplier = 4;
+        last.mLastXp = 60;
+        GoalManager* goals = GoalManager::GetInstance();
+        if (goals->GetDailyChallengeStatuses().empty()) goals->LoadDailyChallenges(false);
+        ASSERT_FALSE(goals->GetDailyChallengeStatuses().empty()) << "the day's challenges";
+        int read = 0;
+        for (int32_t language : kEveryLanguage) {
+            SCOPED_TRACE(language);
+            ShowLanguage(language);
+            const std::string tag = std::to_string(language) + "-" + size;
+            ReadResults(PaloSceneWrapGoldRush::kViewName, "goldrush-" + tag, [] { return true; });
+
+            EnterTournament();
+            TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+            ASSERT_TRUE(status && status->mTournament) << "the tournament entered";
+            status->SetScore(1200);
+            auto tournamentWrap = [] { return ViewNode<PaloSceneTournamentWrapScreen>(PaloSceneTournamentWrapScreen::kViewName); };
+            // Offline: the rank waits for the standings.
+            ReadResults(PaloSceneTournamentWrapScreen::kViewName, "tournament-" + tag,
+                        [&] { return tournamentWrap() && !tournamentWrap()->IsPresenting(); });
+            // The standings' answer: the player's rank among the players.
+            status->mTournament->mStanding = 3;
+            status->mTournament->mTotalPlayers = 1250;
+            status->mTournament->mValue = 1200;
+            if (PaloSceneTournamentWrapScreen* wrap = tournamentWrap()) {
+                wrap->OnStandingsReply(true);
+                EXPECT_EQ(wrap->GetNetworkState(), PaloSceneTournamentWrapScreen::kNetworkRankShown) << "the rank shows";
+                Pump(10);
+                CheckTextsOf(PaloSceneTournamentWrapScreen::kViewName, "tournament-rank-" + tag);
+            }
+            StatsManager::GetInstance()->SelectTournamentEntry(nullptr);
+
+            auto battleWrap = [] { return ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName); };
+            for (bool current : {true, false}) {
+                PlayBattle(current);
+                ReadResults(PaloSceneWrapBattles::kViewName, std::string(current ? "battle-won-" : "battle-waiting-") + tag,
+                            [&, frames = 0]() mutable { return battleWrap() && !battleWrap()->IsReplaying() && ++frames > 120; });
+                // Off the end screen before its battle goes.
+                BackToTheMenu();
+            }
+            ClearActiveBattle();
+
+            for (int32_t state : {DailyChallengeStatus::kStateComplete, DailyChallengeStatus::kStateUnderWay}) {
+                StatsManager::GetInstance()->StartDailyChallenge(goals->GetDailyChallengeStatuses().front(), true);
+                goals->GetDailyChallengeStatuses().front()->mState = state;
+                ReadResults(PaloSceneWrapDailyChallengeView::kViewName,
+                            std::string(state == DailyChallengeStatus::kStateComplete ? "daily-passed-" : "daily-lost-") + tag,
+                            [frames = 0]() mutable { return ++frames >= kDailyResultFrames; });
+                BackToTheMenu();
+            }
+            StatsManager::GetInstance()->StartDailyChallenge(nullptr, false);
+            ++read;
+        }
+        EXPECT_EQ(read, static_cast<int>(std::size(kEveryLanguage)));
+        // The loading screen shows on the way from the menus' state into the game's.
+        EXPECT_GT(mLoadings, 0) << "the loading screen is read";
+        std::printf("results walk at %s: %d languages, %d loading screens read\n", size.c_str(), read, mLoadings);
+        ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+    }
+};
+
+class TextsOfTheResultsSmallWindowTest : public TextsOfTheResultsTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
+};
+
+class TextsOfTheResultsLargeWindowTest : public TextsOfTheResultsTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(1080, 1920); }
+};
+
+TEST_F(TextsOfTheResultsSmallWindowTest, EveryModesResultsReadInEveryLanguage) { WalkTheResults("480x800"); }
+
+TEST_F(TextsOfTheResultsLargeWindowTest, EveryModesResultsReadInEveryLanguage) { WalkTheResults("1080x1920"); }
+
 // A game in every language: the loading screen on the way in, the game screen with its HUD, the
 // pause menu over it, and the single-player results with the level-up popup when a level is
 // reached, each read as the registry's views are.
@@ -840,6 +1028,27 @@ protected:
         ASSERT_TRUE(FramesUntil(prompt, 60000)) << "the first tutorial prompt";
         Pump(20);
         CheckTextsOf("FTUE", "FTUE-" + tag);
+        // The first game's later prompts, each shown in the overlay's box as the game's script
+        // shows it: beside an arrow, or in the box that waits for a tap.
+        auto* overlay = dynamic_cast<Zazi::RivoriApp::PaloSceneFTUE*>(Scenes()->FindView("FTUE")->GetNode());
+        ASSERT_TRUE(overlay && overlay->mPopup) << "the overlay's prompt box";
+        constexpr int kBesideArrow = 7;
+        const struct {
+            const char* text;
+            int box;
+        } kLaterPrompts[] = {{"STRID_CORE_FTUE_LC", Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue},
+                             {"STRID_CORE_FTUE_FRENZYBAR_INTRO", kBesideArrow},
+                             {"STRID_CORE_FTUE_FRENZY", Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue},
+                             {"STRID_CORE_FTUE_STAYFRENZY", Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue},
+                             {"STRID_CORE_FTUE_TIMEREMAINING", kBesideArrow},
+                             {"STRID_CORE_FTUE_COMPLETE", Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue}};
+        for (const auto& later : kLaterPrompts) {
+            overlay->mPopup->Show(later.text, -1.0f, {}, later.box, Zazi::RivoriApp::PopupTapMode::TapText);
+            Pump(30);
+            EXPECT_EQ(std::string(overlay->mPopup->GetDescription()->getString().c_str()),
+                      Zazi::RivoriApp::GetLocalizedText(later.text).c_str()) << later.text;
+            CheckTextsOf("FTUE", std::string("FTUE-") + later.text + "-" + tag);
+        }
     }
 };
 
