@@ -350,6 +350,17 @@ protected:
         for (const std::string& row : rows) ADD_FAILURE() << where << " " << row;
     }
 
+    // The loading screen, read once it shows its texts (it shows while the game changes between
+    // the menus' state and the game's, its texts fading in): answers whether it was read.
+    bool ReadLoadingIfShown(const std::string& where) {
+        auto* loading = ViewNode<Zazi::RivoriApp::PaloSceneLoading>(Zazi::RivoriApp::PaloSceneLoading::kViewName);
+        std::vector<ShownText> shown;
+        if (loading && loading->isVisible() && Scenes()->IsViewVisible(Zazi::RivoriApp::PaloSceneLoading::kViewName)) CollectShownTexts(loading, shown);
+        if (shown.empty()) return false;
+        CheckTextsOf(Zazi::RivoriApp::PaloSceneLoading::kViewName, where);
+        return true;
+    }
+
     // Every shown text of the view lies inside the window, and a wrapping label's lines inside
     // its box.
     // The game screen shows texts of its own only now and then (its banners); the board's
@@ -722,19 +733,10 @@ protected:
     void ReadResults(const char* view, const std::string& where, const std::function<bool()>& presented) {
         mLoadingRead = false;
         PostView(PaloSceneManager::kMsgChangeScene, view);
-        // The results lie in the game's state: the change goes through the loading screen, read
-        // as it shows (its tip and title once it has come in).
+        // A change of state on the way (the first, out of the walk's starting game) goes through
+        // the loading screen, read as it shows.
         ASSERT_TRUE(FramesUntil([&] {
-            if (!mLoadingRead) {
-                auto* loading = ViewNode<Zazi::RivoriApp::PaloSceneLoading>("Loading");
-                std::vector<ShownText> shown;
-                if (loading && loading->isVisible()) CollectShownTexts(loading, shown);
-                if (!shown.empty()) {
-                    CheckTextsOf("Loading", "Loading-" + where);
-                    mLoadingRead = true;
-                    ++mLoadings;
-                }
-            }
+            mLoadingRead = mLoadingRead || ReadLoadingIfShown("Loading-" + where);
             return Scenes()->GetCurrentSceneName() == view && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
         }, kSettleGameMs)) << where << " opens";
         EXPECT_TRUE(FramesUntil(presented, 30000)) << where << " plays out its presentation";
@@ -743,9 +745,8 @@ protected:
         CheckTextsOf(view, where);
     }
     std::string mSize;
-    // The loading screen has been read in the language walked now.
+    // The loading screen has been read on the way to the results screen walked now.
     bool mLoadingRead = false;
-    int mLoadings = 0;
     // The daily challenge's result rolls its ring and reward in for this many frames.
     static constexpr int kDailyResultFrames = 140;
 
@@ -814,9 +815,7 @@ protected:
             ++read;
         }
         EXPECT_EQ(read, static_cast<int>(std::size(kEveryLanguage)));
-        // The loading screen shows on the way from the menus' state into the game's.
-        EXPECT_GT(mLoadings, 0) << "the loading screen is read";
-        std::printf("results walk at %s: %d languages, %d loading screens read\n", size.c_str(), read, mLoadings);
+        std::printf("results walk at %s: %d languages\n", size.c_str(), read);
         ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
     }
 };
@@ -916,14 +915,10 @@ protected:
                 if (prompt && prompt->GetNode()) ClickDrawn(prompt->GetNode()->getChildByName("Button_Play"));
                 else if (!Scenes()->HasOpenPopups()) ClickDrawn(selection->GetPlayConsole()->GetPlayButton());
             }
-            // The loading screen, when it shows on the way into the game (it does while
-            // downloads or load tasks are due), is read as it shows.
+            // The loading screen on the way into the game, read as it shows.
             bool loadingRead = false;
             ASSERT_TRUE(FramesUntil([&] {
-                if (!loadingRead && Scenes()->GetCurrentSceneName() == "Loading" && !Scenes()->IsTransitionBusy()) {
-                    CheckTextsOf("Loading", "Loading-" + tag);
-                    loadingRead = true;
-                }
+                loadingRead = loadingRead || ReadLoadingIfShown("Loading-" + tag);
                 return GameRunning();
             }, 60000)) << "the game starts";
             loadings += loadingRead;
@@ -960,6 +955,7 @@ protected:
             LeaveTheResults(tag);
         }
         EXPECT_EQ(results, static_cast<int>(std::size(kEveryLanguage))) << "each game ends on its results";
+        EXPECT_EQ(loadings, static_cast<int>(std::size(kEveryLanguage))) << "the loading screen on the way into each game";
         std::printf("game walk at %s: %d loading screens, %d banners, %d results read\n", size.c_str(), loadings, banners, results);
         ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
     }
