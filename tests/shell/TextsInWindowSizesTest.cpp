@@ -33,6 +33,9 @@
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/goals/PaloSceneWrapDailyChallengeView.h"
 #include "screens/results/PaloSceneWrapGoldRush.h"
+#include "screens/results/PaloSceneResetLeaderboardPopUp.h"
+#include "screens/results/SinglePlayerLeaderboardManager.h"
+#include "screens/tournaments/PaloSceneTournamentTieBreakerPopupView.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneFTUE.h"
 #include "screens/framework/FTUEPopupView.h"
@@ -249,11 +252,6 @@ constexpr float kUnseenTextScale = 0.2f;
 const std::set<std::string> kTextsNotWalked = {"SplashView", "Loading", "BG",   "CoverFlow", "PaloSceneGame",
                                                "Popup_PauseMenu", "FTUE", "Popup_ForceUpdate"};
 
-// Views whose rows are the standings a game server sends after a game (last week's final
-// leaderboard, the two tied players of a tournament): without those the walk shows their
-// placeholder rows, so only where their texts lie is read, not what they say or what covers them.
-const std::set<std::string> kShownWithoutTheirData = {"Popup_SinglePlayerResetLeaderboard", "Popup_TournamentTieBreaker"};
-
 class TextsInWindowSizesTest : public ShellTest::ScreensWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
@@ -371,7 +369,7 @@ protected:
         std::vector<ShownText> texts;
         CollectShownTexts(record->GetNode(), texts);
         if (!mayShowNone) EXPECT_FALSE(texts.empty()) << where;
-        if (!kShownWithoutTheirData.count(view)) CheckReading(record->GetNode(), texts, where);
+        CheckReading(record->GetNode(), texts, where);
 
         // The scene's units: the window shows the visible part of the design, scaled as a whole.
         const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
@@ -453,6 +451,25 @@ protected:
         Pump(5);
     }
 
+    // The tournament the game server lists, entered as its card enters it.
+    static void EnterTournament() {
+        using namespace Zazi::RivoriApp;
+        const std::string end = std::to_string((TimeManager::GetCurrentTimeSeconds() + 172800) * 1000);
+        const std::string json =
+            R"({"hash":"h1","tournaments":[{"id":7001,"name":"Local Cup","taskTitle":"Score the most points","taskType":"pointsScored","end":)" + end +
+            R"(,"entryCostType":2,"entryCost":500,"replayCostType":2,"replayCost":250,"tournamentIcon":"Tournament_Cup.png",)"
+            R"("bgIcon":"Tournament_Strip_Blue.png","tieBreakTimeSecs":30,"prizes":[{"position":1,"coins":5000},)"
+            R"({"minPosition":2,"maxPosition":3,"coins":2000},{"minPosition":4,"maxPosition":10,"coins":500}],"rules":{"GameTimeMs":60000}}],)"
+            R"("playerTournaments":[],"events":[]})";
+        const std::u16string wide(json.begin(), json.end());
+        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"Tournaments"));
+        GoalManager::GetInstance()->UpdateTournaments();
+        StatsManager* stats = StatsManager::GetInstance();
+        stats->BuildTournamentEntries();
+        for (TournamentEntry* entry : stats->GetTournamentEntries()) {
+            if (entry->mStatus && entry->mStatus->mTournament && entry->mStatus->mTournament->mTournamentId == 7001) stats->SelectTournamentEntry(entry);
+        }
+    }
     static constexpr const char* kPowerUpInfo = "PopUp_PowerUpInfo";
 
     // Opens the popup with the record its caller hands it, or through the caller itself; a
@@ -486,6 +503,47 @@ protected:
             // The rating prompt, as the prompts' manager builds it.
             ViralPopupManager::GetInstance()->ShowRateAppPopup();
             return;
+        } else if (name == PaloSceneResetLeaderboardPopUp::kViewName) {
+            // Last week's final standings, as the leaderboard's answer brings them after the
+            // week turned: the popup opens itself over the main menu once the boards are rebuilt.
+            const std::string answer =
+                R"({"currentLeaderboardType":"WEEKDAY","previousLeaderboardType":"WEEKDAY","resetSPLB":true,)"
+                R"("currentSPLBScore":{"Score":0,"Seed":12,"AvgPastScore":10,"MaxRankClaimed":0},)"
+                R"("previousSPLBScore":{"Score":4200,"Seed":12,"AvgPastScore":10,"MaxRankClaimed":0},"nextLeaderboardReset":)" +
+                std::to_string((TimeManager::GetCurrentTimeSeconds() + 3 * 86400) * 1000) + "}";
+            // The stored answer is the player's own, who has the leaderboard.
+            NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+            if (player->GetRivoriId().empty()) player->SetRivoriId("me-1", 0);
+            player->AddUnlock(NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
+            JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+            store->SetString(u"DeviceSettings.UserId", player->GetRivoriId().c_str());
+            Zazi::GameFoundation::JsonUtil::JsonDocument document;
+            Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, answer.data(), answer.size(), true);
+            UserProfile::GetInstance()->StoreSPLeaderboardResponse(Zazi::GameFoundation::JsonUtil::GetRootObject(&document));
+            UserProfile::GetInstance()->SetSPLeaderboardReset(true);
+            SinglePlayerLeaderboardManager::GetInstance()->ReloadFromStoredResponse();
+            if (!Scenes()->IsViewOpen(kelvstl::string(name.c_str()))) Scenes()->ShowViewByName(kelvstl::string(name.c_str()), nullptr);
+            return;
+        } else if (name == PaloSceneTournamentTieBreakerPopupView::kViewName) {
+            // The standings after a game that tied a rival's score, as their answer fills the
+            // entered tournament's status.
+            EnterTournament();
+            TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+            if (status && status->mTournament) {
+                NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+                if (player->GetRivoriId().empty()) player->SetRivoriId("me-1", 0);
+                const std::string me = player->GetRivoriId().c_str();
+                const std::string standings =
+                    R"([{"rivoriId":"71","standing":1,"value":5400,"avatarName":"Oskar"},{"rivoriId":"77","standing":2,"value":1200,)"
+                    R"("avatarName":"Marguerite","miniTargetScore":900},{"rivoriId":")" + me +
+                    R"(","standing":3,"value":1200,"avatarName":"Ana","miniTargetScore":850}])";
+                Zazi::GameFoundation::JsonUtil::JsonDocument document;
+                Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, standings.data(), standings.size(), true);
+                status->mTournament->mTotalPlayers = 40;
+                status->ClearStandings();
+                status->mDetailsLoaded = true;
+                status->FillStandings(document.mElements.empty() ? nullptr : document.mElements.front());
+            }
         } else if (name == PaloPopupAchievementToast::kViewName) {
             // A tier lost, as the toast queue asks for it.
             PaloSceneHelpers::QueueToast(AchievementToastInfo::kKindTierLost);
@@ -649,6 +707,10 @@ protected:
                         ++popups;
                         if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
                         CheckTextsOf(view.name.c_str(), where);
+                        // Last week's standings are read: the reset is the player's no more, or
+                        // the popup would come again as it closes.
+                        if (view.name == Zazi::RivoriApp::PaloSceneResetLeaderboardPopUp::kViewName)
+                            Zazi::RivoriApp::UserProfile::GetInstance()->SetSPLeaderboardReset(false);
                         if (view.name == kPowerUpInfo) {
                             CheckEveryHelperDescription(where);
                             CheckInfoTitle(language, where);
@@ -685,25 +747,6 @@ protected:
     void TearDown() override {
         Zazi::RivoriApp::ClearActiveBattle();
         TextsInWindowSizesTest::TearDown();
-    }
-    // The tournament the game server lists, entered as its card enters it.
-    static void EnterTournament() {
-        using namespace Zazi::RivoriApp;
-        const std::string end = std::to_string((TimeManager::GetCurrentTimeSeconds() + 172800) * 1000);
-        const std::string json =
-            R"({"hash":"h1","tournaments":[{"id":7001,"name":"Local Cup","taskTitle":"Score the most points","taskType":"pointsScored","end":)" + end +
-            R"(,"entryCostType":2,"entryCost":500,"replayCostType":2,"replayCost":250,"tournamentIcon":"Tournament_Cup.png",)"
-            R"("bgIcon":"Tournament_Strip_Blue.png","tieBreakTimeSecs":30,"prizes":[{"position":1,"coins":5000},)"
-            R"({"minPosition":2,"maxPosition":3,"coins":2000},{"minPosition":4,"maxPosition":10,"coins":500}],"rules":{"GameTimeMs":60000}}],)"
-            R"("playerTournaments":[],"events":[]})";
-        const std::u16string wide(json.begin(), json.end());
-        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"Tournaments"));
-        GoalManager::GetInstance()->UpdateTournaments();
-        StatsManager* stats = StatsManager::GetInstance();
-        stats->BuildTournamentEntries();
-        for (TournamentEntry* entry : stats->GetTournamentEntries()) {
-            if (entry->mStatus && entry->mStatus->mTournament && entry->mStatus->mTournament->mTournamentId == 7001) stats->SelectTournamentEntry(entry);
-        }
     }
     // A battle of the lobby's current list, played: the player's 1,200 points against the
     // opponent's 800, or an offered one whose opponent has not played yet.
