@@ -27,6 +27,23 @@
 #include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/ViralPopupManager.h"
 #include "screens/battles/PaloSceneMysteryBoxInfo.h"
+#include "screens/battles/Battle.h"
+#include "screens/battles/PaloSceneWrapBattles.h"
+#include "screens/goals/GoalManager.h"
+#include "screens/goals/PaloLayerDailyChallengeView.h"
+#include "screens/goals/PaloSceneWrapDailyChallengeView.h"
+#include "screens/results/PaloSceneWrapGoldRush.h"
+#include "screens/results/PaloSceneResetLeaderboardPopUp.h"
+#include "screens/results/SinglePlayerLeaderboardManager.h"
+#include "screens/tournaments/PaloSceneTournamentTieBreakerPopupView.h"
+#include "screens/menus/PaloSceneLoading.h"
+#include "screens/menus/PaloSceneFTUE.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/tournaments/PaloSceneTournamentWrapScreen.h"
+#include "profile/player/StatsManager.h"
+#include "profile/player/Tournament.h"
+#include "profile/player/TournamentEntry.h"
+#include "profile/player/TournamentStatus.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/SystemFontText.h"
 #include "palo/scene/Label.h"
@@ -235,11 +252,6 @@ constexpr float kUnseenTextScale = 0.2f;
 const std::set<std::string> kTextsNotWalked = {"SplashView", "Loading", "BG",   "CoverFlow", "PaloSceneGame",
                                                "Popup_PauseMenu", "FTUE", "Popup_ForceUpdate"};
 
-// Views whose rows are the standings a game server sends after a game (last week's final
-// leaderboard, the two tied players of a tournament): without those the walk shows their
-// placeholder rows, so only where their texts lie is read, not what they say or what covers them.
-const std::set<std::string> kShownWithoutTheirData = {"Popup_SinglePlayerResetLeaderboard", "Popup_TournamentTieBreaker"};
-
 class TextsInWindowSizesTest : public ShellTest::ScreensWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
@@ -336,6 +348,17 @@ protected:
         for (const std::string& row : rows) ADD_FAILURE() << where << " " << row;
     }
 
+    // The loading screen, read once it shows its texts (it shows while the game changes between
+    // the menus' state and the game's, its texts fading in): answers whether it was read.
+    bool ReadLoadingIfShown(const std::string& where) {
+        auto* loading = ViewNode<Zazi::RivoriApp::PaloSceneLoading>(Zazi::RivoriApp::PaloSceneLoading::kViewName);
+        std::vector<ShownText> shown;
+        if (loading && loading->isVisible() && Scenes()->IsViewVisible(Zazi::RivoriApp::PaloSceneLoading::kViewName)) CollectShownTexts(loading, shown);
+        if (shown.empty()) return false;
+        CheckTextsOf(Zazi::RivoriApp::PaloSceneLoading::kViewName, where);
+        return true;
+    }
+
     // Every shown text of the view lies inside the window, and a wrapping label's lines inside
     // its box.
     // The game screen shows texts of its own only now and then (its banners); the board's
@@ -346,7 +369,7 @@ protected:
         std::vector<ShownText> texts;
         CollectShownTexts(record->GetNode(), texts);
         if (!mayShowNone) EXPECT_FALSE(texts.empty()) << where;
-        if (!kShownWithoutTheirData.count(view)) CheckReading(record->GetNode(), texts, where);
+        CheckReading(record->GetNode(), texts, where);
 
         // The scene's units: the window shows the visible part of the design, scaled as a whole.
         const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
@@ -428,6 +451,25 @@ protected:
         Pump(5);
     }
 
+    // The tournament the game server lists, entered as its card enters it.
+    static void EnterTournament() {
+        using namespace Zazi::RivoriApp;
+        const std::string end = std::to_string((TimeManager::GetCurrentTimeSeconds() + 172800) * 1000);
+        const std::string json =
+            R"({"hash":"h1","tournaments":[{"id":7001,"name":"Local Cup","taskTitle":"Score the most points","taskType":"pointsScored","end":)" + end +
+            R"(,"entryCostType":2,"entryCost":500,"replayCostType":2,"replayCost":250,"tournamentIcon":"Tournament_Cup.png",)"
+            R"("bgIcon":"Tournament_Strip_Blue.png","tieBreakTimeSecs":30,"prizes":[{"position":1,"coins":5000},)"
+            R"({"minPosition":2,"maxPosition":3,"coins":2000},{"minPosition":4,"maxPosition":10,"coins":500}],"rules":{"GameTimeMs":60000}}],)"
+            R"("playerTournaments":[],"events":[]})";
+        const std::u16string wide(json.begin(), json.end());
+        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"Tournaments"));
+        GoalManager::GetInstance()->UpdateTournaments();
+        StatsManager* stats = StatsManager::GetInstance();
+        stats->BuildTournamentEntries();
+        for (TournamentEntry* entry : stats->GetTournamentEntries()) {
+            if (entry->mStatus && entry->mStatus->mTournament && entry->mStatus->mTournament->mTournamentId == 7001) stats->SelectTournamentEntry(entry);
+        }
+    }
     static constexpr const char* kPowerUpInfo = "PopUp_PowerUpInfo";
 
     // Opens the popup with the record its caller hands it, or through the caller itself; a
@@ -461,6 +503,47 @@ protected:
             // The rating prompt, as the prompts' manager builds it.
             ViralPopupManager::GetInstance()->ShowRateAppPopup();
             return;
+        } else if (name == PaloSceneResetLeaderboardPopUp::kViewName) {
+            // Last week's final standings, as the leaderboard's answer brings them after the
+            // week turned: the popup opens itself over the main menu once the boards are rebuilt.
+            const std::string answer =
+                R"({"currentLeaderboardType":"WEEKDAY","previousLeaderboardType":"WEEKDAY","resetSPLB":true,)"
+                R"("currentSPLBScore":{"Score":0,"Seed":12,"AvgPastScore":10,"MaxRankClaimed":0},)"
+                R"("previousSPLBScore":{"Score":4200,"Seed":12,"AvgPastScore":10,"MaxRankClaimed":0},"nextLeaderboardReset":)" +
+                std::to_string((TimeManager::GetCurrentTimeSeconds() + 3 * 86400) * 1000) + "}";
+            // The stored answer is the player's own, who has the leaderboard.
+            NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+            if (player->GetRivoriId().empty()) player->SetRivoriId("me-1", 0);
+            player->AddUnlock(NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
+            JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+            store->SetString(u"DeviceSettings.UserId", player->GetRivoriId().c_str());
+            Zazi::GameFoundation::JsonUtil::JsonDocument document;
+            Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, answer.data(), answer.size(), true);
+            UserProfile::GetInstance()->StoreSPLeaderboardResponse(Zazi::GameFoundation::JsonUtil::GetRootObject(&document));
+            UserProfile::GetInstance()->SetSPLeaderboardReset(true);
+            SinglePlayerLeaderboardManager::GetInstance()->ReloadFromStoredResponse();
+            if (!Scenes()->IsViewOpen(kelvstl::string(name.c_str()))) Scenes()->ShowViewByName(kelvstl::string(name.c_str()), nullptr);
+            return;
+        } else if (name == PaloSceneTournamentTieBreakerPopupView::kViewName) {
+            // The standings after a game that tied a rival's score, as their answer fills the
+            // entered tournament's status.
+            EnterTournament();
+            TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+            if (status && status->mTournament) {
+                NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+                if (player->GetRivoriId().empty()) player->SetRivoriId("me-1", 0);
+                const std::string me = player->GetRivoriId().c_str();
+                const std::string standings =
+                    R"([{"rivoriId":"71","standing":1,"value":5400,"avatarName":"Oskar"},{"rivoriId":"77","standing":2,"value":1200,)"
+                    R"("avatarName":"Marguerite","miniTargetScore":900},{"rivoriId":")" + me +
+                    R"(","standing":3,"value":1200,"avatarName":"Ana","miniTargetScore":850}])";
+                Zazi::GameFoundation::JsonUtil::JsonDocument document;
+                Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, standings.data(), standings.size(), true);
+                status->mTournament->mTotalPlayers = 40;
+                status->ClearStandings();
+                status->mDetailsLoaded = true;
+                status->FillStandings(document.mElements.empty() ? nullptr : document.mElements.front());
+            }
         } else if (name == PaloPopupAchievementToast::kViewName) {
             // A tier lost, as the toast queue asks for it.
             PaloSceneHelpers::QueueToast(AchievementToastInfo::kKindTierLost);
@@ -624,6 +707,10 @@ protected:
                         ++popups;
                         if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
                         CheckTextsOf(view.name.c_str(), where);
+                        // Last week's standings are read: the reset is the player's no more, or
+                        // the popup would come again as it closes.
+                        if (view.name == Zazi::RivoriApp::PaloSceneResetLeaderboardPopUp::kViewName)
+                            Zazi::RivoriApp::UserProfile::GetInstance()->SetSPLeaderboardReset(false);
                         if (view.name == kPowerUpInfo) {
                             CheckEveryHelperDescription(where);
                             CheckInfoTitle(language, where);
@@ -646,6 +733,149 @@ protected:
         ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
     }
 };
+
+// The results screens of the other modes, each opened as the end of its mode's game opens it,
+// with what that game leaves behind: the gold rush's coins, a tournament entered (its rank once
+// the standings answer, and without them), a battle won and one whose opponent has yet to play,
+// and a daily challenge passed and lost. Each is read once its presentation has played out.
+class TextsOfTheResultsTest : public TextsInWindowSizesTest {
+protected:
+    void SetUp() override {
+        TextsInWindowSizesTest::SetUp();
+        BringServersData();
+    }
+    void TearDown() override {
+        Zazi::RivoriApp::ClearActiveBattle();
+        TextsInWindowSizesTest::TearDown();
+    }
+    // A battle of the lobby's current list, played: the player's 1,200 points against the
+    // opponent's 800, or an offered one whose opponent has not played yet.
+    static void PlayBattle(bool current) {
+        using namespace Zazi::RivoriApp;
+        ClearActiveBattle();
+        auto* battle = new Battle();
+        battle->mBattleId = "b-7";
+        battle->mSource = current ? kBattleSourceCurrent : kBattleSourceOffered;
+        BattleRecord& mine = battle->mMyBattleRecord;
+        mine.mRivoriId = "42";
+        mine.mAvatarName = "Ana";
+        mine.mScore = 1200;
+        mine.mTier = "SILVER-2";
+        mine.mWinRewards = {{kBattleRewardCoins, 250}, {kBattleRewardTrophies, 24}};
+        mine.mLossRewards = {{kBattleRewardCoins, 10}, {kBattleRewardTrophies, -6}};
+        mine.mDrawRewards = {{kBattleRewardCoins, 100}};
+        BattleRecord& theirs = battle->mOppBattleRecord;
+        theirs.mRivoriId = "77";
+        theirs.mAvatarName = "Marguerite";
+        theirs.mScore = current ? 800 : 0;
+        theirs.mTier = "GOLD-2";
+        ActiveBattle = battle;
+    }
+
+    // Into the results screen as the end of its game changes to it, read once it is at rest.
+    void ReadResults(const char* view, const std::string& where, const std::function<bool()>& presented) {
+        mLoadingRead = false;
+        PostView(PaloSceneManager::kMsgChangeScene, view);
+        // A change of state on the way (the first, out of the walk's starting game) goes through
+        // the loading screen, read as it shows.
+        ASSERT_TRUE(FramesUntil([&] {
+            mLoadingRead = mLoadingRead || ReadLoadingIfShown("Loading-" + where);
+            return Scenes()->GetCurrentSceneName() == view && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;
+        }, kSettleGameMs)) << where << " opens";
+        EXPECT_TRUE(FramesUntil(presented, 30000)) << where << " plays out its presentation";
+        Pump(10);
+        if (Shot(mLanguage, mSize)) Shoot("results-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+        CheckTextsOf(view, where);
+    }
+    std::string mSize;
+    // The loading screen has been read on the way to the results screen walked now.
+    bool mLoadingRead = false;
+    // The daily challenge's result rolls its ring and reward in for this many frames.
+    static constexpr int kDailyResultFrames = 140;
+
+    void WalkTheResults(const std::string& size) {
+        using namespace Zazi::RivoriApp;
+        mSize = size;
+        NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+        for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                               PaloLayerDailyChallengeView::kUnlockDailyChallenges, PaloLayerDailyChallengeView::kUnlockTutorialSeen}) {
+            player->AddUnlock(unlock);
+        }
+        MarathonGameSummary& last = player->GetMarathonStats();
+        last.mLastGameCoins = 12500;
+        last.mLastLinesCleared = 23;
+        last.mLastMultiplier = 4;
+        last.mLastXp = 60;
+        GoalManager* goals = GoalManager::GetInstance();
+        if (goals->GetDailyChallengeStatuses().empty()) goals->LoadDailyChallenges(false);
+        ASSERT_FALSE(goals->GetDailyChallengeStatuses().empty()) << "the day's challenges";
+        int read = 0;
+        for (int32_t language : kEveryLanguage) {
+            SCOPED_TRACE(language);
+            ShowLanguage(language);
+            const std::string tag = std::to_string(language) + "-" + size;
+            ReadResults(PaloSceneWrapGoldRush::kViewName, "goldrush-" + tag, [] { return true; });
+
+            EnterTournament();
+            TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+            ASSERT_TRUE(status && status->mTournament) << "the tournament entered";
+            status->SetScore(1200);
+            auto tournamentWrap = [] { return ViewNode<PaloSceneTournamentWrapScreen>(PaloSceneTournamentWrapScreen::kViewName); };
+            // Offline: the rank waits for the standings.
+            ReadResults(PaloSceneTournamentWrapScreen::kViewName, "tournament-" + tag,
+                        [&] { return tournamentWrap() && !tournamentWrap()->IsPresenting(); });
+            // The standings' answer: the player's rank among the players.
+            status->mTournament->mStanding = 3;
+            status->mTournament->mTotalPlayers = 1250;
+            status->mTournament->mValue = 1200;
+            if (PaloSceneTournamentWrapScreen* wrap = tournamentWrap()) {
+                wrap->OnStandingsReply(true);
+                EXPECT_EQ(wrap->GetNetworkState(), PaloSceneTournamentWrapScreen::kNetworkRankShown) << "the rank shows";
+                Pump(10);
+                CheckTextsOf(PaloSceneTournamentWrapScreen::kViewName, "tournament-rank-" + tag);
+            }
+            StatsManager::GetInstance()->SelectTournamentEntry(nullptr);
+
+            auto battleWrap = [] { return ViewNode<PaloSceneWrapBattles>(PaloSceneWrapBattles::kViewName); };
+            for (bool current : {true, false}) {
+                PlayBattle(current);
+                ReadResults(PaloSceneWrapBattles::kViewName, std::string(current ? "battle-won-" : "battle-waiting-") + tag,
+                            [&, frames = 0]() mutable { return battleWrap() && !battleWrap()->IsReplaying() && ++frames > 120; });
+                // Off the end screen before its battle goes.
+                BackToTheMenu();
+            }
+            ClearActiveBattle();
+
+            for (int32_t state : {DailyChallengeStatus::kStateComplete, DailyChallengeStatus::kStateUnderWay}) {
+                StatsManager::GetInstance()->StartDailyChallenge(goals->GetDailyChallengeStatuses().front(), true);
+                goals->GetDailyChallengeStatuses().front()->mState = state;
+                ReadResults(PaloSceneWrapDailyChallengeView::kViewName,
+                            std::string(state == DailyChallengeStatus::kStateComplete ? "daily-passed-" : "daily-lost-") + tag,
+                            [frames = 0]() mutable { return ++frames >= kDailyResultFrames; });
+                BackToTheMenu();
+            }
+            StatsManager::GetInstance()->StartDailyChallenge(nullptr, false);
+            ++read;
+        }
+        EXPECT_EQ(read, static_cast<int>(std::size(kEveryLanguage)));
+        std::printf("results walk at %s: %d languages\n", size.c_str(), read);
+        ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
+    }
+};
+
+class TextsOfTheResultsSmallWindowTest : public TextsOfTheResultsTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
+};
+
+class TextsOfTheResultsLargeWindowTest : public TextsOfTheResultsTest {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(1080, 1920); }
+};
+
+TEST_F(TextsOfTheResultsSmallWindowTest, EveryModesResultsReadInEveryLanguage) { WalkTheResults("480x800"); }
+
+TEST_F(TextsOfTheResultsLargeWindowTest, EveryModesResultsReadInEveryLanguage) { WalkTheResults("1080x1920"); }
 
 // A game in every language: the loading screen on the way in, the game screen with its HUD, the
 // pause menu over it, and the single-player results with the level-up popup when a level is
@@ -728,14 +958,10 @@ protected:
                 if (prompt && prompt->GetNode()) ClickDrawn(prompt->GetNode()->getChildByName("Button_Play"));
                 else if (!Scenes()->HasOpenPopups()) ClickDrawn(selection->GetPlayConsole()->GetPlayButton());
             }
-            // The loading screen, when it shows on the way into the game (it does while
-            // downloads or load tasks are due), is read as it shows.
+            // The loading screen on the way into the game, read as it shows.
             bool loadingRead = false;
             ASSERT_TRUE(FramesUntil([&] {
-                if (!loadingRead && Scenes()->GetCurrentSceneName() == "Loading" && !Scenes()->IsTransitionBusy()) {
-                    CheckTextsOf("Loading", "Loading-" + tag);
-                    loadingRead = true;
-                }
+                loadingRead = loadingRead || ReadLoadingIfShown("Loading-" + tag);
                 return GameRunning();
             }, 60000)) << "the game starts";
             loadings += loadingRead;
@@ -772,6 +998,7 @@ protected:
             LeaveTheResults(tag);
         }
         EXPECT_EQ(results, static_cast<int>(std::size(kEveryLanguage))) << "each game ends on its results";
+        EXPECT_EQ(loadings, static_cast<int>(std::size(kEveryLanguage))) << "the loading screen on the way into each game";
         std::printf("game walk at %s: %d loading screens, %d banners, %d results read\n", size.c_str(), loadings, banners, results);
         ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
     }
@@ -840,6 +1067,27 @@ protected:
         ASSERT_TRUE(FramesUntil(prompt, 60000)) << "the first tutorial prompt";
         Pump(20);
         CheckTextsOf("FTUE", "FTUE-" + tag);
+        // The first game's later prompts, each shown in the overlay's box as the game's script
+        // shows it: beside an arrow, or in the box that waits for a tap.
+        auto* overlay = dynamic_cast<Zazi::RivoriApp::PaloSceneFTUE*>(Scenes()->FindView("FTUE")->GetNode());
+        ASSERT_TRUE(overlay && overlay->mPopup) << "the overlay's prompt box";
+        constexpr int kBesideArrow = 7;
+        const struct {
+            const char* text;
+            int box;
+        } kLaterPrompts[] = {{"STRID_CORE_FTUE_LC", Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue},
+                             {"STRID_CORE_FTUE_FRENZYBAR_INTRO", kBesideArrow},
+                             {"STRID_CORE_FTUE_FRENZY", Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue},
+                             {"STRID_CORE_FTUE_STAYFRENZY", Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue},
+                             {"STRID_CORE_FTUE_TIMEREMAINING", kBesideArrow},
+                             {"STRID_CORE_FTUE_COMPLETE", Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue}};
+        for (const auto& later : kLaterPrompts) {
+            overlay->mPopup->Show(later.text, -1.0f, {}, later.box, Zazi::RivoriApp::PopupTapMode::TapText);
+            Pump(30);
+            EXPECT_EQ(std::string(overlay->mPopup->GetDescription()->getString().c_str()),
+                      Zazi::RivoriApp::GetLocalizedText(later.text).c_str()) << later.text;
+            CheckTextsOf("FTUE", std::string("FTUE-") + later.text + "-" + tag);
+        }
     }
 };
 
