@@ -4,6 +4,7 @@
 // answer sets is used at once: the clock steps from the server's time, the player id and token
 // it leaves must be fit for a header line, and the pause it asks for stays within the longest.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/GameServerFuzzing.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
@@ -32,21 +33,6 @@ namespace {
 using namespace Zazi::RivoriApp;
 using namespace Zazi::RivoriApp::NARC;
 
-// Posts go nowhere; the input arrives as their answer.
-class SilentHandler : public AppEngineCommandHandler {
-public:
-    void StartSweep() override {}
-    void Cancel() override {}
-    void Poll() override {}
-};
-
-void StartOnce() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    FuzzSupport::UseScratchHomeAndMessageServer();
-    BackendSettings::SetGameServerHost("backend.test/");
-}
 
 void PostAndAnswer(AppEngineCommandSweeperImpl& sweeper, const uint8_t* data, size_t size) {
     sweeper.SweepNow();
@@ -59,7 +45,7 @@ void PostAndAnswer(AppEngineCommandSweeperImpl& sweeper, const uint8_t* data, si
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
-    StartOnce();
+    FuzzSupport::UseScratchHomeAndGameServer();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     store->AddContainer(new JsonSettingsStore::Container(u"{}", u"GameplayCoefficients"));
     store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
@@ -74,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AppEngineCommandFactory::GetInstance()->Init();
     CheckFileVersionsOnlySweeper* files = CheckFileVersionsOnlySweeper::GetInstance();
     files->Init();
-    files->SetHandler(std::make_unique<SilentHandler>());
+    files->SetHandler(std::make_unique<FuzzSupport::SilentCommandHandler>());
     AppEngineCommandSweeper* game = AppEngineCommandSweeper::GetInstance();
     game->Init();
-    game->SetHandler(std::make_unique<SilentHandler>());
+    game->SetHandler(std::make_unique<FuzzSupport::SilentCommandHandler>());
     PlayerCommand coins(PlayerCommand::kUpdatePlayerBase);
     coins.AddDelta("Coins", 5);
     commands->AddCommand(coins);

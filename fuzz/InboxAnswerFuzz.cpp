@@ -4,6 +4,7 @@
 // inbox screen accepts it (no link host is allowed, so nothing is opened). An accepted message
 // never takes from the player, grants each action within its kind's ceiling, and pays once.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/GameServerFuzzing.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/OutsideAmount.h"
@@ -44,8 +45,7 @@ void StartInboxOnce() {
     static bool started = false;
     if (started) return;
     started = true;
-    FuzzSupport::UseScratchHomeAndMessageServer();
-    BackendSettings::SetGameServerHost("backend.test/");
+    FuzzSupport::UseScratchHomeAndGameServer();
     BackendSettings::SetInboxHost("mail.test/");
 }
 

@@ -12,6 +12,7 @@
 // no paid mark is taken away. At the end every change reaches the server: answered plainly until
 // nothing is left, the server and the player agree.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/GameServerFuzzing.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerCommand.h"
@@ -41,21 +42,6 @@ namespace ModelServerRecordFuzzing {
 using namespace Zazi::RivoriApp;
 using namespace Zazi::RivoriApp::NARC;
 
-// Posts go nowhere; the model's answer is handed to the sweeper.
-class SilentHandler : public AppEngineCommandHandler {
-public:
-    void StartSweep() override {}
-    void Cancel() override {}
-    void Poll() override {}
-};
-
-void StartOnce() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    FuzzSupport::UseScratchHomeAndMessageServer();
-    BackendSettings::SetGameServerHost("backend.test/");
-}
 
 [[noreturn]] void Fail(const char* what, int64_t held, int64_t expected) {
     std::fprintf(stderr, "%s: the player holds %lld, the model gives %lld\n", what, static_cast<long long>(held), static_cast<long long>(expected));
@@ -97,7 +83,7 @@ std::string RecordText(int64_t coins, Script& script) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ModelServerRecordFuzzing;
     if (size > 4096) return 0;
-    ModelServerRecordFuzzing::StartOnce();
+    FuzzSupport::UseScratchHomeAndGameServer();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     store->AddContainer(new JsonSettingsStore::Container(u"{}", u"GameplayCoefficients"));
     store->AddContainer(new JsonSettingsStore::Container(u"{}", u"DeviceSettings"));
@@ -113,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AppEngineCommandFactory::GetInstance()->Init();
     AppEngineCommandSweeper* sweeper = AppEngineCommandSweeper::GetInstance();
     sweeper->Init();
-    sweeper->SetHandler(std::make_unique<ModelServerRecordFuzzing::SilentHandler>());
+    sweeper->SetHandler(std::make_unique<FuzzSupport::SilentCommandHandler>());
 
     ModelServer server;
     server.mCoins = 1000;

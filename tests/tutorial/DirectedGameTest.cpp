@@ -75,6 +75,15 @@ protected:
         return row;
     }
 
+    // A swipe game of seed 7 played until its first piece falls; that piece's manager.
+    Zazi::RivoriCore::QuadrelManager* StartSwipeGameToItsFirstPiece(HeadlessGameRunner& runner) {
+        mSession.SetUsingOneInput(false);
+        EXPECT_TRUE(runner.Begin(7));
+        Zazi::RivoriCore::QuadrelManager* pieces = runner.GetEngine()->GetQuadrelManager();
+        for (int frame = 0; frame < 600 && !pieces->GetCurrent(); ++frame) runner.Step();
+        return pieces;
+    }
+
     // Plays a whole headless game under the script; the steering of each piece is kept by its
     // number, and the game messages the script sent by id.
     void Play(uint32_t seed) {
@@ -204,13 +213,10 @@ TEST_F(DirectedGameTest, TheWelcomesFirstGameIsDirectedPieceByPieceAndItsEndLeav
 TEST_F(DirectedGameTest, ADirectedPiecesPlaceIsItsLandingOnItsOpenCellsAndTheStepsLeadThere) {
     NetworkUserProfile* player = Record({});
     ASSERT_NE(player, nullptr);
-    mSession.SetUsingOneInput(false);
     HeadlessGameRunner runner(&mSession, nullptr);
-    ASSERT_TRUE(runner.Begin(7));
-    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
-    for (int frame = 0; frame < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++frame) runner.Step();
-    Zazi::RivoriCore::QuadrelManager* pieces = engine->GetQuadrelManager();
+    Zazi::RivoriCore::QuadrelManager* pieces = StartSwipeGameToItsFirstPiece(runner);
     ASSERT_NE(pieces->GetCurrent(), nullptr);
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
     // The first piece of seed 7 is an O.
     ASSERT_EQ(pieces->GetCurrentKind(), 0);
     // The game's start board cleared; its floor is the lowest row a piece may take.
@@ -265,13 +271,10 @@ TEST_F(DirectedGameTest, ADirectedPiecesPlaceIsItsLandingOnItsOpenCellsAndTheSte
 TEST_F(DirectedGameTest, APieceOfAnotherShapeThanItsPlaceIsAskedToTurnFirst) {
     NetworkUserProfile* player = Record({});
     ASSERT_NE(player, nullptr);
-    mSession.SetUsingOneInput(false);
     HeadlessGameRunner runner(&mSession, nullptr);
-    ASSERT_TRUE(runner.Begin(7));
-    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
-    for (int frame = 0; frame < 600 && !engine->GetQuadrelManager()->GetCurrent(); ++frame) runner.Step();
-    Zazi::RivoriCore::QuadrelManager* pieces = engine->GetQuadrelManager();
+    Zazi::RivoriCore::QuadrelManager* pieces = StartSwipeGameToItsFirstPiece(runner);
     ASSERT_NE(pieces->GetCurrent(), nullptr);
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
     pieces->SetCurrent(Zazi::RivoriCore::QuadrelDescription::Plain(1));
     ASSERT_TRUE(pieces->SpawnCurrent());
     ASSERT_NE(pieces->GetCurrent(), nullptr);
