@@ -119,12 +119,15 @@ void RefuseBadIdentity(JsonDomObject* record) {
 // it stands.
 void KeepClaimedSquares(JsonDomObject* record, JsonDomObject* held) {
     int64_t heldReset = 0;
-    int64_t heldSquares = 0;
+    int32_t heldSquares = 0;
     int64_t reset = 0;
-    if (!ReplaceJson::GetInt64(ReplaceJson::GetMember(held, "NextBoardResetTime"), heldReset) || heldReset < 0 ||
-        !ReplaceJson::GetInt64(ReplaceJson::GetMember(held, "BonusSquares"), heldSquares))
+    if (!OutsideAmount::ReadTime(ReplaceJson::GetMember(held, "NextBoardResetTime"), OutsideAmount::Kind::kMilliseconds, heldReset, "held board reset") ||
+        !OutsideAmount::ReadGain(ReplaceJson::GetMember(held, "BonusSquares"), OutsideAmount::Kind::kSquareMask, heldSquares, "held bonus squares"))
         return;
-    if (ReplaceJson::GetInt64(ReplaceJson::GetMember(record, "NextBoardResetTime"), reset) && reset > heldReset) return;
+    // A reset time the rule refuses is no later board: the claimed squares stay claimed.
+    if (OutsideAmount::ReadTime(ReplaceJson::GetMember(record, "NextBoardResetTime"), OutsideAmount::Kind::kMilliseconds, reset, "record board reset") &&
+        reset > heldReset)
+        return;
     JsonDomNode* squares = ReplaceJson::GetMember(record, "BonusSquares");
     if (!squares || squares->mKind != JsonDomNode::kKindInteger) return;
     static_cast<Json::JsonDomInteger*>(squares)->mValue &= heldSquares;

@@ -80,8 +80,11 @@ void ReapplySavedGoalData(StatsManager& stats) {
         if (!element || element->mKind != Json::JsonDomNode::kKindObject) continue;
         GoalStatus* status = stats.FindGoalStatus(Store()->GetField(u"Id", INT32_MIN, INT32_MAX, element));
         if (!status) continue;
+        // A completion moment the time rule refuses reads as none (0), as an absent one does.
+        int64_t completed = 0;
+        if (!Store()->ReadTime(u"CompletionDate", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, completed, element)) completed = 0;
         status->Restore(Store()->GetField(u"State", INT32_MIN, INT32_MAX, element), Store()->GetField(u"Value", INT32_MIN, INT32_MAX, element),
-                        Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), Store()->GetInt64(u"CompletionDate", element));
+                        Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), completed);
     }
 }
 
