@@ -47,6 +47,7 @@
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/SystemFontText.h"
 #include "palo/scene/Label.h"
+#include "palo/widgets/Button.h"
 #include "palo/widgets/ScrollView.h"
 #include "palo/widgets/Text.h"
 #include "runtime/GameMessaging.h"
@@ -115,6 +116,10 @@ struct ShownText {
     std::string font;
     int fontSize = 0;
     float scale = 1.0f;
+    // The button the label is the caption of, in window units (a caption drawn past its button
+    // is cut by its neighbours or reads as theirs).
+    palo2d::Rect button;
+    bool onButton = false;
 };
 
 void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scrolled = false) {
@@ -145,6 +150,16 @@ void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scr
         // A label with a box of its own: its text measured with its own font and size, wrapped
         // at the box's width when the label wraps (its drawn size is the box's, whatever runs
         // past it).
+        for (palo2d::Node* up = node->getParent(); up; up = up->getParent()) {
+            auto* button = dynamic_cast<palo2d::ui::Button*>(up);
+            if (!button) continue;
+            const palo2d::Size size = button->getContentSize();
+            const palo2d::Vec2 low = button->convertToWorldSpace(palo2d::Vec2(0, 0));
+            const palo2d::Vec2 high = button->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
+            shown.button = palo2d::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+            shown.onButton = size.width > 0 && size.height > 0;
+            break;
+        }
         shown.fixed = !text->isIgnoreContentAdaptWithSize() && box.width > 0 && box.height > 0;
         if (shown.fixed) {
             palo2d::SystemFontText font;
@@ -386,6 +401,13 @@ protected:
                 EXPECT_LE(text.drawn.getMaxX(), width + kSlack) << label << " runs off the right edge";
                 EXPECT_GE(text.drawn.getMinY(), bottom - kSlack) << label << " runs off the bottom";
                 EXPECT_LE(text.drawn.getMaxY(), height + kSlack) << label << " runs off the top";
+            }
+            // A button's caption lies on its button.
+            if (text.onButton) {
+                EXPECT_GE(text.drawn.getMinX(), text.button.getMinX() - kSlack) << label << " runs off its button's left side";
+                EXPECT_LE(text.drawn.getMaxX(), text.button.getMaxX() + kSlack) << label << " runs off its button's right side";
+                EXPECT_GE(text.drawn.getMinY(), text.button.getMinY() - kSlack) << label << " runs below its button";
+                EXPECT_LE(text.drawn.getMaxY(), text.button.getMaxY() + kSlack) << label << " runs above its button";
             }
             // A label with a box of its own holds its drawing inside it.
             if (!text.fixed) continue;
