@@ -64,6 +64,8 @@ class ShippedTablesTest(unittest.TestCase):
         ("FRE_FR", "STRID_CORE_BATTLE_LOADINGTIP11", "Enchaînez les victoires pour gagner des coffres mystère.", "mystery box"),
         ("FRE_FR", "STRID_CORE_COVERFLOW_SALE", "Soldes", "sale"),
         ("SPA_ES", "STRID_CORE_INBOX_ENERGYFULL", "Tu energía está llena. Reclama este regalo cuando hayas usado un poco.", "claim"),
+        ("SPA_ES", "STRID_MARATHON_GAMESCENEMOVES_TSPINDOUBLE", "Giro doble", "twist"),
+        ("Brazilian", "STRID_MARATHON_GAMESCENEMOVES_MINITSPIN", "Minigiro", "twist"),
         ("Simplified Chinese", "STRID_CORE_HELPER_MINORAIN_DESCRIPTION", "游戏结束时，方块如雨点般落在盘面上。", "mino"),
         ("Simplified Chinese", "STRID_CORE_INBOX_ENERGYFULL_TITLE", "能量已满", "energy"),
         ("ENG_US", "STRID_CORE_HELPER_UNLOCK_TITLE", "New helper unlocked!", "power-up"),
