@@ -71,6 +71,7 @@ class ShippedTablesTest(unittest.TestCase):
         ("Japanese", "STRID_CORE_FTUE_LOADING1", "最初のゲームの準備をしよう！", "register"),
         ("Japanese", "STRID_CORE_MORECOINS_POPUP_TITLE", "コインが足りない？", "register"),
         ("Japanese", "STRID_CORE_LOADINGTIP_STACKHIGH", "高く積んで大きな消しを狙おう。", "register"),
+        ("Japanese", "STRID_CORE_DC_INFO_SINGLE", "1ラインずつ消そう：シングルが数えられます。", "register"),
         ("Korean", "STRID_CORE_GENERIC_EXIT", "게임을 나갈까요?", "register"),
         ("Korean", "STRID_CORE_FTUE_BB_FREETICKET", "무료 스핀은 매일 돌아와요: 받으러 오세요!", "register"),
         ("Korean", "STRID_CORE_FACEBOOK_SHARE", "%s점을 얻었습니다! 이길 수 있나요?", "register"),
