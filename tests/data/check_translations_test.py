@@ -60,6 +60,7 @@ class ShippedTablesTest(unittest.TestCase):
         ("ITA_IT", "STRID_CORE_COVERFLOW_BATTLES", "Sfide", "battle"),
         ("Simplified Chinese", "STRID_CORE_HELPER_MINORAIN_DESCRIPTION", "游戏结束时，方块如雨点般落在盘面上。", "mino"),
         ("Simplified Chinese", "STRID_CORE_INBOX_ENERGYFULL_TITLE", "能量已满", "energy"),
+        ("Simplified Chinese", "STRID_CORE_BONUSFERVO_METER", "旋转会填充进度条：进度条满了会升级一个格子", "spins"),
         ("ENG_US", "STRID_CORE_HELPER_UNLOCK_TITLE", "New helper unlocked!", "power-up"),
         ("Russian", "STRID_CORE_PUSHNOTE_ACTIVETOURNAMENT", "Ваш турнир ещё идёт: поднимитесь в таблице сегодня!", "leaderboard"),
         # Wrong in meaning.
