@@ -2,6 +2,7 @@
 
 #include "app/AppUtilities.h"
 #include "app/AssetMisses.h"
+#include "data/strings/InsertedText.h"
 #include "data/strings/LanguageRules.h"
 #include "data/strings/StringManager.h"
 #include "profile/player/TimeManager.h"
@@ -14,8 +15,6 @@ namespace Zazi::RivoriApp {
 namespace {
 
 constexpr const char* kSeparatorId = "STRID_CORE_GENERIC_SEPARATOR";
-constexpr const char* kThousandShortId = "STRID_CORE_GENERIC_THOUSANDSHORT";
-constexpr const char* kMillionShortId = "STRID_CORE_GENERIC_MILLIONSHORT";
 constexpr const char* kDecimalId = "STRID_CORE_GENERIC_DECIMAL";
 
 constexpr int64_t kDayMs = 86400000;
@@ -55,6 +54,17 @@ constexpr const char* kRankIds[StringPackager::kPluralCategoryCount] = {
     "STRID_CORE_RANK_ZERO", "STRID_CORE_RANK_ONE", "STRID_CORE_RANK_TWO", "STRID_CORE_RANK_FEW", "STRID_CORE_RANK_MANY", "STRID_CORE_RANK_OTHER"};
 constexpr const char* kEnglishRanks[StringPackager::kPluralCategoryCount] = {"%sth", "%sst", "%snd", "%srd", "%sth", "%sth"};
 
+// A particle written in both forms right after a put-in text ("%s을(를)") becomes the form the
+// text takes; the length of the written forms, which the caller steps over.
+size_t TakeParticleAfter(const kelvstl::string& value, const kelvstl::string& pattern, size_t from, kelvstl::string& out) {
+    if (from >= pattern.size()) return 0;
+    std::string chosen;
+    const size_t written = StringPackager::ChooseParticle(std::string_view(value.c_str(), value.size()),
+                                                          std::string_view(pattern.c_str() + from, pattern.size() - from), chosen);
+    out += chosen.c_str();
+    return written;
+}
+
 } // namespace
 
 kelvstl::string GetLocalizedText(const char* id) {
@@ -67,16 +77,34 @@ kelvstl::string GetLocalizedText(const char* id) {
 
 kelvstl::string GetThousandsSeparator() { return GetLocalizedText(kSeparatorId); }
 
-kelvstl::string FormatShortNumber(int32_t value) {
-    if (value <= 9999) return FormatNumberWithSeparator(value, GetThousandsSeparator());
-    if (value <= 999999) return Print("%d", value / 1000) + GetLocalizedText(kThousandShortId);
-    if (value <= 999999999) {
-        kelvstl::string text = Print("%d", value / 1000000);
-        const int32_t rest = value % 1000000;
-        if (rest > 99999) text += GetLocalizedText(kDecimalId) + Print("%d", rest / 100000);
-        return text + GetLocalizedText(kMillionShortId);
+kelvstl::string FormatShortNumber(int32_t value, ShortNumberForm form) {
+    if (value >= 1000000000) return kelvstl::string();
+    if (value < (form == ShortNumberForm::kRounded ? 10000 : 1000)) return FormatNumberWithSeparator(value, GetThousandsSeparator());
+    int power = 0;
+    for (int32_t rest = value; rest >= 10; rest /= 10) ++power;
+    // The language's own short form for numbers of this size, or the number whole where it
+    // writes them whole (Japanese and Chinese below ten thousand).
+    const StringPackager::CompactForm& compact = CurrentLanguageRules().mCompact[power - StringPackager::kCompactFirstPower];
+    if (compact.mDivisorPower == 0 || !compact.mPattern) return FormatNumberWithSeparator(value, GetThousandsSeparator());
+    int32_t divisor = 1;
+    for (int i = 0; i < compact.mDivisorPower; ++i) divisor *= 10;
+    // Thousands whole and larger units to one decimal, cut rather than rounded up; a price keeps
+    // every digit it has, since "1.2K" for 1,250 coins would be a lie.
+    const int fractionDigits = form == ShortNumberForm::kExact ? compact.mDivisorPower : (compact.mDivisorPower > 3 ? 1 : 0);
+    kelvstl::string number = Print("%d", value / divisor);
+    kelvstl::string fraction;
+    int32_t rest = value % divisor;
+    for (int i = 0; i < fractionDigits && rest > 0; ++i) {
+        divisor /= 10;
+        fraction += static_cast<char>('0' + rest / divisor);
+        rest %= divisor;
     }
-    return kelvstl::string();
+    while (!fraction.empty() && fraction[fraction.size() - 1] == '0') fraction.erase(fraction.size() - 1);
+    if (!fraction.empty()) number += GetLocalizedText(kDecimalId) + fraction;
+    const kelvstl::string pattern(compact.mPattern);
+    const size_t at = pattern.find("%d");
+    if (at == kelvstl::string::npos) return number;
+    return kelvstl::string(pattern, 0, at) + number + kelvstl::string(pattern, at + 2);
 }
 
 kelvstl::string FormatDuration(int64_t ms) {
@@ -160,6 +188,7 @@ kelvstl::string FormatLocalizedTemplate(const char* argumentId, const char* temp
             out += argument;
             substituted = true;
             ++i;
+            i += TakeParticleAfter(argument, pattern, i + 1, out);
         } else {
             ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriApp", 0,
                        "FormatLocalizedTemplate: a template holds a conversion other than one %%s");
@@ -194,13 +223,16 @@ bool ApplyCheckedTemplate(const kelvstl::string& pattern, std::initializer_list<
         // Anything else but a bare "%d" or "%s" of the next argument's kind (other widths and
         // flags, "%n", one conversion too many) is refused.
         if (next == arguments.end()) return false;
+        kelvstl::string value;
         if (conversion == 'd' && !next->IsText()) {
-            text += Print("%0*lld", width, static_cast<long long>(next->GetNumber()));
+            value = Print("%0*lld", width, static_cast<long long>(next->GetNumber()));
         } else if (conversion == 's' && next->IsText()) {
-            text += next->GetText();
+            value = next->GetText();
         } else {
             return false;
         }
+        text += value;
+        i += TakeParticleAfter(value, pattern, i + 1, text);
         ++next;
     }
     if (next != arguments.end()) return false;

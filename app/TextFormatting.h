@@ -14,9 +14,14 @@ namespace Zazi::RivoriApp {
 kelvstl::string GetLocalizedText(const char* id);
 
 kelvstl::string GetThousandsSeparator();
-// Grouped up to 9999, then thousands ("12K"), millions with one decimal ("1.9M"); empty from
-// 1,000,000,000 on.
-kelvstl::string FormatShortNumber(int32_t value);
+// A large number written short as the current language writes it, with the table's decimal mark:
+// English "12K", "1.9M", Russian "12 тыс.", Korean "1.2만", Japanese and Chinese "1.2万" (they
+// write smaller numbers whole), cut and never rounded up. Rounded: grouped up to 9999, then whole
+// thousands and the larger units to one decimal. Small (a narrow label): the same from 1000 on.
+// Exact (a price): short from 1000 on with every digit kept ("1.25K", "1,25 тыс.", Japanese
+// "1,250"). Empty from 1,000,000,000 on.
+enum class ShortNumberForm { kRounded, kSmall, kExact };
+kelvstl::string FormatShortNumber(int32_t value, ShortNumberForm form = ShortNumberForm::kRounded);
 // At most the two largest units, each named as the current language names it for its count and
 // joined as it joins them ("1d 2h", "3h 4m", "5m 6s", "7s" in English, "2 д. 5 ч" in Russian,
 // "2天5小时" in Chinese); empty below one second.

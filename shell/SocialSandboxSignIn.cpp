@@ -1,6 +1,7 @@
 #include "shell/SocialSandboxSignIn.h"
 
 #include "app/TextFormatting.h"
+#include "data/strings/InsertedText.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
@@ -14,10 +15,8 @@ namespace Zazi::RivoriApp {
 namespace {
 
 // The table's text with a marker replaced once by a value: the text is never a format.
-std::string WithSignInValue(std::string text, const char* marker, const std::string& value) {
-    const size_t at = text.find(marker);
-    if (at != std::string::npos) text.replace(at, 2, value);
-    return text;
+std::string WithSignInValue(const std::string& text, const char* marker, const std::string& value) {
+    return StringPackager::PutInText(text, marker, value);
 }
 
 } // namespace

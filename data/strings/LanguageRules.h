@@ -14,6 +14,17 @@ constexpr int kPluralCategoryCount = 6;
 enum class TimeUnit : uint8_t { kDay, kHour, kMinute, kSecond };
 constexpr int kTimeUnitCount = 4;
 
+// Large numbers written short: the powers of ten from a thousand to a billion.
+constexpr int kCompactFirstPower = 3;
+constexpr int kCompactPowerCount = 7;
+struct CompactForm {
+    // The number shown is the value divided by ten to this power; 0 where the language writes
+    // numbers of this size whole.
+    uint8_t mDivisorPower;
+    // The shown number's text, "%d" standing for it ("%dK", "%d\u00a0тыс.", "%d万").
+    const char* mPattern;
+};
+
 struct LanguageRules {
     uint32_t mLanguage;
     const char* mLocale;
@@ -26,6 +37,8 @@ struct LanguageRules {
     const char* mTimeUnits[kTimeUnitCount][kPluralCategoryCount];
     // What stands between two units of one time ("2d 5h").
     const char* mTimeUnitJoint;
+    // By the value's power of ten, from kCompactFirstPower.
+    CompactForm mCompact[kCompactPowerCount];
 };
 
 extern const LanguageRules kLanguageRules[];

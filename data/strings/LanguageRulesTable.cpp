@@ -12,7 +12,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, "%dh", nullptr, nullptr, "%dh", "%dh"},
       {nullptr, "%dmin", nullptr, nullptr, "%dmin", "%dmin"},
       {nullptr, "%ds", nullptr, nullptr, "%ds", "%ds"}},
-     " "},
+     " ",
+     {{3, "%d\xC2\xA0mil"}, {3, "%d\xC2\xA0mil"}, {3, "%d\xC2\xA0mil"}, {6, "%d\xC2\xA0M"}, {6, "%d\xC2\xA0M"}, {6, "%d\xC2\xA0M"}, {6, "%d\xC2\xA0M"}}},
     // ENG_US (en)
     {1, "en",
      "one: i  in 1..1 and v  in 0..0; other: ",
@@ -21,7 +22,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, "%dh", nullptr, nullptr, nullptr, "%dh"},
       {nullptr, "%dm", nullptr, nullptr, nullptr, "%dm"},
       {nullptr, "%ds", nullptr, nullptr, nullptr, "%ds"}},
-     " "},
+     " ",
+     {{3, "%dK"}, {3, "%dK"}, {3, "%dK"}, {6, "%dM"}, {6, "%dM"}, {6, "%dM"}, {9, "%dB"}}},
     // GER_DE (de)
     {2, "de",
      "one: i  in 1..1 and v  in 0..0; other: ",
@@ -30,7 +32,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, "%d Std.", nullptr, nullptr, nullptr, "%d Std."},
       {nullptr, "%d Min.", nullptr, nullptr, nullptr, "%d Min."},
       {nullptr, "%d Sek.", nullptr, nullptr, nullptr, "%d Sek."}},
-     ", "},
+     ", ",
+     {{0, nullptr}, {0, nullptr}, {0, nullptr}, {6, "%d\xC2\xA0Mio."}, {6, "%d\xC2\xA0Mio."}, {6, "%d\xC2\xA0Mio."}, {9, "%d\xC2\xA0Mrd."}}},
     // FRE_FR (fr)
     {3, "fr",
      "many: e  in 0..0 and i  not in 0..0 and i mod 1000000 in 0..0 and v  in 0..0 or e  not in 0..5; one: i  in 0..0, 1..1; other: ",
@@ -39,7 +42,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, "%dh", nullptr, nullptr, "%dh", "%dh"},
       {nullptr, "%dmin", nullptr, nullptr, "%dmin", "%dmin"},
       {nullptr, "%ds", nullptr, nullptr, "%ds", "%ds"}},
-     " "},
+     " ",
+     {{3, "%d\xC2\xA0k"}, {3, "%d\xC2\xA0k"}, {3, "%d\xC2\xA0k"}, {6, "%d\xC2\xA0M"}, {6, "%d\xC2\xA0M"}, {6, "%d\xC2\xA0M"}, {9, "%d\xC2\xA0Md"}}},
     // ITA_IT (it)
     {4, "it",
      "many: e  in 0..0 and i  not in 0..0 and i mod 1000000 in 0..0 and v  in 0..0 or e  not in 0..5; one: i  in 1..1 and v  in 0..0; other: ",
@@ -48,7 +52,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, "%dh", nullptr, nullptr, "%dh", "%dh"},
       {nullptr, "%dmin", nullptr, nullptr, "%dmin", "%dmin"},
       {nullptr, "%ds", nullptr, nullptr, "%ds", "%ds"}},
-     " "},
+     " ",
+     {{0, nullptr}, {0, nullptr}, {0, nullptr}, {6, "%d\xC2\xA0Mln"}, {6, "%d\xC2\xA0Mln"}, {6, "%d\xC2\xA0Mln"}, {9, "%d\xC2\xA0Mrd"}}},
     // Dutch (nl)
     {5, "nl",
      "one: i  in 1..1 and v  in 0..0; other: ",
@@ -57,7 +62,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, "%d u", nullptr, nullptr, nullptr, "%d u"},
       {nullptr, "%d m", nullptr, nullptr, nullptr, "%d m"},
       {nullptr, "%d s", nullptr, nullptr, nullptr, "%d s"}},
-     ", "},
+     ", ",
+     {{3, "%dK"}, {3, "%dK"}, {3, "%dK"}, {6, "%d\xC2\xA0mln."}, {6, "%d\xC2\xA0mln."}, {6, "%d\xC2\xA0mln."}, {9, "%d\xC2\xA0mld."}}},
     // Brazilian (pt_BR)
     {9, "pt_BR",
      "many: e  in 0..0 and i  not in 0..0 and i mod 1000000 in 0..0 and v  in 0..0 or e  not in 0..5; one: i  in 0..1; other: ",
@@ -66,7 +72,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, "%d h", nullptr, nullptr, "%d h", "%d h"},
       {nullptr, "%d min", nullptr, nullptr, "%d min", "%d min"},
       {nullptr, "%d s", nullptr, nullptr, "%d s", "%d s"}},
-     " "},
+     " ",
+     {{3, "%d\xC2\xA0mil"}, {3, "%d\xC2\xA0mil"}, {3, "%d\xC2\xA0mil"}, {6, "%d\xC2\xA0mi"}, {6, "%d\xC2\xA0mi"}, {6, "%d\xC2\xA0mi"}, {9, "%d\xC2\xA0" "bi"}}},
     // Korean (ko)
     {12, "ko",
      "other: ",
@@ -75,7 +82,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d\xEC\x8B\x9C\xEA\xB0\x84"},
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d\xEB\xB6\x84"},
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d\xEC\xB4\x88"}},
-     " "},
+     " ",
+     {{3, "%d\xEC\xB2\x9C"}, {4, "%d\xEB\xA7\x8C"}, {4, "%d\xEB\xA7\x8C"}, {4, "%d\xEB\xA7\x8C"}, {4, "%d\xEB\xA7\x8C"}, {8, "%d\xEC\x96\xB5"}, {8, "%d\xEC\x96\xB5"}}},
     // Russian (ru)
     {16, "ru",
      "few: v  in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14; many: v  in 0..0 and i mod 10 in 0..0 or v  in 0..0 and i mod 10 in 5..9 or v  in 0..0 and i mod 100 in 11..14; one: v  in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11; other: ",
@@ -84,7 +92,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, "%d \xD1\x87", nullptr, "%d \xD1\x87", "%d \xD1\x87", nullptr},
       {nullptr, "%d \xD0\xBC\xD0\xB8\xD0\xBD", nullptr, "%d \xD0\xBC\xD0\xB8\xD0\xBD", "%d \xD0\xBC\xD0\xB8\xD0\xBD", nullptr},
       {nullptr, "%d \xD1\x81", nullptr, "%d \xD1\x81", "%d \xD1\x81", nullptr}},
-     " "},
+     " ",
+     {{3, "%d\xC2\xA0\xD1\x82\xD1\x8B\xD1\x81."}, {3, "%d\xC2\xA0\xD1\x82\xD1\x8B\xD1\x81."}, {3, "%d\xC2\xA0\xD1\x82\xD1\x8B\xD1\x81."}, {6, "%d\xC2\xA0\xD0\xBC\xD0\xBB\xD0\xBD"}, {6, "%d\xC2\xA0\xD0\xBC\xD0\xBB\xD0\xBD"}, {6, "%d\xC2\xA0\xD0\xBC\xD0\xBB\xD0\xBD"}, {9, "%d\xC2\xA0\xD0\xBC\xD0\xBB\xD1\x80\xD0\xB4"}}},
     // Simplified Chinese (zh_Hans)
     {20, "zh_Hans",
      "other: ",
@@ -93,7 +102,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d\xE5\xB0\x8F\xE6\x97\xB6"},
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d\xE5\x88\x86\xE9\x92\x9F"},
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d\xE7\xA7\x92"}},
-     ""},
+     "",
+     {{0, nullptr}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {8, "%d\xE4\xBA\xBF"}, {8, "%d\xE4\xBA\xBF"}}},
     // Japanese (ja)
     {23, "ja",
      "other: ",
@@ -102,7 +112,8 @@ const LanguageRules kLanguageRules[] = {
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d \xE6\x99\x82\xE9\x96\x93"},
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d \xE5\x88\x86"},
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d \xE7\xA7\x92"}},
-     " "},
+     " ",
+     {{0, nullptr}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {8, "%d\xE5\x84\x84"}, {8, "%d\xE5\x84\x84"}}},
 };
 
 const size_t kLanguageRulesCount = sizeof(kLanguageRules) / sizeof(kLanguageRules[0]);

@@ -35,6 +35,11 @@ kelvstl::string TournamentDuration(int64_t milliseconds) {
     return texts ? texts->FormatDuration(milliseconds) : kelvstl::string();
 }
 
+kelvstl::string TournamentPrice(int32_t value) {
+    ITournamentTexts* texts = StatsLinks::Get().mTournamentTexts;
+    return texts ? texts->FormatPrice(value) : kelvstl::string(std::to_string(value).c_str());
+}
+
 kelvstl::string TournamentTemplate(const char* id, const kelvstl::string& argument) {
     ITournamentTexts* texts = StatsLinks::Get().mTournamentTexts;
     return texts ? texts->FillTemplate(id, argument) : kelvstl::string(id);

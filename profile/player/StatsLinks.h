@@ -139,6 +139,8 @@ public:
     virtual kelvstl::string FormatOrdinal(int32_t value) = 0;
     // The two largest units of a duration ("1d 2h", "3h 4m", "5m 6s", "7s").
     virtual kelvstl::string FormatDuration(int64_t milliseconds) = 0;
+    // A price, short from a thousand on with every digit kept ("1.5K", "1,5 тыс.", "1,500").
+    virtual kelvstl::string FormatPrice(int32_t value) = 0;
     // The localised template of the id with its one text conversion filled with the argument;
     // the template is data and is never handed to a formatter.
     virtual kelvstl::string FillTemplate(const char* id, const kelvstl::string& argument) = 0;
@@ -158,11 +160,12 @@ struct StatsLinks {
 };
 
 // The tournament texts through the registered link; without one, the id itself, plain digits
-// ("%d" for the ordinal too), an empty duration and the template id.
+// ("%d" for the ordinal and the price too), an empty duration and the template id.
 kelvstl::string TournamentString(const char* id);
 kelvstl::string TournamentNumber(int32_t value);
 kelvstl::string TournamentOrdinal(int32_t value);
 kelvstl::string TournamentDuration(int64_t milliseconds);
+kelvstl::string TournamentPrice(int32_t value);
 kelvstl::string TournamentTemplate(const char* id, const kelvstl::string& argument);
 
 // The player profile's network record; null while there is no player profile.

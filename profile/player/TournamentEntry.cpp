@@ -147,12 +147,7 @@ int32_t TournamentEntry::GetPrizeForStanding() const {
     return prize ? prize->mAmount : 0;
 }
 
-kelvstl::string TournamentEntry::FormatCost(int32_t cost) {
-    char text[32];
-    if (cost >= 1000) std::snprintf(text, sizeof text, "%gK", static_cast<double>(static_cast<float>(cost) / 1000.0f));
-    else std::snprintf(text, sizeof text, "%d", cost);
-    return text;
-}
+kelvstl::string TournamentEntry::FormatCost(int32_t cost) { return TournamentPrice(cost); }
 
 void TournamentEntry::Claim() {
     const Tournament* tournament = TournamentOf(mStatus);

@@ -62,7 +62,7 @@ public:
     int32_t GetTotalPlayers() const;
     // The coins of the prize for the player's standing; 0 when none.
     int32_t GetPrizeForStanding() const;
-    // 1000 and more as thousands with "%gK" (1.5K, 2K), below as "%d".
+    // The price as the current language writes it short, every digit kept (1.5K, 1,5 тыс., 1,500).
     kelvstl::string FormatEntryCost() const { return FormatCost(mEntryCost); }
     kelvstl::string FormatReplayCost() const { return FormatCost(mReplayCost); }
     static kelvstl::string FormatCost(int32_t cost);

@@ -2,6 +2,7 @@
 // reads and how a square is loaded for the board's state.
 #include "screens/bonus/BonusFervoManager.h"
 
+#include "app/TextFormatting.h"
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
@@ -250,12 +251,7 @@ kelvstl::string BonusFervoManager::CoinPrizeText(const BonusSquare& square) {
 }
 
 kelvstl::string BonusFervoManager::CoinAmountText(int32_t quantity) {
-    char text[16];
-    if (quantity < 1000)
-        std::snprintf(text, sizeof text, "%d", quantity);
-    else
-        std::snprintf(text, sizeof text, "%dK", quantity / 1000);
-    return kelvstl::string(text);
+    return FormatShortNumber(quantity, ShortNumberForm::kSmall);
 }
 
 void BonusFervoManager::SetSquarePrizeText(int32_t index, const kelvstl::string& text) {

@@ -144,7 +144,8 @@ public:
     static int32_t GetSpinsInStreak();
     // Bit `index` of the mask; an index outside 0..31 tests as clear.
     static bool IsBitSet(int32_t mask, int32_t index);
-    // The short amount text of a coin prize: "%d" below 1000, whole thousands with "K" above.
+    // The short amount text of a coin prize, as narrow as the language writes it ("999", "1K",
+    // "25K"; "2.5万" in Japanese).
     static kelvstl::string CoinPrizeText(const BonusSquare& square);
     static kelvstl::string CoinAmountText(int32_t quantity);
     // The amount text a square shows after its prize was multiplied; nothing for another index.

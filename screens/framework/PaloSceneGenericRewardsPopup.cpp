@@ -1,5 +1,7 @@
 #include "screens/framework/PaloSceneGenericRewardsPopup.h"
 
+#include "app/TextFormatting.h"
+#include "data/strings/InsertedText.h"
 #include "data/strings/StringManager.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
@@ -40,10 +42,9 @@ const char* RewardFrame(int32_t kind) {
 bool PaloSceneGenericRewardsPopup::IsRegistered() { return !sPaloScreenReaderEntry_PaloSceneGenericRewardsPopup.className.empty(); }
 
 kelvstl::string PaloSceneGenericRewardsPopup::RewardText(int32_t kind, int32_t quantity) {
+    if (kind == PaloGenericRewardInfo::kKindCoins) return FormatShortNumber(quantity, ShortNumberForm::kExact);
     char text[48];
-    if (kind != PaloGenericRewardInfo::kKindCoins) std::snprintf(text, sizeof(text), "x%d", quantity);
-    else if (quantity < 1000) std::snprintf(text, sizeof(text), "%d", quantity);
-    else std::snprintf(text, sizeof(text), "%gK", static_cast<double>(static_cast<float>(quantity) / 1000.0f));
+    std::snprintf(text, sizeof(text), "x%d", quantity);
     return text;
 }
 
@@ -61,6 +62,7 @@ void PaloSceneGenericRewardsPopup::LoadMembers() {
     mOtherRewardCount = 0;
     mHelperRewardCount = 0;
     mPendingCoins = 0;
+    mFirstOtherRewardIsCoins = false;
 }
 
 void PaloSceneGenericRewardsPopup::AttachToScene() {
@@ -101,6 +103,7 @@ void PaloSceneGenericRewardsPopup::AddReward(const PaloGenericRewardInfo& reward
         auto* entry = dynamic_cast<palo2d::ui::Text*>(AddEntry(mTextOtherReward, mPanelOtherRewards, "otherReward", mOtherRewardCount));
         if (!entry) return;
         if (reward.mKind == PaloGenericRewardInfo::kKindCoins) mPendingCoins = reward.mQuantity;
+        if (mOtherRewardCount == 1) mFirstOtherRewardIsCoins = reward.mKind == PaloGenericRewardInfo::kKindCoins;
         entry->setString(RewardText(reward.mKind, reward.mQuantity), true);
         if (auto* image = dynamic_cast<palo2d::ui::ImageView*>(entry->getChildByName("Image_Reward"))) {
             image->loadTexture(RewardFrame(reward.mKind), palo2d::ui::Widget::TextureResType::PLIST);
@@ -135,13 +138,8 @@ void PaloSceneGenericRewardsPopup::AddReward(const PaloGenericRewardInfo& reward
         if (mTextPopupInfo) {
             // The locked text is a string of the tables with one "%s"; it is never a format of
             // its own choosing, so only that one argument is put in.
-            const kelvstl::string pattern = LocalText("STRID_CORE_CONSUMABLE_LOCKED");
-            const kelvstl::string name = LocalText(helper->GetName());
-            kelvstl::string text;
-            const size_t at = pattern.find("%s");
-            if (at == kelvstl::string::npos) text = pattern;
-            else text = kelvstl::string(pattern.substr(0, at) + name + pattern.substr(at + 2));
-            mTextPopupInfo->setString(text, true);
+            const std::string text = StringPackager::PutInText(LocalText("STRID_CORE_CONSUMABLE_LOCKED").c_str(), "%s", LocalText(helper->GetName()).c_str());
+            mTextPopupInfo->setString(kelvstl::string(text.c_str()), true);
         }
         return;
     }
@@ -164,16 +162,10 @@ void PaloSceneGenericRewardsPopup::SpreadRow(palo2d::ui::Layout* row, const char
 void PaloSceneGenericRewardsPopup::LayoutOtherRewards() {
     SpreadRow(mPanelOtherRewards, "otherReward", mOtherRewardCount);
     if (mOtherRewardCount == 1 && mPanelOtherRewards) {
-        // A lone amount is written out in full: the number is rebuilt from its short text.
+        // A lone coin amount is written out in full. Its short text keeps every digit, so the
+        // amount itself is what it says (the short text is the language's and is not read back).
         auto* entry = dynamic_cast<palo2d::ui::Text*>(mPanelOtherRewards->getChildByName("otherReward1"));
-        kelvstl::string text = entry ? entry->getString() : kelvstl::string();
-        const size_t k = text.find('K');
-        if (entry && k != kelvstl::string::npos) {
-            text.erase(k, 1);
-            const double thousands = std::strtod(text.c_str(), nullptr) * 1000.0;
-            const double clamped = std::clamp(thousands, -2147483648.0, 2147483647.0);
-            entry->setString(PaloSceneHelpers::FormatNumberWithSeparator(static_cast<int32_t>(clamped), 1), true);
-        }
+        if (entry && mFirstOtherRewardIsCoins) entry->setString(PaloSceneHelpers::FormatNumberWithSeparator(mPendingCoins, 1), true);
     }
     if (mHelperRewardCount == 0 && mPanelOtherRewards) mPanelOtherRewards->setPositionPercent(palo2d::Vec2(0.5f, 0.5f));
 }

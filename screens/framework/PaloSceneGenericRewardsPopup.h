@@ -33,7 +33,8 @@ public:
     int32_t GetOtherRewardCount() const { return mOtherRewardCount; }
     int32_t GetHelperRewardCount() const { return mHelperRewardCount; }
     int32_t GetPendingCoins() const { return mPendingCoins; }
-    // The text of a first-row entry: "%d" below 1000 coins, else "%gK"; "x%d" for spins and energy.
+    // The text of a first-row entry: coins short with every digit kept ("999", "1.5K", "1,5 тыс."),
+    // "x%d" for spins and energy.
     static kelvstl::string RewardText(int32_t kind, int32_t quantity);
 
 private:
@@ -58,6 +59,8 @@ private:
     int32_t mOtherRewardCount = 0;
     int32_t mHelperRewardCount = 0;
     int32_t mPendingCoins = 0;
+    // The first entry of the first row is a coin amount (written out whole when it is alone).
+    bool mFirstOtherRewardIsCoins = false;
 };
 
 } // namespace Zazi::RivoriApp

@@ -126,12 +126,7 @@ TournamentWrapFigures PaloSceneTournamentWrapScreen::ReadLastGame() {
     return figures;
 }
 
-kelvstl::string PaloSceneTournamentWrapScreen::FormatReplayCost(int32_t cost) {
-    char text[32];
-    if (cost < 1000) std::snprintf(text, sizeof(text), "%d", cost);
-    else std::snprintf(text, sizeof(text), "%gK", static_cast<double>(static_cast<float>(cost) / 1000.0f));
-    return text;
-}
+kelvstl::string PaloSceneTournamentWrapScreen::FormatReplayCost(int32_t cost) { return FormatShortNumber(cost, ShortNumberForm::kExact); }
 
 const char* PaloSceneTournamentWrapScreen::ReplayCostIcon(int32_t costType) {
     switch (costType) {

@@ -81,7 +81,7 @@ public:
     // The animation of a step; null for steps without one.
     static const char* StepAnimation(int32_t step);
     static TournamentWrapFigures ReadLastGame();
-    // "%d" below 1000, else thousands as "%gK" (1K, 1.5K).
+    // The price as the current language writes it short, every digit kept (1K, 1.5K, 1,5 тыс.).
     static kelvstl::string FormatReplayCost(int32_t cost);
     // The replay's currency icon; empty for an unknown currency.
     static const char* ReplayCostIcon(int32_t costType);

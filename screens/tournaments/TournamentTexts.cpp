@@ -21,6 +21,8 @@ kelvstl::string TournamentTexts::FormatOrdinal(int32_t value) { return Zazi::Riv
 
 kelvstl::string TournamentTexts::FormatDuration(int64_t milliseconds) { return Zazi::RivoriApp::FormatDuration(milliseconds); }
 
+kelvstl::string TournamentTexts::FormatPrice(int32_t value) { return FormatShortNumber(value, ShortNumberForm::kExact); }
+
 kelvstl::string TournamentTexts::FillTemplate(const char* id, const kelvstl::string& argument) {
     kelvstl::string filled;
     if (ApplyCheckedTemplate(GetLocalizedText(id), {argument}, filled)) return filled;

@@ -16,6 +16,7 @@ public:
     kelvstl::string FormatNumber(int32_t value) override;
     kelvstl::string FormatOrdinal(int32_t value) override;
     kelvstl::string FormatDuration(int64_t milliseconds) override;
+    kelvstl::string FormatPrice(int32_t value) override;
     // A template that does not hold exactly one "%s" gives the argument alone.
     kelvstl::string FillTemplate(const char* id, const kelvstl::string& argument) override;
 };

@@ -3,6 +3,7 @@
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
+#include "data/strings/InsertedText.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
@@ -243,9 +244,8 @@ bool RivoriServiceMessageListener::OnProductPurchaseSuccessful(const ZCoinProduc
         if (sStoreServices) {
             // The body's one "%s" takes the name; the table's text is used as a pattern only
             // through this fixed substitution, never as a printf format.
-            std::string body = sStoreServices->GetLocalizedText(kelvstl::string("STRID_CORE_POPUP_PURCHASE_SUCCESS_BODY")).c_str();
-            const size_t mark = body.find("%s");
-            if (mark != std::string::npos) body.replace(mark, 2, name.c_str());
+            const std::string body =
+                StringPackager::PutInText(sStoreServices->GetLocalizedText(kelvstl::string("STRID_CORE_POPUP_PURCHASE_SUCCESS_BODY")).c_str(), "%s", name.c_str());
             sStoreServices->ShowPopup("STRID_CORE_POPUP_PURCHASE_SUCCESS_TITLE", kelvstl::string(body.c_str()), true, kMsgSuccessPopupClosed);
         }
     }

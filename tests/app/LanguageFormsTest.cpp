@@ -3,6 +3,7 @@
 #include "app/LanguageConfig.h"
 #include "app/TextFormatting.h"
 #include "data/resources/Manager.h"
+#include "data/strings/InsertedText.h"
 #include "data/strings/StringManager.h"
 #include "support/KelvStrings.h"
 #include "support/PackedResourceScope.h"
@@ -108,6 +109,56 @@ TEST_F(LanguageFormsTest, EachLanguageWritesRanksCountsAndTimesByItsOwnRules) {
         }
         for (size_t i = 0; i < kTimes.size(); ++i) EXPECT_EQ(Std(FormatDuration(kTimes[i])), language.times[i]) << "time " << kTimes[i];
     }
+}
+
+// Large numbers written short by each language's own forms and its table's decimal mark: no
+// English letter or point outside English, and Japanese and Chinese count in ten thousands.
+TEST_F(LanguageFormsTest, EachLanguageWritesLargeNumbersShortByItsOwnForms) {
+    struct Case {
+        int32_t language;
+        const char* price1500;    // exact
+        const char* price1250;    // exact
+        const char* goal25000;    // rounded
+        const char* goal1500000;  // rounded
+    };
+    const Case cases[] = {
+        {kLanguageEnglish, "1.5K", "1.25K", "25K", "1.5M"},
+        {kLanguageFrench, "1,5\u00a0k", "1,25\u00a0k", "25\u00a0k", "1,5\u00a0M"},
+        {kLanguageGerman, "1.500", "1.250", "25.000", "1,5\u00a0Mio."},
+        {kLanguageSpanish, "1,5\u00a0mil", "1,25\u00a0mil", "25\u00a0mil", "1,5\u00a0M"},
+        {kLanguageItalian, "1.500", "1.250", "25.000", "1,5\u00a0Mln"},
+        {kLanguageDutch, "1,5K", "1,25K", "25K", "1,5\u00a0mln."},
+        {kLanguageBrazilian, "1,5\u00a0mil", "1,25\u00a0mil", "25\u00a0mil", "1,5\u00a0mi"},
+        {kLanguageRussian, "1,5\u00a0тыс.", "1,25\u00a0тыс.", "25\u00a0тыс.", "1,5\u00a0млн"},
+        {kLanguageJapanese, "1,500", "1,250", "2.5万", "150万"},
+        {kLanguageChinese, "1,500", "1,250", "2.5万", "150万"},
+        {kLanguageKorean, "1.5천", "1.25천", "2.5만", "150만"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(Load(c.language));
+        EXPECT_EQ(Std(FormatShortNumber(1500, ShortNumberForm::kExact)), c.price1500);
+        EXPECT_EQ(Std(FormatShortNumber(1250, ShortNumberForm::kExact)), c.price1250);
+        EXPECT_EQ(Std(FormatShortNumber(25000)), c.goal25000);
+        EXPECT_EQ(Std(FormatShortNumber(1500000)), c.goal1500000);
+    }
+}
+
+// The Korean texts that put a name in before a particle read right for a name of either ending,
+// as the store's product, the locked power-up and the sandbox's player put them in.
+TEST_F(LanguageFormsTest, KoreanParticlesAfterAPutInNameTakeItsForm) {
+    ASSERT_TRUE(Load(kLanguageKorean));
+    const auto put = [this](const char* id, const char* name) {
+        return Zazi::StringPackager::PutInText(mStrings.GetString(kelvstl::string(id)).c_str(), "%s", name);
+    };
+    EXPECT_EQ(put("STRID_CORE_CONSUMABLE_LOCKED", "폭탄"), "폭탄은 아직 잠겨 있습니다.");
+    EXPECT_EQ(put("STRID_CORE_CONSUMABLE_LOCKED", "번개"), "번개는 아직 잠겨 있습니다.");
+    // These go on past the name's particle: their start is what is read here.
+    const auto start = [&put](const char* id, const char* name, const std::string& expected) { return put(id, name).substr(0, expected.size()); };
+    EXPECT_EQ(start("STRID_CORE_POPUP_PURCHASE_SUCCESS_BODY", "코인 상자", "코인 상자를 "), "코인 상자를 ");
+    EXPECT_EQ(start("STRID_CORE_POPUP_PURCHASE_SUCCESS_BODY", "스타터 묶음", "스타터 묶음을 "), "스타터 묶음을 ");
+    EXPECT_EQ(start("STRID_CORE_SOCIAL_SANDBOX_ASK", "민준", "민준으로,"), "민준으로,");
+    EXPECT_EQ(start("STRID_CORE_SOCIAL_SANDBOX_ASK", "서연이", "서연이로,"), "서연이로,");
 }
 
 TEST_F(LanguageFormsTest, CountsAndRanksPastAThousandAreGroupedAndTakeTheFormsOfTheirMagnitude) {

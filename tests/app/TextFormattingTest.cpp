@@ -18,8 +18,9 @@ using TestSupport::Std;
 // Without a loaded language the string manager answers each id with itself, which shows where
 // each localized piece went.
 const std::string kSeparator = "STRID_CORE_GENERIC_SEPARATOR";
-const std::string kThousands = "STRID_CORE_GENERIC_THOUSANDSHORT";
-const std::string kMillions = "STRID_CORE_GENERIC_MILLIONSHORT";
+// The short words are the language's rules', English's without a language.
+const std::string kThousands = "K";
+const std::string kMillions = "M";
 const std::string kDecimal = "STRID_CORE_GENERIC_DECIMAL";
 
 class TextFormattingTest : public ::testing::Test {
@@ -51,6 +52,31 @@ TEST_F(TextFormattingTest, ShortNumbersGroupThenAbbreviate) {
     };
     for (const Case& c : cases) EXPECT_EQ(Std(FormatShortNumber(c.value)), c.expected) << c.value;
     EXPECT_EQ(Std(GetThousandsSeparator()), kSeparator);
+}
+
+// A narrow label is short from a thousand on, cut like the rounded form; a price keeps every
+// digit, so no price reads less than it costs.
+TEST_F(TextFormattingTest, SmallAndExactShortNumbersStartAtAThousand) {
+    struct Case {
+        int32_t value;
+        std::string small;
+        std::string exact;
+    };
+    const Case cases[] = {
+        {999, "999", "999"},
+        {1000, "1" + kThousands, "1" + kThousands},
+        {1250, "1" + kThousands, "1" + kDecimal + "25" + kThousands},
+        {1500, "1" + kThousands, "1" + kDecimal + "5" + kThousands},
+        {1999, "1" + kThousands, "1" + kDecimal + "999" + kThousands},
+        {15500, "15" + kThousands, "15" + kDecimal + "5" + kThousands},
+        {25999, "25" + kThousands, "25" + kDecimal + "999" + kThousands},
+        {1250000, "1" + kDecimal + "2" + kMillions, "1" + kDecimal + "25" + kMillions},
+        {1000000000, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Std(FormatShortNumber(c.value, ShortNumberForm::kSmall)), c.small) << c.value;
+        EXPECT_EQ(Std(FormatShortNumber(c.value, ShortNumberForm::kExact)), c.exact) << c.value;
+    }
 }
 
 TEST_F(TextFormattingTest, DurationsShowTheTwoLargestUnits) {
@@ -111,6 +137,16 @@ TEST_F(TextFormattingTest, TemplateGetsItsOneArgumentSubstitutedAsText) {
     EXPECT_EQ(Std(FormatLocalizedTemplate("Gold", "No argument")), "No argument");
     // The argument is text too: its own marks are never read as conversions.
     EXPECT_EQ(Std(FormatLocalizedTemplate("%s%n%d", "[%s]")), "[%s%n%d]");
+}
+
+// A Korean particle written in both forms after a conversion takes the form of what is put in.
+TEST_F(TextFormattingTest, TemplatesChooseTheKoreanParticleOfWhatTheyPutIn) {
+    EXPECT_EQ(Std(FormatLocalizedTemplate("폭탄", "%s을(를) 구매했습니다.")), "폭탄을 구매했습니다.");
+    EXPECT_EQ(Std(FormatLocalizedTemplate("번개", "%s을(를) 구매했습니다.")), "번개를 구매했습니다.");
+    EXPECT_EQ(Std(FormatCheckedTemplate("%s(으)로, 친구 %d명과", "[%s %d]", {"지진", 3})), "지진으로, 친구 3명과");
+    EXPECT_EQ(Std(FormatCheckedTemplate("%s(으)로, 친구 %d명과", "[%s %d]", {"플레이어", 3})), "플레이어로, 친구 3명과");
+    EXPECT_EQ(Std(FormatCheckedTemplate("%d이(가) 남았습니다", "[%d]", {3})), "3이 남았습니다");
+    EXPECT_EQ(Std(FormatCheckedTemplate("%d이(가) 남았습니다", "[%d]", {2})), "2가 남았습니다");
 }
 
 TEST_F(TextFormattingTest, TemplateWithAnyOtherConversionIsRefused) {

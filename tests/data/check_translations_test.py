@@ -68,6 +68,7 @@ class ShippedTablesTest(unittest.TestCase):
         ("Brazilian", "STRID_MARATHON_GAMESCENEMOVES_MINITSPIN", "Minigiro", "twist"),
         ("Simplified Chinese", "STRID_CORE_HELPER_MINORAIN_DESCRIPTION", "游戏结束时，方块如雨点般落在盘面上。", "mino"),
         ("Simplified Chinese", "STRID_CORE_INBOX_ENERGYFULL_TITLE", "能量已满", "energy"),
+        ("Simplified Chinese", "STRID_CORE_BONUSFERVO_METER", "旋转会填充进度条：进度条满了会升级一个格子", "spins"),
         ("ENG_US", "STRID_CORE_HELPER_UNLOCK_TITLE", "New helper unlocked!", "power-up"),
         ("Russian", "STRID_CORE_PUSHNOTE_ACTIVETOURNAMENT", "Ваш турнир ещё идёт: поднимитесь в таблице сегодня!", "leaderboard"),
         # Wrong in meaning.
@@ -79,6 +80,7 @@ class ShippedTablesTest(unittest.TestCase):
         ("Japanese", "STRID_CORE_FTUE_LOADING1", "最初のゲームの準備をしよう！", "register"),
         ("Japanese", "STRID_CORE_MORECOINS_POPUP_TITLE", "コインが足りない？", "register"),
         ("Japanese", "STRID_CORE_LOADINGTIP_STACKHIGH", "高く積んで大きな消しを狙おう。", "register"),
+        ("Japanese", "STRID_CORE_DC_INFO_SINGLE", "1ラインずつ消そう：シングルが数えられます。", "register"),
         ("Korean", "STRID_CORE_GENERIC_EXIT", "게임을 나갈까요?", "register"),
         ("Korean", "STRID_CORE_FTUE_BB_FREETICKET", "무료 스핀은 매일 돌아와요: 받으러 오세요!", "register"),
         ("Korean", "STRID_CORE_FACEBOOK_SHARE", "%s점을 얻었습니다! 이길 수 있나요?", "register"),

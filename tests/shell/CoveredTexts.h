@@ -9,6 +9,7 @@
 #include "palo/scene/Node.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Layout.h"
+#include "palo/widgets/ScrollView.h"
 #include "palo/widgets/Text.h"
 
 #include <algorithm>
@@ -107,6 +108,37 @@ inline std::vector<std::string> CoveredTexts(palo2d::Node* root) {
         }
     }
     return covered;
+}
+
+// The shown labels of the subtree whose text runs past the coloured band it is written on: the
+// nearest panel above the label that paints its box (a timer's strip, a badge's plate) holds the
+// label's letters whole, up to the outline's width. A list's rows are read by their list (a row
+// scrolled along it leaves it on purpose). "label "text" past band by N".
+inline std::vector<std::string> TextsPastTheirBand(palo2d::Node* root) {
+    constexpr float kSlack = 2.0f;
+    std::vector<std::string> past;
+    std::vector<DrawnNode> drawn;
+    CollectDrawn(root, drawn);
+    for (const DrawnNode& entry : drawn) {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(entry.node);
+        if (!text || text->getString().empty() || text->getDisplayedOpacity() == 0) continue;
+        palo2d::Node* band = nullptr;
+        bool inList = false;
+        for (palo2d::Node* up = text->getParent(); up && !band && !inList; up = up->getParent()) {
+            inList = dynamic_cast<palo2d::ui::ScrollView*>(up) != nullptr;
+            if (!inList && dynamic_cast<palo2d::ui::Layout*>(up) && Paints(up)) band = up;
+            if (up == root) break;
+        }
+        if (!band || inList) continue;
+        const palo2d::Rect letters = DrawnTextBox(text);
+        const palo2d::Rect box = WorldBox(band);
+        const float beyond = std::max({box.getMinX() - letters.getMinX(), letters.getMaxX() - box.getMaxX(), box.getMinY() - letters.getMinY(),
+                                       letters.getMaxY() - box.getMaxY()});
+        if (beyond <= kSlack) continue;
+        past.push_back(NodePath(text) + " \"" + text->getString().c_str() + "\" past " + NodePath(band) + " by " +
+                       std::to_string(static_cast<int>(beyond + 0.5f)) + " px");
+    }
+    return past;
 }
 
 // The shown pictures of the subtree (sprites and image views with some opacity) that lie partly

@@ -293,6 +293,11 @@ protected:
         player->SetPlayerDataString(u"Tier", "SILVER-2");
         player->SetPlayerDataString(u"PrevTier", "SILVER-2");
         player->SetPlayerDataInt(u"Trophies", 450);
+        // The bonus board's next board a day away, so that its timer shows its longest text
+        // (two units of two digits each) rather than "--".
+        Zazi::RivoriApp::TimeManager* time = Zazi::RivoriApp::TimeManager::GetInstance();
+        if (!time->IsSynchronised()) time->SetServerTime(Zazi::RivoriApp::TimeManager::GetCurrentTimeSeconds() * 1000);
+        player->SetNextBoardResetTime(time->GetSyncedServerTime() + ((23 * 60 + 59) * 60 + 50) * 1000LL);
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         store->AddContainer(new JsonSettingsStore::Container(ShellTest::kWindowTiers, u"BattleTiers"));
         store->AddContainer(new JsonSettingsStore::Container(ShellTest::kWindowQuestWeights, u"DailyBattleQuestWeights"));
@@ -361,6 +366,9 @@ protected:
         std::vector<std::string> rows;
         CollectRowsPastTheirList(root, rows);
         for (const std::string& row : rows) ADD_FAILURE() << where << " " << row;
+        // A text built in code (a time, an amount) holds no box of the scene's: it keeps inside
+        // the band it is written on.
+        for (const std::string& out : ShellTest::TextsPastTheirBand(root)) ADD_FAILURE() << where << " " << out;
     }
 
     // The loading screen, read once it shows its texts (it shows while the game changes between

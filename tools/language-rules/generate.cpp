@@ -1,7 +1,7 @@
 // Writes data/strings/LanguageRulesTable.cpp from the installed ICU data: for each language the
 // game has texts in, its plural rules (cardinal and ordinal, as rule text the game evaluates
 // itself) and the text of a day, an hour, a minute and a second for every category, with what
-// stands between two units. The game carries these few kilobytes instead of ICU itself, whose
+// stands between two units, and its short forms of large numbers (1.5K, 1,5 тыс., 1.5만, 1.5万). The game carries these few kilobytes instead of ICU itself, whose
 // libraries and data would be mapped into every launch.
 //
 // Usage: generate [--check] output-file
@@ -9,6 +9,7 @@
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
+#include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
 #include <unicode/plurrule.h>
 #include <unicode/uversion.h>
@@ -119,6 +120,31 @@ std::string PatternOf(const std::string& text, long long sample) {
     return text.substr(0, at) + "%d" + text.substr(at + digits.size());
 }
 
+// The short form of numbers of the power of ten, as "{divisor power, pattern}": the pattern holds
+// "%d" where the number divided by ten to the divisor power stands. Power 0 and no pattern where
+// the language writes such numbers whole (Japanese and Chinese below ten thousand).
+std::string CompactFormOf(const icu::Locale& locale, int power, UErrorCode& error) {
+    long long sample = 5;
+    for (int i = 0; i < power; ++i) sample *= 10;
+    std::string text;
+    icu::number::NumberFormatter::withLocale(locale)
+        .notation(icu::number::Notation::compactShort())
+        .grouping(UNUM_GROUPING_OFF)
+        .formatInt(sample, error)
+        .toString(error)
+        .toUTF8String(text);
+    const size_t at = text.find('5');
+    size_t end = at;
+    while (end != std::string::npos && end + 1 < text.size() && text[end + 1] == '0') ++end;
+    if (U_FAILURE(error) || at == std::string::npos || text.find_first_of("0123456789", end + 1) != std::string::npos) {
+        error = U_INVALID_FORMAT_ERROR;
+        return std::string();
+    }
+    const int divisorPower = power - static_cast<int>(end - at);
+    if (divisorPower == 0) return "{0, nullptr}";
+    return "{" + std::to_string(divisorPower) + ", " + Literal(text.substr(0, at) + "%d" + text.substr(end + 1)) + "}";
+}
+
 bool Generate(std::string& out) {
     if (std::strcmp(U_ICU_VERSION, kPinnedVersion) != 0) {
         std::cerr << "ICU " << U_ICU_VERSION << " is installed; the table is pinned to " << kPinnedVersion << "\n";
@@ -185,7 +211,13 @@ bool Generate(std::string& out) {
             std::cerr << language.locale << ": two units are not the two alone with a joint between\n";
             return false;
         }
-        file << "},\n     " << Literal(both.substr(first.size(), both.size() - first.size() - second.size())) << "},\n";
+        file << "},\n     " << Literal(both.substr(first.size(), both.size() - first.size() - second.size())) << ",\n     {";
+        for (int power = 3; power <= 9; ++power) file << (power > 3 ? ", " : "") << CompactFormOf(locale, power, error);
+        if (U_FAILURE(error)) {
+            std::cerr << language.locale << ": a short number form is not one number with its word\n";
+            return false;
+        }
+        file << "}},\n";
     }
     file << "};\n\n"
          << "const size_t kLanguageRulesCount = sizeof(kLanguageRules) / sizeof(kLanguageRules[0]);\n\n"

@@ -149,13 +149,14 @@ TEST_F(ContentPopupsTest, TheRewardsPopupLaysOutItsRowsByKindAndHandsTheCoinsOnA
         int32_t coinsOnClose;
     };
     const std::string lone1500 = PaloSceneHelpers::FormatNumberWithSeparator(1500, 1).c_str();
-    const std::string lone1234570 = PaloSceneHelpers::FormatNumberWithSeparator(1234570, 1).c_str();
+    const std::string lone1234567 = PaloSceneHelpers::FormatNumberWithSeparator(1234567, 1).c_str();
     // A window of another shape than the design area, which it shows whole.
     mView->setFrameSize(3 * kWidth, 2 * kHeight);
     mView->setDesignResolutionSize(kWidth, kHeight, palo2d::ResolutionPolicy::SHOW_ALL);
     const Case cases[] = {
         {"a lone coin reward is written out in full", {{1, 1500}}, {lone1500}, 1500},
-        {"rebuilt from its short text, not from the amount", {{1, 1234567}}, {lone1234570}, 1234567},
+        {"a lone million is written out whole, every digit", {{1, 1234567}}, {lone1234567}, 1234567},
+        {"a lone spin count keeps its form", {{2, 1500}}, {"x1500"}, 0},
         {"a row of several keeps the short form", {{1, 1000}, {2, 3}, {3, 5}}, {"1K", "x3", "x5"}, 1000},
         {"below a thousand", {{1, 999}, {3, 2}}, {"999", "x2"}, 999},
         {"the last coin record wins", {{1, 200}, {1, 700}}, {"200", "700"}, 700},

@@ -10,6 +10,9 @@
 namespace TournamentTesting {
 namespace {
 
+// The table's decimal mark: no table is loaded, so the id stands for it.
+const std::string kDecimal = "STRID_CORE_GENERIC_DECIMAL";
+
 const char* kThreeRanges = R"([{"position": 1, "coins": 5000}, {"minPosition": 2, "maxPosition": 3, "coins": 2000},
     {"minPosition": 4, "maxPosition": 10, "coins": 500}])";
 
@@ -93,7 +96,7 @@ TEST_F(TournamentEntryTest, AnEntryCarriesTheTournamentsTextsCostsAndRules) {
     EXPECT_EQ(entry->GetState(), TournamentEntry::kStateRunning);
     EXPECT_EQ(entry->GetRankText(), "22nd");
     EXPECT_EQ(entry->mEnergyCost, 1) << "joined: the replay energy";
-    EXPECT_EQ(entry->FormatEntryCost(), "1.25K");
+    EXPECT_EQ(std::string(entry->FormatEntryCost().c_str()), "1" + kDecimal + "25K") << "every digit of the price, the table's decimal mark";
     EXPECT_EQ(entry->mReplayCostType, Tournament::kCostEnergy);
     EXPECT_EQ(entry->FormatReplayCost(), "1");
     EXPECT_EQ(entry->mTieBreakTimeSecs, 20);
@@ -111,9 +114,9 @@ TEST_F(TournamentEntryTest, AnEntryCarriesTheTournamentsTextsCostsAndRules) {
 }
 
 TEST_F(TournamentEntryTest, CostsOrdinalsAndTimerRulesByTheTable) {
-    const std::pair<int32_t, const char*> costs[] = {{0, "0"}, {999, "999"}, {1000, "1K"}, {1250, "1.25K"}, {1500, "1.5K"},
-                                                    {2000, "2K"}, {15000, "15K"}};
-    for (const auto& [cost, text] : costs) EXPECT_EQ(TournamentEntry::FormatCost(cost), text) << cost;
+    const std::pair<int32_t, std::string> costs[] = {{0, "0"}, {999, "999"}, {1000, "1K"}, {1250, "1" + kDecimal + "25K"}, {1500, "1" + kDecimal + "5K"},
+                                                    {2000, "2K"}, {15000, "15K"}, {15500, "15" + kDecimal + "5K"}};
+    for (const auto& [cost, text] : costs) EXPECT_EQ(std::string(TournamentEntry::FormatCost(cost).c_str()), text) << cost;
     const std::pair<int32_t, const char*> ordinals[] = {{1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"},   {11, "11th"},
                                                        {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}, {113, "113th"}};
     for (const auto& [standing, text] : ordinals) EXPECT_EQ(mTexts->FormatOrdinal(standing), text) << standing;

@@ -277,8 +277,9 @@ TEST_F(TournamentResultsScreensTest, TheClaimsTrophyFollowsThePrizeRanges) {
     EXPECT_STREQ(PaloSceneTournamentClaimSharePopup::TrophyOfPlace(3), "Common/trophy-cup_bronze.png");
     EXPECT_EQ(PaloSceneTournamentClaimSharePopup::TrophyOfPlace(0), nullptr) << "no place, no trophy";
     // The replay's cost.
-    const std::pair<int32_t, const char*> costs[] = {{0, "0"}, {999, "999"}, {1000, "1K"}, {1500, "1.5K"}, {2500, "2.5K"}};
-    for (const auto& [cost, text] : costs) EXPECT_EQ(PaloSceneTournamentWrapScreen::FormatReplayCost(cost), text) << cost;
+    const std::string decimal = "STRID_CORE_GENERIC_DECIMAL";  // the table's mark; no table is loaded
+    const std::pair<int32_t, std::string> costs[] = {{0, "0"}, {999, "999"}, {1000, "1K"}, {1500, "1" + decimal + "5K"}, {2500, "2" + decimal + "5K"}};
+    for (const auto& [cost, text] : costs) EXPECT_EQ(std::string(PaloSceneTournamentWrapScreen::FormatReplayCost(cost).c_str()), text) << cost;
 }
 
 // The claim popup's share answers on screen: offline, the no-connection popup it opens stays
