@@ -807,16 +807,16 @@ private:
         }
     }
 
-    // Digits are read eight bytes at a time: a byte is a digit when its high half is 3 and
+    // Digits are read eight bytes at a time (the helpers inlined, as the per-token ones above): a byte is a digit when its high half is 3 and
     // adding 6 leaves it so. A carry out of a byte above 0xF9 only reaches the bytes after it,
     // which come after the first byte that is not a digit, so the first such byte is exact.
     static constexpr uint64_t kDigitZeros = 0x3030303030303030ULL;
-    static uint64_t NotDigits(uint64_t word) {
+    [[gnu::always_inline]] static uint64_t NotDigits(uint64_t word) {
         constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0ULL;
         return ((word & kHighHalves) ^ kDigitZeros) | (((word + 0x0606060606060606ULL) & kHighHalves) ^ kDigitZeros);
     }
     // The number of digits from p on.
-    size_t DigitRun(const uint8_t* p) const {
+    [[gnu::always_inline]] size_t DigitRun(const uint8_t* p) const {
         const uint8_t* q = p;
         while (mEnd - q >= 8) {
             uint64_t word;
@@ -829,7 +829,7 @@ private:
         return static_cast<size_t>(q - p);
     }
     // The value of eight digit bytes, the first the most significant.
-    static uint64_t EightDigits(uint64_t word) {
+    [[gnu::always_inline]] static uint64_t EightDigits(uint64_t word) {
         word -= kDigitZeros;
         word = word * 10 + (word >> 8);
         return (((word & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
@@ -837,7 +837,7 @@ private:
                32;
     }
     // The value of count (at most 19) digits from p on.
-    uint64_t DigitsValue(const uint8_t* p, size_t count) const {
+    [[gnu::always_inline]] uint64_t DigitsValue(const uint8_t* p, size_t count) const {
         uint64_t value = 0;
         while (count >= 8) {
             uint64_t word;
