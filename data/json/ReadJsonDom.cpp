@@ -5,6 +5,9 @@
 
 #include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +19,9 @@ namespace Zazi::Json {
 // written in place). Nothing made here needs destroying: it all goes with the zone.
 class JsonDomCarver {
 public:
+    // Names up to this long share one record a text.
+    static constexpr size_t kLongestSharedName = 32;
+
     // A member waiting for its object to close: its name as a text's word, and its node.
     struct Member {
         uintptr_t mName;
@@ -25,6 +31,9 @@ public:
     explicit JsonDomCarver(JsonDomDocument* document) : mZone(&document->GetZone()) {}
 
     JsonDomZone* GetZone() const { return mZone; }
+
+    // The bytes of a record carved here, in whole words of the zone.
+    static const char* Bytes(uintptr_t word) { return JsonDomText::AsRecord(word)->Bytes(); }
 
     // Null when the zone is out.
     JsonDomNode* NewNode(int32_t kind) {
@@ -141,7 +150,6 @@ public:
     }
 
 private:
-    static constexpr size_t kLongestSharedName = 32;
     static constexpr size_t kLongestSharedValue = 16;
     static constexpr size_t kSharedSlots = 256;
 
@@ -352,6 +360,17 @@ public:
         return mData + mSize;
     }
     void Commit(size_t count) { mSize += count; }
+    // The same for a run of a text with at least readable bytes from bytes on: short runs, as
+    // between escapes, go in sixteen-byte pieces that may copy past the run into the room.
+    void AppendRun(const uint8_t* bytes, size_t count, size_t readable) {
+        if (count > 64 || readable < count + 16) {
+            Append(bytes, count);
+            return;
+        }
+        char* const at = Room(count + 16);
+        for (size_t i = 0; i < count; i += 16) std::memcpy(at + i, bytes + i, 16);
+        mSize += count;
+    }
     void Append(const uint8_t* bytes, size_t count) {
         if (count == 0) return;
         std::memcpy(Room(count), bytes, count);
@@ -434,7 +453,23 @@ private:
         JsonDomNode* mContainer;
         size_t mStart; // where its pending members or elements begin
         bool mObject;
+        // What the next member's name is guessed from: the latest name of this object, or before
+        // its first one a word that stands for where the container sits.
+        uintptr_t mLastName;
     };
+    // The name that followed a name (or stood first at a place) the last time: records of one
+    // shape list their members in the same order, so a name is nearly always the one guessed,
+    // and a guess that holds is taken with one comparison of the text, without scanning the
+    // string or looking its bytes up. Only shared names of plain bytes are guessed, so that text
+    // bytes equal to the record's, then a quote, are that name and its end.
+    struct NameGuess {
+        uintptr_t mWord = 0; // 0: nothing to guess
+        size_t mLength = 0;
+    };
+    static constexpr size_t kGuessSlots = 256;
+    // Text a guess reads at most (the name's words and the quote behind them), so that it never
+    // passes the text's end.
+    static constexpr size_t kGuessReach = JsonDomCarver::kLongestSharedName + 8;
     // A string's bytes: in the text when it has no escape, else in mValue.
     struct Span {
         const char* mText;
@@ -465,7 +500,12 @@ private:
         const bool object = *p == '{';
         JsonDomNode* node = object ? static_cast<JsonDomNode*>(NewNode<JsonDomObject>()) : NewNode<JsonDomArray>();
         if (!node) return false;
-        mFrames.push_back(Frame{node, object ? mMembers.size() : mElements.size(), object});
+        uintptr_t place = 0;
+        if (!mFrames.empty()) {
+            const Frame& parent = mFrames.back();
+            place = parent.mObject ? mMembers.back().mName + 1 : parent.mLastName + 2;
+        }
+        mFrames.push_back(Frame{node, object ? mMembers.size() : mElements.size(), object, place});
         ++p;
         SkipSpace(p);
         if (p == mEnd) return false;
@@ -481,11 +521,22 @@ private:
         // p at what must be a member name's opening quote.
         if (*p != '"') return false;
         ++p;
-        Span span;
-        if (!ReadString(p, span)) return false;
-        // With its length, so a name keeps a zero byte an escape put into it.
-        const uintptr_t word = mCarver.Name(span.mText ? span.mText : mValue.Data(), span.mLength);
-        if (!word) return false;
+        Frame& frame = mFrames.back();
+        NameGuess& guess = mGuesses[(frame.mLastName * 0x9E3779B97F4A7C15ull) >> 56];
+        uintptr_t word;
+        if (guess.mWord && Guessed(p, guess)) {
+            word = guess.mWord;
+            p += guess.mLength + 1;
+        } else {
+            Span span;
+            if (!ReadString(p, span)) return false;
+            // With its length, so a name keeps a zero byte an escape put into it.
+            const char* text = span.mText ? span.mText : mValue.Data();
+            word = mCarver.Name(text, span.mLength);
+            if (!word) return false;
+            Learn(guess, word, text, span.mLength);
+        }
+        frame.mLastName = word;
         mMembers.push_back(JsonDomCarver::Member{word, nullptr});
         SkipSpace(p);
         if (p == mEnd || *p != ':') return false;
@@ -508,7 +559,8 @@ private:
             size_t length = span.mLength;
             if (!span.mText) {
                 span.mText = mValue.Data();
-                length = strnlen(span.mText, length);
+                // Only a \u0000 escape writes a zero byte: a raw one ends no string.
+                if (mValueHasZero) length = strnlen(span.mText, length);
             }
             if (!mCarver.SetText(node, span.mText, length)) return false;
         } else if (c == '{' || c == '[') {
@@ -559,6 +611,42 @@ private:
     }
     }
 
+    // Whether the text at p is the guessed name and its closing quote.
+    // A carved record's bytes are read a word at a time: its block is carved in whole words.
+    [[gnu::always_inline]] bool Guessed(const uint8_t* p, const NameGuess& guess) const {
+        const size_t length = guess.mLength;
+        if (static_cast<size_t>(mEnd - p) < kGuessReach || p[length] != '"') return false;
+        const char* held = JsonDomCarver::Bytes(guess.mWord);
+        const size_t words = (length + 7) / 8;
+        uint64_t differ = 0;
+        for (size_t i = 0; i + 1 < words; ++i) {
+            uint64_t text;
+            uint64_t bytes;
+            std::memcpy(&text, p + 8 * i, 8);
+            std::memcpy(&bytes, held + 8 * i, 8);
+            differ |= text ^ bytes;
+        }
+        uint64_t text;
+        uint64_t bytes;
+        std::memcpy(&text, p + 8 * (words - 1), 8);
+        std::memcpy(&bytes, held + 8 * (words - 1), 8);
+        const size_t tail = length - 8 * (words - 1);
+        const uint64_t mask = tail == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * tail)) - 1;
+        differ |= (text ^ bytes) & mask;
+        return differ == 0;
+    }
+    // The guess for this place from now on: the name just read, when it is shared and plain.
+    void Learn(NameGuess& guess, uintptr_t word, const char* text, size_t length) {
+        guess.mWord = 0;
+        if (length == 0 || length > JsonDomCarver::kLongestSharedName) return;
+        for (size_t i = 0; i < length; ++i) {
+            const uint8_t c = static_cast<uint8_t>(text[i]);
+            if (c < 0x20 || c == '"' || c == '\\' || (c >= 0x80 && mCheckUtf8)) return;
+        }
+        guess.mLength = length;
+        guess.mWord = word;
+    }
+
     // A node of the class, carved and attached to the innermost container; null when it cannot
     // be had.
     template <typename T>
@@ -597,8 +685,9 @@ private:
         if (*q != '\\') return false;
         ByteStore& out = mValue;
         out.Clear();
+        mValueHasZero = false;
         const size_t first = 0;
-        out.Append(start, static_cast<size_t>(q - start));
+        out.AppendRun(start, static_cast<size_t>(q - start), static_cast<size_t>(mEnd - start));
         for (;;) {
             // q at a backslash; an escape writes at most three bytes.
             if (mEnd - q < 2) return false;
@@ -624,6 +713,7 @@ private:
                 // One byte below 0x80, two below 0x800, three otherwise, as the reader writes it.
                 if (codePoint < 0x80) {
                     at[0] = static_cast<char>(codePoint);
+                    mValueHasZero |= codePoint == 0;
                     out.Commit(1);
                 } else if (codePoint < 0x800) {
                     at[0] = static_cast<char>(0xC0 | (codePoint >> 6));
@@ -654,7 +744,7 @@ private:
             const uint8_t* const run = q;
             q = ScanPlain(q);
             if (q == mEnd) return false;
-            out.Append(run, static_cast<size_t>(q - run));
+            out.AppendRun(run, static_cast<size_t>(q - run), static_cast<size_t>(mEnd - run));
             if (out.Size() - first > kMaxToken) return false;
             if (*q == '"') {
                 span = Span{nullptr, out.Size() - first};
@@ -669,6 +759,23 @@ private:
     // below 0x20 (an error in a string), a byte the UTF-8 check refuses, or the end of the text.
     // With the check on, whole valid sequences are plain.
     const uint8_t* ScanPlain(const uint8_t* p) const {
+#if defined(__SSE2__)
+        if (!mCheckUtf8) {
+            // Sixteen bytes a step: a quote, a backslash or a byte below 0x20 ends the run.
+            const __m128i quote = _mm_set1_epi8('"');
+            const __m128i backslash = _mm_set1_epi8('\\');
+            const __m128i control = _mm_set1_epi8(0x1F);
+            while (mEnd - p >= 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i special =
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                 _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes));
+                const int found = _mm_movemask_epi8(special);
+                if (found != 0) return p + __builtin_ctz(static_cast<unsigned>(found));
+                p += 16;
+            }
+        }
+#endif
         constexpr uint64_t kOnes = 0x0101010101010101ULL;
         constexpr uint64_t kHigh = 0x8080808080808080ULL;
         for (;;) {
@@ -700,6 +807,61 @@ private:
         }
     }
 
+    // Digits are read eight bytes at a time (the helpers inlined, as the per-token ones above): a byte is a digit when its high half is 3 and
+    // adding 6 leaves it so. A carry out of a byte above 0xF9 only reaches the bytes after it,
+    // which come after the first byte that is not a digit, so the first such byte is exact.
+    static constexpr uint64_t kDigitZeros = 0x3030303030303030ULL;
+    [[gnu::always_inline]] static uint64_t NotDigits(uint64_t word) {
+        constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0ULL;
+        return ((word & kHighHalves) ^ kDigitZeros) | (((word + 0x0606060606060606ULL) & kHighHalves) ^ kDigitZeros);
+    }
+    // The number of digits from p on.
+    [[gnu::always_inline]] size_t DigitRun(const uint8_t* p) const {
+        const uint8_t* q = p;
+        while (mEnd - q >= 8) {
+            uint64_t word;
+            std::memcpy(&word, q, 8);
+            const uint64_t other = NotDigits(word);
+            if (other != 0) return static_cast<size_t>(q - p) + static_cast<size_t>(__builtin_ctzll(other) / 8);
+            q += 8;
+        }
+        while (q != mEnd && static_cast<uint8_t>(*q - '0') < 10) ++q;
+        return static_cast<size_t>(q - p);
+    }
+    // The value of eight digit bytes, the first the most significant.
+    [[gnu::always_inline]] static uint64_t EightDigits(uint64_t word) {
+        word -= kDigitZeros;
+        word = word * 10 + (word >> 8);
+        return (((word & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
+                (((word >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
+               32;
+    }
+    // The value of count (at most 19) digits from p on.
+    [[gnu::always_inline]] uint64_t DigitsValue(const uint8_t* p, size_t count) const {
+        uint64_t value = 0;
+        while (count >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            value = value * 100000000u + EightDigits(word);
+            p += 8;
+            count -= 8;
+        }
+        if (count == 0) return value;
+        if (mEnd - p >= 8) {
+            // The digits moved to the word's top, behind zeros that read as leading zero digits.
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            word = ((word - kDigitZeros) << (8 * (8 - count))) + kDigitZeros;
+            return value * kTens[count] + EightDigits(word);
+        }
+        for (; count; --count, ++p) value = value * 10 + (*p - '0');
+        return value;
+    }
+    static constexpr uint64_t kTens[] = {1,       10,       100,       1000,       10000,      100000,     1000000,
+                                         10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000,
+                                         10000000000000, 100000000000000, 1000000000000000, 10000000000000000,
+                                         100000000000000000, 1000000000000000000, 10000000000000000000ULL};
+
     // p at a number's first byte; leaves it after the number, which must end where a value ends.
     // The digits are summed on the way: an integer of up to 18 digits is that sum, as in the
     // reader's conversion, and a decimal number whose significant digits and power of ten a
@@ -723,9 +885,11 @@ private:
         if (leadingZero) {
             ++q;
         } else if (static_cast<uint8_t>(*q - '0') < 10) {
-            for (; q != end && static_cast<uint8_t>(*q - '0') < 10; ++q) {
-                if (++significant <= 19) mantissa = mantissa * 10 + (*q - '0');
-            }
+            // The first 19 digits are the mantissa; the others only count.
+            const size_t digits = DigitRun(q);
+            mantissa = DigitsValue(q, digits < 19 ? digits : 19);
+            significant = static_cast<int32_t>(digits);
+            q += digits;
         } else {
             return false;
         }
@@ -733,14 +897,18 @@ private:
         bool fraction = false;
         if (q != end && *q == '.') {
             fraction = true;
-            for (++q; q != end && static_cast<uint8_t>(*q - '0') < 10; ++q) {
-                if (significant == 0 && *q == '0') {
-                    --scale;
-                } else if (++significant <= 19) {
-                    mantissa = mantissa * 10 + (*q - '0');
-                    --scale;
-                }
+            ++q;
+            if (significant == 0) {
+                // Zeros before the first significant digit only move the point.
+                for (; q != end && *q == '0'; ++q) --scale;
             }
+            const size_t digits = DigitRun(q);
+            const size_t room = significant < 19 ? static_cast<size_t>(19 - significant) : 0;
+            const size_t taken = digits < room ? digits : room;
+            mantissa = mantissa * kTens[taken] + DigitsValue(q, taken);
+            scale -= static_cast<int32_t>(taken);
+            significant += static_cast<int32_t>(digits);
+            q += digits;
         }
         bool exponent = false;
         if (q != end && (*q == 'e' || *q == 'E')) {
@@ -823,10 +991,12 @@ private:
     std::vector<Frame, kelvstl::allocator<Frame>> mFrames;
     std::vector<JsonDomNode*, kelvstl::allocator<JsonDomNode*>> mElements;
     std::vector<JsonDomCarver::Member, kelvstl::allocator<JsonDomCarver::Member>> mMembers;
-    // The latest string decoded from escapes.
+    // The latest string decoded from escapes, and whether an escape put a zero byte into it.
     ByteStore mValue;
+    bool mValueHasZero = false;
     // The top-level container until the document takes it.
     JsonDomNode* mRoot = nullptr;
+    NameGuess mGuesses[kGuessSlots];
 };
 
 } // namespace

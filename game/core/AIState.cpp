@@ -12,6 +12,7 @@
 #include "runtime/Trace.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -242,17 +243,12 @@ public:
     }
 
     // The entry that holds the position, or -1.
+    // A position has two places, its own and its neighbour's (the hash's lowest bit flipped).
     int32_t Find(const Key& key, const uint64_t* rows) const {
         const int32_t index = static_cast<int32_t>(key.mHash & (kEntries - 1));
-        const Entry& entry = mEntries[index];
-        if (entry.mGeneration != mGeneration || entry.mHash != key.mHash || entry.mKind != key.mKind || entry.mOrientation != key.mOrientation ||
-            entry.mColumn != key.mColumn || entry.mRow != key.mRow || entry.mRowCount != key.mRowCount) {
-            return -1;
-        }
-        for (int32_t r = 0; r < key.mRowCount; ++r) {
-            if (entry.mRows[r] != rows[r]) return -1;
-        }
-        return index;
+        if (Holds(mEntries[index], key, rows)) return index;
+        if (Holds(mEntries[index ^ 1], key, rows)) return index ^ 1;
+        return -1;
     }
     int32_t GetPlacements(int32_t index, PlacementSearch::LockPosition* out) const {
         const Entry& entry = mEntries[index];
@@ -264,9 +260,22 @@ public:
     }
 
     // The entry now holding the position, or -1 when it has too many placements to keep.
+    // A new position takes its own place; what held it moves to the neighbour's, unless that one
+    // is empty, so the latest two positions of a pair of places stay.
     int32_t Store(const Key& key, const uint64_t* rows, const PlacementSearch& search, int32_t count) {
         if (count < 0 || count > kMaxPlacements) return -1;
-        const int32_t index = static_cast<int32_t>(key.mHash & (kEntries - 1));
+        int32_t index = static_cast<int32_t>(key.mHash & (kEntries - 1));
+        if (mEntries[index].mGeneration == mGeneration) {
+            if (mEntries[index ^ 1].mGeneration != mGeneration) {
+                index ^= 1;
+            } else {
+                Entry& moved = mEntries[index ^ 1];
+                const Entry& held = mEntries[index];
+                std::memcpy(static_cast<void*>(&moved), &held, offsetof(Entry, mRows) + sizeof(uint16_t) * held.mRowCount);
+                std::memcpy(moved.mPlacements, held.mPlacements, sizeof(uint16_t) * held.mCount);
+                if (held.mHasValues) std::memcpy(moved.mValues, held.mValues, sizeof(ChildValue) * held.mCount);
+            }
+        }
         Entry& entry = mEntries[index];
         entry.mHash = key.mHash;
         entry.mGeneration = mGeneration;
@@ -301,6 +310,17 @@ public:
     }
 
 private:
+    struct Entry;
+    bool Holds(const Entry& entry, const Key& key, const uint64_t* rows) const {
+        if (entry.mGeneration != mGeneration || entry.mHash != key.mHash || entry.mKind != key.mKind || entry.mOrientation != key.mOrientation ||
+            entry.mColumn != key.mColumn || entry.mRow != key.mRow || entry.mRowCount != key.mRowCount) {
+            return false;
+        }
+        for (int32_t r = 0; r < key.mRowCount; ++r) {
+            if (entry.mRows[r] != rows[r]) return false;
+        }
+        return true;
+    }
     void Zero() {
         std::memset(mEntries, 0, sizeof(Entry) * kEntries);
         mGeneration = 1; // the zeroed entries' 0 is never current

@@ -417,6 +417,25 @@ TEST(JsonDocumentFuzz, EdgesOfTheDirectRouteBuildWhatTheEventsBuild) {
         std::string(JsonReader::kMaxDepth, '[') + std::string(JsonReader::kMaxDepth, ']'),
         std::string(JsonReader::kMaxDepth + 1, '[') + std::string(JsonReader::kMaxDepth + 1, ']'),
         "[\"" + std::string(100000, 'x') + "\\n\"]",
+        // Digit runs about the eight-byte steps and the 19 digits a mantissa holds, and numbers
+        // ending within a step of the text's end.
+        "[1,12345678,123456789,1234567890123456,12345678901234567,1234567890123456789,12345678901234567890]",
+        "[0.12345678,0.123456789,0.0000000012345678,1.234567890123456789,12345678.123456789012,0.00000000000000000001]",
+        "[12345678.9e-3,-0.00001234567e+8,100000000000000000000.5]", "[1234567]", "[0.1234567]", "[12345678]", "[12]",
+        "[-0.5]",
+        // Records of one shape, then names that differ from the guess by their end, a byte, a
+        // prefix, an escape or a zero byte, and the same name in other places.
+        "[{\"Id\":1,\"Name\":2},{\"Id\":1,\"Name\":2},{\"Id\":1,\"Names\":2},{\"Id\":1,\"Nam\":2},"
+        "{\"Id\":1,\"Nbme\":2},{\"Id\":1,\"N\\u0061me\":2},{\"Id\":1,\"Name\\u0000\":2},{\"Id\":1,\"Name\":2},"
+        "{\"Name\":{\"Id\":3,\"Name\":4}},{\"Id\":1,\"Name\":2,\"Name\":5},[{\"Id\":1}],{\"Id\":1,\"Name\":2}]",
+        "[{\"" + std::string(32, 'n') + "\":1,\"" + std::string(33, 'n') + "\":2},{\"" + std::string(32, 'n') + "\":1,\"" +
+            std::string(33, 'n') + "\":2},{\"" + std::string(32, 'n') + "x\":1,\"" + std::string(33, 'n') + "\":2}]",
+        "[{\"a\\\"b\":1,\"\xC3\xA9\":2},{\"a\\\"b\":1,\"\xC3\xA9\":2},{\"a\":1,\"\xC3\xA9\":2,\"\":3},{\"a\":1,\"\":3}]",
+        "{\"k\":{\"a\":1},\"k\":{\"a\":1},\"k\":{\"b\":1}}",
+        // A guess taken without its end, or of a name that was not plain, would read these
+        // faulty texts as documents.
+        "[{\"ab\":1,\"c\":1},{\"abX:2,\"c\":1}]" + std::string(48, ' '),
+        "[{\"a\\\"b\":1},{\"a\"b\":1}]" + std::string(48, ' '),
     };
     for (const std::string& text : texts) {
         for (uint32_t options : {0u, 0xFu, 1u << kOptionControlCharsAsSpace, 1u << kOptionIntegerBaseAuto}) {
