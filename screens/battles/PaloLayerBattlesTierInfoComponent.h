@@ -50,8 +50,8 @@ public:
     static constexpr unsigned int kMsgTopPlayersUpdated = 910;
     static constexpr unsigned int kMsgPictureArrived = 980;
     static constexpr int kFriendPictures = 3;
-    static constexpr const char* kNeededText = "STRID_CORE_TOURNAMENTS_RULE_POWERUPREQUIRED";
-    static constexpr const char* kNeededEnglish = "%s trophies needed";
+    static constexpr const char* kNeededText = "STRID_CORE_BATTLE_TIER_TROPHIESNEEDED";
+    static constexpr const char* kNeededEnglish = "Trophies needed: %s";
     static constexpr const char* kAnimCurrent = "animation_CurrentTier";
     static constexpr const char* kAnimLocked = "animation_Locked";
     static constexpr const char* kAnimDefault = "animation_Default";

@@ -20,6 +20,7 @@
 #include "profile/player/WebLinks.h"
 #include "data/json/JsonUtil.h"
 #include "runtime/Trace.h"
+#include "screens/framework/LoadingTips.h"
 #include "screens/framework/PaloView.h"
 
 #include <cmath>
@@ -37,16 +38,14 @@ kelvstl::string LocalText(const char* id) {
 // The device clock as the tips count it: its low 32 bits, signed.
 int32_t TipClock() { return static_cast<int32_t>(static_cast<uint32_t>(TimeManager::GetDeviceTimeSeconds())); }
 
-constexpr const char* kLoadingTips[] = {
-    "STRID_CORE_LOADINGTIP_BACKGROUNDCYCLE", "STRID_CORE_LOADINGTIP_BONUSGAME",       "STRID_CORE_LOADINGTIP_DRAGMODE",
-    "STRID_CORE_LOADINGTIP_ENDFRENZY",       "STRID_CORE_LOADINGTIP_ENTERFRENZY",     "STRID_CORE_LOADINGTIP_FINISHERSCORE",
-    "STRID_CORE_LOADINGTIP_FRENZYMODE",      "STRID_CORE_LOADINGTIP_LEADERBOARDRESET", "STRID_CORE_LOADINGTIP_POWERUPACTIVATE",
-    "STRID_CORE_LOADINGTIP_POWERUPTIMEUP",   "STRID_CORE_LOADINGTIP_SCORECOINS",      "STRID_CORE_LOADINGTIP_STACKHIGH",
-    "STRID_CORE_LOADINGTIP_RIVORICLEAR"};
-constexpr int32_t kLoadingTipCount = static_cast<int32_t>(std::size(kLoadingTips));
-constexpr int32_t kBattleLoadingTipCount = 11;
+// The tip of the list the clock's second picks; none for seconds whose low 32 bits read negative.
+template <size_t Count>
+kelvstl::string TipOf(const char* const (&tips)[Count]) {
+    const int32_t index = TipClock() % static_cast<int32_t>(Count);
+    return index < 0 ? kelvstl::string() : kelvstl::string(tips[index]);
+}
+
 constexpr int32_t kWrapTipCount = 5;
-constexpr int32_t kFunMessageCount = 6;
 
 constexpr float kDegreesPerRadian = 57.29578f;
 
@@ -85,26 +84,15 @@ kelvstl::string FormatMultiplier(int32_t value) {
 
 // ---- Tips -------------------------------------------------------------------------------------
 
-kelvstl::string GetLoadingTip() {
-    const int32_t index = TipClock() % kLoadingTipCount;
-    return index < 0 ? kelvstl::string() : kelvstl::string(kLoadingTips[index]);
-}
+kelvstl::string GetLoadingTip() { return TipOf(LoadingTips::kGameTips); }
 
-kelvstl::string GetBattleLoadingTip() {
-    const int32_t index = TipClock() % kBattleLoadingTipCount;
-    if (index < 0) return kelvstl::string();
-    kelvstl::string id;
-    id.sprintf("STRID_CORE_BATTLE_LOADINGTIP%02d", index + 1);
-    return id;
-}
+kelvstl::string GetBattleLoadingTip() { return TipOf(LoadingTips::kBattleTips); }
 
 kelvstl::string GetDailyChallengeWrapTip() {
     return kelvstl::string("STRID_CORE_DAILYCHALLENGE_WRAPSCREEN_TIP") + FormatNumberWithSeparator(std::rand() % kWrapTipCount + 1, 1);
 }
 
-kelvstl::string GetDownloadFunMessage() {
-    return kelvstl::string("STRID_CORE_DLC_FUNMESSAGE") + FormatNumberWithSeparator(TipClock() % kFunMessageCount + 1, 1);
-}
+kelvstl::string GetDownloadFunMessage() { return TipOf(LoadingTips::kDownloadFunMessages); }
 
 // ---- Scene-graph utilities --------------------------------------------------------------------
 

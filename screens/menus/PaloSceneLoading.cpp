@@ -10,6 +10,7 @@
 #include "palo/widgets/LoadingBar.h"
 #include "palo/widgets/Text.h"
 #include "screens/framework/IPaloLoadingPanel.h"
+#include "screens/framework/LoadingTips.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
@@ -171,12 +172,12 @@ void PaloSceneLoading::ResetProgress() {
 bool PaloSceneLoading::ChooseTutorialTip() {
     const char* tip = nullptr;
     if (!IsUnlocked(kUnlockWelcomeDone)) {
-        if (mIntoGame) tip = "STRID_CORE_FTUE_LOADING1";
+        if (mIntoGame) tip = LoadingTips::kIntoFirstGameTip;
     } else if (!IsUnlocked(kUnlockLaterTutorialStep)) {
-        if (mFromGame) tip = "STRID_CORE_FTUE_LOADING2";
-        else if (mIntoGame) tip = "STRID_CORE_FTUE_LOADING3";
+        if (mFromGame) tip = LoadingTips::kFromTutorialGameTip;
+        else if (mIntoGame) tip = LoadingTips::kIntoTutorialGameTip;
     } else if (!IsUnlocked(kUnlockLeaderboardShown) && mFromGame) {
-        tip = "STRID_CORE_FTUE_LOADING4";
+        tip = LoadingTips::kBeforeLeaderboardTip;
     }
     if (!tip) return false;
     SetText(mTextDescription, tip, false);
@@ -209,7 +210,7 @@ void PaloSceneLoading::AttachToScene() {
     if (!mTutorialTipShown) {
         SetText(mTextDescription, mode == kModeBattles ? PaloSceneHelpers::GetBattleLoadingTip() : PaloSceneHelpers::GetLoadingTip(), false);
     }
-    SetText(mTextTitle, mode == kModeNone ? "STRID_CORE_DLC_FUNMESSAGE1" : "STRID_CORE_GENERIC_DIDYOUKNOW", false);
+    SetText(mTextTitle, mode == kModeNone ? LoadingTips::kDownloadTitle : LoadingTips::kTipTitle, false);
 }
 
 void PaloSceneLoading::PlayInAnimation() {
@@ -331,7 +332,7 @@ void PaloSceneLoading::ShowDownloadError(void* failure) {
 void PaloSceneLoading::GiveUpDownloads() {
     // Loading goes on with the content at hand; the downloads wait for the next start.
     mRetryCountdownActive = false;
-    SetText(mTextTitle, "STRID_CORE_GENERIC_DIDYOUKNOW", false);
+    SetText(mTextTitle, LoadingTips::kTipTitle, false);
     Show(mPanelLoading, true);
     Show(mPanelPopUp, false);
     Show(mPanelRetry, false);

@@ -258,7 +258,7 @@ void PaloLayerTournamentsItemView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widg
             OnAction();
         } else if (sender == mRefreshButton && mMode == kModeStandings && mStandingsScene) {
             mStandingsScene->RefreshStandings();
-        } else if (sender == mInfoButton) {
+        } else if (sender == mInfoButton && mEntry) {
             PaloSceneManager::GetInstance()->ShowViewByName(kInfoPopup, mEntry);
         }
     }

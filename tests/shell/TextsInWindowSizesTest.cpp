@@ -24,6 +24,7 @@
 #include "screens/framework/PaloGenericSmallPopup.h"
 #include "screens/framework/PaloPopupAchievementToast.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
+#include "screens/framework/PaloSceneGenericRewardsPopup.h"
 #include "screens/framework/PaloSceneSocialPopup.h"
 #include "screens/framework/ViralPopupManager.h"
 #include "screens/battles/PaloSceneMysteryBoxInfo.h"
@@ -35,6 +36,9 @@
 #include "screens/results/PaloSceneWrapGoldRush.h"
 #include "screens/results/PaloSceneResetLeaderboardPopUp.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
+#include "screens/tournaments/PaloSceneTournamentClaimSharePopup.h"
+#include "screens/tournaments/PaloSceneTournamentInfoPopupView.h"
+#include "screens/tournaments/PaloLayerTournamentsItemView.h"
 #include "screens/tournaments/PaloSceneTournamentTieBreakerPopupView.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneFTUE.h"
@@ -42,6 +46,7 @@
 #include "screens/tournaments/PaloSceneTournamentWrapScreen.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/Tournament.h"
+#include "profile/player/PaloGenericRewardInfo.h"
 #include "profile/player/TournamentEntry.h"
 #include "profile/player/TournamentStatus.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -60,6 +65,7 @@
 #include "screens/store/PaloLayerStoreCoinsView.h"
 #include "screens/store/PaloLayerStoreLobby.h"
 #include "sdk/core/VantaBaseCore.h"
+#include "services/social/FacebookManager.h"
 #include "sdk/store/VantaStoreProvider.h"
 #include "screens/hud/PaloSceneGame.h"
 #include "screens/results/PaloSceneLevelUp.h"
@@ -68,6 +74,7 @@
 #include "shell/GameApplication.h"
 #include "shell/GstGamePlayState.h"
 #include "shell/StoreSandboxFlow.h"
+#include "support/SceneTextFit.h"
 #include "support/SourceTree.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "game/powerups/FervoHelper.h"
@@ -81,9 +88,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -226,6 +235,52 @@ bool IsCodeWord(const std::string& text) {
     return underscore && text.size() > 3;
 }
 
+// The stand-ins the scene files give the labels the code fills, by label name: those that read
+// as English in another language (a tournament's "Title", a timer's "0m 0s", a prize's
+// "10,000" with the English grouping). One still shown is a view opened without its data.
+const std::map<std::string, std::set<std::string>>& SceneStandIns() {
+    static const std::map<std::string, std::set<std::string>> standIns = [] {
+        std::map<std::string, std::set<std::string>> found;
+        const std::regex english("[A-Za-z].*[A-Za-z]|[0-9],[0-9]{3}");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(TestSupport::SourceDir() + "/tools/assetgen/scenes")) {
+            if (entry.path().extension() != ".xml") continue;
+            for (const TestSupport::SceneTextFit::SceneLabel& label : TestSupport::SceneTextFit::LabelsOf(entry.path(), true)) {
+                if (label.key.rfind("STRID_", 0) != 0 && std::regex_search(label.key, english)) found[label.name].insert(label.key);
+            }
+        }
+        return found;
+    }();
+    return standIns;
+}
+
+// The language's texts as patterns of what they show: a template's conversions ("%s", "%d",
+// "%02d") stand for anything the code puts in.
+const std::vector<std::regex>& TablePatterns(int32_t language) {
+    static std::map<int32_t, std::vector<std::regex>> patterns;
+    auto found = patterns.find(language);
+    if (found != patterns.end()) return found->second;
+    std::vector<std::regex> made;
+    const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    const std::regex conversion(R"(%(0[0-9])?[sd])");
+    for (const auto& [id, text] : LanguageTable(language)) {
+        if (text.find('%') == std::string::npos) continue;
+        const std::string escaped = std::regex_replace(text, special, R"(\$&)");
+        made.emplace_back(std::regex_replace(escaped, conversion, ".*"));
+    }
+    return patterns.emplace(language, std::move(made)).first->second;
+}
+
+// The label shows its scene's stand-in, which no text of the language's table gives (as it
+// stands, or as a template filled).
+bool ShowsStandIn(const std::string& path, const std::string& text, int32_t language) {
+    const auto standIns = SceneStandIns().find(path.substr(path.rfind('/') + 1));
+    if (standIns == SceneStandIns().end() || !standIns->second.count(text)) return false;
+    const std::map<std::string, std::string>& table = LanguageTable(language);
+    if (std::any_of(table.begin(), table.end(), [&](const auto& entry) { return entry.second == text; })) return false;
+    const std::vector<std::regex>& patterns = TablePatterns(language);
+    return std::none_of(patterns.begin(), patterns.end(), [&](const std::regex& pattern) { return std::regex_match(text, pattern); });
+}
+
 // A label that names a player: what it shows comes from the player's or a rival's data, not
 // from a table.
 bool IsPlayersName(const std::string& path) {
@@ -329,6 +384,7 @@ protected:
             if (text.scale < kUnseenTextScale) continue;
             EXPECT_FALSE(IsCodeWord(text.text)) << label << " shows a code word";
             if (mLanguage != Zazi::RivoriApp::kLanguageEnglish && !IsPlayersName(text.name)) {
+                EXPECT_FALSE(ShowsStandIn(text.name, text.text, mLanguage)) << label << " is its scene's stand-in, shown without the view's data";
                 const auto english = EnglishIds().find(text.text);
                 if (english != EnglishIds().end()) {
                     bool own = false;
@@ -482,7 +538,8 @@ protected:
     }
 
     // The tournament the game server lists, entered as its card enters it.
-    static void EnterTournament() {
+    // The local cup, entered as its card's play button enters it; its lobby entry.
+    static Zazi::RivoriApp::TournamentEntry* EnterTournament() {
         using namespace Zazi::RivoriApp;
         const std::string end = std::to_string((TimeManager::GetCurrentTimeSeconds() + 172800) * 1000);
         const std::string json =
@@ -496,9 +553,32 @@ protected:
         GoalManager::GetInstance()->UpdateTournaments();
         StatsManager* stats = StatsManager::GetInstance();
         stats->BuildTournamentEntries();
+        TournamentEntry* entered = nullptr;
         for (TournamentEntry* entry : stats->GetTournamentEntries()) {
-            if (entry->mStatus && entry->mStatus->mTournament && entry->mStatus->mTournament->mTournamentId == 7001) stats->SelectTournamentEntry(entry);
+            if (entry->mStatus && entry->mStatus->mTournament && entry->mStatus->mTournament->mTournamentId == 7001) entered = entry;
         }
+        if (entered) stats->SelectTournamentEntry(entered);
+        return entered;
+    }
+    // The local cup entered and played to that standing among 40 players, running still or ended
+    // an hour ago, its entry filled again from its status as the standings' answer fills it.
+    static Zazi::RivoriApp::TournamentEntry* PlayTournamentTo(int32_t standing, bool ended) {
+        using namespace Zazi::RivoriApp;
+        TournamentEntry* entry = EnterTournament();
+        Tournament* cup = entry && entry->mStatus ? entry->mStatus->mTournament : nullptr;
+        if (!cup) return nullptr;
+        cup->mStanding = standing;
+        cup->mTotalPlayers = 40;
+        if (ended) cup->mEndTime = TimeManager::GetServerTime() - 3600;
+        entry->Refresh();
+        return entry;
+    }
+    static Zazi::RivoriApp::TournamentEntry* EndTournamentAt(int32_t standing) { return PlayTournamentTo(standing, true); }
+
+    // The screen entered as the player enters it: a tournament's standings from its card, the
+    // player third in it.
+    static void PrepareAsItsCallerDoes(const std::string& name) {
+        if (name == Zazi::RivoriApp::PaloLayerTournamentsItemView::kStandingsView) PlayTournamentTo(3, false);
     }
     static constexpr const char* kPowerUpInfo = "PopUp_PowerUpInfo";
 
@@ -553,6 +633,26 @@ protected:
             UserProfile::GetInstance()->SetSPLeaderboardReset(true);
             SinglePlayerLeaderboardManager::GetInstance()->ReloadFromStoredResponse();
             if (!Scenes()->IsViewOpen(kelvstl::string(name.c_str()))) Scenes()->ShowViewByName(kelvstl::string(name.c_str()), nullptr);
+            return;
+        } else if (name == PaloSceneTournamentInfoPopupView::kViewName) {
+            // A tournament's rules and prizes, as its card's information button hands it its
+            // lobby entry. Without one the popup shows its scene's stand-ins, no text of the game.
+            record = EnterTournament();
+            if (!record) return;
+        } else if (name == PaloSceneTournamentClaimSharePopup::kViewName) {
+            // The prize of a tournament the player ended second in, as its standings hand their
+            // entry to the claim.
+            TournamentEntry* entry = EndTournamentAt(2);
+            if (!entry) return;
+            record = entry;
+        } else if (name == PaloSceneGenericRewardsPopup::kViewName) {
+            // Gifts a friend sent, as the social rewards' answer hands them to the popups.
+            SocialRewardItem coins;
+            coins.mKind = PaloGenericRewardInfo::kKindCoins;
+            coins.mAmount = 2500;
+            coins.mTitle = GetLocalizedText("STRID_CORE_SOCIALREWARD_TITLE");
+            coins.mDescription = GetLocalizedText("STRID_CORE_GIFT_CLAIMED");
+            FervoPopUpManager::GetInstance()->ShowRewards({coins});
             return;
         } else if (name == PaloSceneTournamentTieBreakerPopupView::kViewName) {
             // The standings after a game that tied a rival's score, as their answer fills the
@@ -710,6 +810,7 @@ protected:
                 const std::string where = view.name + "-" + std::to_string(language) + "-" + size;
                 SCOPED_TRACE(where);
                 if (!view.popup) {
+                    PrepareAsItsCallerDoes(view.name);
                     PostView(PaloSceneManager::kMsgChangeScene, view.name.c_str());
                     // A screen the player cannot reach yet sends him elsewhere: nothing of it is shown.
                     FramesUntil([&] { return Scenes()->GetCurrentSceneName() == view.name.c_str() && !Scenes()->IsTransitionBusy(); }, kSettleGameMs);

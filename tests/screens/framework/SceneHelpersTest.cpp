@@ -78,6 +78,7 @@ TEST_F(SceneHelpersClockTest, TipsFollowTheDeviceSecond) {
     mClock.mUnixSeconds = 0x80000001LL;
     EXPECT_EQ(Helpers::GetLoadingTip(), "");
     EXPECT_EQ(Helpers::GetBattleLoadingTip(), "");
+    EXPECT_EQ(Helpers::GetDownloadFunMessage(), "");
     const std::string wrap = Helpers::GetDailyChallengeWrapTip().c_str();
     ASSERT_EQ(wrap.size(), std::string("STRID_CORE_DAILYCHALLENGE_WRAPSCREEN_TIP").size() + 1);
     EXPECT_GE(wrap.back(), '1');
