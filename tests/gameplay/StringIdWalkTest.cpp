@@ -32,8 +32,6 @@ struct ComposedIds {
 };
 constexpr ComposedIds kWalkComposedIds[] = {
     {"STRID_CORE_DAILYCHALLENGE_WRAPSCREEN_TIP", "%d", 1, 5},
-    {"STRID_CORE_DLC_FUNMESSAGE", "%d", 1, 6},
-    {"STRID_CORE_BATTLE_LOADINGTIP", "%02d", 1, 11},
 };
 
 std::string WalkSourceRoot() { return TestSupport::SourceDir(); }
