@@ -60,10 +60,13 @@ BattlesBotBattleFlow::BattlesBotBattleFlow() {
     AddScript(kLobbyScreen, kNone, kGame, [] {
         if (!Steps::IsUnlocked(BattlesCoverflowFlow::kUnlockAnnounced)) Steps::AddUnlock(BattlesCoverflowFlow::kUnlockAnnounced);
     });
-    AddScriptSetTouch(kLobbyScreen, false);
     AddScriptSuppressPopups(kLobbyScreen, true);
     AddScriptWithDelay(kLobbyScreen, PaloSceneBattlesLobby::kMsgCurrentBattles, kGame, kSettle,
                        [] { Steps::ShowText(kBotBattleText); });
+    // The touches are the text's from when it shows, not from the lobby's opening: taken while the
+    // list is still on its way, a click on the back button would fall on an overlay that shows
+    // nothing and waits for nothing, and do nothing.
+    AddScriptSetTouch(kLobbyScreen, false);
     AddScriptWithDelay(kLobbyScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
         if (!Steps::Overlay()) return;
         PaloSceneBattlesLobby* lobby = OpenLobby();

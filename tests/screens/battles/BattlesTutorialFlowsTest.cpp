@@ -156,7 +156,7 @@ TEST_F(BattlesTutorialFlowsTest, TheBotBattleIsLiftedWithTheBackButtonAndThePowe
     BattlesBotBattleFlow* flow = StartOn<BattlesBotBattleFlow>(kLobby);
     EXPECT_TRUE(Player()->IsUnlocked(BattlesCoverflowFlow::kUnlockAnnounced)) << "step 1: the menu's announcement is never shown";
     EXPECT_TRUE(mScenes->ArePopupsBlocked());
-    ASSERT_EQ(StepOn(kLobby), 4) << "waiting for the running battles";
+    ASSERT_EQ(StepOn(kLobby), 3) << "waiting for the running battles";
     ReplyBattles(true);
     ASSERT_TRUE(TickUntil([&] { return StepOn(kLobby) == 5; }, 40));
     EXPECT_EQ(PopupText(), English(BattlesBotBattleFlow::kBotBattleText));
@@ -203,6 +203,22 @@ TEST_F(BattlesTutorialFlowsTest, TheBackKeyInTheLobbyLeavesItAndEndsTheTutorial)
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }, 400)) << "the back key leaves the lobby";
     EXPECT_EQ(mDriver.GetFlow(), nullptr) << "and the tutorial with it";
     EXPECT_FALSE(TutorialFlowDriver::Overlay()->isVisible());
+    EXPECT_FALSE(mScenes->ArePopupsBlocked());
+}
+
+// The lobby's list is on its way and no text shows yet: the screen is the player's, and its back
+// button (which sends the back request) leaves it at once, ending the tutorial with it.
+TEST_F(BattlesTutorialFlowsTest, TheBackButtonLeavesTheLobbyBeforeItsListHasCome) {
+    mScenes->ChangeScene(kMenu, false);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }));
+    StartOn<BattlesBotBattleFlow>(kLobby);
+    ASSERT_NE(mDriver.GetFlow(), nullptr);
+    EXPECT_TRUE(PopupText() == "<none>" || !Overlay()->mPopup->IsShowing()) << "no text yet";
+    EXPECT_FALSE(Overlay()->isTouchEnabled()) << "no overlay stands between the player and the lobby";
+    EXPECT_TRUE(Lobby()->IsTouchAllowed());
+    Game()->MessageSend(PaloSceneManager::kMsgBackKey);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }, 400)) << "one press leaves the lobby";
+    EXPECT_EQ(mDriver.GetFlow(), nullptr);
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
 }
 
