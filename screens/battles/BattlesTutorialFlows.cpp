@@ -147,10 +147,12 @@ BattlesFindOpponentsFlow::BattlesFindOpponentsFlow() {
 
 BattlesLeaderboardFlow::BattlesLeaderboardFlow() {
     AddScript(kLeaderboardScreen, kNone, kGame, [] { Steps::Report(kStepLeaderboard, kNoAction); });
-    AddScriptSetTouch(kLeaderboardScreen, false);
     AddScriptSuppressPopups(kLeaderboardScreen, true);
     AddScriptWithDelay(kLeaderboardScreen, BattleLeaderBoardManager::kMsgTierListReplaced, kGame, kSettle,
                        [] { Steps::ShowText(kTopText); });
+    // As in the lobby: the touches are the text's from when it shows, not while the board is on
+    // its way.
+    AddScriptSetTouch(kLeaderboardScreen, false);
     AddScriptWithDelay(kLeaderboardScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
         if (!Steps::Overlay()) return;
         Steps::HideText();

@@ -295,7 +295,8 @@ TEST_F(BattlesTutorialFlowsTest, TheLeaderboardIsExplainedThenTheTierInformation
     BattleLeaderBoardManager::GetInstance()->Init();
     StartOn<BattlesLeaderboardFlow>(kBoard);
     EXPECT_EQ(FtueEvents(), std::vector<std::string>{TutorialFlowDriver::FtueLine(27, 0)});
-    ASSERT_EQ(StepOn(kBoard), 4) << "waiting for the tier board's data";
+    ASSERT_EQ(StepOn(kBoard), 3) << "waiting for the tier board's data";
+    EXPECT_FALSE(Overlay()->isTouchEnabled()) << "the board and its back button are the player's while its data is on its way";
     const std::string reply = R"({"leaderboardType":"TIER","topRankings":50,"surroundRange":5,"leaderboardRecords":[)"
                               R"({"rivoriId":"42","trophies":20,"tier":"BRONZE-2","rank":1,"userName":"Ana"}]})";
     Zazi::GameFoundation::JsonUtil::JsonDocument document;
