@@ -222,18 +222,27 @@ TEST_F(BattlesTutorialFlowsTest, TheBackButtonLeavesTheLobbyBeforeItsListHasCome
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
 }
 
-TEST_F(BattlesTutorialFlowsTest, WithoutABotBattleTheTextGoesAndTheLobbyIsGivenBack) {
-    StartOn<BattlesBotBattleFlow>(kLobby);
-    ReplyBattles(false);
-    ASSERT_TRUE(TickUntil([&] { return StepOn(kLobby) == 5; }, 40));
-    Touch();
-    EXPECT_FALSE(Player()->IsUnlocked(BattlesBotBattleFlow::kUnlockBotBattlePointed));
-    EXPECT_TRUE(TickUntil([&] { return !Overlay()->mPopup->IsShowing(); }, 40)) << "no rival waits: the text goes";
-    EXPECT_EQ(Controller()->GetAdoptedCount(), 0);
-    EXPECT_FALSE(mScenes->ArePopupsBlocked());
-    EXPECT_FALSE(Overlay()->isTouchEnabled());
-    EXPECT_FALSE(Controller()->isVisible()) << "no dimmed scrim is left to take the lobby's taps";
-    EXPECT_EQ(StepOn(kLobby), 10);
+// No battle against the tutorial bot in the list: no text says a rival waits, on this opening of
+// the lobby or the next, and nothing takes the lobby's taps.
+TEST_F(BattlesTutorialFlowsTest, WithoutABotBattleNoRivalIsAnnouncedAndTheLobbyIsThePlayers) {
+    mScenes->ChangeScene(kMenu, false);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }));
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        StartOn<BattlesBotBattleFlow>(kLobby);
+        ReplyBattles(false);
+        Tick(40);
+        EXPECT_FALSE(Overlay()->mPopup && Overlay()->mPopup->IsShowing()) << "no text";
+        EXPECT_FALSE(Player()->IsUnlocked(BattlesBotBattleFlow::kUnlockBotBattlePointed));
+        EXPECT_EQ(mDriver.GetFlow(), nullptr) << "the flow gave up";
+        EXPECT_FALSE(mScenes->ArePopupsBlocked());
+        EXPECT_FALSE(Overlay()->isTouchEnabled());
+        EXPECT_TRUE(Lobby()->IsTouchAllowed());
+        EXPECT_FALSE(Controller()->isVisible()) << "no dimmed scrim is left to take the lobby's taps";
+        mDriver.End();
+        mScenes->ChangeScene(kMenu, false);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }));
+    }
 }
 
 // ---- Finding opponents ---------------------------------------------------------------------------
