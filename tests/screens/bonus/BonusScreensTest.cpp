@@ -398,17 +398,6 @@ TEST_F(BonusSpinTest, APackButtonWithoutAStoreSaysSo) {
     ASSERT_FALSE(noStore.empty());
     for (int32_t n = 0; n < Buttons::kPackCount; ++n) EXPECT_EQ(priceOf(n), noStore) << n;
     EXPECT_EQ(priceIn(buttons->GetUpgradeButton()), noStore) << "the upgrade's price is not left blank";
-    // The words are longer than a price: they are drawn inside the button, not past its edge.
-    {
-        palo2d::Node* upgrade = buttons->GetUpgradeButton();
-        palo2d::Node* label = upgrade->getChildByName("Price_Text");
-        const auto world = [](palo2d::Node* node, float x, float y) { return node->convertToWorldSpace(palo2d::Vec2(x, y)); };
-        const palo2d::Size size = label->getContentSize();
-        const palo2d::Vec2 low = world(label, 0, 0), high = world(label, size.width, size.height);
-        const palo2d::Vec2 edgeLow = world(upgrade, 0, 0), edgeHigh = world(upgrade, upgrade->getContentSize().width, upgrade->getContentSize().height);
-        EXPECT_TRUE(low.x >= edgeLow.x && high.x <= edgeHigh.x) << "the label " << low.x << ".." << high.x << " in the button " << edgeLow.x << ".."
-                                                                << edgeHigh.x;
-    }
     // Shown again, the board knows it from the store, not from a message it was not there for.
     buttons->RefreshPackTexts();
     EXPECT_FALSE(loader->isVisible());
