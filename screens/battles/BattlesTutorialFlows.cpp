@@ -60,10 +60,21 @@ BattlesBotBattleFlow::BattlesBotBattleFlow() {
     AddScript(kLobbyScreen, kNone, kGame, [] {
         if (!Steps::IsUnlocked(BattlesCoverflowFlow::kUnlockAnnounced)) Steps::AddUnlock(BattlesCoverflowFlow::kUnlockAnnounced);
     });
-    AddScriptSetTouch(kLobbyScreen, false);
     AddScriptSuppressPopups(kLobbyScreen, true);
-    AddScriptWithDelay(kLobbyScreen, PaloSceneBattlesLobby::kMsgCurrentBattles, kGame, kSettle,
-                       [] { Steps::ShowText(kBotBattleText); });
+    AddScriptWithDelay(kLobbyScreen, PaloSceneBattlesLobby::kMsgCurrentBattles, kGame, kSettle, [] {
+        // The text speaks of a rival waiting: with no battle against the tutorial bot in the list
+        // it would say what is not so, and, as the flow starts again on every opening of the lobby
+        // until a first battle is played, take the first tap of every visit. It is not shown, and
+        // the lobby is the player's.
+        PaloSceneBattlesLobby* lobby = OpenLobby();
+        PaloLayerBattlesLobbyMain* list = lobby ? lobby->GetMainLayer() : nullptr;
+        if (!list || !list->FindFtueBotRow()) return Steps::EndRunningFlow();
+        Steps::ShowText(kBotBattleText);
+    });
+    // The touches are the text's from when it shows, not from the lobby's opening: taken while the
+    // list is still on its way, a click on the back button would fall on an overlay that shows
+    // nothing and waits for nothing, and do nothing.
+    AddScriptSetTouch(kLobbyScreen, false);
     AddScriptWithDelay(kLobbyScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
         if (!Steps::Overlay()) return;
         PaloSceneBattlesLobby* lobby = OpenLobby();
@@ -144,10 +155,12 @@ BattlesFindOpponentsFlow::BattlesFindOpponentsFlow() {
 
 BattlesLeaderboardFlow::BattlesLeaderboardFlow() {
     AddScript(kLeaderboardScreen, kNone, kGame, [] { Steps::Report(kStepLeaderboard, kNoAction); });
-    AddScriptSetTouch(kLeaderboardScreen, false);
     AddScriptSuppressPopups(kLeaderboardScreen, true);
     AddScriptWithDelay(kLeaderboardScreen, BattleLeaderBoardManager::kMsgTierListReplaced, kGame, kSettle,
                        [] { Steps::ShowText(kTopText); });
+    // As in the lobby: the touches are the text's from when it shows, not while the board is on
+    // its way.
+    AddScriptSetTouch(kLeaderboardScreen, false);
     AddScriptWithDelay(kLeaderboardScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
         if (!Steps::Overlay()) return;
         Steps::HideText();

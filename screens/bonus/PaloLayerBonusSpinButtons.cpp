@@ -411,7 +411,8 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
             if (mUpgradeLoader) mUpgradeLoader->Hide();
         } else {
             waitForPacks = true;
-            SetChildText(mUpgradeButton, "Price_Text", "", true, kNormalSceneFile);
+            SetChildText(mUpgradeButton, "Price_Text", storeUnreachable ? GetLocalizedText(kTextNoStore) : kelvstl::string(), true,
+                         kNormalSceneFile);
             if (mUpgradeLoader) {
                 if (storeUnreachable) mUpgradeLoader->Hide();
                 else mUpgradeLoader->Show();

@@ -534,26 +534,27 @@ void PaloSceneSplashView::PlayAsGuest() {
 
 void PaloSceneSplashView::ShowNetworkErrorPopup(const char* text, const char* header) {
     if (mState != kLogin && mState != kWelcome) return;
+    // The popup's cross closes it without an answer: the welcome is given back before it opens,
+    // so that no way of closing it leaves Log in and Play switched off under a turning loader.
+    OnErrorPopupButton(kSplashDismissIntention);
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     if (scenes->IsViewOpen(kelvstl::string(PaloSceneGenericPopup::kViewName))) return;
     mErrorPopupPending = false;
     PaloGenericPopUpInfo* info = PaloGenericPopUpInfo::Create();
     if (!info) return;
-    // A login on a system without a social network has nothing to retry: the popup says so, with
-    // one button that leaves the player where he was.
+    // A login on a system without a social network has nothing to retry: the popup says so, and
+    // its one button, the cross, leaves the player where he was.
     const bool nothingToReach = !SocialNetworkAvailable();
     info->SetHeader(nothingToReach ? "STRID_CORE_LOGIN_SOCIAL" : header, false);
     info->SetContent(nothingToReach ? "STRID_CORE_LOGIN_NOSOCIALNETWORK" : text, false);
-    if (PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create()) {
-        if (nothingToReach) {
-            buttons->SetYesButton("STRID_CORE_GENERIC_OK", false, kSplashDismissIntention);
-        } else {
+    if (!nothingToReach) {
+        if (PaloGenericPopUpButtonInfo* buttons = PaloGenericPopUpButtonInfo::Create()) {
             buttons->SetYesButton("STRID_CORE_TOURNAMENTS_RETRY", false, kSplashRetryIntention);
             buttons->SetNoButton("STRID_CORE_GENERIC_CANCEL", false, kSplashDismissIntention);
+            info->SetButtonInfo(buttons);
         }
-        info->SetButtonInfo(buttons);
+        info->mCallback = [this](kelvstl::string intention) { OnErrorPopupButton(intention); };
     }
-    info->mCallback = [this](kelvstl::string intention) { OnErrorPopupButton(intention); };
     scenes->ShowViewByName(kelvstl::string(PaloSceneGenericPopup::kViewName), info);
 }
 

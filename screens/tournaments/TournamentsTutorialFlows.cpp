@@ -41,13 +41,15 @@ TournamentsFlow::TournamentsFlow() {
         if (!Steps::IsUnlocked(TournamentsCoverflowFlow::kUnlockAnnounced)) Steps::AddUnlock(TournamentsCoverflowFlow::kUnlockAnnounced);
         Steps::Report(kStepEntered, kNoAction);
     });
-    AddScriptSetTouch(kTournamentsScreen, false);
     AddScriptSuppressPopups(kTournamentsScreen, true);
     AddScript(kTournamentsScreen, PaloSceneTournamentsView::kMsgTournamentsRebuilt, kGame, [] {
         if (!Steps::Overlay()) return;
         Steps::AddUnlock(kUnlockExplained);
         Steps::ShowText(kInfoText);
     });
+    // The touches are the text's from when it shows: while the list is on its way from the game
+    // server the screen and its back button stay the player's.
+    AddScriptSetTouch(kTournamentsScreen, false);
     AddScriptWithDelay(kTournamentsScreen, kNone, kGame, MenuFTUEScript::kUntilTouched, [] {
         Steps::Report(kStepExplained, kNoAction);
         Steps::HideText();

@@ -440,7 +440,7 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
 // overlay holds its taps, and a row's PLAY leads to the power-up selection.
 class LocalWorldLobbyTutorialInWindowTest : public LocalWorldInWindowTest {};
 
-TEST_P(LocalWorldLobbyTutorialInWindowTest, WithoutTheNamedBotsBattleTheFirstBattleTutorialGivesTheLobbyBack) {
+TEST_P(LocalWorldLobbyTutorialInWindowTest, WithoutTheNamedBotsBattleTheFirstBattleTutorialSaysNothingAndGivesTheLobbyBack) {
     NetworkUserProfile* player = Player();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return player->GetRivoriId() == kWorldPlayer && TrophiesOf(player) == 100; }))
         << "signed in as the world's player";
@@ -452,16 +452,15 @@ TEST_P(LocalWorldLobbyTutorialInWindowTest, WithoutTheNamedBotsBattleTheFirstBat
         PaloSceneBattlesLobby::kViewName, 10, [] { return Zazi::RivoriApp::Scripting::FTUERuleAnswer::kStart; });
     ASSERT_NE(OpenTheLobby(), nullptr);
     auto* overlay = ViewNode<Zazi::RivoriApp::PaloSceneFTUE>("FTUE");
-    ASSERT_TRUE(FramesUntil([&] { return overlay && overlay->mPopup && overlay->mPopup->IsShowing(); }, 20000))
-        << "the tutorial says a rival waits";
-    Pump(30);
-    Shot("lobby-tutorial-1-text.png", ShellTest::kLobbyPurple);
-    ClickDrawn(Lobby()->getChildByName("ProjectNode_LobbyMain"));
-    EXPECT_TRUE(FramesUntil([&] { return !overlay->mPopup->IsShowing(); }, 10000)) << "a tap reads the text away";
+    // The world's list holds no battle against the tutorial bot: once it is in, past the step's
+    // settling time, no text says a rival waits, and the tutorial has let the lobby go.
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return RowOf(Lobby(), "w-pip") != nullptr; })) << "the world's battles are listed";
     Pump(90);
-    Shot("lobby-tutorial-2-after.png", ShellTest::kLobbyPurple);
-    EXPECT_FALSE(overlay->mMenuController && overlay->mMenuController->isVisible()) << "no dimmed scrim is left over the lobby";
-    ASSERT_NE(RowOf(Lobby(), "w-pip"), nullptr);
+    Shot("lobby-tutorial-1-no-text.png", ShellTest::kLobbyPurple);
+    EXPECT_FALSE(overlay && overlay->mPopup && overlay->mPopup->IsShowing()) << "no rival is announced";
+    EXPECT_EQ(Zazi::RivoriApp::Scripting::FTUEManager::Get().GetCurrentFlow(), nullptr);
+    EXPECT_FALSE(overlay && overlay->mMenuController && overlay->mMenuController->isVisible()) << "no dimmed scrim is left over the lobby";
+    // The first click is the player's: the row's PLAY opens the power-up selection.
     ClickDrawn(RowOf(Lobby(), "w-pip")->getChildByName("Button_Play"));
     EXPECT_TRUE(SettleIn(Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName))
         << "the row's PLAY is the player's: on " << Scenes()->GetCurrentSceneName().c_str();

@@ -156,7 +156,7 @@ TEST_F(BattlesTutorialFlowsTest, TheBotBattleIsLiftedWithTheBackButtonAndThePowe
     BattlesBotBattleFlow* flow = StartOn<BattlesBotBattleFlow>(kLobby);
     EXPECT_TRUE(Player()->IsUnlocked(BattlesCoverflowFlow::kUnlockAnnounced)) << "step 1: the menu's announcement is never shown";
     EXPECT_TRUE(mScenes->ArePopupsBlocked());
-    ASSERT_EQ(StepOn(kLobby), 4) << "waiting for the running battles";
+    ASSERT_EQ(StepOn(kLobby), 3) << "waiting for the running battles";
     ReplyBattles(true);
     ASSERT_TRUE(TickUntil([&] { return StepOn(kLobby) == 5; }, 40));
     EXPECT_EQ(PopupText(), English(BattlesBotBattleFlow::kBotBattleText));
@@ -206,18 +206,43 @@ TEST_F(BattlesTutorialFlowsTest, TheBackKeyInTheLobbyLeavesItAndEndsTheTutorial)
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
 }
 
-TEST_F(BattlesTutorialFlowsTest, WithoutABotBattleTheTextGoesAndTheLobbyIsGivenBack) {
+// The lobby's list is on its way and no text shows yet: the screen is the player's, and its back
+// button (which sends the back request) leaves it at once, ending the tutorial with it.
+TEST_F(BattlesTutorialFlowsTest, TheBackButtonLeavesTheLobbyBeforeItsListHasCome) {
+    mScenes->ChangeScene(kMenu, false);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }));
     StartOn<BattlesBotBattleFlow>(kLobby);
-    ReplyBattles(false);
-    ASSERT_TRUE(TickUntil([&] { return StepOn(kLobby) == 5; }, 40));
-    Touch();
-    EXPECT_FALSE(Player()->IsUnlocked(BattlesBotBattleFlow::kUnlockBotBattlePointed));
-    EXPECT_TRUE(TickUntil([&] { return !Overlay()->mPopup->IsShowing(); }, 40)) << "no rival waits: the text goes";
-    EXPECT_EQ(Controller()->GetAdoptedCount(), 0);
+    ASSERT_NE(mDriver.GetFlow(), nullptr);
+    EXPECT_TRUE(PopupText() == "<none>" || !Overlay()->mPopup->IsShowing()) << "no text yet";
+    EXPECT_FALSE(Overlay()->isTouchEnabled()) << "no overlay stands between the player and the lobby";
+    EXPECT_TRUE(Lobby()->IsTouchAllowed());
+    Game()->MessageSend(PaloSceneManager::kMsgBackKey);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }, 400)) << "one press leaves the lobby";
+    EXPECT_EQ(mDriver.GetFlow(), nullptr);
     EXPECT_FALSE(mScenes->ArePopupsBlocked());
-    EXPECT_FALSE(Overlay()->isTouchEnabled());
-    EXPECT_FALSE(Controller()->isVisible()) << "no dimmed scrim is left to take the lobby's taps";
-    EXPECT_EQ(StepOn(kLobby), 10);
+}
+
+// No battle against the tutorial bot in the list: no text says a rival waits, on this opening of
+// the lobby or the next, and nothing takes the lobby's taps.
+TEST_F(BattlesTutorialFlowsTest, WithoutABotBattleNoRivalIsAnnouncedAndTheLobbyIsThePlayers) {
+    mScenes->ChangeScene(kMenu, false);
+    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }));
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        StartOn<BattlesBotBattleFlow>(kLobby);
+        ReplyBattles(false);
+        Tick(40);
+        EXPECT_FALSE(Overlay()->mPopup && Overlay()->mPopup->IsShowing()) << "no text";
+        EXPECT_FALSE(Player()->IsUnlocked(BattlesBotBattleFlow::kUnlockBotBattlePointed));
+        EXPECT_EQ(mDriver.GetFlow(), nullptr) << "the flow gave up";
+        EXPECT_FALSE(mScenes->ArePopupsBlocked());
+        EXPECT_FALSE(Overlay()->isTouchEnabled());
+        EXPECT_TRUE(Lobby()->IsTouchAllowed());
+        EXPECT_FALSE(Controller()->isVisible()) << "no dimmed scrim is left to take the lobby's taps";
+        mDriver.End();
+        mScenes->ChangeScene(kMenu, false);
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kMenu; }));
+    }
 }
 
 // ---- Finding opponents ---------------------------------------------------------------------------
@@ -279,7 +304,8 @@ TEST_F(BattlesTutorialFlowsTest, TheLeaderboardIsExplainedThenTheTierInformation
     BattleLeaderBoardManager::GetInstance()->Init();
     StartOn<BattlesLeaderboardFlow>(kBoard);
     EXPECT_EQ(FtueEvents(), std::vector<std::string>{TutorialFlowDriver::FtueLine(27, 0)});
-    ASSERT_EQ(StepOn(kBoard), 4) << "waiting for the tier board's data";
+    ASSERT_EQ(StepOn(kBoard), 3) << "waiting for the tier board's data";
+    EXPECT_FALSE(Overlay()->isTouchEnabled()) << "the board and its back button are the player's while its data is on its way";
     const std::string reply = R"({"leaderboardType":"TIER","topRankings":50,"surroundRange":5,"leaderboardRecords":[)"
                               R"({"rivoriId":"42","trophies":20,"tier":"BRONZE-2","rank":1,"userName":"Ana"}]})";
     Zazi::GameFoundation::JsonUtil::JsonDocument document;

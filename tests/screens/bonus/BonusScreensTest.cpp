@@ -375,6 +375,8 @@ TEST_F(BonusSpinTest, APackButtonWithoutAStoreSaysSo) {
     using Buttons = PaloLayerBonusSpinButtons;
     Zazi::RivoriApp::RivoriSPManager::GetInstance()->Init();
     BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 0);
+    // The trial was had, so the upgrade is sold at the store's price rather than free.
+    Player()->AddUnlock(Buttons::kUnlockPremiumBoardHad);
     PaloBonusFervoBoardView* board = ShowBoard();
     ASSERT_NE(board, nullptr);
     Buttons* buttons = board->GetSpinButtons();
@@ -383,10 +385,11 @@ TEST_F(BonusSpinTest, APackButtonWithoutAStoreSaysSo) {
     buttons->RefreshButtons(false);
     auto* loader = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(buttons, "FileNode_NetworkLoader");
     ASSERT_NE(loader, nullptr);
-    const auto priceOf = [&](int32_t n) {
-        auto* label = dynamic_cast<palo2d::ui::Text*>(buttons->GetCostButton(n)->getChildByName("Price_Text"));
+    const auto priceIn = [](palo2d::Node* button) {
+        auto* label = dynamic_cast<palo2d::ui::Text*>(button->getChildByName("Price_Text"));
         return label ? std::string(label->getString().c_str()) : std::string("<no label>");
     };
+    const auto priceOf = [&](int32_t n) { return priceIn(buttons->GetCostButton(n)); };
     EXPECT_TRUE(loader->isVisible()) << "the catalogue is awaited";
     for (int32_t n = 0; n < Buttons::kPackCount; ++n) EXPECT_EQ(priceOf(n), "") << n;
     Send(Zazi::RivoriApp::StoreCallbacks::kMsgCatalogMissing);
@@ -394,10 +397,12 @@ TEST_F(BonusSpinTest, APackButtonWithoutAStoreSaysSo) {
     const std::string noStore = Zazi::RivoriApp::GetLocalizedText(Buttons::kTextNoStore).c_str();
     ASSERT_FALSE(noStore.empty());
     for (int32_t n = 0; n < Buttons::kPackCount; ++n) EXPECT_EQ(priceOf(n), noStore) << n;
+    EXPECT_EQ(priceIn(buttons->GetUpgradeButton()), noStore) << "the upgrade's price is not left blank";
     // Shown again, the board knows it from the store, not from a message it was not there for.
     buttons->RefreshPackTexts();
     EXPECT_FALSE(loader->isVisible());
     for (int32_t n = 0; n < Buttons::kPackCount; ++n) EXPECT_EQ(priceOf(n), noStore) << n;
+    EXPECT_EQ(priceIn(buttons->GetUpgradeButton()), noStore);
     TestSupport::RecordingHandler bought('b');
     mServer->AddHandler(&bought, Buttons::kMsgBuyProduct);
     for (int32_t n = 0; n < Buttons::kPackCount; ++n) {

@@ -351,21 +351,39 @@ TEST_F(SplashViewTest, LoggingInOfflineOffersTheRetryPopupAndASecondTryWaitsForI
     Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
 }
 
-// Where no social network exists, Log in says so, online or not, with nothing to retry.
+// Where no social network exists, Log in says so, online or not, with nothing to retry: the
+// popup's one button is its cross, and closing it gives the welcome back whole (Log in and Play
+// switched on, no loader turning), so that a second Log in answers again.
 TEST_F(SplashViewTest, LoggingInWithoutASocialNetworkSaysThereIsNoneHere) {
     Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
-    PaloSceneSplashView* splash = Start();
-    Tick(kTicksThroughLegalHold);
-    MoveSlider(splash, 30);
-    Tap(splash, "Button_Confirm");
-    Tap(splash, "Button_FTUE_FBLogin");
-    ASSERT_EQ(mScenes->GetPopups().size(), 1u);
-    const auto* info = static_cast<const Zazi::RivoriApp::PaloGenericPopUpInfo*>(mScenes->GetPopups().front().userData);
-    ASSERT_TRUE(info && info->mButtonInfo);
-    EXPECT_EQ(info->mHeader, "STRID_CORE_LOGIN_SOCIAL");
-    EXPECT_EQ(info->mContent, "STRID_CORE_LOGIN_NOSOCIALNETWORK");
-    EXPECT_EQ(info->mButtonInfo->mYesText, "STRID_CORE_GENERIC_OK");
-    EXPECT_TRUE(info->mButtonInfo->mNoText.empty()) << "nothing to retry";
+    for (const bool online : {false, true}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        PaloSceneSplashView* splash = Restart();
+        Tick(kTicksThroughLegalHold);
+        MoveSlider(splash, 30);
+        Tap(splash, "Button_Confirm");
+        SetOnline(online);
+        for (int press = 0; press < 2; ++press) {
+            SCOPED_TRACE(press);
+            Tap(splash, "Button_FTUE_FBLogin");
+            // Online the login is asked for, and the service answers that it failed.
+            if (online) Game()->MessageSend(PaloSceneSplashView::kMsgLoginFailed, nullptr);
+            ASSERT_EQ(mScenes->GetPopups().size(), 1u);
+            const auto* info = static_cast<const Zazi::RivoriApp::PaloGenericPopUpInfo*>(mScenes->GetPopups().front().userData);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->mHeader, "STRID_CORE_LOGIN_SOCIAL");
+            EXPECT_EQ(info->mContent, "STRID_CORE_LOGIN_NOSOCIALNETWORK");
+            EXPECT_EQ(info->mButtonInfo, nullptr) << "no OK beside the cross, nothing to retry";
+            // The cross: the popup closes without an answer.
+            mScenes->CloseView("Popup_SceneGeneric");
+            Tick(10);
+            EXPECT_TRUE(mScenes->GetPopups().empty());
+            for (const char* button : {"Button_FBLogin", "Button_Guest_Login", "Button_FTUE_FBLogin"}) {
+                EXPECT_TRUE(Child<palo2d::ui::Button>(PaloSceneSplashView::kViewName, button)->isEnabled()) << button;
+            }
+            EXPECT_FALSE(Child<palo2d::Node>(PaloSceneSplashView::kViewName, "ProjectNode_NetworkLoader")->isVisible()) << "no loader turns";
+        }
+    }
 }
 
 // A login that reached the service and failed says it could not be had; one the player cancelled

@@ -12,6 +12,7 @@
 #include "palo/widgets/UIScrollViewExtended.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/TimeManager.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "screens/menus/PaloLayerCoverFlowCenterConsole.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 #include "screens/results/ResultsScreenSupport.h"
@@ -327,6 +328,51 @@ TEST_F(LeaderboardScreensTest, TheRankUpLineIsNotDrawnOverTheBattleRanksButton) 
     ASSERT_TRUE(sawLineOut);
     EXPECT_FALSE(line->isVisible()) << "the line goes";
     EXPECT_TRUE(button->isVisible()) << "the button comes back with it";
+}
+
+// The up arrow of a climb swells and settles inside the panel's own strip, between its title and
+// the player's rank: never over the battle ranks button above the strip, nor over the title or
+// the rank it stands beside.
+TEST_F(LeaderboardScreensTest, TheRankArrowSwellsInsideThePanelsStrip) {
+    using Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant;
+    LoadClimb(4, 3);
+    ShowMenu();
+    ASSERT_NE(Panel(), nullptr);
+    auto* console = Child<Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole>("CoverFlow", "ProjectNode_CenterConsole");
+    ASSERT_NE(console, nullptr);
+    palo2d::Node* button = console->getChildByName("Button_BattlesLeaderboard");
+    palo2d::Node* strip = Panel()->GetHeaderButton();
+    palo2d::Node* arrowNode = FindDescendant(Panel(), "FileNode_UpDownArrow");
+    palo2d::Node* arrow = arrowNode ? FindDescendant(arrowNode, "Sprite_Tween") : nullptr;
+    palo2d::Node* title = FindDescendant(Panel(), "Text_LeaderBoard");
+    palo2d::Node* rank = Panel()->GetPlayerInfoRow() ? FindDescendant(Panel()->GetPlayerInfoRow(), "Image_Rank_BG") : nullptr;
+    for (palo2d::Node* node : {button, strip, arrow, title, rank}) ASSERT_NE(node, nullptr);
+    struct Box {
+        palo2d::Vec2 low, high;
+    };
+    const auto box = [](palo2d::Node* node) {
+        const palo2d::Vec2 a = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 b = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
+        return Box{palo2d::Vec2(std::min(a.x, b.x), std::min(a.y, b.y)), palo2d::Vec2(std::max(a.x, b.x), std::max(a.y, b.y))};
+    };
+    const auto overlap = [](const Box& a, const Box& b) {
+        return a.low.x < b.high.x && b.low.x < a.high.x && a.low.y < b.high.y && b.low.y < a.high.y;
+    };
+    ASSERT_TRUE(StepUntil([&] { return arrow->isVisible(); }, 400)) << "a climb shows the up arrow";
+    int shown = 0;
+    for (int step = 0; step < 120 && arrow->isVisible(); ++step, ++shown) {
+        const Box a = box(arrow);
+        const Box s = box(strip);
+        EXPECT_TRUE(a.low.x >= s.low.x && a.low.y >= s.low.y && a.high.x <= s.high.x && a.high.y <= s.high.y)
+            << "step " << step << ": the arrow (" << a.low.x << "," << a.low.y << ")-(" << a.high.x << "," << a.high.y
+            << ") leaves the strip (" << s.low.x << "," << s.low.y << ")-(" << s.high.x << "," << s.high.y << ")";
+        EXPECT_FALSE(overlap(a, box(button))) << "step " << step << ": over the battle ranks button";
+        EXPECT_FALSE(overlap(a, box(title))) << "step " << step << ": over the title";
+        EXPECT_FALSE(overlap(a, box(rank))) << "step " << step << ": over the rank";
+        if (::testing::Test::HasFailure()) break;
+        Step(1);
+    }
+    EXPECT_GT(shown, 30) << "the arrow swelled and settled at least once";
 }
 
 TEST_F(LeaderboardScreensTest, TheHeaderTogglesTheListAndTheListKeepsOnlyTheRowsInView) {

@@ -119,12 +119,14 @@ TEST_F(TournamentsTutorialFlowsTest, TheScreenIsExplainedOnceItsTournamentsAreKn
     EXPECT_TRUE(Player()->IsUnlocked(TournamentsCoverflowFlow::kUnlockAnnounced)) << "the menu's announcement is never shown now";
     EXPECT_EQ(FtueEvents(), std::vector<std::string>{TutorialFlowDriver::FtueLine(30, 0)});
     EXPECT_TRUE(mScenes->ArePopupsBlocked());
-    EXPECT_TRUE(Overlay()->isTouchEnabled());
-    ASSERT_EQ(StepOn(kScreen), 4);
+    // While the tournaments are on their way the screen and its back button are the player's.
+    EXPECT_FALSE(Overlay()->isTouchEnabled());
+    ASSERT_EQ(StepOn(kScreen), 3);
     EXPECT_FALSE(Player()->IsUnlocked(TournamentsFlow::kUnlockExplained));
     Publish("[" + TournamentScreensTesting::CannedTournament(41, "STRID_A", 3600) + "]");
     EXPECT_TRUE(Player()->IsUnlocked(TournamentsFlow::kUnlockExplained));
     EXPECT_EQ(PopupText(), Localized(TournamentsFlow::kInfoText));
+    EXPECT_TRUE(Overlay()->isTouchEnabled()) << "the text takes the touches";
     ASSERT_EQ(StepOn(kScreen), 5);
     ASSERT_TRUE(TutorialFlowDriver::TouchOverlay());
     Tick(2);
