@@ -423,9 +423,12 @@ namespace {
 // The atlas textures the first board frame draws from on every screen, in the order the board's
 // views ask for them, each with the blend of the layer that binds it first (which decides whether
 // its texture keeps alpha). Decoding them takes most of the board's load; they are decoded on
-// workers from the start of the launch, while the window and its drawing context are made, and
-// uploaded in the spare time of the frames before the board (the loading screen's). (The power-up
-// row's atlas, small and drawn only where the screen has room for the row, is left to its view.)
+// workers from the end of the window's first frame, while the loading screen waits out its
+// animation and its ticks, and uploaded in the spare time of the frames before the board (the
+// loading screen's). Not before: on two processors their decodes took the processor time the
+// window's drawing context and first frame wait for (the driver's load, the first screen), and
+// the loading screen's waits leave them more time than they need. (The power-up row's atlas,
+// small and drawn only where the screen has room for the row, is left to its view.)
 struct FirstBoardTexture {
     const char* mName;
     int32_t mBlendKind;
@@ -477,6 +480,9 @@ void PrefetchFirstBoardTextures() {
 // renderer), so that the frame ends within its period and the window's pace holds.
 constexpr double kFramePeriodMs = 1000.0 / 30.0;
 size_t gNextBoardUpload = 0;
+// Set at a launch that goes straight to the board: its atlases are asked for once the first frame
+// is presented.
+bool gBoardPrefetchDue = false;
 double gLongestBoardUploadMs = kFramePeriodMs / 3.0;
 
 // Uploads the next first-board atlas whose decode is done, when the frame begun at frameStartMs
@@ -527,7 +533,7 @@ void LaunchHook() {
     gNextBoardUpload = 0;
     gLongestBoardUploadMs = kFramePeriodMs / 3.0;
     DecodeFirstScreenSheetsAhead(StartsBehindLoadingScreen());
-    if (!StartsOnSplash()) PrefetchFirstBoardTextures();
+    gBoardPrefetchDue = !StartsOnSplash();
     Brasq::SetupLogFormatter();
     auto* configuration = static_cast<Brasq::IOSCoreConfiguration*>(
         Brasq::GetCoreConfiguration()->AsInterface(Brasq::kIIDIOSCoreConfiguration));
@@ -926,6 +932,10 @@ uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     // The ads manager makes its video-ad adapter on first use; the frame asks for it every time.
     StartupManagers::Create(Id::AdsManager);
     Ads::AdsManager::GetInstance()->GetVideoAdAdapter();
+    if (gBoardPrefetchDue) {
+        gBoardPrefetchDue = false;
+        PrefetchFirstBoardTextures();
+    }
     UploadFirstBoardTextureInSpareTime(frameStartMs);
     mLastFrameTime = nowMs;
     return nowMs;

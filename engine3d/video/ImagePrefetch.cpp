@@ -43,8 +43,8 @@ bool Decode(const std::string& file, irr::video::IVideoDriver* decoder, irr::vid
     return image != nullptr;
 }
 
-// The main thread makes the window meanwhile and needs the images only later: on a busy machine
-// the workers give way to it.
+// The main thread goes on drawing its frames meanwhile and needs the images only later: on a busy
+// machine the workers give way to it.
 void GiveWay() { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice); }
 
 using Decodes = Thread::DecodeAhead<irr::video::IImage, irr::video::IVideoDriver*>;

@@ -1,7 +1,7 @@
 // What the launch loads on the side, so that the first board frame comes sooner, is there and
-// used once the board shows: every atlas decoded ahead became a board texture, the overlay's
-// effect sheet is a texture of the UI engine, the sounds a first line clear plays are heard, and
-// a menu view opens over the board.
+// used once the board shows: every atlas decoded ahead (from the first frame on) became a board
+// texture, the overlay's effect sheet is a texture of the UI engine, the sounds a first line
+// clear plays are heard, and a menu view opens over the board.
 #include "ShellHostFixture.h"
 
 #include "audio/SimpleAudioEngine.h"
@@ -34,7 +34,11 @@ protected:
 };
 
 TEST_F(LaunchDeferredLoads, WhatLoadsOnTheSideIsThereAndUsedOnceTheBoardShows) {
-    // The atlases are asked for before the window exists, and none is used before the board.
+    // The atlases are asked for once the window's first frame is presented, not while the window
+    // and its first frame wait for the processors, and none is used before the board.
+    EXPECT_EQ(Zazi::Engine3D::ImagePrefetch::CountPending(), 0);
+    Frame();
+    EXPECT_GE(Zazi::StdC::GetLaunchStepTime("first frame presented"), 0.0);
     EXPECT_GT(Zazi::Engine3D::ImagePrefetch::CountPending(), 0);
     ASSERT_TRUE(RunUntilTheBoardShows());
     BaseState* play = mGame->GetStateMachine()->GetState(1);
