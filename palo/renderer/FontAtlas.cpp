@@ -29,6 +29,18 @@ std::atomic<int> gLiveAtlases{0};
 
 bool atlasHasOutline(const FontFreeType* font) { return font && font->getOutlineSize() > 0.0f; }
 
+// The rows a page's texture is given with its first letters: the fewest power of two, at least
+// this, that holds the rows written so far. The driver keeps a texture whole, and most pages hold
+// a few labels' letters in a row or two; later letters that would pass the texture's last row
+// start the next page. (A power of two keeps the letters' texture coordinates exact.)
+constexpr int kFewestPageRows = 128;
+
+int pageRowsFor(int rowsWritten) {
+    int rows = kFewestPageRows;
+    while (rows < rowsWritten && rows < FontAtlas::CacheTextureHeight) rows *= 2;
+    return std::min(rows, FontAtlas::CacheTextureHeight);
+}
+
 } // namespace
 
 int FontAtlas::getLiveCount() { return gLiveAtlases.load(); }
@@ -201,17 +213,23 @@ void FontAtlas::convertToGB2312(const kelvstl::string16& letters, NewCharacters&
     }
 }
 
+int FontAtlas::currentPageRows() {
+    Texture2D* page = getTexture(mCurrentPage);
+    return page && page->hasPixels() ? page->getPixelsHigh() : CacheTextureHeight;
+}
+
 void FontAtlas::uploadRows(int fromRow, int rowCount) {
-    rowCount = std::min(rowCount, CacheTextureHeight - fromRow);
+    rowCount = std::min(rowCount, currentPageRows() - fromRow);
     if (rowCount <= 0) return;
     Texture2D* page = getTexture(mCurrentPage);
     if (!page || !mCurrentPageData) return;
+    const size_t rowBytes = static_cast<size_t>(mCurrentPageDataSize / CacheTextureHeight);
     if (!page->hasPixels()) {
-        // The page's first letters: the whole page goes, the rows not written yet as zeros.
-        if (!page->givePixels(mCurrentPageData.get(), mCurrentPageDataSize)) mReady = false;
+        // The page's first letters: its texture's rows go, those not written yet as zeros.
+        const int rows = pageRowsFor(fromRow + rowCount);
+        if (!page->givePixels(mCurrentPageData.get(), static_cast<ssize_t>(rowBytes) * rows, rows)) mReady = false;
         return;
     }
-    const size_t rowBytes = static_cast<size_t>(mCurrentPageDataSize / CacheTextureHeight);
     page->updateWithData(mCurrentPageData.get() + rowBytes * static_cast<size_t>(fromRow), 0, fromRow,
                          CacheTextureWidth, rowCount);
 }
@@ -259,9 +277,11 @@ bool FontAtlas::prepareLetterDefinitions(const kelvstl::string16& utf16Text) {
                 newRow = true;
             }
             // The page is full when a new row has no room for a line of the font, or when this
-            // glyph (taller than the font's line) would cross the page's bottom edge.
-            if ((newRow && mCurrentPageOrigY + mLineHeight + static_cast<float>(pad + ext) >= CacheTextureHeight) ||
-                mCurrentPageOrigY + static_cast<float>(blockHeight) > CacheTextureHeight) {
+            // glyph (taller than the font's line) would cross the page's bottom edge: its
+            // texture's, once it has its pixels.
+            const auto pageRows = static_cast<float>(currentPageRows());
+            if ((newRow && mCurrentPageOrigY + mLineHeight + static_cast<float>(pad + ext) >= pageRows) ||
+                mCurrentPageOrigY + static_cast<float>(blockHeight) > pageRows) {
                 uploadRows(startY, CacheTextureHeight - startY);
                 startY = 0;
                 mCurrentPageOrigY = 0.0f;

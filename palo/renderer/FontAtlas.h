@@ -1,8 +1,9 @@
 #pragma once
 // The glyphs of one font for the labels: a definition per letter saying where its glyph lies,
 // and the page textures holding the glyphs. Bitmap fonts and character maps fill it once when
-// they make it; an outline font's atlas renders glyphs into 512 x 512 pages as labels ask for new
-// letters, row by row, starting a new page texture when one is full.
+// they make it; an outline font's atlas renders glyphs into pages 512 wide as labels ask for new
+// letters, row by row, starting a new page texture when one is full. A page's texture is as high
+// as its first letters' rows need (a power of two, at most 512), and is full at its last row.
 #include "palo/renderer/Font.h"
 #include "runtime/kelvstl/containers.h"
 #include "runtime/kelvstl/string.h"
@@ -79,6 +80,9 @@ private:
     // made.
     bool addPageTexture();
     void uploadRows(int fromRow, int rowCount);
+    // The rows the current page can hold: the whole page until its texture is given its pixels,
+    // then the texture's.
+    int currentPageRows();
 
     kelvstl::hash_map<int, Texture2D*> mAtlasTextures;
     kelvstl::hash_map<char16_t, FontLetterDefinition> mLetterDefinitions;

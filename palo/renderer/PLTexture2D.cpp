@@ -313,20 +313,22 @@ void Texture2D::takeNewTexture(PixelFormat pixelFormat, int pixelsWide, int pixe
     mShaderProgram = program;
 }
 
-bool Texture2D::givePixels(const void* data, ssize_t dataLen) {
-    if (!mPixelsPending || mName == 0 || !data) return false;
+bool Texture2D::givePixels(const void* data, ssize_t dataLen, int pixelsHigh) {
+    if (!mPixelsPending || mName == 0 || !data || pixelsHigh <= 0 || pixelsHigh > mPixelsHigh) return false;
     const auto& table = TextureFormatTable();
     const auto row = table.find(mPixelFormat);
     if (row == table.end()) return false;
     const PixelFormatInfo& info = row->second;
     const int64_t bytesPerRow = static_cast<int64_t>(mPixelsWide) * info.bpp / 8;
-    if (dataLen < bytesPerRow * mPixelsHigh) return false;
+    if (dataLen < bytesPerRow * pixelsHigh) return false;
     const int alignment = bytesPerRow % 8 == 0 ? 8 : bytesPerRow % 4 == 0 ? 4 : bytesPerRow % 2 == 0 ? 2 : 1;
     gles::glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     GL::bindTexture2D(mName);
-    gles::glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info.internalFormat), mPixelsWide, mPixelsHigh, 0, info.format,
+    gles::glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info.internalFormat), mPixelsWide, pixelsHigh, 0, info.format,
                        info.type, data);
     if (gles::glGetError() != GL_NO_ERROR) return false;
+    mPixelsHigh = pixelsHigh;
+    mContentSize.height = static_cast<float>(pixelsHigh);
     mPixelsPending = false;
     return true;
 }

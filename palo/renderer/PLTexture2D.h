@@ -88,9 +88,11 @@ public:
     // format are set now, but GL is given no storage until givePixels. Until then the texture
     // samples as nothing was uploaded; updateWithData refuses it.
     bool initWithPixelsLater(PixelFormat pixelFormat, int pixelsWide, int pixelsHigh);
-    // The whole level of a texture made with initWithPixelsLater (dataLen bytes, at least the
-    // level's). False when it has its pixels already or GL refuses them.
-    bool givePixels(const void* data, ssize_t dataLen);
+    // The whole level of a texture made with initWithPixelsLater, pixelsHigh rows of its width
+    // (dataLen bytes, at least theirs), which are its height from then on: at most the height it
+    // was made with. False when it has its pixels already, for a height out of that range, or
+    // when GL refuses them.
+    bool givePixels(const void* data, ssize_t dataLen, int pixelsHigh);
     bool hasPixels() const { return !mPixelsPending; }
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);

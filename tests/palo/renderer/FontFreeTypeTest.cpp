@@ -261,6 +261,63 @@ TEST_F(FontFreeTypeTest, APageTakesMemoryOnlyForTheRowsItsLettersAreOn) {
     atlas->release();
 }
 
+// The lowest row a letter of the page takes.
+float PageBottom(const std::vector<PlacedLetter>& letters, int page) {
+    float bottom = 0.0f;
+    for (const PlacedLetter& l : letters) {
+        if (l.definition.textureID == page) bottom = std::max(bottom, l.definition.V + l.definition.height);
+    }
+    return bottom;
+}
+
+bool PowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+TEST_F(FontFreeTypeTest, APageTextureIsAsHighAsItsFirstRowsAndLettersPastItStartTheNext) {
+    struct Case {
+        const char* what;
+        float size;
+        std::string first;  // the page's first letters
+        bool roomBelow;     // whether the page's texture has a row to spare after them
+    };
+    kelvstl::string16 many;
+    for (char16_t c = 0x21; c < 0x24F; ++c) many.push_back(c);
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (const Case& c : {Case{"a score label's row", 20.0f, "0123456789", true},
+                          Case{"rows past the fewest a page is given", 60.0f, alphabet, false}}) {
+        SCOPED_TRACE(c.what);
+        FontAtlas* atlas = OutlineAtlas(SansFont(), c.size);
+        ASSERT_NE(atlas, nullptr);
+        mGl.mLog.mCalls.clear();
+        const kelvstl::string16 first = Utf16(c.first);
+        ASSERT_TRUE(atlas->prepareLetterDefinitions(first));
+        ASSERT_EQ(ArgsOf("glTexImage2D").size(), 1u);
+        const int firstRows = std::stoi(ArgsOf("glTexImage2D")[0].at(4));
+        const float firstBottom = PageBottom(PlacedLetters(*atlas, first), 0);
+        // The fewest power of two, 128 at least, that holds the first letters.
+        EXPECT_TRUE(PowerOfTwo(firstRows)) << firstRows;
+        EXPECT_GE(static_cast<float>(firstRows), firstBottom);
+        EXPECT_TRUE(firstRows == 128 || static_cast<float>(firstRows) < 2.0f * firstBottom) << firstRows;
+        EXPECT_EQ(atlas->getTexture(0)->getPixelsHigh(), firstRows);
+
+        // Later letters go on below while the texture has the rows, then on the next pages, each
+        // page's texture as high as its own first letters; no letter passes its page's last row.
+        ASSERT_TRUE(atlas->prepareLetterDefinitions(many));
+        ASSERT_GE(atlas->getPageCount(), 2);
+        EXPECT_EQ(atlas->getTexture(0)->getPixelsHigh(), firstRows) << "a page keeps its texture's height";
+        const std::vector<PlacedLetter> letters = PlacedLetters(*atlas, first + many);
+        if (c.roomBelow) EXPECT_GT(PageBottom(letters, 0), firstBottom) << "the first page's room was used";
+        for (int page = 0; page < atlas->getPageCount(); ++page) {
+            const int rows = atlas->getTexture(page)->getPixelsHigh();
+            EXPECT_TRUE(PowerOfTwo(rows) && rows >= 128 && rows <= 512) << "page " << page << ": " << rows;
+            EXPECT_LE(PageBottom(letters, page), static_cast<float>(rows)) << "page " << page;
+        }
+        for (const std::vector<std::string>& upload : ArgsOf("glTexSubImage2D")) {
+            EXPECT_LE(std::stoi(upload.at(3)) + std::stoi(upload.at(5)), firstRows) << "only the first page had pixels before";
+        }
+        atlas->release();
+    }
+}
+
 TEST_F(FontFreeTypeTest, GlyphsLargerThanAPageKeepOnlyTheirAdvance) {
     // At 600 pixels a W is wider than a page: it cannot be placed, so it draws nothing but still
     // moves the pen; an i still fits, and each tall row of the big font starts a page of its own.

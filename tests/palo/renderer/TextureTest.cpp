@@ -133,6 +133,35 @@ TEST_F(TextureTest, RefusedUploadsLeaveNoGlTextureBehind) {
     image->release();
 }
 
+TEST_F(TextureTest, PixelsGivenLaterSetTheHeightWithinTheOneMade) {
+    const std::vector<uint8_t> pixels(512 * 512, 7);
+    struct Case {
+        const char* what;
+        int rows;
+        ssize_t bytes;
+        bool taken;
+    };
+    for (const Case& c : {Case{"no rows", 0, 512 * 512, false}, Case{"more rows than it was made with", 513, 512 * 513, false},
+                          Case{"fewer bytes than the rows", 128, 512 * 128 - 1, false},
+                          Case{"the rows its letters need", 128, 512 * 128, true},
+                          Case{"the whole height", 512, 512 * 512, true}}) {
+        SCOPED_TRACE(c.what);
+        auto* texture = new Texture2D;
+        ASSERT_TRUE(texture->initWithPixelsLater(PF::A8, 512, 512));
+        mGl.mLog.mCalls.clear();
+        EXPECT_EQ(texture->givePixels(pixels.data(), c.bytes, c.rows), c.taken);
+        EXPECT_EQ(texture->hasPixels(), c.taken);
+        EXPECT_EQ(CountOf("glTexImage2D"), c.taken ? 1u : 0u);
+        EXPECT_EQ(texture->getPixelsHigh(), c.taken ? c.rows : 512);
+        if (c.taken) {
+            EXPECT_EQ(ArgsOf("glTexImage2D")[0].at(4), std::to_string(c.rows)) << "GL stores the rows given, no more";
+            EXPECT_EQ(texture->getContentSizeInPixels().height, static_cast<float>(c.rows));
+            EXPECT_FALSE(texture->givePixels(pixels.data(), 512 * 512, 512)) << "a texture is given its pixels once";
+        }
+        texture->release();
+    }
+}
+
 TEST_F(TextureTest, FilteringChangesReachGlOnce) {
     Texture2D* texture = Upload(std::vector<uint8_t>(16), PF::RGBA8888, 2, 2);
     mGl.mLog.mCalls.clear();

@@ -1,7 +1,8 @@
 // What labels look like on the 64 x 64 pbuffer: an outline around an outline-font glyph and a
 // shadow at its offset, the passes each effect draws, a bitmap-font label's shadow, handed-out
-// letters hidden and moved one by one, and the system-font label. The pictures are saved in the
-// build folder's test-screenshots/ for a person to look at.
+// letters hidden and moved one by one, the same letters from pages of other heights and places,
+// and the system-font label. The pictures are saved in the build folder's test-screenshots/ for
+// a person to look at.
 #include "LabelTestFixtures.h"
 #include "palo/renderer/FontAtlasCache.h"
 #include "palo/renderer/FontAtlas.h"
@@ -453,6 +454,51 @@ TEST_F(LabelDrawingTest, APurgedAtlasIsMadeAgainAndTheLettersFollow) {
     EXPECT_EQ(label->getLetter(1), letter);
     const auto [cx, cy] = Middle(label);
     EXPECT_TRUE(Near(PixelAt(cx - 4, cy), kLabelRed, 60));
+}
+
+TEST_F(LabelDrawingTest, LettersDrawTheSameFromAPageOfAnyHeightAndPlace) {
+    // The label's letters on the first rows of a fresh atlas's first page, whose texture is as
+    // high as they need.
+    auto label = [this] {
+        Label* made = BlockLabel();
+        if (made) made->setString("gAb", true);
+        return made;
+    };
+    Label* first = label();
+    ASSERT_NE(first, nullptr);
+    Draw(first, "letters_first_page");
+    ASSERT_EQ(first->getBatchNodes().size(), 1u);
+    const int firstRows = first->getBatchNodes()[0]->getTexture()->getPixelsHigh();
+    const std::vector<uint8_t> fromFirstPage = mPixels;
+    first->removeFromParentAndCleanup(true);
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    palo2d::FontAtlasCache::purgeCachedData();
+
+    // The same letters after others filled pages: they lie lower on a later page, whose texture
+    // has another height, and every pixel drawn is the same.
+    palo2d::TTFConfig config;
+    config.fontFilePath = SansFont().c_str();
+    config.fontSize = 32;
+    palo2d::FontAtlas* atlas = palo2d::FontAtlasCache::getFontAtlasTTF(config);
+    ASSERT_NE(atlas, nullptr);
+    kelvstl::string16 others;
+    for (char16_t c = 0x21; c < 0x1F0; ++c) {
+        if (c != u'g' && c != u'A' && c != u'b') others.push_back(c);
+    }
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(others));
+    ASSERT_GE(atlas->getPageCount(), 2);
+    Label* later = label();
+    ASSERT_NE(later, nullptr);
+    ASSERT_EQ(later->getFontAtlas(), atlas);
+    Draw(later, "letters_later_page");
+    palo2d::FontLetterDefinition b;
+    ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'b', b));
+    EXPECT_GT(b.textureID, 0);
+    EXPECT_GT(b.V, 0.0f);
+    const int laterRows = atlas->getTexture(b.textureID)->getPixelsHigh();
+    EXPECT_NE(laterRows, firstRows);
+    EXPECT_TRUE(mPixels == fromFirstPage) << "rows " << firstRows << " and " << laterRows << ", b at " << b.V;
+    palo2d::FontAtlasCache::releaseFontAtlas(atlas);
 }
 
 // Every change a handed-out letter takes writes its quad into its page's atlas, which goes with
