@@ -150,6 +150,15 @@ private:
     uint64_t mScale;
 };
 
+// The rules see the number's magnitude, as they are written for.
+PluralCategory SelectOfScaled(const char* rules, int64_t scaled, bool tenths) {
+    if (!rules) return PluralCategory::kOther;
+    const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    PluralCategory category = PluralCategory::kOther;
+    RuleReader reader(rules, magnitude, tenths);
+    return reader.Select(category) ? category : PluralCategory::kOther;
+}
+
 } // namespace
 
 const LanguageRules& GetLanguageRules(uint32_t languageId) {
@@ -161,21 +170,9 @@ const LanguageRules& GetLanguageRules(uint32_t languageId) {
     return *english;
 }
 
-PluralCategory SelectPluralCategory(const char* rules, int64_t number) {
-    if (!rules) return PluralCategory::kOther;
-    const uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
-    PluralCategory category = PluralCategory::kOther;
-    RuleReader reader(rules, magnitude, false);
-    return reader.Select(category) ? category : PluralCategory::kOther;
-}
+PluralCategory SelectPluralCategory(const char* rules, int64_t number) { return SelectOfScaled(rules, number, false); }
 
-PluralCategory SelectPluralCategoryOfTenths(const char* rules, int64_t tenths) {
-    if (!rules) return PluralCategory::kOther;
-    const uint64_t magnitude = tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
-    PluralCategory category = PluralCategory::kOther;
-    RuleReader reader(rules, magnitude, true);
-    return reader.Select(category) ? category : PluralCategory::kOther;
-}
+PluralCategory SelectPluralCategoryOfTenths(const char* rules, int64_t tenths) { return SelectOfScaled(rules, tenths, true); }
 
 PluralCategory CardinalCategoryOfTenths(const LanguageRules& rules, int64_t tenths) {
     return SelectPluralCategoryOfTenths(rules.mCardinalRules, tenths);
