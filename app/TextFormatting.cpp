@@ -139,13 +139,16 @@ kelvstl::string FormatByteProgress(uint64_t done, uint64_t total) {
     using StringPackager::ByteUnit;
     const StringPackager::LanguageRules& rules = CurrentLanguageRules();
     const kelvstl::string separator = GetThousandsSeparator();
-    // Cut down, never rounded up: a download part-way never reads as its whole size.
-    if (total < kMegabyte) {
-        const auto kilobytes = [](uint64_t bytes) { return static_cast<int32_t>(std::min<uint64_t>(bytes / kKilobyte, INT32_MAX)); };
-        const int32_t whole = kilobytes(total);
-        return PutNumberInto(StringPackager::ByteUnitPattern(rules, ByteUnit::kKilobyte, StringPackager::CardinalCategory(rules, whole)),
-                             FormatNumberWithSeparator(kilobytes(done), separator) + "/" + FormatNumberWithSeparator(whole, separator));
-    }
+    // Cut down, never rounded up: a download part-way never reads as its whole size. The unit
+    // takes the form of the number beside it, the whole's.
+    const auto whole = [&](ByteUnit unit, uint64_t unitBytes) {
+        const auto count = [unitBytes](uint64_t bytes) { return static_cast<int32_t>(std::min<uint64_t>(bytes / unitBytes, INT32_MAX)); };
+        return PutNumberInto(StringPackager::ByteUnitPattern(rules, unit, StringPackager::CardinalCategory(rules, count(total))),
+                             FormatNumberWithSeparator(count(done), separator) + "/" + FormatNumberWithSeparator(count(total), separator));
+    };
+    if (total < kMegabyte) return whole(ByteUnit::kKilobyte, kKilobyte);
+    // A tenth of a megabyte says nothing of a download of hundreds, and would crowd the line.
+    if (total >= 100 * kMegabyte) return whole(ByteUnit::kMegabyte, kMegabyte);
     const auto tenths = [](uint64_t bytes) {
         return static_cast<int64_t>(std::min<uint64_t>(bytes / kMegabyte * 10 + bytes % kMegabyte * 10 / kMegabyte, static_cast<uint64_t>(INT32_MAX) * 10));
     };
@@ -153,10 +156,8 @@ kelvstl::string FormatByteProgress(uint64_t done, uint64_t total) {
     const auto written = [&](int64_t count) {
         return FormatNumberWithSeparator(static_cast<int32_t>(count / 10), separator) + mark + Print("%d", static_cast<int>(count % 10));
     };
-    // The unit takes the form of the number beside it, the whole's.
-    const int64_t whole = tenths(total);
-    return PutNumberInto(StringPackager::ByteUnitPattern(rules, ByteUnit::kMegabyte, StringPackager::CardinalCategoryOfTenths(rules, whole)),
-                         written(tenths(done)) + "/" + written(whole));
+    return PutNumberInto(StringPackager::ByteUnitPattern(rules, ByteUnit::kMegabyte, StringPackager::CardinalCategoryOfTenths(rules, tenths(total))),
+                         written(tenths(done)) + "/" + written(tenths(total)));
 }
 
 kelvstl::string FormatTimeUntil(int64_t targetMs) {

@@ -197,31 +197,34 @@ TEST_F(LanguageFormsTest, CountsAndRanksPastAThousandAreGroupedAndTakeTheFormsOf
 // the whole and the unit once.
 TEST_F(LanguageFormsTest, EachLanguageWritesADownloadsProgressInItsOwnUnitsAndDecimalMark) {
     constexpr uint64_t kMb = 1048576;
-    // 3.2 of 12.5 MB; none of 12.5 MB; 1.99 MB cut to 1.9; 1,000 of 1,234.5 MB; 1,000 bytes of
-    // 830 kB; 2,000 bytes.
-    const std::array<std::pair<uint64_t, uint64_t>, 6> sizes = {{{3 * kMb + 209716, 25 * kMb / 2},
+    // 3.2 of 12.5 MB; none of 12.5 MB; 1.99 MB cut to 1.9; 99.99 MB cut to 99.9; 150.5 of
+    // 250 MB, whole from a hundred; 1,000 of 1,234.5 MB; 1,000 bytes of 830 kB; 2,000 bytes.
+    const std::array<std::pair<uint64_t, uint64_t>, 8> sizes = {{{3 * kMb + 209716, 25 * kMb / 2},
                                                                  {0, 25 * kMb / 2},
                                                                  {2 * kMb - 1, 2 * kMb - 1},
+                                                                 {100 * kMb - 1, 100 * kMb - 1},
+                                                                 {301 * kMb / 2, 250 * kMb},
                                                                  {1000 * kMb, 2469 * kMb / 2},
                                                                  {1000, 850000},
                                                                  {2000, 2000}}};
     struct Case {
         int32_t language;
-        std::array<const char*, 6> texts;
+        std::array<const char*, 8> texts;
     };
     const Case cases[] = {
-        {kLanguageEnglish, {"3.2/12.5 MB", "0.0/12.5 MB", "1.9/1.9 MB", "1,000.0/1,234.5 MB", "0/830 kB", "1/1 kB"}},
-        {kLanguageRussian, {"3,2/12,5 МБ", "0,0/12,5 МБ", "1,9/1,9 МБ", "1\u00a0000,0/1\u00a0234,5 МБ", "0/830 кБ", "1/1 кБ"}},
+        {kLanguageEnglish, {"3.2/12.5 MB", "0.0/12.5 MB", "1.9/1.9 MB", "99.9/99.9 MB", "150/250 MB", "1,000/1,234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageRussian, {"3,2/12,5 МБ", "0,0/12,5 МБ", "1,9/1,9 МБ", "99,9/99,9 МБ", "150/250 МБ", "1\u00a0000/1\u00a0234 МБ", "0/830 кБ", "1/1 кБ"}},
         {kLanguageFrench,
-         {"3,2/12,5\u202fMo", "0,0/12,5\u202fMo", "1,9/1,9\u202fMo", "1\u00a0000,0/1\u00a0234,5\u202fMo", "0/830\u202fko", "1/1\u202fko"}},
-        {kLanguageGerman, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "1.000,0/1.234,5 MB", "0/830 kB", "1/1 kB"}},
-        {kLanguageSpanish, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "1.000,0/1.234,5 MB", "0/830 kB", "1/1 kB"}},
-        {kLanguageItalian, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "1.000,0/1.234,5 MB", "0/830 kB", "1/1 kB"}},
-        {kLanguageDutch, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "1.000,0/1.234,5 MB", "0/830 kB", "1/1 kB"}},
-        {kLanguageBrazilian, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "1.000,0/1.234,5 MB", "0/830 kB", "1/1 kB"}},
-        {kLanguageJapanese, {"3.2/12.5 MB", "0.0/12.5 MB", "1.9/1.9 MB", "1,000.0/1,234.5 MB", "0/830 KB", "1/1 KB"}},
-        {kLanguageChinese, {"3.2/12.5 MB", "0.0/12.5 MB", "1.9/1.9 MB", "1,000.0/1,234.5 MB", "0/830 kB", "1/1 kB"}},
-        {kLanguageKorean, {"3.2/12.5MB", "0.0/12.5MB", "1.9/1.9MB", "1,000.0/1,234.5MB", "0/830kB", "1/1kB"}},
+         {"3,2/12,5\u202fMo", "0,0/12,5\u202fMo", "1,9/1,9\u202fMo", "99,9/99,9\u202fMo", "150/250\u202fMo", "1\u00a0000/1\u00a0234\u202fMo", "0/830\u202fko",
+          "1/1\u202fko"}},
+        {kLanguageGerman, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "99,9/99,9 MB", "150/250 MB", "1.000/1.234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageSpanish, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "99,9/99,9 MB", "150/250 MB", "1.000/1.234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageItalian, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "99,9/99,9 MB", "150/250 MB", "1.000/1.234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageDutch, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "99,9/99,9 MB", "150/250 MB", "1.000/1.234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageBrazilian, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "99,9/99,9 MB", "150/250 MB", "1.000/1.234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageJapanese, {"3.2/12.5 MB", "0.0/12.5 MB", "1.9/1.9 MB", "99.9/99.9 MB", "150/250 MB", "1,000/1,234 MB", "0/830 KB", "1/1 KB"}},
+        {kLanguageChinese, {"3.2/12.5 MB", "0.0/12.5 MB", "1.9/1.9 MB", "99.9/99.9 MB", "150/250 MB", "1,000/1,234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageKorean, {"3.2/12.5MB", "0.0/12.5MB", "1.9/1.9MB", "99.9/99.9MB", "150/250MB", "1,000/1,234MB", "0/830kB", "1/1kB"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Load(c.language));
