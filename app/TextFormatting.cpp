@@ -8,6 +8,7 @@
 #include "profile/player/TimeManager.h"
 #include "runtime/Trace.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Zazi::RivoriApp {
@@ -38,15 +39,21 @@ const StringPackager::LanguageRules& CurrentLanguageRules() {
     return StringPackager::GetLanguageRules(strings ? strings->GetLanguage() : StringPackager::kNoLanguage);
 }
 
-// The unit's name beside its count. The pattern is the generated table's, not a print format:
+// A unit's name beside its number. The pattern is the generated table's, not a print format:
 // its "%d" is replaced as text.
-kelvstl::string UnitText(const StringPackager::LanguageRules& rules, StringPackager::TimeUnit unit, int64_t count) {
-    const kelvstl::string pattern(StringPackager::TimeUnitPattern(rules, unit, count));
-    const kelvstl::string number = Print("%lld", static_cast<long long>(count));
+kelvstl::string PutNumberInto(const char* unitPattern, const kelvstl::string& number) {
+    const kelvstl::string pattern(unitPattern);
     const size_t at = pattern.find("%d");
     if (at == kelvstl::string::npos) return number;
     return kelvstl::string(pattern, 0, at) + number + kelvstl::string(pattern, at + 2);
 }
+
+kelvstl::string UnitText(const StringPackager::LanguageRules& rules, StringPackager::TimeUnit unit, int64_t count) {
+    return PutNumberInto(StringPackager::TimeUnitPattern(rules, unit, count), Print("%lld", static_cast<long long>(count)));
+}
+
+constexpr uint64_t kKilobyte = 1024;
+constexpr uint64_t kMegabyte = 1024 * 1024;
 
 // The rank texts by ordinal category; the English ones stand in for a table text that does not
 // take its number.
@@ -126,6 +133,31 @@ kelvstl::string FormatDuration(int64_t ms) {
     if (minutes > 0) return two(TimeUnit::kMinute, minutes, TimeUnit::kSecond, seconds);
     if (seconds > 0) return UnitText(rules, TimeUnit::kSecond, seconds);
     return kelvstl::string();
+}
+
+kelvstl::string FormatByteProgress(uint64_t done, uint64_t total) {
+    using StringPackager::ByteUnit;
+    const StringPackager::LanguageRules& rules = CurrentLanguageRules();
+    const kelvstl::string separator = GetThousandsSeparator();
+    // Cut down, never rounded up: a download part-way never reads as its whole size. The unit
+    // takes the form of the number beside it, the whole's.
+    const auto whole = [&](ByteUnit unit, uint64_t unitBytes) {
+        const auto count = [unitBytes](uint64_t bytes) { return static_cast<int32_t>(std::min<uint64_t>(bytes / unitBytes, INT32_MAX)); };
+        return PutNumberInto(StringPackager::ByteUnitPattern(rules, unit, StringPackager::CardinalCategory(rules, count(total))),
+                             FormatNumberWithSeparator(count(done), separator) + "/" + FormatNumberWithSeparator(count(total), separator));
+    };
+    if (total < kMegabyte) return whole(ByteUnit::kKilobyte, kKilobyte);
+    // A tenth of a megabyte says nothing of a download of hundreds, and would crowd the line.
+    if (total >= 100 * kMegabyte) return whole(ByteUnit::kMegabyte, kMegabyte);
+    const auto tenths = [](uint64_t bytes) {
+        return static_cast<int64_t>(std::min<uint64_t>(bytes / kMegabyte * 10 + bytes % kMegabyte * 10 / kMegabyte, static_cast<uint64_t>(INT32_MAX) * 10));
+    };
+    const kelvstl::string mark(rules.mDecimalMark ? rules.mDecimalMark : ".");
+    const auto written = [&](int64_t count) {
+        return FormatNumberWithSeparator(static_cast<int32_t>(count / 10), separator) + mark + Print("%d", static_cast<int>(count % 10));
+    };
+    return PutNumberInto(StringPackager::ByteUnitPattern(rules, ByteUnit::kMegabyte, StringPackager::CardinalCategoryOfTenths(rules, tenths(total))),
+                         written(tenths(done)) + "/" + written(tenths(total)));
 }
 
 kelvstl::string FormatTimeUntil(int64_t targetMs) {

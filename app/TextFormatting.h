@@ -26,6 +26,12 @@ kelvstl::string FormatShortNumber(int32_t value, ShortNumberForm form = ShortNum
 // joined as it joins them ("1d 2h", "3h 4m", "5m 6s", "7s" in English, "2 д. 5 ч" in Russian,
 // "2天5小时" in Chinese); empty below one second.
 kelvstl::string FormatDuration(int64_t milliseconds);
+// How much of a download is done, as the current language writes sizes: both numbers in the
+// unit the whole calls for, whole kilobytes below one megabyte, megabytes with one decimal below
+// a hundred, whole ones from there, each cut down, never rounded up, and the unit once
+// ("3/830 kB", "3.2/12.5 MB", "150/250 MB" in English, "3,2/12,5 МБ" in Russian, "3,2/12,5 Mo"
+// in French), the numbers grouped.
+kelvstl::string FormatByteProgress(uint64_t done, uint64_t total);
 // FormatDuration of the target minus the synchronised server time (0 when never synchronised).
 kelvstl::string FormatTimeUntil(int64_t targetMs);
 // "h:mm:ss" from one hour on (hours not wrapped), else "m:ss"; negative parts count as 0.

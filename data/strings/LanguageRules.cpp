@@ -8,11 +8,13 @@ namespace {
 
 constexpr uint32_t kEnglish = 1;
 
-// A reader over one rule text. Whole numbers only: the fraction's operands (v, w, f, t) and the
-// exponent's (e, c) are 0, and n and i are the number's magnitude.
+// A reader over one rule text, for a whole number or one written with a single decimal. The
+// number is held in units of its last shown digit (tenths with a decimal), so that n keeps its
+// fraction: a relation over n holds for "in" only where n is whole, for "within" anywhere in the
+// range. The exponent's operands (e, c) are 0.
 class RuleReader {
 public:
-    RuleReader(const char* text, uint64_t number) : mText(text), mNumber(number) {}
+    RuleReader(const char* text, uint64_t scaled, bool tenths) : mText(text), mScaled(scaled), mScale(tenths ? 10 : 1) {}
 
     // The keyword of the first rule whose condition holds; false when the text does not parse.
     bool Select(PluralCategory& category) {
@@ -77,21 +79,31 @@ private:
 
     bool Relation(bool& holds) {
         SkipSpaces();
+        // The operand in units of its scale: only n carries a fraction.
+        const uint64_t fraction = mScaled % mScale;
         uint64_t value = 0;
+        uint64_t scale = 1;
         switch (*mText) {
-        case 'n': case 'i': value = mNumber; break;
-        case 'v': case 'w': case 'f': case 't': case 'e': case 'c': value = 0; break;
+        case 'n': value = mScaled; scale = mScale; break;
+        case 'i': value = mScaled / mScale; break;
+        case 'v': value = mScale == 10 ? 1 : 0; break;
+        case 'f': case 't': value = fraction; break;
+        case 'w': value = fraction != 0 ? 1 : 0; break;
+        case 'e': case 'c': value = 0; break;
         default: return false;
         }
         ++mText;
         uint64_t modulus = 0;
         if (Word("mod") || Word("%")) {
             if (!Number(modulus) || modulus == 0) return false;
-            value %= modulus;
+            value %= modulus * scale;
         }
         bool negated = false;
         if (Word("not")) negated = true;
-        if (Word("in") || Word("within") || Word("=")) {
+        bool anywhere = false;
+        if (Word("in") || Word("=")) {
+        } else if (Word("within")) {
+            anywhere = true;
         } else if (Word("is")) {
             if (Word("not")) negated = true;
         } else if (Word("!=")) {
@@ -99,6 +111,8 @@ private:
         } else {
             return false;
         }
+        // A value with a fraction is in no list of whole numbers, only within a range.
+        const bool whole = value % scale == 0;
         bool inside = false;
         do {
             uint64_t low = 0;
@@ -109,7 +123,9 @@ private:
                 mText += 2;
                 if (!Number(high)) return false;
             }
-            inside = inside || (value >= low && value <= high);
+            const bool inRange = anywhere ? value >= low * scale && value <= high * scale
+                                          : whole && value / scale >= low && value / scale <= high;
+            inside = inside || inRange;
             SkipSpaces();
         } while (*mText == ',' && ++mText);
         holds = inside != negated;
@@ -130,8 +146,18 @@ private:
     }
 
     const char* mText;
-    uint64_t mNumber;
+    uint64_t mScaled;
+    uint64_t mScale;
 };
+
+// The rules see the number's magnitude, as they are written for.
+PluralCategory SelectOfScaled(const char* rules, int64_t scaled, bool tenths) {
+    if (!rules) return PluralCategory::kOther;
+    const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    PluralCategory category = PluralCategory::kOther;
+    RuleReader reader(rules, magnitude, tenths);
+    return reader.Select(category) ? category : PluralCategory::kOther;
+}
 
 } // namespace
 
@@ -144,12 +170,12 @@ const LanguageRules& GetLanguageRules(uint32_t languageId) {
     return *english;
 }
 
-PluralCategory SelectPluralCategory(const char* rules, int64_t number) {
-    if (!rules) return PluralCategory::kOther;
-    const uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
-    PluralCategory category = PluralCategory::kOther;
-    RuleReader reader(rules, magnitude);
-    return reader.Select(category) ? category : PluralCategory::kOther;
+PluralCategory SelectPluralCategory(const char* rules, int64_t number) { return SelectOfScaled(rules, number, false); }
+
+PluralCategory SelectPluralCategoryOfTenths(const char* rules, int64_t tenths) { return SelectOfScaled(rules, tenths, true); }
+
+PluralCategory CardinalCategoryOfTenths(const LanguageRules& rules, int64_t tenths) {
+    return SelectPluralCategoryOfTenths(rules.mCardinalRules, tenths);
 }
 
 PluralCategory CardinalCategory(const LanguageRules& rules, int64_t number) { return SelectPluralCategory(rules.mCardinalRules, number); }
@@ -173,6 +199,15 @@ const char* TimeUnitPattern(const LanguageRules& rules, TimeUnit unit, int64_t c
     if (row >= static_cast<size_t>(kTimeUnitCount)) return "%d";
     const char* pattern = rules.mTimeUnits[row][static_cast<size_t>(CardinalCategory(rules, count))];
     if (!pattern) pattern = rules.mTimeUnits[row][static_cast<size_t>(PluralCategory::kOther)];
+    return pattern ? pattern : "%d";
+}
+
+const char* ByteUnitPattern(const LanguageRules& rules, ByteUnit unit, PluralCategory category) {
+    const auto row = static_cast<size_t>(unit);
+    const auto column = static_cast<size_t>(category);
+    if (row >= static_cast<size_t>(kByteUnitCount) || column >= static_cast<size_t>(kPluralCategoryCount)) return "%d";
+    const char* pattern = rules.mByteUnits[row][column];
+    if (!pattern) pattern = rules.mByteUnits[row][static_cast<size_t>(PluralCategory::kOther)];
     return pattern ? pattern : "%d";
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// How each language puts a count, a rank and a time together: its plural categories, cardinal
-// (1 coin, 2 coins) and ordinal (1st, 2nd, 3rd), and its short names of a day, an hour, a minute
-// and a second. The table is generated from the rules each language keeps (see
+// How each language puts a count, a rank, a time and a size together: its plural categories,
+// cardinal (1 coin, 2 coins) and ordinal (1st, 2nd, 3rd), its short names of a day, an hour, a
+// minute and a second, of a kilobyte and a megabyte, its short forms of large numbers and its
+// decimal mark. The table is generated from the rules each language keeps (see
 // LanguageRulesTable.cpp), so that no language is counted by another's rules.
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,9 @@ struct CompactForm {
     const char* mPattern;
 };
 
+enum class ByteUnit : uint8_t { kKilobyte, kMegabyte };
+constexpr int kByteUnitCount = 2;
+
 struct LanguageRules {
     uint32_t mLanguage;
     const char* mLocale;
@@ -39,6 +43,12 @@ struct LanguageRules {
     const char* mTimeUnitJoint;
     // By the value's power of ten, from kCompactFirstPower.
     CompactForm mCompact[kCompactPowerCount];
+    // By unit, then by cardinal category: a download's size beside its number ("%d" standing for
+    // the number as written, decimal mark and all: "12,5 МБ"); null for a category no number
+    // takes.
+    const char* mByteUnits[kByteUnitCount][kPluralCategoryCount];
+    // What stands between a number's whole part and its decimal ("12.5", "12,5").
+    const char* mDecimalMark;
 };
 
 extern const LanguageRules kLanguageRules[];
@@ -53,6 +63,10 @@ const LanguageRules& GetLanguageRules(uint32_t languageId);
 PluralCategory SelectPluralCategory(const char* rules, int64_t number);
 PluralCategory CardinalCategory(const LanguageRules& rules, int64_t number);
 PluralCategory OrdinalCategory(const LanguageRules& rules, int64_t number);
+// The category of a number written with one decimal ("12.5", and "2.0", whose shown fraction the
+// rules see too), given in tenths.
+PluralCategory SelectPluralCategoryOfTenths(const char* rules, int64_t tenths);
+PluralCategory CardinalCategoryOfTenths(const LanguageRules& rules, int64_t tenths);
 
 // "ZERO", "ONE", "TWO", "FEW", "MANY", "OTHER": the end of a text id chosen by category.
 const char* PluralCategoryName(PluralCategory category);
@@ -60,5 +74,8 @@ const char* PluralCategoryName(PluralCategory category);
 // The unit's text for the count ("%d" standing for it) in the language: the text of its
 // category, else of "other".
 const char* TimeUnitPattern(const LanguageRules& rules, TimeUnit unit, int64_t count);
+// The byte unit's text for a number of the category ("%d" standing for it): the text of the
+// category, else of "other".
+const char* ByteUnitPattern(const LanguageRules& rules, ByteUnit unit, PluralCategory category);
 
 } // namespace Zazi::StringPackager

@@ -348,12 +348,7 @@ void PaloSceneLoading::UpdateDownloadProgress() {
     const ClientFileDownloader* downloader = Downloader();
     const uint64_t done = downloader->GetDownloadedBytes();
     const uint64_t total = downloader->GetTotalBytes();
-    const bool megabytes = total > kLargestKbSize;
-    const uint64_t unit = megabytes ? 1048576u : 1024u;
-    SetText(mTextTitle,
-            FormatCheckedTemplate("STRID_CORE_DLC_PROGRESS", "Downloading %d/%d %s",
-                                  {static_cast<int64_t>(done / unit), static_cast<int64_t>(total / unit), megabytes ? "MB" : "KB"}),
-            true);
+    SetText(mTextTitle, FormatCheckedTemplate("STRID_CORE_DLC_PROGRESS", "Downloading %s", {FormatByteProgress(done, total)}), true);
     // Nothing to download yet is no progress: 0 %, never a division by the empty total.
     const float percent = total == 0 ? 0.0f : static_cast<float>(static_cast<double>(done) * kDownloadShare / static_cast<double>(total));
     SetBarPercent(std::clamp(percent, 0.0f, kDownloadShare));

@@ -73,8 +73,6 @@ public:
     static constexpr int32_t kTipPeriodMs = 5000;
     static constexpr int32_t kFunMessagePeriodMs = 15000;
     static constexpr int32_t kRetryCountdownMs = 10000;
-    // Sizes above this are shown in MB.
-    static constexpr uint64_t kLargestKbSize = 1048575;
 
     // Keeps the class's reader registered: the application calls it at start-up, so the linker
     // keeps this unit and its registration.

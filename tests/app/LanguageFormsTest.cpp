@@ -4,6 +4,7 @@
 #include "app/TextFormatting.h"
 #include "data/resources/Manager.h"
 #include "data/strings/InsertedText.h"
+#include "data/strings/LanguageRules.h"
 #include "data/strings/StringManager.h"
 #include "support/KelvStrings.h"
 #include "support/PackedResourceScope.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Zazi::RivoriApp;
@@ -190,9 +192,55 @@ TEST_F(LanguageFormsTest, CountsAndRanksPastAThousandAreGroupedAndTakeTheFormsOf
     }
 }
 
+// How much of a download is done, in each language's own units and decimal mark: whole
+// kilobytes below a megabyte, megabytes with one decimal, cut down, both numbers in the unit of
+// the whole and the unit once.
+TEST_F(LanguageFormsTest, EachLanguageWritesADownloadsProgressInItsOwnUnitsAndDecimalMark) {
+    constexpr uint64_t kMb = 1048576;
+    // 3.2 of 12.5 MB; none of 12.5 MB; 1.99 MB cut to 1.9; 99.99 MB cut to 99.9; 150.5 of
+    // 250 MB, whole from a hundred; 1,000 of 1,234.5 MB; 1,000 bytes of 830 kB; 2,000 bytes.
+    const std::array<std::pair<uint64_t, uint64_t>, 8> sizes = {{{3 * kMb + 209716, 25 * kMb / 2},
+                                                                 {0, 25 * kMb / 2},
+                                                                 {2 * kMb - 1, 2 * kMb - 1},
+                                                                 {100 * kMb - 1, 100 * kMb - 1},
+                                                                 {301 * kMb / 2, 250 * kMb},
+                                                                 {1000 * kMb, 2469 * kMb / 2},
+                                                                 {1000, 850000},
+                                                                 {2000, 2000}}};
+    struct Case {
+        int32_t language;
+        std::array<const char*, 8> texts;
+    };
+    const Case cases[] = {
+        {kLanguageEnglish, {"3.2/12.5 MB", "0.0/12.5 MB", "1.9/1.9 MB", "99.9/99.9 MB", "150/250 MB", "1,000/1,234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageRussian, {"3,2/12,5 МБ", "0,0/12,5 МБ", "1,9/1,9 МБ", "99,9/99,9 МБ", "150/250 МБ", "1\u00a0000/1\u00a0234 МБ", "0/830 кБ", "1/1 кБ"}},
+        {kLanguageFrench,
+         {"3,2/12,5\u202fMo", "0,0/12,5\u202fMo", "1,9/1,9\u202fMo", "99,9/99,9\u202fMo", "150/250\u202fMo", "1\u00a0000/1\u00a0234\u202fMo", "0/830\u202fko",
+          "1/1\u202fko"}},
+        {kLanguageGerman, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "99,9/99,9 MB", "150/250 MB", "1.000/1.234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageSpanish, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "99,9/99,9 MB", "150/250 MB", "1.000/1.234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageItalian, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "99,9/99,9 MB", "150/250 MB", "1.000/1.234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageDutch, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "99,9/99,9 MB", "150/250 MB", "1.000/1.234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageBrazilian, {"3,2/12,5 MB", "0,0/12,5 MB", "1,9/1,9 MB", "99,9/99,9 MB", "150/250 MB", "1.000/1.234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageJapanese, {"3.2/12.5 MB", "0.0/12.5 MB", "1.9/1.9 MB", "99.9/99.9 MB", "150/250 MB", "1,000/1,234 MB", "0/830 KB", "1/1 KB"}},
+        {kLanguageChinese, {"3.2/12.5 MB", "0.0/12.5 MB", "1.9/1.9 MB", "99.9/99.9 MB", "150/250 MB", "1,000/1,234 MB", "0/830 kB", "1/1 kB"}},
+        {kLanguageKorean, {"3.2/12.5MB", "0.0/12.5MB", "1.9/1.9MB", "99.9/99.9MB", "150/250MB", "1,000/1,234MB", "0/830kB", "1/1kB"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load(c.language));
+        SCOPED_TRACE(c.language);
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_EQ(Std(FormatByteProgress(sizes[i].first, sizes[i].second)), c.texts[i]) << sizes[i].first << " of " << sizes[i].second;
+        }
+        // The short numbers' decimal mark, from the table, is the one the language's rules give.
+        EXPECT_EQ(Std(GetLocalizedText("STRID_CORE_GENERIC_DECIMAL")), Zazi::StringPackager::GetLanguageRules(static_cast<uint32_t>(c.language)).mDecimalMark);
+    }
+}
+
 // Every shipped language but English writes its own units and ranks: an English ordinal suffix
 // after a number, or (in a language not written in Latin letters) any ASCII letter in a time,
-// a rank or a count, is a text built by English rules.
+// a rank or a count, or in a download's size where the language names its units in its own
+// letters, is a text built by English rules.
 TEST_F(LanguageFormsTest, NoBuiltTextOfAnotherLanguageCarriesAnEnglishSuffixOrAsciiUnitLetter) {
     const std::regex englishSuffix("[0-9](st|nd|rd|th)\\b");
     const std::regex asciiLetter("[A-Za-z]");
@@ -217,6 +265,15 @@ TEST_F(LanguageFormsTest, NoBuiltTextOfAnotherLanguageCarriesAnEnglishSuffixOrAs
         for (const std::string& text : texts) {
             EXPECT_FALSE(std::regex_search(text, englishSuffix)) << "language " << language << ": " << text;
             if (own) EXPECT_FALSE(std::regex_search(text, asciiLetter)) << "language " << language << ": " << text;
+        }
+        // Japanese, Chinese and Korean write kB and MB in Latin letters, as their own rules do;
+        // Russian has letters of its own for them.
+        if (language == kLanguageRussian) {
+            for (uint64_t bytes : {uint64_t{0}, uint64_t{1023}, uint64_t{1024}, uint64_t{1048575}, uint64_t{1048576}, uint64_t{13107200}}) {
+                const std::string progress =
+                    Std(FormatCheckedTemplate("STRID_CORE_DLC_PROGRESS", "Downloading %s", {FormatByteProgress(bytes / 2, bytes)}));
+                EXPECT_FALSE(std::regex_search(progress, asciiLetter)) << "language " << language << ": " << progress;
+            }
         }
     }
     EXPECT_GE(checked, 10) << "every shipped translation is read";

@@ -3,6 +3,11 @@
 #include "data/strings/LanguageRules.h"
 
 #include <unicode/locid.h>
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
+#include <unicode/numberformatter.h>
+#include <unicode/numfmt.h>
 #include <unicode/plurrule.h>
 
 #include <gtest/gtest.h>
@@ -53,6 +58,78 @@ TEST(LanguageRulesTest, EveryLanguagesCategoriesAreIcusForCountsAndRanks) {
     }
 }
 
+// The short text of a kilobyte and a megabyte beside the number, as ICU writes it: "%d" in the
+// table's text of the category replaced by the number written as the language writes it.
+std::string IcuByteText(const icu::MeasureFormat& units, int unit, double amount) {
+    UErrorCode error = U_ZERO_ERROR;
+    icu::Measure measure(amount, unit == 0 ? icu::MeasureUnit::createKilobyte(error) : icu::MeasureUnit::createMegabyte(error), error);
+    icu::UnicodeString text;
+    icu::FieldPosition position;
+    units.formatMeasures(&measure, 1, text, position, error);
+    std::string out;
+    text.toUTF8String(out);
+    return U_SUCCESS(error) ? out : std::string("(error)");
+}
+
+std::string OurByteText(const Rules::LanguageRules& language, int unit, PluralCategory category, double amount, const icu::NumberFormat& digits) {
+    icu::UnicodeString number;
+    digits.format(amount, number);
+    std::string numberText;
+    number.toUTF8String(numberText);
+    std::string ours = Rules::ByteUnitPattern(language, static_cast<Rules::ByteUnit>(unit), category);
+    const size_t at = ours.find("%d");
+    if (at == std::string::npos) return "(no number in " + ours + ")";
+    return ours.replace(at, 2, numberText);
+}
+
+// A number written with one decimal ("1.5", "2.0", "12.5"), as a download's size in megabytes
+// is, takes ICU's category for the number with that shown fraction; whole kilobytes and
+// megabytes with one decimal read as ICU's short unit texts write them.
+TEST(LanguageRulesTest, EveryLanguagesNumbersWithOneDecimalTakeIcusCategoryAndSizesIcusUnitTexts) {
+    std::vector<int64_t> tenths;
+    for (int64_t n = 0; n <= 2500; ++n) tenths.push_back(n);
+    for (int64_t n : {10000, 10005, 100000, 9999999, 10000000, 10000010}) tenths.push_back(n);
+    for (size_t index = 0; index < Rules::kLanguageRulesCount; ++index) {
+        const Rules::LanguageRules& language = Rules::kLanguageRules[index];
+        const icu::Locale locale(language.mLocale);
+        UErrorCode error = U_ZERO_ERROR;
+        std::unique_ptr<icu::PluralRules> cardinal(icu::PluralRules::forLocale(locale, UPLURAL_TYPE_CARDINAL, error));
+        const icu::number::LocalizedNumberFormatter oneDecimal =
+            icu::number::NumberFormatter::withLocale(locale).precision(icu::number::Precision::fixedFraction(1));
+        std::unique_ptr<icu::NumberFormat> tenthsDigits(icu::NumberFormat::createInstance(locale, error));
+        std::unique_ptr<icu::NumberFormat> wholeDigits(icu::NumberFormat::createInstance(locale, error));
+        ASSERT_TRUE(U_SUCCESS(error) && cardinal && tenthsDigits && wholeDigits) << language.mLocale;
+        tenthsDigits->setGroupingUsed(false);
+        tenthsDigits->setMinimumFractionDigits(1);
+        tenthsDigits->setMaximumFractionDigits(1);
+        wholeDigits->setGroupingUsed(false);
+        wholeDigits->setMaximumFractionDigits(0);
+        const icu::MeasureFormat tenthsUnits(locale, UMEASFMT_WIDTH_SHORT, tenthsDigits->clone(), error);
+        const icu::MeasureFormat wholeUnits(locale, UMEASFMT_WIDTH_SHORT, wholeDigits->clone(), error);
+        ASSERT_TRUE(U_SUCCESS(error)) << language.mLocale;
+        int mismatches = 0;
+        for (int64_t n : tenths) {
+            const double amount = static_cast<double>(n) / 10.0;
+            std::string expected;
+            cardinal->select(oneDecimal.formatDouble(amount, error), error).toUTF8String(expected);
+            ASSERT_TRUE(U_SUCCESS(error)) << language.mLocale;
+            const PluralCategory category = Rules::CardinalCategoryOfTenths(language, n);
+            EXPECT_EQ(Lower(Rules::PluralCategoryName(category)), expected) << language.mLocale << " " << amount;
+            // The unit texts differ by category alone: the first numbers of each are enough.
+            if (n > 300) continue;
+            EXPECT_EQ(OurByteText(language, 1, category, amount, *tenthsDigits), IcuByteText(tenthsUnits, 1, amount))
+                << language.mLocale << " megabytes";
+            {
+                const PluralCategory whole = Rules::CardinalCategory(language, n);
+                EXPECT_EQ(OurByteText(language, 0, whole, static_cast<double>(n), *wholeDigits),
+                          IcuByteText(wholeUnits, 0, static_cast<double>(n)))
+                    << language.mLocale << " kilobytes";
+            }
+            if (::testing::Test::HasFailure() && ++mismatches > 10) return;
+        }
+    }
+}
+
 TEST(LanguageRulesTest, TheReaderTakesEachFormOfTheRulesAndRefusesWhatDoesNotParse) {
     struct Case {
         const char* rules;
@@ -94,6 +171,43 @@ TEST(LanguageRulesTest, TheReaderTakesEachFormOfTheRulesAndRefusesWhatDoesNotPar
     }
 }
 
+TEST(LanguageRulesTest, TheReaderSeesTheShownFractionOfANumberWithOneDecimal) {
+    struct Case {
+        const char* rules;
+        int64_t tenths;
+        PluralCategory expected;
+    };
+    const Case cases[] = {
+        // n keeps its fraction: whole only where the decimal is 0, and "within" takes the
+        // numbers between.
+        {"one: n in 1..1; other: ", 10, PluralCategory::kOne},
+        {"one: n in 1..1; other: ", 15, PluralCategory::kOther},
+        {"one: n = 1, 2; other: ", 15, PluralCategory::kOther},
+        {"one: n within 1..2; other: ", 15, PluralCategory::kOne},
+        {"one: n within 1..2; other: ", 21, PluralCategory::kOther},
+        {"one: n not within 1..2; other: ", 21, PluralCategory::kOne},
+        {"one: n mod 10 in 2..2; other: ", 125, PluralCategory::kOther},
+        {"one: n mod 10 in 2..2; other: ", 120, PluralCategory::kOne},
+        {"one: n mod 10 within 2..3; other: ", 125, PluralCategory::kOne},
+        // i is the whole part; a shown decimal is one visible fraction digit, even a 0.
+        {"one: i = 1 and v = 0; other: ", 10, PluralCategory::kOther},
+        {"one: i = 1 and v = 0; other: ", 15, PluralCategory::kOther},
+        {"one: i = 1; other: ", 15, PluralCategory::kOne},
+        {"one: v = 1; other: ", 20, PluralCategory::kOne},
+        {"one: i = 12 and f = 5; other: ", 125, PluralCategory::kOne},
+        {"one: t = 5 and w = 1; other: ", 125, PluralCategory::kOne},
+        {"one: f = 0 and t = 0 and w = 0; other: ", 20, PluralCategory::kOne},
+        {"one: f = 0; other: ", 21, PluralCategory::kOther},
+        // The magnitude, as for whole numbers.
+        {"one: n in 1..1; other: ", -10, PluralCategory::kOne},
+        {"one: n in ; other: ", 10, PluralCategory::kOther},
+        {nullptr, 10, PluralCategory::kOther},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Rules::SelectPluralCategoryOfTenths(c.rules, c.tenths), c.expected) << (c.rules ? c.rules : "(null)") << " for " << c.tenths << " tenths";
+    }
+}
+
 TEST(LanguageRulesTest, AnIdWithoutRulesOfItsOwnTakesTheEnglishOnesAndEachUnitHasATextForEveryCount) {
     EXPECT_STREQ(Rules::GetLanguageRules(1).mLocale, "en");
     EXPECT_STREQ(Rules::GetLanguageRules(27).mLocale, "en") << "a language id without texts shows English";
@@ -106,6 +220,15 @@ TEST(LanguageRulesTest, AnIdWithoutRulesOfItsOwnTakesTheEnglishOnesAndEachUnitHa
                 const std::string pattern = Rules::TimeUnitPattern(language, static_cast<Rules::TimeUnit>(unit), n);
                 EXPECT_NE(pattern.find("%d"), std::string::npos) << language.mLocale << " unit " << unit << " count " << n;
                 EXPECT_GT(pattern.size(), 2u) << language.mLocale << " unit " << unit << " count " << n << ": the unit has a name";
+            }
+        }
+        for (int unit = 0; unit < Rules::kByteUnitCount; ++unit) {
+            for (int64_t n : Numbers()) {
+                for (const PluralCategory category : {Rules::CardinalCategory(language, n), Rules::CardinalCategoryOfTenths(language, n)}) {
+                    const std::string pattern = Rules::ByteUnitPattern(language, static_cast<Rules::ByteUnit>(unit), category);
+                    EXPECT_NE(pattern.find("%d"), std::string::npos) << language.mLocale << " byte unit " << unit << " number " << n;
+                    EXPECT_GT(pattern.size(), 2u) << language.mLocale << " byte unit " << unit << " number " << n << ": the unit has a name";
+                }
             }
         }
     }

@@ -74,6 +74,11 @@ class ShippedTablesTest(unittest.TestCase):
         # Wrong in meaning.
         ("GER_DE", "STRID_CORE_DC_OBJECTIVE_SINGLE", "Zu räumende Einfache: %d", "single"),
         ("Dutch", "STRID_CORE_CHALLENGETYPE_SINGLES_TITLE", "Enkele", "single"),
+        # Russian singles, doubles and triples as bare adjectives imply the replaced "линия".
+        ("Russian", "STRID_CORE_DC_INFO_SINGLE", "Убирайте по одному ряду: каждая одинарная идёт в зачёт.", "single"),
+        ("Russian", "STRID_MARATHON_GAMESCENEMOVES_TSPINDOUBLE", "Поворот: двойная", "double"),
+        ("Russian", "STRID_CORE_CHALLENGETYPE_TRIPLES_TITLE", "Тройные", "triple"),
+        ("Russian", "STRID_CORE_FACEBOOK_SHARE_SLC", "Одинарных: %s! Сможете больше?", "single"),
         ("Japanese", "STRID_CORE_HELPER_CHARGINGRAMS_DESCRIPTION", "両端から羊が突進し、出会ったラインを消します。", "rams"),
         # The other register.
         ("Japanese", "STRID_CORE_POPUP_PURCHASE_SUCCESS_BODY", "%sを購入しました。楽しんでね！", "register"),

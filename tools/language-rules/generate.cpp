@@ -1,11 +1,14 @@
 // Writes data/strings/LanguageRulesTable.cpp from the installed ICU data: for each language the
 // game has texts in, its plural rules (cardinal and ordinal, as rule text the game evaluates
-// itself) and the text of a day, an hour, a minute and a second for every category, with what
-// stands between two units, and its short forms of large numbers (1.5K, 1,5 тыс., 1.5만, 1.5万). The game carries these few kilobytes instead of ICU itself, whose
-// libraries and data would be mapped into every launch.
+// itself), the text of a day, an hour, a minute and a second for every category, with what
+// stands between two units, its short forms of large numbers (1.5K, 1,5 тыс., 1.5만, 1.5万), the
+// short text of a kilobyte and a megabyte for every category, and the decimal mark. The game
+// carries these few kilobytes instead of ICU itself, whose libraries and data would be mapped
+// into every launch.
 //
 // Usage: generate [--check] output-file
 //   --check compares instead of writing and fails when the committed table is stale.
+#include <unicode/dcfmtsym.h>
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
@@ -109,6 +112,52 @@ long long SampleOf(const icu::PluralRules& rules, const char* category) {
         if (Utf8(rules.select(static_cast<int32_t>(n))) == category) return n;
     }
     return -1;
+}
+
+// The smallest number written with one decimal (in tenths) whose category under the rules is
+// the one named, or -1 when none below the limit.
+long long TenthsSampleOf(const icu::PluralRules& rules, const icu::Locale& locale, const char* category) {
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::number::LocalizedNumberFormatter tenths =
+        icu::number::NumberFormatter::withLocale(locale).precision(icu::number::Precision::fixedFraction(1));
+    for (long long n = 0; n <= 100000; n = n < 1000 ? n + 1 : n * 10) {
+        const icu::number::FormattedNumber number = tenths.formatDouble(static_cast<double>(n) / 10.0, error);
+        if (U_SUCCESS(error) && Utf8(rules.select(number, error)) == category) return n;
+    }
+    return -1;
+}
+
+// The short text of a kilobyte or a megabyte for each category, with "%d" where the number
+// stands: from the smallest whole number of the category, else the smallest with one decimal.
+bool ByteUnitsOf(const icu::Locale& locale, const icu::PluralRules& cardinal, int unit, std::string (&patterns)[6]) {
+    for (int category = 0; category < 6; ++category) {
+        UErrorCode error = U_ZERO_ERROR;
+        long long sample = SampleOf(cardinal, kCategories[category]);
+        const bool whole = sample >= 0;
+        if (!whole) sample = TenthsSampleOf(cardinal, locale, kCategories[category]);
+        if (sample < 0) continue;
+        // The game groups a number's digits itself; here they stay together so they are found.
+        icu::NumberFormat* digits = icu::NumberFormat::createInstance(locale, error);
+        if (!digits) return false;
+        digits->setGroupingUsed(false);
+        digits->setMinimumFractionDigits(whole ? 0 : 1);
+        digits->setMaximumFractionDigits(whole ? 0 : 1);
+        icu::UnicodeString numberText;
+        const double amount = whole ? static_cast<double>(sample) : static_cast<double>(sample) / 10.0;
+        digits->format(amount, numberText);
+        icu::MeasureFormat format(locale, UMEASFMT_WIDTH_SHORT, digits, error);
+        icu::Measure measure(amount, unit == 0 ? icu::MeasureUnit::createKilobyte(error) : icu::MeasureUnit::createMegabyte(error), error);
+        icu::UnicodeString text;
+        icu::FieldPosition position;
+        format.formatMeasures(&measure, 1, text, position, error);
+        if (U_FAILURE(error)) return false;
+        const std::string unitText = Utf8(text);
+        const std::string number = Utf8(numberText);
+        const size_t at = unitText.find(number);
+        if (at == std::string::npos || unitText.find(number, at + 1) != std::string::npos) return false;
+        patterns[category] = unitText.substr(0, at) + "%d" + unitText.substr(at + number.size());
+    }
+    return true;
 }
 
 // The unit text around the number, with "%d" where the number stands; empty when the number's
@@ -217,7 +266,25 @@ bool Generate(std::string& out) {
             std::cerr << language.locale << ": a short number form is not one number with its word\n";
             return false;
         }
-        file << "}},\n";
+        file << "},\n     {";
+        for (int unit = 0; unit < 2; ++unit) {
+            std::string patterns[6];
+            if (!ByteUnitsOf(locale, *cardinal, unit, patterns)) {
+                std::cerr << language.locale << ": the number is not found in its byte unit text\n";
+                return false;
+            }
+            file << (unit ? ",\n      {" : "{");
+            for (int category = 0; category < 6; ++category) {
+                file << (category ? ", " : "") << (patterns[category].empty() ? std::string("nullptr") : Literal(patterns[category]));
+            }
+            file << "}";
+        }
+        const icu::DecimalFormatSymbols symbols(locale, error);
+        if (U_FAILURE(error)) {
+            std::cerr << language.locale << ": " << u_errorName(error) << "\n";
+            return false;
+        }
+        file << "},\n     " << Literal(Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol))) << "},\n";
     }
     file << "};\n\n"
          << "const size_t kLanguageRulesCount = sizeof(kLanguageRules) / sizeof(kLanguageRules[0]);\n\n"

@@ -18,6 +18,10 @@
 #include "profile/player/TournamentStatus.h"
 #include "support/LoopbackBackend.h"
 #include "support/Md5Hex.h"
+#include "support/PackedResourceScope.h"
+#include "support/SourceTree.h"
+#include "app/LanguageConfig.h"
+#include "data/strings/StringManager.h"
 
 #include <gtest/gtest.h>
 
@@ -404,7 +408,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& item) {
 TEST_F(LoadingDownloadTest, ASmallIndexIsDownloadedThroughTheLoadingScreenInKilobytes) {
     const Seen seen = DownloadThroughLoading(2000);
     ASSERT_TRUE(seen.handedOver);
-    EXPECT_TRUE(Contains(seen.titles, "Downloading 0/1 KB")) << seen.titles.size();
+    EXPECT_TRUE(Contains(seen.titles, "Downloading 0/1 kB")) << seen.titles.size();
     // During the downloads the bar stays within their half; the tasks start from it.
     EXPECT_LE(seen.highestWhileDownloading, 50.0f);
     EXPECT_GE(seen.barAtTaskStart, 50.0f);
@@ -413,7 +417,18 @@ TEST_F(LoadingDownloadTest, ASmallIndexIsDownloadedThroughTheLoadingScreenInKilo
 TEST_F(LoadingDownloadTest, ProgressAboveOneMegabyteLessOneIsShownInMegabytes) {
     const Seen seen = DownloadThroughLoading(1048576);
     ASSERT_TRUE(seen.handedOver);
-    EXPECT_TRUE(Contains(seen.titles, "Downloading 0/1 MB"));
+    EXPECT_TRUE(Contains(seen.titles, "Downloading 0.0/1.0 MB")) << ::testing::PrintToString(seen.titles);
+}
+
+TEST_F(LoadingDownloadTest, ADownloadsProgressReadsInThePlayersLanguageWithItsUnitsAndDecimalMark) {
+    TestSupport::PackedResourceScope resources;
+    ASSERT_TRUE(resources.AddPackage(TestSupport::SourceDir() + "/assets/Assets/strings.db"));
+    Zazi::StringPackager::StringManager strings;
+    ASSERT_TRUE(strings.LoadTableFile(static_cast<uint32_t>(Zazi::RivoriApp::kLanguageRussian), Zazi::ResourceMan::GetManager(),
+                                      Zazi::RivoriApp::GetStringTableFileName(Zazi::RivoriApp::kLanguageRussian).c_str()));
+    const Seen seen = DownloadThroughLoading(1048576);
+    ASSERT_TRUE(seen.handedOver);
+    EXPECT_TRUE(Contains(seen.titles, "Загрузка 0,0/1,0 МБ")) << ::testing::PrintToString(seen.titles);
 }
 
 TEST_F(LoadingDownloadTest, AnEmptyDownloadShowsNoProgress) {
