@@ -175,6 +175,8 @@ PlayedGame PlayGame(VududaDezor::FervoGameSession& session, uint32_t firstSeed, 
     HeadlessOneTouchPlayer player;
     HeadlessGameRunner runner(&session, &player);
     runner.SetKeepsRecord(keepRecord);
+    // Nothing prints or records the board's particles.
+    runner.SetKeepsParticles(false);
     const HeadlessGameResult result = runner.Run(seed, kMaxFramesPerGame);
     PlayedGame played;
     if (keepRecord) played.mRecord = runner.GetRecordText();
