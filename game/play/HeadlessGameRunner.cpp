@@ -144,6 +144,7 @@ bool HeadlessGameRunner::Begin(uint32_t seed, SGSystem::SGFieldGroup* resumeFrom
 
     VududaDezor::FervoEngineBuilder builder;
     mEngine = builder.Build(mSession);
+    if (VududaDezor::FervoRecorder* recorder = mEngine->GetRecorder()) recorder->SetTakesSnapshots(mKeepsUndoSnapshots);
     IRivoriController* chain = new EngineController(mEngine);
     if (mSession->GetState() == kSessionRecording && mSession->GetRecordBuffer()) {
         chain = new UserInputController(new RecordController(chain, mSession->GetRecordBuffer()));

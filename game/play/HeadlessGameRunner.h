@@ -63,6 +63,9 @@ public:
     // would draw and draw from streams of their own, so a run that reads nothing of them plays
     // the same game without them: the headless program's games leave them out.
     void SetKeepsParticles(bool keep) { mKeepsParticles = keep; }
+    // Whether the engine keeps its undo snapshots, a copy of the game a piece (the default);
+    // for games whose player never undoes nor rewinds, set before Begin.
+    void SetKeepsUndoSnapshots(bool keep) { mKeepsUndoSnapshots = keep; }
     // Finish, Stop and destroy the chain (engine included) and the servers this runner made.
     void End();
     // Writes the running game into the group; false when no game runs.
@@ -115,6 +118,7 @@ private:
     bool mKeepsRecord = false;
     bool mSavesLastGameRecord = false;
     bool mKeepsParticles = true;
+    bool mKeepsUndoSnapshots = true;
     std::string mRecordText;
     RivoriCore::IRivoriController* mChain = nullptr;
     VududaDezor::HeadlessViewDriver* mViewDriver = nullptr;

@@ -205,27 +205,34 @@ TEST_F(HeadlessParticlesTest, TheHeadlessBoardBurstsItsClearedRowsAndMultiplierF
     EXPECT_NE(Frames(4321), first);
 }
 
-// The particles only show what a drawn board would: a run that leaves them out, as the headless
-// program's does, plays every frame of the same game and holds none.
-TEST_F(HeadlessParticlesTest, AGameWithoutItsParticlesPlaysTheSameGame) {
+// The particles only show what a drawn board would, and the undo snapshots serve only undo and
+// rewind: a run that leaves them out, as the headless program's does, plays every frame of the
+// same game and holds none of them.
+TEST_F(HeadlessParticlesTest, AGameWithoutItsParticlesAndUndoSnapshotsPlaysTheSameGame) {
     for (uint32_t seed : {1234u, 77u}) {
         SCOPED_TRACE(seed);
         HeadlessGameResult results[2];
         int32_t liveSeen[2] = {0, 0};
+        int32_t snapshots[2] = {0, 0};
         for (int keep = 0; keep < 2; ++keep) {
             HeadlessDropPlayer player(seed);
             HeadlessGameRunner runner(&mSession, &player);
             runner.SetKeepsParticles(keep == 1);
+            runner.SetKeepsUndoSnapshots(keep == 1);
             ASSERT_TRUE(runner.Begin(seed));
             for (int64_t frame = 0; frame < kMaxFrames && runner.Step(); ++frame) {
                 const Zazi::RivoriCore::BoardParticles& particles = runner.GetParticles();
                 liveSeen[keep] += particles.GetSmallParticles().GetLiveCount() + particles.GetBurstParticles().GetLiveCount();
             }
+            ASSERT_NE(runner.GetEngine()->GetRecorder(), nullptr);
+            snapshots[keep] = runner.GetEngine()->GetRecorder()->GetSnapshotCount();
             runner.End();
             results[keep] = runner.GetResult();
         }
         EXPECT_EQ(liveSeen[0], 0);
         EXPECT_GT(liveSeen[1], 0) << "the game bursts rows";
+        EXPECT_EQ(snapshots[0], 0);
+        EXPECT_GT(snapshots[1], 0) << "a snapshot a piece";
         const HeadlessGameResult& without = results[0];
         const HeadlessGameResult& with = results[1];
         EXPECT_TRUE(with.mFinished);
