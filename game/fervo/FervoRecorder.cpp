@@ -429,7 +429,7 @@ bool FervoRecorder::WriteLastGameRecord(JsonSettingsStore* store, bool save) {
 // ---- Snapshots ----
 
 bool FervoRecorder::TakeSnapshot() {
-    if (!mEngine) return false;
+    if (!mEngine || !mTakesSnapshots) return false;
     FervoMatrix* matrix = mEngine->GetFervoMatrix();
     if (!matrix) return false;
     SnapShot* snapshot = new SnapShot();

@@ -112,8 +112,11 @@ public:
     void GetCurrentEvent(GameEvent& out) const;
     void AdvanceEvent() { ++mCursor; }
 
-    // False when a copy could not be made (nothing is pushed then).
+    // False when a copy could not be made or snapshots are not taken (nothing is pushed then).
     bool TakeSnapshot();
+    // Whether TakeSnapshot copies the game (the default). Only undo and rewind read the copies,
+    // so a game that never sends them may leave them out; both then answer that none is left.
+    void SetTakesSnapshots(bool take) { mTakesSnapshots = take; }
     bool TakeUndoSnapshot() { return TakeSnapshot(); }
     // Each answers whether snapshots remain afterwards.
     bool Undo();
@@ -148,6 +151,7 @@ private:
     EventList mLoaded;
     SnapShotList mSnapshots;
     FervoEngine* mEngine;
+    bool mTakesSnapshots = true;
     int32_t mCursor = 0;
     // The first finisher the game played (-1 for none), equipped or offered at the end.
     int32_t mPlayedFinisher = -1;

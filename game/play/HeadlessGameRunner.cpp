@@ -144,6 +144,7 @@ bool HeadlessGameRunner::Begin(uint32_t seed, SGSystem::SGFieldGroup* resumeFrom
 
     VududaDezor::FervoEngineBuilder builder;
     mEngine = builder.Build(mSession);
+    if (VududaDezor::FervoRecorder* recorder = mEngine->GetRecorder()) recorder->SetTakesSnapshots(mKeepsUndoSnapshots);
     IRivoriController* chain = new EngineController(mEngine);
     if (mSession->GetState() == kSessionRecording && mSession->GetRecordBuffer()) {
         chain = new UserInputController(new RecordController(chain, mSession->GetRecordBuffer()));
@@ -271,7 +272,7 @@ bool HeadlessGameRunner::Step(int32_t frameMs) {
         mClockMs += frameMs;
     if (GameTimeSystem* gameTime = GameTimeSystem::GetInstance()) gameTime->Update(mNowMs, frameMs);
     mChain->Tick(mNowMs, frameMs);
-    mParticles.Step(frameMs);
+    if (mKeepsParticles) mParticles.Step(frameMs);
     mResult.mFrames += 1;
     return !IsOver();
 }
@@ -348,14 +349,17 @@ bool HeadlessGameRunner::HandleMessage(unsigned int id, void* data) {
     switch (id) {
     case kMsgGameEngineLineClear:
         if (const LineClearInfo* record = static_cast<const LineClearInfo*>(data)) {
-            mParticles.OnRowsFlashed(*record);
-            mParticles.OnRowsOpened(*record, mEngine);
+            if (mKeepsParticles) {
+                mParticles.OnRowsFlashed(*record);
+                mParticles.OnRowsOpened(*record, mEngine);
+            }
             for (int32_t i = 0; i < record->GetClearedRowCount(); ++i) mRowsToClear.push_back(record->GetClearedRow(i));
         }
         mRowsDueMs = mNowMs + kLineClearViewMs;
         return true;
     case kMsgScoreEvent:
         // The multiplier view shows the value on every announcement; others hear it too.
+        if (!mKeepsParticles) return false;
         if (const auto* score = mEngine ? dynamic_cast<const RivoriCore::FervoScore*>(mEngine->GetScore()) : nullptr)
             mParticles.OnMultiplierShown(score->GetMultiplier(), mEngine);
         return false;

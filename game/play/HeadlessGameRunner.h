@@ -59,6 +59,13 @@ public:
     const std::string& GetRecordText() const { return mRecordText; }
     // Run ends by saving the game as the device's last game, as the game-play state does.
     void SetSavesLastGameRecord(bool save) { mSavesLastGameRecord = save; }
+    // Whether the board's particles are kept (the default). They only show what a drawn board
+    // would draw and draw from streams of their own, so a run that reads nothing of them plays
+    // the same game without them: the headless program's games leave them out.
+    void SetKeepsParticles(bool keep) { mKeepsParticles = keep; }
+    // Whether the engine keeps its undo snapshots, a copy of the game a piece (the default);
+    // for games whose player never undoes nor rewinds, set before Begin.
+    void SetKeepsUndoSnapshots(bool keep) { mKeepsUndoSnapshots = keep; }
     // Finish, Stop and destroy the chain (engine included) and the servers this runner made.
     void End();
     // Writes the running game into the group; false when no game runs.
@@ -79,7 +86,7 @@ public:
     const HeadlessGameResult& GetResult() const { return mResult; }
     int64_t GetNowMs() const { return mNowMs; }
     // The particles of the board's line bursts, moved once a frame after the chain's tick as
-    // the game-play state moves its particle pool.
+    // the game-play state moves its particle pool; none while they are not kept.
     RivoriCore::BoardParticles& GetParticles() { return mParticles; }
     const RivoriCore::BoardParticles& GetParticles() const { return mParticles; }
     // The game's own clock: the time its timer counted, without the pauses.
@@ -110,6 +117,8 @@ private:
     VududaDezor::FervoEngine* mEngine = nullptr;
     bool mKeepsRecord = false;
     bool mSavesLastGameRecord = false;
+    bool mKeepsParticles = true;
+    bool mKeepsUndoSnapshots = true;
     std::string mRecordText;
     RivoriCore::IRivoriController* mChain = nullptr;
     VududaDezor::HeadlessViewDriver* mViewDriver = nullptr;

@@ -205,6 +205,54 @@ TEST_F(HeadlessParticlesTest, TheHeadlessBoardBurstsItsClearedRowsAndMultiplierF
     EXPECT_NE(Frames(4321), first);
 }
 
+// The particles only show what a drawn board would, and the undo snapshots serve only undo and
+// rewind: a run that leaves them out, as the headless program's does, plays every frame of the
+// same game and holds none of them.
+TEST_F(HeadlessParticlesTest, AGameWithoutItsParticlesAndUndoSnapshotsPlaysTheSameGame) {
+    for (uint32_t seed : {1234u, 77u}) {
+        SCOPED_TRACE(seed);
+        HeadlessGameResult results[2];
+        int32_t liveSeen[2] = {0, 0};
+        int32_t snapshots[2] = {0, 0};
+        for (int keep = 0; keep < 2; ++keep) {
+            HeadlessDropPlayer player(seed);
+            HeadlessGameRunner runner(&mSession, &player);
+            runner.SetKeepsParticles(keep == 1);
+            runner.SetKeepsUndoSnapshots(keep == 1);
+            ASSERT_TRUE(runner.Begin(seed));
+            for (int64_t frame = 0; frame < kMaxFrames && runner.Step(); ++frame) {
+                const Zazi::RivoriCore::BoardParticles& particles = runner.GetParticles();
+                liveSeen[keep] += particles.GetSmallParticles().GetLiveCount() + particles.GetBurstParticles().GetLiveCount();
+            }
+            ASSERT_NE(runner.GetEngine()->GetRecorder(), nullptr);
+            snapshots[keep] = runner.GetEngine()->GetRecorder()->GetSnapshotCount();
+            runner.End();
+            results[keep] = runner.GetResult();
+        }
+        EXPECT_EQ(liveSeen[0], 0);
+        EXPECT_GT(liveSeen[1], 0) << "the game bursts rows";
+        EXPECT_EQ(snapshots[0], 0);
+        EXPECT_GT(snapshots[1], 0) << "a snapshot a piece";
+        const HeadlessGameResult& without = results[0];
+        const HeadlessGameResult& with = results[1];
+        EXPECT_TRUE(with.mFinished);
+        EXPECT_EQ(without.mFinished, with.mFinished);
+        EXPECT_EQ(without.mScore, with.mScore);
+        EXPECT_EQ(without.mLines, with.mLines);
+        EXPECT_EQ(without.mPieces, with.mPieces);
+        EXPECT_EQ(without.mFrames, with.mFrames);
+        EXPECT_EQ(without.mClockMs, with.mClockMs);
+        EXPECT_EQ(without.mFinalBoard, with.mFinalBoard);
+        ASSERT_EQ(without.mEvents.size(), with.mEvents.size());
+        for (size_t i = 0; i < with.mEvents.size(); ++i) {
+            EXPECT_EQ(without.mEvents[i].mKind, with.mEvents[i].mKind) << i;
+            EXPECT_EQ(without.mEvents[i].mTimeMs, with.mEvents[i].mTimeMs) << i;
+            EXPECT_EQ(without.mEvents[i].mScore, with.mEvents[i].mScore) << i;
+            EXPECT_EQ(without.mEvents[i].mValue, with.mEvents[i].mValue) << i;
+        }
+    }
+}
+
 } // namespace
 
 namespace {
