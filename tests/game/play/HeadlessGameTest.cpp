@@ -117,19 +117,25 @@ TEST_F(HeadlessGameTest, TheStartRainScoresNothingBeforeAPieceIsPlaced) {
     }
 }
 
-TEST_F(HeadlessGameTest, SameSeedPlaysTheSameGame) {
-    const HeadlessGameResult first = Play(77);
-    const HeadlessGameResult second = Play(77);
+// The two results are one game: the same figures, the same final board and the same events.
+void ExpectSameGame(const HeadlessGameResult& first, const HeadlessGameResult& second) {
+    EXPECT_EQ(first.mFinished, second.mFinished);
     EXPECT_EQ(first.mScore, second.mScore);
     EXPECT_EQ(first.mLines, second.mLines);
     EXPECT_EQ(first.mPieces, second.mPieces);
     EXPECT_EQ(first.mFrames, second.mFrames);
+    EXPECT_EQ(first.mClockMs, second.mClockMs);
+    EXPECT_EQ(first.mFinalBoard, second.mFinalBoard);
     ASSERT_EQ(first.mEvents.size(), second.mEvents.size());
     for (size_t i = 0; i < first.mEvents.size(); ++i) {
         EXPECT_EQ(first.mEvents[i].mKind, second.mEvents[i].mKind) << i;
         EXPECT_EQ(first.mEvents[i].mTimeMs, second.mEvents[i].mTimeMs) << i;
+        EXPECT_EQ(first.mEvents[i].mScore, second.mEvents[i].mScore) << i;
+        EXPECT_EQ(first.mEvents[i].mValue, second.mEvents[i].mValue) << i;
     }
 }
+
+TEST_F(HeadlessGameTest, SameSeedPlaysTheSameGame) { ExpectSameGame(Play(77), Play(77)); }
 
 // What a headless game's board holds of particles, frame by frame: the live count of each
 // field and where its first particle is.
@@ -236,20 +242,7 @@ TEST_F(HeadlessParticlesTest, AGameWithoutItsParticlesAndUndoSnapshotsPlaysTheSa
         const HeadlessGameResult& without = results[0];
         const HeadlessGameResult& with = results[1];
         EXPECT_TRUE(with.mFinished);
-        EXPECT_EQ(without.mFinished, with.mFinished);
-        EXPECT_EQ(without.mScore, with.mScore);
-        EXPECT_EQ(without.mLines, with.mLines);
-        EXPECT_EQ(without.mPieces, with.mPieces);
-        EXPECT_EQ(without.mFrames, with.mFrames);
-        EXPECT_EQ(without.mClockMs, with.mClockMs);
-        EXPECT_EQ(without.mFinalBoard, with.mFinalBoard);
-        ASSERT_EQ(without.mEvents.size(), with.mEvents.size());
-        for (size_t i = 0; i < with.mEvents.size(); ++i) {
-            EXPECT_EQ(without.mEvents[i].mKind, with.mEvents[i].mKind) << i;
-            EXPECT_EQ(without.mEvents[i].mTimeMs, with.mEvents[i].mTimeMs) << i;
-            EXPECT_EQ(without.mEvents[i].mScore, with.mEvents[i].mScore) << i;
-            EXPECT_EQ(without.mEvents[i].mValue, with.mEvents[i].mValue) << i;
-        }
+        ExpectSameGame(without, with);
     }
 }
 

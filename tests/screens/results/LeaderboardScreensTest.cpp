@@ -159,6 +159,11 @@ protected:
         return rank <= 1 ? scores.front() + 1 : scores[static_cast<size_t>(rank - 2)] - 1;
     }
     PaloLayerSinglePlayerLeaderboard* Panel() const { return Child<PaloLayerSinglePlayerLeaderboard>("CoverFlow", "ProjectNode_Leaderboard"); }
+    // The menu console's battle ranks button, which stands above the panel's strip.
+    palo2d::Node* BattleRanksButton() const {
+        auto* console = Child<Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole>("CoverFlow", "ProjectNode_CenterConsole");
+        return console ? console->getChildByName("Button_BattlesLeaderboard") : nullptr;
+    }
     void Expand() {
         ASSERT_NE(Panel(), nullptr);
         ASSERT_TRUE(StepUntil([&] {
@@ -298,9 +303,7 @@ TEST_F(LeaderboardScreensTest, TheRankUpLineIsNotDrawnOverTheBattleRanksButton) 
     LoadClimb(4, 3);
     ShowMenu();
     ASSERT_NE(Panel(), nullptr);
-    auto* console = Child<Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole>("CoverFlow", "ProjectNode_CenterConsole");
-    ASSERT_NE(console, nullptr);
-    palo2d::Node* button = console->getChildByName("Button_BattlesLeaderboard");
+    palo2d::Node* button = BattleRanksButton();
     ASSERT_NE(button, nullptr);
     // A player with battle ranks to see, online.
     Player()->AddUnlock(Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole::kUnlockBattles);
@@ -338,9 +341,7 @@ TEST_F(LeaderboardScreensTest, TheRankArrowSwellsInsideThePanelsStrip) {
     LoadClimb(4, 3);
     ShowMenu();
     ASSERT_NE(Panel(), nullptr);
-    auto* console = Child<Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole>("CoverFlow", "ProjectNode_CenterConsole");
-    ASSERT_NE(console, nullptr);
-    palo2d::Node* button = console->getChildByName("Button_BattlesLeaderboard");
+    palo2d::Node* button = BattleRanksButton();
     palo2d::Node* strip = Panel()->GetHeaderButton();
     palo2d::Node* arrowNode = FindDescendant(Panel(), "FileNode_UpDownArrow");
     palo2d::Node* arrow = arrowNode ? FindDescendant(arrowNode, "Sprite_Tween") : nullptr;
