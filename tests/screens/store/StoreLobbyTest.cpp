@@ -13,6 +13,10 @@
 #include "screens/store/PaloLayerStoreSpinsView.h"
 #include "screens/store/StoreScreenParts.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 using namespace StoreScreensTesting;
@@ -237,3 +241,70 @@ TEST_F(StoreScreensTest, TheBundlesListShowsTheBundlesThenEachSectionUnderItsHea
 }
 
 } // namespace
+
+namespace {
+
+// The shipped catalogue with more items of the "other" section, each under its own name.
+std::string ShopWithMoreOtherItems(int32_t extra) {
+    std::ifstream file(TestSupport::SourceDir() + "/assets/Assets/Coefficients/ShopItems.json");
+    std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t end = json.rfind(']');
+    std::string items;
+    for (int32_t i = 0; i < extra; ++i)
+        items += R"(,{"name": "Energy Recharge )" + std::to_string(i) +
+                 R"(", "category": "other", "behavior": "standard", "available": 1, "productId_iosNA": 9, "productId_iosROW": 9, )"
+                 R"("helpTitle": "STRID_STORE_PACK_ENERGYRECHARGE", "helpDescription": "STRID_STORE_PACK_ENERGYRECHARGE_DESCRIPTION", )"
+                 R"("icon": "Common/Icon_Energy.png", "prizes": [{"type": "energyRecharge"}]})";
+    if (end != std::string::npos) json.insert(end, items);
+    return json;
+}
+
+} // namespace
+
+// A list with more rows than its view holds shows part of the next one at its bottom edge before
+// any drag; one whose rows all fit draws them at full size.
+TEST_F(StoreScreensTest, TheBundlesListShowsPartOfTheNextRowWhenMoreRowsFollow) {
+    for (const int32_t extra : {0, 1, 4}) {
+        SCOPED_TRACE(std::to_string(extra) + " more items");
+        SetShop(ShopWithMoreOtherItems(extra));
+        SetShippedProducts();
+        OpenStore();
+        PaloLayerStoreLobby* lobby = Lobby();
+        ASSERT_NE(lobby, nullptr);
+        Tap(lobby, lobby->GetBundlesButton());
+        TickUntil([&] { return !lobby->GetTimeline()->isPlaying(); });
+        auto* view = dynamic_cast<PaloLayerStoreBundlesView*>(lobby->getChildByName("FileNode_BundlesView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetRowCount(), 3 + extra);
+        palo2d::ui::UIScrollViewExtended* list = view->GetList();
+        ASSERT_NE(list, nullptr);
+        const palo2d::Size box = list->getContentSize();
+        palo2d::Node* inner = list->getInnerContainer();
+        float fullRow = 0.0f;
+        int32_t whole = 0;
+        float cutShown = -1.0f;
+        for (palo2d::Node* row : inner->getChildren()) {
+            if (!row->isVisible()) continue;
+            const float height = row->getContentSize().height * row->getScaleY();
+            const float bottom = inner->getPositionY() + row->getPositionY();
+            const float left = inner->getPositionX() + row->getPositionX();
+            fullRow = std::max(fullRow, row->getContentSize().height);
+            if (bottom >= box.height || bottom + height <= 0.0f) continue;
+            EXPECT_GE(left, -0.5f) << "rows stay inside the list's width";
+            EXPECT_LE(left + row->getContentSize().width * row->getScaleX(), box.width + 0.5f);
+            EXPECT_LE(bottom + height, box.height + 0.5f) << "the first row starts at the list's top";
+            if (bottom >= -0.5f) ++whole;
+            else cutShown = bottom + height;
+        }
+        ASSERT_GT(fullRow, 0.0f);
+        if (3 + extra <= whole) {
+            EXPECT_EQ(cutShown, -1.0f) << "every row fits: none is cut";
+            EXPECT_FLOAT_EQ(view->GetRowScale(), 1.0f) << "rows that fit keep their size";
+        } else {
+            EXPECT_GE(whole, 3) << "as many whole rows as at full size";
+            EXPECT_GE(cutShown, 0.25f * fullRow) << "part of the next row shows that the list goes on";
+        }
+        mScenes->ChangeScene("CoverFlow", true);
+        SettledIn("CoverFlow");
+    }
+}
