@@ -1,14 +1,13 @@
 #include "screens/store/PaloLayerStoreBundlesView.h"
 
 #include "palo/widgets/Layout.h"
+#include "screens/framework/ScrollingListRows.h"
 #include "screens/store/PaloLayerStoreBundlePack.h"
 #include "screens/store/StoreScreenParts.h"
 #include "services/store/ShopItemData.h"
 #include "services/store/ShopItemManager.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
 
 namespace Zazi::RivoriApp {
 
@@ -76,26 +75,7 @@ void PaloLayerStoreBundlesView::RebuildRows() {
     }
 }
 
-float PaloLayerStoreBundlesView::RowScale(float viewHeight, float rowHeight, int32_t rows) {
-    if (!(viewHeight > 0.0f) || !(rowHeight > 0.0f)) return 1.0f;
-    const float wholeRows = std::floor(viewHeight / rowHeight);
-    if (wholeRows < 1.0f || static_cast<float>(rows) <= wholeRows) return 1.0f;
-    // A part of the next row already shown as full-size rows end is sign enough.
-    if (viewHeight - wholeRows * rowHeight >= kNextRowShown * rowHeight) return 1.0f;
-    return viewHeight / ((wholeRows + kNextRowShown) * rowHeight);
-}
-
-void PaloLayerStoreBundlesView::ScaleRows() {
-    if (!mList) return;
-    mRowScale = RowScale(mList->getContentSize().height, mRowSize.height, GetRowCount());
-    mList->setItemSize(palo2d::Size(mRowSize.width * mRowScale, mRowSize.height * mRowScale), false);
-    // Shrunk rows stand in the middle of the list's width, as the full-size ones fill it.
-    const float left = (mList->getContentSize().width - mRowSize.width * mRowScale) / 2.0f;
-    for (palo2d::Node* row : mList->getInnerContainer()->getChildren()) {
-        row->setScale(mRowScale);
-        row->setPositionX(std::max(left, 0.0f));
-    }
-}
+void PaloLayerStoreBundlesView::ScaleRows() { mRowScale = ScrollingListRows::FitRows(mList, mRowSize, GetRowCount()); }
 
 void PaloLayerStoreBundlesView::AttachToScene() {
     Subscribe(this, {kMsgShowItem});

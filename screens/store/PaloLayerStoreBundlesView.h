@@ -16,12 +16,6 @@ class PaloLayerStoreBundlesView : public PaloScreenWidget<PaloLayerStoreBundlesV
 public:
     static constexpr const char* kSceneFile = "Scene_Store/Layer_Store_BundlesView.csb";
     static constexpr unsigned int kMsgShowItem = 961;
-    // How much of the next row a list longer than its view shows at its bottom edge, so that a
-    // player sees there is more below before any drag: the view holds whole rows with a sliver
-    // too thin to read as a row, so more rows than fit are drawn a little smaller.
-    static constexpr float kNextRowShown = 0.3f;
-    // The scale of the rows in a view of that height holding that many rows of that height.
-    static float RowScale(float viewHeight, float rowHeight, int32_t rows);
     static bool IsReaderRegistered();
 
     void LoadMembers() override;
@@ -39,6 +33,7 @@ public:
     // The first row whose item has the name, ignoring ASCII case; the row count when none.
     int32_t FindRow(const kelvstl::string& name) const;
     palo2d::ui::UIScrollViewExtended* GetList() const { return mList; }
+    // Below 1 while more rows follow than the view holds (ScrollingListRows).
     float GetRowScale() const { return mRowScale; }
 
 private:

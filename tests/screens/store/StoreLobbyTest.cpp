@@ -2,6 +2,7 @@
 // the section asked for before the opening; the busy look around a purchase; the coin, spin and
 // bundle rows the shipped catalogue gives.
 #include "StoreScreensFixture.h"
+#include "../framework/ListRowsShown.h"
 
 #include "app/AppUtilities.h"
 #include "app/TextFormatting.h"
@@ -13,7 +14,6 @@
 #include "screens/store/PaloLayerStoreSpinsView.h"
 #include "screens/store/StoreScreenParts.h"
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -276,34 +276,9 @@ TEST_F(StoreScreensTest, TheBundlesListShowsPartOfTheNextRowWhenMoreRowsFollow) 
         auto* view = dynamic_cast<PaloLayerStoreBundlesView*>(lobby->getChildByName("FileNode_BundlesView"));
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->GetRowCount(), 3 + extra);
-        palo2d::ui::UIScrollViewExtended* list = view->GetList();
-        ASSERT_NE(list, nullptr);
-        const palo2d::Size box = list->getContentSize();
-        palo2d::Node* inner = list->getInnerContainer();
-        float fullRow = 0.0f;
-        int32_t whole = 0;
-        float cutShown = -1.0f;
-        for (palo2d::Node* row : inner->getChildren()) {
-            if (!row->isVisible()) continue;
-            const float height = row->getContentSize().height * row->getScaleY();
-            const float bottom = inner->getPositionY() + row->getPositionY();
-            const float left = inner->getPositionX() + row->getPositionX();
-            fullRow = std::max(fullRow, row->getContentSize().height);
-            if (bottom >= box.height || bottom + height <= 0.0f) continue;
-            EXPECT_GE(left, -0.5f) << "rows stay inside the list's width";
-            EXPECT_LE(left + row->getContentSize().width * row->getScaleX(), box.width + 0.5f);
-            EXPECT_LE(bottom + height, box.height + 0.5f) << "the first row starts at the list's top";
-            if (bottom >= -0.5f) ++whole;
-            else cutShown = bottom + height;
-        }
-        ASSERT_GT(fullRow, 0.0f);
-        if (3 + extra <= whole) {
-            EXPECT_EQ(cutShown, -1.0f) << "every row fits: none is cut";
-            EXPECT_FLOAT_EQ(view->GetRowScale(), 1.0f) << "rows that fit keep their size";
-        } else {
-            EXPECT_GE(whole, 3) << "as many whole rows as at full size";
-            EXPECT_GE(cutShown, 0.25f * fullRow) << "part of the next row shows that the list goes on";
-        }
+        ASSERT_NE(view->GetList(), nullptr);
+        ScreensTesting::ExpectTheListShowsItScrolls(view->GetList(), view->GetRowCount(), 3);
+        if (extra == 0) EXPECT_FLOAT_EQ(view->GetRowScale(), 1.0f) << "rows that fit keep their size";
         mScenes->ChangeScene("CoverFlow", true);
         SettledIn("CoverFlow");
     }
