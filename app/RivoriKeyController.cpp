@@ -35,6 +35,7 @@ using RivoriCore::kMsgActionShift;
 using RivoriCore::kMsgActionSoftDrop;
 
 constexpr int32_t kKeySpace = 32;
+constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kPauseKeys[] = {SDLK_p, SDLK_ESCAPE};
 constexpr int32_t kKeyDigit0 = 48;
 constexpr int32_t kKeyDigit1 = 49;
@@ -123,6 +124,10 @@ void RivoriKeyController::OnKeyDown(int32_t key) {
         }
         return;
     }
+    if (mPrompt && mPrompt->IsWaiting()) {
+        if (key == kKeySpace || key == kKeyReturn) mPrompt->Continue();
+        return;
+    }
     for (const KeyAction& entry : kKeyActions) {
         if (entry.mKey == key) {
             Send(entry.mAction, entry.mPayload);
@@ -190,7 +195,8 @@ void RivoriKeyController::Repeat(HeldKey& held, int64_t deltaMs) {
 }
 
 void RivoriKeyController::Update(int64_t, int64_t deltaMs) {
-    if (mPaused) return;
+    // A key held into a prompt waits with the game behind it.
+    if (mPaused || (mPrompt && mPrompt->IsWaiting())) return;
     Repeat(mShift, deltaMs);
     Repeat(mSoftDrop, deltaMs);
 }
