@@ -54,6 +54,7 @@ public:
     void SetPicksThroughGhosts(bool throughGhosts) { mPicksThroughGhosts = throughGhosts; }
     // Not owned; null: no prompt holds the keys.
     void SetPrompt(Prompt* prompt) { mPrompt = prompt; }
+    Prompt* GetPrompt() const { return mPrompt; }
     // Only the soft-drop keys act on release: they end the soft drop.
     void OnKeyUp(int32_t key) override;
     // A held shift key shifts again, and a held soft-drop key starts the soft drop again (the
