@@ -113,6 +113,13 @@ bool RivoriKeyController::HandleMessage(unsigned int id, void*) {
 void RivoriKeyController::OnKeyDown(int32_t key) {
     // The menus take Escape themselves (the scene manager's keys).
     if (mMenusOnScreen) return;
+    // A prompt that paused the game itself (a power-up's) has no pause menu over it: the back key
+    // would close the tutorial's overlay in front, and the game would stay paused with nothing
+    // left to go on from. Only the keys that go on act there.
+    if (mPaused && mPrompt && mPrompt->IsWaiting()) {
+        if (key == kKeySpace || key == kKeyReturn) mPrompt->Continue();
+        return;
+    }
     for (int32_t pauseKey : kPauseKeys) {
         if (pauseKey != key) continue;
         // While paused the key is the back key of what is on screen: it closes the popup in

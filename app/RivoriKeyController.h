@@ -12,7 +12,8 @@
 // gives the board its keys again.
 // While a tutorial prompt holds the game until the player goes on ("Tap to continue"), Space and
 // Return go on as the tap does and the board takes no key: the press that ends the prompt must
-// not also place or turn the piece behind it.
+// not also place or turn the piece behind it. Over a prompt that paused the game itself (a
+// power-up's, no pause menu) P and Escape do nothing either.
 #include "app/IKeyboardReceiver.h"
 #include "runtime/IHandler.h"
 

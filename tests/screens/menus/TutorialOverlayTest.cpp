@@ -144,6 +144,24 @@ TEST_F(TutorialOverlayTest, SpaceOrReturnGoesOnFromTheScrimAndActsOnNothingBehin
     EXPECT_EQ(actions.Take(), std::vector<std::string>{std::to_string(Core::kMsgGhostChoose)});
     mOverlay->RestoreScrim();
     EXPECT_TRUE(mOverlay->GetScrim()->isVisible()) << "the suspended scrim is not gone on by the key";
+    mOverlay->ContinueAsTapped();
+
+    // A power-up's prompt pauses the game itself, with no pause menu: P and Escape there would be
+    // the back key, which would close the overlay and leave the game paused for good.
+    Game()->AddHandler(&mSent, Zazi::RivoriApp::RivoriKeyController::kGameMsgBackKey, false, 1000);
+    Game()->AddHandler(&mSent, Zazi::RivoriApp::RivoriKeyController::kGameMsgPauseButton, false, 1000);
+    mOverlay->ShowScrim(false, 0);
+    Game()->MessageSend(Zazi::RivoriApp::RivoriKeyController::kGameMsgPaused, nullptr);
+    ASSERT_TRUE(keys.IsGamePaused());
+    mSent.Take();
+    keys.OnKeyDown(SDLK_ESCAPE);
+    keys.OnKeyDown(SDLK_p);
+    EXPECT_TRUE(mSent.Take().empty()) << "no back key and no pause under the power-up's prompt";
+    EXPECT_TRUE(mOverlay->GetScrim()->isVisible());
+    keys.OnKeyDown(SDLK_RETURN);
+    EXPECT_FALSE(mOverlay->GetScrim()->isVisible());
+    EXPECT_TRUE(mSent.Heard(PaloSceneFTUE::kMsgResumeFromTutorial)) << "the game resumes as from a tap";
+    EXPECT_TRUE(actions.Take().empty());
     Core::EngineMessaging::GetServer()->RemoveHandlerFromAll(&actions);
 }
 
