@@ -35,6 +35,7 @@ using RivoriCore::kMsgActionShift;
 using RivoriCore::kMsgActionSoftDrop;
 
 constexpr int32_t kKeySpace = 32;
+constexpr int32_t kKeyReturn = 13;
 constexpr int32_t kPauseKeys[] = {SDLK_p, SDLK_ESCAPE};
 constexpr int32_t kKeyDigit0 = 48;
 constexpr int32_t kKeyDigit1 = 49;
@@ -112,6 +113,13 @@ bool RivoriKeyController::HandleMessage(unsigned int id, void*) {
 void RivoriKeyController::OnKeyDown(int32_t key) {
     // The menus take Escape themselves (the scene manager's keys).
     if (mMenusOnScreen) return;
+    // A prompt that paused the game itself (a power-up's) has no pause menu over it: the back key
+    // would close the tutorial's overlay in front, and the game would stay paused with nothing
+    // left to go on from. Only the keys that go on act there.
+    if (mPaused && mPrompt && mPrompt->IsWaiting()) {
+        if (key == kKeySpace || key == kKeyReturn) mPrompt->Continue();
+        return;
+    }
     for (int32_t pauseKey : kPauseKeys) {
         if (pauseKey != key) continue;
         // While paused the key is the back key of what is on screen: it closes the popup in
@@ -121,6 +129,10 @@ void RivoriKeyController::OnKeyDown(int32_t key) {
         if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
             server->MessageSend(mPaused ? kGameMsgBackKey : kGameMsgPauseButton, nullptr);
         }
+        return;
+    }
+    if (mPrompt && mPrompt->IsWaiting()) {
+        if (key == kKeySpace || key == kKeyReturn) mPrompt->Continue();
         return;
     }
     for (const KeyAction& entry : kKeyActions) {
@@ -190,7 +202,8 @@ void RivoriKeyController::Repeat(HeldKey& held, int64_t deltaMs) {
 }
 
 void RivoriKeyController::Update(int64_t, int64_t deltaMs) {
-    if (mPaused) return;
+    // A key held into a prompt waits with the game behind it.
+    if (mPaused || (mPrompt && mPrompt->IsWaiting())) return;
     Repeat(mShift, deltaMs);
     Repeat(mSoftDrop, deltaMs);
 }

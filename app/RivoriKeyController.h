@@ -10,6 +10,10 @@
 // Once the menus are on screen over the game that was left (423), the board takes no keys
 // (Escape is the menus' back key there, taken by the scene manager); a game on its way (916)
 // gives the board its keys again.
+// While a tutorial prompt holds the game until the player goes on ("Tap to continue"), Space and
+// Return go on as the tap does and the board takes no key: the press that ends the prompt must
+// not also place or turn the piece behind it. Over a prompt that paused the game itself (a
+// power-up's, no pause menu) P and Escape do nothing either.
 #include "app/IKeyboardReceiver.h"
 #include "runtime/IHandler.h"
 
@@ -19,6 +23,14 @@ namespace Zazi::RivoriApp {
 
 class RivoriKeyController : public IKeyboardReceiver, public Messaging::IHandler {
 public:
+    // The tutorial's prompt that holds the game until the player goes on.
+    class Prompt {
+    public:
+        virtual ~Prompt() = default;
+        virtual bool IsWaiting() = 0;
+        // Goes on as the prompt's tap does.
+        virtual void Continue() = 0;
+    };
     static constexpr uint32_t kGameMsgPauseButton = 3;
     static constexpr uint32_t kGameMsgPaused = 401;
     static constexpr uint32_t kGameMsgPauseCleared = 402;
@@ -41,6 +53,9 @@ public:
     // tutorial's hold on the touches holds the keys too. Without it (swipe play) they send the
     // one-touch choice itself.
     void SetPicksThroughGhosts(bool throughGhosts) { mPicksThroughGhosts = throughGhosts; }
+    // Not owned; null: no prompt holds the keys.
+    void SetPrompt(Prompt* prompt) { mPrompt = prompt; }
+    Prompt* GetPrompt() const { return mPrompt; }
     // Only the soft-drop keys act on release: they end the soft drop.
     void OnKeyUp(int32_t key) override;
     // A held shift key shifts again, and a held soft-drop key starts the soft drop again (the
@@ -68,6 +83,7 @@ private:
     bool mPaused = false;
     bool mMenusOnScreen = false;
     bool mPicksThroughGhosts = false;
+    Prompt* mPrompt = nullptr;
     // The shift key pressed last (the other one pressed before it waits under it) and the
     // soft-drop key.
     HeldKey mShift;

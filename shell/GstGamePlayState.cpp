@@ -59,6 +59,7 @@
 #include "runtime/MessageServer.h"
 #include "screens/battles/Battle.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/menus/PaloSceneFTUE.h"
 #include "shell/GameSceneOverlay.h"
 #include "server/CommandManager.h"
 #include "server/AppEngineCommandSweeper.h"
@@ -322,6 +323,9 @@ void GstGamePlayState::CreateControllers() {
     // the one-touch placements; the shift, rotate and drop keys have no effect in one-touch play.
     mKeyController = new RivoriKeyController();
     mKeyController->SetPicksThroughGhosts(mOneTouch);
+    // The in-game tutorial's "Tap to continue" takes Space and Return as its tap.
+    static FTUEScrimPrompt scrimPrompt;
+    mKeyController->SetPrompt(&scrimPrompt);
     KeyboardEventListener::GetInstance()->AddReceiver(mKeyController);
 }
 

@@ -10,6 +10,8 @@
 #include "screens/framework/FTUETapHereView.h"
 #include "screens/framework/FTUEManager.h"
 #include "screens/framework/IFTUEScripter.h"
+#include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
 
 namespace Zazi::RivoriApp {
 
@@ -72,7 +74,12 @@ void PaloSceneFTUE::SetMenuControllerFlag(bool buddyLeaves) {
 }
 
 void PaloSceneFTUE::OnScrimTouched(palo2d::Ref*, palo2d::ui::Widget::TouchEventType type) {
-    if (type != palo2d::ui::Widget::TouchEventType::ENDED) return;
+    if (type == palo2d::ui::Widget::TouchEventType::ENDED) ContinueAsTapped();
+}
+
+bool PaloSceneFTUE::IsWaitingForTap() const { return mScrim && mScrim->isVisible() && !mScrimSuspended; }
+
+void PaloSceneFTUE::ContinueAsTapped() {
     if (mScrim) mScrim->setVisible(false);
     // The resume messages carry a pointer to a true flag, read while the send runs.
     bool resume = true;
@@ -87,6 +94,21 @@ bool PaloSceneFTUE::onTouchBegan(palo2d::Touch* touch, palo2d::Event* event) {
     palo2d::ui::Widget::onTouchBegan(touch, event);
     if (Scripting::IFTUEScripter* scripter = Scripting::FTUEManager::Get().GetActiveScripter()) scripter->ClearDelay();
     return true;
+}
+
+PaloSceneFTUE* FTUEScrimPrompt::ShownOverlay() {
+    PaloSceneManager* scenes = PaloSceneManager::HasInstance() ? PaloSceneManager::GetInstance() : nullptr;
+    PaloView* view = scenes && scenes->IsViewVisible(PaloSceneFTUE::kViewName) ? scenes->FindView(PaloSceneFTUE::kViewName) : nullptr;
+    return view ? dynamic_cast<PaloSceneFTUE*>(view->GetNode()) : nullptr;
+}
+
+bool FTUEScrimPrompt::IsWaiting() {
+    PaloSceneFTUE* overlay = ShownOverlay();
+    return overlay && overlay->IsWaitingForTap();
+}
+
+void FTUEScrimPrompt::Continue() {
+    if (PaloSceneFTUE* overlay = ShownOverlay(); overlay && overlay->IsWaitingForTap()) overlay->ContinueAsTapped();
 }
 
 } // namespace Zazi::RivoriApp

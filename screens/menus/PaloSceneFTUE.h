@@ -4,6 +4,7 @@
 // backdrop, two placement markers, and the in-game scrim that darkens the board and pauses the
 // game while the tutorial explains something. The tutorial flows and the in-game script drive it;
 // it has no logic of its own beyond these parts.
+#include "app/RivoriKeyController.h"
 #include "screens/framework/PaloScreenWidget.h"
 
 namespace palo2d::ui {
@@ -53,6 +54,10 @@ public:
     palo2d::Node* GetScrim() const { return mScrim; }
     palo2d::Node* GetLaserIcon() const { return mLaserIcon; }
     bool IsScrimSuspended() const { return mScrimSuspended; }
+    // The scrim is up and holds the game until the player taps it.
+    bool IsWaitingForTap() const;
+    // What the scrim's tap does: it goes, and the game or the engine it paused resumes.
+    void ContinueAsTapped();
 
 private:
     void OnScrimTouched(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type);
@@ -63,6 +68,17 @@ private:
     bool mSavedScrimVisible = false;
     bool mScrimSuspended = false;
     bool mEnginePause = false;
+};
+
+// The shown overlay's scrim as the game's key controller's prompt: the keys that go on are the
+// scrim's tap. The overlay is looked up at each key, as the scene manager may have closed it.
+class FTUEScrimPrompt : public RivoriKeyController::Prompt {
+public:
+    bool IsWaiting() override;
+    void Continue() override;
+
+private:
+    static PaloSceneFTUE* ShownOverlay();
 };
 
 } // namespace Zazi::RivoriApp

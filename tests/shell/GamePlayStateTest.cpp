@@ -5,6 +5,7 @@
 #include "shell/GstGamePlayState.h"
 #include "shell/RivoriBaseGameApplication.h"
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
+#include "screens/menus/PaloSceneFTUE.h"
 #include "app/DeviceInfo.h"
 #include "app/KeyboardEventListener.h"
 #include "app/RivoriKeyController.h"
@@ -116,6 +117,8 @@ TEST_F(GamePlayStateTest, AGameEntersLoadsAViewAFrameActivatesStartsAndPlays) {
     EXPECT_TRUE(Zazi::RivoriApp::TouchEventListener::GetInstance()->IsRegistered(play->GetTouchController()));
     ASSERT_NE(play->GetKeyController(), nullptr) << "swipe play listens to the keys";
     EXPECT_TRUE(Zazi::RivoriApp::KeyboardEventListener::GetInstance()->IsRegistered(play->GetKeyController()));
+    EXPECT_NE(dynamic_cast<Zazi::RivoriApp::FTUEScrimPrompt*>(play->GetKeyController()->GetPrompt()), nullptr)
+        << "the tutorial's \"Tap to continue\" takes the continuing keys first";
     EXPECT_EQ(CountInitialised(*play), 0);
 
     // One view initialised per frame; the pass that finds none left ends the loading.

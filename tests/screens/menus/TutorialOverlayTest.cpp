@@ -3,6 +3,8 @@
 // cuts the waiting step short, and the menu controller's lifted copies of menu widgets.
 #include "BootScreensFixture.h"
 
+#include "app/RivoriKeyController.h"
+#include "game/core/EngineMessages.h"
 #include "palo/runtime/Touch.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Layout.h"
@@ -19,6 +21,7 @@
 #include "screens/framework/MenuFTUEScript.h"
 #include "palo/widgets/Text.h"
 
+#include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
 namespace BootScreens {
@@ -87,6 +90,79 @@ TEST_F(TutorialOverlayTest, TheScrimPausesTheGameOrTheEngineAndItsTapResumesTheS
         EXPECT_EQ(mEngineSent.Heard(PaloSceneFTUE::kEngineMsgTutorialResume), row.engine) << row.enginePause;
         EXPECT_EQ(mSent.Heard(PaloSceneFTUE::kMsgResumeFromTutorial), !row.engine) << row.enginePause;
     }
+}
+
+// A keyboard player goes on from "Tap to continue" as a tap does, at either control, and the press
+// that goes on acts on nothing behind it: neither the one-touch placement Space or a digit takes
+// nor the turn Return makes in swipe play. The other board keys wait with the prompt; once it has
+// gone the keys act again, and a scrim the pause menu has suspended holds no key.
+TEST_F(TutorialOverlayTest, SpaceOrReturnGoesOnFromTheScrimAndActsOnNothingBehindIt) {
+    ASSERT_NE(mOverlay, nullptr);
+    ASSERT_NE(ScrimPanel(), nullptr);
+    namespace Core = Zazi::RivoriCore;
+    SentMessages actions;
+    const uint32_t boardActions[] = {Core::kMsgGhostChoose, Core::kMsgActionOneTouchChoose, Core::kMsgActionRotate,
+                                     Core::kMsgActionShift, Core::kMsgActionHardDrop};
+    for (uint32_t id : boardActions) Core::EngineMessaging::GetServer()->AddHandler(&actions, id, false, 1000);
+    Zazi::RivoriApp::FTUEScrimPrompt prompt;
+    struct Row {
+        bool oneTouch;
+        int32_t key;
+        uint32_t action;  // what the key does once no prompt waits (0: not checked, as it needs an offer)
+    };
+    const Row rows[] = {{true, SDLK_SPACE, Core::kMsgGhostChoose},
+                        {true, SDLK_RETURN, Core::kMsgActionRotate},
+                        {false, SDLK_RETURN, Core::kMsgActionRotate},
+                        {false, SDLK_SPACE, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.key) + (row.oneTouch ? " one-touch" : " swipe"));
+        Zazi::RivoriApp::RivoriKeyController keys;
+        keys.SetPicksThroughGhosts(row.oneTouch);
+        keys.SetPrompt(&prompt);
+        mOverlay->ShowScrim(false, 1);
+        mEngineSent.Take();
+        actions.Take();
+        for (int32_t waiting : {int32_t('2'), int32_t(SDLK_LEFT), int32_t(SDLK_UP), int32_t(SDLK_x)}) keys.OnKeyDown(waiting);
+        keys.Update(0, 500);
+        EXPECT_TRUE(mOverlay->GetScrim()->isVisible()) << "only Space and Return go on";
+        keys.OnKeyDown(row.key);
+        EXPECT_FALSE(mOverlay->GetScrim()->isVisible());
+        EXPECT_TRUE(mEngineSent.Heard(PaloSceneFTUE::kEngineMsgTutorialResume)) << "the engine resumes as from a tap";
+        keys.OnKeyUp(row.key);
+        EXPECT_TRUE(actions.Take().empty()) << "the board took a key while the prompt waited";
+        if (row.action == 0) continue;
+        keys.OnKeyDown(row.key);
+        EXPECT_EQ(actions.Take(), std::vector<std::string>{std::to_string(row.action)}) << "the next press acts";
+    }
+    Zazi::RivoriApp::RivoriKeyController keys;
+    keys.SetPicksThroughGhosts(true);
+    keys.SetPrompt(&prompt);
+    mOverlay->ShowScrim(false, 1);
+    mOverlay->SuspendScrim();
+    actions.Take();
+    keys.OnKeyDown(SDLK_SPACE);
+    EXPECT_EQ(actions.Take(), std::vector<std::string>{std::to_string(Core::kMsgGhostChoose)});
+    mOverlay->RestoreScrim();
+    EXPECT_TRUE(mOverlay->GetScrim()->isVisible()) << "the suspended scrim is not gone on by the key";
+    mOverlay->ContinueAsTapped();
+
+    // A power-up's prompt pauses the game itself, with no pause menu: P and Escape there would be
+    // the back key, which would close the overlay and leave the game paused for good.
+    Game()->AddHandler(&mSent, Zazi::RivoriApp::RivoriKeyController::kGameMsgBackKey, false, 1000);
+    Game()->AddHandler(&mSent, Zazi::RivoriApp::RivoriKeyController::kGameMsgPauseButton, false, 1000);
+    mOverlay->ShowScrim(false, 0);
+    Game()->MessageSend(Zazi::RivoriApp::RivoriKeyController::kGameMsgPaused, nullptr);
+    ASSERT_TRUE(keys.IsGamePaused());
+    mSent.Take();
+    keys.OnKeyDown(SDLK_ESCAPE);
+    keys.OnKeyDown(SDLK_p);
+    EXPECT_TRUE(mSent.Take().empty()) << "no back key and no pause under the power-up's prompt";
+    EXPECT_TRUE(mOverlay->GetScrim()->isVisible());
+    keys.OnKeyDown(SDLK_RETURN);
+    EXPECT_FALSE(mOverlay->GetScrim()->isVisible());
+    EXPECT_TRUE(mSent.Heard(PaloSceneFTUE::kMsgResumeFromTutorial)) << "the game resumes as from a tap";
+    EXPECT_TRUE(actions.Take().empty());
+    Core::EngineMessaging::GetServer()->RemoveHandlerFromAll(&actions);
 }
 
 TEST_F(TutorialOverlayTest, SuspendingKeepsTheScrimAsItWas) {
