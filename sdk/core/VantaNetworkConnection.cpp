@@ -151,7 +151,8 @@ VantaNetworkWorker::~VantaNetworkWorker() {
 void VantaNetworkWorker::start(std::function<void()> first) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_running) return;
-    m_multi = curl_multi_init();
+    // The transfers' handle (and with it the HTTP library) is made at the first transfer: until
+    // then the thread waits on its condition alone.
     m_exit = false;
     m_running = true;
     m_accepting = true;
@@ -165,11 +166,11 @@ void VantaNetworkWorker::stop() {
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_running) return;
         m_exit = true;
-        curl_multi_wakeup(m_multi);
+        wakeLocked();
     }
     m_thread.join();
     std::lock_guard<std::mutex> guard(m_lock);
-    curl_multi_cleanup(m_multi);
+    if (m_multi) curl_multi_cleanup(m_multi);
     m_multi = nullptr;
     m_running = false;
     m_threadId = {};
@@ -190,7 +191,7 @@ bool VantaNetworkWorker::perform(std::function<void()> task) {
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_accepting) {
             m_tasks.push_back(std::move(task));
-            curl_multi_wakeup(m_multi);
+            wakeLocked();
             return true;
         }
     }
@@ -199,13 +200,26 @@ bool VantaNetworkWorker::perform(std::function<void()> task) {
     return false;
 }
 
+void VantaNetworkWorker::wakeLocked() {
+    if (m_multi) {
+        curl_multi_wakeup(m_multi);
+    } else {
+        m_wake.notify_one();
+    }
+}
+
 void VantaNetworkWorker::addTransfer(CURL* easy, std::function<void(int)> done) {
+    if (!m_multi) {
+        // Written under the lock, as the other threads read it there to wake this one.
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_multi = curl_multi_init();
+    }
     m_transfers[easy] = std::move(done);
-    curl_multi_add_handle(m_multi, easy);
+    if (m_multi) curl_multi_add_handle(m_multi, easy);
 }
 
 void VantaNetworkWorker::removeTransfer(CURL* easy) {
-    if (m_transfers.erase(easy) > 0) curl_multi_remove_handle(m_multi, easy);
+    if (m_transfers.erase(easy) > 0 && m_multi) curl_multi_remove_handle(m_multi, easy);
 }
 
 uint64_t VantaNetworkWorker::addTimer(double seconds, std::function<void()> fire) {
@@ -241,9 +255,9 @@ void VantaNetworkWorker::run() {
             continue;
         }
         int running = 0;
-        curl_multi_perform(m_multi, &running);
+        if (m_multi) curl_multi_perform(m_multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+        while (CURLMsg* message = m_multi ? curl_multi_info_read(m_multi, &left) : nullptr) {
             if (message->msg != CURLMSG_DONE) continue;
             auto found = m_transfers.find(message->easy_handle);
             if (found == m_transfers.end()) continue;
@@ -265,7 +279,12 @@ void VantaNetworkWorker::run() {
             waitMs = std::min<int>(waitMs, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(timer->second.due - now).count()) + 1);
             ++timer;
         }
-        curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
+        if (m_multi) {
+            curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
+        } else {
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_wake.wait_for(guard, std::chrono::milliseconds(waitMs), [this] { return m_exit || !m_tasks.empty(); });
+        }
     }
     m_timers.clear();
 }

@@ -81,8 +81,13 @@ public:
 private:
     void run();
     void endTransfers();
+    // Wakes the thread from its wait: the transfers' poll once there is a transfer handle, the
+    // condition before.
+    void wakeLocked();
 
+    // Made by the worker at the first transfer; null before.
     CURLM* m_multi = nullptr;
+    std::condition_variable m_wake;
     std::thread m_thread;
     std::thread::id m_threadId;
     mutable std::mutex m_lock;

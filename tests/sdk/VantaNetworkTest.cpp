@@ -5,6 +5,7 @@
 // component's stop, which end every exchange still open through its completion.
 #include "support/VantaNetworkScope.h"
 
+#include "sdk/core/CurlOnDemand.h"
 #include "sdk/core/VantaHttpRequest.h"
 #include "sdk/core/VantaNetworkImpl.h"
 #include "sdk/core/VantaOperationalTelemetryDispatchImpl.h"
@@ -19,6 +20,7 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -474,6 +476,49 @@ TEST(VantaNetworkWorkerTest, AnExchangeEndsWhetherTheWorkerStopsUnderItOrTakesNo
         connection.reset();
         EXPECT_TRUE(released.expired()) << "nothing the worker was given still holds it";
     }
+}
+
+// The HTTP library is loaded at the first exchange, not at the start: a worker that only runs
+// tasks and timers (a game without a server) never maps it, and its first exchange loads it and
+// still ends through its completion. Checked in a process of its own, which nothing loaded it in;
+// the answer is the process's exit code (0 when all holds).
+int WorkerLoadsTheHttpLibraryAtItsFirstExchange() {
+    SilentPeer peer;
+    VantaNetworkWorker worker;
+    std::promise<void> firstRan;
+    std::promise<void> taskRan;
+    std::promise<void> timerFired;
+    worker.start([&firstRan] { firstRan.set_value(); });
+    firstRan.get_future().wait();
+    if (!worker.perform([&] {
+            taskRan.set_value();
+            worker.addTimer(0.02, [&timerFired] { timerFired.set_value(); });
+        }))
+        return 2;
+    taskRan.get_future().wait();
+    timerFired.get_future().wait();
+    if (CurlOnDemand::IsLoaded()) return 3;
+    std::shared_ptr<VantaHttpRequest> request = VantaHttpRequest::requestWithURL(peer.Url());
+    request->setTimeout(3600.0);
+    auto connection = std::make_shared<VantaNetworkConnection>(nullptr, request);
+    int calls = 0;
+    connection->setCompletionCallback([&calls](VantaNetworkConnectionHandle&) { ++calls; });
+    connection->runOnRunLoop(worker);
+    // A task handed over after the exchange began runs once the exchange's transfer was added.
+    std::promise<void> after;
+    if (!worker.perform([&after] { after.set_value(); })) return 4;
+    after.get_future().wait();
+    if (!CurlOnDemand::IsLoaded()) return 5;
+    if (connection->isCompleted()) return 6;
+    worker.stop();
+    const bool cancelled =
+        connection->response().error() && connection->response().error()->code() == kVantaErrorCancelled;
+    return calls == 1 && cancelled ? 0 : 7;
+}
+
+TEST(VantaNetworkWorkerTest, TasksAndTimersRunWithoutTheHttpLibraryAndTheFirstExchangeLoadsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(WorkerLoadsTheHttpLibraryAtItsFirstExchange()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(VantaNetworkTest, VerboseLoggingMasksSecretsAndKeepsLoggableHeaders) {
