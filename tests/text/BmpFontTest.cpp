@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -419,6 +420,18 @@ TEST(BmpFontTest, OpenOnceWithOneStreamLoadsNoPages) {
 // With option 6 and a GL ES cache, each page becomes a texture holding the decoded image.
 TEST(BmpFontTest, CachePagesReceiveTheDecodedImage) {
     RecordingGl gl;
+    // The page's texels as its uploads leave them on the driver.
+    std::vector<uint8_t> texels(64 * 64 * 4, 0xCD);
+    gl.mLog.mAnswer = [&texels](const GlCall& call) -> intptr_t {
+        if (call.mName != "glTexSubImage2D")
+            return 0;
+        const size_t x = std::stoul(call.mArgs[2]), y = std::stoul(call.mArgs[3]);
+        const size_t w = std::stoul(call.mArgs[4]), h = std::stoul(call.mArgs[5]);
+        const auto* from = reinterpret_cast<const uint8_t*>(std::strtoull(call.mArgs[8].c_str(), nullptr, 16));
+        for (size_t row = 0; row < h && y + row < 64 && x + w <= 64; ++row)
+            std::memcpy(&texels[((y + row) * 64 + x) * 4], from + row * w * 4, w * 4);
+        return 0;
+    };
     CountingAllocator driverAlloc;
     ASSERT_TRUE(GD::CreateDriver(&driverAlloc, static_cast<Zazi::Graphics::IOpenGLES20*>(&gl),
                                  "Zazi::Graphics::IOpenGLES20"));
@@ -435,7 +448,7 @@ TEST(BmpFontTest, CachePagesReceiveTheDecodedImage) {
         BmpTextureInfo* page = font.GetTexture(0);
         ASSERT_NE(page->mTexture, nullptr);
         EXPECT_EQ(page->mSourceStream, nullptr);
-        const uint8_t* pixels = static_cast<TextureStruct*>(page->mTexture)->mPixels;
+        const uint8_t* pixels = texels.data();
         const uint8_t* red = pixels + (10 * 64 + 9) * 4;
         EXPECT_EQ(red[0], 0xFF);
         EXPECT_EQ(red[1], 0x00);

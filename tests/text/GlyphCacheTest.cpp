@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "graphics/GraphicsDriver.h"
@@ -17,9 +22,27 @@ namespace {
 class GlyphCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mGl.mLog.mAnswer = [](const GlCall& call) -> intptr_t {
-            if (call.mName == "glGenTextures")
-                return 0;
+        // The driver's textures as its uploads leave them: every new texture starts as noise, so a
+        // page that is not cleared on the driver shows.
+        mGl.mLog.mAnswer = [this](const GlCall& call) -> intptr_t {
+            if (call.mName == "glGenTextures") {
+                *reinterpret_cast<uint32_t*>(std::strtoull(call.mArgs[1].c_str(), nullptr, 16)) = ++mLastName;
+            } else if (call.mName == "glBindTexture") {
+                mBound = uint32_t(std::stoul(call.mArgs[1]));
+            } else if (call.mName == "glTexImage2D") {
+                const size_t side = std::stoul(call.mArgs[3]);
+                mTexels[mBound] = {side, std::vector<uint8_t>(side * side * 4, 0xCD)};
+            } else if (call.mName == "glTexSubImage2D") {
+                Texels& t = mTexels[mBound];
+                const size_t x = std::stoul(call.mArgs[2]), y = std::stoul(call.mArgs[3]);
+                const size_t w = std::stoul(call.mArgs[4]), h = std::stoul(call.mArgs[5]);
+                EXPECT_LE(x + w, t.mSide) << call;
+                EXPECT_LE(y + h, t.mSide) << call;
+                const auto* from = reinterpret_cast<const uint8_t*>(std::strtoull(call.mArgs[8].c_str(), nullptr, 16));
+                for (size_t row = 0; row < h && y + row < t.mSide; ++row)
+                    std::memcpy(&t.mBytes[((y + row) * t.mSide + x) * 4], from + row * w * 4,
+                                std::min(w, t.mSide - std::min(x, t.mSide)) * 4);
+            }
             return 0;
         };
         ASSERT_TRUE(GD::CreateDriver(&mDriverAlloc, static_cast<Zazi::Graphics::IOpenGLES20*>(&mGl),
@@ -48,6 +71,38 @@ protected:
         return n;
     }
 
+    struct Texels {
+        size_t mSide = 0;
+        std::vector<uint8_t> mBytes;
+    };
+    // The texel of a page's texture at (x, y) as the driver holds it.
+    uint32_t TexelAt(const TextureInfo* page, uint32_t x, uint32_t y) {
+        const Texels& t = mTexels[static_cast<const TextureStruct*>(page->mTexture)->mName];
+        uint32_t v = 0;
+        std::memcpy(&v, &t.mBytes[(size_t(y) * t.mSide + x) * 4], 4);
+        return v;
+    }
+    // Texels of the page that differ from `inside` within the box and from zero outside it.
+    int Wrong(const TextureInfo* page, uint32_t left, uint32_t top, uint32_t w, uint32_t h, uint32_t inside) {
+        int wrong = 0;
+        for (uint32_t y = 0; y < page->mSize; ++y)
+            for (uint32_t x = 0; x < page->mSize; ++x) {
+                const bool in = x >= left && x < left + w && y >= top && y < top + h;
+                wrong += TexelAt(page, x, y) != (in ? inside : 0u);
+            }
+        return wrong;
+    }
+    // A glyph's texel once the cache has converted the test's coverage bytes.
+    static uint32_t GlyphTexel() {
+        uint32_t v = 0;
+        const uint8_t rgba[4] = {0xFF, 0xFF, 0xFF, 0x80};
+        std::memcpy(&v, rgba, 4);
+        return v;
+    }
+
+    uint32_t mLastName = 0;
+    uint32_t mBound = 0;
+    std::map<uint32_t, Texels> mTexels;
     TestSupport::RecordingGl mGl;
     TestSupport::CountingAllocator mDriverAlloc;
     TestSupport::CountingAllocator mAlloc;
@@ -157,40 +212,115 @@ TEST_F(GlyphCacheTest, GlyphsOfEverySizeNeverOverlapUntilThePageIsFull) {
     EXPECT_GT(boxes.size(), 100u) << "the page takes many glyphs before it is full";
 }
 
-TEST_F(GlyphCacheTest, EightRectanglesUploadPartlyTheNinthSendsThePage) {
+TEST_F(GlyphCacheTest, EightRectanglesGoUpAtTheEndAndANinthSendsTheEightFirst) {
     mCache->Init(1, 1);
     TextureInfo* page = mCache->GetTextureInfo(0);
     GlyphTextureInfo info;
+    mGl.mLog.mCalls.clear();
     for (uint16_t i = 0; i < 8; ++i)
         ASSERT_TRUE(Add(i, 3, 3, info));
-    EXPECT_TRUE(mCache->IsPartialUpload());
-    mGl.mLog.mCalls.clear();
+    EXPECT_EQ(Uploads(), 0) << "staged until the page closes";
+    EXPECT_EQ(mCache->GetRectCount(), 8);
     ASSERT_TRUE(mCache->EndUpdate(page));
     int full = 0;
     EXPECT_EQ(Uploads(&full), 8);
     EXPECT_EQ(full, 0);
 
+    mGl.mLog.mCalls.clear();
     for (uint16_t i = 10; i < 19; ++i)
         ASSERT_TRUE(Add(i, 3, 3, info));
-    EXPECT_FALSE(mCache->IsPartialUpload());
-    mGl.mLog.mCalls.clear();
+    EXPECT_EQ(Uploads(), 8) << "the ninth made room";
+    EXPECT_EQ(mCache->GetRectCount(), 1);
     ASSERT_TRUE(mCache->EndUpdate(page));
     full = 0;
-    EXPECT_EQ(Uploads(&full), 1);
-    EXPECT_EQ(full, 1);
+    EXPECT_EQ(Uploads(&full), 9);
+    EXPECT_EQ(full, 0);
     EXPECT_FALSE(mCache->EndUpdate(page));  // closed now
+
+    // Every glyph is on the driver where its record says, and the rest of the page is clear.
+    int wrong = 0;
+    for (uint16_t id : {0, 7, 10, 18}) {
+        ASSERT_TRUE(mCache->GetGlyphTextureInfo(nullptr, id, info));
+        const uint32_t x = Px(info, info.mULeft), y = Px(info, info.mVTop);
+        for (uint32_t dy = 0; dy < 3; ++dy)
+            for (uint32_t dx = 0; dx < 3; ++dx)
+                wrong += TexelAt(page, x + dx, y + dy) != GlyphTexel();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(TexelAt(page, 0, 0), 0u);
+    EXPECT_EQ(TexelAt(page, 511, 511), 0u);
 }
 
-TEST_F(GlyphCacheTest, AGlyphBeyondTheStagingBufferSendsThePage) {
+TEST_F(GlyphCacheTest, AGlyphBeyondTheStagingBufferGoesUpInBandsOfRows) {
+    mCache->Init(1, 1);
+    TextureInfo* page = mCache->GetTextureInfo(0);
+    GlyphTextureInfo small, info;
+    ASSERT_TRUE(Add(1, 2, 2, small));
+    mGl.mLog.mCalls.clear();
+    ASSERT_TRUE(Add(2, 182, 182, info));  // 132496 bytes: 180 rows a band
+    EXPECT_EQ(Uploads(), 3) << "the staged glyph, then two bands";
+    mCache->EndUpdate(page);
+    const uint32_t x = Px(info, info.mULeft), y = Px(info, info.mVTop);
+    uint32_t wrong = 0;
+    for (uint32_t row = 0; row < 182; ++row)
+        for (uint32_t col = 0; col < 182; ++col)
+            wrong += TexelAt(page, x + col, y + row) != GlyphTexel();
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(TexelAt(page, Px(small, small.mULeft), Px(small, small.mVTop)), GlyphTexel());
+    EXPECT_EQ(TexelAt(page, x, y + 182), 0u);
+    EXPECT_EQ(TexelAt(page, x + 182, y), 0u);
+}
+
+TEST_F(GlyphCacheTest, APageKeepsNoCopyOfItsPixels) {
     mCache->Init(1, 1);
     GlyphTextureInfo info;
-    ASSERT_TRUE(Add(1, 182, 182, info));  // 132496 bytes
-    EXPECT_FALSE(mCache->IsPartialUpload());
-    mGl.mLog.mCalls.clear();
+    ASSERT_TRUE(Add(1, 40, 40, info));
     mCache->EndUpdate(mCache->GetTextureInfo(0));
-    int full = 0;
-    EXPECT_EQ(Uploads(&full), 1);
-    EXPECT_EQ(full, 1);
+    uint64_t largest = 0;
+    for (const auto& request : mAlloc.GetRequests())
+        largest = std::max<uint64_t>(largest, request.mSize);
+    EXPECT_LT(largest, 512u * 512u) << "the driver holds the page's texels";
+}
+
+TEST_F(GlyphCacheTest, APageOpenedAfterAnotherSendsTheOthersGlyphsToTheirOwnTexture) {
+    mCache->Init(2, 2);
+    TextureInfo* first = mCache->GetTextureInfo(0);
+    TextureInfo* second = mCache->GetTextureInfo(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const std::vector<uint8_t> coverage(20 * 10, 0x80);
+    ASSERT_TRUE(mCache->BeginUpdate(first));
+    ASSERT_TRUE(mCache->WriteGlyph(first, 8, 8, coverage.data(), 20, 10, 20, kPixelAlpha8));
+    ASSERT_TRUE(mCache->BeginUpdate(second));
+    ASSERT_TRUE(mCache->WriteGlyph(second, 100, 200, coverage.data(), 20, 10, 20, kPixelAlpha8));
+    EXPECT_FALSE(mCache->BeginUpdate(second)) << "open already";
+    ASSERT_TRUE(mCache->EndUpdate(second));
+    ASSERT_TRUE(mCache->EndUpdate(first));
+    EXPECT_EQ(Wrong(first, 8, 8, 20, 10, GlyphTexel()), 0);
+    EXPECT_EQ(Wrong(second, 100, 200, 20, 10, GlyphTexel()), 0);
+    // Outside its page, or on a page not open, a glyph is refused.
+    EXPECT_FALSE(mCache->WriteGlyph(first, 8, 8, coverage.data(), 20, 10, 20, kPixelAlpha8));
+    ASSERT_TRUE(mCache->BeginUpdate(first));
+    EXPECT_FALSE(mCache->WriteGlyph(first, 500, 8, coverage.data(), 20, 10, 20, kPixelAlpha8));
+    EXPECT_FALSE(mCache->WriteGlyph(first, 8, 505, coverage.data(), 20, 10, 20, kPixelAlpha8));
+    ASSERT_TRUE(mCache->EndUpdate(first));
+    EXPECT_EQ(Wrong(first, 8, 8, 20, 10, GlyphTexel()), 0);
+}
+
+TEST_F(GlyphCacheTest, AClearedPageIsClearOnTheDriverWithWhatItHadStaged) {
+    mCache->Init(1, 1);
+    TextureInfo* page = mCache->GetTextureInfo(0);
+    EXPECT_EQ(Wrong(page, 0, 0, 0, 0, 0), 0) << "a new page is cleared on the driver";
+    GlyphTextureInfo info;
+    ASSERT_TRUE(Add(1, 30, 30, info));
+    mCache->EndUpdate(page);
+    ASSERT_TRUE(Add(2, 30, 30, info));  // staged, page open
+    ASSERT_TRUE(mCache->ClearTextureInfo(page));
+    mCache->EndUpdate(page);
+    EXPECT_EQ(Wrong(page, 0, 0, 0, 0, 0), 0);
+    ASSERT_TRUE(Add(3, 5, 6, info));
+    mCache->EndUpdate(page);
+    EXPECT_EQ(Wrong(page, Px(info, info.mULeft), Px(info, info.mVTop), 5, 6, GlyphTexel()), 0);
 }
 
 TEST_F(GlyphCacheTest, ClearingAPageForgetsItsGlyphsAndRestartsPacking) {
@@ -249,6 +379,7 @@ TEST_F(GlyphCacheTest, AFullPageIsRebuiltInsteadOfDroppingGlyphs) {
     uint16_t id = 0;
     while (page->mClearCount == 1 && id < 1000) {
         ASSERT_TRUE(Add(id++, 4, 4, info)) << id;
+        ASSERT_LE(Px(info, info.mURight), 64u) << "bands past the page's edge take no glyph";
         ++added;
     }
     EXPECT_EQ(page->mClearCount, 2u);

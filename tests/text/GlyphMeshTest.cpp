@@ -196,6 +196,7 @@ TEST_F(GlyphMeshTest, DrawIsOneCallPerBatchAndLeavesGlAsItFoundIt) {
 
 TEST_F(GlyphMeshTest, CachedGlyphsUploadNothing) {
     AddGlyph(mLayout, &mFont, u'a', 0, 0, 8, 10);
+    mGl.mLog.mCalls.clear();  // the page's clear on the driver
     mMesh.Build(1.0f);
     EXPECT_EQ(Count("glTexSubImage2D"), 1);
     EXPECT_EQ(mFont.mRenderCount, 1);

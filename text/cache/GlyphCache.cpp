@@ -359,7 +359,8 @@ bool GlyphCache::AllocateTextureAreaInTexture(uint32_t w, uint32_t h, TextureInf
         const uint32_t width = page->mBandWidths[i];
         const uint32_t cx = Align4(sum + p);
         const uint32_t cy = Align4(page->mBandCursors[i] + p);
-        if ((cx - sum) + w < width && cy + h + p < S) {
+        // A small page's last bands can pass its right edge: a glyph never does.
+        if ((cx - sum) + w < width && cx + w <= S && cy + h + p < S) {
             *x = cx;
             *y = cy;
             page->mBandCursors[i] = cy + h;
@@ -404,7 +405,7 @@ bool FitsEmptyPage(const TextureInfo& page, uint32_t p, uint32_t w, uint32_t h) 
         return false;
     uint32_t sum = 0;
     for (uint32_t i = 0; i < page.mBandCount; ++i) {
-        if (uint64_t(Align4(sum + p) - sum) + w < page.mBandWidths[i])
+        if (uint64_t(Align4(sum + p) - sum) + w < page.mBandWidths[i] && uint64_t(Align4(sum + p)) + w <= S)
             return true;
         sum += page.mBandWidths[i];
     }

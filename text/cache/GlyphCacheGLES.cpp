@@ -1,5 +1,7 @@
 #include "text/cache/GlyphCacheGLES.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "graphics/GraphicsDriver.h"
@@ -15,6 +17,11 @@ constexpr int kParamMinFilter = 0;
 constexpr int kParamMagFilter = 1;
 constexpr int kFilterNearest = 0;
 constexpr uint32_t kAllocFlags = 1;
+constexpr uint32_t kBytesPerTexel = 4;
+
+TextureStruct* TextureOf(const TextureInfo* page) {
+    return page ? static_cast<TextureStruct*>(page->mTexture) : nullptr;
+}
 
 }  // namespace
 
@@ -36,89 +43,133 @@ void* GlyphCacheGLES::CreateTexture(TextureInfo* page) {
     GraphicsDriver::SetTextureParameter(name, kParamMagFilter, kFilterNearest);
     Allocator::ICoreAllocator* a = mAllocator ? mAllocator : GetLibraryAllocator();
     void* mem = a->Alloc(sizeof(TextureStruct), "ZaziText::Cache::TextureStruct", kAllocFlags);
-    if (!mem)
-        return nullptr;
-    auto* texture = new (mem) TextureStruct();
-    texture->mName = name;
-    texture->mPixels = static_cast<uint8_t*>(
-        a->Alloc(page->mSize * page->mSize * 4, "ZaziText::Cache::Texture", kAllocFlags));
-    if (!texture->mPixels) {
-        a->Free(texture);
+    if (!mem) {
+        GraphicsDriver::DeleteTexture(name);
         return nullptr;
     }
+    auto* texture = new (mem) TextureStruct();
+    texture->mName = name;
     return texture;
 }
 
 bool GlyphCacheGLES::DestroyTexture(TextureInfo* page) {
-    auto* texture = static_cast<TextureStruct*>(page->mTexture);
+    Thread::AutoFutex hold(mLock);
+    auto* texture = TextureOf(page);
     if (!texture)
         return true;
+    if (mStagedPage == page)
+        DropStaged();
     page->mOpenPixels = nullptr;
     GraphicsDriver::DeleteTexture(texture->mName);
     Allocator::ICoreAllocator* a = mAllocator ? mAllocator : GetLibraryAllocator();
-    a->Free(texture->mPixels);
+    texture->~TextureStruct();
     a->Free(texture);
     page->mTexture = nullptr;
     return true;
 }
 
-bool GlyphCacheGLES::BeginUpdate(TextureInfo* page) {
-    mLock.Lock();
-    bool result = false;
-    if (page && !page->mOpenPixels && page->mTexture) {
-        page->mOpenPixels = static_cast<TextureStruct*>(page->mTexture)->mPixels;
-        page->mOpenStride = page->mSize * 4;
-        mRectCount = 0;
-        mStagingOffset = 0;
-        mPartial = true;
-        result = true;
-    }
-    mLock.Unlock();
-    return result;
+bool GlyphCacheGLES::IsUpdating(const TextureInfo* page) const {
+    const TextureStruct* texture = TextureOf(page);
+    return texture && texture->mOpen;
 }
 
-bool GlyphCacheGLES::WriteGlyph(TextureInfo* page, uint32_t x, uint32_t y, const void* pixels,
-                                uint32_t width, uint32_t height, uint32_t stride, uint32_t format) {
-    mLock.Lock();
-    if (!GlyphCache::WriteGlyph(page, x, y, pixels, width, height, stride, format)) {
-        mLock.Unlock();
+bool GlyphCacheGLES::BeginUpdate(TextureInfo* page) {
+    Thread::AutoFutex hold(mLock);
+    TextureStruct* texture = TextureOf(page);
+    if (!texture || texture->mOpen)
         return false;
-    }
-    if (mPartial) {
-        const uint32_t bytes = width * height * 4;
-        if (mStagingOffset + bytes < kStagingSize && mRectCount < kMaxRects) {
-            WritePixels(mStaging + mStagingOffset, 0, 0, width * 4, page->mFormat, pixels, width, height,
-                        stride, format);
-            mRects[mRectCount++] = {x, y, width, height, mStagingOffset};
-            mStagingOffset += bytes;
-        } else {
-            mPartial = false;
+    texture->mOpen = true;
+    return true;
+}
+
+void GlyphCacheGLES::DropStaged() {
+    mRectCount = 0;
+    mStagingOffset = 0;
+    mStagedPage = nullptr;
+}
+
+void GlyphCacheGLES::FlushStaged() {
+    if (const TextureStruct* texture = TextureOf(mStagedPage)) {
+        for (int i = 0; i < mRectCount; ++i) {
+            const Rect& r = mRects[i];
+            GraphicsDriver::UpdateTexture(texture->mName, kDriverFormatRgba8, int(r.mX), int(r.mY), int(r.mWidth),
+                                          int(r.mHeight), mStaging + r.mOffset);
         }
     }
-    mLock.Unlock();
+    DropStaged();
+}
+
+bool GlyphCacheGLES::WriteGlyph(TextureInfo* page, uint32_t x, uint32_t y, const void* pixels, uint32_t width,
+                                uint32_t height, uint32_t stride, uint32_t format) {
+    Thread::AutoFutex hold(mLock);
+    const TextureStruct* texture = TextureOf(page);
+    if (!texture || !texture->mOpen || !pixels)
+        return false;
+    if (x > page->mSize || y > page->mSize || width > page->mSize - x || height > page->mSize - y)
+        return false;
+    if (!width || !height)
+        return true;
+    const uint32_t rowBytes = width * kBytesPerTexel;
+    if (rowBytes > kStagingSize)
+        return false;
+    const uint32_t bytes = rowBytes * height;
+    if (bytes <= kStagingSize) {
+        // Staged with the page's other new glyphs; a full buffer, or another page's, goes up first.
+        if (mStagedPage != page || mRectCount == kMaxRects || bytes > kStagingSize - mStagingOffset)
+            FlushStaged();
+        WritePixels(mStaging + mStagingOffset, 0, 0, rowBytes, page->mFormat, pixels, width, height, stride, format);
+        mRects[mRectCount++] = {x, y, width, height, mStagingOffset};
+        mStagingOffset += bytes;
+        mStagedPage = page;
+        return true;
+    }
+    // Larger than the buffer (a bitmap font's whole page): sent in bands of rows, in order.
+    FlushStaged();
+    const uint32_t bandRows = kStagingSize / rowBytes;
+    const auto* source = static_cast<const uint8_t*>(pixels);
+    for (uint32_t row = 0; row < height; row += bandRows) {
+        const uint32_t rows = std::min(bandRows, height - row);
+        WritePixels(mStaging, 0, 0, rowBytes, page->mFormat, source + size_t(row) * stride, width, rows, stride,
+                    format);
+        GraphicsDriver::UpdateTexture(texture->mName, kDriverFormatRgba8, int(x), int(y + row), int(width),
+                                      int(rows), mStaging);
+    }
     return true;
 }
 
 bool GlyphCacheGLES::EndUpdate(TextureInfo* page) {
-    mLock.Lock();
-    if (!page || !page->mOpenPixels) {
-        mLock.Unlock();
+    Thread::AutoFutex hold(mLock);
+    TextureStruct* texture = TextureOf(page);
+    if (!texture || !texture->mOpen)
         return false;
-    }
-    auto* texture = static_cast<TextureStruct*>(page->mTexture);
-    if (mPartial) {
-        for (int i = 0; i < mRectCount; ++i) {
-            const Rect& r = mRects[i];
-            if (r.mWidth && r.mHeight)
-                GraphicsDriver::UpdateTexture(texture->mName, kDriverFormatRgba8, int(r.mX), int(r.mY),
-                                              int(r.mWidth), int(r.mHeight), mStaging + r.mOffset);
-        }
-    } else {
-        GraphicsDriver::UpdateTexture(texture->mName, kDriverFormatRgba8, 0, 0, int(page->mSize),
-                                      int(page->mSize), texture->mPixels);
-    }
+    if (mStagedPage == page)
+        FlushStaged();
+    texture->mOpen = false;
     page->mOpenPixels = nullptr;
-    mLock.Unlock();
+    return true;
+}
+
+bool GlyphCacheGLES::InitTexturePixels(TextureInfo* page) {
+    Thread::AutoFutex hold(mLock);
+    const TextureStruct* texture = TextureOf(page);
+    if (!texture)
+        return false;
+    // What the page had staged is cleared with the rest; another page's goes up before the
+    // buffer is reused.
+    if (mStagedPage == page)
+        DropStaged();
+    else
+        FlushStaged();
+    const uint32_t size = page->mSize;
+    const uint32_t rowBytes = size * kBytesPerTexel;
+    if (!size || rowBytes > kStagingSize)
+        return false;
+    const uint32_t bandRows = std::min(size, kStagingSize / rowBytes);
+    // The pages are RGBA bytes, and a cleared texel is zero in every channel.
+    std::memset(mStaging, 0, size_t(bandRows) * rowBytes);
+    for (uint32_t row = 0; row < size; row += bandRows)
+        GraphicsDriver::UpdateTexture(texture->mName, kDriverFormatRgba8, 0, int(row), int(size),
+                                      int(std::min(bandRows, size - row)), mStaging);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The glyph cache on the graphics driver: pages are RGBA textures, and only the rectangles
-// written since a page was opened are uploaded when it closes.
+// The glyph cache on the graphics driver: pages are RGBA textures that live on the driver alone.
+// A glyph's pixels are converted into a small staging buffer and go up as the rectangle they
+// fill; a page is cleared on the driver in bands of that buffer. No page keeps a copy of its
+// pixels in memory: the driver stores the texture whole anyway.
 #include <cstdint>
 
 #include "text/cache/GlyphCache.h"
@@ -8,8 +10,8 @@
 namespace Zazi::Text {
 
 struct TextureStruct {
-    uint8_t* mPixels = nullptr;  // size x size x 4 bytes
-    uint32_t mName = 0;          // GL texture name
+    uint32_t mName = 0;  // GL texture name
+    bool mOpen = false;  // between BeginUpdate and EndUpdate
 };
 
 class GlyphCacheGLES : public GlyphCache {
@@ -23,22 +25,28 @@ public:
     void* CreateTexture(TextureInfo* page) override;
     bool DestroyTexture(TextureInfo* page) override;
     bool BeginUpdate(TextureInfo* page) override;
+    bool IsUpdating(const TextureInfo* page) const override;
     bool EndUpdate(TextureInfo* page) override;
     bool WriteGlyph(TextureInfo* page, uint32_t x, uint32_t y, const void* pixels, uint32_t width,
                     uint32_t height, uint32_t stride, uint32_t format) override;
+    bool InitTexturePixels(TextureInfo* page) override;
 
+    // Rectangles converted and not yet sent to the driver.
     int GetRectCount() const { return mRectCount; }
-    bool IsPartialUpload() const { return mPartial; }
 
 private:
     struct Rect {
         uint32_t mX, mY, mWidth, mHeight, mOffset;
     };
+    // Sends the staged rectangles to their page's texture.
+    void FlushStaged();
+    void DropStaged();
+
     Rect mRects[kMaxRects] = {};
     int mRectCount = 0;
     uint32_t mStagingOffset = 0;
+    const TextureInfo* mStagedPage = nullptr;
     uint8_t* mStaging;
-    bool mPartial = true;
 };
 
 }  // namespace Zazi::Text
