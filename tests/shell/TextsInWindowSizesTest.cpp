@@ -1480,6 +1480,47 @@ TEST(TextsReadingRulesTest, ARowPastItsListAndACodeWordAreFound) {
     for (const auto& c : kCases) EXPECT_EQ(IsCodeWord(c.text), c.code) << c.text;
 }
 
+// A list's row scrolled part-way past the list's bottom edge, just above a button outside the
+// list: what the list cuts off is not seen, so the button covers none of the row's label; a
+// label drawn before the button, where the button lies, is covered.
+TEST(TextsReadingRulesTest, WhatAListCutsOffIsNotCovered) {
+    palo2d::ui::Layout* screen = palo2d::ui::Layout::create();
+    screen->retain();
+    screen->setContentSize(palo2d::Size(400, 400));
+    palo2d::ui::ScrollView* list = palo2d::ui::ScrollView::create();
+    list->setDirection(palo2d::ui::ScrollView::Direction::VERTICAL);
+    list->setContentSize(palo2d::Size(300, 200));
+    list->setInnerContainerSize(palo2d::Size(300, 200));
+    list->setPosition(palo2d::Vec2(0, 100));
+    screen->addChild(list);
+    auto label = [](const char* name, float y) {
+        palo2d::ui::Text* text = palo2d::ui::Text::create();
+        text->setName(name);
+        text->setFontName("DejaVuSans.ttf");
+        text->setFontSize(20);
+        text->setString("OPPONENT'S TURN", true);
+        text->ignoreContentAdaptWithSize(false);
+        text->setContentSize(palo2d::Size(240, 24));
+        text->setAnchorPoint(palo2d::Vec2(0.5f, 0.5f));
+        text->setPosition(palo2d::Vec2(150, y));
+        return text;
+    };
+    // Half of it below the list's edge (drawn from 86 to 110 up the screen, seen from 100).
+    list->getInnerContainer()->addChild(label("Text_HalfCut", -2));
+    screen->addChild(label("Text_InView", 70));
+    palo2d::ui::Layout* button = palo2d::ui::Layout::create();
+    button->setName("Button_Below");
+    button->setContentSize(palo2d::Size(300, 60));
+    button->setPosition(palo2d::Vec2(0, 40));
+    button->setBackGroundColorType(palo2d::ui::Layout::BackGroundColorType::SOLID);
+    button->setBackGroundColor(palo2d::Color3B(40, 150, 52));
+    screen->addChild(button);
+    const std::vector<std::string> covered = ShellTest::CoveredTexts(screen);
+    ASSERT_EQ(covered.size(), 1u) << (covered.empty() ? std::string() : covered.front());
+    EXPECT_NE(covered[0].find("Text_InView"), std::string::npos) << covered[0];
+    screen->release();
+}
+
 TEST_F(TextsInLargeWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("1080x1920"); }
 
 TEST_F(TextsInSmallWindowTest, EveryViewOfTheRegistryHoldsItsTextsInEveryLanguage) { WalkRegistry("480x800"); }
