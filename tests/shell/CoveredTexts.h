@@ -42,6 +42,25 @@ inline palo2d::Rect DrawnTextBox(const palo2d::ui::Text* text) {
     return palo2d::Rect(left, box.getMinY() + (box.size.height - height) / 2, width, height);
 }
 
+// Where a label's letters are seen, in window pixels: where they are drawn, cut to each clipping
+// panel or list they lie in (a list's row scrolled part-way past the list's edge shows only its
+// part inside the list). Empty where none is seen.
+inline palo2d::Rect SeenTextBox(const palo2d::ui::Text* text) {
+    palo2d::Rect seen = DrawnTextBox(text);
+    for (const palo2d::Node* up = const_cast<palo2d::ui::Text*>(text)->getParent(); up; up = const_cast<palo2d::Node*>(up)->getParent()) {
+        const auto* layout = dynamic_cast<const palo2d::ui::Layout*>(up);
+        if (!layout || !layout->isClippingEnabled()) continue;
+        const palo2d::Rect box = WorldBox(up);
+        const float left = std::max(seen.getMinX(), box.getMinX());
+        const float right = std::min(seen.getMaxX(), box.getMaxX());
+        const float bottom = std::max(seen.getMinY(), box.getMinY());
+        const float top = std::min(seen.getMaxY(), box.getMaxY());
+        if (right <= left || top <= bottom) return palo2d::Rect();
+        seen = palo2d::Rect(left, bottom, right - left, top - bottom);
+    }
+    return seen;
+}
+
 // Whether the two rectangles share more than a sliver (a pixel and a half each way, what
 // rounding and outlines give two touching boxes).
 inline bool Overlap(const palo2d::Rect& a, const palo2d::Rect& b) {
@@ -99,7 +118,8 @@ inline std::vector<std::string> CoveredTexts(palo2d::Node* root) {
     for (size_t i = 0; i < drawn.size(); ++i) {
         auto* text = dynamic_cast<palo2d::ui::Text*>(drawn[i].node);
         if (!text || text->getString().empty() || text->getDisplayedOpacity() == 0) continue;
-        const palo2d::Rect letters = DrawnTextBox(text);
+        const palo2d::Rect letters = SeenTextBox(text);
+        if (letters.size.width <= 0 || letters.size.height <= 0) continue;
         // What the label holds is drawn over it, as its own.
         for (size_t j = drawn[i].end; j < drawn.size(); ++j) {
             if (Paints(drawn[j].node) && Overlap(letters, WorldBox(drawn[j].node))) {

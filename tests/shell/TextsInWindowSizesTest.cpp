@@ -5,9 +5,10 @@
 // they lie, the texts read as their language: no code word, no English text where the language's
 // table has its own words, no character the label's font cannot draw, no label drawn below the
 // smallest size, none under another label or a picture, no list row past its list. Each popup
-// opens with what its caller gives it. Pictures go to test-screenshots/ in the build folder: the
-// menu screens' in every language and size, the registry's and the game's in the languages read
-// by eye. The store is the local sandbox with its shipped catalogue, and the battle tiers are
+// opens with what its caller gives it, and each list the game server fills shows the rows of
+// its answer (the battles lobby's battles, the tournaments' cards, the standings). Pictures go
+// to test-screenshots/ in the build folder: the menu screens' in every language and size, the
+// registry's and the game's in the languages read by eye. The store is the local sandbox with its shipped catalogue, and the battle tiers are
 // those a game server's data brings, so that the shop and the tier information show what a
 // player sees in them.
 #include "BattleTiersData.h"
@@ -30,6 +31,14 @@
 #include "screens/battles/PaloSceneMysteryBoxInfo.h"
 #include "screens/battles/Battle.h"
 #include "screens/battles/PaloSceneWrapBattles.h"
+#include "screens/battles/PaloLayerBattlesLobbyMain.h"
+#include "screens/battles/PaloSceneBattlesLobby.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/tournaments/PaloLayerTournamentsLobby.h"
+#include "screens/tournaments/PaloSceneTournamentStandingsView.h"
+#include "screens/tournaments/PaloSceneTournamentsView.h"
+#include "server/GetAllBattlesCommand.h"
+#include "server/GetPlayerProfileCommand.h"
 #include "screens/goals/GoalManager.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/goals/PaloSceneWrapDailyChallengeView.h"
@@ -360,8 +369,32 @@ protected:
         Zazi::RivoriApp::BattleTierManager::GetInstance()->LoadQuestWeights();
         if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
     }
-    // A view that fills itself once it is shown has filled itself: the shop from its catalogue.
+    // A view that fills itself once it is shown has filled itself: the shop from its catalogue,
+    // and the lists the game server's answer fills have their rows with no spinner left.
     static bool Filled(const std::string& view) {
+        using namespace Zazi::RivoriApp;
+        auto waiting = [](PaloLayerNetworkLoader* loader) { return loader && loader->isVisible(); };
+        auto rows = [](palo2d::ui::ScrollView* list) { return list && list->getInnerContainer() && !list->getInnerContainer()->getChildren().empty(); };
+        if (view == PaloSceneBattlesLobby::kViewName) {
+            auto* lobby = ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName);
+            return lobby && lobby->GetMainLayer() && lobby->GetMainLayer()->GetRowCount() > 0 && !waiting(lobby->GetNetworkLoader());
+        }
+        if (view == PaloSceneTournamentsView::kViewName) {
+            auto* scene = ViewNode<PaloSceneTournamentsView>(PaloSceneTournamentsView::kViewName);
+            PaloLayerTournamentsLobby* lobby = scene ? scene->GetLobby() : nullptr;
+            // Its cards once the answer has given them their tournaments (before, the list holds
+            // none, or cards of no tournament).
+            palo2d::ui::ScrollView* list = lobby ? lobby->GetLobbyList() : nullptr;
+            if (!rows(list) || waiting(lobby->GetLoader())) return false;
+            return std::any_of(list->getInnerContainer()->getChildren().begin(), list->getInnerContainer()->getChildren().end(), [](palo2d::Node* node) {
+                auto* card = dynamic_cast<PaloLayerTournamentsItemView*>(node);
+                return card && card->isVisible() && card->GetEntry();
+            });
+        }
+        if (view == PaloLayerTournamentsItemView::kStandingsView) {
+            auto* standings = ViewNode<PaloSceneTournamentStandingsView>(PaloLayerTournamentsItemView::kStandingsView);
+            return standings && rows(standings->GetList()) && !waiting(standings->GetLoader());
+        }
         if (view != "ShopView") return true;
         auto* lobby = dynamic_cast<Zazi::RivoriApp::PaloLayerStoreLobby*>(ViewChild("ShopView", "FileNode_StoreLobby"));
         palo2d::Node* packs = lobby ? lobby->getChildByName("Panel_StoreCoinsHolder") : nullptr;
@@ -579,6 +612,84 @@ protected:
     // player third in it.
     static void PrepareAsItsCallerDoes(const std::string& name) {
         if (name == Zazi::RivoriApp::PaloLayerTournamentsItemView::kStandingsView) PlayTournamentTo(3, false);
+    }
+
+    // The game server's answer to what the screen asked for as it opened, handed to the
+    // request's own answer handler as the sweeper hands it: the player's running battles, the
+    // tournaments listed (once the lobby's opening has asked for them) and the top standings of
+    // the tournament entered. Their rows are then what the screen shows.
+    void AnswerAsTheServerDoes(const std::string& name) {
+        using namespace Zazi::RivoriApp;
+        const int64_t nowMs = TimeManager::GetInstance()->GetSyncedServerTime();
+        if (name == PaloSceneBattlesLobby::kViewName) {
+            AnswerWith(NARC::GetCurrentBattlesCommand(), BattlesAnswer(nowMs));
+        } else if (name == PaloSceneTournamentsView::kViewName) {
+            auto* scene = ViewNode<PaloSceneTournamentsView>(PaloSceneTournamentsView::kViewName);
+            FramesUntil([&] { return scene && scene->GetLobby() && scene->GetLobby()->GetLoader() && scene->GetLobby()->GetLoader()->isVisible(); },
+                        kSettleGameMs);
+            AnswerWith(NARC::GetAllTournamentsCommand(), TournamentsAnswer(nowMs));
+        } else if (name == PaloLayerTournamentsItemView::kStandingsView) {
+            AnswerWith(NARC::GetTopTournamentDetailsCommand(), StandingsAnswer());
+        }
+    }
+    static void AnswerWith(Zazi::RivoriApp::NARC::CommandBase&& command, const std::string& answer) {
+        Zazi::GameFoundation::JsonUtil::JsonDocument document;
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, answer.data(), answer.size(), true);
+        command.HandleResponse(0, Zazi::GameFoundation::JsonUtil::GetRootObject(&document));
+    }
+    // Five running battles: two to play (one of them with days to go, one with minutes), a
+    // result to see, two waiting on their opponents; the day's battle quest nearly a day from
+    // its end. Each time left is its unit's longest (two digits each), as the bonus board's is.
+    static std::string BattlesAnswer(int64_t nowMs) {
+        // The lobby counts a battle's time to play a few minutes short of the server's deadline.
+        constexpr int64_t kMargin = 300000;
+        auto battle = [&](const char* id, const char* opponent, const char* action, const char* tier, int64_t leftMs) {
+            const std::string deadline = std::to_string(nowMs + leftMs + kMargin);
+            return std::string(R"({"battleId":")") + id + R"(","myBattleRecord":{"rivoriId":"42","battleAction":")" + action +
+                   R"(","canTaunt":true,"rewards":{"win":{"items":[{"type":"COINS","value":250},{"type":"TROPHIES","value":24}]},)"
+                   R"("loss":{"items":[{"type":"TROPHIES","value":-6}]}}},"oppBattleRecord":{"rivoriId":")" + id +
+                   R"(","avatarName":")" + opponent + R"(","avatarIconId":2,"level":9,"tier":")" + tier +
+                   R"(","score":1800},"playTimeout":)" + deadline + R"(,"resultTimeout":)" + deadline + "}";
+        };
+        constexpr int64_t kMinute = 60000;
+        constexpr int64_t kHour = 60 * kMinute;
+        return R"({"currentBattles":[)" + battle("b-1", "Marguerite", "PLAY", "GOLD-2", 2 * 24 * kHour + 23 * kHour + 30 * kMinute) + "," +
+               battle("b-2", "Oskar", "PLAY", "SILVER-3", 59 * kMinute + 50000) + "," + battle("b-3", "Ines", "RESULT", "BRONZE-1", 23 * kHour + 58 * kMinute) + "," +
+               battle("b-4", "Tobias", "TAUNT", "SILVER-1", 21 * kHour + 11 * kMinute) + "," +
+               battle("b-5", "Walentina", "TAUNT", "GOLD-1", 11 * kHour) + R"(],"questId":8,"questStartTime":)" +
+               std::to_string(nowMs / 1000 - 3600) + R"(,"questEndTime":)" + std::to_string(nowMs / 1000 + 23 * 3600 + 59 * 60 + 50) +
+               R"(,"battleQuest":{"questId":8,"status":1,"uniqueOppIds":["b-1"]}})";
+    }
+    // Three tournaments: the local cup the player is third of 40 in, two days and more from its
+    // end; a cup not yet joined that ends within the day (its timer's longest text); one that
+    // ended an hour ago with the player second, its prize due.
+    static std::string TournamentsAnswer(int64_t nowMs) {
+        auto cup = [](int id, const char* name, int64_t endMs) {
+            return R"({"id":)" + std::to_string(id) + R"(,"name":")" + name + R"(","taskTitle":"Score the most points","taskType":"pointsScored","end":)" +
+                   std::to_string(endMs) + R"(,"entryCostType":2,"entryCost":500,"replayCostType":2,"replayCost":250,"tournamentIcon":"Tournament_Cup.png",)"
+                   R"("bgIcon":"Tournament_Strip_Blue.png","tieBreakTimeSecs":30,"prizes":[{"position":1,"coins":5000},)"
+                   R"({"minPosition":2,"maxPosition":3,"coins":2000},{"minPosition":4,"maxPosition":10,"coins":500}],"rules":{"GameTimeMs":60000}})";
+        };
+        return R"({"hash":"h2","tournaments":[)" + cup(7001, "Local Cup", nowMs + (53 * 60 + 30) * 60000LL) + "," +
+               cup(7002, "Night Cup", nowMs + 23 * 3600000 + 59 * 60000 + 50000) + "," +
+               cup(7003, "Weekend Cup", nowMs - 3600000) +
+               R"(],"playerTournaments":[{"tournamentId":7001,"standing":3,"value":1200,"totalPlayers":40},)"
+               R"({"tournamentId":7003,"standing":2,"value":5100,"totalPlayers":40}],"events":[]})";
+    }
+    // The top standings of the local cup among its 40 players, the player third.
+    static std::string StandingsAnswer() {
+        Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+        if (player->GetRivoriId().empty()) player->SetRivoriId("me-1", 0);
+        const std::string me = player->GetRivoriId().c_str();
+        const char* rivals[] = {"Oskar", "Marguerite", "", "Tobias", "Ines", "Walentina", "Jun", "Lucía", "Mateus", "Aiko"};
+        std::string rows;
+        for (int standing = 1; standing <= 10; ++standing) {
+            const bool mine = standing == 3;
+            rows += std::string(rows.empty() ? "" : ",") + R"({"rivoriId":")" + (mine ? me : "r" + std::to_string(standing)) + R"(","standing":)" +
+                    std::to_string(standing) + R"(,"value":)" + std::to_string(12400 - standing * 1100) + R"(,"avatarName":")" +
+                    (mine ? std::string("Ana") : rivals[standing - 1]) + R"("})";
+        }
+        return R"({"totalPlayers":40,"standings":[)" + rows + "]}";
     }
     static constexpr const char* kPowerUpInfo = "PopUp_PowerUpInfo";
 
@@ -815,6 +926,7 @@ protected:
                     // A screen the player cannot reach yet sends him elsewhere: nothing of it is shown.
                     FramesUntil([&] { return Scenes()->GetCurrentSceneName() == view.name.c_str() && !Scenes()->IsTransitionBusy(); }, kSettleGameMs);
                     if (Scenes()->GetCurrentSceneName() == view.name.c_str()) {
+                        AnswerAsTheServerDoes(view.name);
                         EXPECT_TRUE(FramesUntil([&] { return Filled(view.name); }, kSettleGameMs)) << "the view fills itself";
                         Pump(10);
                         ++screens;
@@ -1478,6 +1590,47 @@ TEST(TextsReadingRulesTest, ARowPastItsListAndACodeWordAreFound) {
     } kCases[] = {{"STRID_CORE_GENERIC_OK", true}, {"REWARD_GIFT", true}, {"GIFT", false}, {"OK", false},
                   {"1,250", false}, {"Player_1", false}, {"X_2", false}, {"Power-ups", false}};
     for (const auto& c : kCases) EXPECT_EQ(IsCodeWord(c.text), c.code) << c.text;
+}
+
+// A list's row scrolled part-way past the list's bottom edge, just above a button outside the
+// list: what the list cuts off is not seen, so the button covers none of the row's label; a
+// label drawn before the button, where the button lies, is covered.
+TEST(TextsReadingRulesTest, WhatAListCutsOffIsNotCovered) {
+    palo2d::ui::Layout* screen = palo2d::ui::Layout::create();
+    screen->retain();
+    screen->setContentSize(palo2d::Size(400, 400));
+    palo2d::ui::ScrollView* list = palo2d::ui::ScrollView::create();
+    list->setDirection(palo2d::ui::ScrollView::Direction::VERTICAL);
+    list->setContentSize(palo2d::Size(300, 200));
+    list->setInnerContainerSize(palo2d::Size(300, 200));
+    list->setPosition(palo2d::Vec2(0, 100));
+    screen->addChild(list);
+    auto label = [](const char* name, float y) {
+        palo2d::ui::Text* text = palo2d::ui::Text::create();
+        text->setName(name);
+        text->setFontName("DejaVuSans.ttf");
+        text->setFontSize(20);
+        text->setString("OPPONENT'S TURN", true);
+        text->ignoreContentAdaptWithSize(false);
+        text->setContentSize(palo2d::Size(240, 24));
+        text->setAnchorPoint(palo2d::Vec2(0.5f, 0.5f));
+        text->setPosition(palo2d::Vec2(150, y));
+        return text;
+    };
+    // Half of it below the list's edge (drawn from 86 to 110 up the screen, seen from 100).
+    list->getInnerContainer()->addChild(label("Text_HalfCut", -2));
+    screen->addChild(label("Text_InView", 70));
+    palo2d::ui::Layout* button = palo2d::ui::Layout::create();
+    button->setName("Button_Below");
+    button->setContentSize(palo2d::Size(300, 60));
+    button->setPosition(palo2d::Vec2(0, 40));
+    button->setBackGroundColorType(palo2d::ui::Layout::BackGroundColorType::SOLID);
+    button->setBackGroundColor(palo2d::Color3B(40, 150, 52));
+    screen->addChild(button);
+    const std::vector<std::string> covered = ShellTest::CoveredTexts(screen);
+    ASSERT_EQ(covered.size(), 1u) << (covered.empty() ? std::string() : covered.front());
+    EXPECT_NE(covered[0].find("Text_InView"), std::string::npos) << covered[0];
+    screen->release();
 }
 
 TEST_F(TextsInLargeWindowTest, TheMenuScreensHoldTheirTextsInEveryLanguage) { WalkMenus("1080x1920"); }
