@@ -75,6 +75,18 @@ void ShiftDown(RivoriCore& engine) {
     engine.SendEngineInt(kMsgMoveBlocked, 0);
 }
 
+// Holds the one-touch state's choice count for one run of steps.
+class TravelQuantityScope {
+public:
+    TravelQuantityScope(int32_t& slot, int32_t quantity) : mSlot(slot) { mSlot = quantity; }
+    ~TravelQuantityScope() { mSlot = -1; }
+    TravelQuantityScope(const TravelQuantityScope&) = delete;
+    TravelQuantityScope& operator=(const TravelQuantityScope&) = delete;
+
+private:
+    int32_t& mSlot;
+};
+
 // The time left after dt more milliseconds, held inside the 32-bit range.
 int32_t Subtract(int32_t value, int32_t dt) {
     const int64_t result = static_cast<int64_t>(value) - dt;
@@ -112,7 +124,7 @@ const MoveRecord* OneInputControlFallingStateBase::OfferedChoice(int32_t index) 
 
 const MoveRecord& OneInputControlFallingStateBase::CurrentChoice() const {
     if (!mEngine) return kNoPlacement;
-    if (mSelectedChoice < ChoiceQuantity()) {
+    if (mSelectedChoice < TravelQuantity()) {
         AISimpleMoveSelector* selector = mEngine->GetMoveSelector();
         const MoveRecord* choice = selector && mSelectedChoice >= 0 ? selector->GetChoice(mSelectedChoice) : nullptr;
         return choice ? *choice : kNoPlacement;
@@ -158,6 +170,7 @@ int32_t OneInputControlFallingStateBase::HandleAction(uint32_t id, void* payload
     }
     case kMsgActionOneTouchLockAtChoice:
         if (IsSelected()) {
+            const TravelQuantityScope scope(mTravelQuantity, ChoiceQuantity());
             for (int32_t steps = 0; steps < kMaxTravelSteps && !IsAtChoice(); ++steps) StepTowardsChoice();
             // A hard-drop step has locked the piece already.
             QuadrelManager* manager = engine.GetQuadrelManager();
@@ -332,7 +345,7 @@ int32_t OneInputControlFallingStateBase::Step(int64_t nowMs, int32_t dtMs) {
     if (mNoChoices) {
         result = stateGameOver;
     } else if (IsSelected()) {
-        result = StepTravel(dtMs, computerPlays);
+        result = StepTravel(dtMs, computerPlays, quantity);
     } else if (mTimeLeft < 0) {
         // The drop itself enters the state that follows the lock (a top out among them); hand
         // that on rather than overwrite it.
@@ -346,8 +359,9 @@ int32_t OneInputControlFallingStateBase::Step(int64_t nowMs, int32_t dtMs) {
     return result;
 }
 
-int32_t OneInputControlFallingStateBase::StepTravel(int32_t dtMs, bool computerPlays) {
+int32_t OneInputControlFallingStateBase::StepTravel(int32_t dtMs, bool computerPlays, int32_t quantity) {
     RivoriCore& engine = *mEngine;
+    const TravelQuantityScope scope(mTravelQuantity, quantity);
     mStepClock = mStepClock == -1 ? 0 : mStepClock + dtMs;
     int32_t stepTime = computerPlays ? DesignerInt(u"GameDesignerCoefficients.MarathonAIPowerUpPlaySpeed")
                                      : (engine.GetRules() ? engine.GetRules()->mOneTouchLineTimeMs : 0);

@@ -72,7 +72,10 @@ protected:
     void ChangeLevelForRecycle(int32_t kind);
     void GrantRecycleBonus();
     int32_t StepGravity(int32_t dtMs);
-    int32_t StepTravel(int32_t dtMs, bool computerPlays);
+    int32_t StepTravel(int32_t dtMs, bool computerPlays, int32_t quantity);
+    // The choice count CurrentChoice compares the selected index with: the one read when the
+    // current run of steps began, else the designer's now.
+    int32_t TravelQuantity() const { return mTravelQuantity >= 0 ? mTravelQuantity : ChoiceQuantity(); }
 
     int8_t mSelectedChoice = -1;
     int32_t mTimeLeft = 0;
@@ -86,6 +89,10 @@ protected:
     bool mSearchStarted = false;
     bool mFallWhileChoosing;
     bool mFreeInput = false;
+    // The choice count for the length of one run of steps towards the choice, else -1. A step
+    // turns, shifts or drops the piece and sends the engine's messages, none of which writes the
+    // count, so rereading it from the settings store twice a step only repeated the same lookup.
+    int32_t mTravelQuantity = -1;
 };
 
 // The one-touch state of live play, offering the simple move selector's choices.

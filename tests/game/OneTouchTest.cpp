@@ -362,6 +362,64 @@ TEST_F(OneTouchTest, LockRequestFinishesTheTravelAtOnce) {
         EXPECT_FALSE(mEngine.GetMatrix()->IsCellFree(cell.first, cell.second));
 }
 
+// The travelled placement is a choice slot only while its index is below the choice count. A
+// tick's steps read the count once; a count changed between two ticks, by any of the ways the game
+// changes it, decides the very next tick: slot 2 of a count of 2 is the search's move, and with no
+// search that is the empty placement, so the piece locks where the first step left it.
+class ChoiceCountChangeTest : public OneTouchTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ChoiceCountChangeTest, ACountChangedBetweenTwoTicksDecidesTheNextTick) {
+    const MoveRecord choice = *mSelector->GetChoice(2);
+    ASSERT_GE(choice.GetPathLength(), 3);
+    ASSERT_TRUE(Choose(2));
+    EXPECT_EQ(mState->Step(0, 16), stateFalling);
+    EXPECT_EQ(mState->Step(0, kTravelStepMs), stateFalling);
+    ASSERT_EQ(mState->GetStepIndex(), 1);
+    EXPECT_TRUE(mState->CurrentChoice().IsSamePlacement(choice));
+    std::set<Cell> expected = FilledCells();
+    const Quadrel* piece = mEngine.GetQuadrelManager()->GetCurrent();
+    for (int32_t i = 0; i < 4; ++i) expected.insert({piece->GetCellColumn(i), piece->GetCellRow(i)});
+
+    switch (GetParam()) {
+    case 0: OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(2); break;
+    case 1: ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"GameDesignerCoefficients.OneTouchChoiceQuantity", 2)); break;
+    default: SetDesignerCoefficients(R"({"OneTouchTimeLimitEnabled": true, "OneTouchChoiceQuantity": 2})"); break;
+    }
+    EXPECT_EQ(mState->CurrentChoice().GetPathLength(), 0);
+    EXPECT_EQ(mState->Step(0, kTravelStepMs), stateEliminate);
+    EXPECT_EQ(mState->GetStepIndex(), 1);
+    EXPECT_EQ(FilledCells(), expected);
+    OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(-1);
+}
+
+// Override, a value written into the store, a container put in the store's place.
+INSTANTIATE_TEST_SUITE_P(Ways, ChoiceCountChangeTest, ::testing::Values(0, 1, 2));
+
+// The other way round: the computer's move is the index just past the count, and a count raised
+// between two ticks makes that index a choice slot again, which the next tick travels.
+TEST_F(OneTouchTest, ACountRaisedBetweenTwoTicksTurnsTheComputersIndexIntoASlot) {
+    mSearch = new AISearchMoveSelector(&mEngine);
+    mEngine.SetSearchMoveSelector(mSearch);
+    mEngine.mIsAIPlaying = true;
+    mState->SetFallWhileChoosing(false);
+    mState->SetTimeLeft(-1);
+    mState->Step(0, 16);
+    if (mSearch->IsBestMoveHold()) GTEST_SKIP() << "the search preferred to hold";
+    ASSERT_EQ(mState->GetSelectedChoice(), 3);
+    ASSERT_EQ(mEngine.GetState(), stateFalling);
+    EXPECT_TRUE(mState->CurrentChoice().IsSamePlacement(mSearch->GetBestMove()));
+    ASSERT_NE(mSelector->GetChoice(3), nullptr);
+    mSelector->GetChoice(3)->mPathLength = 0;
+    OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(4);
+    EXPECT_EQ(&mState->CurrentChoice(), mSelector->GetChoice(3));
+    std::set<Cell> expected = FilledCells();
+    const Quadrel* piece = mEngine.GetQuadrelManager()->GetCurrent();
+    for (int32_t i = 0; i < 4; ++i) expected.insert({piece->GetCellColumn(i), piece->GetCellRow(i)});
+    EXPECT_EQ(mState->Step(0, 16), stateEliminate);
+    EXPECT_EQ(FilledCells(), expected);
+    OneInputTimeLimits::GetInstance()->SetChoiceQuantityOverride(-1);
+}
+
 TEST_F(OneTouchTest, ChoiceThatIsNotOnOfferIsRefused) {
     mSelector->GetChoice(1)->mShown = 0;
     mSent.clear();
