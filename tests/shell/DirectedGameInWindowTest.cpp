@@ -670,7 +670,9 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
                 Pump(30);
                 Shoot(std::string("first-game-") + walk.name + "-end.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
             }
-            if (Overlay() && Overlay()->GetScrim()) ClickDrawn(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
+            // A keyboard player goes on from a prompt with Return, as the mouse player clicks it.
+            if (GetParam().byKeys) Key(SDLK_RETURN);
+            else if (Overlay() && Overlay()->GetScrim()) ClickDrawn(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
             continue;
         }
         const int generated = Engine() ? Engine()->mPiecesGenerated : 0;
