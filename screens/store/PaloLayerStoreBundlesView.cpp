@@ -1,6 +1,7 @@
 #include "screens/store/PaloLayerStoreBundlesView.h"
 
 #include "palo/widgets/Layout.h"
+#include "screens/framework/ScrollingListRows.h"
 #include "screens/store/PaloLayerStoreBundlePack.h"
 #include "screens/store/StoreScreenParts.h"
 #include "services/store/ShopItemData.h"
@@ -74,9 +75,12 @@ void PaloLayerStoreBundlesView::RebuildRows() {
     }
 }
 
+void PaloLayerStoreBundlesView::ScaleRows() { mRowScale = ScrollingListRows::FitRows(mList, mRowSize, GetRowCount()); }
+
 void PaloLayerStoreBundlesView::AttachToScene() {
     Subscribe(this, {kMsgShowItem});
     RebuildRows();
+    ScaleRows();
     if (mList) mList->reloadItems(GetRowCount());
 }
 
@@ -109,7 +113,8 @@ int32_t PaloLayerStoreBundlesView::FindRow(const kelvstl::string& name) const {
 bool PaloLayerStoreBundlesView::HandleMessage(unsigned int id, void* data) {
     if (id != kMsgShowItem || !data || !mList) return true;
     const int32_t index = FindRow(static_cast<const char*>(data));
-    mList->getInnerContainer()->setPosition(palo2d::Vec2(mList->getPositionX(), mRowSize.height * static_cast<float>(index + 1 - GetRowCount())));
+    mList->getInnerContainer()->setPosition(
+        palo2d::Vec2(mList->getPositionX(), mRowSize.height * mRowScale * static_cast<float>(index + 1 - GetRowCount())));
     return true;
 }
 

@@ -33,11 +33,16 @@ public:
     // The first row whose item has the name, ignoring ASCII case; the row count when none.
     int32_t FindRow(const kelvstl::string& name) const;
     palo2d::ui::UIScrollViewExtended* GetList() const { return mList; }
+    // Below 1 while more rows follow than the view holds (ScrollingListRows).
+    float GetRowScale() const { return mRowScale; }
 
 private:
+    void ScaleRows();
+
     std::vector<std::shared_ptr<ShopItemData>> mRows;
     palo2d::ui::UIScrollViewExtended* mList = nullptr;
     palo2d::Size mRowSize;
+    float mRowScale = 1.0f;
     std::shared_ptr<ShopItemData> mPerksHeader;
     std::shared_ptr<ShopItemData> mOtherHeader;
 };

@@ -10,6 +10,7 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
+#include "screens/framework/ScrollingListRows.h"
 #include "screens/tournaments/PaloLayerTournamentsEventsItem.h"
 #include "screens/tournaments/PaloLayerTournamentsItemView.h"
 #include "screens/tournaments/PaloSceneTournamentsView.h"
@@ -27,8 +28,11 @@ void ShowLobbyPart(palo2d::Node* node, bool visible) {
     if (node) node->setVisible(visible);
 }
 
-void ReloadLobbyList(palo2d::ui::UIScrollViewExtended* list, int count) {
-    if (list) list->reloadItems(count);
+// More cards than the list shows are drawn so that part of the next one shows.
+void ReloadLobbyList(palo2d::ui::UIScrollViewExtended* list, int count, const palo2d::Size& card) {
+    if (!list) return;
+    ScrollingListRows::FitRows(list, card, count);
+    list->reloadItems(count);
 }
 
 } // namespace
@@ -126,8 +130,8 @@ void PaloLayerTournamentsLobby::AttachToScene() {
     mTab = kTabCurrent;
     if (mLobbyList) mLobbyList->scrollToTop(0.1f, false);
     ShowPanels(false);
-    ReloadLobbyList(mLobbyList, 0);
-    ReloadLobbyList(mEventsList, 0);
+    ReloadLobbyList(mLobbyList, 0, mItemSize);
+    ReloadLobbyList(mEventsList, 0, mItemSize);
     mShownCount = -1;
     ShowLobbyPart(mHistoryText, false);
     Screens::Subscribe(this, {kMsgTournamentsRebuilt, kMsgTournamentsFailed, kMsgMaintenanceChanged, kMsgConnectionLost});
@@ -135,8 +139,8 @@ void PaloLayerTournamentsLobby::AttachToScene() {
 
 void PaloLayerTournamentsLobby::OnViewHidden() {
     ShowPanels(false);
-    ReloadLobbyList(mLobbyList, 0);
-    ReloadLobbyList(mEventsList, 0);
+    ReloadLobbyList(mLobbyList, 0, mItemSize);
+    ReloadLobbyList(mEventsList, 0, mItemSize);
     mShownCount = -1;
     ShowLobbyPart(mHistoryText, false);
     Screens::Unsubscribe(this, {kMsgTournamentsRebuilt, kMsgTournamentsFailed, kMsgMaintenanceChanged, kMsgConnectionLost});
@@ -164,8 +168,8 @@ void PaloLayerTournamentsLobby::ShowTab(int32_t count, int32_t tab) {
     StatsManager* stats = StatsManager::GetInstance();
     const bool events = tab == kTabCurrent && !stats->GetEventEntries().empty();
     ShowPanels(events);
-    ReloadLobbyList(mLobbyList, events ? 0 : count);
-    ReloadLobbyList(mEventsList, events ? count : 0);
+    ReloadLobbyList(mLobbyList, events ? 0 : count, mItemSize);
+    ReloadLobbyList(mEventsList, events ? count : 0, mItemSize);
     if (events && mEventItem) {
         // The tile ends showing the last event, as it is given each in turn.
         for (TournamentEntry* entry : stats->GetEventEntries()) mEventItem->SetEntry(entry);

@@ -487,6 +487,20 @@ class World:
             if isinstance(obj.get("id"), int) and isinstance(obj.get("status"), int):
                 battles["battleQuest"] = {"questId": obj["id"], "status": obj["status"], "uniqueOppIds": opponents}
             return ok({})
+        if name == "refundInterruptedGame":
+            # A game the player left: the world gives back what its stake lists, once per serial
+            # (a copy of the request sent again is refused), and leaves its record to the game's
+            # own record commands, which carry what the game credits.
+            serial = obj.get("refundSerial")
+            paid = state.setdefault("refundsPaid", [])
+            if not isinstance(serial, int) or serial in paid:
+                return {"cmd": name, "result": "FAILURE"}
+            paid.append(serial)
+            amount = lambda key: obj[key] if isinstance(obj.get(key), int) and obj[key] > 0 else 0
+            helpers = [h for h in obj.get("helpers", []) if isinstance(h, int) and h != -1] \
+                if isinstance(obj.get("helpers"), list) else []
+            return ok({"coins": amount("coins"), "energy": amount("energy"), "tickets": amount("tickets"),
+                       "goldRushGames": 1 if obj.get("refundType") == 4 else 0, "helpers": helpers})
         if name == "validateGenerateRivoriId":
             # The world has one player: a client that holds another id is given the world's.
             if player == state.get("playerId"):

@@ -9,6 +9,8 @@
 #include "server/GetPlayerProfileCommand.h"
 #include "server/GetAllBattlesCommand.h"
 #include "server/HttpsPost.h"
+#include "server/EconomyAnswers.h"
+#include "server/RefundInterruptedGameCommand.h"
 #include "server/UpdateBattleCommand.h"
 #include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace ServerTesting {
 namespace {
@@ -263,6 +266,48 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheBattleQuestsProgressItIsSent) {
     mServer->RemoveHandler(&lists, answered);
     ASSERT_TRUE(listed);
     EXPECT_EQ(progress, "8 1 opp-pip");
+}
+
+
+// The local world gives back a left game's stake as its request lists it, and only once: the same
+// request sent again, as a queued copy is, is refused.
+TEST_F(GameServerAnswers, TheLocalWorldGivesALeftGamesStakeBackOncePerGame) {
+    using namespace Zazi::RivoriApp::NARC;
+    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
+    UseBackend(backend);
+    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
+    GiveToken("local-token");
+    static std::vector<std::string> answers;
+    answers.clear();
+    EconomyAnswers::SetRefundReceiver([](const RefundStake&, bool granted, Zazi::Json::JsonDomNode* obj) {
+        namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+        std::string seen = granted ? "granted" : "refused";
+        for (const char* key : {"coins", "energy", "tickets", "goldRushGames"}) {
+            int64_t value = -1;
+            if (JsonUtil::GetInt64(JsonUtil::GetMember(obj, key), value)) seen += std::string(" ") + key + "=" + std::to_string(value);
+        }
+        Zazi::Json::JsonDomArray* helpers = JsonUtil::GetArrayMember(obj, "helpers");
+        for (int32_t i = 0; i < JsonUtil::GetArraySize(helpers); ++i) {
+            int64_t id = 0;
+            if (JsonUtil::GetInt64(JsonUtil::GetArrayElement(helpers, i), id)) seen += " helper " + std::to_string(id);
+        }
+        answers.push_back(seen);
+    });
+    for (int32_t copy = 0; copy < 2; ++copy) {
+        auto* request = new RefundInterruptedGameCommand();
+        request->mStake.mSerial = 7;
+        request->mStake.mType = 6;
+        request->mStake.mCoins = 40;
+        request->mStake.mHelpers[0] = 103;
+        request->mStake.mHelpers[3] = 201;
+        Commands()->AddCommand(request);
+        mAnswerLog.clear();
+        Sweeper()->SweepNow();
+        ASSERT_TRUE(StepUntilAnswered());
+    }
+    EconomyAnswers::SetRefundReceiver(nullptr);
+    EXPECT_EQ(answers, (std::vector<std::string>{"granted coins=40 energy=0 tickets=0 goldRushGames=0 helper 103 helper 201", "refused"}));
 }
 
 } // namespace

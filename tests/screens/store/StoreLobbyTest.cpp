@@ -2,6 +2,7 @@
 // the section asked for before the opening; the busy look around a purchase; the coin, spin and
 // bundle rows the shipped catalogue gives.
 #include "StoreScreensFixture.h"
+#include "../framework/ListRowsShown.h"
 
 #include "app/AppUtilities.h"
 #include "app/TextFormatting.h"
@@ -12,6 +13,9 @@
 #include "screens/store/PaloLayerStoreCoinsView.h"
 #include "screens/store/PaloLayerStoreSpinsView.h"
 #include "screens/store/StoreScreenParts.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -237,3 +241,45 @@ TEST_F(StoreScreensTest, TheBundlesListShowsTheBundlesThenEachSectionUnderItsHea
 }
 
 } // namespace
+
+namespace {
+
+// The shipped catalogue with more items of the "other" section, each under its own name.
+std::string ShopWithMoreOtherItems(int32_t extra) {
+    std::ifstream file(TestSupport::SourceDir() + "/assets/Assets/Coefficients/ShopItems.json");
+    std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t end = json.rfind(']');
+    std::string items;
+    for (int32_t i = 0; i < extra; ++i)
+        items += R"(,{"name": "Energy Recharge )" + std::to_string(i) +
+                 R"(", "category": "other", "behavior": "standard", "available": 1, "productId_iosNA": 9, "productId_iosROW": 9, )"
+                 R"("helpTitle": "STRID_STORE_PACK_ENERGYRECHARGE", "helpDescription": "STRID_STORE_PACK_ENERGYRECHARGE_DESCRIPTION", )"
+                 R"("icon": "Common/Icon_Energy.png", "prizes": [{"type": "energyRecharge"}]})";
+    if (end != std::string::npos) json.insert(end, items);
+    return json;
+}
+
+} // namespace
+
+// A list with more rows than its view holds shows part of the next one at its bottom edge before
+// any drag; one whose rows all fit draws them at full size.
+TEST_F(StoreScreensTest, TheBundlesListShowsPartOfTheNextRowWhenMoreRowsFollow) {
+    for (const int32_t extra : {0, 1, 4}) {
+        SCOPED_TRACE(std::to_string(extra) + " more items");
+        SetShop(ShopWithMoreOtherItems(extra));
+        SetShippedProducts();
+        OpenStore();
+        PaloLayerStoreLobby* lobby = Lobby();
+        ASSERT_NE(lobby, nullptr);
+        Tap(lobby, lobby->GetBundlesButton());
+        TickUntil([&] { return !lobby->GetTimeline()->isPlaying(); });
+        auto* view = dynamic_cast<PaloLayerStoreBundlesView*>(lobby->getChildByName("FileNode_BundlesView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetRowCount(), 3 + extra);
+        ASSERT_NE(view->GetList(), nullptr);
+        ScreensTesting::ExpectTheListShowsItScrolls(view->GetList(), view->GetRowCount(), 3);
+        if (extra == 0) EXPECT_FLOAT_EQ(view->GetRowScale(), 1.0f) << "rows that fit keep their size";
+        mScenes->ChangeScene("CoverFlow", true);
+        SettledIn("CoverFlow");
+    }
+}

@@ -3,6 +3,7 @@
 // entering a tournament with enough and too few coins or energy, the tabs, the way back from
 // every screen, and the failures that send the player back to the main menu.
 #include "TournamentScreensFixture.h"
+#include "../framework/ListRowsShown.h"
 
 #include "app/KillSwitches.h"
 #include "app/TextFormatting.h"
@@ -79,6 +80,22 @@ TEST_F(TournamentLobbyTest, TheListsFollowTheCannedAnswers) {
         EXPECT_EQ(Lobby()->GetHistoryText()->isVisible(), row.history == 0) << row.what << ": an empty history says so";
         if (row.history == 0)
             EXPECT_EQ(Lobby()->GetHistoryText()->getLocalizationKey(), PaloLayerTournamentsLobby::kHistoryEmptyText) << row.what;
+        mScenes->ChangeScene("CoverFlow", true);
+        ASSERT_TRUE(SettledIn("CoverFlow"));
+    }
+}
+
+// A lobby listing more tournaments than its list shows whole shows part of the next card.
+TEST_F(TournamentLobbyTest, MoreTournamentsThanTheListHoldsShowPartOfTheNextCard) {
+    for (const int count : {2, 4, 6}) {
+        SCOPED_TRACE(std::to_string(count) + " tournaments");
+        std::string tournaments = "[";
+        for (int i = 0; i < count; ++i) tournaments += (i ? "," : "") + CannedTournament(40 + i, "STRID_A", 3600);
+        OpenLobby();
+        Publish(tournaments + "]", "[]");
+        Tick(2);
+        ASSERT_FALSE(ShownCards().empty()) << "the tournaments are listed";
+        ScreensTesting::ExpectTheListShowsItScrolls(Lobby()->GetLobbyList(), count, 3);
         mScenes->ChangeScene("CoverFlow", true);
         ASSERT_TRUE(SettledIn("CoverFlow"));
     }
