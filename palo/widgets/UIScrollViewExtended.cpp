@@ -66,6 +66,13 @@ void UIScrollViewExtended::setItemSize(const Size& size, bool lazy) {
         }
     }
     if (mDockingObserver) {
+        // A list that takes a new row size (rows drawn smaller to show they scroll) keeps one
+        // docked row: the one of the old size would stay behind with the entry it last showed.
+        if (mDockedNode) {
+            // Added past the scroll view's own children, so taken off there too.
+            Node::removeChild(mDockedNode, true);
+            mDockedNode = nullptr;
+        }
         mDockedNode = mDockingObserver->createDockedNode(this);
         if (mDockedNode) {
             // A plain child of the view, past the scroll view's own children: it stays put while

@@ -9,10 +9,13 @@
 #include "screens/battles/BattleSceneParts.h"
 #include "screens/battles/PaloLayerBattlesLB_UserRankComponent.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/framework/ScrollingListRows.h"
 #include "server/CommandCodes.h"
 #include "server/CommandManager.h"
 #include "server/GetAllBattlesCommand.h"
 #include "services/ads/AdsManager.h"
+
+#include <algorithm>
 
 namespace Zazi::RivoriApp {
 
@@ -195,7 +198,15 @@ void BattleLeaderboardBoard::ShowData() {
         BattleLeaderBoardManager::HasInstance() ? BattleLeaderBoardManager::GetInstance()->GetList(mLeaderboardType) : nullptr;
     if (list) BuildRows(*list);
     else mRows.clear();
-    if (mList) mList->reloadItems(static_cast<int>(mRows.size()));
+    if (mList) {
+        // The player's row stands docked at the edge in the rows' size.
+        const float scale = ScrollingListRows::FitRows(mList, mItemSize, static_cast<int32_t>(mRows.size()));
+        if (palo2d::Node* docked = mList->getDockedNode()) {
+            docked->setScale(scale);
+            docked->setPositionX(std::max((mList->getContentSize().width - mItemSize.width * scale) / 2.0f, 0.0f));
+        }
+        mList->reloadItems(static_cast<int>(mRows.size()));
+    }
     PlayBattleAnimation(GetTimeline(), this, kDataAnimation, false, mSceneFile);
     if (mList && isVisible()) mList->setVisible(true);
 }
