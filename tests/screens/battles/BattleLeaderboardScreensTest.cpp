@@ -24,6 +24,7 @@
 #include "screens/battles/PaloSceneDBQClaimPopUp.h"
 #include "screens/battles/PaloSceneMysteryBoxInfo.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,7 @@ TEST_F(BattleLeaderboardScreensTest, RowsShowTheirEntryAndAHiddenBoardKeepsNoEnt
     int docked = 0;
     for (palo2d::Node* node : board->GetList()->palo2d::Node::getChildren()) docked += dynamic_cast<PaloLayerBattlesLB_UserRankComponent*>(node) != nullptr;
     EXPECT_EQ(docked, 1) << "one docked row, whatever the rows' size";
+    EXPECT_LE(board->GetList()->getInnerContainer()->getChildren().size(), 12u) << "one set of row nodes, whatever the rows' size";
 }
 
 TEST_F(BattleLeaderboardScreensTest, ARowLooksLikeItsEntryAndCutsALongName) {
@@ -353,6 +355,9 @@ TEST_F(BattleLeaderboardScreensTest, TheTierListRunsFromTheTopDownToThePlayersLo
         // The player's tier is brought into view: one row height per tier above the lowest listed.
         const float top = list->getContentSize().height - list->getInnerContainerSize().height;
         EXPECT_LT(ShownRowHeight(list), 300.0f) << row.mWhat;
+        // One set of row nodes: the rows in view and their spares, not a second set for the new size.
+        const size_t inView = static_cast<size_t>(std::ceil(list->getContentSize().height / ShownRowHeight(list)));
+        EXPECT_LE(list->getInnerContainer()->getChildren().size(), inView + 2) << row.mWhat;
         EXPECT_FLOAT_EQ(screen->GetScrollTarget().y, std::max(top, -row.mScrollRows * ShownRowHeight(list))) << row.mWhat;
         // Hidden, the screen frees its entries and no component keeps one.
         screen->OnViewHidden();
