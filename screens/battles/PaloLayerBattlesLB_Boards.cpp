@@ -70,6 +70,8 @@ void BattleLeaderboardBoard::LoadMembers() {
     mEmptyEntry = std::make_unique<BattleLeaderboardEntry>();
     mEmptyEntry->SetIsEmpty();
     FitLoaderToList();
+    // A failure's words break their lines inside the list rather than run past the window's edges.
+    if (mNoDataText && mList) mNoDataText->setTextAreaSize(palo2d::Size(mList->getContentSize().width * kTextShareOfList, 0.0f));
 }
 
 void BattleLeaderboardBoard::FitLoaderToList() {
@@ -165,6 +167,8 @@ void BattleLeaderboardBoard::Update(int64_t, int32_t tickMs) {
     mWaitedMs += tickMs > 0 ? tickMs : 0;
     if (mWaitedMs < kAnswerWaitMs) return;
     Wait(false);
+    // The row nodes made for the answer stand at the list's foot until a reload places them.
+    ForgetRows();
     if (mNoDataText) mNoDataText->setString(kNoAnswerText, false);
     PlayBattleAnimation(GetTimeline(), this, kErrorAnimation, false, mSceneFile);
 }
@@ -181,6 +185,7 @@ bool BattleLeaderboardBoard::HandleMessage(unsigned int id, void* data) {
 
 void BattleLeaderboardBoard::ShowFailure(int32_t code) {
     Wait(false);
+    ForgetRows();
     if (mNoDataText) {
         if (code == kCodeMaintenance) {
             const kelvstl::string board = GetLocalizedText(mBoardNameText);

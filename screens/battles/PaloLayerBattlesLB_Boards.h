@@ -46,6 +46,8 @@ public:
     // answer that never comes, ends the wait here with words rather than a loader that never goes.
     static constexpr int32_t kAnswerWaitMs = 15000;
     static constexpr const char* kNoAnswerText = "STRID_CORE_TOURNAMENTS_STANDINGSFAILED";
+    // How much of the list's width a failure's words may take.
+    static constexpr float kTextShareOfList = 0.9f;
 
     ~BattleLeaderboardBoard() override;
 

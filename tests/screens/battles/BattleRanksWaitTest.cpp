@@ -9,6 +9,7 @@
 #include "screens/battles/BattleLeaderBoardManager.h"
 #include "screens/battles/PaloLayerBattlesLB_Boards.h"
 #include "screens/battles/PaloSceneBattlesLB.h"
+#include "screens/battles/PaloLayerBattlesLB_UserRankComponent.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/framework/PaloLayerUnifiedHeader.h"
 #include "screens/framework/PaloSceneBG.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -99,8 +101,23 @@ TEST_F(BattleRanksWaitTest, ABoardWhoseAnswerDoesNotComeEndsItsWaitWithWords) {
     const std::string said = tier->GetNoDataText()->getString().c_str();
     EXPECT_EQ(said, std::string(GetLocalizedText(BattleLeaderboardBoard::kNoAnswerText).c_str()));
     EXPECT_TRUE(tier->GetRows().empty());
+    // The words stand inside the list, their lines broken, not cut at the window's edges.
+    const palo2d::Rect words = WorldBox(tier->GetNoDataText());
+    const palo2d::Rect list = WorldBox(tier->GetList());
+    EXPECT_GE(words.getMinX(), list.getMinX() - 0.5f);
+    EXPECT_LE(words.getMaxX(), list.getMaxX() + 0.5f);
     EXPECT_EQ(global->GetRows().size(), 1u) << "the board that came stays";
     EXPECT_NE(std::string(global->GetNoDataText()->getString().c_str()), said);
+    // No row stands in the list: the row nodes made for the answer show nothing of their own
+    // (they showed "1 Player 0" at the list's foot).
+    int rowsShown = 0;
+    std::function<void(palo2d::Node*)> walk = [&](palo2d::Node* node) {
+        if (!node->isVisible()) return;
+        rowsShown += dynamic_cast<PaloLayerBattlesLB_UserRankComponent*>(node) != nullptr;
+        for (palo2d::Node* child : node->getChildren()) walk(child);
+    };
+    walk(tier);
+    EXPECT_EQ(rowsShown, 0);
     // An answer that comes late still fills the board.
     const std::string late = R"({"leaderboardType":"TIER","topRankings":50,"surroundRange":5,"leaderboardRecords":[)"
                              R"({"rivoriId":"42","trophies":20,"tier":"BRONZE-2","rank":1,"userName":"Ana"}]})";
