@@ -103,6 +103,9 @@ void BattleLeaderboardBoard::AttachToScene() {
     if (mLeaderboardType == BattleLeaderBoardManager::kGlobal && Ads::AdsManager::HasInstance()) {
         Ads::AdsManager::GetInstance()->ShowInterstitialForPlacement(kGlobalAdPlacement);
     }
+    // The row nodes the list made stand at its foot until a reload places them: the loader
+    // shows over an empty list.
+    ForgetRows();
     // The wait starts before the request: an answer handled while it goes out ends it.
     Wait(true);
     RequestBattleLeaderboard();

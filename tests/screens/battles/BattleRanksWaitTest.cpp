@@ -48,13 +48,24 @@ protected:
         EXPECT_TRUE(TickUntil([&] { return mScenes->GetStateSwitchPhase() == 0 && !mScenes->IsTransitionBusy() && mScenes->GetCurrentSceneName() == kBoard; }));
         return Screen<PaloSceneBattlesLB>(kBoard);
     }
+    // The rank rows a board shows.
+    static int RowsShown(palo2d::Node* board) {
+        int shown = 0;
+        std::function<void(palo2d::Node*)> walk = [&](palo2d::Node* node) {
+            if (!node->isVisible()) return;
+            shown += dynamic_cast<PaloLayerBattlesLB_UserRankComponent*>(node) != nullptr;
+            for (palo2d::Node* child : node->getChildren()) walk(child);
+        };
+        walk(board);
+        return shown;
+    }
     static std::vector<BattleLeaderboardBoard*> Boards(PaloSceneBattlesLB* screen) {
         return {screen->GetTierBoard(), screen->GetGlobalBoard()};
     }
 };
 
 // Both boards load at once. Each loader covers its own list and leaves the header alone, so the
-// back button takes its touch while they load.
+// back button takes its touch while they load; no row stands in the list under it.
 TEST_F(BattleRanksWaitTest, TheLoadersLeaveTheHeadersBackButtonToThePlayer) {
     PaloSceneBattlesLB* screen = Open();
     ASSERT_NE(screen, nullptr);
@@ -73,6 +84,7 @@ TEST_F(BattleRanksWaitTest, TheLoadersLeaveTheHeadersBackButtonToThePlayer) {
         EXPECT_FALSE(scrim.containsPoint(backAt)) << "board " << board->GetLeaderboardType() << ": the scrim stands over the back button";
         EXPECT_LE(scrim.getMaxY(), list.getMaxY() + 1.0f) << "board " << board->GetLeaderboardType();
         EXPECT_GT(scrim.size.width * scrim.size.height, 0.0f) << "the spinner still has its box";
+        EXPECT_EQ(RowsShown(board), 0) << "board " << board->GetLeaderboardType() << ": the loader shows over an empty list";
     }
 }
 
@@ -110,14 +122,7 @@ TEST_F(BattleRanksWaitTest, ABoardWhoseAnswerDoesNotComeEndsItsWaitWithWords) {
     EXPECT_NE(std::string(global->GetNoDataText()->getString().c_str()), said);
     // No row stands in the list: the row nodes made for the answer show nothing of their own
     // (they showed "1 Player 0" at the list's foot).
-    int rowsShown = 0;
-    std::function<void(palo2d::Node*)> walk = [&](palo2d::Node* node) {
-        if (!node->isVisible()) return;
-        rowsShown += dynamic_cast<PaloLayerBattlesLB_UserRankComponent*>(node) != nullptr;
-        for (palo2d::Node* child : node->getChildren()) walk(child);
-    };
-    walk(tier);
-    EXPECT_EQ(rowsShown, 0);
+    EXPECT_EQ(RowsShown(tier), 0);
     // An answer that comes late still fills the board.
     const std::string late = R"({"leaderboardType":"TIER","topRankings":50,"surroundRange":5,"leaderboardRecords":[)"
                              R"({"rivoriId":"42","trophies":20,"tier":"BRONZE-2","rank":1,"userName":"Ana"}]})";
