@@ -60,12 +60,22 @@ void UIScrollViewExtended::setItemSize(const Size& size, bool lazy) {
     }
     if (!lazy && mItemObserver) {
         const int wanted = RowCeiling(mVisibleItemCount) + mSpareItemCount;
-        for (int i = static_cast<int>(mItems.size()); i < wanted; ++i) {
+        // Counted from the nodes made so far: before the first reload the ring holds none, and a
+        // second size given then would make a second set.
+        const int made = std::max(static_cast<int>(mItems.size()), static_cast<int>(mInnerContainer->getChildren().size()));
+        for (int i = made; i < wanted; ++i) {
             // Collected into the ring by the first reload.
             if (Node* node = mItemObserver->createItem(this, i)) addChild(node);
         }
     }
     if (mDockingObserver) {
+        // A list that takes a new row size (rows drawn smaller to show they scroll) keeps one
+        // docked row: the one of the old size would stay behind with the entry it last showed.
+        if (mDockedNode) {
+            // Added past the scroll view's own children, so taken off there too.
+            Node::removeChild(mDockedNode, true);
+            mDockedNode = nullptr;
+        }
         mDockedNode = mDockingObserver->createDockedNode(this);
         if (mDockedNode) {
             // A plain child of the view, past the scroll view's own children: it stays put while

@@ -2,16 +2,20 @@
 
 #include "app/TextFormatting.h"
 #include "palo/widgets/Text.h"
+#include "palo/widgets/WidgetHelper.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "screens/battles/BattleLeaderBoardManager.h"
 #include "screens/battles/BattleSceneParts.h"
 #include "screens/battles/PaloLayerBattlesLB_UserRankComponent.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/framework/ScrollingListRows.h"
 #include "server/CommandCodes.h"
 #include "server/CommandManager.h"
 #include "server/GetAllBattlesCommand.h"
 #include "services/ads/AdsManager.h"
+
+#include <algorithm>
 
 namespace Zazi::RivoriApp {
 
@@ -43,7 +47,9 @@ BattleLeaderboardBoard::BattleLeaderboardBoard(const Design& design)
       mDataMessage(design.mDataMessage), mFailureMessage(design.mFailureMessage), mBoardNameText(design.mBoardNameText),
       mListFollowsBoard(design.mListFollowsBoard) {}
 
-BattleLeaderboardBoard::~BattleLeaderboardBoard() = default;
+BattleLeaderboardBoard::~BattleLeaderboardBoard() {
+    if (GameTimeControlled::IsRegistered()) Unregister();
+}
 
 void BattleLeaderboardBoard::LoadMembers() {
     mList = FindBattlePart<palo2d::ui::UIScrollViewExtended>(this, mListName, mSceneFile);
@@ -63,10 +69,26 @@ void BattleLeaderboardBoard::LoadMembers() {
     if (!GetTimeline()) ReportBattleScenePart(mSceneFile, "timeline");
     mEmptyEntry = std::make_unique<BattleLeaderboardEntry>();
     mEmptyEntry->SetIsEmpty();
-    if (mNetworkLoader) mNetworkLoader->SetLayerSize(getContentSize());
+    FitLoaderToList();
+    // A failure's words break their lines inside the list rather than run past the window's edges.
+    if (mNoDataText && mList) mNoDataText->setTextAreaSize(palo2d::Size(mList->getContentSize().width * kTextShareOfList, 0.0f));
+}
+
+void BattleLeaderboardBoard::FitLoaderToList() {
+    if (!mNetworkLoader) return;
+    // The board itself has no box, so a loader left to find one took the whole screen's and its
+    // scrim stood over the header: the back button took no touch while the board loaded. It
+    // covers the list it stands for, and no more.
+    const palo2d::Size box = mList ? mList->getContentSize() : getContentSize();
+    mNetworkLoader->SetLayerSize(box);
+    if (mNetworkLoader->getContentSize().width <= 0.0f || mNetworkLoader->getContentSize().height <= 0.0f) {
+        mNetworkLoader->setContentSize(box);
+        palo2d::ui::WidgetHelper::refreshChildLayouts(mNetworkLoader);
+    }
 }
 
 void BattleLeaderboardBoard::OnViewUnload() {
+    Wait(false);
     ForgetRows();
     mList = nullptr;
     mNoDataText = nullptr;
@@ -81,12 +103,17 @@ void BattleLeaderboardBoard::AttachToScene() {
     if (mLeaderboardType == BattleLeaderBoardManager::kGlobal && Ads::AdsManager::HasInstance()) {
         Ads::AdsManager::GetInstance()->ShowInterstitialForPlacement(kGlobalAdPlacement);
     }
+    // The row nodes the list made stand at its foot until a reload places them: the loader
+    // shows over an empty list.
+    ForgetRows();
+    // The wait starts before the request: an answer handled while it goes out ends it.
+    Wait(true);
     RequestBattleLeaderboard();
-    ShowLoader(true);
 }
 
 void BattleLeaderboardBoard::OnViewHidden() {
     ListenToBattleMessages(this, {mDataMessage, mFailureMessage}, false);
+    Wait(false);
     if (mList) mList->setVisible(false);
     ForgetRows();
 }
@@ -130,6 +157,25 @@ void BattleLeaderboardBoard::ShowLoader(bool shown) {
     else mNetworkLoader->Hide();
 }
 
+void BattleLeaderboardBoard::Wait(bool waiting) {
+    mWaiting = waiting;
+    mWaitedMs = 0;
+    ShowLoader(waiting);
+    if (waiting && !GameTimeControlled::IsRegistered()) Register();
+    else if (!waiting && GameTimeControlled::IsRegistered()) Unregister();
+}
+
+void BattleLeaderboardBoard::Update(int64_t, int32_t tickMs) {
+    if (!mWaiting) return;
+    mWaitedMs += tickMs > 0 ? tickMs : 0;
+    if (mWaitedMs < kAnswerWaitMs) return;
+    Wait(false);
+    // The row nodes made for the answer stand at the list's foot until a reload places them.
+    ForgetRows();
+    if (mNoDataText) mNoDataText->setString(kNoAnswerText, false);
+    PlayBattleAnimation(GetTimeline(), this, kErrorAnimation, false, mSceneFile);
+}
+
 bool BattleLeaderboardBoard::HandleMessage(unsigned int id, void* data) {
     if (id == mFailureMessage) {
         const auto* record = static_cast<const NARC::GetBattleLeaderBoardCommand::WarningRecord*>(data);
@@ -141,7 +187,8 @@ bool BattleLeaderboardBoard::HandleMessage(unsigned int id, void* data) {
 }
 
 void BattleLeaderboardBoard::ShowFailure(int32_t code) {
-    ShowLoader(false);
+    Wait(false);
+    ForgetRows();
     if (mNoDataText) {
         if (code == kCodeMaintenance) {
             const kelvstl::string board = GetLocalizedText(mBoardNameText);
@@ -154,12 +201,20 @@ void BattleLeaderboardBoard::ShowFailure(int32_t code) {
 }
 
 void BattleLeaderboardBoard::ShowData() {
-    ShowLoader(false);
+    Wait(false);
     BattleLeaderboardList* list =
         BattleLeaderBoardManager::HasInstance() ? BattleLeaderBoardManager::GetInstance()->GetList(mLeaderboardType) : nullptr;
     if (list) BuildRows(*list);
     else mRows.clear();
-    if (mList) mList->reloadItems(static_cast<int>(mRows.size()));
+    if (mList) {
+        // The player's row stands docked at the edge in the rows' size.
+        const float scale = ScrollingListRows::FitRows(mList, mItemSize, static_cast<int32_t>(mRows.size()));
+        if (palo2d::Node* docked = mList->getDockedNode()) {
+            docked->setScale(scale);
+            docked->setPositionX(std::max((mList->getContentSize().width - mItemSize.width * scale) / 2.0f, 0.0f));
+        }
+        mList->reloadItems(static_cast<int>(mRows.size()));
+    }
     PlayBattleAnimation(GetTimeline(), this, kDataAnimation, false, mSceneFile);
     if (mList && isVisible()) mList->setVisible(true);
 }

@@ -10,6 +10,7 @@
 // empties the rows and makes every row node forget its entry, so nothing can reach a replaced
 // entry before the next data message rebuilds the rows.
 #include "palo/widgets/UIScrollViewExtended.h"
+#include "runtime/GameTimeControlled.h"
 #include "screens/framework/PaloScreenWidget.h"
 
 #include <cstdint>
@@ -31,7 +32,8 @@ const char* GetLeaderboardMessageStringId(int32_t code);
 
 class BattleLeaderboardBoard : public PaloScreenWidgetBase,
                                public palo2d::ui::MUIScrollViewObserver,
-                               public palo2d::ui::MUIScrollViewDockingObserver {
+                               public palo2d::ui::MUIScrollViewDockingObserver,
+                               public Zazi::GameFoundation::GameTimeControlled {
 public:
     static constexpr int32_t kCodeMaintenance = 19;
     static constexpr const char* kMaintenanceText = "STRID_CORE_LEADERBOARD_MAINTENANCE";
@@ -40,6 +42,12 @@ public:
     static constexpr const char* kDataAnimation = "animationDataAvailable";
     static constexpr const char* kErrorAnimation = "animationDataError";
     static constexpr int32_t kGlobalAdPlacement = 15;
+    // How long a board waits for its answer. A board the server leaves out of its answer, or an
+    // answer that never comes, ends the wait here with words rather than a loader that never goes.
+    static constexpr int32_t kAnswerWaitMs = 15000;
+    static constexpr const char* kNoAnswerText = "STRID_CORE_TOURNAMENTS_STANDINGSFAILED";
+    // How much of the list's width a failure's words may take.
+    static constexpr float kTextShareOfList = 0.9f;
 
     ~BattleLeaderboardBoard() override;
 
@@ -48,6 +56,8 @@ public:
     void AttachToScene() override;
     void OnViewHidden() override;
     bool HandleMessage(unsigned int id, void* data) override;
+    // Counts the wait for the answer while the loader shows.
+    void Update(int64_t nowMs, int32_t tickMs) override;
 
     palo2d::Node* createItem(palo2d::ui::UIScrollViewExtended* view, int index) override;
     void fillItem(palo2d::ui::UIScrollViewExtended* view, int index, palo2d::Node* node) override;
@@ -72,6 +82,8 @@ public:
     palo2d::ui::UIScrollViewExtended* GetList() const { return mList; }
     palo2d::ui::Text* GetNoDataText() const { return mNoDataText; }
     int32_t GetMessageCode() const { return mMessageCode; }
+    PaloLayerNetworkLoader* GetNetworkLoader() const { return mNetworkLoader; }
+    bool IsWaiting() const { return mWaiting; }
 
 protected:
     struct Design {
@@ -88,6 +100,10 @@ protected:
 
 private:
     void ShowLoader(bool shown);
+    // Gives the loader the list's box, so that it leaves the rest of the screen to the player.
+    void FitLoaderToList();
+    // Starts or ends the wait for the answer, the loader with it.
+    void Wait(bool waiting);
     void ShowFailure(int32_t code);
     void ShowData();
     // Forgets every row: the rows list, and the entry each row node shows.
@@ -111,6 +127,8 @@ private:
     PaloLayerNetworkLoader* mNetworkLoader = nullptr;
     std::unique_ptr<BattleLeaderboardEntry> mEmptyEntry;
     bool mShown = false;
+    bool mWaiting = false;
+    int32_t mWaitedMs = 0;
 };
 
 // A board class that the scene loader can make by its reader.

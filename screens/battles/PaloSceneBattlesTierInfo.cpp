@@ -8,6 +8,7 @@
 #include "screens/battles/BattleSceneParts.h"
 #include "screens/battles/BattleTierManager.h"
 #include "screens/battles/PaloSceneBattlesLobby.h"
+#include "screens/framework/ScrollingListRows.h"
 #include "server/CommandManager.h"
 #include "server/GetAllBattlesCommand.h"
 #include "services/ads/AdsManager.h"
@@ -117,11 +118,13 @@ void PaloSceneBattlesTierInfo::BuildEntries() {
     entries.clear();
 
     if (mTierList) {
+        const float scale = ScrollingListRows::FitRows(mTierList, mItemSize, static_cast<int32_t>(mEntries.size()));
         mTierList->reloadItems(static_cast<int>(mEntries.size()));
         // The inner container at 0 shows the lowest listed tier at the view's foot; each tier above
-        // it is one item height further down, no further than the top of the list.
+        // it is one row height further down, no further than the top of the list.
         const float top = mTierList->getContentSize().height - mTierList->getInnerContainerSize().height;
-        mScrollTarget = palo2d::Vec2(0.0f, std::min(0.0f, std::max(top, -static_cast<float>(from - mFirstListed) * mItemSize.height)));
+        const float row = mItemSize.height * scale;
+        mScrollTarget = palo2d::Vec2(0.0f, std::min(0.0f, std::max(top, -static_cast<float>(from - mFirstListed) * row)));
         mTierList->addEventListener([this](palo2d::Ref* sender, palo2d::ui::ScrollView::EventType event) {
             if (event != palo2d::ui::ScrollView::EventType::AUTOSCROLL_ENDED || sender != mTierList) return;
             mTierList->removeEventListener();

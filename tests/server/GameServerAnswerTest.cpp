@@ -269,6 +269,56 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheBattleQuestsProgressItIsSent) {
 }
 
 
+
+// The local world sends both battle boards a real server does, the tier board too, each in the
+// reply the game reads: its type, and rows that each hold an id, a tier, trophies and a rank.
+TEST_F(GameServerAnswers, TheLocalWorldSendsTheTierAndTheGlobalBattleBoard) {
+    using namespace Zazi::RivoriApp::NARC;
+    namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
+    UseBackend(backend);
+    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
+    GiveToken("local-token");
+    std::string board;
+    TestSupport::RecordingHandler boards('b');
+    boards.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void* data) {
+        auto* reply = static_cast<Zazi::Json::JsonDomNode*>(data);
+        kelvstl::string type;
+        JsonUtil::GetString(JsonUtil::GetMember(reply, "leaderboardType"), type);
+        board = type.c_str();
+        Zazi::Json::JsonDomArray* rows = JsonUtil::GetArrayMember(reply, "leaderboardRecords");
+        for (int32_t i = 0; i < JsonUtil::GetArraySize(rows); ++i) {
+            Zazi::Json::JsonDomNode* row = JsonUtil::GetArrayElement(rows, i);
+            kelvstl::string id;
+            kelvstl::string tier;
+            int32_t trophies = -1;
+            int32_t rank = -1;
+            JsonUtil::GetString(JsonUtil::GetMember(row, "rivoriId"), id);
+            JsonUtil::GetString(JsonUtil::GetMember(row, "tier"), tier);
+            JsonUtil::GetIntTruncating(JsonUtil::GetMember(row, "trophies"), trophies);
+            JsonUtil::GetIntTruncating(JsonUtil::GetMember(row, "rank"), rank);
+            board += " " + std::to_string(rank) + ":" + id.c_str() + (tier.empty() || trophies < 0 ? "(incomplete)" : "");
+        }
+    });
+    const uint32_t answered = 819;
+    mServer->AddHandler(&boards, answered);
+    std::vector<std::string> seen;
+    for (int32_t type : {GetBattleLeaderBoardCommand::kTier, GetBattleLeaderBoardCommand::kGlobal}) {
+        auto* request = new GetBattleLeaderBoardCommand();
+        request->mLeaderboardType = type;
+        board = "<none>";
+        Commands()->AddCommand(request);
+        mAnswerLog.clear();
+        Sweeper()->SweepNow();
+        const bool done = StepUntilAnswered();
+        seen.push_back(board);
+        if (!done) break;
+    }
+    mServer->RemoveHandler(&boards, answered);
+    EXPECT_EQ(seen, (std::vector<std::string>{"TIER 1:opp-pip 2:local-1", "GLOBAL 1:opp-marguerite 2:opp-oskar 3:opp-pip 4:local-1"}));
+}
+
 // The local world gives back a left game's stake as its request lists it, and only once: the same
 // request sent again, as a queued copy is, is refused.
 TEST_F(GameServerAnswers, TheLocalWorldGivesALeftGamesStakeBackOncePerGame) {

@@ -3,6 +3,7 @@
 // manager replaces its entries, the codes a warning is routed by, the tier progress at and between
 // the thresholds, the quest reward drawn once and claimed once, and the mystery box's looks.
 #include "BattleWidgetsFixture.h"
+#include "../framework/ListRowsShown.h"
 
 #include "data/json/JsonUtil.h"
 #include "game/powerups/FervoHelperCatalog.h"
@@ -23,6 +24,7 @@
 #include "screens/battles/PaloSceneDBQClaimPopUp.h"
 #include "screens/battles/PaloSceneMysteryBoxInfo.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,11 @@ protected:
         JsonUtil::JsonDocument document;
         JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
         BattleLeaderBoardManager::GetInstance()->ParseLeaderboard(BattleLeaderBoardManager::kTier, JsonUtil::GetRootObject(&document), false);
+    }
+    // The height a row of the list is drawn at.
+    static float ShownRowHeight(palo2d::ui::UIScrollViewExtended* list) {
+        const auto& rows = list->getInnerContainer()->getChildren();
+        return rows.empty() ? 0.0f : rows.front()->getContentSize().height * rows.front()->getScaleY();
     }
     static std::vector<int> Ranks(int from, int to) {
         std::vector<int> ranks;
@@ -168,6 +175,11 @@ TEST_F(BattleLeaderboardScreensTest, RowsShowTheirEntryAndAHiddenBoardKeepsNoEnt
         EXPECT_EQ(std::string(row->GetPositionText()->getString().c_str()), std::to_string(row->GetEntry()->GetRank()));
     }
     EXPECT_GT(shown, 3) << "the visible rows are filled";
+    // Twelve rows of 90 in a list of 640: seven whole ones showed 10 points of the eighth. The rows
+    // are drawn smaller until part of it shows, the docked row of the player with them.
+    ScreensTesting::ExpectTheListShowsItScrolls(board->GetList(), 12, 7);
+    ASSERT_NE(board->GetList()->getDockedNode(), nullptr);
+    EXPECT_FLOAT_EQ(board->GetList()->getDockedNode()->getScale(), board->GetList()->getInnerContainer()->getChildren().front()->getScale());
 
     // Hidden, the board lets go of the rows; the manager then replaces (frees) the entries, and
     // scrolling, a picture's arrival or showing again reads none of them (the sanitizers watch).
@@ -185,6 +197,12 @@ TEST_F(BattleLeaderboardScreensTest, RowsShowTheirEntryAndAHiddenBoardKeepsNoEnt
     board->AttachToScene();
     Reply(Ranks(1, 4), 2);
     EXPECT_EQ(board->GetRows().size(), 4u) << "shown again, the next data rebuilds the rows";
+    ScreensTesting::ExpectTheListShowsItScrolls(board->GetList(), 4, 7);
+    EXPECT_FLOAT_EQ(ShownRowHeight(board->GetList()), 90.0f) << "rows that all fit keep their size";
+    int docked = 0;
+    for (palo2d::Node* node : board->GetList()->palo2d::Node::getChildren()) docked += dynamic_cast<PaloLayerBattlesLB_UserRankComponent*>(node) != nullptr;
+    EXPECT_EQ(docked, 1) << "one docked row, whatever the rows' size";
+    EXPECT_LE(board->GetList()->getInnerContainer()->getChildren().size(), 12u) << "one set of row nodes, whatever the rows' size";
 }
 
 TEST_F(BattleLeaderboardScreensTest, ARowLooksLikeItsEntryAndCutsALongName) {
@@ -330,10 +348,17 @@ TEST_F(BattleLeaderboardScreensTest, TheTierListRunsFromTheTopDownToThePlayersLo
             EXPECT_EQ(stars->previousSubTier, 1) << row.mWhat;
             EXPECT_EQ(stars->currentSubTier, 2) << row.mWhat;
         }
-        // The player's tier is brought into view: one item height per tier above the lowest listed.
+        // More tiers than the list holds whole: its rows are drawn smaller, so that part of the
+        // next one shows (three rows of 300 in 920 showed 20 points of the fourth).
         palo2d::ui::UIScrollViewExtended* list = screen->GetList();
+        ScreensTesting::ExpectTheListShowsItScrolls(list, static_cast<int>(row.mEntries), 3);
+        // The player's tier is brought into view: one row height per tier above the lowest listed.
         const float top = list->getContentSize().height - list->getInnerContainerSize().height;
-        EXPECT_FLOAT_EQ(screen->GetScrollTarget().y, std::max(top, -row.mScrollRows * 300.0f)) << row.mWhat;
+        EXPECT_LT(ShownRowHeight(list), 300.0f) << row.mWhat;
+        // One set of row nodes: the rows in view and their spares, not a second set for the new size.
+        const size_t inView = static_cast<size_t>(std::ceil(list->getContentSize().height / ShownRowHeight(list)));
+        EXPECT_LE(list->getInnerContainer()->getChildren().size(), inView + 2) << row.mWhat;
+        EXPECT_FLOAT_EQ(screen->GetScrollTarget().y, std::max(top, -row.mScrollRows * ShownRowHeight(list))) << row.mWhat;
         // Hidden, the screen frees its entries and no component keeps one.
         screen->OnViewHidden();
         EXPECT_TRUE(screen->GetEntries().empty());

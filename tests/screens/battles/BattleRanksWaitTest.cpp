@@ -1,0 +1,136 @@
+// The battle ranks screen while its boards are on their way, over the shipped scene files: the
+// header's back button stays the player's under every loader, and a board whose answer does not
+// come ends its wait with words.
+#include "BattleLobbyScreensFixture.h"
+#include "app/TextFormatting.h"
+#include "data/json/JsonUtil.h"
+#include "palo/widgets/Layout.h"
+#include "palo/widgets/Text.h"
+#include "screens/battles/BattleLeaderBoardManager.h"
+#include "screens/battles/PaloLayerBattlesLB_Boards.h"
+#include "screens/battles/PaloSceneBattlesLB.h"
+#include "screens/battles/PaloLayerBattlesLB_UserRankComponent.h"
+#include "screens/framework/PaloLayerNetworkLoader.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "screens/framework/PaloSceneBG.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Zazi::RivoriApp;
+using BattleLobbyTesting::BattleLobbyScreensTest;
+
+constexpr const char* kBoard = "PaloSceneBattlesLeaderboard";
+
+palo2d::Rect WorldBox(palo2d::Node* node) {
+    const palo2d::Size size = node->getContentSize();
+    const palo2d::Vec2 a = node->convertToWorldSpace(palo2d::Vec2(0.0f, 0.0f));
+    const palo2d::Vec2 b = node->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
+    return palo2d::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+class BattleRanksWaitTest : public BattleLobbyScreensTest {
+protected:
+    BattleRanksWaitTest() {
+        SetOnline(true);
+        BattleLeaderBoardManager::GetInstance()->Init();
+    }
+    ~BattleRanksWaitTest() override { BattleLeaderBoardManager::DestroyInstance(); }
+    PaloSceneBattlesLB* Open() {
+        mScenes->ChangeScene(kBoard, false);
+        EXPECT_TRUE(TickUntil([&] { return mScenes->GetStateSwitchPhase() == 0 && !mScenes->IsTransitionBusy() && mScenes->GetCurrentSceneName() == kBoard; }));
+        return Screen<PaloSceneBattlesLB>(kBoard);
+    }
+    // The rank rows a board shows.
+    static int RowsShown(palo2d::Node* board) {
+        int shown = 0;
+        std::function<void(palo2d::Node*)> walk = [&](palo2d::Node* node) {
+            if (!node->isVisible()) return;
+            shown += dynamic_cast<PaloLayerBattlesLB_UserRankComponent*>(node) != nullptr;
+            for (palo2d::Node* child : node->getChildren()) walk(child);
+        };
+        walk(board);
+        return shown;
+    }
+    static std::vector<BattleLeaderboardBoard*> Boards(PaloSceneBattlesLB* screen) {
+        return {screen->GetTierBoard(), screen->GetGlobalBoard()};
+    }
+};
+
+// Both boards load at once. Each loader covers its own list and leaves the header alone, so the
+// back button takes its touch while they load; no row stands in the list under it.
+TEST_F(BattleRanksWaitTest, TheLoadersLeaveTheHeadersBackButtonToThePlayer) {
+    PaloSceneBattlesLB* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    auto* background = Screen<PaloSceneBG>("BG");
+    ASSERT_NE(background, nullptr);
+    palo2d::Node* back = background->GetHeader()->GetBackButtonNode();
+    ASSERT_NE(back, nullptr);
+    const palo2d::Vec2 backAt = back->convertToWorldSpace(palo2d::Vec2(0.0f, 0.0f));
+    for (BattleLeaderboardBoard* board : Boards(screen)) {
+        ASSERT_NE(board->GetNetworkLoader(), nullptr);
+        ASSERT_NE(board->GetNetworkLoader()->GetScrim(), nullptr);
+        EXPECT_TRUE(board->IsWaiting());
+        EXPECT_TRUE(board->GetNetworkLoader()->isVisible());
+        const palo2d::Rect scrim = WorldBox(board->GetNetworkLoader()->GetScrim());
+        const palo2d::Rect list = WorldBox(board->GetList());
+        EXPECT_FALSE(scrim.containsPoint(backAt)) << "board " << board->GetLeaderboardType() << ": the scrim stands over the back button";
+        EXPECT_LE(scrim.getMaxY(), list.getMaxY() + 1.0f) << "board " << board->GetLeaderboardType();
+        EXPECT_GT(scrim.size.width * scrim.size.height, 0.0f) << "the spinner still has its box";
+        EXPECT_EQ(RowsShown(board), 0) << "board " << board->GetLeaderboardType() << ": the loader shows over an empty list";
+    }
+}
+
+// The local world sends the global board and leaves the tier board out: the global board lists its
+// rows, and the tier board, whose answer never comes, ends its wait with words once its own wait is
+// over (not before), its loader gone.
+TEST_F(BattleRanksWaitTest, ABoardWhoseAnswerDoesNotComeEndsItsWaitWithWords) {
+    PaloSceneBattlesLB* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    const std::string reply = R"({"leaderboardType":"GLOBAL","topRankings":50,"surroundRange":5,"leaderboardRecords":[)"
+                              R"({"rivoriId":"42","trophies":20,"tier":"BRONZE-2","rank":1,"userName":"Ana"}]})";
+    Zazi::GameFoundation::JsonUtil::JsonDocument document;
+    Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, reply.data(), reply.size(), true);
+    BattleLeaderBoardManager::GetInstance()->ParseLeaderboard(BattleLeaderBoardManager::kGlobal,
+                                                              Zazi::GameFoundation::JsonUtil::GetRootObject(&document), false);
+    PaloLayerBattlesLB_TierLeaderboard* tier = screen->GetTierBoard();
+    PaloLayerBattlesLB_GlobalLeaderboard* global = screen->GetGlobalBoard();
+    EXPECT_FALSE(global->IsWaiting());
+    EXPECT_EQ(global->GetRows().size(), 1u);
+    const int64_t opened = mNowMs;
+    ASSERT_TRUE(TickUntil([&] { return mNowMs - opened >= BattleLeaderboardBoard::kAnswerWaitMs - 300; }));
+    EXPECT_TRUE(tier->IsWaiting()) << "the wait is the board's own, not cut short";
+    EXPECT_TRUE(tier->GetNetworkLoader()->isVisible());
+    ASSERT_TRUE(TickUntil([&] { return !tier->IsWaiting(); }, 40));
+    EXPECT_FALSE(tier->GetNetworkLoader()->isVisible()) << "no loader that never goes";
+    const std::string said = tier->GetNoDataText()->getString().c_str();
+    EXPECT_EQ(said, std::string(GetLocalizedText(BattleLeaderboardBoard::kNoAnswerText).c_str()));
+    EXPECT_TRUE(tier->GetRows().empty());
+    // The words stand inside the list, their lines broken, not cut at the window's edges.
+    const palo2d::Rect words = WorldBox(tier->GetNoDataText());
+    const palo2d::Rect list = WorldBox(tier->GetList());
+    EXPECT_GE(words.getMinX(), list.getMinX() - 0.5f);
+    EXPECT_LE(words.getMaxX(), list.getMaxX() + 0.5f);
+    EXPECT_EQ(global->GetRows().size(), 1u) << "the board that came stays";
+    EXPECT_NE(std::string(global->GetNoDataText()->getString().c_str()), said);
+    // No row stands in the list: the row nodes made for the answer show nothing of their own
+    // (they showed "1 Player 0" at the list's foot).
+    EXPECT_EQ(RowsShown(tier), 0);
+    // An answer that comes late still fills the board.
+    const std::string late = R"({"leaderboardType":"TIER","topRankings":50,"surroundRange":5,"leaderboardRecords":[)"
+                             R"({"rivoriId":"42","trophies":20,"tier":"BRONZE-2","rank":1,"userName":"Ana"}]})";
+    Zazi::GameFoundation::JsonUtil::JsonDocument lateDocument;
+    Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&lateDocument, late.data(), late.size(), true);
+    BattleLeaderBoardManager::GetInstance()->ParseLeaderboard(BattleLeaderBoardManager::kTier,
+                                                              Zazi::GameFoundation::JsonUtil::GetRootObject(&lateDocument), false);
+    EXPECT_EQ(tier->GetRows().size(), 1u);
+}
+
+} // namespace
