@@ -108,6 +108,13 @@ bool IsLoaded() { return sLoaded.load(std::memory_order_acquire); }
 
 // Declared here, the library's entries keep their C names (one function whatever the namespace)
 // and see this file's helpers.
+// The library's own declarations end their named parameters with an enumeration (the option, the
+// information asked). Such an enumeration is an int, passed as an int, so the list starts after it
+// as after an int; clang warns on every enumeration there all the same.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" {
 
 CURLcode curl_global_init(long flags) {

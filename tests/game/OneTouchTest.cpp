@@ -68,6 +68,13 @@ struct Sent {
 // piece has just spawned and its choices were offered.
 class OneTouchTest : public ::testing::Test {
 protected:
+    // The computer player chooses and travels the moves, the piece held while it chooses.
+    void ComputerPlays() {
+        mSearch = new AISearchMoveSelector(&mEngine);
+        mEngine.SetSearchMoveSelector(mSearch);
+        mEngine.mIsAIPlaying = true;
+        mState->SetFallWhileChoosing(false);
+    }
     void SetUp() override {
         SetDesignerCoefficients(kDesignerCoefficients);
         ASSERT_TRUE(EngineMessaging::CreateServer());
@@ -398,10 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChoiceCountChangeTest, ::testing::Values(0, 1, 2)
 // The other way round: the computer's move is the index just past the count, and a count raised
 // between two ticks makes that index a choice slot again, which the next tick travels.
 TEST_F(OneTouchTest, ACountRaisedBetweenTwoTicksTurnsTheComputersIndexIntoASlot) {
-    mSearch = new AISearchMoveSelector(&mEngine);
-    mEngine.SetSearchMoveSelector(mSearch);
-    mEngine.mIsAIPlaying = true;
-    mState->SetFallWhileChoosing(false);
+    ComputerPlays();
     mState->SetTimeLeft(-1);
     mState->Step(0, 16);
     if (mSearch->IsBestMoveHold()) GTEST_SKIP() << "the search preferred to hold";
@@ -714,10 +718,7 @@ TEST_F(OneTouchTest, PieceSinksWhileChoosingAndLocksAfterTheLockDelay) {
 // ---- Computer player -----------------------------------------------------------------------------
 
 TEST_F(OneTouchTest, ComputerChoosesAndTravelsItsMove) {
-    mSearch = new AISearchMoveSelector(&mEngine);
-    mEngine.SetSearchMoveSelector(mSearch);
-    mEngine.mIsAIPlaying = true;
-    mState->SetFallWhileChoosing(false);
+    ComputerPlays();
     // Out of time, the search must choose with what it has on the first step.
     mState->SetTimeLeft(-1);
     mState->Step(0, 16);
@@ -734,10 +735,7 @@ TEST_F(OneTouchTest, ComputerChoosesAndTravelsItsMove) {
 }
 
 TEST_F(OneTouchTest, ComputerSearchesAFewHundredNodesPerStepUntilItIsDone) {
-    mSearch = new AISearchMoveSelector(&mEngine);
-    mEngine.SetSearchMoveSelector(mSearch);
-    mEngine.mIsAIPlaying = true;
-    mState->SetFallWhileChoosing(false);
+    ComputerPlays();
     mState->Step(0, 16);
     EXPECT_FALSE(mState->IsSelected());
     EXPECT_GT(mSearch->GetUsedNodes(), 1);

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,15 @@ protected:
         ASSERT_TRUE(backend.IsRunning()) << "the test backend did not start";
         ASSERT_TRUE(BackendSettings::SetGameServerHost(("127.0.0.1:" + std::to_string(backend.Port()) + "/").c_str()));
         BackendSettings::SetCaFile(backend.CaFile().c_str());
+    }
+    // The loopback backend serving a world file of tests/peers/world/, its player signed in.
+    std::unique_ptr<TestSupport::LoopbackBackend> SignInToWorld(const char* file) {
+        const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / file).string();
+        auto backend = std::make_unique<TestSupport::LoopbackBackend>(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
+        UseBackend(*backend);
+        mProfile->SetPlayerDataString(u"RivoriId", "local-1");
+        GiveToken("local-token");
+        return backend;
     }
     // Steps until the batch was answered, then a few more: a second answer message would come
     // within them.
@@ -132,11 +142,7 @@ TEST_F(GameServerAnswers, AnAcceptedAnswerEndsItsWholeBatchListedOrNot) {
 // standings told they failed) and is not sent again, so the next command goes out and is answered.
 TEST_F(GameServerAnswers, AnAnswerTooLongToReadEndsItsBatchAndTheNextGoesOut) {
     using Zazi::RivoriApp::PlayerCommand;
-    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "hostile.json").string();
-    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
-    UseBackend(backend);
-    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
-    GiveToken("local-token");
+    const auto backend = SignInToWorld("hostile.json");
     auto* standings = new Zazi::RivoriApp::NARC::GetTopTournamentDetailsCommand();
     standings->mTournamentId = 7102;
     Commands()->AddCommand(standings);
@@ -159,7 +165,7 @@ TEST_F(GameServerAnswers, AnAnswerTooLongToReadEndsItsBatchAndTheNextGoesOut) {
     ASSERT_TRUE(StepUntilAnswered());
     EXPECT_EQ(AnswerPayloads(788), std::vector<intptr_t>{0});
     size_t standingsAsked = 0;
-    for (const std::string& request : backend.Requests()) standingsAsked += request.find("getTopTournamentDetails") != std::string::npos;
+    for (const std::string& request : backend->Requests()) standingsAsked += request.find("getTopTournamentDetails") != std::string::npos;
     EXPECT_EQ(standingsAsked, 1u) << "the standings were asked once";
 }
 
@@ -167,11 +173,7 @@ TEST_F(GameServerAnswers, AnAnswerTooLongToReadEndsItsBatchAndTheNextGoesOut) {
 // batch that names its player, and lists each one as applied, so that none is sent again.
 TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {
     using Zazi::RivoriApp::PlayerCommand;
-    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
-    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
-    UseBackend(backend);
-    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
-    GiveToken("local-token");
+    const auto backend = SignInToWorld("world.json");
     PlayerCommand base(PlayerCommand::kUpdatePlayerBase);
     base.AddDelta("Coins", 250);
     base.AddDelta("Spins", 3);
@@ -200,7 +202,7 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {
     for (int32_t type : {10007, 10009, 10019, 10011, 10021, 10024, 10015}) EXPECT_EQ(QueuedOfType(type), 0) << type << " is not sent again";
     EXPECT_FALSE(Sweeper()->HasSentBatch());
 
-    const std::string text = backend.ServerRecord();
+    const std::string text = backend->ServerRecord();
     JsonSettingsStore::Container record(std::u16string(text.begin(), text.end()).c_str(), u"Kept");
     ASSERT_NE(record.GetRoot(), nullptr) << text;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
@@ -223,11 +225,7 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {
 // it answers carries the opponent a won battle counted.
 TEST_F(GameServerAnswers, TheLocalWorldKeepsTheBattleQuestsProgressItIsSent) {
     using namespace Zazi::RivoriApp::NARC;
-    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
-    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
-    UseBackend(backend);
-    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
-    GiveToken("local-token");
+    const auto backend = SignInToWorld("world.json");
     // The world's quest 8, one opponent beaten.
     UpdateBattleQuestDataCommand::SetQuestSource([](BattleQuestState& out) {
         out.mId = 8;
@@ -275,11 +273,7 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheBattleQuestsProgressItIsSent) {
 TEST_F(GameServerAnswers, TheLocalWorldSendsTheTierAndTheGlobalBattleBoard) {
     using namespace Zazi::RivoriApp::NARC;
     namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
-    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
-    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
-    UseBackend(backend);
-    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
-    GiveToken("local-token");
+    const auto backend = SignInToWorld("world.json");
     std::string board;
     TestSupport::RecordingHandler boards('b');
     boards.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void* data) {
@@ -323,11 +317,7 @@ TEST_F(GameServerAnswers, TheLocalWorldSendsTheTierAndTheGlobalBattleBoard) {
 // request sent again, as a queued copy is, is refused.
 TEST_F(GameServerAnswers, TheLocalWorldGivesALeftGamesStakeBackOncePerGame) {
     using namespace Zazi::RivoriApp::NARC;
-    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
-    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
-    UseBackend(backend);
-    mProfile->SetPlayerDataString(u"RivoriId", "local-1");
-    GiveToken("local-token");
+    const auto backend = SignInToWorld("world.json");
     static std::vector<std::string> answers;
     answers.clear();
     EconomyAnswers::SetRefundReceiver([](const RefundStake&, bool granted, Zazi::Json::JsonDomNode* obj) {
