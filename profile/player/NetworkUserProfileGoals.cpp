@@ -230,7 +230,9 @@ void NetworkUserProfile::SetGoalCompletionDate(int32_t goalId, int64_t date) {
 
 int64_t NetworkUserProfile::GetGoalCompletionDate(int32_t goalId) {
     Zazi::Json::JsonDomObject* record = FindGoalRecord(goalId);
-    return record ? Store()->GetInt64(u"CompletionDate", record) : 0;
+    int64_t date = 0;
+    if (!record || !Store()->ReadTime(u"CompletionDate", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, date, record)) return 0;
+    return date;
 }
 
 void NetworkUserProfile::ResetExpiredGoals() {
@@ -295,9 +297,7 @@ void NetworkUserProfile::LoadGoalData() {
         for (Zazi::Json::JsonDomNode* element : goals->mElements) {
             if (element->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
             GoalStatus* status = stats->FindByEngineId(Store()->GetField(u"Id", INT32_MIN, INT32_MAX, element));
-            if (!status) continue;
-            status->Restore(Store()->GetField(u"State", INT32_MIN, INT32_MAX, element), Store()->GetField(u"Value", INT32_MIN, INT32_MAX, element),
-                            Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), Store()->GetInt64(u"CompletionDate", element));
+            if (status) status->RestoreFromRecord(element);
         }
     }
     if (TimeManager::GetInstance()->IsSynchronised() && UserProfile::HasInstance())

@@ -79,12 +79,7 @@ void ReapplySavedGoalData(StatsManager& stats) {
     for (Json::JsonDomNode* element : goals->mElements) {
         if (!element || element->mKind != Json::JsonDomNode::kKindObject) continue;
         GoalStatus* status = stats.FindGoalStatus(Store()->GetField(u"Id", INT32_MIN, INT32_MAX, element));
-        if (!status) continue;
-        // A completion moment the time rule refuses reads as none (0), as an absent one does.
-        int64_t completed = 0;
-        if (!Store()->ReadTime(u"CompletionDate", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, completed, element)) completed = 0;
-        status->Restore(Store()->GetField(u"State", INT32_MIN, INT32_MAX, element), Store()->GetField(u"Value", INT32_MIN, INT32_MAX, element),
-                        Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), completed);
+        if (status) status->RestoreFromRecord(element);
     }
 }
 
@@ -96,6 +91,14 @@ GoalStatusGroup* FindStatusGroup(StatsManager::GroupList& groups, const kelvstl:
 }
 
 } // namespace
+
+void GoalStatus::RestoreFromRecord(Json::JsonDomNode* record) {
+    // A completion moment the time rule refuses reads as none (0), as an absent one does.
+    int64_t completed = 0;
+    if (!Store()->ReadTime(u"CompletionDate", OutsideAmount::Kind::kSeconds, completed, record)) completed = 0;
+    Restore(Store()->GetField(u"State", INT32_MIN, INT32_MAX, record), Store()->GetField(u"Value", INT32_MIN, INT32_MAX, record),
+            Store()->GetGain(u"Completions", OutsideAmount::Kind::kCount, record), completed);
+}
 
 StatsManager::StatsManager() = default;
 

@@ -19,6 +19,10 @@ namespace Zazi::VududaDezor {
 class FervoEngine;
 }
 
+namespace Zazi::Json {
+class JsonDomNode;
+}
+
 namespace Zazi::RivoriApp {
 
 class Goal;
@@ -93,6 +97,9 @@ struct GoalStatus {
     bool HasUnsavedChanges() const;
     // Writes the changed values into the player data.
     void Save();
+    // Takes the values of one goal record of the player data (a saved or a server's record),
+    // each through the rule for outside numbers.
+    void RestoreFromRecord(Json::JsonDomNode* record);
     void Restore(int32_t state, int32_t value, int32_t completions, int64_t completionDate) {
         mState = state;
         // A goal counted within one period keeps its best there; its running value is the
