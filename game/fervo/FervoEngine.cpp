@@ -19,6 +19,7 @@
 #include "game/core/FervoScore.h"
 #include "game/core/FervoScoreCalculator.h"
 #include "game/core/Mino.h"
+#include "game/core/OneInputControlFallingState.h"
 #include "game/core/OneInputTimeLimits.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelHold.h"
@@ -88,6 +89,14 @@ constexpr int32_t kPowerUpMinoColour = 6;
 constexpr uint32_t kAllowedActions[] = {1011, 1017, 1018, 1022, 1024, 1026, 1030, 1033, 1034,
                                         1035, 1037, 1049, 1150, 1152, 60000};
 
+// What moves a one-touch piece elsewhere than onto a placement on offer, or offers others in
+// place of the shown ones: the steering keys' and gestures' actions (shift, turn, hard and soft
+// drop, hold), the cycle and the touch on a column.
+constexpr uint32_t kOffPlacementActions[] = {
+    RivoriCore::kMsgActionShift,    RivoriCore::kMsgActionRotate,           RivoriCore::kMsgActionHardDrop,
+    RivoriCore::kMsgActionSoftDrop, RivoriCore::kMsgActionHold,             RivoriCore::kMsgActionOneTouchRecycle,
+    RivoriCore::kMsgActionOneTouchColumn};
+
 
 bool CarriesPowerUp(const Mino* mino) { return mino && mino->mPowerUpSerial != -1; }
 
@@ -145,7 +154,30 @@ bool FervoEngine::IsActionAllowed(uint32_t id) {
         if (allowed == id) return true;
     }
     if (MatrixAnimatorManager::IsPowerUpMessage(id)) return true;
+    if (TakesOnlyTheDirectedPlacement()) {
+        for (uint32_t refused : kOffPlacementActions) {
+            if (refused == id) return false;
+        }
+    }
     return RivoriCore::IsActionAllowed(id);
+}
+
+bool FervoEngine::TakesOnlyTheDirectedPlacement() const {
+    if (!mDirectedMode) return false;
+    // A swipe player's directed piece is steered to its place: those moves are what that game
+    // teaches. The base engine would carry them out for a one-touch piece as well, after which
+    // the placements on offer are the moved piece's, and the glowing one no longer the place
+    // the board was prepared for.
+    if (!dynamic_cast<const ::Zazi::RivoriCore::OneInputControlFallingStateBase*>(GetFallingState())) return false;
+    // The directed pieces' taps are held to their placement's cells; once every cell is open
+    // again, the placements, the cycle and the hold are all the player's.
+    for (int32_t column = 0; column < kBlockColumns; ++column) {
+        if (IsColumnBlocked(column)) return true;
+    }
+    for (int32_t row = 0; row < kBlockRows; ++row) {
+        if (IsRowBlocked(row)) return true;
+    }
+    return false;
 }
 
 void FervoEngine::Update(int64_t nowMs, int32_t dtMs) {

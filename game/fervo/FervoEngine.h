@@ -167,6 +167,10 @@ public:
     FervoGameSession* mSession = nullptr;
 
 private:
+    // While the first game directs a one-touch piece, the piece goes only to a placement the
+    // game shows (chosen by tap, key or digit): nothing may move it off the offer first.
+    bool TakesOnlyTheDirectedPlacement() const;
+
     bool mDirectedMode = false;
 
     friend class FervoEndSequence;

@@ -117,7 +117,9 @@ protected:
         mEngine->HandleAction(kMsgActionStartGame, &seed);
         mEngine->HandleAction(kMsgActionResumePlay, nullptr);
         for (int i = 0; i < 3000; ++i) {
-            if (mEngine->GetState() == stateFalling && mEngine->GetQuadrelManager()->GetCurrent() && !mOffered.empty()) return true;
+            // Swipe play offers no placements.
+            const bool offered = !mOffered.empty() || !mSession.IsUsingOneInput();
+            if (mEngine->GetState() == stateFalling && mEngine->GetQuadrelManager()->GetCurrent() && offered) return true;
             Frames(1);
         }
         return false;
@@ -204,6 +206,58 @@ TEST_F(DirectedModeTest, EndingTheModeGivesTheClockItsWholeTimeAndLetsPiecesFall
         Frames(120);
         EXPECT_LT(PieceRow(), row) << "the piece drops on its own";
         EXPECT_LT(mEngine->GetTimer()->GetRemaining(), remaining) << "the clock counts down";
+    }
+}
+
+// While the first game directs a one-touch piece to its placement, the actions that would move
+// it off the placements on offer, or offer others, are refused where actions are accepted,
+// whichever key, gesture or view sends them; a swipe game's directed piece takes them (they are
+// what it teaches), and so does every piece once its cells are all open again or the game is
+// not directed.
+TEST_F(DirectedModeTest, OnlyADirectedOneTouchPieceRefusesTheMovesThatLeaveItsPlacements) {
+    struct Case {
+        const char* name;
+        bool oneTouch;
+        bool directed;
+        bool confined;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"one-touch, a directed piece", true, true, true, true},
+        {"one-touch, directed, every cell open again (past the directed pieces)", true, true, false, false},
+        {"one-touch, not directed", true, false, false, false},
+        {"swipe, a directed piece", false, true, true, false},
+    };
+    struct Move {
+        uint32_t id;
+        int32_t value;
+    };
+    const Move moves[] = {{kMsgActionShift, kDirectionLeft}, {kMsgActionRotate, 0},
+                          {kMsgActionHardDrop, 0},           {kMsgActionSoftDrop, 0},
+                          {kMsgActionHold, -1},              {kMsgActionOneTouchRecycle, 0},
+                          {kMsgActionOneTouchColumn, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mSession.SetUsingOneInput(c.oneTouch);
+        mDirectAtStart = c.directed;
+        Build();
+        mOffered.clear();
+        ASSERT_TRUE(StartUntilPieceFalls());
+        if (c.confined) {
+            // As the tutorial confines the first piece: one column, four rows.
+            mEngine->AllowOnlyColumns(3, -1, -1);
+            mEngine->AllowOnlyRows(3, 4, 5, 6);
+        } else {
+            mEngine->OpenAllColumnsAndRows();
+        }
+        for (const Move& move : moves) EXPECT_EQ(mEngine->IsActionAllowed(move.id), !c.refused) << "action " << move.id;
+        EXPECT_TRUE(mEngine->IsActionAllowed(kMsgActionOneTouchChoose)) << "a placement on offer is always taken";
+        // What the game-play state does with an action: it is handled once it is allowed.
+        QuadrelManager* pieces = mEngine->GetQuadrelManager();
+        const int32_t left = pieces->CurrentGetExtent(kDirectionLeft);
+        int32_t right = kDirectionRight;
+        if (mEngine->IsActionAllowed(kMsgActionShift)) mEngine->HandleAction(kMsgActionShift, &right);
+        EXPECT_EQ(pieces->CurrentGetExtent(kDirectionLeft), c.refused ? left : left + 1);
     }
 }
 

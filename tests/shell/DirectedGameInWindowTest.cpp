@@ -600,8 +600,11 @@ protected:
     }
     // The one-touch player's pick by key: the digit drawn on the glowing placement (space on
     // every other piece), the first placement's once none glows. While the game directs the
-    // piece, another digit is tried first: no placement shows it, and it places nothing.
+    // piece, the board's other keys are tried first (turns, shifts, drops, hold, and a digit no
+    // placement shows): the piece takes none of them, and the glowing placement still takes it.
     void PlaceByOneTouch() {
+        using Zazi::RivoriCore::kDirectionLeft;
+        using Zazi::RivoriCore::kDirectionRight;
         const int32_t pulsing = Script() ? Script()->GetPulseGhost() : -1;
         Zazi::RivoriApp::CoClickableGhostView* ghost = Ghosts() ? Ghosts()->GetGhost(std::max(0, pulsing)) : nullptr;
         const kelvstl::string16 digit = ghost ? ghost->GetShownKeyDigit() : kelvstl::string16();
@@ -610,10 +613,17 @@ protected:
             EXPECT_EQ(std::u16string(digit.c_str()), u"1") << "the glowing placement is the one a key takes";
             const int generated = Engine()->mPiecesGenerated;
             const int32_t row = PieceRow();
-            Key(SDLK_2);
+            const int32_t left = Extent(kDirectionLeft);
+            const int32_t right = Extent(kDirectionRight);
+            for (SDL_Keycode key : {SDLK_RETURN, SDLK_x, SDLK_z, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP, SDLK_c, SDLK_2}) {
+                Key(key);
+                EXPECT_EQ(Engine()->mPiecesGenerated, generated) << SDL_GetKeyName(key) << " placed piece " << generated;
+                EXPECT_EQ(Extent(kDirectionLeft), left) << SDL_GetKeyName(key) << " moved or turned piece " << generated;
+                EXPECT_EQ(Extent(kDirectionRight), right) << SDL_GetKeyName(key) << " moved or turned piece " << generated;
+            }
             Pump(30);
-            EXPECT_EQ(Engine()->mPiecesGenerated, generated) << "a digit no placement shows placed piece " << generated;
-            EXPECT_EQ(PieceRow(), row) << "a digit no placement shows moved piece " << generated;
+            EXPECT_EQ(Engine()->mPiecesGenerated, generated) << "a key other than its digit placed piece " << generated;
+            EXPECT_EQ(PieceRow(), row) << "a key other than its digit moved piece " << generated;
             Key(generated % 2 == 0 ? SDLK_SPACE : SDLK_1);
             return;
         }

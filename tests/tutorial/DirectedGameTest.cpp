@@ -2,8 +2,10 @@
 // piece by piece (which ghosts hide, which one alone pulses and takes taps), the buttons come
 // back after the seventh piece, and its end leaves the game; a game after it is not directed
 // and opens the menus; a game the welcome did not start is not directed either.
+#include "game/core/AISimpleMoveSelector.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
+#include "game/core/MoveRecord.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelDescription.h"
 #include "game/core/QuadrelManager.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -292,6 +295,93 @@ TEST_F(DirectedGameTest, APieceOfAnotherShapeThanItsPlaceIsAskedToTurnFirst) {
     EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepShift);
     for (int move = 0; move < 10; ++move) runner.SendActionValue(Zazi::RivoriCore::kMsgActionShift, Zazi::RivoriCore::kDirectionLeft);
     EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepDrop);
+    runner.End();
+}
+
+// At one-touch a directed piece takes only its glowing placement: a player who presses the
+// steering keys first (turn, shift either way, soft and hard drop, hold, as the keys and the
+// swipe gestures send them) leaves the piece where it waits, and the glowing placement then
+// places it. Were any of them taken, the piece would land elsewhere, the prepared board would be
+// lost, and the next pieces' placements would glow over filled cells, where no tap or digit takes
+// them.
+TEST_F(DirectedGameTest, AtOneTouchADirectedPieceTakesOnlyItsGlowingPlacementWhateverIsPressedFirst) {
+    using namespace Zazi::RivoriCore;
+    NetworkUserProfile* player = Record({});
+    ASSERT_NE(player, nullptr);
+    // The prepared board and pieces, which the application loads with its data files.
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->Load(u"Coefficients/Tutorial.json"));
+    mSession.SetDirectedTutorialNext(true);
+    mSession.SetUsingOneInput(true);
+    HeadlessGameRunner runner(&mSession, nullptr);
+    ASSERT_TRUE(runner.Begin(7));
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
+    GamePlayScript script(nullptr, nullptr, nullptr, nullptr, nullptr);
+    script.SetEngine(engine);
+    script.Start();
+    ASSERT_TRUE(script.IsDirectedGame());
+    // The game-play state starts the script before the game: the game is restarted under it, as
+    // the pause menu's restart does, so that the start's announcement directs it.
+    runner.SendAction(kMsgActionResetEngine, nullptr);
+    runner.SendActionValue(kMsgActionStartGame, 7);
+    runner.SendAction(kMsgActionResumePlay, nullptr);
+    ASSERT_TRUE(engine->IsDirectedMode());
+    QuadrelManager* pieces = engine->GetQuadrelManager();
+    GroupMatrix* board = engine->GetMatrix();
+    struct Press {
+        uint32_t id;
+        int32_t value;
+    };
+    const Press presses[] = {{kMsgActionRotate, 0},          {kMsgActionRotate, 1},   {kMsgActionShift, kDirectionLeft},
+                             {kMsgActionShift, kDirectionRight}, {kMsgActionSoftDrop, 0}, {kMsgActionSoftDrop, 1},
+                             {kMsgActionHold, -1},           {kMsgActionHardDrop, 0}};
+    using Cells = std::array<std::pair<int32_t, int32_t>, Quadrel::kCellCount>;
+    const auto cellsOf = [](const Quadrel& piece, int32_t column, int32_t row, int32_t orientation) {
+        Cells cells{};
+        for (int32_t i = 0; i < Quadrel::kCellCount; ++i) {
+            const CellPosition offset = piece.GetCellOffset(orientation, i);
+            cells[static_cast<size_t>(i)] = {column + offset.mColumn, row + offset.mRow};
+        }
+        return cells;
+    };
+    std::set<int32_t> placed;
+    for (int64_t frame = 0; frame < kMaxFrames && runner.Step() && engine->mPiecesGenerated <= GamePlayScript::kDirectedPieces;
+         ++frame) {
+        const int32_t piece = engine->mPiecesGenerated;
+        const int32_t glowing = script.GetPulseGhost();
+        if (placed.count(piece) || glowing < 0 || engine->GetState() != stateFalling || !pieces->GetCurrent()) continue;
+        SCOPED_TRACE("piece " + std::to_string(piece));
+        ASSERT_TRUE(engine->IsDirectedMode());
+        const MoveRecord* glow = engine->GetMoveSelector()->GetChoice(glowing);
+        ASSERT_TRUE(glow && glow->mShown) << "the glowing placement is on offer";
+        const Cells target = cellsOf(*pieces->GetCurrent(), glow->mColumn, glow->mRow, glow->mOrientation);
+        // The glow is over open, empty cells: a tap there and the digit drawn on it take it.
+        for (const auto& [column, row] : target) {
+            EXPECT_FALSE(engine->IsColumnBlocked(column) || engine->IsRowBlocked(row)) << "cell " << column << "," << row << " is closed";
+            EXPECT_TRUE(board->IsCellFree(column, row)) << "the glow covers filled cell " << column << "," << row;
+        }
+        const int32_t kind = pieces->GetCurrentKind();
+        const Cells before = cellsOf(*pieces->GetCurrent(), 0, 0, pieces->GetCurrent()->GetOrientation());
+        int32_t columnBefore = pieces->CurrentGetExtent(kDirectionLeft);
+        int32_t rowBefore = pieces->CurrentGetExtent(kDirectionDown);
+        for (const Press& press : presses) {
+            runner.SendActionValue(press.id, press.value);
+            runner.Step();
+            ASSERT_NE(pieces->GetCurrent(), nullptr) << "action " << press.id << " placed the piece";
+            EXPECT_EQ(pieces->GetCurrentKind(), kind) << "action " << press.id << " changed the piece";
+            EXPECT_EQ(cellsOf(*pieces->GetCurrent(), 0, 0, pieces->GetCurrent()->GetOrientation()), before)
+                << "action " << press.id << " turned the piece";
+            EXPECT_EQ(pieces->CurrentGetExtent(kDirectionLeft), columnBefore) << "action " << press.id << " shifted the piece";
+            EXPECT_EQ(pieces->CurrentGetExtent(kDirectionDown), rowBefore) << "action " << press.id << " moved the piece down";
+            columnBefore = pieces->CurrentGetExtent(kDirectionLeft);
+            rowBefore = pieces->CurrentGetExtent(kDirectionDown);
+        }
+        runner.SendActionValue(kMsgActionOneTouchChoose, glowing);
+        for (int step = 0; step < 600 && pieces->GetCurrent() && engine->mPiecesGenerated == piece; ++step) runner.Step();
+        for (const auto& [column, row] : target)
+            EXPECT_FALSE(board->IsCellFree(column, row)) << "the piece did not land on its glow's cell " << column << "," << row;
+        placed.insert(piece);
+    }
+    EXPECT_EQ(placed, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7})) << "every directed piece glowed and was placed by its glow";
     runner.End();
 }
 
