@@ -165,9 +165,10 @@ bool FervoEngine::IsActionAllowed(uint32_t id) {
 bool FervoEngine::TakesOnlyTheDirectedPlacement() const {
     if (!mDirectedMode) return false;
     // A swipe player's directed piece is steered to its place: those moves are what that game
-    // teaches. The base engine would carry them out for a one-touch piece as well, after which
-    // the placements on offer are the moved piece's, and the glowing one no longer the place
-    // the board was prepared for.
+    // teaches. At one-touch the base engine would carry them out too (it holds them back only
+    // from the alternate state's free input), and the chosen placement's path is then travelled
+    // from wherever the moved piece stands: the piece lands off its glow, and the next pieces'
+    // placements glow over the cells it filled.
     if (!dynamic_cast<const ::Zazi::RivoriCore::OneInputControlFallingStateBase*>(GetFallingState())) return false;
     // The directed pieces' taps are held to their placement's cells; once every cell is open
     // again, the placements, the cycle and the hold are all the player's.
