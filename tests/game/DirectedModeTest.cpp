@@ -1,6 +1,7 @@
 // The first game's directed mode on a one-touch engine with the shipped tutorial data: which cells
 // stay open to taps, the prepared board laid in, the clock and the piece held until the player
-// picks, and the end of the mode giving the game its clock and its falling pieces back.
+// picks, the moves a directed one-touch piece refuses, and the end of the mode giving the game
+// its clock and its falling pieces back.
 #include "game/core/CustomRules.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"

@@ -1,7 +1,8 @@
 // The in-game tutorial over a headless game: the first game the welcome started is directed
-// piece by piece (which ghosts hide, which one alone pulses and takes taps), the buttons come
-// back after the seventh piece, and its end leaves the game; a game after it is not directed
-// and opens the menus; a game the welcome did not start is not directed either.
+// piece by piece (which ghosts hide, which one alone pulses and takes taps; at one-touch nothing
+// but that placement moves the piece), the buttons come back after the seventh piece, and its
+// end leaves the game; a game after it is not directed and opens the menus; a game the welcome
+// did not start is not directed either.
 #include "game/core/AISimpleMoveSelector.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/GroupMatrix.h"
