@@ -700,6 +700,8 @@ bool PaloSceneSplashView::OnKeyPressed(int32_t key) {
         return true;
     }
     if (mState == kWelcome && key == SDLK_RETURN) return press(mButtonStart);
+    // The choice of a later start: Return is the green button, as on the welcome.
+    if (mState == kLogin && key == SDLK_RETURN) return press(mButtonGuest);
     return false;
 }
 

@@ -91,7 +91,8 @@ public:
     void OnPopupClosed(const kelvstl::string& popupName) override;
     bool OnBackPressed() override { return false; }
     // The age gate's slider moves by a year with Left and Right and by ten with Down and Up, and
-    // Return confirms; on the welcome, Return is Play. Each acts as its touch does.
+    // Return confirms; on the welcome, Return is Play, and on a later start's login choice Play
+    // as guest. Each acts as its touch does.
     bool OnKeyPressed(int32_t key) override;
     void LoadMembers() override;
     void OnViewUnload() override;

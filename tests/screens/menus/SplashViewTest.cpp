@@ -330,6 +330,30 @@ TEST_F(SplashViewTest, AKeyboardPlayerAnswersTheAgeGateAndPlaysTheWelcomeByKeys)
     EXPECT_TRUE(mScenes->IsViewVisible("Loading"));
 }
 
+// A later start's login choice takes Return as its green button, Play as guest, and Escape leaves
+// it as it is; while a login is on its way the buttons are off, and so is the key.
+TEST_F(SplashViewTest, ALaterStartsLoginChoiceTakesReturnAsPlayAsGuest) {
+    SetDevice(u"DeviceSettings.HasAcceptedCoppa", true);
+    Player()->AddUnlock(1022);
+    PaloSceneSplashView* splash = Start();
+    Tick(kTicksThroughLegalHold);
+    ASSERT_EQ(splash->GetState(), PaloSceneSplashView::kLogin);
+    mScenes->OnKeyDown(PaloSceneManager::kEscapeKey);
+    for (int32_t key : {int32_t(SDLK_LEFT), int32_t(SDLK_UP)}) mScenes->OnKeyDown(key);
+    Tick(5);
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kLogin);
+    Child<palo2d::ui::Button>(PaloSceneSplashView::kViewName, "Button_Guest_Login")->setEnabled(false);
+    mScenes->OnKeyDown(SDLK_RETURN);
+    EXPECT_FALSE(mSent.Heard(454)) << "a switched-off button takes no key";
+    Child<palo2d::ui::Button>(PaloSceneSplashView::kViewName, "Button_Guest_Login")->setEnabled(true);
+    mScenes->OnKeyDown(SDLK_RETURN);
+    EXPECT_TRUE(mSent.Heard(454));
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kLeaving);
+    int32_t count = -1;
+    Store()->TryGetIntTruncating(u"DeviceSettings.NumOfTimesUserPressedLater", count);
+    EXPECT_EQ(count, 1);
+}
+
 // A bonus board's state as the splash reads it through the bubble manager.
 struct SplashBoard : Zazi::RivoriApp::BubbleNotificationManager::IBonusBoardSpins {
     int32_t GetCachedSpinCount() const override { return 0; }
