@@ -95,8 +95,8 @@ void CommandSweeperBase::Send() {
 void CommandSweeperBase::WriteHeader(Json::JsonWriter& writer) { JsonUtil::WriteBeginArray(writer, "commands"); }
 
 void CommandSweeperBase::WriteCommands(Json::JsonWriter& writer) {
-    // Only commands this sweeper takes now: the gate of HandlesCommand; numbered where the server
-    // gives the numbers back, else one of each type.
+    // Only commands this sweeper takes now: the gate of HandlesCommand; numbered for a server whose
+    // answers give the numbers back, else one of each type.
     class Gate : public ICommandSweeper {
     public:
         explicit Gate(const CommandSweeperBase& sweeper) : mSweeper(sweeper) {}
@@ -173,7 +173,7 @@ CommandBase* CommandSweeperBase::AnsweredCommand(Json::JsonDomNode* entry, int32
     // An entry that gives back its command's number in the batch answers that command: with two
     // of one type in the batch (the global and the tier battle board), the one the answer leaves
     // out hears so, and the other takes its own entry. An entry without one is matched by type,
-    // in the batch's order.
+    // in the batch's order, to a command its reply may answer.
     int64_t entryId = 0;
     if (!JsonUtil::GetInt64(JsonUtil::GetMember(entry, "entryId"), entryId) || entryId < 1) entryId = 0;
     return CommandManager::GetInstance()->FindAnsweredInFlight(mRequestId, entryId, typeId, JsonUtil::GetMember(entry, "obj"), taken);

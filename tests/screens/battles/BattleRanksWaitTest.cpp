@@ -95,9 +95,9 @@ TEST_F(BattleRanksWaitTest, TheLoadersLeaveTheHeadersBackButtonToThePlayer) {
     }
 }
 
-// The local world sends the global board and leaves the tier board out: the global board lists its
-// rows, and the tier board, whose answer never comes, ends its wait with words once its own wait is
-// over (not before), its loader gone.
+// The global board's rows come and nothing ever comes for the tier board (no answer, no failure):
+// the global board lists its rows, and the tier board ends its wait with words once its own wait
+// is over (not before), its loader gone.
 TEST_F(BattleRanksWaitTest, ABoardWhoseAnswerDoesNotComeEndsItsWaitWithWords) {
     PaloSceneBattlesLB* screen = Open();
     ASSERT_NE(screen, nullptr);
