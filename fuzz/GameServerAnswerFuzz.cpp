@@ -1,5 +1,5 @@
 // A game-server batch answer, read the way the game reads it: the input is the body of the
-// answer to a batch carrying a player update, a battle update, the identity check and a
+// answer to a batch carrying a player update, two battle updates, the identity check and a
 // file-version check, handed to both game-server sweepers through their transport. What the
 // answer sets is used at once: the clock steps from the server's time, the player id and token
 // it leaves must be fit for a header line, and the pause it asks for stays within the longest.
@@ -67,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlayerCommand coins(PlayerCommand::kUpdatePlayerBase);
     coins.AddDelta("Coins", 5);
     commands->AddCommand(coins);
+    // Two battle updates share the batch, each numbered: the answer's entries find their own.
+    commands->AddCommand(PlayerCommand(10037));
     commands->AddCommand(PlayerCommand(10037));
     commands->AddCommand(PlayerCommand(PlayerCommand::kValidateGenerateRivoriId));
     auto* check = new CheckFileVersionsCommand();

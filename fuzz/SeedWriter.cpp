@@ -717,6 +717,20 @@ void QueryAnswerSeeds() {
         R"({"cmd":"getBattleLeaderBoard","obj":{"rows":[]},"result":"WARNING","message":"NO_BATTLE_OPPONENTS_FOUND"}]})");
 }
 
+// Entries that give back their command's number in the batch: two of one type out of order, a
+// number given twice, one past every command, and numbers of the wrong kind.
+void NumberedEntrySeeds() {
+    Put("game_server_answer", "seed-numbered-entries",
+        R"({"result":"SUCCESS","commands":[)"
+        R"({"cmd":"updateBattle","entryId":4,"obj":{},"result":"FAILURE","message":"BATTLE_CONCURRENT_MODIFICATION_ERROR"},)"
+        R"({"cmd":"updateBattle","entryId":3,"obj":{},"result":"SUCCESS"},)"
+        R"({"cmd":"updateBattle","entryId":3,"obj":{},"result":"SUCCESS"},)"
+        R"({"cmd":"updateBattle","entryId":9223372036854775807,"obj":{},"result":"SUCCESS"},)"
+        R"({"cmd":"updatePlayerBase","entryId":-2,"obj":{},"result":"FAILURE"},)"
+        R"({"cmd":"updatePlayerBase","entryId":"2","obj":{},"result":"SUCCESS"},)"
+        R"({"cmd":"validateGenerateRivoriId","entryId":1.5,"obj":{},"result":"SUCCESS"}]})");
+}
+
 // Inbox batch answers: messages with every kind of action and placeholder, a deletion
 // confirmed, a rejected answer and an error.
 // A saved queue holding every inbox command, with the entries and ids they carry.
@@ -2012,6 +2026,7 @@ int main(int argc, char** argv) {
     AssetIndexSeeds();
     UpdateAnswerSeeds();
     QueryAnswerSeeds();
+    NumberedEntrySeeds();
     InboxAnswerSeeds();
     LeaderboardAnswerSeeds();
     BattleAnswerSeeds();

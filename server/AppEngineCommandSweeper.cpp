@@ -203,10 +203,11 @@ void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* r
     for (CommandBase* command : unconfirmed) ForEachFigure(command, record, LayFigure);
 }
 
-// Whether the answer's entry for the command (the first of its type in flight, as answers are
-// matched) says it failed.
+// Whether the answer's entry for the command (matched as the answers' entries are) says it
+// failed.
 bool AppEngineCommandSweeperImpl::IsListedAsFailed(const CommandBase* command, Json::JsonDomNode* commands, int32_t count) const {
     CommandManager* manager = CommandManager::GetInstance();
+    CommandManager::CommandObjectList taken;
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomNode* entry = JsonUtil::GetArrayElement(commands, i);
         kelvstl::string name;
@@ -215,7 +216,10 @@ bool AppEngineCommandSweeperImpl::IsListedAsFailed(const CommandBase* command, J
         Json::JsonDomNode* obj = JsonUtil::GetMember(entry, "obj");
         if (!obj || obj->mKind == Json::JsonDomNode::kKindNull) continue;
         const int32_t typeId = manager->GetCommandId(name.c_str());
-        if (typeId != command->GetTypeId() || manager->FindInFlight(typeId) != command) continue;
+        if (!HandlesType(typeId)) continue;
+        CommandBase* answered = AnsweredCommand(entry, typeId, taken);
+        if (answered) taken.push_back(answered);
+        if (answered != command) continue;
         JsonUtil::GetString(JsonUtil::GetMember(entry, "result"), result);
         const int32_t code = ParseResultCode(result.c_str());
         if (code != kResultSuccess && code != kResultWarning) return true;

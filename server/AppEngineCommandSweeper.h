@@ -60,6 +60,10 @@ public:
     int32_t GetCommandId(const char* name) const override;
     const char* GetCommandName(int32_t typeId) const override;
     int32_t GetDefaultInterval() const override { return kDefaultIntervalMs; }
+    // Two commands of one type (the global and the tier battle board) go out together, each
+    // numbered: an entry that gives its number back is that command's, one that does not is
+    // matched by type and by what it answers.
+    CommandManager::BatchEntries GetBatchEntries() const override { return CommandManager::BatchEntries::kNumbered; }
     void OnResume() override;
     bool IsDue() const override;
     bool HandlesType(int32_t typeId) const override;

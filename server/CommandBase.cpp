@@ -35,6 +35,11 @@ void CommandBase::ReadFromStore(Json::JsonDomNode*) {}
 
 void CommandBase::HandleResponse(int32_t, Json::JsonDomNode*) {}
 
+void CommandBase::HandleLeftOut() {
+    SetMessageCode(-1);
+    HandleResponse(kResultFailure, nullptr);
+}
+
 bool CommandBase::RetryOnContention() {
     if (!IsValidMessageCode(mMessageCode)) return false;
     if (mMessageCode != kMessageBattleConcurrentModification && mMessageCode != kMessageConcurrentModification) return false;

@@ -39,6 +39,14 @@ public:
     virtual bool IsMergeable() const { return true; }
     // The backend's answer: a result code and the entry's "obj", or null after a failed post.
     virtual void HandleResponse(int32_t resultCode, Json::JsonDomNode* response);
+    // The accepted answer of the command's batch gave it no entry. By default it hears the
+    // failure a failed post brings, with no message code, so that its waiter does not wait for an
+    // answer that is not coming.
+    virtual void HandleLeftOut();
+    // Whether an answer's entry ("obj") that names no command number may be this command's: a
+    // server that does not give the numbers back is matched by type, and where two commands of
+    // one type share a batch, each takes the entry that says it is its own.
+    virtual bool IsAnsweredBy(Json::JsonDomNode* /*response*/) const { return true; }
 
     // A concurrent-modification answer puts the command back into the queue until its retries
     // are used up; true when it went back.
@@ -54,6 +62,11 @@ public:
     // The request id of the posted batch that carries the command; empty while it waits.
     const kelvstl::string& GetBatchId() const { return mBatchId; }
     void SetBatchId(const kelvstl::string& id) { mBatchId = id; }
+    // The command's number within that batch ("entryId", from 1), which the server's entry for it
+    // names, so that two commands of one type in a batch each get their own answer; 0 while it
+    // waits.
+    int64_t GetEntryId() const { return mEntryId; }
+    void SetEntryId(int64_t id) { mEntryId = id; }
     int32_t GetRetryCount() const { return mRetryCount; }
     int32_t GetRetryLimit() const { return mRetryLimit; }
 
@@ -76,6 +89,7 @@ private:
     int32_t mRetryCount = 0;
     int32_t mRetryLimit = kDefaultRetryLimit;
     kelvstl::string mBatchId;
+    int64_t mEntryId = 0;
 };
 
 // The base of the player-record update commands: every one waits until delivered and is saved

@@ -120,14 +120,16 @@ void CommandManager::LoadQueue() {
         for (size_t b = 0; b < saved.size() && !requestId.empty(); ++b) {
             if (saved[b].mRequestId == requestId) batch = b;
         }
-        // One command of a type per batch, as it was posted.
-        if (batch == saved.size() || FindInFlight(typeId)) {
+        if (batch == saved.size()) {
             AddCommand(command);
             continue;
         }
+        int64_t entryId = 0;
+        JsonUtil::GetInt64(JsonUtil::GetMember(element, "entryId"), entryId);
         command->SetSent(true);
         command->SetFinished(!command->KeepUntilDelivered());
         command->SetBatchId(requestId);
+        command->SetEntryId(entryId);
         mInFlight.push_back(command);
         restored[batch] = true;
     }
@@ -195,25 +197,24 @@ bool CommandManager::IsOnline() const {
     return mOnline;
 }
 
-void CommandManager::WriteCommandElement(Json::JsonWriter& writer, CommandBase* command) {
-    JsonUtil::WriteBeginObject(writer, nullptr);
-    command->WriteJson(writer);
-    JsonUtil::WriteEndObject(writer);
-}
-
-int32_t CommandManager::WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, bool oneOfEachType,
+int32_t CommandManager::WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, BatchEntries entries,
                                    const kelvstl::string& requestId, int32_t maxCount) {
     int32_t written = 0;
     CommandObjectList kept;
     for (CommandBase* command : mQueue) {
-        if (!sweeper.HandlesType(command->GetTypeId()) || (oneOfEachType && FindInFlight(command->GetTypeId())) ||
+        if (!sweeper.HandlesType(command->GetTypeId()) || (entries == BatchEntries::kOneOfEachType && FindInFlight(command->GetTypeId())) ||
             (maxCount > 0 && written >= maxCount)) {
             kept.push_back(command);
             continue;
         }
-        WriteCommandElement(writer, command);
+        const int64_t entryId = entries == BatchEntries::kNumbered ? written + 1 : 0;
+        JsonUtil::WriteBeginObject(writer, nullptr);
+        command->WriteJson(writer);
+        if (entryId > 0) JsonUtil::WriteInt64(writer, "entryId", entryId);
+        JsonUtil::WriteEndObject(writer);
         command->SetSent(true);
         command->SetBatchId(requestId);
+        command->SetEntryId(entryId);
         if (!command->KeepUntilDelivered()) command->SetFinished(true);
         mInFlight.push_back(command);
         ++written;
@@ -267,26 +268,31 @@ void CommandManager::RequeueInFlight(const ICommandSweeper& sweeper, bool ahead)
         command->SetSent(false);
         command->SetFinished(false);
         command->SetBatchId(kelvstl::string());
+        command->SetEntryId(0);
         if (!ahead) AddCommand(command);
         else if (command->IsPersistent()) mSaveNeeded = true;
     }
     if (ahead) mQueue.insert(mQueue.begin(), back.begin(), back.end());
 }
 
-bool CommandManager::RequeueFirstInFlight(int32_t typeId) {
-    for (auto it = mInFlight.begin(); it != mInFlight.end(); ++it) {
-        if ((*it)->GetTypeId() != typeId) continue;
-        CommandBase* command = *it;
-        mInFlight.erase(it);
-        // As a whole batch put back: whatever its answer marked, the command waits for the
-        // answer to its next post.
-        command->SetSent(false);
-        command->SetFinished(false);
-        command->SetBatchId(kelvstl::string());
-        AddCommand(command);
-        return true;
-    }
-    return false;
+bool CommandManager::RequeueFirstInFlight(int32_t typeId) { return RequeueInFlightCommand(FindInFlight(typeId)); }
+
+bool CommandManager::RequeueInFlightCommand(CommandBase* command) {
+    const auto it = std::find(mInFlight.begin(), mInFlight.end(), command);
+    if (!command || it == mInFlight.end()) return false;
+    mInFlight.erase(it);
+    // As a whole batch put back: whatever its answer marked, the command waits for the answer to
+    // its next post.
+    command->SetSent(false);
+    command->SetFinished(false);
+    command->SetBatchId(kelvstl::string());
+    command->SetEntryId(0);
+    AddCommand(command);
+    return true;
+}
+
+bool CommandManager::IsInFlight(const CommandBase* command) const {
+    return std::find(mInFlight.begin(), mInFlight.end(), command) != mInFlight.end();
 }
 
 const CommandManager::SentBatch* CommandManager::FindSentBatch(const kelvstl::string& sweeper) const {
@@ -346,6 +352,26 @@ CommandBase* CommandManager::FindInFlight(int32_t typeId) const {
     return nullptr;
 }
 
+CommandBase* CommandManager::FindAnsweredInFlight(const kelvstl::string& batchId, int64_t entryId, int32_t typeId, Json::JsonDomNode* response,
+                                                  const CommandObjectList& taken) const {
+    CommandBase* first = nullptr;
+    CommandBase* firstUntaken = nullptr;
+    for (CommandBase* command : mInFlight) {
+        if (command->GetTypeId() != typeId || (!command->GetBatchId().empty() && command->GetBatchId() != batchId)) continue;
+        // A numbered entry is its command's alone: another command of the type, answered or
+        // left out, never takes it.
+        if (entryId > 0) {
+            if (command->GetEntryId() == entryId) return command;
+            continue;
+        }
+        if (!first) first = command;
+        if (std::find(taken.begin(), taken.end(), command) != taken.end()) continue;
+        if (command->IsAnsweredBy(response)) return command;
+        if (!firstUntaken) firstUntaken = command;
+    }
+    return firstUntaken ? firstUntaken : first;
+}
+
 void CommandManager::DeleteInFlight(const ICommandSweeper& sweeper) {
     CommandObjectList kept;
     bool deletedPersistent = false;
@@ -391,6 +417,7 @@ void CommandManager::WriteStoredQueue(Json::JsonWriter& writer) {
             command->WriteJson(writer);
             const kelvstl::string& requestId = command->GetBatchId();
             if (list == &mInFlight && !requestId.empty()) JsonUtil::WriteString(writer, "requestId", requestId.c_str());
+            if (list == &mInFlight && command->GetEntryId() > 0) JsonUtil::WriteInt64(writer, "entryId", command->GetEntryId());
             JsonUtil::WriteEndObject(writer);
         }
     }

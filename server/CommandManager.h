@@ -101,12 +101,22 @@ public:
     void SweepAllNow() override;
     bool IsOnline() const override;
 
+    // How a batch's commands are told apart by its answer.
+    enum class BatchEntries {
+        // The answer is not matched to its commands (the analytics batches).
+        kEveryCommand,
+        // Answers find their command by type: a command whose type is already in flight waits for
+        // a later batch.
+        kOneOfEachType,
+        // Each element carries its number in the batch ("entryId", from 1), which the game
+        // server's answer gives back with the command's entry.
+        kNumbered,
+    };
     // Each queued command the sweeper handles, in queue order, as one anonymous object; they move
-    // to the in-flight list. With oneOfEachType a command whose type is already in flight waits
-    // for a later batch, as answers find their command by type. Answers how many were written.
-    // Each command written carries the batch's request id (none when empty). With a positive
-    // maxCount at most that many are written; the rest wait for a later batch.
-    int32_t WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, bool oneOfEachType = false,
+    // to the in-flight list. Answers how many were written. Each command written carries the
+    // batch's request id (none when empty). With a positive maxCount at most that many are
+    // written; the rest wait for a later batch.
+    int32_t WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, BatchEntries entries = BatchEntries::kEveryCommand,
                        const kelvstl::string& requestId = kelvstl::string(), int32_t maxCount = 0);
     // Deletes the sweeper's oldest queued commands until at most keep of them wait; answers how
     // many were deleted.
@@ -130,9 +140,19 @@ public:
     // The first in-flight command of the type goes back to the queue, unsent and unfinished; false
     // when none is in flight.
     bool RequeueFirstInFlight(int32_t typeId);
+    // That in-flight command goes back to the queue the same way; false when it is not in flight.
+    bool RequeueInFlightCommand(CommandBase* command);
+    bool IsInFlight(const CommandBase* command) const;
     // Appends a command that the server sent unasked, so it is answered and deleted like the rest.
     void AddInFlight(CommandBase* command);
     CommandBase* FindInFlight(int32_t typeId) const;
+    // The in-flight command of the batch that an answer's entry answers: the one of its number
+    // when the entry names one (null when none of the batch has it), else the first of the
+    // entry's type not in taken that its "obj" may answer, else the first of its type not in
+    // taken, else the first of its type. Commands put in flight without a batch count as the
+    // batch's.
+    CommandBase* FindAnsweredInFlight(const kelvstl::string& batchId, int64_t entryId, int32_t typeId, Json::JsonDomNode* response,
+                                      const CommandObjectList& taken) const;
     // Deletes every in-flight command the sweeper handles.
     void DeleteInFlight(const ICommandSweeper& sweeper);
     // Deletes the sweeper's finished in-flight commands.
@@ -173,7 +193,6 @@ public:
 
 private:
     void TellSweepers(void (ICommandSweeper::*hook)());
-    void WriteCommandElement(Json::JsonWriter& writer, CommandBase* command);
 
     bool mSaveNeeded = false;
     // 0 until the first check.

@@ -95,7 +95,8 @@ void CommandSweeperBase::Send() {
 void CommandSweeperBase::WriteHeader(Json::JsonWriter& writer) { JsonUtil::WriteBeginArray(writer, "commands"); }
 
 void CommandSweeperBase::WriteCommands(Json::JsonWriter& writer) {
-    // Only commands this sweeper takes now: the gate of HandlesCommand, one of each type.
+    // Only commands this sweeper takes now: the gate of HandlesCommand; numbered for a server whose
+    // answers give the numbers back, else one of each type.
     class Gate : public ICommandSweeper {
     public:
         explicit Gate(const CommandSweeperBase& sweeper) : mSweeper(sweeper) {}
@@ -105,7 +106,7 @@ void CommandSweeperBase::WriteCommands(Json::JsonWriter& writer) {
     private:
         const CommandSweeperBase& mSweeper;
     };
-    CommandManager::GetInstance()->WriteBatch(writer, Gate(*this), true, mRequestId);
+    CommandManager::GetInstance()->WriteBatch(writer, Gate(*this), GetBatchEntries(), mRequestId);
 }
 
 void CommandSweeperBase::FinishBody(Json::JsonWriter& writer) {
@@ -113,7 +114,7 @@ void CommandSweeperBase::FinishBody(Json::JsonWriter& writer) {
 }
 
 void CommandSweeperBase::RequeueCommand(const CommandBase& command) {
-    CommandManager::GetInstance()->RequeueFirstInFlight(command.GetTypeId());
+    CommandManager::GetInstance()->RequeueInFlightCommand(const_cast<CommandBase*>(&command));
 }
 
 void CommandSweeperBase::DeleteFinished() { CommandManager::GetInstance()->DeleteFinished(OwnedRange(*this)); }
@@ -132,7 +133,7 @@ void CommandSweeperBase::TellFailure(int32_t code, bool answered) {
     for (CommandBase* command : inFlight) {
         if (!OwnsInFlightType(command->GetTypeId())) continue;
         // A handler may have put a command back already (the contention retry).
-        if (manager->FindInFlight(command->GetTypeId()) != command) continue;
+        if (!manager->IsInFlight(command)) continue;
         // A failure with no answer carries no message: a reason an earlier answer gave must not
         // send the command back to the queue while its batch may still be applied.
         if (!answered) command->SetMessageCode(-1);
@@ -161,13 +162,21 @@ void CommandSweeperBase::TellLeftOut(const CommandManager::CommandObjectList& an
         if (!OwnsInFlightType(command->GetTypeId()) || dynamic_cast<const PlayerCommandBase*>(command)) continue;
         if (std::find(answered.begin(), answered.end(), command) != answered.end()) continue;
         // A handler told before may have put this one back already (the contention retry).
-        const CommandManager::CommandObjectList& now = manager->GetInFlightCommands();
-        if (std::find(now.begin(), now.end(), command) == now.end()) continue;
-        // The answer gave no entry for it, so no reason either: its waiter hears the failure a
-        // failed post would bring, rather than waiting for an answer that is not coming.
-        command->SetMessageCode(-1);
-        command->HandleResponse(kResultFailure, nullptr);
+        if (!manager->IsInFlight(command)) continue;
+        // The answer gave no entry for it, so no reason either: its waiter hears so, rather than
+        // waiting for an answer that is not coming.
+        command->HandleLeftOut();
     }
+}
+
+CommandBase* CommandSweeperBase::AnsweredCommand(Json::JsonDomNode* entry, int32_t typeId, const CommandManager::CommandObjectList& taken) const {
+    // An entry that gives back its command's number in the batch answers that command: with two
+    // of one type in the batch (the global and the tier battle board), the one the answer leaves
+    // out hears so, and the other takes its own entry. An entry without one is matched by type,
+    // in the batch's order, to a command its reply may answer.
+    int64_t entryId = 0;
+    if (!JsonUtil::GetInt64(JsonUtil::GetMember(entry, "entryId"), entryId) || entryId < 1) entryId = 0;
+    return CommandManager::GetInstance()->FindAnsweredInFlight(mRequestId, entryId, typeId, JsonUtil::GetMember(entry, "obj"), taken);
 }
 
 void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t count) {
@@ -181,7 +190,7 @@ void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t cou
         Json::JsonDomNode* obj = JsonUtil::GetMember(entry, "obj");
         const int32_t typeId = manager->GetCommandId(name.c_str());
         if (!obj || obj->mKind == Json::JsonDomNode::kKindNull || !HandlesType(typeId)) continue;
-        CommandBase* command = manager->FindInFlight(typeId);
+        CommandBase* command = AnsweredCommand(entry, typeId, answered);
         if (!command) {
             // On a resend, the entry of a command that already heard its batch fail (or did not
             // outlive a restart) is not applied a second time.
@@ -201,8 +210,7 @@ void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t cou
         command->HandleResponse(code, obj);
         // A record change the server lists as failed is not the server's: it goes out again with
         // the next batch (merged into one queued since), never dropped, as its handler has told.
-        if (code != kResultSuccess && code != kResultWarning && dynamic_cast<PlayerCommandBase*>(command) && manager->FindInFlight(typeId) == command) {
-            manager->RequeueFirstInFlight(typeId);
+        if (code != kResultSuccess && code != kResultWarning && dynamic_cast<PlayerCommandBase*>(command) && manager->RequeueInFlightCommand(command)) {
             continue;
         }
         answered.push_back(command);

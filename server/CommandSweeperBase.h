@@ -62,6 +62,8 @@ protected:
     // Header members, then opens the array "commands".
     virtual void WriteHeader(Json::JsonWriter& writer);
     virtual void WriteCommands(Json::JsonWriter& writer);
+    // How the answers of this sweeper's server are matched to the batch's commands.
+    virtual CommandManager::BatchEntries GetBatchEntries() const { return CommandManager::BatchEntries::kOneOfEachType; }
     virtual void FinishBody(Json::JsonWriter& writer);
     virtual void Post() = 0;
     virtual void OnError(int32_t code) = 0;
@@ -73,6 +75,9 @@ protected:
     // Each request of the batch that the answer leaves out hears that it failed, as on a failed
     // post, before it is deleted.
     void ProcessResults(Json::JsonDomNode* commands, int32_t count);
+    // The in-flight command of this batch that the answer's entry answers (its "entryId", else
+    // the first of its type not yet taken); null when none is.
+    CommandBase* AnsweredCommand(Json::JsonDomNode* entry, int32_t typeId, const CommandManager::CommandObjectList& taken) const;
     // The in-flight commands of this sweeper that are not among the answered ones and are no
     // player record updates hear that they failed, with no message code.
     void TellLeftOut(const CommandManager::CommandObjectList& answered);

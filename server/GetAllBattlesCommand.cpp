@@ -3,6 +3,8 @@
 #include "data/json/JsonUtil.h"
 #include "server/CommandCodes.h"
 
+#include <strings.h>
+
 namespace Zazi::RivoriApp::NARC {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
@@ -55,11 +57,24 @@ void GetBattleLeaderBoardCommand::WriteJson(Json::JsonWriter& writer) {
 void GetBattleLeaderBoardCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* response) {
     if (resultCode == kResultWarning && IsValidMessageCode(GetMessageCode())) {
         // Lives only for the synchronous send: receivers copy what they keep.
-        WarningRecord record{response, GetMessageCode()};
+        WarningRecord record{response, GetMessageCode(), mLeaderboardType};
         SendMessage(mFailed, reinterpret_cast<intptr_t>(&record));
         return;
     }
     BattleQueryCommand::HandleResponse(resultCode, response);
+}
+
+bool GetBattleLeaderBoardCommand::IsAnsweredBy(Json::JsonDomNode* response) const {
+    kelvstl::string type;
+    if (!JsonUtil::GetString(JsonUtil::GetMember(response, "leaderboardType"), type)) return true;
+    return (strcasecmp(type.c_str(), "GLOBAL") == 0) == (mLeaderboardType == kGlobal);
+}
+
+void GetBattleLeaderBoardCommand::HandleLeftOut() {
+    // The connection is there (the batch was answered, the other board's request with it): the
+    // board says it has nothing to show, rather than the screen leaving for a lost connection.
+    WarningRecord record{nullptr, -1, mLeaderboardType};
+    SendMessage(mFailed, reinterpret_cast<intptr_t>(&record));
 }
 
 } // namespace Zazi::RivoriApp::NARC

@@ -85,7 +85,8 @@ public:
 };
 
 // Not mergeable, so a global and a tier request can wait side by side. A WARNING with a message
-// code carries {node, code}.
+// code carries {node, code, type}; a request the batch's answer left out carries {null, -1, type}:
+// the server answered, and only this board has nothing to show.
 class GetBattleLeaderBoardCommand : public BattleQueryCommand {
 public:
     static constexpr int32_t kTypeId = 10034;
@@ -94,12 +95,18 @@ public:
     struct WarningRecord {
         Json::JsonDomNode* mNode;
         intptr_t mMessageCode;
+        // The board the request asked for.
+        int32_t mLeaderboardType;
     };
     GetBattleLeaderBoardCommand() : BattleQueryCommand(kTypeId, 819, 820) {}
     bool Merge(CommandBase&) override { return false; }
     bool IsMergeable() const override { return false; }
     void WriteJson(Json::JsonWriter& writer) override;
     void HandleResponse(int32_t resultCode, Json::JsonDomNode* response) override;
+    void HandleLeftOut() override;
+    // A reply names its board as the screens read it ("GLOBAL" in any case, else the tier's); one
+    // that names none may be either.
+    bool IsAnsweredBy(Json::JsonDomNode* response) const override;
     // "GLOBAL", "TIER", or empty for any other value.
     static const char* GetLeaderboardTypeName(int32_t type);
 

@@ -207,6 +207,11 @@ void Slider::setPercent(int percent) {
     image->setTextureRect(rect, image->isTextureRectRotated(), rect.size);
 }
 
+void Slider::movePercentBy(int delta) {
+    setPercent(mPercent + delta);
+    percentChangedEvent(EventType::ON_PERCENTAGE_CHANGED);
+}
+
 int Slider::percentAt(const Vec2& point) const {
     Vec3 local;
     Widget::hitTest(point, mHittedByCamera, &local);

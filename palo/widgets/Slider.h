@@ -58,6 +58,9 @@ public:
     // Clamped into 0..maximum.
     void setPercent(int percent);
     int getPercent() const { return mPercent; }
+    // Moves the value by delta, clamped as setPercent, and tells the screen as a drag does: the
+    // keys' way of moving the ball.
+    void movePercentBy(int delta);
     int getMaxPercent() const { return mMaxPercent; }
     float getZoomScale() const { return mZoomScale; }
 

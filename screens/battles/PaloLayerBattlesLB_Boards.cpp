@@ -194,7 +194,9 @@ void BattleLeaderboardBoard::ShowFailure(int32_t code) {
             const kelvstl::string board = GetLocalizedText(mBoardNameText);
             mNoDataText->setString(FormatCheckedTemplate(kMaintenanceText, kMaintenanceEnglish, {board}), true);
         } else {
-            mNoDataText->setString(GetLeaderboardMessageStringId(code), false);
+            // Without a message code the server gave this board nothing: it says so as a board
+            // whose answer never came does.
+            mNoDataText->setString(code < 0 ? kNoAnswerText : GetLeaderboardMessageStringId(code), false);
         }
     }
     PlayBattleAnimation(GetTimeline(), this, kErrorAnimation, false, mSceneFile);

@@ -242,7 +242,7 @@ bool PaloSceneBattlesLB::OnLeaderboardProblem(void* payload) {
         FervoPopUpManager::ShowNoInternetPopup();
         return false;
     }
-    const int32_t type = BattleLeaderBoardManager::ParseLeaderboardType(record->mNode);
+    const int32_t type = record->mNode ? BattleLeaderBoardManager::ParseLeaderboardType(record->mNode) : record->mLeaderboardType;
     const int32_t code = static_cast<int32_t>(record->mMessageCode);
     BattleLeaderboardBoard* board = type == BattleLeaderBoardManager::kGlobal ? static_cast<BattleLeaderboardBoard*>(mGlobalBoard)
                                                                               : static_cast<BattleLeaderboardBoard*>(mTierBoard);

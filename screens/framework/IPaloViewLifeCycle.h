@@ -4,6 +4,8 @@
 // except that a hide is reported done at once and the back key is declined.
 #include "runtime/kelvstl/string.h"
 
+#include <cstdint>
+
 namespace Zazi::RivoriApp {
 
 class PaloView;
@@ -15,6 +17,12 @@ public:
 
     // True when the widget handled the key; false lets the manager close the popup or go back.
     virtual bool OnBackPressed() { return false; }
+    // Any other key pressed outside a game reaches the same widget the back key does (the popup
+    // in front, else the screen); true when the widget acted on it.
+    virtual bool OnKeyPressed(int32_t key) {
+        (void)key;
+        return false;
+    }
     virtual void AttachToScene() {}
     virtual void OnViewHidden() {}
     virtual void OnViewShown() {}

@@ -291,7 +291,23 @@ void PaloSceneManager::OnKeyDown(int32_t key) {
     // Every screen and popup outside a game takes the one back key, the boot screens' as the
     // menus'. Over a game the board's keys are the game's own: its key controller pauses the
     // game and, while it is paused, sends the back key itself.
-    if (key == kEscapeKey && mCurrentStateId != "GameplayState" && mStateSwitchPhase == 0) OnKeyPressed(kBackKeyCode);
+    if (mCurrentStateId == "GameplayState" || mStateSwitchPhase != 0) return;
+    if (key == kEscapeKey) {
+        OnKeyPressed(kBackKeyCode);
+        return;
+    }
+    // A menu tutorial's overlay that holds the touches stands between the player and the screen
+    // for the keys as well.
+    if (IsTutorialOverlayHoldingTouches()) return;
+    IPaloViewLifeCycle* widget = FrontWidget();
+    if (widget && widget->IsLifeCycleEnabled()) widget->OnKeyPressed(key);
+}
+
+IPaloViewLifeCycle* PaloSceneManager::FrontWidget() {
+    PaloView* view = nullptr;
+    if (!mPopups.empty()) view = FindView(mPopups.front().name);
+    else if (!mTransitionBusy && !mSceneHistory.empty()) view = FindView(mSceneHistory.back());
+    return view ? dynamic_cast<IPaloViewLifeCycle*>(view->GetNode()) : nullptr;
 }
 
 void PaloSceneManager::SetGameplayContext(VududaDezor::FervoEngine* engine, MatrixViewManager* matrixViews) {
@@ -522,10 +538,13 @@ bool PaloSceneManager::IsTutorialMenuBlockingBack() {
     // tap opened) the key acts as anywhere: a flow ends with its final screen. The boot screens'
     // and the game's tutorials are no menu flows: the key closes their popups as anywhere else,
     // and leaves their flows running.
+    return IsTutorialOverlayHoldingTouches() && Scripting::FTUEManager::Get().OnBackPressed();
+}
+
+bool PaloSceneManager::IsTutorialOverlayHoldingTouches() {
     if (mCurrentStateId != "MenuState" || !IsViewVisible(Scripting::FTUEManager::kOverlayView)) return false;
     palo2d::ui::Widget* overlay = Scripting::FTUESteps::Overlay();
-    if (!overlay || !overlay->isTouchEnabled()) return false;
-    return Scripting::FTUEManager::Get().OnBackPressed();
+    return overlay && overlay->isTouchEnabled();
 }
 
 bool PaloSceneManager::OfferBackToTopPopup() {

@@ -33,6 +33,7 @@ class FervoEngine;
 namespace Zazi::RivoriApp {
 
 class MatrixViewManager;
+class IPaloViewLifeCycle;
 class PaloView;
 
 // What the reload after an asset download needs of the application, which lives above the
@@ -106,8 +107,10 @@ public:
     // Key code 8 is the back key: message 271 is sent.
     void OnKeyPressed(int keyCode);
     // The keyboard's Escape outside a game is the back key, as a device's back button is (over
-    // a game the game's own keys pause it, and send the back key while it is paused). The root
-    // scene's start adds the manager to the keyboard's receivers.
+    // a game the game's own keys pause it, and send the back key while it is paused). Every other
+    // key goes where the back key goes, to the popup in front or else to the screen
+    // (`IPaloViewLifeCycle::OnKeyPressed`), so that a screen answers Return and the arrows as
+    // it answers a tap. The root scene's start adds the manager to the keyboard's receivers.
     void OnKeyDown(int32_t key) override;
     void OnKeyUp(int32_t) override {}
     static constexpr int32_t kEscapeKey = 27;
@@ -224,7 +227,11 @@ private:
     void CompleteStateSwitch();
     void BuildHistoryFor(const kelvstl::string& name, int depth = 0);
     bool IsTutorialMenuBlockingBack();
+    bool IsTutorialOverlayHoldingTouches();
     bool OfferBackToTopPopup();
+    // The widget of the popup in front, else of the current screen; null while a screen comes
+    // in or none is shown.
+    IPaloViewLifeCycle* FrontWidget();
     void NotifyPopupClosed(const kelvstl::string& name);
     void OnBackKey();
     void CloseAllPopups();

@@ -36,6 +36,8 @@
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
+#include <SDL2/SDL_keycode.h>
+
 #include <cstdio>
 #include <new>
 
@@ -677,6 +679,30 @@ void PaloSceneSplashView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::Touch
     } else if (sender == mButtonTerms && mState == kAgeGate) {
         OpenLegalLink("STRID_CORE_LEGAL_TOS");
     }
+}
+
+bool PaloSceneSplashView::OnKeyPressed(int32_t key) {
+    // A key does what the touch on the shown control does, and only while it takes touches.
+    auto press = [this](palo2d::ui::Button* button) {
+        if (!button || !button->isVisible() || !button->isEnabled()) return false;
+        OnTouch(button, palo2d::ui::Widget::TouchEventType::ENDED);
+        return true;
+    };
+    if (mState == kAgeGate) {
+        if (key == SDLK_RETURN) return press(mButtonConfirm);
+        int32_t step = 0;
+        if (key == SDLK_LEFT) step = -kAgeKeyStep;
+        else if (key == SDLK_RIGHT) step = kAgeKeyStep;
+        else if (key == SDLK_DOWN) step = -kAgeKeyLongStep;
+        else if (key == SDLK_UP) step = kAgeKeyLongStep;
+        if (step == 0 || !mSlider || !mSlider->isEnabled()) return false;
+        mSlider->movePercentBy(step);
+        return true;
+    }
+    if (mState == kWelcome && key == SDLK_RETURN) return press(mButtonStart);
+    // The choice of a later start: Return is the green button, as on the welcome.
+    if (mState == kLogin && key == SDLK_RETURN) return press(mButtonGuest);
+    return false;
 }
 
 bool PaloSceneSplashView::HandleMessage(unsigned int id, void* data) {

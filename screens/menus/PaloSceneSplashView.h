@@ -40,6 +40,8 @@ public:
     // The age used where the kill-switch window skips the gate (never stored or sent here).
     static constexpr int32_t kSkippedGateAge = 25;
     static constexpr int32_t kUnderAgeLimit = 13;
+    static constexpr int32_t kAgeKeyStep = 1;
+    static constexpr int32_t kAgeKeyLongStep = 10;
 
     enum SplashState : int32_t {
         kShown = -1,
@@ -88,6 +90,10 @@ public:
     palo2d::ui::Widget::StudioEventCallback findEventCallback(const kelvstl::string& name) override;
     void OnPopupClosed(const kelvstl::string& popupName) override;
     bool OnBackPressed() override { return false; }
+    // The age gate's slider moves by a year with Left and Right and by ten with Down and Up, and
+    // Return confirms; on the welcome, Return is Play, and on a later start's login choice Play
+    // as guest. Each acts as its touch does.
+    bool OnKeyPressed(int32_t key) override;
     void LoadMembers() override;
     void OnViewUnload() override;
     void AttachToScene() override;

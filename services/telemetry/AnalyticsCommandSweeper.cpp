@@ -194,7 +194,7 @@ int32_t AnalyticsCommandSweeper::WriteBatch(Json::JsonWriter& writer) {
     JsonUtil::WriteString(writer, "app_version", AnalyticsCommandFactory::GetAppVersion().c_str(), -1);
     JsonUtil::WriteString(writer, "session_token", BuildSessionToken(mGameId, user, now).c_str(), -1);
     JsonUtil::WriteBeginArray(writer, "data");
-    const int32_t written = NARC::CommandManager::GetInstance()->WriteBatch(writer, *this, false, kelvstl::string(), kMaxBatchEvents);
+    const int32_t written = NARC::CommandManager::GetInstance()->WriteBatch(writer, *this, NARC::CommandManager::BatchEntries::kEveryCommand, kelvstl::string(), kMaxBatchEvents);
     JsonUtil::WriteEndArray(writer);
     return written;
 }

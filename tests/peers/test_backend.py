@@ -57,6 +57,14 @@ import threading
 import time
 
 
+def with_entry_id(entry, command):
+    """The entry of an answer with the number the game gave its command in the batch, as the game
+    server gives it back, so that each of two commands of one type gets its own entry."""
+    if isinstance(command, dict) and isinstance(command.get("entryId"), int):
+        return dict(entry, entryId=command["entryId"])
+    return entry
+
+
 def game_server_answer(request_body, known):
     """The game server's answer to a posted batch: one SUCCESS entry per command it knows."""
     try:
@@ -67,7 +75,7 @@ def game_server_answer(request_body, known):
     for command in batch.get("commands", []) if isinstance(batch, dict) else []:
         name = command.get("cmd") if isinstance(command, dict) else None
         if name in known:
-            answered.append({"cmd": name, "obj": known[name], "result": "SUCCESS"})
+            answered.append(with_entry_id({"cmd": name, "obj": known[name], "result": "SUCCESS"}, command))
     return json.dumps({"result": "SUCCESS", "commands": answered})
 
 
@@ -316,7 +324,7 @@ class World:
                 self.keep_record(command.get("cmd"), obj)
             entry = self.command(command.get("cmd"), obj, player)
             if entry is not None:
-                answered.append(entry)
+                answered.append(with_entry_id(entry, command))
         # The game's clock follows the server's.
         answer = {"result": "SUCCESS", "serverTime": int(time.time() * 1000), "commands": answered}
         if self.signing_in or (self.signed_in and self.profile_asked and player == self.state.get("playerId")):

@@ -4,6 +4,8 @@
 
 #include "support/CommandWire.h"
 
+#include "server/UpdateBattleCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +105,45 @@ TEST_F(CommandQueue, ACommandInFlightWhenTheApplicationEndsIsSentAgainAfterTheRe
     ASSERT_NE(restored, nullptr) << "the unanswered command was saved with its batch";
     EXPECT_EQ(TestSupport::CommandObject(*restored),
               R"({"Coins":{"type":"delta","value":7},"LevelData":{},"SinglePlayerGame":{},"DailyChallengeData":{}})");
+}
+
+// Two commands of one type share a batch, each with its number, which a restart keeps: the
+// resent batch's answer lists them out of order, and each entry reaches its own command, so that
+// the one the server turned away for a concurrent change (the second battle's) goes out again and
+// the other is done.
+TEST_F(CommandQueue, TwoCommandsOfOneTypeInABatchEachTakeTheirOwnEntryAcrossARestart) {
+    GiveToken();
+    for (const char* battle : {"b-1", "b-2"}) {
+        auto* update = new UpdateBattleCommand();
+        update->mBattle.mBattleId = battle;
+        Commands()->AddCommand(update);
+    }
+    mGame.mAnswers.push_back(FakeCommandHandler::Answer{200, "", 0, -1});
+    Sweeper()->SweepNow();
+    Step();
+    ASSERT_EQ(mGame.mPosts.size(), 1u);
+    EXPECT_EQ(CommandsOf(mGame.mPosts[0].mBody), (std::vector<std::string>{"validateGenerateRivoriId", "updateBattle", "updateBattle"}))
+        << "one post carries both";
+    Step();  // the step after the post saves the queue
+
+    Restart();
+    int inFlight = 0;
+    for (const CommandBase* command : Commands()->GetInFlightCommands()) inFlight += command->GetTypeId() == UpdateBattleCommand::kTypeId;
+    ASSERT_EQ(inFlight, 2) << "both were saved with their batch";
+    mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS","commands":[)"
+                                R"({"cmd":"updateBattle","entryId":3,"obj":{},"result":"FAILURE","message":"BATTLE_CONCURRENT_MODIFICATION_ERROR"},)"
+                                R"({"cmd":"updateBattle","entryId":2,"obj":{},"result":"SUCCESS"}]})"));
+    Sweeper()->SweepNow();
+    Step(2);
+    ASSERT_EQ(mGame.mPosts.size(), 2u);
+    EXPECT_EQ(mGame.mPosts[1].mBody, mGame.mPosts[0].mBody) << "the batch went again as it was";
+    EXPECT_TRUE(Commands()->GetInFlightCommands().empty());
+    ASSERT_EQ(QueuedOfType(UpdateBattleCommand::kTypeId), 1);
+    const UpdateBattleCommand* waiting = nullptr;
+    for (const CommandBase* command : Commands()->GetQueuedCommands())
+        if (!waiting) waiting = dynamic_cast<const UpdateBattleCommand*>(command);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->mBattle.mBattleId, "b-2") << "the battle turned away waits to go again";
 }
 
 TEST_F(CommandQueue, AnAnsweredCommandLeavesTheSavedQueue) {

@@ -323,24 +323,44 @@ TEST_F(GameServerSweeper, ALateAnswerToABatchNoLongerInFlightIsDropped) {
     EXPECT_TRUE(mAnswerLog.empty()) << "with no batch in flight nothing is failed";
 }
 
-TEST_F(GameServerSweeper, TwoUnmergeableCommandsOfOneTypeNeverShareABatch) {
+// Two unmergeable commands of one type go out in one batch, each with its number, and each entry
+// of the answer reaches the command it names, whatever the order: the battle the server turned
+// away for a concurrent change waits to go again, the other is done. An answer without the
+// numbers is taken in the batch's order.
+TEST_F(GameServerSweeper, TwoUnmergeableCommandsOfOneTypeShareABatchAndEachTakesItsOwnEntry) {
+    struct Row {
+        const char* mWhat;
+        const char* mFirstEntry;
+        const char* mSecondEntry;
+        const char* mWaiting;
+    };
+    const Row rows[] = {
+        {"numbered, out of order", R"("entryId":2,)", R"("entryId":1,)", "b-2"},
+        {"not numbered", "", "", "b-1"},
+    };
     GiveToken();
-    for (const char* id : {"b-1", "b-2"}) {
-        auto* update = new UpdateBattleCommand();
-        update->mBattle.mBattleId = id;
-        Commands()->AddCommand(static_cast<CommandBase*>(update));
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[]})"));
+    for (const Row& row : rows) {
+        mGame.mPosts.clear();
+        for (const char* id : {"b-1", "b-2"}) {
+            auto* update = new UpdateBattleCommand();
+            update->mBattle.mBattleId = id;
+            Commands()->AddCommand(static_cast<CommandBase*>(update));
+        }
+        PostAnswered(Ok(std::string(R"({"result":"SUCCESS","commands":[{"cmd":"updateBattle",)") + row.mFirstEntry +
+                        R"("obj":{},"result":"FAILURE","message":"BATTLE_CONCURRENT_MODIFICATION_ERROR"},{"cmd":"updateBattle",)" +
+                        row.mSecondEntry + R"("obj":{},"result":"SUCCESS"}]})"));
+        ASSERT_EQ(mGame.mPosts.size(), 1u) << row.mWhat;
+        const std::vector<std::string> names = CommandsOf(mGame.mPosts[0].mBody);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "updateBattle"), 2) << row.mWhat << ": " << mGame.mPosts[0].mBody;
+        EXPECT_NE(mGame.mPosts[0].mBody.find("\"entryId\":2"), std::string::npos) << row.mWhat;
+        EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        ASSERT_EQ(QueuedOfType(UpdateBattleCommand::kTypeId), 1) << row.mWhat;
+        for (const CommandBase* command : Commands()->GetQueuedCommands()) {
+            if (const auto* waiting = dynamic_cast<const UpdateBattleCommand*>(command)) EXPECT_EQ(waiting->mBattle.mBattleId, row.mWaiting) << row.mWhat;
+        }
+        Commands()->DropOldestQueued(*Sweeper(), 0);
     }
-    const std::string answer = R"({"result":"SUCCESS","commands":[{"cmd":"updateBattle","obj":{},"result":"SUCCESS"}]})";
-    PostAnswered(Ok(answer));
-    PostAnswered(Ok(answer));
-    ASSERT_EQ(mGame.mPosts.size(), 2u);
-    for (const auto& post : mGame.mPosts) {
-        const std::vector<std::string> names = CommandsOf(post.mBody);
-        EXPECT_EQ(std::count(names.begin(), names.end(), "updateBattle"), 1) << post.mBody;
-    }
-    EXPECT_NE(mGame.mPosts[0].mBody.find("b-1"), std::string::npos);
-    EXPECT_NE(mGame.mPosts[1].mBody.find("b-2"), std::string::npos);
-    EXPECT_EQ(QueuedOfType(10037), 0);
 }
 
 // The record a server answers with holds what it was sent: a change the batch carried is the

@@ -1,22 +1,25 @@
 #!/usr/bin/env python3
-"""Checks that the README's key table names every keyboard key the game's key controller answers.
+"""Checks that the README's key table names every keyboard key the game answers: its key
+controller's, and those of the screens that take keys outside a game.
 
-The controller's table and its named keys are read from its source: SDL key names, and the
-character codes it gives for keys of a keyboard (Return, Space, the digits, '*', '#'); the other
-codes of its table are a handset's and no keyboard sends them.
+The keys are read from each source: SDL key names, and the character codes the controller gives
+for keys of a keyboard (Return, Space, the digits, '*', '#'); the other codes of its table are a
+handset's and no keyboard sends them.
 
-Usage: readme_keys.py README KEY_CONTROLLER_SOURCE
+Usage: readme_keys.py README KEY_CONTROLLER_SOURCE [SCREEN_SOURCE...]
 """
 import re
 import sys
 
 SDL_NAMES = {"SDLK_z": "Z", "SDLK_x": "X", "SDLK_c": "C", "SDLK_p": "P", "SDLK_ESCAPE": "Escape",
-             "SDLK_UP": "Up", "SDLK_DOWN": "Down", "SDLK_LEFT": "Left", "SDLK_RIGHT": "Right"}
+             "SDLK_UP": "Up", "SDLK_DOWN": "Down", "SDLK_LEFT": "Left", "SDLK_RIGHT": "Right",
+             "SDLK_RETURN": "Return"}
 CODES = {13: "Return", 32: "Space", 35: "#", 42: "*"}
 
 
 def main():
-    readme, source = open(sys.argv[1], encoding="utf-8").read(), open(sys.argv[2], encoding="utf-8").read()
+    readme = open(sys.argv[1], encoding="utf-8").read()
+    source = "\n".join(open(name, encoding="utf-8").read() for name in sys.argv[2:])
     rows = [line for line in readme.splitlines() if line.startswith("| ")]
     table = rows[rows.index(next(r for r in rows if r.startswith("| Key or mouse"))):]
     keys = set()

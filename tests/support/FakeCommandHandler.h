@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     // The shared state outlives the handler, which the sweeper owns and may replace.
     struct Script {
         std::deque<Answer> mAnswers;
+        // Past the table, a server that answers each post's body (unset: no answer comes).
+        std::function<std::string(const std::string& body)> mServer;
         std::vector<Post> mPosts;
         int mCancels = 0;
     };
@@ -43,10 +46,12 @@ public:
         post.mHeaders = BuildHeaders();
         post.mBody.assign(GetJsonBody().data(), GetJsonBody().size());
         mScript->mPosts.push_back(post);
-        mPending = !mScript->mAnswers.empty();
-        if (mPending) {
+        mPending = !mScript->mAnswers.empty() || mScript->mServer;
+        if (!mScript->mAnswers.empty()) {
             mAnswer = mScript->mAnswers.front();
             mScript->mAnswers.pop_front();
+        } else if (mScript->mServer) {
+            mAnswer = Answer{200, mScript->mServer(post.mBody), 0, 0};
         }
     }
     void Cancel() override {

@@ -13,12 +13,19 @@
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/framework/PaloLayerUnifiedHeader.h"
 #include "screens/framework/PaloSceneBG.h"
+#include "server/AppEngineCommandSweeper.h"
+#include "server/BackendSettings.h"
+#include "server/CommandManager.h"
+#include "support/FakeCommandHandler.h"
+#include "runtime/GameTimeSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,9 +95,9 @@ TEST_F(BattleRanksWaitTest, TheLoadersLeaveTheHeadersBackButtonToThePlayer) {
     }
 }
 
-// The local world sends the global board and leaves the tier board out: the global board lists its
-// rows, and the tier board, whose answer never comes, ends its wait with words once its own wait is
-// over (not before), its loader gone.
+// The global board's rows come and nothing ever comes for the tier board (no answer, no failure):
+// the global board lists its rows, and the tier board ends its wait with words once its own wait
+// is over (not before), its loader gone.
 TEST_F(BattleRanksWaitTest, ABoardWhoseAnswerDoesNotComeEndsItsWaitWithWords) {
     PaloSceneBattlesLB* screen = Open();
     ASSERT_NE(screen, nullptr);
@@ -132,5 +139,62 @@ TEST_F(BattleRanksWaitTest, ABoardWhoseAnswerDoesNotComeEndsItsWaitWithWords) {
                                                               Zazi::GameFoundation::JsonUtil::GetRootObject(&lateDocument), false);
     EXPECT_EQ(tier->GetRows().size(), 1u);
 }
+
+// Both boards ask the game server at once, through the command layer as the game posts it, and
+// the answer brings the global board and leaves the tier board out, from a server that gives each
+// entry's number back (the local world) and from one that does not: the global board lists its
+// rows at once, and the tier board says at once that it has nothing, the screen staying.
+class BattleRanksLeftOutTest : public BattleRanksWaitTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BattleRanksLeftOutTest, WithTheTierBoardLeftOutOfTheAnswerTheGlobalBoardStillFills) {
+    const bool numbered = GetParam();
+    Player()->SetStutsRub("tok-1");
+    ASSERT_TRUE(NARC::BackendSettings::SetGameServerHost("backend.test/"));
+    NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
+    if (!Zazi::GameFoundation::GameTimeSystem::GetInstance()->Contains(commands)) commands->Register();
+    {
+        TestSupport::FakeCommandHandler::Script script;
+        script.mServer = [&](const std::string& posted) {
+            // The body is written a member a line.
+            std::string body = posted;
+            body.erase(std::remove(body.begin(), body.end(), '\n'), body.end());
+            // Each global request's entry, with its number when the server gives it back.
+            std::string entries;
+            const std::string global = R"({"cmd":"getBattleLeaderBoard","obj":{"leaderboardType":"GLOBAL"})";
+            for (size_t at = body.find(global); at != std::string::npos; at = body.find(global, at + 1)) {
+                const size_t number = body.find("\"entryId\":", at + global.size() - 1);
+                const std::string id = body.substr(number + 10, body.find('}', number) - number - 10);
+                entries += std::string(entries.empty() ? "" : ",") + R"({"cmd":"getBattleLeaderBoard","result":"SUCCESS",)" +
+                           (numbered ? "\"entryId\":" + id + "," : std::string()) +
+                           R"("obj":{"leaderboardType":"GLOBAL","topRankings":50,"surroundRange":5,)"
+                           R"("leaderboardRecords":[{"rivoriId":"42","trophies":20,"tier":"BRONZE-2","rank":1,"userName":"Ana"}]}})";
+            }
+            return R"({"result":"SUCCESS","commands":[)" + entries + "]}";
+        };
+        NARC::AppEngineCommandSweeper::GetInstance()->Init();
+        NARC::AppEngineCommandSweeper::GetInstance()->SetHandler(std::make_unique<TestSupport::FakeCommandHandler>(&script));
+        PaloSceneBattlesLB* screen = Open();
+        ASSERT_NE(screen, nullptr);
+        PaloLayerBattlesLB_TierLeaderboard* tier = screen->GetTierBoard();
+        PaloLayerBattlesLB_GlobalLeaderboard* global = screen->GetGlobalBoard();
+        // Well inside either board's own wait.
+        ASSERT_TRUE(TickUntil([&] { return !global->IsWaiting() && !tier->IsWaiting(); }, 40));
+        EXPECT_EQ(global->GetRows().size(), 1u) << "the global board's answer came";
+        EXPECT_FALSE(global->GetNetworkLoader()->isVisible());
+        EXPECT_TRUE(tier->GetRows().empty());
+        EXPECT_FALSE(tier->GetNetworkLoader()->isVisible());
+        EXPECT_EQ(std::string(tier->GetNoDataText()->getString().c_str()),
+                  std::string(GetLocalizedText(BattleLeaderboardBoard::kNoAnswerText).c_str()));
+        EXPECT_NE(std::string(global->GetNoDataText()->getString().c_str()),
+                  std::string(GetLocalizedText(BattleLeaderboardBoard::kNoAnswerText).c_str()));
+        // The connection is there: no popup says it is lost, and the player stays on the ranks.
+        EXPECT_TRUE(mScenes->GetPopups().empty());
+        EXPECT_EQ(mScenes->GetCurrentSceneName(), kBoard);
+        NARC::AppEngineCommandSweeper::DestroyInstance();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, BattleRanksLeftOutTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "NumbersGivenBack" : "NoNumbersGivenBack"; });
 
 } // namespace

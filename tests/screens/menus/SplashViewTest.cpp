@@ -22,6 +22,7 @@
 #include "profile/player/TimeManager.h"
 #include "profile/player/VersionManager.h"
 
+#include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
 namespace BootScreens {
@@ -263,6 +264,94 @@ TEST_F(SplashViewTest, TheWelcomeStartsTheDirectedGameThroughTheLoadingScreen) {
     EXPECT_TRUE(mSent.Heard(916));
     EXPECT_EQ(mScenes->GetStateSwitchPhase(), 1);
     EXPECT_TRUE(mScenes->IsViewVisible("Loading"));
+}
+
+// A keyboard player goes from the age gate to the first game by keys alone, through the scene
+// manager's keys as the window hands them on: the arrows move the slider as a drag does (the age
+// shown follows, and an age of 0 cannot be confirmed), Return confirms the age and then plays the
+// welcome, Escape does nothing where the screen has no back, and a popup in front takes the keys.
+TEST_F(SplashViewTest, AKeyboardPlayerAnswersTheAgeGateAndPlaysTheWelcomeByKeys) {
+    PaloSceneSplashView* splash = Start();
+    Tick(kTicksThroughLegalHold);
+    ASSERT_EQ(splash->GetState(), PaloSceneSplashView::kAgeGate);
+    auto* slider = Child<palo2d::ui::Slider>(PaloSceneSplashView::kViewName, "Slider_Fill");
+    auto* confirm = Child<palo2d::ui::Button>(PaloSceneSplashView::kViewName, "Button_Confirm");
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    auto age = [&] { return std::string(Child<palo2d::ui::Text>(PaloSceneSplashView::kViewName, "Text_Age")->getString().c_str()); };
+    struct Row {
+        int32_t key;
+        int expected;
+    };
+    // From 8: a year a press sideways, ten up and down, held inside 0 and 100.
+    const Row rows[] = {{SDLK_RIGHT, 9}, {SDLK_RIGHT, 10}, {SDLK_LEFT, 9}, {SDLK_UP, 19}, {SDLK_DOWN, 9},
+                        {SDLK_DOWN, 0},  {SDLK_LEFT, 0},   {SDLK_UP, 10}, {SDLK_UP, 20},  {SDLK_RIGHT, 21}};
+    for (const Row& row : rows) {
+        mScenes->OnKeyDown(row.key);
+        EXPECT_EQ(slider->getPercent(), row.expected) << row.key;
+        EXPECT_EQ(splash->GetAge(), row.expected) << row.key;
+        EXPECT_EQ(age(), std::to_string(row.expected)) << row.key;
+        EXPECT_EQ(confirm->isEnabled(), row.expected != 0) << row.key;
+        if (row.expected != 0) continue;
+        // An age of 0 is not confirmed by Return either.
+        mScenes->OnKeyDown(SDLK_RETURN);
+        EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kAgeGate);
+        EXPECT_FALSE(GetBool(u"DeviceSettings.HasAcceptedCoppa"));
+    }
+    // The gate has no back: Escape leaves it as it is.
+    mScenes->OnKeyDown(PaloSceneManager::kEscapeKey);
+    Tick(5);
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kAgeGate);
+    EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneSplashView::kViewName);
+    mScenes->OnKeyDown(SDLK_RETURN);
+    EXPECT_TRUE(GetBool(u"DeviceSettings.HasAcceptedCoppa"));
+    EXPECT_EQ(Player()->GetPlayerDataIntOr(u"Age", -1), 21);
+    EXPECT_TRUE(HasEvent("60004 01 - COPPA - Confirm age Seen 21"));
+    ASSERT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome);
+    Tick(60);
+    // The arrows have nothing to move on the welcome, and Escape no back to take.
+    for (int32_t key : {int32_t(SDLK_LEFT), int32_t(SDLK_UP), int32_t(PaloSceneManager::kEscapeKey)}) mScenes->OnKeyDown(key);
+    EXPECT_EQ(slider->getPercent(), 21);
+    EXPECT_FALSE(Player()->IsUnlocked(1163));
+    // A popup in front takes Return: the welcome behind it does not start the game.
+    Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
+    Tap(splash, "Button_FTUE_FBLogin");
+    ASSERT_EQ(mScenes->GetPopups().size(), 1u);
+    mScenes->OnKeyDown(SDLK_RETURN);
+    EXPECT_FALSE(Player()->IsUnlocked(1163));
+    mScenes->OnKeyDown(PaloSceneManager::kEscapeKey);
+    Tick(10);
+    ASSERT_TRUE(mScenes->GetPopups().empty());
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome);
+    mScenes->OnKeyDown(SDLK_RETURN);
+    EXPECT_TRUE(Player()->IsUnlocked(1163));
+    Tick();
+    EXPECT_TRUE(mSent.Heard(916));
+    EXPECT_TRUE(mScenes->IsViewVisible("Loading"));
+}
+
+// A later start's login choice takes Return as its green button, Play as guest, and Escape leaves
+// it as it is; while a login is on its way the buttons are off, and so is the key.
+TEST_F(SplashViewTest, ALaterStartsLoginChoiceTakesReturnAsPlayAsGuest) {
+    SetDevice(u"DeviceSettings.HasAcceptedCoppa", true);
+    Player()->AddUnlock(1022);
+    PaloSceneSplashView* splash = Start();
+    Tick(kTicksThroughLegalHold);
+    ASSERT_EQ(splash->GetState(), PaloSceneSplashView::kLogin);
+    mScenes->OnKeyDown(PaloSceneManager::kEscapeKey);
+    for (int32_t key : {int32_t(SDLK_LEFT), int32_t(SDLK_UP)}) mScenes->OnKeyDown(key);
+    Tick(5);
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kLogin);
+    Child<palo2d::ui::Button>(PaloSceneSplashView::kViewName, "Button_Guest_Login")->setEnabled(false);
+    mScenes->OnKeyDown(SDLK_RETURN);
+    EXPECT_FALSE(mSent.Heard(454)) << "a switched-off button takes no key";
+    Child<palo2d::ui::Button>(PaloSceneSplashView::kViewName, "Button_Guest_Login")->setEnabled(true);
+    mScenes->OnKeyDown(SDLK_RETURN);
+    EXPECT_TRUE(mSent.Heard(454));
+    EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kLeaving);
+    int32_t count = -1;
+    Store()->TryGetIntTruncating(u"DeviceSettings.NumOfTimesUserPressedLater", count);
+    EXPECT_EQ(count, 1);
 }
 
 // A bonus board's state as the splash reads it through the bubble manager.
