@@ -250,14 +250,18 @@ public:
         if (Holds(mEntries[index ^ 1], key, rows)) return index ^ 1;
         return -1;
     }
-    int32_t GetPlacements(int32_t index, PlacementSearch::LockPosition* out) const {
+    // The entry's lock positions in the order found, as Pack keeps them; count says how many.
+    const uint16_t* GetPlacements(int32_t index, int32_t& count) const {
         const Entry& entry = mEntries[index];
-        for (int32_t i = 0; i < entry.mCount; ++i) {
-            const uint16_t packed = entry.mPlacements[i];
-            out[i] = PlacementSearch::LockPosition{packed & 63, (packed >> 6) & 63, packed >> 12};
-        }
-        return entry.mCount;
+        count = entry.mCount;
+        return entry.mPlacements;
     }
+    static uint16_t Pack(const PlacementSearch::LockPosition& at) {
+        return static_cast<uint16_t>(at.mColumn | (at.mRow << 6) | (at.mOrientation << 12));
+    }
+    static int32_t ColumnOf(uint16_t packed) { return packed & 63; }
+    static int32_t RowOf(uint16_t packed) { return (packed >> 6) & 63; }
+    static int32_t OrientationOf(uint16_t packed) { return packed >> 12; }
 
     // The entry now holding the position, or -1 when it has too many placements to keep.
     // A new position takes its own place; what held it moves to the neighbour's, unless that one
@@ -288,10 +292,7 @@ public:
         entry.mHasValues = 0;
         for (int32_t r = 0; r < key.mRowCount; ++r) entry.mRows[r] = static_cast<uint16_t>(rows[r]);
         const PlacementSearch::LockPosition* found = search.GetLockPositions();
-        for (int32_t i = 0; i < count; ++i) {
-            const PlacementSearch::LockPosition& at = found[i];
-            entry.mPlacements[i] = static_cast<uint16_t>(at.mColumn | (at.mRow << 6) | (at.mOrientation << 12));
-        }
+        for (int32_t i = 0; i < count; ++i) entry.mPlacements[i] = Pack(found[i]);
         return index;
     }
 
@@ -656,6 +657,8 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
     mPendingMoves = false;
     mGeneratedEntry = -1;
     int32_t count = 0;
+    // Where the lock positions come from on row masks: the cache's entry or the search.
+    const uint16_t* packed = nullptr;
     const PlacementSearch::LockPosition* positions = nullptr;
     if (hasPiece && mMasked) {
         // The lock positions alone; the whole records are made when GetMove asks for them.
@@ -667,18 +670,16 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
         const bool keyed = mCache && AIPlacementCache::MakeKey(mRows, mTopBound, kind, column, row, orientation, key);
         int32_t entry = keyed ? mCache->Find(key, mRows) : -1;
         if (entry >= 0) {
-            count = mCache->GetPlacements(entry, mPositions);
+            packed = mCache->GetPlacements(entry, count);
         } else {
             // The paths are made again by BuildPendingMoves for the records asked for.
             count = mSearch.FindLockPositions(mRows, kind, column, row, orientation, kMaxMoves - 1, false);
-            if (count >= 0) {
-                std::memcpy(mPositions, mSearch.GetLockPositions(), static_cast<std::size_t>(count) * sizeof(mPositions[0]));
-                if (keyed) entry = mCache->Store(key, mRows, mSearch, count);
-            }
+            if (count >= 0 && keyed) entry = mCache->Store(key, mRows, mSearch, count);
         }
         mGeneratedEntry = entry;
         if (count >= 0) {
-            positions = mPositions;
+            // The search's own positions stand until its next search, past this call.
+            if (!packed) positions = mSearch.GetLockPositions();
             // Rows above both this board's top bound and the last one copied are empty in both.
             const int32_t copied = (mTopBound > mPendingTop ? mTopBound : mPendingTop) + 1;
             std::memcpy(mPendingRows, mRows, static_cast<std::size_t>(copied) * sizeof(uint64_t));
@@ -701,7 +702,7 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
     }
     // The hold move needs a slot of its own after the placements, which the last record keeps.
     const bool hold = hasPiece && mCanHold && count < kMaxMoves;
-    if (hold && !positions) {
+    if (hold && !positions && !packed) {
         mMoves[count] = MoveRecord();
         mMoves[count].mHold = 1;
         NoteMovesWritten(count + 1);
@@ -713,11 +714,15 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
     mGeneratedVersion = mVersion;
     if (children) {
         const int32_t written = count < capacity ? count : capacity;
+        // Each child is made whole and stored once.
         for (int32_t i = 0; i < written; ++i) {
-            SearchNode& child = children[i];
-            child = SearchNode();
+            SearchNode child;
             if (i == placements) {
                 child.mHold = 1;
+            } else if (packed) {
+                child.mColumn = static_cast<int16_t>(AIPlacementCache::ColumnOf(packed[i]));
+                child.mRow = static_cast<int16_t>(AIPlacementCache::RowOf(packed[i]));
+                child.mOrientation = static_cast<int8_t>(AIPlacementCache::OrientationOf(packed[i]));
             } else if (positions) {
                 child.mColumn = static_cast<int16_t>(positions[i].mColumn);
                 child.mRow = static_cast<int16_t>(positions[i].mRow);
@@ -728,6 +733,7 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
                 child.mOrientation = static_cast<int8_t>(mMoves[i].mOrientation);
                 child.mHold = mMoves[i].mHold;
             }
+            children[i] = child;
         }
     }
     return count;

@@ -283,9 +283,8 @@ private:
     bool mMasked = false;
     mutable bool mMatrixStale = false;
     AIPlacementCache* mCache = nullptr;
-    // The lock positions of the latest GenerateMoves, and the position it searched, for the
-    // records GetMove makes of them.
-    RivoriCore::PlacementSearch::LockPosition mPositions[kMaxMoves] = {};
+    // The position the latest GenerateMoves searched, for the records GetMove makes of its
+    // lock positions.
     uint64_t* mPendingRows = nullptr;
     int32_t mPendingTop = -1; // no row of mPendingRows above this one holds a filled cell
     int32_t mPendingKind = -1;
