@@ -462,8 +462,9 @@ bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
     // Each piece gets its template once, in orientation 0; later spawns only move it, so the
     // search's turns and shifts never need a new template.
     for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
-        const RivoriCore::Quadrel* piece = mManager->GetQuadrel(kind);
+        RivoriCore::Quadrel* piece = mManager->GetQuadrel(kind);
         if (!piece) return false;
+        mPieces[kind] = piece;
         for (int32_t o = 0; o < 4; ++o) {
             for (int32_t i = 0; i < 4; ++i) {
                 const CellPosition offset = piece->GetCellOffset(o, i);
@@ -631,9 +632,9 @@ bool AIState::SetCurrentKind(int32_t kind) {
 }
 
 bool AIState::SpawnCurrent() {
-    RivoriCore::Quadrel* piece = mManager->GetCurrent();
-    if (!piece) return false;
     const int32_t kind = mManager->GetCurrentKind();
+    if (!RivoriCore::IsValidQuadrelKind(kind)) return false;
+    RivoriCore::Quadrel* piece = mPieces[kind];
     if (mMasked) {
         const SpawnShape& shape = mSpawnShapes[kind];
         // Below every spawn shape and the row under them the stack changes neither test.
@@ -662,9 +663,9 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
     const PlacementSearch::LockPosition* positions = nullptr;
     if (hasPiece && mMasked) {
         // The lock positions alone; the whole records are made when GetMove asks for them.
-        const RivoriCore::Quadrel* piece = mManager->GetCurrent();
-        const int32_t column = piece->GetCellColumn(0);
-        const int32_t row = piece->GetCellRow(0);
+        const RivoriCore::Quadrel* piece = mPieces[kind];
+        const int32_t column = piece->GetCells()[0];
+        const int32_t row = piece->GetCells()[1];
         const int32_t orientation = piece->GetOrientation();
         AIPlacementCache::Key key;
         const bool keyed = mCache && AIPlacementCache::MakeKey(mRows, mTopBound, kind, column, row, orientation, key);

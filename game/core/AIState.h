@@ -11,6 +11,7 @@
 
 namespace Zazi::RivoriCore {
 class Matrix;
+class Quadrel;
 class QuadrelManager;
 class RivoriCore;
 } // namespace Zazi::RivoriCore
@@ -248,6 +249,8 @@ private:
     }
     AIOccupancyMatrix* mMatrix = nullptr;
     RivoriCore::QuadrelManager* mManager = nullptr;
+    // The manager's piece of each kind, which it keeps from its making to its end.
+    RivoriCore::Quadrel* mPieces[RivoriCore::kQuadrelKindCount] = {};
     AIQuadrelQueue mQueue;
     int32_t mHeldKind = -1;
     bool mCanHold = false;
