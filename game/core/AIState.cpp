@@ -1051,22 +1051,40 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
     int32_t placements = 0;
     for (int32_t i = 0; i < count; ++i) placements += children[i].mHold ? 0 : 1;
     bool keep = generated && placements == mCache->GetCount(mGeneratedEntry);
-    if (keep) boardScore = BoardScore();
     // On row masks a placement is played on a copy of the rows; the bag's next kind and the
     // held piece are all it needs of the rest of the game.
     const bool onRows = mMasked && mSpawnShapesUsable && mScratchRows;
     const int32_t kind = GetCurrentKind();
     int32_t next = -1;
     ColumnScores columns;
-    bool byColumns = false;
+    bool scanned = false;
     if (onRows) {
         AIQuadrelQueue bag = mQueue;
         next = bag.Next();
-        byColumns = placements > 0 && ScanColumns(columns);
+        scanned = ScanColumns(columns);
+    }
+    const bool byColumns = scanned && placements > 0;
+    // The board's own score, which the cache keeps and the hold move is worth with its held
+    // piece: the scan's parts add up to it, as they do for each placement.
+    const bool holds = placements < count;
+    if (keep || (onRows && holds)) {
+        if (scanned) {
+            mTopBound = columns.mTop;
+            boardScore = -mFilledCells - 15 * (columns.mTop + 1) - columns.mHoleSum - columns.mWellSum;
+        } else {
+            boardScore = BoardScore();
+        }
     }
     for (int32_t i = 0; i < count; ++i) {
         SearchNode& child = children[i];
-        if (onRows && !child.mHold) {
+        if (onRows && child.mHold) {
+            // ApplyMove's hold, played out: the board stays, the current kind is held, and the
+            // hold is always playable.
+            child.mHoldWasEmpty = mHeldKind < 0 ? 1 : 0;
+            child.mValue = boardScore + HoldScore(kind);
+            continue;
+        }
+        if (onRows) {
             int32_t board = 0;
             uint32_t spawnMask = 0;
             if (!byColumns || !ScorePlacementByColumns(columns, child, kind, board, spawnMask))
