@@ -793,6 +793,7 @@ bool AIState::ApplyMove(SearchNode& node) {
     int32_t rows[4];
     const int32_t cleared = node.GetClearedRows(rows);
     for (int32_t i = 0; i < cleared; ++i) RemoveRow(rows[i]);
+    if (cleared > 0) TightenTopBound();
 
     mManager->SetCurrent(QuadrelDescription::Plain(mQueue.Next()));
     return SpawnCurrent();
@@ -808,6 +809,7 @@ void AIState::UndoMove(const SearchNode& node) {
     int32_t cells[8];
     CellsOf(node.mKindBefore, node.mColumn, node.mRow, node.mOrientation, cells);
     for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], false);
+    TightenTopBound();
     SetCurrentKind(node.mKindBefore);
 }
 

@@ -271,6 +271,13 @@ private:
     int32_t mFilledCells = 0;
     // No row above this one holds a filled cell.
     mutable int32_t mTopBound = -1;
+    // Down to the highest filled row, after a move taken back or rows taken out: the spawn
+    // tests read the board only for a stack that reaches the spawn rows, and the cache's key
+    // takes the rows up to the bound.
+    void TightenTopBound() {
+        if (!mMasked) return;
+        while (mTopBound >= 0 && mRows[mTopBound] == 0) --mTopBound;
+    }
     int32_t mBoardWidth = 0;
     int32_t mBoardHeight = 0;
     SpawnShape mSpawnShapes[7];
