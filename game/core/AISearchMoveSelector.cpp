@@ -87,13 +87,10 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         // Never true while the reserve and the spare node hold; the pool stays whole regardless.
         if (AISearchTree::kHalfCapacity - first < AIState::kMaxMoves) return;
         const int32_t count = mState->GenerateMoves(&nodes[first], AISearchTree::kHalfCapacity - first);
+        // Every child comes new (not expanded, one visit): the room given holds all of them.
         node.mFirstChild = first;
         node.mChildCount = static_cast<int16_t>(count);
         mTree.mUsedNodes += count;
-        for (int32_t i = 0; i < count; ++i) {
-            nodes[first + i].mFirstChild = 0;
-            nodes[first + i].mVisits = 1;
-        }
         mState->EvaluateChildren(&nodes[first], count, loss);
     }
 

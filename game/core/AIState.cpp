@@ -250,14 +250,18 @@ public:
         if (Holds(mEntries[index ^ 1], key, rows)) return index ^ 1;
         return -1;
     }
-    int32_t GetPlacements(int32_t index, PlacementSearch::LockPosition* out) const {
+    // The entry's lock positions in the order found, as Pack keeps them; count says how many.
+    const uint16_t* GetPlacements(int32_t index, int32_t& count) const {
         const Entry& entry = mEntries[index];
-        for (int32_t i = 0; i < entry.mCount; ++i) {
-            const uint16_t packed = entry.mPlacements[i];
-            out[i] = PlacementSearch::LockPosition{packed & 63, (packed >> 6) & 63, packed >> 12};
-        }
-        return entry.mCount;
+        count = entry.mCount;
+        return entry.mPlacements;
     }
+    static uint16_t Pack(const PlacementSearch::LockPosition& at) {
+        return static_cast<uint16_t>(at.mColumn | (at.mRow << 6) | (at.mOrientation << 12));
+    }
+    static int32_t ColumnOf(uint16_t packed) { return packed & 63; }
+    static int32_t RowOf(uint16_t packed) { return (packed >> 6) & 63; }
+    static int32_t OrientationOf(uint16_t packed) { return packed >> 12; }
 
     // The entry now holding the position, or -1 when it has too many placements to keep.
     // A new position takes its own place; what held it moves to the neighbour's, unless that one
@@ -288,10 +292,7 @@ public:
         entry.mHasValues = 0;
         for (int32_t r = 0; r < key.mRowCount; ++r) entry.mRows[r] = static_cast<uint16_t>(rows[r]);
         const PlacementSearch::LockPosition* found = search.GetLockPositions();
-        for (int32_t i = 0; i < count; ++i) {
-            const PlacementSearch::LockPosition& at = found[i];
-            entry.mPlacements[i] = static_cast<uint16_t>(at.mColumn | (at.mRow << 6) | (at.mOrientation << 12));
-        }
+        for (int32_t i = 0; i < count; ++i) entry.mPlacements[i] = Pack(found[i]);
         return index;
     }
 
@@ -461,8 +462,9 @@ bool AIState::Init(int32_t width, int32_t height, int32_t spawnRow) {
     // Each piece gets its template once, in orientation 0; later spawns only move it, so the
     // search's turns and shifts never need a new template.
     for (int32_t kind = 0; kind < RivoriCore::kQuadrelKindCount; ++kind) {
-        const RivoriCore::Quadrel* piece = mManager->GetQuadrel(kind);
+        RivoriCore::Quadrel* piece = mManager->GetQuadrel(kind);
         if (!piece) return false;
+        mPieces[kind] = piece;
         for (int32_t o = 0; o < 4; ++o) {
             for (int32_t i = 0; i < 4; ++i) {
                 const CellPosition offset = piece->GetCellOffset(o, i);
@@ -630,9 +632,9 @@ bool AIState::SetCurrentKind(int32_t kind) {
 }
 
 bool AIState::SpawnCurrent() {
-    RivoriCore::Quadrel* piece = mManager->GetCurrent();
-    if (!piece) return false;
     const int32_t kind = mManager->GetCurrentKind();
+    if (!RivoriCore::IsValidQuadrelKind(kind)) return false;
+    RivoriCore::Quadrel* piece = mPieces[kind];
     if (mMasked) {
         const SpawnShape& shape = mSpawnShapes[kind];
         // Below every spawn shape and the row under them the stack changes neither test.
@@ -656,29 +658,29 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
     mPendingMoves = false;
     mGeneratedEntry = -1;
     int32_t count = 0;
+    // Where the lock positions come from on row masks: the cache's entry or the search.
+    const uint16_t* packed = nullptr;
     const PlacementSearch::LockPosition* positions = nullptr;
     if (hasPiece && mMasked) {
         // The lock positions alone; the whole records are made when GetMove asks for them.
-        const RivoriCore::Quadrel* piece = mManager->GetCurrent();
-        const int32_t column = piece->GetCellColumn(0);
-        const int32_t row = piece->GetCellRow(0);
+        const RivoriCore::Quadrel* piece = mPieces[kind];
+        const int32_t column = piece->GetCells()[0];
+        const int32_t row = piece->GetCells()[1];
         const int32_t orientation = piece->GetOrientation();
         AIPlacementCache::Key key;
         const bool keyed = mCache && AIPlacementCache::MakeKey(mRows, mTopBound, kind, column, row, orientation, key);
         int32_t entry = keyed ? mCache->Find(key, mRows) : -1;
         if (entry >= 0) {
-            count = mCache->GetPlacements(entry, mPositions);
+            packed = mCache->GetPlacements(entry, count);
         } else {
             // The paths are made again by BuildPendingMoves for the records asked for.
             count = mSearch.FindLockPositions(mRows, kind, column, row, orientation, kMaxMoves - 1, false);
-            if (count >= 0) {
-                std::memcpy(mPositions, mSearch.GetLockPositions(), static_cast<std::size_t>(count) * sizeof(mPositions[0]));
-                if (keyed) entry = mCache->Store(key, mRows, mSearch, count);
-            }
+            if (count >= 0 && keyed) entry = mCache->Store(key, mRows, mSearch, count);
         }
         mGeneratedEntry = entry;
         if (count >= 0) {
-            positions = mPositions;
+            // The search's own positions stand until its next search, past this call.
+            if (!packed) positions = mSearch.GetLockPositions();
             // Rows above both this board's top bound and the last one copied are empty in both.
             const int32_t copied = (mTopBound > mPendingTop ? mTopBound : mPendingTop) + 1;
             std::memcpy(mPendingRows, mRows, static_cast<std::size_t>(copied) * sizeof(uint64_t));
@@ -701,7 +703,7 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
     }
     // The hold move needs a slot of its own after the placements, which the last record keeps.
     const bool hold = hasPiece && mCanHold && count < kMaxMoves;
-    if (hold && !positions) {
+    if (hold && !positions && !packed) {
         mMoves[count] = MoveRecord();
         mMoves[count].mHold = 1;
         NoteMovesWritten(count + 1);
@@ -713,11 +715,15 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
     mGeneratedVersion = mVersion;
     if (children) {
         const int32_t written = count < capacity ? count : capacity;
+        // Each child is made whole and stored once.
         for (int32_t i = 0; i < written; ++i) {
-            SearchNode& child = children[i];
-            child = SearchNode();
+            SearchNode child;
             if (i == placements) {
                 child.mHold = 1;
+            } else if (packed) {
+                child.mColumn = static_cast<int16_t>(AIPlacementCache::ColumnOf(packed[i]));
+                child.mRow = static_cast<int16_t>(AIPlacementCache::RowOf(packed[i]));
+                child.mOrientation = static_cast<int8_t>(AIPlacementCache::OrientationOf(packed[i]));
             } else if (positions) {
                 child.mColumn = static_cast<int16_t>(positions[i].mColumn);
                 child.mRow = static_cast<int16_t>(positions[i].mRow);
@@ -728,6 +734,7 @@ int32_t AIState::GenerateMoves(SearchNode* children, int32_t capacity) {
                 child.mOrientation = static_cast<int8_t>(mMoves[i].mOrientation);
                 child.mHold = mMoves[i].mHold;
             }
+            children[i] = child;
         }
     }
     return count;
@@ -786,6 +793,7 @@ bool AIState::ApplyMove(SearchNode& node) {
     int32_t rows[4];
     const int32_t cleared = node.GetClearedRows(rows);
     for (int32_t i = 0; i < cleared; ++i) RemoveRow(rows[i]);
+    if (cleared > 0) TightenTopBound();
 
     mManager->SetCurrent(QuadrelDescription::Plain(mQueue.Next()));
     return SpawnCurrent();
@@ -801,6 +809,7 @@ void AIState::UndoMove(const SearchNode& node) {
     int32_t cells[8];
     CellsOf(node.mKindBefore, node.mColumn, node.mRow, node.mOrientation, cells);
     for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], false);
+    TightenTopBound();
     SetCurrentKind(node.mKindBefore);
 }
 
@@ -1044,22 +1053,40 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
     int32_t placements = 0;
     for (int32_t i = 0; i < count; ++i) placements += children[i].mHold ? 0 : 1;
     bool keep = generated && placements == mCache->GetCount(mGeneratedEntry);
-    if (keep) boardScore = BoardScore();
     // On row masks a placement is played on a copy of the rows; the bag's next kind and the
     // held piece are all it needs of the rest of the game.
     const bool onRows = mMasked && mSpawnShapesUsable && mScratchRows;
     const int32_t kind = GetCurrentKind();
     int32_t next = -1;
     ColumnScores columns;
-    bool byColumns = false;
+    bool scanned = false;
     if (onRows) {
         AIQuadrelQueue bag = mQueue;
         next = bag.Next();
-        byColumns = placements > 0 && ScanColumns(columns);
+        scanned = ScanColumns(columns);
+    }
+    const bool byColumns = scanned && placements > 0;
+    // The board's own score, which the cache keeps and the hold move is worth with its held
+    // piece: the scan's parts add up to it, as they do for each placement.
+    const bool holds = placements < count;
+    if (keep || (onRows && holds)) {
+        if (scanned) {
+            mTopBound = columns.mTop;
+            boardScore = -mFilledCells - 15 * (columns.mTop + 1) - columns.mHoleSum - columns.mWellSum;
+        } else {
+            boardScore = BoardScore();
+        }
     }
     for (int32_t i = 0; i < count; ++i) {
         SearchNode& child = children[i];
-        if (onRows && !child.mHold) {
+        if (onRows && child.mHold) {
+            // ApplyMove's hold, played out: the board stays, the current kind is held, and the
+            // hold is always playable.
+            child.mHoldWasEmpty = mHeldKind < 0 ? 1 : 0;
+            child.mValue = boardScore + HoldScore(kind);
+            continue;
+        }
+        if (onRows) {
             int32_t board = 0;
             uint32_t spawnMask = 0;
             if (!byColumns || !ScorePlacementByColumns(columns, child, kind, board, spawnMask))

@@ -11,6 +11,7 @@
 
 namespace Zazi::RivoriCore {
 class Matrix;
+class Quadrel;
 class QuadrelManager;
 class RivoriCore;
 } // namespace Zazi::RivoriCore
@@ -248,6 +249,8 @@ private:
     }
     AIOccupancyMatrix* mMatrix = nullptr;
     RivoriCore::QuadrelManager* mManager = nullptr;
+    // The manager's piece of each kind, which it keeps from its making to its end.
+    RivoriCore::Quadrel* mPieces[RivoriCore::kQuadrelKindCount] = {};
     AIQuadrelQueue mQueue;
     int32_t mHeldKind = -1;
     bool mCanHold = false;
@@ -268,6 +271,13 @@ private:
     int32_t mFilledCells = 0;
     // No row above this one holds a filled cell.
     mutable int32_t mTopBound = -1;
+    // Down to the highest filled row, after a move taken back or rows taken out: the spawn
+    // tests read the board only for a stack that reaches the spawn rows, and the cache's key
+    // takes the rows up to the bound.
+    void TightenTopBound() {
+        if (!mMasked) return;
+        while (mTopBound >= 0 && mRows[mTopBound] == 0) --mTopBound;
+    }
     int32_t mBoardWidth = 0;
     int32_t mBoardHeight = 0;
     SpawnShape mSpawnShapes[7];
@@ -283,9 +293,8 @@ private:
     bool mMasked = false;
     mutable bool mMatrixStale = false;
     AIPlacementCache* mCache = nullptr;
-    // The lock positions of the latest GenerateMoves, and the position it searched, for the
-    // records GetMove makes of them.
-    RivoriCore::PlacementSearch::LockPosition mPositions[kMaxMoves] = {};
+    // The position the latest GenerateMoves searched, for the records GetMove makes of its
+    // lock positions.
     uint64_t* mPendingRows = nullptr;
     int32_t mPendingTop = -1; // no row of mPendingRows above this one holds a filled cell
     int32_t mPendingKind = -1;

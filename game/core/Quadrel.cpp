@@ -361,15 +361,6 @@ void Quadrel::SetPlacement(int32_t row, int32_t column, int32_t orientation) {
     MoveReferenceTo(row, column);
 }
 
-void Quadrel::MoveReferenceTo(int32_t row, int32_t column) {
-    const int32_t dc = column - mPlaced[0];
-    const int32_t dr = row - mPlaced[1];
-    for (int32_t i = 0; i < kCellCount; ++i) {
-        mPlaced[i * 2] += dc;
-        mPlaced[i * 2 + 1] += dr;
-    }
-}
-
 int32_t Quadrel::GetCellColumn(int32_t index) const {
     return index >= 0 && index < kCellCount ? mPlaced[index * 2] : -1;
 }

@@ -80,7 +80,16 @@ public:
     // Untested quarter turns to the orientation (0..3; others are ignored).
     void RotateTo(int32_t orientation);
     void SetPlacement(int32_t row, int32_t column, int32_t orientation);
-    void MoveReferenceTo(int32_t row, int32_t column);
+    // Defined here: the computer player's copy of the game moves its piece back to the spawn
+    // cell on every move it tries and takes back.
+    void MoveReferenceTo(int32_t row, int32_t column) {
+        const int32_t dc = column - mPlaced[0];
+        const int32_t dr = row - mPlaced[1];
+        for (int32_t i = 0; i < kCellCount; ++i) {
+            mPlaced[i * 2] += dc;
+            mPlaced[i * 2 + 1] += dr;
+        }
+    }
 
     bool IsPlaced() const { return mTemplate != nullptr; }
     int32_t GetOrientation() const { return mTemplate ? mTemplate->mOrientation : 0; }
