@@ -141,7 +141,6 @@ namespace Zazi::RivoriApp {
 
 // The window opens on the splash screen: boot screens on, and no recorded game to watch.
 static bool StartsOnSplash();
-static bool StartsBehindLoadingScreen();
 
 namespace {
 
@@ -448,24 +447,21 @@ irr::core::stringc FirstBoardTexturePath(const FirstBoardTexture& texture) {
 
 // The sheets of the screens the window's first frames show, decoded on workers from the start of
 // the launch while the window and its drawing context are made (they need no GL; their upload
-// does, and stays where they are asked for): those every launch loads with the common assets,
-// and those of the loading screen a watched game starts behind (its versus and tournament panels
-// are in its scene, shown or not). Their names are the sheets' own (the view registry's and the
-// loading scene's); one renamed there is decoded where it is asked for, as before.
+// does, and stays where they are asked for): those every launch loads with the common assets.
+// The loading screen's battles and tournament panels, with their sheets, are built only for the
+// game mode that shows them, so a decode of their sheets here would be held untaken. Their names
+// are the sheets' own (the view registry's); one renamed there is decoded where it is asked for,
+// as before.
 constexpr const char* kCommonSheetImages[] = {"PaloScenes/Common/BootUI.png", "PaloScenes/Common/CommonUI.png",
                                               "PaloScenes/Common/FinisherIcons.png"};
-constexpr const char* kLoadingSheetImages[] = {"PaloScenes/Common/BattlesUI.png", "PaloScenes/Scene_Tournaments/TournamentsUI.png"};
 constexpr int kSheetDecodeThreads = 2;
 
-void DecodeFirstScreenSheetsAhead(bool loadingScreen) {
+void DecodeFirstScreenSheetsAhead() {
     kelvstl::string assets;
     IO::GetResourceFolderPath(assets);
     assets += "Assets/";
     std::vector<kelvstl::string> files;
     for (const char* name : kCommonSheetImages) files.push_back(assets + name);
-    if (loadingScreen) {
-        for (const char* name : kLoadingSheetImages) files.push_back(assets + name);
-    }
     palo2d::ImageDecodeAhead::start(files, kSheetDecodeThreads);
 }
 
@@ -532,7 +528,7 @@ void LaunchHook() {
     // visits first, and the board's loading screen decodes them when it comes.
     gNextBoardUpload = 0;
     gLongestBoardUploadMs = kFramePeriodMs / 3.0;
-    DecodeFirstScreenSheetsAhead(StartsBehindLoadingScreen());
+    DecodeFirstScreenSheetsAhead();
     gBoardPrefetchDue = !StartsOnSplash();
     Brasq::SetupLogFormatter();
     auto* configuration = static_cast<Brasq::IOSCoreConfiguration*>(
@@ -799,8 +795,6 @@ GameApplication::FirstGameSetUp gFirstGameSetUp = nullptr;
 } // namespace
 
 static bool StartsOnSplash() { return gOpensBootScreens && gWatchRecord.empty(); }
-// A watched game comes through the loading screen, with the boot screens or without.
-static bool StartsBehindLoadingScreen() { return !gWatchRecord.empty(); }
 
 void GameApplication::SetOpensBootScreens(bool open) { gOpensBootScreens = open; }
 bool GameApplication::OpensBootScreens() { return gOpensBootScreens; }

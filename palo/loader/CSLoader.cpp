@@ -40,6 +40,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <typeinfo>
 
@@ -225,6 +226,7 @@ Node* CSLoader::buildFromVerifiedData(const Data& data, const NodeLoadCallback& 
                 continue;
             }
             SpriteFrameCache::getInstance()->addSpriteFramesWithFile(name);
+            if (mSheetLog && std::find(mSheetLog->begin(), mSheetLog->end(), name) == mSheetLog->end()) mSheetLog->push_back(name);
         }
     }
     return buildNodeFromTree(root->nodeTree(), callback);
@@ -301,6 +303,73 @@ Node* CSLoader::buildNestedFile(const kelvstl::string& fileName, const NodeLoadC
     return node;
 }
 
+DeferredNestedFile* DeferredNestedFile::create(const kelvstl::string& fileName, float innerActionSpeed) {
+    auto* node = new (std::nothrow) DeferredNestedFile();
+    if (!node) return nullptr;
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->mFileName = fileName;
+    node->mInnerActionSpeed = innerActionSpeed;
+    node->autorelease();
+    return node;
+}
+
+void DeferredNestedFile::releaseContent() {
+    Node* content = mContent;
+    if (!content) return;
+    mContent = nullptr;
+    setName(content->getName());
+    content->removeFromParentAndCleanup(true);
+    if (SpriteFrameCache* frames = SpriteFrameCache::getInstance()) {
+        for (const kelvstl::string& sheet : mSheets) frames->removeSpriteFramesFromFileIfUnused(sheet);
+    }
+}
+
+CSLoader::DeferNestedFiles::DeferNestedFiles(NestedFileDeferral deferral) : mOuter(std::move(getInstance()->mDeferral)) {
+    getInstance()->mDeferral = std::move(deferral);
+}
+
+CSLoader::DeferNestedFiles::~DeferNestedFiles() { getInstance()->mDeferral = std::move(mOuter); }
+
+Node* CSLoader::buildDeferredNestedFile(DeferredNestedFile* part, const NodeLoadCallback& callback) {
+    if (!part) return nullptr;
+    if (part->mContent) return part->mContent;
+    CSLoader* loader = getInstance();
+    // Built as it would have been in place: none of the deferral's own rule reaches inside it.
+    const DeferNestedFiles none{NestedFileDeferral()};
+    Action* timeline = nullptr;
+    bool refused = false;
+    Node* content = nullptr;
+    {
+        const BuildFilesScope files(loader);
+        const SceneDepthLevel level(loader->mBuildDepth);
+        kelvstl::vector<kelvstl::string>* const outerLog = loader->mSheetLog;
+        part->mSheets.clear();
+        loader->mSheetLog = &part->mSheets;
+        content = loader->buildNestedFile(part->mFileName, callback, &timeline, &refused);
+        loader->mSheetLog = outerLog;
+    }
+    if (!content) return nullptr;
+    // A lookup by the nested node's name finds the built root, as it would in place.
+    content->setName(part->getName());
+    part->setName("");
+    if (timeline && gSceneTimelineSource) gSceneTimelineSource->runPausedAtStart(content, timeline, part->mInnerActionSpeed);
+    // The root fills the node that stands in its place, which carries the nested node's own
+    // options, and follows its size from then on.
+    content->setPosition(Vec2::ZERO);
+    part->addChild(content);
+    if (ui::LayoutComponent* layout = ui::LayoutComponent::bindToNode(content)) {
+        layout->setUsingPercentContentSize(true);
+        layout->setPercentContentSize(Vec2(1.0f, 1.0f));
+        layout->refreshLayout();
+    }
+    part->mContent = content;
+    if (callback) callback(content);
+    return content;
+}
+
 CSLoader::BuildFilesScope::~BuildFilesScope() {
     // The files are kept for one build only: the next one reads them afresh, as a download may
     // have replaced them in between.
@@ -335,13 +404,24 @@ Node* CSLoader::buildNodeFromTree(const SceneNodeTree* tree, const NodeLoadCallb
         palostudio::ProjectNodeReader* reader = palostudio::ProjectNodeReader::getInstance();
         const auto* table = reinterpret_cast<const ProjectNodeOptionsTable*>(data);
         const kelvstl::string fileName = table && table->fileName() ? table->fileName()->c_str() : "";
-        Action* timeline = nullptr;
-        bool refused = false;
-        node = buildNestedFile(fileName, callback, &timeline, &refused);
-        if (!node) return nullptr;
-        reader->applyOptions(node, options);
-        if (timeline && gSceneTimelineSource) {
-            gSceneTimelineSource->runPausedAtStart(node, timeline, table ? table->innerActionSpeed() : 0.0f);
+        const float speed = table ? table->innerActionSpeed() : 0.0f;
+        // Only the files the top-level file places itself: a file nested deeper is built with
+        // the part that holds it.
+        DeferredNestedFile* deferred = nullptr;
+        if (mDeferral && mOpenFiles.size() == 1 && !fileName.empty() && FileUtils::isConfinedName(fileName)) {
+            deferred = DeferredNestedFile::create(fileName, speed);
+            if (deferred) reader->applyOptions(deferred, options);
+            if (deferred && !mDeferral(*deferred, fileName)) deferred = nullptr;
+        }
+        if (deferred) {
+            node = deferred;
+        } else {
+            Action* timeline = nullptr;
+            bool refused = false;
+            node = buildNestedFile(fileName, callback, &timeline, &refused);
+            if (!node) return nullptr;
+            reader->applyOptions(node, options);
+            if (timeline && gSceneTimelineSource) gSceneTimelineSource->runPausedAtStart(node, timeline, speed);
         }
     } else if (className == kTabItemClass) {
         return nullptr;

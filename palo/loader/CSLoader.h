@@ -8,6 +8,7 @@
 // line); a file that nests itself, directly or through others, is refused; nested names resolve
 // only inside the asset roots. Main thread only; builds nest but never run side by side.
 #include "palo/runtime/Data.h"
+#include "palo/scene/Node.h"
 #include "runtime/kelvstl/containers.h"
 
 #include <cstddef>
@@ -41,9 +42,61 @@ class Verifier;
 
 namespace palo2d {
 
+// The node that stands in for a nested scene file its build left for later (CSLoader's
+// DeferNestedFiles): it carries the nested node's options (name, place, size, visibility) as a
+// nested file that is missing does, and the file's name and timeline speed, and the file's tree
+// is built into it as its one child when CSLoader::buildDeferredNestedFile is asked for it. The
+// built root then takes the node's name (the node goes unnamed until the tree is let go), so that
+// a lookup by that name finds what it would have found in place.
+class DeferredNestedFile : public Node {
+public:
+    static DeferredNestedFile* create(const kelvstl::string& fileName, float innerActionSpeed);
+
+    const kelvstl::string& getFileName() const { return mFileName; }
+    float getInnerActionSpeed() const { return mInnerActionSpeed; }
+    // The nested file's root once built, null before (and after it is let go).
+    Node* getContent() const { return mContent; }
+    // The sprite sheets the built tree's files list, in the order they were asked for.
+    const kelvstl::vector<kelvstl::string>& getSheets() const { return mSheets; }
+    // Removes the built tree (its actions stopped), then each of its sheets that nothing holds
+    // any more (SpriteFrameCache::removeSpriteFramesFromFileIfUnused); the next build makes the
+    // tree anew and loads them again.
+    void releaseContent();
+
+private:
+    friend class CSLoader;
+    kelvstl::string mFileName;
+    float mInnerActionSpeed = 0.0f;
+    Node* mContent = nullptr;
+    kelvstl::vector<kelvstl::string> mSheets;
+};
+
 class CSLoader {
 public:
     using NodeLoadCallback = std::function<void(Ref*)>;
+
+    // Asked, for each nested file placed directly in the top-level file being built, with the
+    // node that would stand in for it (its options applied) and the file's name: true leaves the
+    // file unbuilt, its sprite sheets unloaded and its nodes unannounced until the caller builds
+    // it with buildDeferredNestedFile.
+    using NestedFileDeferral = std::function<bool(const Node& placeholder, const kelvstl::string& fileName)>;
+    // The rule holds for the builds started while the scope lives (main thread, one at a time).
+    class DeferNestedFiles {
+    public:
+        explicit DeferNestedFiles(NestedFileDeferral deferral);
+        ~DeferNestedFiles();
+        DeferNestedFiles(const DeferNestedFiles&) = delete;
+        DeferNestedFiles& operator=(const DeferNestedFiles&) = delete;
+
+    private:
+        NestedFileDeferral mOuter;
+    };
+    // Builds a deferred nested file into its node, as its build would have: its sheets loaded,
+    // each node passed to the callback (the root last), its timeline run paused at its start at
+    // the stored speed; the root takes the node's size. The root, or null when the file was
+    // refused (damaged, nesting itself); a missing file gives an empty node, as in a build. Asked
+    // again while the tree stands, it answers that tree.
+    static Node* buildDeferredNestedFile(DeferredNestedFile* part, const NodeLoadCallback& callback);
 
     // The timeline cache sits above the loader and installs itself here; without it no scene has a
     // timeline. It reads the timeline part of the bytes it is given, which the loader has verified;
@@ -154,6 +207,9 @@ private:
     void attachJsonChild(Node* node, Node* child);
 
     Node* mCurrentHandler = nullptr;
+    NestedFileDeferral mDeferral;
+    // While a deferred nested file is built: the sheets its files list.
+    kelvstl::vector<kelvstl::string>* mSheetLog = nullptr;
     // Retained while on the stack, innermost last.
     kelvstl::vector<Node*> mHandlerStack;
     // The files whose trees are being built, outermost first: a nested file already here is a cycle.

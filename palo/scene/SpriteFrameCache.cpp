@@ -386,6 +386,27 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     if (removed) mLoadedFileNames->clear();
 }
 
+bool SpriteFrameCache::removeSpriteFramesFromFileIfUnused(const kelvstl::string& plist) {
+    if (!mLoadedFileNames->count(plist)) return false;
+    FileUtils* files = FileUtils::getInstance();
+    const ValueMap dictionary = files->getValueMapFromFile(files->fullPathForFilename(plist));
+    const kelvstl::string texturePath = textureFileNameFor(dictionary, plist);
+    TextureCache* textures = SheetTextureCache();
+    Texture2D* texture = textures && !texturePath.empty() ? textures->getTextureForKey(texturePath) : nullptr;
+    int framesOnTexture = 0;
+    for (const auto& entry : SheetEntry(dictionary, "frames").asValueMap()) {
+        const auto it = mSpriteFrames.find(entry.first);
+        if (it == mSpriteFrames.end()) continue;
+        if (it->second->getReferenceCount() > 1) return false;
+        if (texture && it->second->getTexture() == texture) ++framesOnTexture;
+    }
+    // The texture cache's own hold and one for each of the sheet's frames: anything beyond is a
+    // sprite or a caller that keeps the texture itself.
+    if (texture && texture->getReferenceCount() > 1 + framesOnTexture) return false;
+    removeSpriteFramesFromFile(plist);
+    return true;
+}
+
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const kelvstl::string& name) const {
     auto it = mSpriteFrames.find(name);
     if (it != mSpriteFrames.end()) return it->second;

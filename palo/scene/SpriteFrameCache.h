@@ -42,6 +42,10 @@ public:
     void removeSpriteFramesFromDictionary(const ValueMap& dictionary);
     // Frames that only the cache holds; then every sheet may load again.
     void removeUnusedSpriteFrames();
+    // The sheet, its frames and its texture, when nothing but the cache holds any of them (no
+    // sprite shows a frame of it, nothing keeps its texture): it loads again when next asked for.
+    // False, and nothing removed, when the sheet is not loaded or something still holds a part.
+    bool removeSpriteFramesFromFileIfUnused(const kelvstl::string& plist);
 
     // By name, else by alias; null when neither is known.
     SpriteFrame* getSpriteFrameByName(const kelvstl::string& name) const;

@@ -17,7 +17,10 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace Zazi::RivoriApp {
 
@@ -27,9 +30,40 @@ void NoteShownScene(const kelvstl::string& name) {
     if (CrashReporterWrapper::HasInstance()) CrashReporterWrapper::GetInstance()->SetCustomKey("sceneName", name.c_str());
 }
 
+struct RegisteredPart {
+    const char* mSceneFile;
+    const char* mNodeName;
+};
+
+// Filled by the screens' units at start-up, read only afterwards.
+kelvstl::vector<RegisteredPart>& RegisteredParts() {
+    static kelvstl::vector<RegisteredPart>* const parts = new kelvstl::vector<RegisteredPart>();
+    return *parts;
+}
+
 } // namespace
 
+PaloPartBuiltWhenShown::PaloPartBuiltWhenShown(const char* sceneFile, const char* nodeName) {
+    RegisteredParts().push_back(RegisteredPart{sceneFile, nodeName});
+}
+
+bool PaloPartBuiltWhenShown::IsRegistered(const kelvstl::string& sceneFile, const kelvstl::string& nodeName) {
+    for (const RegisteredPart& part : RegisteredParts()) {
+        if (sceneFile == part.mSceneFile && nodeName == part.mNodeName) return true;
+    }
+    return false;
+}
+
+bool PaloPartBuiltWhenShown::HasParts(const kelvstl::string& sceneFile) {
+    for (const RegisteredPart& part : RegisteredParts()) {
+        if (sceneFile == part.mSceneFile) return true;
+    }
+    return false;
+}
+
 PaloView::~PaloView() {
+    for (BuiltPart& part : mParts) part.mNode->release();
+    mParts.clear();
     if (mTimeline) {
         mTimeline->stop();
         mTimeline->release();
@@ -75,9 +109,103 @@ palo2d::Node* PaloView::BuildSceneFile(const kelvstl::string& fileName) {
         return nullptr;
     }
     CollectCustomNodes();
+    std::optional<palo2d::CSLoader::DeferNestedFiles> deferParts;
+    if (PaloPartBuiltWhenShown::HasParts(fileName)) {
+        deferParts.emplace([fileName](const palo2d::Node& placeholder, const kelvstl::string&) {
+            return PaloPartBuiltWhenShown::IsRegistered(fileName, placeholder.getName());
+        });
+    }
     palo2d::Node* node = palo2d::CSLoader::createNodeWithCallback(fileName, [this](palo2d::Ref* created) { OnNodeCreated(created); });
+    deferParts.reset();
     mCustomNodes.clear();
     return node;
+}
+
+palo2d::Node* PaloView::BuildPart(palo2d::Node* node) {
+    auto* deferred = dynamic_cast<palo2d::DeferredNestedFile*>(node);
+    if (!deferred) return node;
+    if (palo2d::Node* content = deferred->getContent()) {
+        // Shown again before a release that was due: it stays.
+        for (BuiltPart& part : mParts) {
+            if (part.mNode == node) part.mReleaseDue = false;
+        }
+        return content;
+    }
+    const size_t widgetsBefore = mWidgets.size();
+    const size_t particlesBefore = mParticleSystems.size();
+    CollectCustomNodes();
+    palo2d::Node* content = palo2d::CSLoader::buildDeferredNestedFile(deferred, [this](palo2d::Ref* created) { OnNodeCreated(created); });
+    mCustomNodes.clear();
+    BuiltPart part;
+    part.mNode = node;
+    part.mWidgets.assign(mWidgets.begin() + static_cast<std::ptrdiff_t>(widgetsBefore), mWidgets.end());
+    part.mParticleSystems.assign(mParticleSystems.begin() + static_cast<std::ptrdiff_t>(particlesBefore), mParticleSystems.end());
+    if (!content) {
+        // Refused before any node of it was made: nothing joined the view.
+        return nullptr;
+    }
+    node->retain();
+    mParts.push_back(part);
+    const bool shown = mNode && mNode->isVisible();
+    for (palo2d::ParticleSystemQuad* particles : part.mParticleSystems) {
+        if (shown) particles->scheduleUpdateWithPriority(1);
+        else particles->unscheduleUpdate();
+    }
+    // The hooks the view's own widgets had at its load and at its show.
+    if (mAttached) {
+        for (IPaloViewLifeCycle* widget : part.mWidgets) widget->LoadMembers();
+        if (shown) {
+            for (IPaloViewLifeCycle* widget : part.mWidgets) widget->AttachToScene();
+        }
+    }
+    return content;
+}
+
+void PaloView::ReleasePart(palo2d::Node* node) {
+    for (size_t i = 0; i < mParts.size(); ++i) {
+        if (mParts[i].mNode != node) continue;
+        if (mHookDepth > 0) {
+            mParts[i].mReleaseDue = true;
+            return;
+        }
+        BuiltPart part = mParts[i];
+        mParts.erase(mParts.begin() + static_cast<std::ptrdiff_t>(i));
+        ReleaseBuiltPart(part);
+        return;
+    }
+}
+
+void PaloView::ReleaseDuePart() {
+    for (size_t i = 0; i < mParts.size();) {
+        if (!mParts[i].mReleaseDue) {
+            ++i;
+            continue;
+        }
+        BuiltPart part = mParts[i];
+        mParts.erase(mParts.begin() + static_cast<std::ptrdiff_t>(i));
+        ReleaseBuiltPart(part);
+    }
+}
+
+void PaloView::ReleaseBuiltPart(BuiltPart& part) {
+    if (mAttached) {
+        for (IPaloViewLifeCycle* widget : part.mWidgets) widget->OnViewUnload();
+    }
+    for (IPaloViewLifeCycle* widget : part.mWidgets) {
+        IPaloViewLifeCycle::UnsubscribeFromMessages(widget);
+        for (size_t i = 0; i < mWidgets.size(); ++i) {
+            if (mWidgets[i] != widget) continue;
+            mWidgets.erase(mWidgets.begin() + static_cast<std::ptrdiff_t>(i));
+            mWidgetDone.erase(mWidgetDone.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    for (palo2d::ParticleSystemQuad* particles : part.mParticleSystems) {
+        particles->unscheduleUpdate();
+        mParticleSystems.erase(std::remove(mParticleSystems.begin(), mParticleSystems.end(), particles), mParticleSystems.end());
+    }
+    if (auto* deferred = dynamic_cast<palo2d::DeferredNestedFile*>(part.mNode)) deferred->releaseContent();
+    part.mNode->release();
 }
 
 void PaloView::CollectCustomNodes() {
@@ -310,6 +438,14 @@ void PaloView::Unload() {
     mParticleSystems.clear();
     mWidgets.clear();
     mWidgetDone.clear();
+    // The parts' widgets have unloaded with the others': their trees go, and with them the
+    // sheets only they held.
+    const kelvstl::vector<BuiltPart> parts = std::move(mParts);
+    mParts.clear();
+    for (const BuiltPart& part : parts) {
+        if (auto* deferred = dynamic_cast<palo2d::DeferredNestedFile*>(part.mNode)) deferred->releaseContent();
+        part.mNode->release();
+    }
     if (mNode) {
         // A node built ahead of its state and never attached has no parent to clean it up on
         // removal: its nested files' timelines would go on running and keep the tree alive.

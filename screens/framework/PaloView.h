@@ -29,6 +29,19 @@ namespace Zazi::RivoriApp {
 class IPaloViewLifeCycle;
 class PaloSceneManager;
 
+// A nested scene part of a view's scene file that its screen builds only when it first shows it
+// (PaloView::BuildPart) and lets go once it is gone (PaloView::ReleasePart, or the view's
+// unload): until then the part's file is not built and the sprite sheets only it uses are not
+// loaded. The screen's unit registers its parts with a static of this type, as it registers its
+// reader; the view's build then leaves each one as an empty node with the part's own options
+// (name, place, size, visibility).
+struct PaloPartBuiltWhenShown {
+    PaloPartBuiltWhenShown(const char* sceneFile, const char* nodeName);
+    static bool IsRegistered(const kelvstl::string& sceneFile, const kelvstl::string& nodeName);
+    // Whether the scene file has any such part.
+    static bool HasParts(const kelvstl::string& sceneFile);
+};
+
 class PaloView {
 public:
     static constexpr int kShowScene = 0;
@@ -64,12 +77,24 @@ public:
     virtual void OnAttached();
     virtual void Unload();
 
-    // Runs a hook on every widget, in creation order.
+    // Runs a hook on every widget, in creation order. A part released by a hook goes once the
+    // last hook has run, so that no widget of it is called after it is gone.
     template <typename Hook>
     void ForEachWidget(Hook hook) {
         const kelvstl::vector<IPaloViewLifeCycle*> widgets = mWidgets;
+        ++mHookDepth;
         for (IPaloViewLifeCycle* widget : widgets) hook(widget);
+        if (--mHookDepth == 0) ReleaseDuePart();
     }
+
+    // The part's tree when the node stands for a part built when shown: built now if it is not
+    // (its widgets join the view's, with LoadMembers once the view is attached and AttachToScene
+    // while it is shown; its particle systems run while it is shown). Any other node is its own
+    // part and is answered as it is; null stays null.
+    palo2d::Node* BuildPart(palo2d::Node* node);
+    // Lets a built part go: its widgets unload and leave the view, its tree goes, and each of its
+    // sheets that nothing else holds is removed with its texture. Nothing for another node.
+    void ReleasePart(palo2d::Node* node);
 
     palo2d::Node* GetNode() const { return mNode; }
     palostudio::timeline::ActionTimeline* GetTimeline() const { return mTimeline; }
@@ -123,6 +148,15 @@ private:
     void PlayWithSteps(const kelvstl::string& animation, const std::function<void()>& started,
                        const std::function<void()>& finished);
     void SendToBackground(unsigned int id, void* data);
+    struct BuiltPart {
+        palo2d::Node* mNode = nullptr;  // the part's stand-in, retained while its tree stands
+        kelvstl::vector<IPaloViewLifeCycle*> mWidgets;
+        kelvstl::vector<palo2d::ParticleSystemQuad*> mParticleSystems;
+        bool mReleaseDue = false;
+    };
+    void ReleaseBuiltPart(BuiltPart& part);
+    void ReleaseDuePart();
+
     // The entries of the view's tag by node name, read afresh for each build: the registry's
     // container may be replaced between builds, and with it every entry.
     void CollectCustomNodes();
@@ -139,6 +173,8 @@ private:
     bool mCompletionDue = false;
     // Only while a build runs.
     kelvstl::map<kelvstl::string, Json::JsonDomNode*> mCustomNodes;
+    kelvstl::vector<BuiltPart> mParts;
+    int mHookDepth = 0;
 };
 
 // A registry entry with "isPopup"; it behaves as any view.

@@ -20,6 +20,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "screens/framework/PaloView.h"
 #include "screens/hud/IBattlesIntroLayer.h"
 #include "screens/hud/ITieBreakerTargetLayer.h"
 #include "screens/hud/PaloLayerEndOfGameFinisher.h"
@@ -33,6 +34,11 @@ PALO_SCREEN_READER(PaloSceneGame);
 namespace {
 
 constexpr unsigned int kOverlayMsgPauseCleared = 402;
+
+// The battles' versus panel draws from the battles' sheet, which nothing else of a game uses: it
+// is built for a battle only, and goes with the sheet when the scene is hidden.
+constexpr const char* kBattlesIntroName = "FileNode_BattlesIntro";
+const PaloPartBuiltWhenShown kBattlesIntroPart{PaloSceneGame::kSceneFile, kBattlesIntroName};
 
 constexpr unsigned int kOverlayGameIds[] = {PaloSceneGame::kGameMsgPauseMenu,        PaloSceneGame::kGameMsgLastHurrahBanner,
                                        PaloSceneGame::kGameMsgAllClearBanner,   PaloSceneGame::kGameMsgTimeUpBanner,
@@ -82,7 +88,7 @@ void PaloSceneGame::LoadMembers() {
     mObjective = FindMember<PaloLayerGameObjective>("ProjectNode_GameObjective");
     // The battles intro is reached through its interface, and the tournament tie-breaker layer
     // by name only: their classes come with the battles and tournament screens.
-    mBattlesIntro = FindMember<palo2d::Node>("FileNode_BattlesIntro");
+    mBattlesIntro = FindMember<palo2d::Node>(kBattlesIntroName);
     mBattlesIntroLayer = dynamic_cast<IBattlesIntroLayer*>(mBattlesIntro);
     mFlashText = mObjective ? dynamic_cast<palo2d::ui::Text*>(mObjective->getChildByName("Text_InGameFlashMessage")) : nullptr;
     mTieBreaker = FindMember<palo2d::Node>("FileNode_TieBreaker");
@@ -102,9 +108,10 @@ void PaloSceneGame::AttachToScene() {
         mEngineSubscribed = true;
     }
     mIntroEndPending = false;
+    const int32_t mode = OverlayMode();
+    if (mode == kModeBattle && GetOwner()) mBattlesIntroLayer = dynamic_cast<IBattlesIntroLayer*>(GetOwner()->BuildPart(mBattlesIntro));
     if (mBattlesIntroLayer) mBattlesIntroLayer->SetOwnerScene(this);
     SubscribeModeIntroMessage();
-    const int32_t mode = OverlayMode();
     if (mPauseButton) {
         // The player's first game runs without a pause button.
         mPauseButton->setVisible(mode == kModeWatch || OverlayHasUnlock(kUnlockFirstGameEnded));
@@ -116,6 +123,16 @@ void PaloSceneGame::OnViewShown() {
 }
 
 void PaloSceneGame::OnViewHidden() {
+    StopListening();
+    // A versus panel built with the scene stays; one built for the battle goes.
+    if (mBattlesIntro && !dynamic_cast<IBattlesIntroLayer*>(mBattlesIntro)) {
+        if (mBattlesIntroLayer) mBattlesIntroLayer->SetOwnerScene(nullptr);
+        mBattlesIntroLayer = nullptr;
+        if (PaloView* view = GetOwner()) view->ReleasePart(mBattlesIntro);
+    }
+}
+
+void PaloSceneGame::StopListening() {
     UnsubscribeModeIntroMessage();
     SubscribeGameMessages(false);
     if (mEngineSubscribed) {
@@ -125,7 +142,7 @@ void PaloSceneGame::OnViewHidden() {
 }
 
 void PaloSceneGame::OnViewUnload() {
-    OnViewHidden();
+    StopListening();
     mObjective = nullptr;
     mPauseButton = nullptr;
     if (mBattlesIntroLayer) mBattlesIntroLayer->SetOwnerScene(nullptr);

@@ -97,6 +97,8 @@ public:
     Scripting::IFTUEScripter& GetFTUEScripter() override { return mScripter; }
 
 private:
+    // Off the game's, the engine's and the mode intro's messages.
+    void StopListening();
     void SubscribeGameMessages(bool subscribe);
     void SubscribeModeIntroMessage();
     void UnsubscribeModeIntroMessage();

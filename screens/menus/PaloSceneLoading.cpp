@@ -81,6 +81,14 @@ constexpr unsigned int kDownloadMessages[] = {
 
 PaloSceneLoading::BattleReader sLoadingBattleReader = nullptr;
 
+// The battles' versus panel and the tournament's card each draw from a sheet no other part of the
+// screen uses (2 and 2.3 MiB as textures): they are built for the game mode that shows them, and
+// go with their sheets once the screen is hidden, rather than being held from the launch on.
+constexpr const char* kBattlesPartName = "ProjectNode_Battles";
+constexpr const char* kTournamentPartName = "FileNode_TournamentLoading";
+const PaloPartBuiltWhenShown kBattlesPart{PaloSceneLoading::kSceneFile, kBattlesPartName};
+const PaloPartBuiltWhenShown kTournamentPart{PaloSceneLoading::kSceneFile, kTournamentPartName};
+
 } // namespace
 
 bool PaloSceneLoading::IsRegistered() { return !sPaloScreenReaderEntry_PaloSceneLoading.className.empty(); }
@@ -101,7 +109,9 @@ void PaloSceneLoading::LoadMembers() {
     mPanelLoading = FindMember<palo2d::ui::Layout>("Panel_Loading");
     mPanelBattles = FindMember<palo2d::ui::Layout>("Panel_Battles_Loading");
     mBattlesBackground = getChildByName("Battles_Loading_BG");
-    mBattlesLayer = dynamic_cast<IPaloLoadingPanel*>(getChildByName("ProjectNode_Battles"));
+    mBattlesPart = getChildByName(kBattlesPartName);
+    mTournamentPart = getChildByName(kTournamentPartName);
+    mBattlesLayer = dynamic_cast<IPaloLoadingPanel*>(mBattlesPart);
     mPanelTournament = FindMember<palo2d::ui::Layout>("Panel_Tournament_Loading");
     mTournamentBackground = getChildByName("Tournament_Loading_BG");
     mPanelRetro = FindMember<palo2d::ui::Layout>("Panel_Retro_Loading");
@@ -130,12 +140,24 @@ void PaloSceneLoading::OnViewUnload() {
     Unregister();
     mBar = nullptr;
     mBattlesLayer = nullptr;
+    mBattlesPart = mTournamentPart = nullptr;
     mTween.reset();
     PaloScreenWidget::OnViewUnload();
 }
 
 void PaloSceneLoading::Show(palo2d::Node* node, bool visible) {
     if (node) node->setVisible(visible);
+}
+
+palo2d::Node* PaloSceneLoading::BuildPart(palo2d::Node* part) { return GetOwner() ? GetOwner()->BuildPart(part) : part; }
+
+void PaloSceneLoading::ReleaseParts() {
+    if (PaloView* view = GetOwner()) {
+        view->ReleasePart(mBattlesPart);
+        view->ReleasePart(mTournamentPart);
+    }
+    // A panel built with the screen stays its layer; one built when shown is gone.
+    mBattlesLayer = dynamic_cast<IPaloLoadingPanel*>(mBattlesPart);
 }
 
 void PaloSceneLoading::SetText(palo2d::ui::Text* text, const kelvstl::string& value, bool raw) {
@@ -198,10 +220,12 @@ void PaloSceneLoading::AttachToScene() {
     // are shown without their animations. The battles' versus panel plays its own.
     const int32_t mode = CurrentGameMode();
     if (mode == kModeBattles) {
+        mBattlesLayer = dynamic_cast<IPaloLoadingPanel*>(BuildPart(mBattlesPart));
         if (mBattlesLayer) mBattlesLayer->PlayLoadingAnimation();
         Show(mPanelBattles, true);
         Show(mBattlesBackground, true);
     } else if (mode == kModeTournaments) {
+        BuildPart(mTournamentPart);
         Show(mTournamentBackground, true);
         Show(mPanelTournament, true);
     } else if (mode == kModeDailyChallenge) {
@@ -531,6 +555,7 @@ void PaloSceneLoading::OnViewHidden() {
     Show(mPanelTournament, false);
     Show(mDailyChallengeLayer, false);
     SetBarPercent(0.0f);
+    ReleaseParts();
 }
 
 void PaloSceneLoading::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {

@@ -134,6 +134,9 @@ private:
     void RotateTip(int32_t tickMs);
     void Subscribe(unsigned int id);
     void Show(palo2d::Node* node, bool visible);
+    // The panel's tree, built now when it waited for its first show.
+    palo2d::Node* BuildPart(palo2d::Node* part);
+    void ReleaseParts();
     void SetText(palo2d::ui::Text* text, const kelvstl::string& value, bool raw);
     static bool IsOnline();
 
@@ -157,6 +160,9 @@ private:
     palo2d::ui::Layout* mPanelLoading = nullptr;
     palo2d::ui::Layout* mPanelBattles = nullptr;
     palo2d::Node* mBattlesBackground = nullptr;
+    // The battles' and the tournaments' panels, built when their game mode shows them.
+    palo2d::Node* mBattlesPart = nullptr;
+    palo2d::Node* mTournamentPart = nullptr;
     IPaloLoadingPanel* mBattlesLayer = nullptr;
     palo2d::ui::Layout* mPanelTournament = nullptr;
     palo2d::Node* mTournamentBackground = nullptr;

@@ -400,3 +400,138 @@ TEST_F(SceneLoaderTest, ColourAndOpacityCascadeThroughEveryAttachedChild) {
     EXPECT_EQ(root->getChildByName("A")->getDisplayedOpacity(), 100);
     ExpectCascadedFrom(root, palo2d::Color3B::WHITE, 255);
 }
+
+namespace {
+
+// Every node of the tree under the root, by its path of names, with its box in the root's space
+// and whether it and its parents up to the root show.
+struct PlacedNode {
+    std::string path;
+    float x0, y0, x1, y1;
+    bool shown;
+    bool operator==(const PlacedNode& other) const {
+        return path == other.path && x0 == other.x0 && y0 == other.y0 && x1 == other.x1 && y1 == other.y1 && shown == other.shown;
+    }
+};
+
+void PrintTo(const PlacedNode& node, std::ostream* out) {
+    *out << node.path << " [" << node.x0 << "," << node.y0 << " " << node.x1 << "," << node.y1 << "]" << (node.shown ? "" : " hidden");
+}
+
+void PlaceTree(Node* root, Node* node, const std::string& path, bool shown, std::vector<PlacedNode>& out) {
+    for (Node* child : node->getChildren()) {
+        const palo2d::Size size = child->getContentSize();
+        const palo2d::Vec2 low = root->convertToNodeSpace(child->convertToWorldSpace(palo2d::Vec2(0, 0)));
+        const palo2d::Vec2 high = root->convertToNodeSpace(child->convertToWorldSpace(palo2d::Vec2(size.width, size.height)));
+        bool childShown = shown && child->isVisible();
+        // The stand-in of a part built when shown and the nested root that fills it are the one
+        // node a build in place makes.
+        Node* inner = child;
+        if (auto* part = dynamic_cast<palo2d::DeferredNestedFile*>(child); part && part->getContent()) {
+            inner = part->getContent();
+            childShown = childShown && inner->isVisible();
+        }
+        const std::string innerName = inner->getName().c_str();
+        out.push_back(PlacedNode{path + "/" + innerName, low.x, low.y, high.x, high.y, childShown});
+        PlaceTree(root, inner, path + "/" + innerName, childShown, out);
+    }
+}
+
+// The action manager holds a node while its action runs.
+void StopEveryAction(Node* node) {
+    node->stopAllActions();
+    for (Node* child : node->getChildren()) StopEveryAction(child);
+}
+
+std::vector<PlacedNode> PlacedTree(Node* root) {
+    std::vector<PlacedNode> out;
+    PlaceTree(root, root, "", true, out);
+    return out;
+}
+
+} // namespace
+
+// A nested file the build leaves for later stands as an empty node with the nested node's own
+// options: nothing of it is built, announced or loaded (its sheets) until it is asked for, and
+// then every node of it stands where, and as shown, as in a build that made it in place, with its
+// timeline run at its speed. Only the files the top-level file places itself are left; one
+// nested inside a part comes with the part. Let go, the tree goes, and a second build makes it
+// anew.
+TEST_F(SceneLoaderTest, ANestedFileLeftForLaterIsBuiltWhenAskedForAsItWouldHaveBeenInPlace) {
+    WriteScene("parts/deep.csb", R"(<Animation Duration="10"><Timeline ActionTag="1" Property="Position"><Frame X="1" Y="2"/></Timeline></Animation>)" + SceneRoot(SceneElement("Node", "DeepRoot", SceneChildren(SceneElement("Node", "DeepChild", "",
+                                                                                                          R"(Tag="9")")))));
+    WriteScene("parts/panel.csb",
+               R"(<Textures><Sheet Path="parts/panel.plist"/></Textures><Animation Duration="30"><Timeline ActionTag="1" Property="Position"><Frame X="1" Y="2"/></Timeline></Animation>)" +
+                   SceneRoot(SceneElement("Node", "PanelRoot",
+                                          R"(<Size X="100" Y="50"/>)" + SceneChildren(SceneElement("Node", "Corner", R"(<Position X="30" Y="40"/><Size X="10" Y="20"/>)") +
+                                                        SceneElement("Node", "Hidden", R"(<Position X="5" Y="5"/>)", R"(VisibleForFrame="False")") +
+                                                        SceneElement("ProjectNode", "Deep", R"(<Position X="7" Y="8"/><FileData Path="parts/deep.csd"/>)")))));
+    WriteScene("parts/other.csb", R"(<Animation Duration="5"><Timeline ActionTag="1" Property="Position"><Frame X="1" Y="2"/></Timeline></Animation>)" +
+                                      SceneRoot(SceneElement("Node", "OtherRoot", SceneChildren(SceneElement("ProjectNode", "Inner", R"(<FileData Path="parts/deep.csd"/>)")))));
+    WriteScene("outer.csb",
+               SceneRoot(SceneElement("Node", "Outer",
+                                      R"(<Size X="480" Y="320"/>)" + SceneChildren(SceneElement("Node", "Holder",
+                                                                 R"(<Position X="11" Y="12"/><Size X="200" Y="100"/>)" +
+                                                                     SceneChildren(SceneElement("ProjectNode", "Panel",
+                                                                                                R"(<Position X="3" Y="4"/><Scale ScaleX="0.5" ScaleY="0.5"/><FileData Path="parts/panel.csd"/>)",
+                                                                                                R"(InnerActionSpeed="0.5")") +
+                                                                                   SceneElement("ProjectNode", "Other", R"(<FileData Path="parts/other.csd"/>)")))))));
+    RecordingTimelineSource source;
+    CSLoader::setTimelineSource(&source);
+    Node* inPlace = CSLoader::createNode("outer.csb");
+    ASSERT_NE(inPlace, nullptr);
+    inPlace->retain();
+    StopEveryAction(inPlace);
+    source.mHeard.clear();
+
+    std::vector<std::string> order;
+    std::vector<std::string> asked;
+    Node* later = nullptr;
+    {
+        const CSLoader::DeferNestedFiles defer([&](const Node& placeholder, const kelvstl::string& fileName) {
+            asked.push_back(std::string(placeholder.getName().c_str()) + " " + fileName.c_str());
+            return placeholder.getName() == "Panel";
+        });
+        later = CSLoader::createNodeWithCallback("outer.csb", [&](palo2d::Ref* built) { order.push_back(static_cast<Node*>(built)->getName().c_str()); });
+    }
+    ASSERT_NE(later, nullptr);
+    later->retain();
+    EXPECT_EQ(asked, (std::vector<std::string>{"Panel parts/panel.csb", "Other parts/other.csb"}))
+        << "only the top-level file's own nested files are asked about";
+    EXPECT_EQ(order, (std::vector<std::string>{"Panel", "DeepChild", "Inner", "Other", "Holder", "Outer"})) << "nothing of the part is announced";
+    EXPECT_EQ(source.mHeard, (std::vector<std::string>{"data parts/deep.csb of 10 frames", "run on Inner at 1.000000",
+                                                       "data parts/other.csb of 5 frames", "run on Other at 1.000000"}))
+        << "nor its timeline made";
+    StopEveryAction(later);
+    source.mHeard.clear();
+    auto* part = dynamic_cast<palo2d::DeferredNestedFile*>(later->getChildByName("Holder")->getChildByName("Panel"));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->getChildrenCount(), 0);
+    EXPECT_EQ(part->getContent(), nullptr);
+    EXPECT_TRUE(part->getSheets().empty());
+    EXPECT_EQ(part->getScale(), 0.5f) << "the stand-in carries the nested node's options";
+
+    order.clear();
+    Node* content = CSLoader::buildDeferredNestedFile(part, [&](palo2d::Ref* built) { order.push_back(static_cast<Node*>(built)->getName().c_str()); });
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(part->getContent(), content);
+    EXPECT_EQ(later->getChildByName("Holder")->getChildByName("Panel"), content) << "found by the nested node's name, as in place";
+    EXPECT_EQ(CSLoader::buildDeferredNestedFile(part, nullptr), content) << "asked again, the tree that stands";
+    EXPECT_EQ(order, (std::vector<std::string>{"Corner", "Hidden", "DeepChild", "Deep", "Panel"}));
+    EXPECT_EQ(part->getSheets(), (kelvstl::vector<kelvstl::string>{"parts/panel.plist"}));
+    EXPECT_EQ(source.mHeard, (std::vector<std::string>{"data parts/deep.csb of 10 frames", "run on Deep at 1.000000",
+                                                       "data parts/panel.csb of 30 frames", "run on Panel at 0.500000"}));
+    StopEveryAction(content);
+    EXPECT_EQ(PlacedTree(later), PlacedTree(inPlace));
+
+    part->releaseContent();
+    EXPECT_EQ(part->getContent(), nullptr);
+    EXPECT_EQ(later->getChildByName("Holder")->getChildByName("Panel"), part);
+    EXPECT_EQ(part->getChildrenCount(), 0);
+    Node* again = CSLoader::buildDeferredNestedFile(part, nullptr);
+    ASSERT_NE(again, nullptr);
+    StopEveryAction(again);
+    EXPECT_EQ(PlacedTree(later), PlacedTree(inPlace));
+    later->release();
+    inPlace->release();
+}

@@ -220,6 +220,41 @@ TEST_F(SpriteRecordingTest, ASheetLoadsOnceAndTheFirstFrameOfANameStays) {
     EXPECT_FALSE(Frames()->isSpriteFramesWithFileLoaded("second.plist"));
 }
 
+// A sheet goes with its texture only when nothing but the cache holds any of it: a frame a
+// sprite shows, or its texture kept by a caller, keeps the whole sheet (every frame, as loaded)
+// and answers false. Once gone it loads again when asked for.
+TEST_F(SpriteRecordingTest, ASheetGoesWithItsTextureOnlyWhenNothingButTheCacheHoldsIt) {
+    SheetOptions options;
+    options.mFormat = 1;
+    WriteSheet("panel", {Picture(SheetBlock("shown.png", 4, 4, 0xFF112233)), Picture(SheetBlock("spare.png", 2, 2, 0xFF445566))}, options);
+    EXPECT_FALSE(Frames()->removeSpriteFramesFromFileIfUnused("panel.plist")) << "not loaded";
+    Frames()->addSpriteFramesWithFile("panel.plist");
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    const kelvstl::string texturePath = palo2d::FileUtils::getInstance()->fullPathForFilename("panel.png");
+    palo2d::Texture2D* texture = Textures()->getTextureForKey(texturePath);
+    ASSERT_NE(texture, nullptr);
+
+    SpriteFrame* shown = Frames()->getSpriteFrameByName("shown.png");
+    ASSERT_NE(shown, nullptr);
+    shown->retain();
+    EXPECT_FALSE(Frames()->removeSpriteFramesFromFileIfUnused("panel.plist")) << "a frame is shown";
+    EXPECT_NE(Frames()->getSpriteFrameByName("spare.png"), nullptr) << "the frames no one shows stay with it";
+    shown->release();
+
+    texture->retain();
+    EXPECT_FALSE(Frames()->removeSpriteFramesFromFileIfUnused("panel.plist")) << "the texture is kept";
+    EXPECT_TRUE(Frames()->isSpriteFramesWithFileLoaded("panel.plist"));
+    texture->release();
+
+    EXPECT_TRUE(Frames()->removeSpriteFramesFromFileIfUnused("panel.plist"));
+    EXPECT_EQ(Frames()->getSpriteFrameByName("shown.png"), nullptr);
+    EXPECT_EQ(Frames()->getSpriteFrameByName("spare.png"), nullptr);
+    EXPECT_FALSE(Frames()->isSpriteFramesWithFileLoaded("panel.plist"));
+    EXPECT_EQ(Textures()->getTextureForKey(texturePath), nullptr) << "its texture left the texture cache";
+    Frames()->addSpriteFramesWithFile("panel.plist");
+    EXPECT_NE(Frames()->getSpriteFrameByName("shown.png"), nullptr) << "loaded again when asked for";
+}
+
 TEST_F(SpriteRecordingTest, TextureNamesFromTheSheetStayInItsFolder) {
     SheetOptions options;
     options.mFormat = 2;

@@ -52,7 +52,7 @@ TEST_F(GameOverlayTest, EachModesIntroEndsInTheMessageThatStartsTheGame) {
     };
     const Row rows[] = {
         {PaloSceneGame::kModeSinglePlayer, 944, true, "a player who has seen the introduction starts at once"},
-        {PaloSceneGame::kModeBattle, 943, true, "without the battles intro layer the battle starts at once"},
+        {PaloSceneGame::kModeBattle, 943, false, "a battle starts when its versus panel's intro ends"},
         {PaloSceneGame::kModeGoldRush, 942, false, "a gold rush game starts when its intro animation ends"},
     };
     for (const Row& row : rows) {

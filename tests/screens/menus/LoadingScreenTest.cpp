@@ -5,6 +5,7 @@
 // with its progress in KB and MB.
 #include "BootScreensFixture.h"
 
+#include "palo/scene/SpriteFrameCache.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/LoadingBar.h"
 #include "palo/widgets/Text.h"
@@ -339,6 +340,59 @@ INSTANTIATE_TEST_SUITE_P(
                       ModePanels{"daily_challenge", Zazi::RivoriApp::PaloSceneGame::kModeDailyChallenge, "ProjectNode_DailyChallenge_Loading",
                                  {"Panel_DCLoading"}}),
     [](const ::testing::TestParamInfo<ModePanels>& info) { return std::string(info.param.mMode); });
+
+// The battles' versus panel and the tournament's card, with the sheets only they draw from, are
+// built when the loading screen shows their game mode, not with the screen; once it has handed
+// over to the game they are gone with their sheets, but for the battles' sheet, which the game's
+// own versus panel holds through a battle. Another game builds and loads neither.
+struct ModeSheets {
+    const char* mWhat;
+    int32_t mMode;
+    const char* mShownPart;    // a node of the panel the mode shows; null: none
+    const char* mLoadedSheet;  // while the loading screen shows; null: neither
+    bool mBattlesSheetInGame;
+};
+
+void PrintTo(const ModeSheets& row, std::ostream* out) { *out << row.mWhat; }
+
+class LoadingModeSheetsTest : public LoadingScreenTest, public ::testing::WithParamInterface<ModeSheets> {};
+
+TEST_P(LoadingModeSheetsTest, AModesPanelIsBuiltWhenItsModeShowsAndGoesWithItsSheetOnceHidden) {
+    constexpr const char* kBattlesSheet = "Common/BattlesUI.plist";
+    constexpr const char* kTournamentSheet = "Scene_Tournaments/TournamentsUI.plist";
+    const ModeSheets& row = GetParam();
+    palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance();
+    // What earlier cases left and nothing holds.
+    palo2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    frames->removeUnusedSpriteFrames();
+    Zazi::RivoriApp::ProfileGameSession::Attach()->SetGameMode(row.mMode);
+    PaloSceneLoading* loading = SwitchIntoGame();
+    ASSERT_NE(loading, nullptr);
+    for (const char* sheet : {kBattlesSheet, kTournamentSheet}) {
+        const bool shown = row.mLoadedSheet && std::string(sheet) == row.mLoadedSheet;
+        EXPECT_EQ(frames->isSpriteFramesWithFileLoaded(sheet), shown) << sheet;
+    }
+    for (const char* part : {"Panel_RedBand2", "Panel_TournamentLoading"}) {
+        const bool shown = row.mShownPart && std::string(part) == row.mShownPart;
+        EXPECT_EQ(Child<palo2d::Node>(PaloSceneLoading::kViewName, part) != nullptr, shown) << part;
+    }
+    ASSERT_TRUE(TickUntil([&] { return loading->GetState() == PaloSceneLoading::kWaitForGame; }, 400));
+    Game()->MessageSend(PaloSceneLoading::kMsgGameReady);
+    ASSERT_TRUE(TickUntil([&] { return mSent.Heard(921); }, 20));
+    Tick(2);
+    EXPECT_EQ(Child<palo2d::Node>(PaloSceneLoading::kViewName, "Panel_RedBand2"), nullptr);
+    EXPECT_EQ(Child<palo2d::Node>(PaloSceneLoading::kViewName, "Panel_TournamentLoading"), nullptr);
+    EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded(kTournamentSheet));
+    EXPECT_EQ(frames->isSpriteFramesWithFileLoaded(kBattlesSheet), row.mBattlesSheetInGame);
+    EXPECT_EQ(Child<palo2d::Node>("PaloSceneGame", "Panel_You") != nullptr, row.mBattlesSheetInGame) << "the game's versus panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LoadingModeSheetsTest,
+                         ::testing::Values(ModeSheets{"battle", Zazi::RivoriApp::PaloSceneGame::kModeBattle, "Panel_RedBand2", "Common/BattlesUI.plist", true},
+                                           ModeSheets{"tournament", Zazi::RivoriApp::PaloSceneGame::kModeTournament, "Panel_TournamentLoading",
+                                                      "Scene_Tournaments/TournamentsUI.plist", false},
+                                           ModeSheets{"single_player", Zazi::RivoriApp::PaloSceneGame::kModeSinglePlayer, nullptr, nullptr, false}),
+                         [](const ::testing::TestParamInfo<ModeSheets>& info) { return std::string(info.param.mWhat); });
 
 // ---- Downloads from the loopback test backend ------------------------------------------------------
 

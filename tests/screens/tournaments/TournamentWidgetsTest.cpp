@@ -242,7 +242,8 @@ TEST_F(TournamentWidgetsTest, TheLoadingPanelShowsTheCurrentTournament) {
     PaloView* loading = mScenes->FindView("Loading");
     ASSERT_NE(loading, nullptr);
     loading->Load(false);
-    auto* panel = dynamic_cast<PaloLayerTournamentsLoading*>(loading->GetNode()->getChildByName("FileNode_TournamentLoading"));
+    // The panel is built when the screen first shows it.
+    auto* panel = dynamic_cast<PaloLayerTournamentsLoading*>(loading->BuildPart(loading->GetNode()->getChildByName("FileNode_TournamentLoading")));
     ASSERT_NE(panel, nullptr);
     panel->Show();
     EXPECT_EQ(TextOf(panel, "Text_Tournament_Title"), "") << "no current tournament: the scene file's texts";
