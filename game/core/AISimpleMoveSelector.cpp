@@ -277,11 +277,16 @@ int32_t AIBaseMoveSelector::SelectChoicesForColumn(int32_t column) {
     return result;
 }
 
-void AIBaseMoveSelector::RefreshChoices() {
-    mCandidates.Recheck();
+void AIBaseMoveSelector::RefreshChoices() { FollowPiece(false); }
+
+void AIBaseMoveSelector::ReplanChoices() { FollowPiece(true); }
+
+void AIBaseMoveSelector::FollowPiece(bool replan) {
+    mCandidates.Recheck(replan);
     for (int32_t i = 0; i < mSlotCapacity; ++i) {
         MoveRecord& slot = mSlots[i];
         if (!slot.mShown) continue;
+        const bool wasReachable = slot.mReachable != 0;
         if (const MoveRecord* found = mCandidates.Find(slot)) {
             const int32_t scoreA = slot.mScoreA;
             const int32_t scoreB = slot.mScoreB;
@@ -289,7 +294,15 @@ void AIBaseMoveSelector::RefreshChoices() {
             slot.mScoreA = scoreA;
             slot.mScoreB = scoreB;
             slot.mShown = 1;
-            if (slot.mReachable) continue;
+            if (slot.mReachable) {
+                // A piece moved back can reach a choice it had lost; its ghost is shown again.
+                if (replan && !wasReachable) {
+                    OneInputControlGhost ghost(static_cast<int8_t>(i), i, slot.mColumn, slot.mRow, slot.mOrientation,
+                                               true);
+                    EngineMessaging::Send(kMsgOneTouchChoiceAnnounced, &ghost);
+                }
+                continue;
+            }
         }
         OneInputControlGhost ghost(static_cast<int8_t>(i), i, slot.mColumn, slot.mRow, slot.mOrientation,
                                    slot.mReachable != 0);

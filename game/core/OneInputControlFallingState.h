@@ -103,6 +103,7 @@ public:
 
     int32_t HandleAction(uint32_t id, void* payload) override;
     void OnEnter() override;
+    int32_t Step(int64_t nowMs, int32_t dtMs) override;
     void Reset() override;
 
     void OfferChoices() override;
@@ -116,6 +117,24 @@ public:
     void AfterFall() override;
     // The mean row of the choice's four cells, rounded toward zero.
     virtual float GetChoiceMeanRow(int32_t choice);
+
+private:
+    // Where the piece stood (cell 0 and orientation) when the choices' paths were last found.
+    struct PiecePlace {
+        int32_t mKind = -1;
+        int32_t mColumn = 0;
+        int32_t mRow = 0;
+        int32_t mOrientation = 0;
+        bool operator==(const PiecePlace&) const = default;
+    };
+    PiecePlace CurrentPlace() const;
+    // The engine turns, shifts and drops the piece by the player's keys and swipes, and effects
+    // may move it, none of which this state is told of. Before a choice is taken (and every
+    // step while choosing) a piece that is no longer where the paths start from has them found
+    // again from where it is: a path travelled from elsewhere would lock it off its ghost.
+    void FollowMovedPiece();
+
+    PiecePlace mPathsFrom;
 };
 
 } // namespace Zazi::RivoriCore
