@@ -448,23 +448,23 @@ OneInputControlFallingState::PiecePlace OneInputControlFallingState::CurrentPlac
     return {manager->GetCurrentKind(), piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation()};
 }
 
-void OneInputControlFallingState::FollowMovedPiece() {
+void OneInputControlFallingState::FollowMovedPiece(bool choosing) {
     if (IsSelected()) return;
     const PiecePlace place = CurrentPlace();
-    if (place.mKind < 0 || place == mPathsFrom) return;
+    if (place.mKind < 0 || place == (choosing ? mPathsFrom : mFollowedAt)) return;
     if (AISimpleMoveSelector* selector = mEngine->GetMoveSelector()) selector->ReplanChoices();
-    mPathsFrom = place;
+    mPathsFrom = mFollowedAt = place;
 }
 
 int32_t OneInputControlFallingState::Step(int64_t nowMs, int32_t dtMs) {
-    FollowMovedPiece();
+    FollowMovedPiece(false);
     return OneInputControlFallingStateBase::Step(nowMs, dtMs);
 }
 
 int32_t OneInputControlFallingState::HandleAction(uint32_t id, void* payload) {
-    // A choice, a recycle or a touched column takes slots whose paths must start where the
-    // piece is.
-    FollowMovedPiece();
+    // A choice travels its slot's path, which must start where the piece is; a recycle or a
+    // touched column fills the slots from the candidates, which must follow it.
+    FollowMovedPiece(id == kMsgActionOneTouchChoose);
     if (id == kMsgActionOneTouchChoose && mEngine && payload) {
         const int32_t index = GetPayloadInt(payload);
         if (OfferedChoice(index)) {
@@ -489,7 +489,7 @@ void OneInputControlFallingState::PrepareChoices(int32_t level) {
     AISimpleMoveSelector* selector = mEngine ? mEngine->GetMoveSelector() : nullptr;
     if (!selector) return;
     selector->GenerateCandidates(level);
-    mPathsFrom = CurrentPlace();
+    mPathsFrom = mFollowedAt = CurrentPlace();
     OfferChoices();
 }
 
@@ -558,7 +558,7 @@ void OneInputControlFallingState::AfterFall() {
     AISimpleMoveSelector* selector = mEngine ? mEngine->GetMoveSelector() : nullptr;
     if (!selector) return;
     selector->RefreshChoices();
-    mPathsFrom = CurrentPlace();
+    mFollowedAt = CurrentPlace();
 }
 
 float OneInputControlFallingState::GetChoiceMeanRow(int32_t choice) {

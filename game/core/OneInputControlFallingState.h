@@ -129,12 +129,16 @@ private:
     };
     PiecePlace CurrentPlace() const;
     // The engine turns, shifts and drops the piece by the player's keys and swipes, and effects
-    // may move it, none of which this state is told of. Before a choice is taken (and every
-    // step while choosing) a piece that is no longer where the paths start from has them found
-    // again from where it is: a path travelled from elsewhere would lock it off its ghost.
-    void FollowMovedPiece();
+    // may move it, none of which this state is told of. Every step while choosing, a piece moved
+    // since the choices last followed it has their paths found again from where it is, so that
+    // the ghosts it can no longer reach are announced; before a choice is taken, so has a piece
+    // moved since the paths were last found whole (a fall's refresh keeps a path of the same
+    // length): a path travelled from elsewhere would lock it off its ghost.
+    void FollowMovedPiece(bool choosing);
 
+    // Where the paths were last found whole, and where the choices last followed the piece.
     PiecePlace mPathsFrom;
+    PiecePlace mFollowedAt;
 };
 
 } // namespace Zazi::RivoriCore

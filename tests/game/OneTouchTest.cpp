@@ -475,6 +475,30 @@ TEST_F(OneTouchTest, AChoiceTakenAfterTheKeysMovedThePieceTravelsFromWhereItIs) 
     EXPECT_EQ(FilledCells(), target);
 }
 
+// A fall's refresh keeps a path of the same length as it was, found from where the piece stood
+// before: a pick still travels from where the piece is.
+TEST_F(OneTouchTest, AChoiceTakenAfterAFallsRefreshTravelsFromWhereThePieceIs) {
+    mState->HandleAction(1014, nullptr);
+    MoveRecord& slot = *mSelector->GetChoice(0);
+    for (const MoveRecord& candidate : mSelector->GetCandidateList().GetCandidates()) {
+        bool straightDown = candidate.GetStep(0) == kMoveStepTurnNext;
+        for (int32_t i = 1; i < candidate.GetPathLength(); ++i) straightDown = straightDown && candidate.GetStep(i) == kMoveStepDown;
+        if (straightDown) slot.CopyFrom(candidate);
+    }
+    ASSERT_EQ(slot.GetStep(0), kMoveStepTurnNext);
+    slot.mShown = 1;
+    const std::set<Cell> target = CellsOf(Kind(), slot.mColumn, slot.mRow, slot.mOrientation);
+    int32_t turn = 0;
+    int32_t left = kDirectionLeft;
+    mEngine.HandleAction(kMsgActionRotate, &turn);
+    mEngine.HandleAction(kMsgActionShift, &left);
+    mState->AfterFall();
+    EXPECT_EQ(slot.GetStep(0), kMoveStepTurnNext) << "the refresh kept the path of the same length";
+    EXPECT_TRUE(Choose(0));
+    RunUntilLocked(16);
+    EXPECT_EQ(FilledCells(), target);
+}
+
 // A placement the moved or falling piece can no longer reach is announced so, and a pick of it
 // is refused: its path would lock the piece somewhere else.
 TEST_F(OneTouchTest, APlacementOutOfTheMovedPiecesReachIsAnnouncedAndRefused) {
