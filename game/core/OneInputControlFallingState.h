@@ -119,7 +119,7 @@ public:
     virtual float GetChoiceMeanRow(int32_t choice);
 
 private:
-    // Where the piece stood (cell 0 and orientation) when the choices' paths were last found.
+    // A place of the piece: its kind, where its cell 0 stands and its orientation.
     struct PiecePlace {
         int32_t mKind = -1;
         int32_t mColumn = 0;
