@@ -113,6 +113,8 @@ void AIBaseMoveSelector::SelectChoices() {
         bool good = false;
         for (MoveRecord& candidate : mCandidates.GetCandidates()) {
             if (filled >= count) break;
+            // Once the piece has fallen or been moved past a placement, its path leads elsewhere.
+            if (!candidate.mReachable) continue;
             int32_t cells[8];
             if (!CellsOf(candidate, cells)) break;
 
@@ -196,7 +198,7 @@ int32_t AIBaseMoveSelector::SelectChoicesForColumn(int32_t column) {
         for (MoveRecord& candidate : mCandidates.GetCandidates()) {
             if (result >= mSlotCapacity) break;
             int32_t cells[8];
-            if (!CellsOf(candidate, cells) || cells[reference * 2] != column) continue;
+            if (!candidate.mReachable || !CellsOf(candidate, cells) || cells[reference * 2] != column) continue;
             candidate.mTimesChosen += 1;
             mSlots[result].CopyFrom(candidate);
             mSlots[result].mShown = 1;
@@ -221,6 +223,7 @@ int32_t AIBaseMoveSelector::SelectChoicesForColumn(int32_t column) {
     int32_t candidates = 0;
     for (MoveRecord& candidate : mCandidates.GetCandidates()) {
         if (candidates >= kTableCandidates) break;
+        if (!candidate.mReachable) continue;
         int32_t cells[8];
         if (!CellsOf(candidate, cells)) break;
         const int32_t j = candidates++;

@@ -529,6 +529,23 @@ TEST_F(OneTouchTest, APlacementOutOfTheMovedPiecesReachIsAnnouncedAndRefused) {
     EXPECT_TRUE(announced) << "the ghost is told it is out of reach";
     EXPECT_FALSE(Choose(0));
     EXPECT_FALSE(mState->IsSelected());
+
+    // Other placements asked for then are all within reach.
+    mSent.clear();
+    int32_t sameLevel = 4;
+    mEngine.HandleAction(1010, &sameLevel);
+    const std::vector<Sent> offered = SentWith(kMsgOneTouchChoiceOffered);
+    ASSERT_FALSE(offered.empty());
+    for (const Sent& sent : offered) {
+        EXPECT_LE(CellsOf(sent.mGhost).begin()->first, 5) << "a ghost offered beyond the wall";
+        EXPECT_TRUE(Choose(sent.mGhost.mIndex)) << "ghost " << sent.mGhost.mIndex;
+        mState->Reset();
+    }
+    // A column beyond the wall, touched, has no placement to offer any more.
+    mSent.clear();
+    int32_t touched[2] = {8, 0};
+    mEngine.HandleAction(1012, touched);
+    EXPECT_TRUE(SentWith(kMsgOneTouchChoiceEvent).empty());
 }
 
 TEST_F(OneTouchTest, PlaceAtChoicePutsThePieceStraightThere) {
