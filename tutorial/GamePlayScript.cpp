@@ -920,12 +920,9 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
         FTUEPopupView* popup = Popup();
         FTUEFBuddyView* buddy = GetMascot();
         if (popup && buddy) {
-            // Centred: the box's home is the centred place.
-            popup->setPositionX(popup->GetHomePosition().x);
-            palo2d::Node* panel = popup->GetPlacementPanel(kPlacementCentre);
-            const palo2d::Vec2 q = panel ? panel->getPosition() : palo2d::Vec2(0, 0);
-            const palo2d::Vec2 m = WorldPositionOf(buddy->GetMascotNode());
-            popup->setPositionY(m.y - q.y);
+            // Centred, as every centred prompt is, with the mascot beside its corner where it has
+            // glided: on the box's centre panel it stood behind the box's top edge.
+            popup->setPosition(popup->GetHomePosition());
             popup->setTag(-1);
             // The card waits for a tap, and says so: without the prompt a player waits on it.
             mShownSwipeStep = kSwipeStepNone;
@@ -948,8 +945,12 @@ void GamePlayScript::PlayTutorialGame1CompleteAnimation() {
     // The game's end goes before any trip still queued from the last prompt: queued behind a
     // glide that ends in a resting state, the celebration would never start.
     mascot->CallOffGlides();
-    mascot->QueueGlide("FBuddy_FestiveIdle", Layout::GetCenterXf() * DesignPerPixelX() * PointsPerDesignX(),
-                       0.8f * PaloSceneHelpers::GetVisibleSize().height, 0, 0.1f, celebrate);
+    // Beside the centred box, as the centred prompts place it.
+    Popup()->setPosition(Popup()->GetHomePosition());
+    float x = 0.0f;
+    float y = 0.0f;
+    PlaceBesideCentredPopup(&x, &y);
+    mascot->QueueGlide("FBuddy_FestiveIdle", x, y, 0, 0.1f, celebrate);
     if (mascot->GetQueuedGlideCount() > 0 && !mascot->IsGliding()) mascot->FinishCurrentStep();
     // A mascot that cannot glide there (no state file) still leaves the player a way out.
     if (mascot->GetQueuedGlideCount() > 0 && !mascot->IsGliding()) celebrate(StateEntered, kelvstl::string(), 0);

@@ -113,6 +113,8 @@ void AIBaseMoveSelector::SelectChoices() {
         bool good = false;
         for (MoveRecord& candidate : mCandidates.GetCandidates()) {
             if (filled >= count) break;
+            // Once the piece has fallen or been moved past a placement, its path leads elsewhere.
+            if (!candidate.mReachable) continue;
             int32_t cells[8];
             if (!CellsOf(candidate, cells)) break;
 
@@ -196,7 +198,7 @@ int32_t AIBaseMoveSelector::SelectChoicesForColumn(int32_t column) {
         for (MoveRecord& candidate : mCandidates.GetCandidates()) {
             if (result >= mSlotCapacity) break;
             int32_t cells[8];
-            if (!CellsOf(candidate, cells) || cells[reference * 2] != column) continue;
+            if (!candidate.mReachable || !CellsOf(candidate, cells) || cells[reference * 2] != column) continue;
             candidate.mTimesChosen += 1;
             mSlots[result].CopyFrom(candidate);
             mSlots[result].mShown = 1;
@@ -221,6 +223,7 @@ int32_t AIBaseMoveSelector::SelectChoicesForColumn(int32_t column) {
     int32_t candidates = 0;
     for (MoveRecord& candidate : mCandidates.GetCandidates()) {
         if (candidates >= kTableCandidates) break;
+        if (!candidate.mReachable) continue;
         int32_t cells[8];
         if (!CellsOf(candidate, cells)) break;
         const int32_t j = candidates++;
@@ -277,11 +280,16 @@ int32_t AIBaseMoveSelector::SelectChoicesForColumn(int32_t column) {
     return result;
 }
 
-void AIBaseMoveSelector::RefreshChoices() {
-    mCandidates.Recheck();
+void AIBaseMoveSelector::RefreshChoices() { FollowPiece(false); }
+
+void AIBaseMoveSelector::ReplanChoices() { FollowPiece(true); }
+
+void AIBaseMoveSelector::FollowPiece(bool replan) {
+    mCandidates.Recheck(replan);
     for (int32_t i = 0; i < mSlotCapacity; ++i) {
         MoveRecord& slot = mSlots[i];
         if (!slot.mShown) continue;
+        const bool wasReachable = slot.mReachable != 0;
         if (const MoveRecord* found = mCandidates.Find(slot)) {
             const int32_t scoreA = slot.mScoreA;
             const int32_t scoreB = slot.mScoreB;
@@ -289,7 +297,15 @@ void AIBaseMoveSelector::RefreshChoices() {
             slot.mScoreA = scoreA;
             slot.mScoreB = scoreB;
             slot.mShown = 1;
-            if (slot.mReachable) continue;
+            if (slot.mReachable) {
+                // A piece moved back can reach a choice it had lost; its ghost is shown again.
+                if (replan && !wasReachable) {
+                    OneInputControlGhost ghost(static_cast<int8_t>(i), i, slot.mColumn, slot.mRow, slot.mOrientation,
+                                               true);
+                    EngineMessaging::Send(kMsgOneTouchChoiceAnnounced, &ghost);
+                }
+                continue;
+            }
         }
         OneInputControlGhost ghost(static_cast<int8_t>(i), i, slot.mColumn, slot.mRow, slot.mOrientation,
                                    slot.mReachable != 0);

@@ -37,6 +37,11 @@ public:
     // Follows the falling piece: shown choices that it can no longer reach are announced
     // (kMsgOneTouchChoiceAnnounced) and lose their reachable flag.
     virtual void RefreshChoices();
+    // Follows a piece moved otherwise than by its fall (a turn, a shift, a kick): every shown
+    // choice keeps its cells and takes the way there from where the piece is now, so that the
+    // travel lands on them. A choice that can no longer be reached, or can be again, is
+    // announced with its reachable flag.
+    void ReplanChoices();
     // Tells the evaluator which choice was taken.
     virtual void ExplainChoice(int32_t index);
 
@@ -70,6 +75,9 @@ protected:
     bool CellsOf(const MoveRecord& record, int32_t cells[8]) const;
     void SortCandidates(bool byScoreB) { mCandidates.Sort(byScoreB); }
     void HideSlotsFrom(int32_t first);
+    // The shown slots after a recheck of the candidates, as RefreshChoices and ReplanChoices
+    // take them.
+    void FollowPiece(bool replan);
 
     int32_t mChoiceCount = 0;
     MoveRecord* mSlots = nullptr;

@@ -81,7 +81,7 @@ MoveRecord* CandidateList::Find(const MoveRecord& placement) {
     return nullptr;
 }
 
-void CandidateList::Recheck() {
+void CandidateList::Recheck(bool everyPath) {
     FindInto(mFresh);
     for (MoveRecord& record : mCandidates) {
         const MoveRecord* fresh = nullptr;
@@ -95,7 +95,7 @@ void CandidateList::Recheck() {
             record.mReachable = 0;
             continue;
         }
-        if (fresh->GetPathLength() != record.GetPathLength()) {
+        if (everyPath || fresh->GetPathLength() != record.GetPathLength()) {
             // The new way there; the scores, the number and the choice count stay the record's.
             const int32_t scoreA = record.mScoreA;
             const int32_t scoreB = record.mScoreB;

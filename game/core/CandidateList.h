@@ -39,8 +39,9 @@ public:
     // higher index.
     void Sort(bool byScoreB);
     // Searches again from where the piece is now: a candidate no longer reached loses its
-    // reachable flag; one reached along a path of another length takes the new path.
-    void Recheck();
+    // reachable flag; one reached along a path of another length takes the new path, and with
+    // everyPath every candidate reached takes it.
+    void Recheck(bool everyPath = false);
     // The candidate with the same placement; null when there is none.
     MoveRecord* Find(const MoveRecord& placement);
 

@@ -156,8 +156,14 @@ int32_t OneInputControlFallingStateBase::HandleAction(uint32_t id, void* payload
         // The index comes from a view; only a slot that is on offer now can be travelled, since
         // any other holds a placement made for another piece or none at all.
         const int32_t index = payload ? GetPayloadInt(payload) : -1;
-        if (!OfferedChoice(index)) {
+        const MoveRecord* offered = OfferedChoice(index);
+        if (!offered) {
             ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriCore", 0, "OneInputControl: choice %d is not on offer", index);
+            return 0;
+        }
+        // Its path would end somewhere else: the piece has been moved where it cannot get there.
+        if (!offered->mReachable) {
+            ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriCore", 0, "OneInputControl: choice %d is out of reach", index);
             return 0;
         }
         engine.SendEngineMessage(kMsgOneTouchChoiceSelected, nullptr);
@@ -435,7 +441,30 @@ int32_t OneInputControlFallingStateBase::StepGravity(int32_t dtMs) {
 OneInputControlFallingState::OneInputControlFallingState(RivoriCore* engine, bool fallWhileChoosing)
     : OneInputControlFallingStateBase(engine, fallWhileChoosing) {}
 
+OneInputControlFallingState::PiecePlace OneInputControlFallingState::CurrentPlace() const {
+    const QuadrelManager* manager = mEngine ? mEngine->GetQuadrelManager() : nullptr;
+    const Quadrel* piece = manager ? manager->GetCurrent() : nullptr;
+    if (!piece) return {};
+    return {manager->GetCurrentKind(), piece->GetCellColumn(0), piece->GetCellRow(0), piece->GetOrientation()};
+}
+
+void OneInputControlFallingState::FollowMovedPiece(bool choosing) {
+    if (IsSelected()) return;
+    const PiecePlace place = CurrentPlace();
+    if (place.mKind < 0 || place == (choosing ? mPathsFrom : mFollowedAt)) return;
+    if (AISimpleMoveSelector* selector = mEngine->GetMoveSelector()) selector->ReplanChoices();
+    mPathsFrom = mFollowedAt = place;
+}
+
+int32_t OneInputControlFallingState::Step(int64_t nowMs, int32_t dtMs) {
+    FollowMovedPiece(false);
+    return OneInputControlFallingStateBase::Step(nowMs, dtMs);
+}
+
 int32_t OneInputControlFallingState::HandleAction(uint32_t id, void* payload) {
+    // A choice travels its slot's path, which must start where the piece is; a recycle or a
+    // touched column fills the slots from the candidates, which must follow it.
+    FollowMovedPiece(id == kMsgActionOneTouchChoose);
     if (id == kMsgActionOneTouchChoose && mEngine && payload) {
         const int32_t index = GetPayloadInt(payload);
         if (OfferedChoice(index)) {
@@ -460,6 +489,7 @@ void OneInputControlFallingState::PrepareChoices(int32_t level) {
     AISimpleMoveSelector* selector = mEngine ? mEngine->GetMoveSelector() : nullptr;
     if (!selector) return;
     selector->GenerateCandidates(level);
+    mPathsFrom = mFollowedAt = CurrentPlace();
     OfferChoices();
 }
 
@@ -525,7 +555,10 @@ bool OneInputControlFallingState::IsAtChoice() { return mStepIndex >= CurrentCho
 int32_t OneInputControlFallingState::NextStepKind() { return CurrentChoice().GetStep(mStepIndex); }
 
 void OneInputControlFallingState::AfterFall() {
-    if (AISimpleMoveSelector* selector = mEngine ? mEngine->GetMoveSelector() : nullptr) selector->RefreshChoices();
+    AISimpleMoveSelector* selector = mEngine ? mEngine->GetMoveSelector() : nullptr;
+    if (!selector) return;
+    selector->RefreshChoices();
+    mFollowedAt = CurrentPlace();
 }
 
 float OneInputControlFallingState::GetChoiceMeanRow(int32_t choice) {

@@ -103,6 +103,7 @@ public:
 
     int32_t HandleAction(uint32_t id, void* payload) override;
     void OnEnter() override;
+    int32_t Step(int64_t nowMs, int32_t dtMs) override;
     void Reset() override;
 
     void OfferChoices() override;
@@ -116,6 +117,28 @@ public:
     void AfterFall() override;
     // The mean row of the choice's four cells, rounded toward zero.
     virtual float GetChoiceMeanRow(int32_t choice);
+
+private:
+    // A place of the piece: its kind, where its cell 0 stands and its orientation.
+    struct PiecePlace {
+        int32_t mKind = -1;
+        int32_t mColumn = 0;
+        int32_t mRow = 0;
+        int32_t mOrientation = 0;
+        bool operator==(const PiecePlace&) const = default;
+    };
+    PiecePlace CurrentPlace() const;
+    // The engine turns, shifts and drops the piece by the player's keys and swipes, and effects
+    // may move it, none of which this state is told of. Every step while choosing, a piece moved
+    // since the choices last followed it has their paths found again from where it is, so that
+    // the ghosts it can no longer reach are announced; before a choice is taken, so has a piece
+    // moved since the paths were last found whole (a fall's refresh keeps a path of the same
+    // length): a path travelled from elsewhere would lock it off its ghost.
+    void FollowMovedPiece(bool choosing);
+
+    // Where the paths were last found whole, and where the choices last followed the piece.
+    PiecePlace mPathsFrom;
+    PiecePlace mFollowedAt;
 };
 
 } // namespace Zazi::RivoriCore

@@ -274,6 +274,10 @@ bool CoClickableGhostView::HandleMessage(unsigned int id, void* data) {
         if (ghost && ghost->mColumn == mChoice.mColumn && ghost->mRow == mChoice.mRow &&
             ghost->mOrientation == mChoice.mOrientation) {
             TakeChoice(*ghost);
+            // An announced placement carries its reachable flag where an offer carries the hold:
+            // one the piece can no longer reach is not shown, so that it takes neither a key nor
+            // a tap, until an announcement says it can be reached again.
+            mChoiceShown = mChoiceShown && ghost->mUsesHold;
         }
         return false;
     case kMsgOneTouchChoiceEvent:

@@ -435,6 +435,119 @@ TEST_F(OneTouchTest, ChoiceThatIsNotOnOfferIsRefused) {
     EXPECT_TRUE(mSent.empty());
 }
 
+// The keys turn and shift the piece through the engine, which the state is not told of. A path
+// found from where the piece was would be travelled from where it is: here the turned placement
+// straight below the spawn, reached by [turn, down...], is after a turn and a shift left reached
+// by [right, down...], a path of the same length.
+TEST_F(OneTouchTest, AChoiceTakenAfterTheKeysMovedThePieceTravelsFromWhereItIs) {
+    mState->HandleAction(1014, nullptr);
+    const MoveRecord* turned = nullptr;
+    for (const MoveRecord& candidate : mSelector->GetCandidateList().GetCandidates()) {
+        if (candidate.GetStep(0) != kMoveStepTurnNext) continue;
+        bool straightDown = true;
+        for (int32_t i = 1; i < candidate.GetPathLength(); ++i) straightDown = straightDown && candidate.GetStep(i) == kMoveStepDown;
+        if (straightDown) turned = &candidate;
+    }
+    ASSERT_NE(turned, nullptr);
+    MoveRecord& slot = *mSelector->GetChoice(0);
+    slot.CopyFrom(*turned);
+    slot.mShown = 1;
+    const std::set<Cell> target = CellsOf(Kind(), slot.mColumn, slot.mRow, slot.mOrientation);
+
+    int32_t turn = 0;
+    int32_t left = kDirectionLeft;
+    mEngine.HandleAction(kMsgActionRotate, &turn);
+    mEngine.HandleAction(kMsgActionShift, &left);
+    // The next step finds the ways again before anything is picked, as the ghosts follow.
+    mState->SetFallWhileChoosing(false);
+    mEngine.Update(0, 16);
+    EXPECT_EQ(slot.GetStep(0), kMoveStepRight) << "the path starts where the keys left the piece";
+    EXPECT_EQ(slot.GetPathLength(), turned->GetPathLength());
+    mEngine.HandleAction(kMsgActionRotate, &turn);
+    mEngine.HandleAction(kMsgActionRotate, &turn);
+    mEngine.HandleAction(kMsgActionRotate, &turn);
+    int32_t choice = 0;
+    ASSERT_TRUE(mEngine.IsActionAllowed(1008));
+    mEngine.HandleAction(1008, &choice);
+    ASSERT_TRUE(mState->IsSelected());
+    EXPECT_EQ(slot.GetStep(0), kMoveStepTurnNext) << "and where the keys left it since, when it is picked";
+    RunUntilLocked(16);
+    EXPECT_EQ(FilledCells(), target);
+}
+
+// A fall's refresh keeps a path of the same length as it was, found from where the piece stood
+// before: a pick still travels from where the piece is.
+TEST_F(OneTouchTest, AChoiceTakenAfterAFallsRefreshTravelsFromWhereThePieceIs) {
+    mState->HandleAction(1014, nullptr);
+    MoveRecord& slot = *mSelector->GetChoice(0);
+    for (const MoveRecord& candidate : mSelector->GetCandidateList().GetCandidates()) {
+        bool straightDown = candidate.GetStep(0) == kMoveStepTurnNext;
+        for (int32_t i = 1; i < candidate.GetPathLength(); ++i) straightDown = straightDown && candidate.GetStep(i) == kMoveStepDown;
+        if (straightDown) slot.CopyFrom(candidate);
+    }
+    ASSERT_EQ(slot.GetStep(0), kMoveStepTurnNext);
+    slot.mShown = 1;
+    const std::set<Cell> target = CellsOf(Kind(), slot.mColumn, slot.mRow, slot.mOrientation);
+    int32_t turn = 0;
+    int32_t left = kDirectionLeft;
+    mEngine.HandleAction(kMsgActionRotate, &turn);
+    mEngine.HandleAction(kMsgActionShift, &left);
+    mState->AfterFall();
+    EXPECT_EQ(slot.GetStep(0), kMoveStepTurnNext) << "the refresh kept the path of the same length";
+    EXPECT_TRUE(Choose(0));
+    RunUntilLocked(16);
+    EXPECT_EQ(FilledCells(), target);
+}
+
+// A placement the moved or falling piece can no longer reach is announced so, and a pick of it
+// is refused: its path would lock the piece somewhere else.
+TEST_F(OneTouchTest, APlacementOutOfTheMovedPiecesReachIsAnnouncedAndRefused) {
+    // A wall in column 6 up to row 16: the right side is reached only over its top.
+    for (int32_t row = 0; row <= 16; ++row) mEngine.GetMatrix()->CreateAt(0, 6, row);
+    Spawn(kQuadrelT);
+    mState->HandleAction(1014, nullptr);
+    const MoveRecord* beyond = nullptr;
+    for (const MoveRecord& candidate : mSelector->GetCandidateList().GetCandidates()) {
+        const std::set<Cell> cells = CellsOf(Kind(), candidate.mColumn, candidate.mRow, candidate.mOrientation);
+        if (cells.begin()->first >= 7) beyond = &candidate;
+    }
+    ASSERT_NE(beyond, nullptr);
+    MoveRecord& slot = *mSelector->GetChoice(0);
+    slot.CopyFrom(*beyond);
+    slot.mShown = 1;
+    ASSERT_TRUE(slot.mReachable);
+
+    int32_t left = kDirectionLeft;
+    for (int i = 0; i < 2; ++i) mEngine.HandleAction(kMsgActionShift, &left);
+    mSent.clear();
+    // Fallen below the wall's top, left of it.
+    while (mEngine.GetQuadrelManager()->CurrentGetExtent(kDirectionDown) > 15) mEngine.Update(0, 1000);
+    ASSERT_EQ(mEngine.GetState(), stateFalling);
+    bool announced = false;
+    for (const Sent& sent : SentWith(kMsgOneTouchChoiceAnnounced))
+        announced = announced || (sent.mGhost.mIndex == 0 && !sent.mGhost.mUsesHold);
+    EXPECT_TRUE(announced) << "the ghost is told it is out of reach";
+    EXPECT_FALSE(Choose(0));
+    EXPECT_FALSE(mState->IsSelected());
+
+    // Other placements asked for then are all within reach.
+    mSent.clear();
+    int32_t sameLevel = 4;
+    mEngine.HandleAction(1010, &sameLevel);
+    const std::vector<Sent> offered = SentWith(kMsgOneTouchChoiceOffered);
+    ASSERT_FALSE(offered.empty());
+    for (const Sent& sent : offered) {
+        EXPECT_LE(CellsOf(sent.mGhost).begin()->first, 5) << "a ghost offered beyond the wall";
+        EXPECT_TRUE(Choose(sent.mGhost.mIndex)) << "ghost " << sent.mGhost.mIndex;
+        mState->Reset();
+    }
+    // A column beyond the wall, touched, has no placement to offer any more.
+    mSent.clear();
+    int32_t touched[2] = {8, 0};
+    mEngine.HandleAction(1012, touched);
+    EXPECT_TRUE(SentWith(kMsgOneTouchChoiceEvent).empty());
+}
+
 TEST_F(OneTouchTest, PlaceAtChoicePutsThePieceStraightThere) {
     const MoveRecord choice = *mSelector->GetChoice(1);
     ASSERT_TRUE(Choose(1));

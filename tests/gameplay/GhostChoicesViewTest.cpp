@@ -451,9 +451,10 @@ TEST_F(GhostChoicesViewTest, AGhostSparklesAtItsCellsWhileTheGlowKindAsksForIt) 
     EXPECT_EQ(emitting(0) + emitting(1), 0);
 }
 
-// The engine announces a shown placement again once the falling piece can no longer reach it: the
-// ghost showing that placement takes the new record (no longer dimmed, so that a pick of it is
-// taken again), and a ghost whose column, row or turn differs keeps its own.
+// The engine announces a shown placement again when the falling or moved piece can no longer
+// reach it, or can again: the ghost showing that placement takes the new record (no longer
+// dimmed), is hidden while out of reach, so that no key or tap picks it, and shown again once
+// within reach; a ghost whose column, row or turn differs keeps its own.
 TEST_F(GhostChoicesViewTest, AnAnnouncedPlacementIsTakenOnlyByTheGhostShowingIt) {
     MakeView();
     ASSERT_NE(StartPlay(), nullptr);
@@ -462,32 +463,44 @@ TEST_F(GhostChoicesViewTest, AnAnnouncedPlacementIsTakenOnlyByTheGhostShowingIt)
         int32_t column;
         int32_t row;
         int32_t orientation;
+        bool reachable;
         bool taken;
     };
     // Ghost 1 stands in column 4 on the floor, unturned.
     const Case cases[] = {
-        {"its placement", 4, 0, 0, true},
-        {"another column", 5, 0, 0, false},
-        {"another row", 4, 1, 0, false},
-        {"another turn", 4, 0, 1, false},
+        {"its placement", 4, 0, 0, true, true},
+        {"another column", 5, 0, 0, true, false},
+        {"another row", 4, 1, 0, true, false},
+        {"another turn", 4, 0, 1, true, false},
+        {"its placement, out of the piece's reach", 4, 0, 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OfferThreeApart();
         CoClickableGhostView* ghost = mView->GetGhost(1);
         ghost->SetDimmed(true);
-        OneInputControlGhost announced(1, 1, c.column, c.row, c.orientation, true);
+        OneInputControlGhost announced(1, 1, c.column, c.row, c.orientation, c.reachable);
         EngineMessaging::Send(kMsgOneTouchChoiceAnnounced, &announced);
         EXPECT_EQ(ghost->IsDimmed(), !c.taken);
-        EXPECT_EQ(ghost->GetChoice().mUsesHold, c.taken);
+        EXPECT_EQ(ghost->GetChoice().mUsesHold, c.taken && c.reachable);
         EXPECT_FALSE(mView->GetGhost(0)->GetChoice().mUsesHold) << "the other ghosts keep theirs";
         EXPECT_FALSE(mView->GetGhost(2)->GetChoice().mUsesHold);
-        // Dimmed, it has no key's number: the key 2 then takes the ghost after it.
-        EXPECT_EQ(mView->KeyNumberOf(1), c.taken ? 1 : -1);
+        // Dimmed or out of reach, it has no key's number: the key 2 then takes the ghost after it.
+        const bool keyed = c.taken && c.reachable;
+        EXPECT_EQ(mView->KeyNumberOf(1), keyed ? 1 : -1);
+        EXPECT_EQ(ghost->IsLive(), !c.taken || c.reachable) << "an unreachable placement is not shown";
         int32_t pick = 1;
         EngineMessaging::Send(kMsgGhostChoose, &pick);
-        EXPECT_EQ(mActions.Take(), (std::vector<SentAction>{{kMsgActionOneTouchChoose, c.taken ? 1 : 2}}));
+        EXPECT_EQ(mActions.Take(), (std::vector<SentAction>{{kMsgActionOneTouchChoose, keyed ? 1 : 2}}));
     }
+    // Within reach again, it is shown and keyed again.
+    OfferThreeApart();
+    for (bool reachable : {false, true}) {
+        OneInputControlGhost announced(1, 1, 4, 0, 0, reachable);
+        EngineMessaging::Send(kMsgOneTouchChoiceAnnounced, &announced);
+    }
+    EXPECT_TRUE(mView->GetGhost(1)->IsLive());
+    EXPECT_EQ(mView->KeyNumberOf(1), 1);
 }
 
 // While the first game is directed, a tap counts only in a cell the engine keeps open: in a

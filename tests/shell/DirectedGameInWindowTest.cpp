@@ -12,6 +12,7 @@
 // home with the menus' tutorials after it, and the first game walked with swipes and keys (the
 // walks at one touch with keys, with mouse swipes and with swipes that follow no prompt run in the
 // product configuration), each a way of its own through the controls' code.
+#include "CoveredTexts.h"
 #include "ScreensWindowFixture.h"
 
 #include "screens/framework/FTUEStepActions.h"
@@ -448,6 +449,23 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     std::string held;
     for (const std::string& prompt : unprompted) held += " [" + prompt + "]";
     EXPECT_TRUE(unprompted.empty()) << "prompts that held the game without saying they wait for a tap:" << held;
+    // The mascot stands beside the card's corner, as beside every centred prompt: most of it is
+    // seen, not behind the card.
+    {
+        palo2d::Node* text = Overlay()->mPopup->GetDescription();
+        const palo2d::Node* buddy = Overlay()->mBuddy ? Overlay()->mBuddy->GetMascotNode() : nullptr;
+        ASSERT_TRUE(text && text->getParent() && buddy);
+        const palo2d::Rect card = ShellTest::WorldBox(text->getParent());
+        const palo2d::Rect mascot = ShellTest::WorldBox(buddy);
+        const auto overlap = [&mascot](const palo2d::Rect& other) {
+            const float x = std::min(other.getMaxX(), mascot.getMaxX()) - std::max(other.getMinX(), mascot.getMinX());
+            const float y = std::min(other.getMaxY(), mascot.getMaxY()) - std::max(other.getMinY(), mascot.getMinY());
+            return x > 0 && y > 0 ? x * y : 0.0f;
+        };
+        EXPECT_LT(overlap(card), 0.5f * mascot.size.width * mascot.size.height)
+            << "the mascot at " << mascot.getMinX() << "," << mascot.getMinY() << " is mostly behind the card "
+            << card.getMinX() << ".." << card.getMaxX() << " x " << card.getMinY() << ".." << card.getMaxY();
+    }
     Shoot("directed-end-card.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
