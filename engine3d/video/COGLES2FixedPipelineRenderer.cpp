@@ -173,7 +173,10 @@ void COGLES2FixedPipelineRenderer::enableBlend(const irr::video::SMaterial& mate
         // One and zero write the source as it is: the same pixels without reading the target,
         // which a software rasteriser pays for every fragment.
         if (source == GL_ONE && destination == GL_ZERO) Gl()->glDisable(GL_BLEND);
-        mVariant = (blend.mAlphaSource & 3u) | (blend.mWhiteVertices ? 4u : 0u);
+        // White vertices leave the vertex alpha out of the shader's text, so a material of white
+        // vertices that names the vertex alpha among its sources draws with the program of one
+        // that does not: one program fewer for the driver to link and compile, the same pixels.
+        mVariant = blend.mWhiteVertices ? (blend.mAlphaSource & 2u) | 4u : blend.mAlphaSource & 3u;
         break;
     }
     case Blend::None: break;

@@ -679,6 +679,42 @@ TEST_F(OGLES2CountingTest, ShaderObjectsGoWithTheirPrograms) {
     EXPECT_EQ(mCounting->Count("glDeleteShader"), 2);
 }
 
+// A one-texture blend builds a program for each set of factors its shader multiplies in: white
+// vertices leave the vertex alpha out of the text, so naming it among their alpha sources builds
+// no program of its own, while vertices that are not white take it in their own program.
+TEST_F(OGLES2CountingTest, WhiteVerticesByTheirAlphaAndByTheTexelsShareOneProgram) {
+    irr::video::ITexture* halfRed = SolidTexture("half red", irr::video::SColor(128, 255, 0, 0));
+    const auto blendOf = [](uint32_t alphaSource, bool white) {
+        BlendParameter blend;
+        blend.mSource = 6;
+        blend.mDestination = 7;
+        blend.mAlphaSource = alphaSource;
+        blend.mWhiteVertices = white;
+        return PackBlendParameter(blend);
+    };
+    struct Case {
+        uint32_t mAlphaSource;
+        bool mWhite;
+        int mNewPrograms;
+    };
+    // In order: each row after the first draws with the programs the rows above built, or one more.
+    const Case cases[] = {{2, true, 1}, {3, true, 0}, {2, true, 0}, {3, false, 1}, {2, false, 1}, {3, false, 0}};
+    for (const Case& c : cases) {
+        irr::video::SMaterial material;
+        material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
+        material.MaterialTypeParam = blendOf(c.mAlphaSource, c.mWhite);
+        material.Lighting = false;
+        material.setTexture(0, halfRed);
+        mCounting->Reset();
+        Begin(irr::video::SColor(255, 0, 0, 255));
+        DrawScreenQuad(material, irr::video::SColor(255, 255, 255, 255));
+        EXPECT_EQ(mCounting->Count("glLinkProgram"), c.mNewPrograms) << c.mAlphaSource << (c.mWhite ? " white" : "");
+        uint8_t rgba[4] = {};
+        mCounting->glReadPixels(32, TestSupport::EglContext::kHeight - 33, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        EXPECT_TRUE(Near({rgba[0], rgba[1], rgba[2]}, {128, 0, 127})) << c.mAlphaSource << (c.mWhite ? " white" : "");
+    }
+}
+
 TEST_F(OGLES2CountingTest, OneMaterialServesManyDrawsWithOnlyTheUniformsPerDraw) {
     irr::video::SMaterial material;
     material.Lighting = false;
