@@ -3,6 +3,7 @@
 #include "engine3d/video/COGLES2Gl.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/video/COGLES2Driver.h"
+#include "engine3d/video/COGLES2Texture.h"
 #include "engine3d/video/EngineFormats.h"
 #include "graphics/IOpenGLES20.h"
 
@@ -149,6 +150,8 @@ void COGLES2FixedPipelineRenderer::OnSetMaterial(const irr::video::SMaterial& ma
     mLightingValue = material.Lighting ? 0.0f : 1.0f;
     const irr::video::ITexture* layer0 = material.getTexture(0);
     mRenderTargetTexture = layer0 && layer0->isRenderTarget();
+    const auto* stored = dynamic_cast<const COGLES2Texture*>(layer0);
+    mStoredRowScale = stored ? stored->getStoredRowScale() : 1.0f;
     if (mKind.Feed == Constants::ParallaxMap) mHeightScale = material.MaterialTypeParam;
     if (mKind.Blending != Blend::None &&
         (typeChanged || !SameBits(material.MaterialTypeParam, lastMaterial.MaterialTypeParam))) {
@@ -238,7 +241,13 @@ irr::core::matrix4 COGLES2FixedPipelineRenderer::scaledTextureMatrix() const {
     const float scale = 1.0f / static_cast<float>(CurrentLayout.TCoordsScale ? CurrentLayout.TCoordsScale : 1);
     irr::core::matrix4 scaling;
     scaling.setScale(irr::core::vector3df(scale, scale, scale));
-    return Driver->getTransform(irr::video::ETS_TEXTURE_0) * scaling;
+    irr::core::matrix4 texture = Driver->getTransform(irr::video::ETS_TEXTURE_0) * scaling;
+    // A texture that stores fewer rows than its coordinates count: v scaled to the stored rows,
+    // after every other transform of the coordinates.
+    if (mStoredRowScale != 1.0f) {
+        for (int column = 0; column < 4; ++column) texture[4 * column + 1] *= mStoredRowScale;
+    }
+    return texture;
 }
 
 void COGLES2FixedPipelineRenderer::setLights(uint32_t firstPosition, const irr::core::matrix4& inverse) {

@@ -241,6 +241,40 @@ TEST_F(OGLES2PixelTest, MaterialFamiliesColourAndBlendAsTheirTypesSay) {
     }
 }
 
+// An atlas of 5 rows whose coordinates count 8 (its last rows left out): a quad over the whole
+// target with v from 0 to 1 shows each of the 5 rows in its eighth of the height, as the
+// texture of 8 rows it stands for would, whether GL stores 5 rows or 8.
+TEST_F(OGLES2PixelTest, AnAtlasWithItsLastRowsLeftOutShowsEachRowWhereItsCoordinatesPutIt) {
+    const irr::video::SColor rows[5] = {{255, 255, 0, 0}, {255, 0, 255, 0}, {255, 0, 0, 255}, {255, 255, 255, 0}, {255, 0, 255, 255}};
+    mDriver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+    mDriver->setRowsPastImageLeftOut(true);
+    irr::video::IImage* image = mDriver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 5));
+    for (irr::u32 y = 0; y < 5; ++y)
+        for (irr::u32 x = 0; x < 4; ++x) image->setPixel(x, y, rows[y]);
+    irr::video::ITexture* texture = mDriver->addTexture("rows left out", image, nullptr);
+    image->drop();
+    mDriver->setRowsPastImageLeftOut(false);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getSize(), irr::core::dimension2du(4, 8));
+    BlendParameter opaque;
+    opaque.mSource = 1;       // one
+    opaque.mDestination = 0;  // zero
+    irr::video::SMaterial material;
+    material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
+    material.MaterialTypeParam = PackBlendParameter(opaque);
+    material.Lighting = false;
+    material.TextureLayer[0].BilinearFilter = false;
+    material.setTexture(0, texture);
+    Begin(irr::video::SColor(255, 0, 0, 0));
+    DrawScreenQuad(material, irr::video::SColor(255, 255, 255, 255));
+    for (int row = 0; row < 5; ++row) {
+        const irr::video::SColor& c = rows[row];
+        EXPECT_TRUE(Near(Pixel(32, 8 * row + 4), {static_cast<uint8_t>(c.getRed()), static_cast<uint8_t>(c.getGreen()),
+                                                  static_cast<uint8_t>(c.getBlue())}))
+            << "row " << row;
+    }
+}
+
 TEST_F(OGLES2PixelTest, ATexturedCubeInPerspective) {
     irr::video::ITexture* texture = SolidTexture("cube", irr::video::SColor(255, 30, 160, 220));
     irr::scene::SMeshBuffer* cube = new irr::scene::SMeshBuffer();

@@ -64,7 +64,12 @@ PackedAtlas PackAtlas(const std::string& textureName, std::vector<Image> images)
     for (uint32_t height = 16; height <= kLargestTexture; height *= 2) {
         for (uint32_t width = height; width <= std::min(kLargestTexture, height * 2); width *= 2) {
             if (!Shelve(images, width, height, atlas.mPlacements)) continue;
-            atlas.mTexture = MakeImage(textureName, width, height, 0);
+            // The picture ends with the last shelf's frames, and is taller than half the texture,
+            // so that the next power of two from its height is the texture's again.
+            uint32_t rows = std::max(kSolidBlock, height / 2 + 1);
+            for (const Placement& p : atlas.mPlacements) rows = std::max(rows, p.mY + p.mHeight + kGutter);
+            atlas.mTextureHeight = height;
+            atlas.mTexture = MakeImage(textureName, width, rows, 0);
             for (uint32_t row = 0; row < kSolidBlock; ++row)
                 for (uint32_t column = 0; column < kSolidBlock; ++column) atlas.mTexture.At(column, row) = 0xFFFFFFFFu;
             for (size_t i = 0; i < images.size(); ++i) {
@@ -96,9 +101,9 @@ std::string AtlasDescription(const PackedAtlas& atlas) {
         PutInt(out, p.mWidth);
         PutInt(out, p.mHeight);
         PutInt(out, atlas.mTexture.mWidth);
-        PutInt(out, atlas.mTexture.mHeight);
+        PutInt(out, atlas.mTextureHeight);
         const float u = static_cast<float>(p.mX) / static_cast<float>(atlas.mTexture.mWidth);
-        const float v = static_cast<float>(p.mY) / static_cast<float>(atlas.mTexture.mHeight);
+        const float v = static_cast<float>(p.mY) / static_cast<float>(atlas.mTextureHeight);
         uint32_t bits;
         std::memcpy(&bits, &u, 4);
         PutInt(out, bits);

@@ -19,7 +19,12 @@ struct Placement {
 };
 
 struct PackedAtlas {
+    // The texture's picture: its rows end where the last shelf does (below, the rows of the
+    // texture it is placed in hold nothing and are left out of the file).
     Image mTexture;
+    // The power-of-two height of the texture the description places the images in: the next
+    // power of two from the picture's height, which the game's loader gives it back.
+    uint32_t mTextureHeight = 0;
     std::vector<Placement> mPlacements;
 };
 
