@@ -173,7 +173,7 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
             const irr::core::dimension2du size = image->getDimension();
             if (folder == "images") {
                 EXPECT_EQ(size.Width & (size.Width - 1), 0u) << entry.path() << " is not a power of two wide";
-                // An atlas's rows end with its last shelf: above half of the power of two its
+                // An atlas's rows end with its lowest frame: above half of the power of two its
                 // description counts (checked against it below), so the loader finds that again.
                 uint32_t next = 1;
                 while (next < size.Height) next <<= 1;
@@ -388,7 +388,7 @@ TEST_F(GeneratedAssetsTest, EverySideViewPictureIsInItsLayersAtlas) {
     Atlas::DestroyInstance();
 }
 
-TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {
+TEST(AtlasPackerTest, ImagesFitWithoutOverlapInAPowerOfTwo) {
     std::vector<AssetGen::Image> images;
     const uint32_t sizes[][2] = {{30, 40}, {64, 10}, {16, 16}, {100, 20}, {8, 40}, {1, 1}};
     for (size_t i = 0; i < std::size(sizes); ++i) {
@@ -399,7 +399,7 @@ TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {
     const uint32_t width = atlas.mTexture.mWidth, height = atlas.mTextureHeight;
     EXPECT_EQ(width & (width - 1), 0u);
     EXPECT_EQ(height & (height - 1), 0u);
-    // The picture ends with the last shelf's frames, above half of the texture's height.
+    // The picture ends with the lowest frame, above half of the texture's height.
     EXPECT_LE(atlas.mTexture.mHeight, height);
     EXPECT_GT(atlas.mTexture.mHeight * 2, height);
     EXPECT_GE(width, 100u) << "as wide as the widest image";
@@ -425,6 +425,19 @@ TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {
     EXPECT_FLOAT_EQ(wide->mU * static_cast<float>(width), static_cast<float>(placed->mX));
     EXPECT_FLOAT_EQ(wide->mV * static_cast<float>(height), static_cast<float>(placed->mY));
     EXPECT_TRUE(AssetGen::PackAtlas("big.png", {AssetGen::MakeImage("huge", 5000, 4, 0)}).mPlacements.empty());
+}
+
+// Short images fill the room beside a tall one rather than rows of their own below it: one frame
+// of 64 x 256 and 48 of 16 x 16 fit a picture of at most 1.2 times their texels (128 x 256 is
+// 1.14 times), where rows as tall as their tallest image took 1.57 times.
+TEST(AtlasPackerTest, ShortImagesFillTheRoomBesideATallOne) {
+    std::vector<AssetGen::Image> images{AssetGen::MakeImage("tall", 60, 252, 0xFF0000FFu)};
+    for (int i = 0; i < 48; ++i) images.push_back(AssetGen::MakeImage("s" + std::to_string(i), 12, 12, 0xFF00FF00u));
+    const AssetGen::PackedAtlas atlas = AssetGen::PackAtlas("t.png", images);
+    ASSERT_EQ(atlas.mPlacements.size(), images.size());
+    const uint64_t frames = 64 * 256 + 48 * 16 * 16;
+    const uint64_t texels = uint64_t{atlas.mTexture.mWidth} * atlas.mTexture.mHeight;
+    EXPECT_LE(texels * 100, frames * 120) << atlas.mTexture.mWidth << " x " << atlas.mTexture.mHeight;
 }
 
 // Every page keeps its corner block opaque white, with no image or image frame over it: the
