@@ -429,7 +429,7 @@ TEST(AtlasPackerTest, ImagesFitWithoutOverlapInAPowerOfTwo) {
 
 // Short images fill the room beside a tall one rather than rows of their own below it: one frame
 // of 64 x 256 and 48 of 16 x 16 fit a picture of at most 1.2 times their texels (128 x 256 is
-// 1.14 times), where rows as tall as their tallest image took 1.57 times.
+// 1.14 times), where shelves as tall as their tallest image took 4.9 times (512 x 272).
 TEST(AtlasPackerTest, ShortImagesFillTheRoomBesideATallOne) {
     std::vector<AssetGen::Image> images{AssetGen::MakeImage("tall", 60, 252, 0xFF0000FFu)};
     for (int i = 0; i < 48; ++i) images.push_back(AssetGen::MakeImage("s" + std::to_string(i), 12, 12, 0xFF00FF00u));
