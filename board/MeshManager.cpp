@@ -378,9 +378,17 @@ irr::video::ITexture* LoadAtlasTexture(irr::video::IVideoDriver* driver, const c
     // The board never locks an atlas: GL's copy of its pixels is the only one kept.
     auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
     const bool keptImages = extended && extended->getKeepTextureImages();
-    if (extended) extended->setKeepTextureImages(false);
+    // An atlas's picture ends above its texture's last rows: the driver need not store them.
+    const bool rowsLeftOut = extended && extended->getRowsPastImageLeftOut();
+    if (extended) {
+        extended->setKeepTextureImages(false);
+        extended->setRowsPastImageLeftOut(true);
+    }
     irr::video::ITexture* texture = driver->getTexture(texturePath);
-    if (extended) extended->setKeepTextureImages(keptImages);
+    if (extended) {
+        extended->setKeepTextureImages(keptImages);
+        extended->setRowsPastImageLeftOut(rowsLeftOut);
+    }
     driver->setTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL, before);
     return texture;
 }

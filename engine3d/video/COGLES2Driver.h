@@ -84,6 +84,7 @@ public:
     bool isReady() const { return mReady; }
 
     bool queryFeature(irr::video::E_VIDEO_DRIVER_FEATURE feature) const override;
+    bool samplesAnyTextureHeight() const override { return hasExtension(kOES_texture_npot); }
     bool queryExtFeature(int32_t feature) const override;
     void setMaterial(const irr::video::SMaterial& material) override;
     void setTransform(irr::video::E_TRANSFORMATION_STATE state, const irr::core::matrix4& mat) override;

@@ -3,6 +3,7 @@
 #include "engine3d/video/COGLES2Gl.h"
 #include "engine3d/device/EngineGlobals.h"
 #include "engine3d/video/COGLES2Driver.h"
+#include "engine3d/video/COGLES2Texture.h"
 #include "engine3d/video/EngineFormats.h"
 #include "graphics/IOpenGLES20.h"
 
@@ -149,6 +150,8 @@ void COGLES2FixedPipelineRenderer::OnSetMaterial(const irr::video::SMaterial& ma
     mLightingValue = material.Lighting ? 0.0f : 1.0f;
     const irr::video::ITexture* layer0 = material.getTexture(0);
     mRenderTargetTexture = layer0 && layer0->isRenderTarget();
+    const auto* stored = dynamic_cast<const COGLES2Texture*>(layer0);
+    mStoredRowScale = stored ? stored->getStoredRowScale() : 1.0f;
     if (mKind.Feed == Constants::ParallaxMap) mHeightScale = material.MaterialTypeParam;
     if (mKind.Blending != Blend::None &&
         (typeChanged || !SameBits(material.MaterialTypeParam, lastMaterial.MaterialTypeParam))) {
@@ -173,7 +176,10 @@ void COGLES2FixedPipelineRenderer::enableBlend(const irr::video::SMaterial& mate
         // One and zero write the source as it is: the same pixels without reading the target,
         // which a software rasteriser pays for every fragment.
         if (source == GL_ONE && destination == GL_ZERO) Gl()->glDisable(GL_BLEND);
-        mVariant = (blend.mAlphaSource & 3u) | (blend.mWhiteVertices ? 4u : 0u);
+        // White vertices leave the vertex alpha out of the shader's text, so a material of white
+        // vertices that names the vertex alpha among its sources draws with the program of one
+        // that does not: one program fewer for the driver to link and compile, the same pixels.
+        mVariant = blend.mWhiteVertices ? (blend.mAlphaSource & 2u) | 4u : blend.mAlphaSource & 3u;
         break;
     }
     case Blend::None: break;
@@ -235,7 +241,13 @@ irr::core::matrix4 COGLES2FixedPipelineRenderer::scaledTextureMatrix() const {
     const float scale = 1.0f / static_cast<float>(CurrentLayout.TCoordsScale ? CurrentLayout.TCoordsScale : 1);
     irr::core::matrix4 scaling;
     scaling.setScale(irr::core::vector3df(scale, scale, scale));
-    return Driver->getTransform(irr::video::ETS_TEXTURE_0) * scaling;
+    irr::core::matrix4 texture = Driver->getTransform(irr::video::ETS_TEXTURE_0) * scaling;
+    // A texture that stores fewer rows than its coordinates count: v scaled to the stored rows,
+    // after every other transform of the coordinates.
+    if (mStoredRowScale != 1.0f) {
+        for (int column = 0; column < 4; ++column) texture[4 * column + 1] *= mStoredRowScale;
+    }
+    return texture;
 }
 
 void COGLES2FixedPipelineRenderer::setLights(uint32_t firstPosition, const irr::core::matrix4& inverse) {

@@ -70,6 +70,8 @@ private:
     bool OwnsProgram = true;
     float mLightingValue = 0.0f;
     bool mRenderTargetTexture = false;
+    // The first layer's texture's scale of v to the rows GL stores (see COGLESTexture).
+    float mStoredRowScale = 1.0f;
     float mAlphaThreshold = 0.0f;
     float mHeightScale = 0.0f;
     // The one-texture blend's alpha source (bit 0 the vertex colour's, bit 1 the texel's) and, in

@@ -52,6 +52,11 @@ public:
     uint32_t getPixelType() const { return PixelType; }
     // Whether the texture holds a copy of its image in memory beside GL's.
     bool holdsImage() const { return Image != nullptr; }
+    // What a draw multiplies its v coordinates by: the texture's height over the rows GL
+    // stores, 1 but where the rows past the image were left out.
+    float getStoredRowScale() const { return StoredRowScale; }
+    // The rows GL stores.
+    irr::u32 getStoredHeight() const { return TextureSize.Height; }
 
 private:
     irr::video::ECOLOR_FORMAT getBestColorFormat(irr::video::ECOLOR_FORMAT format) const;
@@ -62,6 +67,12 @@ private:
 
     irr::core::dimension2d<irr::u32> ImageSize;
     irr::core::dimension2d<irr::u32> TextureSize;
+    // The size the texture's coordinates are of, where it is not TextureSize (rows past the
+    // image left out): zero otherwise.
+    irr::core::dimension2d<irr::u32> CoordinateSize;
+    float StoredRowScale = 1.0f;
+    // The image goes into the top rows of a taller texture, the rows past it clear.
+    bool PadRows = false;
     irr::video::ECOLOR_FORMAT ColorFormat = irr::video::ECF_A8R8G8B8;
     Driver* mDriver;
     irr::video::IImage* Image = nullptr;

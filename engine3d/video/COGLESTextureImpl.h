@@ -44,8 +44,14 @@ COGLESTexture<Traits>::COGLESTexture(irr::video::IImage* image, const irr::io::p
     } else {
         Image = mDriver->createImage(ColorFormat, TextureSize);
         if (!Image) return;
-        if (ImageSize == TextureSize) image->copyTo(Image);
-        else image->copyToScaling(Image);
+        if (ImageSize == TextureSize) {
+            image->copyTo(Image);
+        } else if (PadRows) {
+            Image->fill(irr::video::SColor(0, 0, 0, 0));
+            image->copyTo(Image, irr::core::position2d<irr::s32>(0, 0));
+        } else {
+            image->copyToScaling(Image);
+        }
     }
     uploadTexture(true, mipmapData);
     // GL holds the pixels now: a texture nobody locks (an atlas) need not hold them twice.
@@ -139,6 +145,19 @@ void COGLESTexture<Traits>::getImageValues(irr::video::IImage* image) {
     if (!mDriver->queryFeature(irr::video::EVDF_TEXTURE_NSQUARE)) {
         const irr::u32 side = std::max(TextureSize.Width, TextureSize.Height);
         TextureSize = {side, side};
+    }
+    // An atlas whose last rows hold nothing: its coordinates are of the power-of-two height,
+    // and GL stores only the image's rows where it can sample such a texture (no mipmaps here,
+    // so nothing else asks for a power of two).
+    if (mDriver->getRowsPastImageLeftOut() && !HasMipMaps && TextureSize.Width == ImageSize.Width &&
+        TextureSize.Height > ImageSize.Height) {
+        CoordinateSize = TextureSize;
+        if (mDriver->samplesAnyTextureHeight()) {
+            TextureSize = ImageSize;
+            StoredRowScale = static_cast<float>(CoordinateSize.Height) / static_cast<float>(ImageSize.Height);
+        } else {
+            PadRows = true;
+        }
     }
     ColorFormat = getBestColorFormat(image->getColorFormat());
 }
@@ -286,6 +305,7 @@ void COGLESTexture<Traits>::regenerateMipMapLevels(void* mipmapData) {
 
 template <class Traits>
 const irr::core::dimension2d<irr::u32>& COGLESTexture<Traits>::getSize() const {
+    if (CoordinateSize.Width != 0) return CoordinateSize;
     return Image ? Image->getDimension() : ImageSize;
 }
 

@@ -110,6 +110,10 @@ public:
     bool getTextureCreationFlag(irr::video::E_TEXTURE_CREATION_FLAG flag) const override;
     void setKeepTextureImages(bool keep) override { mKeepTextureImages = keep; }
     bool getKeepTextureImages() const override { return mKeepTextureImages; }
+    void setRowsPastImageLeftOut(bool leftOut) override { mRowsPastImageLeftOut = leftOut; }
+    bool getRowsPastImageLeftOut() const override { return mRowsPastImageLeftOut; }
+    // Whether GL samples a texture whose height is no power of two with every wrap mode.
+    virtual bool samplesAnyTextureHeight() const { return false; }
     void makeColorKeyTexture(irr::video::ITexture* texture, irr::video::SColor color, bool zeroTexels) const override;
     void makeColorKeyTexture(irr::video::ITexture* texture, irr::core::position2d<irr::s32> colorKeyPixelPos,
                              bool zeroTexels) const override;
@@ -315,6 +319,7 @@ protected:
     bool mAllowZWriteOnTransparent = false;
     irr::u32 mTextureCreationFlags = 0;
     bool mKeepTextureImages = true;
+    bool mRowsPastImageLeftOut = false;
     bool mImageHandedOver = false;
     // A decoded image from this size on gives its heap pages back once its texture is made.
     static constexpr irr::u32 kLargeImageBytes = 1u << 20;

@@ -38,6 +38,14 @@ public:
     // nobody locks, such as atlases, they are not held twice.
     virtual void setKeepTextureImages(bool keep) = 0;
     virtual bool getKeepTextureImages() const = 0;
+    // Textures made while this is on take an image of a power-of-two width and a shorter height
+    // as the top rows of a texture of the next power-of-two height: their size and texture
+    // coordinates are that texture's, so that the coordinates of its texels stay exact. Where the
+    // driver samples textures of any height, only the image's rows are stored and a draw scales
+    // its coordinates down to them. Off by default; on while loading atlases, whose descriptions
+    // place their pictures in a power-of-two texture and whose last rows hold no picture.
+    virtual void setRowsPastImageLeftOut(bool leftOut) = 0;
+    virtual bool getRowsPastImageLeftOut() const = 0;
 };
 
 } // namespace Zazi::Engine3D

@@ -128,7 +128,7 @@ protected:
                 const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
                 const PlacedPicture placed{image, picture, atlasWidth, atlasHeight,
                                            static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(atlasWidth))),
-                                           static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlasHeight))),
+                                           static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlas.GetTextureHeight()))),
                                            static_cast<float>(picture->mWidth), static_cast<float>(picture->mHeight)};
                 visit(c, placed);
                 image->drop();
@@ -173,7 +173,11 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
             const irr::core::dimension2du size = image->getDimension();
             if (folder == "images") {
                 EXPECT_EQ(size.Width & (size.Width - 1), 0u) << entry.path() << " is not a power of two wide";
-                EXPECT_EQ(size.Height & (size.Height - 1), 0u) << entry.path();
+                // An atlas's rows end with its lowest frame: above half of the power of two its
+                // description counts (checked against it below), so the loader finds that again.
+                uint32_t next = 1;
+                while (next < size.Height) next <<= 1;
+                EXPECT_GT(size.Height * 2, next) << entry.path() << " is no taller than half its texture";
             }
             image->drop();
             ++images;
@@ -189,6 +193,32 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
     ASSERT_TRUE(Atlas::ParseDescription(glows, glowBytes.data(), glowBytes.size()));
     EXPECT_STREQ(minos.GetTextureFile().c_str(), "Atlas_GameCommonAlpha.png");
     EXPECT_STREQ(glows.GetTextureFile().c_str(), "Atlas_GameCommonAdditive.png");
+    // Each description places its images in a power-of-two texture whose picture the file holds
+    // down to its last picture's rows: the next power of two from the file's height.
+    for (const auto& entry : fs::directory_iterator(mRoot + "meshes")) {
+        if (entry.path().extension() != ".atlasmapstring") continue;
+        const std::string bytes = TestSupport::ReadFile(entry.path().string());
+        AtlasDescription description;
+        ASSERT_TRUE(Atlas::ParseDescription(description, bytes.data(), bytes.size())) << entry.path();
+        irr::video::IImage* image = LoadImage(mRoot + "images/" + description.GetTextureFile().c_str());
+        ASSERT_NE(image, nullptr) << description.GetTextureFile().c_str();
+        const irr::core::dimension2du size = image->getDimension();
+        image->drop();
+        const auto height = static_cast<uint32_t>(description.GetTextureHeight());
+        EXPECT_EQ(height & (height - 1), 0u) << entry.path();
+        EXPECT_EQ(size.Width, static_cast<uint32_t>(description.GetTextureWidth())) << entry.path();
+        EXPECT_LE(size.Height, height) << entry.path();
+        EXPECT_GT(size.Height * 2, height) << entry.path();
+        // Past the last picture's frame of two rows, the file holds no row the texture needs.
+        long lastRow = 0;
+        for (int32_t i = 0; i < description.GetImageCount(); ++i) {
+            const ImageDescription* placed = description.GetImage(i);
+            const long bottom = std::lround(placed->mV * static_cast<float>(height)) + placed->mHeight;
+            EXPECT_LE(bottom, static_cast<long>(size.Height)) << entry.path() << " " << placed->mName.c_str() << " passes the file's last row";
+            lastRow = std::max(lastRow, bottom + 2);
+        }
+        EXPECT_LE(static_cast<long>(size.Height), std::max(lastRow, static_cast<long>(height / 2 + 1))) << entry.path();
+    }
     for (int32_t kind = 0; kind < MinoRenderResources::kDisplayKinds; ++kind) {
         std::string names[5];
         MinoRenderResources::GetImageNames(kind, names);
@@ -358,7 +388,7 @@ TEST_F(GeneratedAssetsTest, EverySideViewPictureIsInItsLayersAtlas) {
     Atlas::DestroyInstance();
 }
 
-TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {
+TEST(AtlasPackerTest, ImagesFitWithoutOverlapInAPowerOfTwo) {
     std::vector<AssetGen::Image> images;
     const uint32_t sizes[][2] = {{30, 40}, {64, 10}, {16, 16}, {100, 20}, {8, 40}, {1, 1}};
     for (size_t i = 0; i < std::size(sizes); ++i) {
@@ -366,9 +396,12 @@ TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {
     }
     const AssetGen::PackedAtlas atlas = AssetGen::PackAtlas("t.png", images);
     ASSERT_EQ(atlas.mPlacements.size(), images.size());
-    const uint32_t width = atlas.mTexture.mWidth, height = atlas.mTexture.mHeight;
+    const uint32_t width = atlas.mTexture.mWidth, height = atlas.mTextureHeight;
     EXPECT_EQ(width & (width - 1), 0u);
     EXPECT_EQ(height & (height - 1), 0u);
+    // The picture ends with the lowest frame, above half of the texture's height.
+    EXPECT_LE(atlas.mTexture.mHeight, height);
+    EXPECT_GT(atlas.mTexture.mHeight * 2, height);
     EXPECT_GE(width, 100u) << "as wide as the widest image";
     for (size_t i = 0; i < atlas.mPlacements.size(); ++i) {
         const AssetGen::Placement& a = atlas.mPlacements[i];
@@ -392,6 +425,19 @@ TEST(AtlasPackerTest, ShelvesFitWithoutOverlapInAPowerOfTwo) {
     EXPECT_FLOAT_EQ(wide->mU * static_cast<float>(width), static_cast<float>(placed->mX));
     EXPECT_FLOAT_EQ(wide->mV * static_cast<float>(height), static_cast<float>(placed->mY));
     EXPECT_TRUE(AssetGen::PackAtlas("big.png", {AssetGen::MakeImage("huge", 5000, 4, 0)}).mPlacements.empty());
+}
+
+// Short images fill the room beside a tall one rather than rows of their own below it: one frame
+// of 64 x 256 and 48 of 16 x 16 fit a picture of at most 1.2 times their texels (128 x 256 is
+// 1.14 times), where shelves as tall as their tallest image took 4.9 times (512 x 272).
+TEST(AtlasPackerTest, ShortImagesFillTheRoomBesideATallOne) {
+    std::vector<AssetGen::Image> images{AssetGen::MakeImage("tall", 60, 252, 0xFF0000FFu)};
+    for (int i = 0; i < 48; ++i) images.push_back(AssetGen::MakeImage("s" + std::to_string(i), 12, 12, 0xFF00FF00u));
+    const AssetGen::PackedAtlas atlas = AssetGen::PackAtlas("t.png", images);
+    ASSERT_EQ(atlas.mPlacements.size(), images.size());
+    const uint64_t frames = 64 * 256 + 48 * 16 * 16;
+    const uint64_t texels = uint64_t{atlas.mTexture.mWidth} * atlas.mTexture.mHeight;
+    EXPECT_LE(texels * 100, frames * 120) << atlas.mTexture.mWidth << " x " << atlas.mTexture.mHeight;
 }
 
 // Every page keeps its corner block opaque white, with no image or image frame over it: the
@@ -749,7 +795,8 @@ int32_t CountPictureTexels(irr::video::IImage* image, const ImageDescription& pi
     const int32_t width = static_cast<int32_t>(image->getDimension().Width);
     const int32_t height = static_cast<int32_t>(image->getDimension().Height);
     const int32_t left = static_cast<int32_t>(std::lround(picture.mU * static_cast<float>(width)));
-    const int32_t top = static_cast<int32_t>(std::lround(picture.mV * static_cast<float>(height)));
+    // The description counts the rows of the power-of-two texture the file's rows begin.
+    const int32_t top = static_cast<int32_t>(std::lround(picture.mV * static_cast<float>(picture.mAtlas->GetTextureHeight())));
     int32_t count = 0;
     for (int32_t y = std::max(top - 1, 0); y < std::min(top + picture.mHeight + 1, height); ++y) {
         for (int32_t x = std::max(left - 1, 0); x < std::min(left + picture.mWidth + 1, width); ++x)
@@ -796,7 +843,7 @@ TEST_F(GeneratedAssetsTest, TheBackdropsVouchedOpaqueHaveNoTransparentTexel) {
             if (!picture) continue;
             ++checked;
             const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(textureWidth)));
-            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(textureHeight)));
+            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlas.GetTextureHeight())));
             int32_t transparent = 0;
             for (int32_t y = std::max(top - 1, 0); y < std::min(top + picture->mHeight + 1, textureHeight); ++y) {
                 for (int32_t x = std::max(left - 1, 0); x < std::min(left + picture->mWidth + 1, textureWidth); ++x)
@@ -955,7 +1002,7 @@ TEST_F(GeneratedAssetsTest, MinoPicturesAreClearBeyondTheirLitShare) {
             const int32_t atlasWidth = static_cast<int32_t>(image->getDimension().Width);
             const int32_t atlasHeight = static_cast<int32_t>(image->getDimension().Height);
             const int32_t left = static_cast<int32_t>(std::lround(picture->mU * static_cast<float>(atlasWidth)));
-            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlasHeight)));
+            const int32_t top = static_cast<int32_t>(std::lround(picture->mV * static_cast<float>(atlas.GetTextureHeight())));
             auto alpha = [&](int32_t x, int32_t y) {
                 x = std::clamp(left + x, 0, atlasWidth - 1);
                 y = std::clamp(top + y, 0, atlasHeight - 1);

@@ -241,6 +241,40 @@ TEST_F(OGLES2PixelTest, MaterialFamiliesColourAndBlendAsTheirTypesSay) {
     }
 }
 
+// An atlas of 5 rows whose coordinates count 8 (its last rows left out): a quad over the whole
+// target with v from 0 to 1 shows each of the 5 rows in its eighth of the height, as the
+// texture of 8 rows it stands for would, whether GL stores 5 rows or 8.
+TEST_F(OGLES2PixelTest, AnAtlasWithItsLastRowsLeftOutShowsEachRowWhereItsCoordinatesPutIt) {
+    const irr::video::SColor rows[5] = {{255, 255, 0, 0}, {255, 0, 255, 0}, {255, 0, 0, 255}, {255, 255, 255, 0}, {255, 0, 255, 255}};
+    mDriver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+    mDriver->setRowsPastImageLeftOut(true);
+    irr::video::IImage* image = mDriver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 5));
+    for (irr::u32 y = 0; y < 5; ++y)
+        for (irr::u32 x = 0; x < 4; ++x) image->setPixel(x, y, rows[y]);
+    irr::video::ITexture* texture = mDriver->addTexture("rows left out", image, nullptr);
+    image->drop();
+    mDriver->setRowsPastImageLeftOut(false);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getSize(), irr::core::dimension2du(4, 8));
+    BlendParameter opaque;
+    opaque.mSource = 1;       // one
+    opaque.mDestination = 0;  // zero
+    irr::video::SMaterial material;
+    material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
+    material.MaterialTypeParam = PackBlendParameter(opaque);
+    material.Lighting = false;
+    material.TextureLayer[0].BilinearFilter = false;
+    material.setTexture(0, texture);
+    Begin(irr::video::SColor(255, 0, 0, 0));
+    DrawScreenQuad(material, irr::video::SColor(255, 255, 255, 255));
+    for (int row = 0; row < 5; ++row) {
+        const irr::video::SColor& c = rows[row];
+        EXPECT_TRUE(Near(Pixel(32, 8 * row + 4), {static_cast<uint8_t>(c.getRed()), static_cast<uint8_t>(c.getGreen()),
+                                                  static_cast<uint8_t>(c.getBlue())}))
+            << "row " << row;
+    }
+}
+
 TEST_F(OGLES2PixelTest, ATexturedCubeInPerspective) {
     irr::video::ITexture* texture = SolidTexture("cube", irr::video::SColor(255, 30, 160, 220));
     irr::scene::SMeshBuffer* cube = new irr::scene::SMeshBuffer();
@@ -677,6 +711,42 @@ TEST_F(OGLES2CountingTest, ShaderObjectsGoWithTheirPrograms) {
     EXPECT_EQ(mCounting->Count("glCreateShader"), 2);
     // Flagged for deletion once attached: GL frees them with the program.
     EXPECT_EQ(mCounting->Count("glDeleteShader"), 2);
+}
+
+// A one-texture blend builds a program for each set of factors its shader multiplies in: white
+// vertices leave the vertex alpha out of the text, so naming it among their alpha sources builds
+// no program of its own, while vertices that are not white take it in their own program.
+TEST_F(OGLES2CountingTest, WhiteVerticesByTheirAlphaAndByTheTexelsShareOneProgram) {
+    irr::video::ITexture* halfRed = SolidTexture("half red", irr::video::SColor(128, 255, 0, 0));
+    const auto blendOf = [](uint32_t alphaSource, bool white) {
+        BlendParameter blend;
+        blend.mSource = 6;
+        blend.mDestination = 7;
+        blend.mAlphaSource = alphaSource;
+        blend.mWhiteVertices = white;
+        return PackBlendParameter(blend);
+    };
+    struct Case {
+        uint32_t mAlphaSource;
+        bool mWhite;
+        int mNewPrograms;
+    };
+    // In order: each row after the first draws with the programs the rows above built, or one more.
+    const Case cases[] = {{2, true, 1}, {3, true, 0}, {2, true, 0}, {3, false, 1}, {2, false, 1}, {3, false, 0}};
+    for (const Case& c : cases) {
+        irr::video::SMaterial material;
+        material.MaterialType = irr::video::EMT_ONETEXTURE_BLEND;
+        material.MaterialTypeParam = blendOf(c.mAlphaSource, c.mWhite);
+        material.Lighting = false;
+        material.setTexture(0, halfRed);
+        mCounting->Reset();
+        Begin(irr::video::SColor(255, 0, 0, 255));
+        DrawScreenQuad(material, irr::video::SColor(255, 255, 255, 255));
+        EXPECT_EQ(mCounting->Count("glLinkProgram"), c.mNewPrograms) << c.mAlphaSource << (c.mWhite ? " white" : "");
+        uint8_t rgba[4] = {};
+        mCounting->glReadPixels(32, TestSupport::EglContext::kHeight - 33, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        EXPECT_TRUE(Near({rgba[0], rgba[1], rgba[2]}, {128, 0, 127})) << c.mAlphaSource << (c.mWhite ? " white" : "");
+    }
 }
 
 TEST_F(OGLES2CountingTest, OneMaterialServesManyDrawsWithOnlyTheUniformsPerDraw) {

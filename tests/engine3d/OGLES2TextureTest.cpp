@@ -114,6 +114,50 @@ TEST_F(OGLES2TextureTest, LargeImagesAreClampedKeepingTheirAspect) {
     }
 }
 
+// An atlas's image of a power-of-two width and 5 rows, whose texture coordinates count 8: made
+// with the rows past the image left out, its size is 4 x 8 either way, and GL stores its 5 rows
+// (a draw scales v by 8 / 5) where it samples any height, or 8 rows with the last 3 clear where
+// it does not. Made as any other texture, it is stretched over 8 rows, as before.
+TEST_F(OGLES2TextureTest, AnImageWithItsRowsPastItLeftOutKeepsTheCoordinatesOfTheNextPowerOfTwo) {
+    struct Case {
+        const char* mName;
+        bool mLeftOut;
+        const char* mExtensions;
+        GLsizei mStoredRows;
+        float mRowScale;
+        bool mLastRowsClear;
+    };
+    const Case cases[] = {
+        {"left out, any height sampled", true, "GL_OES_texture_npot", 5, 8.0f / 5.0f, false},
+        {"left out, powers of two only", true, "", 8, 1.0f, true},
+        {"not left out", false, "GL_OES_texture_npot", 8, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Make(c.mExtensions);
+        mDriver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+        mDriver->setRowsPastImageLeftOut(c.mLeftOut);
+        COGLES2Texture* texture = Texture(Image(irr::video::ECF_A8R8G8B8, 4, 5, {0x10, 0x20, 0x30, 0xFF}));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getSize(), irr::core::dimension2du(4, 8));
+        EXPECT_EQ(texture->getOriginalSize(), irr::core::dimension2du(4, 5));
+        EXPECT_EQ(texture->getStoredHeight(), static_cast<irr::u32>(c.mStoredRows));
+        EXPECT_FLOAT_EQ(texture->getStoredRowScale(), c.mRowScale);
+        std::vector<std::string> sizes;
+        for (const auto& call : mGl.mLog.mCalls) {
+            if (call.mName == "glTexImage2D") sizes.push_back(call.mArgs[3] + "x" + call.mArgs[4]);
+        }
+        EXPECT_EQ(sizes, std::vector<std::string>{"4x" + std::to_string(c.mStoredRows)});
+        ASSERT_EQ(mGl.mUploaded.size(), static_cast<size_t>(4 * c.mStoredRows * 4));
+        EXPECT_EQ(mGl.mUploaded[4 * 4 * 4 + 3], 0xFF) << "the image's last row";
+        if (c.mLastRowsClear) {
+            for (size_t i = 4 * 5 * 4; i < mGl.mUploaded.size(); ++i) EXPECT_EQ(mGl.mUploaded[i], 0) << "byte " << i;
+        }
+        mDriver->drop();
+        mDriver = nullptr;
+    }
+}
+
 TEST_F(OGLES2TextureTest, MipLevelsAreGeneratedByGl) {
     Make();
     mDriver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, true);
