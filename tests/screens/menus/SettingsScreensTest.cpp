@@ -178,6 +178,29 @@ TEST_F(SettingsScreensTest, TheControlBoxesShowTheControlInPlayWhenTheCommandLin
     EXPECT_FALSE(MenuChild<palo2d::ui::CheckBox>("CheckBox_Swipe")->isSelected());
 }
 
+TEST_F(SettingsScreensTest, AnUnderAgePlayersLockStandsBesideTheLogInCaptionNotOverIt) {
+    SetDevice(u"DeviceSettings.LockFbForUnderageUsers", true);
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    OpenMiniMenu();
+    auto* button = MenuChild<palo2d::ui::Button>("Button_Facebook");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled()) << "locked";
+    palo2d::Node* lock = nullptr;
+    palo2d::ui::Text* caption = nullptr;
+    for (palo2d::Node* child : button->getChildren()) {
+        if (auto* text = dynamic_cast<palo2d::ui::Text*>(child)) caption = text;
+        else lock = child;
+    }
+    ASSERT_NE(lock, nullptr);
+    ASSERT_NE(caption, nullptr);
+    const palo2d::Rect text = caption->getBoundingBox();
+    const palo2d::Rect padlock = lock->getBoundingBox();
+    EXPECT_GT(text.size.width, 0.0f);
+    EXPECT_LE(text.getMaxX(), padlock.getMinX()) << "the caption ends left of the lock";
+    EXPECT_GE(text.getMinX(), 0.0f) << "and starts inside the button";
+    EXPECT_LE(padlock.getMaxX(), button->getContentSize().width + 0.5f) << "the lock stays on its button";
+}
+
 TEST_F(SettingsScreensTest, TheMiniMenusAudioSwitchesActAtOnceAndEveryOpeningAppliesTheStoredSettings) {
     ShowScene(PaloSceneCoverFlow::kViewName);
     SetDevice(u"DeviceSettings.SFXEnabled", true);
