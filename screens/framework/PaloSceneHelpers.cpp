@@ -14,6 +14,7 @@
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/LayoutComponent.h"
+#include "palo/widgets/Text.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/TimeManager.h"
@@ -23,6 +24,7 @@
 #include "screens/framework/LoadingTips.h"
 #include "screens/framework/PaloView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -219,9 +221,24 @@ void ApplyUnderAgeSocialLock(palo2d::Node* node) {
     if (property == "social") {
         if (palo2d::Node* lock = palo2d::CSLoader::createNode("Common/Layer_FBLock.csb")) {
             button->addChild(lock);
-            lock->setPosition(palo2d::Vec2(button->getContentSize().width * 0.5f, 0.0f));
+            const palo2d::Size buttonSize = button->getContentSize();
             const float lockHeight = lock->getContentSize().height;
-            if (lockHeight > 0.0f) lock->setScale(button->getContentSize().height / lockHeight);
+            if (lockHeight > 0.0f) lock->setScale(buttonSize.height / lockHeight);
+            // The lock stands at the button's right end and the caption keeps the room left of
+            // it, shrunk where it would not fit: a lock over the middle hid the caption.
+            const float lockWidth = lock->getContentSize().width * lock->getScaleX();
+            const float lockLeft = std::max(0.0f, buttonSize.width - lockWidth);
+            lock->setPosition(palo2d::Vec2(lockLeft + lock->getAnchorPoint().x * lockWidth, 0.0f));
+            constexpr float kGap = 4.0f;
+            const float room = lockLeft - 2.0f * kGap;
+            for (palo2d::Node* child : button->getChildren()) {
+                auto* caption = dynamic_cast<palo2d::ui::Text*>(child);
+                if (!caption || room <= 0.0f) continue;
+                const float width = caption->getContentSize().width * caption->getScaleX();
+                if (width > room && width > 0.0f) caption->setScale(caption->getScaleX() * room / width);
+                const float shown = caption->getContentSize().width * caption->getScaleX();
+                caption->setPositionX(kGap + (room - shown) * 0.5f + caption->getAnchorPoint().x * shown);
+            }
         }
         button->setEnabled(false);
         button->setTouchEnabled(false);

@@ -17,6 +17,7 @@
 #include "server/ServerText.h"
 #include "services/social/FacebookManager.h"
 #include "services/social/RivoriSPManager.h"
+#include "services/social/SocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/social/SocialTelemetry.h"
 
@@ -286,7 +287,8 @@ bool ViralPopupManager::CanShowPopup(int32_t type) {
     switch (type) {
     case kTypeRateApp: return !ViralBool(kDeclinedAllRateKey) && !ViralUnlocked(RivoriSPManager::kUnlockAppRated);
     case kTypePushNotes: return !ArePushNotesEnabled();
-    case kTypeLogin: return !SocialNetworkWrapper::GetInstance()->IsLoggedIn();
+    // Where no social network exists a login can never pay the coins the popup promises.
+    case kTypeLogin: return SocialNetworkAvailable() && !SocialNetworkWrapper::GetInstance()->IsLoggedIn();
     case kTypeLike: return !ViralUnlocked(kUnlockPageLiked);
     default: return false;
     }

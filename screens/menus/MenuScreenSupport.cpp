@@ -157,7 +157,13 @@ bool PlayOn(palo2d::Node* node, palostudio::timeline::ActionTimeline* timeline, 
     return true;
 }
 
-bool IsSwipeControlsEnabled() { return UserProfile::GetInstance()->IsSwipeControlsEnabled(); }
+bool IsSwipeControlsEnabled() {
+    // The control in play is the session's: the command line's choice goes before the stored
+    // setting there, and the boxes show what the next game plays.
+    UserProfile* profile = UserProfile::GetInstance();
+    if (RivoriCore::GameSession* session = profile->GetGameSession()) return !session->IsUsingOneInput();
+    return profile->IsSwipeControlsEnabled();
+}
 
 void SetSwipeControlsEnabled(bool swipe) {
     UserProfile* profile = UserProfile::GetInstance();

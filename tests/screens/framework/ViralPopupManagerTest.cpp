@@ -14,6 +14,7 @@
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/social/SocialTelemetry.h"
 #include "support/ScratchHome.h"
+#include "support/ScriptedSocialProvider.h"
 #include "tests/screens/framework/FrameworkScreensFixture.h"
 
 #include <string>
@@ -46,12 +47,15 @@ protected:
         SetSocialTelemetry(&mTelemetry);
         AddData(u"DeviceSettings", R"({"TotalGameSessions":12})");
         AddData(u"GameplayCoefficients", R"({"NumberOfCoinsForFacebookLike":300,"NumberOfCoinsForFacebookLogin":250})");
+        // A system with a social network, where the login popup has something to offer.
+        SetSocialNetworkProvider(&mSocial);
         mViral = ViralPopupManager::GetInstance();
         mViral->Init();
     }
     ~ViralPopupManagerTest() override {
         ViralPopupManager::DestroyInstance();
         SocialNetworkWrapper::DestroyInstance();
+        SetSocialNetworkProvider(nullptr);
         UserProfile::DestroyInstance();
         SetSocialTelemetry(nullptr);
         StatsLinks::Get().mCommandManagerOnline = nullptr;
@@ -100,6 +104,7 @@ protected:
     }
 
     TestSupport::ScratchHome mHome;
+    TestSupport::ScriptedSocialProvider mSocial;
     RateAnswers mTelemetry;
     bool mOnline = true;
     ViralPopupManager* mViral = nullptr;
@@ -201,6 +206,23 @@ TEST_F(ViralEventsTest, APopupNamedByAnEventShowsOnceAtItsFirstTimeLevel) {
     SetLevel(4);
     Event(ViralPopupManager::kEventCoverFlow);
     EXPECT_EQ(TakePopup(), 0) << "only at the first-time level";
+}
+
+TEST_F(ViralEventsTest, WithoutASocialNetworkTheLoginPopupNeverOffersItsCoins) {
+    SetSocialNetworkProvider(nullptr);
+    SetCoefficients(R"({"Popups":{"FBLogin":{"firstTimeDisplayLevel":3}},"Events":{"Coverflow":"FBLogin"}})");
+    SetLevel(3);
+    Event(ViralPopupManager::kEventCoverFlow);
+    EXPECT_EQ(TakePopup(), 0) << "a login that cannot happen pays nothing";
+    EXPECT_EQ(ShownAtLevel("FBLogin"), 0);
+    // Nor through the level table's generic popup.
+    Configure(R"("Coverflow":"Generic")", R"("PushNotes":{"minLevel":100},"RateMyApp":{"minLevel":100},"FBLike":{"minLevel":100},"FBLogin":{"minLevel":3})", 3, 9);
+    Event(ViralPopupManager::kEventCoverFlow);
+    EXPECT_EQ(TakePopup(), 0);
+    // The same player on a system with one is asked.
+    SetSocialNetworkProvider(&mSocial);
+    Event(ViralPopupManager::kEventCoverFlow);
+    EXPECT_EQ(TakePopup(), ViralPopupManager::kTypeLogin);
 }
 
 TEST_F(ViralEventsTest, AGenericPopupCoolsDownForTheRestOfItsLevel) {

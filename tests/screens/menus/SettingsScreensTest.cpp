@@ -78,8 +78,9 @@ protected:
         (void)PaloSceneCoverFlow::IsRegistered();
         (void)PaloLayerMenuButton::IsRegistered();
         for (unsigned id : SettingsTrace::kIds) Game()->AddHandler(&mTrace, id, false, 1000);
-        // The session the next game reads its control from.
-        (void)Session();
+        // The session the next game reads its control from, set from the stored control as the
+        // first screen sets it.
+        Session()->SetUsingOneInput(!Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled());
     }
     ~SettingsScreensTest() override {
         for (unsigned id : SettingsTrace::kIds) Game()->RemoveHandler(&mTrace, id);
@@ -149,6 +150,55 @@ TEST_F(SettingsScreensTest, TheMiniMenusControlModeAlwaysLeavesOneModeAndWritesW
     ASSERT_FALSE(before.empty());
     MiniMenu()->ToggleControlMode();
     EXPECT_NE(savedSettings(), before);
+}
+
+TEST_F(SettingsScreensTest, TheControlBoxesShowTheControlInPlayWhenTheCommandLineChoseIt) {
+    // Started with --swipe and the setting never written: the game plays swipe, and so the boxes
+    // say; one toggle then takes the player to one-touch, in the session and in the setting.
+    Session()->SetUsingOneInput(false);
+    ASSERT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled());
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    OpenMiniMenu();
+    auto* oneTouch = MenuChild<palo2d::ui::CheckBox>("CheckBox_OneTouch");
+    auto* swipe = MenuChild<palo2d::ui::CheckBox>("CheckBox_Swipe");
+    ASSERT_NE(oneTouch, nullptr);
+    ASSERT_NE(swipe, nullptr);
+    EXPECT_TRUE(swipe->isSelected());
+    EXPECT_FALSE(oneTouch->isSelected());
+    MiniMenu()->ToggleControlMode();
+    EXPECT_TRUE(oneTouch->isSelected());
+    EXPECT_TRUE(Session()->IsUsingOneInput());
+    EXPECT_FALSE(SwipeStored());
+    // The other way round: --one-touch over a stored swipe.
+    CloseMiniMenu();
+    SetDevice(u"DeviceSettings.SwipeControlsEnabled", true);
+    Session()->SetUsingOneInput(true);
+    OpenMiniMenu();
+    EXPECT_TRUE(MenuChild<palo2d::ui::CheckBox>("CheckBox_OneTouch")->isSelected());
+    EXPECT_FALSE(MenuChild<palo2d::ui::CheckBox>("CheckBox_Swipe")->isSelected());
+}
+
+TEST_F(SettingsScreensTest, AnUnderAgePlayersLockStandsBesideTheLogInCaptionNotOverIt) {
+    SetDevice(u"DeviceSettings.LockFbForUnderageUsers", true);
+    ShowScene(PaloSceneCoverFlow::kViewName);
+    OpenMiniMenu();
+    auto* button = MenuChild<palo2d::ui::Button>("Button_Facebook");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled()) << "locked";
+    palo2d::Node* lock = nullptr;
+    palo2d::ui::Text* caption = nullptr;
+    for (palo2d::Node* child : button->getChildren()) {
+        if (auto* text = dynamic_cast<palo2d::ui::Text*>(child)) caption = text;
+        else lock = child;
+    }
+    ASSERT_NE(lock, nullptr);
+    ASSERT_NE(caption, nullptr);
+    const palo2d::Rect text = caption->getBoundingBox();
+    const palo2d::Rect padlock = lock->getBoundingBox();
+    EXPECT_GT(text.size.width, 0.0f);
+    EXPECT_LE(text.getMaxX(), padlock.getMinX()) << "the caption ends left of the lock";
+    EXPECT_GE(text.getMinX(), 0.0f) << "and starts inside the button";
+    EXPECT_LE(padlock.getMaxX(), button->getContentSize().width + 0.5f) << "the lock stays on its button";
 }
 
 TEST_F(SettingsScreensTest, TheMiniMenusAudioSwitchesActAtOnceAndEveryOpeningAppliesTheStoredSettings) {
