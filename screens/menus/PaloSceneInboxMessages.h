@@ -33,7 +33,7 @@ public:
     static kelvstl::string IconFrameOf(const InboxMessageVm& message);
 
     // A press on the accept button longer ago than this is no double click's second press.
-    // The desktop's usual double-click time (SDL's default).
+    // The usual double-click time of desktop systems.
     static constexpr int64_t kDoubleClickUs = 500000;
 
     void LoadMembers() override;
