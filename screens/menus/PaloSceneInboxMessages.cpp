@@ -1,5 +1,6 @@
 #include "screens/menus/PaloSceneInboxMessages.h"
 
+#include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/Label.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
@@ -89,14 +90,11 @@ void PaloLayerInboxElement::LoadMembers() {
     LoadTimeline(kSceneFile);
     mMessage = nullptr;
     mIndex = -1;
-    // The handlers read the row's message when they run, so a recycled row accepts its own.
-    if (mAcceptButton) {
-        mAcceptButton->addClickEventListener([this](palo2d::Ref*) {
-            // The inbox holds further claims while this one is under way.
-            if (!mMessage) return;
-            Support::Send(InboxManager::kMsgAcceptMessage, mMessage);
-        });
-    }
+    mPressedId = mShownId = 0;
+    mMessageSinceUs = palo2d::Director::now();
+    // The handlers read the row's message when they run, so a recycled row accepts its own. The
+    // accept button's whole touch comes to the row, whatever its scene file binds.
+    if (mAcceptButton) mAcceptButton->addTouchEventListener(findTouchCallback("OnTouch"));
     if (mViewButton) mViewButton->addClickEventListener([this](palo2d::Ref*) { OpenReadingPane(); });
 }
 
@@ -109,7 +107,36 @@ void PaloLayerInboxElement::OnViewUnload() {
     PaloScreenWidget::OnViewUnload();
 }
 
+int64_t PaloLayerInboxElement::sLastClaimUs = 0;
+
+void PaloLayerInboxElement::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
+    PaloScreenWidget::OnTouch(sender, type);
+    if (!sender || sender != mAcceptButton) return;
+    using Type = palo2d::ui::Widget::TouchEventType;
+    if (type == Type::BEGAN) {
+        const int64_t now = palo2d::Director::now();
+        // The row took its message after the latest claim and within the double-click time of
+        // it: it was not what lay under the pointer at the first click.
+        const bool slidIn = sLastClaimUs != 0 && now - sLastClaimUs < kDoubleClickUs && mMessageSinceUs >= sLastClaimUs;
+        mPressedId = mMessage && !slidIn ? mMessage->mId : 0;
+        return;
+    }
+    if (type == Type::MOVED) return;
+    const int64_t pressed = mPressedId;
+    mPressedId = 0;
+    // Ended off the button, or over a message that was not the one pressed.
+    if (type != Type::ENDED || !mMessage || pressed == 0 || mMessage->mId != pressed) return;
+    // Stamped before the message goes, so that the rows it moves count as slid in. The inbox
+    // also holds further claims while this one is under way.
+    sLastClaimUs = palo2d::Director::now();
+    Support::Send(InboxManager::kMsgAcceptMessage, mMessage);
+}
+
 void PaloLayerInboxElement::SetMessage(InboxMessageVm* message, int32_t index) {
+    // The message the row showed may be gone already: its id is what is compared.
+    const int64_t id = message ? message->mId : 0;
+    if (id == 0 || id != mShownId) mMessageSinceUs = palo2d::Director::now();
+    mShownId = id;
     mMessage = message;
     mIndex = index;
     UpdateDataContext();

@@ -32,8 +32,17 @@ public:
     // The sprite frame of a message's icon: its holiday folder or the common one.
     static kelvstl::string IconFrameOf(const InboxMessageVm& message);
 
+    // A press on the accept button longer ago than this is no double click's second press.
+    // The usual double-click time of desktop systems.
+    static constexpr int64_t kDoubleClickUs = 500000;
+
     void LoadMembers() override;
     void OnViewUnload() override;
+    // A claim is a touch that began and ended on the accept button over one and the same
+    // message. The rows move the moment a claim takes its message out, so the row below slides
+    // under the pointer: a press on it within the double-click time of that claim belongs to
+    // the double click, whatever the network did meanwhile, and claims nothing.
+    void OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) override;
 
     void SetMessage(InboxMessageVm* message, int32_t index);
     void OpenReadingPane();
@@ -54,6 +63,14 @@ private:
     PaloLayerGenericSizeTweener* mNewIndicator = nullptr;
     InboxMessageVm* mMessage = nullptr;
     int32_t mIndex = -1;
+    // The message under the accept button's press (0 for none, or a press that claims nothing),
+    // the id of the message shown, and when the row last took another message (frame clock,
+    // microseconds).
+    int64_t mPressedId = 0;
+    int64_t mShownId = 0;
+    int64_t mMessageSinceUs = 0;
+    // When the latest claim was pressed out, on any row.
+    static int64_t sLastClaimUs;
 };
 
 class PaloSceneInboxMessages : public PaloScreenWidget<PaloSceneInboxMessages>, public palo2d::ui::MUIScrollViewObserver {

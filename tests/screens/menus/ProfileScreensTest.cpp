@@ -666,6 +666,71 @@ TEST_F(InboxScreenTest, UnreadMessagesShowTheirNewBadgeFromTheFirstShowing) {
     }
 }
 
+// A quick double click on a row's Claim claims that row's message alone. The claim takes its
+// message out at once and the row below slides under the pointer; the answer to the claim's
+// deletion may come before the second click, which then lands on the next message. Pressed within
+// the double-click time of the claim, that row claims nothing, however soon the answer came; past
+// that time it is claimed as any row. A press that began over one message and ended over another,
+// the list having changed under it, claims neither.
+TEST_F(InboxScreenTest, ADoubleClickOnClaimClaimsItsOwnMessageAloneWhenTheAnswerComesBetweenTheClicks) {
+    using Zazi::RivoriApp::InboxManager;
+    using Zazi::RivoriApp::PaloLayerInboxElement;
+    palo2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Scene_CoverFlow/ProfileUI.plist");
+    InboxManager* inbox = InboxManager::GetInstance();
+    const int amounts[] = {500, 70, 9, 4};
+    for (int id = 1; id <= 4; ++id) {
+        AddMessage(R"({"Id":)" + std::to_string(id) + R"(,"title":"Gift","titleIsVisible":true,"body":"Coins","button":"Claim",)" +
+                   R"("buttonActions":[{"type":"coins","value":)" + std::to_string(amounts[id - 1]) + R"(,"uid":)" + std::to_string(id) + "}]}");
+    }
+    ShowScene(Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
+    ShowScene(PaloSceneInboxMessages::kViewName);
+    auto* screen = Screen<PaloSceneInboxMessages>(PaloSceneInboxMessages::kViewName);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(RowAt(screen, 0), nullptr);
+    auto* accept = dynamic_cast<palo2d::ui::Widget*>(RowAt(screen, 0)->getChildByName("Button_Message_Accept"));
+    ASSERT_NE(accept, nullptr);
+    // The pointer stays where the first row's Claim was.
+    const palo2d::Vec2 at = accept->convertToWorldSpace(palo2d::Vec2(accept->getContentSize().width / 2, accept->getContentSize().height / 2));
+    const auto shownFirst = [&] { return RowAt(screen, 0) && RowAt(screen, 0)->GetMessage() ? RowAt(screen, 0)->GetMessage()->mId : 0; };
+    const auto click = [&] {
+        Press(at.x, at.y);
+        Release(at.x, at.y);
+    };
+    const int32_t coins = Player()->CoinCount();
+
+    click();
+    EXPECT_EQ(inbox->FindMessage(1), nullptr) << "the first click claims the first gift";
+    EXPECT_EQ(Player()->CoinCount(), coins + 500);
+    ASSERT_EQ(shownFirst(), 2) << "the next gift slides under the pointer";
+    // The claim's deletion is answered before the second click.
+    inbox->EndClaimsOf({1});
+    ASSERT_FALSE(inbox->IsClaimUnderWay());
+    TestSupport::ManualClock::Advance(PaloLayerInboxElement::kDoubleClickUs / 2);
+    click();
+    EXPECT_NE(inbox->FindMessage(2), nullptr) << "the double click's second click claimed the gift that slid in";
+    EXPECT_EQ(Player()->CoinCount(), coins + 500);
+
+    // Later, the same row takes a click as any row does.
+    TestSupport::ManualClock::Advance(PaloLayerInboxElement::kDoubleClickUs);
+    click();
+    EXPECT_EQ(inbox->FindMessage(2), nullptr) << "a click past the double-click time claims";
+    EXPECT_EQ(Player()->CoinCount(), coins + 570);
+    inbox->EndClaimsOf({2});
+    ASSERT_EQ(shownFirst(), 3);
+
+    // The list changes under a press: the gift pressed goes, the next one moves up, and the
+    // release claims neither.
+    TestSupport::ManualClock::Advance(PaloLayerInboxElement::kDoubleClickUs * 2);
+    Press(at.x, at.y);
+    inbox->DeleteMessage(3);
+    Send(InboxManager::kMsgInboxChanged);
+    ASSERT_EQ(shownFirst(), 4);
+    TestSupport::ManualClock::Advance(PaloLayerInboxElement::kDoubleClickUs * 2);
+    Release(at.x, at.y);
+    EXPECT_NE(inbox->FindMessage(4), nullptr) << "a press that began over another gift claimed this one";
+    EXPECT_EQ(Player()->CoinCount(), coins + 570);
+}
+
 // The inbox waits for its server no longer than the sweeper's bound in game time, whatever the
 // transport does: a post whose server never answers ends the screen's wait with the no-internet
 // popup, the player back on the main menu.

@@ -124,6 +124,14 @@ TEST_F(SplashViewTest, TheAnswerDecidesTheSocialLockAndIsStoredWithTheGate) {
         EXPECT_TRUE(GetBool(u"DeviceSettings.HasAcceptedCoppa")) << row.age;
         EXPECT_EQ(GetBool(u"DeviceSettings.LockFbForUnderageUsers"), row.locked) << row.age;
         EXPECT_EQ(Player()->GetPlayerDataIntOr(u"Age", -1), row.age) << row.age;
+        // The welcome's Log in and the login panel's are locked as the mini menu's is.
+        for (const char* name : {"Button_FTUE_FBLogin", "Button_FBLogin"}) {
+            auto* login = Child<palo2d::ui::Button>(PaloSceneSplashView::kViewName, name);
+            ASSERT_NE(login, nullptr) << name;
+            login->setEnabled(true);
+            EXPECT_EQ(login->isLocked(), row.locked) << name << " at " << row.age;
+            EXPECT_EQ(!login->isEnabled(), row.locked) << name << " at " << row.age;
+        }
         EXPECT_TRUE(HasEvent("60004 01 - COPPA - Confirm age Seen " + std::to_string(row.age))) << row.age;
         // A new player goes on to the tutorial welcome.
         EXPECT_EQ(splash->GetState(), PaloSceneSplashView::kWelcome) << row.age;
