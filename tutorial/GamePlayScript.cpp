@@ -883,11 +883,16 @@ void GamePlayScript::CoachSwipe(int32_t tickMs) {
         if (mArrowTextMs < kArrowTextReadMs) return;
     }
     if (step == mShownSwipeStep && popup->IsShowing()) return;
+    const bool afterArrowText = mArrowTextMs >= 0;
     mArrowTextMs = -1;
     if (step == kSwipeStepNone) {
         CloseSwipeStep();
         return;
     }
+    // The arrow's text has been read: the mascot that pointed with it leaves, or it would stand
+    // over the board where the player now steers the piece.
+    if (afterArrowText)
+        if (FTUEFBuddyView* mascot = GetMascot()) mascot->PlayState("FBuddy_Disappear");
     popup->setPosition(popup->GetHomePosition());
     popup->setTag(-1);
     popup->Show(SwipeStepText(step), -1.0f, {}, kBoxArrowText, PopupTapMode::None);

@@ -40,6 +40,7 @@
 #include "screens/framework/FTUEFBuddyView.h"
 #include "shell/GstGamePlayState.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/core/Quadrel.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/RivoriTimer.h"
 #include "game/core/FervoFrenzy.h"
@@ -181,6 +182,24 @@ protected:
         const float bottom = (static_cast<float>(height) - 1136.0f * scale) / 2.0f;
         const float top = static_cast<float>(height) - (bottom + design.getMaxY() * scale);
         return palo2d::Rect(left + design.getMinX() * scale, top, design.size.width * scale, design.size.height * scale);
+    }
+    // Whether the mascot, shown (not on its way out), is drawn over a cell of the falling piece.
+    bool MascotOverThePiece() {
+        namespace Layout = Zazi::RivoriApp::Layout;
+        const Zazi::RivoriCore::Quadrel* piece = Engine() ? Engine()->GetQuadrelManager()->GetCurrent() : nullptr;
+        palo2d::Node* buddy = Overlay() && Overlay()->mBuddy ? Overlay()->mBuddy->GetMascotNode() : nullptr;
+        if (!piece || !piece->IsPlaced() || !buddy || Overlay()->mBuddy->GetShownStateName() == Zazi::RivoriApp::FTUEFBuddyView::kDisappear) return false;
+        for (palo2d::Node* up = buddy; up; up = up->getParent())
+            if (!up->isVisible()) return false;
+        const palo2d::Rect mascot = DrawnRows(buddy);
+        for (int32_t i = 0; i < 4; ++i) {
+            const float x = static_cast<float>(Layout::GetMatrixLeftX() + piece->GetCellColumn(i) * Layout::GetBlockSize());
+            const float y = static_cast<float>(Layout::GetMatrixTopEdgeY() +
+                                               (Zazi::RivoriApp::MatrixViewManager::kInitialRow - piece->GetCellRow(i)) * Layout::GetCellSize());
+            const float size = static_cast<float>(Layout::GetCellSize());
+            if (x < mascot.getMaxX() && mascot.getMinX() < x + size && y < mascot.getMaxY() && mascot.getMinY() < y + size) return true;
+        }
+        return false;
     }
     // The remaining time's prompt, shown at full size, stands clear of the clock it is about (the
     // clock's text and bar under the board) and of the mascot pointing at it, inside the window.
@@ -730,6 +749,7 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
     int32_t directedRows = -1;
     bool barEmptyAtItsPrompt = false;
     bool clockChecked = false;
+    std::set<int> mascotOverPiece;
     std::set<int> shot;
     while (frames++ < 12000 && !SettledOn("CoverFlow")) {
         if (ResultsShown()) {
@@ -764,6 +784,9 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
             piece = generated;
             framesWithPiece = 0;
         }
+        // While a swipe step steers the piece, nothing of the tutorial is drawn over it.
+        if (!walk.oneTouch && Script() && Script()->GetShownSwipeStep() != GamePlayScript::kSwipeStepNone && MascotOverThePiece())
+            mascotOverPiece.insert(piece);
         if (piece > 0 && Play() && Play()->IsEngineRunning() && ++framesWithPiece % 45 == 0) {
             // The directed pieces wait where they are until placed, in either control.
             if (piece == 1 && heldRow == -2) {
@@ -796,6 +819,9 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
                                         << ", pieces " << piece << ", prompts" << shown;
     EXPECT_TRUE(endSeen) << "the first game ends with its celebration";
     EXPECT_EQ(seen.count(remaining), 1u) << "the directed part ends and the clock runs:" << shown;
+    std::string over;
+    for (int each : mascotOverPiece) over += " " + std::to_string(each);
+    EXPECT_TRUE(mascotOverPiece.empty()) << "the mascot over the steered piece, pieces" << over;
     EXPECT_FALSE(barEmptyAtItsPrompt) << "the frenzy bar's prompt came with the bar empty";
     if (!walk.follows) {
         // Pieces dropped where they spawn build a tower over the middle: the directed part ends
