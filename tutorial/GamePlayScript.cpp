@@ -60,6 +60,8 @@ constexpr int32_t kPlacementCentreLow = 11;
 constexpr int32_t kPlacementMascot = 7;
 constexpr int32_t kBoxTapToContinue = 9;
 constexpr int32_t kBoxArrowText = 7;
+// The room, in window units, between a prompt set above the mascot and the mascot.
+constexpr float kBesideMascotGap = 8.0f;
 constexpr int32_t kGameModeReplay = 2;
 constexpr const char* kArrowIn = "animation_Arrow_In";
 constexpr const char* kPowerUpPromptKey = "DoPowerupActivatedFTUE";
@@ -678,9 +680,18 @@ FSMListener GamePlayScript::RemainingTimeText() {
         if (event != StepFinished || name != kArrowIn) return;
         CloseSwipeStep();
         mArrowTextMs = -1;
+        // The mascot points down at the clock under the board: the box and its tap line stand
+        // above the mascot, where neither hides the clock the text is about.
         if (!ShowBesideArrow("STRID_CORE_FTUE_TIMEREMAINING",
-                             [] { RivoriCore::EngineMessaging::Send(kMsgStartTimer, nullptr); }, PopupTapMode::TapTextTop))
+                             [] { RivoriCore::EngineMessaging::Send(kMsgStartTimer, nullptr); }, PopupTapMode::TapText))
             return;
+        if (FTUEPopupView* popup = Popup(); popup && GetMascot() && GetMascot()->GetMascotNode()) {
+            palo2d::Node* mascot = GetMascot()->GetMascotNode();
+            const palo2d::Size size = mascot->getContentSize();
+            const float top = std::max(mascot->convertToWorldSpace(palo2d::Vec2(0, 0)).y,
+                                       mascot->convertToWorldSpace(palo2d::Vec2(size.width, size.height)).y);
+            popup->PlaceAbove(top + kBesideMascotGap);
+        }
         if (mOverlay) mOverlay->ShowScrim(false, 1);
     };
 }
@@ -872,11 +883,16 @@ void GamePlayScript::CoachSwipe(int32_t tickMs) {
         if (mArrowTextMs < kArrowTextReadMs) return;
     }
     if (step == mShownSwipeStep && popup->IsShowing()) return;
+    const bool afterArrowText = mArrowTextMs >= 0;
     mArrowTextMs = -1;
     if (step == kSwipeStepNone) {
         CloseSwipeStep();
         return;
     }
+    // The arrow's text has been read: the mascot that pointed with it leaves, or it would stand
+    // over the board where the player now steers the piece.
+    if (afterArrowText)
+        if (FTUEFBuddyView* mascot = GetMascot()) mascot->PlayState("FBuddy_Disappear");
     popup->setPosition(popup->GetHomePosition());
     popup->setTag(-1);
     popup->Show(SwipeStepText(step), -1.0f, {}, kBoxArrowText, PopupTapMode::None);

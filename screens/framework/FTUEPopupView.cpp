@@ -160,6 +160,22 @@ void FTUEPopupView::PlaceBoxTopAt(float y) {
     KeepInsideWindow();
 }
 
+void FTUEPopupView::PlaceAbove(float y) {
+    palo2d::Node* box = getChildByName("Panel_Box");
+    if (!box || !box->getParent() || !getParent()) return;
+    // The box at full size, as above; the tap text is at its size from its first frame.
+    const palo2d::Vec2 at = box->getPosition();
+    float low = box->getParent()->convertToWorldSpace(palo2d::Vec2(at.x, at.y - box->getAnchorPoint().y * box->getContentSize().height)).y;
+    if (palo2d::Node* line = getChildByName("Text_TapToContinue"); line && line->isVisible()) {
+        const palo2d::Vec2 a = line->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 b = line->convertToWorldSpace(palo2d::Vec2(line->getContentSize().width, line->getContentSize().height));
+        low = std::min({low, a.y, b.y});
+    }
+    const palo2d::Vec2 here = getParent()->convertToWorldSpace(getPosition());
+    setPosition(getParent()->convertToNodeSpace(palo2d::Vec2(here.x, here.y + y - low)));
+    KeepInsideWindow();
+}
+
 void FTUEPopupView::ShowAtHome(const kelvstl::string& text, float timeout, const Listener& listener) {
     setPosition(mHomePosition);
     Show(text, timeout, listener, kBoxTapToContinue, PopupTapMode::None);

@@ -54,6 +54,9 @@ public:
     // Moves the shown popup up or down so that its box's top edge lies at the window height y,
     // kept inside the window.
     void PlaceBoxTopAt(float y);
+    // Moves the shown popup up or down so that the lower of its box's bottom edge and its tap
+    // text lies at the window height y, kept inside the window: the popup stands above y.
+    void PlaceAbove(float y);
     const palo2d::Vec2& GetHomePosition() const { return mHomePosition; }
     void SaveVisibilityAndHide();
     void RestoreVisibility();

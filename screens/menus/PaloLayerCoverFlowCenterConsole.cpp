@@ -36,7 +36,7 @@ constexpr unsigned int kConsoleMessages[] = {
     PaloLayerCoverFlowCenterConsole::kMsgLeaderboardSlideOut, PaloLayerCoverFlowCenterConsole::kMsgLeaderboardSlideIn,
     PaloLayerCoverFlowCenterConsole::kMsgBattleMaintenanceChanged, PaloLayerCoverFlowCenterConsole::kMsgConnectionLost,
     PaloLayerCoverFlowCenterConsole::kMsgConnectionBack,    PaloLayerCoverFlowCenterConsole::kMsgProfileReplaced,
-    PaloLayerCoverFlowCenterConsole::kMsgBubbleNotifications, PaloLayerCoverFlowCenterConsole::kMsgRankUpLineOut};
+    PaloLayerCoverFlowCenterConsole::kMsgBubbleNotifications};
 
 bool ConsoleSweeperUsesDefaultInterval() {
     return !NARC::AppEngineCommandSweeper::HasInstance() || NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval();
@@ -134,8 +134,7 @@ void PaloLayerCoverFlowCenterConsole::SetTournamentBadge(bool on) {
 }
 
 void PaloLayerCoverFlowCenterConsole::ShowBattlesLeaderboardButton(bool visible) {
-    mBattlesLeaderboardWanted = visible;
-    if (mButtonBattlesLeaderboard) mButtonBattlesLeaderboard->setVisible(visible && !mRankUpLineOut);
+    if (mButtonBattlesLeaderboard) mButtonBattlesLeaderboard->setVisible(visible);
 }
 
 void PaloLayerCoverFlowCenterConsole::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {
@@ -237,10 +236,6 @@ bool PaloLayerCoverFlowCenterConsole::HandleMessage(unsigned int id, void* data)
         ShowBattlesLeaderboardButton(false);
         break;
     case kMsgProfileReplaced: OnProfileReplaced(); break;
-    case kMsgRankUpLineOut:
-        mRankUpLineOut = data != nullptr;
-        ShowBattlesLeaderboardButton(mBattlesLeaderboardWanted);
-        break;
     case kMsgBubbleNotifications: OnBubbleNotifications(data); break;
     case kMsgEnergyChanged: RefreshEnergy(); break;
     case kMsgBattleMaintenanceChanged:

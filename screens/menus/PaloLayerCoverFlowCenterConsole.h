@@ -38,9 +38,6 @@ public:
     static constexpr unsigned int kMsgConnectionBack = 648;
     static constexpr unsigned int kMsgProfileReplaced = 793;
     static constexpr unsigned int kMsgBubbleNotifications = 818;
-    // The leaderboard's rank-up line out (payload 1) or gone (0): it is drawn where the battle
-    // ranks button stands.
-    static constexpr unsigned int kMsgRankUpLineOut = 986;
     // Messages sent.
     static constexpr unsigned int kMsgConsoleExpanded = 927;
     static constexpr unsigned int kMsgConsoleCollapsed = 928;
@@ -97,9 +94,6 @@ private:
     palo2d::Node* mLeaderboard = nullptr;
     PaloLayerGenericSizeTweener* mTrophyArrow = nullptr;
     bool mBattleBadge = false;
-    // Whether the battle ranks button is to show, and whether the rank-up line stands over it.
-    bool mBattlesLeaderboardWanted = false;
-    bool mRankUpLineOut = false;
     bool mTournamentBadge = false;
 };
 

@@ -195,7 +195,6 @@ void PaloLayerSinglePlayerLeaderboard::AttachToScene() {
 
 void PaloLayerSinglePlayerLeaderboard::OnViewHidden() {
     mRankUpShown = false;
-    AnnounceRankUpLine(false);
     Listen(false);
     if (GameFoundation::GameTimeControlled::IsRegistered()) Unregister();
     mState = kStateInactive;
@@ -203,7 +202,6 @@ void PaloLayerSinglePlayerLeaderboard::OnViewHidden() {
 }
 
 void PaloLayerSinglePlayerLeaderboard::OnViewUnload() {
-    AnnounceRankUpLine(false);
     Listen(false);
     if (GameFoundation::GameTimeControlled::IsRegistered()) Unregister();
     if (mList) {
@@ -369,13 +367,6 @@ bool PaloLayerSinglePlayerLeaderboard::HasRankedUp() {
 // A rank-up line stopped before its animation's end would stay where the animation left it.
 void PaloLayerSinglePlayerLeaderboard::HideRankUpInfo() {
     if (palo2d::Node* panel = mRankInfoText ? mRankInfoText->getParent() : nullptr) panel->setVisible(false);
-    AnnounceRankUpLine(false);
-}
-
-void PaloLayerSinglePlayerLeaderboard::AnnounceRankUpLine(bool out) {
-    if (mRankUpLineOut == out) return;
-    mRankUpLineOut = out;
-    ResultsScreens::SendMessage(kMsgRankUpLineOut, reinterpret_cast<void*>(static_cast<intptr_t>(out ? 1 : 0)));
 }
 
 void PaloLayerSinglePlayerLeaderboard::ShowRankUpInfo() {
@@ -384,11 +375,8 @@ void PaloLayerSinglePlayerLeaderboard::ShowRankUpInfo() {
         const int32_t rank = player ? player->mRank : 0;
         const int32_t defeated = BoardManager()->GetPreviousRank() - rank;
         if (mRankInfoText) mRankInfoText->setString(FormatCheckedTemplate("STRID_CORE_DEFEATEDPLAYERS", "Players passed: %d!", {defeated}), true);
-        // The line pops out where the menu's battle ranks button stands: the button makes way
-        // while the line is out.
-        AnnounceRankUpLine(true);
-        ResultsScreens::PlayStep(this, mTimeline, kBoardScreen, kRankUpInfoAnimation, false,
-                                 [this](const kelvstl::string&) { AnnounceRankUpLine(false); });
+        // The line pops out on its band over the player's row, inside the strip.
+        ResultsScreens::PlayStep(this, mTimeline, kBoardScreen, kRankUpInfoAnimation, false, {});
         SetListEnabled(false);
         mRankUpShown = true;
     }

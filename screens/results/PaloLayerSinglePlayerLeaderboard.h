@@ -41,9 +41,6 @@ public:
     static constexpr const char* kSceneFile = "Common/Layer_LeaderBoard.csb";
     static constexpr const char* kRowFile = "Common/Layer_LeaderBoard_Item.csb";
     static constexpr const char* kRankUpInfoAnimation = "animation_RankUpInfoOut";
-    // Sent as the rank-up line pops out (payload 1) and once it has gone (0): it is drawn where
-    // the menu's battle ranks button stands, which makes way meanwhile.
-    static constexpr unsigned int kMsgRankUpLineOut = 986;
     static constexpr const char16_t* kGamesWatchedKey = u"GamesWatched";
     static constexpr int32_t kStateInactive = 0;
     static constexpr int32_t kStateExpanded = 1;
@@ -128,7 +125,6 @@ private:
     void ShowRankUpInfo();
     void HideRankUpInfo();
     // Tells the menu whether the rank-up line is out, once per change.
-    void AnnounceRankUpLine(bool out);
     void UpdateRankArrow();
     void ScrollToPlayer();
     void OnListScrollEvent(palo2d::Ref* sender, palo2d::ui::ScrollView::EventType event);
@@ -148,7 +144,6 @@ private:
     palo2d::ui::Text* mTimerText = nullptr;
     palo2d::ui::Text* mTitleText = nullptr;
     palo2d::ui::Text* mRankInfoText = nullptr;
-    bool mRankUpLineOut = false;
     palo2d::ui::UIScrollViewExtended* mList = nullptr;
     PaloLayerNetworkLoader* mNetworkLoader = nullptr;
     PaloLayerGenericSizeTweener* mRankArrow = nullptr;

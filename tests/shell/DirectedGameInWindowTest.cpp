@@ -40,6 +40,7 @@
 #include "screens/framework/FTUEFBuddyView.h"
 #include "shell/GstGamePlayState.h"
 #include "game/fervo/FervoGameSession.h"
+#include "game/core/Quadrel.h"
 #include "game/core/QuadrelManager.h"
 #include "game/core/RivoriTimer.h"
 #include "game/core/FervoFrenzy.h"
@@ -49,6 +50,7 @@
 #include "gameplay/MatrixViewManager.h"
 #include "gameplay/views/CoClickableGhostView.h"
 #include "gameplay/views/CoGhostChoicesView.h"
+#include "gameplay/views/CoFervoTimerView.h"
 #include "board/Layout.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/TelemetrySink.h"
@@ -168,6 +170,72 @@ protected:
         return flow && typeid(*flow) == typeid(Zazi::RivoriApp::Scripting::SPLeaderboardFlow);
     }
     Zazi::VududaDezor::FervoEngine* Engine() { return Script() ? Script()->GetEngine() : nullptr; }
+    // A node's box where the window draws it, in pixels with rows from the top as the board's
+    // layout counts them: the design area (640 x 1136) is shown whole, scaled and centred.
+    palo2d::Rect DrawnRows(palo2d::Node* node) {
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        const palo2d::Rect design = ShellTest::WorldBox(node);
+        const float scale = std::min(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 1136.0f);
+        const float left = (static_cast<float>(width) - 640.0f * scale) / 2.0f;
+        const float bottom = (static_cast<float>(height) - 1136.0f * scale) / 2.0f;
+        const float top = static_cast<float>(height) - (bottom + design.getMaxY() * scale);
+        return palo2d::Rect(left + design.getMinX() * scale, top, design.size.width * scale, design.size.height * scale);
+    }
+    // Whether the mascot, shown (not on its way out), is drawn over a cell of the falling piece.
+    bool MascotOverThePiece() {
+        namespace Layout = Zazi::RivoriApp::Layout;
+        const Zazi::RivoriCore::Quadrel* piece = Engine() ? Engine()->GetQuadrelManager()->GetCurrent() : nullptr;
+        palo2d::Node* buddy = Overlay() && Overlay()->mBuddy ? Overlay()->mBuddy->GetMascotNode() : nullptr;
+        if (!piece || !piece->IsPlaced() || !buddy || Overlay()->mBuddy->GetShownStateName() == Zazi::RivoriApp::FTUEFBuddyView::kDisappear) return false;
+        for (palo2d::Node* up = buddy; up; up = up->getParent())
+            if (!up->isVisible()) return false;
+        const palo2d::Rect mascot = DrawnRows(buddy);
+        for (int32_t i = 0; i < 4; ++i) {
+            const float x = static_cast<float>(Layout::GetMatrixLeftX() + piece->GetCellColumn(i) * Layout::GetBlockSize());
+            const float y = static_cast<float>(Layout::GetMatrixTopEdgeY() +
+                                               (Zazi::RivoriApp::MatrixViewManager::kInitialRow - piece->GetCellRow(i)) * Layout::GetCellSize());
+            const float size = static_cast<float>(Layout::GetCellSize());
+            if (x < mascot.getMaxX() && mascot.getMinX() < x + size && y < mascot.getMaxY() && mascot.getMinY() < y + size) return true;
+        }
+        return false;
+    }
+    // The remaining time's prompt, shown at full size, stands clear of the clock it is about (the
+    // clock's text and bar under the board) and of the mascot pointing at it, inside the window.
+    void ExpectTheClockInView(const std::string& step) {
+        Zazi::RivoriApp::GstGamePlayState* play = Play();
+        auto* timer = play ? dynamic_cast<Zazi::RivoriApp::CoFervoTimerView*>(play->GetSubState(Zazi::RivoriApp::kSlotTimer)) : nullptr;
+        ASSERT_NE(timer, nullptr);
+        FTUEPopupView* popup = Overlay()->mPopup;
+        palo2d::Node* box = popup->GetDescription() ? popup->GetDescription()->getParent() : nullptr;
+        palo2d::Node* line = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(popup, "Text_TapToContinue");
+        const palo2d::Node* buddy = Overlay()->mBuddy ? Overlay()->mBuddy->GetMascotNode() : nullptr;
+        ASSERT_TRUE(box && line && buddy);
+        Zazi::RivoriApp::UI::Quad& bar = timer->GetQuad(Zazi::RivoriApp::CoFervoTimerView::kBarBorder);
+        const float clockTop = static_cast<float>(Layout::GetMatrixBottomEdgeY());
+        const palo2d::Rect clock(static_cast<float>(Layout::GetMatrixLeftX()), clockTop, static_cast<float>(Layout::GetMatrixWidth()),
+                                 bar.GetY() + bar.GetHeight() / 2.0f - clockTop);
+        const palo2d::Rect mascot = DrawnRows(const_cast<palo2d::Node*>(buddy));
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        const palo2d::Rect window(0, 0, static_cast<float>(width), static_cast<float>(height));
+        const auto text = [](const palo2d::Rect& r) {
+            return "(" + std::to_string(static_cast<int>(r.getMinX())) + "," + std::to_string(static_cast<int>(r.getMinY())) + ")-(" +
+                   std::to_string(static_cast<int>(r.getMaxX())) + "," + std::to_string(static_cast<int>(r.getMaxY())) + ")";
+        };
+        const auto overlaps = [](const palo2d::Rect& a, const palo2d::Rect& b) {
+            return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+        };
+        for (palo2d::Node* node : {box, line}) {
+            const palo2d::Rect drawn = DrawnRows(node);
+            EXPECT_FALSE(overlaps(drawn, clock)) << step << ": " << node->getName().c_str() << " " << text(drawn) << " over the clock " << text(clock);
+            EXPECT_FALSE(overlaps(drawn, mascot)) << step << ": " << node->getName().c_str() << " " << text(drawn) << " over the mascot " << text(mascot);
+            EXPECT_TRUE(window.containsPoint(drawn.origin) && window.containsPoint(palo2d::Vec2(drawn.getMaxX(), drawn.getMaxY())))
+                << step << ": " << node->getName().c_str() << " " << text(drawn) << " off the window";
+        }
+    }
     Zazi::RivoriApp::CoGhostChoicesView* Ghosts() {
         Zazi::RivoriApp::GstGamePlayState* play = Play();
         return play ? dynamic_cast<Zazi::RivoriApp::CoGhostChoicesView*>(play->GetViewById(Zazi::RivoriApp::kViewGhostChoices)) : nullptr;
@@ -392,6 +460,7 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
             Pump(10);
             // A prompt that holds the game behind its scrim says that it waits for a tap.
             if (!TapLineShown()) unprompted.push_back(ShownPrompt());
+            if (ShownPrompt() == Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_TIMEREMAINING").c_str()) ExpectTheClockInView("one-touch");
             ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
             continue;
         }
@@ -679,6 +748,8 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
     int32_t heldRow = -2;
     int32_t directedRows = -1;
     bool barEmptyAtItsPrompt = false;
+    bool clockChecked = false;
+    std::set<int> mascotOverPiece;
     std::set<int> shot;
     while (frames++ < 12000 && !SettledOn("CoverFlow")) {
         if (ResultsShown()) {
@@ -698,6 +769,11 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
                 Pump(30);
                 Shoot(std::string("first-game-") + walk.name + "-end.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
             }
+            if (prompt == remaining && !clockChecked) {
+                clockChecked = true;
+                ExpectTheClockInView(walk.name);
+                Shoot(std::string("first-game-") + walk.name + "-clock.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+            }
             // A keyboard player goes on from a prompt with Return, as the mouse player clicks it.
             if (GetParam().byKeys) Key(SDLK_RETURN);
             else if (Overlay() && Overlay()->GetScrim()) ClickDrawn(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
@@ -708,6 +784,9 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
             piece = generated;
             framesWithPiece = 0;
         }
+        // While a swipe step steers the piece, nothing of the tutorial is drawn over it.
+        if (!walk.oneTouch && Script() && Script()->GetShownSwipeStep() != GamePlayScript::kSwipeStepNone && MascotOverThePiece())
+            mascotOverPiece.insert(piece);
         if (piece > 0 && Play() && Play()->IsEngineRunning() && ++framesWithPiece % 45 == 0) {
             // The directed pieces wait where they are until placed, in either control.
             if (piece == 1 && heldRow == -2) {
@@ -740,6 +819,9 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
                                         << ", pieces " << piece << ", prompts" << shown;
     EXPECT_TRUE(endSeen) << "the first game ends with its celebration";
     EXPECT_EQ(seen.count(remaining), 1u) << "the directed part ends and the clock runs:" << shown;
+    std::string over;
+    for (int each : mascotOverPiece) over += " " + std::to_string(each);
+    EXPECT_TRUE(mascotOverPiece.empty()) << "the mascot over the steered piece, pieces" << over;
     EXPECT_FALSE(barEmptyAtItsPrompt) << "the frenzy bar's prompt came with the bar empty";
     if (!walk.follows) {
         // Pieces dropped where they spawn build a tower over the middle: the directed part ends

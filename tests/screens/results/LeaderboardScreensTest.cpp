@@ -297,9 +297,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, LeaderboardPassedTest,
                          ::testing::Values(PassedCase{7, 3, "Players passed: 4!"}, PassedCase{4, 3, "Players passed: 1!"}),
                          [](const ::testing::TestParamInfo<PassedCase>& info) { return "passed" + std::to_string(info.param.from - info.param.to); });
 
-// The rank-up line pops out where the console's battle ranks button stands: while the line is
-// out the button is not drawn under it, and once the line has gone the button is back.
-TEST_F(LeaderboardScreensTest, TheRankUpLineIsNotDrawnOverTheBattleRanksButton) {
+// The rank-up line pops out on its band inside the panel's own strip, over the player's row:
+// at the top of its swell it stays in the strip, clear of the menu's buttons above it (which
+// stay shown), of the title and of the climb's arrow, and its text lies on its band.
+TEST_F(LeaderboardScreensTest, TheRankUpLineSwellsInsideThePanelsStripUnderTheMenusButtons) {
+    using Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant;
     LoadClimb(4, 3);
     ShowMenu();
     ASSERT_NE(Panel(), nullptr);
@@ -310,27 +312,50 @@ TEST_F(LeaderboardScreensTest, TheRankUpLineIsNotDrawnOverTheBattleRanksButton) 
     NARC::CommandManager::GetInstance()->mOnline = true;
     ResultsScreens::SendMessage(Zazi::RivoriApp::PaloLayerCoverFlowCenterConsole::kMsgConnectionBack, nullptr);
     ASSERT_TRUE(button->isVisible());
+    palo2d::Node* menu = Panel()->getParent();
+    while (menu && menu->getParent()) menu = menu->getParent();
+    palo2d::Node* battles = FindDescendant(menu, "FileNode_BattleButton");
+    palo2d::Node* tournaments = FindDescendant(menu, "FileNode_TournamentButton");
+    palo2d::Node* strip = Panel()->GetHeaderButton();
+    palo2d::Node* title = FindDescendant(Panel(), "Text_LeaderBoard");
+    palo2d::Node* arrowNode = FindDescendant(Panel(), "FileNode_UpDownArrow");
+    palo2d::Node* arrow = arrowNode ? FindDescendant(arrowNode, "Sprite_Tween") : nullptr;
+    for (palo2d::Node* node : {battles, tournaments, strip, title, arrow}) ASSERT_NE(node, nullptr);
     ASSERT_TRUE(StepUntil([&] { return Panel()->IsRankUpShown(); }, 400));
-    palo2d::Node* line = Panel()->GetRankInfoText()->getParent();
-    // Whether the two nodes' drawn boxes share any point.
-    const auto overlap = [](palo2d::Node* a, palo2d::Node* b) {
-        const auto low = [](palo2d::Node* node) { return node->convertToWorldSpace(palo2d::Vec2(0, 0)); };
-        const auto high = [](palo2d::Node* node) {
-            return node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
-        };
-        return low(a).x < high(b).x && low(b).x < high(a).x && low(a).y < high(b).y && low(b).y < high(a).y;
+    palo2d::Node* text = Panel()->GetRankInfoText();
+    palo2d::Node* line = text->getParent();
+    struct Box {
+        palo2d::Vec2 low, high;
+    };
+    const auto box = [](palo2d::Node* node) {
+        const palo2d::Vec2 a = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 b = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
+        return Box{palo2d::Vec2(std::min(a.x, b.x), std::min(a.y, b.y)), palo2d::Vec2(std::max(a.x, b.x), std::max(a.y, b.y))};
+    };
+    const auto overlap = [](const Box& a, const Box& b) {
+        return a.low.x < b.high.x && b.low.x < a.high.x && a.low.y < b.high.y && b.low.y < a.high.y;
+    };
+    const auto inside = [](const Box& a, const Box& b) {
+        return a.low.x >= b.low.x && a.low.y >= b.low.y && a.high.x <= b.high.x && a.high.y <= b.high.y;
     };
     bool sawLineOut = false;
     for (int step = 0; step < 200 && (line->isVisible() || !sawLineOut); ++step) {
         if (line->isVisible()) {
             sawLineOut = true;
-            EXPECT_FALSE(button->isVisible() && overlap(line, button)) << "step " << step << ": the line over the button";
+            const Box l = box(line);
+            EXPECT_TRUE(inside(l, box(strip))) << "step " << step << ": the line (" << l.low.x << "," << l.low.y << ")-(" << l.high.x
+                                               << "," << l.high.y << ") leaves the strip";
+            EXPECT_TRUE(inside(box(text), l)) << "step " << step << ": the text off its band";
+            for (palo2d::Node* other : {button, battles, tournaments, title, arrow})
+                EXPECT_FALSE(other->isVisible() && overlap(l, box(other))) << "step " << step << ": the line over " << other->getName().c_str() << " " << box(other).low.x << "," << box(other).low.y << "-" << box(other).high.x << "," << box(other).high.y << " line " << l.low.x << "," << l.low.y << "-" << l.high.x << "," << l.high.y;
+            EXPECT_TRUE(button->isVisible()) << "step " << step << ": the battle ranks button stays";
+            if (::testing::Test::HasFailure()) break;
         }
         Step(1);
     }
     ASSERT_TRUE(sawLineOut);
     EXPECT_FALSE(line->isVisible()) << "the line goes";
-    EXPECT_TRUE(button->isVisible()) << "the button comes back with it";
+    EXPECT_TRUE(button->isVisible());
 }
 
 // The up arrow of a climb swells and settles inside the panel's own strip, between its title and
