@@ -161,6 +161,24 @@ protected:
                 if (!mEngine.GetMatrix()->IsCellFree(column, row)) cells.insert({column, row});
         return cells;
     }
+    // The last candidate reached by a turn and then straight down: the turned placement below the
+    // spawn.
+    const MoveRecord* TurnedStraightDown() const {
+        const MoveRecord* turned = nullptr;
+        for (const MoveRecord& candidate : mSelector->GetCandidateList().GetCandidates()) {
+            bool straightDown = candidate.GetStep(0) == kMoveStepTurnNext;
+            for (int32_t i = 1; i < candidate.GetPathLength(); ++i) straightDown = straightDown && candidate.GetStep(i) == kMoveStepDown;
+            if (straightDown) turned = &candidate;
+        }
+        return turned;
+    }
+    // A turn and a shift left sent to the engine, as the keys send them.
+    void TurnAndShiftLeftByTheKeys() {
+        int32_t turn = 0;
+        int32_t left = kDirectionLeft;
+        mEngine.HandleAction(kMsgActionRotate, &turn);
+        mEngine.HandleAction(kMsgActionShift, &left);
+    }
     bool Choose(int32_t index) {
         int32_t payload = index;
         return mState->HandleAction(1008, &payload) == 1;
@@ -441,28 +459,20 @@ TEST_F(OneTouchTest, ChoiceThatIsNotOnOfferIsRefused) {
 // by [right, down...], a path of the same length.
 TEST_F(OneTouchTest, AChoiceTakenAfterTheKeysMovedThePieceTravelsFromWhereItIs) {
     mState->HandleAction(1014, nullptr);
-    const MoveRecord* turned = nullptr;
-    for (const MoveRecord& candidate : mSelector->GetCandidateList().GetCandidates()) {
-        if (candidate.GetStep(0) != kMoveStepTurnNext) continue;
-        bool straightDown = true;
-        for (int32_t i = 1; i < candidate.GetPathLength(); ++i) straightDown = straightDown && candidate.GetStep(i) == kMoveStepDown;
-        if (straightDown) turned = &candidate;
-    }
+    const MoveRecord* turned = TurnedStraightDown();
     ASSERT_NE(turned, nullptr);
     MoveRecord& slot = *mSelector->GetChoice(0);
     slot.CopyFrom(*turned);
     slot.mShown = 1;
     const std::set<Cell> target = CellsOf(Kind(), slot.mColumn, slot.mRow, slot.mOrientation);
 
-    int32_t turn = 0;
-    int32_t left = kDirectionLeft;
-    mEngine.HandleAction(kMsgActionRotate, &turn);
-    mEngine.HandleAction(kMsgActionShift, &left);
+    TurnAndShiftLeftByTheKeys();
     // The next step finds the ways again before anything is picked, as the ghosts follow.
     mState->SetFallWhileChoosing(false);
     mEngine.Update(0, 16);
     EXPECT_EQ(slot.GetStep(0), kMoveStepRight) << "the path starts where the keys left the piece";
     EXPECT_EQ(slot.GetPathLength(), turned->GetPathLength());
+    int32_t turn = 0;
     mEngine.HandleAction(kMsgActionRotate, &turn);
     mEngine.HandleAction(kMsgActionRotate, &turn);
     mEngine.HandleAction(kMsgActionRotate, &turn);
@@ -480,18 +490,13 @@ TEST_F(OneTouchTest, AChoiceTakenAfterTheKeysMovedThePieceTravelsFromWhereItIs) 
 TEST_F(OneTouchTest, AChoiceTakenAfterAFallsRefreshTravelsFromWhereThePieceIs) {
     mState->HandleAction(1014, nullptr);
     MoveRecord& slot = *mSelector->GetChoice(0);
-    for (const MoveRecord& candidate : mSelector->GetCandidateList().GetCandidates()) {
-        bool straightDown = candidate.GetStep(0) == kMoveStepTurnNext;
-        for (int32_t i = 1; i < candidate.GetPathLength(); ++i) straightDown = straightDown && candidate.GetStep(i) == kMoveStepDown;
-        if (straightDown) slot.CopyFrom(candidate);
-    }
+    const MoveRecord* turned = TurnedStraightDown();
+    ASSERT_NE(turned, nullptr);
+    slot.CopyFrom(*turned);
     ASSERT_EQ(slot.GetStep(0), kMoveStepTurnNext);
     slot.mShown = 1;
     const std::set<Cell> target = CellsOf(Kind(), slot.mColumn, slot.mRow, slot.mOrientation);
-    int32_t turn = 0;
-    int32_t left = kDirectionLeft;
-    mEngine.HandleAction(kMsgActionRotate, &turn);
-    mEngine.HandleAction(kMsgActionShift, &left);
+    TurnAndShiftLeftByTheKeys();
     mState->AfterFall();
     EXPECT_EQ(slot.GetStep(0), kMoveStepTurnNext) << "the refresh kept the path of the same length";
     EXPECT_TRUE(Choose(0));

@@ -105,6 +105,12 @@ protected:
     T* MenuChild(const char* name) const {
         return Child<T>(PaloSceneMiniMenu::kViewName, name);
     }
+    // The mini menu's two control boxes (one-touch, swipe), the menu opened over the cover flow.
+    std::pair<palo2d::ui::CheckBox*, palo2d::ui::CheckBox*> OpenControlBoxes() {
+        ShowScene(PaloSceneCoverFlow::kViewName);
+        OpenMiniMenu();
+        return {MenuChild<palo2d::ui::CheckBox>("CheckBox_OneTouch"), MenuChild<palo2d::ui::CheckBox>("CheckBox_Swipe")};
+    }
     bool SwipeStored() { return GetBool(u"DeviceSettings.SwipeControlsEnabled"); }
     static Zazi::RivoriCore::GameSession* Session() { return Zazi::RivoriApp::ProfileGameSession::Attach(); }
 
@@ -112,10 +118,7 @@ protected:
 };
 
 TEST_F(SettingsScreensTest, TheMiniMenusControlModeAlwaysLeavesOneModeAndWritesWhatTheNextStartReads) {
-    ShowScene(PaloSceneCoverFlow::kViewName);
-    OpenMiniMenu();
-    auto* oneTouch = MenuChild<palo2d::ui::CheckBox>("CheckBox_OneTouch");
-    auto* swipe = MenuChild<palo2d::ui::CheckBox>("CheckBox_Swipe");
+    const auto [oneTouch, swipe] = OpenControlBoxes();
     ASSERT_NE(oneTouch, nullptr);
     ASSERT_NE(swipe, nullptr);
     // A player who never chose plays at one-touch, and the menu shows that.
@@ -157,10 +160,7 @@ TEST_F(SettingsScreensTest, TheControlBoxesShowTheControlInPlayWhenTheCommandLin
     // say; one toggle then takes the player to one-touch, in the session and in the setting.
     Session()->SetUsingOneInput(false);
     ASSERT_FALSE(Zazi::RivoriApp::UserProfile::GetInstance()->IsSwipeControlsEnabled());
-    ShowScene(PaloSceneCoverFlow::kViewName);
-    OpenMiniMenu();
-    auto* oneTouch = MenuChild<palo2d::ui::CheckBox>("CheckBox_OneTouch");
-    auto* swipe = MenuChild<palo2d::ui::CheckBox>("CheckBox_Swipe");
+    const auto [oneTouch, swipe] = OpenControlBoxes();
     ASSERT_NE(oneTouch, nullptr);
     ASSERT_NE(swipe, nullptr);
     EXPECT_TRUE(swipe->isSelected());

@@ -297,6 +297,18 @@ INSTANTIATE_TEST_SUITE_P(Counts, LeaderboardPassedTest,
                          ::testing::Values(PassedCase{7, 3, "Players passed: 4!"}, PassedCase{4, 3, "Players passed: 1!"}),
                          [](const ::testing::TestParamInfo<PassedCase>& info) { return "passed" + std::to_string(info.param.from - info.param.to); });
 
+// A node's box in window points, whatever its anchor, scale or flip.
+struct Box {
+    palo2d::Vec2 low, high;
+};
+Box BoxOf(palo2d::Node* node) {
+    const palo2d::Vec2 a = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+    const palo2d::Vec2 b = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
+    return Box{palo2d::Vec2(std::min(a.x, b.x), std::min(a.y, b.y)), palo2d::Vec2(std::max(a.x, b.x), std::max(a.y, b.y))};
+}
+bool Overlap(const Box& a, const Box& b) { return a.low.x < b.high.x && b.low.x < a.high.x && a.low.y < b.high.y && b.low.y < a.high.y; }
+bool Inside(const Box& a, const Box& b) { return a.low.x >= b.low.x && a.low.y >= b.low.y && a.high.x <= b.high.x && a.high.y <= b.high.y; }
+
 // The rank-up line pops out on its band inside the panel's own strip, over the player's row:
 // at the top of its swell it stays in the strip, clear of the menu's buttons above it (which
 // stay shown), of the title and of the climb's arrow, and its text lies on its band.
@@ -324,30 +336,16 @@ TEST_F(LeaderboardScreensTest, TheRankUpLineSwellsInsideThePanelsStripUnderTheMe
     ASSERT_TRUE(StepUntil([&] { return Panel()->IsRankUpShown(); }, 400));
     palo2d::Node* text = Panel()->GetRankInfoText();
     palo2d::Node* line = text->getParent();
-    struct Box {
-        palo2d::Vec2 low, high;
-    };
-    const auto box = [](palo2d::Node* node) {
-        const palo2d::Vec2 a = node->convertToWorldSpace(palo2d::Vec2(0, 0));
-        const palo2d::Vec2 b = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
-        return Box{palo2d::Vec2(std::min(a.x, b.x), std::min(a.y, b.y)), palo2d::Vec2(std::max(a.x, b.x), std::max(a.y, b.y))};
-    };
-    const auto overlap = [](const Box& a, const Box& b) {
-        return a.low.x < b.high.x && b.low.x < a.high.x && a.low.y < b.high.y && b.low.y < a.high.y;
-    };
-    const auto inside = [](const Box& a, const Box& b) {
-        return a.low.x >= b.low.x && a.low.y >= b.low.y && a.high.x <= b.high.x && a.high.y <= b.high.y;
-    };
     bool sawLineOut = false;
     for (int step = 0; step < 200 && (line->isVisible() || !sawLineOut); ++step) {
         if (line->isVisible()) {
             sawLineOut = true;
-            const Box l = box(line);
-            EXPECT_TRUE(inside(l, box(strip))) << "step " << step << ": the line (" << l.low.x << "," << l.low.y << ")-(" << l.high.x
+            const Box l = BoxOf(line);
+            EXPECT_TRUE(Inside(l, BoxOf(strip))) << "step " << step << ": the line (" << l.low.x << "," << l.low.y << ")-(" << l.high.x
                                                << "," << l.high.y << ") leaves the strip";
-            EXPECT_TRUE(inside(box(text), l)) << "step " << step << ": the text off its band";
+            EXPECT_TRUE(Inside(BoxOf(text), l)) << "step " << step << ": the text off its band";
             for (palo2d::Node* other : {button, battles, tournaments, title, arrow})
-                EXPECT_FALSE(other->isVisible() && overlap(l, box(other))) << "step " << step << ": the line over " << other->getName().c_str() << " " << box(other).low.x << "," << box(other).low.y << "-" << box(other).high.x << "," << box(other).high.y << " line " << l.low.x << "," << l.low.y << "-" << l.high.x << "," << l.high.y;
+                EXPECT_FALSE(other->isVisible() && Overlap(l, BoxOf(other))) << "step " << step << ": the line over " << other->getName().c_str() << " " << BoxOf(other).low.x << "," << BoxOf(other).low.y << "-" << BoxOf(other).high.x << "," << BoxOf(other).high.y << " line " << l.low.x << "," << l.low.y << "-" << l.high.x << "," << l.high.y;
             EXPECT_TRUE(button->isVisible()) << "step " << step << ": the battle ranks button stays";
             if (::testing::Test::HasFailure()) break;
         }
@@ -373,28 +371,17 @@ TEST_F(LeaderboardScreensTest, TheRankArrowSwellsInsideThePanelsStrip) {
     palo2d::Node* title = FindDescendant(Panel(), "Text_LeaderBoard");
     palo2d::Node* rank = Panel()->GetPlayerInfoRow() ? FindDescendant(Panel()->GetPlayerInfoRow(), "Image_Rank_BG") : nullptr;
     for (palo2d::Node* node : {button, strip, arrow, title, rank}) ASSERT_NE(node, nullptr);
-    struct Box {
-        palo2d::Vec2 low, high;
-    };
-    const auto box = [](palo2d::Node* node) {
-        const palo2d::Vec2 a = node->convertToWorldSpace(palo2d::Vec2(0, 0));
-        const palo2d::Vec2 b = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
-        return Box{palo2d::Vec2(std::min(a.x, b.x), std::min(a.y, b.y)), palo2d::Vec2(std::max(a.x, b.x), std::max(a.y, b.y))};
-    };
-    const auto overlap = [](const Box& a, const Box& b) {
-        return a.low.x < b.high.x && b.low.x < a.high.x && a.low.y < b.high.y && b.low.y < a.high.y;
-    };
     ASSERT_TRUE(StepUntil([&] { return arrow->isVisible(); }, 400)) << "a climb shows the up arrow";
     int shown = 0;
     for (int step = 0; step < 120 && arrow->isVisible(); ++step, ++shown) {
-        const Box a = box(arrow);
-        const Box s = box(strip);
+        const Box a = BoxOf(arrow);
+        const Box s = BoxOf(strip);
         EXPECT_TRUE(a.low.x >= s.low.x && a.low.y >= s.low.y && a.high.x <= s.high.x && a.high.y <= s.high.y)
             << "step " << step << ": the arrow (" << a.low.x << "," << a.low.y << ")-(" << a.high.x << "," << a.high.y
             << ") leaves the strip (" << s.low.x << "," << s.low.y << ")-(" << s.high.x << "," << s.high.y << ")";
-        EXPECT_FALSE(overlap(a, box(button))) << "step " << step << ": over the battle ranks button";
-        EXPECT_FALSE(overlap(a, box(title))) << "step " << step << ": over the title";
-        EXPECT_FALSE(overlap(a, box(rank))) << "step " << step << ": over the rank";
+        EXPECT_FALSE(Overlap(a, BoxOf(button))) << "step " << step << ": over the battle ranks button";
+        EXPECT_FALSE(Overlap(a, BoxOf(title))) << "step " << step << ": over the title";
+        EXPECT_FALSE(Overlap(a, BoxOf(rank))) << "step " << step << ": over the rank";
         if (::testing::Test::HasFailure()) break;
         Step(1);
     }
