@@ -124,8 +124,7 @@ void CommandManager::LoadQueue() {
             AddCommand(command);
             continue;
         }
-        int64_t entryId = 0;
-        JsonUtil::GetInt64(JsonUtil::GetMember(element, "entryId"), entryId);
+        const int64_t entryId = ReadEntryId(element);
         command->SetSent(true);
         command->SetFinished(!command->KeepUntilDelivered());
         command->SetBatchId(requestId);
@@ -275,7 +274,12 @@ void CommandManager::RequeueInFlight(const ICommandSweeper& sweeper, bool ahead)
     if (ahead) mQueue.insert(mQueue.begin(), back.begin(), back.end());
 }
 
-bool CommandManager::RequeueFirstInFlight(int32_t typeId) { return RequeueInFlightCommand(FindInFlight(typeId)); }
+int64_t CommandManager::ReadEntryId(Json::JsonDomNode* element) {
+    // Numbers are written from 1: anything else, missing or of another kind names no command.
+    int64_t entryId = 0;
+    if (!JsonUtil::GetInt64(JsonUtil::GetMember(element, "entryId"), entryId) || entryId < 1) return 0;
+    return entryId;
+}
 
 bool CommandManager::RequeueInFlightCommand(CommandBase* command) {
     const auto it = std::find(mInFlight.begin(), mInFlight.end(), command);

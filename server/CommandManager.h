@@ -137,11 +137,12 @@ public:
     // order: after the commands queued meanwhile, or, ahead, before them (unmerged), so that the
     // queue stays oldest first.
     void RequeueInFlight(const ICommandSweeper& sweeper, bool ahead = false);
-    // The first in-flight command of the type goes back to the queue, unsent and unfinished; false
-    // when none is in flight.
-    bool RequeueFirstInFlight(int32_t typeId);
-    // That in-flight command goes back to the queue the same way; false when it is not in flight.
+    // That in-flight command goes back to the queue, unsent and unfinished; false when it is not
+    // in flight.
     bool RequeueInFlightCommand(CommandBase* command);
+    // The batch number ("entryId") an element of a stored queue or of an answer names; 0 when it
+    // names none.
+    static int64_t ReadEntryId(Json::JsonDomNode* element);
     bool IsInFlight(const CommandBase* command) const;
     // Appends a command that the server sent unasked, so it is answered and deleted like the rest.
     void AddInFlight(CommandBase* command);

@@ -174,9 +174,7 @@ CommandBase* CommandSweeperBase::AnsweredCommand(Json::JsonDomNode* entry, int32
     // of one type in the batch (the global and the tier battle board), the one the answer leaves
     // out hears so, and the other takes its own entry. An entry without one is matched by type,
     // in the batch's order, to a command its reply may answer.
-    int64_t entryId = 0;
-    if (!JsonUtil::GetInt64(JsonUtil::GetMember(entry, "entryId"), entryId) || entryId < 1) entryId = 0;
-    return CommandManager::GetInstance()->FindAnsweredInFlight(mRequestId, entryId, typeId, JsonUtil::GetMember(entry, "obj"), taken);
+    return CommandManager::GetInstance()->FindAnsweredInFlight(mRequestId, CommandManager::ReadEntryId(entry), typeId, JsonUtil::GetMember(entry, "obj"), taken);
 }
 
 void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t count) {

@@ -290,6 +290,7 @@ void AIBaseMoveSelector::FollowPiece(bool replan) {
         MoveRecord& slot = mSlots[i];
         if (!slot.mShown) continue;
         const bool wasReachable = slot.mReachable != 0;
+        bool reachable = false;
         if (const MoveRecord* found = mCandidates.Find(slot)) {
             const int32_t scoreA = slot.mScoreA;
             const int32_t scoreB = slot.mScoreB;
@@ -297,20 +298,15 @@ void AIBaseMoveSelector::FollowPiece(bool replan) {
             slot.mScoreA = scoreA;
             slot.mScoreB = scoreB;
             slot.mShown = 1;
-            if (slot.mReachable) {
-                // A piece moved back can reach a choice it had lost; its ghost is shown again.
-                if (replan && !wasReachable) {
-                    OneInputControlGhost ghost(static_cast<int8_t>(i), i, slot.mColumn, slot.mRow, slot.mOrientation,
-                                               true);
-                    EngineMessaging::Send(kMsgOneTouchChoiceAnnounced, &ghost);
-                }
-                continue;
-            }
+            reachable = slot.mReachable != 0;
         }
+        // A choice still reached says nothing, unless a moved piece reaches it again: its ghost
+        // is shown again.
+        if (reachable && (!replan || wasReachable)) continue;
         OneInputControlGhost ghost(static_cast<int8_t>(i), i, slot.mColumn, slot.mRow, slot.mOrientation,
                                    slot.mReachable != 0);
         EngineMessaging::Send(kMsgOneTouchChoiceAnnounced, &ghost);
-        slot.mReachable = 0;
+        if (!reachable) slot.mReachable = 0;
     }
 }
 

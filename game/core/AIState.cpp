@@ -1072,7 +1072,7 @@ void AIState::EvaluateChildren(SearchNode* children, int32_t count, int32_t loss
     if (keep || (onRows && holds)) {
         if (scanned) {
             mTopBound = columns.mTop;
-            boardScore = -mFilledCells - 15 * (columns.mTop + 1) - columns.mHoleSum - columns.mWellSum;
+            boardScore = ScoreOfParts(mFilledCells, columns.mTop, columns.mHoleSum, columns.mWellSum);
         } else {
             boardScore = BoardScore();
         }
@@ -1219,7 +1219,7 @@ bool AIState::ScorePlacementByColumns(const ColumnScores& scan, SearchNode& chil
         wells += WellPenalty(heights[at - 1], heights[at], heights[at + 1]) - scan.mWells[left + at - 2];
     const int32_t highRow = bottom + shape.mRowCount - 1;
     const int32_t top = highRow > scan.mTop ? highRow : scan.mTop;
-    board = -(mFilledCells + 4) - 15 * (top + 1) - holes - wells;
+    board = ScoreOfParts(mFilledCells + 4, top, holes, wells);
     // A spawn shape the piece's cells reach no longer fits; the others fit as before.
     spawnMask = scan.mSpawnMask;
     if (highRow >= mSpawnLowestRow) {

@@ -178,6 +178,11 @@ private:
     // lower neighbour stands above it). A placement that fills no row changes only the columns
     // it covers and, through their tops, the wells beside them, so EvaluateChildren scores it
     // from these parts instead of walking every row of the board again.
+    // BoardScore from its parts: the filled cells, the stack's top row (-1 for none), the holes
+    // and the wells.
+    static int32_t ScoreOfParts(int32_t filledCells, int32_t top, int32_t holes, int32_t wells) {
+        return -filledCells - 15 * (top + 1) - holes - wells;
+    }
     struct ColumnScores {
         int32_t mTop = -1; // the highest filled row, -1 for none
         int32_t mHoleSum = 0;

@@ -78,7 +78,7 @@ TEST_F(PinnedCommandQueue, ACommandPutBackAfterAFailureIsUnfinishedUntilItsNewAn
         command->HandleResponse(kResultFailure, nullptr);
         ASSERT_TRUE(command->IsFinished()) << "the failure answer marked it done";
         if (wholeBatch) Commands()->RequeueInFlight(sweeper);
-        else ASSERT_TRUE(Commands()->RequeueFirstInFlight(kPinnedType));
+        else ASSERT_TRUE(Commands()->RequeueInFlightCommand(Commands()->FindInFlight(kPinnedType)));
         EXPECT_FALSE(command->IsFinished()) << (wholeBatch ? "batch" : "one command") << ": put back, it is unfinished again";
         EXPECT_FALSE(command->IsSent());
         // Sent again: another batch arriving does not take it before its own answer.
