@@ -510,10 +510,7 @@ void GamePlayScript::ApplyModule1() {
             if (mOverlay && mOverlay->GetLaserIcon()) mOverlay->GetLaserIcon()->setVisible(false);
         });
         StartMascotState("FBuddy_Idle", 0, 0.2f, [this](float* x, float* y) {
-            FTUEPopupView* popup = Popup();
-            const palo2d::Vec2 at = WorldPositionOf(popup ? popup->GetPlacementPanel(kPlacementCentreLow) : nullptr);
-            *x = at.x;
-            *y = at.y;
+            PlaceBesideCentredPopup(x, y);
             if (mOverlay) mOverlay->ShowScrim(false, 1);
             // The power-up row of this layout lies above the board, not below it: no bottom row
             // to place the laser's icon on, so it stays hidden.
@@ -711,10 +708,9 @@ bool GamePlayScript::ShowBesideArrow(const char* textId, std::function<void()> l
 
 void GamePlayScript::PlaceBesideCentredPopup(float* x, float* y) {
     FTUEPopupView* popup = Popup();
-    if (!popup) return;
-    // Centred: the box's home is the centred place.
-    popup->setPositionX(popup->GetHomePosition().x);
-    const palo2d::Vec2 at = WorldPositionOf(popup->GetPlacementPanel(kPlacementCentreLow));
+    FTUEFBuddyView* mascot = GetMascot();
+    if (!popup || !mascot) return;
+    const palo2d::Vec2 at = popup->MascotBesideCentredBox(*mascot);
     *x = at.x;
     *y = at.y;
 }

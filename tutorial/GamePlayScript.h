@@ -224,7 +224,7 @@ private:
     FSMListener RemainingTimeText();
     // The text box beside the arrived arrow; false without the overlay's parts.
     bool ShowBesideArrow(const char* textId, std::function<void()> listener, PopupTapMode tapMode);
-    // The text box centred, the mascot at its placement panel 11.
+    // Where the mascot stands beside the centred text box (`FTUEPopupView::MascotBesideCentredBox`).
     void PlaceBesideCentredPopup(float* x, float* y);
 
     PaloSceneFTUE* mOverlay = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/framework/FTUEFlow.h"
 
 #include "palo/widgets/Widget.h"
+#include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEPopupView.h"
 #include "screens/framework/IFTUEScripter.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
@@ -22,6 +23,8 @@ palo2d::ui::Widget* OpenOverlay() { return dynamic_cast<palo2d::ui::Widget*>(Ope
 
 IPaloViewLifeCycle* OpenScreen(const kelvstl::string& name) { return dynamic_cast<IPaloViewLifeCycle*>(OpenViewNode(name)); }
 
+constexpr const char* kOverlayMascot = "ProjectNode_FBuddy";
+
 float sPopupAnchorX = 0;
 float sPopupAnchorY = 0;
 
@@ -29,9 +32,11 @@ void ReadPopupAnchor() {
     palo2d::ui::Widget* overlay = OpenOverlay();
     if (!overlay) return;
     auto* popup = dynamic_cast<FTUEPopupView*>(overlay->getChildByName(FTUEFlow::kOverlayPopup));
-    palo2d::Node* panel = popup ? popup->GetPlacementPanel(FTUEPopupView::kPlacementFestive) : nullptr;
-    if (!panel || !panel->getParent()) return;
-    const palo2d::Vec2 world = panel->getParent()->convertToWorldSpace(panel->getPosition());
+    auto* mascot = dynamic_cast<FTUEFBuddyView*>(overlay->getChildByName(kOverlayMascot));
+    if (!popup || !mascot) return;
+    // Beside the centred text's corner, as in the game: on the popup's own anchor panel, which
+    // the box's way in does not follow into a taller window, the mascot stood behind the box.
+    const palo2d::Vec2 world = popup->MascotBesideCentredBox(*mascot);
     sPopupAnchorX = world.x;
     sPopupAnchorY = world.y;
 }

@@ -38,8 +38,9 @@ public:
     // records it now, so that it is not offered again.
     virtual void OnLeftByTheBackKey() {}
 
-    // The world position of the tutorial popup's mascot anchor while the overlay is open; the last
-    // one read (0 at first) while it is not.
+    // Where the mascot stands beside the tutorial popup's centred box
+    // (`FTUEPopupView::MascotBesideCentredBox`) while the overlay is open; the last one read (0 at
+    // first) while it is not.
     static float GetPopupAnchorX();
     static float GetPopupAnchorY();
 

@@ -4,10 +4,14 @@
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/ActionInstant.h"
 #include "palo/scene/CompositeActions.h"
+#include "palo/loader/ComExtensionData.h"
 #include "palo/timeline/ActionTimeline.h"
+#include "palo/timeline/Frame.h"
+#include "palo/timeline/Timeline.h"
 #include "palo/widgets/Text.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "screens/framework/FTUEFBuddyView.h"
 
 #include <algorithm>
 
@@ -174,6 +178,59 @@ void FTUEPopupView::PlaceAbove(float y) {
     const palo2d::Vec2 here = getParent()->convertToWorldSpace(getPosition());
     setPosition(getParent()->convertToNodeSpace(palo2d::Vec2(here.x, here.y + y - low)));
     KeepInsideWindow();
+}
+
+palo2d::Rect FTUEPopupView::CentredBoxBounds() {
+    palo2d::Node* box = getChildByName("Panel_Box");
+    if (!box || !getParent()) return palo2d::Rect();
+    // The timeline carries its frames into the window's design area, while the scene's own
+    // positions (the placement panels') stay where the file put them: the box's place is read
+    // from its frames, the last one of the centred way in.
+    palo2d::Vec2 at = box->getPosition();
+    palostudio::timeline::ActionTimeline* timeline = GetTimeline();
+    const auto* extension = dynamic_cast<palostudio::ComExtensionData*>(box->getComponent(palostudio::ComExtensionData::componentName()));
+    const char* centred = BoxAnimationName(kBoxTapToContinue);
+    if (timeline && extension && timeline->hasAnimationInfo(centred)) {
+        const int32_t end = timeline->getAnimationInfo(centred).endIndex;
+        int32_t best = -1;
+        for (palostudio::timeline::Timeline* line : timeline->getTimelines()) {
+            if (!line || line->getActionTag() != extension->getActionTag()) continue;
+            for (palostudio::timeline::Frame* frame : line->getFrames()) {
+                const auto* position = dynamic_cast<const palostudio::timeline::PositionFrame*>(frame);
+                const int32_t index = position ? static_cast<int32_t>(position->getFrameIndex()) : -1;
+                if (index > end || index <= best) continue;
+                best = index;
+                at = position->getPosition();
+            }
+        }
+    }
+    const palo2d::Size size = box->getContentSize();
+    const palo2d::Vec2 anchor = box->getAnchorPoint();
+    const palo2d::Vec2 was = getPosition();
+    setPosition(mHomePosition);
+    const palo2d::Vec2 low = convertToWorldSpace(palo2d::Vec2(at.x - anchor.x * size.width, at.y - anchor.y * size.height));
+    const palo2d::Vec2 high = convertToWorldSpace(palo2d::Vec2(at.x + (1.0f - anchor.x) * size.width, at.y + (1.0f - anchor.y) * size.height));
+    setPosition(was);
+    return palo2d::Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x), std::abs(high.y - low.y));
+}
+
+palo2d::Vec2 FTUEPopupView::MascotBesideCentredBox(const FTUEFBuddyView& mascot) {
+    const palo2d::Rect box = CentredBoxBounds();
+    const palo2d::Node* node = mascot.GetMascotNode();
+    if (!node) return palo2d::Vec2(box.getMaxX(), box.getMaxY());
+    // The mascot at rest, unturned: its size and where its box lies from the point it is placed at.
+    const palo2d::Size size(node->getContentSize().width * std::abs(node->getScaleX()), node->getContentSize().height * std::abs(node->getScaleY()));
+    const palo2d::Vec2 below(node->getAnchorPoint().x * size.width, node->getAnchorPoint().y * size.height);
+    const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+    const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
+    // Its idle moves lift and turn it a little: the gap keeps them off the box's edge.
+    const float gap = 0.15f * size.height;
+    const float margin = 8.0f;
+    float left = box.getMaxX() - size.width / 2;
+    left = std::max(origin.x + margin, std::min(left, origin.x + visible.width - margin - size.width));
+    float bottom = box.getMaxY() + gap;
+    if (bottom + size.height > origin.y + visible.height - margin) bottom = box.getMinY() - gap - size.height;
+    return palo2d::Vec2(left + below.x, bottom + below.y);
 }
 
 void FTUEPopupView::ShowAtHome(const kelvstl::string& text, float timeout, const Listener& listener) {

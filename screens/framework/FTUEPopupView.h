@@ -4,6 +4,7 @@
 // flies out, and then tells its listener and the game (message 1141) that it closed. Its named
 // placement panels are anchors for the mascot and the flows. Closing a popup that is not shown
 // does nothing, and the listener hears each showing close once.
+#include "palo/runtime/Geometry.h"
 #include "screens/framework/PaloScreenWidget.h"
 
 #include <functional>
@@ -13,6 +14,8 @@ class Text;
 }
 
 namespace Zazi::RivoriApp {
+
+class FTUEFBuddyView;
 
 enum class PopupTapMode : int { None = 0, TapTextTop = 1, TapText = 2 };
 
@@ -58,6 +61,13 @@ public:
     // text lies at the window height y, kept inside the window: the popup stands above y.
     void PlaceAbove(float y);
     const palo2d::Vec2& GetHomePosition() const { return mHomePosition; }
+    // Where the box of a centred prompt stands at full size, in world points: the end of its
+    // centred way in, with the popup at its home, whether it is shown yet or not.
+    palo2d::Rect CentredBoxBounds();
+    // Where the mascot is placed (the point its moves take) to stand beside the top-right corner
+    // of the centred box, seen whole: above the box (below it where the window's top leaves no
+    // room), inside the window. The one place of the mascot beside every centred prompt.
+    palo2d::Vec2 MascotBesideCentredBox(const FTUEFBuddyView& mascot);
     void SaveVisibilityAndHide();
     void RestoreVisibility();
     // The timeline's finished callback.

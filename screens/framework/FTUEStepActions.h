@@ -28,6 +28,7 @@ namespace Zazi::RivoriApp::Scripting::FTUESteps {
 // second.
 constexpr float kPointDown = 270.0f;
 constexpr float kPointUp = 90.0f;
+constexpr float kPointRight = 180.0f;
 constexpr float kGlideSpeed = 2000.0f;
 // The settle delay after a screen's event, in seconds.
 constexpr float kSettleDelay = 0.5f;

@@ -19,6 +19,8 @@
 #include "screens/powerups/PaloScenePowerUpSelection.h"
 #include "screens/tutorial/TutorialFlowSupport.h"
 
+#include <algorithm>
+
 namespace Zazi::RivoriApp::Scripting {
 
 using namespace FTUESteps;
@@ -34,6 +36,28 @@ PaloPowerUpSelectionPowerUpElement* TaughtEntry() {
     PaloPowerUpSelectionPowerUpElement* entry = list ? list->FindPowerUpElement(TwoMinMenuFlow::kTaughtPowerUp) : nullptr;
     if (list && !entry) EndRunningFlow();
     return entry;
+}
+
+// The mascot glides to stand left of the console's play button, level with its middle, pointing
+// at it: pointing down from above it, the mascot stood on the power-up slots a player taps.
+void GlideBeside(palo2d::ui::Button* play) {
+    FTUEFBuddyView* mascot = Mascot();
+    const palo2d::Node* node = mascot ? mascot->GetMascotNode() : nullptr;
+    if (!node) return;
+    const palo2d::Size button = play->getContentSize();
+    const palo2d::Vec2 low = play->convertToWorldSpace(palo2d::Vec2(0, 0));
+    const palo2d::Vec2 high = play->convertToWorldSpace(palo2d::Vec2(button.width, button.height));
+    const float edge = std::min(low.x, high.x);
+    const float middle = (low.y + high.y) / 2;
+    // Turned to point right, the mascot lies on the far side of its anchor: its place is worked
+    // out from where its box falls, the box ending a small gap short of the button's edge.
+    const float width = node->getContentSize().width * node->getScaleX();
+    const float height = node->getContentSize().height * node->getScaleY();
+    const palo2d::Vec2 anchor = node->getAnchorPoint();
+    const palo2d::Vec2 place(edge - 0.1f * width - anchor.x * width, middle - (anchor.y - 0.5f) * height);
+    // The move shifts an arrow by its tip's offset: the point asked for is the place less it.
+    const palo2d::Vec2 shift = mascot->ArrowTipPosition(FTUEFBuddyView::kMenuArrow, kPointRight, palo2d::Vec2(0, 0));
+    GlideAt(palo2d::Vec2(place.x - shift.x, place.y - shift.y), kPointRight);
 }
 
 void StartTutorial() {
@@ -93,8 +117,7 @@ void PointAtSelectionPlay() {
     palo2d::ui::Button* play = console->GetPlayButton();
     if (!play) return MissingPart(PaloPowerUpSelectionPlayConsole::kSceneFile, "Button_Play");
     if (FTUEFBuddyView* mascot = Mascot()) mascot->FinishAllSteps();
-    const palo2d::Vec2 at = WorldPosition(play);
-    GlideAt(palo2d::Vec2(at.x, at.y + play->getContentSize().height / 2));
+    GlideBeside(play);
     TapEnds();
     Lift(play, false);
 }

@@ -266,6 +266,28 @@ protected:
         Zazi::VududaDezor::FervoEngine* engine = Engine();
         return engine && engine->GetQuadrelManager()->GetCurrent() ? engine->GetQuadrelManager()->CurrentGetExtent(Zazi::RivoriCore::kDirectionDown) : -1;
     }
+    static std::string BoxText(const palo2d::Rect& r) {
+        return "(" + std::to_string(static_cast<int>(r.getMinX())) + "," + std::to_string(static_cast<int>(r.getMinY())) + ")-(" +
+               std::to_string(static_cast<int>(r.getMaxX())) + "," + std::to_string(static_cast<int>(r.getMaxY())) + ")";
+    }
+    // The mascot, come to rest, is drawn clear of each box: none of it behind a card drawn over it,
+    // nor over a widget a player may want to see or tap.
+    void ExpectTheMascotClearOf(const std::string& step, const std::vector<std::pair<std::string, palo2d::Node*>>& nodes) {
+        Zazi::RivoriApp::FTUEFBuddyView* view = Overlay() ? Overlay()->mBuddy : nullptr;
+        ASSERT_TRUE(view && view->GetMascotNode()) << step;
+        ASSERT_TRUE(FramesUntil([&] { return !view->IsGliding(); }, 300)) << step << ": the mascot still on its way";
+        const palo2d::Rect mascot = ShellTest::WorldBox(view->GetMascotNode());
+        const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+        EXPECT_TRUE(mascot.getMinX() >= 0 && mascot.getMinY() >= 0 && mascot.getMaxX() <= visible.width && mascot.getMaxY() <= visible.height)
+            << step << ": the mascot " << BoxText(mascot) << " off the window";
+        for (const auto& [name, node] : nodes) {
+            ASSERT_NE(node, nullptr) << step << ": " << name;
+            const auto* text = dynamic_cast<const palo2d::ui::Text*>(node);
+            // A text is clear where its words are, not its whole label box.
+            const palo2d::Rect box = text ? ShellTest::DrawnTextBox(text) : ShellTest::WorldBox(node);
+            EXPECT_FALSE(ShellTest::Overlap(mascot, box)) << step << ": the mascot " << BoxText(mascot) << " over " << name << " " << BoxText(box);
+        }
+    }
     // The main-menu tutorial as a player follows it, each of its steps saved as a picture.
     void FollowTheMainMenuTutorial();
     // The weekly leaderboard's tutorial that follows it on the menu, the same way.
@@ -285,6 +307,26 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
         << "the selection's text";
     Pump(30);
     shoot("2-select-text");
+    ExpectTheMascotClearOf("the selection's text", {{"its card", Overlay()->mPopup->GetDescription()->getParent()}});
+    {
+        // A locked card's level stands below its icon's frame, as its uses do: the frame's line
+        // does not run through the words.
+        auto* shown = ViewNode<Zazi::RivoriApp::PaloScenePowerUpSelection>("PUSelection");
+        ASSERT_NE(shown, nullptr);
+        int locked = 0;
+        for (int32_t index = 0; auto* card = shown->GetScrollView()->GetPowerUpElementAt(index); ++index) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(card, "Text_Locked"));
+            palo2d::Node* frame = card->GetButtonBackground();
+            for (palo2d::Node* up = text; up && text; up = up->getParent())
+                if (!up->isVisible()) text = nullptr;
+            if (!text || !frame || text->getString().empty() || text->getString() == " ") continue;
+            ++locked;
+            const palo2d::Rect words = ShellTest::DrawnTextBox(text);
+            EXPECT_FALSE(ShellTest::Overlap(words, ShellTest::WorldBox(frame)))
+                << "\"" << text->getString().c_str() << "\" " << BoxText(words) << " over its frame " << BoxText(ShellTest::WorldBox(frame));
+        }
+        EXPECT_GT(locked, 0) << "a new player's list shows locked power-ups";
+    }
     // A touch anywhere on the overlay: the mascot leaves the text for the power-up's entry.
     Click(40, 40);
     ASSERT_TRUE(FramesUntil([&] { return Lifted() == 1; }, 300)) << "the entry of the taught power-up lifted";
@@ -298,6 +340,16 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     ASSERT_TRUE(FramesUntil([&] { return Lifted() == 3; }, 600)) << "the selection's end: the console's slot and play button lifted";
     Pump(30);
     shoot("4-play");
+    {
+        Zazi::RivoriApp::PaloPowerUpSelectionPlayConsole* console = selection->GetPlayConsole();
+        std::vector<std::pair<std::string, palo2d::Node*>> clear;
+        for (int32_t slot = 0; slot < Zazi::RivoriApp::PaloPowerUpSelectionPlayConsole::kSlotCount; ++slot)
+            clear.emplace_back("slot " + std::to_string(slot + 1), console->GetSlotButton(slot));
+        clear.emplace_back("the finisher's slot", console->GetFinisherButton());
+        clear.emplace_back("the play button it points at", console->GetPlayButton());
+        clear.emplace_back("the selection's cost", console->GetCoinCountText());
+        ExpectTheMascotClearOf("the pointer at play", clear);
+    }
     // A short second game: the clock the rules read at the game's start.
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 8000));
     ClickNode(selection->GetPlayConsole()->GetPlayButton());
@@ -518,22 +570,13 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     std::string held;
     for (const std::string& prompt : unprompted) held += " [" + prompt + "]";
     EXPECT_TRUE(unprompted.empty()) << "prompts that held the game without saying they wait for a tap:" << held;
-    // The mascot stands beside the card's corner, as beside every centred prompt: most of it is
-    // seen, not behind the card.
+    // The mascot stands beside the card's corner, as beside every centred prompt: seen whole, none
+    // of it behind the card.
     {
         palo2d::Node* text = Overlay()->mPopup->GetDescription();
         const palo2d::Node* buddy = Overlay()->mBuddy ? Overlay()->mBuddy->GetMascotNode() : nullptr;
         ASSERT_TRUE(text && text->getParent() && buddy);
-        const palo2d::Rect card = ShellTest::WorldBox(text->getParent());
-        const palo2d::Rect mascot = ShellTest::WorldBox(buddy);
-        const auto overlap = [&mascot](const palo2d::Rect& other) {
-            const float x = std::min(other.getMaxX(), mascot.getMaxX()) - std::max(other.getMinX(), mascot.getMinX());
-            const float y = std::min(other.getMaxY(), mascot.getMaxY()) - std::max(other.getMinY(), mascot.getMinY());
-            return x > 0 && y > 0 ? x * y : 0.0f;
-        };
-        EXPECT_LT(overlap(card), 0.5f * mascot.size.width * mascot.size.height)
-            << "the mascot at " << mascot.getMinX() << "," << mascot.getMinY() << " is mostly behind the card "
-            << card.getMinX() << ".." << card.getMaxX() << " x " << card.getMinY() << ".." << card.getMaxY();
+        ExpectTheMascotClearOf("the end card", {{"the card", text->getParent()}});
     }
     Shoot("directed-end-card.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
     ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));

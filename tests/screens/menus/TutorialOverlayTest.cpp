@@ -402,11 +402,24 @@ TEST_F(TutorialOverlayTest, ThePopupKeepsItsTagAndItsPlacementsFromItsSceneFile)
     EXPECT_EQ(popup->GetPlacementPanel(13), nullptr);
     EXPECT_EQ(popup->GetPlacementPanel(0), nullptr);
     EXPECT_EQ(popup->GetWelcomePanel(), popup->GetPlacementPanel(12));
-    palo2d::Node* festive = popup->GetPlacementPanel(Zazi::RivoriApp::FTUEPopupView::kPlacementFestive);
-    const palo2d::Vec2 world = festive->getParent()->convertToWorldSpace(festive->getPosition());
-    EXPECT_EQ(Zazi::RivoriApp::Scripting::FTUEFlow::GetPopupAnchorX(), world.x);
-    EXPECT_EQ(Zazi::RivoriApp::Scripting::FTUEFlow::GetPopupAnchorY(), world.y);
-    EXPECT_GT(world.x, 0.0f);
+    // The flows' home for the mascot is its place beside the centred box: placed there, it stands
+    // by the box's top-right corner (above it, or below where the window's top leaves no room),
+    // clear of the box and inside the window.
+    ASSERT_NE(mOverlay->mBuddy, nullptr);
+    const palo2d::Vec2 home(Zazi::RivoriApp::Scripting::FTUEFlow::GetPopupAnchorX(), Zazi::RivoriApp::Scripting::FTUEFlow::GetPopupAnchorY());
+    EXPECT_TRUE(home.equals(popup->MascotBesideCentredBox(*mOverlay->mBuddy)));
+    mOverlay->mBuddy->ShowAt("FBuddy_Idle", home.x, home.y, 0.0f);
+    const palo2d::Node* mascot = mOverlay->mBuddy->GetMascotNode();
+    const palo2d::Vec2 low = mascot->convertToWorldSpace(palo2d::Vec2(0, 0));
+    const palo2d::Vec2 high = mascot->convertToWorldSpace(palo2d::Vec2(mascot->getContentSize().width, mascot->getContentSize().height));
+    const palo2d::Rect box = popup->CentredBoxBounds();
+    EXPECT_GT(box.size.width, 0.0f);
+    EXPECT_TRUE(low.y >= box.getMaxY() || high.y <= box.getMinY()) << "the mascot " << low.y << ".." << high.y << " is behind the box "
+                                                                   << box.getMinY() << ".." << box.getMaxY();
+    EXPECT_GT(high.x, box.getMaxX()) << "beside the corner";
+    EXPECT_LT(low.x, box.getMaxX());
+    const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+    EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= visible.width && high.y <= visible.height) << "inside the window";
 }
 
 // ---- The mascot ----------------------------------------------------------------------------
