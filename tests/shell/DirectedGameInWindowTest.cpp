@@ -416,6 +416,7 @@ void DirectedGameInWindowTest::FollowTheLeaderboardTutorial() {
     Pump(30);
     EXPECT_EQ(ShownPrompt(), first) << "the text waits for the player's touch";
     shoot("1-text");
+    ExpectTheMascotClearOf("the leaderboard's text", {{"its card", Overlay()->mPopup->GetDescription()->getParent()}});
     // A touch on the overlay: the panel is lifted for the player to open.
     Click(40, 40);
     ASSERT_TRUE(FramesUntil([&] { return Lifted() == 1; }, 300)) << "the panel lifted";
@@ -428,6 +429,7 @@ void DirectedGameInWindowTest::FollowTheLeaderboardTutorial() {
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == second; }, 600)) << "the panel opened and the challengers' text; shown: " << ShownPrompt();
     Pump(30);
     shoot("3-challengers");
+    ExpectTheMascotClearOf("the challengers' text", {{"its card", Overlay()->mPopup->GetDescription()->getParent()}});
     Click(40, 40);
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt().empty(); }, 300)) << "the touch ends the text";
     Pump(30);
