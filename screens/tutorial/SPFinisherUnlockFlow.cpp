@@ -55,8 +55,9 @@ void PointAtFirstFinisher() {
     if (!entry) return EndRunningFlow();
     palo2d::ui::ImageView* background = entry->GetButtonBackground();
     if (!background) return MissingPart(PaloPowerUpSelectionFinisherElement::kSceneFile, "Image_ButtonBG");
-    // The mascot's pointing loops as well: ended first, so that it moves on to the finisher.
-    PointAt(WorldPosition(background), kPointUp);
+    // The mascot's pointing loops as well: ended first, so that it moves on to the finisher. It
+    // points up from below the card: at the icon's middle it stood over the finisher's name.
+    PointAt(palo2d::Vec2(WorldPosition(background).x, entry->convertToWorldSpace(palo2d::Vec2(0, 0)).y), kPointUp);
     Lift(entry, true);
     TapEnds();
 }

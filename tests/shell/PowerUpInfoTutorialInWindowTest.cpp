@@ -236,6 +236,17 @@ TEST_P(FinisherTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAloneAndFree
     EXPECT_TRUE(player->IsUnlocked(SPFinisherUnlockFlow::kUnlockDone));
     Pump(30);
     FinisherShot("3-finisher");
+    // It points up from below the card, clear of the finisher's name and icon.
+    {
+        const palo2d::Rect mascot = ShellTest::WorldBox(Overlay()->mBuddy->GetMascotNode());
+        auto* name = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(finisher, "Text_FinisherName"));
+        ASSERT_TRUE(name && finisher->GetButtonBackground());
+        for (const palo2d::Rect& covered : {ShellTest::DrawnTextBox(name), ShellTest::WorldBox(finisher->GetButtonBackground())}) {
+            EXPECT_FALSE(ShellTest::Overlap(mascot, covered)) << "the mascot at " << mascot.getMinX() << "," << mascot.getMinY() << " over "
+                                                              << covered.getMinX() << "," << covered.getMinY() << " to " << covered.getMaxX()
+                                                              << "," << covered.getMaxY();
+        }
+    }
     // Where the mascot points: the entry's button.
     palo2d::Node* pointed = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(LiftedCopy(), "Image_ButtonBG");
     ASSERT_NE(pointed, nullptr);
