@@ -27,8 +27,6 @@ public:
     // The box that waits for a tap and its way out.
     static constexpr int kBoxTapToContinue = 9;
     static constexpr int kBoxDefault = 4;
-    // The mascot's home anchor.
-    static constexpr int kPlacementFestive = 10;
     static constexpr const char* kTapToContinueOut = "animation_MsgBox_TapToContinueOut";
     static constexpr const char* kTapText = "animation_TextTapToContinue";
     static constexpr const char* kTapTextTop = "animation_TextTapToContinue_Top";
