@@ -94,6 +94,12 @@ public:
         TextGenerator* generator = TextGenerator::GetInstance();
         if (generator->IsInitialized()) generator->PrepareLayer(layer);
     }
+    bool PrepareDraws(int32_t budgetMs) override {
+        if (!MeshManager::HasInstance()) return true;
+        MeshManager* meshes = MeshManager::GetInstance();
+        meshes->PrepareLayerDraws(budgetMs);
+        return meshes->AreLayerDrawsPrepared();
+    }
     void ResetDriverState() override {
         if (MeshManager::HasInstance()) MeshManager::GetInstance()->ResetDriverState();
     }

@@ -27,6 +27,10 @@ public:
         gTrace->push_back("text " + std::to_string(layer));
         return gTextDraws;
     }
+    bool PrepareDraws(int32_t budgetMs) override {
+        mPrepareBudgets.push_back(budgetMs);
+        return mPrepareDrawsDone;
+    }
     void PrepareTextLayer(int32_t layer) override {
         mPrepared.push_back(layer);
         mPreparedAfterDraws.push_back(gTrace->size());
@@ -41,6 +45,8 @@ public:
         mToldBeforeDraws.push_back(gTrace->size());
     }
     int32_t mCovering = -1;
+    bool mPrepareDrawsDone = false;
+    std::vector<int32_t> mPrepareBudgets;
     std::vector<int32_t> mPrepared;
     std::vector<size_t> mPreparedAfterDraws;
     std::vector<std::set<int32_t>> mTold;
@@ -213,6 +219,20 @@ TEST_F(DrawPassTest, TheTextLayersItDrawsArePreparedBeforeTheFirstDraw) {
         EXPECT_EQ(drawn, c.mPrepared) << "each text layer drawn was prepared";
         for (size_t after : mDrawer.mPreparedAfterDraws) EXPECT_EQ(after, 0u) << "before anything was drawn";
     }
+}
+
+// The board's draws are made ready in the frames that load the views and start the scene, while
+// the loading screen shows, each time within the budget, and nothing is drawn then.
+TEST_F(DrawPassTest, TheDrawsAreMadeReadyWhenTheViewsAreLoadedAndAtTheStart) {
+    LayerState state({13, 62, 71});
+    state.SetLayerDrawer(&mDrawer);
+    mTrace.clear();
+    EXPECT_EQ(state.Load(), Zazi::GameFoundation::BaseState::kStatusLoaded);
+    EXPECT_EQ(mDrawer.mPrepareBudgets, (std::vector<int32_t>{Zazi::RivoriApp::GstFervoBaseState::kPrepareBudgetMs}));
+    state.Start();
+    EXPECT_EQ(mDrawer.mPrepareBudgets, (std::vector<int32_t>(2, Zazi::RivoriApp::GstFervoBaseState::kPrepareBudgetMs)));
+    EXPECT_TRUE(mTrace.empty()) << "nothing drawn";
+    state.Exit(false);
 }
 
 TEST(LayerTables, KindsAndColours) {
