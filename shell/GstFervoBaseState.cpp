@@ -4,13 +4,13 @@ namespace Zazi::RivoriApp {
 
 int32_t GstFervoBaseState::Load() {
     const int32_t status = GstBaseGameState::Load();
-    if (status == kStatusLoaded) mLayerDrawer->PrepareDraws(kPrepareBudgetMs);
+    if (status == kStatusLoaded) mDrawsPrepared = mLayerDrawer->PrepareDraws(kPrepareBudgetMs);
     return status;
 }
 
 int32_t GstFervoBaseState::Start() {
     const int32_t status = GstBaseGameState::Start();
-    mLayerDrawer->PrepareDraws(kPrepareBudgetMs);
+    if (!mDrawsPrepared) mDrawsPrepared = mLayerDrawer->PrepareDraws(kPrepareBudgetMs);
     return status;
 }
 

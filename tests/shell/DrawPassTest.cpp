@@ -221,18 +221,25 @@ TEST_F(DrawPassTest, TheTextLayersItDrawsArePreparedBeforeTheFirstDraw) {
     }
 }
 
-// The board's draws are made ready in the frames that load the views and start the scene, while
-// the loading screen shows, each time within the budget, and nothing is drawn then.
+// The board's draws are made ready in the frame that loads the views and, for what that left, in
+// the one that starts the scene, while the loading screen shows, each time within the budget, and
+// nothing is drawn then.
 TEST_F(DrawPassTest, TheDrawsAreMadeReadyWhenTheViewsAreLoadedAndAtTheStart) {
-    LayerState state({13, 62, 71});
-    state.SetLayerDrawer(&mDrawer);
-    mTrace.clear();
-    EXPECT_EQ(state.Load(), Zazi::GameFoundation::BaseState::kStatusLoaded);
-    EXPECT_EQ(mDrawer.mPrepareBudgets, (std::vector<int32_t>{Zazi::RivoriApp::GstFervoBaseState::kPrepareBudgetMs}));
-    state.Start();
-    EXPECT_EQ(mDrawer.mPrepareBudgets, (std::vector<int32_t>(2, Zazi::RivoriApp::GstFervoBaseState::kPrepareBudgetMs)));
-    EXPECT_TRUE(mTrace.empty()) << "nothing drawn";
-    state.Exit(false);
+    constexpr int32_t kBudget = Zazi::RivoriApp::GstFervoBaseState::kPrepareBudgetMs;
+    for (const bool doneAtLoad : {false, true}) {
+        SCOPED_TRACE(doneAtLoad ? "all ready once the views are loaded" : "some left for the start");
+        mDrawer.mPrepareBudgets.clear();
+        mDrawer.mPrepareDrawsDone = doneAtLoad;
+        LayerState state({13, 62, 71});
+        state.SetLayerDrawer(&mDrawer);
+        mTrace.clear();
+        EXPECT_EQ(state.Load(), Zazi::GameFoundation::BaseState::kStatusLoaded);
+        EXPECT_EQ(mDrawer.mPrepareBudgets, (std::vector<int32_t>{kBudget}));
+        state.Start();
+        EXPECT_EQ(mDrawer.mPrepareBudgets, (std::vector<int32_t>(doneAtLoad ? 1 : 2, kBudget)));
+        EXPECT_TRUE(mTrace.empty()) << "nothing drawn";
+        state.Exit(false);
+    }
 }
 
 TEST(LayerTables, KindsAndColours) {
