@@ -89,6 +89,17 @@ public:
         // Every text of a layer takes the layer's colour.
         return generator->IsInitialized() && generator->DrawLayer(layer, 1, colour);
     }
+    void PrepareTextLayer(int32_t layer) override {
+        if (!TextGenerator::HasInstance()) return;
+        TextGenerator* generator = TextGenerator::GetInstance();
+        if (generator->IsInitialized()) generator->PrepareLayer(layer);
+    }
+    bool PrepareDraws(int32_t budgetMs) override {
+        if (!MeshManager::HasInstance()) return true;
+        MeshManager* meshes = MeshManager::GetInstance();
+        meshes->PrepareLayerDraws(budgetMs);
+        return meshes->AreLayerDrawsPrepared();
+    }
     void ResetDriverState() override {
         if (MeshManager::HasInstance()) MeshManager::GetInstance()->ResetDriverState();
     }
@@ -139,6 +150,14 @@ void DrawBoardLayers(IBoardLayers& layers, IBoardLayerDrawer& drawer) {
         if (!layers.IsLayerEnabled(layer)) continue;
         if (IsUiEngineLayer(layer) || layers.HasCustomLayerDraw(layer) || IsTextLayer(layer)) break;
         still.push_back(layer);
+    }
+    // The text layers' new glyphs reach their pages before the first draw, in the order the
+    // layers draw (the pages' places follow it): a page written after draws that read it would
+    // hold the pass until the rasteriser had finished everything drawn before.
+    for (int32_t layer = covering < 0 ? 0 : covering; layer < kDrawLayerCount; ++layer) {
+        if (layers.IsLayerEnabled(layer) && IsTextLayer(layer) && !IsUiEngineLayer(layer) &&
+            !layers.HasCustomLayerDraw(layer))
+            drawer.PrepareTextLayer(layer);
     }
     int32_t stillEnd = -1;
     for (int32_t layer = 0; layer < kDrawLayerCount; ++layer) {

@@ -28,7 +28,17 @@ public:
     virtual void DrawMeshLayer(int32_t layer) = 0;
     // True when something was drawn.
     virtual bool DrawTextLayer(int32_t layer, uint32_t colour) = 0;
+    // Before anything of a pass is drawn, for each text layer it will draw, in its order: what
+    // the layer's draw would upload goes up now.
+    virtual void PrepareTextLayer(int32_t layer) { (void)layer; }
     virtual void ResetDriverState() = 0;
+    // Before the board is first drawn, while another screen still shows: the draws' set-ups are
+    // made ready without drawing anything, for at most about budgetMs at a call. True when all
+    // are ready.
+    virtual bool PrepareDraws(int32_t budgetMs) {
+        (void)budgetMs;
+        return true;
+    }
     // The highest layer that hides everything below it (an opaque picture over the whole board),
     // or -1.
     virtual int32_t GetCoveringLayer() { return -1; }

@@ -20,6 +20,7 @@
 #include <SMesh.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -41,6 +42,8 @@ constexpr uint8_t kNoDepthTest = 0;
 
 // The engine's blend factors, as numbered in its blend parameter.
 constexpr uint8_t kFactorZero = 0;
+// Board units: no view reaches this far.
+constexpr float kPreparedDrawsAway = 1.0e6f;
 constexpr uint8_t kFactorOne = 1;
 constexpr uint8_t kFactorSourceColor = 4;
 constexpr uint8_t kFactorOneMinusSourceColor = 5;
@@ -343,6 +346,62 @@ void MeshManager::DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead, con
     };
     drawPart(0, lead, false, white[0]);
     drawPart(lead, count, true, white[1]);
+}
+
+int32_t MeshManager::PrepareLayerDraws(int32_t budgetMs) {
+    Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
+    if (!mDrawingEnabled || !gl || !extended || mNextLayerToPrepare >= mLayers.size()) return 0;
+    const auto started = std::chrono::steady_clock::now();
+    extended->invalidateRenderStates();
+    GLint scissor[4] = {0, 0, 0, 0};
+    gl->glGetIntegerv(kGlScissorBox, scissor);
+    const bool scissorWasOn = gl->glIsEnabled(kGlScissorTest) != 0;
+    gl->glEnable(kGlScissorTest);
+    gl->glScissor(0, 0, 0, 0);
+    // And far outside the view, should the scissor box be the driver's and not the one set.
+    const irr::core::matrix4 world = driver->getTransform(irr::video::ETS_WORLD);
+    irr::core::matrix4 away;
+    away.setTranslation(irr::core::vector3df(kPreparedDrawsAway, kPreparedDrawsAway, 0.0f));
+    driver->setTransform(irr::video::ETS_WORLD, away);
+    int32_t draws = 0;
+    for (bool first = true; mNextLayerToPrepare < mLayers.size(); ++mNextLayerToPrepare, first = false) {
+        if (!first && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(budgetMs)) break;
+        const MergedMeshInfo& info = mLayers[mNextLayerToPrepare];
+        Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
+        if (info.mVertexTotal == 0 || !info.mDrawable || !info.mMesh || !buffer || !DrawnByTriangles(info) ||
+            buffer->getIndexCount() < 3 || buffer->getVertexCount() == 0)
+            continue;
+        const irr::video::SMaterial& material = buffer->getMaterial();
+        const Engine3D::SVertexLayout layout = Engine3D::layoutOf(buffer);
+        // The set-ups DrawLayerBuffer draws a layer's parts with.
+        const bool opaqueLead = info.mBlendKind == kBlendAlpha;
+        const bool whiteMatters = material.MaterialType == irr::video::EMT_ONETEXTURE_BLEND;
+        for (const bool blended : {true, false}) {
+            if (!blended && !opaqueLead) continue;
+            for (const bool white : {false, true}) {
+                if (white && !whiteMatters) continue;
+                irr::video::SMaterial part = material;
+                Engine3D::BlendParameter blend = Engine3D::UnpackBlendParameter(material.MaterialTypeParam);
+                if (!blended) {
+                    blend.mSource = kFactorOne;
+                    blend.mDestination = kFactorZero;
+                }
+                blend.mWhiteVertices = white;
+                part.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
+                driver->setMaterial(!blended || white ? part : material);
+                extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), buffer->getIndices(), 1,
+                                                  layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
+                ++draws;
+            }
+        }
+    }
+    driver->setTransform(irr::video::ETS_WORLD, world);
+    gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissorWasOn) gl->glDisable(kGlScissorTest);
+    extended->invalidateRenderStates();
+    return draws;
 }
 
 void MeshManager::ResetDriverState() {
@@ -658,6 +717,7 @@ void MeshManager::DestroyBuilt() {
 }
 
 void MeshManager::ReleaseAll() {
+    mNextLayerToPrepare = 0;
     ReleaseStillLayers();
     DestroyBuilt();
     mAnimator.StopAll();

@@ -176,6 +176,16 @@ public:
     void EnableDrawing() { mDrawingEnabled = true; }
     void DisableDrawing() { mDrawingEnabled = false; }
     void ResetDriverState();
+    // Each layer's draws once with the set-ups they may draw with (blended and not, with white
+    // vertices and not), moved out of sight and under a scissor box that lets no fragment
+    // through: the GL driver makes a draw's code at the first draw with its set-up, so the
+    // board's first frame then draws with code made before it. Nothing is drawn. Layers the
+    // driver draws whole (buffer objects, material animations) are left to their first draw. A
+    // call goes on from the layer the last one stopped before, and starts no layer but its
+    // first once budgetMs have passed; every layer is prepared once until the layers are
+    // released. Answers the draws made.
+    int32_t PrepareLayerDraws(int32_t budgetMs);
+    bool AreLayerDrawsPrepared() const { return mNextLayerToPrepare >= mLayers.size(); }
     // While set, the layers drawn with a depth test draw only inside the box: the matrix's
     // pixels, cut by a scissor box instead of a depth mask written around the matrix.
     // The layers the board's pass draws through DrawLayer, by index (true: drawn), for the length
@@ -346,6 +356,7 @@ private:
     bool mLive = false;
     uint32_t mBuildCount = 0;
     bool mDrawingEnabled = false;
+    size_t mNextLayerToPrepare = 0;
     bool mDepthTestedScissorOn = false;
     WindowBox mDepthTestedScissor;
     std::vector<bool> mDrawnInPass;

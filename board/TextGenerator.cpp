@@ -370,6 +370,18 @@ bool TextGenerator::DrawLayer(int32_t layer, int32_t overrideColour, uint32_t co
     return true;
 }
 
+bool TextGenerator::PrepareLayer(int32_t layer) {
+    Thread::AutoFutex hold(mDrawLock);
+    for (int32_t i = 0; i < kBatchCount; ++i) {
+        if (!mBatches[i] || !mBatches[i]->mInUse || mBatches[i]->mLayer != layer) continue;
+        // The first batch of the layer is the one its draw takes.
+        if (!mBatches[i]->mRebuildPending) return false;
+        RebuildBatch(i);
+        return true;
+    }
+    return false;
+}
+
 void TextGenerator::ReleaseAllTextMeshes() {
     for (int32_t handle = 0; handle < kMeshCount; ++handle) {
         int32_t h = handle;

@@ -59,6 +59,11 @@ public:
     void ReleaseTextMesh(int32_t& handle);
     // True when something was drawn. overrideColour 1 draws every glyph in colour (ARGB).
     bool DrawLayer(int32_t layer, int32_t overrideColour, uint32_t colour);
+    // Lays out the layer's changed texts and puts the glyphs they newly need on their pages now,
+    // before a pass draws anything: the layer's draw then writes no page. Writing a page that
+    // draws of the pass so far read holds the caller until the rasteriser has finished them.
+    // True when the layer had changed texts.
+    bool PrepareLayer(int32_t layer);
     void ReleaseAllTextMeshes();
 
     bool IsInitialized() const { return mMeshes[0] != nullptr; }

@@ -12,6 +12,12 @@ public:
 
     // The full scene draw on the first call only, then every enabled layer in index order.
     void DrawScene() override;
+    // Once the views are loaded, and after the scene's activation what was left, the board's
+    // draws are made ready in what is left of those frames (the loading screen still shows), so
+    // that the first board frame does not make them.
+    int32_t Load() override;
+    int32_t Start() override;
+    static constexpr int32_t kPrepareBudgetMs = 10;
 
     bool IsFirstDraw() const { return mFirstDraw; }
     // The board's own drawer unless another is set (tests record the layers drawn); not owned.
@@ -19,6 +25,7 @@ public:
 
 private:
     bool mFirstDraw = true;
+    bool mDrawsPrepared = false;
     IBoardLayerDrawer* mLayerDrawer = &GetBoardLayerDrawer();
 };
 

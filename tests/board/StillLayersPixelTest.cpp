@@ -264,4 +264,53 @@ TEST_F(StillLayersPixelTest, TheStillLayersPictureShowsWhatTheLayersDrawnOneByOn
     }
 }
 
+// The draws made ready before the board's first frame draw nothing: the window, its scissor and
+// the frame drawn after them are as they would be without them. Each layer is gone through once,
+// however the calls' budgets cut the work.
+TEST_F(StillLayersPixelTest, PreparingTheDrawsShowsNothingAndGoesThroughEachLayerOnce) {
+    const auto board = [this] {
+        Quad(kBackdrop, "back.tga", 0, 0, kSize, kSize);
+        Quad(kRays, "ray.tga", 20, 2, 30, 50, 200);
+        Quad(kMoving, "spot.tga", 0, 20, 16, 16);
+        Quad(kPanel, "panel.tga", 40, 4, 20, 12);
+        mManager->EnableDrawing();
+    };
+    board();
+    const std::vector<uint8_t> unprepared = Frame(true);
+    // Over a plain colour any fragment would show.
+    ::glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    ::glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> plain(unprepared.size());
+    ::glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, plain.data());
+    ::glScissor(3, 4, 5, 6);
+    const int32_t all = mManager->PrepareLayerDraws(1000);
+    EXPECT_GT(all, kLayerCount - 1) << "a draw at least for each layer";
+    EXPECT_TRUE(mManager->AreLayerDrawsPrepared());
+    std::vector<uint8_t> after(unprepared.size());
+    ::glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+    EXPECT_TRUE(SamePixels(after, plain)) << "nothing drawn";
+    EXPECT_FALSE(::glIsEnabled(GL_SCISSOR_TEST)) << "the scissor as it was";
+    GLint box[4] = {};
+    ::glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ((std::vector<GLint>{box[0], box[1], box[2], box[3]}), (std::vector<GLint>{3, 4, 5, 6}));
+    EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(SamePixels(Frame(true), unprepared)) << "the next frame as it would be";
+    EXPECT_EQ(mManager->PrepareLayerDraws(1000), 0) << "once";
+
+    // Layers released and set up again are prepared again; with no time to spare, each call
+    // prepares one layer more, and together they make the same draws.
+    mManager->ReleaseAll();
+    for (int32_t layer : {kBackdrop, kRays, kPanel}) mManager->SetLayer(layer, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
+    mManager->SetLayer(kMoving, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
+    board();
+    int32_t calls = 0, draws = 0;
+    while (!mManager->AreLayerDrawsPrepared() && calls < 1000) {
+        draws += mManager->PrepareLayerDraws(0);
+        ++calls;
+    }
+    EXPECT_EQ(draws, all);
+    EXPECT_GE(calls, kLayerCount);
+    EXPECT_TRUE(SamePixels(Frame(true), unprepared));
+}
+
 } // namespace

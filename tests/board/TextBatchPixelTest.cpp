@@ -101,4 +101,30 @@ TEST_F(TextBatchPixelTest, ShownTextsOfALayerDrawInTheLayerColour) {
     EXPECT_TRUE(Near(Pixel(x, y), Rgba{0, 255, 0})) << "the layer colour, red and blue in their places";
 }
 
+// A layer prepared before the pass draws without writing a glyph page, and draws the same pixels;
+// only changed texts are prepared again.
+TEST_F(TextBatchPixelTest, APreparedLayerDrawsTheSamePixelsWithoutWritingAPage) {
+    const int32_t block = mGenerator->CreateTextMesh(40, u"\u2588", 4, 4, TestSupport::kTestTextStyle, 0);
+    mGenerator->SetTextMeshVisible(block, true);
+    EXPECT_FALSE(mGenerator->PrepareLayer(41)) << "a layer without texts";
+    const int32_t pagesBefore = mGl->Count("glTexSubImage2D");
+    ASSERT_TRUE(mGenerator->PrepareLayer(40));
+    const int32_t pagesPrepared = mGl->Count("glTexSubImage2D");
+    EXPECT_GT(pagesPrepared, pagesBefore) << "the new glyph went up";
+    ASSERT_TRUE(mGenerator->DrawLayer(40, 1, 0xFFFF0000u));
+    EXPECT_EQ(mGl->Count("glTexSubImage2D"), pagesPrepared) << "the draw wrote no page";
+    const auto& g = mGenerator->GetTextMeshLayout(block)->mGlyphLayout[0];
+    const float x = (g.mX1 + g.mX2) / 2.0f, y = (g.mY1 + g.mY2) / 2.0f;
+    EXPECT_TRUE(Near(Pixel(x, y), Rgba{255, 0, 0})) << x << ", " << y;
+
+    EXPECT_FALSE(mGenerator->PrepareLayer(40)) << "nothing changed since the draw";
+    mGenerator->SetTextMeshText(block, u"\u2588\u2588");
+    EXPECT_TRUE(mGenerator->PrepareLayer(40));
+    EXPECT_FALSE(mGenerator->PrepareLayer(40)) << "prepared once";
+    const int32_t pagesAfter = mGl->Count("glTexSubImage2D");
+    ASSERT_TRUE(mGenerator->DrawLayer(40, 1, 0xFF00FF00u));
+    EXPECT_EQ(mGl->Count("glTexSubImage2D"), pagesAfter);
+    EXPECT_TRUE(Near(Pixel(x, y), Rgba{0, 255, 0}));
+}
+
 } // namespace

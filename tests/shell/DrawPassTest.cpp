@@ -27,6 +27,14 @@ public:
         gTrace->push_back("text " + std::to_string(layer));
         return gTextDraws;
     }
+    bool PrepareDraws(int32_t budgetMs) override {
+        mPrepareBudgets.push_back(budgetMs);
+        return mPrepareDrawsDone;
+    }
+    void PrepareTextLayer(int32_t layer) override {
+        mPrepared.push_back(layer);
+        mPreparedAfterDraws.push_back(gTrace->size());
+    }
     void ResetDriverState() override { gTrace->push_back("reset"); }
     int32_t GetCoveringLayer() override { return mCovering; }
     void SetLayersDrawnInPass(std::vector<bool> drawn) override {
@@ -37,6 +45,10 @@ public:
         mToldBeforeDraws.push_back(gTrace->size());
     }
     int32_t mCovering = -1;
+    bool mPrepareDrawsDone = false;
+    std::vector<int32_t> mPrepareBudgets;
+    std::vector<int32_t> mPrepared;
+    std::vector<size_t> mPreparedAfterDraws;
     std::vector<std::set<int32_t>> mTold;
     std::vector<size_t> mToldBeforeDraws;
 };
@@ -76,6 +88,8 @@ protected:
     }
     Trace Draw(std::set<int32_t> layers, int32_t custom = -1) {
         mTrace.clear();
+        mDrawer.mPrepared.clear();
+        mDrawer.mPreparedAfterDraws.clear();
         LayerState state(std::move(layers));
         state.mCustom = custom;
         state.SetLayerDrawer(&mDrawer);
@@ -175,6 +189,56 @@ TEST_F(DrawPassTest, LayersUnderACoveringLayerAreLeftOut) {
         SCOPED_TRACE(c.mWhat);
         mDrawer.mCovering = c.mCovering;
         EXPECT_EQ(Draw(c.mLayers, 61), c.mTrace);
+    }
+}
+
+// The text layers a pass draws have their new glyphs put on the pages before its first draw, in
+// the order they draw; those it leaves out (covered, disabled, drawn by the state) are not
+// touched.
+TEST_F(DrawPassTest, TheTextLayersItDrawsArePreparedBeforeTheFirstDraw) {
+    struct Case {
+        const char* mWhat;
+        int32_t mCovering;
+        std::set<int32_t> mLayers;
+        std::vector<int32_t> mPrepared;
+    };
+    const Case cases[] = {
+        {"nothing covers", -1, {1, 13, 14, 61, 62, 63, 71, 90, 277}, {62, 63, 277}},
+        {"under a covering layer", 71, {1, 13, 14, 61, 62, 63, 71, 90, 277}, {277}},
+        {"disabled and the state's own", -1, {13, 61, 63, 71}, {63}},
+        {"no text layer", -1, {1, 13, 71}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mDrawer.mCovering = c.mCovering;
+        const Trace trace = Draw(c.mLayers, 61);
+        EXPECT_EQ(mDrawer.mPrepared, c.mPrepared);
+        std::vector<int32_t> drawn;
+        for (const std::string& line : trace)
+            if (line.rfind("text ", 0) == 0) drawn.push_back(std::stoi(line.substr(5)));
+        EXPECT_EQ(drawn, c.mPrepared) << "each text layer drawn was prepared";
+        for (size_t after : mDrawer.mPreparedAfterDraws) EXPECT_EQ(after, 0u) << "before anything was drawn";
+    }
+}
+
+// The board's draws are made ready in the frame that loads the views and, for what that left, in
+// the one that starts the scene, while the loading screen shows, each time within the budget, and
+// nothing is drawn then.
+TEST_F(DrawPassTest, TheDrawsAreMadeReadyWhenTheViewsAreLoadedAndAtTheStart) {
+    constexpr int32_t kBudget = Zazi::RivoriApp::GstFervoBaseState::kPrepareBudgetMs;
+    for (const bool doneAtLoad : {false, true}) {
+        SCOPED_TRACE(doneAtLoad ? "all ready once the views are loaded" : "some left for the start");
+        mDrawer.mPrepareBudgets.clear();
+        mDrawer.mPrepareDrawsDone = doneAtLoad;
+        LayerState state({13, 62, 71});
+        state.SetLayerDrawer(&mDrawer);
+        mTrace.clear();
+        EXPECT_EQ(state.Load(), Zazi::GameFoundation::BaseState::kStatusLoaded);
+        EXPECT_EQ(mDrawer.mPrepareBudgets, (std::vector<int32_t>{kBudget}));
+        state.Start();
+        EXPECT_EQ(mDrawer.mPrepareBudgets, (std::vector<int32_t>(doneAtLoad ? 1 : 2, kBudget)));
+        EXPECT_TRUE(mTrace.empty()) << "nothing drawn";
+        state.Exit(false);
     }
 }
 
