@@ -2,6 +2,7 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -45,6 +46,20 @@ bool TakeFormat(mpg123_handle* handle, int32_t* rate, int32_t* channels) {
     return true;
 }
 
+// Effects are held decoded until they are unloaded, most of them through a whole game: a sound
+// grown by doubling would keep up to half its block again as room it never fills, and each step
+// would leave the block before it behind in the heap. The decoder knows the length from the
+// file's own header, or from its size and bit rate, once the first frame is read. The header is
+// the file's word: what is reserved stays within what its bytes could hold (no frame carries more
+// than 48 samples a channel for each of its bytes) and within the decoder's own ceiling.
+void ReserveExpectedSamples(mpg123_handle* handle, size_t bytes, int32_t channels, std::vector<int16_t>* samples) {
+    const off_t frames = mpg123_length(handle);
+    if (frames <= 0 || channels <= 0) return;
+    const uint64_t perChannel = std::min<uint64_t>(static_cast<uint64_t>(frames), static_cast<uint64_t>(bytes) * 48u);
+    const uint64_t wanted = perChannel * static_cast<uint64_t>(channels);
+    samples->reserve(static_cast<size_t>(std::min<uint64_t>(wanted, Mp3Decoder::kMaxDecodedSamples)));
+}
+
 } // namespace
 
 bool Mp3Decoder::Decode(const uint8_t* data, size_t size, PcmSound* out) {
@@ -53,6 +68,7 @@ bool Mp3Decoder::Decode(const uint8_t* data, size_t size, PcmSound* out) {
     mpg123_handle* handle = NewDecoder();
     if (!handle) return false;
     bool ok = mpg123_open_feed(handle) == MPG123_OK && mpg123_feed(handle, data, size) == MPG123_OK;
+    if (ok) mpg123_set_filesize(handle, static_cast<off_t>(size));
     unsigned char block[16384];
     // Every pass either decodes, reports a format or ends; a decoder that keeps answering
     // "nothing yet" is given up on rather than looped on.
@@ -62,6 +78,7 @@ bool Mp3Decoder::Decode(const uint8_t* data, size_t size, PcmSound* out) {
         const int result = mpg123_read(handle, block, sizeof(block), &done);
         if (result == MPG123_NEW_FORMAT) {
             ok = TakeFormat(handle, &out->mRate, &out->mChannels);
+            if (ok && out->mSamples.capacity() == 0) ReserveExpectedSamples(handle, size, out->mChannels, &out->mSamples);
             continue;
         }
         if (done > 0) {
@@ -93,6 +110,11 @@ bool Mp3Decoder::Decode(const uint8_t* data, size_t size, PcmSound* out) {
         *out = PcmSound();
         return false;
     }
+    // An estimate that was off (a file without a length in its header, a damaged tail) leaves
+    // room past the samples: the sound keeps a block of its own size.
+    if (out->mSamples.capacity() != out->mSamples.size()) {
+        out->mSamples = std::vector<int16_t>(out->mSamples.begin(), out->mSamples.end());
+    }
     return true;
 }
 
@@ -102,6 +124,12 @@ bool Mp3Decoder::DecodeFile(const char* path, PcmSound* out) {
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return false;
     std::vector<uint8_t> bytes;
+    // One block of the file's size, not a buffer doubled over it.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long length = std::ftell(file);
+        if (length > 0) bytes.reserve(static_cast<size_t>(std::min<long>(length, static_cast<long>(kMaxFileBytes))));
+        std::rewind(file);
+    }
     uint8_t block[65536];
     bool ok = true;
     for (;;) {

@@ -8,6 +8,7 @@
 #include "runtime/Futex.h"
 #include "text/service/FreeTypeLibrary.h"
 
+#include <fcntl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -20,6 +21,10 @@
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace palo2d {
 
@@ -42,6 +47,40 @@ struct FontDataEntry {
 kelvstl::hash_map<kelvstl::string, FontDataEntry>& fontDataCache() {
     static kelvstl::hash_map<kelvstl::string, FontDataEntry> cache;
     return cache;
+}
+
+// A font file on disk is mapped rather than copied: a face reads only its tables and the glyphs
+// asked for, so only those pages are resident, and they are the system's file cache, where a
+// copy held all of the file in the heap for as long as a font used it (the packaged CJK face is
+// five megabytes for the few characters a name or a line needs). A file the mapping cannot
+// reach (one in the archive, a read that fails) is read as before.
+std::shared_ptr<Data> fontFileBytes(const kelvstl::string& fontName) {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files) return nullptr;
+    if (!FileUtils::isFileInArchive(fontName)) {
+        const kelvstl::string path = files->fullPathForFilename(fontName);
+        const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat status {};
+            void* mapping = MAP_FAILED;
+            if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+                mapping = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            }
+            ::close(fd);
+            if (mapping != MAP_FAILED) {
+                auto* bytes = new Data;
+                bytes->fastSet(static_cast<unsigned char*>(mapping), static_cast<ssize_t>(status.st_size));
+                return std::shared_ptr<Data>(bytes, [](Data* mapped) {
+                    ssize_t size = 0;
+                    unsigned char* start = mapped->takeBuffer(&size);
+                    ::munmap(start, static_cast<size_t>(size));
+                    delete mapped;
+                });
+            }
+        }
+    }
+    auto bytes = std::make_shared<Data>(files->getDataFromFile(fontName));
+    return bytes->isNull() ? nullptr : bytes;
 }
 
 bool gFreeTypeInitialized = false;
@@ -308,10 +347,8 @@ bool FontFreeType::createFontObject(const kelvstl::string& fontName, float fontS
     auto& cache = fontDataCache();
     auto found = cache.find(fontName);
     if (found == cache.end()) {
-        FileUtils* files = FileUtils::getInstance();
-        if (!files) return false;
-        auto bytes = std::make_shared<Data>(files->getDataFromFile(fontName));
-        if (bytes->isNull()) return false;
+        auto bytes = fontFileBytes(fontName);
+        if (!bytes) return false;
         found = cache.emplace(fontName, FontDataEntry{std::move(bytes), 0}).first;
     }
     found->second.count += 1;
@@ -358,8 +395,8 @@ void FontFreeType::openFallbackFace(double charSize) const {
     if (found == cache.end()) {
         FileUtils* files = FileUtils::getInstance();
         if (!files || !files->isFileExist(key)) return;
-        auto bytes = std::make_shared<Data>(files->getDataFromFile(key));
-        if (bytes->isNull()) return;
+        auto bytes = fontFileBytes(key);
+        if (!bytes) return;
         // Not counted: the faces that read it hold it themselves.
         found = cache.emplace(key, FontDataEntry{std::move(bytes), 1}).first;
     }

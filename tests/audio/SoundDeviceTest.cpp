@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -404,6 +405,45 @@ TEST(GeneratedSounds, AreReproducibleAndLoopTracksKeepTheirExactLength) {
         EXPECT_EQ(decoded.GetFrameCount(), samples.size()) << name;
     }
     EXPECT_TRUE(AssetGen::SynthesizeSound("SFX_NotAGameSound").empty());
+}
+
+// A decoded effect is held until it is unloaded: it keeps a block of exactly its samples, whether
+// the file says how long it is or its tail is cut off, read from bytes or from a file.
+TEST(Mp3Decoding, AnEffectKeepsABlockOfExactlyItsSamples) {
+    const std::vector<float> samples = AssetGen::SynthesizeSound("SFX_INGAME_LineClearScale5_Retro");
+    ASSERT_FALSE(samples.empty());
+    const std::string whole = AssetGen::EncodeMp3(samples, 128);
+    const std::string path = ::testing::TempDir() + "/exact-effect.mp3";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(whole.data(), static_cast<std::streamsize>(whole.size()));
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool fromFile;
+        size_t frames; // 0: fewer than the whole sound's
+    };
+    const Case cases[] = {
+        {"whole", whole, false, samples.size()},
+        {"tail cut off", whole.substr(0, whole.size() * 3 / 5), false, 0},
+        {"from its file", whole, true, samples.size()},
+    };
+    for (const Case& c : cases) {
+        PaloDenshion::PcmSound decoded;
+        const bool ok = c.fromFile ? PaloDenshion::Mp3Decoder::DecodeFile(path.c_str(), &decoded)
+                                   : PaloDenshion::Mp3Decoder::Decode(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                                                      c.bytes.size(), &decoded);
+        ASSERT_TRUE(ok) << c.name;
+        if (c.frames) {
+            EXPECT_EQ(decoded.GetFrameCount(), c.frames) << c.name;
+        } else {
+            EXPECT_GT(decoded.GetFrameCount(), samples.size() / 4) << c.name;
+            EXPECT_LT(decoded.GetFrameCount(), samples.size()) << c.name;
+        }
+        EXPECT_EQ(decoded.mSamples.capacity(), decoded.mSamples.size()) << c.name;
+    }
+    std::remove(path.c_str());
 }
 
 TEST(Mp3Decoding, RefusesWhatIsNoMp3) {

@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <climits>
 #include <map>
 #include <set>
 
@@ -529,6 +532,71 @@ TEST_F(FontFreeTypeTest, FontFilesAreReadOnceOnTheSharedLibrary) {
     EXPECT_EQ(FontFreeType::create("broken.ttf", 12.0f, 0, nullptr, false, 0), nullptr);
     EXPECT_EQ(FontFreeType::create(path.c_str(), 0.0f, 0, nullptr, false, 0), nullptr);
     EXPECT_EQ(FontFreeType::create(path.c_str(), std::nanf(""), 0, nullptr, false, 0), nullptr);
+}
+
+// The mappings of the process that read the file at path, by their start address.
+std::vector<uintptr_t> MappingsOfFile(const std::string& path) {
+    char resolved[PATH_MAX];
+    const std::string wanted = ::realpath(path.c_str(), resolved) ? resolved : path;
+    std::vector<uintptr_t> starts;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t slash = line.find('/');
+        if (slash != std::string::npos && line.substr(slash) == wanted) starts.push_back(std::stoull(line, nullptr, 16));
+    }
+    return starts;
+}
+
+bool InMappingOfFile(const void* address, const std::string& path) {
+    std::ifstream maps("/proc/self/maps");
+    char resolved[PATH_MAX];
+    const std::string wanted = ::realpath(path.c_str(), resolved) ? resolved : path;
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    for (std::string line; std::getline(maps, line);) {
+        const size_t dash = line.find('-');
+        const size_t slash = line.find('/');
+        if (dash == std::string::npos || slash == std::string::npos || line.substr(slash) != wanted) continue;
+        const uintptr_t start = std::stoull(line.substr(0, dash), nullptr, 16);
+        const uintptr_t end = std::stoull(line.substr(dash + 1), nullptr, 16);
+        if (at >= start && at < end) return true;
+    }
+    return false;
+}
+
+// A face reads its font where the system keeps the file, not from a copy of the whole file in
+// the heap: the Latin face's bytes are the file's own pages while a font uses them and go with
+// the last font, and the CJK face a missing character opens is the packaged file's pages too.
+TEST_F(FontFreeTypeTest, AFaceReadsItsFontFilesPagesAndNoCopyOfThem) {
+    const std::string sans = SansFont();
+    FontFreeType* small = FontFreeType::create(sans.c_str(), 12.0f, 0, nullptr, false, 0);
+    FontFreeType* large = FontFreeType::create(sans.c_str(), 30.0f, 0, nullptr, false, 0);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    const FT_Face face = small->getFace();
+    ASSERT_NE(face->stream, nullptr);
+    EXPECT_TRUE(InMappingOfFile(face->stream->base, sans)) << "the face reads a copy of the file";
+    EXPECT_EQ(face->stream->size, 759720u);
+    EXPECT_EQ(large->getFace()->stream->base, face->stream->base) << "both sizes read one mapping";
+    small->release();
+    EXPECT_EQ(MappingsOfFile(sans).size(), 1u);
+    large->release();
+    EXPECT_TRUE(MappingsOfFile(sans).empty()) << "the file stays mapped after its last font";
+
+    palo2d::FileUtils* files = palo2d::FileUtils::getInstance();
+    const kelvstl::vector<kelvstl::string> saved = files->getSearchPaths();
+    files->addSearchPath((TestSupport::SourceDir() + "/assets/Assets/Fonts/").c_str(), true);
+    const std::string cjk = palo2d::SystemFontText::findPackagedFont("wqy-microhei");
+    ASSERT_FALSE(cjk.empty());
+    FontFreeType* font = FontFreeType::create(sans.c_str(), 32.0f, FontFreeType::DYNAMIC, nullptr, false, 0);
+    ASSERT_NE(font, nullptr);
+    long width = 0, height = 0;
+    palo2d::Rect rect;
+    int advance = 0;
+    ASSERT_NE(font->getGlyphBitmap(0x8A9E, width, height, rect, advance), nullptr);
+    EXPECT_GT(width, 10);
+    EXPECT_FALSE(MappingsOfFile(cjk).empty()) << "the CJK face reads a copy of its file";
+    font->release();
+    files->setSearchPaths(saved);
 }
 
 TEST_F(FontFreeTypeTest, GlyphSetsArePreparedWhenTheAtlasIsMade) {
