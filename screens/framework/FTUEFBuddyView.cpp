@@ -202,15 +202,19 @@ void FTUEFBuddyView::FinishAllSteps() {
 }
 
 palo2d::Vec2 FTUEFBuddyView::ArrowTipPosition(const kelvstl::string& name, float rotation, const palo2d::Vec2& point) const {
-    if (name != kSimpleArrow && name != kMenuArrow) return point;
-    const float d = mMascot ? mMascot->getContentSize().width / 4.0f : 0.0f;
-    switch (static_cast<int>(rotation)) {
-    case 0: return palo2d::Vec2(point.x + d, point.y);
-    case 90: return palo2d::Vec2(point.x, point.y - d);
-    case 180: return palo2d::Vec2(point.x - d, point.y);
-    case 270: return palo2d::Vec2(point.x, point.y + d);
-    default: return point;
-    }
+    if (!mMascot || (name != kSimpleArrow && name != kMenuArrow)) return point;
+    // Unturned, an arrow pose points left: its tip is the middle of its box's left edge. The node
+    // turns and scales about its anchor, which is where its position lies, so the tip's offset
+    // from the position is that edge's middle less the anchor, scaled, then turned as the node
+    // turns (clockwise for positive degrees).
+    const palo2d::Size size = mMascot->getContentSize();
+    const palo2d::Vec2 anchor = mMascot->getAnchorPoint();
+    const float x = -anchor.x * size.width * mMascot->getScaleX();
+    const float y = (0.5f - anchor.y) * size.height * mMascot->getScaleY();
+    const float radians = -rotation * 3.14159265358979f / 180.0f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return palo2d::Vec2(point.x - (c * x - s * y), point.y - (s * x + c * y));
 }
 
 void FTUEFBuddyView::SetMascotRotation(float degrees) {

@@ -63,7 +63,8 @@ public:
     virtual void SetMascotVisible(bool visible);
     virtual void SetMascotScale(float scale);
 
-    // Where an arrow pose must stand so that its tip is at the point.
+    // Where an arrow pose must stand so that its tip is at the point, turned by the rotation, at
+    // the node's present anchor and scale; any other state stands at the point.
     palo2d::Vec2 ArrowTipPosition(const kelvstl::string& name, float rotation, const palo2d::Vec2& point) const;
 
     palo2d::Node* GetMascotNode() const { return mMascot; }

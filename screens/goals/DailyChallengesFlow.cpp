@@ -32,13 +32,6 @@ PaloLayerDailyChallengeView* FlowPanel() {
     return menu ? dynamic_cast<PaloLayerDailyChallengeView*>(menu->getChildByName(PaloLayerDailyChallengeView::kNodeName)) : nullptr;
 }
 
-// The widget's world position plus the share of its size.
-palo2d::Vec2 FlowPointOn(palo2d::ui::Widget* widget, float shareX, float shareY) {
-    const palo2d::Vec2 at = widget->getWorldPosition();
-    const palo2d::Size size = widget->getContentSize();
-    return palo2d::Vec2(at.x + size.width * shareX, at.y + size.height * shareY);
-}
-
 } // namespace
 
 DailyChallengesFlow::DailyChallengesFlow() {
@@ -134,8 +127,13 @@ void DailyChallengesFlow::PointAtPlayButton() {
     if (!panel || !panel->getChildByName(PaloLayerDailyChallengeView::kPopUpPanel)) return;
     FTUESteps::AddUnlock(kUnlockTutorialSeen);
     if (auto* play = dynamic_cast<palo2d::ui::Widget*>(panel->getChildByName("Button_PLAY"))) {
-        const palo2d::Vec2 at = FlowPointOn(play, 0.25f, 0.0f);
-        if (FTUEFBuddyView* mascot = FTUESteps::Mascot()) mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, FTUESteps::kPointDown, FTUESteps::kGlideSpeed, {});
+        // Down at the middle of its top edge: the mascot stands above the button, off its words.
+        const palo2d::Vec2 at = FTUESteps::TopCentreOf(play);
+        if (FTUEFBuddyView* mascot = FTUESteps::Mascot()) {
+            // The pointing at the star loops: the glide would wait behind it for good.
+            mascot->FinishAllSteps();
+            mascot->GlideTo(FTUEFBuddyView::kMenuArrow, at.x, at.y, FTUESteps::kPointDown, FTUESteps::kGlideSpeed, {});
+        }
     }
     if (FTUEMenuController* controller = FTUESteps::MenuController()) controller->SetDismissMascotOnTap(true);
 }

@@ -35,8 +35,10 @@ void PointAtPowerUp() {
     FTUEFBuddyView* mascot = Mascot();
     FTUEPopupView* popup = Popup();
     if (!mascot || !popup) return MissingPart(FTUEFlow::kOverlayView, !mascot ? "ProjectNode_FBuddy" : FTUEFlow::kOverlayPopup);
-    const palo2d::Vec2 at = WorldPosition(button);
-    mascot->ShowAt(FTUEFBuddyView::kSimpleArrow, at.x - button->getContentSize().width / 2, at.y, kPointUp);
+    // It points up at the middle of the button's lower edge: standing below the button, it
+    // leaves the i itself in sight.
+    const palo2d::Vec2 at = button->convertToWorldSpace(palo2d::Vec2(button->getContentSize().width / 2, 0));
+    mascot->ShowAt(FTUEFBuddyView::kSimpleArrow, at.x, at.y, kPointUp);
     palo2d::Node* mascotNode = mascot->GetMascotNode();
     palo2d::Node* panel = popup->GetPlacementPanel(kMascotPlacementPanel);
     if (mascotNode && mascotNode->getParent() && panel) {

@@ -39,10 +39,9 @@ void PointAtTab() {
     HideText();
     palo2d::ui::Layout* tab = FinisherTab();
     if (!tab) return;
-    const palo2d::Vec2 at = WorldPosition(tab);
     // The mascot idles in a loop beside the text: it ends that step first, or it would never
-    // leave for the tab.
-    PointAt(palo2d::Vec2(at.x + tab->getContentSize().width / 2, at.y));
+    // leave for the tab. It points down at the tab's top edge, standing above the tab.
+    PointAt(TopCentreOf(tab));
     Lift(tab, true);
 }
 

@@ -49,15 +49,9 @@ void GlideBeside(palo2d::ui::Button* play) {
     const palo2d::Vec2 high = play->convertToWorldSpace(palo2d::Vec2(button.width, button.height));
     const float edge = std::min(low.x, high.x);
     const float middle = (low.y + high.y) / 2;
-    // Turned to point right, the mascot lies on the far side of its anchor: its place is worked
-    // out from where its box falls, the box ending a small gap short of the button's edge.
-    const float width = node->getContentSize().width * node->getScaleX();
-    const float height = node->getContentSize().height * node->getScaleY();
-    const palo2d::Vec2 anchor = node->getAnchorPoint();
-    const palo2d::Vec2 place(edge - 0.1f * width - anchor.x * width, middle - (anchor.y - 0.5f) * height);
-    // The move shifts an arrow by its tip's offset: the point asked for is the place less it.
-    const palo2d::Vec2 shift = mascot->ArrowTipPosition(FTUEFBuddyView::kMenuArrow, kPointRight, palo2d::Vec2(0, 0));
-    GlideAt(palo2d::Vec2(place.x - shift.x, place.y - shift.y), kPointRight);
+    // The arrow's tip stops a small gap short of the button's edge, so the mascot's box does too.
+    const float gap = 0.1f * node->getContentSize().width * node->getScaleX();
+    GlideAt(palo2d::Vec2(edge - gap, middle), kPointRight);
 }
 
 void StartTutorial() {
@@ -72,7 +66,8 @@ void PointAtMenuPlay() {
     if (!menu) return;
     palo2d::ui::Button* play = menu->GetPlayButton();
     if (!play) return MissingPart(PaloLayerCoverFlowCenterConsole::kSceneFile, "Button_Play");
-    PlacePointerAt(WorldPosition(play));
+    // Pointing down at the button's top edge, the mascot stands above the button, off its text.
+    PlacePointerAt(TopCentreOf(play));
     TapEnds();
     Lift(play, true);
     // The tap that follows the pointer ends its step for good: a later visit to the menu shows

@@ -5,6 +5,7 @@
 // same home, the bubble does not come again; nor when the player leaves the bubble with the back
 // key and finds the challenge alone. Pictures go to test-screenshots/ in the build folder.
 #include "CoveredTexts.h"
+#include "MascotPointer.h"
 #include "ScreensWindowFixture.h"
 
 #include "profile/player/NetworkUserProfile.h"
@@ -52,6 +53,16 @@ protected:
         Zazi::RivoriApp::FTUEMenuController* controller = overlay ? overlay->mMenuController : nullptr;
         palo2d::Node* holder = controller && controller->isVisible() ? controller->GetHolder() : nullptr;
         return holder && !holder->getChildren().empty() ? holder->getChildren()[0] : nullptr;
+    }
+    // The mascot, come to rest, points at the target: its arrow's tip on or next to the target's
+    // box, none of it over the texts of the target (or of the whole it is part of).
+    void ExpectThePointerAt(const std::string& step, const palo2d::Node* target, const palo2d::Node* texts = nullptr) {
+        auto* overlay = ViewNode<Zazi::RivoriApp::PaloSceneFTUE>("FTUE");
+        Zazi::RivoriApp::FTUEFBuddyView* view = overlay ? overlay->mBuddy : nullptr;
+        ASSERT_TRUE(view && view->GetMascotNode() && target) << step;
+        ASSERT_TRUE(FramesUntil([&] { return !view->IsGliding(); }, 300)) << step << ": the mascot still on its way";
+        EXPECT_TRUE(view->GetMascotNode()->isVisible() && view->isVisible()) << step << ": no pointer";
+        EXPECT_EQ(ShellTest::PointerFaults(*view, target, texts), "") << step;
     }
     static bool TutorialRuns() { return dynamic_cast<DailyChallengesFlow*>(Zazi::RivoriApp::Scripting::FTUEManager::Get().GetCurrentFlow()) != nullptr; }
     static bool AtRestIn(const char* scene) {
@@ -122,6 +133,7 @@ protected:
         // The mascot that points at the star stands whole inside the window.
         ASSERT_NE(overlay->mBuddy, nullptr);
         for (const std::string& across : ShellTest::PicturesAcrossTheWindowsEdge(overlay->mBuddy)) ADD_FAILURE() << across;
+        ExpectThePointerAt("the pointer at the first star", LiftedCopy()->getChildByName("Button_UnLocked"), LiftedCopy());
         ClickNode(LiftedCopy()->getChildByName("Button_UnLocked"));
     }
     // The bubble left with the back key, and the panel popped out from its own arrow.
@@ -150,6 +162,16 @@ TEST_P(DailyChallengeTutorialWalk, TheIntroductionComesOnceAndNotAfterAChallenge
     ASSERT_TRUE(FramesUntil([&] { return Panel()->IsExpanded() && Panel()->getChildByName(PaloLayerDailyChallengeView::kPopUpPanel)->isVisible(); },
                             kSettleGameMs))
         << "the panel pops out";
+    if (GetParam() == Leave::kTap) {
+        // The pointer glides on from the star to the challenge's play button.
+        auto* overlay = ViewNode<Zazi::RivoriApp::PaloSceneFTUE>("FTUE");
+        Zazi::RivoriApp::FTUEFBuddyView* view = overlay ? overlay->mBuddy : nullptr;
+        palo2d::Node* play = Panel()->getChildByName("Button_PLAY");
+        ASSERT_TRUE(view && view->GetMascotNode() && play);
+        FramesUntil([&] { return !view->IsGliding() && view->GetQueuedGlideCount() == 0 && ShellTest::PointerFaults(*view, play).empty(); }, 600);
+        EXPECT_EQ(ShellTest::PointerFaults(*view, play), "") << "the pointer at the challenge's play; state " << view->GetShownStateName().c_str() << " queued " << view->GetQueuedGlideCount() << " gliding " << view->IsGliding();
+        Shoot(Shot("3-play-pointer"), 0, 0, 0, 0, ShellTest::kGoldRim);
+    }
     // The pointer, if any, moves to the play button and leaves; the menu takes clicks again.
     Pump(200);
     Shoot(Shot("3-panel"), 0, 0, 0, 0, ShellTest::kGoldRim);

@@ -13,6 +13,7 @@
 // walks at one touch with keys, with mouse swipes and with swipes that follow no prompt run in the
 // product configuration), each a way of its own through the controls' code.
 #include "CoveredTexts.h"
+#include "MascotPointer.h"
 #include "ScreensWindowFixture.h"
 
 #include "screens/framework/FTUEStepActions.h"
@@ -288,6 +289,14 @@ protected:
             EXPECT_FALSE(ShellTest::Overlap(mascot, box)) << step << ": the mascot " << BoxText(mascot) << " over " << name << " " << BoxText(box);
         }
     }
+    // The mascot, come to rest, points at the target: its arrow's tip on or next to the target's
+    // box, none of it over the target's texts.
+    void ExpectThePointerAt(const std::string& step, const palo2d::Node* target) {
+        Zazi::RivoriApp::FTUEFBuddyView* view = Overlay() ? Overlay()->mBuddy : nullptr;
+        ASSERT_TRUE(view && view->GetMascotNode()) << step;
+        ASSERT_TRUE(FramesUntil([&] { return !view->IsGliding(); }, 300)) << step << ": the mascot still on its way";
+        EXPECT_EQ(ShellTest::PointerFaults(*view, target), "") << step;
+    }
     // The main-menu tutorial as a player follows it, each of its steps saved as a picture.
     void FollowTheMainMenuTutorial();
     // The weekly leaderboard's tutorial that follows it on the menu, the same way.
@@ -301,6 +310,11 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     ASSERT_TRUE(FramesUntil([&] { return Lifted() == 1; }, 600)) << "the pointer at the menu's play button";
     Pump(30);
     shoot("1-menu-play");
+    {
+        auto* menu = ViewNode<Zazi::RivoriApp::PaloSceneCoverFlow>("CoverFlow");
+        ASSERT_NE(menu, nullptr);
+        ExpectThePointerAt("the pointer at the menu's play", menu->GetPlayButton());
+    }
     ClickNode(LiftedCopy(0));
     ASSERT_TRUE(FramesUntil([&] { return SettledOn("PUSelection"); }, 1500)) << "the lifted play button opens the selection";
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == Zazi::RivoriApp::GetLocalizedText(TwoMinMenuFlow::kSelectText).c_str(); }, 600))
@@ -336,6 +350,7 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     ASSERT_NE(selection, nullptr);
     auto* entry = selection->GetScrollView()->FindPowerUpElement(TwoMinMenuFlow::kTaughtPowerUp);
     ASSERT_NE(entry, nullptr);
+    ExpectThePointerAt("the pointer at the taught entry", entry);
     ClickNode(entry->GetPowerUpButton());
     ASSERT_TRUE(FramesUntil([&] { return Lifted() == 3; }, 600)) << "the selection's end: the console's slot and play button lifted";
     Pump(30);
@@ -349,6 +364,7 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
         clear.emplace_back("the play button it points at", console->GetPlayButton());
         clear.emplace_back("the selection's cost", console->GetCoinCountText());
         ExpectTheMascotClearOf("the pointer at play", clear);
+        ExpectThePointerAt("the pointer at the console's play", console->GetPlayButton());
     }
     // A short second game: the clock the rules read at the game's start.
     ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 8000));
@@ -424,6 +440,7 @@ void DirectedGameInWindowTest::FollowTheLeaderboardTutorial() {
     shoot("2-panel");
     palo2d::Node* copy = LiftedCopy(0);
     ASSERT_NE(copy, nullptr);
+    ExpectThePointerAt("the pointer at the leaderboard", copy->getChildByName("Panel_Header_Leaderboard"));
     ClickNode(copy->getChildByName("Panel_Header_Leaderboard"));
     const std::string second = Zazi::RivoriApp::GetLocalizedText(SPLeaderboardFlow::kChallengerText).c_str();
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == second; }, 600)) << "the panel opened and the challengers' text; shown: " << ShownPrompt();

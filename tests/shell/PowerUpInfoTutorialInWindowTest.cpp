@@ -5,6 +5,7 @@
 // leaves it). The finisher tutorial is walked the same way, to its end and a screen that takes the
 // mouse again. Pictures of each step go to test-screenshots/ in the build folder.
 #include "CoveredTexts.h"
+#include "MascotPointer.h"
 #include "ScreensWindowFixture.h"
 
 #include "palo/widgets/Button.h"
@@ -51,6 +52,14 @@ protected:
         Zazi::RivoriApp::FTUEPopupView* popup = Overlay() ? Overlay()->mPopup : nullptr;
         return popup && popup->IsShowing();
     }
+    // The mascot, come to rest, points at the target: its arrow's tip on or next to the target's
+    // box, none of it over the target's texts.
+    void ExpectThePointerAt(const std::string& step, const palo2d::Node* target) {
+        Zazi::RivoriApp::FTUEFBuddyView* view = Overlay() ? Overlay()->mBuddy : nullptr;
+        ASSERT_TRUE(view && view->GetMascotNode() && target) << step;
+        ASSERT_TRUE(FramesUntil([&] { return !view->IsGliding(); }, 300)) << step << ": the mascot still on its way";
+        EXPECT_EQ(ShellTest::PointerFaults(*view, target), "") << step;
+    }
     void Shot(const std::string& what) { Shoot("pu-info-tutorial-" + std::string(GetParam().name) + "-" + what + ".png", 0, 0, 0, 0, ShellTest::kGoldRim); }
 };
 
@@ -71,6 +80,7 @@ TEST_P(PowerUpInfoTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAlone) {
     ASSERT_TRUE(FramesUntil([&] { return LiftedCopy() && BubbleShown(); }, 20000)) << "the tutorial points at a power-up";
     Pump(30);
     Shot("1-pointer");
+    ExpectThePointerAt("the pointer at the information button", LiftedCopy());
 
     ClickDrawn(LiftedCopy());
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(kInfoPopup); }, 10000)) << "a click on the power-up opens its information";
@@ -224,6 +234,7 @@ TEST_P(FinisherTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAloneAndFree
     Pump(30);
     FinisherShot("2-tab");
     ASSERT_NE(LiftedCopy()->getChildByName("Button_Finishers"), nullptr);
+    ExpectThePointerAt("the pointer at the finishers' tab", LiftedCopy());
     ClickDrawn(LiftedCopy()->getChildByName("Button_Finishers"));
     auto* finisher = Selection()->GetScrollView()->FindFinisherElement(SPFinisherUnlockFlow::kFinisherId);
     ASSERT_NE(finisher, nullptr);
@@ -247,6 +258,7 @@ TEST_P(FinisherTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAloneAndFree
                                                               << "," << covered.getMaxY();
         }
     }
+    ExpectThePointerAt("the pointer at the first finisher", finisher);
     // Where the mascot points: the entry's button.
     palo2d::Node* pointed = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(LiftedCopy(), "Image_ButtonBG");
     ASSERT_NE(pointed, nullptr);

@@ -452,24 +452,52 @@ TEST_F(TutorialOverlayTest, TheMascotsArrowsStandSoThatTheirTipIsOnThePoint) {
     ASSERT_NE(mOverlay, nullptr);
     Zazi::RivoriApp::FTUEFBuddyView* mascot = mOverlay->mBuddy;
     ASSERT_NE(mascot, nullptr);
-    const float quarter = mascot->GetMascotNode()->getContentSize().width / 4.0f;
-    ASSERT_GT(quarter, 0.0f);
+    palo2d::Node* node = mascot->GetMascotNode();
+    ASSERT_NE(node, nullptr);
+    const palo2d::Size size = node->getContentSize();
+    ASSERT_GT(size.width, 0.0f);
+    const palo2d::Vec2 point(200, 300);
+    const palo2d::Vec2 world = node->getParent()->convertToWorldSpace(point);
+    // Where the box's middle lies from the tip, per unit of the mascot's drawn width: the arrow
+    // stands on the far side of its target. A state that is no arrow stands at the point itself.
     struct Row {
         const char* state;
         float rotation;
         float dx;
         float dy;
     };
-    const Row rows[] = {{"FBuddy_MMArrow", 270, 0, quarter},   {"FBuddy_MMArrow", 45, 0, 0},       {"FBuddy_SimpleArrow", 0, quarter, 0},
-                        {"FBuddy_SimpleArrow", 90, 0, -quarter}, {"FBuddy_SimpleArrow", 180, -quarter, 0}, {"FBuddy_Idle", 270, 0, 0}};
-    for (const Row& row : rows) {
-        mascot->ShowAt(row.state, 200, 300, row.rotation);
-        const palo2d::Vec2 at = mascot->GetMascotNode()->getPosition();
-        EXPECT_EQ(at.x, 200 + row.dx) << row.state << " " << row.rotation;
-        EXPECT_EQ(at.y, 300 + row.dy) << row.state << " " << row.rotation;
-        EXPECT_EQ(mascot->GetMascotNode()->getRotation(), row.rotation) << row.state;
-        EXPECT_EQ(mascot->GetShownStateName(), row.state);
+    const Row rows[] = {{"FBuddy_MMArrow", 270, 0, 1},          {"FBuddy_SimpleArrow", 0, 1, 0},    {"FBuddy_SimpleArrow", 90, 0, -1},
+                        {"FBuddy_MMArrow", 180, -1, 0},         {"FBuddy_MMArrow", 45, 0.7071f, -0.7071f}};
+    // The node's own anchor and scale, and others, so that the rule cannot lean on one of them.
+    const palo2d::Vec2 anchors[] = {node->getAnchorPoint(), palo2d::Vec2(0.5f, 0.5f), palo2d::Vec2(1, 0.25f)};
+    const float scales[] = {node->getScaleX(), 1.0f};
+    const palo2d::Vec2 loaded = node->getAnchorPoint();
+    const float loadedScale = node->getScaleX();
+    for (const palo2d::Vec2& anchor : anchors) {
+        for (float scale : scales) {
+            node->setAnchorPoint(anchor);
+            node->setScale(scale);
+            const float drawn = size.width * scale;
+            for (const Row& row : rows) {
+                mascot->ShowAt(row.state, point.x, point.y, row.rotation);
+                const std::string what = std::string(row.state) + " at " + std::to_string(row.rotation) + ", anchor " +
+                                         std::to_string(anchor.x) + "," + std::to_string(anchor.y) + ", scale " + std::to_string(scale);
+                const palo2d::Vec2 tip = node->convertToWorldSpace(palo2d::Vec2(0, size.height / 2));
+                EXPECT_NEAR(tip.x, world.x, 0.01f) << what;
+                EXPECT_NEAR(tip.y, world.y, 0.01f) << what;
+                const palo2d::Vec2 middle = node->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2));
+                EXPECT_NEAR(middle.x - world.x, row.dx * drawn / 2, 0.01f) << what;
+                EXPECT_NEAR(middle.y - world.y, row.dy * drawn / 2, 0.01f) << what;
+                EXPECT_EQ(node->getRotation(), row.rotation) << what;
+                EXPECT_EQ(mascot->GetShownStateName(), row.state);
+            }
+        }
     }
+    node->setAnchorPoint(loaded);
+    node->setScale(loadedScale);
+    mascot->ShowAt("FBuddy_Idle", point.x, point.y, 270);
+    EXPECT_EQ(node->getPosition().x, point.x);
+    EXPECT_EQ(node->getPosition().y, point.y);
 }
 
 TEST_F(TutorialOverlayTest, AGlideAtASpeedTakesItsDistanceOverTheSpeedAndHoldsTouchesOutsideAGame) {
