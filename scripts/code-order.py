@@ -3,7 +3,7 @@
 run (shell/vududa-hot-code.ld), which the program's link lays out together at the start of its
 code (shell/CMakeLists.txt).
 
-usage: scripts/code-order.py --build build/bench CALLGRIND_FILE... [--out shell/vududa-hot-code.ld]
+usage: scripts/code-order.py --build build/bench CALLGRIND_FILE[+PART...]... [--out shell/vududa-hot-code.ld]
 
 Each CALLGRIND_FILE is a run of that build's program under valgrind's callgrind tool (a Debian
 package), with names left mangled, for example the front screens from a fresh home and a
@@ -125,7 +125,8 @@ def main():
                     named.append(sections[i][2])
         return named
 
-    runs = [ran_functions(path, "vududa") for path in args.runs]
+    # A run dumped in parts (callgrind_control --dump) is named by its parts joined with '+'.
+    runs = [set().union(*(ran_functions(part, "vududa") for part in run.split("+"))) for run in args.runs]
     every = set.intersection(*runs)
     order, seen = [], set()
     for group in [every] + [run - every for run in runs]:
