@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -446,6 +448,68 @@ TEST_F(GlyphCacheTest, PixelConversions) {
     EXPECT_EQ(block[1], 0x00);
     EXPECT_EQ(block[8], 0xFF);
     EXPECT_EQ(block[12], 0x00);
+}
+
+// Whether a library of that name is mapped into this process.
+bool Mapped(const char* name) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find(name) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The 16 colours a DXT colour block decodes to (its two 5:6:5 ends, the four-colour palette).
+std::vector<uint32_t> DecodeColourBlock(const uint8_t* block) {
+    const auto expand = [](uint32_t c) {
+        const uint32_t r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
+        return std::array<uint32_t, 3>{(r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2)};
+    };
+    const auto a = expand(block[0] | (block[1] << 8)), b = expand(block[2] | (block[3] << 8));
+    std::array<uint32_t, 4> palette{};
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t wa = i == 0 ? 3 : i == 1 ? 0 : i == 2 ? 2 : 1;
+        uint32_t rgb = 0;
+        for (int k = 0; k < 3; ++k)
+            rgb = (rgb << 8) | ((a[k] * wa + b[k] * (3 - wa)) / 3);
+        palette[i] = rgb;
+    }
+    std::vector<uint32_t> pixels;
+    for (int n = 0; n < 16; ++n)
+        pixels.push_back(palette[(block[4 + n / 4] >> ((n % 4) * 2)) & 3]);
+    return pixels;
+}
+
+// 0 when a compressed page's colour half comes from the block compressor and the compressor's
+// library was mapped only by that first block.
+int CompressedColourLoadsTheCompressorAtItsFirstBlock(GlyphCache& cache) {
+    if (Mapped("libsquish"))
+        return 1;
+    uint8_t block[16];
+    cache.ClearTexture(block, 4, 16, kPixelDxt3);
+    const uint8_t coverage[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    cache.WritePixels(block, 0, 0, 16, kPixelDxt3, coverage, 4, 4, 4, kPixelAlpha8);
+    if (Mapped("libsquish"))
+        return 2;  // a page of coverage alone needs no colour
+    std::vector<uint32_t> red(16, 0xFFFF2000u);  // ARGB
+    cache.WritePixels(block, 0, 0, 16, kPixelDxt3, red.data(), 4, 4, 16, kPixelArgb);
+    if (!Mapped("libsquish"))
+        return 3;
+    for (uint32_t rgb : DecodeColourBlock(block + 8)) {
+        // 5:6:5 keeps red and green to within a step of 8 and 4.
+        const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+        if (std::abs(r - 0xFF) > 8 || std::abs(g - 0x20) > 4 || b > 8)
+            return 4;
+    }
+    return 0;
+}
+
+TEST_F(GlyphCacheTest, ACompressedPageTakesItsColourFromTheCompressorLoadedAtItsFirstBlock) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(CompressedColourLoadsTheCompressorAtItsFirstBlock(*mCache)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(GlyphCacheCurrent, SetReturnsThePrevious) {
