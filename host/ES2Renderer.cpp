@@ -71,6 +71,11 @@ void ES2Renderer::EndRender() {
     // Every few frames they are handed over here: a flush of every frame cost the software
     // renderer a tenth more CPU a frame offscreen, for little less memory than this.
     if (mPresentedFrames % kFramesPerFlush == kFramesPerFlush - 1) glFlush();
+    // Programs are linked at the first draws that use them, in bursts: a screen's first frames,
+    // the board's. Between the bursts the compiler's own tables are dead weight (the software
+    // renderer keeps 6.5 MB of them from the first compile on), so GL is told every two seconds
+    // or so that it may free them; a compile after that builds them again, once.
+    if (mPresentedFrames % kFramesPerCompilerRelease == kFramesPerCompilerRelease - 1) glReleaseShaderCompiler();
     SDL_GL_SwapWindow(mWindow);
     ++mPresentedFrames;
 }

@@ -147,7 +147,9 @@ void COGLES2Driver::genericDriverInit(const irr::core::dimension2du& screenSize,
 
     UserClipPlanes.clear();
     createMaterialRenderers();
-    setRenderStates3DMode(SVertexLayout(kVertexStandard, kComponentFloat, GetVertexColorFormat()));
+    // The material's states without its program: the program is built by the first draw with it.
+    setMaterialStates3D();
+    CurrentRenderMode = kRenderMode3D;
     setFog(irr::video::SColor(0, 255, 255, 255), irr::video::EFT_FOG_LINEAR, 50.0f, 100.0f, 0.01f, false, false);
 
     ResetRenderStates = true;
@@ -349,6 +351,18 @@ void COGLES2Driver::setWrapMode(const irr::video::SMaterial& material) {
 }
 
 void COGLES2Driver::setRenderStates3DMode(const SVertexLayout& layout) {
+    setMaterialStates3D();
+    const irr::u32 rendererCount = getMaterialRendererCount();
+    const auto type = static_cast<irr::u32>(mMaterial.MaterialType);
+    if (COGLES2SLMaterialRenderer* shader = shaderRenderer(type)) {
+        shader->OnRender(this, layout);
+    } else if (type < rendererCount) {
+        getMaterialRenderer(type)->OnRender(this, static_cast<irr::video::E_VERTEX_TYPE>(layout.VertexType));
+    }
+    CurrentRenderMode = kRenderMode3D;
+}
+
+void COGLES2Driver::setMaterialStates3D() {
     bool apply = true;
     if (CurrentRenderMode != kRenderMode3D) {
         Gl()->glDisable(GL_BLEND);
@@ -367,12 +381,6 @@ void COGLES2Driver::setRenderStates3DMode(const SVertexLayout& layout) {
         LastMaterial = mMaterial;
         ResetRenderStates = false;
     }
-    if (COGLES2SLMaterialRenderer* shader = shaderRenderer(type)) {
-        shader->OnRender(this, layout);
-    } else if (type < rendererCount) {
-        getMaterialRenderer(type)->OnRender(this, static_cast<irr::video::E_VERTEX_TYPE>(layout.VertexType));
-    }
-    CurrentRenderMode = kRenderMode3D;
 }
 
 void COGLES2Driver::invalidateRenderStates() {

@@ -200,6 +200,8 @@ public:
     void forgetTextureUnitsFrom(irr::u32 first);
     // Applies the material states to GL, only what changed unless resetAll.
     void setRenderStates3DMode(const SVertexLayout& layout);
+    // The current material's fixed states, set or unset as it changed, without its renderer's draw set-up.
+    void setMaterialStates3D();
     bool hasBGRAExtension() const;
 
     // IMaterialRendererServices (shader constants: GlesDriverServices)

@@ -106,7 +106,7 @@ void COGLES2Driver::setRenderStates2DMode(bool alpha, bool texture, bool alphaCh
         LastMaterial = material;
     }
     if (!skipProgram) {
-        const irr::u32 program = Renderer2d ? Renderer2d->getProgram() : 0;
+        const irr::u32 program = Renderer2d ? Renderer2d->builtProgram() : 0;
         Gl()->glUseProgram(program);
         const irr::core::dimension2du& target = getCurrentRenderTargetSize();
         const float width = target.Width ? static_cast<float>(target.Width) : 1.0f;

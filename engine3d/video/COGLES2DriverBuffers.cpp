@@ -102,7 +102,7 @@ void COGLES2Driver::removeAllHardwareBuffers() {
 
 void COGLES2Driver::useRenderer2dWith(const irr::core::matrix4& matrix) {
     if (!Renderer2d) return;
-    Gl()->glUseProgram(Renderer2d->getProgram());
+    Gl()->glUseProgram(Renderer2d->builtProgram());
     float values[16];
     for (int i = 0; i < 16; ++i) values[i] = matrix[i];
     Renderer2d->setOrthoMatrix(values);

@@ -28,7 +28,6 @@ COGLES2Renderer2d::COGLES2Renderer2d(COGLES2Driver* driver, irr::io::IFileSystem
     Gl()->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     Gl()->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    buildProgram();
 }
 
 COGLES2Renderer2d::~COGLES2Renderer2d() {
@@ -43,6 +42,14 @@ void COGLES2Renderer2d::buildProgram() {
     setUniform(kTextureUnit, &unit);
     // The kept matrix must be what the program holds, or a matrix equal to it is never sent.
     setUniform(kOrthoMatrix, mOrthoMatrix);
+}
+
+uint32_t COGLES2Renderer2d::builtProgram() {
+    if (Program == 0 && !InitFailed) {
+        buildProgram();
+        if (Program == 0) InitFailed = true;
+    }
+    return Program;
 }
 
 void COGLES2Renderer2d::setOrthoMatrix(const float (&matrix)[16]) {

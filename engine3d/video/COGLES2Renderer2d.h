@@ -8,7 +8,7 @@ namespace Zazi::Engine3D {
 
 class COGLES2Renderer2d : public COGLES2SLMaterialRenderer {
 public:
-    // Builds the program at once.
+    // Builds no program: a run that never draws in 2D keeps no program for it on the driver.
     COGLES2Renderer2d(COGLES2Driver* driver, irr::io::IFileSystem* fileSystem);
     ~COGLES2Renderer2d() override;
 
@@ -16,6 +16,8 @@ public:
                        irr::video::IMaterialRendererServices*) override {}
     void OnUnsetMaterial() override {}
     void buildProgram() override;
+    // The program, built the first time a 2D draw needs it.
+    uint32_t builtProgram();
 
     // Sends the matrix when it differs from the one the program has.
     void setOrthoMatrix(const float (&matrix)[16]);

@@ -307,10 +307,17 @@ void Texture2D::takeNewTexture(PixelFormat pixelFormat, int pixelsWide, int pixe
     mHasPremultipliedAlpha = false;
     mHasMipmaps = hasMipmaps;
     mPixelsPending = pixelsPending;
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
-    if (program) program->retain();
-    if (mShaderProgram) mShaderProgram->release();
-    mShaderProgram = program;
+}
+
+// Not asked for when the texture is made: most textures are drawn by their sprites' programs,
+// and a program linked for nothing keeps the driver's memory for it to the end.
+GLProgram* Texture2D::getGLProgram() const {
+    if (!mShaderProgram) {
+        GLProgramCache* cache = GLProgramCache::getInstance();
+        mShaderProgram = cache ? cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE) : nullptr;
+        if (mShaderProgram) mShaderProgram->retain();
+    }
+    return mShaderProgram;
 }
 
 bool Texture2D::givePixels(const void* data, ssize_t dataLen, int pixelsHigh) {

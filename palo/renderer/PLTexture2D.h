@@ -121,7 +121,8 @@ public:
     bool hasPremultipliedAlpha() const { return mHasPremultipliedAlpha; }
     bool hasMipmaps() const { return mHasMipmaps; }
     bool isAntialiasEnabled() const { return mAntialiasEnabled; }
-    GLProgram* getGLProgram() const { return mShaderProgram; }
+    // The program that draws the texture alone, asked of the program cache the first time it is wanted.
+    GLProgram* getGLProgram() const;
     const kelvstl::string& getPath() const { return mFilePath; }
     Size getContentSizeInPixels() const { return mContentSize; }
     // The size in points: pixels divided by the director's content scale factor.
@@ -166,7 +167,7 @@ private:
     Size mContentSize;
     bool mHasPremultipliedAlpha = false;
     bool mHasMipmaps = false;
-    GLProgram* mShaderProgram = nullptr;
+    mutable GLProgram* mShaderProgram = nullptr;
     bool mAntialiasEnabled = true;
     NinePatchInfo* mNinePatchInfo = nullptr;
     bool mValid = true;

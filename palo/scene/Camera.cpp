@@ -45,13 +45,7 @@ CameraBackgroundDepthBrush* CameraBackgroundBrush::createDepthBrush(float depth)
 }
 
 bool CameraBackgroundDepthBrush::init() {
-    GLProgramCache* cache = GLProgramCache::getInstance();
-    GLProgram* program = cache ? cache->getGLProgram(GLProgram::SHADER_CAMERA_CLEAR) : nullptr;
-    GLProgramState* state = program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
-    if (!state) return false;
-    state->retain();
-    if (mGLProgramState) mGLProgramState->release();
-    mGLProgramState = state;
+    if (!GLProgramCache::getInstance()) return false;
     const Vec3 positions[4] = {Vec3(-1, 1, 0), Vec3(-1, -1, 0), Vec3(1, 1, 0), Vec3(1, -1, 0)};
     const float uvs[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
     for (int i = 0; i < 4; ++i) {
@@ -110,9 +104,22 @@ bool CameraBackgroundDepthBrush::clearDepthInViewport() {
     return true;
 }
 
+// The quad's program is built the first time the quad is drawn: where the clear does it, as it
+// does for the scenes' own cameras, no program is linked for the brush at all.
+bool CameraBackgroundDepthBrush::quadState() {
+    if (mGLProgramState) return true;
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    GLProgram* program = cache ? cache->getGLProgram(GLProgram::SHADER_CAMERA_CLEAR) : nullptr;
+    GLProgramState* state = program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
+    if (!state) return false;
+    state->retain();
+    mGLProgramState = state;
+    return true;
+}
+
 void CameraBackgroundDepthBrush::drawBackground(Camera* /*camera*/) {
     namespace gl = Zazi::palo2dx;
-    if (clearDepthInViewport()) return;
+    if (clearDepthInViewport() || !quadState()) return;
     const GLboolean colour = mClearColor ? GL_TRUE : GL_FALSE;
     gl::glColorMask(colour, colour, colour, colour);
     gl::glStencilMask(0);

@@ -23,7 +23,7 @@ class CameraBackgroundBrush : public Ref {
 public:
     enum class BrushType : int32_t { NONE = 0, DEPTH = 1, COLOR = 2, SKYBOX = 3 };
 
-    // Autoreleased; none when the brush's program is missing.
+    // Autoreleased; none without the program cache its quad's program comes from.
     static CameraBackgroundDepthBrush* createDepthBrush(float depth);
     // A sky box of six face images, in face order +X, -X, +Y, -Y, +Z, -Z; autoreleased, none when
     // the cube texture cannot be made.
@@ -64,6 +64,8 @@ private:
     CameraBackgroundDepthBrush() = default;
     // The depth written as a clear of the viewport's pixels; false where only the quad will do.
     bool clearDepthInViewport();
+    // The quad's program state, made when first wanted; false when the program cache is gone.
+    bool quadState();
 
     struct QuadVertex {
         Vec3 position;

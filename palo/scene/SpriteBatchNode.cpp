@@ -61,8 +61,8 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
     updateBlendFuncFromTexture();
     mChildren.reserve(static_cast<size_t>(capacity));
     mDescendants.reserve(static_cast<size_t>(capacity));
-    // The batch command multiplies by the model view itself, unlike a sprite drawing alone.
-    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor", texture));
+    // No program yet: a label's pages are batch nodes that the label draws with its own, and a
+    // program linked for nothing keeps the driver's memory for it to the end.
     return true;
 }
 
@@ -235,6 +235,9 @@ void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t f
     if (!mTextureAtlas || mTextureAtlas->getTotalQuads() == 0) return;
     for (Node* child : mChildren) child->updateTransform();
     if (!renderer) return;
+    // The batch command multiplies by the model view itself, unlike a sprite drawing alone.
+    if (!getGLProgramState())
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgramName("ShaderPositionTextureColor", getTexture()));
     mBatchCommand.init(mGlobalZOrder, getGLProgram(), mBlendFunc, mTextureAtlas, transform, flags);
     renderer->addCommand(&mBatchCommand);
 }

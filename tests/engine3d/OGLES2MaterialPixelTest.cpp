@@ -127,7 +127,7 @@ TEST_F(OGLES2PixelTest, EveryBuiltInTypeLinksItsShippedProgramAndFindsItsUniform
         EXPECT_EQ(linked, GL_TRUE) << mDriver->getMaterialRendererName(type);
     }
     GLint linked = GL_FALSE;
-    Gl()->glGetProgramiv(mDriver->getRenderer2d()->getProgram(), GL_LINK_STATUS, &linked);
+    Gl()->glGetProgramiv(mDriver->getRenderer2d()->builtProgram(), GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
     for (const std::string& line : log.Lines()) {
         EXPECT_EQ(line.find("Unable to find uniform"), std::string::npos) << line;
@@ -701,6 +701,30 @@ TEST_F(OGLES2CountingTest, TwoImagesInARowSelectTheProgramAndSendTheMatrixOnce) 
                          irr::video::SColor(255, 255, 255, 255), false);
     EXPECT_EQ(mCounting->Count("glUseProgram"), 1);
     EXPECT_EQ(mCounting->Count("glUniformMatrix4fv"), 0);
+}
+
+// The driver keeps memory for every program linked, drawn with or not: a new driver links none,
+// and each draw links the one program it draws with.
+TEST_F(OGLES2CountingTest, ANewDriverLinksNoProgramUntilADrawUsesIt) {
+    const auto Pixel = [this](int x, int y) {
+        uint8_t rgba[4] = {};
+        mCounting->glReadPixels(x, TestSupport::EglContext::kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return Rgb{rgba[0], rgba[1], rgba[2]};
+    };
+    EXPECT_EQ(mCounting->Count("glLinkProgram"), 0) << "the driver made";
+    irr::video::SMaterial material;
+    material.Lighting = false;
+    Begin(irr::video::SColor(255, 0, 0, 255));
+    DrawScreenQuad(material, irr::video::SColor(255, 0, 255, 0));
+    EXPECT_EQ(mCounting->Count("glLinkProgram"), 1) << "the solid material's draw";
+    EXPECT_TRUE(Near(Pixel(8, 8), {0, 255, 0}));
+
+    irr::video::ITexture* red = SolidTexture("red", irr::video::SColor(255, 255, 0, 0));
+    mDriver->draw2DImage(red, irr::core::position2di(0, 0), irr::core::recti(0, 0, 4, 4), nullptr,
+                         irr::video::SColor(255, 255, 255, 255), false);
+    EXPECT_EQ(mCounting->Count("glLinkProgram"), 2) << "the first 2D draw";
+    EXPECT_TRUE(Near(Pixel(1, 1), {255, 0, 0}));
+    EXPECT_TRUE(Near(Pixel(8, 8), {0, 255, 0}));
 }
 
 TEST_F(OGLES2CountingTest, ShaderObjectsGoWithTheirPrograms) {

@@ -69,29 +69,46 @@ TEST(OGLES2ShaderFilesTest, MissingShaderFilesAreReportedAndNotRetried) {
     auto* files = new CFileSystem();
     {
         EngineLogCapture log;
-        // Set-up builds the solid program at once.
+        // Set-up builds no program; each is read the first time a draw needs it.
         auto* driver = new COGLES2Driver(WindowOf(320, 480), files);
-        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Solid.vsh"), 0u);
-        EXPECT_EQ(log.Count("Loading shader"), 1u);
-        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Solid.fsh"), 1u);
-        EXPECT_EQ(log.Count("Error reading fixed pipeline fragment shader."), 2u);  // the 2D program's too
-        // The 2D program's is missing; the fake compiles nothing, so the solid one fails too.
-        EXPECT_EQ(log.Count("Error reading fixed pipeline vertex shader."), 2u);
-        EXPECT_EQ(log.Count("GLSL shader failed to compile : /Shaders/COGLES2Solid.vsh"), 1u);
-        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Renderer2D.vsh"), 1u);
-        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Renderer2DSimple.fsh"), 1u);
-        // Other types wait for their first draw.
-        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Solid2Layer.vsh"), 0u);
+        EXPECT_EQ(log.Count("Loading shader"), 0u);
+        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Solid.fsh"), 0u);
+        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Renderer2D.vsh"), 0u);
 
-        // The fake makes no program objects: the failed build is not tried again.
-        log.Clear();
         irr::video::SMaterial material;
         const irr::video::S3DVertex vertices[3];
         const uint16_t indices[3] = {0, 1, 2};
         driver->setMaterial(material);
-        for (int i = 0; i < 2; ++i) {
+        const auto draw3d = [&] {
             driver->drawVertexPrimitiveList(vertices, 3, indices, 1, SVertexLayout(kVertexStandard, kComponentFloat, kColorBGRA),
                                             irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
+        };
+        const auto draw2d = [&] { driver->draw2DRectangle(irr::video::SColor(255, 255, 0, 0), irr::core::recti(0, 0, 4, 4)); };
+        draw3d();
+        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Solid.vsh"), 0u);
+        EXPECT_EQ(log.Count("Loading shader"), 1u);
+        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Solid.fsh"), 1u);
+        EXPECT_EQ(log.Count("Error reading fixed pipeline fragment shader."), 1u);
+        // The fake compiles nothing, so the vertex shader fails too.
+        EXPECT_EQ(log.Count("GLSL shader failed to compile : /Shaders/COGLES2Solid.vsh"), 1u);
+        EXPECT_EQ(log.Count("Error reading fixed pipeline vertex shader."), 1u);
+        // Other types wait for their first draw.
+        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Solid2Layer.vsh"), 0u);
+        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Renderer2D.vsh"), 0u);
+
+        log.Clear();
+        draw2d();
+        // The 2D program's files are both missing.
+        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Renderer2D.vsh"), 1u);
+        EXPECT_EQ(log.Count("Could not open shader file : /Shaders/COGLES2Renderer2DSimple.fsh"), 1u);
+        EXPECT_EQ(log.Count("Error reading fixed pipeline vertex shader."), 1u);
+        EXPECT_EQ(log.Count("Error reading fixed pipeline fragment shader."), 1u);
+
+        // The fake makes no program objects: a failed build is not tried again.
+        log.Clear();
+        for (int i = 0; i < 2; ++i) {
+            draw3d();
+            draw2d();
         }
         EXPECT_TRUE(log.Lines().empty());
         driver->drop();

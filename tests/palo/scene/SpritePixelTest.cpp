@@ -3,11 +3,14 @@
 // alone, each group in one draw call. The pictures are saved in the build folder's
 // test-screenshots/ for a person to look at.
 #include "SceneGlFixture.h"
+#include "palo/renderer/GLProgram.h"
+#include "palo/renderer/GLProgramCache.h"
 #include "palo/renderer/PLTexture2D.h"
 #include "palo/renderer/Renderer.h"
 #include "palo/renderer/TextureCache.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/Mat4.h"
+#include "palo/scene/Camera.h"
 #include "palo/scene/Node.h"
 #include "palo/scene/Sprite.h"
 #include "palo/scene/SpriteBatchNode.h"
@@ -135,6 +138,43 @@ TEST_F(SpritePixelTest, AHundredSpritesOfOneAtlasInOneDraw) {
         }
         EXPECT_TRUE(ColourAt(63, 63, kBackdropGrey));
     }
+}
+
+
+// The driver keeps memory for every program linked, drawn with or not: a texture, a batch node
+// and a depth brush link none of their own until they draw with it, and then the one they
+// always drew with.
+TEST_F(SpritePixelTest, ProgramsAreLinkedOnlyByTheDrawsThatUseThem) {
+    palo2d::GLProgramCache::destroyInstance();
+    Counting()->Reset();
+    palo2d::Texture2D* texture = QuarterTexture();
+    palo2d::SpriteBatchNode* batch = palo2d::SpriteBatchNode::createWithTexture(texture, 4);
+    palo2d::CameraBackgroundDepthBrush* brush = palo2d::CameraBackgroundBrush::createDepthBrush(1.0f);
+    ASSERT_NE(batch, nullptr);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 0) << "made, nothing drawn";
+
+    // The brush's clear writes the depth without a program.
+    brush->drawBackground(nullptr);
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 0) << "a depth clear";
+    brush->setClearColor(true);
+    brush->drawBackground(nullptr);
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 1) << "the brush's quad";
+
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(Vec2(32, 32));
+    batch->addChild(sprite);
+    Counting()->Reset();
+    Draw(batch, "batch_program_at_draw");
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 1) << "the batch's program";
+    EXPECT_EQ(batch->getGLProgram(), Cache()->getGLProgram(palo2d::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
+    EXPECT_TRUE(ColourAt(28, 36, kRed));
+    EXPECT_TRUE(ColourAt(36, 28, kYellow));
+
+    Counting()->Reset();
+    EXPECT_EQ(texture->getGLProgram(), Cache()->getGLProgram(palo2d::GLProgram::SHADER_NAME_POSITION_TEXTURE));
+    EXPECT_EQ(Counting()->Count("glLinkProgram"), 1) << "asked for at last";
+    texture->release();
 }
 
 } // namespace
