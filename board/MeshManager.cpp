@@ -308,6 +308,27 @@ uint32_t MeshManager::GatherDrawnTriangles(const MergedMeshInfo& info, uint32_t 
     return lead;
 }
 
+namespace {
+
+// Sets the material of a part of a layer's draw, blended as given or not at all and told when its
+// vertices are white, where that differs from the layer's own material; answers whether it did.
+bool SetPartMaterial(irr::video::IVideoDriver* driver, const irr::video::SMaterial& material, bool blended,
+                     bool whiteVertices) {
+    if (blended && !(whiteVertices && material.MaterialType == irr::video::EMT_ONETEXTURE_BLEND)) return false;
+    Engine3D::BlendParameter blend = Engine3D::UnpackBlendParameter(material.MaterialTypeParam);
+    if (!blended) {
+        blend.mSource = kFactorOne;
+        blend.mDestination = kFactorZero;
+    }
+    blend.mWhiteVertices = whiteVertices;
+    irr::video::SMaterial part = material;
+    part.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
+    driver->setMaterial(part);
+    return true;
+}
+
+} // namespace
+
 void MeshManager::DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead, const WindowBox* band) {
     irr::video::IVideoDriver* driver = GetBoardVideoDriver();
     Engine3D::CMeshExtBuffer* buffer = info.mBuffer;
@@ -324,22 +345,9 @@ void MeshManager::DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead, con
     const uint32_t count = static_cast<uint32_t>(mDrawnIndices.size());
     const Engine3D::SVertexLayout layout = Engine3D::layoutOf(buffer);
     const irr::video::SMaterial& material = buffer->getMaterial();
-    // The material of a part of the draw: blended as given or not at all, and told when its
-    // vertices are white.
     auto drawPart = [&](uint32_t from, uint32_t to, bool blended, bool whiteVertices) {
         if (to <= from) return;
-        Engine3D::BlendParameter blend = Engine3D::UnpackBlendParameter(material.MaterialTypeParam);
-        const bool changed = !blended || (whiteVertices && material.MaterialType == irr::video::EMT_ONETEXTURE_BLEND);
-        if (changed) {
-            irr::video::SMaterial part = material;
-            if (!blended) {
-                blend.mSource = kFactorOne;
-                blend.mDestination = kFactorZero;
-            }
-            blend.mWhiteVertices = whiteVertices;
-            part.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
-            driver->setMaterial(part);
-        }
+        const bool changed = SetPartMaterial(driver, material, blended, whiteVertices);
         extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), mDrawnIndices.data() + from,
                                           (to - from) / 3, layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
         if (changed) driver->setMaterial(material);
@@ -382,15 +390,7 @@ int32_t MeshManager::PrepareLayerDraws(int32_t budgetMs) {
             if (!blended && !opaqueLead) continue;
             for (const bool white : {false, true}) {
                 if (white && !whiteMatters) continue;
-                irr::video::SMaterial part = material;
-                Engine3D::BlendParameter blend = Engine3D::UnpackBlendParameter(material.MaterialTypeParam);
-                if (!blended) {
-                    blend.mSource = kFactorOne;
-                    blend.mDestination = kFactorZero;
-                }
-                blend.mWhiteVertices = white;
-                part.MaterialTypeParam = Engine3D::PackBlendParameter(blend);
-                driver->setMaterial(!blended || white ? part : material);
+                if (!SetPartMaterial(driver, material, blended, white)) driver->setMaterial(material);
                 extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), buffer->getIndices(), 1,
                                                   layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
                 ++draws;

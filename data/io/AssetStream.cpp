@@ -3,17 +3,13 @@
 #include "data/io/FileStream.h"
 #include "data/io/MemoryStream.h"
 #include "data/io/SharedPointer.h"
+#include "runtime/MappedFile.h"
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 #include "runtime/kelvstl/string.h"
 
 #include <cstring>
 #include <new>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Zazi::IO {
 namespace {
@@ -28,16 +24,15 @@ constexpr uint32_t kMapThreshold = 1u << 20;
 // A memory stream over a read-only mapping of a whole file; the mapping goes with the stream.
 class MappedFileStream final : public MemoryStream {
 public:
-    MappedFileStream(void* mapping, uint32_t size)
-        : MemoryStream(mapping, size, true, false), mMapping(mapping), mLength(size) {
+    explicit MappedFileStream(const Zazi::MappedFile& mapping)
+        : MemoryStream(mapping.mData, static_cast<uint32_t>(mapping.mSize), true, false), mMapping(mapping) {
         // Read only, as the copy is: a seek past the end must not grow it.
         SetOption(OptionResizeEnabled, 0.0f);
     }
-    ~MappedFileStream() override { ::munmap(mMapping, mLength); }
+    ~MappedFileStream() override { Zazi::UnmapFile(mMapping); }
 
 private:
-    void* mMapping;
-    size_t mLength;
+    Zazi::MappedFile mMapping;
 };
 
 // The open file mapped whole, or null (the caller then copies it).
@@ -45,17 +40,11 @@ IStream* MapWholeFile(const FileStream& file, uint32_t size) {
     char name[FileStream::kPathCapacity];
     const uint32_t length = file.GetPath(name, sizeof(name));
     if (length == StreamErrorValue || length >= sizeof(name)) return nullptr;
-    const int descriptor = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
     // The size is taken again from the file mapped: the one opened first may have been replaced.
-    struct stat info {};
-    void* mapping = MAP_FAILED;
-    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) == size)
-        mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
-    ::close(descriptor);
-    if (mapping == MAP_FAILED) return nullptr;
-    auto* stream = new (std::nothrow) MappedFileStream(mapping, size);
-    if (!stream) ::munmap(mapping, size);
+    const Zazi::MappedFile mapping = Zazi::MapWholeFile(name, size);
+    if (!mapping.mData) return nullptr;
+    auto* stream = new (std::nothrow) MappedFileStream(mapping);
+    if (!stream) Zazi::UnmapFile(mapping);
     return stream;
 }
 

@@ -6,9 +6,9 @@
 #include "palo/runtime/StringUtils.h"
 #include "palo/runtime/SystemFontText.h"
 #include "runtime/Futex.h"
+#include "runtime/MappedFile.h"
 #include "text/service/FreeTypeLibrary.h"
 
-#include <fcntl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -21,10 +21,6 @@
 #include <cstring>
 #include <new>
 #include <utility>
-
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace palo2d {
 
@@ -58,25 +54,16 @@ std::shared_ptr<Data> fontFileBytes(const kelvstl::string& fontName) {
     FileUtils* files = FileUtils::getInstance();
     if (!files) return nullptr;
     if (!FileUtils::isFileInArchive(fontName)) {
-        const kelvstl::string path = files->fullPathForFilename(fontName);
-        const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat status {};
-            void* mapping = MAP_FAILED;
-            if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-                mapping = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            }
-            ::close(fd);
-            if (mapping != MAP_FAILED) {
-                auto* bytes = new Data;
-                bytes->fastSet(static_cast<unsigned char*>(mapping), static_cast<ssize_t>(status.st_size));
-                return std::shared_ptr<Data>(bytes, [](Data* mapped) {
-                    ssize_t size = 0;
-                    unsigned char* start = mapped->takeBuffer(&size);
-                    ::munmap(start, static_cast<size_t>(size));
-                    delete mapped;
-                });
-            }
+        const Zazi::MappedFile mapping = Zazi::MapWholeFile(files->fullPathForFilename(fontName).c_str());
+        if (mapping.mData) {
+            auto* bytes = new Data;
+            bytes->fastSet(static_cast<unsigned char*>(mapping.mData), static_cast<ssize_t>(mapping.mSize));
+            return std::shared_ptr<Data>(bytes, [mapping](Data* mapped) {
+                ssize_t size = 0;
+                mapped->takeBuffer(&size);
+                Zazi::UnmapFile(mapping);
+                delete mapped;
+            });
         }
     }
     auto bytes = std::make_shared<Data>(files->getDataFromFile(fontName));
