@@ -84,6 +84,7 @@ RivoriKeyController::RivoriKeyController() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
         server->AddHandler(this, kGameMsgPaused, false, 0);
         server->AddHandler(this, kGameMsgPauseCleared, false, 0);
+        server->AddHandler(this, kGameMsgResumeFromPause, false, 0);
         server->AddHandler(this, kGameMsgMenuEntered, false, 0);
         server->AddHandler(this, NARC::CommandManager::kMessageGameStarting, false, 0);
     }
@@ -93,6 +94,7 @@ RivoriKeyController::~RivoriKeyController() {
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
         server->RemoveHandler(this, kGameMsgPaused);
         server->RemoveHandler(this, kGameMsgPauseCleared);
+        server->RemoveHandler(this, kGameMsgResumeFromPause);
         server->RemoveHandler(this, kGameMsgMenuEntered);
         server->RemoveHandler(this, NARC::CommandManager::kMessageGameStarting);
     }
@@ -100,7 +102,9 @@ RivoriKeyController::~RivoriKeyController() {
 
 bool RivoriKeyController::HandleMessage(unsigned int id, void*) {
     if (id == kGameMsgPaused) mPaused = true;
-    if (id == kGameMsgPauseCleared) mPaused = false;
+    // A pause with the menu ends with the menu's end (402); one without it, a prompt's that
+    // paused the game itself, ends only with the resume (403), which ends every pause.
+    if (id == kGameMsgPauseCleared || id == kGameMsgResumeFromPause) mPaused = false;
     if (id == kGameMsgMenuEntered) {
         mMenusOnScreen = true;
         mShift = mShiftBelow = mSoftDrop = HeldKey{};

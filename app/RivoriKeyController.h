@@ -6,7 +6,9 @@
 // '#', and the game controller's codes 0xF042 to 0xF04B. A code without an action sends nothing.
 // P and Escape pause the game as the pause button does (game message 3); while it is paused
 // they are the back key (271) of the popups over it, so the game resumes only from the pause
-// menu itself; the game-play state's pause and its end (401 and 402) tell the controller which.
+// menu itself; the game-play state's pause (401) and its end tell the controller which: the end
+// of the pause menu (402), or the resume (403) that ends a pause with no menu, a tutorial
+// prompt's, after which the keys pause the game again.
 // Once the menus are on screen over the game that was left (423), the board takes no keys
 // (Escape is the menus' back key there, taken by the scene manager); a game on its way (916)
 // gives the board its keys again.

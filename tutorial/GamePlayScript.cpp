@@ -615,8 +615,11 @@ void GamePlayScript::DoPowerupActivatedFTUE(const VududaDezor::MatrixAnimatorDet
 void GamePlayScript::ShowPowerUpPrompt(bool laser) {
     FTUEFBuddyView* mascot = GetMascot();
     if (!mascot || !mOverlay) return;
-    const float x = Layout::GetCenterXf() * DesignPerPixelX() * PointsPerDesignX();
-    const float y = 0.8f * PaloSceneHelpers::GetVisibleSize().height;
+    // The box is centred, as every prompt that waits for a tap, and the mascot stands beside its
+    // corner: a box placed from where the mascot stood ran off the window's side.
+    float x = Layout::GetCenterXf() * DesignPerPixelX() * PointsPerDesignX();
+    float y = 0.8f * PaloSceneHelpers::GetVisibleSize().height;
+    PlaceBesideCentredPopup(&x, &y);
     mascot->ShowAt("FBuddy_PositiveIdle", x, y, 0.0f, [this, laser](int event, const kelvstl::string&, int) {
         if (event != StateEntered || mClosed) return;
         mPowerUpPromptActive = true;
@@ -638,10 +641,7 @@ void GamePlayScript::ShowPowerUpPrompt(bool laser) {
                     return;
                 }
                 SendOnGame(kMsgPauseForTutorial);
-                palo2d::Node* panel = popup->GetPlacementPanel(kPlacementCentreLow);
-                const palo2d::Vec2 q = panel ? panel->getPosition() : palo2d::Vec2(0, 0);
-                const palo2d::Vec2 m = WorldPositionOf(buddy->GetMascotNode());
-                popup->setPosition(palo2d::Vec2(m.x - q.x, m.y - q.y));
+                popup->setPosition(popup->GetHomePosition());
                 popup->setTag(laser ? 1106 : 1107);
                 popup->Show(laser ? "STRID_CORE_FTUE_PU_ACTIVATE" : "STRID_CORE_FTUE_GM", -1.0f,
                             [this] {

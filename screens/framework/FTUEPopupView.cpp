@@ -124,32 +124,47 @@ void FTUEPopupView::Show(const kelvstl::string& text, float timeout, const Liste
 }
 
 void FTUEPopupView::KeepInsideWindow() {
-    // The animations have put the box where they place it (a timeline applies its first frame at
-    // once): what is shown is measured there.
+    // Measured where the animations have put them (a timeline applies its first frame at once):
+    // the box at its full size, which every way in ends at, however small it starts; the tap
+    // text as it is drawn.
     const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
     const palo2d::Vec2 origin = palo2d::Director::getInstance()->getVisibleOffset();
-    float low = 0.0f;
-    float high = 0.0f;
+    palo2d::Vec2 low;
+    palo2d::Vec2 high;
     bool any = false;
-    for (const char* name : {"Panel_Box", "Text_TapToContinue"}) {
-        palo2d::Node* node = getChildByName(name);
-        if (!node || !node->isVisible()) continue;
-        const palo2d::Size size = node->getContentSize();
-        const palo2d::Vec2 a = node->convertToWorldSpace(palo2d::Vec2(0, 0));
-        const palo2d::Vec2 b = node->convertToWorldSpace(palo2d::Vec2(size.width, size.height));
-        low = any ? std::min({low, a.y, b.y}) : std::min(a.y, b.y);
-        high = any ? std::max({high, a.y, b.y}) : std::max(a.y, b.y);
+    const auto take = [&](palo2d::Node* space, const palo2d::Vec2& a, const palo2d::Vec2& b) {
+        const palo2d::Vec2 p = space->convertToWorldSpace(a);
+        const palo2d::Vec2 q = space->convertToWorldSpace(b);
+        low = any ? palo2d::Vec2(std::min({low.x, p.x, q.x}), std::min({low.y, p.y, q.y})) : palo2d::Vec2(std::min(p.x, q.x), std::min(p.y, q.y));
+        high = any ? palo2d::Vec2(std::max({high.x, p.x, q.x}), std::max({high.y, p.y, q.y})) : palo2d::Vec2(std::max(p.x, q.x), std::max(p.y, q.y));
         any = true;
+    };
+    if (palo2d::Node* box = getChildByName("Panel_Box"); box && box->isVisible() && box->getParent()) {
+        const palo2d::Vec2 at = box->getPosition();
+        const palo2d::Size size = box->getContentSize();
+        const palo2d::Vec2 anchor = box->getAnchorPoint();
+        take(box->getParent(), palo2d::Vec2(at.x - anchor.x * size.width, at.y - anchor.y * size.height),
+             palo2d::Vec2(at.x + (1.0f - anchor.x) * size.width, at.y + (1.0f - anchor.y) * size.height));
+    }
+    // The tap text is drawn only where its own way in plays: otherwise it stands unseen.
+    palo2d::Node* line = mTapMode == PopupTapMode::None ? nullptr : getChildByName("Text_TapToContinue");
+    if (line && line->isVisible()) {
+        take(line, palo2d::Vec2(0, 0), palo2d::Vec2(line->getContentSize().width, line->getContentSize().height));
     }
     if (!any || !getParent()) return;
+    // Whatever it was placed beside, near an edge or past it, it is moved in whole: first off
+    // the left or the bottom edge, then off the right or the top one.
     const float margin = 8.0f;
-    float shift = 0.0f;
-    if (low < origin.y + margin) shift = origin.y + margin - low;
-    else if (high > origin.y + visible.height - margin) shift = origin.y + visible.height - margin - high;
-    if (shift == 0.0f) return;
+    const auto into = [margin](float low, float high, float from, float length) {
+        if (low < from + margin) return from + margin - low;
+        if (high > from + length - margin) return from + length - margin - high;
+        return 0.0f;
+    };
+    const palo2d::Vec2 shift(into(low.x, high.x, origin.x, visible.width), into(low.y, high.y, origin.y, visible.height));
+    if (shift.x == 0.0f && shift.y == 0.0f) return;
     // The shift is in the window's units; the popup moves in its parent's.
     const palo2d::Vec2 here = getParent()->convertToWorldSpace(getPosition());
-    setPosition(getParent()->convertToNodeSpace(palo2d::Vec2(here.x, here.y + shift)));
+    setPosition(getParent()->convertToNodeSpace(palo2d::Vec2(here.x + shift.x, here.y + shift.y)));
 }
 
 void FTUEPopupView::PlaceBoxTopAt(float y) {
@@ -170,7 +185,9 @@ void FTUEPopupView::PlaceAbove(float y) {
     // The box at full size, as above; the tap text is at its size from its first frame.
     const palo2d::Vec2 at = box->getPosition();
     float low = box->getParent()->convertToWorldSpace(palo2d::Vec2(at.x, at.y - box->getAnchorPoint().y * box->getContentSize().height)).y;
-    if (palo2d::Node* line = getChildByName("Text_TapToContinue"); line && line->isVisible()) {
+    // The tap text is drawn only where its own way in plays: otherwise it stands unseen.
+    palo2d::Node* line = mTapMode == PopupTapMode::None ? nullptr : getChildByName("Text_TapToContinue");
+    if (line && line->isVisible()) {
         const palo2d::Vec2 a = line->convertToWorldSpace(palo2d::Vec2(0, 0));
         const palo2d::Vec2 b = line->convertToWorldSpace(palo2d::Vec2(line->getContentSize().width, line->getContentSize().height));
         low = std::min({low, a.y, b.y});

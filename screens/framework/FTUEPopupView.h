@@ -82,8 +82,9 @@ public:
 
 private:
     void PlayOnce(const char* name, bool finishedCallsBack);
-    // Moves the popup up or down so that its box and its tap text lie inside the window: a box
-    // placed beside something near an edge would otherwise run off it.
+    // Moves the popup so that its box, at the full size its way in ends at, and its tap text lie
+    // inside the window, across and up or down: a box placed beside something near an edge, or
+    // beside a mascot anywhere, would otherwise run off it. Every showing and placing ends here.
     void KeepInsideWindow();
     void StartTimeout();
     void CancelTimeout();

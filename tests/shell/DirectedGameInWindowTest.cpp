@@ -38,6 +38,8 @@
 #include "screens/tutorial/TwoMinMenuFlow.h"
 #include "tutorial/GamePlayScript.h"
 #include "game/fervo/FervoEngine.h"
+#include "game/powerups/MatrixAnimatorDetails.h"
+#include "game/core/EngineMessages.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "shell/GstGamePlayState.h"
 #include "game/fervo/FervoGameSession.h"
@@ -289,6 +291,16 @@ protected:
             EXPECT_FALSE(ShellTest::Overlap(mascot, box)) << step << ": the mascot " << BoxText(mascot) << " over " << name << " " << BoxText(box);
         }
     }
+    // The shown tutorial text's box, at its full size, drawn whole inside the window.
+    void ExpectTheCardInTheWindow(const std::string& step) {
+        palo2d::Node* box = Overlay() ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(Overlay()->mPopup, "Panel_Box") : nullptr;
+        ASSERT_NE(box, nullptr) << step;
+        ASSERT_TRUE(FramesUntil([&] { return box->getScale() == 1.0f; }, 120)) << step << ": the box at its size";
+        const palo2d::Rect card = ShellTest::WorldBox(box);
+        const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+        EXPECT_TRUE(card.getMinX() >= 0 && card.getMinY() >= 0 && card.getMaxX() <= visible.width && card.getMaxY() <= visible.height)
+            << step << ": the card " << BoxText(card) << " off the window";
+    }
     // The mascot, come to rest, points at the target: its arrow's tip on or next to the target's
     // box, none of it over the target's texts.
     void ExpectThePointerAt(const std::string& step, const palo2d::Node* target) {
@@ -321,6 +333,7 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
         << "the selection's text";
     Pump(30);
     shoot("2-select-text");
+    ExpectTheCardInTheWindow("the selection's text");
     ExpectTheMascotClearOf("the selection's text", {{"its card", Overlay()->mPopup->GetDescription()->getParent()}});
     {
         // A locked card's level stands below its icon's frame, as its uses do: the frame's line
@@ -384,6 +397,7 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
         EXPECT_TRUE(Overlay()->mPopup->getPosition().equals(box));
     }
     shoot("5-second-game-power-up-start");
+    ExpectTheCardInTheWindow("the power-up start's text");
     ASSERT_TRUE(ScrimShown());
     // The scrim dims the whole design area, the power-up row's band over the board too.
     {
@@ -396,6 +410,31 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     }
     ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt().empty(); }, 300)) << "the tap on the scrim closes it";
+
+    // The equipped Lasers set off (as the engine tells of it): its prompt pauses the game itself,
+    // its box centred and whole in the window with the mascot beside it, wherever the mascot
+    // stood before.
+    {
+        Zazi::VududaDezor::MatrixAnimatorDetails lasers(Zazi::VududaDezor::MatrixAnimatorDetails::kKindPowerUp, GamePlayScript::kPowerUpLasers);
+        Zazi::RivoriCore::EngineMessaging::Send(Zazi::RivoriCore::kMsgPowerUpActivated, &lasers);
+    }
+    const std::string setOff = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_PU_ACTIVATE").c_str();
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == setOff; }, 300)) << "the set-off laser's prompt; shown: " << ShownPrompt();
+    Pump(30);
+    shoot("5b-second-game-lasers-set-off");
+    ExpectTheCardInTheWindow("the set-off laser's text");
+    ExpectTheMascotClearOf("the set-off laser's text", {{"its card", Overlay()->mPopup->GetDescription()->getParent()}});
+    ASSERT_FALSE(Play()->IsEngineRunning()) << "the prompt holds the game";
+    ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
+    ASSERT_TRUE(FramesUntil([&] { return ShownPrompt().empty() && Play()->IsEngineRunning(); }, 300)) << "the tap goes on with the game";
+    // The game's own keys again: each pause key pauses it, and resumes it from the pause menu.
+    for (SDL_Keycode pause : {SDLK_ESCAPE, SDLK_p}) {
+        Key(pause);
+        EXPECT_TRUE(FramesUntil([&] { return Play()->IsPaused() && !Play()->IsEngineRunning(); }, 120)) << pause << " pauses the game";
+        Pump(20);
+        Key(pause);
+        EXPECT_TRUE(FramesUntil([&] { return !Play()->IsPaused() && Play()->IsEngineRunning(); }, 300)) << pause << " resumes it";
+    }
 
     // The game plays out; its end records the basic tutorial as done and goes back to the menu,
     // where no menu tutorial starts any more.
@@ -432,6 +471,7 @@ void DirectedGameInWindowTest::FollowTheLeaderboardTutorial() {
     Pump(30);
     EXPECT_EQ(ShownPrompt(), first) << "the text waits for the player's touch";
     shoot("1-text");
+    ExpectTheCardInTheWindow("the leaderboard's text");
     ExpectTheMascotClearOf("the leaderboard's text", {{"its card", Overlay()->mPopup->GetDescription()->getParent()}});
     // A touch on the overlay: the panel is lifted for the player to open.
     Click(40, 40);
@@ -446,6 +486,7 @@ void DirectedGameInWindowTest::FollowTheLeaderboardTutorial() {
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt() == second; }, 600)) << "the panel opened and the challengers' text; shown: " << ShownPrompt();
     Pump(30);
     shoot("3-challengers");
+    ExpectTheCardInTheWindow("the challengers' text");
     ExpectTheMascotClearOf("the challengers' text", {{"its card", Overlay()->mPopup->GetDescription()->getParent()}});
     Click(40, 40);
     ASSERT_TRUE(FramesUntil([&] { return ShownPrompt().empty(); }, 300)) << "the touch ends the text";

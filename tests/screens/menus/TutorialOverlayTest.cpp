@@ -61,6 +61,13 @@ protected:
     palo2d::ui::Layout* ScrimPanel() const {
         return mOverlay && mOverlay->GetScrim() ? dynamic_cast<palo2d::ui::Layout*>(mOverlay->GetScrim()->getChildByName("Panel_Scrim")) : nullptr;
     }
+    // A node's box in the window's points, for the messages.
+    static std::string ShownBox(const palo2d::Node* node) {
+        const palo2d::Vec2 low = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 high = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
+        return "(" + std::to_string(static_cast<int>(low.x)) + "," + std::to_string(static_cast<int>(low.y)) + ")-(" +
+               std::to_string(static_cast<int>(high.x)) + "," + std::to_string(static_cast<int>(high.y)) + ")";
+    }
     SentMessages mEngineSent;
     PaloSceneFTUE* mOverlay = nullptr;
 };
@@ -162,6 +169,15 @@ TEST_F(TutorialOverlayTest, SpaceOrReturnGoesOnFromTheScrimAndActsOnNothingBehin
     EXPECT_FALSE(mOverlay->GetScrim()->isVisible());
     EXPECT_TRUE(mSent.Heard(PaloSceneFTUE::kMsgResumeFromTutorial)) << "the game resumes as from a tap";
     EXPECT_TRUE(actions.Take().empty());
+    // The prompt gone, the game runs again, and so do its pause keys: no pause menu ever came to
+    // clear a pause the controller still counted.
+    EXPECT_FALSE(keys.IsGamePaused());
+    for (int32_t pause : {int32_t(SDLK_ESCAPE), int32_t(SDLK_p)}) {
+        mSent.Take();
+        keys.OnKeyDown(pause);
+        EXPECT_TRUE(mSent.Heard(Zazi::RivoriApp::RivoriKeyController::kGameMsgPauseButton)) << pause << " pauses the game";
+        EXPECT_FALSE(mSent.Heard(Zazi::RivoriApp::RivoriKeyController::kGameMsgBackKey)) << pause;
+    }
     Core::EngineMessaging::GetServer()->RemoveHandlerFromAll(&actions);
 }
 
@@ -420,6 +436,64 @@ TEST_F(TutorialOverlayTest, ThePopupKeepsItsTagAndItsPlacementsFromItsSceneFile)
     EXPECT_LT(low.x, box.getMaxX());
     const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
     EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= visible.width && high.y <= visible.height) << "inside the window";
+}
+
+// Wherever the popup is put before it shows (beside a mascot in the middle of the window, near or
+// past an edge), its box, grown to its full size, and its tap text are drawn inside the window;
+// put where they fit, they stay where they were put.
+TEST_F(TutorialOverlayTest, EveryBoxIsDrawnInsideTheWindowWhereverItIsPut) {
+    ASSERT_NE(mOverlay, nullptr);
+    Zazi::RivoriApp::FTUEPopupView* popup = mOverlay->mPopup;
+    ASSERT_NE(popup, nullptr);
+    palo2d::Node* box = popup->getChildByName("Panel_Box");
+    palo2d::Node* line = popup->getChildByName("Text_TapToContinue");
+    ASSERT_TRUE(box && line);
+    using Zazi::RivoriApp::PopupTapMode;
+    const palo2d::Size visible = palo2d::Director::getInstance()->getVisibleSize();
+    const auto inside = [&](const palo2d::Node* node) {
+        const palo2d::Vec2 low = node->convertToWorldSpace(palo2d::Vec2(0, 0));
+        const palo2d::Vec2 high = node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width, node->getContentSize().height));
+        return std::min(low.x, high.x) >= 0 && std::min(low.y, high.y) >= 0 && std::max(low.x, high.x) <= visible.width &&
+               std::max(low.y, high.y) <= visible.height;
+    };
+    struct Box {
+        int box;
+        PopupTapMode tap;
+    };
+    const Box boxes[] = {{Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue, PopupTapMode::None},
+                         {Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue, PopupTapMode::TapText},
+                         {1, PopupTapMode::None},
+                         {4, PopupTapMode::None},
+                         {7, PopupTapMode::None}};
+    struct Put {
+        const char* what;
+        float dx, dy;
+    };
+    // The box is 440 by 170 points, in a window of 480 by 320 here.
+    const Put puts[] = {{"at its home", 0, 0},
+                        {"a mascot's corner at the middle: to the left", -200, 130},
+                        {"past the left edge", -500, 0},
+                        {"past the right edge", 420, 0},
+                        {"past the top", 0, 900},
+                        {"past the bottom", 0, -900},
+                        {"past the bottom-left corner", -400, -700}};
+    for (const Box& shown : boxes) {
+        for (const Put& put : puts) {
+            SCOPED_TRACE(std::string(put.what) + ", box " + std::to_string(shown.box) + " tap " + std::to_string(static_cast<int>(shown.tap)));
+            const palo2d::Vec2 home = popup->GetHomePosition();
+            popup->setPosition(palo2d::Vec2(home.x + put.dx, home.y + put.dy));
+            popup->Show("STRID_CORE_FTUE_POPUP", -1.0f, {}, shown.box, shown.tap);
+            const palo2d::Vec2 placed = popup->getPosition();
+            ASSERT_TRUE(TickUntil([&] { return box->getScale() == 1.0f; }, 100)) << "the box grows to its size";
+            EXPECT_TRUE(popup->getPosition().equals(placed)) << "its way in moves the box, not the popup";
+            EXPECT_TRUE(inside(box)) << "the box " << ShownBox(box);
+            if (shown.tap != PopupTapMode::None) EXPECT_TRUE(inside(line)) << "the tap text " << ShownBox(line);
+            // The centred box fits at its home even in this small window: it is left there.
+            if (put.dx == 0 && put.dy == 0 && shown.box == Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue)
+                EXPECT_TRUE(placed.equals(home)) << "moved from its home to " << placed.x << "," << placed.y;
+            popup->CloseNow();
+        }
+    }
 }
 
 // ---- The mascot ----------------------------------------------------------------------------
