@@ -13,6 +13,7 @@
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
+#include "gameplay/views/CoFervoTimerView.h"
 #include "gameplay/views/CoHoldView.h"
 #include "gameplay/views/CoRecycleButtonView.h"
 #include "palo/runtime/DisplayLinkDirector.h"
@@ -236,6 +237,8 @@ bool GamePlayScript::ApplyModules() {
         mFrenzyCount = 0;
         mDirectedPartUnfollowed = false;
         mUnfollowedDecision = nullptr;
+        mClockIntroRunning = false;
+        mRemainingTimeWaits = false;
         OpenOverlay();
         PlayFirstDirectedGame();
         RegisterModuleMessages();
@@ -308,6 +311,7 @@ void GamePlayScript::RegisterModuleMessages() {
     onGame(kMsgShowTutorialPopup, 0);
     onEngine(kMsgGameOver);
     onGame(kMsgPlayResumed, 0);
+    onGame(kMsgViewStarted, 0);
     onGame(kMsgPopupClosed, 0);
     onGame(kMsgQuitFromPause, 1000);
     onEngine(kMsgPauseButton);
@@ -462,9 +466,25 @@ void GamePlayScript::PlayFirstDirectedGame() {
 
 void GamePlayScript::EndDirectedPart() {
     EndDirectedMode();
-    StartMascotStateAt("FBuddy_SimpleArrow", Layout::GetCenterXf() * DesignPerPixelX(),
-                       LayoutYToDesignY(static_cast<float>(Layout::GetMatrixBottomEdgeY())), 270,
-                       0.65f, RemainingTimeText());
+    auto* timer = dynamic_cast<CoFervoTimerView*>(mTimerView);
+    if (!timer) {
+        StartMascotStateAt("FBuddy_SimpleArrow", Layout::GetCenterXf() * DesignPerPixelX(),
+                           LayoutYToDesignY(static_cast<float>(Layout::GetMatrixBottomEdgeY())), 270, 0.65f, RemainingTimeText());
+        return;
+    }
+    // The arrow points left at the clock's bar from just past its right end, level with it: the
+    // mascot stands beside the clock, off the board's rows and off the digits and the bar.
+    AddAction(new DoFTUEStartStopFSM(GetMascot(), FTUEFBuddyView::kSimpleArrow, 0, 0.65f, RemainingTimeText(), [this, timer](float* x, float* y) {
+        UI::Quad& bar = timer->GetQuad(CoFervoTimerView::kBarBorder);
+        float left = 0.0f;
+        float top = 0.0f;
+        bar.GetTopLeft(&left, &top);
+        const palo2d::Node* node = GetMascot() ? GetMascot()->GetMascotNode() : nullptr;
+        const float gap = node ? 0.1f * node->getContentSize().width * std::abs(node->getScaleX()) : 0.0f;
+        *x = (left + bar.GetWidth()) * DesignPerPixelX() * PointsPerDesignX() + gap;
+        *y = LayoutYToDesignY(top + bar.GetHeight() / 2.0f) * PointsPerDesignY();
+    }));
+    AddAction(new DoFTUEStartStopFSM(GetMascot()));
 }
 
 void GamePlayScript::NoteUnfollowedDirectedPart() {
@@ -677,20 +697,29 @@ FSMListener GamePlayScript::RemainingTimeText() {
         if (event != StepFinished || name != kArrowIn) return;
         CloseSwipeStep();
         mArrowTextMs = -1;
-        // The mascot points down at the clock under the board: the box and its tap line stand
-        // above the mascot, where neither hides the clock the text is about.
-        if (!ShowBesideArrow("STRID_CORE_FTUE_TIMEREMAINING",
-                             [] { RivoriCore::EngineMessaging::Send(kMsgStartTimer, nullptr); }, PopupTapMode::TapText))
-            return;
-        if (FTUEPopupView* popup = Popup(); popup && GetMascot() && GetMascot()->GetMascotNode()) {
-            palo2d::Node* mascot = GetMascot()->GetMascotNode();
-            const palo2d::Size size = mascot->getContentSize();
-            const float top = std::max(mascot->convertToWorldSpace(palo2d::Vec2(0, 0)).y,
-                                       mascot->convertToWorldSpace(palo2d::Vec2(size.width, size.height)).y);
-            popup->PlaceAbove(top + kBesideMascotGap);
-        }
-        if (mOverlay) mOverlay->ShowScrim(false, 1);
+        mRemainingTimeWaits = mClockIntroRunning;
+        if (!mRemainingTimeWaits) ShowRemainingTime();
     };
+}
+
+void GamePlayScript::ShowRemainingTime() {
+    mRemainingTimeWaits = false;
+    if (mClosed) return;
+    FindOverlay();
+    // The mascot points at the clock under the board: the box and its tap line stand above both,
+    // where neither hides the clock the text is about.
+    if (!ShowBesideArrow("STRID_CORE_FTUE_TIMEREMAINING", [] { RivoriCore::EngineMessaging::Send(kMsgStartTimer, nullptr); },
+                         PopupTapMode::TapText))
+        return;
+    if (FTUEPopupView* popup = Popup(); popup && GetMascot() && GetMascot()->GetMascotNode()) {
+        palo2d::Node* mascot = GetMascot()->GetMascotNode();
+        const palo2d::Size size = mascot->getContentSize();
+        const float clock = LayoutYToDesignY(static_cast<float>(Layout::GetMatrixBottomEdgeY())) * PointsPerDesignY();
+        const float top = std::max({clock, mascot->convertToWorldSpace(palo2d::Vec2(0, 0)).y,
+                                    mascot->convertToWorldSpace(palo2d::Vec2(size.width, size.height)).y});
+        popup->PlaceAbove(top + kBesideMascotGap);
+    }
+    if (mOverlay) mOverlay->ShowScrim(false, 1);
 }
 
 bool GamePlayScript::ShowBesideArrow(const char* textId, std::function<void()> listener, PopupTapMode tapMode) {
@@ -997,9 +1026,16 @@ bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
         if (data) ShowTutorialPopup(*static_cast<const DoFTUEShowPopup*>(data));
         break;
     case kMsgPopupClosed: OnPopupClosed(); break;
+    case kMsgViewStarted:
+        if (data && static_cast<const int32_t*>(data)[0] == kViewClockIntro) mClockIntroRunning = true;
+        break;
     case kMsgPlayResumed:
         RestoreTutorial(static_cast<const int32_t*>(data));
         ApplyDirectedStep();
+        if (data && static_cast<const int32_t*>(data)[0] == kViewClockIntro) {
+            mClockIntroRunning = false;
+            if (mRemainingTimeWaits) ShowRemainingTime();
+        }
         break;
     case kMsgTutorialResume:
     case kMsgEngineResume:

@@ -73,6 +73,9 @@ public:
     static constexpr uint32_t kMsgShowTutorialPopup = 1136;
     static constexpr uint32_t kMsgPopupClosed = 1141;
     static constexpr uint32_t kMsgPlayResumed = 349;
+    // A board view's start (its report as 349's); the clock's intro is view 1015.
+    static constexpr uint32_t kMsgViewStarted = 350;
+    static constexpr int32_t kViewClockIntro = 1015;
     static constexpr uint32_t kMsgTutorialResume = 403;
     static constexpr uint32_t kMsgQuitFromPause = 404;
     static constexpr uint32_t kMsgLeaveGame = 917;
@@ -222,6 +225,8 @@ private:
     // The arrow's callbacks: the text beside the arrow once it has arrived.
     FSMListener ArrowText(const char* textId, bool pulseTimer);
     FSMListener RemainingTimeText();
+    // The remaining time's text beside the arrow at the clock, over the dimmed board.
+    void ShowRemainingTime();
     // The text box beside the arrived arrow; false without the overlay's parts.
     bool ShowBesideArrow(const char* textId, std::function<void()> listener, PopupTapMode tapMode);
     // Where the mascot stands beside the centred text box (`FTUEPopupView::MascotBesideCentredBox`).
@@ -254,6 +259,10 @@ private:
     int32_t mArrowTextMs = -1;
     // The step's own text closing: its close is none of the directed game's prompts.
     bool mClosingSwipeStep = false;
+    // The clock's intro fills and blinks the clock from its start to its end: the text about the
+    // clock waits for it (mRemainingTimeWaits) rather than stand over a clock caught unlit.
+    bool mClockIntroRunning = false;
+    bool mRemainingTimeWaits = false;
     int32_t mPulseGhost = -1;
     int32_t mPulseElapsedMs = 0;
     bool mPowerUpPromptActive = false;

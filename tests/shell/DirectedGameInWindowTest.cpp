@@ -186,6 +186,18 @@ protected:
         const float top = static_cast<float>(height) - (bottom + design.getMaxY() * scale);
         return palo2d::Rect(left + design.getMinX() * scale, top, design.size.width * scale, design.size.height * scale);
     }
+    // A box of the board's layout (its pixels of the design area, rows from the top) where the
+    // window draws it, as DrawnRows gives a node's.
+    palo2d::Rect LayoutInWindow(const palo2d::Rect& layout) {
+        int32_t width = 0;
+        int32_t height = 0;
+        SDL_GetWindowSize(mDelegate->GetWindow(), &width, &height);
+        const float scale = std::min(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 1136.0f);
+        const float left = (static_cast<float>(width) - 640.0f * scale) / 2.0f;
+        const float top = (static_cast<float>(height) - 1136.0f * scale) / 2.0f;
+        return palo2d::Rect(left + layout.getMinX() * scale, top + layout.getMinY() * scale, layout.size.width * scale,
+                            layout.size.height * scale);
+    }
     // Whether the mascot, shown (not on its way out), is drawn over a cell of the falling piece.
     bool MascotOverThePiece() {
         namespace Layout = Zazi::RivoriApp::Layout;
@@ -215,10 +227,16 @@ protected:
         palo2d::Node* line = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(popup, "Text_TapToContinue");
         const palo2d::Node* buddy = Overlay()->mBuddy ? Overlay()->mBuddy->GetMascotNode() : nullptr;
         ASSERT_TRUE(box && line && buddy);
+        // Its digits stand shown while the prompt waits, not caught hidden by the clock's blink.
+        for (int frame = 0; frame < 30; frame += 3) {
+            EXPECT_TRUE(timer->GetTimeText().IsShown()) << step << ": the clock's digits hidden under its prompt, frame " << frame;
+            Pump(3);
+        }
         Zazi::RivoriApp::UI::Quad& bar = timer->GetQuad(Zazi::RivoriApp::CoFervoTimerView::kBarBorder);
         const float clockTop = static_cast<float>(Layout::GetMatrixBottomEdgeY());
-        const palo2d::Rect clock(static_cast<float>(Layout::GetMatrixLeftX()), clockTop, static_cast<float>(Layout::GetMatrixWidth()),
-                                 bar.GetY() + bar.GetHeight() / 2.0f - clockTop);
+        const palo2d::Rect clock = LayoutInWindow(palo2d::Rect(static_cast<float>(Layout::GetMatrixLeftX()), clockTop,
+                                                               static_cast<float>(Layout::GetMatrixWidth()),
+                                                               bar.GetY() + bar.GetHeight() / 2.0f - clockTop));
         const palo2d::Rect mascot = DrawnRows(const_cast<palo2d::Node*>(buddy));
         int32_t width = 0;
         int32_t height = 0;
@@ -231,6 +249,31 @@ protected:
         const auto overlaps = [](const palo2d::Rect& a, const palo2d::Rect& b) {
             return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
         };
+        // The mascot beside the clock covers neither its digits nor its bar, nor the board's rows.
+        Zazi::RivoriApp::UI::BitmapNumberText& digits = timer->GetTimeText();
+        const auto quadBox = [&](Zazi::RivoriApp::UI::Quad& quad) {
+            float x = 0.0f;
+            float y = 0.0f;
+            quad.GetTopLeft(&x, &y);
+            return LayoutInWindow(palo2d::Rect(x, y, quad.GetWidth(), quad.GetHeight()));
+        };
+        float digitsLeft = 1e9f, digitsTop = 1e9f, digitsRight = -1e9f, digitsBottom = -1e9f;
+        for (Zazi::RivoriApp::UI::Quad* digit : digits.GetDigits()) {
+            if (!digit->IsShown()) continue;
+            const palo2d::Rect one = quadBox(*digit);
+            digitsLeft = std::min(digitsLeft, one.getMinX());
+            digitsTop = std::min(digitsTop, one.getMinY());
+            digitsRight = std::max(digitsRight, one.getMaxX());
+            digitsBottom = std::max(digitsBottom, one.getMaxY());
+        }
+        ASSERT_LT(digitsLeft, digitsRight) << step << ": no digit of the clock shown";
+        const palo2d::Rect shownDigits(digitsLeft, digitsTop, digitsRight - digitsLeft, digitsBottom - digitsTop);
+        const palo2d::Rect board = LayoutInWindow(palo2d::Rect(static_cast<float>(Layout::GetMatrixLeftX()), static_cast<float>(Layout::GetMatrixTopEdgeY()),
+                                                               static_cast<float>(Layout::GetMatrixWidth()),
+                                                               clockTop - static_cast<float>(Layout::GetMatrixTopEdgeY())));
+        for (const auto& [name, part] : {std::pair<const char*, palo2d::Rect>{"the clock's digits", shownDigits}, {"the clock's bar", quadBox(bar)}, {"the board", board}}) {
+            EXPECT_FALSE(overlaps(mascot, part)) << step << ": the mascot " << text(mascot) << " over " << name << " " << text(part);
+        }
         for (palo2d::Node* node : {box, line}) {
             const palo2d::Rect drawn = DrawnRows(node);
             EXPECT_FALSE(overlaps(drawn, clock)) << step << ": " << node->getName().c_str() << " " << text(drawn) << " over the clock " << text(clock);
