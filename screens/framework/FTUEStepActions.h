@@ -29,6 +29,8 @@ namespace Zazi::RivoriApp::Scripting::FTUESteps {
 constexpr float kPointDown = 270.0f;
 constexpr float kPointUp = 90.0f;
 constexpr float kPointRight = 180.0f;
+// Unturned, the arrow points left.
+constexpr float kPointLeft = 0.0f;
 constexpr float kGlideSpeed = 2000.0f;
 // The settle delay after a screen's event, in seconds.
 constexpr float kSettleDelay = 0.5f;

@@ -35,10 +35,12 @@ void PointAtPowerUp() {
     FTUEFBuddyView* mascot = Mascot();
     FTUEPopupView* popup = Popup();
     if (!mascot || !popup) return MissingPart(FTUEFlow::kOverlayView, !mascot ? "ProjectNode_FBuddy" : FTUEFlow::kOverlayPopup);
-    // It points up at the middle of the button's lower edge: standing below the button, it
-    // leaves the i itself in sight.
-    const palo2d::Vec2 at = button->convertToWorldSpace(palo2d::Vec2(button->getContentSize().width / 2, 0));
-    mascot->ShowAt(FTUEFBuddyView::kSimpleArrow, at.x, at.y, kPointUp);
+    // It points left at the middle of the button's right edge: the button stands at the tile's
+    // top-right corner, so from there the mascot leaves the i and the whole tile (its icon, its
+    // name) in sight. From below it stood on the tile's icon, from above on the words of the
+    // tile over it.
+    const palo2d::Vec2 at = button->convertToWorldSpace(palo2d::Vec2(button->getContentSize().width, button->getContentSize().height / 2));
+    mascot->ShowAt(FTUEFBuddyView::kSimpleArrow, at.x, at.y, kPointLeft);
     palo2d::Node* mascotNode = mascot->GetMascotNode();
     palo2d::Node* panel = popup->GetPlacementPanel(kMascotPlacementPanel);
     if (mascotNode && mascotNode->getParent() && panel) {

@@ -81,6 +81,16 @@ TEST_P(PowerUpInfoTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAlone) {
     Pump(30);
     Shot("1-pointer");
     ExpectThePointerAt("the pointer at the information button", LiftedCopy());
+    {
+        // The tile whose i it points at stays in sight: its icon and its words.
+        auto* selection = ViewNode<Zazi::RivoriApp::PaloScenePowerUpSelection>(Zazi::RivoriApp::PaloScenePowerUpSelection::kViewName);
+        auto* entry = selection ? selection->GetScrollView()->GetPowerUpElementAt(PUInfoFlow::kEntryIndex) : nullptr;
+        ASSERT_TRUE(entry && entry->GetButtonBackground());
+        EXPECT_EQ(ShellTest::PointerFaults(*Overlay()->mBuddy, LiftedCopy(), entry), "") << "the tile's words";
+        const palo2d::Rect mascot = ShellTest::WorldBox(Overlay()->mBuddy->GetMascotNode());
+        const palo2d::Rect icon = ShellTest::WorldBox(entry->GetButtonBackground());
+        EXPECT_FALSE(ShellTest::Overlap(mascot, icon)) << "the mascot " << ShellTest::RectText(mascot) << " over the tile's icon " << ShellTest::RectText(icon);
+    }
 
     ClickDrawn(LiftedCopy());
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(kInfoPopup); }, 10000)) << "a click on the power-up opens its information";
