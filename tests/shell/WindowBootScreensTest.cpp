@@ -8,6 +8,7 @@
 #include "engine3d/video/ImagePrefetch.h"
 #include "palo/renderer/TextureCache.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/scene/Sprite.h"
 #include "palo/widgets/Slider.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloView.h"
@@ -96,6 +97,21 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     // A click three tenths along the slider's bar sets the age there.
     ClickNode(SplashChild("Slider_Fill"), 0.3f);
     EXPECT_NEAR(Splash()->GetAge(), 30, 3);
+    {
+        // The slider's pulsing glow is drawn round its knob, where the click has moved it: the
+        // middles of the two pictures as drawn, in window points.
+        const auto drawnMiddle = [](palo2d::Sprite* sprite) {
+            const palo2d::V3F_C4B_T2F_Quad quad = sprite->getQuad();
+            return sprite->convertToWorldSpace(palo2d::Vec2((quad.bl.vertices.x + quad.tr.vertices.x) / 2, (quad.bl.vertices.y + quad.tr.vertices.y) / 2));
+        };
+        auto* hint = dynamic_cast<palo2d::Sprite*>(Splash()->GetSliderHint());
+        palo2d::Sprite* knob = Splash()->GetAgeSlider() ? Splash()->GetAgeSlider()->getSlidBallNormalRenderer() : nullptr;
+        ASSERT_NE(hint, nullptr);
+        ASSERT_NE(knob, nullptr);
+        const palo2d::Vec2 glow = drawnMiddle(hint);
+        const palo2d::Vec2 ball = drawnMiddle(knob);
+        EXPECT_LT(glow.distance(ball), 2.0f) << "the glow drawn at " << glow.x << "," << glow.y << ", the knob at " << ball.x << "," << ball.y;
+    }
     ClickNode(SplashChild("Button_Confirm"));
     ASSERT_EQ(Splash()->GetState(), PaloSceneSplashView::kWelcome);
     // Past the gate the splash starts the purchase interface (the store, the bonus board).
