@@ -367,6 +367,9 @@ void PaloSceneSplashView::Update(int64_t nowMs, int32_t tickMs) {
         SetState(kLegal);
         SplashTelemetry()->LogStartupMilestone(kMilestoneLegalShown);
     }
+    // The knob takes its place on the bar when the slider is first drawn, after the gate set its
+    // start: the glow follows it there.
+    if (mState == kAgeGate) PlaceSliderHint();
     if (mState != kLegal || mLegalTimeMs < kLegalHoldMs) return;
     if (mLegalLoader) mLegalLoader->Hide();
     mLegalTimeMs = 0;
@@ -404,7 +407,7 @@ void PaloSceneSplashView::OnEvent(palo2d::Ref* sender, int eventType) {
 }
 
 void PaloSceneSplashView::PlaceSliderHint() {
-    // The glow asks for the knob to be moved: it stays round the knob wherever the knob goes,
+    // The glow asks for the knob to be moved: it stays on the knob wherever the knob goes,
     // not at a place of its own beside the slider.
     palo2d::Node* knob = mSlider ? mSlider->getSlidBallRenderer() : nullptr;
     if (!mSliderHint || !knob || !knob->getParent() || !mSliderHint->getParent()) return;

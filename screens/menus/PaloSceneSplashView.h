@@ -151,7 +151,7 @@ private:
     palostudio::timeline::ActionTimeline* mWelcomeTimeline = nullptr;
 
     palo2d::ui::Slider* mSlider = nullptr;
-    // The glow that pulses round the slider's knob, behind it.
+    // The glow that pulses on the slider's knob.
     palo2d::Node* mSliderHint = nullptr;
     palo2d::ui::Button* mButtonConfirm = nullptr;
     palo2d::ui::Text* mTextAge = nullptr;

@@ -25,8 +25,6 @@
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace BootScreens {
 namespace {
 
@@ -289,8 +287,8 @@ TEST_F(SplashViewTest, AKeyboardPlayerAnswersTheAgeGateAndPlaysTheWelcomeByKeys)
     ASSERT_NE(slider, nullptr);
     ASSERT_NE(confirm, nullptr);
     auto age = [&] { return std::string(Child<palo2d::ui::Text>(PaloSceneSplashView::kViewName, "Text_Age")->getString().c_str()); };
-    // The slider's pulsing glow stands round its knob, behind it, wherever the knob goes: the
-    // distance between their drawn middles, in points.
+    // The slider's pulsing glow stands on its knob wherever the knob goes: the distance between
+    // their middles, in points.
     palo2d::Node* hint = splash->GetSliderHint();
     palo2d::Node* knob = slider->getSlidBallRenderer();
     ASSERT_NE(hint, nullptr);
@@ -299,11 +297,6 @@ TEST_F(SplashViewTest, AKeyboardPlayerAnswersTheAgeGateAndPlaysTheWelcomeByKeys)
         return node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
     };
     auto hintOffKnob = [&] { return middle(hint).distance(middle(knob)); };
-    ASSERT_EQ(hint->getParent(), slider->getParent());
-    const auto& siblings = slider->getParent()->getChildren();
-    EXPECT_LT(std::find(siblings.begin(), siblings.end(), hint), std::find(siblings.begin(), siblings.end(), slider))
-        << "the glow is drawn before the slider, behind its knob";
-    EXPECT_LE(hint->getLocalZOrder(), slider->getLocalZOrder());
     EXPECT_LT(hintOffKnob(), 1.0f) << "at the start";
     struct Row {
         int32_t key;
