@@ -33,6 +33,8 @@
 #include "tutorial/ScriptDecisions.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 namespace Zazi::RivoriApp::Scripting::GamePlay {
 
@@ -408,11 +410,10 @@ void GamePlayScript::PlayFirstDirectedGame() {
     // 2. The first piece: touch comes on a second later, the arrow points at its column.
     IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
     AddAction(new DoFTUERaisEventAfterDelay(1.0f, kMsgTouchOn, nullptr, this));
-    // Swipe play has no glowing placement to tap: its text asks for the move and the drop.
-    const VududaDezor::FervoGameSession* session = mEngine->GetSession();
-    const bool oneTouch = !session || session->IsUsingOneInput();
+    // Swipe play has no glowing placement to tap: its text asks for the first step the piece
+    // waits for.
     StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(3), LayoutYToDesignY(top + 6 * cell), 270, 0.22f,
-                       ArrowText(oneTouch ? "STRID_CORE_FTUE_LC_INTRO" : "STRID_CORE_FTUE_LC_INTRO_SWIPE", false));
+                       IsSwipePlay() ? FirstSwipeArrowText() : ArrowText("STRID_CORE_FTUE_LC_INTRO", false));
 
     // 3. The first line clear.
     IfEventRaised(kMsgRowsCleared)->IfEquals(pieces, 1);
@@ -692,6 +693,28 @@ FSMListener GamePlayScript::ArrowText(const char* textId, bool pulseTimer) {
     };
 }
 
+FSMListener GamePlayScript::FirstSwipeArrowText() {
+    return [this](int event, const kelvstl::string& name, int) {
+        if (event != StepFinished || name != kArrowIn) return;
+        RivoriCore::EngineMessaging::Send(kMsgEngineResume, nullptr);
+        mShownSwipeStep = kSwipeStepNone;
+        if (!mEngine || mEngine->mPiecesGenerated != 1) {
+            // The first piece went down before the arrow came: the arrow points at its place,
+            // where the next piece does not go, and the next piece's steps take the box.
+            if (FTUEFBuddyView* mascot = GetMascot()) mascot->PlayState("FBuddy_Disappear");
+            return;
+        }
+        // The texts ask for the steps in their order: a piece that does not have its place's
+        // shape yet is asked to turn first, not to move and drop.
+        const SwipeStep step = NextSwipeStep(*mEngine, mSwipeTarget);
+        const bool turn = step == kSwipeStepTurn;
+        if (!ShowBesideArrow(turn ? SwipeStepText(step) : "STRID_CORE_FTUE_LC_INTRO_SWIPE", {}, PopupTapMode::None)) return;
+        mArrowTextMs = 0;
+        // The turn's text stands until the piece is turned, as every step's does.
+        if (turn) mShownSwipeStep = step;
+    };
+}
+
 FSMListener GamePlayScript::RemainingTimeText() {
     return [this](int event, const kelvstl::string& name, int) {
         if (event != StepFinished || name != kArrowIn) return;
@@ -798,10 +821,20 @@ GamePlayScript::DirectedPlacement GamePlayScript::FindDirectedPlacement(const Vu
     const int32_t columnCount = SortedValues(columns, 3, wantedColumns);
     const int32_t rowCount = SortedValues(rows, 4, wantedRows);
     if (columnCount == 0 || rowCount == 0) return found;
-    // Dropped straight from the top of the matrix, in each turn and column.
+    const int32_t wantedLeft = *std::min_element(wantedColumns, wantedColumns + columnCount);
+    const int32_t wantedLow = *std::min_element(wantedRows, wantedRows + rowCount);
+    // On the prepared board the place covers its open cells exactly. A piece dropped elsewhere
+    // before has changed the board, and the open cells may then be filled or hang in the air: the
+    // place is then the landing of the same shape (as many columns and rows) nearest the open
+    // columns, on a surface without gaps under it where there is one, nearest the open rows.
+    // Ranked by, in this order: inside the shown rows, off the open columns by, exact rows or not,
+    // free cells left under it, off the open rows by.
+    using Rank = std::array<int32_t, 5>;
+    Rank best{};
     const RivoriCore::GroupMatrix* matrix = engine.GetMatrix();
     const int32_t width = matrix ? matrix->GetWidth() : 0;
     const int32_t height = matrix ? matrix->GetHeight() : 0;
+    // Dropped straight from the top of the matrix, in each turn and column.
     for (int32_t orientation = 0; orientation < RivoriCore::kOrientationCount; ++orientation) {
         for (int32_t column = -3; column < width + 3; ++column) {
             int32_t row = height - 1;
@@ -818,17 +851,29 @@ GamePlayScript::DirectedPlacement GamePlayScript::FindDirectedPlacement(const Vu
             }
             int32_t coveredColumns[4];
             int32_t coveredRows[4];
-            if (SortedValues(cellColumns, 4, coveredColumns) != columnCount ||
-                !std::equal(coveredColumns, coveredColumns + columnCount, wantedColumns))
+            if (SortedValues(cellColumns, 4, coveredColumns) != columnCount || SortedValues(cellRows, 4, coveredRows) != rowCount)
                 continue;
-            if (SortedValues(cellRows, 4, coveredRows) != rowCount || !std::equal(coveredRows, coveredRows + rowCount, wantedRows))
-                continue;
+            const int32_t left = *std::min_element(cellColumns, cellColumns + 4);
+            const int32_t low = *std::min_element(cellRows, cellRows + 4);
+            const int32_t high = *std::max_element(cellRows, cellRows + 4);
+            // The free cells between each of its columns' lowest cell and what lies under it.
+            int32_t gaps = 0;
+            for (int32_t i = 0; i < 4; ++i) {
+                bool lowest = true;
+                for (int32_t j = 0; j < 4; ++j)
+                    lowest &= !(cells[2 * j] == cells[2 * i] && cells[2 * j + 1] < cells[2 * i + 1]);
+                if (!lowest) continue;
+                for (int32_t below = cells[2 * i + 1] - 1; matrix && matrix->IsCellFree(cells[2 * i], below); --below) ++gaps;
+            }
+            const Rank rank{high > RivoriCore::kTopVisibleRow ? 1 : 0, std::abs(left - wantedLeft), low == wantedLow ? 0 : 1, gaps,
+                            std::abs(low - wantedLow)};
+            if (found.mValid && !(rank < best)) continue;
+            best = rank;
             found.mValid = true;
             found.mColumn = column;
             found.mRow = row;
             found.mOrientation = orientation;
             std::copy(cells, cells + 8, found.mCells);
-            return found;
         }
     }
     return found;
@@ -863,7 +908,12 @@ const char* GamePlayScript::SwipeStepText(SwipeStep step) {
 }
 
 void GamePlayScript::ShowSwipeTarget(int32_t piece, const int32_t* columns, const int32_t* rows) {
-    if (mSwipeTargetPiece != piece) CloseSwipeStep();
+    if (mSwipeTargetPiece != piece) {
+        CloseSwipeStep();
+        // An arrow's text still up spoke of the piece before: the new piece's step replaces it
+        // at once.
+        if (mArrowTextMs >= 0) mArrowTextMs = kArrowTextReadMs;
+    }
     mSwipeTargetPiece = piece;
     mSwipeTarget = FindDirectedPlacement(*mEngine, columns, rows);
     if (!mSwipeTarget.mValid) return;

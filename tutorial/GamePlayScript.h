@@ -99,8 +99,8 @@ public:
     // Swipe play: how long an arrow's text stays before the step the piece waits for replaces it.
     static constexpr int32_t kArrowTextReadMs = 2500;
 
-    // Where a directed piece goes on the prepared board: its reference cell's column and row and
-    // its turn, as a one-touch ghost shows them; mValid false when no placement fits its open cells.
+    // Where a directed piece goes: its reference cell's column and row and its turn, as a
+    // one-touch ghost shows them; mValid false when the piece has no landing of its place's shape.
     struct DirectedPlacement {
         bool mValid = false;
         int32_t mColumn = 0;
@@ -110,7 +110,9 @@ public:
         int32_t mCells[8] = {};
     };
     // The landing placement of the falling piece whose cells cover exactly the open columns and
-    // rows (-1 ends a list): the directed piece's place, found on the board as it stands.
+    // rows (-1 ends a list): the directed piece's place, found on the board as it stands. On a
+    // board that pieces placed elsewhere have changed, the landing of the same shape nearest
+    // them, so that every directed piece still has a place to show.
     static DirectedPlacement FindDirectedPlacement(const VududaDezor::FervoEngine& engine, const int32_t* columns,
                                                    const int32_t* rows);
     // What the swipe player is asked to do next with a directed piece: turn it until it matches
@@ -224,6 +226,8 @@ private:
 
     // The arrow's callbacks: the text beside the arrow once it has arrived.
     FSMListener ArrowText(const char* textId, bool pulseTimer);
+    // Swipe play's first arrow: the text of the step the first piece waits for beside it.
+    FSMListener FirstSwipeArrowText();
     FSMListener RemainingTimeText();
     // The remaining time's text beside the arrow at the clock, over the dimmed board.
     void ShowRemainingTime();

@@ -446,8 +446,11 @@ void CoClickableGhostView::DrawCells() {
         const int32_t y = topY + rowsTop - mCells[i].mRow * cell;
         mScreen[i] = Cell{x, y};
         const float anchor[2] = {static_cast<float>(x), static_cast<float>(y)};
+        const bool inField = InField(mScreen[i]);
         for (auto& set : mSparkles) {
-            if (set[i]) set[i]->setPosition(static_cast<float>(x + block / 2), static_cast<float>(y + cell / 2));
+            if (!set[i]) continue;
+            set[i]->setPosition(static_cast<float>(x + block / 2), static_cast<float>(y + cell / 2));
+            if (!inField && set[i]->isEmitting()) set[i]->stop();
         }
         MergedVertex* face = FaceVertices(i);
         MergedVertex* white = WhiteVertices(i);
@@ -473,10 +476,21 @@ void CoClickableGhostView::DrawCells() {
             minos->WriteGhostVertices(face, mMinos[i], anchor, 0.0f, 0.0f, 0.0f, kind, kPieceScale, kPieceScale);
         }
         if (mScrollChanged || mNeedsRebuild) {
-            minos->WriteGlowIndices(GlowIndices(i), GlowFirstVertex(i), mMinos[i], glowKind);
+            // The face of a cell above the board is cut off by the board's depth mask; its glow,
+            // drawn untested, would stand over what lies above the board (the power-up console).
+            if (inField) {
+                minos->WriteGlowIndices(GlowIndices(i), GlowFirstVertex(i), mMinos[i], glowKind);
+            } else {
+                MinoRenderResources::HideGlow(GlowIndices(i));
+            }
             minos->WriteGlowVertices(GlowVertices(i), mMinos[i], anchor, glowKind);
         }
     }
+}
+
+bool CoClickableGhostView::InField(const Cell& screen) {
+    // The board's depth mask lets the board's layers show from a quarter cell above the matrix.
+    return screen.mRow >= Layout::GetAboveMatrixY();
 }
 
 kelvstl::string16 CoClickableGhostView::GetShownKeyDigit() {
@@ -492,15 +506,23 @@ void CoClickableGhostView::DrawKeyDigit() {
     // The key 0 places the tenth.
     const char16_t digit = mKeyNumber == 9 ? u'0' : static_cast<char16_t>(u'1' + mKeyNumber);
     mKeyDigit.SetText(kelvstl::string16(1, digit));
-    // Over the middle of the ghost's four cells (their top-left corners are in mScreen).
+    // Over the middle of the ghost's cells on the board (their top-left corners are in mScreen),
+    // as their faces show; none when every cell lies above it.
     float x = 0.0f;
     float y = 0.0f;
+    int32_t shown = 0;
     for (const Cell& at : mScreen) {
+        if (!InField(at)) continue;
         x += static_cast<float>(at.mColumn);
         y += static_cast<float>(at.mRow);
+        ++shown;
     }
-    x = x / kCells + static_cast<float>(Layout::GetBlockSize()) / 2.0f;
-    y = y / kCells + static_cast<float>(Layout::GetCellSize()) / 2.0f;
+    if (shown == 0) {
+        if (mKeyDigit.IsShown()) mKeyDigit.SetVisible(false);
+        return;
+    }
+    x = x / static_cast<float>(shown) + static_cast<float>(Layout::GetBlockSize()) / 2.0f;
+    y = y / static_cast<float>(shown) + static_cast<float>(Layout::GetCellSize()) / 2.0f;
     mKeyDigit.SetPosition(std::floor(x), std::floor(y));
     if (!mKeyDigit.IsShown()) mKeyDigit.SetVisible(true);
 }

@@ -127,6 +127,8 @@ private:
     void StopSparkles();
     void ReleaseSparkles();
     void DrawKeyDigit();
+    // Whether a cell drawn at this top-left corner lies on the board, where its face shows.
+    static bool InField(const Cell& screen);
 
     bool mSelectable;
     VududaDezor::FervoEngine* mEngine;

@@ -179,6 +179,7 @@ palo2d::ui::Widget::StudioEventCallback PaloSceneSplashView::findEventCallback(c
 void PaloSceneSplashView::LoadMembers() {
     auto find = [this](const char* name) { return getChildByName(name); };
     mSlider = dynamic_cast<palo2d::ui::Slider*>(find("Slider_Fill"));
+    mSliderHint = find("Sprite_SliderHint");
     mButtonConfirm = dynamic_cast<palo2d::ui::Button*>(find("Button_Confirm"));
     mTextAge = dynamic_cast<palo2d::ui::Text*>(find("Text_Age"));
     mButtonPrivacy = dynamic_cast<palo2d::ui::Button*>(find("Button_PrivacyCookiePolicy"));
@@ -214,6 +215,7 @@ void PaloSceneSplashView::OnViewUnload() {
         *timeline = nullptr;
     }
     mSlider = nullptr;
+    mSliderHint = nullptr;
     mButtonConfirm = mButtonPrivacy = mButtonTerms = mButtonLogin = mButtonGuest = nullptr;
     mButtonStart = mButtonSkip = mButtonWelcomeLogin = nullptr;
     mTextAge = mTextError = mTextLegal = mTextAntiSpam = mTextWelcomeLoginInfo = nullptr;
@@ -365,6 +367,9 @@ void PaloSceneSplashView::Update(int64_t nowMs, int32_t tickMs) {
         SetState(kLegal);
         SplashTelemetry()->LogStartupMilestone(kMilestoneLegalShown);
     }
+    // The knob takes its place on the bar when the slider is first drawn, after the gate set its
+    // start: the glow follows it there.
+    if (mState == kAgeGate) PlaceSliderHint();
     if (mState != kLegal || mLegalTimeMs < kLegalHoldMs) return;
     if (mLegalLoader) mLegalLoader->Hide();
     mLegalTimeMs = 0;
@@ -398,6 +403,16 @@ void PaloSceneSplashView::OnEvent(palo2d::Ref* sender, int eventType) {
     mAge = mSlider->getPercent();
     SplashEnable(mButtonConfirm, mAge != 0);
     if (mTextAge) mTextAge->setString(FormatCheckedTemplate(nullptr, "%d", {mAge}), true);
+    PlaceSliderHint();
+}
+
+void PaloSceneSplashView::PlaceSliderHint() {
+    // The glow asks for the knob to be moved: it stays on the knob wherever the knob goes,
+    // not at a place of its own beside the slider.
+    palo2d::Node* knob = mSlider ? mSlider->getSlidBallRenderer() : nullptr;
+    if (!mSliderHint || !knob || !knob->getParent() || !mSliderHint->getParent()) return;
+    const palo2d::Vec2 at = knob->getParent()->convertToWorldSpace(knob->getPosition());
+    mSliderHint->setPosition(mSliderHint->getParent()->convertToNodeSpace(at));
 }
 
 void PaloSceneSplashView::AcceptAge() {

@@ -106,6 +106,8 @@ public:
 
     int32_t GetState() const { return mState; }
     int32_t GetAge() const { return mAge; }
+    palo2d::ui::Slider* GetAgeSlider() const { return mSlider; }
+    palo2d::Node* GetSliderHint() const { return mSliderHint; }
     bool WasUpdatePopupShown() const { return mUpdatePopupShown; }
 
 private:
@@ -115,6 +117,8 @@ private:
     bool IsAgeGateRequired() const;
     static bool HasAcceptedAgeGate();
     void AcceptAge();
+    // The slider's glow to where its knob stands.
+    void PlaceSliderHint();
     void SkipAgeGate();
     void ContinueAfterAgeGate();
     void CheckForcedUpdate();
@@ -147,6 +151,8 @@ private:
     palostudio::timeline::ActionTimeline* mWelcomeTimeline = nullptr;
 
     palo2d::ui::Slider* mSlider = nullptr;
+    // The glow that pulses on the slider's knob.
+    palo2d::Node* mSliderHint = nullptr;
     palo2d::ui::Button* mButtonConfirm = nullptr;
     palo2d::ui::Text* mTextAge = nullptr;
     palo2d::ui::Button* mButtonPrivacy = nullptr;

@@ -69,6 +69,8 @@ public:
     palo2d::ui::Layout* GetFinisherTabPanel() const { return mFinisherTabPanel; }
 
     int32_t GetTab() const { return mTab; }
+    // The arrow under the shown tab.
+    palo2d::Node* GetSelectionArrow() const { return mSelectionArrow; }
     palo2d::ui::ScrollView* GetPowerUpScrollView() const { return mPowerUpScrollView; }
     palo2d::ui::ScrollView* GetFinisherScrollView() const { return mFinisherScrollView; }
     palo2d::ui::Button* GetPowerUpTabButton() const { return mPowerUpTabButton; }

@@ -38,6 +38,15 @@ PaloPowerUpSelectionPowerUpElement* TaughtEntry() {
     return entry;
 }
 
+// The arrow under the list's tab points down into the list, at its first column: while the
+// tutorial speaks of the list and points at the taught entry, two pointers would stand over the
+// list, so the tab's stays away until the entry is taken.
+void ShowTabArrow(bool shown) {
+    auto* selection = OpenViewAs<PaloScenePowerUpSelection>(TwoMinMenuFlow::kSelectionScreen);
+    PaloPowerUpSelectionScrollView* list = selection ? selection->GetScrollView() : nullptr;
+    if (palo2d::Node* arrow = list ? list->GetSelectionArrow() : nullptr) arrow->setVisible(shown);
+}
+
 // The mascot glides to stand left of the console's play button, level with its middle, pointing
 // at it: pointing down from above it, the mascot stood on the power-up slots a player taps.
 void GlideBeside(palo2d::ui::Button* play) {
@@ -79,6 +88,7 @@ void PointAtMenuPlay() {
 
 void ShowSelectText() {
     if (!TutorialFlowSupport::NeedOverlay() || !TaughtEntry()) return;
+    ShowTabArrow(false);
     ShowText(TwoMinMenuFlow::kSelectText);
 }
 
@@ -87,6 +97,7 @@ void PointAtEntry() {
     HideText();
     PaloPowerUpSelectionPowerUpElement* entry = TaughtEntry();
     if (!entry) return;
+    ShowTabArrow(false);
     if (palo2d::ui::Button* info = entry->GetInfoButton()) info->setEnabled(false);
     palo2d::ui::ImageView* background = entry->GetButtonBackground();
     if (!background) return MissingPart(PaloPowerUpSelectionPowerUpElement::kSceneFile, "Image_ButtonBG");
@@ -103,6 +114,7 @@ void PointAtSelectionPlay() {
     if (PaloPowerUpSelectionPowerUpElement* entry = list ? list->FindPowerUpElement(TwoMinMenuFlow::kTaughtPowerUp) : nullptr) {
         entry->setEnabled(false);
     }
+    ShowTabArrow(true);
     PaloPowerUpSelectionPlayConsole* console = selection->GetPlayConsole();
     if (!console) return MissingPart(TutorialFlowSupport::kSelectionSceneFile, "ProjectNode_PlayConsole");
     if (auto* slot = dynamic_cast<palo2d::ui::Widget*>(console->GetSlotHolder(0))) {
@@ -142,6 +154,7 @@ TwoMinMenuFlow::TwoMinMenuFlow() {
 }
 
 void TwoMinMenuFlow::OnLeftByTheBackKey() {
+    ShowTabArrow(true);
     AddUnlock(kUnlockMenuPlayFollowed);
     AddUnlock(kUnlockLeftByTheBackKey);
 }

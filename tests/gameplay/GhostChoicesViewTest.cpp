@@ -451,6 +451,54 @@ TEST_F(GhostChoicesViewTest, AGhostSparklesAtItsCellsWhileTheGlowKindAsksForIt) 
     EXPECT_EQ(emitting(0) + emitting(1), 0);
 }
 
+// A ghost near the top of the stack may reach above the board, where the power-up console
+// stands. Its faces there are cut off by the board's depth mask; its glow, its sparkles and its
+// digit, drawn without it, are left out there too: a cell above the board has none, and the digit
+// stands over the cells on the board, or is not drawn when none is.
+TEST_F(GhostChoicesViewTest, AGhostsCellsAboveTheBoardDrawNoGlowSparklesOrDigitThere) {
+    MakeView();
+    ASSERT_NE(StartPlay(), nullptr);
+    CoClickableGhostView* ghost = mView->GetGhost(0);
+    const auto glowing = [&](int32_t cell) {
+        const uint16_t* indices = ghost->GlowIndices(cell);
+        return std::any_of(indices, indices + 24, [](uint16_t index) { return index != 0; });
+    };
+    struct Case {
+        const char* name;
+        int32_t row;
+    };
+    const Case cases[] = {
+        {"on the floor", 0}, {"the top row on the board, the next above", MatrixViewManager::kInitialRow + 1},
+        {"every row above", MatrixViewManager::kInitialRow + 3}, {"back on the floor", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineMessaging::Send(kMsgGhostChoicesStyle, MakePayloadWord(14));
+        EngineMessaging::Send(kMsgGhostViewsReset, nullptr);
+        Offer(0, 4, c.row);
+        mView->Tick(0, 30);
+        ASSERT_TRUE(ghost->IsChoiceShown());
+        int32_t onBoard = 0;
+        int32_t lowest = INT32_MAX;
+        for (int32_t cell = 0; cell < CoClickableGhostView::kCells; ++cell) {
+            const bool above = ghost->GetCell(cell).mRow > MatrixViewManager::kInitialRow;
+            int32_t x = 0;
+            int32_t y = 0;
+            CellCentre(*ghost, cell, x, y);
+            if (!above) {
+                ++onBoard;
+                lowest = std::min(lowest, y - Layout::GetCellSize() / 2);
+            }
+            EXPECT_EQ(glowing(cell), !above) << "cell " << cell << " in row " << ghost->GetCell(cell).mRow;
+            EXPECT_EQ(ghost->GetSparkle(0, cell)->isEmitting(), !above) << "cell " << cell;
+        }
+        const kelvstl::string16 digit = ghost->GetShownKeyDigit();
+        EXPECT_EQ(digit.empty(), onBoard == 0);
+        if (!digit.empty()) EXPECT_GT(ghost->GetKeyDigit().GetY(), static_cast<float>(lowest)) << "the digit stands over the cells on the board";
+    }
+    EngineMessaging::Send(kMsgGhostChoicesStyle, MakePayloadWord(9));
+}
+
 // The engine announces a shown placement again when the falling or moved piece can no longer
 // reach it, or can again: the ghost showing that placement takes the new record (no longer
 // dimmed), is hidden while out of reach, so that no key or tap picks it, and shown again once

@@ -378,6 +378,17 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     shoot("2-select-text");
     ExpectTheCardInTheWindow("the selection's text");
     ExpectTheMascotClearOf("the selection's text", {{"its card", Overlay()->mPopup->GetDescription()->getParent()}});
+    // The arrow under the list's tab, which points down at the list's first column, stands away
+    // while the tutorial speaks of the list and points at its entry, and comes back after.
+    const auto tabArrowShown = [&] {
+        auto* shown = ViewNode<Zazi::RivoriApp::PaloScenePowerUpSelection>("PUSelection");
+        palo2d::Node* arrow = shown && shown->GetScrollView() ? shown->GetScrollView()->GetSelectionArrow() : nullptr;
+        if (!arrow) return false;
+        for (palo2d::Node* up = arrow; up; up = up->getParent())
+            if (!up->isVisible()) return false;
+        return true;
+    };
+    EXPECT_FALSE(tabArrowShown()) << "the tab's arrow beside the selection's text";
     {
         // A locked card's level stands below its icon's frame, as its uses do: the frame's line
         // does not run through the words.
@@ -402,6 +413,7 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     ASSERT_TRUE(FramesUntil([&] { return Lifted() == 1; }, 300)) << "the entry of the taught power-up lifted";
     Pump(30);
     shoot("3-entry");
+    EXPECT_FALSE(tabArrowShown()) << "the tab's arrow beside the pointer at the taught entry";
     auto* selection = ViewNode<Zazi::RivoriApp::PaloScenePowerUpSelection>("PUSelection");
     ASSERT_NE(selection, nullptr);
     auto* entry = selection->GetScrollView()->FindPowerUpElement(TwoMinMenuFlow::kTaughtPowerUp);
@@ -411,6 +423,7 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     ASSERT_TRUE(FramesUntil([&] { return Lifted() == 3; }, 600)) << "the selection's end: the console's slot and play button lifted";
     Pump(30);
     shoot("4-play");
+    EXPECT_TRUE(tabArrowShown()) << "the tab's arrow once the entry is taken";
     {
         Zazi::RivoriApp::PaloPowerUpSelectionPlayConsole* console = selection->GetPlayConsole();
         std::vector<std::pair<std::string, palo2d::Node*>> clear;
@@ -797,12 +810,11 @@ protected:
     void Rotate() { GetParam().byKeys ? Key(SDLK_x) : Gesture(0, 0); }
     void Shift(bool right) { GetParam().byKeys ? Key(right ? SDLK_RIGHT : SDLK_LEFT) : Gesture(right ? 70.0f : -70.0f, 0); }
     void Drop() { GetParam().byKeys ? Key(SDLK_UP) : Gesture(0, 160.0f); }
-    // The swipe player does what the step's text beside the mascot asks, and checks that the text
-    // is the step's and that the glowing piece shows where it goes; false while no step is asked.
-    bool FollowTheSwipeStep() {
-        using Zazi::RivoriCore::kDirectionLeft;
+    // The step asked of the piece, checked: its text is the one beside the mascot, and the
+    // glowing piece shows where it goes; none while no step is asked.
+    GamePlayScript::SwipeStep AskedSwipeStep() {
         const GamePlayScript::SwipeStep step = Script() ? Script()->GetShownSwipeStep() : GamePlayScript::kSwipeStepNone;
-        if (step == GamePlayScript::kSwipeStepNone) return false;
+        if (step == GamePlayScript::kSwipeStepNone) return step;
         const std::string asked = Zazi::RivoriApp::GetLocalizedText(GamePlayScript::SwipeStepText(step)).c_str();
         EXPECT_EQ(ShownPrompt(), asked) << "the step's text beside the mascot";
         mStepsAsked.insert(step);
@@ -819,6 +831,15 @@ protected:
                 if (!onTarget) mUnshownTargets.insert(Engine()->mPiecesGenerated);
             }
         }
+        return step;
+    }
+    // The swipe player does what the step's text beside the mascot asks; false while no step is
+    // asked.
+    bool FollowTheSwipeStep() {
+        using Zazi::RivoriCore::kDirectionLeft;
+        const GamePlayScript::SwipeStep step = AskedSwipeStep();
+        if (step == GamePlayScript::kSwipeStepNone) return false;
+        const GamePlayScript::DirectedPlacement& target = Script()->GetSwipeTarget();
         switch (step) {
         case GamePlayScript::kSwipeStepTurn: Rotate(); break;
         case GamePlayScript::kSwipeStepShift: {
@@ -887,6 +908,12 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
     const std::string barIntro = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_FRENZYBAR_INTRO").c_str();
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     std::set<std::string> seen;
+    // In swipe play: the first arrow's text to move the piece there and drop it, seen while the
+    // piece still had to be turned first.
+    const std::string moveAndDrop = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_LC_INTRO_SWIPE").c_str();
+    bool moveAskedBeforeTurn = false;
+    // Directed pieces after a miss whose step was not asked when they were dropped.
+    std::set<int> unasked;
     int piece = 0;
     int framesWithPiece = 0;
     int frames = 0;
@@ -903,6 +930,9 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
             continue;
         }
         const std::string prompt = ShownPrompt();
+        if (!walk.oneTouch && prompt == moveAndDrop && Script() && Engine() &&
+            GamePlayScript::NextSwipeStep(*Engine(), Script()->GetSwipeTarget()) == GamePlayScript::kSwipeStepTurn)
+            moveAskedBeforeTurn = true;
         if (!prompt.empty() && !seen.count(prompt)) {
             seen.insert(prompt);
             if (prompt == barIntro) barEmptyAtItsPrompt = Engine() && Engine()->GetFrenzy() && Engine()->GetFrenzy()->GetMeter() <= 0;
@@ -950,6 +980,9 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
                 // A directed piece no step is asked of for long (its place was taken by a
                 // frenzy) is dropped where it stands, as free play's are.
                 if (!walk.follows) {
+                    // A piece dropped off its place has changed the board the next ones were to
+                    // go on: each of them still shows its place and asks for its step.
+                    if (directed && piece > 1 && AskedSwipeStep() == GamePlayScript::kSwipeStepNone) unasked.insert(piece);
                     Drop();
                 } else if (!FollowTheSwipeStep() && (!directed || framesWithPiece > 45 * 12)) {
                     Drop();
@@ -974,14 +1007,20 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
         // without its frenzy, and no frenzy prompt speaks of a bar that nothing fills.
         EXPECT_LT(directedRows, kDirectedPartRows) << "the rows the unfollowed directed part clears";
         EXPECT_EQ(seen.count(barIntro), 0u) << "the frenzy bar's prompt without rows cleared:" << shown;
+        std::string pieces;
+        for (int each : unasked) pieces += " " + std::to_string(each);
+        for (int each : mUnshownTargets) pieces += " " + std::to_string(each) + " (its place)";
+        EXPECT_TRUE(unasked.empty() && mUnshownTargets.empty()) << "directed pieces after a miss left without their step:" << pieces;
         EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
         return;
     }
     EXPECT_EQ(directedRows, kDirectedPartRows) << "the rows the directed part clears";
-    // The first arrow's text asks for what the control does: a tap on the glowing placement, or
-    // the piece moved there and dropped; the frenzy bar's comes with rows cleared to fill it.
-    const std::string arrow = Zazi::RivoriApp::GetLocalizedText(walk.oneTouch ? "STRID_CORE_FTUE_LC_INTRO" : "STRID_CORE_FTUE_LC_INTRO_SWIPE").c_str();
+    // The first arrow's text asks for the first thing the control does: a tap on the glowing
+    // placement, or, the first piece lying flat over its upright place, a turn, not the move and
+    // the drop that come after it; the frenzy bar's comes with rows cleared to fill it.
+    const std::string arrow = Zazi::RivoriApp::GetLocalizedText(walk.oneTouch ? "STRID_CORE_FTUE_LC_INTRO" : "STRID_CORE_FTUE_SWIPE_TURN").c_str();
     EXPECT_EQ(seen.count(arrow), 1u) << "the first arrow's text:" << shown;
+    EXPECT_FALSE(moveAskedBeforeTurn) << "the first piece asked to be moved and dropped before it was turned";
     for (const char* text : {"STRID_CORE_FTUE_LC", "STRID_CORE_FTUE_FRENZYBAR_INTRO", "STRID_CORE_FTUE_FRENZY", "STRID_CORE_FTUE_STAYFRENZY"})
         EXPECT_EQ(seen.count(Zazi::RivoriApp::GetLocalizedText(text).c_str()), 1u) << text << ":" << shown;
     if (!walk.oneTouch) {

@@ -8,6 +8,7 @@
 #include "engine3d/video/ImagePrefetch.h"
 #include "palo/renderer/TextureCache.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/scene/Sprite.h"
 #include "palo/widgets/Slider.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloView.h"
@@ -93,9 +94,25 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     PumpWatched(20);
     // The gold rim of the gate's panel.
     EXPECT_GT(Shoot("boot-2-age-gate.png", 0, 0, 640, 1136, ShellTest::Colour{240, 178, 58}), 2000);
+    // The slider's pulsing glow is drawn on its knob, at the gate's start and where a click has
+    // moved it: the distance between the middles of the two pictures as drawn, in window points.
+    const auto glowOffKnob = [&] {
+        const auto drawnMiddle = [](palo2d::Sprite* sprite) {
+            const palo2d::V3F_C4B_T2F_Quad quad = sprite->getQuad();
+            return sprite->convertToWorldSpace(palo2d::Vec2((quad.bl.vertices.x + quad.tr.vertices.x) / 2, (quad.bl.vertices.y + quad.tr.vertices.y) / 2));
+        };
+        auto* hint = dynamic_cast<palo2d::Sprite*>(Splash()->GetSliderHint());
+        palo2d::Sprite* knob = Splash()->GetAgeSlider() ? Splash()->GetAgeSlider()->getSlidBallNormalRenderer() : nullptr;
+        if (!hint || !knob) return -1.0f;
+        return drawnMiddle(hint).distance(drawnMiddle(knob));
+    };
+    const float atStart = glowOffKnob();
+    EXPECT_TRUE(atStart >= 0.0f && atStart < 2.0f) << "the glow stands " << atStart << " points off the knob at the start";
     // A click three tenths along the slider's bar sets the age there.
     ClickNode(SplashChild("Slider_Fill"), 0.3f);
     EXPECT_NEAR(Splash()->GetAge(), 30, 3);
+    const float moved = glowOffKnob();
+    EXPECT_TRUE(moved >= 0.0f && moved < 2.0f) << "the glow stands " << moved << " points off the moved knob";
     ClickNode(SplashChild("Button_Confirm"));
     ASSERT_EQ(Splash()->GetState(), PaloSceneSplashView::kWelcome);
     // Past the gate the splash starts the purchase interface (the store, the bonus board).

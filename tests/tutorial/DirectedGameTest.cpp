@@ -5,8 +5,11 @@
 // did not start is not directed either.
 #include "game/core/AISimpleMoveSelector.h"
 #include "game/core/EngineMessages.h"
+#include "game/core/FervoFrenzy.h"
+#include "game/core/GameTypes.h"
 #include "game/core/GroupMatrix.h"
 #include "game/core/MoveRecord.h"
+#include "game/core/OneInputControlGhost.h"
 #include "game/core/Quadrel.h"
 #include "game/core/QuadrelDescription.h"
 #include "game/core/QuadrelManager.h"
@@ -211,9 +214,11 @@ TEST_F(DirectedGameTest, TheWelcomesFirstGameIsDirectedPieceByPieceAndItsEndLeav
 }
 
 // In swipe play a directed piece's place is the landing of the falling piece that covers its open
-// cells exactly, found on the board as it stands; without one there is no place to show. The step
-// asked of the piece follows it: turn it until it has the place's shape, shift it over the place,
-// drop it. Here the first piece, an O, over a floor of two full rows with a hole two cells wide.
+// cells exactly, found on the board as it stands. Where pieces placed elsewhere have changed the
+// board, it is the landing of the same shape (as many columns and rows) nearest the open columns,
+// then the open rows; without a landing of that shape there is no place to show. The step asked
+// of the piece follows it: turn it until it has the place's shape, shift it over the place, drop
+// it. Here the first piece, an O, over a floor of two full rows with a hole two cells wide.
 TEST_F(DirectedGameTest, ADirectedPiecesPlaceIsItsLandingOnItsOpenCellsAndTheStepsLeadThere) {
     NetworkUserProfile* player = Record({});
     ASSERT_NE(player, nullptr);
@@ -229,32 +234,39 @@ TEST_F(DirectedGameTest, ADirectedPiecesPlaceIsItsLandingOnItsOpenCellsAndTheSte
     for (int32_t row = floor; row < floor + 2; ++row)
         for (int32_t column = 0; column < 10; ++column)
             if (column != 7 && column != 8) ASSERT_NE(engine->GetMatrix()->CreateInGroup(1, column, row, 1), nullptr);
+    using Cells = std::set<std::pair<int32_t, int32_t>>;
+    const Cells hole{{7, floor}, {7, floor + 1}, {8, floor}, {8, floor + 1}};
     struct Case {
         const char* name;
         int32_t columns[3];
         int32_t rows[4];
-        bool found;
+        // Empty: no place.
+        Cells place;
     };
     const Case cases[] = {
-        {"the hole", {7, 8, -1}, {floor, floor + 1, -1, -1}, true},
-        {"the hole, a row too many", {7, 8, -1}, {floor, floor + 1, floor + 2, -1}, false},
-        {"a column of it alone", {8, -1, -1}, {floor, floor + 1, -1, -1}, false},
-        {"cells over the full floor", {2, 3, -1}, {floor, floor + 1, -1, -1}, false},
-        {"nothing open", {-1, -1, -1}, {-1, -1, -1, -1}, false},
+        {"the hole", {7, 8, -1}, {floor, floor + 1, -1, -1}, hole},
+        {"the hole, a row too many", {7, 8, -1}, {floor, floor + 1, floor + 2, -1}, {}},
+        {"a column of it alone", {8, -1, -1}, {floor, floor + 1, -1, -1}, {}},
+        {"the hole's columns, rows over it", {7, 8, -1}, {floor + 3, floor + 4, -1, -1}, hole},
+        {"cells filled since, on the full floor", {2, 3, -1}, {floor, floor + 1, -1, -1},
+         {{2, floor + 2}, {2, floor + 3}, {3, floor + 2}, {3, floor + 3}}},
+        {"cells hanging over the full floor", {2, 3, -1}, {floor + 5, floor + 6, -1, -1},
+         {{2, floor + 2}, {2, floor + 3}, {3, floor + 2}, {3, floor + 3}}},
+        {"nothing open", {-1, -1, -1}, {-1, -1, -1, -1}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const GamePlayScript::DirectedPlacement place = GamePlayScript::FindDirectedPlacement(*engine, c.columns, c.rows);
-        EXPECT_EQ(place.mValid, c.found);
+        EXPECT_EQ(place.mValid, !c.place.empty());
+        Cells found;
+        for (int32_t i = 0; place.mValid && i < 4; ++i) found.insert({place.mCells[2 * i], place.mCells[2 * i + 1]});
+        EXPECT_EQ(found, c.place);
         if (!place.mValid) EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepNone);
     }
     const int32_t columns[3] = {7, 8, -1};
     const int32_t rows[4] = {floor, floor + 1, -1, -1};
     const GamePlayScript::DirectedPlacement place = GamePlayScript::FindDirectedPlacement(*engine, columns, rows);
     ASSERT_TRUE(place.mValid);
-    std::set<std::pair<int32_t, int32_t>> cells;
-    for (int32_t i = 0; i < 4; ++i) cells.insert({place.mCells[2 * i], place.mCells[2 * i + 1]});
-    EXPECT_EQ(cells, (std::set<std::pair<int32_t, int32_t>>{{7, floor}, {7, floor + 1}, {8, floor}, {8, floor + 1}}));
     // An O has its shape in every turn: it is asked to shift, step by step, then to drop.
     EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepShift);
     runner.SendActionValue(Zazi::RivoriCore::kMsgActionRotate, 0);
@@ -296,6 +308,145 @@ TEST_F(DirectedGameTest, APieceOfAnotherShapeThanItsPlaceIsAskedToTurnFirst) {
     EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepShift);
     for (int move = 0; move < 10; ++move) runner.SendActionValue(Zazi::RivoriCore::kMsgActionShift, Zazi::RivoriCore::kDirectionLeft);
     EXPECT_EQ(GamePlayScript::NextSwipeStep(*engine, place), GamePlayScript::kSwipeStepDrop);
+    runner.End();
+}
+
+// Where two turns of a piece cover the place's columns and as many rows, the place is the one
+// that leaves no gap under it; and a landing above the shown rows is the last choice, after any
+// inside them however far. Here a T over the cleared board.
+TEST_F(DirectedGameTest, OfTheLandingsOfThePlacesShapeThePlaceLeavesNoGapAndLiesInTheShownRows) {
+    using namespace Zazi::RivoriCore;
+    NetworkUserProfile* player = Record({});
+    ASSERT_NE(player, nullptr);
+    HeadlessGameRunner runner(&mSession, nullptr);
+    QuadrelManager* pieces = StartSwipeGameToItsFirstPiece(runner);
+    ASSERT_NE(pieces->GetCurrent(), nullptr);
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
+    pieces->SetCurrent(QuadrelDescription::Plain(kQuadrelT));
+    ASSERT_TRUE(pieces->SpawnCurrent());
+    engine->GetMatrix()->Clear();
+    const int32_t floor = FloorRow(*engine);
+    using Cells = std::set<std::pair<int32_t, int32_t>>;
+    struct Case {
+        const char* name;
+        Cells filled;
+        int32_t columns[3];
+        int32_t rows[4];
+        Cells place;
+    };
+    // Columns 0 to 2 filled to the top of the shown rows.
+    Cells wall;
+    for (int32_t column = 0; column < 3; ++column)
+        for (int32_t row = floor; row <= kTopVisibleRow; ++row) wall.insert({column, row});
+    const Case cases[] = {
+        // Upright, the T would stand on the two cells with a gap under its middle.
+        {"two cells with a gap between", {{4, floor}, {6, floor}}, {4, 5, 6}, {floor + 5, floor + 6, -1, -1},
+         {{5, floor}, {4, floor + 1}, {5, floor + 1}, {6, floor + 1}}},
+        {"the columns walled up to the top", wall, {0, 1, 2}, {floor, floor + 1, -1, -1},
+         {{3, floor}, {4, floor}, {5, floor}, {4, floor + 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->GetMatrix()->Clear();
+        for (const auto& [column, row] : c.filled) ASSERT_NE(engine->GetMatrix()->CreateInGroup(1, column, row, 1), nullptr);
+        const GamePlayScript::DirectedPlacement place = GamePlayScript::FindDirectedPlacement(*engine, c.columns, c.rows);
+        ASSERT_TRUE(place.mValid);
+        Cells found;
+        for (int32_t i = 0; i < 4; ++i) found.insert({place.mCells[2 * i], place.mCells[2 * i + 1]});
+        EXPECT_EQ(found, c.place);
+    }
+    runner.End();
+}
+
+// A swipe player who drops the first directed piece where it spawns, off its place, has changed
+// the board the next pieces were to go on. Each later directed piece still has its place: the
+// glowing ghost is offered there, over free cells inside the shown rows, and the piece, steered
+// step by step as its texts ask, comes to stand over it.
+TEST_F(DirectedGameTest, InSwipePlayAPieceDroppedOffItsPlaceLeavesEachLaterPieceAPlaceToGo) {
+    using namespace Zazi::RivoriCore;
+    NetworkUserProfile* player = Record({});
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->Load(u"Coefficients/Tutorial.json"));
+    mSession.SetDirectedTutorialNext(true);
+    mSession.SetUsingOneInput(false);
+    HeadlessGameRunner runner(&mSession, nullptr);
+    ASSERT_TRUE(runner.Begin(7));
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
+    GamePlayScript script(nullptr, nullptr, nullptr, nullptr, nullptr);
+    script.SetEngine(engine);
+    script.Start();
+    ASSERT_TRUE(script.IsDirectedGame());
+    runner.SendAction(kMsgActionResetEngine, nullptr);
+    runner.SendActionValue(kMsgActionStartGame, 7);
+    runner.SendAction(kMsgActionResumePlay, nullptr);
+    ASSERT_TRUE(engine->IsDirectedMode());
+    // The placements offered to the ghosts, by slot.
+    std::map<int32_t, OneInputControlGhost> offered;
+    TestSupport::RecordingHandler offers('o');
+    offers.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void* data) {
+        if (const auto* ghost = static_cast<const OneInputControlGhost*>(data)) offered[ghost->mIndex] = *ghost;
+    });
+    EngineMessaging::GetServer()->AddHandler(&offers, kMsgOneTouchChoiceOffered, false, 1000);
+    QuadrelManager* pieces = engine->GetQuadrelManager();
+    GroupMatrix* board = engine->GetMatrix();
+    const auto landOnce = [&](int32_t piece) {
+        runner.SendActionValue(kMsgActionHardDrop, 0);
+        for (int step = 0; step < 600 && pieces->GetCurrent() && engine->mPiecesGenerated == piece; ++step) runner.Step();
+    };
+    std::set<int32_t> placed;
+    std::set<int32_t> placeless;
+    int64_t now = 0;
+    for (int64_t frame = 0; frame < kMaxFrames && runner.Step() && engine->mPiecesGenerated <= GamePlayScript::kDirectedPieces;
+         ++frame) {
+        script.Update(now += 16, 16);
+        const int32_t piece = engine->mPiecesGenerated;
+        if (placed.count(piece) || engine->GetState() != stateFalling || !pieces->GetCurrent() || !pieces->GetCurrent()->IsPlaced())
+            continue;
+        SCOPED_TRACE("piece " + std::to_string(piece));
+        placed.insert(piece);
+        // The first piece goes down where it spawns; a seventh that comes in a frenzy has no
+        // place of its own.
+        if (piece == 1 || (engine->GetFrenzy() && engine->GetFrenzy()->IsActive())) {
+            landOnce(piece);
+            continue;
+        }
+        const GamePlayScript::DirectedPlacement target = script.GetSwipeTarget();
+        if (!target.mValid) {
+            placeless.insert(piece);
+            landOnce(piece);
+            continue;
+        }
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t column = target.mCells[2 * i];
+            const int32_t row = target.mCells[2 * i + 1];
+            EXPECT_TRUE(board->IsCellFree(column, row)) << "the place covers filled cell " << column << "," << row;
+            EXPECT_LE(row, kTopVisibleRow) << "the place lies above the shown rows";
+        }
+        ASSERT_TRUE(offered.count(script.GetPulseGhost())) << "no glowing ghost offered";
+        const OneInputControlGhost& glow = offered[script.GetPulseGhost()];
+        EXPECT_EQ(glow.mColumn, target.mColumn);
+        EXPECT_EQ(glow.mRow, target.mRow);
+        EXPECT_EQ(glow.mOrientation, target.mOrientation);
+        GamePlayScript::SwipeStep step = GamePlayScript::NextSwipeStep(*engine, target);
+        for (int move = 0; move < 20 && step != GamePlayScript::kSwipeStepDrop && step != GamePlayScript::kSwipeStepNone; ++move) {
+            if (step == GamePlayScript::kSwipeStepTurn) {
+                runner.SendActionValue(kMsgActionRotate, 0);
+            } else {
+                int32_t leftmost = target.mCells[0];
+                for (int32_t i = 1; i < 4; ++i) leftmost = std::min(leftmost, target.mCells[2 * i]);
+                runner.SendActionValue(kMsgActionShift, pieces->CurrentGetExtent(kDirectionLeft) < leftmost ? kDirectionRight : kDirectionLeft);
+            }
+            step = GamePlayScript::NextSwipeStep(*engine, target);
+        }
+        // Dropped from there, the piece lands on its place.
+        ASSERT_EQ(step, GamePlayScript::kSwipeStepDrop) << "the steps lead over the place";
+        landOnce(piece);
+    }
+    EngineMessaging::GetServer()->RemoveHandler(&offers, kMsgOneTouchChoiceOffered);
+    EXPECT_EQ(placed, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7})) << "every directed piece came";
+    std::string missing;
+    for (int32_t each : placeless) missing += " " + std::to_string(each);
+    EXPECT_TRUE(placeless.empty()) << "pieces without a place to show:" << missing;
     runner.End();
 }
 

@@ -287,6 +287,17 @@ TEST_F(SplashViewTest, AKeyboardPlayerAnswersTheAgeGateAndPlaysTheWelcomeByKeys)
     ASSERT_NE(slider, nullptr);
     ASSERT_NE(confirm, nullptr);
     auto age = [&] { return std::string(Child<palo2d::ui::Text>(PaloSceneSplashView::kViewName, "Text_Age")->getString().c_str()); };
+    // The slider's pulsing glow stands on its knob wherever the knob goes: the distance between
+    // their middles, in points.
+    palo2d::Node* hint = splash->GetSliderHint();
+    palo2d::Node* knob = slider->getSlidBallRenderer();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(knob, nullptr);
+    auto middle = [](palo2d::Node* node) {
+        return node->convertToWorldSpace(palo2d::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
+    };
+    auto hintOffKnob = [&] { return middle(hint).distance(middle(knob)); };
+    EXPECT_LT(hintOffKnob(), 1.0f) << "at the start";
     struct Row {
         int32_t key;
         int expected;
@@ -300,6 +311,7 @@ TEST_F(SplashViewTest, AKeyboardPlayerAnswersTheAgeGateAndPlaysTheWelcomeByKeys)
         EXPECT_EQ(splash->GetAge(), row.expected) << row.key;
         EXPECT_EQ(age(), std::to_string(row.expected)) << row.key;
         EXPECT_EQ(confirm->isEnabled(), row.expected != 0) << row.key;
+        EXPECT_LT(hintOffKnob(), 1.0f) << row.key;
         if (row.expected != 0) continue;
         // An age of 0 is not confirmed by Return either.
         mScenes->OnKeyDown(SDLK_RETURN);
