@@ -17,6 +17,7 @@
 #include "runtime/Trace.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <cstring>
@@ -24,6 +25,8 @@
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Zazi::Json::JsonDomArray;
@@ -352,6 +355,27 @@ bool ReadWhole(Zazi::IO::FileStream& stream, uint8_t* buffer, uint32_t size) {
         done += got;
     }
     return true;
+}
+
+// Whether the file at path already is what a private atomic write of these bytes would leave:
+// a regular file of exactly these bytes that only the user may read or write. Anything else
+// (missing, unreadable, another size, other bytes, other permission bits) is not.
+bool FileHoldsExactly(const kelvstl::string& path, const uint8_t* bytes, uint32_t size) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat info {};
+    bool same = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0600 &&
+                info.st_size == static_cast<off_t>(size);
+    uint8_t block[4096];
+    for (uint32_t done = 0; same && done < size;) {
+        const uint32_t want = size - done < sizeof block ? size - done : static_cast<uint32_t>(sizeof block);
+        const ssize_t got = ::read(descriptor, block, want);
+        if (got < 0 && errno == EINTR) continue;
+        same = got == static_cast<ssize_t>(want) && std::memcmp(block, bytes + done, want) == 0;
+        done += want;
+    }
+    ::close(descriptor);
+    return same;
 }
 
 bool WriteNodeText(JsonDomNode* node, kelvstl::string& out) {
@@ -756,6 +780,11 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
             return false;
         }
     }
+    // The cipher is deterministic, so the same text gives the same file bytes. A file that
+    // already holds them was flushed to storage by the save that wrote it: writing it again
+    // would change nothing on disk and only cost the two flushes.
+    const kelvstl::string pathUtf8 = ToUtf8(path.c_str());
+    const bool unchanged = FileHoldsExactly(pathUtf8, bytes, size);
     if (KeepsPreviousSave(name)) {
         // Only a saved file that still reads is a good save. One that was found damaged (and
         // loaded as the package default instead, or set aside) must never replace the last good
@@ -769,9 +798,9 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
     }
     // A crash or a full disk never leaves half a settings file, and only the user may read the
     // player's record, settings and queue.
-    if (!Zazi::IO::WritePrivateFileAtomically(path.c_str(), bytes, size)) {
+    if (!unchanged && !Zazi::IO::WritePrivateFileAtomically(path.c_str(), bytes, size)) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: writing %s failed, the old file stays",
-                   ToUtf8(path.c_str()).c_str());
+                   pathUtf8.c_str());
         return false;
     }
 
