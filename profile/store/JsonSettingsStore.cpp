@@ -16,6 +16,7 @@
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -818,10 +819,11 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
     return true;
 }
 
-void JsonSettingsStore::DeleteDocumentFiles() {
+std::vector<kelvstl::string16> JsonSettingsStore::DeleteDocumentFiles() {
     Zazi::Thread::AutoFutex lock(mLock);
+    std::vector<kelvstl::string16> removedAtTop;
     kelvstl::string16 folder;
-    if (!GetDocumentsPath(folder)) return;
+    if (!GetDocumentsPath(folder)) return removedAtTop;
     static constexpr const char16_t* kKept[] = {u"DeviceSettings.json", u"DownloadedDataFiles.json",
                                                 u"PlayerData.json", u"NarcSave.json"};
     kelvstl::string16 kept[4];
@@ -835,10 +837,17 @@ void JsonSettingsStore::DeleteDocumentFiles() {
         const std::u16string_view path = entry.mName.View();
         bool keep = false;
         for (const kelvstl::string16& each : kept) keep = keep || path == std::u16string_view(each);
-        if (!keep && !Zazi::IO::File::Remove(entry.mName.CStr()))
+        if (keep) continue;
+        if (!Zazi::IO::File::Remove(entry.mName.CStr())) {
             ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: could not delete %s",
                        ToUtf8(entry.mName.CStr()).c_str());
+            continue;
+        }
+        const std::u16string_view name = path.substr(std::min(path.size(), folder.size()));
+        if (path.substr(0, folder.size()) == std::u16string_view(folder) && name.find(u'/') == name.npos)
+            removedAtTop.emplace_back(name.data(), name.size());
     }
+    return removedAtTop;
 }
 
 // ======== Dotted keys ========

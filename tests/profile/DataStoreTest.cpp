@@ -545,7 +545,11 @@ TEST_F(DataStoreTest, DeleteDocumentFilesKeepsTheFourProtectedFiles) {
         WriteFile(mDocuments / name, "{\n}");
     mStore.AddContainer(new JsonSettingsStore::Container(u"{\"a\": 1}", u"GameplayCoefficients"));
 
-    mStore.DeleteDocumentFiles();
+    std::vector<std::u16string> removed;
+    for (const kelvstl::string16& name : mStore.DeleteDocumentFiles()) removed.emplace_back(name.c_str());
+    std::sort(removed.begin(), removed.end());
+    // The removed names a load reads: those at the folder's top.
+    EXPECT_EQ(removed, (std::vector<std::u16string>{u"GameplayCoefficients.json", u"Upper.JSON"}));
 
     std::vector<std::string> left;
     for (const auto& entry : fs::recursive_directory_iterator(mDocuments))
