@@ -593,16 +593,19 @@ bool ClientFileDownloader::NeedsDownloadPhase() {
     return true;
 }
 
-void ClientFileDownloader::DeleteDownloadedFiles() {
+std::vector<kelvstl::string> ClientFileDownloader::DeleteDownloadedFiles() {
     // Only the downloads folder is emptied: a record naming a file of the documents folder
     // (left by an older client, or forged) removes nothing of the player's.
+    std::vector<kelvstl::string> removed;
     const int folder = DownloadFolder();
     for (const RecordEntry& entry : ReadDownloadRecord()) {
-        if (folder >= 0 && IsDownloadName(entry.mName.c_str())) ::unlinkat(folder, entry.mName.c_str(), 0);
+        if (folder >= 0 && IsDownloadName(entry.mName.c_str()) && ::unlinkat(folder, entry.mName.c_str(), 0) == 0)
+            removed.push_back(entry.mName);
     }
     if (folder >= 0) ::unlinkat(folder, kIndexFileName, 0);
     kelvstl::string documents;
     if (IO::GetDocumentsFolderPath(documents)) std::remove((std::string(documents.c_str()) + "DownloadedDataFiles.json").c_str());
+    return removed;
 }
 
 } // namespace Zazi::RivoriApp

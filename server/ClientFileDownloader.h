@@ -120,8 +120,8 @@ public:
     void RegisterRecordedFiles();
     bool NeedsDownloadPhase();
     // The recorded files leave the downloads folder and the record file the documents folder (a
-    // client-version change).
-    void DeleteDownloadedFiles();
+    // client-version change). Answers the names of the files removed from the downloads folder.
+    std::vector<kelvstl::string> DeleteDownloadedFiles();
     // The queued bytes received so far plus those finished before this cycle.
     uint64_t GetDownloadedBytes() const;
     uint64_t GetTotalBytes() const { return mTotalBytes; }

@@ -11,6 +11,7 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 #include "server/CheckFileVersionsCommand.h"
 #include "server/CheckFileVersionsOnlySweeper.h"
@@ -18,7 +19,10 @@
 #include "server/CommandManager.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace Zazi::RivoriApp {
 
@@ -196,11 +200,24 @@ void GameApplication::CheckClientVersionChange() {
     const kelvstl::string stored = profile->GetStoredVersionNumber();
     if (!stored.empty() && stored == current) return;
     // The data files another client version left in Documents give way to this package's.
-    store->DeleteDocumentFiles();
+    std::vector<kelvstl::string> removed;
+    for (const kelvstl::string16& name : store->DeleteDocumentFiles()) {
+        removed.emplace_back();
+        StdC::ConvertToUtf8(removed.back(), name.c_str());
+    }
     StartupManagers::Record("delete document files", "JsonSettingsStore");
-    Downloader(this)->DeleteDownloadedFiles();
+    for (kelvstl::string& name : Downloader(this)->DeleteDownloadedFiles()) removed.push_back(std::move(name));
     StartupManagers::Record("delete downloads", "ClientFileDownloader");
-    RegisterDataFiles();
+    // A data file is read from Documents or the downloads folder before the caches and the
+    // package, by its file name. One whose name was not removed from either would be read
+    // again from the very file it was read from at the start, so only the others are read anew.
+    for (const char16_t* file : kDataFiles) {
+        const kelvstl::string path = Narrow(file);
+        const char* fileName = std::strrchr(path.c_str(), '/');
+        fileName = fileName ? fileName + 1 : path.c_str();
+        if (std::any_of(removed.begin(), removed.end(), [&](const kelvstl::string& name) { return name == fileName; }))
+            store->Load(file);
+    }
     profile->SetStoredVersionNumber(current.c_str());
     if (NetworkUserProfile* network = profile->GetNetworkUserProfile()) network->RemoveUnlock(1009);
     StartupManagers::Record("remove unlock 1009", "NetworkUserProfile");

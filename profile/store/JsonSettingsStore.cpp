@@ -16,7 +16,9 @@
 #include "runtime/TextConvert.h"
 #include "runtime/Trace.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <cstring>
@@ -24,6 +26,8 @@
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Zazi::Json::JsonDomArray;
@@ -352,6 +356,27 @@ bool ReadWhole(Zazi::IO::FileStream& stream, uint8_t* buffer, uint32_t size) {
         done += got;
     }
     return true;
+}
+
+// Whether the file at path already is what a private atomic write of these bytes would leave:
+// a regular file of exactly these bytes that only the user may read or write. Anything else
+// (missing, unreadable, another size, other bytes, other permission bits) is not.
+bool FileHoldsExactly(const kelvstl::string& path, const uint8_t* bytes, uint32_t size) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat info {};
+    bool same = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0600 &&
+                info.st_size == static_cast<off_t>(size);
+    uint8_t block[4096];
+    for (uint32_t done = 0; same && done < size;) {
+        const uint32_t want = size - done < sizeof block ? size - done : static_cast<uint32_t>(sizeof block);
+        const ssize_t got = ::read(descriptor, block, want);
+        if (got < 0 && errno == EINTR) continue;
+        same = got == static_cast<ssize_t>(want) && std::memcmp(block, bytes + done, want) == 0;
+        done += want;
+    }
+    ::close(descriptor);
+    return same;
 }
 
 bool WriteNodeText(JsonDomNode* node, kelvstl::string& out) {
@@ -756,6 +781,11 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
             return false;
         }
     }
+    // The cipher is deterministic, so the same text gives the same file bytes. A file that
+    // already holds them was flushed to storage by the save that wrote it: writing it again
+    // would change nothing on disk and only cost the two flushes.
+    const kelvstl::string pathUtf8 = ToUtf8(path.c_str());
+    const bool unchanged = FileHoldsExactly(pathUtf8, bytes, size);
     if (KeepsPreviousSave(name)) {
         // Only a saved file that still reads is a good save. One that was found damaged (and
         // loaded as the package default instead, or set aside) must never replace the last good
@@ -769,9 +799,9 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
     }
     // A crash or a full disk never leaves half a settings file, and only the user may read the
     // player's record, settings and queue.
-    if (!Zazi::IO::WritePrivateFileAtomically(path.c_str(), bytes, size)) {
+    if (!unchanged && !Zazi::IO::WritePrivateFileAtomically(path.c_str(), bytes, size)) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: writing %s failed, the old file stays",
-                   ToUtf8(path.c_str()).c_str());
+                   pathUtf8.c_str());
         return false;
     }
 
@@ -789,10 +819,11 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
     return true;
 }
 
-void JsonSettingsStore::DeleteDocumentFiles() {
+std::vector<kelvstl::string16> JsonSettingsStore::DeleteDocumentFiles() {
     Zazi::Thread::AutoFutex lock(mLock);
+    std::vector<kelvstl::string16> removedAtTop;
     kelvstl::string16 folder;
-    if (!GetDocumentsPath(folder)) return;
+    if (!GetDocumentsPath(folder)) return removedAtTop;
     static constexpr const char16_t* kKept[] = {u"DeviceSettings.json", u"DownloadedDataFiles.json",
                                                 u"PlayerData.json", u"NarcSave.json"};
     kelvstl::string16 kept[4];
@@ -806,10 +837,17 @@ void JsonSettingsStore::DeleteDocumentFiles() {
         const std::u16string_view path = entry.mName.View();
         bool keep = false;
         for (const kelvstl::string16& each : kept) keep = keep || path == std::u16string_view(each);
-        if (!keep && !Zazi::IO::File::Remove(entry.mName.CStr()))
+        if (keep) continue;
+        if (!Zazi::IO::File::Remove(entry.mName.CStr())) {
             ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: could not delete %s",
                        ToUtf8(entry.mName.CStr()).c_str());
+            continue;
+        }
+        const std::u16string_view name = path.substr(std::min(path.size(), folder.size()));
+        if (path.substr(0, folder.size()) == std::u16string_view(folder) && name.find(u'/') == name.npos)
+            removedAtTop.emplace_back(name.data(), name.size());
     }
+    return removedAtTop;
 }
 
 // ======== Dotted keys ========

@@ -155,8 +155,9 @@ public:
     static bool KeepsPreviousSave(const char16_t* name);
     // Deletes every ".json" file of the Documents tree except DeviceSettings.json,
     // DownloadedDataFiles.json, PlayerData.json and NarcSave.json at its top. Containers in memory
-    // stay as they are.
-    void DeleteDocumentFiles();
+    // stay as they are. Answers the names of the files it removed from the folder's top, the
+    // only ones a load reads there.
+    std::vector<kelvstl::string16> DeleteDocumentFiles();
 
     // ---- Local file hashes and replacement from text ------------------------------------------
 

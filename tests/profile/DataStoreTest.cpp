@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -43,6 +45,11 @@ using TestSupport::Wide;
 namespace fs = std::filesystem;
 
 
+
+ino_t InodeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -369,6 +376,66 @@ TEST_F(DataStoreTest, FailedSavesAreReportedAndKeepTheOldFile) {
     EXPECT_NE(ReadFile(mDocuments / "Blocked.json"), before);
 }
 
+// A save of the bytes the file already holds leaves the file as it is (the same file, not a new
+// copy of it); any difference on disk, or a change in the container, writes it anew.
+TEST_F(DataStoreTest, ASaveOfTheBytesOnDiskLeavesTheFileAndAnyOtherSaveWritesIt) {
+    struct Case {
+        const char* mWhat;
+        bool mEncrypt;
+        std::function<void(JsonSettingsStore&, const fs::path&)> mBetween;
+        bool mRewritten;
+    };
+    const Case cases[] = {
+        {"unchanged, encrypted", true, [](JsonSettingsStore&, const fs::path&) {}, false},
+        {"unchanged, plain", false, [](JsonSettingsStore&, const fs::path&) {}, false},
+        {"a value changed", true, [](JsonSettingsStore& store, const fs::path&) { store.SetInt(u"Kept.a", 2); }, true},
+        {"other bytes of the same size on disk", false,
+         [](JsonSettingsStore&, const fs::path& file) {
+             std::string bytes = ReadFile(file);
+             bytes[bytes.size() - 3] = '7';
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         true},
+        {"the file removed", true, [](JsonSettingsStore&, const fs::path& file) { fs::remove(file); }, true},
+        {"others may read it", false,
+         [](JsonSettingsStore&, const fs::path& file) {
+             fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        JsonSettingsStore store;
+        store.AddContainer(new JsonSettingsStore::Container(u"{\"a\": 1, \"b\": \"x\"}", u"Kept"));
+        const fs::path file = mDocuments / "Kept.json";
+        fs::remove(file);
+        ASSERT_TRUE(store.SaveContainer(u"Kept", c.mEncrypt));
+        const ino_t first = fs::exists(file) ? InodeOf(file) : 0;
+        c.mBetween(store, file);
+        const ino_t between = fs::exists(file) ? InodeOf(file) : 0;
+
+        ASSERT_TRUE(store.SaveContainer(u"Kept", c.mEncrypt));
+        // What is on disk is what the container says, however it got there.
+        JsonSettingsStore reader;
+        ASSERT_TRUE(reader.Load(u"Kept.json"));
+        EXPECT_EQ(reader.NodeToText(reader.GetRoot(u"Kept")), store.NodeToText(store.GetRoot(u"Kept")));
+        const std::string text = store.NodeToText(store.GetRoot(u"Kept")).c_str();
+        EXPECT_EQ(ReadFile(file), c.mEncrypt ? Encrypt(text) : text);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        if (c.mRewritten) EXPECT_NE(InodeOf(file), between);
+        else EXPECT_EQ(InodeOf(file), first);
+    }
+
+    // The player record's last good save is the file the save found, as after a full write.
+    mStore.AddContainer(new JsonSettingsStore::Container(u"{\"Level\": 3}", u"PlayerData"));
+    ASSERT_TRUE(mStore.SaveContainer(u"PlayerData"));
+    ASSERT_TRUE(mStore.SetInt(u"PlayerData.Level", 4));
+    ASSERT_TRUE(mStore.SaveContainer(u"PlayerData"));
+    ASSERT_NE(ReadFile(mDocuments / "PlayerData.json.previous"), ReadFile(mDocuments / "PlayerData.json"));
+    ASSERT_TRUE(mStore.SaveContainer(u"PlayerData"));
+    EXPECT_EQ(ReadFile(mDocuments / "PlayerData.json.previous"), ReadFile(mDocuments / "PlayerData.json"));
+}
+
 // Fails every call of one step of the file replacement; with mExit the process ends there, as
 // a kill would end it.
 struct SaveFault {
@@ -478,7 +545,11 @@ TEST_F(DataStoreTest, DeleteDocumentFilesKeepsTheFourProtectedFiles) {
         WriteFile(mDocuments / name, "{\n}");
     mStore.AddContainer(new JsonSettingsStore::Container(u"{\"a\": 1}", u"GameplayCoefficients"));
 
-    mStore.DeleteDocumentFiles();
+    std::vector<std::u16string> removed;
+    for (const kelvstl::string16& name : mStore.DeleteDocumentFiles()) removed.emplace_back(name.c_str());
+    std::sort(removed.begin(), removed.end());
+    // The removed names a load reads: those at the folder's top.
+    EXPECT_EQ(removed, (std::vector<std::u16string>{u"GameplayCoefficients.json", u"Upper.JSON"}));
 
     std::vector<std::string> left;
     for (const auto& entry : fs::recursive_directory_iterator(mDocuments))

@@ -481,7 +481,8 @@ TEST_F(AssetDownloads, AVersionChangeDeletesTheRecordedFilesOnly) {
     EXPECT_TRUE(downloader->IsRecordedFileIntact("a.Zip"));
     EXPECT_FALSE(downloader->IsRecordedFileIntact("a"));
     EXPECT_FALSE(downloader->AreRecordedFilesIntact());
-    downloader->DeleteDownloadedFiles();
+    const std::vector<kelvstl::string> removed = downloader->DeleteDownloadedFiles();
+    EXPECT_EQ(removed, (std::vector<kelvstl::string>{"a.Zip", "b.bin"}));
     EXPECT_FALSE(fs::exists(DownloadPath("a.Zip")));
     EXPECT_FALSE(fs::exists(DownloadPath("b.bin")));
     EXPECT_FALSE(fs::exists(DocumentPath("DownloadedDataFiles.json")));

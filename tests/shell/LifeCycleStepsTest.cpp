@@ -288,6 +288,22 @@ TEST_F(OlderClientLaunch, TheDataFilesOfTheOlderClientGiveWayToThePackage) {
     EXPECT_TRUE(std::filesystem::exists(documents / "DeviceSettings.json"));
     EXPECT_TRUE(std::filesystem::exists(documents / "NarcSave.json"));
     EXPECT_EQ(JsonSettingsStore::GetInstance()->GetString(u"DeviceSettings.VersionNumber"), "3.6.1");
+
+    // Only the data file whose file was removed is read again, now from the package; a container
+    // read again moves behind those loaded after the start's data files, the settings among them.
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    EXPECT_NE(store->GetString(u"Goals.Version"), "old");
+    int32_t settings = -1;
+    ASSERT_NE(store->FindContainer(u"DeviceSettings", &settings), nullptr);
+    int32_t goals = -1;
+    ASSERT_NE(store->FindContainer(u"Goals", &goals), nullptr);
+    EXPECT_GT(goals, settings);
+    // The kept record and a file a load never reads (the copy in a subfolder) leave theirs alone.
+    for (const char16_t* name : {u"NarcSave", u"Tutorial", u"GameplayCoefficients"}) {
+        int32_t index = -1;
+        ASSERT_NE(store->FindContainer(name, &index), nullptr);
+        EXPECT_LT(index, settings) << std::string(name, name + std::char_traits<char16_t>::length(name));
+    }
 }
 
 } // namespace
