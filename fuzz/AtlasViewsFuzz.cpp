@@ -57,7 +57,6 @@ void SetUpBoardOnce() {
         if (!AssetGen::WriteMeshFiles(folder, &messages)) std::abort();
         E3::IrrInitZaziBrasqInterface(nullptr, nullptr, nullptr, folder.c_str(), nullptr);
         E3::EngineLogger::Get()->setLogLevel(irr::ELL_NONE);
-        E3::HelperDevice::Get()->getLogger()->setLogLevel(irr::ELL_NONE);
         auto* files = new E3::CFileSystem();
         auto* driver = new E3::DriverBase(files, irr::core::dimension2du(320, 480));
         driver->addEmptyMaterialRenderers();

@@ -31,9 +31,7 @@ Engine& Get() {
         E3::IrrInitZaziBrasqInterface(nullptr, nullptr, nullptr, scratch.c_str(), nullptr);
         E3::EngineLogger::Get()->setLogLevel(irr::ELL_NONE);
         made.Files = new E3::CFileSystem();
-        irr::IrrlichtDevice* helper = E3::HelperDevice::Get();
-        helper->getLogger()->setLogLevel(irr::ELL_NONE);
-        made.Scene = E3::CreateStockSceneManager(E3::HelperDevice::GetDriver(), made.Files, helper->getCursorControl(), nullptr);
+        made.Scene = E3::CreateStockSceneManager(E3::HelperDevice::GetDriver(), made.Files, nullptr, nullptr);
         return made;
     }();
     return engine;

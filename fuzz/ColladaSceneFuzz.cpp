@@ -35,10 +35,8 @@ Scene& Get() {
         std::filesystem::create_directories(made.Folder + "/Meshes");
         E3::IrrInitZaziBrasqInterface(nullptr, nullptr, nullptr, made.Folder.c_str(), nullptr);
         E3::EngineLogger::Get()->setLogLevel(irr::ELL_NONE);
-        irr::IrrlichtDevice* helper = E3::HelperDevice::Get();
-        helper->getLogger()->setLogLevel(irr::ELL_NONE);
         auto* files = new E3::CFileSystem();
-        made.Manager = E3::CreateStockSceneManager(E3::HelperDevice::GetDriver(), files, helper->getCursorControl(), nullptr);
+        made.Manager = E3::CreateStockSceneManager(E3::HelperDevice::GetDriver(), files, nullptr, nullptr);
         files->drop();
         E3::RegisterMeshLoaders(made.Manager);
         return made;

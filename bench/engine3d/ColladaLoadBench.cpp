@@ -37,10 +37,8 @@ Engine& Get() {
         const char* temp = std::getenv("TMPDIR");
         E3::IrrInitZaziBrasqInterface(nullptr, nullptr, nullptr, temp ? temp : "/tmp", nullptr);
         E3::EngineLogger::Get()->setLogLevel(irr::ELL_NONE);
-        irr::IrrlichtDevice* helper = E3::HelperDevice::Get();
-        helper->getLogger()->setLogLevel(irr::ELL_NONE);
         made.Files = new E3::CFileSystem();
-        made.Scene = E3::CreateStockSceneManager(E3::HelperDevice::GetDriver(), made.Files, helper->getCursorControl(), nullptr);
+        made.Scene = E3::CreateStockSceneManager(E3::HelperDevice::GetDriver(), made.Files, nullptr, nullptr);
         // A manager without our loaders: its Collada loader is the package's.
         for (irr::u32 i = 0; i < made.Scene->getMeshLoaderCount(); ++i)
             if (made.Scene->getMeshLoader(i)->isALoadableFileExtension("bench.dae")) made.Stock = made.Scene->getMeshLoader(i);

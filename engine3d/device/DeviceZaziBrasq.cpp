@@ -141,10 +141,8 @@ irr::ILogger* CIrrDeviceZaziBrasq::getLogger() { return EngineLogger::Get(); }
 irr::video::IVideoModeList* CIrrDeviceZaziBrasq::getVideoModeList() { return mVideoModeList; }
 irr::ITimer* CIrrDeviceZaziBrasq::getTimer() { return mTimer; }
 
-irr::IOSOperator* CIrrDeviceZaziBrasq::getOSOperator() {
-    irr::IrrlichtDevice* helper = HelperDevice::Get();
-    return helper ? helper->getOSOperator() : nullptr;
-}
+// The device base makes no OS operator (the desktop devices do), so there is none to hand out.
+irr::IOSOperator* CIrrDeviceZaziBrasq::getOSOperator() { return nullptr; }
 
 void CIrrDeviceZaziBrasq::setRandomizer(irr::IRandomizer* randomizer) {
     if (randomizer == mRandomizer) return;
@@ -153,10 +151,7 @@ void CIrrDeviceZaziBrasq::setRandomizer(irr::IRandomizer* randomizer) {
     mRandomizer = randomizer;
 }
 
-irr::IRandomizer* CIrrDeviceZaziBrasq::createDefaultRandomizer() const {
-    irr::IrrlichtDevice* helper = HelperDevice::Get();
-    return helper ? helper->createDefaultRandomizer() : nullptr;
-}
+irr::IRandomizer* CIrrDeviceZaziBrasq::createDefaultRandomizer() const { return new StockRandomizer(); }
 
 bool CIrrDeviceZaziBrasq::postEventFromUser(const irr::SEvent& event) {
     bool absorbed = mUserReceiver && mUserReceiver->OnEvent(event);

@@ -47,9 +47,7 @@ protected:
     ColladaLoaderTest() {
         IrrInitZaziBrasqInterface(nullptr, nullptr, nullptr, mFolders.EngineAssets().c_str(), nullptr);
         mFiles = new CFileSystem();
-        irr::IrrlichtDevice* helper = HelperDevice::Get();
-        mScene = CreateStockSceneManager(HelperDevice::GetDriver(), mFiles, helper ? helper->getCursorControl() : nullptr,
-                                         nullptr);
+        mScene = CreateStockSceneManager(HelperDevice::GetDriver(), mFiles, nullptr, nullptr);
         RegisterMeshLoaders(mScene);
     }
     ~ColladaLoaderTest() override {

@@ -3,10 +3,13 @@
 #include "engine3d/device/CursorControl.h"
 #include "engine3d/device/DeviceZaziBrasq.h"
 #include "engine3d/device/EngineTimer.h"
+#include "engine3d/device/HelperDevice.h"
 #include "engine3d/video/IVideoDriverExt.h"
 
 #include <irrlicht.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace Zazi::Engine3D;
 
@@ -34,6 +37,7 @@ TEST(DeviceTest, TheNullDriverRunsWithoutGl) {
     EXPECT_NE(device->getCursorControl(), nullptr);
     EXPECT_NE(device->getFileSystem(), nullptr);
     EXPECT_EQ(device->getGUIEnvironment(), nullptr);
+    EXPECT_EQ(device->getOSOperator(), nullptr);
     EXPECT_EQ(static_cast<CIrrDeviceZaziBrasq*>(device)->getZaziType(), 9);
     EXPECT_EQ(device->getType(), irr::EIDT_BEST);
     EXPECT_STREQ(device->getVersion(), "1.7.1");
@@ -115,6 +119,66 @@ TEST(DeviceTest, RunAdvancesTheEngineClockUntilClosed) {
     device->closeDevice();
     EXPECT_FALSE(device->run());
     device->drop();
+}
+
+// What a stock box emitter draws from the process-wide generator: the particles' positions.
+std::vector<irr::core::vector3df> EmittedPositions(irr::scene::ISceneManager* scene) {
+    irr::scene::IParticleSystemSceneNode* system = scene->addParticleSystemSceneNode(false);
+    irr::scene::IParticleEmitter* emitter =
+        system->createBoxEmitter(irr::core::aabbox3df(0, 0, 0, 100, 100, 100), irr::core::vector3df(0, 0.1f, 0), 100, 100);
+    irr::scene::SParticle* particles = nullptr;
+    const irr::s32 count = emitter->emitt(0, 100, particles);
+    std::vector<irr::core::vector3df> positions;
+    for (irr::s32 i = 0; i < count; ++i) positions.push_back(particles[i].pos);
+    emitter->drop();
+    system->remove();
+    return positions;
+}
+
+TEST(DeviceTest, TheDefaultRandomizerIsTheGeneratorTheStockSceneNodesDrawFrom) {
+    irr::IrrlichtDevice* device = createDevice(Parameters(kDeviceTypeZaziBrasq, kDriverTypeNull));
+    ASSERT_NE(device, nullptr);
+    irr::IRandomizer* randomizer = device->getRandomizer();
+    ASSERT_NE(randomizer, nullptr);
+    irr::scene::ISceneManager* scene = device->getSceneManager();
+
+    // A seed set through the device decides what the stock nodes draw.
+    randomizer->reset(7);
+    const std::vector<irr::core::vector3df> first = EmittedPositions(scene);
+    ASSERT_FALSE(first.empty());
+    randomizer->reset(7);
+    EXPECT_EQ(EmittedPositions(scene), first);
+    randomizer->reset(8);
+    EXPECT_NE(EmittedPositions(scene), first);
+
+    // A new device's randomizer starts the stock sequence again, wherever draws left it.
+    randomizer->rand();
+    irr::IrrlichtDevice* second = createDevice(Parameters(kDeviceTypeZaziBrasq, kDriverTypeNull));
+    ASSERT_NE(second, nullptr);
+    const irr::s32 stockStart[] = {632802407, 1669591634, 1237959964};
+    for (irr::s32 expected : stockStart) EXPECT_EQ(second->getRandomizer()->rand(), expected);
+    EXPECT_GT(randomizer->randMax(), 0);
+    const irr::f32 fraction = randomizer->frand();
+    EXPECT_GE(fraction, 0.0f);
+    EXPECT_LE(fraction, 1.0f);
+    second->drop();
+    device->drop();
+}
+
+TEST(DeviceTest, TheStockImageHelpersComeWithoutAStockDevice) {
+    irr::video::IVideoDriver* helper = HelperDevice::GetDriver();
+    ASSERT_NE(helper, nullptr);
+    ASSERT_NE(HelperDevice::GetFileSystem(), nullptr);
+    EXPECT_GT(helper->getImageLoaderCount(), 0u);
+    EXPECT_GT(helper->getImageWriterCount(), 0u);
+    EXPECT_NE(helper->getMeshManipulator(), nullptr);
+    irr::video::IImage* image = helper->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(2, 2));
+    ASSERT_NE(image, nullptr);
+    image->drop();
+    // A stock device would have built its GUI environment, whose built-in font is a texture of
+    // this driver (other cases may have left textures of their own here).
+    for (irr::u32 i = 0; i < helper->getTextureCount(); ++i)
+        EXPECT_STRNE(helper->getTextureByIndex(i)->getName().getPath().c_str(), "#DefaultFont");
 }
 
 TEST(DeviceTest, GammaRampClearsOnlyBrightnessAndContrast) {
