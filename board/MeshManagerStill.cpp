@@ -13,6 +13,7 @@
 
 #include <IVideoDriver.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -49,7 +50,8 @@ constexpr uint32_t kGlVertexShader = 0x8B31;
 constexpr uint32_t kGlFragmentShader = 0x8B30;
 constexpr uint32_t kGlCompileStatus = 0x8B81;
 constexpr uint32_t kGlLinkStatus = 0x8B82;
-constexpr uint32_t kGlTriangleStrip = 0x0005;
+constexpr uint32_t kGlTriangles = 0x0004;
+constexpr uint32_t kGlViewport = 0x0BA2;
 constexpr uint32_t kGlColorBufferBit = 0x4000;
 constexpr uint32_t kGlColorClearValue = 0x0C22;
 constexpr uint32_t kGlColorWritemask = 0x0C23;
@@ -401,23 +403,34 @@ void MeshManager::CopyStillLayers(int32_t lastLayer, const int32_t port[4]) {
     gl->glUniform1i(still.mPictureLocation, 0);
     gl->glUniform2f(still.mInverseSizeLocation, 1.0f / static_cast<float>(still.mWidth), 1.0f / static_cast<float>(still.mHeight));
     gl->glBindBuffer(kGlArrayBuffer, 0);
-    static const float kViewport[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    gl->glEnableVertexAttribArray(0);
-    gl->glVertexAttribPointer(0, 2, kGlFloat, 0, 0, kViewport);
-    if (blend) gl->glDisable(kGlBlend);
-    if (depth) gl->glDisable(kGlDepthTest);
-    if (cull) gl->glDisable(kGlCullFace);
     // Round the opaque quads the later layers draw over the picture, as a layer is drawn.
     std::vector<Graphics::WindowRect> holes;
     for (const WindowBox& box : HiddenByLaterQuads(lastLayer, true)) holes.push_back({box.mX, box.mY, box.mWidth, box.mHeight});
     const auto bands = Graphics::RectsRoundHoles(Graphics::DrawableRect(port, scissorOn, scissor), holes);
-    gl->glEnable(kGlScissorTest);
+    // All the bands in one draw, each as two triangles on its pixel edges, rather than one draw
+    // a band under its own scissor box: the software rasteriser keeps a copy of the fragment
+    // state for every draw whose state changed (a new scissor box is one), about 64 KB each,
+    // for every frame it holds. The bands lie inside the drawable rectangle, so the scissor as
+    // it is cuts nothing of them, and each pixel still takes the texel under its centre.
+    GLint viewport[4] = {0, 0, 1, 1};
+    gl->glGetIntegerv(kGlViewport, viewport);
+    const double toX = 2.0 / static_cast<double>(std::max(1, viewport[2]));
+    const double toY = 2.0 / static_cast<double>(std::max(1, viewport[3]));
+    std::vector<float> triangles;
+    triangles.reserve(bands.size() * 12);
     for (const Graphics::WindowRect& band : bands) {
-        gl->glScissor(band[0], band[1], band[2], band[3]);
-        gl->glDrawArrays(kGlTriangleStrip, 0, 4);
+        const auto x0 = static_cast<float>((band[0] - viewport[0]) * toX - 1.0);
+        const auto x1 = static_cast<float>((band[0] + band[2] - viewport[0]) * toX - 1.0);
+        const auto y0 = static_cast<float>((band[1] - viewport[1]) * toY - 1.0);
+        const auto y1 = static_cast<float>((band[1] + band[3] - viewport[1]) * toY - 1.0);
+        triangles.insert(triangles.end(), {x0, y0, x1, y0, x0, y1, x0, y1, x1, y0, x1, y1});
     }
-    gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-    if (!scissorOn) gl->glDisable(kGlScissorTest);
+    gl->glEnableVertexAttribArray(0);
+    gl->glVertexAttribPointer(0, 2, kGlFloat, 0, 0, triangles.data());
+    if (blend) gl->glDisable(kGlBlend);
+    if (depth) gl->glDisable(kGlDepthTest);
+    if (cull) gl->glDisable(kGlCullFace);
+    if (!triangles.empty()) gl->glDrawArrays(kGlTriangles, 0, static_cast<GLsizei>(triangles.size() / 2));
     if (blend) gl->glEnable(kGlBlend);
     if (depth) gl->glEnable(kGlDepthTest);
     if (cull) gl->glEnable(kGlCullFace);

@@ -18,6 +18,7 @@
 #include "graphics/OpenGLES20Managed.h"
 #include "runtime/DefaultAllocator.h"
 #include "support/BoardAtlas.h"
+#include "support/CountingGl.h"
 #include "support/EglContext.h"
 #include "support/EngineFolders.h"
 #include "support/GeneratedOnce.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,7 +86,9 @@ protected:
         std::string messages;
         ASSERT_TRUE(TestSupport::GeneratedOnce::WriteInto(AssetGen::WriteMeshFiles, mFolders.EngineAssets(), &messages))
             << messages;
-        mGl = new Zazi::Graphics::OpenGLES20Managed(Zazi::Allocator::GetDefaultAllocator(), 0);
+        // The managed context over a counting one: what reaches GL is counted.
+        mCounting = TestSupport::MakeCountingGl(Zazi::Allocator::GetDefaultAllocator(), 0);
+        mGl = new Zazi::Graphics::OpenGLES20Managed(Zazi::Allocator::GetDefaultAllocator(), 0, mCounting);
         // The engine's shaders from the source tree; the meshes are named by their full paths.
         const std::string engineAssets = TestSupport::SourceDir() + "/assets/Assets/Irrlicht";
         Zazi::Engine3D::IrrInitZaziBrasqInterface(nullptr, mGl, nullptr, engineAssets.c_str(), nullptr);
@@ -201,6 +205,7 @@ protected:
         const TestSupport::EngineFolders* mFolders;
         std::string Mesh(const std::string& name) const { return mFolders->EngineAssets() + "/" + name + ".x"; }
     } mMeshes{&mFolders};
+    TestSupport::CountingGl* mCounting = nullptr;
     Zazi::Graphics::OpenGLES20Managed* mGl = nullptr;
     Zazi::Engine3D::CFileSystem* mFiles = nullptr;
     Zazi::Engine3D::COGLES2Driver* mDriver = nullptr;
@@ -262,6 +267,34 @@ TEST_F(StillLayersPixelTest, TheStillLayersPictureShowsWhatTheLayersDrawnOneByOn
         EXPECT_EQ(mDrawer.mDrawnOneByOne, oneByOne);
         EXPECT_EQ(mManager->GetCompositionCount(), step.mCompositions);
     }
+}
+
+// However many bands the quads drawn over the picture leave, the picture is copied in one draw:
+// the software rasteriser keeps a copy of the fragment state for each draw whose state changed
+// (a new scissor box is one), for every frame it holds, so one draw a band cost that many copies.
+TEST_F(StillLayersPixelTest, ThePictureIsCopiedInOneDrawWhateverTheQuadsOverItLeave) {
+    const int32_t backdrop = Quad(kBackdrop, "back.tga", 0, 0, kSize, kSize);
+    mManager->SetFragmentOpaque(backdrop, true);
+    Quad(kRays, "ray.tga", 20, 2, 30, 50, 200);
+    const int32_t spot = Quad(kMoving, "spot.tga", 0, 20, 16, 16);
+    // Two opaque panels over the picture, side by side and one above the other in part: the
+    // picture's pixels round them are many bands, and an odd edge lands off any power of two.
+    for (const auto& box : {std::array<int, 4>{40, 4, 20, 12}, std::array<int, 4>{7, 37, 29, 13}}) {
+        const int32_t panel = Quad(kPanel, "panel.tga", box[0], box[1], box[2], box[3]);
+        mManager->SetFragmentOpaque(panel, true);
+    }
+    mManager->EnableDrawing();
+    for (int frame = 0; frame < MeshManager::kStillFrames + 4; ++frame) {
+        mManager->MoveFragment(spot, static_cast<float>((frame * 5) % (kSize - 16)), 20.0f);
+        const std::vector<uint8_t> oneByOne = Frame(false);
+        mCounting->Reset();
+        const std::vector<uint8_t> seen = Frame(true);
+        ASSERT_TRUE(SamePixels(seen, oneByOne)) << "frame " << frame;
+        if (mManager->GetComposedLayerCount() == 0) continue;
+        // The picture's copy is the frame's one array draw: the layers draw by their indices.
+        EXPECT_EQ(mCounting->Count("glDrawArrays"), 1) << "frame " << frame;
+    }
+    EXPECT_EQ(mManager->GetComposedLayerCount(), 2);
 }
 
 // The draws made ready before the board's first frame draw nothing: the window, its scissor and
