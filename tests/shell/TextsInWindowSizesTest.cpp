@@ -515,7 +515,8 @@ protected:
 
     // The main menu's strips that write a value beside their status at run time, each with its
     // value running: the daily challenge's countdown to the end of the server's set (a day less
-    // ten seconds away on the synchronised clock), and the energy bar's clock to the next energy.
+    // ten seconds away on the synchronised clock), with the set under way and with it done, and
+    // the energy bar's clock to the next energy.
     // In every language the strips read as laid out: no status and value run into each other.
     void ReadTheMenusCountdowns(const std::string& size) {
         using namespace Zazi::RivoriApp;
@@ -551,18 +552,27 @@ protected:
         };
         ASSERT_TRUE(FramesUntil([&] { return shown(daily, "Text_Timer") && shown(daily, "Text_TimerStatus") && shown(energy, "Text_NewEnergyTimer"); }, 20000))
             << "the daily challenge's and the energy's countdowns run";
-        for (int32_t language : kEveryLanguage) {
-            SCOPED_TRACE(language);
-            ShowLanguage(language);
-            Pump(3);
-            const std::string where = "menu-countdowns-" + std::to_string(language) + "-" + size;
-            if (language == kLanguageGerman || language == kLanguageRussian || language == kLanguageJapanese)
-                Shoot(where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
-            for (palo2d::Node* strip : {daily, energy}) {
-                std::vector<ShownText> texts;
-                CollectShownTexts(strip, texts);
-                EXPECT_FALSE(texts.empty()) << where;
-                CheckReading(strip, texts, where);
+        // The set under way ("Ends in"), then all three played ("Next in", the longer status).
+        for (const char* state : {"running", "done"}) {
+            if (std::string(state) == "done") {
+                for (DailyChallengeStatus* status : GoalManager::GetInstance()->GetDailyChallengeStatuses()) status->mState = DailyChallengeStatus::kStateComplete;
+                Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(GoalManager::kMessageDailyChallengesLoaded, reinterpret_cast<void*>(intptr_t{1}));
+                auto* status = dynamic_cast<palo2d::ui::Text*>(Scripting::FTUESteps::FindDescendant(daily, "Text_TimerStatus"));
+                ASSERT_TRUE(FramesUntil([&] { return status && status->getLocalizationKey() == "STRID_CORE_TIMER_NEXT"; }, 5000)) << "the panel shows the set done";
+            }
+            for (int32_t language : kEveryLanguage) {
+                SCOPED_TRACE(language);
+                ShowLanguage(language);
+                Pump(3);
+                const std::string where = std::string("menu-countdowns-") + state + "-" + std::to_string(language) + "-" + size;
+                if (language == kLanguageGerman || language == kLanguageRussian || language == kLanguageJapanese)
+                    Shoot(where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                for (palo2d::Node* strip : {daily, energy}) {
+                    std::vector<ShownText> texts;
+                    CollectShownTexts(strip, texts);
+                    EXPECT_FALSE(texts.empty()) << where;
+                    CheckReading(strip, texts, where);
+                }
             }
         }
         ShowLanguage(kLanguageEnglish);
