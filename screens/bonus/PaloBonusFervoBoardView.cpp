@@ -111,6 +111,7 @@ void PaloBonusFervoBoardView::LoadMembers() {
     mSpinButtons = FindBonusPart<PaloLayerBonusSpinButtons>(this, "ProjectNode_Spins_Button", kSceneFile);
     mTimerText = FindBonusPart<palo2d::ui::Text>(this, "Text_Timer", kSceneFile);
     mTimerNode = FindBonusPart<palo2d::Node>(this, "Timer_Node", kSceneFile);
+    mTimerLine.Bind(mTimerNode ? FindBonusPart<palo2d::ui::Text>(mTimerNode, "Text_ResetsIn", kSceneFile) : nullptr, mTimerText);
     mBoardNode = FindBonusPart<palo2d::Node>(this, "ProjectNode_BonusFervoBoard", kSceneFile);
     mTitleText = FindBonusPart<palo2d::ui::Text>(this, "Text_BonusFervo", kSceneFile);
     mPremiumTitleText = FindBonusPart<palo2d::ui::Text>(this, "Text_PremiumFervo", kSceneFile);
@@ -288,6 +289,7 @@ void PaloBonusFervoBoardView::Update(int64_t nowMs, int32_t tickMs) {
     BonusFervoManager* manager = BonusFervoManager::GetInstance();
     const int64_t untilReset = manager->GetMsUntilBoardReset();
     if (mTimerText) mTimerText->setString(untilReset < 0 ? kelvstl::string("--") : FormatDuration(untilReset), true);
+    mTimerLine.Fit();
     const BoardState state = manager->GetBoardState();
     if ((state != BoardState::Normal && state != BoardState::Premium) || mBusy || mPoppedInCount != kSquareCount) return;
     mHighlightCountdownMs -= tickMs;

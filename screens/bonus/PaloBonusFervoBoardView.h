@@ -12,6 +12,7 @@
 #include "runtime/FastRandom.h"
 #include "screens/framework/IFTUEScripter.h"
 #include "screens/framework/IPaloViewLifeCycle.h"
+#include "screens/framework/StatusValueLine.h"
 
 #include <algorithm>
 #include <array>
@@ -141,6 +142,8 @@ private:
     PaloLayerBonusSpinButtons* mSpinButtons = nullptr;
     palo2d::ui::Text* mTimerText = nullptr;
     palo2d::Node* mTimerNode = nullptr;
+    // "New board in" and the countdown to the board's reset, laid out as one line.
+    StatusValueLine mTimerLine;
     palo2d::Node* mBoardNode = nullptr;
     palo2d::ui::Text* mTitleText = nullptr;
     palo2d::ui::Text* mPremiumTitleText = nullptr;

@@ -112,6 +112,7 @@ void PaloLayerBonusSpinButtons::LoadMembers() {
     mNextSpinTimerText = FindBonusPart<palo2d::ui::Text>(mNextSpinTimerNode, "Text_Timer", file);
     mSyncText = FindBonusPart<palo2d::ui::Text>(this, "Text_Sync", file);
     mNextSpinText = FindBonusPart<palo2d::ui::Text>(this, "Text_NextSpin", file);
+    mNextSpinLine.Bind(mNextSpinText, mNextSpinTimerText);
     mUpgradeButton = FindBonusPart<palo2d::ui::Button>(this, "Button_Upgrade", file);
     mUpgradeTimerText = FindBonusPart<palo2d::ui::Text>(mUpgradeButton, "Text_Timer", file);
     mPreviewButton = FindBonusPart<palo2d::ui::Button>(this, "Button_Preview", file);
@@ -126,6 +127,7 @@ void PaloLayerBonusSpinButtons::OnViewUnload() {
     mSpinPanel = nullptr;
     mSpinButton = mCoinCostButton = mUpgradeButton = mPreviewButton = mBackButton = nullptr;
     mCoinCountText = mBetterRewardText = mSpinButtonText = mNextSpinTimerText = mUpgradeTimerText = mSyncText = mNextSpinText = nullptr;
+    mNextSpinLine.Bind(nullptr, nullptr);
     mNetworkLoader = mUpgradeLoader = nullptr;
     mCostButtons.fill(nullptr);
     mCostPanels.fill(nullptr);
@@ -444,6 +446,7 @@ void PaloLayerBonusSpinButtons::Update(int64_t, int32_t) {
         if (mNextSpinText) mNextSpinText->setVisible(counting);
         if (mSyncText) mSyncText->setVisible(false);
         if (mNextSpinTimerText && counting) mNextSpinTimerText->setString(FormatDuration(untilFreeSpin), true);
+        if (counting) mNextSpinLine.Fit();
     }
     if (manager->GetBoardState() == BoardState::Premium && mUpgradeTimerText) {
         const int64_t untilReset = manager->GetMsUntilBoardReset();

@@ -5,6 +5,7 @@
 // for everything it shows; its look changes by the named animations of two timelines.
 #include "runtime/GameTimeControlled.h"
 #include "screens/framework/PaloScreenWidget.h"
+#include "screens/framework/StatusValueLine.h"
 
 #include <array>
 #include <cstdint>
@@ -130,6 +131,8 @@ private:
     palo2d::Node* mNextSpinTimerNode = nullptr;
     palo2d::ui::Text* mSyncText = nullptr;
     palo2d::ui::Text* mNextSpinText = nullptr;
+    // "Next spin in" and its countdown, laid out as one line.
+    StatusValueLine mNextSpinLine;
     std::array<palo2d::ui::Layout*, kPackCount> mCostPanels{};
     palo2d::ui::Button* mUpgradeButton = nullptr;
     palo2d::ui::Button* mPreviewButton = nullptr;

@@ -194,6 +194,7 @@ void PaloLayerDailyChallengeView::LoadMembers() {
     mTimerNode = Parts::FindPart<palo2d::Node>(this, "ProjectNode_Timer", kSceneFile);
     mTextTimer = mTimerNode ? Parts::FindPart<palo2d::ui::Text>(mTimerNode, "Text_Timer", kSceneFile) : nullptr;
     mTextTimerStatus = Parts::FindPart<palo2d::ui::Text>(this, "Text_TimerStatus", kSceneFile);
+    mTimerLine.Bind(mTextTimerStatus, mTextTimer);
     mTextYouMustUse = Parts::FindPart<palo2d::ui::Text>(this, "Text_YouMustUse", kSceneFile);
     mTextUnlock = Parts::FindPart<palo2d::ui::Text>(this, "Text_Unlock", kSceneFile);
     mPanelLock = Parts::FindPart<palo2d::ui::Layout>(this, "Panel_Lock", kSceneFile);
@@ -409,6 +410,7 @@ void PaloLayerDailyChallengeView::FillChallengeInfo() {
     ShowNode(mTimerNode, timeLeft);
     ShowNode(mTextTimerStatus, timeLeft);
     if (timeLeft) SetKey(mTextTimerStatus, mState == kStateAllComplete ? "STRID_CORE_TIMER_NEXT" : "STRID_CORE_TOURNAMENT_LOBBY_TIMER");
+    mTimerLine.Fit();
     const int32_t index = GetCurrentChallengeIndex();
     if (index < 0) return;
     DailyChallengeStatus* status = goals->GetDailyChallengeStatuses()[static_cast<size_t>(index)];
@@ -610,6 +612,7 @@ void PaloLayerDailyChallengeView::Update(int64_t, int32_t) {
         }
     }
     SetPlain(mTextTimer, FormatDuration(remaining));
+    mTimerLine.Fit();
 }
 
 void PaloLayerDailyChallengeView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {

@@ -8,6 +8,7 @@
 // the statistics manager.
 #include "runtime/GameTimeControlled.h"
 #include "screens/framework/PaloScreenWidget.h"
+#include "screens/framework/StatusValueLine.h"
 
 #include <cstdint>
 #include <vector>
@@ -141,6 +142,8 @@ private:
     palo2d::Node* mTimerNode = nullptr;
     palo2d::ui::Text* mTextTimer = nullptr;
     palo2d::ui::Text* mTextTimerStatus = nullptr;
+    // The status and the countdown beside it, laid out as one line.
+    StatusValueLine mTimerLine;
     palo2d::ui::Text* mTextYouMustUse = nullptr;
     palo2d::ui::Text* mTextUnlock = nullptr;
     palo2d::ui::Layout* mPanelLock = nullptr;

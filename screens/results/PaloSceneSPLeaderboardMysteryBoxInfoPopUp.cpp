@@ -27,6 +27,7 @@ void PaloSceneSPLeaderboardMysteryBoxInfoPopUp::LoadMembers() {
     mTimerNode = ResultsScreens::FindRequired<palo2d::Node>(this, kBoxInfoScreen, "FileNode_Timer");
     mTimerText = ResultsScreens::FindRequired<palo2d::ui::Text>(mTimerNode, kBoxInfoScreen, "Text_Timer");
     mResetText = ResultsScreens::FindRequired<palo2d::ui::Text>(this, kBoxInfoScreen, "Text_Reset");
+    mResetLine.Bind(mResetText, mTimerText);
 }
 
 void PaloSceneSPLeaderboardMysteryBoxInfoPopUp::OnViewUnload() {
@@ -36,6 +37,7 @@ void PaloSceneSPLeaderboardMysteryBoxInfoPopUp::OnViewUnload() {
     mTimerText = nullptr;
     mTimerNode = nullptr;
     mResetText = nullptr;
+    mResetLine.Bind(nullptr, nullptr);
 }
 
 void PaloSceneSPLeaderboardMysteryBoxInfoPopUp::AttachToScene() {
@@ -65,6 +67,7 @@ void PaloSceneSPLeaderboardMysteryBoxInfoPopUp::UpdateResetTimer() {
     if (mTimerNode) mTimerNode->setVisible(shown);
     if (mResetText) mResetText->setVisible(shown);
     if (shown && mTimerText) mTimerText->setString(FormatTimeUntil(reset), true);
+    if (shown) mResetLine.Fit();
 }
 
 void PaloSceneSPLeaderboardMysteryBoxInfoPopUp::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {

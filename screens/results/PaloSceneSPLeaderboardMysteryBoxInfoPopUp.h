@@ -5,6 +5,7 @@
 // time, and closes by its button.
 #include "runtime/GameTimeControlled.h"
 #include "screens/framework/PaloScreenWidget.h"
+#include "screens/framework/StatusValueLine.h"
 
 #include <cstdint>
 
@@ -41,6 +42,8 @@ private:
     palo2d::ui::Text* mTimerText = nullptr;
     palo2d::Node* mTimerNode = nullptr;
     palo2d::ui::Text* mResetText = nullptr;
+    // "Reset in" and the countdown to the reset, laid out as one line.
+    StatusValueLine mResetLine;
     int32_t mTimerAccumulatorMs = 0;
 };
 

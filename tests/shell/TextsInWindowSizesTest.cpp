@@ -513,9 +513,75 @@ protected:
         }
     }
 
+    // The main menu's strips that write a value beside their status at run time, each with its
+    // value running: the daily challenge's countdown to the end of the server's set (a day less
+    // ten seconds away on the synchronised clock), with the set under way and with it done, and
+    // the energy bar's clock to the next energy.
+    // In every language the strips read as laid out: no status and value run into each other.
+    void ReadTheMenusCountdowns(const std::string& size) {
+        using namespace Zazi::RivoriApp;
+        NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+        for (int32_t unlock : {ShellTest::kUnlockMenus, NetworkUserProfile::kUnlockStarterA, NetworkUserProfile::kUnlockFirstGameHandled,
+                               PaloLayerDailyChallengeView::kUnlockDailyChallenges, PaloLayerDailyChallengeView::kUnlockTutorialSeen,
+                               GoalManager::kUnlockDailyChallengeFtueDone}) {
+            player->AddUnlock(unlock);
+        }
+        TimeManager* time = TimeManager::GetInstance();
+        if (!time->IsSynchronised()) time->SetServerTime(TimeManager::GetCurrentTimeSeconds() * 1000);
+        const int64_t end = time->GetSyncedServerTime() + ((23 * 60 + 59) * 60 + 50) * 1000LL;
+        const std::string set = R"({"id": 41, "endDate": )" + std::to_string(end) +
+                                R"(, "hash": "t6", "dailyChallenges": [{"dailyChallengeLevel": 1, "title": "Day", "tryCost": 0, "retryCost": 50,)"
+                                R"( "rules": {"GameTimeMs": 90000}, "objectives": [{"name": "pointsScored", "target": 25000}],)"
+                                R"( "prizes": [{"rewardType": "coins", "reward": 200}]}, {"dailyChallengeLevel": 2}, {"dailyChallengeLevel": 3}]})";
+        const std::u16string wide(set.begin(), set.end());
+        JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"DailyChallenge"));
+        ASSERT_TRUE(GoalManager::GetInstance()->LoadDailyChallenges(true)) << "the server's set";
+        // One energy short, just spent: the bar counts down to the next one.
+        player->SetPlayerDataInt(u"EnergyDate", static_cast<int32_t>(TimeManager::GetCurrentTimeSeconds()));
+        if (player->GetPlayerDataEnergy() >= player->GetEnergyMax()) player->AddEnergy(-1);
+        PlayerWalletCounters::GetInstance()->RefreshEnergy();
+        palo2d::Node* menu = ViewNode(PaloSceneCoverFlow::kViewName);
+        palo2d::Node* daily = Scripting::FTUESteps::FindDescendant(menu, "ProjectNode_Daily Challenge");
+        palo2d::Node* energy = Scripting::FTUESteps::FindDescendant(menu, "ProjectNode_EnergyHUD");
+        ASSERT_TRUE(daily && energy);
+        auto shown = [](palo2d::Node* node, const char* name) {
+            auto* text = dynamic_cast<palo2d::ui::Text*>(Scripting::FTUESteps::FindDescendant(node, name));
+            bool seen = text && !text->getString().empty();
+            for (palo2d::Node* up = text; up && seen; up = up->getParent()) seen = up->isVisible();
+            return seen;
+        };
+        ASSERT_TRUE(FramesUntil([&] { return shown(daily, "Text_Timer") && shown(daily, "Text_TimerStatus") && shown(energy, "Text_NewEnergyTimer"); }, 20000))
+            << "the daily challenge's and the energy's countdowns run";
+        // The set under way ("Ends in"), then all three played ("Next in", the longer status).
+        for (const char* state : {"running", "done"}) {
+            if (std::string(state) == "done") {
+                for (DailyChallengeStatus* status : GoalManager::GetInstance()->GetDailyChallengeStatuses()) status->mState = DailyChallengeStatus::kStateComplete;
+                Zazi::GameFoundation::GameMessaging::GetServer()->MessageSend(GoalManager::kMessageDailyChallengesLoaded, reinterpret_cast<void*>(intptr_t{1}));
+                auto* status = dynamic_cast<palo2d::ui::Text*>(Scripting::FTUESteps::FindDescendant(daily, "Text_TimerStatus"));
+                ASSERT_TRUE(FramesUntil([&] { return status && status->getLocalizationKey() == "STRID_CORE_TIMER_NEXT"; }, 5000)) << "the panel shows the set done";
+            }
+            for (int32_t language : kEveryLanguage) {
+                SCOPED_TRACE(language);
+                ShowLanguage(language);
+                Pump(3);
+                const std::string where = std::string("menu-countdowns-") + state + "-" + std::to_string(language) + "-" + size;
+                if (language == kLanguageGerman || language == kLanguageRussian || language == kLanguageJapanese)
+                    Shoot(where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                for (palo2d::Node* strip : {daily, energy}) {
+                    std::vector<ShownText> texts;
+                    CollectShownTexts(strip, texts);
+                    EXPECT_FALSE(texts.empty()) << where;
+                    CheckReading(strip, texts, where);
+                }
+            }
+        }
+        ShowLanguage(kLanguageEnglish);
+    }
+
     void WalkMenus(const std::string& size) {
         PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneCoverFlow::kViewName);
         ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000));
+        ReadTheMenusCountdowns(size);
         struct Screen {
             const char* view;
             const char* shot;
