@@ -1077,12 +1077,12 @@ bool GamePlayScript::HandleMessage(unsigned int id, void* data) {
         break;
     case kMsgPopupClosed: OnPopupClosed(); break;
     case kMsgViewStarted:
-        if (data && static_cast<const int32_t*>(data)[0] == kViewClockIntro) mClockIntroRunning = true;
+        if (data && static_cast<const int32_t*>(data)[0] == kViewClockIntro && static_cast<const int32_t*>(data)[1] == 0) mClockIntroRunning = true;
         break;
     case kMsgPlayResumed:
         RestoreTutorial(static_cast<const int32_t*>(data));
         ApplyDirectedStep();
-        if (data && static_cast<const int32_t*>(data)[0] == kViewClockIntro) {
+        if (data && static_cast<const int32_t*>(data)[0] == kViewClockIntro && static_cast<const int32_t*>(data)[1] == 0) {
             mClockIntroRunning = false;
             if (mRemainingTimeWaits) ShowRemainingTime();
         }
