@@ -57,7 +57,7 @@ Decodes& Shared() {
 } // namespace
 
 void ImagePrefetch::Start(const std::vector<std::string>& files, int threads) {
-    // The stock device is made here, on the main thread; its loaders are only read afterwards.
+    // The stock null driver is made here, on the main thread; its loaders are only read afterwards.
     irr::video::IVideoDriver* decoder = HelperDevice::GetDriver();
     if (!decoder || files.empty()) return;
     Shared().Start(files, threads, decoder);
