@@ -55,6 +55,9 @@ public:
     // Both handle the groups with a bit set in the mask and clear each bit they handle.
     virtual void ApplyRenderState(uint64_t& mask, const int32_t* values) = 0;
     virtual void ReadRenderState(uint64_t& mask, int32_t* values) = 0;
+    // Gives a texture made by CreateTexture (of any size, 0 by 0 among them) its level 0 anew.
+    // Last, after the slots the other entry points keep.
+    virtual void DefineTexture(uint32_t texture, int format, int width, int height, const void* pixels) = 0;
 };
 
 } // namespace Zazi::GraphicsDriver

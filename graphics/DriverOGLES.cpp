@@ -42,8 +42,14 @@ template <typename GL>
 uint32_t DriverOGLES<GL>::CreateTexture(int format, int width, int height, const void* pixels) {
     GLuint name = 0;
     mGl->glGenTextures(1, &name);
+    DefineTexture(name, format, width, height, pixels);
+    return name;
+}
+
+template <typename GL>
+void DriverOGLES<GL>::DefineTexture(uint32_t texture, int format, int width, int height, const void* pixels) {
     mGl->glActiveTexture(GL_TEXTURE0);
-    mGl->glBindTexture(GL_TEXTURE_2D, name);
+    mGl->glBindTexture(GL_TEXTURE_2D, texture);
     const UploadFormat& upload = FormatOf(format);
     if (IsCompressed(format)) {
         mGl->glCompressedTexImage2D(GL_TEXTURE_2D, 0, upload.mInternal, width, height, 0,
@@ -52,7 +58,6 @@ uint32_t DriverOGLES<GL>::CreateTexture(int format, int width, int height, const
         mGl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(upload.mInternal), width, height, 0, upload.mInternal,
                           upload.mType, pixels);
     }
-    return name;
 }
 
 template <typename GL>

@@ -12,6 +12,7 @@ public:
     void ClearDepth() override;
     void Clear(unsigned buffers) override;
     uint32_t CreateTexture(int format, int width, int height, const void* pixels) override;
+    void DefineTexture(uint32_t texture, int format, int width, int height, const void* pixels) override;
     void UpdateTexture(uint32_t texture, int format, int x, int y, int width, int height,
                        const void* pixels) override;
     void SetTextureParameter(uint32_t texture, int parameter, int value) override;

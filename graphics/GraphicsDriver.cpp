@@ -101,6 +101,10 @@ uint32_t CreateTexture(int format, int width, int height, const void* pixels) {
     return gDriver ? gDriver->CreateTexture(format, width, height, pixels) : 0;
 }
 
+void DefineTexture(uint32_t texture, int format, int width, int height, const void* pixels) {
+    if (gDriver) gDriver->DefineTexture(texture, format, width, height, pixels);
+}
+
 void UpdateTexture(uint32_t texture, int format, int x, int y, int width, int height, const void* pixels) {
     if (gDriver) gDriver->UpdateTexture(texture, format, x, y, width, height, pixels);
 }

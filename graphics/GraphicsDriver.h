@@ -33,6 +33,9 @@ void SetVertexArray(int array, int size, int typeIndex, int stride, const void* 
 void SetTexture(uint32_t texture);
 void SetConstantColor(uint32_t color);
 uint32_t CreateTexture(int format, int width, int height, const void* pixels);
+// Gives a texture of CreateTexture its level 0 anew: a texture made 0 by 0 takes no storage
+// until it is given its size here.
+void DefineTexture(uint32_t texture, int format, int width, int height, const void* pixels);
 void UpdateTexture(uint32_t texture, int format, int x, int y, int width, int height, const void* pixels);
 void SetTextureParameter(uint32_t texture, int parameter, int value);
 void DeleteTexture(uint32_t texture);

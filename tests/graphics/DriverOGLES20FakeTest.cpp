@@ -292,6 +292,12 @@ TEST_F(TextDriverFakeTest, TextureCallsUseTheFormatFilterAndWrapTables) {
     EXPECT_EQ(Calls()[1], Call("glActiveTexture", GL_TEXTURE0));
     EXPECT_EQ(Calls()[2], Call("glBindTexture", GL_TEXTURE_2D, 0));
     EXPECT_EQ(Calls()[3], Call("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 256, 128, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+    // A texture's level 0 given anew: the same upload, on the name given.
+    Calls().clear();
+    GD::DefineTexture(7, 8, 64, 32, nullptr);
+    EXPECT_EQ(Calls(), (std::vector<GlCall>{Call("glActiveTexture", GL_TEXTURE0), Call("glBindTexture", GL_TEXTURE_2D, 7),
+                                            Call("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 64, 32, 0, GL_RGBA,
+                                                 GL_UNSIGNED_BYTE, nullptr)}));
 
     struct Row {
         int mFormat;

@@ -32,8 +32,11 @@ protected:
             } else if (call.mName == "glBindTexture") {
                 mBound = uint32_t(std::stoul(call.mArgs[1]));
             } else if (call.mName == "glTexImage2D") {
+                // Given no texels, the texture starts as noise; given some, as they are.
                 const size_t side = std::stoul(call.mArgs[3]);
                 mTexels[mBound] = {side, std::vector<uint8_t>(side * side * 4, 0xCD)};
+                if (const auto* from = reinterpret_cast<const uint8_t*>(std::strtoull(call.mArgs[8].c_str(), nullptr, 16)))
+                    std::memcpy(mTexels[mBound].mBytes.data(), from, side * side * 4);
             } else if (call.mName == "glTexSubImage2D") {
                 Texels& t = mTexels[mBound];
                 const size_t x = std::stoul(call.mArgs[2]), y = std::stoul(call.mArgs[3]);
@@ -71,6 +74,15 @@ protected:
                     ++*fullPages;
             }
         return n;
+    }
+
+    // The sizes the textures were given, in order (0: a texture named but holding no texel).
+    std::vector<size_t> Sizes() const {
+        std::vector<size_t> sizes;
+        for (const GlCall& c : mGl.mLog.mCalls)
+            if (c.mName == "glTexImage2D")
+                sizes.push_back(std::stoul(c.mArgs[3]));
+        return sizes;
     }
 
     struct Texels {
@@ -284,6 +296,32 @@ TEST_F(GlyphCacheTest, APageKeepsNoCopyOfItsPixels) {
     EXPECT_LT(largest, 512u * 512u) << "the driver holds the page's texels";
 }
 
+TEST_F(GlyphCacheTest, APageTakesItsTexelsWithItsFirstGlyph) {
+    // Made at start-up, the page holds no texel on the driver while no glyph has gone up to it,
+    // cleared or not; the first glyph gives it its size, clear but for the glyph, once.
+    mCache->Init(1, 1);
+    TextureInfo* page = mCache->GetTextureInfo(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->mTexture, nullptr);
+    EXPECT_NE(static_cast<const TextureStruct*>(page->mTexture)->mName, 0u) << "named from the start";
+    EXPECT_EQ(Sizes(), (std::vector<size_t>{0}));
+    ASSERT_TRUE(mCache->ClearTextureInfo(page));
+    EXPECT_EQ(Sizes(), (std::vector<size_t>{0}));
+    EXPECT_EQ(Uploads(), 0) << "nothing to clear";
+    GlyphTextureInfo first;
+    ASSERT_TRUE(Add(1, 30, 20, first));
+    EXPECT_EQ(Sizes(), (std::vector<size_t>{0})) << "staged, not gone up yet";
+    mCache->EndUpdate(page);
+    EXPECT_EQ(Sizes(), (std::vector<size_t>{0, 512}));
+    EXPECT_EQ(Wrong(page, Px(first, first.mULeft), Px(first, first.mVTop), 30, 20, GlyphTexel()), 0);
+    GlyphTextureInfo second;
+    ASSERT_TRUE(Add(2, 8, 8, second));
+    mCache->EndUpdate(page);
+    EXPECT_EQ(Sizes(), (std::vector<size_t>{0, 512})) << "sized once";
+    EXPECT_EQ(TexelAt(page, Px(second, second.mULeft), Px(second, second.mVTop)), GlyphTexel());
+    EXPECT_EQ(TexelAt(page, Px(first, first.mULeft), Px(first, first.mVTop)), GlyphTexel());
+}
+
 TEST_F(GlyphCacheTest, APageOpenedAfterAnotherSendsTheOthersGlyphsToTheirOwnTexture) {
     mCache->Init(2, 2);
     TextureInfo* first = mCache->GetTextureInfo(0);
@@ -312,10 +350,11 @@ TEST_F(GlyphCacheTest, APageOpenedAfterAnotherSendsTheOthersGlyphsToTheirOwnText
 TEST_F(GlyphCacheTest, AClearedPageIsClearOnTheDriverWithWhatItHadStaged) {
     mCache->Init(1, 1);
     TextureInfo* page = mCache->GetTextureInfo(0);
-    EXPECT_EQ(Wrong(page, 0, 0, 0, 0, 0), 0) << "a new page is cleared on the driver";
     GlyphTextureInfo info;
     ASSERT_TRUE(Add(1, 30, 30, info));
     mCache->EndUpdate(page);
+    EXPECT_EQ(Wrong(page, Px(info, info.mULeft), Px(info, info.mVTop), 30, 30, GlyphTexel()), 0)
+        << "a new page is cleared on the driver but for its glyph";
     ASSERT_TRUE(Add(2, 30, 30, info));  // staged, page open
     ASSERT_TRUE(mCache->ClearTextureInfo(page));
     mCache->EndUpdate(page);

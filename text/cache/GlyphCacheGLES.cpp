@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
+#include <vector>
 
 #include "graphics/GraphicsDriver.h"
 #include "runtime/ICoreAllocator.h"
@@ -37,8 +39,9 @@ GlyphCacheGLES::~GlyphCacheGLES() {
 
 void* GlyphCacheGLES::CreateTexture(TextureInfo* page) {
     page->mFormat = kPixelRgbaBytes;
-    const int size = int(page->mSize);
-    const uint32_t name = GraphicsDriver::CreateTexture(kDriverFormatRgba8, size, size, nullptr);
+    // Named now (the glyph meshes take the name as the glyphs are placed), sized at the first
+    // glyph's upload.
+    const uint32_t name = GraphicsDriver::CreateTexture(kDriverFormatRgba8, 0, 0, nullptr);
     GraphicsDriver::SetTextureParameter(name, kParamMinFilter, kFilterNearest);
     GraphicsDriver::SetTextureParameter(name, kParamMagFilter, kFilterNearest);
     Allocator::ICoreAllocator* a = mAllocator ? mAllocator : GetLibraryAllocator();
@@ -88,8 +91,30 @@ void GlyphCacheGLES::DropStaged() {
     mStagedPage = nullptr;
 }
 
+void GlyphCacheGLES::Store(const TextureInfo* page, TextureStruct* texture) {
+    if (texture->mStored)
+        return;
+    texture->mStored = true;
+    const int size = int(page->mSize);
+    const size_t bytes = size_t(page->mSize) * page->mSize * kBytesPerTexel;
+    if (!bytes)
+        return;
+    // Given clear in one upload, from pages the system maps as zeros and that the driver only
+    // reads: the staging buffer may hold the glyphs that go up next.
+    void* zeros = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (zeros != MAP_FAILED) {
+        GraphicsDriver::DefineTexture(texture->mName, kDriverFormatRgba8, size, size, zeros);
+        munmap(zeros, bytes);
+        return;
+    }
+    const std::vector<uint8_t> clear(bytes, 0);
+    GraphicsDriver::DefineTexture(texture->mName, kDriverFormatRgba8, size, size, clear.data());
+}
+
 void GlyphCacheGLES::FlushStaged() {
-    if (const TextureStruct* texture = TextureOf(mStagedPage)) {
+    if (TextureStruct* texture = TextureOf(mStagedPage)) {
+        if (mRectCount > 0)
+            Store(mStagedPage, texture);
         for (int i = 0; i < mRectCount; ++i) {
             const Rect& r = mRects[i];
             GraphicsDriver::UpdateTexture(texture->mName, kDriverFormatRgba8, int(r.mX), int(r.mY), int(r.mWidth),
@@ -102,7 +127,7 @@ void GlyphCacheGLES::FlushStaged() {
 bool GlyphCacheGLES::WriteGlyph(TextureInfo* page, uint32_t x, uint32_t y, const void* pixels, uint32_t width,
                                 uint32_t height, uint32_t stride, uint32_t format) {
     Thread::AutoFutex hold(mLock);
-    const TextureStruct* texture = TextureOf(page);
+    TextureStruct* texture = TextureOf(page);
     if (!texture || !texture->mOpen || !pixels)
         return false;
     if (x > page->mSize || y > page->mSize || width > page->mSize - x || height > page->mSize - y)
@@ -125,6 +150,7 @@ bool GlyphCacheGLES::WriteGlyph(TextureInfo* page, uint32_t x, uint32_t y, const
     }
     // Larger than the buffer (a bitmap font's whole page): sent in bands of rows, in order.
     FlushStaged();
+    Store(page, texture);
     const uint32_t bandRows = kStagingSize / rowBytes;
     const auto* source = static_cast<const uint8_t*>(pixels);
     for (uint32_t row = 0; row < height; row += bandRows) {
@@ -151,7 +177,7 @@ bool GlyphCacheGLES::EndUpdate(TextureInfo* page) {
 
 bool GlyphCacheGLES::InitTexturePixels(TextureInfo* page) {
     Thread::AutoFutex hold(mLock);
-    const TextureStruct* texture = TextureOf(page);
+    TextureStruct* texture = TextureOf(page);
     if (!texture)
         return false;
     // What the page had staged is cleared with the rest; another page's goes up before the
@@ -160,17 +186,23 @@ bool GlyphCacheGLES::InitTexturePixels(TextureInfo* page) {
         DropStaged();
     else
         FlushStaged();
+    if (!page->mSize || page->mSize * kBytesPerTexel > kStagingSize)
+        return false;
+    // A texture not stored yet is clear when it is.
+    if (texture->mStored)
+        ClearStored(page, texture);
+    return true;
+}
+
+void GlyphCacheGLES::ClearStored(const TextureInfo* page, const TextureStruct* texture) {
     const uint32_t size = page->mSize;
     const uint32_t rowBytes = size * kBytesPerTexel;
-    if (!size || rowBytes > kStagingSize)
-        return false;
     const uint32_t bandRows = std::min(size, kStagingSize / rowBytes);
     // The pages are RGBA bytes, and a cleared texel is zero in every channel.
     std::memset(mStaging, 0, size_t(bandRows) * rowBytes);
     for (uint32_t row = 0; row < size; row += bandRows)
         GraphicsDriver::UpdateTexture(texture->mName, kDriverFormatRgba8, 0, int(row), int(size),
                                       int(std::min(bandRows, size - row)), mStaging);
-    return true;
 }
 
 }  // namespace Zazi::Text
