@@ -11,9 +11,6 @@ namespace {
 
 // A space of the faces the strips use is a third of an em: the gap between the two texts.
 constexpr float kSpaceShare = 0.32f;
-// A line is laid out to its last letter's advance; the box keeps two units more so that the
-// label's own fit never takes rounding for an overflow.
-constexpr float kBoxSlack = 2.0f;
 
 int FloorSize(int designed) { return static_cast<int>(std::ceil(StatusValueLine::kShrinkFloor * static_cast<float>(designed))); }
 
@@ -115,14 +112,14 @@ void StatusValueLine::Fit() {
         // height than the boxes gave one.
         const float statusHeight = mStatus->getAutoRenderSize().height;
         const float valueHeight = mValue->getAutoRenderSize().height;
-        Place(mStatus, std::min(statusWidth + kBoxSlack, span), statusHeight, centre, mMiddle + valueHeight / 2);
-        Place(mValue, std::min(valueWidth + kBoxSlack, span), valueHeight, centre, mMiddle - statusHeight / 2);
+        Place(mStatus, std::min(statusWidth, span), statusHeight, centre, mMiddle + valueHeight / 2);
+        Place(mValue, std::min(valueWidth, span), valueHeight, centre, mMiddle - statusHeight / 2);
         return;
     }
     const float gap = width - statusWidth - valueWidth;
     const float left = centre - width / 2;
-    Place(mStatus, statusWidth + kBoxSlack, mStatusHeight, left + statusWidth / 2, mMiddle);
-    Place(mValue, valueWidth + kBoxSlack, mValueHeight, left + statusWidth + gap + valueWidth / 2, mMiddle);
+    Place(mStatus, statusWidth, mStatusHeight, left + statusWidth / 2, mMiddle);
+    Place(mValue, valueWidth, mValueHeight, left + statusWidth + gap + valueWidth / 2, mMiddle);
 }
 
 } // namespace Zazi::RivoriApp

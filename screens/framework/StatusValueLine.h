@@ -9,7 +9,8 @@
 // at those sizes.
 //
 // Both labels have boxes of their own in their scene (custom size): the boxes name the span and
-// the line's height; the line takes them over and sets each label's box to its text's width.
+// the line's height; the line takes them over and sets each label's box to its text's width
+// (the width the label's own fit measures, so that the fit keeps the size).
 #include "runtime/kelvstl/string.h"
 
 namespace palo2d::ui {
