@@ -73,7 +73,8 @@ void StatusValueLine::Place(palo2d::ui::Text* label, float width, float height, 
 
 void StatusValueLine::Fit() {
     if (!IsBound()) return;
-    const kelvstl::string& status = mStatus->getString();
+    // A hidden status leaves the value alone in the span.
+    const kelvstl::string status = mStatus->isVisible() ? mStatus->getString() : kelvstl::string();
     const kelvstl::string& value = mValue->getString();
     if (mLaidOut && status == mLaidStatus && value == mLaidValue && mValue->getFontName() == mLaidFont) return;
     mLaidOut = true;
@@ -87,7 +88,7 @@ void StatusValueLine::Fit() {
     mStatus->setFontSize(static_cast<float>(statusSize));
     mValue->setFontSize(static_cast<float>(valueSize));
     auto lineWidth = [&](float& statusWidth, float& valueWidth) {
-        statusWidth = TextWidth(mStatus);
+        statusWidth = status.empty() ? 0.0f : TextWidth(mStatus);
         valueWidth = TextWidth(mValue);
         const float gap = statusWidth > 0.0f && valueWidth > 0.0f ? kSpaceShare * static_cast<float>(statusSize) : 0.0f;
         return statusWidth + gap + valueWidth;
