@@ -446,8 +446,8 @@ void PaloLayerBonusSpinButtons::Update(int64_t, int32_t) {
         if (mNextSpinText) mNextSpinText->setVisible(counting);
         if (mSyncText) mSyncText->setVisible(false);
         if (mNextSpinTimerText && counting) mNextSpinTimerText->setString(FormatDuration(untilFreeSpin), true);
-        if (counting) mNextSpinLine.Fit();
     }
+    if (counting) mNextSpinLine.Fit();
     if (manager->GetBoardState() == BoardState::Premium && mUpgradeTimerText) {
         const int64_t untilReset = manager->GetMsUntilBoardReset();
         mUpgradeTimerText->setString(untilReset < 0 ? kelvstl::string("--") : FormatDuration(untilReset), true);

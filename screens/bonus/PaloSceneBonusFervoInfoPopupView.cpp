@@ -25,6 +25,8 @@ void PaloSceneBonusFervoInfoPopupView::LoadMembers() {
     mPremiumImage = FindBonusPart<palo2d::ui::ImageView>(this, "Image_Premium", kSceneFile);
     mContinueButton = FindBonusPart<palo2d::ui::Button>(this, "Button_Continue", kSceneFile);
     mFtueNode = FindBonusPart<palo2d::ui::Widget>(this, "FTUE_Node", kSceneFile);
+    mPriceLine.Bind(mFtueNode ? FindBonusPart<palo2d::ui::Text>(mFtueNode, "Text_Offer", kSceneFile) : nullptr,
+                    mFtueNode ? FindBonusPart<palo2d::ui::Text>(mFtueNode, "Text_Prize", kSceneFile) : nullptr);
 }
 
 void PaloSceneBonusFervoInfoPopupView::OnViewUnload() {
@@ -32,6 +34,7 @@ void PaloSceneBonusFervoInfoPopupView::OnViewUnload() {
     mBoardImage = mPremiumImage = nullptr;
     mContinueButton = nullptr;
     mFtueNode = nullptr;
+    mPriceLine.Bind(nullptr, nullptr);
     PaloScreenWidgetBase::OnViewUnload();
 }
 
@@ -46,6 +49,7 @@ void PaloSceneBonusFervoInfoPopupView::AttachToScene() {
             if (auto* price = FindBonusPart<palo2d::ui::Text>(mFtueNode, "Text_Prize", kSceneFile)) price->setString(pack->GetPriceText(), true);
         }
         if (mFtueNode) mFtueNode->setVisible(true);
+        mPriceLine.Fit();
         if (mHeaderText) mHeaderText->setString("STRID_CORE_BONUSFERVO_PREMIUM_TITLE");
         if (mPremiumImage) mPremiumImage->loadTexture(kPremiumBoardFrame, palo2d::ui::Widget::TextureResType::PLIST);
         if (mInfoText) mInfoText->setString("STRID_CORE_BONUSFERVO_PREMIUM_INTRO");

@@ -4,6 +4,7 @@
 // state; with any user data (the premium-board tutorial) it introduces the premium board with
 // its price and an invitation to try it. Every way of closing it tells the board once (494).
 #include "screens/framework/PaloScreenWidget.h"
+#include "screens/framework/StatusValueLine.h"
 
 namespace palo2d::ui {
 class Button;
@@ -39,6 +40,8 @@ private:
     palo2d::ui::ImageView* mPremiumImage = nullptr;
     palo2d::ui::Button* mContinueButton = nullptr;
     palo2d::ui::Widget* mFtueNode = nullptr;
+    // "Premium board for" and the premium board's price, laid out as one line.
+    StatusValueLine mPriceLine;
     bool mClosed = false;
 };
 

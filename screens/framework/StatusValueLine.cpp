@@ -11,9 +11,6 @@ namespace {
 
 // A space of the faces the strips use is a third of an em: the gap between the two texts.
 constexpr float kSpaceShare = 0.32f;
-// A line is laid out to its last letter's advance; the box keeps two units more so that the
-// label's own fit never takes rounding for an overflow.
-constexpr float kBoxSlack = 2.0f;
 
 int FloorSize(int designed) { return static_cast<int>(std::ceil(StatusValueLine::kShrinkFloor * static_cast<float>(designed))); }
 
@@ -76,7 +73,8 @@ void StatusValueLine::Place(palo2d::ui::Text* label, float width, float height, 
 
 void StatusValueLine::Fit() {
     if (!IsBound()) return;
-    const kelvstl::string& status = mStatus->getString();
+    // A hidden status leaves the value alone in the span.
+    const kelvstl::string status = mStatus->isVisible() ? mStatus->getString() : kelvstl::string();
     const kelvstl::string& value = mValue->getString();
     if (mLaidOut && status == mLaidStatus && value == mLaidValue && mValue->getFontName() == mLaidFont) return;
     mLaidOut = true;
@@ -90,7 +88,7 @@ void StatusValueLine::Fit() {
     mStatus->setFontSize(static_cast<float>(statusSize));
     mValue->setFontSize(static_cast<float>(valueSize));
     auto lineWidth = [&](float& statusWidth, float& valueWidth) {
-        statusWidth = TextWidth(mStatus);
+        statusWidth = status.empty() ? 0.0f : TextWidth(mStatus);
         valueWidth = TextWidth(mValue);
         const float gap = statusWidth > 0.0f && valueWidth > 0.0f ? kSpaceShare * static_cast<float>(statusSize) : 0.0f;
         return statusWidth + gap + valueWidth;
@@ -115,14 +113,14 @@ void StatusValueLine::Fit() {
         // height than the boxes gave one.
         const float statusHeight = mStatus->getAutoRenderSize().height;
         const float valueHeight = mValue->getAutoRenderSize().height;
-        Place(mStatus, std::min(statusWidth + kBoxSlack, span), statusHeight, centre, mMiddle + valueHeight / 2);
-        Place(mValue, std::min(valueWidth + kBoxSlack, span), valueHeight, centre, mMiddle - statusHeight / 2);
+        Place(mStatus, std::min(statusWidth, span), statusHeight, centre, mMiddle + valueHeight / 2);
+        Place(mValue, std::min(valueWidth, span), valueHeight, centre, mMiddle - statusHeight / 2);
         return;
     }
     const float gap = width - statusWidth - valueWidth;
     const float left = centre - width / 2;
-    Place(mStatus, statusWidth + kBoxSlack, mStatusHeight, left + statusWidth / 2, mMiddle);
-    Place(mValue, valueWidth + kBoxSlack, mValueHeight, left + statusWidth + gap + valueWidth / 2, mMiddle);
+    Place(mStatus, statusWidth, mStatusHeight, left + statusWidth / 2, mMiddle);
+    Place(mValue, valueWidth, mValueHeight, left + statusWidth + gap + valueWidth / 2, mMiddle);
 }
 
 } // namespace Zazi::RivoriApp

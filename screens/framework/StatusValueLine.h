@@ -9,7 +9,8 @@
 // at those sizes.
 //
 // Both labels have boxes of their own in their scene (custom size): the boxes name the span and
-// the line's height; the line takes them over and sets each label's box to its text's width.
+// the line's height; the line takes them over and sets each label's box to its text's width
+// (the width the label's own fit measures, so that the fit keeps the size).
 #include "runtime/kelvstl/string.h"
 
 namespace palo2d::ui {
@@ -28,8 +29,9 @@ public:
     void Bind(palo2d::ui::Text* status, palo2d::ui::Text* value);
     bool IsBound() const { return mStatus && mValue; }
 
-    // Lays the two out as they read now (call after writing either text). Nothing is measured
-    // again while both texts and the value's font stay as they were.
+    // Lays the two out as they read now (call after writing either text or showing or hiding
+    // the status; a hidden status leaves the value alone, centred). Nothing is measured again
+    // while both texts, the status's being shown and the value's font stay as they were.
     void Fit();
 
     // The width the two boxes span, in the status's parent's units.

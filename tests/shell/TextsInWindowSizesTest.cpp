@@ -573,6 +573,17 @@ protected:
                     EXPECT_FALSE(texts.empty()) << where;
                     CheckReading(strip, texts, where);
                 }
+                // The status and its countdown read as two words: a space between them on one
+                // line, or the status's line above the countdown's.
+                auto* status = dynamic_cast<palo2d::ui::Text*>(Scripting::FTUESteps::FindDescendant(daily, "Text_TimerStatus"));
+                auto* timer = dynamic_cast<palo2d::ui::Text*>(Scripting::FTUESteps::FindDescendant(daily, "Text_Timer"));
+                ASSERT_TRUE(status && timer);
+                const palo2d::Rect statusBox = ShellTest::DrawnTextBox(status);
+                const palo2d::Rect timerBox = ShellTest::DrawnTextBox(timer);
+                const float gap = timerBox.getMinX() - statusBox.getMaxX();
+                EXPECT_TRUE(gap >= 0.15f * statusBox.size.height || statusBox.getMinY() >= timerBox.getMaxY() - 1.0f)
+                    << where << " \"" << status->getString().c_str() << "\" runs into \"" << timer->getString().c_str() << "\": " << gap
+                    << " px between them";
             }
         }
         ShowLanguage(kLanguageEnglish);

@@ -96,10 +96,14 @@ TEST_F(StatusValueLineTest, TheTwoReadAsOneLineInTheirSpanInEveryLength) {
         {"too long at the floors: wrapped", "Следующее через", "23 ч 59 мин", statusFloor, valueFloor, true},
         {"short again after a long one", "Ends in", "7s", kStatusSize, kValueSize, false},
         {"no status: the value alone, centred", "", "23h 59m", kStatusSize, kValueSize, false},
+        {"a status again after none", "Ends in", "23h 59m", kStatusSize, kValueSize, false},
+        {"a hidden status: the value alone, centred", nullptr, "23h 59m", kStatusSize, kValueSize, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        mStatus->setString(row.status, true);
+        // A row without a status hides the one shown before.
+        mStatus->setVisible(row.status != nullptr);
+        if (row.status) mStatus->setString(row.status, true);
         mValue->setString(row.value, true);
         line.Fit();
         EXPECT_EQ(line.IsWrapped(), row.wrapped);
@@ -112,7 +116,7 @@ TEST_F(StatusValueLineTest, TheTwoReadAsOneLineInTheirSpanInEveryLength) {
         const Letters value = LettersOf(mValue);
         EXPECT_GE(value.left, kSpanLeft - 1.0f);
         EXPECT_LE(value.right, kSpanRight + 1.0f);
-        if (!*row.status) {
+        if (!row.status || !*row.status) {
             EXPECT_NEAR((value.left + value.right) / 2, (kSpanLeft + kSpanRight) / 2, 1.0f);
             continue;
         }
