@@ -454,6 +454,11 @@ TEST_F(PagedInfoTest, TheDailyChallengePagesFollowTheCurrentObjectiveAndMarkItSe
     EXPECT_EQ(Title(), "L1");
     EXPECT_TRUE(Shown("Popup_WhatsNew", "Button_Close")) << "in a menu";
     EXPECT_FALSE(Shown("Popup_WhatsNew", "Button_Continue"));
+    // The caption a game shows on it is the player's language, not a fixed English word.
+    auto* caption = Find<palo2d::ui::Text>("Popup_WhatsNew", "Text_Continue");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(std::string(caption->getLocalizationKey().c_str()), "STRID_CORE_POPUP_CONTINUEBTN");
+    EXPECT_EQ(std::string(caption->getString().c_str()), "STRID_CORE_POPUP_CONTINUEBTN") << "shown as the tables give it";
     mHeard.Take();
     CloseIt();
     EXPECT_TRUE(Messages().empty()) << "closing in a menu sends nothing";
