@@ -143,10 +143,22 @@ std::string WhyProgressCannotBeSaved() {
     return error ? folder + ": " + std::strerror(error) : std::string();
 }
 
+// The platform system registers the game's module once its clock runs, and the game's first frame
+// counts the time since then in game-time ticks that the loading screen steps on. The probe of the
+// documents folder, which waits on the disk's flush, is asked here rather than before the window:
+// there it delayed the window and all that follows it.
+void ProbeSavesAndRegisterGameModule() {
+    // The game still plays, but the player hears once, as the game starts, that nothing of it
+    // will last.
+    const std::string unsaved = WhyProgressCannotBeSaved();
+    if (!unsaved.empty()) std::fprintf(stderr, "vududa: progress cannot be saved: %s\n", unsaved.c_str());
+    Zazi::RivoriApp::RegisterGameModule();
+}
+
 int RunWindow(const Zazi::Brasq::HostOptions& options) {
     Zazi::Brasq::HostHooks hooks;
     hooks.mLaunch = &Zazi::RivoriApp::LaunchHook;
-    hooks.mRegisterGameModule = &Zazi::RivoriApp::RegisterGameModule;
+    hooks.mRegisterGameModule = &ProbeSavesAndRegisterGameModule;
     hooks.mTerminate = &Zazi::RivoriApp::TerminateHook;
     hooks.mCreateDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Create;
     hooks.mDestroyDelegateHook = &Zazi::Ads::UIApplicationDelegateHook::Destroy;
@@ -366,9 +378,6 @@ int main(int argc, char** argv) {
         Zazi::RivoriApp::GameApplication::SetRecordFile(line.mRecordFile);
         // No loading screen is shown yet: the board's views are loaded as fast as frames allow.
         Zazi::RivoriApp::GstBaseGameState::SetLoadBudgetMs(kViewLoadBudgetMs);
-        // The game still plays, but the player hears once, now, that nothing of it will last.
-        const std::string unsaved = WhyProgressCannotBeSaved();
-        if (!unsaved.empty()) std::fprintf(stderr, "vududa: progress cannot be saved: %s\n", unsaved.c_str());
         return RunWindow(line.mHost);
     }
     std::string unreadable;

@@ -299,9 +299,11 @@ TEST_F(CommandLineTest, AHomeThatTakesNoSaveIsSaidOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
         const ProgramRun run = RunProgram({"--window", "--frames", "2", "--size", "160x284"},
-                                          {"VUDUDA_HOME=" + c.mHome, "SDL_VIDEODRIVER=offscreen"});
+                                          {"VUDUDA_HOME=" + c.mHome, "SDL_VIDEODRIVER=offscreen", "VUDUDA_LAUNCH_TIMES=1"});
         EXPECT_EQ(ExitCode(run), 0) << run.mErr;
         EXPECT_EQ(CountOf(run.mErr, "vududa: progress cannot be saved: " + c.mReason + "\n"), 1u) << run.mErr;
+        // Asked once the window and the platform's clock are there, not ahead of the window.
+        EXPECT_LT(run.mErr.find(" platform system ready\n"), run.mErr.find("progress cannot be saved")) << run.mErr;
         EXPECT_EQ(CountOf(run.mErr, "progress cannot be saved"), 1u) << run.mErr;
     }
     // A home that takes files says nothing of the kind.
