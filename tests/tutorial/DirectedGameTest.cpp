@@ -82,6 +82,29 @@ protected:
         return row;
     }
 
+    // The welcome's directed first game at the given control, seed 7, started under its script:
+    // the game-play state starts the script before the game, so the game is restarted under it, as
+    // the pause menu's restart does, so that the start's announcement directs it.
+    void StartDirectedGame(HeadlessGameRunner& runner, GamePlayScript& script) {
+        using namespace Zazi::RivoriCore;
+        ASSERT_TRUE(runner.Begin(7));
+        script.SetEngine(runner.GetEngine());
+        script.Start();
+        ASSERT_TRUE(script.IsDirectedGame());
+        runner.SendAction(kMsgActionResetEngine, nullptr);
+        runner.SendActionValue(kMsgActionStartGame, 7);
+        runner.SendAction(kMsgActionResumePlay, nullptr);
+        ASSERT_TRUE(runner.GetEngine()->IsDirectedMode());
+    }
+    // The record, the tutorial's data file and the session of that game, at the given control.
+    void PrepareDirectedGame(bool oneTouch) {
+        ASSERT_NE(Record({}), nullptr);
+        // The prepared board and pieces, which the application loads with its data files.
+        ASSERT_TRUE(JsonSettingsStore::GetInstance()->Load(u"Coefficients/Tutorial.json"));
+        mSession.SetDirectedTutorialNext(true);
+        mSession.SetUsingOneInput(oneTouch);
+    }
+
     // A swipe game of seed 7 played until its first piece falls; that piece's manager.
     Zazi::RivoriCore::QuadrelManager* StartSwipeGameToItsFirstPiece(HeadlessGameRunner& runner) {
         mSession.SetUsingOneInput(false);
@@ -364,22 +387,12 @@ TEST_F(DirectedGameTest, OfTheLandingsOfThePlacesShapeThePlaceLeavesNoGapAndLies
 // step by step as its texts ask, comes to stand over it.
 TEST_F(DirectedGameTest, InSwipePlayAPieceDroppedOffItsPlaceLeavesEachLaterPieceAPlaceToGo) {
     using namespace Zazi::RivoriCore;
-    NetworkUserProfile* player = Record({});
-    ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(JsonSettingsStore::GetInstance()->Load(u"Coefficients/Tutorial.json"));
-    mSession.SetDirectedTutorialNext(true);
-    mSession.SetUsingOneInput(false);
+    PrepareDirectedGame(false);
     HeadlessGameRunner runner(&mSession, nullptr);
-    ASSERT_TRUE(runner.Begin(7));
-    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
     GamePlayScript script(nullptr, nullptr, nullptr, nullptr, nullptr);
-    script.SetEngine(engine);
-    script.Start();
-    ASSERT_TRUE(script.IsDirectedGame());
-    runner.SendAction(kMsgActionResetEngine, nullptr);
-    runner.SendActionValue(kMsgActionStartGame, 7);
-    runner.SendAction(kMsgActionResumePlay, nullptr);
-    ASSERT_TRUE(engine->IsDirectedMode());
+    StartDirectedGame(runner, script);
+    if (HasFatalFailure()) return;
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
     // The placements offered to the ghosts, by slot.
     std::map<int32_t, OneInputControlGhost> offered;
     TestSupport::RecordingHandler offers('o');
@@ -458,25 +471,12 @@ TEST_F(DirectedGameTest, InSwipePlayAPieceDroppedOffItsPlaceLeavesEachLaterPiece
 // them.
 TEST_F(DirectedGameTest, AtOneTouchADirectedPieceTakesOnlyItsGlowingPlacementWhateverIsPressedFirst) {
     using namespace Zazi::RivoriCore;
-    NetworkUserProfile* player = Record({});
-    ASSERT_NE(player, nullptr);
-    // The prepared board and pieces, which the application loads with its data files.
-    ASSERT_TRUE(JsonSettingsStore::GetInstance()->Load(u"Coefficients/Tutorial.json"));
-    mSession.SetDirectedTutorialNext(true);
-    mSession.SetUsingOneInput(true);
+    PrepareDirectedGame(true);
     HeadlessGameRunner runner(&mSession, nullptr);
-    ASSERT_TRUE(runner.Begin(7));
-    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
     GamePlayScript script(nullptr, nullptr, nullptr, nullptr, nullptr);
-    script.SetEngine(engine);
-    script.Start();
-    ASSERT_TRUE(script.IsDirectedGame());
-    // The game-play state starts the script before the game: the game is restarted under it, as
-    // the pause menu's restart does, so that the start's announcement directs it.
-    runner.SendAction(kMsgActionResetEngine, nullptr);
-    runner.SendActionValue(kMsgActionStartGame, 7);
-    runner.SendAction(kMsgActionResumePlay, nullptr);
-    ASSERT_TRUE(engine->IsDirectedMode());
+    StartDirectedGame(runner, script);
+    if (HasFatalFailure()) return;
+    Zazi::VududaDezor::FervoEngine* engine = runner.GetEngine();
     QuadrelManager* pieces = engine->GetQuadrelManager();
     GroupMatrix* board = engine->GetMatrix();
     struct Press {
