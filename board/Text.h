@@ -46,7 +46,7 @@ public:
     void SetText(const char16_t* text, uint8_t option, float maxWidth, bool fitFlag);
     void SetText(const char* idOrText, bool isLiteral, float maxWidth);
     void SetOption(uint8_t option);
-    // A text wider than this is set smaller, in its own style, until it is as wide at most (a
+    // A text as wide as this or wider is set smaller, in its own style, until it is narrower (a
     // translation longer than the frame it labels); 0 or less sets it at its style's size again.
     void SetShrinkWidth(float width);
     // A box exactly as wide as the portrait screen counts as no box.
