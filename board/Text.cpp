@@ -6,6 +6,7 @@
 #include "board/TextGenerator.h"
 #include "data/strings/StringManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Zazi::RivoriApp::UI {
@@ -13,6 +14,9 @@ namespace Zazi::RivoriApp::UI {
 namespace {
 
 TextGenerator& Generator() { return *TextGenerator::GetInstance(); }
+
+constexpr int32_t kShrinkSteps = 4;
+constexpr float kLeastShrinkStep = 0.98f;
 
 kelvstl::string16 ResolveText(const char* idOrText, bool isLiteral) {
     if (!idOrText) return kelvstl::string16();
@@ -128,15 +132,42 @@ void Text::PlaceMesh() {
     Generator().MoveTextMesh(mMeshHandle, mBaseX + mLocalX, mBaseY + mLocalY);
 }
 
+void Text::SetShrinkWidth(float width) {
+    mShrinkWidth = width > 0.0f ? width : 0.0f;
+    Rebuild();
+    MarkStale();
+}
+
 void Text::Rebuild() {
     if (mMeshHandle < 0) return;
     Generator().SetTextMeshText(mMeshHandle, mText.c_str());
-    if (!(mMaxWidth > 0.0f)) {
+    Shrink();
+    // What shrinking could not bring inside its width is cut there, as a maximum width cuts.
+    float maxWidth = mMaxWidth;
+    if (mShrinkWidth > 0.0f && (!(maxWidth > 0.0f) || mShrinkWidth < maxWidth)) maxWidth = mShrinkWidth;
+    if (!(maxWidth > 0.0f)) {
         mTruncated = false;
         return;
     }
-    mTruncated = Generator().FitTextMesh(mMeshHandle, mMaxWidth, mBoxHeight, mFitFlag);
+    mTruncated = Generator().FitTextMesh(mMeshHandle, maxWidth, mBoxHeight, mFitFlag);
     if (mTruncated) mText = Generator().GetTextMeshText(mMeshHandle);
+}
+
+void Text::Shrink() {
+    mShrinkScale = 1.0f;
+    Generator().SetTextMeshScale(mMeshHandle, 1.0f);
+    if (!(mShrinkWidth > 0.0f)) return;
+    float width = 0.0f;
+    float height = 0.0f;
+    Generator().GetTextMeshSize(mMeshHandle, &width, &height);
+    // Glyphs keep whole-pixel advances, so a width does not follow the size exactly: a few
+    // steps in proportion, each from the width last laid out, close on the frame. A text
+    // exactly as wide as the frame counts as too wide, as the cut below counts it.
+    for (int32_t step = 0; step < kShrinkSteps && width >= mShrinkWidth; ++step) {
+        mShrinkScale *= std::min(mShrinkWidth / width, kLeastShrinkStep);
+        Generator().SetTextMeshScale(mMeshHandle, mShrinkScale);
+        Generator().GetTextMeshSize(mMeshHandle, &width, &height);
+    }
 }
 
 void Text::Measure(bool invalidateOnly) {

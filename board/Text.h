@@ -46,6 +46,9 @@ public:
     void SetText(const char16_t* text, uint8_t option, float maxWidth, bool fitFlag);
     void SetText(const char* idOrText, bool isLiteral, float maxWidth);
     void SetOption(uint8_t option);
+    // A text as wide as this or wider is set smaller, in its own style, until it is narrower (a
+    // translation longer than the frame it labels); 0 or less sets it at its style's size again.
+    void SetShrinkWidth(float width);
     // A box exactly as wide as the portrait screen counts as no box.
     void SetBox(float width, float height);
     void GetSize(float* width, float* height);
@@ -56,11 +59,14 @@ public:
     const kelvstl::string16& GetText() const { return mText; }
     int32_t GetMeshHandle() const { return mMeshHandle; }
     bool IsTruncated() const { return mTruncated; }
+    // The share of its style's size the text is set at: below 1 when it was shrunk to fit.
+    float GetShrinkScale() const { return mShrinkScale; }
     bool IsBoxInForce() const { return mBoxInForce; }
 
 private:
     void CreateMesh();
     void Rebuild();
+    void Shrink();
     void MarkStale() { Measure(true); }
     void PlaceMesh();
 
@@ -82,6 +88,8 @@ private:
     float mBoxHeight = -1.0f;
     bool mTruncated = false;
     bool mFitFlag = false;
+    float mShrinkWidth = 0.0f;
+    float mShrinkScale = 1.0f;
 };
 
 } // namespace Zazi::RivoriApp::UI

@@ -27,6 +27,7 @@ struct TextMeshInfo {
     float mY = 0.0f;
     float mAnchorWidth = 0.0f;
     float mAnchorHeight = 0.0f;
+    float mScale = 1.0f;
     bool mInUse = false;
     bool mShown = false;
     Text::LineLayout mLayout{Allocator::GetDefaultAllocator()};
@@ -151,6 +152,7 @@ int32_t TextGenerator::CreateTextMesh(int32_t layer, const char16_t* text, float
     mesh.mShown = false;
     mesh.mFontStyle = fontStyle;
     mesh.mAlignment = alignment;
+    mesh.mScale = 1.0f;
     mesh.mBoxWidth = static_cast<float>(mScreenWidth);
     mesh.mBoxHeight = static_cast<float>(mScreenHeight);
     mesh.mX = x;
@@ -181,15 +183,28 @@ void TextGenerator::SetTextMeshFont(int32_t handle, int32_t fontStyle) {
     MarkForRebuild(*mesh);
 }
 
-void TextGenerator::LayoutTextMesh(int32_t handle) {
-    TextMeshInfo& mesh = *mMeshes[handle];
-    mesh.mLayout.Clear();
-    if (mesh.mText.empty()) return;
+void TextGenerator::SetTextMeshScale(int32_t handle, float scale) {
+    TextMeshInfo* mesh = MeshAt(handle);
+    if (!mesh || !(scale > 0.0f) || scale == mesh->mScale) return;
+    mesh->mScale = scale;
+    MarkForRebuild(*mesh);
+}
+
+Text::TextStyle TextGenerator::MeshStyle(const TextMeshInfo& mesh) {
     Text::TextStyle style;
     if (mFontManager) {
         if (const Text::TextStyle* found = mFontManager->GetStyle(static_cast<uint32_t>(mesh.mFontStyle))) style = *found;
     }
+    style.mSize *= mesh.mScale;
     ApplyAlignment(style, mesh.mAlignment);
+    return style;
+}
+
+void TextGenerator::LayoutTextMesh(int32_t handle) {
+    TextMeshInfo& mesh = *mMeshes[handle];
+    mesh.mLayout.Clear();
+    if (mesh.mText.empty()) return;
+    const Text::TextStyle style = MeshStyle(mesh);
     mTypesetter->LayoutText(mesh.mText.c_str(), static_cast<int32_t>(mesh.mText.size()), 0.0f, 0.0f, mesh.mBoxWidth,
                             mesh.mBoxHeight, style, mesh.mLayout, Text::LineLayout::kAppendAll);
     mesh.mAnchorWidth = mesh.mBoxWidth;
@@ -225,12 +240,7 @@ void TextGenerator::SetTextMeshBox(int32_t handle, float width, float height) {
     if (height > 0.0f) {
         mesh->mBoxHeight = height;
     } else {
-        Text::TextStyle style;
-        if (mFontManager) {
-            if (const Text::TextStyle* found = mFontManager->GetStyle(static_cast<uint32_t>(mesh->mFontStyle)))
-                style = *found;
-        }
-        ApplyAlignment(style, mesh->mAlignment);
+        Text::TextStyle style = MeshStyle(*mesh);
         Text::TextExtent extent;
         mTypesetter->LayoutLine(extent, mesh->mText.c_str(), static_cast<int32_t>(mesh->mText.size()), &style, width);
         mesh->mBoxHeight = extent.mHeight;
@@ -310,7 +320,7 @@ float TextGenerator::GetTextMeshFontSize(int32_t handle) {
     TextMeshInfo* mesh = MeshAt(handle);
     if (!mesh || !mFontManager) return 0.0f;
     const Text::TextStyle* style = mFontManager->GetStyle(static_cast<uint32_t>(mesh->mFontStyle));
-    return style ? style->mSize : 0.0f;
+    return style ? style->mSize * mesh->mScale : 0.0f;
 }
 
 void TextGenerator::ReleaseTextMesh(int32_t& handle) {

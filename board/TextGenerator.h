@@ -16,6 +16,7 @@ class IDisplay;
 namespace Zazi::Text {
 class LineLayout;
 class Typesetter;
+struct TextStyle;
 }
 
 namespace Zazi::RivoriApp {
@@ -45,6 +46,8 @@ public:
     void SetTextMeshText(int32_t handle, const char16_t* text);
     void SetTextMeshVisible(int32_t handle, bool shown);
     void SetTextMeshFont(int32_t handle, int32_t fontStyle);
+    // Lays the mesh out in its style at that share of the style's size (1 when made).
+    void SetTextMeshScale(int32_t handle, float scale);
     // Shifts the laid-out glyphs; moves of 0.1 pixel or less on both axes are ignored.
     void MoveTextMesh(int32_t handle, float x, float y);
     // A height of 0 or less takes the height of the text laid out in that width.
@@ -54,6 +57,7 @@ public:
     bool FitTextMesh(int32_t handle, float maxWidth, float maxHeight, bool singleLine);
     // (0, 0) for a handle that is not a mesh in use.
     void GetTextMeshSize(int32_t handle, float* width, float* height);
+    // The pixel size the mesh is laid out at: its style's, at the mesh's scale.
     float GetTextMeshFontSize(int32_t handle);
     // The handle becomes -1 in every case.
     void ReleaseTextMesh(int32_t& handle);
@@ -81,6 +85,7 @@ private:
     TextMeshInfo* MeshAt(int32_t handle) const;
     void LayoutTextMesh(int32_t handle);
     void MarkForRebuild(const TextMeshInfo& mesh);
+    Text::TextStyle MeshStyle(const TextMeshInfo& mesh);
     bool RebuildBatch(int32_t batch);
     void MeasureLaidOut(TextMeshInfo& mesh, float* width, float* height);
     void SetMeshText(TextMeshInfo& mesh, const kelvstl::string16& text);

@@ -126,6 +126,9 @@ bool CoHoldView::Activate() {
     mButton.GetAnchorPoint(UI::kAnchorBottomCenter, &bottomX, &bottomY);
     mLabel.SetPosition(bottomX, bottomY - HoldPoints(20.0f));
     mFrenzyLabel.SetPosition(bottomX, bottomY - HoldPoints(20.0f));
+    const float labelWidth = mButton.GetWidth() - 2.0f * HoldPoints(PiecePreview::kLabelInset);
+    mLabel.SetShrinkWidth(labelWidth);
+    mFrenzyLabel.SetShrinkWidth(labelWidth);
 
     Layout::SetHoldBoxHeight(height + mLabel.GetHeight());
     Layout::SetHoldButtonWidth(mButton.GetWidth());

@@ -163,13 +163,10 @@ bool CoQueueView::Activate() {
     const int32_t font = PiecePreview::IsRetroLook() ? 67 : 61;
     mLabel.Init(kLabelId, 106, 1, font, UI::kAnchorTopLeft, bottomX, bottomY - QueuePoints(20.0f), false);
     mFrenzyLabel.Init(kLabelId, 106, 1, font, UI::kAnchorTopLeft, bottomX, bottomY - QueuePoints(20.0f), false);
-    // Centred under the tab at the screen's right edge: a word wider than twice the room to the
-    // edge ("Prossimo") moves left until it ends inside the screen, rather than being cut by it.
-    const float margin = QueuePoints(2.0f);
-    for (UI::Text* label : {&mLabel, &mFrenzyLabel}) {
-        const float half = label->GetWidth() / 2.0f;
-        if (bottomX + half > screenWidth - margin) label->SetPosition(UI::kAnchorTopLeft, screenWidth - margin - half, bottomY - QueuePoints(20.0f));
-    }
+    // Centred on the panel at the screen's right edge, a label within the panel ends inside the screen.
+    const float labelWidth = backgroundWidth - 2.0f * QueuePoints(PiecePreview::kLabelInset);
+    mLabel.SetShrinkWidth(labelWidth);
+    mFrenzyLabel.SetShrinkWidth(labelWidth);
 
     Layout::SetQueueTabHeight(mTabTop.GetHeight());
     Layout::SetQueueBottomY(bottomY);

@@ -53,6 +53,7 @@ public:
     int32_t GetPreviewCount() const { return mPreviewCount; }
     int32_t GetBadgeMode() const { return mBadgeMode; }
     UI::Text& GetLabel() { return mLabel; }
+    UI::Text& GetFrenzyLabel() { return mFrenzyLabel; }
     bool HasLuckySevenBadge() const { return mLuckySevenPresent; }
     bool HasThreeStrikesBadge() const { return mThreeStrikesPresent; }
     UI::Quad& GetLuckySevenBadge() { return mLuckySevenBadge; }

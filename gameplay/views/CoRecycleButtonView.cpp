@@ -91,6 +91,9 @@ bool CoRecycleButtonView::Activate() {
     }
     mLabel.Init(kLabelId, 106, 1, normalFont, UI::kAnchorTopLeft, x, y + RecyclePoints(24.0f), false);
     mFrenzyLabel.Init(kLabelId, 106, 1, frenzyFont, UI::kAnchorTopLeft, x, y + RecyclePoints(24.0f), false);
+    const float labelWidth = mButton.GetWidth() - 2.0f * RecyclePoints(PiecePreview::kLabelInset);
+    mLabel.SetShrinkWidth(labelWidth);
+    mFrenzyLabel.SetShrinkWidth(labelWidth);
     float topX = 0.0f;
     float topY = 0.0f;
     mButton.GetAnchorPoint(UI::kAnchorTopCenter, &topX, &topY);

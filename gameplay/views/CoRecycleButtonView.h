@@ -51,6 +51,8 @@ public:
     UI::ThreeSliceButton& GetButton() { return mButton; }
     UI::Quad& GetIcon() { return mIcon; }
     UI::Quad& GetFrenzyIcon() { return mFrenzyIcon; }
+    UI::Text& GetLabel() { return mLabel; }
+    UI::Text& GetFrenzyLabel() { return mFrenzyLabel; }
 
 private:
     void Subscribe(bool on);

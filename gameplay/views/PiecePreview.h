@@ -23,6 +23,9 @@ constexpr float kScale = 0.45f;
 constexpr int32_t kFaceLayer = 58;
 constexpr int32_t kGlowLayer = 59;
 constexpr int32_t kPanelLayer = 55;
+// The hold, cycle and next labels stay this far (in points) inside each side of the button or
+// panel they are drawn on: a longer word is set smaller to keep within it.
+constexpr float kLabelInset = 3.0f;
 
 // The mino's colour unless it carries a special; then its override kind when that is a drawn
 // kind, else its colour.

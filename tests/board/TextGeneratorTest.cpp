@@ -161,6 +161,28 @@ TEST_F(TextGeneratorTest, TinyMovesAreIgnoredAndNeverAddUp) {
         << "a new layout starts from the stored point";
 }
 
+TEST_F(TextGeneratorTest, AScaledMeshIsLaidOutSmallerUntilItsRecordIsTakenAgain) {
+    const float whole = Width(u"Siguiente");
+    int32_t h = mGenerator->CreateTextMesh(3, u"Siguiente", 0, 0, kStyle, 1);
+    mGenerator->SetTextMeshScale(h, 0.5f);
+    float w = 0, height = 0;
+    mGenerator->GetTextMeshSize(h, &w, &height);
+    // Advances are whole pixels, each rounded on its own.
+    EXPECT_NEAR(w, whole / 2.0f, 9.0f);
+    EXPECT_LT(w, whole * 0.6f);
+    EXPECT_EQ(mGenerator->GetTextMeshFontSize(h), TestSupport::kTestTextSize / 2.0f);
+    for (float ignored : {0.0f, -1.0f}) {
+        mGenerator->SetTextMeshScale(h, ignored);
+        mGenerator->GetTextMeshSize(h, &w, &height);
+        EXPECT_LT(w, whole * 0.6f) << "a scale of " << ignored << " is taken";
+    }
+    mGenerator->ReleaseTextMesh(h);
+    h = mGenerator->CreateTextMesh(3, u"Siguiente", 0, 0, kStyle, 1);
+    mGenerator->GetTextMeshSize(h, &w, &height);
+    EXPECT_EQ(w, whole) << "a new text in the record keeps the scale of the one before";
+    EXPECT_EQ(mGenerator->GetTextMeshFontSize(h), TestSupport::kTestTextSize);
+}
+
 TEST_F(TextGeneratorTest, HiddenTextsDrawNothing) {
     const int32_t h = mGenerator->CreateTextMesh(20, u"Hidden", 10, 10, kStyle, 0);
     EXPECT_EQ(mGenerator->GetMeshBatch(h), 0);
@@ -226,6 +248,55 @@ TEST_F(TextObjectTest, FittingShortensTheTextField) {
     EXPECT_EQ(cut.substr(cut.size() - 3), u"...");
     text.SetText(u"Another long caption here", 1, 0.0f, false);
     EXPECT_FALSE(text.IsTruncated()) << "a maximum width of 0 switches fitting off";
+    text.Release();
+    Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
+}
+
+TEST_F(TextObjectTest, AShrinkWidthSetsAWiderTextSmallerAndWholeInsideIt) {
+    ASSERT_TRUE(Zazi::GameFoundation::GameTimeSystem::CreateInstance());
+    const float whole = Width(u"Vasthouden");
+    struct Case {
+        const char* name;
+        float shrinkWidth;
+        bool shown;
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {"wider than the text", whole + 10.0f, true, false},
+        {"as wide as the text", whole, true, true},
+        {"60 % of the text", whole * 0.6f, true, true},
+        {"60 % of a hidden text", whole * 0.6f, false, true},
+        {"switched off", 0.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        UI::Text text;
+        text.Init(u"Vasthouden", kStyle, 1, 30, UI::kAnchorTopLeft, 100, 100, 1);
+        if (c.shown) text.SetVisible(true);
+        text.SetShrinkWidth(c.shrinkWidth);
+        EXPECT_EQ(std::u16string(text.GetText().c_str()), u"Vasthouden") << c.name;
+        EXPECT_FALSE(text.IsTruncated()) << c.name;
+        if (c.shrunk) {
+            EXPECT_LT(text.GetWidth(), c.shrinkWidth) << c.name;
+            EXPECT_GT(text.GetWidth(), c.shrinkWidth * 0.8f) << c.name << ": no smaller than it must be";
+            EXPECT_LT(text.GetShrinkScale(), 1.0f) << c.name;
+            EXPECT_LT(text.GetFontSize(), TestSupport::kTestTextSize) << c.name;
+        } else {
+            EXPECT_EQ(text.GetWidth(), whole) << c.name;
+            EXPECT_EQ(text.GetShrinkScale(), 1.0f) << c.name;
+        }
+        text.Release();
+    }
+    // A longer text later shrinks again, and a shorter one takes its style's size back.
+    UI::Text text;
+    text.Init(u"Hold", kStyle, 1, 30, UI::kAnchorTopLeft, 100, 100, 1);
+    text.SetVisible(true);
+    text.SetShrinkWidth(whole * 0.6f);
+    EXPECT_EQ(text.GetShrinkScale(), 1.0f);
+    text.SetText(u"Vasthouden", 1, -1.0f, false);
+    EXPECT_LT(text.GetWidth(), whole * 0.6f);
+    text.SetText(u"Hold", 1, -1.0f, false);
+    EXPECT_EQ(text.GetShrinkScale(), 1.0f);
+    EXPECT_EQ(text.GetWidth(), Width(u"Hold"));
     text.Release();
     Zazi::GameFoundation::GameTimeSystem::DestroyInstance();
 }

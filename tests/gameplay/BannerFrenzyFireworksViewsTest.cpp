@@ -6,13 +6,7 @@
 #include "StringAssets.h"
 #include "XMeshWriter.h"
 #include "app/LanguageConfig.h"
-#include "board/FervoFontManager.h"
-#include "board/GameFontAliases.h"
 #include "board/TextGenerator.h"
-#include "data/resources/CacheBasic.h"
-#include "data/resources/DatabasePackedFile.h"
-#include "data/resources/Manager.h"
-#include "data/strings/StringManager.h"
 #include "text/layout/LineLayout.h"
 #include "board/MeshManager.h"
 #include "game/core/EngineMessages.h"
@@ -25,11 +19,11 @@
 #include "profile/player/StatsManager.h"
 #include "support/GameSceneViewFixture.h"
 #include "support/KelvStrings.h"
+#include "support/ShippedTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -195,30 +189,14 @@ TEST_F(BannerViewTest, PictureSequencesRunTheirFramesAndPauseWhereTheyAre) {
     EXPECT_EQ(CoFervoBannerView::PictureFrameCount(CoFervoBannerView::kUltraCascade), 20);
 }
 
-// The game's own font styles over the free faces straight from their Debian packages.
-class BannerFonts : public FervoFontManager {
-public:
-    void LoadFonts() override {
-        for (const GameFontAliases::FreeFont* font : GameFontAliases::kFreeFonts)
-            GetTextService().OpenAssetStream(font->mPackagePath);
-    }
-};
-
 // The banner's lines laid out as the game lays them out: the game's font styles, and the texts of
 // a string package that the asset generator writes, read back through the string manager.
 class BannerLinesTest : public BannerViewTest {
 protected:
     void SetUp() override {
         BannerViewTest::SetUp();
-        mFonts = new BannerFonts();
+        mFonts = new TestSupport::ShippedFonts();
         TextGenerator::GetInstance()->Init(nullptr, mFonts);
-        const char* root = std::getenv("TMPDIR");
-        std::string pattern = std::string(root && *root ? root : "/tmp") + "/banner-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
-        mManager = new (0, nullptr, "ResourceMan/Manager", 0) Zazi::ResourceMan::Manager();
-        mManager->Init();
-        ASSERT_TRUE(mManager->AddCache(true, new (0, nullptr, "ResourceMan/CacheBasic", 0) Zazi::ResourceMan::CacheBasic(), 0));
     }
     void TearDown() override {
         mView->Hide();
@@ -226,36 +204,11 @@ protected:
         TextGenerator::GetInstance()->ReleaseAllTextMeshes();
         TextGenerator::GetInstance()->Shutdown();
         TextGenerator::DestroyInstance();
-        mStrings.ClearTables();
-        mManager->Shutdown();
-        delete mManager;
-        std::error_code ignored;
-        std::filesystem::remove_all(mDir, ignored);
         BannerViewTest::TearDown();
     }
 
-    // The package of the tables in that folder, registered as the application registers its own.
-    void AddStrings(const std::string& sourceFolder) {
-        const std::string package = mDir + "/strings-" + std::to_string(++mPackages) + ".db";
-        std::string messages;
-        ASSERT_TRUE(AssetGen::WriteStringDatabase(sourceFolder, package, &messages)) << messages;
-        auto* database = Zazi::ResourceMan::DatabasePackedFile::Create();
-        ASSERT_NE(database, nullptr);
-        database->AddRef();
-        database->Init();
-        const std::u16string location(package.begin(), package.end());
-        ASSERT_TRUE(database->SetLocation(location.c_str()));
-        ASSERT_TRUE(database->Open(Zazi::IO::AccessRead, Zazi::IO::DefaultDisposition, false));
-        EXPECT_TRUE(mManager->AddDatabase(true, database, 0));
-        database->Release();
-    }
-
-    void UseLanguage(int32_t language) {
-        mStrings.ClearTables();
-        const kelvstl::string16 table = GetStringTableFileName(language);
-        ASSERT_TRUE(mStrings.LoadTableFile(static_cast<uint32_t>(language), mManager, table.c_str())) << language;
-        mFonts->SetLanguage(language);
-    }
+    void AddStrings(const std::string& sourceFolder) { mTexts.AddStrings(sourceFolder); }
+    void UseLanguage(int32_t language) { mTexts.UseLanguage(language, mFonts); }
 
     struct Extent {
         float mLeft = 1e9f, mRight = -1e9f, mTop = 1e9f, mBottom = -1e9f;
@@ -321,34 +274,25 @@ protected:
         }
     }
 
-    BannerFonts* mFonts = nullptr;
-    std::string mDir;
-    int mPackages = 0;
-    Zazi::ResourceMan::Manager* mManager = nullptr;
-    Zazi::StringPackager::StringManager mStrings;
+    TestSupport::ShippedFonts* mFonts = nullptr;
+    TestSupport::ShippedTexts mTexts;
 };
 
 TEST_F(BannerLinesTest, EveryBannerTextOfEveryShippedLanguageLiesInsideTheScreen) {
     AddStrings(AssetGen::StringSourceFolder());
-    // The shipped languages: English and each one whose texts are present.
-    int languages = 0;
-    for (int32_t language = 0; language < 64; ++language) {
-        const kelvstl::string16 table = GetStringTableFileName(language);
-        if (table.empty()) continue;
-        const std::string stem = TestSupport::Std(table.substr(0, table.rfind(u'.')));
-        if (language != kLanguageEnglish && !std::filesystem::exists(AssetGen::StringSourceFolder() + "/" + stem + ".txt")) continue;
-        ++languages;
+    const std::vector<int32_t> languages = TestSupport::ShippedTexts::Languages();
+    for (int32_t language : languages) {
         UseLanguage(language);
         CheckEveryAnnouncement("language " + std::to_string(language));
     }
-    EXPECT_GE(languages, 2);
+    EXPECT_GE(languages.size(), 2u);
 }
 
 // Translations run longer than the English texts: a long line wraps inside the screen and a
 // word too wide for it is set smaller, and the second line makes room for a first that wrapped.
 TEST_F(BannerLinesTest, ALongTranslationWrapsOrShrinksInsideTheScreenAndKeepsTheLinesApart) {
     namespace fs = std::filesystem;
-    const fs::path source = fs::path(mDir) / "src";
+    const fs::path source = fs::path(mTexts.Folder()) / "src";
     fs::create_directories(source);
     fs::copy_file(fs::path(AssetGen::StringSourceFolder()) / "StringDefines_ENG_US.txt", source / "StringDefines_ENG_US.txt");
     const kelvstl::string16 table = GetStringTableFileName(kLanguageGerman);

@@ -24,6 +24,7 @@
 #include "gameplay/views/CoPlaybackControlsView.h"
 #include "gameplay/views/CoQueueView.h"
 #include "gameplay/views/CoRecycleButtonView.h"
+#include "gameplay/views/PiecePreview.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -33,6 +34,9 @@
 #include "runtime/MessageServer.h"
 #include "support/BoardMeshFixture.h"
 #include "support/BuiltEngineFixture.h"
+#include "support/ShippedTexts.h"
+#include "board/TextGenerator.h"
+#include "text/layout/LineLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -104,12 +108,7 @@ protected:
                 server->RemoveHandlerFromAll(&mGameMessages);
             }
         }
-        for (auto it = mViews.rbegin(); it != mViews.rend(); ++it) {
-            (*it)->Deactivate();
-            (*it)->Release();
-            delete *it;
-        }
-        mViews.clear();
+        DropViews();
         Zazi::RivoriApp::RivoriTelemetryCoordinator::SetEventSink(nullptr);
         Zazi::RivoriApp::RivoriTelemetryCoordinator::DestroyInstance();
         MinoRenderResources::DestroyInstance();
@@ -145,6 +144,15 @@ protected:
         Zazi::Messaging::Server* engine = EngineMessaging::GetServer();
         for (uint32_t id : {kMsgActionHold, kMsgActionOneTouchRecycle}) engine->AddHandler(&mActions, id, false, 0);
         Zazi::GameFoundation::GameMessaging::GetServer()->AddHandler(&mGameMessages, kGameMsgCycleSound, false, 0);
+    }
+
+    void DropViews() {
+        for (auto it = mViews.rbegin(); it != mViews.rend(); ++it) {
+            (*it)->Deactivate();
+            (*it)->Release();
+            delete *it;
+        }
+        mViews.clear();
     }
 
     void Tick() {
@@ -543,3 +551,98 @@ TEST_F(BoardSideViewsTest, TheTutorialsPulseSwellsTheButtonsAndStopsWhenAsked) {
 }
 
 } // namespace
+
+// The side views' labels in the game's own font styles and every shipped language's texts.
+class BoardSideLabelsTest : public BoardSideViewsTest {
+protected:
+    void SetUp() override {
+        BoardSideViewsTest::SetUp();
+        mFonts = new TestSupport::ShippedFonts();
+        TextGenerator::GetInstance()->Init(nullptr, mFonts);
+        mTexts.AddStrings(AssetGen::StringSourceFolder());
+    }
+    void TearDown() override {
+        DropViews();
+        TextGenerator::GetInstance()->ReleaseAllTextMeshes();
+        TextGenerator::GetInstance()->Shutdown();
+        TextGenerator::DestroyInstance();
+        BoardSideViewsTest::TearDown();
+    }
+
+    struct Span {
+        float mLeft;
+        float mRight;
+    };
+    // Where a label's glyphs lie across the screen; a hidden label holds no glyphs, and answers
+    // with the box its measured width takes.
+    static Span Across(UI::Text& label) {
+        const int32_t mesh = label.GetMeshHandle();
+        if (mesh < 0) {
+            float left = 0.0f, top = 0.0f;
+            label.GetTopLeft(&left, &top);
+            return {left, left + label.GetWidth()};
+        }
+        float width = 0.0f, height = 0.0f;
+        TextGenerator::GetInstance()->GetTextMeshSize(mesh, &width, &height);
+        const Zazi::Text::LineLayout* layout = TextGenerator::GetInstance()->GetTextMeshLayout(mesh);
+        Span span{1e9f, -1e9f};
+        for (int32_t g = 0; layout && g < layout->GetGlyphCount(); ++g) {
+            const Zazi::Text::GlyphLayout& glyph = layout->mGlyphLayout[g];
+            if (glyph.mX2 <= glyph.mX1) continue;
+            span.mLeft = std::min(span.mLeft, glyph.mX1);
+            span.mRight = std::max(span.mRight, glyph.mX2);
+        }
+        return span;
+    }
+    // Within the frame's rim: the button's or panel's face, which the label is written on.
+    static Span Face(UI::AbstractBehaviorGraphicalObject& frame) {
+        float x = 0.0f, y = 0.0f;
+        frame.GetAnchorPoint(UI::kAnchorCenter, &x, &y);
+        // A glyph's ink may reach a pixel past its advance ("T"), which is what a text measures.
+        const float half = frame.GetWidth() / 2.0f - Layout::ApplyContentScale(PiecePreview::kLabelInset) + 1.0f;
+        return {x - half, x + half};
+    }
+
+    TestSupport::ShippedFonts* mFonts = nullptr;
+    TestSupport::ShippedTexts mTexts;
+};
+
+// A translation runs longer than the English word ("Siguiente", "Vasthouden"): each label keeps
+// its whole word inside the button or panel it is written on, set smaller where it must be, and
+// the English labels keep their style's size.
+TEST_F(BoardSideLabelsTest, EveryLanguagesSideLabelsLieWholeInsideTheirFrames) {
+    const std::vector<int32_t> languages = TestSupport::ShippedTexts::Languages();
+    ASSERT_GE(languages.size(), 2u);
+    for (int32_t language : languages) {
+        mTexts.UseLanguage(language, mFonts);
+        DropViews();
+        MakeViews();
+        struct Label {
+            const char* mName;
+            const char* mId;
+            UI::Text& mText;
+            UI::AbstractBehaviorGraphicalObject& mFrame;
+        };
+        const Label labels[] = {
+            {"first hold", CoHoldView::kLabelId, mHold0->GetLabel(), mHold0->GetButton()},
+            {"second hold", CoHoldView::kLabelId, mHold1->GetLabel(), mHold1->GetButton()},
+            {"hold in a frenzy", CoHoldView::kLabelId, mHold0->GetFrenzyLabel(), mHold0->GetButton()},
+            {"cycle", CoRecycleButtonView::kLabelId, mRecycle->GetLabel(), mRecycle->GetButton()},
+            {"cycle in a frenzy", CoRecycleButtonView::kLabelId, mRecycle->GetFrenzyLabel(), mRecycle->GetButton()},
+            {"next", CoQueueView::kLabelId, mQueue->GetLabel(), mQueue->GetBackground()},
+            {"next in a frenzy", CoQueueView::kLabelId, mQueue->GetFrenzyLabel(), mQueue->GetBackground()},
+        };
+        for (const Label& label : labels) {
+            const std::string word = TestSupport::Std(mTexts.Strings().GetStringWide(label.mId));
+            SCOPED_TRACE("language " + std::to_string(language) + ", " + label.mName + " label \"" + word + "\"");
+            EXPECT_EQ(TestSupport::Std(label.mText.GetText()), word) << "the word is cut";
+            EXPECT_FALSE(label.mText.IsTruncated());
+            const Span face = Face(label.mFrame);
+            const Span text = Across(label.mText);
+            EXPECT_GT(text.mRight, text.mLeft) << "nothing laid out";
+            EXPECT_GE(text.mLeft, face.mLeft) << "the label starts left of its frame's face";
+            EXPECT_LE(text.mRight, face.mRight) << "the label ends right of its frame's face";
+            if (language == kLanguageEnglish) EXPECT_EQ(label.mText.GetShrinkScale(), 1.0f) << "English is set smaller";
+        }
+    }
+}
