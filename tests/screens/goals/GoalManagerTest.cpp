@@ -442,6 +442,23 @@ TEST_F(GoalManagerTest, ThePlayersProgressOutlivesARestartOfTheGoalModel) {
     DeliverDailySet(DailySet(9, 3600));
     EXPECT_EQ(ChallengeStates(), (std::vector<int32_t>{5, 2, 0}));
     EXPECT_EQ(Player()->GetPowerUpPace(), 6);
+
+    // A later package no longer ships goal 2: its saved entry restores nothing and stays in the
+    // record, and the goals still shipped keep their progress.
+    GoalManager::DestroyInstance();
+    StatsManager::DestroyInstance();
+    PutContainer(u"Goals", R"({"goals": [{"id": 1, "active": true, "type": "achievement", "taskType": "gamesPlayed", "taskValue": 2}]})");
+    Manager()->Init();
+    Player()->LoadGoalData();
+    stats = StatsManager::GetInstance();
+    EXPECT_EQ(stats->FindGoalStatus(2), nullptr);
+    ASSERT_NE(stats->FindGoalStatus(1), nullptr);
+    EXPECT_EQ(stats->FindGoalStatus(1)->mState, GoalStatus::kStateClaimable);
+    EXPECT_EQ(stats->FindGoalStatus(1)->GetProgress(), 2);
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    auto* kept = store->FindArrayItemByInt(store->GetArray(u"PlayerData.GoalData"), u"Id", 2);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(store->GetField(u"Value", INT32_MIN, INT32_MAX, kept), 4);
 }
 
 } // namespace
