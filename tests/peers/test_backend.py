@@ -350,7 +350,8 @@ class World:
     # The record commands: each is applied to the copy once, and listed in the answer as the game
     # server lists every command it applied, so that the client never sends it again. The keyed
     # lists (helper inventory, goals, lifetime helper uses) change the entry of each id, made when
-    # it is new; the groups change their fields.
+    # it is new (a goal's as the game makes its own: under way, state 2, until a state is sent);
+    # the groups change their fields.
     RECORD_COMMANDS = ("updatePlayerBase", "updatePlayerUnlocks", "updatePlayerHelperInventory", "updateGoalData",
                        "updateLifetime", "updateLifetimeHelpers", "updateBestGame", "updateSpenderData",
                        "updateWeeklyData", "updateAvatarInfo", "updateOfflineLeaderboardCharacter")
@@ -359,6 +360,7 @@ class World:
     KEYED = {"updatePlayerHelperInventory": (("HelperInventory",), "HelperInventory"),
              "updateGoalData": (("GoalData",), "GoalData"),
              "updateLifetimeHelpers": (("GameStats", "Lifetime", "Helpers"), "Helpers")}
+    NEW_ENTRY = {"updateGoalData": {"State": 2}}
 
     def record_group(self, path):
         group = self.record
@@ -389,7 +391,7 @@ class World:
                 if not isinstance(change, dict) or not isinstance(change.get("Id"), int):
                     continue
                 held = [e for e in entries if isinstance(e, dict) and e.get("Id") == change["Id"]]
-                entry = held[0] if held else {"Id": change["Id"]}
+                entry = held[0] if held else dict({"Id": change["Id"]}, **self.NEW_ENTRY.get(name, {}))
                 if not held:
                     entries.append(entry)
                 for key, field in change.items():

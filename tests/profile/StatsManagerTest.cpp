@@ -494,6 +494,70 @@ TEST_F(StatsManagerTest, GameEndCountsTournamentGamesAndClosesPeriods) {
     EXPECT_EQ(mStats->GetCurrentTournamentStatus(), nullptr);
 }
 
+// A finished game counts once, under its own kind: "games played" counts the single-player games
+// (golden minos or not), and each other kind has its own count; a gold-rush game and a game played
+// from loaded data count nowhere. The count reaches the player's record and the server as the
+// number reached, so that a reload or a command sent twice cannot count the game again.
+TEST_F(StatsManagerTest, AFinishedGameCountsOnceAsAGameOfItsKind) {
+    using Zazi::RivoriApp::FinishedGame;
+    constexpr int32_t kKindStats[] = {kGamesPlayedStat, 34, 42, 43};  // single player, tournament, battle, daily challenge
+    for (int32_t i = 0; i < 4; ++i) mCatalogue.AddGoal(i + 1, Goal::kTypeAchievement, kKindStats[i], 3);
+    mStats->Init();
+    struct Row {
+        const char* mName;
+        int32_t mMode;
+        bool mGoldenMinos;
+        int32_t mCounted;  // index into kKindStats; -1: none
+    };
+    const Row rows[] = {
+        {"single player", FinishedGame::kModeSinglePlayer, false, 0},
+        {"single player with golden minos", FinishedGame::kModeSinglePlayer, true, 0},
+        {"tournament", FinishedGame::kModeTournament, false, 1},
+        {"battle", FinishedGame::kModeBattle, false, 2},
+        {"daily challenge", FinishedGame::kModeDailyChallenge, false, 3},
+        {"loaded game", FinishedGame::kModeLoadedGame, false, -1},
+        {"gold rush", FinishedGame::kModeGoldRush, false, -1},
+    };
+    const auto savedValue = [&](int32_t goalId) {
+        auto* record = Store()->FindArrayItemByInt(Store()->GetArray(u"PlayerData.GoalData"), u"Id", goalId);
+        return record ? Store()->GetIntTruncating(u"Value", record) : 0;
+    };
+    const auto valueCommands = [&] {
+        std::vector<std::string> said;
+        for (const PlayerCommand& command : mQueue.mCommands)
+            if (command.GetType() == PlayerCommand::kUpdateGoalData) said.push_back(Describe(command));
+        return said;
+    };
+    for (const Row& row : rows) {
+        SetPlayerData(uR"({"Unlocks": [{"Id": 2000}, {"Id": 1022}]})");
+        mStats->ResetAllGoalStatuses();
+        mGame.mMode = row.mMode;
+        FinishedGame game;
+        game.mMode = row.mMode;
+        game.mGoldenMinos = row.mGoldenMinos;
+        mProfile->OnGameFinished(game);
+        for (int32_t i = 0; i < 4; ++i) {
+            const int32_t counted = i == row.mCounted ? 1 : 0;
+            EXPECT_EQ(Status(i + 1).GetShownProgress(), counted) << row.mName << ", statistic " << kKindStats[i];
+            EXPECT_EQ(savedValue(i + 1), counted) << row.mName << ", the record of statistic " << kKindStats[i];
+        }
+        const std::vector<std::string> told =
+            row.mCounted < 0 ? std::vector<std::string>{} : std::vector<std::string>{"10019 " + std::to_string(row.mCounted + 1) + ".Value=1"};
+        EXPECT_EQ(valueCommands(), told) << row.mName;
+
+        // The record read back, as the game does after every game and at its next start, holds
+        // the game once; the next game of the kind is the second.
+        mProfile->LoadGoalData();
+        if (row.mCounted < 0) continue;
+        EXPECT_EQ(Status(row.mCounted + 1).GetShownProgress(), 1) << row.mName << ", read back";
+        mQueue.Clear();
+        mProfile->OnGameFinished(game);
+        EXPECT_EQ(Status(row.mCounted + 1).GetShownProgress(), 2) << row.mName << ", the next game";
+        EXPECT_EQ(valueCommands(), std::vector<std::string>{"10019 " + std::to_string(row.mCounted + 1) + ".Value=2"}) << row.mName;
+    }
+    mGame.mMode = -1;
+}
+
 TEST_F(StatsManagerTest, TheScreensQueriesAnswerFromTheStatuses) {
     Goal& achievement = mCatalogue.AddGoal(1, Goal::kTypeAchievement, kGamesPlayedStat, 1);
     Goal& challenge = mCatalogue.AddGoal(2, Goal::kTypeChallenge, 42, 1);

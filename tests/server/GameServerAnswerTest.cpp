@@ -182,6 +182,8 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {
     PlayerCommand goals(PlayerCommand::kUpdateGoalData);
     goals.SetAbsolute("State", 2, 3);
     goals.AddDelta("Value", 5, 3);
+    // A goal's first progress, as the game sends it: the value alone.
+    goals.SetAbsolute("Value", 1, 4);
     PlayerCommand lifetime(PlayerCommand::kUpdateLifetime);
     lifetime.AddDelta("NumGames", 1);
     lifetime.AddDelta("Score", 900);
@@ -214,6 +216,11 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {
     Zazi::Json::JsonDomObject* goal = store->FindArrayItemByInt(store->GetArray(u"GoalData", root), u"Id", 3);
     EXPECT_EQ(store->GetIntTruncating(u"State", goal), 2);
     EXPECT_EQ(store->GetIntTruncating(u"Value", goal), 5);
+    // Its entry starts under way, as the game's own record starts one.
+    goal = store->FindArrayItemByInt(store->GetArray(u"GoalData", root), u"Id", 4);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(store->GetIntTruncating(u"State", goal), 2);
+    EXPECT_EQ(store->GetIntTruncating(u"Value", goal), 1);
     EXPECT_EQ(store->GetIntTruncating(u"GameStats.Lifetime.NumGames", root), 1);
     EXPECT_EQ(store->GetIntTruncating(u"GameStats.Lifetime.Score", root), 900);
     EXPECT_EQ(store->GetString(u"AvatarName", root), "Bo");

@@ -35,6 +35,7 @@
 #include "support/RecordingSweeper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 #include "support/GameDataScope.h"
+#include "support/StatsDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -523,6 +524,59 @@ TEST_F(GamePlayFlowsTest, AGameQuitFromThePauseMenuIsRecordedByTheStatisticsMana
     stats->SetCurrentTournamentStatus(nullptr);
     Send(GameAppFSM::kMsgLeaveGamePlay);
     Frame();
+}
+
+// "Games played" counts a game the player played to its end, once: a game restarted from the
+// pause menu counts only as the game it became, one left from the pause menu counts none, and
+// the time after a game (its post-game delay, the way back to the menu) counts nothing more.
+TEST_F(GamePlayFlowsTest, AGameCountsOnceForTheGamesPlayedHoweverItIsRestartedOrLeft) {
+    constexpr int32_t kGamesPlayed = 18;
+    EndOfGameServices services;
+    TestSupport::FakeGoalCatalogue goals;
+    goals.AddGoal(1, App::Goal::kTypeAchievement, kGamesPlayed, 10);
+    App::UserProfile::GetInstance()->LoadSettings();
+    App::NetworkUserProfile* record = App::UserProfile::GetInstance()->GetNetworkUserProfile();
+    ASSERT_NE(record, nullptr);
+    for (int32_t unlock : {App::NetworkUserProfile::kUnlockStarterA, App::NetworkUserProfile::kUnlockFirstGameHandled}) record->AddUnlock(unlock);
+    App::StatsManager* stats = App::StatsManager::GetInstance();
+    stats->BuildGoalStatuses();
+    ASSERT_NE(stats->FindGoalStatus(1), nullptr);
+    const auto played = [&] { return stats->FindGoalStatus(1)->GetShownProgress(); };
+    const auto leave = [&] {
+        Send(GameAppFSM::kMsgLeaveGamePlay);
+        for (int i = 0; i < 90; ++i) Frame();
+    };
+
+    // Restarted from the pause menu, then played to its end.
+    GstGamePlayState* play = Enter();
+    RunUntilPlaying(play);
+    for (int i = 0; i < 30; ++i) Frame();
+    Send(3);
+    Send(410);
+    RunUntilPlaying(play);
+    ASSERT_TRUE(play->IsEngineRunning()) << "the restarted game plays";
+    EXPECT_EQ(played(), 0) << "the restart ends no game";
+    EngineMessaging::Send(kMsgGameOver, nullptr);
+    EXPECT_EQ(played(), 1) << "the restarted game, played to its end";
+    leave();
+    EXPECT_EQ(played(), 1) << "after the game";
+
+    // Left from the pause menu.
+    play = Enter();
+    RunUntilPlaying(play);
+    Send(3);
+    ASSERT_TRUE(play->IsPaused());
+    Send(404);
+    leave();
+    EXPECT_EQ(played(), 1) << "a game left from the pause menu";
+
+    // The next game played to its end is the second.
+    play = Enter();
+    RunUntilPlaying(play);
+    EngineMessaging::Send(kMsgGameOver, nullptr);
+    leave();
+    EXPECT_EQ(played(), 2) << "the next game";
+    App::StatsManager::DestroyInstance();
 }
 
 TEST_F(GamePlayFlowsTest, TheNextGameIsAGameOfItsOwn) {

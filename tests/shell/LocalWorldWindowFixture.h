@@ -167,7 +167,9 @@ protected:
 
     // The figures of a record compared between the world and the game: coins, spins, energy and
     // its maximum, experience, trophies, the level and its experience, the bonus board's squares,
-    // the purchases made, and the quantity of each helper ("Helper <id>").
+    // the purchases made, the quantity of each helper ("Helper <id>"), the games played in all
+    // ("Games"), and each goal's progress and state ("Goal <id>", "Goal <id> state"), so that a
+    // game counted for a goal is counted once on both sides.
     using RecordFigures = std::map<std::string, int64_t>;
     static RecordFigures FiguresOf(Zazi::Json::JsonDomNode* record) {
         namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
@@ -187,6 +189,14 @@ protected:
         for (int32_t i = 0; i < JsonUtil::GetArraySize(helpers); ++i) {
             Zazi::Json::JsonDomObject* helper = JsonUtil::GetArrayObject(helpers, i);
             figures["Helper " + std::to_string(value("Id", helper))] = value("Quantity", helper);
+        }
+        figures["Games"] = value("NumGames", JsonUtil::GetMember(JsonUtil::GetMember(record, "GameStats"), "Lifetime"));
+        Zazi::Json::JsonDomArray* goals = JsonUtil::GetArrayMember(record, "GoalData");
+        for (int32_t i = 0; i < JsonUtil::GetArraySize(goals); ++i) {
+            Zazi::Json::JsonDomObject* goal = JsonUtil::GetArrayObject(goals, i);
+            const std::string name = "Goal " + std::to_string(value("Id", goal));
+            figures[name] = value("Value", goal);
+            figures[name + " state"] = value("State", goal);
         }
         return figures;
     }

@@ -53,7 +53,7 @@ TEST_F(ShippedGoals, TheStartUpDataGivesTheGoalManagerEveryGoalWithItsTextsAndPr
             EXPECT_LT(other->mTaskValue, goal->mTaskValue) << where;
         }
     }
-    EXPECT_GE(statistics.size(), 6u) << "scores, lines, games, power-ups, frenzies and more";
+    EXPECT_GE(statistics.size(), 6u) << "games, points, lines, Rivoris, power-ups and frenzies";
 }
 
 TEST_F(ShippedGoals, ANewPlayerGetsTheTutorialsDailyChallengesWithTheirTextsAndRewards) {

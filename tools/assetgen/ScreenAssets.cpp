@@ -535,12 +535,6 @@ bool WriteAchievementIcons(const std::string& root, std::string* messages) {
              Paint::FillRect(c, {28, 17, 8, 30}, f);
              Paint::FillRect(c, {17, 28, 30, 8}, f);
          }},
-        // A calendar page for the days played.
-        {"days", Paint::Palette::kRed, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour& e) {
-             Paint::StrokeRoundedRect(c, {18, 19, 28, 27}, 3, 3, e);
-             Paint::FillRect(c, {18, 19, 28, 7}, f);
-             for (int dot = 0; dot < 3; ++dot) Paint::FillDisc(c, 25.0f + dot * 7, 36, 2, f);
-         }},
         // A heart for the player's own account.
         {"rivori", Paint::Palette::kPink, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour& e) {
              Paint::FillDisc(c, 26, 28, 7, f);

@@ -11,6 +11,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <set>
 
 namespace GoalsTesting {
 namespace {
@@ -91,6 +93,38 @@ TEST_F(GoalManagerTest, EveryShippedGoalNamesAnIconTheAssetGeneratorDraws) {
         ASSERT_FALSE(goal->mIcon.empty());
         // Loaded as a file from the package's static pictures by the toast and the achievements.
         EXPECT_TRUE(std::filesystem::exists(assets + "Static/" + goal->mIcon.c_str())) << goal->mIcon.c_str();
+    }
+}
+
+// Every statistic the game reports to the statistics manager, grouped by its reporter. A goal
+// on any other statistic can never move, so the package may not ship one: 19 "daysPlayed", 20,
+// 23, 27, 28 and 39 have no reporter, though a server's goal file may still name them. A new
+// reporter adds its statistic here.
+constexpr int32_t kReportedStatistics[] = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 16, // the game's statistics of each piece and clear
+    12, 13, 15, 17,                            // a frenzy, the multiplier, a power-up, a second of play
+    18, 24, 34, 42, 43, 45,                    // the profile's end of a game, by its mode
+    21, 22,                                    // the social network's friends and invites
+    25, 26,                                    // a claimed goal, a finished group
+    29, 30, 31,                                // unlocks, unlocked power-ups and pictures
+    32,                                        // a bonus spin claimed
+    33, 35, 40, 41, 36, 37, 38, 48,            // tournaments joined and played again, won, placed, retried, ranked
+    44, 47, 50,                                // a battle's result
+    46,                                        // a watched game
+    49,                                        // advanced with the retention goals
+};
+
+TEST_F(GoalManagerTest, EveryShippedGoalCountsAStatisticTheGameReports) {
+    const std::string assets = TestSupport::SourceDir() + "/assets/Assets/";
+    PutContainer(u"Goals", TestSupport::ReadFile(assets + "Coefficients/Goals.json"));
+    Manager()->Init();
+    ASSERT_FALSE(Manager()->GetGoals().empty());
+    const std::set<int32_t> reported(std::begin(kReportedStatistics), std::end(kReportedStatistics));
+    for (const Goal* goal : Manager()->GetGoals()) {
+        // A retention goal moves with the player's return periods, whatever statistic it names.
+        if (goal->mType == Goal::kTypeRetention) continue;
+        EXPECT_TRUE(reported.count(goal->mTaskType)) << "goal " << goal->mId << " (" << goal->mName.c_str() << ") counts statistic "
+                                                     << goal->mTaskType << ", which nothing reports";
     }
 }
 
@@ -408,6 +442,23 @@ TEST_F(GoalManagerTest, ThePlayersProgressOutlivesARestartOfTheGoalModel) {
     DeliverDailySet(DailySet(9, 3600));
     EXPECT_EQ(ChallengeStates(), (std::vector<int32_t>{5, 2, 0}));
     EXPECT_EQ(Player()->GetPowerUpPace(), 6);
+
+    // A later package no longer ships goal 2: its saved entry restores nothing and stays in the
+    // record, and the goals still shipped keep their progress.
+    GoalManager::DestroyInstance();
+    StatsManager::DestroyInstance();
+    PutContainer(u"Goals", R"({"goals": [{"id": 1, "active": true, "type": "achievement", "taskType": "gamesPlayed", "taskValue": 2}]})");
+    Manager()->Init();
+    Player()->LoadGoalData();
+    stats = StatsManager::GetInstance();
+    EXPECT_EQ(stats->FindGoalStatus(2), nullptr);
+    ASSERT_NE(stats->FindGoalStatus(1), nullptr);
+    EXPECT_EQ(stats->FindGoalStatus(1)->mState, GoalStatus::kStateClaimable);
+    EXPECT_EQ(stats->FindGoalStatus(1)->GetProgress(), 2);
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    auto* kept = store->FindArrayItemByInt(store->GetArray(u"PlayerData.GoalData"), u"Id", 2);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(store->GetField(u"Value", INT32_MIN, INT32_MAX, kept), 4);
 }
 
 } // namespace
