@@ -249,6 +249,27 @@ void FillStar(Canvas& canvas, float cx, float cy, float outer, float inner, int 
     });
 }
 
+void FillPolygon(Canvas& canvas, const std::vector<std::pair<float, float>>& corners, const Fill& fill) {
+    if (corners.size() < 3) return;
+    float x0 = corners[0].first, x1 = x0, y0 = corners[0].second, y1 = y0;
+    for (const auto& [x, y] : corners) {
+        x0 = std::min(x0, x); x1 = std::max(x1, x);
+        y0 = std::min(y0, y); y1 = std::max(y1, y);
+    }
+    ForBox(canvas, x0 - 1, y0 - 1, x1 + 1, y1 + 1, [&](int x, int y, float px, float py) {
+        bool inside = false;
+        float nearest = 1e9f;
+        for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+            const auto& [ax, ay] = corners[i];
+            const auto& [bx, by] = corners[j];
+            if ((ay > py) != (by > py) && px < (bx - ax) * (py - ay) / (by - ay) + ax) inside = !inside;
+            nearest = std::min(nearest, SegmentDistance(px, py, ax, ay, bx, by));
+        }
+        const float coverage = Coverage(inside ? -nearest : nearest);
+        if (coverage > 0.0f) canvas.Blend(x, y, fill(px, py), coverage);
+    });
+}
+
 void Glow(Canvas& canvas, float cx, float cy, float radius, const Colour& colour, float power, bool additive) {
     ForBox(canvas, cx - radius, cy - radius, cx + radius, cy + radius, [&](int x, int y, float px, float py) {
         const float t = 1.0f - std::hypot(px - cx, py - cy) / radius;

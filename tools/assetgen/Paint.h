@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AssetGen::Paint {
@@ -94,6 +95,9 @@ void StrokeCircle(Canvas& canvas, float cx, float cy, float radius, float width,
 void Line(Canvas& canvas, float x0, float y0, float x1, float y1, float width, const Colour& colour, bool additive = false);
 // A star of the given points; inner is the radius of its notches.
 void FillStar(Canvas& canvas, float cx, float cy, float outer, float inner, int points, float turn, const Fill& fill);
+// A closed polygon (corners as x, y pairs, in order), filled by the even-odd rule with its edges
+// smoothed: a sharp emblem where a stroked path would blur at icon sizes.
+void FillPolygon(Canvas& canvas, const std::vector<std::pair<float, float>>& corners, const Fill& fill);
 // Light falling off from a centre: full at the centre, none at radius, shaped by power.
 void Glow(Canvas& canvas, float cx, float cy, float radius, const Colour& colour, float power = 2.0f, bool additive = true);
 // A glow stretched along an axis-aligned box: light on the box, falling off to margin outside it.

@@ -502,6 +502,15 @@ bool WriteProfileScreensSheet(const std::string& root, std::string* messages) {
     return ok;
 }
 
+// A lightning bolt's zigzag, centred on column cx of a 64-pixel icon, scale 1 about 36 pixels
+// tall: a filled outline, which stays sharp at the icon's size where a stroked spark blurs.
+void LightningBolt(Paint::Canvas& canvas, float cx, float scale, const Paint::Fill& fill) {
+    const std::pair<float, float> shape[] = {{3, -19}, {-10, 3}, {-1, 3}, {-5, 19}, {10, -5}, {1, -5}, {8, -19}};
+    std::vector<std::pair<float, float>> corners;
+    for (const auto& [x, y] : shape) corners.push_back({cx + (x - 0.5f) * scale, 32 + y * scale});
+    Paint::FillPolygon(canvas, corners, fill);
+}
+
 // The achievements' icons, one per goal group, as files of their own in Static/
 // ("Achievement_<group>.png", as the goal catalogue names them): a medallion of the group's colour
 // in a gold rim, with the group's emblem in white.
@@ -525,10 +534,10 @@ bool WriteAchievementIcons(const std::string& root, std::string* messages) {
         // A star for the score.
         {"score", Paint::Palette::kOrange, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour&) { Paint::FillStar(c, 32, 33, 17, 7, 5, 0, f); }},
         // A bolt for a frenzy, two for a frenzy game.
-        {"frenzies", Paint::Palette::kMagenta, [](Paint::Canvas& c, const Paint::Fill&, const Paint::Colour& e) { Paint::Bolt(c, 36, 14, 28, 50, 5, e, 7); }},
-        {"frenzygame", Paint::Palette::kFrenzyOrange, [](Paint::Canvas& c, const Paint::Fill&, const Paint::Colour& e) {
-             Paint::Bolt(c, 28, 14, 22, 50, 4, e, 3);
-             Paint::Bolt(c, 42, 14, 36, 50, 4, e, 5);
+        {"frenzies", Paint::Palette::kMagenta, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour&) { LightningBolt(c, 32, 1.0f, f); }},
+        {"frenzygame", Paint::Palette::kFrenzyOrange, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour&) {
+             LightningBolt(c, 23, 0.75f, f);
+             LightningBolt(c, 41, 0.75f, f);
          }},
         // A power-up's plus on a gem.
         {"powerups", Paint::Palette::kGreen, [](Paint::Canvas& c, const Paint::Fill& f, const Paint::Colour&) {
