@@ -389,8 +389,17 @@ GLProgram* Texture2D::getGLProgram() const {
     return mShaderProgram;
 }
 
+bool Texture2D::givePixelsAtDraw(int pixelsHigh, std::function<void()> source) {
+    if (!mPixelsPending || mLoadAtDraw || mName == 0 || pixelsHigh <= 0 || pixelsHigh > mPixelsHigh) return false;
+    mPixelsHigh = pixelsHigh;
+    mContentSize.height = static_cast<float>(pixelsHigh);
+    mPixelsAtDraw = std::move(source);
+    return true;
+}
+
 bool Texture2D::givePixels(const void* data, ssize_t dataLen, int pixelsHigh) {
     if (!mPixelsPending || mName == 0 || !data || pixelsHigh <= 0 || pixelsHigh > mPixelsHigh) return false;
+    mPixelsAtDraw = nullptr;
     const auto& table = TextureFormatTable();
     const auto row = table.find(mPixelFormat);
     if (row == table.end()) return false;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include "runtime/kelvstl/string.h"
 #include <sys/types.h>
@@ -95,6 +96,12 @@ public:
     // when GL refuses them.
     bool givePixels(const void* data, ssize_t dataLen, int pixelsHigh);
     bool hasPixels() const { return !mPixelsPending; }
+    // For a texture made with initWithPixelsLater and not given its pixels: its height becomes
+    // pixelsHigh now (at most the one it was made with), so that coordinates cut from it hold,
+    // and the source is called at its first draw to give the pixels (givePixels). A source
+    // already set is replaced; an empty one cancels it. False outside that state or range.
+    bool givePixelsAtDraw(int pixelsHigh, std::function<void()> source);
+    bool awaitsPixelsAtDraw() const { return mPixelsPending && static_cast<bool>(mPixelsAtDraw); }
     // A texture of an image file whose pixels are read, decoded and uploaded at its first draw
     // (prepareToDraw) rather than now: the name, its parameters and what the file's header gives
     // (size, the format it decodes to, premultiplied alpha) are set now, so sprite frames and
@@ -105,7 +112,14 @@ public:
     // Every draw of the texture asks for it first: a texture made with initToLoadAtDraw whose
     // pixels are not on GL loads them now (an image decoded ahead for the file is taken).
     void prepareToDraw() {
-        if (mLoadAtDraw && mPixelsPending) loadPixelsNow();
+        if (!mPixelsPending) return;
+        if (mLoadAtDraw) {
+            loadPixelsNow();
+        } else if (mPixelsAtDraw) {
+            const std::function<void()> source = std::move(mPixelsAtDraw);
+            mPixelsAtDraw = nullptr;
+            source();
+        }
     }
     // Whether the pixels come from the file at a draw, and can be let go of between draws.
     bool loadsAtDraw() const { return mLoadAtDraw; }
@@ -199,6 +213,7 @@ private:
     bool mLoadAtDraw = false;
     bool mHasSetParameters = false;
     std::array<uint32_t, 4> mSetParameters{};
+    std::function<void()> mPixelsAtDraw;
     kelvstl::string mFilePath;
     Texture2D* mAlphaTexture = nullptr;
 };
