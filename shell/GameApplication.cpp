@@ -445,16 +445,16 @@ irr::core::stringc FirstBoardTexturePath(const FirstBoardTexture& texture) {
     return path;
 }
 
-// The sheets of the screens the window's first frames show, decoded on workers from the start of
-// the launch while the window and its drawing context are made (they need no GL; their upload
-// does, and stays where they are asked for): those every launch loads with the common assets.
-// The loading screen's battles and tournament panels, with their sheets, are built only for the
-// game mode that shows them, so a decode of their sheets here would be held untaken. Their names
-// are the sheets' own (the view registry's); one renamed there is decoded where it is asked for,
-// as before.
-constexpr const char* kCommonSheetImages[] = {"PaloScenes/Common/BootUI.png", "PaloScenes/Common/CommonUI.png",
-                                              "PaloScenes/Common/FinisherIcons.png"};
-constexpr int kSheetDecodeThreads = 2;
+// The sheets the window's first frames draw, decoded on workers from the start of the launch
+// while the window and its drawing context are made (they need no GL; their upload does, and
+// stays with their first draw): the loading screen's, which every launch shows first. The other
+// common sheets (the popups', the level-up's) load at their first draw, so a decode of them here
+// would be held untaken through every screen that shows none of them, as would one of the
+// loading screen's battles and tournament panels, built only for the game mode that shows them.
+// The names are the sheets' own (the view registry's); one renamed there is decoded where it is
+// drawn, as before.
+constexpr const char* kCommonSheetImages[] = {"PaloScenes/Common/BootUI.png"};
+constexpr int kSheetDecodeThreads = 1;
 
 void DecodeFirstScreenSheetsAhead() {
     kelvstl::string assets;

@@ -13,6 +13,7 @@ void BatchCommand::init(float globalOrder, GLProgram* shader, const BlendFunc& b
                         const Mat4& modelView, uint32_t flags) {
     RenderCommand::init(globalOrder, modelView, flags);
     Texture2D* texture = textureAtlas ? textureAtlas->getTexture() : nullptr;
+    if (texture) texture->prepareToDraw();
     mTextureID = texture ? texture->getName() : 0u;
     mBlendType = blendType;
     mShader = shader;

@@ -77,6 +77,7 @@ FontAtlas::~FontAtlas() {
     gLiveAtlases.fetch_sub(1);
     if (mFontFreeType) mFontFreeType->forgetFontAtlas(this);
     mFont->release();
+    settlePages();
     for (auto& slot : mAtlasTextures) {
         if (slot.second) slot.second->release();
     }
@@ -142,6 +143,7 @@ void FontAtlas::scaleFontLetterDefinition(float factor) {
 }
 
 void FontAtlas::reset() {
+    settlePages();
     for (auto& slot : mAtlasTextures) {
         if (slot.second) slot.second->release();
     }
@@ -215,7 +217,30 @@ void FontAtlas::convertToGB2312(const kelvstl::string16& letters, NewCharacters&
 
 int FontAtlas::currentPageRows() {
     Texture2D* page = getTexture(mCurrentPage);
-    return page && page->hasPixels() ? page->getPixelsHigh() : CacheTextureHeight;
+    return page && (page->hasPixels() || page->awaitsPixelsAtDraw()) ? page->getPixelsHigh() : CacheTextureHeight;
+}
+
+void FontAtlas::givePagePixels(Texture2D* page) {
+    // Only the page being filled has its copy here: the others were given theirs when the atlas
+    // moved on from them.
+    if (!page || page != getTexture(mCurrentPage) || !mCurrentPageData) return;
+    const size_t rowBytes = static_cast<size_t>(mCurrentPageDataSize / CacheTextureHeight);
+    const int rows = page->getPixelsHigh();
+    if (!page->givePixels(mCurrentPageData.get(), static_cast<ssize_t>(rowBytes) * rows, rows)) mReady = false;
+}
+
+void FontAtlas::settlePages() {
+    for (auto& slot : mAtlasTextures) {
+        Texture2D* page = slot.second;
+        if (!page || !page->awaitsPixelsAtDraw()) continue;
+        // A label still holding the page draws it after the atlas has let it go: it takes its
+        // pixels now. Otherwise nothing will draw it.
+        if (page->getReferenceCount() > 1 && slot.first == mCurrentPage) {
+            page->prepareToDraw();
+        } else {
+            page->givePixelsAtDraw(page->getPixelsHigh(), nullptr);
+        }
+    }
 }
 
 void FontAtlas::uploadRows(int fromRow, int rowCount) {
@@ -225,9 +250,14 @@ void FontAtlas::uploadRows(int fromRow, int rowCount) {
     if (!page || !mCurrentPageData) return;
     const size_t rowBytes = static_cast<size_t>(mCurrentPageDataSize / CacheTextureHeight);
     if (!page->hasPixels()) {
-        // The page's first letters: its texture's rows go, those not written yet as zeros.
-        const int rows = pageRowsFor(fromRow + rowCount);
-        if (!page->givePixels(mCurrentPageData.get(), static_cast<ssize_t>(rowBytes) * rows, rows)) mReady = false;
+        // The page's first letters set its rows; the texture is given them, those not written
+        // yet as zeros, at its first draw (or when the atlas moves on to its next page): a scene
+        // lays out the texts of its views before they are shown, and many never are. Until
+        // then the letters are in the page's copy alone.
+        if (!page->awaitsPixelsAtDraw() &&
+            !page->givePixelsAtDraw(pageRowsFor(fromRow + rowCount), [this, page] { givePagePixels(page); })) {
+            mReady = false;
+        }
         return;
     }
     page->updateWithData(mCurrentPageData.get() + rowBytes * static_cast<size_t>(fromRow), 0, fromRow,
@@ -283,6 +313,9 @@ bool FontAtlas::prepareLetterDefinitions(const kelvstl::string16& utf16Text) {
             if ((newRow && mCurrentPageOrigY + mLineHeight + static_cast<float>(pad + ext) >= pageRows) ||
                 mCurrentPageOrigY + static_cast<float>(blockHeight) > pageRows) {
                 uploadRows(startY, CacheTextureHeight - startY);
+                // The page's copy is cleared for the next: a page not drawn yet takes its
+                // pixels first.
+                if (Texture2D* full = getTexture(mCurrentPage); full && full->awaitsPixelsAtDraw()) full->prepareToDraw();
                 startY = 0;
                 mCurrentPageOrigY = 0.0f;
                 mCurrentPageOrigX = 0.0f;

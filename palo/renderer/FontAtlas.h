@@ -80,9 +80,14 @@ private:
     // made.
     bool addPageTexture();
     void uploadRows(int fromRow, int rowCount);
-    // The rows the current page can hold: the whole page until its texture is given its pixels,
-    // then the texture's.
+    // The rows the current page can hold: the whole page until its first letters set its
+    // texture's height, then the texture's.
     int currentPageRows();
+    // A page's first draw: its texture takes the rows of the page's copy.
+    void givePagePixels(Texture2D* page);
+    // Before the atlas lets its pages go: a page still waiting for its first draw is given its
+    // pixels where a label still holds it, and nothing is left to call back into the atlas.
+    void settlePages();
 
     kelvstl::hash_map<int, Texture2D*> mAtlasTextures;
     kelvstl::hash_map<char16_t, FontLetterDefinition> mLetterDefinitions;

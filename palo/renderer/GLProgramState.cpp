@@ -393,6 +393,8 @@ void GLProgramState::setUniformTexture(const kelvstl::string& name, uint32_t tex
 }
 
 void GLProgramState::setUniformTexture(const kelvstl::string& name, Texture2D* texture) {
+    // The name is bound at every draw of the state from now on.
+    if (texture) texture->prepareToDraw();
     setUniformTexture(name, texture ? texture->getName() : 0u);
 }
 

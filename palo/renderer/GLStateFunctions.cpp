@@ -35,6 +35,7 @@ void blendFunc(uint32_t source, uint32_t destination) {
 void bindTexture2D(uint32_t textureId) { bindTexture2DToUnit(0, textureId); }
 
 void bindTexture2D(Texture2D* texture) {
+    if (texture) texture->prepareToDraw();
     bindTexture2DToUnit(0, texture ? texture->getName() : 0);
     const uint32_t alphaName = texture ? texture->getAlphaTextureName() : 0;
     if (alphaName != 0) bindTexture2DToUnit(1, alphaName);

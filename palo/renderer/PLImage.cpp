@@ -417,6 +417,52 @@ unsigned char* Image::getData() const {
     return mData;
 }
 
+bool Image::readPngHeader(const unsigned char* data, ssize_t dataLen, PngHeader& header) {
+    // The signature, then IHDR: its length, its type, width, height, depth and colour type.
+    if (!data || dataLen < 8 + 8 + 13 || png_sig_cmp(data, 0, 8) != 0) return false;
+    const auto be32 = [](const unsigned char* p) {
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    };
+    if (be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    const uint32_t width = be32(data + 16);
+    const uint32_t height = be32(data + 20);
+    const int bitDepth = data[24];
+    const int colorType = data[25];
+    if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide) || !SizeOk(width, height)) {
+        return false;
+    }
+    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16) return false;
+    // A transparency chunk, which comes before the pixels, turns the colours into ones with alpha.
+    bool transparency = false;
+    for (size_t at = 8; at + 8 <= size_t(dataLen);) {
+        const uint32_t length = be32(data + at);
+        const unsigned char* type = data + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "tRNS", 4) == 0) transparency = true;
+        if (length > size_t(dataLen) - at - 8 || size_t(dataLen) - at - 8 - length < 4) return false;
+        at += 8 + size_t(length) + 4;
+    }
+    bool alpha = false;
+    switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY: header.format = transparency ? PF::AI88 : PF::I8; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: header.format = PF::AI88; break;
+    case PNG_COLOR_TYPE_RGB:
+    case PNG_COLOR_TYPE_PALETTE:
+        alpha = transparency;
+        header.format = transparency ? PF::RGBA8888 : PF::RGB888;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        alpha = true;
+        header.format = PF::RGBA8888;
+        break;
+    default: return false;
+    }
+    header.width = int(width);
+    header.height = int(height);
+    header.premultipliedAlpha = alpha && kPngPremultipliedAlphaEnabled;
+    return true;
+}
+
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     if (dataLen < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
     if (takeKeptPicture(data, dataLen)) return true;

@@ -47,6 +47,16 @@ public:
                          bool preMulti = false);
 
     static Format detectFormat(const unsigned char* data, ssize_t dataLen);
+    // What decoding these PNG bytes would give, read from their header and the chunks before the
+    // pixels: the size, the pixel format and whether the colours come premultiplied. False for
+    // other bytes, a cut header, a size out of range or a colour type the decoder refuses.
+    struct PngHeader {
+        int width = 0;
+        int height = 0;
+        Texture2D::PixelFormat format = Texture2D::PixelFormat::NONE;
+        bool premultipliedAlpha = false;
+    };
+    static bool readPngHeader(const unsigned char* data, ssize_t dataLen, PngHeader& header);
 
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
 

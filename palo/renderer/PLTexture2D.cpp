@@ -4,6 +4,7 @@
 #include "palo/renderer/GLProgram.h"
 #include "palo/renderer/GLProgramCache.h"
 #include "palo/renderer/GLStateFunctions.h"
+#include "palo/renderer/ImageDecodeAhead.h"
 #include "palo/renderer/PLImage.h"
 #include "palo/runtime/Configuration.h"
 #include "palo/runtime/Device.h"
@@ -244,9 +245,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int count, PixelForma
     }
     gles::glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 
-    if (mName != 0) GL::deleteTexture(mName);
-    mName = 0;
-    gles::glGenTextures(1, &mName);
+    nameForUpload();
     GL::bindTexture2D(mName);
     const GLint minFilter = count == 1 ? (mAntialiasEnabled ? GL_LINEAR : GL_NEAREST)
                                        : (mAntialiasEnabled ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
@@ -298,6 +297,76 @@ bool Texture2D::initWithPixelsLater(PixelFormat pixelFormat, int pixelsWide, int
     return true;
 }
 
+void Texture2D::nameForUpload() {
+    if (mLoadAtDraw && mName != 0) return;
+    if (mName != 0) GL::deleteTexture(mName);
+    mName = 0;
+    gles::glGenTextures(1, &mName);
+}
+
+bool Texture2D::initToLoadAtDraw(const kelvstl::string& fullPath, PixelFormat pixelFormat, int pixelsWide,
+                                 int pixelsHigh, bool premultipliedAlpha) {
+    if (fullPath.empty()) return false;
+    const int maxSize = Configuration::getInstance()->getMaxTextureSize();
+    if (pixelsWide > maxSize || pixelsHigh > maxSize) return false;
+    // The format the load will give GL: the image's, or the default it converts to (one pixel
+    // converted tells which).
+    const PixelFormat target = gDefaultAlphaPixelFormat == PF::NONE || gDefaultAlphaPixelFormat == PF::AUTO
+                                   ? pixelFormat
+                                   : gDefaultAlphaPixelFormat;
+    unsigned char pixel[4] = {};
+    unsigned char* converted = nullptr;
+    ssize_t convertedLen = 0;
+    const PixelFormat uploaded =
+        convertDataToFormat(pixel, BytesOf(pixelFormat), pixelFormat, target, &converted, &convertedLen);
+    if (converted != pixel) delete[] converted;
+    if (!initWithPixelsLater(uploaded, pixelsWide, pixelsHigh)) return false;
+    mFilePath = fullPath;
+    mHasPremultipliedAlpha = premultipliedAlpha;
+    mLoadAtDraw = true;
+    return true;
+}
+
+void Texture2D::loadPixelsNow() {
+    Image* image = ImageDecodeAhead::take(mFilePath);
+    if (!image) {
+        image = new Image;
+        if (!image->initWithImageFileThreadSafe(mFilePath)) {
+            image->release();
+            image = nullptr;
+        }
+    }
+    // The header promised what the decode gives; pixels of another size would be drawn through
+    // sprite frames cut for the promised one, so they are not taken.
+    if (image && image->getWidth() == mPixelsWide && image->getHeight() == mPixelsHigh) {
+        const kelvstl::string path = mFilePath;
+        // In the format promised at its making, whatever default a sheet set around it then.
+        initWithImage(image, mPixelFormat);
+        mFilePath = path;
+        reapplySetParameters();
+    }
+    if (image) image->release();
+    // A file that no longer decodes is not read again at every draw: the texture stays empty.
+    if (mPixelsPending) mLoadAtDraw = false;
+}
+
+bool Texture2D::releasePixels() {
+    if (!mLoadAtDraw || mPixelsPending || mName == 0) return false;
+    // The driver frees a texture's storage with its object: the name is made again, empty (the
+    // next load sets its parameters with its pixels).
+    GL::deleteTexture(mName);
+    mName = 0;
+    gles::glGenTextures(1, &mName);
+    mPixelsPending = true;
+    return true;
+}
+
+void Texture2D::reapplySetParameters() {
+    if (!mHasSetParameters) return;
+    const auto [minFilter, magFilter, wrapS, wrapT] = mSetParameters;
+    setTexParameters(minFilter, magFilter, wrapS, wrapT);
+}
+
 void Texture2D::takeNewTexture(PixelFormat pixelFormat, int pixelsWide, int pixelsHigh, bool hasMipmaps, bool pixelsPending) {
     mContentSize = Size(static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh));
     mPixelsWide = pixelsWide;
@@ -320,8 +389,17 @@ GLProgram* Texture2D::getGLProgram() const {
     return mShaderProgram;
 }
 
+bool Texture2D::givePixelsAtDraw(int pixelsHigh, std::function<void()> source) {
+    if (!mPixelsPending || mLoadAtDraw || mName == 0 || pixelsHigh <= 0 || pixelsHigh > mPixelsHigh) return false;
+    mPixelsHigh = pixelsHigh;
+    mContentSize.height = static_cast<float>(pixelsHigh);
+    mPixelsAtDraw = std::move(source);
+    return true;
+}
+
 bool Texture2D::givePixels(const void* data, ssize_t dataLen, int pixelsHigh) {
     if (!mPixelsPending || mName == 0 || !data || pixelsHigh <= 0 || pixelsHigh > mPixelsHigh) return false;
+    mPixelsAtDraw = nullptr;
     const auto& table = TextureFormatTable();
     const auto row = table.find(mPixelFormat);
     if (row == table.end()) return false;
@@ -451,6 +529,8 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
 }
 
 void Texture2D::setTexParameters(uint32_t minFilter, uint32_t magFilter, uint32_t wrapS, uint32_t wrapT) {
+    mSetParameters = {minFilter, magFilter, wrapS, wrapT};
+    mHasSetParameters = true;
     GL::bindTexture2D(mName);
     gles::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     gles::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));

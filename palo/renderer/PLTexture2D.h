@@ -7,7 +7,9 @@
 #include "palo/runtime/Ref.h"
 #include "runtime/kelvstl/containers.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include "runtime/kelvstl/string.h"
 #include <sys/types.h>
@@ -94,6 +96,36 @@ public:
     // when GL refuses them.
     bool givePixels(const void* data, ssize_t dataLen, int pixelsHigh);
     bool hasPixels() const { return !mPixelsPending; }
+    // For a texture made with initWithPixelsLater and not given its pixels: its height becomes
+    // pixelsHigh now (at most the one it was made with), so that coordinates cut from it hold,
+    // and the source is called at its first draw to give the pixels (givePixels). A source
+    // already set is replaced; an empty one cancels it. False outside that state or range.
+    bool givePixelsAtDraw(int pixelsHigh, std::function<void()> source);
+    bool awaitsPixelsAtDraw() const { return mPixelsPending && static_cast<bool>(mPixelsAtDraw); }
+    // A texture of an image file whose pixels are read, decoded and uploaded at its first draw
+    // (prepareToDraw) rather than now: the name, its parameters and what the file's header gives
+    // (size, the format it decodes to, premultiplied alpha) are set now, so sprite frames and
+    // blends are made as for a loaded one; the format is the one initWithImage would upload for
+    // an image of pixelFormat. False for a size out of range or a compressed format.
+    bool initToLoadAtDraw(const kelvstl::string& fullPath, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                          bool premultipliedAlpha);
+    // Every draw of the texture asks for it first: a texture made with initToLoadAtDraw whose
+    // pixels are not on GL loads them now (an image decoded ahead for the file is taken).
+    void prepareToDraw() {
+        if (!mPixelsPending) return;
+        if (mLoadAtDraw) {
+            loadPixelsNow();
+        } else if (mPixelsAtDraw) {
+            const std::function<void()> source = std::move(mPixelsAtDraw);
+            mPixelsAtDraw = nullptr;
+            source();
+        }
+    }
+    // Whether the pixels come from the file at a draw, and can be let go of between draws.
+    bool loadsAtDraw() const { return mLoadAtDraw; }
+    // Gives back the GL storage of a texture that loads at its draws (its last user has gone):
+    // its next draw loads the file again. False for any other texture or one without pixels.
+    bool releasePixels();
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);
     // The text drawn by the device in the definition's system font, box, alignment, colours and
@@ -152,6 +184,12 @@ protected:
 private:
     // A freshly made GL texture's record, and the plain textured program it draws with.
     void takeNewTexture(PixelFormat pixelFormat, int pixelsWide, int pixelsHigh, bool hasMipmaps, bool pixelsPending);
+    // The names GL storage is given to: a fresh one, or for a texture that loads at its draws the
+    // one its draws and program states were given already.
+    void nameForUpload();
+    void loadPixelsNow();
+    // The parameters a caller set, given again to the storage a later load or release makes.
+    void reapplySetParameters();
 
     struct NinePatchInfo {
         Rect capInsetSize;
@@ -172,6 +210,10 @@ private:
     NinePatchInfo* mNinePatchInfo = nullptr;
     bool mValid = true;
     bool mPixelsPending = false;
+    bool mLoadAtDraw = false;
+    bool mHasSetParameters = false;
+    std::array<uint32_t, 4> mSetParameters{};
+    std::function<void()> mPixelsAtDraw;
     kelvstl::string mFilePath;
     Texture2D* mAlphaTexture = nullptr;
 };

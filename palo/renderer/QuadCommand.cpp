@@ -67,6 +67,7 @@ void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgramState* gl
     const bool indexed = indices && (indices == mLargeIndices || needed <= gSharedIndexCapacity);
     triangles.vertCount = indexed ? quadCount * 4 : 0;
     triangles.indexCount = indexed ? needed : 0;
+    if (texture) texture->prepareToDraw();
     TrianglesCommand::init(globalOrder, texture ? texture->getName() : 0u, glProgramState, blendType, triangles,
                            modelView, flags);
     mAlphaTextureID = texture ? texture->getAlphaTextureName() : 0u;

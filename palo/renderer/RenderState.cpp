@@ -69,7 +69,10 @@ RenderState* RenderState::getTopmost(RenderState* below) {
 }
 
 void RenderState::bind(Pass* /*pass*/) {
-    if (mTexture) GL::bindTexture2D(mTexture->getName());
+    if (mTexture) {
+        mTexture->prepareToDraw();
+        GL::bindTexture2D(mTexture->getName());
+    }
     uint32_t overrideBits = mState ? mState->mBits : 0;
     for (RenderState* state = mParent; state; state = state->mParent) {
         if (state->mState) overrideBits |= state->mState->mBits;

@@ -180,6 +180,7 @@ void TextureAtlas::drawNumberOfQuads(int32_t count, int32_t first) {
     if (first < 0) first = 0;
     count = std::min(count, mCapacity - first);
     if (count <= 0) return;
+    if (mTexture) mTexture->prepareToDraw();
     GL::bindTexture2D(mTexture ? mTexture->getName() : 0u);
     Zazi::palo2dx::glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
     if (mNeedsUpload) {

@@ -59,6 +59,7 @@ Texture2D* TextureCache::addImage(const kelvstl::string& path) {
         if (Texture2D* loaded = findTexture(full)) return loaded;
     }
 
+    if (Texture2D* later = addImageToLoadAtDraw(full)) return later;
     // One decoded ahead (the launch's first screens) is only uploaded here.
     Image* image = ImageDecodeAhead::take(full);
     if (!image) {
@@ -88,6 +89,22 @@ Texture2D* TextureCache::addImage(const kelvstl::string& path) {
     }
     parseNinePatchImage(image, texture, path);
     image->release();
+    return texture;
+}
+
+Texture2D* TextureCache::addImageToLoadAtDraw(const kelvstl::string& fullPath) {
+    // A nine-patch image is read for its insets now, and an ETC1 image's alpha beside it: those
+    // load at once.
+    if (NinePatchImageParser::isNinePatchImage(fullPath)) return nullptr;
+    const Data data = FileUtils::getInstance()->getDataFromFile(fullPath);
+    Image::PngHeader header;
+    if (data.isNull() || !Image::readPngHeader(data.getBytes(), data.getSize(), header)) return nullptr;
+    auto* texture = new Texture2D;
+    if (!texture->initToLoadAtDraw(fullPath, header.format, header.width, header.height, header.premultipliedAlpha)) {
+        texture->release();
+        return nullptr;
+    }
+    mTextures[fullPath] = texture;
     return texture;
 }
 

@@ -42,6 +42,9 @@ public:
     // requests are served at once on the main thread.
     void setFrameScheduler(FrameScheduler* scheduler) { mFrameScheduler = scheduler; }
 
+    // A PNG file on the file system is only read for its header here: its texture has the size
+    // and format now and loads its pixels at its first draw (Texture2D::initToLoadAtDraw), so
+    // that a sheet a screen names but never draws holds nothing on GL. Other files load now.
     Texture2D* addImage(const kelvstl::string& path);
     Texture2D* addImage(const kelvstl::string& key, const Data& data);
     Texture2D* addImageForKey(Image* image, const kelvstl::string& key);
@@ -75,6 +78,8 @@ private:
     // those of the loads before it); false when none is under way.
     bool finishPendingLoad(const kelvstl::string& fullPath);
     Texture2D* findTexture(const kelvstl::string& key) const;
+    // The texture of a PNG file that loads at its first draw, cached; null for any other file.
+    Texture2D* addImageToLoadAtDraw(const kelvstl::string& fullPath);
 
     std::thread mLoadingThread;
     std::deque<AsyncStruct*> mAsyncStructQueue;

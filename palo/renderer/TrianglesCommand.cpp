@@ -42,6 +42,7 @@ void TrianglesCommand::init(float globalOrder, uint32_t textureID, GLProgramStat
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
                             const BlendFunc& blendType, const Triangles& triangles, const Mat4& modelView,
                             uint32_t flags) {
+    if (texture) texture->prepareToDraw();
     init(globalOrder, texture ? texture->getName() : 0u, glProgramState, blendType, triangles, modelView, flags);
     mAlphaTextureID = texture ? texture->getAlphaTextureName() : 0u;
 }

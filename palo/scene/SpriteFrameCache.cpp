@@ -261,10 +261,12 @@ void SpriteFrameCache::addSpriteFramesWithFile(const kelvstl::string& plist) {
     if (fullPath.empty() || mLoadedFileNames->count(plist)) return;
     const ValueMap dictionary = files->getValueMapFromFile(fullPath);
     // A sheet whose texture did not load stays unloaded, so that a later call can try again.
-    Texture2D* texture = loadSheetTexture(dictionary, textureFileNameFor(dictionary, plist));
+    const kelvstl::string textureFileName = textureFileNameFor(dictionary, plist);
+    Texture2D* texture = loadSheetTexture(dictionary, textureFileName);
     if (!texture) return;
     addSpriteFramesWithDictionary(dictionary, texture);
     mLoadedFileNames->insert(plist);
+    mSheetTextures[plist] = textureFileName;
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const kelvstl::string& plist, const kelvstl::string& textureFileName) {
@@ -275,6 +277,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const kelvstl::string& plist, con
     if (!texture) return;
     addSpriteFramesWithDictionary(dictionary, texture);
     mLoadedFileNames->insert(plist);
+    mSheetTextures[plist] = textureFileName;
 }
 
 void SpriteFrameCache::addSpriteFramesWithFileFromArchive(const kelvstl::string& plist) {
@@ -289,6 +292,7 @@ void SpriteFrameCache::addSpriteFramesWithFileFromArchive(const kelvstl::string&
     if (!texture) return;
     addSpriteFramesWithDictionary(dictionary, texture);
     mLoadedFileNames->insert(plist);
+    mSheetTextures[plist] = texturePath;
 }
 
 void SpriteFrameCache::addParts(const kelvstl::string& plist, bool fromArchive) {
@@ -350,6 +354,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const kelvstl::string& plist) 
     const kelvstl::string texturePath = textureFileNameFor(dictionary, plist);
     if (TextureCache* textures = SheetTextureCache(); textures && !texturePath.empty()) textures->removeTextureForKey(texturePath);
     mLoadedFileNames->erase(plist);
+    mSheetTextures.erase(plist);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromMultipartFile(const kelvstl::string& plist) {
@@ -383,7 +388,32 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
             ++it;
         }
     }
-    if (removed) mLoadedFileNames->clear();
+    if (removed) {
+        mLoadedFileNames->clear();
+        mSheetTextures.clear();
+    }
+}
+
+bool SpriteFrameCache::releaseSheetPixels(const kelvstl::string& plist) {
+    TextureCache* textures = SheetTextureCache();
+    if (!textures) return false;
+    const auto release = [&](const kelvstl::string& sheet) {
+        const auto it = mSheetTextures.find(sheet);
+        if (it == mSheetTextures.end()) return false;
+        Texture2D* texture = textures->getTextureForKey(it->second);
+        return texture && texture->releasePixels();
+    };
+    if (mSheetTextures.count(plist)) return release(plist);
+    // The numbered parts, from 0 to the first one not loaded.
+    bool released = false;
+    for (int number = 0;; ++number) {
+        kelvstl::string part = plist;
+        kelvstl::string numbered;
+        numbered.sprintf("%d.plist", number);
+        if (!FileUtils::replaceFromLastMatch(part, ".plist", numbered) || !mSheetTextures.count(part)) break;
+        released = release(part) || released;
+    }
+    return released;
 }
 
 bool SpriteFrameCache::removeSpriteFramesFromFileIfUnused(const kelvstl::string& plist) {

@@ -47,6 +47,11 @@ public:
     // False, and nothing removed, when the sheet is not loaded or something still holds a part.
     bool removeSpriteFramesFromFileIfUnused(const kelvstl::string& plist);
 
+    // Gives back the GL storage of the loaded sheet's texture (of each of its numbered parts)
+    // when it loads at its draws: the sheet's last shown user has gone. Its frames stay; the
+    // next draw of one loads the texture again. False when nothing was released.
+    bool releaseSheetPixels(const kelvstl::string& plist);
+
     // By name, else by alias; null when neither is known.
     SpriteFrame* getSpriteFrameByName(const kelvstl::string& name) const;
     // Stores a frame under a name (retained), replacing one stored before.
@@ -70,6 +75,8 @@ private:
     kelvstl::map<kelvstl::string, SpriteFrame*> mSpriteFrames;
     ValueMap mSpriteFramesAliases;
     kelvstl::set<kelvstl::string>* mLoadedFileNames = nullptr;
+    // The texture each loaded sheet (each part) took, by the texture cache's key.
+    kelvstl::map<kelvstl::string, kelvstl::string> mSheetTextures;
 };
 
 } // namespace palo2d

@@ -199,6 +199,7 @@ void Mesh::bindMeshCommand() {
     Pass* pass = technique ? technique->getPassByIndex(0) : nullptr;
     if (!pass) return;
     Texture2D* texture = pass->getTexture();
+    if (texture) texture->prepareToDraw();
     VertexBuffer* vertices = mMeshIndexData->getVertexBuffer();
     IndexBuffer* indices = mMeshIndexData->getIndexBuffer();
     mMeshCommand.genMaterialID(texture ? texture->getName() : 0u, pass->getGLProgramState(),

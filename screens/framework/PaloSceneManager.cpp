@@ -755,6 +755,17 @@ void PaloSceneManager::UnLoadSpriteSheetsWithStateID(const kelvstl::string& stat
     ForEachSpriteSheetOf(stateId, [frames](const kelvstl::string& sheet) { frames->removeSpriteFramesFromMultipartFile(sheet); });
 }
 
+void PaloSceneManager::ReleaseSheetIfUnshown(const kelvstl::string& sheet) {
+    if (sheet.empty()) return;
+    // The scene about to come in counts as shown: a change of scenes hides the one going first.
+    for (const auto& [name, view] : mViews) {
+        if (view->mSpriteSheetName != sheet) continue;
+        if (name == mPendingScene || name == mIncomingScene) return;
+        if (view->GetNode() && view->GetNode()->isVisible()) return;
+    }
+    if (palo2d::SpriteFrameCache* frames = palo2d::SpriteFrameCache::getInstance()) frames->releaseSheetPixels(sheet);
+}
+
 namespace {
 constexpr const char* kCommonSpriteSheets[] = {"Common/Common.plist", "HolidayTournament_Menu/HolidayTournament_Menu.plist"};
 constexpr const char* kCommonState = "CommonState";

@@ -178,6 +178,10 @@ public:
     // its frames before its load task runs.
     void LoadSpriteSheetsWithStateID(const kelvstl::string& stateId);
     void UnLoadSpriteSheetsWithStateID(const kelvstl::string& stateId);
+    // A view that named the sheet has been hidden: when no view shown or about to be shown
+    // names it, its texture gives back its pixels until a draw asks for them again (the loading
+    // screen's sheet after the loading screens).
+    void ReleaseSheetIfUnshown(const kelvstl::string& sheet);
     // The sheets every state uses: the two shared ones, then those of the views of "CommonState".
     // The answer to 911: the loaded views' texts in the new language.
     void RefreshTextsForLanguage();

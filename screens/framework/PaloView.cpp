@@ -410,6 +410,7 @@ void PaloView::Hide() {
     mNode->setVisible(false);
     ForEachWidget([](IPaloViewLifeCycle* widget) { widget->OnViewHidden(); });
     Scripting::FTUEManager::Get().OnViewClosed(mName);
+    if (mManager) mManager->ReleaseSheetIfUnshown(mSpriteSheetName);
 }
 
 void PaloView::TellTutorialShown() {

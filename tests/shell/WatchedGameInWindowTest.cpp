@@ -48,6 +48,7 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
     std::vector<int> flat;
     int frame = 0;
     bool loadingShown = false;
+    bool sheetChecked = false;
     Zazi::RivoriApp::PaloSceneManager* scenes = Zazi::RivoriApp::PaloSceneManager::GetInstance();
     // Every frame until the game runs is looked at, and so drawn.
     std::optional<TestSupport::WindowDrawing> everyFrame(std::in_place);
@@ -59,16 +60,18 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
                 Shoot("watch-loading-" + std::to_string(frame) + ".png", 0, 0, 0, 0, ShellTest::Colour{0, 0, 0});
             }
             ++frame;
-            if (scenes->IsViewVisible(Zazi::RivoriApp::PaloSceneLoading::kViewName) && !loadingShown) {
-                // Its sheets were decoded ahead, from the launch's start: the screen took each.
+            // Its sheet was decoded ahead, from the launch's start: the screen's first draw took it.
+            if (loadingShown && !sheetChecked) {
                 EXPECT_EQ(palo2d::ImageDecodeAhead::countPending(), 0) << "a sheet decoded ahead that no screen took";
-                loadingShown = true;
+                sheetChecked = true;
             }
+            if (scenes->IsViewVisible(Zazi::RivoriApp::PaloSceneLoading::kViewName)) loadingShown = true;
             return Play() && Play()->IsEngineRunning();
         },
         kSettleGameMs));
     everyFrame.reset();
     EXPECT_TRUE(loadingShown) << "the loading screen stands in the window while the board loads";
+    EXPECT_TRUE(sheetChecked);
     EXPECT_EQ(Zazi::RivoriApp::GstGamePlayState::GetSession()->GetGameMode(), Zazi::RivoriApp::GstGamePlayState::kGameModeWatch);
     std::string frames;
     for (int f : flat) frames += " " + std::to_string(f);

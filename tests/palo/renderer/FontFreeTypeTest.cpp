@@ -126,7 +126,7 @@ TEST_F(FontFreeTypeTest, AtlasStartsWithOnePageOfTheFontsFormat) {
         ASSERT_NE(atlas->getTexture(0), nullptr);
         EXPECT_EQ(atlas->getTexture(0)->getPixelFormat(), c.format);
         EXPECT_EQ(atlas->getTexture(0)->getPixelsWide(), 512);
-        EXPECT_FALSE(atlas->getTexture(0)->hasPixels()) << "an empty page is given its pixels with its first letters";
+        EXPECT_FALSE(atlas->getTexture(0)->hasPixels()) << "an empty page is given its pixels at its first draw";
         EXPECT_EQ(atlas->getCurrentPageDataSize(), c.pageSize);
         EXPECT_EQ(atlas->getLineHeight(), static_cast<float>(fontLineHeight) + c.extraLineHeight);
         atlas->release();
@@ -139,13 +139,42 @@ TEST_F(FontFreeTypeTest, APageWhosePixelsGlRefusesFailsTheAtlas) {
     const size_t uploadsBefore = CountOf("glTexImage2D");
     ASSERT_TRUE(atlas->isReady());
     // GL refuses the page's first pixels: the atlas says it is not ready, and prepares nothing more.
-    mGl.mErrors = {GL_OUT_OF_MEMORY};
     atlas->prepareLetterDefinitions(Utf16("Ab"));
+    EXPECT_TRUE(atlas->isReady());
+    mGl.mErrors = {GL_OUT_OF_MEMORY};
+    atlas->getTexture(0)->prepareToDraw();
     EXPECT_EQ(CountOf("glTexImage2D"), uploadsBefore + 1);
     EXPECT_FALSE(atlas->getTexture(0)->hasPixels());
     EXPECT_FALSE(atlas->isReady());
     EXPECT_FALSE(atlas->prepareLetterDefinitions(Utf16("cd")));
     atlas->release();
+}
+
+TEST_F(FontFreeTypeTest, APageNeverDrawnTakesNoPixelsAndOneHeldPastItsAtlasTakesThemThen) {
+    struct Case {
+        const char* what;
+        bool held;  // a label's batch still holds the page when the atlas goes
+    };
+    for (const Case& c : {Case{"held", true}, Case{"let go with the atlas", false}}) {
+        SCOPED_TRACE(c.what);
+        FontAtlas* atlas = OutlineAtlas(SansFont(), 20.0f);
+        ASSERT_NE(atlas, nullptr);
+        mGl.mLog.mCalls.clear();
+        ASSERT_TRUE(atlas->prepareLetterDefinitions(Utf16("Hello")));
+        Texture2D* page = atlas->getTexture(0);
+        EXPECT_TRUE(page->awaitsPixelsAtDraw());
+        EXPECT_EQ(page->getPixelsHigh(), 128) << "its height is set with its letters";
+        EXPECT_EQ(CountOf("glTexImage2D"), 0u);
+        if (c.held) page->retain();
+        atlas->release();
+        EXPECT_EQ(CountOf("glTexImage2D"), c.held ? 1u : 0u);
+        if (!c.held) continue;
+        EXPECT_TRUE(page->hasPixels());
+        EXPECT_EQ(ArgsOf("glTexImage2D")[0].at(4), "128");
+        page->prepareToDraw();
+        EXPECT_EQ(CountOf("glTexImage2D"), 1u) << "given once";
+        page->release();
+    }
 }
 
 TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
@@ -156,7 +185,10 @@ TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
     const size_t pagesBefore = CountOf("glTexImage2D");
     const size_t uploadsBefore = CountOf("glTexSubImage2D");
     ASSERT_TRUE(atlas->prepareLetterDefinitions(first));
-    EXPECT_EQ(CountOf("glTexImage2D"), pagesBefore + 1) << "the page's first letters give it its pixels";
+    EXPECT_EQ(CountOf("glTexImage2D"), pagesBefore) << "the page's letters wait in its copy for its first draw";
+    EXPECT_TRUE(atlas->getTexture(0)->awaitsPixelsAtDraw());
+    atlas->getTexture(0)->prepareToDraw();
+    EXPECT_EQ(CountOf("glTexImage2D"), pagesBefore + 1) << "its first draw gives it its pixels";
     EXPECT_EQ(CountOf("glTexSubImage2D"), uploadsBefore);
     EXPECT_TRUE(atlas->getTexture(0)->hasPixels());
     EXPECT_FALSE(atlas->prepareLetterDefinitions(first)) << "nothing new to prepare";
@@ -182,8 +214,9 @@ TEST_F(FontFreeTypeTest, PagesFillRowByRowWithoutOverlapAndGrowByAPage) {
     for (char16_t c = 0x21; c < 0x17F; ++c) more.push_back(c);
     ASSERT_TRUE(atlas->prepareLetterDefinitions(more));
     EXPECT_EQ(CountOf("glTexSubImage2D"), uploadsBefore + 1) << "one upload of the first page's rows touched";
-    EXPECT_EQ(CountOf("glTexImage2D"), pagesBefore + static_cast<size_t>(atlas->getPageCount()))
-        << "each later page given its pixels with its first letters";
+    EXPECT_EQ(CountOf("glTexImage2D"), pagesBefore + static_cast<size_t>(atlas->getPageCount()) - 1)
+        << "each later page given its pixels as the atlas moved on from it";
+    EXPECT_TRUE(atlas->getTexture(atlas->getPageCount() - 1)->awaitsPixelsAtDraw()) << "the last waits for its draw";
     letters = PlacedLetters(*atlas, first + more);
     std::map<int, std::map<float, float>> rowsByPage;  // page -> row top -> tallest glyph
     for (const PlacedLetter& l : letters) {
@@ -293,8 +326,12 @@ TEST_F(FontFreeTypeTest, APageTextureIsAsHighAsItsFirstRowsAndLettersPastItStart
         mGl.mLog.mCalls.clear();
         const kelvstl::string16 first = Utf16(c.first);
         ASSERT_TRUE(atlas->prepareLetterDefinitions(first));
+        const int rowsBeforeDraw = atlas->getTexture(0)->getPixelsHigh();
+        EXPECT_EQ(ArgsOf("glTexImage2D").size(), 0u);
+        atlas->getTexture(0)->prepareToDraw();
         ASSERT_EQ(ArgsOf("glTexImage2D").size(), 1u);
         const int firstRows = std::stoi(ArgsOf("glTexImage2D")[0].at(4));
+        EXPECT_EQ(rowsBeforeDraw, firstRows) << "its first letters set its height before its draw";
         const float firstBottom = PageBottom(PlacedLetters(*atlas, first), 0);
         // The fewest power of two, 128 at least, that holds the first letters.
         EXPECT_TRUE(PowerOfTwo(firstRows)) << firstRows;

@@ -1,9 +1,12 @@
 // The nine-patch parser on borders drawn in memory, and the texture cache on files the tests
-// write: one texture per file, the host's packs before the file system, asynchronous loads
-// completed on the main thread in request order, unbinding, purging and the reports.
+// write: one texture per file, the host's packs before the file system, PNG files loaded at
+// their first draw and given back, asynchronous loads completed on the main thread in request
+// order, unbinding, purging and the reports.
 #include "TextureFixtures.h"
 #include "palo/renderer/ImageDecodeAhead.h"
+#include "palo/renderer/GLStateFunctions.h"
 #include "palo/renderer/NinePatchImageParser.h"
+#include "palo/renderer/QuadCommand.h"
 #include "palo/renderer/TextureCache.h"
 #include "palo/runtime/FileUtils.h"
 #include "platform/AssetPackWriter.h"
@@ -11,6 +14,7 @@
 #include "support/EngineFolders.h"
 #include "support/WaitUntil.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,13 +209,18 @@ TEST_F(TextureCacheTest, FilesDecodedAheadAreTakenByTheirFullPathAndOnlyUploaded
     image->release();
     EXPECT_EQ(palo2d::ImageDecodeAhead::take(taken.c_str()), nullptr) << "taken once";
 
-    // The cache asks by the name the scenes give; the decoded file is its full path's.
+    // The cache asks by the name the scenes give; the decoded file is its full path's, taken
+    // at the texture's first draw.
     Texture2D* texture = mCache->addImage("ahead.png");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getPixelsWide(), 3);
     EXPECT_EQ(std::string(texture->getPath().c_str()), ahead);
+    EXPECT_EQ(CountOf("glTexImage2D"), 0u);
+    EXPECT_EQ(palo2d::ImageDecodeAhead::countPending(), 3);
+    texture->prepareToDraw();
     EXPECT_EQ(CountOf("glTexImage2D"), 1u);
     EXPECT_EQ(palo2d::ImageDecodeAhead::countPending(), 2);
+    EXPECT_EQ(std::string(texture->getPath().c_str()), ahead);
 
     // A file that did not decode there does not here either; one never there is not made up.
     EXPECT_EQ(mCache->addImage("broken.png"), nullptr);
@@ -291,6 +300,145 @@ TEST_F(TextureCacheTest, WithoutAFrameSchedulerRequestsAreServedAtOnce) {
     Texture2D* delivered = nullptr;
     mCache->addImageAsync("now.png", [&](Texture2D* texture) { delivered = texture; });
     EXPECT_NE(delivered, nullptr);
+}
+
+TEST_F(TextureCacheTest, APngFileLoadsAtItsFirstDrawAsAPlainLoadWouldHaveIt) {
+    struct Case {
+        const char* what;
+        TestSupport::PngOptions options;
+        int channels;
+    };
+    TestSupport::PngOptions grey, greyAlpha, rgb, greyKeyed, palette;
+    grey.colorType = PNG_COLOR_TYPE_GRAY;
+    greyAlpha.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
+    rgb.colorType = PNG_COLOR_TYPE_RGB;
+    greyKeyed.colorType = PNG_COLOR_TYPE_GRAY;
+    greyKeyed.greyTransparent = true;
+    palette.colorType = PNG_COLOR_TYPE_PALETTE;
+    palette.palette = {{10, 20, 30}, {200, 100, 50}};
+    for (const Case& c : {Case{"colours and alpha", {}, 4}, Case{"grey", grey, 1}, Case{"grey and alpha", greyAlpha, 2},
+                          Case{"colours", rgb, 3}, Case{"grey with a transparent value", greyKeyed, 1},
+                          Case{"a palette", palette, 1}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> pixels(static_cast<size_t>(5 * 3 * c.channels));
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(c.options.colorType == PNG_COLOR_TYPE_PALETTE ? i % 2 : 30 * i);
+        const ImageBytes png = TestSupport::PngFile(5, 3, pixels, c.options);
+        Write("lazy.png", png);
+        Image* plainImage = DecodeImage(png);
+        ASSERT_NE(plainImage, nullptr);
+        auto* plain = new Texture2D;
+        ASSERT_TRUE(plain->initWithImage(plainImage));
+        mGl.mLog.mCalls.clear();
+
+        Texture2D* texture = mCache->addImage("lazy.png");
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(CountOf("glTexImage2D"), 0u) << "nothing on GL before a draw";
+        EXPECT_FALSE(texture->hasPixels());
+        EXPECT_EQ(texture->getPixelsWide(), 5);
+        EXPECT_EQ(texture->getPixelsHigh(), 3);
+        EXPECT_EQ(texture->getPixelFormat(), plain->getPixelFormat());
+        EXPECT_EQ(texture->hasPremultipliedAlpha(), plain->hasPremultipliedAlpha());
+        const uint32_t name = texture->getName();
+        EXPECT_NE(name, 0u);
+
+        texture->prepareToDraw();
+        texture->prepareToDraw();
+        const auto uploads = ArgsOf("glTexImage2D");
+        ASSERT_EQ(uploads.size(), 1u) << "loaded once";
+        EXPECT_EQ(CountOf("glGenTextures"), 1u) << "under the name made with it";
+        EXPECT_EQ(texture->getName(), name);
+        EXPECT_TRUE(texture->hasPixels());
+        EXPECT_EQ(texture->getPixelFormat(), plain->getPixelFormat());
+        EXPECT_EQ(texture->hasPremultipliedAlpha(), plain->hasPremultipliedAlpha());
+        EXPECT_EQ(uploads[0][2], std::to_string(Texture2D::getPixelFormatInfoMap().at(plain->getPixelFormat()).internalFormat));
+        mCache->removeTextureForKey("lazy.png");
+        plain->release();
+        plainImage->release();
+    }
+}
+
+TEST_F(TextureCacheTest, ATextureThatLoadsAtItsDrawsGivesItsPixelsBackAndLoadsThemAgain) {
+    Write("sheet.png", Png(4, 2));
+    Texture2D* texture = mCache->addImage("sheet.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->loadsAtDraw());
+    EXPECT_FALSE(texture->releasePixels()) << "nothing to give back before a draw";
+    texture->setTexParameters(GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT);
+    texture->prepareToDraw();
+    ASSERT_TRUE(texture->hasPixels());
+    mGl.mLog.mCalls.clear();
+
+    EXPECT_TRUE(texture->releasePixels());
+    EXPECT_FALSE(texture->hasPixels());
+    EXPECT_EQ(CountOf("glDeleteTextures"), 1u) << "the driver frees the storage with its object";
+    EXPECT_NE(texture->getName(), 0u);
+    EXPECT_EQ(texture->getPixelsWide(), 4) << "the size stays for the frames cut from it";
+    EXPECT_FALSE(texture->releasePixels()) << "once";
+
+    mGl.mLog.mCalls.clear();
+    texture->prepareToDraw();
+    EXPECT_EQ(CountOf("glTexImage2D"), 1u);
+    EXPECT_TRUE(texture->hasPixels());
+    // The wrap the caller set holds on the storage made again.
+    const auto parameters = ArgsOf("glTexParameteri");
+    ASSERT_GE(parameters.size(), 2u);
+    EXPECT_EQ(parameters[parameters.size() - 2][2], std::to_string(GL_REPEAT));
+    EXPECT_EQ(parameters.back()[2], std::to_string(GL_REPEAT));
+
+    // A file damaged since: the texture stays empty and is not read again at every draw.
+    Write("sheet.png", ImageBytes(40, 1));
+    ASSERT_TRUE(texture->releasePixels());
+    texture->prepareToDraw();
+    EXPECT_FALSE(texture->hasPixels());
+    EXPECT_FALSE(texture->loadsAtDraw());
+
+    // Textures made from pixels in memory load at once and keep them.
+    auto* bytes = new Texture2D;
+    const std::vector<uint8_t> pixels(16, 1);
+    ASSERT_TRUE(bytes->initWithData(pixels.data(), 16, Texture2D::PixelFormat::RGBA8888, 2, 2, palo2d::Size(2, 2)));
+    EXPECT_FALSE(bytes->loadsAtDraw());
+    EXPECT_FALSE(bytes->releasePixels());
+    EXPECT_TRUE(bytes->hasPixels());
+    bytes->release();
+}
+
+TEST_F(TextureCacheTest, EveryWayOfDrawingATextureLoadsItFirst) {
+    Write("drawn.png", Png(2, 2));
+    palo2d::V3F_C4B_T2F_Quad quad{};
+    palo2d::V3F_C4B_T2F vertices[3]{};
+    unsigned short indices[3] = {0, 1, 2};
+    struct Site {
+        const char* what;
+        std::function<uint32_t(Texture2D*)> draw;  // the name the draw binds
+    };
+    const Site sites[] = {
+        {"a quad command", [&](Texture2D* t) {
+             palo2d::QuadCommand command;
+             command.init(0, t, nullptr, palo2d::BlendFunc::ALPHA_PREMULTIPLIED, &quad, 1, palo2d::Mat4::IDENTITY, 0);
+             return command.getTextureID();
+         }},
+        {"a triangles command", [&](Texture2D* t) {
+             palo2d::TrianglesCommand command;
+             command.init(0, t, nullptr, palo2d::BlendFunc::ALPHA_PREMULTIPLIED,
+                          palo2d::TrianglesCommand::Triangles{vertices, indices, 3, 3}, palo2d::Mat4::IDENTITY, 0);
+             return command.getTextureID();
+         }},
+        {"a bind of the texture", [&](Texture2D* t) {
+             palo2d::GL::bindTexture2D(t);
+             return t->getName();
+         }},
+    };
+    for (const Site& site : sites) {
+        SCOPED_TRACE(site.what);
+        Texture2D* texture = mCache->addImage("drawn.png");
+        ASSERT_NE(texture, nullptr);
+        ASSERT_FALSE(texture->hasPixels());
+        mGl.mLog.mCalls.clear();
+        EXPECT_EQ(site.draw(texture), texture->getName());
+        EXPECT_TRUE(texture->hasPixels());
+        EXPECT_EQ(CountOf("glTexImage2D"), 1u);
+        mCache->removeTextureForKey("drawn.png");
+    }
 }
 
 TEST_F(TextureCacheTest, PurgingKeepsTexturesInUseAndTheReportCountsThem) {

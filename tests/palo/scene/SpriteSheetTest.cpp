@@ -311,6 +311,45 @@ TEST_F(SpriteRecordingTest, NumberedPartsFromTheFileSystem) {
     EXPECT_EQ(Frames()->getSpriteFrameByName("s.png"), nullptr);
 }
 
+TEST_F(SpriteRecordingTest, ASheetsTextureLoadsAtADrawAndGivesItsPixelsBackWhenReleased) {
+    SheetOptions options;
+    options.mFormat = 2;
+    WriteSheet("parts0", {Picture(SheetBlock("p0.png", 4, 4, 0xFF0000FF))}, options);
+    WriteSheet("parts1", {Picture(SheetBlock("p1.png", 4, 4, 0xFF00FF00))}, options);
+    // A sheet of its own pixel format: its texture keeps it through a load at a later draw.
+    SheetOptions packed = options;
+    packed.mPixelFormat = "RGBA4444";
+    WriteSheet("single", {Picture(SheetBlock("s.png", 4, 4, 0xFF0000FF))}, packed);
+    EXPECT_FALSE(Frames()->releaseSheetPixels("parts.plist")) << "not loaded";
+    Frames()->addSpriteFramesWithMultipartFile("parts.plist");
+    Frames()->addSpriteFramesWithMultipartFile("single.plist");
+    palo2d::Texture2D* part0 = Frames()->getSpriteFrameByName("p0.png")->getTexture();
+    palo2d::Texture2D* part1 = Frames()->getSpriteFrameByName("p1.png")->getTexture();
+    palo2d::Texture2D* single = Frames()->getSpriteFrameByName("s.png")->getTexture();
+    EXPECT_EQ(single->getPixelFormat(), palo2d::Texture2D::PixelFormat::RGBA4444);
+    for (palo2d::Texture2D* texture : {part0, part1, single}) {
+        EXPECT_FALSE(texture->hasPixels()) << "nothing drawn yet";
+        texture->prepareToDraw();
+        ASSERT_TRUE(texture->hasPixels());
+    }
+    EXPECT_EQ(single->getPixelFormat(), palo2d::Texture2D::PixelFormat::RGBA4444);
+
+    EXPECT_TRUE(Frames()->releaseSheetPixels("parts.plist"));
+    EXPECT_FALSE(part0->hasPixels());
+    EXPECT_FALSE(part1->hasPixels());
+    EXPECT_TRUE(single->hasPixels()) << "another sheet's";
+    EXPECT_FALSE(Frames()->releaseSheetPixels("parts.plist")) << "nothing left to give back";
+    EXPECT_NE(Frames()->getSpriteFrameByName("p0.png"), nullptr) << "the frames stay";
+    EXPECT_TRUE(Frames()->releaseSheetPixels("single.plist"));
+    EXPECT_FALSE(single->hasPixels());
+    single->prepareToDraw();
+    EXPECT_TRUE(single->hasPixels());
+    EXPECT_EQ(single->getPixelFormat(), palo2d::Texture2D::PixelFormat::RGBA4444);
+
+    Frames()->removeSpriteFramesFromMultipartFile("parts.plist");
+    EXPECT_FALSE(Frames()->releaseSheetPixels("parts.plist")) << "removed";
+}
+
 TEST_F(SpriteRecordingTest, NumberedPartsFromAPack) {
     SheetOptions options;
     options.mFormat = 2;

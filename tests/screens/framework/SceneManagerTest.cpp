@@ -4,7 +4,9 @@
 #include "ImageAssets.h"
 #include "SpriteSheetWriter.h"
 #include "game/core/GameSession.h"
+#include "palo/renderer/PLTexture2D.h"
 #include "palo/scene/ActionManager.h"
+#include "palo/scene/SpriteFrame.h"
 #include "palo/scene/SpriteFrameCache.h"
 #include "palo/widgets/Button.h"
 #include "palo/timeline/TimelineCache.h"
@@ -40,7 +42,7 @@ const char* const kSceneRegistry = R"({"Views":[
  {"viewName":"P3","csbFilename":"P3.csb","stateID":"MenuState","isPopup":true,"CacheFully":true,"hasMultipleInstances":true},
  {"viewName":"G","csbFilename":"G.csb","stateID":"GameplayState","SpriteSheetName":"GameSheet.plist"},
  {"viewName":"H","csbFilename":"H.csb","stateID":"GameplayState","loadOnDemand":true},
- {"viewName":"X","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"Y"}},
+ {"viewName":"X","csbFilename":"A.csb","stateID":"MenuState","SpriteSheetName":"Menu/MenuSheet.plist","viewsReqForFlow":{"default":"Y"}},
  {"viewName":"Y","csbFilename":"A.csb","stateID":"MenuState","viewsReqForFlow":{"default":"X"}},
  {"viewName":"Ghost","csbFilename":"Ghost.csb","stateID":"MenuState"},
  {"viewName":"GhostPopup","csbFilename":"Ghost.csb","stateID":"CommonState","isPopup":true},
@@ -377,6 +379,46 @@ TEST_F(SceneManagerTest, PopupsQueueOpenOverEachOtherAndTakeTheBackKeyFirst) {
     mManager->ShowViewByName("P1", nullptr);
     mManager->ChangeScene("A", false);
     EXPECT_FALSE(mManager->HasOpenPopups());
+}
+
+TEST_F(SceneManagerTest, AHiddenViewsSheetGivesBackItsPixelsUntilItIsDrawnAgain) {
+    EnterMenus("A");
+    palo2d::Texture2D* menu = palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("menu2.png")->getTexture();
+    palo2d::Texture2D* popup = palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("popup.png")->getTexture();
+    mManager->ShowViewByName("P1", nullptr);
+    Frames(15);
+    ASSERT_TRUE(mManager->IsViewVisible("P1"));
+    // As the views' sprites draw them.
+    menu->prepareToDraw();
+    popup->prepareToDraw();
+    ASSERT_TRUE(menu->hasPixels());
+    ASSERT_TRUE(popup->hasPixels());
+
+    mServer->MessageSend(271);
+    Frames(15);
+    ASSERT_FALSE(mManager->IsViewVisible("P1"));
+    EXPECT_FALSE(popup->hasPixels()) << "the popup's sheet went with it";
+    EXPECT_TRUE(menu->hasPixels()) << "the scene under it is still shown";
+    EXPECT_NE(palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("popup.png"), nullptr) << "its frames stay";
+
+    // A scene naming the same sheet takes over from the first: the sheet stays. The next one
+    // hides it: the sheet goes, both parts.
+    mManager->ChangeScene("X", false);
+    Frames(30);
+    ASSERT_FALSE(mManager->IsViewVisible("A"));
+    ASSERT_TRUE(mManager->IsViewVisible("X"));
+    EXPECT_TRUE(menu->hasPixels());
+    mManager->ChangeScene("B", false);
+    Frames(30);
+    ASSERT_FALSE(mManager->IsViewVisible("X"));
+    EXPECT_FALSE(menu->hasPixels());
+    EXPECT_FALSE(palo2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("menu.png")->getTexture()->hasPixels());
+
+    // Shown again, a popup's draw loads its sheet again.
+    mManager->ShowViewByName("P1", nullptr);
+    Frames(15);
+    popup->prepareToDraw();
+    EXPECT_TRUE(popup->hasPixels());
 }
 
 TEST_F(SceneManagerTest, TheBackKeyGoesBackUnlessTheSceneKeepsItOrIsDisabled) {
