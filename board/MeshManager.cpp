@@ -356,23 +356,86 @@ void MeshManager::DrawLayerBuffer(MergedMeshInfo& info, uint32_t opaqueLead, con
     drawPart(lead, count, true, white[1]);
 }
 
+namespace {
+
+// Additive and opaque layers never read alpha.
+bool LoadsWithoutAlpha(int32_t blendKind) { return blendKind == kBlendOpaque || blendKind == kBlendAdditive; }
+
+// Draws with no fragment: under a scissor box of no pixel and moved far out of sight, with the
+// cached states forgotten before and after (the draws set their own); puts the scissor and the
+// world transform back at the end.
+class OutOfSightDraws {
+public:
+    OutOfSightDraws(Graphics::IOpenGLES20* gl, irr::video::IVideoDriver* driver, Engine3D::IVideoDriverExt* extended)
+        : mGl(gl), mDriver(driver), mExtended(extended), mWorld(driver->getTransform(irr::video::ETS_WORLD)) {
+        mExtended->invalidateRenderStates();
+        mGl->glGetIntegerv(kGlScissorBox, mScissor);
+        mScissorWasOn = mGl->glIsEnabled(kGlScissorTest) != 0;
+        mGl->glEnable(kGlScissorTest);
+        mGl->glScissor(0, 0, 0, 0);
+        // And far outside the view, should the scissor box be the driver's and not the one set.
+        irr::core::matrix4 away;
+        away.setTranslation(irr::core::vector3df(kPreparedDrawsAway, kPreparedDrawsAway, 0.0f));
+        mDriver->setTransform(irr::video::ETS_WORLD, away);
+    }
+    ~OutOfSightDraws() {
+        mDriver->setTransform(irr::video::ETS_WORLD, mWorld);
+        mGl->glScissor(mScissor[0], mScissor[1], mScissor[2], mScissor[3]);
+        if (!mScissorWasOn) mGl->glDisable(kGlScissorTest);
+        mExtended->invalidateRenderStates();
+    }
+    OutOfSightDraws(const OutOfSightDraws&) = delete;
+    OutOfSightDraws& operator=(const OutOfSightDraws&) = delete;
+
+private:
+    Graphics::IOpenGLES20* mGl;
+    irr::video::IVideoDriver* mDriver;
+    Engine3D::IVideoDriverExt* mExtended;
+    const irr::core::matrix4 mWorld;
+    GLint mScissor[4] = {0, 0, 0, 0};
+    bool mScissorWasOn = false;
+};
+
+// Draws the first triangle of the vertices once with each set-up DrawLayerBuffer may draw a
+// layer of that material and blend kind with; answers the draws made.
+int32_t DrawPartSetUps(irr::video::IVideoDriver* driver, Engine3D::IVideoDriverExt* extended,
+                       const irr::video::SMaterial& material, int32_t blendKind, const void* vertices,
+                       uint32_t vertexCount, const irr::u16* indices, const Engine3D::SVertexLayout& layout) {
+    const bool opaqueLead = blendKind == kBlendAlpha;
+    const bool whiteMatters = material.MaterialType == irr::video::EMT_ONETEXTURE_BLEND;
+    int32_t draws = 0;
+    for (const bool blended : {true, false}) {
+        if (!blended && !opaqueLead) continue;
+        for (const bool white : {false, true}) {
+            if (white && !whiteMatters) continue;
+            if (!SetPartMaterial(driver, material, blended, white)) driver->setMaterial(material);
+            extended->drawVertexPrimitiveList(vertices, vertexCount, indices, 1, layout, irr::scene::EPT_TRIANGLES,
+                                              irr::video::EIT_16BIT);
+            ++draws;
+        }
+    }
+    return draws;
+}
+
+// What a draw's set-up reads of a layer's material besides its texture.
+bool SameSetUp(const irr::video::SMaterial& a, const irr::video::SMaterial& b) {
+    return a.MaterialType == b.MaterialType && a.MaterialTypeParam == b.MaterialTypeParam && a.ZBuffer == b.ZBuffer &&
+           a.ZWriteEnable == b.ZWriteEnable && a.ColorMaterial == b.ColorMaterial &&
+           a.BackfaceCulling == b.BackfaceCulling && a.GouraudShading == b.GouraudShading &&
+           a.TextureLayer[0].BilinearFilter == b.TextureLayer[0].BilinearFilter &&
+           a.TextureLayer[0].TextureWrapU == b.TextureLayer[0].TextureWrapU &&
+           a.TextureLayer[0].TextureWrapV == b.TextureLayer[0].TextureWrapV;
+}
+
+} // namespace
+
 int32_t MeshManager::PrepareLayerDraws(int32_t budgetMs) {
     Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
     irr::video::IVideoDriver* driver = GetBoardVideoDriver();
     auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
     if (!mDrawingEnabled || !gl || !extended || mNextLayerToPrepare >= mLayers.size()) return 0;
     const auto started = std::chrono::steady_clock::now();
-    extended->invalidateRenderStates();
-    GLint scissor[4] = {0, 0, 0, 0};
-    gl->glGetIntegerv(kGlScissorBox, scissor);
-    const bool scissorWasOn = gl->glIsEnabled(kGlScissorTest) != 0;
-    gl->glEnable(kGlScissorTest);
-    gl->glScissor(0, 0, 0, 0);
-    // And far outside the view, should the scissor box be the driver's and not the one set.
-    const irr::core::matrix4 world = driver->getTransform(irr::video::ETS_WORLD);
-    irr::core::matrix4 away;
-    away.setTranslation(irr::core::vector3df(kPreparedDrawsAway, kPreparedDrawsAway, 0.0f));
-    driver->setTransform(irr::video::ETS_WORLD, away);
+    const OutOfSightDraws outOfSight(gl, driver, extended);
     int32_t draws = 0;
     for (bool first = true; mNextLayerToPrepare < mLayers.size(); ++mNextLayerToPrepare, first = false) {
         if (!first && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(budgetMs)) break;
@@ -381,28 +444,60 @@ int32_t MeshManager::PrepareLayerDraws(int32_t budgetMs) {
         if (info.mVertexTotal == 0 || !info.mDrawable || !info.mMesh || !buffer || !DrawnByTriangles(info) ||
             buffer->getIndexCount() < 3 || buffer->getVertexCount() == 0)
             continue;
-        const irr::video::SMaterial& material = buffer->getMaterial();
-        const Engine3D::SVertexLayout layout = Engine3D::layoutOf(buffer);
-        // The set-ups DrawLayerBuffer draws a layer's parts with.
-        const bool opaqueLead = info.mBlendKind == kBlendAlpha;
-        const bool whiteMatters = material.MaterialType == irr::video::EMT_ONETEXTURE_BLEND;
-        for (const bool blended : {true, false}) {
-            if (!blended && !opaqueLead) continue;
-            for (const bool white : {false, true}) {
-                if (white && !whiteMatters) continue;
-                if (!SetPartMaterial(driver, material, blended, white)) driver->setMaterial(material);
-                extended->drawVertexPrimitiveList(buffer->getVertices(), buffer->getVertexCount(), buffer->getIndices(), 1,
-                                                  layout, irr::scene::EPT_TRIANGLES, irr::video::EIT_16BIT);
-                ++draws;
+        draws += DrawPartSetUps(driver, extended, buffer->getMaterial(), info.mBlendKind, buffer->getVertices(),
+                                buffer->getVertexCount(), buffer->getIndices(), Engine3D::layoutOf(buffer));
+    }
+    return draws;
+}
+
+int32_t MeshManager::PrepareSetUpsAhead(int32_t budgetMs) {
+    Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(driver);
+    // Once a view has asked for a fragment, the views bind the atlases (and may load one anew).
+    if (mLive || !mFragments.empty() || !gl || !extended || AreSetUpsPreparedAhead()) return 0;
+    if (!mSetUpsAhead) {
+        // Each set-up once with each atlas loaded ahead with the alpha the layer loads with: which
+        // layer binds which atlas only the views know, and a draw's code follows the texture's
+        // format and size as well as the material.
+        mSetUpsAhead.emplace();
+        for (size_t l = 0; l < mLayers.size(); ++l) {
+            const MergedMeshInfo& layer = mLayers[l];
+            if (layer.mBlendKind < kBlendOpaque || layer.mBlendKind > kBlendScreen) continue;
+            for (const auto& atlas : mPreloadedAtlases) {
+                const kelvstl::string& path = atlas.first;
+                if (atlas.second != LoadsWithoutAlpha(layer.mBlendKind)) continue;
+                const bool seen = std::any_of(mSetUpsAhead->begin(), mSetUpsAhead->end(), [&](const SetUpAhead& setUp) {
+                    const MergedMeshInfo& other = mLayers[setUp.mLayer];
+                    return setUp.mTexturePath == path && other.mBlendKind == layer.mBlendKind &&
+                           SameSetUp(other.mMaterial, layer.mMaterial);
+                });
+                if (!seen) mSetUpsAhead->push_back(SetUpAhead{l, path});
             }
         }
     }
-    driver->setTransform(irr::video::ETS_WORLD, world);
-    gl->glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-    if (!scissorWasOn) gl->glDisable(kGlScissorTest);
-    extended->invalidateRenderStates();
+    const auto started = std::chrono::steady_clock::now();
+    const OutOfSightDraws outOfSight(gl, driver, extended);
+    // One triangle of the board's own vertex kind.
+    const MergedVertex vertices[3] = {{0, 0, {255, 255, 255, 255}, 0, 0},
+                                      {1, 0, {255, 255, 255, 255}, 1, 0},
+                                      {0, 1, {255, 255, 255, 255}, 0, 1}};
+    const irr::u16 indices[3] = {0, 1, 2};
+    int32_t draws = 0;
+    for (bool first = true; mNextSetUpAhead < mSetUpsAhead->size(); ++mNextSetUpAhead, first = false) {
+        if (!first && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(budgetMs)) break;
+        const SetUpAhead& setUp = (*mSetUpsAhead)[mNextSetUpAhead];
+        irr::video::ITexture* texture = driver->findTexture(setUp.mTexturePath.c_str());
+        if (!texture) continue;
+        const MergedMeshInfo& layer = mLayers[setUp.mLayer];
+        irr::video::SMaterial material = layer.mMaterial;
+        material.TextureLayer[0].Texture = texture;
+        draws += DrawPartSetUps(driver, extended, material, layer.mBlendKind, vertices, 3, indices, MergedLayout());
+    }
     return draws;
 }
+
+bool MeshManager::AreSetUpsPreparedAhead() const { return mSetUpsAhead && mNextSetUpAhead >= mSetUpsAhead->size(); }
 
 void MeshManager::ResetDriverState() {
     // Forgetting the cached states also forgets the bound textures, unit 0 among them.
@@ -425,9 +520,6 @@ void MeshManager::SetLayerTexture(MergedMeshInfo& layer, irr::video::ITexture* t
 }
 
 namespace {
-
-// Additive and opaque layers never read alpha.
-bool LoadsWithoutAlpha(int32_t blendKind) { return blendKind == kBlendOpaque || blendKind == kBlendAdditive; }
 
 // The atlas's texture from the driver's cache, or loaded as a layer of that alpha needs it.
 irr::video::ITexture* LoadAtlasTexture(irr::video::IVideoDriver* driver, const char* texturePath, bool noAlpha) {
@@ -718,6 +810,8 @@ void MeshManager::DestroyBuilt() {
 
 void MeshManager::ReleaseAll() {
     mNextLayerToPrepare = 0;
+    mSetUpsAhead.reset();
+    mNextSetUpAhead = 0;
     ReleaseStillLayers();
     DestroyBuilt();
     mAnimator.StopAll();

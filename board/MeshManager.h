@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -186,6 +187,14 @@ public:
     // released. Answers the draws made.
     int32_t PrepareLayerDraws(int32_t budgetMs);
     bool AreLayerDrawsPrepared() const { return mNextLayerToPrepare >= mLayers.size(); }
+    // The same before the views have built the layers: each set-up the set layers draw with,
+    // once with each atlas preloaded with the alpha the layer loads its texture with, on a
+    // triangle of its own, out of sight as above. A call goes on where the last one stopped and
+    // starts no set-up but its first once budgetMs have passed; nothing is drawn once the layers
+    // are built (their own draws are prepared then), and the set-ups are made once until the
+    // layers are released. Answers the draws made.
+    int32_t PrepareSetUpsAhead(int32_t budgetMs);
+    bool AreSetUpsPreparedAhead() const;
     // While set, the layers drawn with a depth test draw only inside the box: the matrix's
     // pixels, cut by a scissor box instead of a depth mask written around the matrix.
     // The layers the board's pass draws through DrawLayer, by index (true: drawn), for the length
@@ -357,6 +366,13 @@ private:
     uint32_t mBuildCount = 0;
     bool mDrawingEnabled = false;
     size_t mNextLayerToPrepare = 0;
+    // The set-ups prepared ahead of the views: a layer of each and the atlas it draws with.
+    struct SetUpAhead {
+        size_t mLayer;
+        kelvstl::string mTexturePath;
+    };
+    std::optional<std::vector<SetUpAhead>> mSetUpsAhead;
+    size_t mNextSetUpAhead = 0;
     bool mDepthTestedScissorOn = false;
     WindowBox mDepthTestedScissor;
     std::vector<bool> mDrawnInPass;

@@ -503,6 +503,27 @@ void UploadFirstBoardTextureInSpareTime(double frameStartMs) {
     }
 }
 
+// Set with gBoardPrefetchDue: once the first board's atlases are up, the board's draw set-ups are
+// made in the loading screen's frames (the GL programs and the software renderer's draw code,
+// each made at the first draw with its set-up), so that the frames that load the views and start
+// the board do not make them. The frame it runs in started at gFrameStartMs.
+bool gBoardSetUpsDue = false;
+double gFrameStartMs = 0.0;
+// A set-up begun within the budget runs to its end: the frame leaves room for one more.
+constexpr int32_t kSetUpsAheadBudgetMs = 6;
+
+void PrepareBoardSetUpsInSpareTime() {
+    if (!gBoardSetUpsDue || gNextBoardUpload < std::size(kFirstBoardTextures) || !MeshManager::HasInstance()) return;
+    MeshManager* meshes = MeshManager::GetInstance();
+    // The views have begun: their own draws are prepared as they load.
+    if (meshes->GetFragmentCount() > 0 || meshes->AreSetUpsPreparedAhead()) {
+        gBoardSetUpsDue = false;
+        return;
+    }
+    if (StdC::LaunchClockNowMs() - gFrameStartMs + 2.0 * kSetUpsAheadBudgetMs >= kFramePeriodMs) return;
+    meshes->PrepareSetUpsAhead(kSetUpsAheadBudgetMs);
+}
+
 // The SDK's settings: the application's dictionary, except that the store checks purchase
 // receipts with the game server whenever one is set (its command endpoint, as the command layer
 // posts to it); without one the store grants nothing but the local sandbox's own receipts.
@@ -530,6 +551,7 @@ void LaunchHook() {
     gLongestBoardUploadMs = kFramePeriodMs / 3.0;
     DecodeFirstScreenSheetsAhead();
     gBoardPrefetchDue = !StartsOnSplash();
+    gBoardSetUpsDue = gBoardPrefetchDue;
     Brasq::SetupLogFormatter();
     auto* configuration = static_cast<Brasq::IOSCoreConfiguration*>(
         Brasq::GetCoreConfiguration()->AsInterface(Brasq::kIIDIOSCoreConfiguration));
@@ -883,6 +905,7 @@ uint64_t GameApplication::Update() { return UpdateAt(GetTime() / 1000000u); }
 
 uint64_t GameApplication::UpdateAt(uint64_t nowMs) {
     const double frameStartMs = StdC::LaunchClockNowMs();
+    gFrameStartMs = frameStartMs;
     const uint64_t delta = nowMs - mLastFrameTime;
     mCurrentTime = nowMs;
     mFrameDelta = delta;
@@ -942,6 +965,8 @@ void GameApplication::UpdateStateMachine() {
         mStateMachine->Update(static_cast<int32_t>(static_cast<uint32_t>(mCurrentTime)),
                               static_cast<int32_t>(static_cast<uint32_t>(mFrameDelta)));
     }
+    // Where the board draws, under the UI engine's scene.
+    PrepareBoardSetUpsInSpareTime();
 }
 
 void GameApplication::Shutdown() {

@@ -30,6 +30,7 @@
 #include <irrlicht.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -344,6 +345,92 @@ TEST_F(StillLayersPixelTest, PreparingTheDrawsShowsNothingAndGoesThroughEachLaye
     EXPECT_EQ(draws, all);
     EXPECT_GE(calls, kLayerCount);
     EXPECT_TRUE(SamePixels(Frame(true), unprepared));
+}
+
+// Before the views have built a layer, the board's set-ups are drawn ahead with the atlases loaded
+// ahead: each set-up once with each atlas of the alpha its layers load with, showing nothing, so
+// that the board's first frame links no program of its own. Once a view has asked for a fragment
+// nothing is drawn ahead.
+TEST_F(StillLayersPixelTest, TheSetUpsDrawnAheadShowNothingAndLeaveTheFirstFrameNoProgramToLink) {
+    // Two atlases loaded ahead, one for layers blended by alpha and one for those that are not.
+    std::vector<std::string> files;
+    for (const auto& [name, blend] : {std::pair{"ahead-alpha.png", Zazi::RivoriApp::kBlendAlpha},
+                                      std::pair{"ahead-plain.png", Zazi::RivoriApp::kBlendAdditive}}) {
+        irr::core::stringc path;
+        Zazi::RivoriApp::Atlas::GetTexturePath(path, name);
+        std::filesystem::create_directories(std::filesystem::path(path.c_str()).parent_path());
+        irr::video::IImage* image = mDriver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(8, 8));
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(mDriver->writeImageToFile(image, irr::io::path(path.c_str()), 0));
+        image->drop();
+        files.emplace_back(path.c_str());
+        ASSERT_TRUE(mManager->PreloadAtlasTexture(path.c_str(), blend)) << name;
+    }
+    ::glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    ::glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> plain(static_cast<size_t>(kSize) * kSize * 4);
+    ::glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, plain.data());
+    ::glScissor(3, 4, 5, 6);
+    mCounting->Reset();
+    // The three layers blended by alpha share one set-up, drawn blended and not, with white
+    // vertices and without, with the alpha atlas; the additive one blended only, with the other.
+    const int32_t ahead = mManager->PrepareSetUpsAhead(1000);
+    EXPECT_EQ(ahead, 4 + 2);
+    EXPECT_EQ(mCounting->Count("glDrawElements"), ahead);
+    EXPECT_GT(mCounting->Count("glLinkProgram"), 0);
+    EXPECT_TRUE(mManager->AreSetUpsPreparedAhead());
+    std::vector<uint8_t> after(plain.size());
+    ::glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+    EXPECT_TRUE(SamePixels(after, plain)) << "nothing drawn";
+    EXPECT_FALSE(::glIsEnabled(GL_SCISSOR_TEST)) << "the scissor as it was";
+    GLint box[4] = {};
+    ::glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ((std::vector<GLint>{box[0], box[1], box[2], box[3]}), (std::vector<GLint>{3, 4, 5, 6}));
+    EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(mManager->PrepareSetUpsAhead(1000), 0) << "once";
+
+    const auto board = [this] {
+        Quad(kBackdrop, "back.tga", 0, 0, kSize, kSize);
+        Quad(kRays, "ray.tga", 20, 2, 30, 50, 200);
+        Quad(kMoving, "spot.tga", 0, 20, 16, 16);
+        Quad(kPanel, "panel.tga", 40, 4, 20, 12);
+        mManager->EnableDrawing();
+    };
+    board();
+    mCounting->Reset();
+    const std::vector<uint8_t> first = Frame(false);
+    EXPECT_EQ(mCounting->Count("glLinkProgram"), 0) << "every program the frame draws with is linked";
+    EXPECT_GT(mCounting->Count("glDrawElements"), 0);
+
+    // Set up again, with no time to spare each call draws one set-up more, and together they make
+    // the same draws; with a fragment asked for, nothing is drawn ahead. The frame is the same.
+    const auto setUpAgain = [&](size_t atlases) {
+        mManager->ReleaseAll();
+        for (int32_t layer : {kBackdrop, kRays, kPanel}) mManager->SetLayer(layer, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
+        mManager->SetLayer(kMoving, Zazi::RivoriApp::kBlendAdditive, 0, true, true);
+        for (size_t i = 0; i < files.size(); ++i) {
+            mDriver->removeTexture(mDriver->findTexture(files[i].c_str()));
+            if (i < atlases)
+                ASSERT_TRUE(mManager->PreloadAtlasTexture(
+                    files[i].c_str(), i == 0 ? Zazi::RivoriApp::kBlendAlpha : Zazi::RivoriApp::kBlendAdditive));
+        }
+    };
+    setUpAgain(2);
+    int32_t calls = 0, draws = 0;
+    while (!mManager->AreSetUpsPreparedAhead() && calls < 100) {
+        draws += mManager->PrepareSetUpsAhead(0);
+        ++calls;
+    }
+    EXPECT_EQ(draws, ahead);
+    EXPECT_EQ(calls, 2);
+    setUpAgain(2);
+    mManager->AddFragment(mMeshes.Mesh("quadTopLeft").c_str(), kPanel, 1, "panel.tga");
+    mCounting->Reset();
+    EXPECT_EQ(mManager->PrepareSetUpsAhead(1000), 0) << "the views have begun";
+    EXPECT_EQ(mCounting->Count("glDrawElements"), 0);
+    board();
+    EXPECT_TRUE(SamePixels(Frame(false), first));
+    for (const std::string& file : files) std::filesystem::remove(file);
 }
 
 } // namespace
