@@ -1,5 +1,6 @@
 #include "game/play/HeadlessGame.h"
 
+#include "game/core/AIState.h"
 #include "game/core/GameTypes.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/EffectFamilies.h"
@@ -292,6 +293,8 @@ private:
 // in their order as they come in, exactly as one process playing them in turn would.
 
 constexpr int32_t kMaxWorkers = 16;
+// The look-ahead's placement cache of a headless process, in positions (the window's is 16,384).
+constexpr int32_t kPlacementCacheEntries = 65536;
 
 volatile std::sig_atomic_t gWorkerStopRequested = 0;
 void OnWorkerStopSignal(int) { gWorkerStopRequested = 1; }
@@ -494,6 +497,10 @@ int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const c
     // pages that is a few faults instead of three thousand, at several microseconds each.
     if (Allocator::GeneralAllocator* heap = Allocator::GetDefaultHeap())
         heap->SetOption(Allocator::GeneralAllocator::kOptionHugePages, 1);
+    // Nothing but look-ahead games is played here: a placement cache four times the window's
+    // meets the search's positions again about a fifth more of the time, which took a twentieth
+    // off the run's CPU, and 24 MB a process is no cost to a run without a window.
+    RivoriAI::AIState::SetPlacementCacheEntries(kPlacementCacheEntries);
     const int32_t workers = WorkerCount(games, control.mWorkers);
     bool workerFailed = false;
     if (workers < 2 || !PlayInWorkers(firstSeed, games, workers, recordPath != nullptr, control, report, workerFailed)) {
