@@ -147,13 +147,16 @@ private:
 //
 // Beyond the key, an entry depends only on the board's size and the spawn row (which kinds can
 // spawn after a move), so the cache serves one such game at a time and is emptied when they
-// change. Emptying moves a generation on rather than zeroing the 5.9 MB: entries of an older
-// generation read as empty. A game copy that goes hands its cache on to the next one the
+// change. Emptying moves a generation on rather than zeroing the entries (5.9 MB at the default
+// count): entries of an older generation read as empty. A game copy that goes hands its cache on to the next one the
 // process makes (a new game's copy, most often), which then starts with the placements found
 // before instead of faulting in and zeroing a fresh block.
 class AIPlacementCache : public RivoriCore::CoreObject {
 public:
-    static constexpr int32_t kEntries = 16384; // a power of two: 5.9 MB of entries
+    // Entry counts, each a power of two: 360 bytes an entry, 5.9 MB at the default count.
+    static constexpr int32_t kDefaultEntries = 16384;
+    static constexpr int32_t kMinEntries = 2;
+    static constexpr int32_t kMaxEntries = 1 << 20;
     static constexpr int32_t kMaxRows = 24;   // taller stacks are searched every time
     static constexpr int32_t kMaxPlacements = 48;
     // Boards it can hold: a row in 16 bits, a position in 16 (6 column, 6 row, 2 orientation
@@ -186,9 +189,10 @@ public:
     AIPlacementCache(const AIPlacementCache&) = delete;
     AIPlacementCache& operator=(const AIPlacementCache&) = delete;
 
-    bool Init() {
-        mEntries = static_cast<Entry*>(RivoriCore::AllocCoreBlock(sizeof(Entry) * kEntries, 8));
+    bool Init(int32_t entries) {
+        mEntries = static_cast<Entry*>(RivoriCore::AllocCoreBlock(sizeof(Entry) * static_cast<std::size_t>(entries), 8));
         if (!mEntries) return false;
+        mEntryCount = entries;
         Zero();
         return true;
     }
@@ -205,11 +209,19 @@ public:
         mSpawnRow = spawnRow;
     }
 
+    // The entry count later caches are made with; a cache kept of another count is not handed on.
+    static void SetEntryCount(int32_t entries) { sEntryCount.store(entries, std::memory_order_relaxed); }
+    static int32_t GetEntryCount() { return sEntryCount.load(std::memory_order_relaxed); }
+
     // The cache a game copy left behind, or a new one; null when memory runs out.
     static AIPlacementCache* Take() {
-        if (AIPlacementCache* kept = sSpare.exchange(nullptr, std::memory_order_acq_rel)) return kept;
+        const int32_t entries = GetEntryCount();
+        if (AIPlacementCache* kept = sSpare.exchange(nullptr, std::memory_order_acq_rel)) {
+            if (kept->mEntryCount == entries) return kept;
+            delete kept;
+        }
         auto* made = new AIPlacementCache();
-        if (made && !made->Init()) {
+        if (made && !made->Init(entries)) {
             delete made;
             made = nullptr;
         }
@@ -245,7 +257,7 @@ public:
     // The entry that holds the position, or -1.
     // A position has two places, its own and its neighbour's (the hash's lowest bit flipped).
     int32_t Find(const Key& key, const uint64_t* rows) const {
-        const int32_t index = static_cast<int32_t>(key.mHash & (kEntries - 1));
+        const int32_t index = static_cast<int32_t>(key.mHash & static_cast<uint64_t>(mEntryCount - 1));
         if (Holds(mEntries[index], key, rows)) return index;
         if (Holds(mEntries[index ^ 1], key, rows)) return index ^ 1;
         return -1;
@@ -268,7 +280,7 @@ public:
     // is empty, so the latest two positions of a pair of places stay.
     int32_t Store(const Key& key, const uint64_t* rows, const PlacementSearch& search, int32_t count) {
         if (count < 0 || count > kMaxPlacements) return -1;
-        int32_t index = static_cast<int32_t>(key.mHash & (kEntries - 1));
+        int32_t index = static_cast<int32_t>(key.mHash & static_cast<uint64_t>(mEntryCount - 1));
         if (mEntries[index].mGeneration == mGeneration) {
             if (mEntries[index ^ 1].mGeneration != mGeneration) {
                 index ^= 1;
@@ -323,7 +335,7 @@ private:
         return true;
     }
     void Zero() {
-        std::memset(mEntries, 0, sizeof(Entry) * kEntries);
+        std::memset(mEntries, 0, sizeof(Entry) * static_cast<std::size_t>(mEntryCount));
         mGeneration = 1; // the zeroed entries' 0 is never current
     }
 
@@ -343,15 +355,29 @@ private:
         ChildValue mValues[kMaxPlacements];
     };
     Entry* mEntries = nullptr;
+    int32_t mEntryCount = 0;
     uint16_t mGeneration = 1;
     // What the entries were found for; none before the first Serve.
     int32_t mWidth = -1;
     int32_t mHeight = -1;
     int32_t mSpawnRow = -1;
     static std::atomic<AIPlacementCache*> sSpare;
+    static std::atomic<int32_t> sEntryCount;
 };
 
 std::atomic<AIPlacementCache*> AIPlacementCache::sSpare{nullptr};
+std::atomic<int32_t> AIPlacementCache::sEntryCount{AIPlacementCache::kDefaultEntries};
+
+bool AIState::SetPlacementCacheEntries(int32_t entries) {
+    if (entries < AIPlacementCache::kMinEntries || entries > AIPlacementCache::kMaxEntries ||
+        (entries & (entries - 1)) != 0) {
+        return false;
+    }
+    AIPlacementCache::SetEntryCount(entries);
+    return true;
+}
+
+int32_t AIState::GetPlacementCacheEntries() { return AIPlacementCache::GetEntryCount(); }
 
 int32_t AIQuadrelQueue::Next() {
     if (mIndex < 0 || mIndex >= kSize) {

@@ -100,6 +100,13 @@ public:
     // engine's rules' row. Null for a side above kMaxBoardSide, or when a piece has a cell more
     // than SearchNode::kClearedBelow rows from its cell 0.
     static AIState* Create(int32_t width, int32_t height, int32_t spawnRow);
+    // How many positions the placement cache of the copies made from now on keeps: a power of
+    // two from 2 to 2^20, 360 bytes each (16,384 by default, 5.9 MB). A process that plays
+    // nothing but look-ahead games keeps more of them for the look-ahead to meet again; a
+    // window game keeps the default. The answers are the same at every count, only found
+    // again less often. False, with nothing changed, for another count.
+    static bool SetPlacementCacheEntries(int32_t entries);
+    static int32_t GetPlacementCacheEntries();
     // Makes this the copy of the engine's game that Create would make, keeping only the
     // placements it has found before; false, with nothing changed, when the engine's matrix is
     // missing or of another size.

@@ -1,5 +1,6 @@
 #include "game/play/HeadlessGame.h"
 
+#include "game/core/AIState.h"
 #include "game/core/GameTypes.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/EffectFamilies.h"
@@ -292,6 +293,18 @@ private:
 // in their order as they come in, exactly as one process playing them in turn would.
 
 constexpr int32_t kMaxWorkers = 16;
+// The look-ahead's placement cache of a headless process, in positions: the window's 16,384 for
+// each game the process plays, up to four games' worth. A game meets about 21,000 new positions
+// and a later game few of an earlier one's, while each entry costs its first touch: a process
+// that plays one game is quickest with the window's count, one that plays four with four times it.
+constexpr int32_t kPlacementCacheEntriesPerGame = 16384;
+constexpr int32_t kPlacementCacheMaxGames = 4;
+
+int32_t PlacementCacheEntries(int32_t gamesPerProcess) {
+    int32_t entries = kPlacementCacheEntriesPerGame;
+    for (int32_t covered = 1; covered < gamesPerProcess && covered < kPlacementCacheMaxGames; covered *= 2) entries *= 2;
+    return entries;
+}
 
 volatile std::sig_atomic_t gWorkerStopRequested = 0;
 void OnWorkerStopSignal(int) { gWorkerStopRequested = 1; }
@@ -495,6 +508,9 @@ int PlayHeadlessGames(uint32_t firstSeed, int32_t games, std::FILE* out, const c
     if (Allocator::GeneralAllocator* heap = Allocator::GetDefaultHeap())
         heap->SetOption(Allocator::GeneralAllocator::kOptionHugePages, 1);
     const int32_t workers = WorkerCount(games, control.mWorkers);
+    // Nothing but look-ahead games is played here, each process its share of them.
+    const int32_t perProcess = workers < 2 ? games : (games + workers - 1) / workers;
+    RivoriAI::AIState::SetPlacementCacheEntries(PlacementCacheEntries(perProcess));
     bool workerFailed = false;
     if (workers < 2 || !PlayInWorkers(firstSeed, games, workers, recordPath != nullptr, control, report, workerFailed)) {
         VududaDezor::FervoGameSession session;

@@ -611,4 +611,45 @@ TEST(AISearchFastPathTest, AReloadedCopyIsTheCopyANewOneWouldBe) {
     EXPECT_FALSE(used->Reload(*other));
 }
 
+TEST(AISearchFastPathTest, ThePlacementCachesSizeChangesNoSearch) {
+    // Two places in all collide on nearly every position, four times the default nearly never:
+    // either way a copy made after the count changed searches as the general route does.
+    const int32_t before = AIState::GetPlacementCacheEntries();
+    for (const int32_t entries : {2, 65536}) {
+        SCOPED_TRACE(testing::Message() << entries << " entries");
+        ASSERT_TRUE(AIState::SetPlacementCacheEntries(entries));
+        EXPECT_EQ(entries, AIState::GetPlacementCacheEntries());
+        std::unique_ptr<RivoriCore> engine(AITest::BuildEngine(10, 40, true));
+        ASSERT_TRUE(AITest::StartGame(*engine, 77));
+        AITest::DrawBoard(*engine->GetMatrix(), kSearchBoards[1]);
+        ASSERT_TRUE(AITest::Spawn(*engine, kQuadrelT));
+        AISearchMoveSelector fast(engine.get());
+        AISearchMoveSelector general(engine.get());
+        for (int32_t piece = 0; piece < 3; ++piece) {
+            fast.Begin();
+            general.Begin();
+            general.GetState()->SetGeneralPaths(true);
+            for (int32_t call = 0; call < 100; ++call) {
+                const bool doneGeneral = general.Continue(500);
+                ASSERT_EQ(doneGeneral, fast.Continue(500));
+                if (doneGeneral) break;
+            }
+            ExpectSameTrees(general, fast);
+            general.ChooseBest();
+            fast.ChooseBest();
+            ExpectSameRecord(general.GetBestMove(), fast.GetBestMove());
+            if (testing::Test::HasFailure()) break;
+            general.Commit();
+            fast.Commit();
+        }
+    }
+    // Only a power of two in range is taken; the count stands otherwise.
+    for (const int32_t wrong : {0, 1, 3, 65535, -65536, (1 << 20) * 2}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_FALSE(AIState::SetPlacementCacheEntries(wrong));
+        EXPECT_EQ(65536, AIState::GetPlacementCacheEntries());
+    }
+    ASSERT_TRUE(AIState::SetPlacementCacheEntries(before));
+}
+
 } // namespace
