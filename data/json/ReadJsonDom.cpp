@@ -583,7 +583,8 @@ private:
             p += guess.mLength + 1;
         } else {
             Span span;
-            if (!ReadString(p, span)) return false;
+            p = ReadString(p, span);
+            if (!p) return false;
             // With its length, so a name keeps a zero byte an escape put into it.
             const char* text = span.mText ? span.mText : mValue.Data();
             word = mCarver.Name(text, span.mLength);
@@ -607,7 +608,8 @@ private:
         if (c == '"') {
             ++p;
             Span span;
-            if (!ReadString(p, span)) return false;
+            p = ReadString(p, span);
+            if (!p) return false;
             JsonDomNode* node = NewNode<JsonDomString>();
             if (!node) return false;
             // A string value ends at its first zero byte, whatever an escape put behind it.
@@ -748,19 +750,21 @@ private:
         }
     }
 
-    // p just after the opening quote; leaves it after the closing one. A string without escapes
-    // is a span of the text; one with escapes is decoded into mValue, span text null.
-    bool ReadString(const uint8_t*& p, Span& span) {
+    // p just after the opening quote; returns where the closing one ends, null when the string
+    // is not taken here. A string without escapes is a span of the text; one with escapes is
+    // decoded into mValue, span text null. The place goes in and out by value, so that the
+    // parse keeps its own in a register: handed out by reference, it was written back and read
+    // again around every call and every byte stored.
+    const uint8_t* ReadString(const uint8_t* p, Span& span) {
         const uint8_t* const start = p;
         const uint8_t* q = ScanPlain(p);
-        if (q == mEnd) return false;
+        if (q == mEnd) return nullptr;
         if (*q == '"') {
-            if (static_cast<size_t>(q - start) > kMaxToken) return false;
+            if (static_cast<size_t>(q - start) > kMaxToken) return nullptr;
             span = Span{reinterpret_cast<const char*>(start), static_cast<size_t>(q - start)};
-            p = q + 1;
-            return true;
+            return q + 1;
         }
-        if (*q != '\\') return false;
+        if (*q != '\\') return nullptr;
         ByteStore& out = mValue;
         out.Clear();
         mValueHasZero = false;
@@ -768,11 +772,11 @@ private:
         out.AppendRun(start, static_cast<size_t>(q - start), static_cast<size_t>(mEnd - start));
         for (;;) {
             // q at a backslash; an escape writes at most three bytes.
-            if (mEnd - q < 2) return false;
+            if (mEnd - q < 2) return nullptr;
             char* const at = out.Room(3);
             const uint8_t escaped = q[1];
             if (escaped == 'u') {
-                if (mEnd - q < 6) return false;
+                if (mEnd - q < 6) return nullptr;
                 uint32_t codePoint = 0;
                 for (int i = 2; i < 6; ++i) {
                     const uint8_t h = q[i];
@@ -784,7 +788,7 @@ private:
                     } else if (h >= 'A' && h <= 'F') {
                         digit = h - 'A' + 10;
                     } else {
-                        return false;
+                        return nullptr;
                     }
                     codePoint = (codePoint << 4) | static_cast<uint32_t>(digit);
                 }
@@ -814,22 +818,21 @@ private:
                 case 'n': at[0] = '\n'; break;
                 case 'r': at[0] = '\r'; break;
                 case 't': at[0] = '\t'; break;
-                default: return false;
+                default: return nullptr;
                 }
                 out.Commit(1);
                 q += 2;
             }
             const uint8_t* const run = q;
             q = ScanPlain(q);
-            if (q == mEnd) return false;
+            if (q == mEnd) return nullptr;
             out.AppendRun(run, static_cast<size_t>(q - run), static_cast<size_t>(mEnd - run));
-            if (out.Size() - first > kMaxToken) return false;
+            if (out.Size() - first > kMaxToken) return nullptr;
             if (*q == '"') {
                 span = Span{nullptr, out.Size() - first};
-                p = q + 1;
-                return true;
+                return q + 1;
             }
-            if (*q != '\\') return false;
+            if (*q != '\\') return nullptr;
         }
     }
 
