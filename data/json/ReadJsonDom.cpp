@@ -605,7 +605,10 @@ private:
     value: {
         // p at the first byte of a value.
         const uint8_t c = *p;
-        if (c == '"') {
+        // Numbers first: records hold more of them than of anything else.
+        if (static_cast<uint8_t>(c - '0') < 10 || c == '-') {
+            if (!ReadNumber(p)) return false;
+        } else if (c == '"') {
             ++p;
             Span span;
             p = ReadString(p, span);
@@ -643,7 +646,7 @@ private:
                 node->mValue = c == 't';
             }
         } else {
-            if (!ReadNumber(p)) return false;
+            return false;
         }
         goto after;
     }
