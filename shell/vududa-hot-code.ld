@@ -568,7 +568,7 @@ SECTIONS
     *(.text._ZN4Zazi4Json12JsonDomArrayD2Ev)
     *(.text._ZN4Zazi4Json12_GLOBAL__N_110ZoneRanges3GetEv)
     *(.text._ZN4Zazi4Json12_GLOBAL__N_112DecimalPointEv)
-    *(.text._ZN4Zazi4Json12_GLOBAL__N_114TextDomBuilder10ReadStringERPKhRNS2_4SpanE)
+    *(.text._ZN4Zazi4Json12_GLOBAL__N_114TextDomBuilder10ReadStringEPKhRNS2_4SpanE)
     *(.text._ZN4Zazi4Json12_GLOBAL__N_114TextDomBuilderD2Ev)
     *(.text._ZN4Zazi4Json12_GLOBAL__N_19ReadIndexEPKcS3_)
     *(.text._ZN4Zazi4Json13GetNodeByPathEPNS0_11JsonDomNodeEPKc)

@@ -394,6 +394,47 @@ private:
     size_t mCapacity = 0;
 };
 
+// A stack of plain records for the direct route's open containers and their pending members and
+// elements: its push is inlined at every token whatever the unit holds (a vector's push was a
+// call in the players' build), and only its growth, doubling the block, is not.
+template <typename T>
+class ScratchStack {
+public:
+    explicit ScratchStack(const kelvstl::allocator<T>& allocator) : mAllocator(allocator) {}
+    ~ScratchStack() {
+        if (mData) mAllocator.deallocate(mData, mCapacity);
+    }
+    ScratchStack(const ScratchStack&) = delete;
+    ScratchStack& operator=(const ScratchStack&) = delete;
+
+    T* data() { return mData; }
+    size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    T& back() { return mData[mSize - 1]; }
+    void pop_back() { --mSize; }
+    // Only down to a size it had.
+    void resize(size_t size) { mSize = size; }
+    [[gnu::always_inline]] void push_back(const T& item) {
+        if (mSize == mCapacity) [[unlikely]] Grow();
+        mData[mSize++] = item;
+    }
+
+private:
+    [[gnu::noinline]] void Grow() {
+        const size_t capacity = mCapacity < 64 ? 64 : mCapacity * 2;
+        T* data = mAllocator.allocate(capacity);
+        if (mSize) std::memcpy(static_cast<void*>(data), mData, mSize * sizeof(T));
+        if (mData) mAllocator.deallocate(mData, mCapacity);
+        mData = data;
+        mCapacity = capacity;
+    }
+
+    kelvstl::allocator<T> mAllocator;
+    T* mData = nullptr;
+    size_t mSize = 0;
+    size_t mCapacity = 0;
+};
+
 class TextDomBuilder {
 public:
     TextDomBuilder(JsonReader* reader, JsonDomDocument* document, const char* text, size_t length)
@@ -463,10 +504,16 @@ private:
     // string or looking its bytes up. Only shared names of plain bytes are guessed, so that text
     // bytes equal to the record's, then a quote, are that name and its end.
     struct NameGuess {
+        uintptr_t mKey = 0;  // the place guessed for
         uintptr_t mWord = 0; // 0: nothing to guess
         size_t mLength = 0;
+        // A name of up to 7 bytes and its closing quote as one word of text, and the mask of the
+        // word's bytes they fill (0 for longer names): most names are taken with one comparison.
+        uint64_t mQuoted = 0;
+        uint64_t mQuotedMask = 0;
     };
-    static constexpr size_t kGuessSlots = 256;
+    static constexpr unsigned kGuessBits = 9;
+    static constexpr size_t kGuessSlots = size_t{1} << kGuessBits;
     // Text a guess reads at most (the name's words and the quote behind them), so that it never
     // passes the text's end.
     static constexpr size_t kGuessReach = JsonDomCarver::kLongestSharedName + 8;
@@ -522,18 +569,27 @@ private:
         if (*p != '"') return false;
         ++p;
         Frame& frame = mFrames.back();
-        NameGuess& guess = mGuesses[(frame.mLastName * 0x9E3779B97F4A7C15ull) >> 56];
+        // The place's own slot, or its neighbour when another place holds that one: the words
+        // are addresses in the zone, so which places meet in one slot changes from read to read,
+        // and two that took turns in a slot missed every guess of theirs.
+        const uintptr_t key = frame.mLastName;
+        const size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kGuessBits));
+        NameGuess* held = &mGuesses[slot];
+        if (held->mKey != key && held->mKey != 0) held = &mGuesses[slot ^ 1];
+        NameGuess& guess = *held;
         uintptr_t word;
-        if (guess.mWord && Guessed(p, guess)) {
+        if (guess.mKey == key && guess.mWord && Guessed(p, guess)) {
             word = guess.mWord;
             p += guess.mLength + 1;
         } else {
             Span span;
-            if (!ReadString(p, span)) return false;
+            p = ReadString(p, span);
+            if (!p) return false;
             // With its length, so a name keeps a zero byte an escape put into it.
             const char* text = span.mText ? span.mText : mValue.Data();
             word = mCarver.Name(text, span.mLength);
             if (!word) return false;
+            guess.mKey = key;
             Learn(guess, word, text, span.mLength);
         }
         frame.mLastName = word;
@@ -549,10 +605,14 @@ private:
     value: {
         // p at the first byte of a value.
         const uint8_t c = *p;
-        if (c == '"') {
+        // Numbers first: records hold more of them than of anything else.
+        if (static_cast<uint8_t>(c - '0') < 10 || c == '-') {
+            if (!ReadNumber(p)) return false;
+        } else if (c == '"') {
             ++p;
             Span span;
-            if (!ReadString(p, span)) return false;
+            p = ReadString(p, span);
+            if (!p) return false;
             JsonDomNode* node = NewNode<JsonDomString>();
             if (!node) return false;
             // A string value ends at its first zero byte, whatever an escape put behind it.
@@ -566,10 +626,18 @@ private:
         } else if (c == '{' || c == '[') {
             goto open;
         } else if (c == 't' || c == 'f' || c == 'n') {
-            const char* literal = c == 't' ? "true" : c == 'f' ? "false" : "null";
-            const size_t length = c == 'f' ? 5 : 4;
-            if (static_cast<size_t>(mEnd - p) < length || std::memcmp(p, literal, length) != 0) return false;
-            p += length;
+            // Four bytes compared as one word ("fals" and then its 'e'), not a call per literal.
+            if (mEnd - p < 5) return false;
+            uint32_t word;
+            std::memcpy(&word, p, 4);
+            uint32_t literal;
+            std::memcpy(&literal, c == 't' ? "true" : c == 'f' ? "fals" : "null", 4);
+            if (word != literal) return false;
+            if (c == 'f') {
+                if (p[4] != 'e') return false;
+                ++p;
+            }
+            p += 4;
             if (c == 'n') {
                 if (!NewNode<JsonDomNull>()) return false;
             } else {
@@ -578,7 +646,7 @@ private:
                 node->mValue = c == 't';
             }
         } else {
-            if (!ReadNumber(p)) return false;
+            return false;
         }
         goto after;
     }
@@ -614,8 +682,14 @@ private:
     // Whether the text at p is the guessed name and its closing quote.
     // A carved record's bytes are read a word at a time: its block is carved in whole words.
     [[gnu::always_inline]] bool Guessed(const uint8_t* p, const NameGuess& guess) const {
+        if (static_cast<size_t>(mEnd - p) < kGuessReach) return false;
+        if (guess.mQuotedMask) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            return ((word ^ guess.mQuoted) & guess.mQuotedMask) == 0;
+        }
         const size_t length = guess.mLength;
-        if (static_cast<size_t>(mEnd - p) < kGuessReach || p[length] != '"') return false;
+        if (p[length] != '"') return false;
         const char* held = JsonDomCarver::Bytes(guess.mWord);
         const size_t words = (length + 7) / 8;
         uint64_t differ = 0;
@@ -645,6 +719,15 @@ private:
         }
         guess.mLength = length;
         guess.mWord = word;
+        guess.mQuoted = 0;
+        guess.mQuotedMask = 0;
+        if (length < 8) {
+            char quoted[8] = {};
+            std::memcpy(quoted, text, length);
+            quoted[length] = '"';
+            std::memcpy(&guess.mQuoted, quoted, 8);
+            guess.mQuotedMask = length == 7 ? ~uint64_t{0} : (uint64_t{1} << (8 * (length + 1))) - 1;
+        }
     }
 
     // A node of the class, carved and attached to the innermost container; null when it cannot
@@ -670,19 +753,21 @@ private:
         }
     }
 
-    // p just after the opening quote; leaves it after the closing one. A string without escapes
-    // is a span of the text; one with escapes is decoded into mValue, span text null.
-    bool ReadString(const uint8_t*& p, Span& span) {
+    // p just after the opening quote; returns where the closing one ends, null when the string
+    // is not taken here. A string without escapes is a span of the text; one with escapes is
+    // decoded into mValue, span text null. The place goes in and out by value, so that the
+    // parse keeps its own in a register: handed out by reference, it was written back and read
+    // again around every call and every byte stored.
+    const uint8_t* ReadString(const uint8_t* p, Span& span) {
         const uint8_t* const start = p;
         const uint8_t* q = ScanPlain(p);
-        if (q == mEnd) return false;
+        if (q == mEnd) return nullptr;
         if (*q == '"') {
-            if (static_cast<size_t>(q - start) > kMaxToken) return false;
+            if (static_cast<size_t>(q - start) > kMaxToken) return nullptr;
             span = Span{reinterpret_cast<const char*>(start), static_cast<size_t>(q - start)};
-            p = q + 1;
-            return true;
+            return q + 1;
         }
-        if (*q != '\\') return false;
+        if (*q != '\\') return nullptr;
         ByteStore& out = mValue;
         out.Clear();
         mValueHasZero = false;
@@ -690,11 +775,11 @@ private:
         out.AppendRun(start, static_cast<size_t>(q - start), static_cast<size_t>(mEnd - start));
         for (;;) {
             // q at a backslash; an escape writes at most three bytes.
-            if (mEnd - q < 2) return false;
+            if (mEnd - q < 2) return nullptr;
             char* const at = out.Room(3);
             const uint8_t escaped = q[1];
             if (escaped == 'u') {
-                if (mEnd - q < 6) return false;
+                if (mEnd - q < 6) return nullptr;
                 uint32_t codePoint = 0;
                 for (int i = 2; i < 6; ++i) {
                     const uint8_t h = q[i];
@@ -706,7 +791,7 @@ private:
                     } else if (h >= 'A' && h <= 'F') {
                         digit = h - 'A' + 10;
                     } else {
-                        return false;
+                        return nullptr;
                     }
                     codePoint = (codePoint << 4) | static_cast<uint32_t>(digit);
                 }
@@ -736,22 +821,21 @@ private:
                 case 'n': at[0] = '\n'; break;
                 case 'r': at[0] = '\r'; break;
                 case 't': at[0] = '\t'; break;
-                default: return false;
+                default: return nullptr;
                 }
                 out.Commit(1);
                 q += 2;
             }
             const uint8_t* const run = q;
             q = ScanPlain(q);
-            if (q == mEnd) return false;
+            if (q == mEnd) return nullptr;
             out.AppendRun(run, static_cast<size_t>(q - run), static_cast<size_t>(mEnd - run));
-            if (out.Size() - first > kMaxToken) return false;
+            if (out.Size() - first > kMaxToken) return nullptr;
             if (*q == '"') {
                 span = Span{nullptr, out.Size() - first};
-                p = q + 1;
-                return true;
+                return q + 1;
             }
-            if (*q != '\\') return false;
+            if (*q != '\\') return nullptr;
         }
     }
 
@@ -857,6 +941,25 @@ private:
         for (; count; --count, ++p) value = value * 10 + (*p - '0');
         return value;
     }
+    // The number of digits from p on, and in value the value of the first of them, at most limit
+    // (at most 19). A run shorter than eight digits, most numbers' run, is read from one word.
+    [[gnu::always_inline]] size_t Digits(const uint8_t* p, size_t limit, uint64_t& value) const {
+        if (mEnd - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            const uint64_t other = NotDigits(word);
+            if (other != 0) {
+                const size_t count = static_cast<size_t>(__builtin_ctzll(other) / 8);
+                if (count <= limit) {
+                    value = count == 0 ? 0 : EightDigits(((word - kDigitZeros) << (8 * (8 - count))) + kDigitZeros);
+                    return count;
+                }
+            }
+        }
+        const size_t count = DigitRun(p);
+        value = DigitsValue(p, count < limit ? count : limit);
+        return count;
+    }
     static constexpr uint64_t kTens[] = {1,       10,       100,       1000,       10000,      100000,     1000000,
                                          10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000,
                                          10000000000000, 100000000000000, 1000000000000000, 10000000000000000,
@@ -886,8 +989,7 @@ private:
             ++q;
         } else if (static_cast<uint8_t>(*q - '0') < 10) {
             // The first 19 digits are the mantissa; the others only count.
-            const size_t digits = DigitRun(q);
-            mantissa = DigitsValue(q, digits < 19 ? digits : 19);
+            const size_t digits = Digits(q, 19, mantissa);
             significant = static_cast<int32_t>(digits);
             q += digits;
         } else {
@@ -902,10 +1004,11 @@ private:
                 // Zeros before the first significant digit only move the point.
                 for (; q != end && *q == '0'; ++q) --scale;
             }
-            const size_t digits = DigitRun(q);
             const size_t room = significant < 19 ? static_cast<size_t>(19 - significant) : 0;
+            uint64_t value;
+            const size_t digits = Digits(q, room, value);
             const size_t taken = digits < room ? digits : room;
-            mantissa = mantissa * kTens[taken] + DigitsValue(q, taken);
+            mantissa = mantissa * kTens[taken] + value;
             scale -= static_cast<int32_t>(taken);
             significant += static_cast<int32_t>(digits);
             q += digits;
@@ -988,9 +1091,9 @@ private:
     bool mControlIsSpace;
     bool mAutoBase;
     bool mReadAny = false;
-    std::vector<Frame, kelvstl::allocator<Frame>> mFrames;
-    std::vector<JsonDomNode*, kelvstl::allocator<JsonDomNode*>> mElements;
-    std::vector<JsonDomCarver::Member, kelvstl::allocator<JsonDomCarver::Member>> mMembers;
+    ScratchStack<Frame> mFrames;
+    ScratchStack<JsonDomNode*> mElements;
+    ScratchStack<JsonDomCarver::Member> mMembers;
     // The latest string decoded from escapes, and whether an escape put a zero byte into it.
     ByteStore mValue;
     bool mValueHasZero = false;

@@ -436,6 +436,11 @@ TEST(JsonDocumentFuzz, EdgesOfTheDirectRouteBuildWhatTheEventsBuild) {
         // faulty texts as documents.
         "[{\"ab\":1,\"c\":1},{\"abX:2,\"c\":1}]" + std::string(48, ' '),
         "[{\"a\\\"b\":1},{\"a\"b\":1}]" + std::string(48, ' '),
+        // Names about the one word a short name is taken in with its quote: of 7 bytes (the
+        // second text faulty), then of 8 and one that goes on past them.
+        "[{\"abcdefg\":1,\"abcdefgh\":2},{\"abcdefg\":1,\"abcdefgh\":2},{\"abcdefg\":1,\"abcdefghX\":2}]" +
+            std::string(48, ' '),
+        "[{\"abcdefg\":1},{\"abcdefgX:2}]" + std::string(48, ' '),
     };
     for (const std::string& text : texts) {
         for (uint32_t options : {0u, 0xFu, 1u << kOptionControlCharsAsSpace, 1u << kOptionIntegerBaseAuto}) {
