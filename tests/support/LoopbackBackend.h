@@ -108,18 +108,7 @@ private:
         }
     }
 
-    // The complete lines only: the backend appends while a test reads, and a long line (a post of
-    // a full session) reaches the file a page at a time, so the last line read may be only its
-    // start, which would parse as a request without its body.
-    std::vector<std::string> Lines(const char* file) const {
-        std::vector<std::string> lines;
-        std::ifstream log(mFolder / file);
-        for (std::string line; std::getline(log, line);) {
-            if (log.eof()) break;
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::string> Lines(const char* file) const { return CompleteLinesOf(mFolder / file); }
     // The test CA, the wrong CA and the server's certificate and key: made once for the process
     // (four runs of openssl), in a folder of their own removed at its end, and copied into each
     // backend's folder. Empty when openssl failed.

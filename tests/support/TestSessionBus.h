@@ -76,12 +76,7 @@ public:
     }
 
 private:
-    std::vector<std::string> ReadLines() const {
-        std::vector<std::string> lines;
-        std::ifstream in(mRecordPath);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> ReadLines() const { return CompleteLinesOf(mRecordPath); }
 
     std::string mFolder;
     std::string mAddress;

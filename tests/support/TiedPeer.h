@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,6 +142,19 @@ inline bool StopTiedPeer(pid_t pid, std::chrono::milliseconds grace = std::chron
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     return false;
+}
+
+// The complete lines of a record a peer appends to while the test reads it. A long line reaches
+// the file a page at a time, so the last line read may be only its start (a post without its
+// body); it is left for the next read, once its newline is there.
+inline std::vector<std::string> CompleteLinesOf(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (in.eof()) break;
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 } // namespace TestSupport
