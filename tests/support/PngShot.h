@@ -11,8 +11,9 @@
 
 namespace TestSupport {
 
-// Whether the tests write their pictures: VUDUDA_TEST_PICTURES=0 leaves them out, as the test
-// command does (test.sh); unset, or any other value, they are written.
+// Whether the window tests write their pictures (the screens' window fixture and the window's
+// screenshot games): VUDUDA_TEST_PICTURES=0 leaves them out, as the test command does (test.sh);
+// unset, or any other value, they are written.
 inline bool WritesPictures() {
     const char* value = std::getenv("VUDUDA_TEST_PICTURES");
     return value == nullptr || std::string(value) != "0";
