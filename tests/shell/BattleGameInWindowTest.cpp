@@ -150,7 +150,7 @@ TEST_F(BattleGameInWindowTest, ABattleIsPlayedFromTheLobbyToItsEndScreenAndBack)
     PaloSceneBattlesLobby* lobby = ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName);
     ASSERT_TRUE(FramesUntilAnswered([&] { return RowOf(lobby, "b-1") != nullptr; })) << "the recorded opponent's battle is listed";
     Pump(60);
-    Shoot("battle-game-1-lobby.png", 0, 0, 0, 0, kLobbyPurple);
+    Picture("battle-game-1-lobby.png");
 
     // The row's play button, then the power-up selection's play.
     ClickNode(RowOf(lobby, "b-1")->getChildByName("Button_Play"));
@@ -210,7 +210,7 @@ TEST_F(BattleGameInWindowTest, ABattleIsPlayedFromTheLobbyToItsEndScreenAndBack)
     ClickNode(end->GetLobbyButton());
     ASSERT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "the lobby button goes back to the lobby";
     Pump(30);
-    Shoot("battle-game-6-back-in-lobby.png", 0, 0, 0, 0, kLobbyPurple);
+    Picture("battle-game-6-back-in-lobby.png");
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby is left for the main menu";
     AssetMisses::SetListener(nullptr, nullptr);

@@ -181,7 +181,7 @@ TEST_F(BattleScreensInWindowTest, FromTheLobbyToTheLeaderboardsTheTiersTheMyster
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetShownAnimation(), "animation_Default");
     Pump(20);
-    Shoot("battle-screens-4-mystery-box.png", 0, 0, 0, 0, kOwnRowGold);
+    Picture("battle-screens-4-mystery-box.png");
     ClickNode(box->GetCloseButton());
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups() && !Scenes()->IsTransitionBusy(); }, kSettleGameMs));
 
@@ -207,7 +207,7 @@ TEST_F(BattleScreensInWindowTest, FromTheLobbyToTheLeaderboardsTheTiersTheMyster
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return !claim->GetRewards().empty(); }, kSettleGameMs));
     Pump(20);
-    Shoot("battle-screens-5-quest-claim.png", 0, 0, 0, 0, kOwnRowGold);
+    Picture("battle-screens-5-quest-claim.png");
     const int32_t coins = player->CoinCount();
     ClickNode(claim->GetClaimButton());
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups() && !Scenes()->IsTransitionBusy(); }, kSettleGameMs));
@@ -219,7 +219,7 @@ TEST_F(BattleScreensInWindowTest, FromTheLobbyToTheLeaderboardsTheTiersTheMyster
     ClickNode(quest->GetChest()->GetChestButton());
     ASSERT_TRUE(FramesUntil([&] { return PopupShown(PaloSceneMysteryBoxInfo::kViewName) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs));
     Pump(10);
-    Shoot("battle-screens-6-lobby-box-info.png", 0, 0, 0, 0, kOwnRowGold);
+    Picture("battle-screens-6-lobby-box-info.png");
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups() && !Scenes()->IsTransitionBusy(); }, kSettleGameMs));
     Key(SDLK_ESCAPE);

@@ -220,7 +220,7 @@ TEST_F(BattleWidgetsInWindowTest, TheLobbyRowsBadgeAndChestShowFilledFromACanned
     ASSERT_NE(past, nullptr);
     past->SetBattles(&history);
     Pump(30);
-    Shoot("battles-4-history.png", 0, 0, 0, 0, kPlayGreen);
+    Picture("battles-4-history.png");
     EXPECT_EQ(past->GetRowCount(), 4);
     past->setVisible(false);
 

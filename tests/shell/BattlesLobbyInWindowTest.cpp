@@ -91,7 +91,7 @@ TEST_F(BattlesLobbyInWindowTest, TheBattleEntryOpensTheLobbyOfflineAndWithTheSer
     Pump(30);
     ASSERT_TRUE(Scenes()->HasOpenPopups());
     EXPECT_EQ(Scenes()->GetPopups().back().name, "Popup_SceneGeneric");
-    Shoot("battles-lobby-1-offline-entry.png", 0, 0, 0, 0, kLobbyPurple);
+    Picture("battles-lobby-1-offline-entry.png");
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
 
@@ -99,12 +99,12 @@ TEST_F(BattlesLobbyInWindowTest, TheBattleEntryOpensTheLobbyOfflineAndWithTheSer
     PostView(PaloSceneManager::kMsgChangeScene, PaloSceneBattlesLobby::kViewName);
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == PaloSceneBattlesLobby::kViewName; }, kSettleGameMs));
     Pump(20);
-    Shoot("battles-lobby-2-offline.png", 0, 0, 0, 0, kLobbyPurple);
+    Picture("battles-lobby-2-offline.png");
     const bool leftByItself = FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "CoverFlow"; }, 3000);
     if (!leftByItself) Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "the offline lobby is left for the main menu";
     Pump(20);
-    Shoot("battles-lobby-3-offline-left.png", 0, 0, 0, 0, kLobbyPurple);
+    Picture("battles-lobby-3-offline-left.png");
     for (int i = 0; i < 4 && Scenes()->HasOpenPopups(); ++i) {
         Key(SDLK_ESCAPE);
         FramesUntil([&] { return !Scenes()->IsTransitionBusy(); }, kSettleGameMs);
@@ -132,7 +132,7 @@ TEST_F(BattlesLobbyInWindowTest, TheBattleEntryOpensTheLobbyOfflineAndWithTheSer
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->GetState(), PaloLayerBattleButton::kStateNormal);
     Pump(10);
-    Shoot("battles-lobby-4-online-entry.png", 0, 0, 0, 0, kLobbyPurple);
+    Picture("battles-lobby-4-online-entry.png");
     ClickNode(entry->GetBattleButton());
     ASSERT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "the entry opens the lobby";
     PaloSceneBattlesLobby* lobby = ViewNode<PaloSceneBattlesLobby>(PaloSceneBattlesLobby::kViewName);
@@ -150,7 +150,7 @@ TEST_F(BattlesLobbyInWindowTest, TheBattleEntryOpensTheLobbyOfflineAndWithTheSer
     ClickNode(lobby->GetTabButton(kLobbyTabHistory));
     Pump(30);
     EXPECT_EQ(lobby->GetCurrentTab(), kLobbyTabHistory);
-    Shoot("battles-lobby-6-history.png", 0, 0, 0, 0, kLobbyPurple);
+    Picture("battles-lobby-6-history.png");
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby is left for the main menu";
     EXPECT_TRUE(lobby->GetCurrentBattles().empty()) << "a hidden lobby keeps no battles";

@@ -259,7 +259,7 @@ TEST_F(BonusBoardInWindowTest, TheMenuOpensTheBoardASpinWinsAPrizeAndBackLeaves)
     ASSERT_TRUE(FramesUntil([&] { return manager->GetSpinCount() == 0; }, kSettleGameMs));
     board->GetSpinButtons()->RefreshButtons(false);
     Pump(30);
-    Shoot("bonus-board-4b-buy.png", 0, 0, 0, 0, kBoardPlate);
+    Picture("bonus-board-4b-buy.png");
     ExpectEveryTextUncovered("no spins");
     for (const char* pack : {"Panel_Button_cost1", "Panel_Button_cost2", "Panel_Button_cost3"}) {
         palo2d::Node* panel = board->GetSpinButtons()->getChildByName(pack);
@@ -280,7 +280,7 @@ TEST_F(BonusBoardInWindowTest, TheMenuOpensTheBoardASpinWinsAPrizeAndBackLeaves)
     ClickNode(bg->GetHeader()->GetBackButton()->GetHeaderButton());
     ASSERT_TRUE(FramesUntil([&] { return AtRest(PaloSceneCoverFlow::kViewName); }, kSettleGameMs)) << "back leaves the board: " << State();
     Pump(10);
-    Shoot("bonus-board-5-back-on-the-menu.png", 0, 0, 0, 0, kBoardPlate);
+    Picture("bonus-board-5-back-on-the-menu.png");
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.size() << " misses, the first: " << (misses.empty() ? "" : misses.front());
 }
@@ -325,7 +325,7 @@ TEST_F(BonusBoardInWindowTest, TheFreeTrialReadsItsTimeAndSpinsAndGivesThem) {
     expectWhole("the shipped coefficients");
     EXPECT_EQ(std::string(length->getString().c_str()),
               std::string(Zazi::RivoriApp::FormatDuration(store->GetInt64(u"Tutorial.PremiumBoardFTUEDuration")).c_str()) + " of premium");
-    Shoot("bonus-board-6-trial.png", 0, 0, 0, 0, kBoardPlate);
+    Picture("bonus-board-6-trial.png");
 
     // The tutorial's coefficients without the trial's keys.
     store->AddContainer(new JsonSettingsStore::Container(u"{\"NumberOfGamesForCycleUnlock\":3}", u"Tutorial"));
@@ -348,7 +348,7 @@ TEST_F(BonusBoardInWindowTest, TheFreeTrialReadsItsTimeAndSpinsAndGivesThem) {
     ASSERT_NE(better, nullptr);
     EXPECT_TRUE(better->isVisible());
     EXPECT_FALSE(better->getString().empty());
-    Shoot("bonus-board-7-preview.png", 0, 0, 0, 0, kBoardPlate);
+    Picture("bonus-board-7-preview.png");
     ExpectEveryTextUncovered("the preview");
     ClickNode(panel->GetBackButton());
     ASSERT_TRUE(FramesUntil([&] { return manager->GetBoardState() == BoardState::Normal && BoardIdle(); }, kSettleGameMs))
@@ -380,7 +380,7 @@ TEST_P(BonusBoardFromTheSplashInWindowTest, TheBoardLeavesItsHeaderInSight) {
     PaloSceneManager::GetInstance()->ChangeScene(kelvstl::string(PaloBonusFervoBoardView::kViewName), true);
     ASSERT_TRUE(FramesUntil([&] { return BoardIdle(); }, kSettleGameMs)) << "the board opens and its squares pop in: " << State();
     Pump(10);
-    Shoot(std::string(GetParam().name) + "-bonus-board-from-the-splash.png", 0, 0, 0, 0, kBoardPlate);
+    Picture(std::string(GetParam().name) + "-bonus-board-from-the-splash.png");
     auto* bg = ViewNode<Zazi::RivoriApp::PaloSceneBG>("BG");
     ASSERT_TRUE(bg && bg->GetHeader());
     // Nothing of the board is drawn over a text of the header.

@@ -123,7 +123,7 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
         return layer && layer->isVisible() && loading->GetNode()->isVisible();
     }, kSettleGameMs)) << "the loading screen shows the challenge";
     Pump(15);
-    Shoot("daily-challenge-3-loading.png", 0, 0, 0, 0, kChallengeRim);
+    Picture("daily-challenge-3-loading.png");
     // The game opens on the challenge's introduction (its information pages the first time, then
     // the objective), which the player taps away; then the game runs.
     ASSERT_TRUE(FramesUntil([&] { return AtRestIn("PaloSceneGame"); }, 60000)) << "the game scene";
@@ -134,7 +134,7 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
         if (Play() && Play()->IsEngineRunning()) return true;
         if (++waited % 30 != 0) return false;
         if (!introShot) {
-            Shoot("daily-challenge-4-intro.png", 0, 0, 0, 0, kChallengeRim);
+            Picture("daily-challenge-4-intro.png");
             introShot = true;
             introTitle = TextOf("Popup_WhatsNew", "Text_Title");
         }
@@ -145,7 +145,7 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
     // The objective popup explained the first challenge's objective, on a page of its own.
     EXPECT_EQ(introTitle, "Rows cleared");
     Pump(20);
-    Shoot("daily-challenge-5-game.png", 0, 0, 0, 0, kChallengeRim);
+    Picture("daily-challenge-5-game.png");
     // The objective's title stands clear of its "0 / 10": their lines do not meet.
     {
         auto* score = dynamic_cast<Zazi::RivoriApp::CoScoreView*>(Play()->GetScript()->GetScoreView());

@@ -129,7 +129,7 @@ protected:
         // The star is lifted above the scrim: the click lands on its lifted copy's button.
         ASSERT_TRUE(FramesUntil([&] { return LiftedCopy() != nullptr; }, 10000)) << "the pointer lifts the first star";
         Pump(30);
-        Shoot(Shot("2-pointer"), 0, 0, 0, 0, ShellTest::kGoldRim);
+        Picture(Shot("2-pointer"));
         // The mascot that points at the star stands whole inside the window.
         ASSERT_NE(overlay->mBuddy, nullptr);
         for (const std::string& across : ShellTest::PicturesAcrossTheWindowsEdge(overlay->mBuddy)) ADD_FAILURE() << across;
@@ -141,7 +141,7 @@ protected:
         Key(SDLK_ESCAPE);
         ASSERT_TRUE(FramesUntil([&] { return !IntroductionShown() && !TutorialRuns(); }, 10000)) << "the back key ends the tutorial";
         Pump(60);
-        Shoot(Shot("2-after-the-back-key"), 0, 0, 0, 0, ShellTest::kGoldRim);
+        Picture(Shot("2-after-the-back-key"));
         ClickNode(Panel()->getChildByName("Button_Expand"));
     }
 };
@@ -153,7 +153,7 @@ TEST_P(DailyChallengeTutorialWalk, TheIntroductionComesOnceAndNotAfterAChallenge
     ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000));
     ASSERT_TRUE(FramesUntil([&] { return IntroductionShown(); }, 30000)) << "the tutorial introduces the daily challenges";
     Pump(30);
-    Shoot(Shot("1-introduction"), 0, 0, 0, 0, ShellTest::kGoldRim);
+    Picture(Shot("1-introduction"));
     ASSERT_NE(Panel(), nullptr);
 
     if (GetParam() == Leave::kTap) FollowThePointer();
@@ -170,11 +170,11 @@ TEST_P(DailyChallengeTutorialWalk, TheIntroductionComesOnceAndNotAfterAChallenge
         ASSERT_TRUE(view && view->GetMascotNode() && play);
         FramesUntil([&] { return !view->IsGliding() && view->GetQueuedGlideCount() == 0 && ShellTest::PointerFaults(*view, play).empty(); }, 600);
         EXPECT_EQ(ShellTest::PointerFaults(*view, play), "") << "the pointer at the challenge's play; state " << view->GetShownStateName().c_str() << " queued " << view->GetQueuedGlideCount() << " gliding " << view->IsGliding();
-        Shoot(Shot("3-play-pointer"), 0, 0, 0, 0, ShellTest::kGoldRim);
+        Picture(Shot("3-play-pointer"));
     }
     // The pointer, if any, moves to the play button and leaves; the menu takes clicks again.
     Pump(200);
-    Shoot(Shot("3-panel"), 0, 0, 0, 0, ShellTest::kGoldRim);
+    Picture(Shot("3-panel"));
     ClickNode(Panel()->getChildByName("Button_PLAY"));
 
     ASSERT_TRUE(FramesUntil([&] { return AtRestIn("PaloSceneGame"); }, 60000)) << "the challenge's game";
@@ -195,7 +195,7 @@ TEST_P(DailyChallengeTutorialWalk, TheIntroductionComesOnceAndNotAfterAChallenge
 
     EXPECT_FALSE(IntroductionComesOnTheMenu()) << "the introduction comes again after the challenge";
     EXPECT_FALSE(TutorialRuns()) << "the tutorial still runs after the challenge";
-    Shoot(Shot("4-menu-after-the-challenge"), 0, 0, 0, 0, ShellTest::kGoldRim);
+    Picture(Shot("4-menu-after-the-challenge"));
     EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->IsUnlocked(DailyChallengesFlow::kUnlockTutorialSeen))
         << "the tutorial is recorded as seen";
 
@@ -204,7 +204,7 @@ TEST_P(DailyChallengeTutorialWalk, TheIntroductionComesOnceAndNotAfterAChallenge
     PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
     EXPECT_FALSE(IntroductionComesOnTheMenu()) << "the introduction comes again after a restart";
     EXPECT_FALSE(TutorialRuns()) << "the tutorial runs again after a restart";
-    Shoot(Shot("5-menu-after-a-restart"), 0, 0, 0, 0, ShellTest::kGoldRim);
+    Picture(Shot("5-menu-after-a-restart"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DailyChallengeTutorialWalk, ::testing::Values(Leave::kTap, Leave::kBackKey),

@@ -360,7 +360,7 @@ protected:
 
 void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
     using Zazi::RivoriApp::Scripting::TwoMinMenuFlow;
-    const auto shoot = [&](const char* name) { Shoot(std::string("menu-tutorial-") + name + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim); };
+    const auto shoot = [&](const char* name) { Picture(std::string("menu-tutorial-") + name + ".png"); };
     ASSERT_TRUE(MenuTutorialRunning()) << "the main-menu tutorial starts on the menu after the first game";
     ASSERT_TRUE(FramesUntil([&] { return Lifted() == 1; }, 600)) << "the pointer at the menu's play button";
     Pump(30);
@@ -517,7 +517,7 @@ void DirectedGameInWindowTest::FollowTheMainMenuTutorial() {
 
 void DirectedGameInWindowTest::FollowTheLeaderboardTutorial() {
     using Zazi::RivoriApp::Scripting::SPLeaderboardFlow;
-    const auto shoot = [&](const char* name) { Shoot(std::string("leaderboard-tutorial-") + name + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim); };
+    const auto shoot = [&](const char* name) { Picture(std::string("leaderboard-tutorial-") + name + ".png"); };
     // The menu the second game comes back to opens the leaderboard by the games played: the
     // level table grants none of the unlock its rule waits for.
     ASSERT_TRUE(FramesUntil([] { return LeaderboardTutorialRunning(); }, 1500)) << "the leaderboard's tutorial starts on the menu after the basic tutorial";
@@ -588,7 +588,7 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
     EXPECT_EQ(PieceRow(), row) << "the piece does not fall by itself";
     EXPECT_EQ(Engine()->GetTimer()->GetRemaining(), remaining) << "the clock stands still";
     EXPECT_EQ(Engine()->mPiecesGenerated, 1);
-    Shoot("directed-first-piece-waits.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("directed-first-piece-waits.png");
     // Beside the glowing placement, close enough to pick it: in the next column (closed), and in
     // its column a row above it (a closed row).
     TapCell(4, 5);
@@ -611,7 +611,7 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
         seen.insert(prompt);
         order.push_back(prompt);
         Pump(15);
-        Shoot("directed-" + std::to_string(order.size()) + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+        Picture("directed-" + std::to_string(order.size()) + ".png");
     };
     int frames = 0;
     const std::string complete = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_FTUE_COMPLETE").c_str();
@@ -694,7 +694,7 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
         ASSERT_TRUE(text && text->getParent() && buddy);
         ExpectTheMascotClearOf("the end card", {{"the card", text->getParent()}});
     }
-    Shoot("directed-end-card.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("directed-end-card.png");
     ClickNode(Overlay()->GetScrim()->getChildByName("Panel_Scrim"));
     PaloSceneManager* scenes = PaloSceneManager::GetInstance();
     ASSERT_TRUE(FramesUntil(
@@ -705,7 +705,7 @@ TEST_F(DirectedGameInWindowTest, AFreshHomePlaysTheDirectedGameWithItsPromptsAnd
         3000))
         << scenes->GetCurrentSceneName().c_str();
     Pump(20);
-    Shoot("directed-" + std::to_string(order.size() + 1) + "-main-menu.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("directed-" + std::to_string(order.size() + 1) + "-main-menu.png");
     FollowTheMainMenuTutorial();
 }
 
@@ -943,12 +943,12 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
             if (prompt == complete && !endSeen) {
                 endSeen = true;
                 Pump(30);
-                Shoot(std::string("first-game-") + walk.name + "-end.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+                Picture(std::string("first-game-") + walk.name + "-end.png");
             }
             if (prompt == remaining && !clockChecked) {
                 clockChecked = true;
                 ExpectTheClockInView(walk.name);
-                Shoot(std::string("first-game-") + walk.name + "-clock.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+                Picture(std::string("first-game-") + walk.name + "-clock.png");
             }
             // A keyboard player goes on from a prompt with Return, as the mouse player clicks it.
             if (GetParam().byKeys) Key(SDLK_RETURN);
@@ -975,8 +975,7 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
             } else {
                 const bool directed = piece <= GamePlayScript::kDirectedPieces && Engine()->IsDirectedMode();
                 if (directed && shot.insert(piece).second && Script()->GetShownSwipeStep() != GamePlayScript::kSwipeStepNone)
-                    Shoot(std::string("first-game-") + walk.name + "-piece-" + std::to_string(piece) + ".png", 0, 0, 0, 0,
-                          ShellTest::kMenuConsoleRim);
+                    Picture(std::string("first-game-") + walk.name + "-piece-" + std::to_string(piece) + ".png");
                 // A directed piece no step is asked of for long (its place was taken by a
                 // frenzy) is dropped where it stands, as free play's are.
                 if (!walk.follows) {
@@ -1034,7 +1033,7 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
     EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
     EXPECT_EQ(ReportedControl(), walk.oneTouch ? "One touch" : "Swipe") << "the end-of-game report names the control played";
     Pump(20);
-    Shoot(std::string("first-game-") + walk.name + "-main-menu.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture(std::string("first-game-") + walk.name + "-main-menu.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, FirstGameWalkInWindowTest, ::testing::ValuesIn(kFirstGameWalks),

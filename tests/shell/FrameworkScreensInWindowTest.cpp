@@ -95,7 +95,7 @@ TEST_F(FrameworkScreensInWindowTest, TheMenuBackgroundCarriesTheHeaderAndEachErr
     // The full-screen spinner over everything, then coins flying to the purse with a roll-up.
     Zazi::RivoriApp::PaloFullScreenNetworkLoader::GetInstance()->Show();
     Pump(20);
-    Shoot("framework-7-network-loader.png", 0, 0, 0, 0, kGoldRim);
+    Picture("framework-7-network-loader.png");
     Zazi::RivoriApp::PaloFullScreenNetworkLoader::GetInstance()->Hide();
     Zazi::RivoriApp::PaloGenericPositionTweener::Params flight;
     flight.start = palo2d::Vec2(320, 300);
@@ -110,7 +110,7 @@ TEST_F(FrameworkScreensInWindowTest, TheMenuBackgroundCarriesTheHeaderAndEachErr
     rollUp.position = palo2d::Vec2(320, 360);
     Zazi::RivoriApp::PaloGenericTextRollUp::create(rollUp)->Start();
     Pump(18);
-    Shoot("framework-8-coins.png", 0, 0, 0, 0, kGoldRim);
+    Picture("framework-8-coins.png");
     Pump(120);
 
     // The circular progress widget filling to two thirds, and the size tweener pulsing.
@@ -142,7 +142,7 @@ TEST_F(FrameworkScreensInWindowTest, TheMenuBackgroundCarriesTheHeaderAndEachErr
     }, kSettleGameMs));
     Pump(2);
     EXPECT_FLOAT_EQ(timer->GetRing()->getPercentage(), 66);
-    Shoot("framework-9-progress.png", 0, 0, 0, 0, kGoldRim);
+    Picture("framework-9-progress.png");
     // Nodes outside every view go before the window does, as the screens that own them would.
     timer->removeFromParentAndCleanup(true);
     pulse->OnViewUnload();

@@ -36,9 +36,6 @@ using Zazi::RivoriApp::PaloSceneManager;
 using Zazi::RivoriApp::PaloSceneWrapSinglePlayer;
 using ShellTest::kUnlockMenus;
 
-// The popup's purple body.
-constexpr ShellTest::Colour kHouseAdPurple{58, 34, 110, 30, 30};
-
 class HouseAdSandboxInWindowTest : public ShellTest::ScreensWindowFixture {
 protected:
     ~HouseAdSandboxInWindowTest() override { unsetenv(Zazi::RivoriApp::kAdsSandboxVariable); }
@@ -110,11 +107,11 @@ TEST_F(HouseAdSandboxInWindowTest, AHouseAdWatchedToTheEndDoublesTheCoinsWonOnce
     const int32_t before = Player()->CoinCount();
     EXPECT_GT(HouseAdSandbox::Shared().GetSecondsLeft(), HouseAdSandbox::kCountdownSeconds - 1.0f) << "its countdown starts";
     Pump(20);
-    Shoot("house-ad-1-countdown.png", 0, 0, 0, 0, kHouseAdPurple);
+    Picture("house-ad-1-countdown.png");
     EXPECT_EQ(Player()->CoinCount(), before) << "nothing is paid while it counts down";
     ASSERT_TRUE(FramesUntil([&] { return HouseAdSandbox::Shared().GetSecondsLeft() == 0.0f; }, 10000)) << "the countdown ends";
     Pump(5);
-    Shoot("house-ad-2-watched.png", 0, 0, 0, 0, kHouseAdPurple);
+    Picture("house-ad-2-watched.png");
     CloseTheAd();
     ASSERT_TRUE(FramesUntil([&] { return !Offer()->IsOfferOpen(); }, 10000)) << "the reward closes the offer";
     EXPECT_EQ(Player()->CoinCount(), before + won);
@@ -162,7 +159,7 @@ protected:
         }
         if (shot) {
             Pump(5);
-            Shoot(shot, 0, 0, 0, 0, kHouseAdPurple);
+            Picture(shot);
         }
         CloseTheAd();
     }
@@ -197,14 +194,14 @@ TEST_F(OfferWallSandboxInWindowTest, TheOfferWallsCompletedOfferIsCreditedOnceTh
     ClickNode(FreeCoins());
     ASSERT_TRUE(FramesUntil([&] { return HouseAdSandbox::Shared().IsOfferWallShown(); }, kSettleGameMs)) << "the offer wall opens";
     Pump(20);
-    Shoot("offer-wall-1-offer.png", 0, 0, 0, 0, kHouseAdPurple);
+    Picture("offer-wall-1-offer.png");
     EXPECT_EQ(Player()->CoinCount(), before) << "skipped, the offer paid nothing";
     WatchTheHouseAd(true, "offer-wall-2-completed.png");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(FramesUntil([&] { return Player()->CoinCount() != before; }, 10000)) << "the poller credits the award";
     EXPECT_EQ(Player()->CoinCount(), before + HouseAdSandbox::kOfferWallCoins);
     Pump(30);
-    Shoot("offer-wall-3-credited.png", 0, 0, 0, 0, kHouseAdPurple);
+    Picture("offer-wall-3-credited.png");
 
     // Asked again, the credited award is acknowledged first, the service lists nothing more and
     // nothing more is paid.

@@ -100,7 +100,7 @@ TEST_F(MainMenuInWindowTest, AFinishedGameComesBackToTheMenuAndItsPlayButtonStar
     // stepped games may both start within one second of the wall clock.
     ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, 60000)) << "a new game is played";
     Pump(10);
-    Shoot("main-menu-3-next-game.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("main-menu-3-next-game.png");
 
     // That game ends on the main menu again.
     EndTheGameOnTheMenu("main-menu-4-back-again.png");

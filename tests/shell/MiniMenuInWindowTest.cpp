@@ -139,7 +139,7 @@ TEST_F(MiniMenuInWindowTest, AFrenchPlayerSwitchesToSwipeInTheMiniMenuAndPlaysTh
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->GetCurrentSceneName() == "PaloSceneGame" && Play() && Play()->IsEngineRunning(); }, 60000));
     EXPECT_NE(dynamic_cast<Zazi::RivoriApp::TouchController*>(Play()->GetTouchController()), nullptr) << "the game is played with swipes";
     Pump(30);
-    Shoot("game-swipe-french.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("game-swipe-french.png");
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -189,7 +189,7 @@ TEST_F(MiniMenuInWindowTest, InItalianTheGamesNextLabelEndsInsideTheWindow) {
     const float screen = static_cast<float>(Zazi::RivoriApp::Layout::GetPortraitWidth());
     EXPECT_LE(left + label.GetWidth(), screen) << "the label's right end, in a screen " << screen << " wide";
     EXPECT_GE(left, 0.0f);
-    Shoot("game-next-label-italian.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("game-next-label-italian.png");
     Zazi::RivoriApp::SetGameLanguage(Zazi::RivoriApp::kLanguageEnglish);
 }
 

@@ -117,7 +117,7 @@ TEST_F(PauseMenuInWindowTest, EveryButtonOfThePauseMenuActsWhereItIsDrawn) {
     Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(PaloPauseMenuPopUp::kUnlockFirstGameEnded);
     ASSERT_TRUE(PumpUntil([&] { return Play() && Play()->IsEngineRunning(); }));
     OpenMenu();
-    Shoot("pause-menu-0-open.png", 0, 0, 0, 0, kConfirmationPanel);
+    Picture("pause-menu-0-open.png");
 
     // Resume: the game runs again and the menu is gone.
     EXPECT_TRUE(ClickUntil(kResume, [&] { return !Play()->IsPaused() && !scenes->IsViewOpen(PaloPauseMenuPopUp::kViewName); })) << "resume";
@@ -128,14 +128,14 @@ TEST_F(PauseMenuInWindowTest, EveryButtonOfThePauseMenuActsWhereItIsDrawn) {
     const bool music = Menu()->IsMusicOn();
     EXPECT_TRUE(ClickUntil(kSoundEffects, [&] { return Menu()->IsSfxOn() != sfx; })) << "sound effects";
     EXPECT_TRUE(ClickUntil(kMusic, [&] { return Menu()->IsMusicOn() != music; })) << "music";
-    Shoot("pause-menu-1-switched.png", 0, 0, 0, 0, kConfirmationPanel);
+    Picture("pause-menu-1-switched.png");
     EXPECT_TRUE(ClickUntil(kSoundEffects, [&] { return Menu()->IsSfxOn() == sfx; }));
     EXPECT_TRUE(ClickUntil(kMusic, [&] { return Menu()->IsMusicOn() == music; }));
 
     // How to play: its pages open over the menu, and closing them shows the menu again.
     ASSERT_TRUE(ClickUntil(kHowToPlay, [&] { return scenes->IsViewVisible(PaloPauseMenuPopUp::kWhatsNewView); })) << "how to play";
     Pump(5);
-    Shoot("pause-menu-2-how-to-play.png", 0, 0, 0, 0, kConfirmationPanel);
+    Picture("pause-menu-2-how-to-play.png");
     EXPECT_TRUE(ClickUntil(kPagesClose, [&] { return !scenes->IsViewOpen(PaloPauseMenuPopUp::kWhatsNewView); })) << "the pages' close button";
     EXPECT_TRUE(scenes->IsViewVisible(PaloPauseMenuPopUp::kViewName)) << "back to the menu";
     EXPECT_TRUE(Play()->IsPaused());
@@ -185,13 +185,13 @@ TEST_F(PauseMenuInWindowTest, ThePauseHoldsUntilTheMenuItselfResumes) {
     for (const PagesLeft& way : ways) {
         ASSERT_TRUE(ClickUntil(kHowToPlay, [&] { return scenes->IsViewVisible(PaloPauseMenuPopUp::kWhatsNewView); })) << way.how;
         Pump(20);
-        if (way.how == ways[0].how) Shoot("pause-holds-1-how-to-play.png", 0, 0, 0, 0, kConfirmationPanel);
+        if (way.how == ways[0].how) Picture("pause-holds-1-how-to-play.png");
         way.leave();
         EXPECT_TRUE(PumpUntil([&] { return !scenes->IsViewOpen(PaloPauseMenuPopUp::kWhatsNewView); })) << way.how;
         stillPaused(way.how);
         ASSERT_TRUE(PumpUntil([&] { return MenuSettled(); }));
     }
-    Shoot("pause-holds-2-after-how-to-play.png", 0, 0, 0, 0, kConfirmationPanel);
+    Picture("pause-holds-2-after-how-to-play.png");
     ASSERT_TRUE(ClickUntil(kMainMenu, [&] { return Menu()->IsConfirmShown(); }));
     Key(SDLK_ESCAPE);
     EXPECT_FALSE(Menu()->IsConfirmShown()) << "Escape answers no to the confirmation";
@@ -239,7 +239,7 @@ TEST_F(PauseMenuInWindowTest, ThePlayButtonOfTheMainMenuStartsTheNextGame) {
     PlayFromThePowerUpSelection();
     ASSERT_TRUE(FramesUntil([&] { return GameRunning(); }, kSettleGameMs)) << "the play button on the main menu" << Describe();
     Pump(10);
-    Shoot("main-menu-play-1-next-game.png", 0, 0, 0, 0, kConfirmationPanel);
+    Picture("main-menu-play-1-next-game.png");
     // P pauses the new game: the board has its keys again.
     QuitToMainMenu();
 }
@@ -278,7 +278,7 @@ TEST_F(OneTouchKeysInWindowTest, PPausesEscapeResumesAndADigitPicksAPlacement) {
     EXPECT_TRUE(FramesUntil([&] { return engine->mPiecesGenerated > pieces; }, kSettleGameMs)) << "the piece goes there and the next comes";
 
     ASSERT_NO_FATAL_FAILURE(OpenMenu());
-    Shoot("one-touch-paused-by-key.png", 0, 0, 0, 0, kConfirmationPanel);
+    Picture("one-touch-paused-by-key.png");
     auto* timer = engine->GetTimer();
     const int32_t paused = timer->GetRemaining();
     Pump(90);

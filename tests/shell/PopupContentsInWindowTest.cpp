@@ -53,7 +53,7 @@ class PopupContentsInWindowTest : public ShellTest::ScreensWindowFixture, public
 protected:
     Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
-    void Shot(const std::string& what) { Shoot("popups-" + std::string(GetParam().name) + "-" + what + ".png", 0, 0, 0, 0, ShellTest::kGoldRim); }
+    void Shot(const std::string& what) { Picture("popups-" + std::string(GetParam().name) + "-" + what + ".png"); }
     NetworkUserProfile* Player() { return Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile(); }
 
     void SetUp() override {

@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return !view->IsGliding(); }, 300)) << step << ": the mascot still on its way";
         EXPECT_EQ(ShellTest::PointerFaults(*view, target), "") << step;
     }
-    void Shot(const std::string& what) { Shoot("pu-info-tutorial-" + std::string(GetParam().name) + "-" + what + ".png", 0, 0, 0, 0, ShellTest::kGoldRim); }
+    void Shot(const std::string& what) { Picture("pu-info-tutorial-" + std::string(GetParam().name) + "-" + what + ".png"); }
 };
 
 TEST_P(PowerUpInfoTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAlone) {
@@ -212,7 +212,7 @@ protected:
         return mascot && mascot->GetShownStateName() == Zazi::RivoriApp::FTUEFBuddyView::kMenuArrow && !mascot->IsGliding() &&
                mascot->GetQueuedGlideCount() == 0;
     }
-    void FinisherShot(const std::string& what) { Shoot("finisher-tutorial-" + std::string(GetParam().name) + "-" + what + ".png", 0, 0, 0, 0, ShellTest::kGoldRim); }
+    void FinisherShot(const std::string& what) { Picture("finisher-tutorial-" + std::string(GetParam().name) + "-" + what + ".png"); }
 };
 
 TEST_P(FinisherTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAloneAndFreesTheScreen) {

@@ -157,7 +157,7 @@ TEST_F(PowerUpSelectionInWindowTest, TwoPowerUpsClickedIntoTheConsoleGoIntoTheGa
     EXPECT_EQ(console->GetSlotState(1), PaloPowerUpSelectionPlayConsole::kSlotSelected);
     EXPECT_EQ(console->GetSlotState(2), PaloPowerUpSelectionPlayConsole::kSlotSelection) << "the arrow moved on to the third slot";
     EXPECT_EQ(console->GetSelectedSlot(), 2);
-    Shoot("powerup-selection-2-two-chosen.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("powerup-selection-2-two-chosen.png");
 
     const int32_t first = session->GetPowerUpInSlot(0)->GetUId();
     const int32_t second = session->GetPowerUpInSlot(1)->GetUId();
@@ -175,7 +175,7 @@ TEST_F(PowerUpSelectionInWindowTest, TwoPowerUpsClickedIntoTheConsoleGoIntoTheGa
     EXPECT_EQ(session->GetPowerUpInSlot(0)->GetUId(), first);
     EXPECT_EQ(session->GetPowerUpInSlot(1)->GetUId(), second);
     Pump(45);
-    Shoot("powerup-selection-3-game.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("powerup-selection-3-game.png");
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 
@@ -202,7 +202,7 @@ TEST_F(PowerUpSelectionInWindowTest, PlayWithNothingChosenAsksFirst) {
     ClickNode(console->GetPlayButton());
     ASSERT_TRUE(FramesUntil([&] { return PaloSceneManager::GetInstance()->HasOpenPopups(); }, kSettleGameMs)) << "the prompt opens";
     Pump(20);
-    Shoot("powerup-selection-4-no-power-ups.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("powerup-selection-4-no-power-ups.png");
     // The prompt's shade holds the clicks beside it: the console's last slot beneath is not chosen.
     const int32_t slot = console->GetSelectedSlot();
     ASSERT_NE(slot, 2);
@@ -252,7 +252,7 @@ TEST_F(PowerUpSelectionInWindowTest, TheListScrollsShowsAnInfoPopupAndEquipsAFin
     EXPECT_LT(powerUps->getInnerContainerPosition().x, before - 400.0f) << "the list followed the mouse";
     EXPECT_EQ(Selection()->GetPlayConsole()->GetSlotState(0), PaloPowerUpSelectionPlayConsole::kSlotSelection)
         << "a drag chooses nothing";
-    Shoot("powerup-list-2-scrolled.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("powerup-list-2-scrolled.png");
 
     // The info button of a power-up in view opens its information.
     PaloPowerUpSelectionPowerUpElement* shown = nullptr;
@@ -301,13 +301,13 @@ TEST_F(PowerUpSelectionInWindowTest, TheListScrollsShowsAnInfoPopupAndEquipsAFin
     EXPECT_EQ(session->GetSelectedFinisher()->GetUId(), 200);
     EXPECT_EQ(finisher->GetState(), PaloPowerUpSelectionFinisherElement::kSelected);
     EXPECT_EQ(Selection()->GetPlayConsole()->GetFinisherState(), PaloPowerUpSelectionPlayConsole::kFinisherSelected);
-    Shoot("powerup-list-4-finisher.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("powerup-list-4-finisher.png");
 
     // The header's back button leaves for the main menu.
     ClickTheHeadersBackButton();
     ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs)) << "back leaves the selection";
     Pump(10);
-    Shoot("powerup-list-5-back-on-the-menu.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("powerup-list-5-back-on-the-menu.png");
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.size() << " misses, the first: " << (misses.empty() ? "" : misses.front());
 }
@@ -375,7 +375,7 @@ TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenF
     Pump(20);
     popup = ViewNode<PaloPowerUpOfTheWeekPopup>(PaloPowerUpOfTheWeekPopup::kViewName);
     ASSERT_TRUE(popup->GetTryButton()->isVisible());
-    Shoot("powerup-week-2-next-offer.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("powerup-week-2-next-offer.png");
     ClickNode(popup->GetTryButton());
     ASSERT_TRUE(FramesUntil([&] { return !scenes->HasOpenPopups() && SelectionAtRest(); }, kSettleGameMs)) << "Try closes it";
     entry = player->GetHelperInventory(137, false);
@@ -389,7 +389,7 @@ TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenF
     EXPECT_EQ(panel->GetWeeklyHelper()->GetUId(), 137);
     EXPECT_EQ(std::string(panel->GetUsesText()->getString().c_str()), "Available: 1");
     Pump(20);
-    Shoot("powerup-week-3-panel.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("powerup-week-3-panel.png");
     ClickNode(panel->GetEquipButton());
     Pump(20);
     Zazi::VududaDezor::FervoGameSession* session = Zazi::RivoriApp::ProfileGameSession::Attach();
@@ -397,7 +397,7 @@ TEST_F(PowerUpSelectionInWindowTest, ThePowerUpOfTheWeekIsOfferedTakenAndChosenF
     EXPECT_EQ(session->GetPowerUpInSlot(0)->GetUId(), 137) << "the weekly power-up went into the console";
     EXPECT_TRUE(panel->IsSelected());
     EXPECT_TRUE(panel->GetGlow()->isVisible());
-    Shoot("powerup-week-4-chosen.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("powerup-week-4-chosen.png");
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -418,7 +418,7 @@ TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShows
     // The finisher tab is locked for this player: the power-ups' tab shows beside its lock.
     ASSERT_TRUE(FramesUntil([&] { return list->GetTab() == PaloPowerUpSelectionScrollView::kTabPowerUpsFinishersLocked; }, kSettleGameMs));
     Pump(60);
-    Shoot("powerup-list-whole-tiles.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("powerup-list-whole-tiles.png");
     palo2d::ui::ScrollView* view = list->GetPowerUpScrollView();
     const palo2d::Vec2 low = view->convertToWorldSpace(palo2d::Vec2(0, 0));
     const palo2d::Vec2 high = view->convertToWorldSpace(palo2d::Vec2(view->getContentSize().width, view->getContentSize().height));
@@ -467,7 +467,7 @@ TEST_F(PowerUpSelectionInWindowTest, EachTileOfTheListIsAPowerUpOfItsOwnAndShows
         if (!tile->isVisible() || !tile->GetHelper() || tile->GetHelper()->GetUId() != 128) continue;
         view->setInnerContainerPosition(palo2d::Vec2(-tile->getPositionX(), view->getInnerContainerPosition().y));
         Pump(10);
-        Shoot("powerup-list-long-name.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+        Picture("powerup-list-long-name.png");
         for (const std::string& covered : ShellTest::CoveredTexts(view)) ADD_FAILURE() << covered;
     }
     EXPECT_GT(tiles, 20) << "the shipped power-ups are in the list";
@@ -577,7 +577,7 @@ TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatThei
             Pump(1);
             ASSERT_EQ(view->getInnerContainerPosition().x, start) << "the grid moved by itself at frame " << frame;
         }
-        Shoot("powerup-selection-level-" + std::to_string(c.level) + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+        Picture("powerup-selection-level-" + std::to_string(c.level) + ".png");
         int locked = 0;
         int opened = 0;
         for (size_t i = 0; PowerUpElement(i); ++i) {

@@ -146,7 +146,7 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     ASSERT_EQ(firstTier->mState, Zazi::RivoriApp::GoalStatus::kStateClaimable);
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(Zazi::RivoriApp::PaloPopupAchievementToast::kViewName); }, kSettleGameMs));
     Pump(15);
-    Shoot("achievement-1-toast.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Picture("achievement-1-toast.png");
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(Zazi::RivoriApp::PaloPopupAchievementToast::kViewName); }, kSettleGameMs))
         << "the toast closes by itself";
 
@@ -183,7 +183,7 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(Zazi::RivoriApp::PaloSceneGenericPopup::kViewName); }, kSettleGameMs))
         << "offline, the inbox is the no-internet popup";
     Pump(15);
-    Shoot("inbox-1-offline.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Picture("inbox-1-offline.png");
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(Zazi::RivoriApp::PaloSceneGenericPopup::kViewName); }, kSettleGameMs));
     Pump(5);
@@ -229,7 +229,7 @@ TEST_F(ProfileScreensInWindowTest, ClicksOnEditProfileNeverReachTheMainMenuBenea
     ASSERT_TRUE(Scenes()->ShowViewByName(PaloSceneEditProfile::kViewName, reinterpret_cast<void*>(intptr_t{3})));
     ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneEditProfile::kViewName) && !Scenes()->IsTransitionBusy(); }, kSettleGameMs));
     Pump(20);
-    Shoot("edit-profile-over-menu.png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+    Picture("edit-profile-over-menu.png");
     // Within the play button's area, on the board's line above the pictures: on no control.
     const palo2d::Vec2 corner = play->convertToWorldSpace(palo2d::Vec2(0, 0));
     ASSERT_LT(corner.x, 245.0f);

@@ -143,7 +143,7 @@ TEST_F(SavedGameResumeTest, AGameLeftStaysLeftAfterARestart) {
         GstGamePlayState* next = Enter();
         ASSERT_NE(next, nullptr);
         ASSERT_TRUE(FramesUntil([&] { return next->IsEngineRunning(); }, kSettleGameMs));
-        Shoot(std::string("next-start-after-a-game-left-by-") + way.name + ".png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+        Picture(std::string("next-start-after-a-game-left-by-") + way.name + ".png");
         EXPECT_LT(Filled(SavedBoardRows(next->GetEngine()->GetMatrix())), 5) << "a new game, on an empty board but for its first piece";
         EXPECT_FALSE(session->GetSaveNode() && session->GetSaveNode()->IsValid()) << "the left game's save is consumed";
     }

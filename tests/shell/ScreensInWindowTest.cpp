@@ -61,14 +61,14 @@ TEST_F(ScreensInWindowTest, AScreenAndAPopupOpenOverTheBoardAndAreLeftAgain) {
     ASSERT_TRUE(SettleIn("BattlesTierInfo"));
     EXPECT_EQ(scenes->GetSceneHistory().size(), 2u);
     EXPECT_FALSE(scenes->IsViewVisible("CoverFlow"));
-    Shoot("screens-2-tier-info.png", 0, 0, 0, 0);
+    Picture("screens-2-tier-info.png");
 
     scenes->ShowViewByName(kelvstl::string("Popup_SceneGeneric"), nullptr);
     ASSERT_TRUE(FramesUntil([&] {
         palo2d::Node* node = scenes->FindView("Popup_SceneGeneric")->GetNode();
         return node && node->getChildByName("Panel_Generic_PopUp") && node->getChildByName("Panel_Generic_PopUp")->getScale() == 1.0f;
     }, kSettleGameMs));
-    Shoot("screens-3-popup.png", 0, 0, 0, 0);
+    Picture("screens-3-popup.png");
 
     // The popup's close button (top right of its 540 x 250 panel around (320, 480)) closes the
     // popup only.
@@ -79,13 +79,13 @@ TEST_F(ScreensInWindowTest, AScreenAndAPopupOpenOverTheBoardAndAreLeftAgain) {
     EXPECT_FALSE(scenes->HasOpenPopups());
     EXPECT_EQ(scenes->GetCurrentSceneName(), "BattlesTierInfo");
     EXPECT_EQ(scenes->FindView("Popup_SceneGeneric")->GetNode(), nullptr) << "unloaded on close";
-    Shoot("screens-4-popup-closed.png", 0, 0, 0, 0);
+    Picture("screens-4-popup-closed.png");
 
     // The back key goes back to the main menu.
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn("CoverFlow"));
     EXPECT_EQ(scenes->GetSceneHistory().size(), 1u);
-    Shoot("screens-5-back.png", 0, 0, 0, 0);
+    Picture("screens-5-back.png");
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
@@ -103,7 +103,7 @@ TEST_F(ScreensInWindowTest, TheWindowKeepsDrawingWhileAStateLoadsOneTaskPerFrame
         Pump(1);
         const int size = scenes->GetLoadQueueSize();
         if (scenes->GetStateSwitchPhase() == 1 && (!queued.empty() || size > 0)) queued.push_back(size);
-        if (queued.size() == 2) Shoot("screens-loading.png", 0, 0, 0, 0);
+        if (queued.size() == 2) Picture("screens-loading.png");
     }
     ASSERT_GE(queued.size(), 3u) << "the switch spans several frames";
     EXPECT_GT(queued.front(), 2) << "the menu views and the bank wait in the queue";

@@ -1,8 +1,8 @@
 #pragma once
 // The launched application in its window, with what the screens' window tests do to it: frames
 // with the window's events, waiting until the scene manager has settled in a scene, posting a
-// navigation message by view name, and writing the window to a PNG while counting the pixels of
-// a colour in a rectangle.
+// navigation message by view name, counting the pixels of a colour in a rectangle of the window,
+// and writing the window to a PNG.
 #include "ShellHostFixture.h"
 
 #include "app/AssetMisses.h"
@@ -148,8 +148,9 @@ protected:
             static_cast<intptr_t>(Zazi::RivoriApp::PaloSceneHelpers::HashString(view)));
         Zazi::GameFoundation::GameMessaging::GetServer()->MessagePost(id, message);
     }
-    // Writes the window as a PNG into the build folder's test-screenshots; answers how many
-    // pixels of the rectangle (window pixels, y up) are near the colour.
+    // Answers how many pixels of the rectangle (window pixels, y up) are near the colour, and
+    // writes the window as a PNG into the build folder's test-screenshots (unless pictures are
+    // left out: TestSupport::WritesPictures).
     int Shoot(const std::string& name, int left, int bottom, int right, int top, Colour colour) {
         DrawForReading();
         int width = 0;
@@ -157,9 +158,11 @@ protected:
         SDL_GL_GetDrawableSize(mDelegate->GetWindow(), &width, &height);
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), width, height, pixels));
+        if (TestSupport::WritesPictures()) {
+            const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
+            std::filesystem::create_directories(folder);
+            EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), width, height, pixels));
+        }
         int count = 0;
         for (int y = std::max(bottom, 0); y < top && y < height; ++y) {
             for (int x = std::max(left, 0); x < right && x < width; ++x) {
@@ -171,6 +174,16 @@ protected:
             }
         }
         return count;
+    }
+    // The window as a PNG in test-screenshots, for a person to look at: it checks nothing. With
+    // pictures left out, nothing is drawn or read, but the frame the picture's draw would have
+    // taken is still run (undrawn), so that the test goes on from the same frame either way.
+    void Picture(const std::string& name) {
+        if (TestSupport::WritesPictures()) {
+            Shoot(name, 0, 0, 0, 0, kBoardViolet);
+        } else if (!TestSupport::WindowDrawing::IsHeld()) {
+            Frame();
+        }
     }
     // Whether the window shows nothing but the clear colour (the deep blue of neither the board
     // nor a screen), as a player would see a frame before anything is drawn.

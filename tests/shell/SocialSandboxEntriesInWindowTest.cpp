@@ -155,8 +155,7 @@ TEST_F(SocialSandboxEntriesInWindowTest, EverySignInEntryAsksTheMarkedSandboxAnd
         EXPECT_EQ(question.find("coins"), std::string::npos) << "no game server: the sign-in pays nothing, and says none: " << question;
         EXPECT_FALSE(SocialNetworkWrapper::GetInstance()->IsLoggedIn());
         Pump(20);
-        Shoot(std::string("social-entry-") + (row.mView == PaloSceneMiniMenu::kViewName ? "minimenu" : "editprofile") + ".png", 0, 0, 0, 0,
-              ShellTest::kMenuConsoleRim);
+        Picture(std::string("social-entry-") + (row.mView == PaloSceneMiniMenu::kViewName ? "minimenu" : "editprofile") + ".png");
         palo2d::Node* answer = FindBelow(ViewNode(PaloSceneGenericPopup::kViewName), row.mAnswer);
         ASSERT_NE(answer, nullptr);
         ClickNode(answer);
@@ -188,7 +187,7 @@ TEST_F(SocialSandboxEntriesInWindowTest, EverySignInEntryAsksTheMarkedSandboxAnd
     Pump(10);
     OpenMiniMenu();
     if (HasFatalFailure()) return;
-    Shoot("social-entry-minimenu-signed-in.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("social-entry-minimenu-signed-in.png");
     palo2d::Node* menu = ViewNode(PaloSceneMiniMenu::kViewName);
     ASSERT_NE(menu, nullptr);
     palo2d::Node* edit = FindBelow(menu, "Button_EditProfile");
@@ -307,7 +306,7 @@ TEST_F(SocialSandboxServerEntriesInWindowTest, TheLeaderboardsSignInRowAsksTheMa
     EXPECT_NE(question.find("Sandbox:"), std::string::npos) << "marked as the sandbox: " << question;
     EXPECT_NE(question.find("Coins for this sign-in: 500"), std::string::npos) << "with a game server the sign-in pays its coins, and says so: " << question;
     Pump(20);
-    Shoot("social-entry-leaderboard.png", 0, 0, 0, 0, ShellTest::kMenuConsoleRim);
+    Picture("social-entry-leaderboard.png");
     palo2d::Node* no = FindBelow(ViewNode(PaloSceneGenericPopup::kViewName), "Button_NO");
     ASSERT_NE(no, nullptr);
     ClickNode(no);
@@ -373,7 +372,7 @@ TEST_F(SocialSandboxBattlesEntryInWindowTest, TheBattlesFriendsTabAsksTheMarkedS
     EXPECT_NE(question.find("Sam Sandbox"), std::string::npos) << question;
     EXPECT_NE(question.find("Sandbox:"), std::string::npos) << "marked as the sandbox: " << question;
     Pump(20);
-    Shoot("social-entry-battles-friends.png", 0, 0, 0, 0, ShellTest::kLobbyPurple);
+    Picture("social-entry-battles-friends.png");
     palo2d::Node* yes = FindBelow(ViewNode(PaloSceneGenericPopup::kViewName), "Button_YES");
     ASSERT_NE(yes, nullptr);
     ClickNode(yes);

@@ -39,7 +39,7 @@ TEST_F(StoreInWindowTest, ThePlayerOpensTheStoreBuysACoinPackAndMeetsTheNeedMore
     ASSERT_TRUE(OnlineFramesUntil([&] { return Scenes()->GetCurrentSceneName() == "CoverFlow" && Scenes()->HasOpenPopups() && Idle(); }));
     EXPECT_EQ(Scenes()->GetPopups().back().name, "Popup_SceneGeneric");
     Pump(20);
-    Shoot("store-1-unavailable.png", 0, 0, 0, 0, kStorePurple);
+    Picture("store-1-unavailable.png");
     CloseTopPopup();
 
     // The catalogue arrives; the purse opens the store on its coins.
@@ -57,12 +57,12 @@ TEST_F(StoreInWindowTest, ThePlayerOpensTheStoreBuysACoinPackAndMeetsTheNeedMore
     ClickNode(lobby->GetSpinsButton());
     Pump(20);
     EXPECT_EQ(lobby->GetSection(), PaloLayerStoreLobby::kSectionSpins);
-    Shoot("store-3-spins.png", 0, 0, 0, 0, kStorePurple);
+    Picture("store-3-spins.png");
 
     ClickNode(lobby->GetBundlesButton());
     Pump(20);
     EXPECT_EQ(lobby->GetSection(), PaloLayerStoreLobby::kSectionBundles);
-    Shoot("store-4-bundles.png", 0, 0, 0, 0, kStorePurple);
+    Picture("store-4-bundles.png");
 
     // The bundle's info button opens its contents; the popup's close button closes it.
     auto* bundles = dynamic_cast<PaloLayerStoreBundlesView*>(lobby->getChildByName("FileNode_BundlesView"));
@@ -80,7 +80,7 @@ TEST_F(StoreInWindowTest, ThePlayerOpensTheStoreBuysACoinPackAndMeetsTheNeedMore
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->GetPowerUpPrizes().size(), 2u);
     EXPECT_EQ(info->GetFinisherPrizes().size(), 1u);
-    Shoot("store-5-bundle-contents.png", 0, 0, 0, 0, kStorePurple);
+    Picture("store-5-bundle-contents.png");
     ClickNode(info->GetCloseButton());
     ASSERT_TRUE(OnlineFramesUntil([&] { return !Scenes()->HasOpenPopups() && Idle(); }));
 
@@ -101,7 +101,7 @@ TEST_F(StoreInWindowTest, ThePlayerOpensTheStoreBuysACoinPackAndMeetsTheNeedMore
     StoreCallbacks::OnPurchaseResult(&receipt, 0);
     ASSERT_TRUE(OnlineFramesUntil([&] { return PlayerWalletCounters::GetInstance()->GetCoins() == coins + 1000; }));
     Pump(40);
-    Shoot("store-6-bought.png", 0, 0, 0, 0, kStorePurple);
+    Picture("store-6-bought.png");
     // The purchase popup the grant shows, and the purchase interface's own refusal (its stand-in
     // reaches no platform store), closed as a player closes them.
     for (int i = 0; i < 4 && Scenes()->HasOpenPopups(); ++i) CloseTopPopup();
@@ -114,7 +114,7 @@ TEST_F(StoreInWindowTest, ThePlayerOpensTheStoreBuysACoinPackAndMeetsTheNeedMore
     auto* needMore = dynamic_cast<PaloSceneNeedMoreCoinsAndEnergyPopUp*>(ViewNode(PaloSceneNeedMoreCoinsAndEnergyPopUp::kViewName));
     ASSERT_NE(needMore, nullptr);
     ASSERT_NE(needMore->GetOfferedItem(), nullptr);
-    Shoot("store-7-need-more-coins.png", 0, 0, 0, 0, kStorePurple);
+    Picture("store-7-need-more-coins.png");
     ClickNode(needMore->GetCloseButton());
     ASSERT_TRUE(OnlineFramesUntil([&] { return !Scenes()->HasOpenPopups() && Idle(); }));
 

@@ -210,7 +210,7 @@ TEST_F(StoreSandboxInWindowTest, ACoinPackIsBoughtOnlyOnTheSandboxsConfirmAndIts
     EXPECT_NE(content.find("Sandbox"), std::string::npos) << "the popup says it is the sandbox: " << content;
     EXPECT_TRUE(Lobby()->IsBusy()) << "the store waits for the player's answer";
     Pump(20);
-    Shoot("store-sandbox-1-confirm.png", 0, 0, 0, 0, kStorePurple);
+    Picture("store-sandbox-1-confirm.png");
     Answer("Button_NO");
     ASSERT_TRUE(FramesUntil([&] { return !Lobby()->IsBusy() && TopPopupInfo() && TopPopupInfo()->mHeader == "STRID_CORE_STORE_PURCHASECANCELED_TITLE"; },
                             kSettleGameMs));
@@ -236,7 +236,7 @@ TEST_F(StoreSandboxInWindowTest, ACoinPackIsBoughtOnlyOnTheSandboxsConfirmAndIts
     EXPECT_EQ(Player()->CoinCount(), coins + 1000);
     EXPECT_EQ(CoinPurchasesQueued(), queued + 1) << "the purchase's telemetry is queued";
     EXPECT_TRUE(Store()->getPendingTransactions().empty()) << "the store finished the granted purchase";
-    Shoot("store-sandbox-2-coins-after.png", 0, 0, 0, 0, kStorePurple);
+    Picture("store-sandbox-2-coins-after.png");
 
     // The receipt the game was handed is one the sandbox signed, and the check that passed it
     // refuses it under any other key.

@@ -165,7 +165,7 @@ protected:
     }
     bool MenuClear() { return MainMenuAtRest() && !Scenes()->HasOpenPopups(); }
     void Shot(const std::string& what) {
-        Shoot(std::string("store-walk-") + GetParam().name + "-" + what + ".png", 0, 0, 0, 0, kStorePurple);
+        Picture(std::string("store-walk-") + GetParam().name + "-" + what + ".png");
     }
     // The store opened from the main menu at rest by its shop button, drawn where it stands.
     void OpenTheStore() {

@@ -566,7 +566,7 @@ protected:
                 Pump(3);
                 const std::string where = std::string("menu-countdowns-") + state + "-" + std::to_string(language) + "-" + size;
                 if (language == kLanguageGerman || language == kLanguageRussian || language == kLanguageJapanese)
-                    Shoot(where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                    Picture(where + ".png");
                 for (palo2d::Node* strip : {daily, energy}) {
                     std::vector<ShownText> texts;
                     CollectShownTexts(strip, texts);
@@ -611,7 +611,7 @@ protected:
                 ASSERT_TRUE(SettleIn(screen.view)) << screen.view;
                 Pump(10);
                 const std::string where = std::string(screen.shot) + "-" + std::to_string(language) + "-" + size;
-                Shoot("sizes-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                Picture("sizes-" + where + ".png");
                 CheckTextsOf(screen.view, where);
             }
         }
@@ -1007,7 +1007,7 @@ protected:
                         EXPECT_TRUE(FramesUntil([&] { return Filled(view.name); }, kSettleGameMs)) << "the view fills itself";
                         Pump(10);
                         ++screens;
-                        if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                        if (Shot(language, size)) Picture("views-" + where + ".png");
                         CheckTextsOf(view.name.c_str(), where);
                     } else {
                         refused.insert(view.name);
@@ -1025,7 +1025,7 @@ protected:
                     // a view no player sees in this language.
                     if (Scenes()->IsViewOpen(kelvstl::string(view.name.c_str()))) {
                         ++popups;
-                        if (Shot(language, size)) Shoot("views-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                        if (Shot(language, size)) Picture("views-" + where + ".png");
                         CheckTextsOf(view.name.c_str(), where);
                         // Last week's standings are read: the reset is the player's no more, or
                         // the popup would come again as it closes.
@@ -1104,7 +1104,7 @@ protected:
         }, kSettleGameMs)) << where << " opens";
         EXPECT_TRUE(FramesUntil(presented, 30000)) << where << " plays out its presentation";
         Pump(10);
-        if (Shot(mLanguage, mSize)) Shoot("results-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+        if (Shot(mLanguage, mSize)) Picture("results-" + where + ".png");
         CheckTextsOf(view, where);
     }
     std::string mSize;
@@ -1214,7 +1214,7 @@ protected:
     bool ReadWhenShown(const char* view, const std::string& where, int ms) {
         if (!FramesUntil([&] { return Scenes()->IsViewOpen(view) && !Scenes()->IsTransitionBusy(); }, ms)) return false;
         Pump(10);
-        if (Shot(mLanguage, mSize)) Shoot("game-" + where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+        if (Shot(mLanguage, mSize)) Picture("game-" + where + ".png");
         CheckTextsOf(view, where);
         return true;
     }
@@ -1312,7 +1312,7 @@ protected:
                 FramesUntil([&] { return wrap && !wrap->IsReplaying(); }, kSettleGameMs);
                 Pump(10);
                 ++results;
-                if (Shot(mLanguage, mSize)) Shoot("game-results-" + tag + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+                if (Shot(mLanguage, mSize)) Picture("game-results-" + tag + ".png");
                 CheckTextsOf(PaloSceneWrapSinglePlayer::kViewName, std::string(PaloSceneWrapSinglePlayer::kViewName) + "-" + tag);
             }
             LeaveTheResults(tag);
@@ -1509,7 +1509,7 @@ TEST_F(TextsInSmallWindowTest, TheLockedTilesAndTheCoinCountFollowTheLanguageAtO
             EXPECT_EQ(std::string(next->getString().c_str()), "Prochaine énergie");
         }
         if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian)
-            Shoot("locked-tiles-" + std::to_string(language) + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+            Picture("locked-tiles-" + std::to_string(language) + ".png");
     }
     EXPECT_GE(checked, 2 * static_cast<int>(std::size(kEveryLanguage))) << "both tiles are locked and say so";
     ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
@@ -1536,7 +1536,7 @@ TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) 
         Pump(150);
         const std::string where = "selection-" + std::to_string(language) + "-480x800";
         if (language == Zazi::RivoriApp::kLanguageSpanish || language == Zazi::RivoriApp::kLanguageRussian || language == Zazi::RivoriApp::kLanguageJapanese)
-            Shoot(where + ".png", 0, 0, 0, 0, ShellTest::kBoardViolet);
+            Picture(where + ".png");
         CheckTextsOf(view, where);
         CheckTileNames(language);
         palo2d::Node* tab = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Panel_FinisherTab");

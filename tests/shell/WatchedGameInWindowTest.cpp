@@ -57,7 +57,7 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
             if (frame > 0 && IsFlatClearColour()) flat.push_back(frame);
             // The loading screen's first frames, for a person to compare with an earlier build's.
             if (frame == 1 || frame == 4 || frame == 12) {
-                Shoot("watch-loading-" + std::to_string(frame) + ".png", 0, 0, 0, 0, ShellTest::Colour{0, 0, 0});
+                Picture("watch-loading-" + std::to_string(frame) + ".png");
             }
             ++frame;
             // Its sheet was decoded ahead, from the launch's start: the screen's first draw took it.
@@ -77,7 +77,7 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
     for (int f : flat) frames += " " + std::to_string(f);
     EXPECT_TRUE(flat.empty()) << "frames of nothing but the clear colour:" << frames;
     Pump(90);
-    Shoot("watch-playing.png", 0, 0, 0, 0, ShellTest::Colour{0, 0, 0});
+    Picture("watch-playing.png");
 
     // The recorded game sets off a Time Add: the window as it plays.
     auto* matrix = static_cast<Zazi::RivoriApp::CoFervoAnimatedMatrixView*>(Play()->GetViewById(Zazi::RivoriApp::kViewMatrix));
@@ -97,7 +97,7 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
     ASSERT_TRUE(FramesUntil(timeAddClears, 150000)) << "the recorded game clears a Time Add mino";
     for (int shot = 0; shot < 4; ++shot) {
         Pump(3);
-        Shoot("watch-time-add-clear-" + std::to_string(shot) + ".png", 0, 0, 0, 0, ShellTest::Colour{0, 0, 0});
+        Picture("watch-time-add-clear-" + std::to_string(shot) + ".png");
     }
     auto timeAddPlays = [&] {
         Zazi::RivoriApp::BasePowerUpAnimationView* view = animations->FindView(0, Zazi::RivoriApp::TimeAddAnimationView::kTypeId);
@@ -106,7 +106,7 @@ TEST_F(WatchedGameInWindowTest, TheWindowShowsTheLoadingScreenAndThenTheWatchedG
     ASSERT_TRUE(FramesUntil(timeAddPlays, 150000)) << "the recorded game sets off its Time Add";
     for (int shot = 0; shot < 4; ++shot) {
         Pump(4);
-        Shoot("watch-time-add-" + std::to_string(shot) + ".png", 0, 0, 0, 0, ShellTest::Colour{0, 0, 0});
+        Picture("watch-time-add-" + std::to_string(shot) + ".png");
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(WindowBootScreensTest, AFreshHomeAnswersTheGateWithTheMouseAndPlaysAndASe
     // Past the gate the splash starts the purchase interface (the store, the bonus board).
     EXPECT_TRUE(Zazi::RivoriApp::GameApplication::GetGameInstance()->IsPurchaseInterfaceReady());
     PumpWatched(20);
-    Shoot("boot-3-welcome.png", 0, 0, 0, 0, ShellTest::Colour{240, 178, 58});
+    Picture("boot-3-welcome.png");
     PlayFromTheWelcome("boot-4-loading.png");
     EXPECT_EQ(FinisherSheet(), nullptr) << "only a finisher that plays loads the finisher's sheet";
 
@@ -154,7 +154,7 @@ protected:
         Relaunch();
         ASSERT_TRUE(StepUntil([&] { return Splash() && Splash()->GetState() == PaloSceneSplashView::kLogin; }, 400)) << "the log-in is offered";
         PumpWatched(30);
-        Shoot(std::string("boot-5-keep-your-progress-") + size + ".png", 0, 0, 0, 0, ShellTest::Colour{240, 178, 58});
+        Picture(std::string("boot-5-keep-your-progress-") + size + ".png");
         ClickDrawn(SplashChild("Button_Guest_Login"));
         // Asked afresh at every look: a restart makes a new manager.
         auto scenes = [] { return PaloSceneManager::GetInstance(); };
@@ -174,7 +174,7 @@ protected:
         EXPECT_EQ(std::count(states.begin(), states.end(), PaloSceneSplashView::kAgeGate), 0);
         EXPECT_EQ(std::count(states.begin(), states.end(), PaloSceneSplashView::kWelcome), 0);
         PumpWatched(30);
-        Shoot(std::string("boot-6-second-start-") + size + ".png", 0, 0, 0, 0, ShellTest::Colour{240, 178, 58});
+        Picture(std::string("boot-6-second-start-") + size + ".png");
     }
 };
 

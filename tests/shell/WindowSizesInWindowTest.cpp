@@ -132,7 +132,7 @@ TEST_P(WindowSizesInWindowTest, TheGameIsShownWholeAndEveryPauseMenuButtonActsWh
     Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile()->AddUnlock(PaloPauseMenuPopUp::kUnlockFirstGameEnded);
     Key(SDLK_p);
     ASSERT_TRUE(FramesUntil([&] { return Play()->IsPaused() && MenuSettled(); }, kSettleGameMs));
-    Shoot(Name(GetParam(), "pause-menu"), 0, 0, 0, 0, kClearColour);
+    Picture(Name(GetParam(), "pause-menu"));
     const bool sfx = Menu()->IsSfxOn();
     const bool music = Menu()->IsMusicOn();
     EXPECT_TRUE(ClickUntil(frame, kSoundEffects, [&] { return Menu()->IsSfxOn() != sfx; })) << "sound effects";
@@ -180,7 +180,7 @@ TEST_F(WindowResizeInWindowTest, EverySizeTheWindowIsGivenShowsTheGameWholeAndTa
     const WindowSize last{560, 1000};
     Resize(last);
     const GameFrame frame(last);
-    Shoot(Name(last, "resized-pause-menu"), 0, 0, 0, 0, kClearColour);
+    Picture(Name(last, "resized-pause-menu"));
     const bool sfx = Menu()->IsSfxOn();
     EXPECT_TRUE(ClickUntil(frame, kSoundEffects, [&] { return Menu()->IsSfxOn() != sfx; })) << "sound effects";
     EXPECT_TRUE(ClickUntil(frame, kResume, [&] {

@@ -82,7 +82,11 @@ private:
         }
         if (worldFile.empty()) std::ofstream(mFolder / "answers.json") << answersJson;
         const std::string script = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "test_backend.py").string();
-        std::vector<std::string> args = {python, script, worldFile.empty() ? "--answers" : "--world",
+        // Without the site module (-S): the backend reads the standard library alone, and the
+        // site module of a version manager's interpreter (which CMake may find first) runs the
+        // start-up hooks of its installed packages: a start took 73 ms of CPU with it and 60
+        // without (49 with the system's interpreter), and a run starts the backend 156 times.
+        std::vector<std::string> args = {python, "-S", script, worldFile.empty() ? "--answers" : "--world",
                                          worldFile.empty() ? (mFolder / "answers.json").string() : worldFile,
                                          "--log", (mFolder / "requests.log").string(), "--port-file", (mFolder / "port").string(),
                                          "--cert", (mFolder / "server.pem").string(), "--key", (mFolder / "server.key").string(),

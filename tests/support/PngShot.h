@@ -5,10 +5,19 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace TestSupport {
+
+// Whether the window tests write their pictures (the screens' window fixture and the window's
+// screenshot games): VUDUDA_TEST_PICTURES=0 leaves them out, as the test command does (test.sh);
+// unset, or any other value, they are written.
+inline bool WritesPictures() {
+    const char* value = std::getenv("VUDUDA_TEST_PICTURES");
+    return value == nullptr || std::string(value) != "0";
+}
 
 // Writes rows of 8-bit pixels (3 bytes each for RGB, 4 for RGBA) as a PNG file, top row first
 // in the file; `bottomRowFirst` says the rows come as GL reads them. False when the file cannot be

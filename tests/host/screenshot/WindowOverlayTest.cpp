@@ -130,8 +130,9 @@ protected:
         return FramesUntil([] { return Play() && Play()->IsEngineRunning(); }, 30000);
     }
 
-    // The window as the X server shows it, saved as screenshots/<name>.png; answers the count of
-    // pixels of the menus' purple in the rectangle (window rows from the top).
+    // The window as the X server shows it, saved as screenshots/<name>.png (unless pictures are
+    // left out: TestSupport::WritesPictures); answers the count of pixels of the menus' purple in
+    // the rectangle (window rows from the top).
     int Capture(const std::string& name, int left, int top, int right, int bottom) {
         DrawForReading();
         SDL_SysWMinfo info;
@@ -159,8 +160,10 @@ protected:
             }
         }
         XDestroyImage(image);
-        std::filesystem::create_directories("screenshots");
-        if (!TestSupport::WritePixelRowsAsPng("screenshots/" + name + ".png", kWidth, kHeight, 3, rgb.data(), false)) return -1;
+        if (TestSupport::WritesPictures()) {
+            std::filesystem::create_directories("screenshots");
+            if (!TestSupport::WritePixelRowsAsPng("screenshots/" + name + ".png", kWidth, kHeight, 3, rgb.data(), false)) return -1;
+        }
         return purple;
     }
 

@@ -253,7 +253,8 @@ protected:
         mHome.Leave();
     }
 
-    // The window's pixels, saved as screenshots/<name>.png in the build folder.
+    // The window's pixels, saved as screenshots/<name>.png in the build folder unless pictures
+    // are left out (TestSupport::WritesPictures: the test command leaves them out).
     void Capture(const std::string& name) {
         DrawForReading();
         SDL_SysWMinfo info;
@@ -284,6 +285,7 @@ protected:
             }
         }
         XDestroyImage(image);
+        if (!TestSupport::WritesPictures()) return;
         std::filesystem::create_directories("screenshots");
         ASSERT_TRUE(TestSupport::WritePixelRowsAsPng("screenshots/" + name + ".png", 640, 1136, 3, rgb.data(), false)) << name;
     }
