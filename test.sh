@@ -27,11 +27,11 @@ export ALSOFT_DRIVERS=null
 # stop-the-world tracer (clang 14) crashes at exit in a process with many rasteriser threads.
 export LP_NUM_THREADS=0
 # The window tests' pictures for a person to look at (tests/shell/ScreensWindowFixture.h: Picture,
-# and the files of the shots that count pixels and of the window's screenshot games) are left out:
-# nobody opens them here, and drawing, reading back and writing them took an eighth of the product
-# configuration's tests. A run that wants them sets VUDUDA_TEST_PICTURES=1; CTest run by hand
-# writes them.
-export VUDUDA_TEST_PICTURES=${VUDUDA_TEST_PICTURES:-0}
+# and the files of the shots that count pixels and of the window's screenshot games) are written
+# into the build folder, to be opened after a run; CI, where nobody opens them, sets
+# VUDUDA_TEST_PICTURES=0 (.ci/run): drawing, reading back and writing them took an eighth of the
+# product configuration's tests.
+export VUDUDA_TEST_PICTURES=${VUDUDA_TEST_PICTURES:-1}
 export VUDUDA_HOME="$(mktemp -d)"
 trap 'rm -rf "$VUDUDA_HOME"' EXIT
 

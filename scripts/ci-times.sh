@@ -50,7 +50,7 @@ run_once() {
     cd "$dir"
     export CI=true
     if [ -n "$jobs" ]; then export VUDUDA_JOBS=$jobs; fi
-    exec "${pin[@]}" ./test.sh
+    VUDUDA_TEST_PICTURES=0 exec "${pin[@]}" ./test.sh
   ) >"$work/$name.log" 2>&1 || rc=$?
   local wall=$(( $(date +%s) - start ))
   echo "== $name run of $(git rev-parse --short "$rev"): ${wall} s, exit status $rc (log: $work/$name.log)"

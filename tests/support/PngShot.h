@@ -12,7 +12,7 @@
 namespace TestSupport {
 
 // Whether the window tests write their pictures (the screens' window fixture and the window's
-// screenshot games): VUDUDA_TEST_PICTURES=0 leaves them out, as the test command does (test.sh);
+// screenshot games): VUDUDA_TEST_PICTURES=0 leaves them out, as CI does (.ci/run);
 // unset, or any other value, they are written.
 inline bool WritesPictures() {
     const char* value = std::getenv("VUDUDA_TEST_PICTURES");
