@@ -169,6 +169,14 @@ GLProgram* GLProgramCache::getGLProgram(const kelvstl::string& key) const {
         auto* program = new (std::nothrow) GLProgram();
         if (!program) return nullptr;
         loadBuiltinProgram(program, builtin.kind);
+        // A program that did not link (no context current yet, as when a scene is built before
+        // the window exists) is not kept: kept, the key would answer it for the rest of the
+        // cache's life, in the context that comes next too, where every draw with it is refused.
+        // It is built again when next asked for.
+        if (program->getProgram() == 0) {
+            program->release();
+            return nullptr;
+        }
         mPrograms.emplace(builtin.key, program);
         return program;
     }

@@ -61,11 +61,12 @@ public:
     // Listens for "config_file_loaded"; true.
     bool init();
     // The program of one of the 34 keys, compared as whole texts, compiled and linked on the
-    // first call for its key (with a GL context current); null for any other key.
+    // first call for its key (with a GL context current); null for any other key, and null
+    // while it does not link (it is built again on the next call).
     GLProgram* getGLProgram(const kelvstl::string& key) const;
 
     // Compiles, links and locates the program of a kind; the results are not checked here: a
-    // program that fails stays under its key with program name 0 (and says why in the log).
+    // program that fails is left with program name 0 (and says why in the log).
     void loadBuiltinProgram(GLProgram* program, BuiltinKind kind) const;
     // Rebuilds the lighting programs built so far in their same objects with the
     // configuration's current light counts.

@@ -19,8 +19,10 @@
 #include "support/WaitUntil.h"
 #include "support/WindowDrawing.h"
 
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +40,35 @@ inline std::vector<std::string> TakeTrace() {
     }
     SetTracing(true);
     return trace;
+}
+
+// GL's name for an error code.
+inline std::string GlErrorName(GLenum error) {
+    switch (error) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    default: {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(error));
+        return code;
+    }
+    }
+}
+
+// The errors the window's context holds, read until it reports none (a context holds at most one
+// of each kind: the bound only keeps a broken driver from looping), joined with commas.
+inline std::string TakeGlErrors() {
+    std::string errors;
+    for (int i = 0; i < 8; ++i) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR) break;
+        if (!errors.empty()) errors += ", ";
+        errors += GlErrorName(error);
+    }
+    return errors;
 }
 
 class ShellHostFixture : public ::testing::Test {
@@ -66,6 +97,13 @@ protected:
         Launch();
     }
     void TearDown() override {
+        // A call GL refused drew nothing, or drew with state the caller did not set up: what the
+        // test read off the window may then say less than it claims. One check per test, while
+        // the window's context is still current; MESA_DEBUG=1 names the call that raised each.
+        if (mDelegate) {
+            const std::string errors = TakeGlErrors();
+            EXPECT_TRUE(errors.empty()) << "GL reported " << errors << " during the test";
+        }
         mTime.Stop(mDelegate);
         delete mDelegate;
         // The sound handler outlives the application (a process runs one application): a game

@@ -329,6 +329,24 @@ TEST_F(SceneOnPbufferTest, AColourLayerAtAlphaZeroIsDrawnOnlyWhereItsBlendStillA
     }
 }
 
+// A colour layer made while no GL context is current (a scene built before its window exists)
+// leaves the colour program unbuilt rather than broken: a layer of the context that comes next
+// draws its colour, and GL refuses none of its calls.
+TEST_F(SceneOnPbufferTest, AColourLayerMadeWithNoContextLeavesTheNextContextsLayersDrawing) {
+    palo2d::GLProgramCache::destroyInstance();
+    const TestSupport::EglContext& context = TestSupport::EglContext::Shared();
+    context.ReleaseCurrent();
+    palo2d::LayerColor::create(palo2d::Color4B(0, 0, 255, 255), kWidth, kHeight);
+    context.MakeCurrent();
+    while (Zazi::palo2dx::glGetError() != GL_NO_ERROR) {
+    }
+    Scene* scene = Scene::create();
+    scene->addChild(palo2d::LayerColor::create(palo2d::Color4B(0, 255, 0, 255), kWidth, kHeight));
+    RenderFrame(scene);
+    EXPECT_TRUE(NearRgb(Pixel(kWidth / 2, kHeight / 2), {0, 255, 0}, 2));
+    EXPECT_EQ(Zazi::palo2dx::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // A colour layer leaves out the pixels that a covering layer queued after it will overwrite
 // whatever lies there: opaque, unturned, with a blend that keeps nothing below at alpha 1. A
 // probe drawn between the two reads the middle; the finished frame is the same either way.
