@@ -179,6 +179,19 @@ protected:
         return pixels;
     }
 
+    // What a preparing pass must leave: the window as `plain` shows it, the scissor off with the
+    // box (3, 4, 5, 6) the test set, and no GL error.
+    static void ExpectNothingDrawnAndTheScissorKept(const std::vector<uint8_t>& plain) {
+        std::vector<uint8_t> after(plain.size());
+        ::glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+        EXPECT_TRUE(SamePixels(after, plain)) << "nothing drawn";
+        EXPECT_FALSE(::glIsEnabled(GL_SCISSOR_TEST)) << "the scissor as it was";
+        GLint box[4] = {};
+        ::glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ((std::vector<GLint>{box[0], box[1], box[2], box[3]}), (std::vector<GLint>{3, 4, 5, 6}));
+        EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
     // Pixels that differ between two frames, with the first one's place.
     static ::testing::AssertionResult SamePixels(const std::vector<uint8_t>& seen, const std::vector<uint8_t>& drawnOneByOne) {
         int differing = 0, first = -1;
@@ -320,14 +333,7 @@ TEST_F(StillLayersPixelTest, PreparingTheDrawsShowsNothingAndGoesThroughEachLaye
     const int32_t all = mManager->PrepareLayerDraws(1000);
     EXPECT_GT(all, kLayerCount - 1) << "a draw at least for each layer";
     EXPECT_TRUE(mManager->AreLayerDrawsPrepared());
-    std::vector<uint8_t> after(unprepared.size());
-    ::glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
-    EXPECT_TRUE(SamePixels(after, plain)) << "nothing drawn";
-    EXPECT_FALSE(::glIsEnabled(GL_SCISSOR_TEST)) << "the scissor as it was";
-    GLint box[4] = {};
-    ::glGetIntegerv(GL_SCISSOR_BOX, box);
-    EXPECT_EQ((std::vector<GLint>{box[0], box[1], box[2], box[3]}), (std::vector<GLint>{3, 4, 5, 6}));
-    EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ExpectNothingDrawnAndTheScissorKept(plain);
     EXPECT_TRUE(SamePixels(Frame(true), unprepared)) << "the next frame as it would be";
     EXPECT_EQ(mManager->PrepareLayerDraws(1000), 0) << "once";
 
@@ -379,14 +385,7 @@ TEST_F(StillLayersPixelTest, TheSetUpsDrawnAheadShowNothingAndLeaveTheFirstFrame
     EXPECT_EQ(mCounting->Count("glDrawElements"), ahead);
     EXPECT_GT(mCounting->Count("glLinkProgram"), 0);
     EXPECT_TRUE(mManager->AreSetUpsPreparedAhead());
-    std::vector<uint8_t> after(plain.size());
-    ::glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
-    EXPECT_TRUE(SamePixels(after, plain)) << "nothing drawn";
-    EXPECT_FALSE(::glIsEnabled(GL_SCISSOR_TEST)) << "the scissor as it was";
-    GLint box[4] = {};
-    ::glGetIntegerv(GL_SCISSOR_BOX, box);
-    EXPECT_EQ((std::vector<GLint>{box[0], box[1], box[2], box[3]}), (std::vector<GLint>{3, 4, 5, 6}));
-    EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ExpectNothingDrawnAndTheScissorKept(plain);
     EXPECT_EQ(mManager->PrepareSetUpsAhead(1000), 0) << "once";
 
     const auto board = [this] {

@@ -379,6 +379,20 @@ void ExpectSameTrees(const AISearchMoveSelector& expected, const AISearchMoveSel
     }
 }
 
+// Runs both searches to their end in the same steps (each step's "done" alike), then expects the
+// same tree and the same chosen move.
+void SearchBothAndCompare(AISearchMoveSelector& general, AISearchMoveSelector& fast) {
+    for (int32_t call = 0; call < 100; ++call) {
+        const bool doneGeneral = general.Continue(500);
+        ASSERT_EQ(doneGeneral, fast.Continue(500));
+        if (doneGeneral) break;
+    }
+    ExpectSameTrees(general, fast);
+    general.ChooseBest();
+    fast.ChooseBest();
+    ExpectSameRecord(general.GetBestMove(), fast.GetBestMove());
+}
+
 // The look-ahead's descent written plainly, on a game copy of its own: from each node, while it
 // has children, into the first child of the highest value, bounded by the highest of the others
 // (by sorting), with the node's value the highest and its visits one more than its children's.
@@ -500,15 +514,7 @@ TEST(AISearchFastPathTest, SearchesBuildTheTreeAndChoiceOfTheGeneralRoute) {
                 fast.Begin();
                 // Two pieces: the second search starts from the kept subtree after a commit.
                 for (int32_t piece = 0; piece < 2; ++piece) {
-                    for (int32_t call = 0; call < 100; ++call) {
-                        const bool doneGeneral = general.Continue(500);
-                        ASSERT_EQ(doneGeneral, fast.Continue(500));
-                        if (doneGeneral) break;
-                    }
-                    ExpectSameTrees(general, fast);
-                    general.ChooseBest();
-                    fast.ChooseBest();
-                    ExpectSameRecord(general.GetBestMove(), fast.GetBestMove());
+                    SearchBothAndCompare(general, fast);
                     if (testing::Test::HasFailure()) return;
                     general.Commit();
                     fast.Commit();
@@ -548,15 +554,7 @@ TEST(AISearchFastPathTest, ACopyMadeAfterAnotherSearchesAsTheGeneralRoute) {
         AISearchMoveSelector general(engine.get());
         general.Begin();
         general.GetState()->SetGeneralPaths(true);
-        for (int32_t call = 0; call < 100; ++call) {
-            const bool doneGeneral = general.Continue(500);
-            ASSERT_EQ(doneGeneral, fast.Continue(500));
-            if (doneGeneral) break;
-        }
-        ExpectSameTrees(general, fast);
-        general.ChooseBest();
-        fast.ChooseBest();
-        ExpectSameRecord(general.GetBestMove(), fast.GetBestMove());
+        SearchBothAndCompare(general, fast);
     }
 }
 
@@ -629,15 +627,7 @@ TEST(AISearchFastPathTest, ThePlacementCachesSizeChangesNoSearch) {
             fast.Begin();
             general.Begin();
             general.GetState()->SetGeneralPaths(true);
-            for (int32_t call = 0; call < 100; ++call) {
-                const bool doneGeneral = general.Continue(500);
-                ASSERT_EQ(doneGeneral, fast.Continue(500));
-                if (doneGeneral) break;
-            }
-            ExpectSameTrees(general, fast);
-            general.ChooseBest();
-            fast.ChooseBest();
-            ExpectSameRecord(general.GetBestMove(), fast.GetBestMove());
+            SearchBothAndCompare(general, fast);
             if (testing::Test::HasFailure()) break;
             general.Commit();
             fast.Commit();
