@@ -8,6 +8,7 @@
 #include "data/io/AppFolders.h"
 #include "data/io/IStream.h"
 #include "text/layout/TextStyle.h"
+#include "support/PackedResourceScope.h"
 #include "support/AtlasDescriptionBytes.h"
 #include "support/KelvStrings.h"
 
@@ -328,15 +329,7 @@ protected:
         kelvstl::string messages;
         ASSERT_TRUE(Zazi::ResourceMan::PackTool::BuildPackage(source.c_str(), package.c_str(), options, &messages))
             << Std(messages);
-        auto* database = Zazi::ResourceMan::DatabasePackedFile::Create();
-        ASSERT_NE(database, nullptr);
-        database->AddRef();
-        database->Init();
-        const std::u16string location(package.begin(), package.end());
-        ASSERT_TRUE(database->SetLocation(location.c_str()));
-        ASSERT_TRUE(database->Open(Zazi::IO::AccessRead, Zazi::IO::DefaultDisposition, false));
-        EXPECT_TRUE(mManager->AddDatabase(true, database, mPackages));
-        database->Release();
+        EXPECT_TRUE(TestSupport::AddPackageTo(*mManager, package, mPackages)) << package;
     }
 
     std::string mDir;

@@ -11,6 +11,21 @@
 
 namespace TestSupport {
 
+// Opens a packed database file and adds it to the manager at that priority; false when the file
+// cannot be opened or the manager refuses it.
+inline bool AddPackageTo(Zazi::ResourceMan::Manager& manager, const std::string& path, int priority) {
+    auto* database = Zazi::ResourceMan::DatabasePackedFile::Create();
+    if (!database) return false;
+    database->AddRef();
+    database->Init();
+    const std::u16string location(path.begin(), path.end());
+    const bool ok = database->SetLocation(location.c_str()) &&
+                    database->Open(Zazi::IO::AccessRead, Zazi::IO::DefaultDisposition, false) &&
+                    manager.AddDatabase(true, database, priority);
+    database->Release();
+    return ok;
+}
+
 class PackedResourceScope {
 public:
     PackedResourceScope() {
@@ -29,18 +44,7 @@ public:
     PackedResourceScope& operator=(const PackedResourceScope&) = delete;
 
     // False when the package cannot be opened or the manager refuses it.
-    bool AddPackage(const std::string& path) {
-        auto* database = Zazi::ResourceMan::DatabasePackedFile::Create();
-        if (!database) return false;
-        database->AddRef();
-        database->Init();
-        const std::u16string location(path.begin(), path.end());
-        bool ok = database->SetLocation(location.c_str()) &&
-                  database->Open(Zazi::IO::AccessRead, Zazi::IO::DefaultDisposition, false) &&
-                  mManager->AddDatabase(true, database, ++mPackages);
-        database->Release();
-        return ok && mReady;
-    }
+    bool AddPackage(const std::string& path) { return AddPackageTo(*mManager, path, ++mPackages) && mReady; }
 
 private:
     Zazi::ResourceMan::Manager* mManager = nullptr;

@@ -11,6 +11,7 @@
 #include "data/resources/DatabasePackedFile.h"
 #include "data/resources/Manager.h"
 #include "data/strings/StringManager.h"
+#include "support/PackedResourceScope.h"
 #include "support/KelvStrings.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +59,7 @@ public:
         const std::string package = mDir + "/strings-" + std::to_string(++mPackages) + ".db";
         std::string messages;
         ASSERT_TRUE(AssetGen::WriteStringDatabase(sourceFolder, package, &messages)) << messages;
-        auto* database = Zazi::ResourceMan::DatabasePackedFile::Create();
-        ASSERT_NE(database, nullptr);
-        database->AddRef();
-        database->Init();
-        const std::u16string location(package.begin(), package.end());
-        ASSERT_TRUE(database->SetLocation(location.c_str()));
-        ASSERT_TRUE(database->Open(Zazi::IO::AccessRead, Zazi::IO::DefaultDisposition, false));
-        EXPECT_TRUE(mManager->AddDatabase(true, database, 0));
-        database->Release();
+        EXPECT_TRUE(AddPackageTo(*mManager, package, 0)) << package;
     }
 
     // The language's table becomes the one read, and the fonts take its styles.
