@@ -179,6 +179,15 @@ protected:
         return pixels;
     }
 
+    // A board of the four kinds of layer (a backdrop, additive rays, a moving spot, a panel), drawn.
+    void FourLayerBoard() {
+        Quad(kBackdrop, "back.tga", 0, 0, kSize, kSize);
+        Quad(kRays, "ray.tga", 20, 2, 30, 50, 200);
+        Quad(kMoving, "spot.tga", 0, 20, 16, 16);
+        Quad(kPanel, "panel.tga", 40, 4, 20, 12);
+        mManager->EnableDrawing();
+    }
+
     // What a preparing pass must leave: the window as `plain` shows it, the scissor off with the
     // box (3, 4, 5, 6) the test set, and no GL error.
     static void ExpectNothingDrawnAndTheScissorKept(const std::vector<uint8_t>& plain) {
@@ -315,13 +324,7 @@ TEST_F(StillLayersPixelTest, ThePictureIsCopiedInOneDrawWhateverTheQuadsOverItLe
 // the frame drawn after them are as they would be without them. Each layer is gone through once,
 // however the calls' budgets cut the work.
 TEST_F(StillLayersPixelTest, PreparingTheDrawsShowsNothingAndGoesThroughEachLayerOnce) {
-    const auto board = [this] {
-        Quad(kBackdrop, "back.tga", 0, 0, kSize, kSize);
-        Quad(kRays, "ray.tga", 20, 2, 30, 50, 200);
-        Quad(kMoving, "spot.tga", 0, 20, 16, 16);
-        Quad(kPanel, "panel.tga", 40, 4, 20, 12);
-        mManager->EnableDrawing();
-    };
+    const auto board = [this] { FourLayerBoard(); };
     board();
     const std::vector<uint8_t> unprepared = Frame(true);
     // Over a plain colour any fragment would show.
@@ -388,13 +391,7 @@ TEST_F(StillLayersPixelTest, TheSetUpsDrawnAheadShowNothingAndLeaveTheFirstFrame
     ExpectNothingDrawnAndTheScissorKept(plain);
     EXPECT_EQ(mManager->PrepareSetUpsAhead(1000), 0) << "once";
 
-    const auto board = [this] {
-        Quad(kBackdrop, "back.tga", 0, 0, kSize, kSize);
-        Quad(kRays, "ray.tga", 20, 2, 30, 50, 200);
-        Quad(kMoving, "spot.tga", 0, 20, 16, 16);
-        Quad(kPanel, "panel.tga", 40, 4, 20, 12);
-        mManager->EnableDrawing();
-    };
+    const auto board = [this] { FourLayerBoard(); };
     board();
     mCounting->Reset();
     const std::vector<uint8_t> first = Frame(false);
