@@ -341,6 +341,20 @@ private:
 // refuses, memory running out) ends it with the document untouched and the reader not moved, and
 // the event route then reads the text from its start, so that errors and partial trees come out
 // exactly as they do there.
+// The growth of the direct route's scratch blocks: the block doubles (from 64 items) until count
+// more fit, its items moved over as bytes (plain records).
+template <typename T>
+inline void GrowBlock(kelvstl::allocator<T>& allocator, T*& data, size_t size, size_t& capacity,
+                                 size_t count) {
+    size_t grown = capacity < 64 ? 64 : capacity * 2;
+    while (grown - size < count) grown *= 2;
+    T* block = allocator.allocate(grown);
+    if (size) std::memcpy(static_cast<void*>(block), data, size * sizeof(T));
+    if (data) allocator.deallocate(data, capacity);
+    data = block;
+    capacity = grown;
+}
+
 // Bytes written at the end, in one block that doubles when full (the allocator throws when out).
 class ByteStore {
 public:
@@ -378,15 +392,7 @@ public:
     }
 
 private:
-    void Grow(size_t count) {
-        size_t capacity = mCapacity < 64 ? 64 : mCapacity * 2;
-        while (capacity - mSize < count) capacity *= 2;
-        char* data = mAllocator.allocate(capacity);
-        if (mSize) std::memcpy(data, mData, mSize);
-        if (mData) mAllocator.deallocate(mData, mCapacity);
-        mData = data;
-        mCapacity = capacity;
-    }
+    void Grow(size_t count) { GrowBlock(mAllocator, mData, mSize, mCapacity, count); }
 
     kelvstl::allocator<char> mAllocator;
     char* mData = nullptr;
@@ -420,14 +426,7 @@ public:
     }
 
 private:
-    [[gnu::noinline]] void Grow() {
-        const size_t capacity = mCapacity < 64 ? 64 : mCapacity * 2;
-        T* data = mAllocator.allocate(capacity);
-        if (mSize) std::memcpy(static_cast<void*>(data), mData, mSize * sizeof(T));
-        if (mData) mAllocator.deallocate(mData, mCapacity);
-        mData = data;
-        mCapacity = capacity;
-    }
+    [[gnu::noinline]] void Grow() { GrowBlock(mAllocator, mData, mSize, mCapacity, 1); }
 
     kelvstl::allocator<T> mAllocator;
     T* mData = nullptr;
