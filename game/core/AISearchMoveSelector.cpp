@@ -101,6 +101,17 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
     int32_t best = 0;
     int32_t visits = 1;
     bool passed = false;
+    // The child whose move the copy stands after. A descent leaves the copy as the move left
+    // it, so a child chosen again is descended into without taking its move back and playing
+    // it again; the move is taken back once another child is chosen or the node is done.
+    SearchNode* played = nullptr;
+    AIState::QueueState saved;
+    auto takeBack = [&] {
+        if (!played) return;
+        mState->UndoMove(*played);
+        mState->RestoreQueue(saved);
+        played = nullptr;
+    };
     while (node.mChildCount > 0) {
         SearchNode* children = &nodes[node.mFirstChild];
         const int32_t count = node.mChildCount;
@@ -131,15 +142,18 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         node.mVisits = visits;
         if (bestValue < bound || bestValue <= kLossThreshold ||
             FreeBelowLimit() < AISearchTree::kExpansionReserve) {
+            takeBack();
             return;
         }
         SearchNode& chosen = children[best];
         const int32_t visitsBefore = chosen.mVisits;
-        const AIState::QueueState saved = mState->SaveQueue();
-        mState->ApplyMove(chosen);
+        if (played != &chosen) {
+            takeBack();
+            saved = mState->SaveQueue();
+            mState->ApplyMove(chosen);
+            played = &chosen;
+        }
         Search(chosen, depth + 1, second > bound ? second : bound);
-        mState->UndoMove(chosen);
-        mState->RestoreQueue(saved);
         // The descent changed the chosen child alone. Still above the second, which is the
         // highest of the others, it is still the first of the highest values and the second
         // stands: the pass would find what it found, with the child's new value and visits.
@@ -149,6 +163,7 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         bestValue = chosen.mValue;
         visits += chosen.mVisits - visitsBefore;
     }
+    takeBack();
     node.mValue = loss;
 }
 

@@ -802,6 +802,27 @@ void AIState::InsertFullRow(int32_t row) {
     mMatrixStale = true;
 }
 
+const AIState::PieceShape* AIState::FlipPieceRows(int32_t kind, const SearchNode& node, bool filled) {
+    if (!mMasked || !RivoriCore::IsValidQuadrelKind(kind)) return nullptr;
+    const PieceShape& shape = mPieceShapes[kind][node.mOrientation & 3];
+    const int32_t left = node.mColumn + shape.mLeft;
+    const int32_t bottom = node.mRow + shape.mBottom;
+    if (!shape.mUsable || left < 0 || left + shape.mColumnCount > mBoardWidth || bottom < 0 ||
+        bottom + shape.mRowCount > mBoardHeight)
+        return nullptr;
+    for (int32_t j = 0; j < shape.mRowCount; ++j) {
+        const uint64_t cells = shape.mRows[j] << left;
+        if ((mRows[bottom + j] & cells) != (filled ? 0 : cells)) return nullptr;
+    }
+    for (int32_t j = 0; j < shape.mRowCount; ++j) mRows[bottom + j] ^= shape.mRows[j] << left;
+    ++mVersion;
+    mFilledCells += filled ? 4 : -4;
+    const int32_t top = bottom + shape.mRowCount - 1;
+    if (filled && top > mTopBound) mTopBound = top;
+    mMatrixStale = true;
+    return &shape;
+}
+
 bool AIState::ApplyMove(SearchNode& node) {
     if (node.mHold) {
         node.mHoldWasEmpty = mHeldKind < 0 ? 1 : 0;
@@ -811,11 +832,21 @@ bool AIState::ApplyMove(SearchNode& node) {
     mCanHold = true;
     const int32_t kind = GetCurrentKind();
     node.mKindBefore = static_cast<int8_t>(kind);
-    int32_t cells[8];
-    CellsOf(kind, node.mColumn, node.mRow, node.mOrientation, cells);
-    for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], true);
-
-    RecordClearedRows(node, cells, [this](int32_t row) { return IsRowFull(row); });
+    if (const PieceShape* shape = FlipPieceRows(kind, node, true)) {
+        // Only the piece's own rows can have been filled by it.
+        const int32_t bottom = node.mRow + shape->mBottom;
+        uint32_t mask = 0;
+        for (int32_t j = 0; j < shape->mRowCount; ++j) {
+            if (shape->mRows[j] != 0 && mRows[bottom + j] == mFullRow)
+                mask |= 1u << (bottom + j - node.mRow + SearchNode::kClearedBelow);
+        }
+        node.mCleared = static_cast<uint8_t>(mask);
+    } else {
+        int32_t cells[8];
+        CellsOf(kind, node.mColumn, node.mRow, node.mOrientation, cells);
+        for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], true);
+        RecordClearedRows(node, cells, [this](int32_t row) { return IsRowFull(row); });
+    }
     int32_t rows[4];
     const int32_t cleared = node.GetClearedRows(rows);
     for (int32_t i = 0; i < cleared; ++i) RemoveRow(rows[i]);
@@ -832,9 +863,11 @@ void AIState::UndoMove(const SearchNode& node) {
     }
     int32_t rows[4];
     for (int32_t i = node.GetClearedRows(rows) - 1; i >= 0; --i) InsertFullRow(rows[i]);
-    int32_t cells[8];
-    CellsOf(node.mKindBefore, node.mColumn, node.mRow, node.mOrientation, cells);
-    for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], false);
+    if (!FlipPieceRows(node.mKindBefore, node, false)) {
+        int32_t cells[8];
+        CellsOf(node.mKindBefore, node.mColumn, node.mRow, node.mOrientation, cells);
+        for (int32_t i = 0; i < 4; ++i) SetFilled(cells[i * 2], cells[i * 2 + 1], false);
+    }
     TightenTopBound();
     SetCurrentKind(node.mKindBefore);
 }

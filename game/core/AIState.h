@@ -214,6 +214,11 @@ private:
         bool mUsable = false;
     };
     void CachePieceShapes();
+    // The move's four cells filled (or emptied) on the row masks a row of the piece at a time,
+    // as SetFilled would fill them one by one; null, with nothing changed, when the kind's shape
+    // is not usable, the cells leave the board or are not all empty (filled) as the move finds
+    // them, for the cell-by-cell route.
+    const PieceShape* FlipPieceRows(int32_t kind, const SearchNode& node, bool filled);
     // False when the board is not one the parts serve (too narrow, too wide or too tall).
     bool ScanColumns(ColumnScores& scan) const;
     // EvaluatePlacementOnRows from the parts; false, with nothing written, for a placement that
