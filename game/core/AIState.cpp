@@ -185,18 +185,23 @@ public:
     };
 
     AIPlacementCache() = default;
-    ~AIPlacementCache() { RivoriCore::FreeCoreBlock(mEntries); }
+    ~AIPlacementCache() {
+        RivoriCore::FreeCoreBlock(mEntries);
+        RivoriCore::FreeCoreBlock(mTags);
+    }
     AIPlacementCache(const AIPlacementCache&) = delete;
     AIPlacementCache& operator=(const AIPlacementCache&) = delete;
 
     bool Init(int32_t entries) {
         mEntries = static_cast<Entry*>(RivoriCore::AllocCoreBlock(sizeof(Entry) * static_cast<std::size_t>(entries), 8));
-        if (!mEntries) return false;
+        mTags = static_cast<uint64_t*>(RivoriCore::AllocCoreBlock(sizeof(uint64_t) * static_cast<std::size_t>(entries), 16));
+        if (!mEntries || !mTags) return false;
         mEntryCount = entries;
         Zero();
         return true;
     }
     void Clear() {
+        std::memset(mTags, 0, sizeof(uint64_t) * static_cast<std::size_t>(mEntryCount));
         if (++mGeneration == 0) Zero();
     }
     // Makes the entries those of a game of that size and spawn row, emptying them when the
@@ -258,8 +263,9 @@ public:
     // A position has two places, its own and its neighbour's (the hash's lowest bit flipped).
     int32_t Find(const Key& key, const uint64_t* rows) const {
         const int32_t index = static_cast<int32_t>(key.mHash & static_cast<uint64_t>(mEntryCount - 1));
-        if (Holds(mEntries[index], key, rows)) return index;
-        if (Holds(mEntries[index ^ 1], key, rows)) return index ^ 1;
+        // Both places' tags share a line: a position held by neither reads no entry.
+        if (mTags[index] == key.mHash && Holds(mEntries[index], key, rows)) return index;
+        if (mTags[index ^ 1] == key.mHash && Holds(mEntries[index ^ 1], key, rows)) return index ^ 1;
         return -1;
     }
     // The entry's lock positions in the order found, as Pack keeps them; count says how many.
@@ -281,8 +287,8 @@ public:
     int32_t Store(const Key& key, const uint64_t* rows, const PlacementSearch& search, int32_t count) {
         if (count < 0 || count > kMaxPlacements) return -1;
         int32_t index = static_cast<int32_t>(key.mHash & static_cast<uint64_t>(mEntryCount - 1));
-        if (mEntries[index].mGeneration == mGeneration) {
-            if (mEntries[index ^ 1].mGeneration != mGeneration) {
+        if (mTags[index] != 0) {
+            if (mTags[index ^ 1] == 0) {
                 index ^= 1;
             } else {
                 Entry& moved = mEntries[index ^ 1];
@@ -290,8 +296,10 @@ public:
                 std::memcpy(static_cast<void*>(&moved), &held, offsetof(Entry, mRows) + sizeof(uint16_t) * held.mRowCount);
                 std::memcpy(moved.mPlacements, held.mPlacements, sizeof(uint16_t) * held.mCount);
                 if (held.mHasValues) std::memcpy(moved.mValues, held.mValues, sizeof(ChildValue) * held.mCount);
+                mTags[index ^ 1] = mTags[index];
             }
         }
+        mTags[index] = key.mHash;
         Entry& entry = mEntries[index];
         entry.mHash = key.mHash;
         entry.mGeneration = mGeneration;
@@ -336,6 +344,7 @@ private:
     }
     void Zero() {
         std::memset(mEntries, 0, sizeof(Entry) * static_cast<std::size_t>(mEntryCount));
+        std::memset(mTags, 0, sizeof(uint64_t) * static_cast<std::size_t>(mEntryCount));
         mGeneration = 1; // the zeroed entries' 0 is never current
     }
 
@@ -355,6 +364,9 @@ private:
         ChildValue mValues[kMaxPlacements];
     };
     Entry* mEntries = nullptr;
+    // Per entry, the hash of the position it holds, 0 for none of this generation: a lookup
+    // reads these first, eight bytes a place, where an entry's first line is 360 bytes from the next.
+    uint64_t* mTags = nullptr;
     int32_t mEntryCount = 0;
     uint16_t mGeneration = 1;
     // What the entries were found for; none before the first Serve.
