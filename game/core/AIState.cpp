@@ -147,8 +147,9 @@ private:
 //
 // Beyond the key, an entry depends only on the board's size and the spawn row (which kinds can
 // spawn after a move), so the cache serves one such game at a time and is emptied when they
-// change. Emptying moves a generation on rather than zeroing the entries (5.9 MB at the default
-// count): entries of an older generation read as empty. A game copy that goes hands its cache on to the next one the
+// change. An entry is held while its place's tag says so: emptying zeroes the tags (8 bytes a
+// place) and leaves the entries (5.9 MB at the default count) as they are, so an entry's memory
+// is first touched when a position is stored there. A game copy that goes hands its cache on to the next one the
 // process makes (a new game's copy, most often), which then starts with the placements found
 // before instead of faulting in and zeroing a fresh block.
 class AIPlacementCache : public RivoriCore::CoreObject {
@@ -197,13 +198,10 @@ public:
         mTags = static_cast<uint64_t*>(RivoriCore::AllocCoreBlock(sizeof(uint64_t) * static_cast<std::size_t>(entries), 16));
         if (!mEntries || !mTags) return false;
         mEntryCount = entries;
-        Zero();
+        Clear();
         return true;
     }
-    void Clear() {
-        std::memset(mTags, 0, sizeof(uint64_t) * static_cast<std::size_t>(mEntryCount));
-        if (++mGeneration == 0) Zero();
-    }
+    void Clear() { std::memset(mTags, 0, sizeof(uint64_t) * static_cast<std::size_t>(mEntryCount)); }
     // Makes the entries those of a game of that size and spawn row, emptying them when the
     // ones held were found for another.
     void Serve(int32_t width, int32_t height, int32_t spawnRow) {
@@ -302,7 +300,6 @@ public:
         mTags[index] = key.mHash;
         Entry& entry = mEntries[index];
         entry.mHash = key.mHash;
-        entry.mGeneration = mGeneration;
         entry.mKind = static_cast<uint8_t>(key.mKind);
         entry.mOrientation = static_cast<uint8_t>(key.mOrientation);
         entry.mColumn = static_cast<uint8_t>(key.mColumn);
@@ -333,7 +330,7 @@ public:
 private:
     struct Entry;
     bool Holds(const Entry& entry, const Key& key, const uint64_t* rows) const {
-        if (entry.mGeneration != mGeneration || entry.mHash != key.mHash || entry.mKind != key.mKind || entry.mOrientation != key.mOrientation ||
+        if (entry.mHash != key.mHash || entry.mKind != key.mKind || entry.mOrientation != key.mOrientation ||
             entry.mColumn != key.mColumn || entry.mRow != key.mRow || entry.mRowCount != key.mRowCount) {
             return false;
         }
@@ -342,15 +339,9 @@ private:
         }
         return true;
     }
-    void Zero() {
-        std::memset(mEntries, 0, sizeof(Entry) * static_cast<std::size_t>(mEntryCount));
-        std::memset(mTags, 0, sizeof(uint64_t) * static_cast<std::size_t>(mEntryCount));
-        mGeneration = 1; // the zeroed entries' 0 is never current
-    }
 
     struct Entry {
         uint64_t mHash;
-        uint16_t mGeneration; // of the cache when stored
         uint8_t mKind;
         uint8_t mOrientation;
         uint8_t mColumn;
@@ -363,12 +354,12 @@ private:
         uint16_t mPlacements[kMaxPlacements];
         ChildValue mValues[kMaxPlacements];
     };
+    static_assert(sizeof(Entry) == 360, "the entry's size the comments give");
     Entry* mEntries = nullptr;
-    // Per entry, the hash of the position it holds, 0 for none of this generation: a lookup
+    // Per entry, the hash of the position it holds, 0 for none: a lookup
     // reads these first, eight bytes a place, where an entry's first line is 360 bytes from the next.
     uint64_t* mTags = nullptr;
     int32_t mEntryCount = 0;
-    uint16_t mGeneration = 1;
     // What the entries were found for; none before the first Serve.
     int32_t mWidth = -1;
     int32_t mHeight = -1;
