@@ -160,6 +160,7 @@ public:
     static constexpr int32_t kMaxEntries = 1 << 20;
     static constexpr int32_t kMaxRows = 24;   // taller stacks are searched every time
     static constexpr int32_t kMaxPlacements = 48;
+    static constexpr int32_t kSetPlaces = 4;
     // Boards it can hold: a row in 16 bits, a position in 16 (6 column, 6 row, 2 orientation
     // bits), a score in 16 (a board of 16 x 64 cells scores above -32768).
     static bool Serves(int32_t width, int32_t height) { return width <= 16 && height <= 64; }
@@ -189,19 +190,25 @@ public:
     ~AIPlacementCache() {
         RivoriCore::FreeCoreBlock(mEntries);
         RivoriCore::FreeCoreBlock(mTags);
+        RivoriCore::FreeCoreBlock(mOldest);
     }
     AIPlacementCache(const AIPlacementCache&) = delete;
     AIPlacementCache& operator=(const AIPlacementCache&) = delete;
 
     bool Init(int32_t entries) {
         mEntries = static_cast<Entry*>(RivoriCore::AllocCoreBlock(sizeof(Entry) * static_cast<std::size_t>(entries), 8));
-        mTags = static_cast<uint64_t*>(RivoriCore::AllocCoreBlock(sizeof(uint64_t) * static_cast<std::size_t>(entries), 16));
-        if (!mEntries || !mTags) return false;
+        mTags = static_cast<uint64_t*>(RivoriCore::AllocCoreBlock(sizeof(uint64_t) * static_cast<std::size_t>(entries), 64));
+        mSetPlaces = entries < kSetPlaces ? entries : kSetPlaces;
+        mOldest = static_cast<uint8_t*>(RivoriCore::AllocCoreBlock(static_cast<std::size_t>(entries / mSetPlaces), 8));
+        if (!mEntries || !mTags || !mOldest) return false;
         mEntryCount = entries;
         Clear();
         return true;
     }
-    void Clear() { std::memset(mTags, 0, sizeof(uint64_t) * static_cast<std::size_t>(mEntryCount)); }
+    void Clear() {
+        std::memset(mTags, 0, sizeof(uint64_t) * static_cast<std::size_t>(mEntryCount));
+        std::memset(mOldest, 0, static_cast<std::size_t>(mEntryCount / mSetPlaces));
+    }
     // Makes the entries those of a game of that size and spawn row, emptying them when the
     // ones held were found for another.
     void Serve(int32_t width, int32_t height, int32_t spawnRow) {
@@ -258,12 +265,14 @@ public:
     }
 
     // The entry that holds the position, or -1.
-    // A position has two places, its own and its neighbour's (the hash's lowest bit flipped).
+    // A position may be held in any place of its set: kSetPlaces places side by side, named by
+    // the hash's low bits above those of the place in the set.
     int32_t Find(const Key& key, const uint64_t* rows) const {
-        const int32_t index = static_cast<int32_t>(key.mHash & static_cast<uint64_t>(mEntryCount - 1));
-        // Both places' tags share a line: a position held by neither reads no entry.
-        if (mTags[index] == key.mHash && Holds(mEntries[index], key, rows)) return index;
-        if (mTags[index ^ 1] == key.mHash && Holds(mEntries[index ^ 1], key, rows)) return index ^ 1;
+        const int32_t set = SetOf(key);
+        // The set's tags share a line: a position held by none of them reads no entry.
+        for (int32_t way = 0; way < mSetPlaces; ++way) {
+            if (mTags[set + way] == key.mHash && Holds(mEntries[set + way], key, rows)) return set + way;
+        }
         return -1;
     }
     // The entry's lock positions in the order found, as Pack keeps them; count says how many.
@@ -280,23 +289,19 @@ public:
     static int32_t OrientationOf(uint16_t packed) { return packed >> 12; }
 
     // The entry now holding the position, or -1 when it has too many placements to keep.
-    // A new position takes its own place; what held it moves to the neighbour's, unless that one
-    // is empty, so the latest two positions of a pair of places stay.
+    // A new position takes the first empty place of its set, or else the place its set filled
+    // longest ago, so the latest kSetPlaces positions of a set stay.
     int32_t Store(const Key& key, const uint64_t* rows, const PlacementSearch& search, int32_t count) {
         if (count < 0 || count > kMaxPlacements) return -1;
-        int32_t index = static_cast<int32_t>(key.mHash & static_cast<uint64_t>(mEntryCount - 1));
-        if (mTags[index] != 0) {
-            if (mTags[index ^ 1] == 0) {
-                index ^= 1;
-            } else {
-                Entry& moved = mEntries[index ^ 1];
-                const Entry& held = mEntries[index];
-                std::memcpy(static_cast<void*>(&moved), &held, offsetof(Entry, mRows) + sizeof(uint16_t) * held.mRowCount);
-                std::memcpy(moved.mPlacements, held.mPlacements, sizeof(uint16_t) * held.mCount);
-                if (held.mHasValues) std::memcpy(moved.mValues, held.mValues, sizeof(ChildValue) * held.mCount);
-                mTags[index ^ 1] = mTags[index];
-            }
+        const int32_t set = SetOf(key);
+        int32_t way = 0;
+        while (way < mSetPlaces && mTags[set + way] != 0) ++way;
+        if (way == mSetPlaces) {
+            uint8_t& oldest = mOldest[set / mSetPlaces];
+            way = oldest;
+            oldest = static_cast<uint8_t>((oldest + 1) % mSetPlaces);
         }
+        const int32_t index = set + way;
         mTags[index] = key.mHash;
         Entry& entry = mEntries[index];
         entry.mHash = key.mHash;
@@ -359,7 +364,13 @@ private:
     // Per entry, the hash of the position it holds, 0 for none: a lookup
     // reads these first, eight bytes a place, where an entry's first line is 360 bytes from the next.
     uint64_t* mTags = nullptr;
+    // Per set, the place it filled longest ago once all of them are held.
+    uint8_t* mOldest = nullptr;
     int32_t mEntryCount = 0;
+    int32_t mSetPlaces = kSetPlaces; // fewer only for a cache of fewer entries
+    int32_t SetOf(const Key& key) const {
+        return static_cast<int32_t>(key.mHash & static_cast<uint64_t>(mEntryCount - 1)) & -mSetPlaces;
+    }
     // What the entries were found for; none before the first Serve.
     int32_t mWidth = -1;
     int32_t mHeight = -1;
