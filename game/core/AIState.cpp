@@ -267,11 +267,14 @@ public:
     // The entry that holds the position, or -1.
     // A position may be held in any place of its set: kSetPlaces places side by side, named by
     // the hash's low bits above those of the place in the set.
-    int32_t Find(const Key& key, const uint64_t* rows) const {
+    int32_t Find(const Key& key, const uint64_t* rows) {
         const int32_t set = SetOf(key);
         // The set's tags share a line: a position held by none of them reads no entry.
         for (int32_t way = 0; way < mSetPlaces; ++way) {
-            if (mTags[set + way] == key.mHash && Holds(mEntries[set + way], key, rows)) return set + way;
+            if (mTags[set + way] == key.mHash && Holds(mEntries[set + way], key, rows)) {
+                mOldest[set / mSetPlaces] |= static_cast<uint8_t>(0x10 << way);
+                return set + way;
+            }
         }
         return -1;
     }
@@ -289,18 +292,24 @@ public:
     static int32_t OrientationOf(uint16_t packed) { return packed >> 12; }
 
     // The entry now holding the position, or -1 when it has too many placements to keep.
-    // A new position takes the first empty place of its set, or else the place its set filled
-    // longest ago, so the latest kSetPlaces positions of a set stay.
+    // A new position takes the first empty place of its set; in a full set, a hand goes round
+    // the places from the one filled longest ago and takes the first whose position was not
+    // found again since the hand last passed it, so a position the search keeps meeting stays.
     int32_t Store(const Key& key, const uint64_t* rows, const PlacementSearch& search, int32_t count) {
         if (count < 0 || count > kMaxPlacements) return -1;
         const int32_t set = SetOf(key);
         int32_t way = 0;
         while (way < mSetPlaces && mTags[set + way] != 0) ++way;
+        uint8_t& clock = mOldest[set / mSetPlaces];
         if (way == mSetPlaces) {
-            uint8_t& oldest = mOldest[set / mSetPlaces];
-            way = oldest;
-            oldest = static_cast<uint8_t>((oldest + 1) % mSetPlaces);
+            way = clock & 3;
+            while (clock & (0x10 << way)) {
+                clock = static_cast<uint8_t>(clock & ~(0x10 << way));
+                way = (way + 1) % mSetPlaces;
+            }
+            clock = static_cast<uint8_t>((clock & 0xF0) | ((way + 1) % mSetPlaces));
         }
+        clock = static_cast<uint8_t>(clock & ~(0x10 << way));
         const int32_t index = set + way;
         mTags[index] = key.mHash;
         Entry& entry = mEntries[index];
@@ -364,7 +373,8 @@ private:
     // Per entry, the hash of the position it holds, 0 for none: a lookup
     // reads these first, eight bytes a place, where an entry's first line is 360 bytes from the next.
     uint64_t* mTags = nullptr;
-    // Per set, the place it filled longest ago once all of them are held.
+    // Per set, the place its hand points at (the low two bits) and, bit 4 + place, whether that
+    // place's position was found since the hand last passed it.
     uint8_t* mOldest = nullptr;
     int32_t mEntryCount = 0;
     int32_t mSetPlaces = kSetPlaces; // fewer only for a cache of fewer entries
