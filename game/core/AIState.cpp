@@ -154,7 +154,7 @@ private:
 // before instead of faulting in and zeroing a fresh block.
 class AIPlacementCache : public RivoriCore::CoreObject {
 public:
-    // Entry counts, each a power of two: 360 bytes an entry, 5.9 MB at the default count.
+    // Entry counts, each a power of two: 360 bytes an entry and 8 its tag, 6.0 MB at the default count.
     static constexpr int32_t kDefaultEntries = 16384;
     static constexpr int32_t kMinEntries = 2;
     static constexpr int32_t kMaxEntries = 1 << 20;

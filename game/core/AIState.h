@@ -101,7 +101,7 @@ public:
     // than SearchNode::kClearedBelow rows from its cell 0.
     static AIState* Create(int32_t width, int32_t height, int32_t spawnRow);
     // How many positions the placement cache of the copies made from now on keeps: a power of
-    // two from 2 to 2^20, 360 bytes each (16,384 by default, 5.9 MB). A process that plays
+    // two from 2 to 2^20, 368 bytes each with its tag (16,384 by default, 6.0 MB). A process that plays
     // nothing but look-ahead games keeps more of them for the look-ahead to meet again; a
     // window game keeps the default. The answers are the same at every count, only found
     // again less often. False, with nothing changed, for another count.
