@@ -76,6 +76,7 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         // Counted as a loss at the deepest depth, which still reads as a loss above: a value
         // one better would look like a playable line and be searched again without end.
         node.mValue = kLossThreshold;
+        node.mBestChild = 0;
         return;
     }
     const int32_t loss = kLossValue + depth;
@@ -101,6 +102,16 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
     int32_t best = 0;
     int32_t visits = 1;
     bool passed = false;
+    const int32_t at = static_cast<int32_t>(&node - nodes);
+    if (node.mBestChild != 0) {
+        // Left before with its children as they stand: nothing but a descent from here changes
+        // them, so the pass would find what it found then.
+        best = node.mBestChild - 1;
+        bestValue = node.mValue;
+        second = mTree.mSecond[at];
+        visits = node.mVisits;
+        passed = true;
+    }
     // The child whose move the copy stands after. A descent leaves the copy as the move left
     // it, so a child chosen again is descended into without taking its move back and playing
     // it again; the move is taken back once another child is chosen or the node is done.
@@ -143,6 +154,8 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
         if (bestValue < bound || bestValue <= kLossThreshold ||
             FreeBelowLimit() < AISearchTree::kExpansionReserve) {
             takeBack();
+            node.mBestChild = static_cast<uint8_t>(best + 1);
+            mTree.mSecond[at] = second;
             return;
         }
         SearchNode& chosen = children[best];
@@ -165,6 +178,7 @@ void AISearchMoveSelector::Search(SearchNode& node, int32_t depth, int32_t bound
     }
     takeBack();
     node.mValue = loss;
+    node.mBestChild = 0;
 }
 
 void AISearchMoveSelector::ChooseBest() {
@@ -202,6 +216,9 @@ void AISearchMoveSelector::Commit(int32_t childIndex) {
     int32_t copied = 1;
     for (int32_t i = 0; i < copied; ++i) {
         SearchNode& node = to[i];
+        // A node one move nearer the root counts a lone child's loss one better: it is passed
+        // over again.
+        node.mBestChild = 0;
         if (node.mFirstChild == 0) continue;
         const int32_t first = node.mFirstChild;
         const int32_t count = node.mChildCount > 0 ? node.mChildCount : 0;

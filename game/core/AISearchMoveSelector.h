@@ -31,6 +31,9 @@ struct AISearchTree {
     int32_t mNodeLimit = 0;
     int32_t mHalf = 0;
     SearchNode mNodes[2][kHalfCapacity];
+    // Per node of the current half whose mBestChild is set: the second highest of its children's
+    // values as the search left it.
+    int32_t mSecond[kHalfCapacity];
 };
 
 class AISearchMoveSelector : public StdC::Singleton<AISearchMoveSelector>, public RivoriCore::CoreObject {

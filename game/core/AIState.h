@@ -61,6 +61,10 @@ struct SearchNode {
     uint8_t mHold = 0;          // the hold move
     uint8_t mHoldWasEmpty = 0;  // nothing was held when the hold move was played
     uint8_t mCleared = 0;       // the rows the move cleared
+    // The search's own note, once it has left an expanded node: its best child + 1 (the first of
+    // the highest values), the second highest kept beside the tree. 0 when it must pass over
+    // the children again.
+    uint8_t mBestChild = 0;
 
     // The cleared rows, highest first (the order they are taken out in); returns how many.
     int32_t GetClearedRows(int32_t rows[4]) const {

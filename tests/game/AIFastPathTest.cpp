@@ -450,6 +450,28 @@ struct PlainSearch {
         }
         node.mValue = loss;
     }
+    // The root's child at that index becomes the root, its subtree kept breadth first, as the
+    // selector's commit keeps it; the copy plays the move.
+    void Commit(int32_t childIndex) {
+        const SearchNode& root = mNodes[0];
+        ASSERT_GT(root.mFirstChild, 0);
+        ASSERT_LT(childIndex, root.mChildCount);
+        SearchNode& chosen = mNodes[static_cast<size_t>(root.mFirstChild + childIndex)];
+        mState->ApplyMove(chosen);
+        std::vector<SearchNode> kept(Tree::kHalfCapacity);
+        kept[0] = chosen;
+        int32_t copied = 1;
+        for (int32_t i = 0; i < copied; ++i) {
+            SearchNode& node = kept[static_cast<size_t>(i)];
+            if (node.mFirstChild == 0) continue;
+            for (int32_t k = 0; k < node.mChildCount; ++k)
+                kept[static_cast<size_t>(copied + k)] = mNodes[static_cast<size_t>(node.mFirstChild + k)];
+            node.mFirstChild = copied;
+            copied += node.mChildCount;
+        }
+        mNodes = std::move(kept);
+        mUsed = copied;
+    }
     AIState* mState;
     std::vector<SearchNode> mNodes;
     int32_t mUsed = 1;
@@ -478,17 +500,28 @@ TEST(AISearchFastPathTest, TheSearchDescendsAsThePlainRuleDoes) {
             std::unique_ptr<AIState> copy(AIState::Create(*engine));
             ASSERT_TRUE(copy);
             PlainSearch plain(copy.get());
-            for (int32_t call = 0; call < 40; ++call) {
-                SCOPED_TRACE(call);
-                const bool done = selector.Continue(300);
-                plain.Continue(300);
-                ASSERT_EQ(plain.mUsed, selector.GetUsedNodes());
-                for (int32_t i = 0; i < plain.mUsed; ++i) {
-                    SCOPED_TRACE(i);
-                    ExpectSameNode(plain.mNodes[static_cast<size_t>(i)], *selector.GetNode(i));
-                    if (testing::Test::HasFailure()) return;
+            // The first piece's search, then a few steps of the next piece's from the subtree
+            // its best move keeps, every node one move nearer the root.
+            for (int32_t piece = 0; piece < 2; ++piece) {
+                for (int32_t call = 0; call < (piece == 0 ? 40 : 6); ++call) {
+                    SCOPED_TRACE(testing::Message() << "piece " << piece << ", call " << call);
+                    const bool done = selector.Continue(300);
+                    plain.Continue(300);
+                    ASSERT_EQ(plain.mUsed, selector.GetUsedNodes());
+                    for (int32_t i = 0; i < plain.mUsed; ++i) {
+                        SCOPED_TRACE(i);
+                        ExpectSameNode(plain.mNodes[static_cast<size_t>(i)], *selector.GetNode(i));
+                        if (testing::Test::HasFailure()) return;
+                    }
+                    if (done) break;
                 }
-                if (done) break;
+                const SearchNode& root = plain.mNodes[0];
+                const int32_t best = AISearchMoveSelector::PickBestChild(&plain.mNodes[static_cast<size_t>(root.mFirstChild)],
+                                                                          root.mChildCount);
+                ASSERT_GE(best, 0);
+                selector.Commit(best);
+                plain.Commit(best);
+                if (testing::Test::HasFailure()) return;
             }
         }
     }
