@@ -6,6 +6,8 @@
 
 namespace Zazi::RivoriAI {
 
+static_assert(AIState::kMaxMoves < 255, "a node's note names its best child in a byte");
+
 AISearchMoveSelector::AISearchMoveSelector(RivoriCore::RivoriCore* engine) : mEngine(engine) { ResetTree(); }
 
 AISearchMoveSelector::~AISearchMoveSelector() {
@@ -216,7 +218,7 @@ void AISearchMoveSelector::Commit(int32_t childIndex) {
     int32_t copied = 1;
     for (int32_t i = 0; i < copied; ++i) {
         SearchNode& node = to[i];
-        // A node one move nearer the root counts a lone child's loss one better: it is passed
+        // A node one move nearer the root counts a lone child's loss one worse: it is passed
         // over again.
         node.mBestChild = 0;
         if (node.mFirstChild == 0) continue;

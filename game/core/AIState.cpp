@@ -370,8 +370,8 @@ private:
     };
     static_assert(sizeof(Entry) == 360, "the entry's size the comments give");
     Entry* mEntries = nullptr;
-    // Per entry, the hash of the position it holds, 0 for none: a lookup
-    // reads these first, eight bytes a place, where an entry's first line is 360 bytes from the next.
+    // Per entry, the hash of the position it holds, 0 for none: a lookup reads these first, eight
+    // bytes a place, where an entry's first line is 360 bytes from the next.
     uint64_t* mTags = nullptr;
     // Per set, the place its hand points at (the low two bits) and, bit 4 + place, whether that
     // place's position was found since the hand last passed it.
