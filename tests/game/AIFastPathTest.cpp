@@ -644,7 +644,8 @@ TEST(AISearchFastPathTest, AReloadedCopyIsTheCopyANewOneWouldBe) {
 
 TEST(AISearchFastPathTest, ThePlacementCachesSizeChangesNoSearch) {
     // Two places in all collide on nearly every position, four times the default nearly never;
-    // four are one whole set, which replaces one of its positions on nearly every search. Every way a copy made after the count changed searches as the general route does.
+    // four are one whole set, which replaces one of its positions on nearly every search. Every
+    // way a copy made after the count changed searches as the general route does.
     const int32_t before = AIState::GetPlacementCacheEntries();
     for (const int32_t entries : {2, 4, 65536}) {
         SCOPED_TRACE(testing::Message() << entries << " entries");
