@@ -66,10 +66,10 @@ void ES2Renderer::StopRender() { SDL_GL_MakeCurrent(mWindow, nullptr); }
 
 void ES2Renderer::EndRender() {
     // A swap of a window on screen hands the frame's commands to GL; on an offscreen surface
-    // the swap does nothing, and the software renderer would go on binning frame after frame
-    // into one scene of its own, holding them all, until something else flushes. Each frame is
-    // handed over here as a window's swap hands it over, so an offscreen window holds and draws
-    // what a window on a display does.
+    // the swap does nothing, and the software renderer would go on collecting the commands of
+    // frame after frame, holding them all, until something else flushes. Each frame is handed
+    // over here as a window's swap hands it over, so an offscreen window holds and draws what a
+    // window on a display does.
     glFlush();
     // Programs are linked at the first draws that use them, in bursts: a screen's first frames,
     // the board's. Between the bursts the compiler's own tables are dead weight (the software
