@@ -66,11 +66,11 @@ void ES2Renderer::StopRender() { SDL_GL_MakeCurrent(mWindow, nullptr); }
 
 void ES2Renderer::EndRender() {
     // A swap of a window on screen hands the frame's commands to GL; on an offscreen surface
-    // the swap does nothing, and a deferred renderer would go on collecting commands across
-    // frames (the software one held 36 MB of them, thirty frames) until its own store is full.
-    // Every few frames they are handed over here: a flush of every frame cost the software
-    // renderer a tenth more CPU a frame offscreen, for little less memory than this.
-    if (mPresentedFrames % kFramesPerFlush == kFramesPerFlush - 1) glFlush();
+    // the swap does nothing, and the software renderer would go on collecting the commands of
+    // frame after frame, holding them all, until something else flushes. Each frame is handed
+    // over here as a window's swap hands it over, so an offscreen window holds and draws what a
+    // window on a display does.
+    glFlush();
     // Programs are linked at the first draws that use them, in bursts: a screen's first frames,
     // the board's. Between the bursts the compiler's own tables are dead weight (the software
     // renderer keeps 6.5 MB of them from the first compile on), so GL is told every two seconds

@@ -51,8 +51,6 @@ public:
     static int32_t GetSharedUserCount();
 
 private:
-    // At most this many frames' commands wait in GL on a surface whose swap hands none over.
-    static constexpr uint64_t kFramesPerFlush = 4;
     // Every this many frames GL may let go of what its shader compiler keeps between compiles.
     static constexpr uint64_t kFramesPerCompilerRelease = 60;
 

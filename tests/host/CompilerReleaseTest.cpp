@@ -1,5 +1,7 @@
-// The window's renderer lets GL free its shader compiler's tables between the bursts of program
-// builds: a call every sixtieth presented frame, and a program built after it still links.
+// What the window's renderer hands GL as it presents: every frame's commands, before its swap
+// (an offscreen surface's swap hands none over), and every sixtieth frame leave to free the
+// shader compiler's tables between the bursts of program builds, after which a program built
+// still links.
 #include "host/ES2Renderer.h"
 #include "host/GLView.h"
 
@@ -17,11 +19,19 @@ namespace {
 
 // The presented-frame count at each call the renderer made, while a test listens.
 std::vector<uint64_t>* gReleases = nullptr;
+std::vector<uint64_t>* gFlushes = nullptr;
 const Zazi::Brasq::ES2Renderer* gListened = nullptr;
 
 } // namespace
 
-// Stands in for the library's entry point in this program, and hands every call on to it.
+// Stand in for the library's entry points in this program, and hand every call on to them.
+extern "C" GL_APICALL void GL_APIENTRY glFlush(void) {
+    using Entry = void (*)();
+    static const Entry library = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "glFlush"));
+    if (gFlushes && gListened) gFlushes->push_back(gListened->GetPresentedFrameCount());
+    if (library) library();
+}
+
 extern "C" GL_APICALL void GL_APIENTRY glReleaseShaderCompiler(void) {
     using Entry = void (*)();
     static const Entry library = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "glReleaseShaderCompiler"));
@@ -54,18 +64,35 @@ bool LinksANewProgram() {
     return linked == GL_TRUE;
 }
 
-TEST(HostCompilerRelease, EverySixtiethFrameGlMayFreeItsCompilerAndProgramsStillLinkAfter) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    Zazi::Brasq::GLView::ConfigureDrawable(false);
-    SDL_Window* window = SDL_CreateWindow("compiler", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    Zazi::Brasq::ES2Renderer* renderer = window ? Zazi::Brasq::ES2Renderer::InitUsingSharedContext(window, false) : nullptr;
-    if (!renderer) {
-        const std::string failure = SDL_GetError();
+// A renderer on a hidden window of SDL's offscreen driver, as the game's window makes it; the
+// renderer is null, with the reason, where this machine has no GL ES 2 context.
+struct OffscreenRenderer {
+    SDL_Window* window = nullptr;
+    Zazi::Brasq::ES2Renderer* renderer = nullptr;
+    std::string failure;
+
+    OffscreenRenderer() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            failure = SDL_GetError();
+            return;
+        }
+        Zazi::Brasq::GLView::ConfigureDrawable(false);
+        window = SDL_CreateWindow("renderer", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        renderer = window ? Zazi::Brasq::ES2Renderer::InitUsingSharedContext(window, false) : nullptr;
+        if (!renderer) failure = SDL_GetError();
+    }
+    ~OffscreenRenderer() {
+        delete renderer;
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        GTEST_SKIP() << "no GL context: " << failure;
     }
+};
+
+TEST(HostCompilerRelease, EverySixtiethFrameGlMayFreeItsCompilerAndProgramsStillLinkAfter) {
+    OffscreenRenderer made;
+    if (!made.renderer) GTEST_SKIP() << "no GL context: " << made.failure;
+    Zazi::Brasq::ES2Renderer* renderer = made.renderer;
     std::vector<uint64_t> releases;
     gReleases = &releases;
     gListened = renderer;
@@ -78,9 +105,25 @@ TEST(HostCompilerRelease, EverySixtiethFrameGlMayFreeItsCompilerAndProgramsStill
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     gReleases = nullptr;
     gListened = nullptr;
-    delete renderer;
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(HostPresent, EveryFramesCommandsAreHandedToGlBeforeItsSwap) {
+    OffscreenRenderer made;
+    if (!made.renderer) GTEST_SKIP() << "no GL context: " << made.failure;
+    std::vector<uint64_t> flushes;
+    gFlushes = &flushes;
+    gListened = made.renderer;
+    made.renderer->BeginRender();
+    for (int frame = 0; frame < 6; ++frame) {
+        glClearColor(0.25f * static_cast<float>(frame % 4), 0.5f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        made.renderer->EndRender();
+    }
+    // Counted before each frame is handed over: once in every frame, none left for the next.
+    EXPECT_EQ(flushes, (std::vector<uint64_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(made.renderer->GetPresentedFrameCount(), 6u);
+    gFlushes = nullptr;
+    gListened = nullptr;
 }
 
 } // namespace
