@@ -358,20 +358,26 @@ TEST_F(GameServerAnswers, TheLocalWorldGivesALeftGamesStakeBackOncePerGame) {
     EXPECT_EQ(answers, (std::vector<std::string>{"granted coins=40 energy=0 tickets=0 goldRushGames=0 helper 103 helper 201", "refused"}));
 }
 
-// The local world keeps the weekly board's figures the game sends (its seed, its score and the
-// highest rank whose coins were claimed): the next board it answers carries them, so that a reward
-// claimed once is not offered again when the game starts anew and asks for the board.
+// The local world keeps the weekly board's figures the game sends (its seed, the highest rank
+// whose coins were claimed, and the best of the week's game scores): the next board it answers
+// carries them, so that a reward claimed once is not offered again when the game starts anew and
+// asks for the board, and a weaker game leaves the week's best.
 TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWeeklyBoardsFiguresItIsSent) {
     using namespace Zazi::RivoriApp::NARC;
     const auto backend = SignInToWorld("world.json");
-    auto* update = new UpdateSinglePlayerLeaderboardCommand();
-    update->mSeed.SetAbsolute(31);
-    update->mScore.SetAbsolute(5100);
-    update->mMaxRankClaimed.SetAbsolute(3);
-    Commands()->AddCommand(update);
-    Sweeper()->SweepNow();
-    ASSERT_TRUE(StepUntilAnswered());
-    EXPECT_EQ(QueuedOfType(UpdateSinglePlayerLeaderboardCommand::kTypeId), 0) << "not sent again";
+    for (int32_t score : {5100, 2000}) {
+        auto* update = new UpdateSinglePlayerLeaderboardCommand();
+        if (score == 5100) {
+            update->mSeed.SetAbsolute(31);
+            update->mMaxRankClaimed.SetAbsolute(3);
+        }
+        update->mScore.SetAbsolute(score);
+        Commands()->AddCommand(update);
+        mAnswerLog.clear();
+        Sweeper()->SweepNow();
+        ASSERT_TRUE(StepUntilAnswered()) << score;
+        EXPECT_EQ(QueuedOfType(UpdateSinglePlayerLeaderboardCommand::kTypeId), 0) << score << " is not sent again";
+    }
 
     // The next board's own figures, read while its answer is handed on.
     std::string figures;
@@ -393,7 +399,7 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWeeklyBoardsFiguresItIsSent) {
     const bool listed = StepUntilAnswered();
     mServer->RemoveHandler(&boards, answered);
     ASSERT_TRUE(listed);
-    EXPECT_EQ(figures, "31 5100 3") << "the world's board was seed 12, score 4200, no rank claimed";
+    EXPECT_EQ(figures, "31 5100 3") << "the world's board was seed 12, score 4200, no rank claimed; 2000 is not the best";
 }
 
 } // namespace
