@@ -8,7 +8,8 @@
 #
 # --port     the port to listen on (default: one the system picks)
 # --world    another world file (default: the checkout's tests/peers/world/world.json)
-# --folder   where the certificates, the port and the request log go (default: a new folder
+# --folder   where the certificates, the port, the request log and the server's record of the
+#            player (player.json, written again after every batch) go (default: a new folder
 #            under ${TMPDIR:-/tmp}, removed at the end)
 set -eu
 
@@ -22,7 +23,7 @@ while [ $# -gt 0 ]; do
     --port) port="$2"; shift 2 ;;
     --world) world="$2"; shift 2 ;;
     --folder) folder="$2"; keep=1; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *) echo "local-backend.sh: unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -56,7 +57,7 @@ fi
 
 rm -f "$folder/port"
 python3 "$checkout/tests/peers/test_backend.py" --world "$world" --log "$folder/requests.log" \
-    --port-file "$folder/port" --cert "$folder/server.pem" --key "$folder/server.key" --port "$port" &
+    --record "$folder/player.json" --port-file "$folder/port" --cert "$folder/server.pem" --key "$folder/server.key" --port "$port" &
 server=$!
 stop() {
     kill "$server" 2>/dev/null || true
@@ -83,7 +84,8 @@ done
 listening=$(cat "$folder/port")
 
 cat <<EOF
-The local world is served at https://127.0.0.1:$listening/ (requests are logged to $folder/requests.log).
+The local world is served at https://127.0.0.1:$listening/ (requests are logged to
+$folder/requests.log, the server's record of the player is $folder/player.json).
 Start the game with these variables set (in another shell), then stop this with Ctrl-C:
 
 export VUDUDA_GAME_SERVER=127.0.0.1:$listening/

@@ -520,6 +520,21 @@ class World:
                 self.signed_in = self.signing_in = True
                 self.ensure_board()
             return {"cmd": name, "obj": {"rivoriId": state.get("playerId"), "stutsRub": state.get("token")}, "result": "WARNING"}
+        if name == "updateSinglePlayerLeaderboard":
+            # The weekly board's figures the game keeps on the server (its seed, the highest rank
+            # whose coins it claimed, and each game's score, of which the week keeps the best):
+            # the next board answered carries them, as the server keeps them, so that a reward
+            # claimed once is not offered again after a restart.
+            board = state.get("commands", {}).get("getSinglePlayerLeaderboard")
+            if self.known and isinstance(board, dict):
+                current = board.setdefault("currentSPLBScore", {})
+                if isinstance(current, dict):
+                    best = current.get("Score", 0)
+                    for key in ("Seed", "Score", "MaxRankClaimed"):
+                        self.apply_field(current, key, obj.get(key))
+                    if isinstance(best, int) and best > current.get("Score", 0):
+                        current["Score"] = best
+            return ok({})
         if name in ("boardReset", "awardFreeSpin", "useSpin"):
             return ok(self.bonus_board(name))
         if name in self.RECORD_COMMANDS:

@@ -12,6 +12,7 @@
 #include "server/EconomyAnswers.h"
 #include "server/RefundInterruptedGameCommand.h"
 #include "server/UpdateBattleCommand.h"
+#include "server/UpdateTournamentCommand.h"
 #include "support/JsonQuoted.h"
 #include "support/LoopbackBackend.h"
 #include "support/RecordingHandler.h"
@@ -355,6 +356,50 @@ TEST_F(GameServerAnswers, TheLocalWorldGivesALeftGamesStakeBackOncePerGame) {
     }
     EconomyAnswers::SetRefundReceiver(nullptr);
     EXPECT_EQ(answers, (std::vector<std::string>{"granted coins=40 energy=0 tickets=0 goldRushGames=0 helper 103 helper 201", "refused"}));
+}
+
+// The local world keeps the weekly board's figures the game sends (its seed, the highest rank
+// whose coins were claimed, and the best of the week's game scores): the next board it answers
+// carries them, so that a reward claimed once is not offered again when the game starts anew and
+// asks for the board, and a weaker game leaves the week's best.
+TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWeeklyBoardsFiguresItIsSent) {
+    using namespace Zazi::RivoriApp::NARC;
+    const auto backend = SignInToWorld("world.json");
+    for (int32_t score : {5100, 2000}) {
+        auto* update = new UpdateSinglePlayerLeaderboardCommand();
+        if (score == 5100) {
+            update->mSeed.SetAbsolute(31);
+            update->mMaxRankClaimed.SetAbsolute(3);
+        }
+        update->mScore.SetAbsolute(score);
+        Commands()->AddCommand(update);
+        mAnswerLog.clear();
+        Sweeper()->SweepNow();
+        ASSERT_TRUE(StepUntilAnswered()) << score;
+        EXPECT_EQ(QueuedOfType(UpdateSinglePlayerLeaderboardCommand::kTypeId), 0) << score << " is not sent again";
+    }
+
+    // The next board's own figures, read while its answer is handed on.
+    std::string figures;
+    TestSupport::RecordingHandler boards('b');
+    boards.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void* data) {
+        namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
+        Zazi::Json::JsonDomNode* current = JsonUtil::GetMember(static_cast<Zazi::Json::JsonDomNode*>(data), "currentSPLBScore");
+        for (const char* key : {"Seed", "Score", "MaxRankClaimed"}) {
+            int32_t value = -1;
+            JsonUtil::GetIntTruncating(JsonUtil::GetMember(current, key), value);
+            figures += (figures.empty() ? "" : " ") + std::to_string(value);
+        }
+    });
+    const uint32_t answered = GetSinglePlayerLeaderboardCommand::kMessageAnswered;
+    mServer->AddHandler(&boards, answered);
+    Commands()->AddCommand(new GetSinglePlayerLeaderboardCommand());
+    mAnswerLog.clear();
+    Sweeper()->SweepNow();
+    const bool listed = StepUntilAnswered();
+    mServer->RemoveHandler(&boards, answered);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(figures, "31 5100 3") << "the world's board was seed 12, score 4200, no rank claimed; 2000 is not the best";
 }
 
 } // namespace

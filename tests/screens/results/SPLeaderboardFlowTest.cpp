@@ -1,7 +1,8 @@
 // The weekly leaderboard's tutorial on the main menu over the shipped scene files, on the test's
-// clock: every step from the console's expansion to the challengers' text, the panel lifted and
-// opened through its copy; the menu left half-way (the panel's list given back, popups let
-// through); the back key; and a menu whose console lacks the panel (the flow lets the menu go).
+// clock: every step from the console's expansion to the challengers' text, the panel lifted (its
+// copy showing the player's row) and opened through its copy; the menu left half-way (the panel's
+// list given back, popups let through); the back key; and a menu whose console lacks the panel
+// (the flow lets the menu go).
 #include "EndOfGameScreensFixture.h"
 
 #include "app/AssetMisses.h"
@@ -12,6 +13,7 @@
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEMenuController.h"
 #include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "screens/results/PaloLayerSinglePlayerLeaderboard.h"
 #include "screens/results/SPLeaderboardFlow.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
@@ -152,6 +154,41 @@ TEST_F(SPLeaderboardFlowTest, TheMascotPointsAtTheMiddleOfThePanelsTopEdge) {
     EXPECT_NEAR(at.x, expected.x, 1.0f) << "the tip over the header's middle, not its left end";
     EXPECT_NEAR(at.y, expected.y, 1.0f) << "at its top edge";
     EXPECT_EQ(mascot->GetShownStateName(), FTUEFBuddyView::kMenuArrow);
+}
+
+// The lifted copy shows the player's row as the panel shows it under the scrim: its rank, picture,
+// name and score, not the row's bare face (a copy carries only the widgets it is built of).
+TEST_F(SPLeaderboardFlowTest, TheLiftedCopyShowsThePlayersRowAsThePanelDoes) {
+    RunToTheLiftedPanel();
+    palo2d::Node* row = Panel()->getChildByName("FileNode_PlayerInfo");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->isVisible()) << "the folded panel shows the player's row";
+    FTUEMenuController* controller = Overlay()->mMenuController;
+    ASSERT_FALSE(controller->GetHolder()->getChildren().empty());
+    palo2d::Node* copy = controller->GetHolder()->getChildren().front()->getChildByName("FileNode_PlayerInfo");
+    ASSERT_NE(copy, nullptr) << "the copy has the player's row";
+    // Shown: the part and every node between it and its row.
+    auto shown = [](palo2d::Node* node, palo2d::Node* top) {
+        for (; node && node != top; node = node->getParent()) {
+            if (!node->isVisible()) return false;
+        }
+        return node == top;
+    };
+    for (const char* part : {"Image_Rank_BG", "Text_Rank", "Image_Bg_Profile", "Text_Name", "Text_Score"}) {
+        SCOPED_TRACE(part);
+        palo2d::Node* source = Scripting::FTUESteps::FindDescendant(row, part);
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(shown(source, row)) << "the panel's own row shows it";
+        palo2d::Node* lifted = Scripting::FTUESteps::FindDescendant(copy, part);
+        ASSERT_NE(lifted, nullptr) << "the copy lost it";
+        EXPECT_TRUE(shown(lifted, copy));
+        if (auto* text = dynamic_cast<palo2d::ui::Text*>(source)) {
+            auto* liftedText = dynamic_cast<palo2d::ui::Text*>(lifted);
+            ASSERT_NE(liftedText, nullptr);
+            EXPECT_FALSE(text->getString().empty());
+            EXPECT_EQ(std::string(liftedText->getString().c_str()), std::string(text->getString().c_str()));
+        }
+    }
 }
 
 TEST_F(SPLeaderboardFlowTest, AMenuLeftBeforeThePanelOpensGetsItsListAndPopupsBack) {
