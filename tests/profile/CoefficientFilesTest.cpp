@@ -312,6 +312,55 @@ TEST_F(CoefficientFilesTest, EveryPricedPowerUpIsUnlockedByALevelOfTheTable) {
     EXPECT_GT(priced, 0);
 }
 
+// A finisher stays locked until an unlock or owned uses open it (a promotion item excepted), and
+// offline only the level table unlocks: each active finisher is opened by a "finisher" reward of
+// the table, so its tile and its information name the level, and is then sold for coins, so they
+// show a price. The finisher that the finisher tutorial points at, once the level that opens the
+// finisher selection is reached, is opened by that level or an earlier one: else the tutorial
+// would ask the player to choose a finisher that cannot be chosen.
+TEST_F(CoefficientFilesTest, EveryFinisherCanBeHadAndTheTutorialsFinisherByItsLevel) {
+    using Zazi::RivoriApp::Profile::LevelReward;
+    Zazi::RivoriApp::Profile::LevelingManager manager;
+    ASSERT_GT(manager.GetLevelCount(), 0);
+    const int32_t lastLevel = manager.GetLevel(manager.GetMaxLevelIndex())->mLevel;
+    int32_t selectionLevel = 5;
+    Store()->ReadField(u"Tutorial.FinisherSelectUnlockLevel", INT32_MIN, INT32_MAX, selectionLevel);
+    constexpr int32_t pointedAt = 1;  // the finisher id of Mino rain, the tutorial's entry
+
+    JsonDomNode* helpers = Store()->GetArray(u"helper.helpers", nullptr, true);
+    ASSERT_NE(helpers, nullptr);
+    int32_t finishers = 0;
+    int32_t tutorialLevel = -1;
+    for (int32_t i = 0; i < JsonUtil::GetArraySize(helpers); ++i) {
+        JsonDomNode* entry = JsonUtil::GetArrayObject(helpers, i);
+        int32_t uId = 0, type = -1, typeId = -1, active = 0, price = 0;
+        bool promotion = false;
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "uId"), uId);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "type"), type);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "typeId"), typeId);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "active"), active);
+        JsonUtil::GetIntTruncating(JsonUtil::GetMember(entry, "price"), price);
+        JsonUtil::GetBool(JsonUtil::GetMember(entry, "promotion"), promotion);
+        if (type != 2 || active != 1 || promotion) continue;
+        ++finishers;
+        SCOPED_TRACE("finisher " + std::to_string(uId));
+        EXPECT_GT(price, 0) << "no price to show or to pay";
+        const int32_t level = manager.FindLevelForUnlock(uId);
+        if (typeId == pointedAt) tutorialLevel = level;
+        EXPECT_GE(level, 1) << "no level unlocks it";
+        EXPECT_LE(level, lastLevel);
+        if (level < 1 || level > lastLevel) continue;
+        for (const LevelReward* reward : manager.GetLevel(level - 1)->mRewards) {
+            if (!reward->mUnlock || reward->mUId != uId) continue;
+            EXPECT_TRUE(reward->IsType("finisher")) << reward->mType.c_str();
+            break;
+        }
+    }
+    EXPECT_GT(finishers, 0);
+    EXPECT_GE(tutorialLevel, 1) << "the tutorial's finisher is never unlocked";
+    EXPECT_LE(tutorialLevel, selectionLevel) << "the tutorial's finisher is still locked when the tutorial shows";
+}
+
 // The local world's seasoned player (tests/peers/world/world.json) holds every unlock the shipped
 // levels up to its own grant, as a server that saw those levels reached would hold them: without
 // them its power-up selection says "Unlocks at level 2" to a player at level 5.
