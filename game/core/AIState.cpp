@@ -827,13 +827,11 @@ void AIState::InsertFullRow(int32_t row) {
 }
 
 const AIState::PieceShape* AIState::FlipPieceRows(int32_t kind, const SearchNode& node, bool filled) {
-    if (!mMasked || !RivoriCore::IsValidQuadrelKind(kind)) return nullptr;
-    const PieceShape& shape = mPieceShapes[kind][node.mOrientation & 3];
-    const int32_t left = node.mColumn + shape.mLeft;
-    const int32_t bottom = node.mRow + shape.mBottom;
-    if (!shape.mUsable || left < 0 || left + shape.mColumnCount > mBoardWidth || bottom < 0 ||
-        bottom + shape.mRowCount > mBoardHeight)
-        return nullptr;
+    int32_t left = 0;
+    int32_t bottom = 0;
+    const PieceShape* const found = mMasked ? ShapeOnBoard(kind, node, left, bottom) : nullptr;
+    if (!found) return nullptr;
+    const PieceShape& shape = *found;
     for (int32_t j = 0; j < shape.mRowCount; ++j) {
         const uint64_t cells = shape.mRows[j] << left;
         if ((mRows[bottom + j] & cells) != (filled ? 0 : cells)) return nullptr;
@@ -1273,13 +1271,11 @@ bool AIState::ScanColumns(ColumnScores& scan) const {
 
 bool AIState::ScorePlacementByColumns(const ColumnScores& scan, SearchNode& child, int32_t kind, int32_t& board,
                                       uint32_t& spawnMask) const {
-    if (!RivoriCore::IsValidQuadrelKind(kind)) return false;
-    const PieceShape& shape = mPieceShapes[kind][child.mOrientation & 3];
-    const int32_t left = child.mColumn + shape.mLeft;
-    const int32_t bottom = child.mRow + shape.mBottom;
-    if (!shape.mUsable || left < 0 || left + shape.mColumnCount > mBoardWidth || bottom < 0 ||
-        bottom + shape.mRowCount > mBoardHeight)
-        return false;
+    int32_t left = 0;
+    int32_t bottom = 0;
+    const PieceShape* const found = ShapeOnBoard(kind, child, left, bottom);
+    if (!found) return false;
+    const PieceShape& shape = *found;
     for (int32_t j = 0; j < shape.mRowCount; ++j) {
         const uint64_t cells = shape.mRows[j] << left;
         const uint64_t row = mRows[bottom + j];

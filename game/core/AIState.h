@@ -218,6 +218,18 @@ private:
         bool mUsable = false;
     };
     void CachePieceShapes();
+    // The kind's usable shape for the node's orientation with its lowest row and leftmost
+    // column on the board, when all of it lies inside the board; null otherwise.
+    const PieceShape* ShapeOnBoard(int32_t kind, const SearchNode& node, int32_t& left, int32_t& bottom) const {
+        if (!RivoriCore::IsValidQuadrelKind(kind)) return nullptr;
+        const PieceShape& shape = mPieceShapes[kind][node.mOrientation & 3];
+        left = node.mColumn + shape.mLeft;
+        bottom = node.mRow + shape.mBottom;
+        if (!shape.mUsable || left < 0 || left + shape.mColumnCount > mBoardWidth || bottom < 0 ||
+            bottom + shape.mRowCount > mBoardHeight)
+            return nullptr;
+        return &shape;
+    }
     // The move's four cells filled (or emptied) on the row masks a row of the piece at a time,
     // as SetFilled would fill them one by one; null, with nothing changed, when the kind's shape
     // is not usable, the cells leave the board or are not all empty (filled) as the move finds
