@@ -160,8 +160,19 @@ void MeshManager::DrawLayer(int32_t layer) {
     if (!Engine3D::FindMaterialAnimations(info.mBuffer) && EveryLayerTriangleCollapsed(*info.mBuffer)) return;
     const uint32_t opaqueLead = OpaqueLeadIndices(layer);
     Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
-    const std::vector<WindowBox> hidden =
+    std::vector<WindowBox> hidden =
         gl && material.ZBuffer == kNoDepthTest ? HiddenByLaterQuads(layer) : std::vector<WindowBox>{};
+    // A box that none of the layer's triangles reaches cuts no fragment: its bands would only be
+    // draws more, and the software rasteriser keeps a copy of the fragment state of each draw for
+    // every frame it holds (a box between a layer's quads at the top and at the bottom of the
+    // window cost three draws a frame).
+    if (!hidden.empty() && DrawnByTriangles(info)) {
+        bool white[2] = {false, false};
+        std::erase_if(hidden, [&](const WindowBox& box) {
+            GatherDrawnTriangles(info, 0, &box, white);
+            return mDrawnIndices.empty();
+        });
+    }
     if (!hidden.empty()) {
         // Drawn once in each band round the hidden boxes, each cut by the scissor: every pixel
         // still drawn gets what the whole draw gave it, and the later quads overwrite the rest.

@@ -210,7 +210,10 @@ public:
     // the pass draws them itself). The picture holds what drawing them into the window gives:
     // the same draws into the same 8-bit channels, composed again when one of them changes.
     int32_t DrawStillLayers(const std::vector<int32_t>& layers);
-    static constexpr int32_t kStillFrames = 8;
+    // Two frames tell a layer that stands still from one that moves every frame; each frame more
+    // draws the still layers one by one at the board's start, when the process makes its peak, and
+    // the driver holds the state of each of those draws for every frame of a flush.
+    static constexpr int32_t kStillFrames = 2;
     // On by default; off, every layer is drawn each frame, and the picture and what the layers
     // were are kept as they stand for when it is on again.
     void SetStillLayersComposed(bool on);

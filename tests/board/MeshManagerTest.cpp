@@ -637,6 +637,88 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxesOfOpaqueQuadsAndOpaquePartsLa
     mManager->ReleaseAll();
 }
 
+// A box that lies within the reach of a layer but that none of its triangles reaches, as one
+// between its quads at the top and at the bottom of the window, is no reason for bands: each band
+// is a draw more, and cutting round the box saves no fragment. Only the boxes some triangle of
+// the layer reaches are cut round.
+TEST_F(MeshManagerTest, ALayerIsCutOnlyRoundTheHiddenBoxesItsTrianglesReach) {
+    constexpr int32_t kHeight = kWindowHeight;
+    SetUpBlendLayers();
+    mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
+    mManager->EnableDrawing();
+    InstalledRecordingGl recording;
+    TestSupport::RecordingGl& gl = recording.mGl;
+    // The layer below draws a quad across the top and one across the bottom of the window.
+    const std::array<int32_t, 4> kBelow[] = {{0, 0, 640, 300}, {0, 800, 640, 336}};
+    struct Case {
+        const char* mWhat;
+        // The opaque quads of the later layer, in board units (left, top, width, height).
+        std::vector<std::array<int32_t, 4>> mPanels;
+        // The boxes cut round (left, top, right, bottom).
+        std::vector<std::array<int32_t, 4>> mHoles;
+    };
+    const Case cases[] = {
+        {"a box between the quads", {{100, 400, 200, 200}}, {}},
+        {"a box the top quad reaches", {{100, 200, 200, 200}}, {{100, 200, 300, 400}}},
+        {"a box the bottom quad reaches by a row", {{100, 500, 200, 301}}, {{100, 500, 300, 801}}},
+        {"one box reached and one between", {{100, 200, 200, 200}, {400, 450, 100, 100}}, {{100, 200, 300, 400}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        std::vector<int32_t> belows;
+        for (size_t i = 0; i < std::size(kBelow); ++i) belows.push_back(Quad(0, "quadTopLeft"));
+        std::vector<int32_t> panels;
+        for (size_t i = 0; i < c.mPanels.size(); ++i) panels.push_back(Quad(4, "quadTopLeft"));
+        for (int32_t q : belows) mManager->SetFragmentShown(q, true);
+        for (int32_t q : panels) mManager->SetFragmentShown(q, true);
+        mManager->Prepare();
+        auto place = [&](int32_t q, const std::array<int32_t, 4>& at) {
+            mManager->SetFragmentRect(q, static_cast<float>(at[2]) / 2.0f, static_cast<float>(at[3]) / 2.0f, 0, 0);
+            mManager->MoveFragment(q, static_cast<float>(at[0]), static_cast<float>(at[1]));
+        };
+        for (size_t i = 0; i < belows.size(); ++i) place(belows[i], kBelow[i]);
+        for (size_t i = 0; i < panels.size(); ++i) {
+            place(panels[i], c.mPanels[i]);
+            mManager->SetFragmentOpaque(panels[i], true);
+        }
+        mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
+        mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, WindowProjection());
+        gl.mLog.mCalls.clear();
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(0);
+        std::vector<Zazi::Graphics::WindowRect> scissors;
+        for (const TestSupport::GlCall& call : gl.mLog.mCalls) {
+            if (call.mName != "glScissor") continue;
+            scissors.push_back({std::stoi(call.mArgs[0]), std::stoi(call.mArgs[1]), std::stoi(call.mArgs[2]),
+                                std::stoi(call.mArgs[3])});
+        }
+        if (c.mHoles.empty()) {
+            EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u);
+            EXPECT_TRUE(scissors.empty());
+        } else {
+            std::vector<Zazi::Graphics::WindowRect> holes;
+            for (const auto& h : c.mHoles) holes.push_back({h[0], kHeight - h[3], h[2] - h[0], h[3] - h[1]});
+            const auto wanted = Zazi::Graphics::RectsRoundHoles({0, 0, 640, kHeight}, holes);
+            // One scissor a rectangle, then the box as it was.
+            ASSERT_EQ(scissors.size(), wanted.size() + 1);
+            scissors.pop_back();
+            EXPECT_EQ(scissors, wanted);
+            EXPECT_EQ(mScope.mDriver->mDraws.size(), wanted.size());
+        }
+        for (int32_t q : panels) {
+            int32_t at = q;
+            mManager->RemoveFragments(at, 1, false);
+        }
+        for (int32_t q : belows) {
+            int32_t at = q;
+            mManager->RemoveFragments(at, 1, false);
+        }
+        mManager->SetLayersDrawnInPass({});
+        mManager->Prepare();
+    }
+    mManager->ReleaseAll();
+}
+
 // The quads at the head of a layer blended by alpha that write their picture as it is (vouched
 // opaque at full alpha, or drawing nothing) are drawn without blending, the rest of the layer
 // after them as its material says: the same order, so the same pixels. A hidden quad's triangles
