@@ -85,6 +85,23 @@ protected:
         return out;
     }
 
+    // Draws layer 0 in the window's projection, every layer in the pass, with the driver's draws
+    // and GL's calls recorded from here; answers the scissor boxes GL was given, in order.
+    std::vector<Zazi::Graphics::WindowRect> DrawLayerZeroInWindow(TestSupport::RecordingGl& gl) {
+        mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
+        mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, WindowProjection());
+        gl.mLog.mCalls.clear();
+        mScope.mDriver->mDraws.clear();
+        mManager->DrawLayer(0);
+        std::vector<Zazi::Graphics::WindowRect> scissors;
+        for (const TestSupport::GlCall& call : gl.mLog.mCalls) {
+            if (call.mName != "glScissor") continue;
+            scissors.push_back({std::stoi(call.mArgs[0]), std::stoi(call.mArgs[1]), std::stoi(call.mArgs[2]),
+                                std::stoi(call.mArgs[3])});
+        }
+        return scissors;
+    }
+
     TestSupport::BoardMeshScope mScope;
     MeshManager* mManager = nullptr;
 };
@@ -591,20 +608,10 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxesOfOpaqueQuadsAndOpaquePartsLa
             if (p.mPart) mManager->SetFragmentOpaquePart(panels[i], p.mShares[0], p.mShares[1], p.mShares[2], p.mShares[3]);
             else mManager->SetFragmentOpaque(panels[i], true);
         }
-        mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
-        mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, WindowProjection());
-        gl.mLog.mCalls.clear();
-        mScope.mDriver->mDraws.clear();
-        mManager->DrawLayer(0);
+        std::vector<Zazi::Graphics::WindowRect> scissors = DrawLayerZeroInWindow(gl);
         std::vector<Zazi::Graphics::WindowRect> holes;
         for (const auto& h : c.mHoles) holes.push_back({h[0], kHeight - h[3], h[2] - h[0], h[3] - h[1]});
         const auto wanted = Zazi::Graphics::RectsRoundHoles({0, 0, 640, kHeight}, holes);
-        std::vector<Zazi::Graphics::WindowRect> scissors;
-        for (const TestSupport::GlCall& call : gl.mLog.mCalls) {
-            if (call.mName != "glScissor") continue;
-            scissors.push_back({std::stoi(call.mArgs[0]), std::stoi(call.mArgs[1]), std::stoi(call.mArgs[2]),
-                                std::stoi(call.mArgs[3])});
-        }
         // One scissor a rectangle, then the box as it was.
         ASSERT_EQ(scissors.size(), wanted.size() + 1);
         scissors.pop_back();
@@ -681,17 +688,7 @@ TEST_F(MeshManagerTest, ALayerIsCutOnlyRoundTheHiddenBoxesItsTrianglesReach) {
             place(panels[i], c.mPanels[i]);
             mManager->SetFragmentOpaque(panels[i], true);
         }
-        mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
-        mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, WindowProjection());
-        gl.mLog.mCalls.clear();
-        mScope.mDriver->mDraws.clear();
-        mManager->DrawLayer(0);
-        std::vector<Zazi::Graphics::WindowRect> scissors;
-        for (const TestSupport::GlCall& call : gl.mLog.mCalls) {
-            if (call.mName != "glScissor") continue;
-            scissors.push_back({std::stoi(call.mArgs[0]), std::stoi(call.mArgs[1]), std::stoi(call.mArgs[2]),
-                                std::stoi(call.mArgs[3])});
-        }
+        std::vector<Zazi::Graphics::WindowRect> scissors = DrawLayerZeroInWindow(gl);
         if (c.mHoles.empty()) {
             EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u);
             EXPECT_TRUE(scissors.empty());
@@ -906,16 +903,7 @@ TEST_F(MeshManagerTest, EachBandOfALayerDrawnRoundAHiddenBoxDrawsOnlyTheTriangle
     mManager->SetFragmentRect(panel, 100.0f, 250.0f, 0, 0);
     mManager->MoveFragment(panel, 100.0f, 200.0f);
     mManager->SetFragmentOpaque(panel, true);
-    mManager->SetLayersDrawnInPass(std::vector<bool>(8, true));
-    mScope.mDriver->setTransform(irr::video::ETS_PROJECTION, WindowProjection());
-    gl.mLog.mCalls.clear();
-    mScope.mDriver->mDraws.clear();
-    mManager->DrawLayer(0);
-    std::vector<Zazi::Graphics::WindowRect> scissors;
-    for (const TestSupport::GlCall& call : gl.mLog.mCalls) {
-        if (call.mName != "glScissor") continue;
-        scissors.push_back({std::stoi(call.mArgs[0]), std::stoi(call.mArgs[1]), std::stoi(call.mArgs[2]), std::stoi(call.mArgs[3])});
-    }
+    const std::vector<Zazi::Graphics::WindowRect> scissors = DrawLayerZeroInWindow(gl);
     const auto& draws = mScope.mDriver->mDraws;
     ASSERT_EQ(draws.size(), 4u);
     ASSERT_EQ(scissors.size(), 5u);
