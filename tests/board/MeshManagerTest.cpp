@@ -101,6 +101,19 @@ protected:
         }
         return scissors;
     }
+    // What DrawLayerZeroInWindow gave after a layer drawn round hidden boxes (left, top, right,
+    // bottom in design units): one draw under a scissor for each band of the window round them,
+    // then the scissor box as it was.
+    void ExpectDrawnInBandsRound(std::vector<Zazi::Graphics::WindowRect> scissors,
+                                 const std::vector<std::array<int32_t, 4>>& boxes) {
+        std::vector<Zazi::Graphics::WindowRect> holes;
+        for (const auto& h : boxes) holes.push_back({h[0], kWindowHeight - h[3], h[2] - h[0], h[3] - h[1]});
+        const auto wanted = Zazi::Graphics::RectsRoundHoles({0, 0, 640, kWindowHeight}, holes);
+        ASSERT_EQ(scissors.size(), wanted.size() + 1);
+        scissors.pop_back();
+        EXPECT_EQ(scissors, wanted);
+        EXPECT_EQ(mScope.mDriver->mDraws.size(), wanted.size());
+    }
 
     TestSupport::BoardMeshScope mScope;
     MeshManager* mManager = nullptr;
@@ -552,7 +565,6 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxOfAnOpaqueQuadALaterLayerDrawsO
 // them, each cut by the scissor. A box beyond everything the layer draws cuts nothing, and only
 // the largest few boxes are cut round.
 TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxesOfOpaqueQuadsAndOpaquePartsLaterLayersDrawOverIt) {
-    constexpr int32_t kHeight = kWindowHeight;
     SetUpBlendLayers();
     mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
     mManager->EnableDrawing();
@@ -608,15 +620,7 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxesOfOpaqueQuadsAndOpaquePartsLa
             if (p.mPart) mManager->SetFragmentOpaquePart(panels[i], p.mShares[0], p.mShares[1], p.mShares[2], p.mShares[3]);
             else mManager->SetFragmentOpaque(panels[i], true);
         }
-        std::vector<Zazi::Graphics::WindowRect> scissors = DrawLayerZeroInWindow(gl);
-        std::vector<Zazi::Graphics::WindowRect> holes;
-        for (const auto& h : c.mHoles) holes.push_back({h[0], kHeight - h[3], h[2] - h[0], h[3] - h[1]});
-        const auto wanted = Zazi::Graphics::RectsRoundHoles({0, 0, 640, kHeight}, holes);
-        // One scissor a rectangle, then the box as it was.
-        ASSERT_EQ(scissors.size(), wanted.size() + 1);
-        scissors.pop_back();
-        EXPECT_EQ(scissors, wanted);
-        EXPECT_EQ(mScope.mDriver->mDraws.size(), wanted.size());
+        ExpectDrawnInBandsRound(DrawLayerZeroInWindow(gl), c.mHoles);
         for (int32_t q : panels) {
             int32_t at = q;
             mManager->RemoveFragments(at, 1, false);
@@ -649,7 +653,6 @@ TEST_F(MeshManagerTest, ALayerLeavesUndrawnTheBoxesOfOpaqueQuadsAndOpaquePartsLa
 // is a draw more, and cutting round the box saves no fragment. Only the boxes some triangle of
 // the layer reaches are cut round.
 TEST_F(MeshManagerTest, ALayerIsCutOnlyRoundTheHiddenBoxesItsTrianglesReach) {
-    constexpr int32_t kHeight = kWindowHeight;
     SetUpBlendLayers();
     mManager->SetLayer(4, Zazi::RivoriApp::kBlendAlpha, 0, true, true);
     mManager->EnableDrawing();
@@ -688,19 +691,12 @@ TEST_F(MeshManagerTest, ALayerIsCutOnlyRoundTheHiddenBoxesItsTrianglesReach) {
             place(panels[i], c.mPanels[i]);
             mManager->SetFragmentOpaque(panels[i], true);
         }
-        std::vector<Zazi::Graphics::WindowRect> scissors = DrawLayerZeroInWindow(gl);
+        const std::vector<Zazi::Graphics::WindowRect> scissors = DrawLayerZeroInWindow(gl);
         if (c.mHoles.empty()) {
             EXPECT_EQ(mScope.mDriver->mDraws.size(), 1u);
             EXPECT_TRUE(scissors.empty());
         } else {
-            std::vector<Zazi::Graphics::WindowRect> holes;
-            for (const auto& h : c.mHoles) holes.push_back({h[0], kHeight - h[3], h[2] - h[0], h[3] - h[1]});
-            const auto wanted = Zazi::Graphics::RectsRoundHoles({0, 0, 640, kHeight}, holes);
-            // One scissor a rectangle, then the box as it was.
-            ASSERT_EQ(scissors.size(), wanted.size() + 1);
-            scissors.pop_back();
-            EXPECT_EQ(scissors, wanted);
-            EXPECT_EQ(mScope.mDriver->mDraws.size(), wanted.size());
+            ExpectDrawnInBandsRound(scissors, c.mHoles);
         }
         for (int32_t q : panels) {
             int32_t at = q;
