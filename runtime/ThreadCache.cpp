@@ -28,7 +28,20 @@ public:
 } // namespace
 
 ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
-    if (tThreadEnded || slot <= 0 || slot >= kSlotCount) return nullptr;
+    // What the binding itself allocates (the cache's memory, the thread's end watch) may come
+    // back into a heap when a tool has replaced the C library's allocation functions with its
+    // own, which allocate through the program's. A second cache bound meanwhile for the same
+    // slot would be overwritten there by the first: no slot would lead to it, its thread's end
+    // would leave it in the heap's list, and the heap's next request for the caches back would
+    // write into that thread's storage after the thread is gone. Such allocations are served
+    // by the heap directly.
+    if (tThreadEnded || tBinding || slot <= 0 || slot >= kSlotCount) return nullptr;
+    struct Binding {
+        Binding() { tBinding = true; }
+        ~Binding() { tBinding = false; }
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+    } binding;
     // The key's destructor is what hands a thread's chunks back when it ends; without it the
     // chunks would be lost, so no key means no cache.
     static pthread_key_t sEndKey;

@@ -73,8 +73,8 @@ public:
     // The calling thread's cache for that heap whether or not it serves, null when it has none.
     static ThreadCache* Own(int slot) { return tSlots[slot].load(std::memory_order_relaxed); }
     // Makes one for the calling thread and binds it to the heap; null once the thread has begun
-    // to end, or when no memory is left for it. Takes the heap's lock, so the caller must not
-    // hold it.
+    // to end, while the thread is binding one already (for what the binding allocates), or when
+    // no memory is left for it. Takes the heap's lock, so the caller must not hold it.
     static ThreadCache* Create(GeneralAllocator* heap, int slot);
     // Heap teardown: forgets every cache of the heap, their chunks included.
     static void DropAll(GeneralAllocator* heap);
@@ -165,6 +165,7 @@ private:
     static inline thread_local std::atomic<ThreadCache*> tSlots[kSlotCount] = {};
     static inline thread_local std::atomic<ThreadCache*> tServing[kSlotCount] = {};
     static inline thread_local bool tThreadEnded = false;
+    static inline thread_local bool tBinding = false; // inside Create
 
     // A class's list, its room and what it may hold share one slot, so that a call touches
     // one line of the cache beside the one of the fields every call reads.

@@ -59,6 +59,28 @@ void CountReports(GeneralAllocator& heap, int& reports) {
 
 } // namespace
 
+// An allocation tool that replaces the C library's allocation functions may allocate through the
+// program's own heaps from inside them, on whatever thread called: so does this one while a
+// thread has its tool action set. A sanitizer build has replaced calloc already and keeps its
+// own beneath this one.
+namespace {
+using ToolAction = void (*)(void* context);
+thread_local ToolAction tToolAction = nullptr;
+thread_local void* tToolContext = nullptr;
+thread_local bool tInTool = false; // what the tool allocates itself is not watched again
+} // namespace
+
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __interceptor_calloc(size_t count, size_t size) __attribute__((weak));
+extern "C" void* calloc(size_t count, size_t size) {
+    if (tToolAction && !tInTool) {
+        tInTool = true;
+        tToolAction(tToolContext);
+        tInTool = false;
+    }
+    return __interceptor_calloc ? __interceptor_calloc(count, size) : __libc_calloc(count, size);
+}
+
 // A thread keeps some of its freed small blocks for itself; the heap sees them only after the
 // thread ends. With the cache switched off they come back at once.
 TEST(ThreadCache, FreedBlocksStayWithTheirThreadUntilItEnds) {
@@ -320,6 +342,57 @@ TEST(ThreadCache, SecondCoreOfSmallBlocksIsTrimmedOnceTheirThreadEnds) {
     EXPECT_EQ(heap->GetCoreBlockCount(), 1u);
     EXPECT_EQ(log.mMapped.load() - log.mUnmapped.load(), kMiB);
     EXPECT_TRUE(CoreIsWhole(*heap, kMiB));
+}
+
+// A thread whose cache is being made while such a tool allocates from a heap: whichever heap
+// the tool uses and whichever call makes the cache, the thread ends with every chunk back in
+// its heap, and no cache left behind for the heap to ask back later.
+TEST(ThreadCache, AllocationsWhileACacheIsMadeLeaveNoCacheBehindTheThread) {
+    struct Case {
+        const char* name;
+        bool firstCallFrees; // frees a block of another thread rather than allocating
+        bool toolUsesOther;  // the tool allocates from a second heap
+    };
+    const Case cases[] = {
+        {"first call allocates, tool on the same heap", false, false},
+        {"first call frees, tool on the same heap", true, false},
+        {"first call allocates, tool on another heap", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto heap = MakeThreadHeap(kMiB);
+        auto other = MakeThreadHeap(kMiB);
+        GeneralAllocator* toolHeap = c.toolUsesOther ? other.get() : heap.get();
+        void* foreign = heap->Malloc(40);
+        int toolCalls = 0;
+        struct Tool {
+            GeneralAllocator* mHeap;
+            int* mCalls;
+        } tool{toolHeap, &toolCalls};
+        std::thread([&] {
+            tToolContext = &tool;
+            tToolAction = [](void* context) {
+                auto* self = static_cast<Tool*>(context);
+                ++*self->mCalls;
+                std::vector<void*> records;
+                for (size_t i = 0; i < 8; ++i) records.push_back(self->mHeap->Malloc(24 + 8 * i));
+                for (void* record : records) self->mHeap->Free(record);
+            };
+            if (c.firstCallFrees) {
+                heap->Free(foreign);
+            } else {
+                std::vector<void*> blocks;
+                for (size_t i = 0; i < 200; ++i) blocks.push_back(heap->Malloc(16 + i % 100));
+                for (void* block : blocks) heap->Free(block);
+            }
+            tToolAction = nullptr;
+        }).join();
+        EXPECT_GT(toolCalls, 0) << "the cache's memory came through the tool";
+        EXPECT_TRUE(CoreIsWhole(*heap, kMiB));
+        EXPECT_TRUE(CoreIsWhole(*other, kMiB));
+        if (!c.firstCallFrees) heap->Free(foreign);
+        EXPECT_TRUE(CoreIsWhole(*heap, kMiB));
+    }
 }
 
 // A block fresh from the bins still holds links to the heap's bin heads in its header's spare
