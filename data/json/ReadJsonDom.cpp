@@ -344,8 +344,7 @@ private:
 // The growth of the direct route's scratch blocks: the block doubles (from 64 items) until count
 // more fit, its items moved over as bytes (plain records).
 template <typename T>
-inline void GrowBlock(kelvstl::allocator<T>& allocator, T*& data, size_t size, size_t& capacity,
-                                 size_t count) {
+inline void GrowBlock(kelvstl::allocator<T>& allocator, T*& data, size_t size, size_t& capacity, size_t count) {
     size_t grown = capacity < 64 ? 64 : capacity * 2;
     while (grown - size < count) grown *= 2;
     T* block = allocator.allocate(grown);
