@@ -549,6 +549,14 @@ class World:
         if name == "getPlayerProfile":
             self.profile_asked = True
             return ok({})
+        if name == "linkFacebookId":
+            # The social account is tied to the world's player, whose record keeps it as the game
+            # keeps it in its own: another install that signs in to that account is that player.
+            if self.known:
+                for key, field in (("FacebookId", "socialNetworkId"), ("Username", "username"), ("DisplayName", "displayName")):
+                    if isinstance(obj.get(field), str):
+                        self.record[key] = obj[field]
+            return ok({})
         if name == "getDailyChallenge":
             now_ms = int(time.time() * 1000)
             for challenge in state.get("dailyChallenges", []):

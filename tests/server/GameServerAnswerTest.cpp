@@ -9,6 +9,7 @@
 #include "server/GetPlayerProfileCommand.h"
 #include "server/GetAllBattlesCommand.h"
 #include "server/HttpsPost.h"
+#include "server/LinkToFacebookIdCommand.h"
 #include "server/EconomyAnswers.h"
 #include "server/RefundInterruptedGameCommand.h"
 #include "server/UpdateBattleCommand.h"
@@ -400,6 +401,40 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWeeklyBoardsFiguresItIsSent) {
     mServer->RemoveHandler(&boards, answered);
     ASSERT_TRUE(listed);
     EXPECT_EQ(figures, "31 5100 3") << "the world's board was seed 12, score 4200, no rank claimed; 2000 is not the best";
+}
+
+// A sign-in to the social network ties its account to the player: the world answers the link,
+// so that the game hears it (the login waits for those messages), and keeps the account in its
+// record, which another install signed in as that player is given.
+TEST_F(GameServerAnswers, TheLocalWorldAnswersTheSocialLinkAndKeepsTheAccount) {
+    using Zazi::RivoriApp::NARC::LinkToFacebookIdCommand;
+    const auto backend = SignInToWorld("world.json");
+    TestSupport::RecordingHandler::Log heard;
+    TestSupport::RecordingHandler link('l', &heard);
+    const uint32_t messages[] = {LinkToFacebookIdCommand::kMessageProfileAnswered, LinkToFacebookIdCommand::kMessageProfileMissing,
+                                 LinkToFacebookIdCommand::kMessageProfileFailed};
+    for (uint32_t id : messages) mServer->AddHandler(&link, id);
+    auto* command = new LinkToFacebookIdCommand();
+    command->mSocialNetworkId = "900001";
+    command->mUsername = u"sam";
+    command->mDisplayName = u"Sam Sandbox";
+    Commands()->AddCommand(command);
+    Sweeper()->SweepNow();
+    const bool answered = StepUntilAnswered();
+    for (uint32_t id : messages) mServer->RemoveHandler(&link, id);
+    ASSERT_TRUE(answered);
+    std::vector<uint32_t> ids;
+    for (const auto& call : heard) ids.push_back(call.mId);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{LinkToFacebookIdCommand::kMessageProfileAnswered, LinkToFacebookIdCommand::kMessageProfileMissing}))
+        << "answered, without a profile of its own";
+    EXPECT_EQ(QueuedOfType(LinkToFacebookIdCommand::kTypeId), 0) << "not sent again";
+
+    const std::string text = backend->ServerRecord();
+    JsonSettingsStore::Container record(std::u16string(text.begin(), text.end()).c_str(), u"Kept");
+    ASSERT_NE(record.GetRoot(), nullptr) << text;
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    EXPECT_EQ(store->GetString(u"FacebookId", record.GetRoot()), "900001");
+    EXPECT_EQ(store->GetString(u"DisplayName", record.GetRoot()), "Sam Sandbox");
 }
 
 } // namespace
