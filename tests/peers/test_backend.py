@@ -329,7 +329,8 @@ class World:
         answer = {"result": "SUCCESS", "serverTime": int(time.time() * 1000), "commands": answered}
         if self.signing_in or (self.signed_in and self.profile_asked and player == self.state.get("playerId")):
             answer["playerProfile"] = self.record
-        elif self.signed_in and isinstance(batch.get("hash"), str) and self.summary(batch["hash"]) != batch["hash"]:
+        elif self.signed_in and player == self.state.get("playerId") and isinstance(batch.get("hash"), str) \
+                and self.summary(batch["hash"]) != batch["hash"]:
             answer["hash"] = self.summary(batch["hash"])
         return json.dumps(answer)
 
@@ -341,11 +342,13 @@ class World:
     # absolute values, the unlocks, the helper inventory, the goals, the lifetime and best-game
     # figures, the spender data, the weekly data, the avatar, the spins a bonus-board spin uses),
     # lists each one it applied in its answer, and adds what it decides itself: the trophies of a
-    # battle, the bonus board's free spins. Each answer's "hash", sent to a signed-in client while
-    # its trophy count differs from the world's, is the client's summary with the world's count in
-    # its place, so that the client asks for the profile (getPlayerProfile) and is given the
-    # record; while the counts agree nothing is replaced. A client that has never been signed in
-    # here keeps its own record: the world sends it no hash and no record.
+    # battle, the bonus board's free spins. Each answer's "hash", sent to a signed-in client of the
+    # world's player while a figure the world keeps differs from its summary (the coins, spins, XP,
+    # helper entries and uses, games played or trophies: another install of the same player
+    # changed them, or the world itself did), is the client's summary with the world's figures in
+    # their places, so that the client asks for the profile (getPlayerProfile) and is given the
+    # record; while they agree nothing is replaced. A client that has never been signed in here
+    # keeps its own record: the world sends it no hash and no record.
 
     # The record commands: each is applied to the copy once, and listed in the answer as the game
     # server lists every command it applied, so that the client never sends it again. The keyed
@@ -440,10 +443,26 @@ class World:
             target[key] = field["value"]
 
     def summary(self, client_summary):
-        # Coins, spins, ... trophies (the twelfth number), the previous tier's text.
+        """The client's summary with the figures the world keeps of its player in their places:
+        coins, spins, XP, the helper inventory's entries and their uses, the games played and
+        the trophies (the other figures and the previous tier's text stay the client's)."""
         parts = client_summary.split(".", 12)
-        if len(parts) == 13:
-            parts[11] = str(int(self.record.get("Trophies", 0)))
+        if len(parts) != 13:
+            return client_summary
+        record = self.record
+        number = lambda value: int(value) if isinstance(value, int) else 0
+        inventory = [entry for entry in record.get("HelperInventory", []) if isinstance(entry, dict)] \
+            if isinstance(record.get("HelperInventory"), list) else []
+        lifetime = record.get("GameStats", {}).get("Lifetime", {}) if isinstance(record.get("GameStats"), dict) else {}
+        kept = {0: record.get("Coins"), 1: record.get("Spins"), 2: record.get("XP"),
+                6: lifetime.get("NumGames") if isinstance(lifetime, dict) else None, 11: record.get("Trophies")}
+        if isinstance(record.get("HelperInventory"), list):
+            kept.update({3: len(inventory), 4: sum(number(entry.get("Quantity")) for entry in inventory)})
+        # A figure the record does not hold is the client's: the record it is given keeps the
+        # client's own there.
+        for place, value in kept.items():
+            if isinstance(value, int):
+                parts[place] = str(value)
         return ".".join(parts)
 
     def battle_trophies(self, battle, result):

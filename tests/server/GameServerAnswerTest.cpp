@@ -403,6 +403,66 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWeeklyBoardsFiguresItIsSent) {
     EXPECT_EQ(figures, "31 5100 3") << "the world's board was seed 12, score 4200, no rank claimed; 2000 is not the best";
 }
 
+// Two installs of one player: what the other changed is the world's, and an install whose
+// figures differ from the world's record is sent the world's summary, asks for the record and
+// takes it, figure by figure; an install in step is sent nothing.
+TEST_F(GameServerAnswers, AnInstallTakesTheChangesAnotherInstallMadeOnTheWorld) {
+    using Zazi::RivoriApp::PlayerCommand;
+    const std::string world = (std::filesystem::path(TestSupport::SourceDir()) / "tests" / "peers" / "world" / "world.json").string();
+    TestSupport::LoopbackBackend backend(VUDUDA_PYTHON3, TestSupport::LoopbackBackend::World{world});
+    UseBackend(backend);
+    // A new install: it is signed in as the world's player and given its record.
+    Sweeper()->SweepNow();
+    ASSERT_TRUE(StepUntilAnswered());
+    ASSERT_EQ(std::string(mProfile->GetRivoriId().c_str()), "local-1");
+    ASSERT_EQ(mProfile->CoinCount(), 1000);
+    const auto sweepOnce = [&] {
+        mAnswerLog.clear();
+        Sweeper()->SweepNow();
+        return StepUntilAnswered();
+    };
+    // The asks for the record the world has heard.
+    const auto asks = [&] {
+        int count = 0;
+        for (const std::string& line : backend.Requests()) count += line.find("getPlayerProfile") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    QueueCoins(0);
+    ASSERT_TRUE(sweepOnce());
+    EXPECT_EQ(asks(), 0) << "in step with the world, nothing is asked";
+
+    // Each change another install made reaches the world as that install's batch does: the
+    // command alone, this install's own record left as it was.
+    struct Figure {
+        const char* mName;
+        int32_t mType;
+        const char* mField;
+        const char16_t* mKey;
+        int32_t mWorlds;
+    };
+    const Figure figures[] = {
+        {"coins", PlayerCommand::kUpdatePlayerBase, "Coins", u"Coins", 1250},
+        {"spins", PlayerCommand::kUpdatePlayerBase, "Spins", u"Spins", 250},
+        {"XP", PlayerCommand::kUpdatePlayerBase, "XP", u"XP", 250},
+        {"games played", PlayerCommand::kUpdateLifetime, "NumGames", u"GameStats.Lifetime.NumGames", 250},
+    };
+    for (const Figure& figure : figures) {
+        const int asked = asks();
+        const int32_t held = mProfile->GetPlayerDataIntOr(figure.mKey, 0);
+        PlayerCommand other(figure.mType);
+        other.AddDelta(figure.mField, 250);
+        Commands()->AddCommand(other);
+        // The batch's answer names the world's summary; the ask for the record follows.
+        for (int batch = 0; batch < 3 && mProfile->GetPlayerDataIntOr(figure.mKey, 0) == held; ++batch) ASSERT_TRUE(sweepOnce()) << figure.mName;
+        EXPECT_EQ(mProfile->GetPlayerDataIntOr(figure.mKey, 0), figure.mWorlds) << figure.mName << " is the world's";
+        EXPECT_EQ(asks(), asked + 1) << figure.mName << ": the record is asked for once";
+        QueueCoins(0);
+        ASSERT_TRUE(sweepOnce()) << figure.mName;
+        Step(20);
+        EXPECT_EQ(asks(), asked + 1) << figure.mName << ": in step again, nothing more is asked";
+    }
+}
+
 // A sign-in to the social network ties its account to the player: the world answers the link,
 // so that the game hears it (the login waits for those messages), and keeps the account in its
 // record, which another install signed in as that player is given.
