@@ -26,6 +26,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/menus/MenuScreenSupport.h"
 #include "screens/powerups/PowerUpSelectionMessages.h"
+#include "screens/powerups/PowerUpSelectionParts.h"
 #include "server/CommandManager.h"
 #include "server/UpdatePlayerInventoryCommand.h"
 #include "services/store/SuggestedComboJsonHelper.h"
@@ -43,9 +44,8 @@ namespace {
 
 // The coin changes of the start, as the player record numbers their reasons.
 constexpr int32_t kReasonTournamentEntry = 33;
-// Uses a bought power-up brings (one of them spent at once) and a free one (spent at once).
-constexpr int32_t kUsesPerPurchase = 3;
-constexpr int32_t kUsesPerFreeUse = 1;
+using PowerUpSelectionParts::kUsesPerFreeUse;
+using PowerUpSelectionParts::kUsesPerPurchase;
 
 void OpenNeedMore(int32_t kind) {
     // The popup reads its user data as the short resource's number: none means coins.

@@ -150,9 +150,9 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
         hideUse = (uses != 0 || available) && (IsHelperSelected(helper) || PaloSceneHelpers::AreAllPowerUpSlotsFilled());
         if (available) {
             PlayStateAnimation(uses >= 1 ? kUsesAvailable : kCoinPurchase);
-            ShowUses(uses, price);
+            ShowUses(uses, price, Parts::kUsesPerPurchase);
         } else if (uses >= 1) {
-            ShowUses(uses, price);
+            ShowUses(uses, price, Parts::kUsesPerPurchase);
             PlayStateAnimation(kLockedWithEquip);
         } else if (skillBased) {
             PlayStateAnimation(kProgress);
@@ -175,9 +175,9 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
         hideUse = (uses != 0 || available) && IsHelperSelected(helper);
         if (available) {
             PlayStateAnimation(uses >= 1 ? kFinisherUsesAvailable : kFinisherCoinPurchase);
-            ShowUses(uses, price);
+            ShowUses(uses, price, Parts::kFinisherUsesPerPurchase);
         } else if (uses >= 1) {
-            ShowUses(uses, price);
+            ShowUses(uses, price, Parts::kFinisherUsesPerPurchase);
             PlayStateAnimation(kFinisherLockedUsesAvailable);
         } else if (skillBased) {
             PlayStateAnimation(kProgress);
@@ -217,11 +217,11 @@ bool PaloScenePowerUpInfoPopUp::IsHelperSelected(const FervoHelper* helper) cons
     return (helper->IsPowerUp() && session->IsPowerUpSelected(helper)) || session->GetSelectedFinisher() == helper;
 }
 
-void PaloScenePowerUpInfoPopUp::ShowUses(int32_t uses, int32_t price) {
+void PaloScenePowerUpInfoPopUp::ShowUses(int32_t uses, int32_t price, int32_t usesBought) {
     if (uses < 1) {
         const bool priced = price != 0;
         Parts::SetPartText(mUsesText,
-                    priced ? Parts::FormatCount("STRID_CORE_POWERUP_INFO_USES", "Uses: %d", 3)
+                    priced ? Parts::FormatCount("STRID_CORE_POWERUP_INFO_USES", "Uses: %d", usesBought)
                            : Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "Available: %d", 1),
                     true);
         Parts::SetPartText(mPriceText, PaloSceneHelpers::FormatNumberWithSeparator(price, 1), true);

@@ -71,7 +71,8 @@ private:
     void Refresh();
     void PlayStateAnimation(int32_t state);
     bool IsHelperSelected(const VududaDezor::FervoHelper* helper) const;
-    void ShowUses(int32_t uses, int32_t price);
+    // Without owned uses, what the price buys (usesBought) beside it; else the uses owned.
+    void ShowUses(int32_t uses, int32_t price, int32_t usesBought);
     void ShowSkillProgress(const VududaDezor::FervoHelper* helper, bool dependencyHint);
     void ShowBlockProgress();
     // Marks the information step seen, once, with the tutorial step of the action.

@@ -47,6 +47,12 @@ constexpr int32_t kUnlockDayGoalInfoShown = 1161;  // the day-count goal's infor
 constexpr int32_t kTaskCountOfDays = 49;
 constexpr int32_t kTaskAfterHelperUnlock = 50;
 constexpr int32_t kConditionRequiresHelperUnlock = 18;
+// What the coins of a game's start buy: a power-up's purchase brings three uses (one of them
+// spent at once) and a free power-up's one; a finisher's price pays for that one game and adds
+// nothing to the player's finishers.
+constexpr int32_t kUsesPerPurchase = 3;
+constexpr int32_t kUsesPerFreeUse = 1;
+constexpr int32_t kFinisherUsesPerPurchase = 1;
 
 void ReportMissingPart(const char* name);
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -450,6 +451,36 @@ TEST_F(CoefficientFilesTest, ClearsPayMoreForMoreLinesWithoutLeavingTheScale) {
         EXPECT_LE(pays[i] / static_cast<double>(i + 1), 2 * pays[i - 1] / static_cast<double>(i))
             << "a line of a bigger clear pays at most twice a line of the next smaller one";
     }
+}
+
+// A game's coins are its payout steps passed: a beginner's short game (a couple of thousand
+// points, as the first games score) passes at least one, and a stronger game (the computer's
+// games score about twenty thousand) passes more, each paying something.
+TEST_F(CoefficientFilesTest, AFinishedGameEarnsCoinsByItsScoreAndAStrongerGameMore) {
+    constexpr int64_t kBeginnersScore = 1000;
+    constexpr int64_t kStrongScore = 20000;
+    JsonDomNode* steps = Store()->GetArray(u"GameDesignerCoefficients.gameScorePayout", nullptr, true);
+    ASSERT_NE(steps, nullptr) << "no game earns a coin";
+    const int32_t count = JsonUtil::GetArraySize(steps);
+    ASSERT_GT(count, 0) << "no game earns a coin";
+    int64_t previous = INT64_MIN;
+    int32_t passedByStrong = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        JsonDomNode* step = JsonUtil::GetArrayObject(steps, i);
+        ASSERT_NE(step, nullptr);
+        const JsonDomNode* score = JsonUtil::GetMember(step, "score");
+        const JsonDomNode* coins = JsonUtil::GetMember(step, "coins");
+        ASSERT_TRUE(score && score->mKind == JsonDomNode::kKindInteger);
+        ASSERT_TRUE(coins && coins->mKind == JsonDomNode::kKindInteger);
+        const int64_t at = static_cast<const Zazi::Json::JsonDomInteger*>(score)->mValue;
+        EXPECT_GT(at, previous) << "the walk stops at the first step not passed: a lower one after it is never paid";
+        EXPECT_GT(static_cast<const Zazi::Json::JsonDomInteger*>(coins)->mValue, 0) << "a step that pays nothing";
+        if (i == 0) EXPECT_LT(at, kBeginnersScore) << "a beginner's game earns nothing";
+        if (at < kStrongScore) ++passedByStrong;
+        previous = at;
+    }
+    EXPECT_GE(passedByStrong, 2) << "a stronger game earns no more than a beginner's";
 }
 
 TEST_F(CoefficientFilesTest, EveryEffectHasOneActiveDefinitionWithItsParameters) {

@@ -8,6 +8,7 @@
 // to test-screenshots/ in the build folder.
 #include "ScreensWindowFixture.h"
 
+#include "data/json/JsonDomNode.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
@@ -117,12 +118,14 @@ TEST_F(BattleGameInWindowTest, ABattleIsPlayedFromTheLobbyToItsEndScreenAndBack)
     player->SetPlayerDataString(u"RivoriId", "42");
     player->SetPlayerDataString(u"AvatarName", "Ana");
     player->SetPlayerDataInt(u"Energy", 10);
-    // At the level that opens battles, with the next one a few games away: the battle's coins
-    // are all the end screen brings.
+    // At the level that opens battles, with the next one a few games away, and without the
+    // game's own payout by its score: the battle's coins are all the end screen brings.
     player->SetLevelIndex(4);
     player->SetXpToNextLevel(90);
     player->SetCurrentXp(0);
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->RemoveMember("gameScorePayout", store->GetRoot(u"GameDesignerCoefficients"));
+    ASSERT_EQ(store->GetArray(u"GameDesignerCoefficients.gameScorePayout", nullptr, true), nullptr);
     if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     ASSERT_TRUE(store->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
     PostView(PaloSceneManager::kMsgChangeScene, "CoverFlow");

@@ -124,6 +124,13 @@ using namespace Zazi::RivoriApp;
 
 constexpr ShellTest::Colour kWorldIntroPlate{60, 90, 200, 40, 40};
 
+// The coins a test counts are the world's: a game's own payout by its score is left out.
+void LeaveOutTheGamesPayout() {
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    store->RemoveMember("gameScorePayout", store->GetRoot(u"GameDesignerCoefficients"));
+    ASSERT_EQ(store->GetArray(u"GameDesignerCoefficients.gameScorePayout", nullptr, true), nullptr);
+}
+
 class LocalWorldInWindowTest : public ShellTest::LocalWorldWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
@@ -331,6 +338,7 @@ TEST_P(LocalWorldInWindowTest, BattlesAgainstTheWorldsRecordedOpponentsAreDecide
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     ASSERT_TRUE(store->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    LeaveOutTheGamesPayout();
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); })) << "the world named itself the end point";
 
     ASSERT_NE(OpenTheLobby(), nullptr);
@@ -1260,6 +1268,7 @@ TEST_P(LocalWorldTournamentsInWindowTest, TheEndedCupsPrizeIsClaimedOnceAndTheRu
     Player()->SetLevelIndex(4);
     Player()->SetXpToNextLevel(90);
     Player()->SetCurrentXp(0);
+    LeaveOutTheGamesPayout();
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store->SetBool(u"DeviceSettings.hasCreatedBattlesProfile", true)) store->CreateBool(u"DeviceSettings.hasCreatedBattlesProfile", true);
     ASSERT_TRUE(FramesWithNetworkUntil([&] { return BackendAccess::IsEndPointReceived(); }));

@@ -643,7 +643,9 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         {"a locked finisher", 200, false, 0, {}, Info::kFinisherLocked, "", "", true},
         {"a locked finisher with uses", 200, false, 3, {}, Info::kFinisherLockedUsesAvailable, "Uses: 3", "", true},
         {"a free finisher no unlock named, locked as its tile", 201, false, 0, {}, Info::kFinisherLocked, "", "", true},
-        {"an unlocked finisher", 200, true, 0, {}, Info::kFinisherCoinPurchase, "Uses: 3", "200", true},
+        // A finisher's price pays for the one game (the start adds none to the player's
+        // finishers), where a power-up's buys three uses.
+        {"an unlocked finisher", 200, true, 0, {}, Info::kFinisherCoinPurchase, "Uses: 1", "200", true},
         {"an unlocked finisher with uses", 200, true, 2, {100, 103, 109}, Info::kFinisherUsesAvailable, "Uses: 2", "", true},
         {"a skill finisher", 202, false, 0, {}, Info::kProgress, "", "", true},
         {"no such helper", 4242, false, 0, {}, -1, "", "", true},
