@@ -505,6 +505,7 @@ int32_t MeshManager::PrepareSetUpsAhead(int32_t budgetMs) {
         material.TextureLayer[0].Texture = texture;
         draws += DrawPartSetUps(driver, extended, material, layer.mBlendKind, vertices, 3, indices, MergedLayout());
     }
+    if (AreSetUpsPreparedAhead()) MakeCopyProgramAhead();
     return draws;
 }
 

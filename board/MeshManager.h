@@ -192,7 +192,9 @@ public:
     // triangle of its own, out of sight as above. A call goes on where the last one stopped and
     // starts no set-up but its first once budgetMs have passed; nothing is drawn once the layers
     // are built (their own draws are prepared then), and the set-ups are made once until the
-    // layers are released. Answers the draws made.
+    // layers are released. Answers the draws made. The call that makes the last set-up also
+    // links the still layers' copy program (while they are composed), which the board's first
+    // composition would link otherwise.
     int32_t PrepareSetUpsAhead(int32_t budgetMs);
     bool AreSetUpsPreparedAhead() const;
     // While set, the layers drawn with a depth test draw only inside the box: the matrix's
@@ -407,6 +409,8 @@ private:
     void ReleaseStillLayers();
     // The program that copies the picture; false when it does not build here.
     bool MakeCopyProgram();
+    // The same for the driver the board draws with now, before any picture is composed.
+    void MakeCopyProgramAhead();
     // Draws the picture into the framebuffer bound, round what later layers hide.
     void CopyStillLayers(int32_t lastLayer, const int32_t port[4]);
     // A digest of everything the layer's draw reads; 0 for a layer that is never composed (a

@@ -382,6 +382,19 @@ bool MeshManager::MakeCopyProgram() {
     return !still.mFailed;
 }
 
+void MeshManager::MakeCopyProgramAhead() {
+    irr::video::IVideoDriver* driver = GetBoardVideoDriver();
+    if (!mStillComposed || !Engine3D::g_GLES20Interface || !dynamic_cast<Engine3D::IVideoDriverExt*>(driver)) return;
+    if (!mStill) mStill = std::make_unique<StillLayers>();
+    StillLayers& still = *mStill;
+    // As the first composition takes the driver: a program of another driver's is not this one's.
+    if (still.mDriver != driver) {
+        still.Forget();
+        still.mDriver = driver;
+    }
+    if (!still.mFailed) MakeCopyProgram();
+}
+
 void MeshManager::CopyStillLayers(int32_t lastLayer, const int32_t port[4]) {
     Graphics::IOpenGLES20* gl = Engine3D::g_GLES20Interface;
     StillLayers& still = *mStill;

@@ -49,6 +49,13 @@ bool DestroyDriver() {
 
 Driver* GetDriver() { return gDriver; }
 
+void PrepareTextPrograms() {
+    if (auto* driver = dynamic_cast<DriverOGLES20*>(gDriver)) {
+        driver->GetProgram(DriverOGLES20::kProgramTexture);
+        driver->GetProgram(DriverOGLES20::kProgramTextureConstantColor);
+    }
+}
+
 void SetRenderStateBit(int index, int value) {
     if (gDriver) gDriver->SetPendingState(index, value);
 }

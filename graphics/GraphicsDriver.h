@@ -19,6 +19,9 @@ bool CreateDriver(Allocator::ICoreAllocator* allocator, void* gl, const char* in
 // Destroys the driver and returns its memory; answers true also when there was none.
 bool DestroyDriver();
 Driver* GetDriver();
+// Links now the programs text is drawn with (its glyph pages, plain or times a constant colour),
+// which are otherwise linked at the first text drawn: for a load that builds its programs ahead.
+void PrepareTextPrograms();
 
 void SetRenderStateBit(int index, int value);
 void SaveRenderState(int index);

@@ -4,6 +4,9 @@
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
+#include <malloc.h>
+
+#include <atomic>
 
 namespace Zazi::Brasq {
 
@@ -11,11 +14,14 @@ namespace {
 
 SDL_GLContext gSharedContext = nullptr;
 int32_t gSharedUsers = 0;
+std::atomic<bool> gCompilerReleaseAsked{false};
 
 } // namespace
 
 void* ES2Renderer::GetSharedContext() { return gSharedContext; }
 int32_t ES2Renderer::GetSharedUserCount() { return gSharedUsers; }
+
+void ES2Renderer::ReleaseCompilerAtFrameEnd() { gCompilerReleaseAsked.store(true, std::memory_order_relaxed); }
 
 ES2Renderer* ES2Renderer::InitUsingSharedContext(SDL_Window* window, bool shared) {
     if (!window) return nullptr;
@@ -74,8 +80,13 @@ void ES2Renderer::EndRender() {
     // Programs are linked at the first draws that use them, in bursts: a screen's first frames,
     // the board's. Between the bursts the compiler's own tables are dead weight (the software
     // renderer keeps 6.5 MB of them from the first compile on), so GL is told every two seconds
-    // or so that it may free them; a compile after that builds them again, once.
-    if (mPresentedFrames % kFramesPerCompilerRelease == kFramesPerCompilerRelease - 1) glReleaseShaderCompiler();
+    // or so that it may free them; a compile after that builds them again, once. The launch's
+    // burst ends with the first frame, and a load says where its own ends: there the tables go
+    // at once, and the pages they took go back to the system rather than stay with the C
+    // library's free blocks, so that the rest of the load grows from a smaller heap.
+    const bool asked = gCompilerReleaseAsked.exchange(false, std::memory_order_relaxed) || mPresentedFrames == 0;
+    if (asked || mPresentedFrames % kFramesPerCompilerRelease == kFramesPerCompilerRelease - 1) glReleaseShaderCompiler();
+    if (asked) malloc_trim(0);
     SDL_GL_SwapWindow(mWindow);
     ++mPresentedFrames;
 }

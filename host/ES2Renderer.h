@@ -46,12 +46,19 @@ public:
     // Frames handed to the window so far.
     uint64_t GetPresentedFrameCount() const { return mPresentedFrames; }
 
+    // Asks that the frame being drawn end with GL told that it may free its shader compiler's
+    // tables and with the C library's free pages handed back to the system: for the end of a
+    // load's last burst of program builds, where the tables would otherwise be held through the
+    // rest of the load (the window's peak) until the next sixtieth frame.
+    static void ReleaseCompilerAtFrameEnd();
+
     // The class's shared main context and its user count (tests).
     static void* GetSharedContext();
     static int32_t GetSharedUserCount();
 
 private:
-    // Every this many frames GL may let go of what its shader compiler keeps between compiles.
+    // Every this many frames GL may let go of what its shader compiler keeps between compiles;
+    // and at the end of the first frame, whose programs were built by the launch.
     static constexpr uint64_t kFramesPerCompilerRelease = 60;
 
     ES2Renderer() = default;

@@ -38,6 +38,8 @@
 #include "data/savegame/SGEntry.h"
 #include "data/savegame/SGManager.h"
 #include "engine3d/video/ImagePrefetch.h"
+#include "graphics/GraphicsDriver.h"
+#include "host/ES2Renderer.h"
 #include "palo/renderer/ImageDecodeAhead.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "platform/CoreConfiguration.h"
@@ -522,6 +524,14 @@ void PrepareBoardSetUpsInSpareTime() {
     }
     if (StdC::LaunchClockNowMs() - gFrameStartMs + 2.0 * kSetUpsAheadBudgetMs >= kFramePeriodMs) return;
     meshes->PrepareSetUpsAhead(kSetUpsAheadBudgetMs);
+    if (!meshes->AreSetUpsPreparedAhead()) return;
+    // The board's text links the last programs the board's load would build (the still layers'
+    // copy program went with the set-ups): with them made here, the load's compiles are over,
+    // and the shader compiler's tables (6.5 MB on the software renderer) go before the board's
+    // views, textures and first draw raise the heap to its peak, not after it.
+    GraphicsDriver::PrepareTextPrograms();
+    Brasq::ES2Renderer::ReleaseCompilerAtFrameEnd();
+    gBoardSetUpsDue = false;
 }
 
 // The SDK's settings: the application's dictionary, except that the store checks purchase

@@ -397,6 +397,13 @@ TEST_F(StillLayersPixelTest, TheSetUpsDrawnAheadShowNothingAndLeaveTheFirstFrame
     const std::vector<uint8_t> first = Frame(false);
     EXPECT_EQ(mCounting->Count("glLinkProgram"), 0) << "every program the frame draws with is linked";
     EXPECT_GT(mCounting->Count("glDrawElements"), 0);
+    // Nor does the layers' picture once they stand still: its copy program went with the set-ups.
+    // (The backdrop, the board's first fragment, vouched opaque covers the board.)
+    mManager->SetFragmentOpaque(0, true);
+    ASSERT_EQ(mManager->GetCoveringLayer(), kBackdrop);
+    for (int frame = 0; frame < 10 && mManager->GetCompositionCount() == 0; ++frame) Frame(true);
+    EXPECT_GT(mManager->GetCompositionCount(), 0u);
+    EXPECT_EQ(mCounting->Count("glLinkProgram"), 0) << "the picture's copy program was linked ahead";
 
     // Set up again, with no time to spare each call draws one set-up more, and together they make
     // the same draws; with a fragment asked for, nothing is drawn ahead. The frame is the same.

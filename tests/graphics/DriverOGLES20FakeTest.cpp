@@ -152,6 +152,29 @@ TEST_F(TextDriverFirstUseTest, AProgramIsLinkedWhenADrawFirstPicksIt) {
     EXPECT_EQ(Calls(), expected);
 }
 
+// A load that builds its programs ahead links the two text draws with: a textured draw, plain or
+// times a constant colour, links nothing after it, and nothing else was linked.
+TEST_F(TextDriverFirstUseTest, PreparingTheTextProgramsLinksTheTwoTextIsDrawnWith) {
+    GD::PrepareTextPrograms();
+    EXPECT_EQ(CallsNamed("glLinkProgram"), (std::vector<GlCall>{Call("glLinkProgram", 101), Call("glLinkProgram", 102)}));
+    auto* driver = static_cast<GD::DriverOGLES20*>(GD::GetDriver());
+    EXPECT_EQ(driver->GetProgram(GD::DriverOGLES20::kProgramTexture), 101u);
+    EXPECT_EQ(driver->GetProgram(GD::DriverOGLES20::kProgramTextureConstantColor), 102u);
+    GD::EnableVertexArray(GD::kArrayPosition, true);
+    GD::EnableVertexArray(GD::kArrayTexCoord, true);
+    for (const uint32_t color : {0xFFFFFFFFu, 0x80FF00FFu}) {
+        GD::SetConstantColor(color);
+        Calls().clear();
+        GD::DrawArrays(0, 3);
+        EXPECT_TRUE(CallsNamed("glLinkProgram").empty()) << std::hex << color;
+        ASSERT_FALSE(CallsNamed("glUseProgram").empty());
+        EXPECT_EQ(CallsNamed("glUseProgram")[0], Call("glUseProgram", color == 0xFFFFFFFFu ? 101 : 102)) << std::hex << color;
+    }
+    Calls().clear();
+    GD::PrepareTextPrograms();
+    EXPECT_TRUE(Calls().empty()) << "once linked, preparing again asks GL nothing";
+}
+
 TEST_F(TextDriverFakeTest, DrawWithNothingPendingStartsWithTheProgram) {
     GD::EnableVertexArray(GD::kArrayPosition, true);
     Calls().clear();

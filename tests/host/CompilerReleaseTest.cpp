@@ -1,7 +1,7 @@
 // What the window's renderer hands GL as it presents: every frame's commands, before its swap
-// (an offscreen surface's swap hands none over), and every sixtieth frame leave to free the
-// shader compiler's tables between the bursts of program builds, after which a program built
-// still links.
+// (an offscreen surface's swap hands none over), and leave to free the shader compiler's tables
+// between the bursts of program builds (at the end of the first frame, of a frame a load asked it
+// for, and of every sixtieth frame), after which a program built still links.
 #include "host/ES2Renderer.h"
 #include "host/GLView.h"
 
@@ -89,22 +89,42 @@ struct OffscreenRenderer {
     }
 };
 
-TEST(HostCompilerRelease, EverySixtiethFrameGlMayFreeItsCompilerAndProgramsStillLinkAfter) {
-    OffscreenRenderer made;
-    if (!made.renderer) GTEST_SKIP() << "no GL context: " << made.failure;
-    Zazi::Brasq::ES2Renderer* renderer = made.renderer;
-    std::vector<uint64_t> releases;
-    gReleases = &releases;
-    gListened = renderer;
-    renderer->BeginRender();
-    EXPECT_TRUE(LinksANewProgram());
-    for (int frame = 0; frame < 150; ++frame) renderer->EndRender();
-    // Counted before each frame is handed over: the 60th and the 120th.
-    EXPECT_EQ(releases, (std::vector<uint64_t>{59, 119}));
-    EXPECT_TRUE(LinksANewProgram()) << "the compiler is built again for a program after the release";
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    gReleases = nullptr;
-    gListened = nullptr;
+TEST(HostCompilerRelease, GlMayFreeItsCompilerAfterTheFirstFrameAnAskedOneAndEverySixtiethAndProgramsStillLinkAfter) {
+    struct Case {
+        const char* mWhat;
+        // Frames (counted before each is handed over) during which a release is asked for.
+        std::vector<uint64_t> mAsked;
+        std::vector<uint64_t> mReleases;
+    };
+    const Case cases[] = {
+        {"none asked: the first frame, the 60th and the 120th", {}, {0, 59, 119}},
+        {"asked once: that frame alone besides", {10}, {0, 10, 59, 119}},
+        {"asked twice in one frame: one release", {30, 30}, {0, 30, 59, 119}},
+        {"asked in a sixtieth frame: one release", {59}, {0, 59, 119}},
+        {"asked in the first frame: one release", {0}, {0, 59, 119}},
+    };
+    for (const Case& test : cases) {
+        // A renderer of its own counts its frames from 0.
+        OffscreenRenderer made;
+        if (!made.renderer) GTEST_SKIP() << "no GL context: " << made.failure;
+        Zazi::Brasq::ES2Renderer* renderer = made.renderer;
+        std::vector<uint64_t> releases;
+        gReleases = &releases;
+        gListened = renderer;
+        renderer->BeginRender();
+        EXPECT_TRUE(LinksANewProgram()) << test.mWhat;
+        for (uint64_t frame = 0; frame < 150; ++frame) {
+            for (const uint64_t asked : test.mAsked) {
+                if (asked == frame) Zazi::Brasq::ES2Renderer::ReleaseCompilerAtFrameEnd();
+            }
+            renderer->EndRender();
+        }
+        EXPECT_EQ(releases, test.mReleases) << test.mWhat;
+        EXPECT_TRUE(LinksANewProgram()) << test.mWhat << ": the compiler is built again for a program after the release";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << test.mWhat;
+        gReleases = nullptr;
+        gListened = nullptr;
+    }
 }
 
 TEST(HostPresent, EveryFramesCommandsAreHandedToGlBeforeItsSwap) {
