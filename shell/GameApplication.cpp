@@ -624,6 +624,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     RegisterDataFiles();
     if (!RivoriBaseGameApplication::Init(system, info, allocator)) return false;
     StdC::MarkLaunchStep("graphics and resources ready");
+    // The record queues its server commands from its first load on (a new player's mark, a
+    // version change's unlock): the command layer must be there to take them, or they are lost
+    // and the server's record stays behind the game's for good. Its start-up comes later.
+    StartupManagers::Create(Id::CommandManager);
     CheckClientVersionChange();
     OpenDownloadedDataPacks();
     StartupManagers::Create(Id::TimeManager);

@@ -35,6 +35,10 @@ using VududaDezor::FervoHelper;
 
 namespace {
 
+// The distance rounded up to whole columns; a hair over a whole number of columns (the layout's
+// float steps) counts as that number.
+float WholeColumns(float distance, float pitch) { return std::ceil(distance / pitch - 0.001f) * pitch; }
+
 constexpr const char* kPowerUpsIn = "animation_PU_Scroll_In";
 constexpr const char* kPowerUpsOut = "animation_PU_Scroll_Out";
 constexpr const char* kFinishersIn = "animation_Finisher_Scroll_In";
@@ -163,6 +167,7 @@ void PaloPowerUpSelectionScrollView::LayOutPowerUpColumns(size_t shown) {
     // A shrunk column stands in the middle of the list's height, as the full-size ones fill it.
     const float pitchX = tile.width * scale;
     const float pitchY = tile.height * scale;
+    mPowerUpColumnPitch = pitchX;
     const float top = scale < 1.0f ? height - (height - static_cast<float>(perColumn) * pitchY) / 2.0f : height;
     for (size_t i = 0; i < children.size(); ++i) {
         palo2d::Node* element = children[i];
@@ -328,25 +333,33 @@ void PaloPowerUpSelectionScrollView::OnPowerUpsScrolledIn() {
     }
     if (mTab == kTabPowerUpsFinishersLocked) ShowFinisherLock(true);
     if (MenuScreenSupport::IsUnlocked(Parts::kUnlockPowerUpInfoSeen) && !mNewPowerUpElements.empty()) {
-        RevealNew(mNewPowerUpElements, mPowerUpScrollView, 3.0f, 0.5f);
+        RevealNew(mNewPowerUpElements, mPowerUpScrollView, 3.0f, 0.5f, mPowerUpColumnPitch);
     }
 }
 
 void PaloPowerUpSelectionScrollView::OnFinishersScrolledIn() {
     if (MenuScreenSupport::IsUnlocked(SuggestedComboJsonHelper::kUnlockFinisherSelection) && !mNewFinisherElements.empty()) {
-        RevealNew(mNewFinisherElements, mFinisherScrollView, 1.0f, 0.25f);
+        RevealNew(mNewFinisherElements, mFinisherScrollView, 1.0f, 0.25f, 0.0f);
     }
     Parts::Send(Msg::kFinisherTabScrolledIn);
 }
 
 template <typename Elements>
-void PaloPowerUpSelectionScrollView::RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime) {
+void PaloPowerUpSelectionScrollView::RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime,
+                                               float columnPitch) {
     if (!view || elements.empty()) return;
     auto* last = elements.back();
     const float viewWidth = view->getContentSize().width;
     const float innerWidth = view->getInnerContainerSize().width;
     float share = 0.0f;
-    if (innerWidth > viewWidth) share = (last->getBoundingBox().getMaxX() - viewWidth) / (innerWidth - viewWidth);
+    if (innerWidth > viewWidth) {
+        float offset = last->getBoundingBox().getMaxX() - viewWidth;
+        // The view shows part of a column past its whole ones: a scroll that only just brought the
+        // newest whole into view would cut the first column shown at the left. It goes on to where
+        // that column starts, which keeps the newest whole in view too.
+        if (offset > 0.0f && columnPitch > 0.0f) offset = WholeColumns(offset, columnPitch);
+        share = std::min(1.0f, offset / (innerWidth - viewWidth));
+    }
     kelvstl::vector<int32_t> ids;
     if (share > 0.0f) {
         ids.push_back(HelperUIdOf(last));
@@ -400,6 +413,10 @@ void PaloPowerUpSelectionScrollView::RefreshPowerUpElements(bool retro) {
         for (size_t i = 0; i < shown; ++i) width = std::max(width, children[i]->getBoundingBox().getMaxX());
     }
     mPowerUpContentWidth = static_cast<int32_t>(width);
+    // Scrolled to its end, the view starts on a whole column: the room that takes stays empty past
+    // the last one, as the part of the next column does at the start.
+    if (width > mPowerUpViewWidth && mPowerUpColumnPitch > 0.0f)
+        width = mPowerUpViewWidth + WholeColumns(width - mPowerUpViewWidth, mPowerUpColumnPitch);
     mPowerUpScrollView->setInnerContainerSize(palo2d::Size(width, mPowerUpScrollView->getContentSize().height));
 }
 

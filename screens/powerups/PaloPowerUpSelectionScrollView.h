@@ -106,7 +106,8 @@ private:
     void LayOutPowerUpColumns(size_t shown);
     // Scrolls to the last new element of the list and records what it shows as seen.
     template <typename Elements>
-    void RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime);
+    // A column pitch above 0 makes the scroll stop where a whole column starts.
+    void RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime, float columnPitch);
 
     palostudio::timeline::ActionTimeline* mScrollTimeline = nullptr;
     palostudio::timeline::ActionTimeline* mArrowTimeline = nullptr;
@@ -130,6 +131,8 @@ private:
     // narrows and moves it, and each refresh starts again from these.
     float mPowerUpViewX = 0.0f;
     float mPowerUpViewWidth = 0.0f;
+    // The power-up columns' spacing as last laid out; 0 before.
+    float mPowerUpColumnPitch = 0.0f;
     HelperList mPowerUpHelpers;
     HelperList mRetroPowerUpHelpers;
     HelperList mFinisherHelpers;

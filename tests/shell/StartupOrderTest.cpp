@@ -36,7 +36,7 @@ const Trace kStartup = {
     "acquire DeviceModules", "create GameAppFSM", "create GameMessageServer", "create SaveSystem",
     "create ResourceManager", "create ClientFileDownloader", "create GraphicsDriver", "load Engine3D",
     "create TextGenerator", "init TextGenerator", "init UiEngine", "add KeyboardEventListener", "add TouchEventListener", "start GameAppFSM",
-    "create MeshManager", "setup MeshLayers", "register RemoteNotifications",
+    "create MeshManager", "setup MeshLayers", "register RemoteNotifications", "create CommandManager",
     // First start: no stored client version.
     "create UserProfile", "delete document files JsonSettingsStore", "delete downloads ClientFileDownloader",
     "remove unlock 1009 NetworkUserProfile",
@@ -53,7 +53,7 @@ const Trace kStartup = {
     "init InboxManager", "create FervoHelperManager", "init FervoHelperManager", "create FinisherManager",
     "init FinisherManager", "create ShopItemManager", "init ShopItemManager", "create AchievementToastManager",
     "init AchievementToastManager", "create RivoriTelemetryCoordinator", "create RivoriSPManager",
-    "init RivoriSPManager", "init OneInputTimeLimits", "create CommandManager", "init CommandManager",
+    "init RivoriSPManager", "init OneInputTimeLimits", "init CommandManager",
     "create AppEngineCommandFactory", "init AppEngineCommandFactory", "create InboxCommandFactory",
     "init InboxCommandFactory", "create AnalyticsCommandFactory", "init AnalyticsCommandFactory",
     "create CheckFileVersionsOnlySweeper", "init CheckFileVersionsOnlySweeper", "create AppEngineCommandSweeper",

@@ -7,17 +7,22 @@
 #include "board/StoreRegion.h"
 #include "palo/legacy/ComRender.h"
 #include "palo/loader/ObjectFactory.h"
+#include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/ProfilePicManager.h"
 #include "profile/player/StatsManager.h"
+#include "profile/player/UserProfile.h"
 #include "profile/player/VersionManager.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
+#include "server/CommandManager.h"
 #include "server/StoreCallbacks.h"
+#include "server/UpdatePlayerInventoryCommand.h"
 #include "services/social/OrbixIpspInterface.h"
 #include "services/social/SocialTelemetry.h"
 #include "shell/TelemetryReportsOfApplication.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -142,4 +147,21 @@ TEST_F(ShellHostFixture, TheStoreReportsThroughTheGameServerFromLaunch) {
     store->Purchase(2);
     server->RemoveHandler(&probe, Zazi::RivoriApp::StoreCallbacks::kMsgPurchaseFailed);
     EXPECT_EQ(probe.mCodes, std::vector<int32_t>{Zazi::RivoriApp::StoreCallbacks::kResultUnknownProduct});
+}
+
+// A fresh install marks its new player while its save loads, long before the command layer
+// starts: the mark's unlock waits in the queue for the server, as every later unlock does, or
+// the server's unlocks would stay one behind the game's for good.
+TEST_F(ShellHostFixture, TheNewPlayersMarkWaitsInTheQueueForTheServer) {
+    using Zazi::RivoriApp::NARC::CommandManager;
+    using Zazi::RivoriApp::NARC::UpdatePlayerUnlocksCommand;
+    using Zazi::RivoriApp::UserProfile;
+    ASSERT_TRUE(UserProfile::GetInstance()->GetNetworkUserProfile()->IsUnlocked(UserProfile::kNewPlayerUnlock));
+    ASSERT_TRUE(CommandManager::HasInstance());
+    std::vector<int32_t> queued;
+    for (const auto* command : CommandManager::GetInstance()->GetQueuedCommands()) {
+        if (const auto* unlocks = dynamic_cast<const UpdatePlayerUnlocksCommand*>(command))
+            queued.insert(queued.end(), unlocks->GetIds().begin(), unlocks->GetIds().end());
+    }
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), UserProfile::kNewPlayerUnlock), 1);
 }

@@ -496,11 +496,11 @@ TEST_F(SelectionListTest, AGridWiderThanItsViewShowsPartOfTheNextColumn) {
         }
     }
     EXPECT_GE(straddling, 1) << "the view ends inside a column";
-    EXPECT_NEAR(view->getInnerContainerSize().width, std::max_element(boxes.begin(), boxes.end(), [](const palo2d::Rect& a, const palo2d::Rect& b) {
-                                                         return a.getMaxX() < b.getMaxX();
-                                                     })->getMaxX(),
-                0.01f)
-        << "the list scrolls to its last tile's edge";
+    const float lastEdge = std::max_element(boxes.begin(), boxes.end(), [](const palo2d::Rect& a, const palo2d::Rect& b) {
+                               return a.getMaxX() < b.getMaxX();
+                           })->getMaxX();
+    EXPECT_GE(view->getInnerContainerSize().width, lastEdge - 0.01f) << "the list scrolls to its last tile's edge";
+    EXPECT_LT(view->getInnerContainerSize().width, lastEdge + tile) << "and past it by less than a column";
 
     // A retro tournament lists two power-ups, one column: the tiles at their own size, whole.
     auto tournament = std::make_unique<Zazi::RivoriApp::Tournament>();
@@ -575,6 +575,37 @@ TEST_F(SelectionListTest, NewHelpersAreRevealedAndRecordedAsSeen) {
     // Seen helpers are not revealed again.
     List()->RefreshElements();
     EXPECT_EQ(List()->CountNewPowerUps(), 0u);
+}
+
+// The list opens at its left edge; the reveal of a new power-up beyond the view, and the list's
+// own end, both leave the view starting on a whole column, with the revealed one whole in view.
+TEST_F(SelectionListTest, TheRevealAndTheListsEndCutNoColumnAtTheLeft) {
+    Player()->AddUnlock(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen);
+    ShowSelection();
+    palo2d::ui::ScrollView* view = List()->GetPowerUpScrollView();
+    // The scroll runs on the display's updates, which this fixture's ticks do not make.
+    for (int i = 0; i < 400 && view->isAutoScrolling(); ++i) view->update(0.03f);
+    ASSERT_FALSE(view->isAutoScrolling());
+    const float width = view->getContentSize().width;
+    const auto cutAtTheLeft = [&](const char* where) {
+        const float offset = -view->getInnerContainerPosition().x;
+        for (PowerUp* element : Elements<PowerUp>(view)) {
+            if (!element->isVisible()) continue;
+            const palo2d::Rect box = element->getBoundingBox();
+            EXPECT_FALSE(box.getMinX() < offset - 0.5f && box.getMaxX() > offset + 0.5f)
+                << where << ": " << element->GetHelper()->GetUId() << " cut at the left (" << box.getMinX() - offset << ")";
+        }
+        return offset;
+    };
+    const float revealed = cutAtTheLeft("the reveal");
+    EXPECT_GT(revealed, 0.0f) << "the newest power-up lay beyond the view";
+    const palo2d::Rect newest = PowerUpElement(109)->getBoundingBox();
+    EXPECT_GE(newest.getMinX() - revealed, -0.5f);
+    EXPECT_LE(newest.getMaxX() - revealed, width + 0.5f) << "the revealed power-up whole in view";
+    view->jumpToPercentHorizontal(100.0f);
+    EXPECT_GE(cutAtTheLeft("the list's end"), revealed);
+    view->jumpToLeft();
+    EXPECT_FLOAT_EQ(cutAtTheLeft("the list's start"), 0.0f);
 }
 
 TEST_F(SelectionListTest, TheRulesAndARetroEventChooseWhichElementsShow) {
