@@ -51,7 +51,10 @@ def ran_functions(path, program_name):
             elif line.startswith("fn="):
                 current_function = name_of(names, line[3:].strip())
                 function_object = current_object
-                if function_object and os.path.basename(function_object) == program_name:
+                # Valgrind names no object for code outside the sections it takes for an
+                # object's text: the program's own hot section, once the program has one. Its
+                # functions still carry their names, which main() looks up in the program.
+                if function_object and os.path.basename(function_object) in (program_name, "???"):
                     # A recursion's deeper levels carry a quote and their depth.
                     ran.add(current_function.split("'")[0])
             elif line.startswith("cob="):
@@ -59,6 +62,23 @@ def ran_functions(path, program_name):
             elif line.startswith("cfn="):
                 name_of(names, line[4:].strip())
     return ran
+
+
+# Sections every object of code compiled without a section for each function has: such an
+# object's functions (a system library's archive, whose members the program links) share them,
+# so they are named with the object that holds them.
+SHARED_SECTIONS = (".text", ".text.unlikely", ".text.hot", ".text.exit")
+
+
+def pattern(section, rest):
+    """The linker script's input section description of a section of the map, without the
+    parentheses: the section's name alone where it is the function's own, else with its file
+    ("archive.a:member.o" for an archive's member)."""
+    if section not in SHARED_SECTIONS or not rest:
+        return section
+    m = re.match(r"(.*)\((.*)\)$", rest[0])
+    where = f"*{os.path.basename(m.group(1))}:{m.group(2)}" if m else f"*{os.path.basename(rest[0])}"
+    return f"{where}({section})"
 
 
 def link_map(build, program):
@@ -80,14 +100,14 @@ def link_map(build, program):
                 if line.startswith(" .text"):
                     parts = line.split()
                     if len(parts) >= 3 and parts[1].startswith("0x"):
-                        sections.append((int(parts[1], 16), int(parts[2], 16), parts[0]))
+                        sections.append((int(parts[1], 16), int(parts[2], 16), pattern(parts[0], parts[3:])))
                         pending = None
                     else:
                         pending = parts[0]
                 elif pending:
                     parts = line.split()
                     if len(parts) >= 2 and parts[0].startswith("0x"):
-                        sections.append((int(parts[0], 16), int(parts[1], 16), pending))
+                        sections.append((int(parts[0], 16), int(parts[1], 16), pattern(pending, parts[2:])))
                     pending = None
     # The discarded sections (duplicates, unreached code) are listed at address 0.
     sections = [(start, start + size, name) for start, size, name in sections if size > 0 and start > 0]
@@ -143,7 +163,7 @@ def main():
                   f"   {len(order)} functions, {size / 1e6:.2f} MB of code. */\n")
         out.write("SECTIONS\n{\n  .text.hot :\n  {\n    *(.text.startup .text.startup.*)\n")
         for name in order:
-            out.write(f"    *({name})\n")
+            out.write(f"    {name}\n" if name.endswith(")") else f"    *({name})\n")
         out.write("  }\n}\nINSERT BEFORE .text;\n")
     print(f"{len(order)} sections, {size / 1e6:.2f} MB of code, from {len(args.runs)} runs", file=sys.stderr)
 
