@@ -16,7 +16,8 @@ recorded game watched:
 Why: the system maps a program's code in runs of 64 KiB around each page it runs, so the pages a
 run holds are those runs, not the code it runs. The launch and the front screens ran 1.7 MB of
 the program's 9.3 MB of code, spread over nearly every run of it. Functions are named by the
-input section the link took them from (each function is in a section of its own), read from the
+input section the link took them from (each function is in a section of its own; a system
+library's archive member holds its functions in one, named with the member), read from the
 link's map, which this script makes by linking the program once more with a map beside it.
 Functions that ran in every file come first, then those of the first file, then the others'.
 """
