@@ -1,6 +1,6 @@
 /* The game program's code that its launch, its front screens and a drawn game run, laid out
    together before the rest (written by scripts/code-order.py; shell/CMakeLists.txt):
-   6467 functions, 3.84 MB of code. */
+   6466 functions, 3.84 MB of code. */
 SECTIONS
 {
   .text.hot :
@@ -97,10 +97,8 @@ SECTIONS
     *(.text._ZN11flatbuffers8Verifier20VerifyVectorOfTablesIN10palostudio9scenefile18AnimationInfoTableEEEbPKNS_6VectorINS_6OffsetIT_EEEE)
     *(.text._ZN12GoogleIMAiOS8clearAdsEv)
     *(.text._ZN12GoogleIMAiOS8shutdownEv)
-    *(.text._ZN12PaloDenshion10Mp3Decoder10DecodeFileEPKcPNS_8PcmSoundE)
-    *(.text._ZN12PaloDenshion10Mp3Decoder6DecodeEPKhmPNS_8PcmSoundE)
+    *(.text._ZN12PaloDenshion10Mp3Decoder8ReadFileEPKcPSt6vectorIhSaIhEE)
     *(.text._ZN12PaloDenshion11SoundEngine3GetEv)
-    *(.text._ZN12PaloDenshion12_GLOBAL__N_110NewDecoderEv)
     *(.text._ZN12PaloDenshion12_GLOBAL__N_128ChooseDriverWithoutSoundCardEv)
     *(.text._ZN12PaloDenshion17DeviceSoundEngine10BeginStartEv)
     *(.text._ZN12PaloDenshion17DeviceSoundEngine10OpenDeviceEv)
@@ -4134,7 +4132,6 @@ SECTIONS
     *(.text._ZZN6palo2d12_GLOBAL__N_116SheetPixelFormatERKN7kelvstl12basic_stringIcEEPNS_9Texture2D11PixelFormatEENKUlvE_clEv.constprop.0)
     *(.text._ZZN6palo2d15EventDispatcher19removeEventListenerEPNS_13EventListenerEENKUlNSt8__detail14_Node_iteratorISt4pairIKN7kelvstl12basic_stringIcEEPNS0_19EventListenerVectorEELb0ELb1EEEPSt6vectorIS2_NS6_9allocatorIS2_EEElRmNS0_9DirtyFlagEE0_clESD_SI_lSJ_SK_)
     *(.text._ZZNSt9once_flag18_Prepare_executionC4IZSt9call_onceIMNSt13__future_base13_State_baseV2EFvPSt8functionIFSt10unique_ptrINS3_12_Result_baseENS7_8_DeleterEEvEEPbEJPS4_SC_SD_EEvRS_OT_DpOT0_EUlvE_EERSI_ENUlvE_4_FUNEv)
-    *(.text._ZZNSt9once_flag18_Prepare_executionC4IZSt9call_onceIZN12PaloDenshion12_GLOBAL__N_118InitDecoderLibraryEvEUlvE_JEEvRS_OT_DpOT0_EUlvE_EERS7_ENUlvE_4_FUNEv)
     *(.text._ZdaPv)
     *(.text._ZdaPvm)
     *(.text._ZdlPv)
@@ -4326,8 +4323,11 @@ SECTIONS
     *(.text._ZN10palostudio16LoadingBarReader14createInstanceEv)
     *(.text._ZN10palostudio17ProjectNodeReader12applyOptionsEPN6palo2d4NodeEPKN11flatbuffers5TableE)
     *(.text._ZN10palostudio8timeline5Frame17applyInterpolatedEf)
+    *(.text._ZN12PaloDenshion10Mp3Decoder10DecodeFileEPKcPNS_8PcmSoundE)
+    *(.text._ZN12PaloDenshion10Mp3Decoder6DecodeEPKhmPNS_8PcmSoundE)
+    *(.text._ZN12PaloDenshion12_GLOBAL__N_110NewDecoderEv)
     *(.text._ZN12PaloDenshion17DeviceSoundEngine10PlayEffectEPKcbfff)
-    *(.text._ZN12PaloDenshion17DeviceSoundEngine11TakeDecodedERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPNS_8PcmSoundE)
+    *(.text._ZN12PaloDenshion17DeviceSoundEngine11TakeDecodedERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPSt6vectorIhSaIhEE)
     *(.text._ZN12PaloDenshion17DeviceSoundEngine13EnsureStartedEv)
     *(.text._ZN12PaloDenshion17DeviceSoundEngine16FindOrLoadBufferERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
     *(.text._ZN12PaloDenshion17DeviceSoundEngine16StartMusicLockedEv)
@@ -4765,7 +4765,6 @@ SECTIONS
     *(.text._ZN4Zazi14GraphicsDriver9BeginDrawEv)
     *(.text._ZN4Zazi2IO11AssetStream5CloseEv)
     *(.text._ZN4Zazi2IO12_GLOBAL__N_110RenamePathEPKcS3_b)
-    *(.text._ZN4Zazi2IO12_GLOBAL__N_113GetHomeFolderERN7kelvstl12basic_stringIcEE)
     *(.text._ZN4Zazi2IO12_GLOBAL__N_116CanonicalizeImplIcEEvRN7kelvstl12basic_stringIT_EE)
     *(.text._ZN4Zazi2IO12_GLOBAL__N_18CopyPathEPKcS3_b)
     *(.text._ZN4Zazi2IO4File4CopyEPKDsS3_b)
@@ -4781,7 +4780,6 @@ SECTIONS
     *(.text._ZN4Zazi4StdC12PrintfDetail6EngineIcNS1_12CallbackSinkIcEEE3RunEPKcPA1_13__va_list_tag)
     *(.text._ZN4Zazi4StdC12_GLOBAL__N_114WriteBounded16EPKDsmPvi)
     *(.text._ZN4Zazi4StdC18GlobalRandomUint32Ev)
-    *(.text._ZN4Zazi4StdC20GetStartupBundleNameEv)
     *(.text._ZN4Zazi4Text10FontServer13CreateNewFontERNS0_10FaceSourceERKNS0_9TextStyleEb)
     *(.text._ZN4Zazi4Text10FontServer7GetFontEPKNS0_9TextStyleEPPNS0_4FontEiDsib)
     *(.text._ZN4Zazi4Text10GlyphCache11WritePixelsEPhjjjjPKvjjjj)
@@ -6472,6 +6470,7 @@ SECTIONS
     *(.text._ZZN4Zazi9RivoriApp16CoFervoTimerView8ActivateEvENKUliffE_clEiff.isra.0)
     *(.text._ZZN4Zazi9RivoriApp26RivoriTelemetryCoordinator10EmitCommonIZNS1_12LogEvent2014EiiiRKN7kelvstl12basic_stringIcEES7_EUlRSt5arrayINS0_13TelemetryPairELm5EEE_EEviOT_ENKUlRSt6vectorIS9_NS3_9allocatorIS9_EEEE_clESJ_.constprop.0)
     *(.text._ZZNK4Zazi9RivoriApp11MeshManager18HiddenByLaterQuadsEibENKUlibE_clEib)
+    *(.text._ZZNSt9once_flag18_Prepare_executionC4IZSt9call_onceIZN12PaloDenshion12_GLOBAL__N_118InitDecoderLibraryEvEUlvE_JEEvRS_OT_DpOT0_EUlvE_EERS7_ENUlvE_4_FUNEv)
     *(.text.__tcf_2)
   }
 }
