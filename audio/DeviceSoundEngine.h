@@ -75,18 +75,19 @@ private:
     // Waits for a start begun on the side; true while the device works. Main thread.
     bool WaitForStart();
 
-    // Effects decoded ahead on a worker thread; the buffers are made on the main thread.
+    // Effects read ahead on a worker thread and held as their files' bytes, a fifth to a tenth
+    // of their samples; the first play decodes them and makes the buffer, on the main thread.
     struct DecodedSound {
         bool mStarted = false;
         bool mDone = false;
         bool mLoaded = false;
-        PcmSound mSound;
+        std::vector<uint8_t> mFile;
     };
     void BeginDecode(const std::string& path);
     void DecodeThreadMain();
-    // The decoded sound of a preloaded effect, waiting for a decode under way; false when the
-    // effect was not preloaded, did not decode, or waits for its turn (then it is the caller's).
-    bool TakeDecoded(const std::string& path, PcmSound* sound);
+    // The file's bytes of a preloaded effect, waiting for a read under way; false when the
+    // effect was not preloaded, could not be read, or waits for its turn (then it is the caller's).
+    bool TakeDecoded(const std::string& path, std::vector<uint8_t>* file);
     void ForgetDecode(const std::string& path);
     // Ends the worker and forgets what it decoded.
     void StopDecoding();

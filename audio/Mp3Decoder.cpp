@@ -120,10 +120,16 @@ bool Mp3Decoder::Decode(const uint8_t* data, size_t size, PcmSound* out) {
 
 bool Mp3Decoder::DecodeFile(const char* path, PcmSound* out) {
     *out = PcmSound();
+    std::vector<uint8_t> bytes;
+    return ReadFile(path, &bytes) && Decode(bytes.data(), bytes.size(), out);
+}
+
+bool Mp3Decoder::ReadFile(const char* path, std::vector<uint8_t>* out) {
+    out->clear();
     if (!path || !*path) return false;
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return false;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t>& bytes = *out;
     // One block of the file's size, not a buffer doubled over it.
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long length = std::ftell(file);
@@ -143,7 +149,8 @@ bool Mp3Decoder::DecodeFile(const char* path, PcmSound* out) {
     }
     if (std::ferror(file)) ok = false;
     std::fclose(file);
-    return ok && Decode(bytes.data(), bytes.size(), out);
+    if (!ok) bytes = std::vector<uint8_t>();
+    return ok;
 }
 
 Mp3Stream::~Mp3Stream() { Close(); }

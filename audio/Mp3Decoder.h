@@ -30,6 +30,9 @@ public:
     static bool Decode(const uint8_t* data, size_t size, PcmSound* out);
     // The same from a file; false also when it cannot be read or is larger than kMaxFileBytes.
     static bool DecodeFile(const char* path, PcmSound* out);
+    // A file's bytes, whole; false (and none) when it cannot be read or is larger than
+    // kMaxFileBytes.
+    static bool ReadFile(const char* path, std::vector<uint8_t>* out);
 };
 
 // One music file decoded as it plays. Not copyable; closes its file when destroyed.

@@ -5,6 +5,7 @@
 #include "engine3d/scene/CAnimation.h"
 #include "engine3d/scene/IAnimation.h"
 #include "engine3d/scene/MaterialAnimations.h"
+#include "engine3d/video/IVideoDriverExt.h"
 
 #include <IAnimatedMesh.h>
 #include <IMeshBuffer.h>
@@ -101,7 +102,14 @@ void VertexBufferManager::Load(int32_t slotIndex, const char* path) {
     VertexBufferSlot& slot = mSlots[slotIndex];
     irr::scene::ISceneManager* scene = GetBoardSceneManager();
     if (!scene || !path || !path[0]) return;
+    // The textures a mesh's file names are seldom drawn (the atlases' images take their place)
+    // and the board never locks one: GL's copy of their pixels is the only one kept. The flag is
+    // the driver's global state, so it is put back for whoever loads the next texture.
+    auto* extended = dynamic_cast<Engine3D::IVideoDriverExt*>(GetBoardVideoDriver());
+    const bool keptImages = extended && extended->getKeepTextureImages();
+    if (extended) extended->setKeepTextureImages(false);
     irr::scene::IAnimatedMesh* animated = scene->getMesh(path);
+    if (extended) extended->setKeepTextureImages(keptImages);
     if (!animated) {
         AssetMisses::Report(AssetMisses::Kind::kMesh, path, -1);
         return;

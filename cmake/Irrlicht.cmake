@@ -26,3 +26,17 @@ endforeach()
 
 add_library(irrlicht_headers INTERFACE)
 target_include_directories(irrlicht_headers SYSTEM INTERFACE ${IRRLICHT_INCLUDE_DIR})
+
+# The library itself: the package's shared library, or its archive for a target whose
+# VUDUDA_IRRLICHT_ARCHIVE property is on (the game program, shell/CMakeLists.txt). The archive's
+# members ask for the system libraries the shared one names; the GL ES library is named before
+# the desktop GL one, so that the game's GL ES calls bind where they bound with the shared library.
+find_library(IRRLICHT_ARCHIVE libIrrlicht.a)
+set(_irr_archive "$<BOOL:$<TARGET_PROPERTY:VUDUDA_IRRLICHT_ARCHIVE>>")
+add_library(irrlicht_library INTERFACE)
+target_link_libraries(irrlicht_library INTERFACE "$<$<NOT:${_irr_archive}>:${IRRLICHT_LIBRARY}>")
+if(IRRLICHT_ARCHIVE)
+  foreach(_lib ${IRRLICHT_ARCHIVE} -lGLESv2 X11 Xxf86vm GL Xext bz2 png jpeg z)
+    target_link_libraries(irrlicht_library INTERFACE "$<${_irr_archive}:${_lib}>")
+  endforeach()
+endif()

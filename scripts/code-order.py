@@ -16,7 +16,8 @@ recorded game watched:
 Why: the system maps a program's code in runs of 64 KiB around each page it runs, so the pages a
 run holds are those runs, not the code it runs. The launch and the front screens ran 1.7 MB of
 the program's 9.3 MB of code, spread over nearly every run of it. Functions are named by the
-input section the link took them from (each function is in a section of its own), read from the
+input section the link took them from (each function is in a section of its own; a system
+library's archive member holds its functions in one, named with the member), read from the
 link's map, which this script makes by linking the program once more with a map beside it.
 Functions that ran in every file come first, then those of the first file, then the others'.
 """
@@ -51,7 +52,10 @@ def ran_functions(path, program_name):
             elif line.startswith("fn="):
                 current_function = name_of(names, line[3:].strip())
                 function_object = current_object
-                if function_object and os.path.basename(function_object) == program_name:
+                # Valgrind names no object for code outside the sections it takes for an
+                # object's text: the program's own hot section, once the program has one. Its
+                # functions still carry their names, which main() looks up in the program.
+                if function_object and os.path.basename(function_object) in (program_name, "???"):
                     # A recursion's deeper levels carry a quote and their depth.
                     ran.add(current_function.split("'")[0])
             elif line.startswith("cob="):
@@ -59,6 +63,23 @@ def ran_functions(path, program_name):
             elif line.startswith("cfn="):
                 name_of(names, line[4:].strip())
     return ran
+
+
+# Sections every object of code compiled without a section for each function has: such an
+# object's functions (a system library's archive, whose members the program links) share them,
+# so they are named with the object that holds them.
+SHARED_SECTIONS = (".text", ".text.unlikely", ".text.hot", ".text.exit")
+
+
+def pattern(section, rest):
+    """The linker script's input section description of a section of the map, without the
+    parentheses: the section's name alone where it is the function's own, else with its file
+    ("archive.a:member.o" for an archive's member)."""
+    if section not in SHARED_SECTIONS or not rest:
+        return section
+    m = re.match(r"(.*)\((.*)\)$", rest[0])
+    where = f"*{os.path.basename(m.group(1))}:{m.group(2)}" if m else f"*{os.path.basename(rest[0])}"
+    return f"{where}({section})"
 
 
 def link_map(build, program):
@@ -80,14 +101,14 @@ def link_map(build, program):
                 if line.startswith(" .text"):
                     parts = line.split()
                     if len(parts) >= 3 and parts[1].startswith("0x"):
-                        sections.append((int(parts[1], 16), int(parts[2], 16), parts[0]))
+                        sections.append((int(parts[1], 16), int(parts[2], 16), pattern(parts[0], parts[3:])))
                         pending = None
                     else:
                         pending = parts[0]
                 elif pending:
                     parts = line.split()
                     if len(parts) >= 2 and parts[0].startswith("0x"):
-                        sections.append((int(parts[0], 16), int(parts[1], 16), pending))
+                        sections.append((int(parts[0], 16), int(parts[1], 16), pattern(pending, parts[2:])))
                     pending = None
     # The discarded sections (duplicates, unreached code) are listed at address 0.
     sections = [(start, start + size, name) for start, size, name in sections if size > 0 and start > 0]
@@ -143,7 +164,7 @@ def main():
                   f"   {len(order)} functions, {size / 1e6:.2f} MB of code. */\n")
         out.write("SECTIONS\n{\n  .text.hot :\n  {\n    *(.text.startup .text.startup.*)\n")
         for name in order:
-            out.write(f"    *({name})\n")
+            out.write(f"    {name}\n" if name.endswith(")") else f"    *({name})\n")
         out.write("  }\n}\nINSERT BEFORE .text;\n")
     print(f"{len(order)} sections, {size / 1e6:.2f} MB of code, from {len(args.runs)} runs", file=sys.stderr)
 

@@ -11,6 +11,8 @@ PACKAGES=(
   libtinyobjloader-dev libjsoncpp-dev libsquish-dev libsdl2-dev libx11-dev
   libgles-dev libgles1 libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libmpg123-dev
   libmp3lame-dev
+  # The game program links the 3D engine's library from its archive, whose members name these.
+  libbz2-dev libxxf86vm-dev libxext-dev libgl-dev
   # The one HTTPS transport of the server commands (OpenSSL flavour: TLS verified by the system store).
   libcurl4-openssl-dev
   xvfb xauth ccache clang lld

@@ -306,6 +306,8 @@ void COGLESTexture<Traits>::regenerateMipMapLevels(void* mipmapData) {
 template <class Traits>
 const irr::core::dimension2d<irr::u32>& COGLESTexture<Traits>::getSize() const {
     if (CoordinateSize.Width != 0) return CoordinateSize;
+    // A copy let go of is GL's at the texture's size, as the image it was would be.
+    if (ImageLetGo) return TextureSize;
     return Image ? Image->getDimension() : ImageSize;
 }
 

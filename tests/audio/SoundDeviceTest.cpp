@@ -13,12 +13,14 @@
 #include <AL/alc.h>
 #include <AL/efx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -192,6 +194,66 @@ TEST_F(SoundDeviceTest, PreloadedEffectsDecodeOnTheSideAndPlayWhole) {
     audio = SimpleAudioEngine::getInstance();
     audio->preloadEffect("SFX_UI_ButtonTap");
     EXPECT_NE(audio->playEffect("SFX_UI_ButtonTap", false, 1.0f, 0.0f, 1.0f), PaloDenshion::SoundEngine::kNoSoundId);
+}
+
+} // namespace
+} // namespace AudioTesting
+
+// Where a sanitizer replaces the C library's allocator, it counts what is allocated itself.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace AudioTesting {
+namespace {
+
+size_t AllocatedBytes() {
+    if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Effects preloaded and waiting for their first play hold their files' bytes, not their decoded
+// samples (five to ten times as many); the first play decodes them, whole.
+TEST_F(SoundDeviceTest, PreloadedEffectsWaitingForTheirFirstPlayHoldTheirFilesNotTheirSamples) {
+    std::vector<std::string> names;
+    size_t fileBytes = 0, sampleBytes = 0;
+    for (const auto& entry : fs::directory_iterator(SoundsFolder())) {
+        const std::string name = entry.path().stem().string();
+        if (name.rfind("SFX_INGAME_", 0) != 0) continue;
+        PaloDenshion::PcmSound sound;
+        ASSERT_TRUE(PaloDenshion::Mp3Decoder::DecodeFile(entry.path().c_str(), &sound)) << name;
+        names.push_back(name);
+        fileBytes += static_cast<size_t>(fs::file_size(entry.path()));
+        sampleBytes += sound.mSamples.size() * sizeof(int16_t);
+    }
+    ASSERT_GE(names.size(), 8u);
+    ASSERT_GT(sampleBytes, 4 * fileBytes) << "the effects' samples outweigh their files";
+    auto* audio = SimpleAudioEngine::getInstance();
+    // The device opens first, so that what it takes is not counted.
+    ASSERT_TRUE(audio->willPlayBackgroundMusic()) << "the wave output did not open";
+    const size_t before = AllocatedBytes();
+    for (const std::string& name : names) audio->preloadEffect(name.c_str());
+    // What the worker holds once it has taken every effect up: it has held at least the files'
+    // bytes, and holds still for a tenth of a second.
+    size_t last = 0;
+    auto settled = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] {
+        const size_t now = AllocatedBytes();
+        if (now != last) settled = std::chrono::steady_clock::now();
+        last = now;
+        return now > before && now - before >= fileBytes * 9 / 10 &&
+               std::chrono::steady_clock::now() - settled >= std::chrono::milliseconds(100);
+    }));
+    const size_t held = last - before;
+    EXPECT_LT(held, (fileBytes + sampleBytes) / 2) << "held " << held << " bytes for " << fileBytes << " of files and "
+                                                   << sampleBytes << " of samples";
+    const char* played = "SFX_INGAME_GameTimeOver";
+    ASSERT_NE(std::find(names.begin(), names.end(), played), names.end());
+    const double expected = LengthOf(played);
+    const unsigned int id = audio->playEffect(played, false, 1.0f, 0.0f, 1.0f);
+    ASSERT_NE(id, PaloDenshion::SoundEngine::kNoSoundId);
+    ASSERT_TRUE(WaitUntil([&] { return !audio->isSoundEffectPlaying(id); }));
+    const Span span = Recorded();
+    EXPECT_NEAR(span.Length(), expected, 0.03) << played << " is heard whole";
 }
 
 TEST_F(SoundDeviceTest, TheThirtyThirdVoiceStopsTheFirst) {

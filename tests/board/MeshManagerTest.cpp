@@ -8,6 +8,7 @@
 #include "engine3d/video/EngineFormats.h"
 #include "graphics/ScissorBands.h"
 #include "app/Atlas.h"
+#include "EffectMeshes.h"
 #include "support/BoardAtlas.h"
 #include "support/BoardMeshFixture.h"
 #include "support/RecordingGl.h"
@@ -144,6 +145,30 @@ TEST_F(MeshManagerTest, RegistryKeysMeshesByBaseName) {
     const int32_t missing = registry->Register("/no/such/mesh.x");
     ASSERT_GE(missing, 0);
     EXPECT_EQ(registry->GetSlot(missing)->mVertexCount, 0) << "a mesh that does not load leaves zero counts";
+}
+
+// The texture a mesh's file names is made without its image kept beside GL's copy (the board
+// never locks one), and the driver's setting for the next texture is left as it was.
+TEST_F(MeshManagerTest, RegistryMakesTheTexturesMeshFilesNameWithoutKeepingTheirImages) {
+    const std::vector<AssetGen::EffectMesh> effects = AssetGen::MakeEffectMeshes();
+    const auto named = std::find_if(effects.begin(), effects.end(),
+                                    [](const AssetGen::EffectMesh& e) { return !e.mMesh.mTexture.empty(); });
+    ASSERT_NE(named, effects.end());
+    ASSERT_TRUE(AssetGen::WriteEffectMeshPictures(mScope.Folder(), nullptr));
+    VertexBufferManager* registry = VertexBufferManager::GetInstance();
+    for (const bool keptBefore : {true, false}) {
+        SCOPED_TRACE(keptBefore ? "images kept before" : "images let go before");
+        mScope.mDriver->setKeepTextureImages(keptBefore);
+        mScope.mDriver->mMade.clear();
+        registry->LoadSlot(registry->Register(mScope.Mesh(named->mMesh.mName).c_str()));
+        ASSERT_EQ(mScope.mDriver->mMade.size(), 1u) << "the mesh's texture is made once";
+        EXPECT_EQ(VertexBufferManager::BaseName(mScope.mDriver->mMade[0].mName.c_str()), named->mMesh.mTexture);
+        EXPECT_FALSE(mScope.mDriver->mMade[0].mKeepImage);
+        EXPECT_EQ(mScope.mDriver->getKeepTextureImages(), keptBefore);
+        // Made again by the next load, not found in the driver's cache.
+        mScope.mDriver->removeAllTextures();
+        mScope.mScene->getMeshCache()->clear();
+    }
 }
 
 TEST_F(MeshManagerTest, RegistryRefusesTheNameAfterTheLastSlot) {

@@ -307,6 +307,12 @@ TEST_F(OGLES2TextureOnContext, ATextureMadeWithoutKeptImagesLetsGoOfItsCopyAndAL
         image->drop();
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->holdsImage(), row.holds);
+        // An image of no power of two wide: its texture's size is the rounded one either way.
+        irr::video::IImage* narrow = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(3, 2));
+        irr::video::ITexture* rounded = driver->addTexture("let-go-narrow", narrow, nullptr);
+        narrow->drop();
+        ASSERT_NE(rounded, nullptr);
+        EXPECT_EQ(rounded->getSize(), irr::core::dimension2du(4, 2));
         if (row.format == irr::video::ECF_R8G8B8) {
             EXPECT_EQ(texture->getColorFormat(), irr::video::ECF_R8G8B8);
             EXPECT_EQ(texture->getPitch(), 12u);

@@ -5,7 +5,8 @@ the rest of its code (shell/vududa-hot-code.ld, shell/CMakeLists.txt).
 usage: hot_code_layout.py PROGRAM LIST
 
 Fails when the program has no such section (the link left the list out), when it does not come
-first in the program's code, when it misses the launch's own functions, or when it holds less
+first in the program's code, when it misses the launch's own functions (the 3D engine's library's
+factories too, where the program links that library's archive), or when it holds less
 than half the code the list named when it was written: names the program no longer has (renamed
 or folded code, another way of naming its sections) leave that code spread over the rest again.
 scripts/code-order.py writes the list anew.
@@ -13,6 +14,13 @@ scripts/code-order.py writes the list anew.
 import re
 import subprocess
 import sys
+
+
+# Every launch makes the 3D engine's stock helpers through these.
+LAUNCH_LIBRARY_FUNCTIONS = (
+    "_ZN3irr2io16createFileSystemEv",
+    "_ZN3irr5video16createNullDriverEPNS_2io11IFileSystemERKNS_4core11dimension2dIjEE",
+)
 
 
 def sections(program):
@@ -55,6 +63,11 @@ def main():
     main_at = symbol(program, "main")
     if main_at is None or not hot_start <= main_at < hot_start + hot_size:
         problems.append("main is not in .text.hot")
+    # An archive's member holds its functions in one section, which the list names with its file.
+    for factory in LAUNCH_LIBRARY_FUNCTIONS:
+        at = symbol(program, factory)
+        if at is not None and not hot_start <= at < hot_start + hot_size:
+            problems.append(f"{factory} (linked from the 3D engine's archive) is not in .text.hot")
     for problem in problems:
         print(f"{program}: {problem}")
     if problems:

@@ -53,7 +53,7 @@ public:
 protected:
     irr::video::ITexture* createDeviceDependentTexture(irr::video::IImage* image, const irr::io::path& name,
                                                        void* mipmapData) override {
-        mMade.push_back({name.c_str(), getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL)});
+        mMade.push_back({name.c_str(), getTextureCreationFlag(irr::video::ETCF_NO_ALPHA_CHANNEL), getKeepTextureImages()});
         return DriverBase::createDeviceDependentTexture(image, name, mipmapData);
     }
 
@@ -76,10 +76,12 @@ public:
     }
     std::vector<ImageDraw> mImageDraws;
 
-    // Each texture made from an image: its name and whether the driver was to drop alpha then.
+    // Each texture made from an image: its name, whether the driver was to drop alpha then, and
+    // whether it was to keep the texture's image beside GL's copy.
     struct Made {
         std::string mName;
         bool mNoAlpha;
+        bool mKeepImage;
     };
     std::vector<Made> mMade;
 
