@@ -103,7 +103,7 @@ protected:
         Look();
         const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "screenshots";
         std::filesystem::create_directories(folder);
-        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), mWidth, mHeight, mPixels));
+        EXPECT_TRUE(TestSupport::WriteWindowPixelsAsPng((folder / name).string(), mWidth, mHeight, mPixels));
         std::set<uint32_t> colours;
         for (size_t i = 0; i + 3 < mPixels.size(); i += 4 * 97)
             colours.insert(static_cast<uint32_t>(mPixels[i]) << 16 | mPixels[i + 1] << 8 | mPixels[i + 2]);

@@ -87,7 +87,7 @@ protected:
         Read();
         const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
         std::filesystem::create_directories(folder);
-        EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), mWidth, mHeight, mPixels));
+        EXPECT_TRUE(TestSupport::WriteWindowPixelsAsPng((folder / name).string(), mWidth, mHeight, mPixels));
     }
 
     int mWidth = 0;
@@ -125,7 +125,7 @@ TEST_F(SceneInWindowTest, TheTestScreenLoadsAndDrawsItsPanelCaptionAndPicture) {
     Read();
     const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / "scene-test-screen.png").string(), mWidth, mHeight, mPixels));
+    EXPECT_TRUE(TestSupport::WriteWindowPixelsAsPng((folder / "scene-test-screen.png").string(), mWidth, mHeight, mPixels));
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 

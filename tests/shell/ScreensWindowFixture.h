@@ -161,7 +161,7 @@ protected:
         if (TestSupport::WritesPictures()) {
             const std::filesystem::path folder = std::filesystem::path(TestSupport::BuildDir()) / "test-screenshots";
             std::filesystem::create_directories(folder);
-            EXPECT_TRUE(TestSupport::WriteGlPixelsAsPng((folder / name).string(), width, height, pixels));
+            EXPECT_TRUE(TestSupport::WriteWindowPixelsAsPng((folder / name).string(), width, height, pixels));
         }
         int count = 0;
         for (int y = std::max(bottom, 0); y < top && y < height; ++y) {

@@ -3,6 +3,7 @@
 // first. Tests that include it link libpng.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,18 @@ inline bool WritePixelRowsAsPng(const std::string& path, int width, int height, 
 inline bool WriteGlPixelsAsPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
     return WritePixelRowsAsPng(path, width, height, 4, rgba.data(), true);
+}
+
+// What a window showed (RGBA rows, bottom row first, as GL reads them): its colour alone. The
+// framebuffer's alpha is what the blending left there, which the window never shows; kept, it
+// makes a viewer lay the dimmed parts of a screen over its own background.
+inline bool WriteWindowPixelsAsPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+    const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    if (count == 0 || rgba.size() < count * 4) return false;
+    std::vector<uint8_t> rgb(count * 3);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
+    return WritePixelRowsAsPng(path, width, height, 3, rgb.data(), true);
 }
 
 } // namespace TestSupport
