@@ -192,7 +192,7 @@ void DeviceSoundEngine::Shutdown() {
 void DeviceSoundEngine::BeginDecode(const std::string& path) {
     if (mBuffers.count(path)) return;
     std::lock_guard<std::mutex> lock(mDecodeLock);
-    if (mDecoded.count(path)) return;
+    if (mReadAhead.count(path)) return;
     if (!mDecodeThread.joinable()) {
         mDecodeThreadStop = false;
         try {
@@ -201,7 +201,7 @@ void DeviceSoundEngine::BeginDecode(const std::string& path) {
             return;  // decoded when first played instead
         }
     }
-    mDecoded.emplace(path, DecodedSound{});
+    mReadAhead.emplace(path, ReadAheadFile{});
     mDecodeQueue.push_back(path);
     mDecodeWake.notify_all();
 }
@@ -214,46 +214,46 @@ void DeviceSoundEngine::DecodeThreadMain() {
         const std::string path = mDecodeQueue.front();
         mDecodeQueue.pop_front();
         // Unloaded, or taken by a play before its turn came: nothing to do.
-        auto wanted = mDecoded.find(path);
-        if (wanted == mDecoded.end() || wanted->second.mStarted) continue;
+        auto wanted = mReadAhead.find(path);
+        if (wanted == mReadAhead.end() || wanted->second.mStarted) continue;
         wanted->second.mStarted = true;
         lock.unlock();
-        DecodedSound decoded;
-        decoded.mLoaded = Mp3Decoder::ReadFile(path.c_str(), &decoded.mFile);
-        decoded.mStarted = true;
-        decoded.mDone = true;
+        ReadAheadFile ahead;
+        ahead.mLoaded = Mp3Decoder::ReadFile(path.c_str(), &ahead.mFile);
+        ahead.mStarted = true;
+        ahead.mDone = true;
         lock.lock();
-        // An effect unloaded while it was decoded is not wanted any more.
-        auto it = mDecoded.find(path);
-        if (it != mDecoded.end() && !it->second.mDone) it->second = std::move(decoded);
+        // An effect unloaded while its file was read is not wanted any more.
+        auto it = mReadAhead.find(path);
+        if (it != mReadAhead.end() && !it->second.mDone) it->second = std::move(ahead);
         mDecodeDone.notify_all();
     }
 }
 
-bool DeviceSoundEngine::TakeDecoded(const std::string& path, std::vector<uint8_t>* file) {
+bool DeviceSoundEngine::TakeReadAhead(const std::string& path, std::vector<uint8_t>* file) {
     std::unique_lock<std::mutex> lock(mDecodeLock);
-    auto it = mDecoded.find(path);
-    if (it == mDecoded.end()) return false;
+    auto it = mReadAhead.find(path);
+    if (it == mReadAhead.end()) return false;
     if (!it->second.mStarted) {
         // Its turn has not come: the caller decodes it at once rather than waiting behind the
         // effects queued before it.
-        mDecoded.erase(it);
+        mReadAhead.erase(it);
         return false;
     }
     mDecodeDone.wait(lock, [&] {
-        it = mDecoded.find(path);
-        return it == mDecoded.end() || it->second.mDone;
+        it = mReadAhead.find(path);
+        return it == mReadAhead.end() || it->second.mDone;
     });
-    if (it == mDecoded.end()) return false;
+    if (it == mReadAhead.end()) return false;
     const bool loaded = it->second.mLoaded;
     *file = std::move(it->second.mFile);
-    mDecoded.erase(it);
+    mReadAhead.erase(it);
     return loaded;
 }
 
 void DeviceSoundEngine::ForgetDecode(const std::string& path) {
     std::lock_guard<std::mutex> lock(mDecodeLock);
-    mDecoded.erase(path);
+    mReadAhead.erase(path);
 }
 
 void DeviceSoundEngine::StopDecoding() {
@@ -265,7 +265,7 @@ void DeviceSoundEngine::StopDecoding() {
     if (mDecodeThread.joinable()) mDecodeThread.join();
     std::lock_guard<std::mutex> lock(mDecodeLock);
     mDecodeQueue.clear();
-    mDecoded.clear();
+    mReadAhead.clear();
     mDecodeThreadStop = false;
 }
 
@@ -276,7 +276,7 @@ unsigned int DeviceSoundEngine::FindOrLoadBuffer(const std::string& path) {
     // decoded here, where any other is read and decoded: an effect waiting for its first play
     // holds its file's bytes, not its samples (2.4 MiB of them in a game, decoded in 17 ms).
     std::vector<uint8_t> file;
-    if (TakeDecoded(path, &file)) {
+    if (TakeReadAhead(path, &file)) {
         const bool decoded = Mp3Decoder::Decode(file.data(), file.size(), &sound);
         file = std::vector<uint8_t>();
         if (!decoded) return 0;

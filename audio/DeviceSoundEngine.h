@@ -77,7 +77,7 @@ private:
 
     // Effects read ahead on a worker thread and held as their files' bytes, a fifth to a tenth
     // of their samples; the first play decodes them and makes the buffer, on the main thread.
-    struct DecodedSound {
+    struct ReadAheadFile {
         bool mStarted = false;
         bool mDone = false;
         bool mLoaded = false;
@@ -87,9 +87,9 @@ private:
     void DecodeThreadMain();
     // The file's bytes of a preloaded effect, waiting for a read under way; false when the
     // effect was not preloaded, could not be read, or waits for its turn (then it is the caller's).
-    bool TakeDecoded(const std::string& path, std::vector<uint8_t>* file);
+    bool TakeReadAhead(const std::string& path, std::vector<uint8_t>* file);
     void ForgetDecode(const std::string& path);
-    // Ends the worker and forgets what it decoded.
+    // Ends the worker and forgets what it read.
     void StopDecoding();
     // The buffer of the file's sound, decoded and loaded on first use; 0 when it cannot be.
     unsigned int FindOrLoadBuffer(const std::string& path);
@@ -123,7 +123,7 @@ private:
     std::thread mDecodeThread;
     bool mDecodeThreadStop = false;
     std::deque<std::string> mDecodeQueue;
-    std::unordered_map<std::string, DecodedSound> mDecoded;
+    std::unordered_map<std::string, ReadAheadFile> mReadAhead;
 
     std::mutex mMusicLock;
     std::condition_variable mMusicWake;

@@ -23,6 +23,9 @@
 namespace irr::scene {
 class SMesh;
 }
+namespace irr::video {
+class IVideoDriver;
+}
 namespace Zazi::Engine3D {
 class CMeshExtBuffer;
 }
@@ -407,6 +410,9 @@ private:
     bool ComposeStillLayers(const std::vector<int32_t>& layers, const int32_t port[4]);
     // Lets the picture's render target and program go (with the board's other GL objects).
     void ReleaseStillLayers();
+    // The still layers' state, made at first and taken over from the driver it was made for
+    // before, whose picture, target and program it forgets.
+    StillLayers& TakeStillLayersFor(irr::video::IVideoDriver* driver);
     // The program that copies the picture; false when it does not build here.
     bool MakeCopyProgram();
     // The same for the driver the board draws with now, before any picture is composed.

@@ -201,10 +201,7 @@ int32_t MeshManager::DrawStillLayers(const std::vector<int32_t>& layers) {
     still.mDrawnLast = 0;
     if (!mStillComposed || !mDrawingEnabled || !gl || !driver || !dynamic_cast<Engine3D::IVideoDriverExt*>(driver))
         return 0;
-    if (still.mDriver != driver) {
-        still.Forget();
-        still.mDriver = driver;
-    }
+    TakeStillLayersFor(driver);
     if (still.mFailed) return 0;
     if (still.mLastDigests.size() < mLayers.size()) {
         still.mLastDigests.resize(mLayers.size(), 0);
@@ -385,14 +382,18 @@ bool MeshManager::MakeCopyProgram() {
 void MeshManager::MakeCopyProgramAhead() {
     irr::video::IVideoDriver* driver = GetBoardVideoDriver();
     if (!mStillComposed || !Engine3D::g_GLES20Interface || !dynamic_cast<Engine3D::IVideoDriverExt*>(driver)) return;
+    if (!TakeStillLayersFor(driver).mFailed) MakeCopyProgram();
+}
+
+MeshManager::StillLayers& MeshManager::TakeStillLayersFor(irr::video::IVideoDriver* driver) {
     if (!mStill) mStill = std::make_unique<StillLayers>();
     StillLayers& still = *mStill;
-    // As the first composition takes the driver: a program of another driver's is not this one's.
+    // The picture, its target and its program are one driver's: another driver's are forgotten.
     if (still.mDriver != driver) {
         still.Forget();
         still.mDriver = driver;
     }
-    if (!still.mFailed) MakeCopyProgram();
+    return still;
 }
 
 void MeshManager::CopyStillLayers(int32_t lastLayer, const int32_t port[4]) {
