@@ -31,6 +31,9 @@ PACKAGES=(
   libwebkit2gtk-4.1-0
   # Local notes reach the desktop over the session message bus; the tests start a bus of their own.
   libdbus-1-dev dbus-daemon
+  # The platform SDK's persistence seals its saves with the cipher library the message bus
+  # library already links.
+  libgcrypt20-dev
 )
 
 # The 3D engine's adapter layer is written against this exact release of the package.

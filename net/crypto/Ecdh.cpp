@@ -20,6 +20,20 @@ struct EcdhKeys {
     }
 };
 
+// A new key of the given kind, on the named curve where the kind has several: the library's quick
+// key maker takes its options as variadic arguments, which its entry loaded at the first use
+// (CryptoOnDemand.cpp) could not pass on, so the key is made in that one's own steps.
+EVP_PKEY* NewKey(const char* kind, const char* curve) {
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_name(nullptr, kind, nullptr);
+    EVP_PKEY* key = nullptr;
+    if (context != nullptr && EVP_PKEY_keygen_init(context) == 1 &&
+        (curve == nullptr || EVP_PKEY_CTX_set_group_name(context, curve) == 1)) {
+        EVP_PKEY_generate(context, &key);
+    }
+    EVP_PKEY_CTX_free(context);
+    return key;
+}
+
 } // namespace
 
 int32_t PublicSize(uint16_t group) {
@@ -39,10 +53,10 @@ int32_t Exchange(uint16_t group, const uint8_t* peerPublic, int32_t peerLength, 
     if (group == kP256 && peerPublic[0] != 0x04) return -1;
     EcdhKeys keys;
     if (group == kX25519) {
-        keys.mOwn = EVP_PKEY_Q_keygen(nullptr, nullptr, "X25519");
+        keys.mOwn = NewKey("X25519", nullptr);
         keys.mPeer = EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peerPublic, static_cast<size_t>(peerLength));
     } else {
-        keys.mOwn = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+        keys.mOwn = NewKey("EC", "P-256");
         keys.mPeer = EVP_PKEY_new();
         // The peer's point takes the curve of this side's key; a point off the curve is refused
         // here.

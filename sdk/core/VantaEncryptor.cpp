@@ -3,9 +3,11 @@
 #include "sdk/core/VantaKeychainWrapper.h"
 #include "sdk/core/VantaLog.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <gcrypt.h>
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace Zazi::Vanta {
 
@@ -22,13 +24,41 @@ std::optional<std::vector<uint8_t>> LoadOrMakeKey() {
     return key;
 }
 
+// The library asks its users to start it once before any other call; the message bus library
+// that also links it starts it only when it is not started yet.
+bool CipherLibraryStarted() {
+    static const bool started = [] {
+        if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) return true;
+        if (!gcry_check_version(GCRYPT_VERSION)) return false;
+        // The key lives in the cipher handles, as it did in the cipher contexts before: no locked
+        // pool is set up for it.
+        gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        return true;
+    }();
+    return started;
+}
+
+// An AES-256-GCM handle keyed with the 32 key bytes; null when the library refuses.
+gcry_cipher_hd_t KeyedCipher(const std::vector<uint8_t>& key) {
+    gcry_cipher_hd_t cipher = nullptr;
+    if (!CipherLibraryStarted() || gcry_cipher_open(&cipher, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, 0) != 0) {
+        return nullptr;
+    }
+    if (gcry_cipher_setkey(cipher, key.data(), key.size()) != 0) {
+        gcry_cipher_close(cipher);
+        return nullptr;
+    }
+    return cipher;
+}
+
 } // namespace
 
 VantaEncryptor::~VantaEncryptor() { release(); }
 
 void VantaEncryptor::release() {
-    EVP_CIPHER_CTX_free(m_encryptor);
-    EVP_CIPHER_CTX_free(m_decryptor);
+    gcry_cipher_close(m_encryptor);
+    gcry_cipher_close(m_decryptor);
     m_encryptor = nullptr;
     m_decryptor = nullptr;
 }
@@ -46,22 +76,22 @@ bool VantaEncryptor::initializeLocked() {
         VantaLog::getComponent().writeWithTitle(kVantaLogFatal, kEncryptorTitle, "Unable to create AES key for password, status %d", -1);
         return false;
     }
-    m_encryptor = EVP_CIPHER_CTX_new();
-    if (!m_encryptor || EVP_EncryptInit_ex(m_encryptor, EVP_aes_256_gcm(), nullptr, key->data(), nullptr) != 1) {
+    m_encryptor = KeyedCipher(*key);
+    if (!m_encryptor) {
         VantaLog::getComponent().writeWithTitle(kVantaLogFatal, kEncryptorTitle, "VantaEncryptor: Can't create encryptor, status %d", -1);
-        OPENSSL_cleanse(key->data(), key->size());
+        explicit_bzero(key->data(), key->size());
         release();
         return false;
     }
-    m_decryptor = EVP_CIPHER_CTX_new();
-    if (!m_decryptor || EVP_DecryptInit_ex(m_decryptor, EVP_aes_256_gcm(), nullptr, key->data(), nullptr) != 1) {
+    m_decryptor = KeyedCipher(*key);
+    if (!m_decryptor) {
         VantaLog::getComponent().writeWithTitle(kVantaLogFatal, kEncryptorTitle, "VantaEncryptor: Can't create decryptor, status %d", -1);
-        OPENSSL_cleanse(key->data(), key->size());
+        explicit_bzero(key->data(), key->size());
         release();
         return false;
     }
-    // The contexts hold the key now; the copy is not kept.
-    OPENSSL_cleanse(key->data(), key->size());
+    // The handles hold the key now; the copy is not kept.
+    explicit_bzero(key->data(), key->size());
     return true;
 }
 
@@ -72,18 +102,16 @@ std::optional<std::vector<uint8_t>> VantaEncryptor::encrypt(const std::vector<ui
     if (!nonce) return std::nullopt;
     std::vector<uint8_t> sealed(kNonceSize + plain.size() + kTagSize);
     std::copy(nonce->begin(), nonce->end(), sealed.begin());
-    int written = 0;
-    int finished = 0;
-    // A null cipher keeps the key: only the nonce is new.
-    if (EVP_EncryptInit_ex(m_encryptor, nullptr, nullptr, nullptr, nonce->data()) != 1) return std::nullopt;
-    if (!plain.empty() && EVP_EncryptUpdate(m_encryptor, sealed.data() + kNonceSize, &written, plain.data(),
-                                            static_cast<int>(plain.size())) != 1) {
+    // A reset handle keeps its key: only the nonce is new.
+    if (gcry_cipher_reset(m_encryptor) != 0 || gcry_cipher_setiv(m_encryptor, nonce->data(), nonce->size()) != 0 ||
+        gcry_cipher_final(m_encryptor) != 0) {
         return std::nullopt;
     }
-    if (EVP_EncryptFinal_ex(m_encryptor, sealed.data() + kNonceSize + written, &finished) != 1) return std::nullopt;
-    const size_t tagAt = kNonceSize + static_cast<size_t>(written + finished);
-    if (EVP_CIPHER_CTX_ctrl(m_encryptor, EVP_CTRL_GCM_GET_TAG, kTagSize, sealed.data() + tagAt) != 1) return std::nullopt;
-    sealed.resize(tagAt + kTagSize);
+    if (!plain.empty() && gcry_cipher_encrypt(m_encryptor, sealed.data() + kNonceSize, plain.size(), plain.data(),
+                                              plain.size()) != 0) {
+        return std::nullopt;
+    }
+    if (gcry_cipher_gettag(m_encryptor, sealed.data() + kNonceSize + plain.size(), kTagSize) != 0) return std::nullopt;
     return sealed;
 }
 
@@ -92,29 +120,51 @@ std::optional<std::vector<uint8_t>> VantaEncryptor::decrypt(const std::vector<ui
     std::lock_guard<std::mutex> lock(m_lock);
     if (!initializeLocked()) return std::nullopt;
     const size_t cipherSize = sealed.size() - kNonceSize - kTagSize;
-    std::vector<uint8_t> plain(cipherSize + 16);
-    int written = 0;
-    int finished = 0;
-    if (EVP_DecryptInit_ex(m_decryptor, nullptr, nullptr, nullptr, sealed.data()) != 1) return std::nullopt;
-    if (cipherSize > 0 && EVP_DecryptUpdate(m_decryptor, plain.data(), &written, sealed.data() + kNonceSize,
-                                            static_cast<int>(cipherSize)) != 1) {
+    std::vector<uint8_t> plain(cipherSize);
+    if (gcry_cipher_reset(m_decryptor) != 0 || gcry_cipher_setiv(m_decryptor, sealed.data(), kNonceSize) != 0 ||
+        gcry_cipher_final(m_decryptor) != 0) {
         return std::nullopt;
     }
-    std::vector<uint8_t> tag(sealed.end() - kTagSize, sealed.end());
-    if (EVP_CIPHER_CTX_ctrl(m_decryptor, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1) return std::nullopt;
-    // The tag is checked here: anything changed in nonce, ciphertext or tag fails.
-    if (EVP_DecryptFinal_ex(m_decryptor, plain.data() + written, &finished) != 1) return std::nullopt;
-    plain.resize(static_cast<size_t>(written + finished));
+    if (cipherSize > 0 &&
+        gcry_cipher_decrypt(m_decryptor, plain.data(), cipherSize, sealed.data() + kNonceSize, cipherSize) != 0) {
+        return std::nullopt;
+    }
+    // The tag is checked here: anything changed in nonce, ciphertext or tag fails, and what was
+    // decrypted is not handed out.
+    if (gcry_cipher_checktag(m_decryptor, sealed.data() + kNonceSize + cipherSize, kTagSize) != 0) {
+        if (!plain.empty()) explicit_bzero(plain.data(), plain.size());
+        return std::nullopt;
+    }
     return plain;
 }
 
 std::optional<std::vector<uint8_t>> VantaEncryptor::randomDataOfLength(size_t length) {
     std::vector<uint8_t> bytes(length);
-    if (length > 0 && RAND_bytes(bytes.data(), static_cast<int>(length)) != 1) {
+    if (!fillRandom(bytes.data(), length)) {
         VantaLog::getComponent().writeWithTitle(kVantaLogError, kEncryptorTitle, "Can't generate random bytes");
         return std::nullopt;
     }
     return bytes;
+}
+
+bool VantaEncryptor::fillRandom(uint8_t* bytes, size_t length) {
+    // Flags 0: the call waits until the system's pool is initialised instead of returning weak
+    // bytes early in boot. A read may return fewer bytes than asked, or be interrupted by a
+    // signal; a source that reports nothing else this often is broken.
+    constexpr int kMaxInterruptions = 1000;
+    int interruptions = 0;
+    size_t filled = 0;
+    while (filled < length) {
+        const ssize_t got = getrandom(bytes + filled, length - filled, 0);
+        if (got > 0) {
+            filled += static_cast<size_t>(got);
+            interruptions = 0;
+        } else if (!(got < 0 && errno == EINTR && ++interruptions < kMaxInterruptions)) {
+            explicit_bzero(bytes, length);  // length > 0 here: the loop ran
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Zazi::Vanta

@@ -4,13 +4,15 @@
 // could know; the cipher is AES-256 in GCM mode with a fresh 96-bit nonce per encryption, so a
 // changed or truncated archive is refused instead of read. The output is the nonce, the
 // ciphertext and the 16-byte tag. One encryptor is shared by every store of the persistence
-// service: its calls are serialised.
+// service: its calls are serialised. The cipher runs on libgcrypt, which the process maps
+// anyway (the system's message bus library links it), and the random bytes come from the system
+// (getrandom): an offline launch, which always seals its first save, maps no TLS library for it.
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-struct evp_cipher_ctx_st;
+struct gcry_cipher_handle;
 
 namespace Zazi::Vanta {
 
@@ -33,14 +35,16 @@ public:
     // Nothing for input too short to hold nonce and tag, or whose tag does not match.
     std::optional<std::vector<uint8_t>> decrypt(const std::vector<uint8_t>& sealed);
     static std::optional<std::vector<uint8_t>> randomDataOfLength(size_t length);
+    // Fills length bytes from the system's generator; false, the bytes zeroed, when it fails.
+    static bool fillRandom(uint8_t* bytes, size_t length);
 
 private:
     bool initializeLocked();
     void release();
 
     std::mutex m_lock;
-    evp_cipher_ctx_st* m_encryptor = nullptr;
-    evp_cipher_ctx_st* m_decryptor = nullptr;
+    gcry_cipher_handle* m_encryptor = nullptr;
+    gcry_cipher_handle* m_decryptor = nullptr;
 };
 
 } // namespace Zazi::Vanta

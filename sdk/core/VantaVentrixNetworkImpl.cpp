@@ -3,12 +3,11 @@
 #include "platform/NotificationCenter.h"
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
 #include "sdk/core/VantaBaseCore.h"
+#include "sdk/core/VantaEncryptor.h"
 #include "sdk/core/VantaNetworkImpl.h"
 #include "sdk/core/VantaUtility.h"
 #include "sdk/core/VantaVentrixEnvironmentImpl.h"
 #include "sdk/core/VantaVentrixIdManagerImpl.h"
-
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <climits>
@@ -23,7 +22,7 @@ VantaLogImpl& VentrixLog() { return VantaLog::getComponent(); }
 
 std::string NewSessionId() {
     unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+    if (!VantaEncryptor::fillRandom(bytes, sizeof bytes)) {
         for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(std::rand());
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);  // a version-4 UUID

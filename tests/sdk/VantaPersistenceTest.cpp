@@ -8,6 +8,7 @@
 #include "sdk/core/VantaUtility.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -169,6 +170,82 @@ TEST_F(VantaPersistenceTest, TheEncryptorsKeyIsRandomKeptPrivateAndEachSealIsFre
     for (const auto& entry : fs::directory_iterator(VantaKeychainWrapper::storeFolder())) {
         ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << entry.path();
+    }
+}
+
+namespace {
+
+// AES-256-GCM with libcrypto, the seal the kept stores were written with before the encryptor ran
+// on another library: nonce, ciphertext, tag.
+std::vector<uint8_t> ReferenceSeal(const std::vector<uint8_t>& key, const std::vector<uint8_t>& nonce,
+                                   const std::vector<uint8_t>& plain) {
+    std::vector<uint8_t> sealed(nonce);
+    sealed.resize(nonce.size() + plain.size() + VantaEncryptor::kTagSize);
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    int written = 0;
+    int finished = 0;
+    EXPECT_EQ(EVP_EncryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key.data(), nonce.data()), 1);
+    if (!plain.empty()) {
+        EXPECT_EQ(EVP_EncryptUpdate(context, sealed.data() + nonce.size(), &written, plain.data(),
+                                    static_cast<int>(plain.size())),
+                  1);
+    }
+    EXPECT_EQ(EVP_EncryptFinal_ex(context, sealed.data() + nonce.size() + written, &finished), 1);
+    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_GET_TAG, VantaEncryptor::kTagSize,
+                                  sealed.data() + nonce.size() + plain.size()),
+              1);
+    EVP_CIPHER_CTX_free(context);
+    return sealed;
+}
+
+// The plain bytes of a libcrypto seal, or nothing when its tag does not match.
+std::optional<std::vector<uint8_t>> ReferenceOpen(const std::vector<uint8_t>& key, std::vector<uint8_t> sealed) {
+    const size_t cipherSize = sealed.size() - VantaEncryptor::kNonceSize - VantaEncryptor::kTagSize;
+    std::vector<uint8_t> plain(cipherSize + 16);
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    int written = 0;
+    int finished = 0;
+    bool opened = EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) == 1 &&
+                  (cipherSize == 0 || EVP_DecryptUpdate(context, plain.data(), &written,
+                                                        sealed.data() + VantaEncryptor::kNonceSize,
+                                                        static_cast<int>(cipherSize)) == 1) &&
+                  EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, VantaEncryptor::kTagSize,
+                                      sealed.data() + sealed.size() - VantaEncryptor::kTagSize) == 1 &&
+                  EVP_DecryptFinal_ex(context, plain.data() + written, &finished) == 1;
+    EVP_CIPHER_CTX_free(context);
+    if (!opened) return std::nullopt;
+    plain.resize(static_cast<size_t>(written + finished));
+    return plain;
+}
+
+} // namespace
+
+// Stores sealed before the encryptor's library changed must still open, and a seal made now must
+// be the same AES-256-GCM: lengths around the cipher's 16-byte blocks, none and several.
+TEST_F(VantaPersistenceTest, TheEncryptorsSealsAreAes256GcmAsTheKeptStoresWereWritten) {
+    std::vector<uint8_t> key(VantaEncryptor::kKeySize);
+    for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(0xA5 ^ (i * 7));
+    ASSERT_TRUE(VantaKeychainWrapper::writeData(key, VantaEncryptor::kKeyIdentifier, ""));
+    VantaEncryptor encryptor;
+    const std::vector<uint8_t> nonce = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (const size_t length : {0u, 1u, 15u, 16u, 17u, 32u, 33u, 1000u}) {
+        std::vector<uint8_t> plain(length);
+        for (size_t i = 0; i < length; ++i) plain[i] = static_cast<uint8_t>(i * 31 + 5);
+        const std::vector<uint8_t> before = ReferenceSeal(key, nonce, plain);
+        EXPECT_EQ(encryptor.decrypt(before), plain) << length << " bytes sealed by libcrypto";
+
+        const std::optional<std::vector<uint8_t>> now = encryptor.encrypt(plain);
+        ASSERT_TRUE(now.has_value()) << length;
+        ASSERT_EQ(now->size(), VantaEncryptor::kNonceSize + length + VantaEncryptor::kTagSize) << length;
+        EXPECT_EQ(ReferenceOpen(key, *now), plain) << length << " bytes sealed now, opened by libcrypto";
+
+        // Every part of a seal is covered by its tag: a changed bit of the nonce, of the
+        // ciphertext (where there is one) or of the tag is refused.
+        for (const size_t at : {size_t{0}, VantaEncryptor::kNonceSize + length / 2, before.size() - 1}) {
+            std::vector<uint8_t> changed = before;
+            changed[at] ^= 0x10;
+            EXPECT_FALSE(encryptor.decrypt(changed).has_value()) << length << " bytes, changed at " << at;
+        }
     }
 }
 

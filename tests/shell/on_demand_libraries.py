@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The game program does not link the libraries it loads at their first use (runtime/LibraryOnDemand.h,
-sdk/core/CurlOnDemand.cpp): a run that never needs them maps none of them.
+sdk/core/CurlOnDemand.cpp, net/crypto/CryptoOnDemand.cpp): a run that never needs them maps none
+of them.
 
 usage: on_demand_libraries.py PROGRAM
 """
 import subprocess
 import sys
 
-ON_DEMAND = ("libcurl", "libsquish", "libminizip")
+ON_DEMAND = ("libcurl", "libsquish", "libminizip", "libcrypto")
 
 
 def main():
