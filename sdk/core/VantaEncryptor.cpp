@@ -24,8 +24,8 @@ std::optional<std::vector<uint8_t>> LoadOrMakeKey() {
     return key;
 }
 
-// The library asks its users to start it once before any other call; the message bus library
-// that also links it starts it only when it is not started yet.
+// The library asks its users to start it once before any other call; the system library that
+// links it under the message bus library starts it in the same way, only when not started yet.
 bool CipherLibraryStarted() {
     static const bool started = [] {
         if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) return true;

@@ -5,7 +5,7 @@
 // changed or truncated archive is refused instead of read. The output is the nonce, the
 // ciphertext and the 16-byte tag. One encryptor is shared by every store of the persistence
 // service: its calls are serialised. The cipher runs on libgcrypt, which the process maps
-// anyway (the system's message bus library links it), and the random bytes come from the system
+// anyway (through the message bus library), and the random bytes come from the system
 // (getrandom): an offline launch, which always seals its first save, maps no TLS library for it.
 #include <cstdint>
 #include <mutex>
