@@ -9,6 +9,7 @@
 #include "runtime/Trace.h"
 #include "screens/battles/BattleTierManager.h"
 #include "services/ads/AdsManager.h"
+#include "services/social/SocialNetworkWrapper.h"
 
 namespace Zazi::RivoriApp {
 
@@ -23,6 +24,10 @@ ApplicationPlayerServices::~ApplicationPlayerServices() {
     PlayerRecordLinks& links = PlayerRecordLinks::Get();
     if (links.mPlatform == this) links.mPlatform = nullptr;
     if (links.mScreens == this) links.mScreens = nullptr;
+}
+
+bool ApplicationPlayerServices::IsSocialLoggedIn() {
+    return SocialNetworkWrapper::HasInstance() && SocialNetworkWrapper::GetInstance()->IsLoggedIn();
 }
 
 void ApplicationPlayerServices::RegisterPushComponent() { ::Zazi::Ads::UIApplicationDelegateHook::SetPushComponent(); }

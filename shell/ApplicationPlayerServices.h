@@ -1,9 +1,9 @@
 #pragma once
 // What the player record asks of the platform and of the application's screens, answered by the
 // application: the device, the string tables, the language hook and the ads' child-directed mark.
-// The social network, the platform SDK and push services are not part of this build: their
-// questions get the answers of a game without them (nobody logged in, no ids yet) and their
-// requests are dropped.
+// The platform SDK and push services are not part of this build: their questions get the
+// answers of a game without them (no ids yet) and their requests are dropped. Whether somebody is
+// signed in is the social network wrapper's answer (nobody, without a social network).
 #include "profile/player/PlayerRecordLinks.h"
 
 namespace Zazi::RivoriApp {
@@ -18,7 +18,9 @@ public:
     ApplicationPlayerServices(const ApplicationPlayerServices&) = delete;
     ApplicationPlayerServices& operator=(const ApplicationPlayerServices&) = delete;
 
-    bool IsSocialLoggedIn() override { return false; }
+    // The record pays the sign-in's coins and ranks the standings by it: the session the wrapper
+    // holds (the sandbox's sign-in too), not a fixed no.
+    bool IsSocialLoggedIn() override;
     kelvstl::string GetVentrixId() override { return kelvstl::string(); }
     kelvstl::string GetZaziDeviceId() override { return kelvstl::string(); }
     kelvstl::string GetDeviceModel() override;

@@ -287,8 +287,11 @@ bool ViralPopupManager::CanShowPopup(int32_t type) {
     switch (type) {
     case kTypeRateApp: return !ViralBool(kDeclinedAllRateKey) && !ViralUnlocked(RivoriSPManager::kUnlockAppRated);
     case kTypePushNotes: return !ArePushNotesEnabled();
-    // Where no social network exists a login can never pay the coins the popup promises.
-    case kTypeLogin: return SocialNetworkAvailable() && !SocialNetworkWrapper::GetInstance()->IsLoggedIn();
+    // Where no social network exists a login can never pay the coins the popup promises, and a
+    // player once paid for a sign-in is never paid again.
+    case kTypeLogin:
+        return SocialNetworkAvailable() && !SocialNetworkWrapper::GetInstance()->IsLoggedIn() &&
+               !ViralUnlocked(NetworkUserProfile::kUnlockSocialLoginReward);
     case kTypeLike: return !ViralUnlocked(kUnlockPageLiked);
     default: return false;
     }

@@ -138,6 +138,8 @@ void PaloSceneLevelUp::LoadMembers() {
         mUnlockTexts[i] = ResultsScreens::FindRequired<palo2d::ui::Text>(this, kLevelUpScreen, name);
     }
     mRewardsPanel = ResultsScreens::FindRequired<palo2d::Node>(this, kLevelUpScreen, "Panel_Rewards");
+    if (mPowerUpImages[0] && mPowerUpImages[1]) mRewardPitch = mPowerUpImages[1]->getPositionX() - mPowerUpImages[0]->getPositionX();
+    if (mSpinsIcon && mSpinCountText) mSpinCountOffsetX = mSpinCountText->getPositionX() - mSpinsIcon->getPositionX();
     mUnlockPanels[0] = ResultsScreens::FindRequired<palo2d::Node>(this, kLevelUpScreen, "Panel_Unlock1");
     mUnlockPanels[1] = ResultsScreens::FindRequired<palo2d::Node>(this, kLevelUpScreen, "Panel_Unlock2");
     mCard = ResultsScreens::FindRequired<palo2d::Node>(this, kLevelUpScreen, "Panel_Card");
@@ -281,7 +283,21 @@ void PaloSceneLevelUp::ShowPowerUpsAndSpins() {
         LevelUpShow(mSpinCountText, true);
         LevelUpSetRaw(mSpinCountText, LevelUpTimes(mPlan.spin));
     }
+    LayOutRewardRow();
     Play(kAnimInPowerUps);
+}
+
+void PaloSceneLevelUp::LayOutRewardRow() {
+    if (!mRewardsPanel) return;
+    palo2d::Node* const slots[] = {mPowerUpImages[0], mPowerUpImages[1], mPowerUpImages[2], mFinisherImage, mSpinsIcon};
+    kelvstl::vector<palo2d::Node*> shown;
+    for (palo2d::Node* slot : slots) {
+        if (slot && slot->isVisible()) shown.push_back(slot);
+    }
+    const float middle = mRewardsPanel->getContentSize().width * 0.5f;
+    const float first = middle - mRewardPitch * 0.5f * static_cast<float>(shown.size() == 0 ? 0 : shown.size() - 1);
+    for (size_t i = 0; i < shown.size(); ++i) shown[i]->setPositionX(first + mRewardPitch * static_cast<float>(i));
+    if (mSpinsIcon && mSpinCountText) mSpinCountText->setPositionX(mSpinsIcon->getPositionX() + mSpinCountOffsetX);
 }
 
 void PaloSceneLevelUp::ShowNextUnlock() {

@@ -105,6 +105,9 @@ private:
     // those it lacks, and the card ends under them with the claim, so that no empty stretch is
     // left between the coins and Claim.
     void LayOutRows();
+    // Sets the row's shown rewards side by side about its middle, at the scene file's pitch: a
+    // level's lone spin or its two power-ups do not stand in the slots the others would fill.
+    void LayOutRewardRow();
     void OnAnimationFinished(const kelvstl::string& name);
     void Play(const char* name);
 
@@ -128,6 +131,9 @@ private:
     palo2d::ui::Text* mUnlockTexts[LevelUpRewardPlan::kUnlockSlots] = {};
     // The holders of each phase's nodes: a phase the level does not have stays out of sight.
     palo2d::Node* mRewardsPanel = nullptr;
+    // The scene file's distance between two reward slots, and the spin count's beside its icon.
+    float mRewardPitch = 0;
+    float mSpinCountOffsetX = 0;
     palo2d::Node* mUnlockPanels[LevelUpRewardPlan::kUnlockSlots] = {};
     // The card and its rim, their heights and their children's heights as the scene file lays
     // them out, for every showing to lay the rows out from.

@@ -8,7 +8,8 @@
 // row, and says the coins the sign-in pays there; so does the battles lobby's friends tab, its
 // invite button asking the sign-in while the player is signed out. The pictures go to test-screenshots/ in the
 // build folder. Before any window, the coins the question promises are held to the amount rule as
-// the reward that pays them is.
+// the reward that pays them is, and the application's answer on the session lets the sign-in pay
+// them when it comes.
 #include "GameServerWindowFixture.h"
 
 #include "palo/widgets/Button.h"
@@ -31,6 +32,7 @@
 #include "services/social/LocalSandboxSocialNetworkProvider.h"
 #include "services/social/SocialNetworkProvider.h"
 #include "services/social/SocialNetworkWrapper.h"
+#include "shell/ApplicationPlayerServices.h"
 #include "shell/SocialSandboxSignIn.h"
 #include "support/PlayerDataScope.h"
 #include "support/SourceTree.h"
@@ -66,6 +68,35 @@ TEST(SocialSignInCoins, TheQuestionPromisesOnlyWhatTheAmountRulePasses) {
     scope.SetContainer(u"GameplayCoefficients", R"({"NumberOfCoinsForFacebookLogin": 250})");
     EXPECT_EQ(SocialSignInCoins(), 0);
     NARC::BackendSettings::Reset();
+}
+
+// The record asks the application whether somebody is signed in before it pays the sign-in's
+// coins: the application answers with the social session, so a validated player is paid when the
+// sign-in comes, once, and nobody signed in is paid nothing.
+TEST(SocialSignInCoins, TheApplicationAnswersWithTheSessionAndTheSignInPaysOnce) {
+    TestSupport::PlayerDataScope scope("vududa-signin-paid", 1700000000, {u"DeviceSettings", u"GameplayCoefficients"});
+    ASSERT_TRUE(scope.IsReady());
+    scope.SetContainer(u"GameplayCoefficients", R"({"NumberOfCoinsForFacebookLogin": 250})");
+    ApplicationPlayerServices services;
+    IPlayerPlatform* platform = PlayerRecordLinks::Get().mPlatform;
+    ASSERT_EQ(platform, &services);
+    NetworkUserProfile* player = scope.Player();
+    player->SetIdValidated(true);
+    const int32_t coins = player->CoinCount();
+    EXPECT_FALSE(platform->IsSocialLoggedIn()) << "no social network yet";
+    SocialNetworkWrapper* wrapper = SocialNetworkWrapper::GetInstance();
+    EXPECT_FALSE(platform->IsSocialLoggedIn()) << "nobody signed in";
+    EXPECT_FALSE(player->GrantSocialLoginReward());
+    EXPECT_EQ(player->CoinCount(), coins) << "nobody signed in is paid nothing";
+    wrapper->OnLoggedIn();
+    EXPECT_TRUE(platform->IsSocialLoggedIn()) << "the wrapper's session is signed in";
+    EXPECT_TRUE(player->GrantSocialLoginReward());
+    EXPECT_EQ(player->CoinCount(), coins + 250) << "the sign-in pays when it comes";
+    EXPECT_TRUE(player->IsUnlocked(NetworkUserProfile::kUnlockSocialLoginReward));
+    EXPECT_FALSE(player->GrantSocialLoginReward());
+    EXPECT_EQ(player->CoinCount(), coins + 250) << "and only once";
+    SocialNetworkWrapper::DestroyInstance();
+    EXPECT_FALSE(platform->IsSocialLoggedIn()) << "no session without the social network";
 }
 
 class SocialSandboxEntriesInWindowTest : public ShellTest::ScreensWindowFixture {

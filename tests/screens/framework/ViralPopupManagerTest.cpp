@@ -225,6 +225,18 @@ TEST_F(ViralEventsTest, WithoutASocialNetworkTheLoginPopupNeverOffersItsCoins) {
     EXPECT_EQ(TakePopup(), ViralPopupManager::kTypeLogin);
 }
 
+TEST_F(ViralEventsTest, APlayerPaidForASignInIsNotOfferedTheLoginsCoinsAgain) {
+    Configure(R"("Coverflow":"Generic")", R"("PushNotes":{"minLevel":100},"RateMyApp":{"minLevel":100},"FBLike":{"minLevel":100},"FBLogin":{"minLevel":3})", 3, 9);
+    Player()->AddUnlock(Zazi::RivoriApp::NetworkUserProfile::kUnlockSocialLoginReward);
+    SetLevel(3);
+    Event(ViralPopupManager::kEventCoverFlow);
+    EXPECT_EQ(TakePopup(), 0) << "signed out again after the sign-in's coins were paid: no promise of them";
+    EXPECT_EQ(ShownAtLevel("FBLogin"), 0);
+    SetCoefficients(R"({"Popups":{"FBLogin":{"firstTimeDisplayLevel":3}},"Events":{"Coverflow":"FBLogin"}})");
+    Event(ViralPopupManager::kEventCoverFlow);
+    EXPECT_EQ(TakePopup(), 0) << "nor at its first-time level";
+}
+
 TEST_F(ViralEventsTest, AGenericPopupCoolsDownForTheRestOfItsLevel) {
     Configure(R"("GoldRushComplete":"Generic")", R"("PushNotes":{"minLevel":100},"FBLogin":{"minLevel":100},"FBLike":{"minLevel":100},"RateMyApp":{"minLevel":5,"repetition":2})");
     SetLevel(7);

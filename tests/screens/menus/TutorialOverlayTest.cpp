@@ -153,10 +153,26 @@ TEST_F(TutorialOverlayTest, SpaceOrReturnGoesOnFromTheScrimAndActsOnNothingBehin
     EXPECT_TRUE(mOverlay->GetScrim()->isVisible()) << "the suspended scrim is not gone on by the key";
     mOverlay->ContinueAsTapped();
 
-    // A power-up's prompt pauses the game itself, with no pause menu: P and Escape there would be
-    // the back key, which would close the overlay and leave the game paused for good.
+    // A prompt that holds the engine (the first game's, the second game's on its power-up) leaves
+    // the game running under it: P and Escape pause it there, as the pause button does, and the
+    // prompt waits on for the resume.
     Game()->AddHandler(&mSent, Zazi::RivoriApp::RivoriKeyController::kGameMsgBackKey, false, 1000);
     Game()->AddHandler(&mSent, Zazi::RivoriApp::RivoriKeyController::kGameMsgPauseButton, false, 1000);
+    for (int32_t pause : {int32_t(SDLK_ESCAPE), int32_t(SDLK_p)}) {
+        Zazi::RivoriApp::RivoriKeyController held;
+        held.SetPrompt(&prompt);
+        mOverlay->ShowScrim(false, 1);
+        mSent.Take();
+        held.OnKeyDown(pause);
+        EXPECT_TRUE(mSent.Heard(Zazi::RivoriApp::RivoriKeyController::kGameMsgPauseButton)) << pause << " pauses over the held prompt";
+        EXPECT_FALSE(mSent.Heard(Zazi::RivoriApp::RivoriKeyController::kGameMsgBackKey)) << pause;
+        EXPECT_TRUE(mOverlay->GetScrim()->isVisible()) << "the prompt is not gone on by the pause key";
+        mOverlay->ContinueAsTapped();
+    }
+
+    // A power-up's first activation shows a prompt that pauses the game itself, with no pause
+    // menu: P and Escape there would be the back key, which would close the overlay and leave the
+    // game paused for good.
     mOverlay->ShowScrim(false, 0);
     Game()->MessageSend(Zazi::RivoriApp::RivoriKeyController::kGameMsgPaused, nullptr);
     ASSERT_TRUE(keys.IsGamePaused());

@@ -176,6 +176,63 @@ TEST_F(LevelUpPopupTest, EachLevelsRewardsShowInTheirPhasesAndTheClaimClosesTheP
     }
 }
 
+// The rewards of the second phase stand side by side about the row's middle, in their order
+// (power-ups, finisher, spins), whatever the level gives: a lone spin does not sit at the row's
+// right end where the slots before it would be.
+TEST_F(LevelUpPopupTest, TheShownRewardsStandTogetherAboutTheRowsMiddle) {
+    struct Row {
+        const char* what;
+        const char* rewards;
+        std::vector<const char*> shown;
+    };
+    const Row rows[] = {
+        {"a lone spin", R"({"type": "coins", "quantity": 5000}, {"type": "spin", "quantity": 1})", {"Icon_StoreSpins"}},
+        {"a power-up and spins", R"({"type": "powerup", "uId": 501, "quantity": 2}, {"type": "spin", "quantity": 3})",
+         {"Image_PowerUp_1", "Icon_StoreSpins"}},
+        {"two power-ups and a finisher",
+         R"({"type": "powerup", "uId": 501, "quantity": 1}, {"type": "powerup", "uId": 502, "quantity": 1}, {"type": "finisher", "uId": 504, "quantity": 1})",
+         {"Image_PowerUp_1", "Image_PowerUp_2", "Image_Finisher"}},
+        {"every slot",
+         R"({"type": "powerup", "uId": 501, "quantity": 1}, {"type": "powerup", "uId": 502, "quantity": 1}, {"type": "powerup", "uId": 503, "quantity": 1},
+            {"type": "finisher", "uId": 504, "quantity": 1}, {"type": "spin", "quantity": 1})",
+         {"Image_PowerUp_1", "Image_PowerUp_2", "Image_PowerUp_3", "Image_Finisher", "Icon_StoreSpins"}},
+    };
+    ShowMenu();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetLevels(row.rewards);
+        Player()->SetLevelIndex(0);
+        ReachLevel(0, 1);
+        ShowUntilClaim();
+        auto* panel = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, "Panel_Rewards");
+        auto* first = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, "Image_PowerUp_1");
+        auto* second = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, "Image_PowerUp_2");
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(first && second);
+        std::vector<float> xs;
+        for (const char* name : row.shown) {
+            auto* node = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, name);
+            ASSERT_NE(node, nullptr) << name;
+            EXPECT_TRUE(Shown(PaloSceneLevelUp::kViewName, name)) << name;
+            xs.push_back(node->getPositionX());
+        }
+        const float middle = panel->getContentSize().width / 2;
+        EXPECT_NEAR((xs.front() + xs.back()) / 2, middle, 0.5f) << "the shown rewards stand about the row's middle";
+        for (size_t i = 1; i < xs.size(); ++i) {
+            EXPECT_GT(xs[i], xs[i - 1]) << row.shown[i] << " stands after " << row.shown[i - 1];
+            EXPECT_NEAR(xs[i] - xs[i - 1], xs[1] - xs[0], 0.5f) << row.shown[i] << ": one pitch apart";
+        }
+        if (xs.size() > 1) EXPECT_GT(xs[1] - xs[0], 90.0f) << "the slots keep apart by about their width";
+        auto* spins = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, "Icon_StoreSpins");
+        auto* count = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, "Text_Spin_Count");
+        ASSERT_TRUE(spins && count);
+        if (spins->isVisible()) {
+            EXPECT_NEAR(count->getPositionX(), spins->getPositionX(), spins->getContentSize().width / 2) << "the spin count stays by its icon";
+        }
+        ClaimUntilClosed();
+    }
+}
+
 TEST_F(LevelUpPopupTest, TwoLevelsInOneGameShowTheLastLevelReached) {
     ShowMenu();
     SetLevels(R"({"type": "coins", "quantity": 20})");

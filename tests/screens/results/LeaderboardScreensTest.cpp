@@ -477,6 +477,20 @@ TEST_F(LeaderboardScreensTest, ARowWithoutAScoreShowsDashesAndTheWatchButtonNeed
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(std::string(row->GetRankText()->getString().c_str()), "--");
     EXPECT_EQ(std::string(row->GetScoreText()->getString().c_str()), "--");
+    // A week's score shows with its rank wherever it stands, below every offline character too.
+    for (int32_t rank : {11, 4}) {
+        const int32_t score = ScoreForRank(rank);
+        LoadWeek(score, 0, 0);
+        Step(2);
+        ASSERT_EQ(Current()->GetPlayerRank(), rank);
+        const std::string shown = row->GetScoreText()->getString().c_str();
+        std::string digits;
+        for (char c : shown) {
+            if (c >= '0' && c <= '9') digits += c;
+        }
+        EXPECT_EQ(digits, std::to_string(score)) << "the score shown: " << shown;
+        EXPECT_EQ(std::string(row->GetRankText()->getString().c_str()), std::to_string(rank));
+    }
     SinglePlayerLeaderboardEntry entry;
     entry.mBoardKind = kCurrentLeaderboard;
     entry.mEntryKind = kEntryPlayer;
