@@ -254,6 +254,9 @@ TEST_F(GeneratedAssetsTest, EveryImageLoadsAndEveryDescriptionParses) {
         {15, "Amplifier_Gold.tga"},      {40, "Bomb_Explosion_Begining.tga"}, {40, "Bomb_Explosion_Begining_Gray.tga"},
         {42, "Blockade_Tail.tga"},       {44, "Sparks_Frame01.tga"},          {44, "Sparks_Frame02.tga"},
         {44, "Sparks_Frame03.tga"},      {44, "Sparks_Frame04.tga"},
+        // The frost bite's ice, cracks and bursts: its view loads its own atlas before it draws them.
+        {80, "frostbite_ice.tga"},       {80, "frostbite_crack1.tga"},        {80, "frostbite_crack2.tga"},
+        {80, "frostbite_burst.tga"},     {80, "frostbite_burst2.tga"},
     };
     FervoAtlasDescContainer table;
     for (const LayerPicture& picture : powerUpPictures) {
@@ -819,6 +822,24 @@ void GeneratedAssetsTest::ExpectNoTexelInEveryAtlas(const char* pictureName, Che
         image->drop();
     });
     EXPECT_GE(checked, 1) << pictureName;
+}
+
+// The URL quads' pictures (named ".png") are drawn from the Static folder, never through an atlas:
+// each is there, and no atlas, the retro look's included, spends texture memory on a copy.
+TEST_F(GeneratedAssetsTest, AUrlQuadsPictureIsInStaticAndInNoAtlas) {
+    std::vector<std::string> pictures;
+    for (const AssetGen::ArtName& art : AssetGen::kBoardArtNames) {
+        const std::string name = art.mName;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) pictures.push_back(name);
+    }
+    ASSERT_GE(pictures.size(), 40u);
+    for (const std::string& name : pictures) EXPECT_TRUE(fs::exists(mRoot + "Static/" + name)) << name;
+    int atlases = 0;
+    ForEachAtlas([&](const std::string& file, AtlasDescription& atlas, const std::string&) {
+        ++atlases;
+        for (const std::string& name : pictures) EXPECT_EQ(atlas.FindImage(Lower(name).c_str()), nullptr) << name << " in " << file;
+    });
+    EXPECT_GE(atlases, 32);
 }
 
 // The backdrops the frenzy view vouches for as opaque (so that the black under them is not
