@@ -13,3 +13,13 @@ namespace Zazi::LibraryOnDemand {
 void* Entry(const char* library, const char* name);
 
 } // namespace Zazi::LibraryOnDemand
+
+// Defines the library's function name (its return type, its parameters in parentheses, and their
+// names in parentheses as the call's arguments) with the library's own declaration, hidden from
+// the libraries loaded later, forwarding to the library's function found at the first call.
+#define VUDUDA_LIBRARY_ENTRY(library, ret, name, params, args)                                      \
+    __attribute__((visibility("hidden"))) ret name params {                                         \
+        static auto* const entry =                                                                  \
+            reinterpret_cast<decltype(&name)>(Zazi::LibraryOnDemand::Entry(library, #name));        \
+        return entry args;                                                                          \
+    }

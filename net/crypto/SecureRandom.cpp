@@ -17,21 +17,13 @@ constexpr int kSecureRandomMaxInterruptions = 1000;
 
 } // namespace
 
-int32_t Get(void* buffer, int32_t length) {
-    if (length <= 0) return length == 0 ? 0 : -1;
-    if (buffer == nullptr) return -1;
-    SystemSource source = gSecureRandomSource.load(std::memory_order_acquire);
-    if (source == nullptr) {
-        // libcrypto's generator, seeded from the system's and reseeded as it sees fit.
-        if (RAND_bytes(static_cast<unsigned char*>(buffer), length) == 1) return 0;
-        CryptMem::Wipe(buffer, static_cast<size_t>(length));
-        return -1;
-    }
+namespace {
+
+// Flags 0: the call waits until the system's pool is initialised instead of returning weak bytes
+// early in boot. A read may return fewer bytes than asked, or be interrupted.
+int32_t Fill(SystemSource source, void* buffer, size_t wanted) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     size_t filled = 0;
-    const auto wanted = static_cast<size_t>(length);
-    // Flags 0: the call waits until the system's pool is initialised instead of returning
-    // weak bytes early in boot. A read may return fewer bytes than asked, or be interrupted.
     int interruptions = 0;
     while (filled < wanted) {
         const ssize_t got = source(bytes + filled, wanted - filled, 0);
@@ -46,6 +38,28 @@ int32_t Get(void* buffer, int32_t length) {
         }
     }
     return 0;
+}
+
+} // namespace
+
+int32_t Get(void* buffer, int32_t length) {
+    if (length <= 0) return length == 0 ? 0 : -1;
+    if (buffer == nullptr) return -1;
+    SystemSource source = gSecureRandomSource.load(std::memory_order_acquire);
+    if (source == nullptr) {
+        // libcrypto's generator, seeded from the system's and reseeded as it sees fit.
+        if (RAND_bytes(static_cast<unsigned char*>(buffer), length) == 1) return 0;
+        CryptMem::Wipe(buffer, static_cast<size_t>(length));
+        return -1;
+    }
+    return Fill(source, buffer, static_cast<size_t>(length));
+}
+
+int32_t FromSystem(void* buffer, size_t length) {
+    if (length == 0) return 0;
+    if (buffer == nullptr) return -1;
+    SystemSource source = gSecureRandomSource.load(std::memory_order_acquire);
+    return Fill(source != nullptr ? source : &getrandom, buffer, length);
 }
 
 void SetSystemSource(SystemSource source) { gSecureRandomSource.store(source, std::memory_order_release); }

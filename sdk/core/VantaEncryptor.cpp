@@ -3,10 +3,10 @@
 #include "sdk/core/VantaKeychainWrapper.h"
 #include "sdk/core/VantaLog.h"
 
-#include <gcrypt.h>
-#include <sys/random.h>
+#include "net/crypto/SecureRandom.h"
 
-#include <cerrno>
+#include <gcrypt.h>
+
 #include <cstring>
 
 namespace Zazi::Vanta {
@@ -148,23 +148,7 @@ std::optional<std::vector<uint8_t>> VantaEncryptor::randomDataOfLength(size_t le
 }
 
 bool VantaEncryptor::fillRandom(uint8_t* bytes, size_t length) {
-    // Flags 0: the call waits until the system's pool is initialised instead of returning weak
-    // bytes early in boot. A read may return fewer bytes than asked, or be interrupted by a
-    // signal; a source that reports nothing else this often is broken.
-    constexpr int kMaxInterruptions = 1000;
-    int interruptions = 0;
-    size_t filled = 0;
-    while (filled < length) {
-        const ssize_t got = getrandom(bytes + filled, length - filled, 0);
-        if (got > 0) {
-            filled += static_cast<size_t>(got);
-            interruptions = 0;
-        } else if (!(got < 0 && errno == EINTR && ++interruptions < kMaxInterruptions)) {
-            explicit_bzero(bytes, length);  // length > 0 here: the loop ran
-            return false;
-        }
-    }
-    return true;
+    return Net::SecureRandom::FromSystem(bytes, length) == 0;
 }
 
 } // namespace Zazi::Vanta
