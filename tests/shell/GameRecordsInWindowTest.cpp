@@ -9,6 +9,8 @@
 
 #include "game/core/QuadrelManager.h"
 #include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/stats/ProfileGameSession.h"
 
 #include "palo/widgets/Text.h"
 #include "profile/leveling/LevelingManager.h"
@@ -266,10 +268,17 @@ TEST_P(AchievementFiguresInWindowTest, TheResultsTheRecordAndTheAchievementsAgre
     ASSERT_EQ(before.best, 0);
     ASSERT_EQ(before.games, 0);
 
-    // Fewer pieces dropped in the second game: it scores below the first.
+    // Fewer pieces dropped in the second game: it scores below the first, and the third, on
+    // pieces of its own, scores above both. What the drops score depends on the pieces and the
+    // start rain, which a game draws from its seed: with a seed drawn from the clock (the second
+    // the game starts in), one game in forty let its one drop clear rows of the rain and outscore
+    // the six of the first. Each game is played on a seed of its own, which the session keeps
+    // for the game it starts next.
     const int dropsPerGame[] = {6, 1, 6};
+    const int32_t seedsPerGame[] = {1111, 2222, 3};
     std::vector<int32_t> scores;
     for (int game = 0; game < 3; ++game) {
+        Zazi::RivoriApp::ProfileGameSession::Attach()->SetSeed(seedsPerGame[game]);
         if (game > 0) StartTheNextGame();
         bool newBest = false;
         const int32_t score = PlayAGame(dropsPerGame[game], &newBest);
@@ -280,6 +289,7 @@ TEST_P(AchievementFiguresInWindowTest, TheResultsTheRecordAndTheAchievementsAgre
         if (game == 0) player->AddUnlock(NetworkUserProfile::kUnlockSinglePlayerLeaderboard);
     }
     ASSERT_LT(scores[1], scores[0]) << "the second game scores below the first";
+    ASSERT_GT(scores[2], scores[0]) << "the third game scores above the first";
     const Kept kept = Read();
     const int32_t best = *std::max_element(scores.begin(), scores.end());
     EXPECT_EQ(kept.best, best) << "the record's best score";

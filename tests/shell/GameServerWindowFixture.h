@@ -32,6 +32,9 @@ protected:
         return "{\"status\":200,\"path\":\"/servers/get\",\"port_marker\":\"PORT\",\"body\":" +
                TestSupport::JsonQuoted("{\"url\":\"127.0.0.1:PORT\",\"country\":\"SE\"}") + "}";
     }
+    // The flows wait for the end point, the sign-in or the board before they leave the program's
+    // own first game; those that play it to its end set its time first.
+    bool FirstGameOutlastsTheWaits() const override { return true; }
     void PrepareHome(const std::filesystem::path&) override {
         ZaziMNetworkUtil::SetInterfaceProbe(&TestSupport::WifiInterfaceProbe);
         std::string answers = "[" + EndPointAnswer();

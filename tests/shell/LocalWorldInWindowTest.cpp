@@ -1569,24 +1569,6 @@ TEST_P(LocalWorldHostileTournamentsInWindowTest, EveryCupTheRuleAllowsIsListedAn
 
 class LocalWorldDailyChallengeInWindowTest : public ShellTest::LocalWorldWindowFixture {
 protected:
-    // The program starts in a game of its own, which runs beside the waits for the world's
-    // sign-in and set until the flow leaves it for the main menu. Those waits let the game's time
-    // run ahead of the real time they take, and a loaded machine that held the world's answers
-    // for a quarter of a minute let that game reach its end (two minutes of its time): it then
-    // left for its result screen in the middle of the flow's way to the menu, which never came.
-    // That game is given more time than any wait can run, so only the flow leaves it.
-    void SetUp() override {
-        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp([](Zazi::VududaDezor::FervoGameSession&) {
-            JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", kUnendingGameMs);
-        });
-        LocalWorldWindowFixture::SetUp();
-    }
-    void TearDown() override {
-        LocalWorldWindowFixture::TearDown();
-        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(nullptr);
-    }
-    // A day of game time: each of the flow's waits for the world ends within 32 minutes of it.
-    static constexpr int kUnendingGameMs = 24 * 60 * 60 * 1000;
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
     static bool AtRestIn(const char* scene) {
         return Scenes()->GetCurrentSceneName() == scene && !Scenes()->IsTransitionBusy() && Scenes()->GetStateSwitchPhase() == 0;

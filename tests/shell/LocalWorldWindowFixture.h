@@ -49,6 +49,9 @@ protected:
     static constexpr const char* kWorldPlayer = "local-1";
 
     Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+    // Every flow waits for the world's sign-in, set or downloads before it leaves the program's
+    // own first game; none plays that game to its end.
+    bool FirstGameOutlastsTheWaits() const override { return true; }
     // The world file of tests/peers/world/ the backend serves.
     virtual const char* WorldFile() const { return "world.json"; }
     // Frames until the manager is idle in the scene, the world's answers arriving in real time

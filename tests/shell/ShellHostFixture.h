@@ -10,6 +10,7 @@
 #include "screens/framework/FTUEManager.h"
 #include "screens/menus/PaloSceneMiniMenu.h"
 #include "host/AppDelegate.h"
+#include "profile/store/JsonSettingsStore.h"
 #include "graphics/KeptPictures.h"
 #include "runtime/StartupPaths.h"
 #include "sdk/core/VantaBaseCore.h"
@@ -140,7 +141,36 @@ protected:
             // a tutorial (the tutorials are tested on their screens on their own).
             Zazi::RivoriApp::Scripting::FTUEManager::Get().ClearRules();
         }
+        // The launch's own game builds its engine, and reads its rules, in a frame after this.
+        if (FirstGameOutlastsTheWaits()) {
+            JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+            mStandardGameMs = store->GetIntTruncating(kGameTimeKey);
+            ASSERT_TRUE(store->SetInt(kGameTimeKey, kUnendingGameMs));
+        }
         mTime.Start(*mDelegate);
+    }
+    // Whether the program's own first game is given more time than any wait of the test can run:
+    // for the fixtures whose frames wait on a backend while that game runs. A wait for answers
+    // that come in real time lets the game's time run ahead (ScreensWindowFixture's
+    // FramesWithNetworkUntil, up to eight times), and a loaded machine that held the answers for
+    // a quarter of a minute let that game reach its end (two minutes of its time): its result
+    // screen then took the place of the screen the test was on its way to, or its pay moved the
+    // coins the test counted. The time is the first game's alone: once that game has read its
+    // rules, the next games read the standard time again (or the one a test set meanwhile). A
+    // test that plays that first game to its end sets its own time before its first frame,
+    // which the first game reads instead.
+    virtual bool FirstGameOutlastsTheWaits() const { return false; }
+    static constexpr const char16_t* kGameTimeKey = u"CoreMechanicsCoefficients.GameTimeInMs";
+    // A day of game time: every wait for a backend ends long before (at most four times its
+    // named bound in real time, eight game seconds a second).
+    static constexpr int32_t kUnendingGameMs = 24 * 60 * 60 * 1000;
+    // Once the first game's engine is built, the standard time is the store's again, unless a
+    // test has set a time of its own since the launch.
+    void GiveBackTheStandardGameTime() {
+        if (mStandardGameMs < 0 || !Play() || !Play()->GetEngine()) return;
+        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+        if (store->GetIntTruncating(kGameTimeKey) == kUnendingGameMs) store->SetInt(kGameTimeKey, mStandardGameMs);
+        mStandardGameMs = -1;
     }
     // Whether the player has been through the tutorials of the menus and of the games after the
     // first: the tests of the screens and games meet them as a player past them does; a fresh
@@ -185,6 +215,7 @@ protected:
     void Frame() {
         mTime.Step();
         mDelegate->GetGLView()->DrawView();
+        GiveBackTheStandardGameTime();
     }
     // Before a read of the window's pixels: one frame drawn, also where the window tests' frames
     // are otherwise left undrawn (see TestSupport::WindowDrawing), unless the test holds drawing
@@ -237,6 +268,8 @@ protected:
     TestSupport::SteppedTime mTime;
     std::filesystem::path mHome;
     std::string mOldHome;
+    // The standard game time while the first game has yet to read its own (-1 otherwise).
+    int32_t mStandardGameMs = -1;
     static inline int sRun = 0;
 };
 
