@@ -18,6 +18,7 @@
 #include "screens/results/ResultsScreenSupport.h"
 #include "services/ads/AdsManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Zazi::RivoriApp {
@@ -114,6 +115,9 @@ void PaloSceneLevelUp::LoadMembers() {
     mCoinsImage = ResultsScreens::FindRequired<palo2d::ui::ImageView>(mCoinsEnergyNode, kLevelUpScreen, "Image_CoinsLarge");
     mCoinsText = ResultsScreens::FindRequired<palo2d::ui::Text>(mCoinsEnergyNode, kLevelUpScreen, "Text_CoinsWon");
     mEnergyText = ResultsScreens::FindRequired<palo2d::ui::Text>(mCoinsEnergyNode, kLevelUpScreen, "Text_EnergyValue");
+    mEnergyImage = ResultsScreens::FindRequired<palo2d::ui::ImageView>(mCoinsEnergyNode, kLevelUpScreen, "Image_Energy");
+    palo2d::Node* const coinsRow[] = {mCoinsImage, mCoinsText, mEnergyImage, mEnergyText};
+    for (size_t i = 0; i < kCoinsRowParts; ++i) mCoinsRowX[i] = coinsRow[i] ? coinsRow[i]->getPositionX() : 0;
     mFinisherImage = ResultsScreens::FindRequired<palo2d::ui::ImageView>(this, kLevelUpScreen, "Image_Finisher");
     mSpinsIcon = ResultsScreens::FindRequired<palo2d::Sprite>(this, kLevelUpScreen, "Icon_StoreSpins");
     mSpinCountText = ResultsScreens::FindRequired<palo2d::ui::Text>(this, kLevelUpScreen, "Text_Spin_Count");
@@ -254,6 +258,7 @@ void PaloSceneLevelUp::ShowCoinsAndEnergy() {
     char energy[32];
     std::snprintf(energy, sizeof(energy), "%d/%d", player ? player->GetPlayerDataEnergy() : 0, PlayerWalletCounters::GetInstance()->GetEnergyMax());
     LevelUpSetRaw(mEnergyText, energy);
+    LayOutCoinsRow((mPlan.kinds & Plan::kEnergyRecharge) != 0);
     ResultsScreens::PlayStep(mCoinsEnergyNode, mCoinsEnergyTimeline, kLevelUpScreen, (mPlan.kinds & Plan::kEnergyRecharge) ? kAnimEnergy : kAnimNoEnergy, false, {});
     Play(kAnimInCoins);
 }
@@ -298,6 +303,32 @@ void PaloSceneLevelUp::LayOutRewardRow() {
     const float first = middle - mRewardPitch * 0.5f * static_cast<float>(shown.size() == 0 ? 0 : shown.size() - 1);
     for (size_t i = 0; i < shown.size(); ++i) shown[i]->setPositionX(first + mRewardPitch * static_cast<float>(i));
     if (mSpinsIcon && mSpinCountText) mSpinCountText->setPositionX(mSpinsIcon->getPositionX() + mSpinCountOffsetX);
+}
+
+void PaloSceneLevelUp::LayOutCoinsRow(bool withEnergy) {
+    if (!mCoinsEnergyNode || !mCoinsEnergyNode->getParent()) return;
+    palo2d::Node* const parts[] = {mCoinsImage, mCoinsText, mEnergyImage, mEnergyText};
+    // The coins and their figure, and the energy's pair only when it shows: the room the scene
+    // keeps on the right for the energy is not part of a row without it.
+    const size_t shown = withEnergy ? kCoinsRowParts : 2;
+    float left = 0;
+    float right = 0;
+    bool any = false;
+    for (size_t i = 0; i < shown; ++i) {
+        if (!parts[i]) continue;
+        const float width = parts[i]->getContentSize().width * parts[i]->getScaleX();
+        const float from = mCoinsRowX[i] - width * parts[i]->getAnchorPoint().x;
+        left = any ? std::min(left, from) : from;
+        right = any ? std::max(right, from + width) : from + width;
+        any = true;
+    }
+    if (!any) return;
+    // The card's middle in the row's own units, at rest (the in-animation scales the row later).
+    const float middle = mCoinsEnergyNode->getParent()->getContentSize().width * 0.5f - mCoinsEnergyNode->getPositionX();
+    const float shift = middle - (left + right) * 0.5f;
+    for (size_t i = 0; i < kCoinsRowParts; ++i) {
+        if (parts[i]) parts[i]->setPositionX(mCoinsRowX[i] + shift);
+    }
 }
 
 void PaloSceneLevelUp::ShowNextUnlock() {

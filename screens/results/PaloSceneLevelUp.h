@@ -108,6 +108,10 @@ private:
     // Sets the row's shown rewards side by side about its middle, at the scene file's pitch: a
     // level's lone spin or its two power-ups do not stand in the slots the others would fill.
     void LayOutRewardRow();
+    // Sets the coins and their figure (with the energy and its figure when the level recharges
+    // it) about the card's middle, keeping the scene file's spacing: the figure's width is known
+    // only once it is set.
+    void LayOutCoinsRow(bool withEnergy);
     void OnAnimationFinished(const kelvstl::string& name);
     void Play(const char* name);
 
@@ -118,6 +122,10 @@ private:
     palo2d::ui::ImageView* mCoinsImage = nullptr;
     palo2d::ui::Text* mCoinsText = nullptr;
     palo2d::ui::Text* mEnergyText = nullptr;
+    palo2d::ui::ImageView* mEnergyImage = nullptr;
+    // The scene file's places of the coins row's parts (coins, figure, energy, figure).
+    static constexpr size_t kCoinsRowParts = 4;
+    float mCoinsRowX[kCoinsRowParts] = {};
     palo2d::ui::ImageView* mFinisherImage = nullptr;
     palo2d::Sprite* mSpinsIcon = nullptr;
     palo2d::ui::Text* mSpinCountText = nullptr;

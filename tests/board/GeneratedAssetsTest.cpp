@@ -296,6 +296,23 @@ TEST(BoardArtTest, APictureOnlyOnAdditiveLayersIsDarkWhereItIsTransparent) {
     EXPECT_GE(checked, 10);
 }
 
+// The lasers stretch their line pictures across the matrix on the row each beam burns, as tall as
+// the pictures are: each must lie along the row, no taller than a board cell (40 pixels where the
+// matrix is 400 wide), lit along its middle line rather than at one edge.
+TEST(BoardArtTest, TheLasersLinesLieAlongTheRowTheyBurn) {
+    for (const char* name : {"Laser_Line_Sparks.tga", "Laser_Line_Clear.tga"}) {
+        SCOPED_TRACE(name);
+        AssetGen::Image image = AssetGen::DrawBoardPicture(name);
+        ASSERT_FALSE(image.mPixels.empty());
+        EXPECT_GT(image.mWidth, image.mHeight) << "a line along its row";
+        EXPECT_LE(image.mHeight, 40u) << "one row tall on the board";
+        const uint32_t x = image.mWidth / 2;
+        const uint32_t middle = image.At(x, image.mHeight / 2) >> 24;
+        EXPECT_GT(middle, image.At(x, 0) >> 24) << "brighter along its middle than at its top";
+        EXPECT_GT(middle, image.At(x, image.mHeight - 1) >> 24) << "and than at its foot";
+    }
+}
+
 // Every layer the mino views draw on, with the game's own atlas table installed: the atlas the
 // table gives the layer is read from each generated database through the resource store, its
 // texture is in the images folder, and it holds every image the layer's meshes sample.

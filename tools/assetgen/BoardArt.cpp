@@ -303,6 +303,25 @@ Image Streak(const std::string& name, uint32_t width, uint32_t height, const Col
     return canvas.ToImage(name);
 }
 
+// A beam along a board row, one cell tall: brightest along its middle line, fading to its top and
+// bottom edges and a little at both ends. The lasers stretch it across the matrix on the row it
+// burns; a streak standing upright would be three rows tall there, lit at its foot.
+Image RowBeam(const std::string& name, uint32_t width, uint32_t height, const Colour& colour) {
+    Canvas canvas(width, height);
+    const float cy = height / 2.0f;
+    for (uint32_t y = 0; y < height; ++y) {
+        const float across = 1.0f - std::abs(static_cast<float>(y) + 0.5f - cy) / cy;
+        if (across <= 0) continue;
+        for (uint32_t x = 0; x < width; ++x) {
+            const float along = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+            const float ends = std::clamp(std::min(along, 1.0f - along) / 0.1f, 0.0f, 1.0f);
+            canvas.Add(static_cast<int>(x), static_cast<int>(y), Mix(colour, Palette::kText, across * across * 0.8f),
+                       std::pow(across, 1.5f) * ends);
+        }
+    }
+    return canvas.ToImage(name);
+}
+
 Image BoltFrame(const std::string& name, uint32_t width, uint32_t height, int frame, float strength) {
     Canvas canvas(width, height);
     const uint32_t seed = SeedOf(name) + static_cast<uint32_t>(frame) * 7919u;
@@ -1119,8 +1138,10 @@ Image DrawBoardPicture(const std::string& name) {
         StartsWith(name, "Rain_Finisher") || StartsWith(name, "Magnet_")) {
         return Burst(name, 96, named, 10);
     }
+    // As tall as the board's cell (the matrix is 400 pixels wide at the reference size).
+    if (StartsWith(name, "Laser_Line")) return RowBeam(name, 128, 40, named);
     if (StartsWith(name, "minoTrail_") || name == "luckySevenTrail.tga" || name == "Blockade_Tail.tga" ||
-        StartsWith(name, "Meteor_") || StartsWith(name, "Rain_") || StartsWith(name, "Laser_Line") ||
+        StartsWith(name, "Meteor_") || StartsWith(name, "Rain_") ||
         StartsWith(name, "boost") || StartsWith(name, "laser") || StartsWith(name, "finisher_shootstr") ||
         name == "frostbite_wind.png") {
         return Streak(name, 32, 128, named);

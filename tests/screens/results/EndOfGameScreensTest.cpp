@@ -233,6 +233,58 @@ TEST_F(LevelUpPopupTest, TheShownRewardsStandTogetherAboutTheRowsMiddle) {
     }
 }
 
+// The coins row stands about the card's middle as a whole: the coins and their figure alone when
+// the level gives no energy (not where they would stand beside the energy), and the two pairs
+// together when it does.
+TEST_F(LevelUpPopupTest, TheCoinsRowStandsAboutTheCardsMiddle) {
+    struct Row {
+        const char* what;
+        const char* rewards;
+        bool energy;
+    };
+    const Row rows[] = {
+        {"coins alone", R"({"type": "coins", "quantity": 200})", false},
+        {"a one-digit figure before a spin", R"({"type": "coins", "quantity": 5}, {"type": "spin", "quantity": 1})", false},
+        {"coins and an energy recharge", R"({"type": "coins", "quantity": 750}, {"type": "energyRecharge", "quantity": 1})", true},
+    };
+    ShowMenu();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetLevels(row.rewards);
+        Player()->SetLevelIndex(0);
+        ReachLevel(0, 1);
+        ShowUntilClaim();
+        auto* card = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, "Panel_Card");
+        ASSERT_NE(card, nullptr);
+        // Each part's left and right ends in the window.
+        auto span = [&](const char* name) {
+            auto* node = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, name);
+            EXPECT_NE(node, nullptr) << name;
+            if (!node || !node->getParent()) return std::pair<float, float>{0, 0};
+            const palo2d::Rect box = node->getBoundingBox();
+            return std::pair<float, float>{node->getParent()->convertToWorldSpace({box.getMinX(), box.getMinY()}).x,
+                                           node->getParent()->convertToWorldSpace({box.getMaxX(), box.getMinY()}).x};
+        };
+        const auto coins = span("Image_CoinsLarge");
+        const auto figure = span("Text_CoinsWon");
+        EXPECT_TRUE(Shown(PaloSceneLevelUp::kViewName, "Text_CoinsWon"));
+        EXPECT_EQ(Shown(PaloSceneLevelUp::kViewName, "Image_Energy"), row.energy);
+        EXPECT_EQ(Shown(PaloSceneLevelUp::kViewName, "Text_EnergyValue"), row.energy);
+        EXPECT_LT(coins.second, figure.first) << "the coins stand left of their figure, apart";
+        float right = figure.second;
+        if (row.energy) {
+            const auto energy = span("Image_Energy");
+            const auto value = span("Text_EnergyValue");
+            EXPECT_LT(figure.second, energy.first) << "the energy stands right of the coins' figure";
+            EXPECT_LT(energy.second, value.first) << "and its figure right of it";
+            right = value.second;
+        }
+        const float middle = card->convertToWorldSpace({card->getContentSize().width / 2, 0}).x;
+        EXPECT_NEAR((coins.first + right) / 2, middle, 1.0f) << "the row's ends lie as far from the card's middle";
+        ClaimUntilClosed();
+    }
+}
+
 TEST_F(LevelUpPopupTest, TwoLevelsInOneGameShowTheLastLevelReached) {
     ShowMenu();
     SetLevels(R"({"type": "coins", "quantity": 20})");
