@@ -122,6 +122,14 @@ protected:
         ASSERT_NE(Popup(), nullptr);
         ASSERT_TRUE(TickUntil([&] { return Popup()->GetClaimButton() && Popup()->GetClaimButton()->isVisible(); }, 400)) << "the claim button shows";
     }
+    // A fresh player whose next level gives these rewards reaches it, and the popup plays until
+    // its claim button shows.
+    void ShowTheLevelUpOf(const char* rewards) {
+        SetLevels(rewards);
+        Player()->SetLevelIndex(0);
+        ReachLevel(0, 1);
+        ShowUntilClaim();
+    }
     void ClaimUntilClosed() {
         Tap(Popup(), Popup()->GetClaimButton());
         ASSERT_TRUE(TickUntil([&] { return !Open(); }, 400)) << "the claim closes the popup";
@@ -200,10 +208,7 @@ TEST_F(LevelUpPopupTest, TheShownRewardsStandTogetherAboutTheRowsMiddle) {
     ShowMenu();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        SetLevels(row.rewards);
-        Player()->SetLevelIndex(0);
-        ReachLevel(0, 1);
-        ShowUntilClaim();
+        ShowTheLevelUpOf(row.rewards);
         auto* panel = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, "Panel_Rewards");
         auto* first = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, "Image_PowerUp_1");
         auto* second = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, "Image_PowerUp_2");
@@ -250,10 +255,7 @@ TEST_F(LevelUpPopupTest, TheCoinsRowStandsAboutTheCardsMiddle) {
     ShowMenu();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        SetLevels(row.rewards);
-        Player()->SetLevelIndex(0);
-        ReachLevel(0, 1);
-        ShowUntilClaim();
+        ShowTheLevelUpOf(row.rewards);
         auto* card = Child<palo2d::Node>(PaloSceneLevelUp::kViewName, "Panel_Card");
         ASSERT_NE(card, nullptr);
         // Each part's left and right ends in the window.
