@@ -957,8 +957,15 @@ TEST_P(LocalWorldInboxInWindowTest, TheWorldsGiftsAreClaimedOnceAndLeaveTheInbox
     // gift, is read after the claim. The claimed gift must not come back.
     const int getsBeforeClaim = Applied("getMessages");
     InboxManager::GetInstance()->RequestMessages();
-    NARC::InboxCommandSweeper::GetInstance()->SweepNow();
-    Pump(1);
+    // A refresh still in flight holds the request back until its answer is read, which is done in
+    // a frame: a loaded machine can leave that answer for a later frame than the next. So frames,
+    // one at a time, until the request has gone.
+    NARC::InboxCommandSweeper* sweeper = NARC::InboxCommandSweeper::GetInstance();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] {
+        if (!sweeper->HasPendingCommands()) return true;
+        sweeper->SweepNow();
+        return false;
+    })) << "the request for the messages is sent";
     // No frame meanwhile: the answer is only read in a frame, so it is read after the click.
     const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Applied("getMessages") == getsBeforeClaim && std::chrono::steady_clock::now() < asked)
