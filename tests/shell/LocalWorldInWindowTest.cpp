@@ -218,9 +218,10 @@ protected:
         EXPECT_GT(panel->GetPlayerPicture()->getVirtualRendererSize().width, 0.0f) << "the player's picture is loaded";
         ASSERT_TRUE(panel->GetFriendBand() && panel->GetBandText());
         EXPECT_EQ(panel->GetFriendBand()->isVisible(), rematch) << "the band of a battle for no trophies";
-        if (rematch)
+        if (rematch) {
             EXPECT_EQ(std::string(panel->GetBandText()->getLocalizationKey().c_str()), PaloLayerBattlesLoading::kRematchText)
                 << "the rematch says so, not \"" << panel->GetBandText()->getString().c_str() << "\"";
+        }
     }
     // The end screen's rematch played: a new battle against the same opponent, which the server
     // makes, decides against the opponent's recorded game and confirms; gives the coins it paid.
@@ -1740,7 +1741,7 @@ TEST_P(LocalWorldShopInWindowTest, TheShopSaysTheStoreCannotBeHadAndItsWaitEnds)
         EXPECT_FALSE(Scenes()->IsViewVisible("ShopView")) << "visit " << visit;
         if (auto* lobby = dynamic_cast<PaloLayerStoreLobby*>(ViewChild("ShopView", "FileNode_StoreLobby"))) {
             EXPECT_FALSE(lobby->IsBusy()) << "visit " << visit;
-            if (lobby->GetLoader()) EXPECT_FALSE(lobby->GetLoader()->isVisible()) << "visit " << visit;
+            if (lobby->GetLoader()) { EXPECT_FALSE(lobby->GetLoader()->isVisible()) << "visit " << visit; }
         }
         if (visit == 1) Shot("world-shop-unavailable.png", ShellTest::kBoardViolet);
         const size_t open = Scenes()->GetPopups().size();

@@ -254,7 +254,9 @@ protected:
             EXPECT_TRUE(worldMoved == gameMoved || toldSince)
                 << after << ": " << key << " moved by " << worldMoved << " in the world's record (to " << at(world, key) << ") and by "
                 << gameMoved << " in the game's (to " << at(game, key) << ")" << CommandsNaming(key);
-            if (same) EXPECT_EQ(at(world, key), at(game, key)) << after << ": " << key << " in the world's record and the game's" << CommandsNaming(key);
+            if (same) {
+                EXPECT_EQ(at(world, key), at(game, key)) << after << ": " << key << " in the world's record and the game's" << CommandsNaming(key);
+            }
         }
     }
     // The record commands the world was sent that name the figure, for a failure to say which of

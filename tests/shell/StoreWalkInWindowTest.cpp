@@ -261,7 +261,9 @@ TEST_P(StoreWalkInWindowTest, EveryButtonOfTheStoreActsAndBackAndTheBackKeyLeave
             } else {
                 EXPECT_TRUE(OnlineFramesUntil([&] { return Shown() != before && Idle(); })) << "the button does nothing: " << Shown();
             }
-            if (name == "Button_Purse") EXPECT_EQ(Lobby()->GetSection(), PaloLayerStoreLobby::kSectionCoins) << "the coin purse turns the store to its coins";
+            if (name == "Button_Purse") {
+                EXPECT_EQ(Lobby()->GetSection(), PaloLayerStoreLobby::kSectionCoins) << "the coin purse turns the store to its coins";
+            }
             ++pressed;
             Pump(20);
             Shot(std::string(tab.name) + "-" + std::to_string(i) + "-" + name);

@@ -164,7 +164,8 @@ void CollectShownTexts(palo2d::Node* node, std::vector<ShownText>& out, bool scr
         ShownText shown{path, text->getString().c_str(),
                         palo2d::Rect(centre.x - width / 2, centre.y - height / 2, width, height),
                         palo2d::Rect(corner.x, corner.y, far.x - corner.x, far.y - corner.y), palo2d::Size(), false, scrolled,
-                        text->getFontName().c_str(), text->getFontSize(), std::min(std::abs(scaleX), std::abs(scaleY))};
+                        text->getFontName().c_str(), text->getFontSize(), std::min(std::abs(scaleX), std::abs(scaleY)),
+                        palo2d::Rect(), false};
         // A label with a box of its own: its text measured with its own font and size, wrapped
         // at the box's width when the label wraps (its drawn size is the box's, whatever runs
         // past it).
@@ -480,7 +481,7 @@ protected:
         ASSERT_TRUE(record && record->GetNode()) << view;
         std::vector<ShownText> texts;
         CollectShownTexts(record->GetNode(), texts);
-        if (!mayShowNone) EXPECT_FALSE(texts.empty()) << where;
+        if (!mayShowNone) { EXPECT_FALSE(texts.empty()) << where; }
         CheckReading(record->GetNode(), texts, where);
 
         // The scene's units: the window shows the visible part of the design, scaled as a whole.
@@ -900,7 +901,9 @@ protected:
         ASSERT_TRUE(title && helper) << where << ": the title and its power-up";
         const std::string shown = title->getString().c_str();
         EXPECT_EQ(shown, Zazi::RivoriApp::GetLocalizedText(helper->GetName().c_str()).c_str()) << where;
-        if (language != Zazi::RivoriApp::kLanguageEnglish) EXPECT_NE(shown, EnglishTexts().at(helper->GetName().c_str())) << where << ": the title in the language";
+        if (language != Zazi::RivoriApp::kLanguageEnglish) {
+            EXPECT_NE(shown, EnglishTexts().at(helper->GetName().c_str())) << where << ": the title in the language";
+        }
     }
     static palo2d::Node* FindNamed(palo2d::Node* node, const char* name) {
         if (node->getName() == name) return node;
@@ -947,7 +950,9 @@ protected:
             if (shown != (english != EnglishTexts().end() ? english->second : id)) ++translated;
         }
         EXPECT_GT(tiles, 10) << "the grid's tiles are read";
-        if (language != Zazi::RivoriApp::kLanguageEnglish) EXPECT_GT(translated, tiles / 2) << "the tiles' names are translated";
+        if (language != Zazi::RivoriApp::kLanguageEnglish) {
+            EXPECT_GT(translated, tiles / 2) << "the tiles' names are translated";
+        }
     }
     // The English table's texts by id.
     static const std::map<std::string, std::string>& EnglishTexts() {
@@ -1455,7 +1460,7 @@ TEST_F(TextsInSmallWindowTest, TheLockedTilesAndTheCoinCountFollowTheLanguageAtO
     auto* bg = dynamic_cast<Zazi::RivoriApp::PaloSceneBG*>(ViewNode("BG"));
     ASSERT_TRUE(bg && bg->GetHeader());
     bg->GetHeader()->RefreshPurses();
-    auto headerCoins = [this]() -> palo2d::ui::Text* {
+    auto headerCoins = []() -> palo2d::ui::Text* {
         palo2d::Node* purse = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode("BG"), "ProjectNode_CoinPurse");
         return dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(purse ? purse : ViewNode("BG"), "Text_Coins"));
     };
@@ -1550,7 +1555,9 @@ TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) 
         EXPECT_TRUE(lock->isVisible());
         palo2d::Label* letters = name->getLabelRenderer();
         const bool oneWord = std::string(name->getString().c_str()).find(' ') == std::string::npos;
-        if (oneWord) EXPECT_EQ(letters->getNumberOfLines(), 1) << "the finishers tab's name breaks inside its word";
+        if (oneWord) {
+            EXPECT_EQ(letters->getNumberOfLines(), 1) << "the finishers tab's name breaks inside its word";
+        }
         EXPECT_FALSE(letters->hasCutWord()) << "the finishers tab's name is cut";
         const palo2d::Rect nameBox = ShellTest::WorldBox(name);
         const float longest = *std::max_element(letters->getLinesWidth().begin(), letters->getLinesWidth().end());
@@ -1559,10 +1566,12 @@ TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) 
         EXPECT_LE(nameBox.getMinX() + (nameBox.size.width + drawnWidth) / 2, ShellTest::WorldBox(lock->getVirtualRenderer()).getMinX())
             << "the lock covers the end of the finishers tab's name";
         const std::string badge = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_PUSELECTION_NEW").c_str();
-        if (language == Zazi::RivoriApp::kLanguageJapanese || language == Zazi::RivoriApp::kLanguageKorean)
+        if (language == Zazi::RivoriApp::kLanguageJapanese || language == Zazi::RivoriApp::kLanguageKorean) {
             EXPECT_NE(badge, "NEW") << "the new badge in the language";
-        if (auto* shownBadge = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Text_New")))
+        }
+        if (auto* shownBadge = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Text_New"))) {
             EXPECT_EQ(std::string(shownBadge->getString().c_str()), badge);
+        }
     }
     ShowLanguage(Zazi::RivoriApp::kLanguageEnglish);
     BackToTheMenu();
