@@ -1612,7 +1612,9 @@ protected:
         Player()->SetCurrentXp(0);
         PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
         ASSERT_TRUE(FramesWithNetworkUntil([&] { return MenuAtRest() && Panel() && Panel()->GetState() == PaloLayerDailyChallengeView::kStateActive; }))
-            << "the panel has the day's challenges (menu at rest: " << MenuAtRest() << ", panel state: " << (Panel() ? Panel()->GetState() : -99)
+            << "the panel has the day's challenges (menu at rest: " << MenuAtRest() << ", scene: " << Scenes()->GetCurrentSceneName().c_str()
+            << ", transition busy: " << Scenes()->IsTransitionBusy() << ", switch phase: " << Scenes()->GetStateSwitchPhase()
+            << ", menu animating: " << (Menu() && Menu()->IsAnimating()) << ", panel state: " << (Panel() ? Panel()->GetState() : -99)
             << ", server reachable: " << BackendAccess::IsServerReachable() << ", statuses: " << GoalManager::GetInstance()->GetDailyChallengeStatuses().size()
             << ")";
         ClickDrawn(Panel()->getChildByName("Button_Expand"));

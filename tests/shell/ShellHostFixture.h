@@ -145,6 +145,8 @@ protected:
         if (FirstGameOutlastsTheWaits()) {
             JsonSettingsStore* store = JsonSettingsStore::GetInstance();
             mStandardGameMs = store->GetIntTruncating(kGameTimeKey);
+            mNextGamesMs = mStandardGameMs;
+            mFramesSinceLaunch = 0;
             ASSERT_TRUE(store->SetInt(kGameTimeKey, kUnendingGameMs));
         }
         mTime.Start(*mDelegate);
@@ -156,20 +158,37 @@ protected:
     // a quarter of a minute let that game reach its end (two minutes of its time): its result
     // screen then took the place of the screen the test was on its way to, or its pay moved the
     // coins the test counted. The time is the first game's alone: once that game has read its
-    // rules, the next games read the standard time again (or the one a test set meanwhile). A
-    // test that plays that first game to its end sets its own time before its first frame,
-    // which the first game reads instead.
+    // rules, the next games read the standard time again (or the one a test set meanwhile, even
+    // before that game was built). A test that plays that first game to its end sets its own time
+    // before its first frame, which the first game reads instead.
     virtual bool FirstGameOutlastsTheWaits() const { return false; }
     static constexpr const char16_t* kGameTimeKey = u"CoreMechanicsCoefficients.GameTimeInMs";
     // A day of game time: every wait for a backend ends long before (at most four times its
     // named bound in real time, eight game seconds a second).
     static constexpr int32_t kUnendingGameMs = 24 * 60 * 60 * 1000;
-    // Once the first game's engine is built, the standard time is the store's again, unless a
-    // test has set a time of its own since the launch.
+    // Before each frame until the first game has read its rules: a time the test set before the
+    // first frame is that game's own; one set after frames have run (after a wait on the backend,
+    // which a slow launch can end before that game is built) is kept for the next games, and the
+    // first game still reads the day.
+    void HoldTheFirstGamesTime() {
+        if (mStandardGameMs < 0) return;
+        JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+        const int32_t stored = store->GetIntTruncating(kGameTimeKey);
+        if (stored != kUnendingGameMs && mFramesSinceLaunch == 0) {
+            mStandardGameMs = -1;
+            return;
+        }
+        ++mFramesSinceLaunch;
+        if (stored == kUnendingGameMs) return;
+        mNextGamesMs = stored;
+        store->SetInt(kGameTimeKey, kUnendingGameMs);
+    }
+    // Once the first game's engine is built, the next games read the standard time again, or the
+    // one the test set meanwhile.
     void GiveBackTheStandardGameTime() {
         if (mStandardGameMs < 0 || !Play() || !Play()->GetEngine()) return;
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-        if (store->GetIntTruncating(kGameTimeKey) == kUnendingGameMs) store->SetInt(kGameTimeKey, mStandardGameMs);
+        if (store->GetIntTruncating(kGameTimeKey) == kUnendingGameMs) store->SetInt(kGameTimeKey, mNextGamesMs);
         mStandardGameMs = -1;
     }
     // Whether the player has been through the tutorials of the menus and of the games after the
@@ -213,6 +232,7 @@ protected:
     }
     // One frame, one fixed step of the game's time (TestSupport::SteppedTime).
     void Frame() {
+        HoldTheFirstGamesTime();
         mTime.Step();
         mDelegate->GetGLView()->DrawView();
         GiveBackTheStandardGameTime();
@@ -270,6 +290,8 @@ protected:
     std::string mOldHome;
     // The standard game time while the first game has yet to read its own (-1 otherwise).
     int32_t mStandardGameMs = -1;
+    int32_t mNextGamesMs = -1;
+    int mFramesSinceLaunch = 0;
     static inline int sRun = 0;
 };
 
