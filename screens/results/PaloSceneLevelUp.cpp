@@ -116,8 +116,8 @@ void PaloSceneLevelUp::LoadMembers() {
     mCoinsText = ResultsScreens::FindRequired<palo2d::ui::Text>(mCoinsEnergyNode, kLevelUpScreen, "Text_CoinsWon");
     mEnergyText = ResultsScreens::FindRequired<palo2d::ui::Text>(mCoinsEnergyNode, kLevelUpScreen, "Text_EnergyValue");
     mEnergyImage = ResultsScreens::FindRequired<palo2d::ui::ImageView>(mCoinsEnergyNode, kLevelUpScreen, "Image_Energy");
-    palo2d::Node* const coinsRow[] = {mCoinsImage, mCoinsText, mEnergyImage, mEnergyText};
-    for (size_t i = 0; i < kCoinsRowParts; ++i) mCoinsRowX[i] = coinsRow[i] ? coinsRow[i]->getPositionX() : 0;
+    mCoinsRow = {mCoinsImage, mCoinsText, mEnergyImage, mEnergyText};
+    for (size_t i = 0; i < kCoinsRowParts; ++i) mCoinsRowX[i] = mCoinsRow[i] ? mCoinsRow[i]->getPositionX() : 0;
     mFinisherImage = ResultsScreens::FindRequired<palo2d::ui::ImageView>(this, kLevelUpScreen, "Image_Finisher");
     mSpinsIcon = ResultsScreens::FindRequired<palo2d::Sprite>(this, kLevelUpScreen, "Icon_StoreSpins");
     mSpinCountText = ResultsScreens::FindRequired<palo2d::ui::Text>(this, kLevelUpScreen, "Text_Spin_Count");
@@ -307,7 +307,7 @@ void PaloSceneLevelUp::LayOutRewardRow() {
 
 void PaloSceneLevelUp::LayOutCoinsRow(bool withEnergy) {
     if (!mCoinsEnergyNode || !mCoinsEnergyNode->getParent()) return;
-    palo2d::Node* const parts[] = {mCoinsImage, mCoinsText, mEnergyImage, mEnergyText};
+    const auto& parts = mCoinsRow;
     // The coins and their figure, and the energy's pair only when it shows: the room the scene
     // keeps on the right for the energy is not part of a row without it.
     const size_t shown = withEnergy ? kCoinsRowParts : 2;

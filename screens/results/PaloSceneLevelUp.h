@@ -8,6 +8,7 @@
 #include "runtime/kelvstl/containers.h"
 #include "screens/framework/PaloScreenWidget.h"
 
+#include <array>
 #include <cstdint>
 
 namespace palo2d {
@@ -123,8 +124,9 @@ private:
     palo2d::ui::Text* mCoinsText = nullptr;
     palo2d::ui::Text* mEnergyText = nullptr;
     palo2d::ui::ImageView* mEnergyImage = nullptr;
-    // The scene file's places of the coins row's parts (coins, figure, energy, figure).
+    // The coins row's parts (coins, figure, energy, figure) and their places in the scene file.
     static constexpr size_t kCoinsRowParts = 4;
+    std::array<palo2d::Node*, kCoinsRowParts> mCoinsRow = {};
     float mCoinsRowX[kCoinsRowParts] = {};
     palo2d::ui::ImageView* mFinisherImage = nullptr;
     palo2d::Sprite* mSpinsIcon = nullptr;

@@ -146,7 +146,7 @@ protected:
             JsonSettingsStore* store = JsonSettingsStore::GetInstance();
             mStandardGameMs = store->GetIntTruncating(kGameTimeKey);
             mNextGamesMs = mStandardGameMs;
-            mFramesSinceLaunch = 0;
+            mFramesRan = false;
             ASSERT_TRUE(store->SetInt(kGameTimeKey, kUnendingGameMs));
         }
         mTime.Start(*mDelegate);
@@ -174,11 +174,11 @@ protected:
         if (mStandardGameMs < 0) return;
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         const int32_t stored = store->GetIntTruncating(kGameTimeKey);
-        if (stored != kUnendingGameMs && mFramesSinceLaunch == 0) {
+        if (stored != kUnendingGameMs && !mFramesRan) {
             mStandardGameMs = -1;
             return;
         }
-        ++mFramesSinceLaunch;
+        mFramesRan = true;
         if (stored == kUnendingGameMs) return;
         mNextGamesMs = stored;
         store->SetInt(kGameTimeKey, kUnendingGameMs);
@@ -291,7 +291,7 @@ protected:
     // The standard game time while the first game has yet to read its own (-1 otherwise).
     int32_t mStandardGameMs = -1;
     int32_t mNextGamesMs = -1;
-    int mFramesSinceLaunch = 0;
+    bool mFramesRan = false;
     static inline int sRun = 0;
 };
 
