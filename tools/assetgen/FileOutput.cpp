@@ -21,6 +21,7 @@ void NoteWrittenPath(const std::string& path) {
 }
 
 namespace {
+// The list's form of a path: relative to the root, with forward slashes.
 std::string RelativeTo(const std::string& root, const std::string& path) {
     return std::filesystem::path(path).lexically_normal().lexically_relative(
         std::filesystem::path(root).lexically_normal()).generic_string();

@@ -24,7 +24,7 @@ inline constexpr const char* kBoardFileList = ".assetgen-board-files";
 // would otherwise stay there for the game to load.
 inline constexpr const char* kRunFileList = ".assetgen-files";
 
-// Removes the files the list of the run before names (relative to the root, as WritePathList
+// Removes the files that the list of the run before names (relative to the root, as WritePathList
 // writes them) that this run did not write. A line that leaves the root is not followed.
 void RemoveFilesNoLongerWritten(const std::string& root, const std::vector<std::string>& written, std::string* messages);
 
