@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Fails when a GoogleTest filter of a registered CTest entry selects no case, or names a
-pattern that matches no case of its program.
+pattern that matches no case of its program, or only cases that are disabled.
 
 A filter names cases by their suites' names; a suite renamed leaves both the run that names it
 and the shards' exclusion of it matching nothing, and GoogleTest runs zero cases green. So each
@@ -50,6 +50,16 @@ def parse_case_list(text):
     return cases
 
 
+# GoogleTest lists a disabled case but never runs it: a suite or a case whose name, or a part of
+# it after a '/', begins so (its own rule, applied to the suite's and the case's names apart).
+_DISABLED = [pattern_regex('DISABLED_*'), pattern_regex('*/DISABLED_*')]
+
+
+def is_disabled(case):
+    suite, _, name = case.partition('.')
+    return any(p.match(part) for p in _DISABLED for part in (suite, name))
+
+
 def filter_problems(filter_text, cases):
     """What is wrong with the filter against the program's cases: a list of sentences."""
     pos, neg = split_filter(filter_text)
@@ -59,6 +69,8 @@ def filter_problems(filter_text, cases):
         matched = [c for c in cases if pattern_regex(pattern).match(c)]
         if not matched:
             problems.append(f'the pattern "{pattern}" matches no case')
+        elif all(is_disabled(c) for c in matched):
+            problems.append(f'the pattern "{pattern}" matches only disabled cases')
         selected.update(matched)
     for pattern in neg:
         if not any(pattern_regex(pattern).match(c) for c in selected):
@@ -66,6 +78,8 @@ def filter_problems(filter_text, cases):
     remaining = [c for c in selected if not any(pattern_regex(p).match(c) for p in neg)]
     if not remaining:
         problems.append('the filter selects no case')
+    elif all(is_disabled(c) for c in remaining):
+        problems.append('the filter selects only disabled cases, which never run')
     return problems
 
 

@@ -6,6 +6,7 @@
 
 #include "SoundAssets.h"
 #include "audio/Mp3Decoder.h"
+#include "runtime/DefaultAllocator.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
 #include "support/SourceTree.h"
 #include "support/WaitUntil.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <malloc.h>
 #include <set>
 #include <thread>
@@ -205,8 +207,12 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak)
 namespace AudioTesting {
 namespace {
 
-size_t AllocatedBytes() {
+// What the program holds, where that can be counted: the sanitizer's count, else the C library's.
+// The in-house heap keeps no count of its blocks' bytes (a count would cost every allocation a
+// shared write), and its blocks never reach the C library's: nullopt there.
+std::optional<size_t> AllocatedBytes() {
     if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
+    if (!Zazi::Allocator::UsesSystemHeap()) return std::nullopt;
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
@@ -227,17 +233,18 @@ TEST_F(SoundDeviceTest, PreloadedEffectsWaitingForTheirFirstPlayHoldTheirFilesNo
     }
     ASSERT_GE(names.size(), 8u);
     ASSERT_GT(sampleBytes, 4 * fileBytes) << "the effects' samples outweigh their files";
+    if (!AllocatedBytes()) GTEST_SKIP() << "the in-house heap serves new here, and it counts no bytes held";
     auto* audio = SimpleAudioEngine::getInstance();
     // The device opens first, so that what it takes is not counted.
     ASSERT_TRUE(audio->willPlayBackgroundMusic()) << "the wave output did not open";
-    const size_t before = AllocatedBytes();
+    const size_t before = *AllocatedBytes();
     for (const std::string& name : names) audio->preloadEffect(name.c_str());
     // What the worker holds once it has taken every effect up: it has held at least the files'
     // bytes, and holds still for a tenth of a second.
     size_t last = 0;
     auto settled = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitUntil([&] {
-        const size_t now = AllocatedBytes();
+        const size_t now = *AllocatedBytes();
         if (now != last) settled = std::chrono::steady_clock::now();
         last = now;
         return now > before && now - before >= fileBytes * 9 / 10 &&

@@ -31,6 +31,9 @@
 #include <set>
 #include <vector>
 
+#include <stdio.h>
+#include <unistd.h>
+
 using namespace Zazi::RivoriApp;
 namespace fs = std::filesystem;
 
@@ -705,6 +708,80 @@ TEST_F(GeneratedAssetsTest, TheGeneratorWritesTheSameFilesWithTheSameBytesEveryR
         EXPECT_TRUE(TestSupport::ReadFile(fs::path(sGenerated) / file) == TestSupport::ReadFile(built / file)) << file;
     }
     EXPECT_GT(generated.size(), 100u);
+}
+
+// The asset folder holds the repository's own files, what the build's last run of the generator
+// wrote and the scene tool's file of each design document, nothing else: a file an earlier generator wrote, that this one no longer does,
+// would be loaded by the game as if it were current.
+TEST_F(GeneratedAssetsTest, TheAssetFolderHoldsOnlyTheRepositorysFilesAndTheLastRunsOwn) {
+    const fs::path source(TestSupport::SourceDir());
+    const fs::path built = source / "assets/Assets";
+    std::set<std::string> known{AssetGen::kRunFileList, ".assetgen-stamp"};
+    {
+        std::ifstream list(built / AssetGen::kRunFileList);
+        ASSERT_TRUE(list) << "the build's run lists the files it wrote";
+        for (std::string line; std::getline(list, line);) {
+            if (!line.empty()) known.insert(line);
+        }
+    }
+    // The scene tool's files: one for each design document, and its stamp.
+    known.insert("PaloScenes/.scenec-stamp");
+    const fs::path designs = source / "tools/assetgen/scenes";
+    for (const auto& entry : fs::recursive_directory_iterator(designs)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
+        const fs::path relative = entry.path().lexically_relative(designs);
+        known.insert(("PaloScenes" / relative.parent_path() / relative.stem()).generic_string() + ".csb");
+    }
+    const std::string command = "git -C '" + source.string() + "' ls-files -z -- assets/Assets 2>/dev/null";
+    std::string tracked;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) tracked.append(buffer, n);
+        if (pclose(pipe) != 0) tracked.clear();
+    }
+    if (tracked.empty()) GTEST_SKIP() << "the checkout is no git repository: its own files cannot be told apart";
+    for (size_t start = 0, end; (end = tracked.find('\0', start)) != std::string::npos; start = end + 1)
+        known.insert(fs::path(tracked.substr(start, end - start)).lexically_relative("assets/Assets").generic_string());
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(built)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::string file = fs::relative(entry.path(), built).generic_string();
+        EXPECT_TRUE(known.count(file)) << file << " is neither the repository's nor written by the build's last run";
+    }
+    EXPECT_GT(files, 100u);
+}
+
+// A run removes what the run before it wrote and it no longer writes, and nothing else: not the
+// repository's files beside them, nor a path the old list names outside the folder.
+TEST(AssetGeneratorRunTest, ARunRemovesTheFilesOnlyTheRunBeforeItWrote) {
+    const fs::path base = fs::temp_directory_path() / ("assetgen-run-" + std::to_string(::getpid()));
+    const fs::path root = base / "root";
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+    fs::create_directories(root / "images");
+    struct Cleanup {
+        fs::path base;
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::remove_all(base, ignored);
+        }
+    } cleanup{base};
+    const auto touch = [](const fs::path& file) { std::ofstream(file) << "x"; };
+    for (const char* file : {"images/kept.tga", "images/dropped.tga", "hand-written.json"}) touch(root / file);
+    touch(base / "outside.txt");
+    std::string messages;
+    ASSERT_TRUE(AssetGen::WritePathList((root / AssetGen::kRunFileList).string(), root.string(),
+                                        {(root / "images/kept.tga").string(), (root / "images/dropped.tga").string()},
+                                        &messages));
+    // A list damaged or written by hand names a file outside the folder.
+    std::ofstream(root / AssetGen::kRunFileList, std::ios::app) << "../outside.txt\n" << (base / "outside.txt").string() << "\n";
+    AssetGen::RemoveFilesNoLongerWritten(root.string(), {(root / "images/kept.tga").string()}, &messages);
+    EXPECT_TRUE(fs::exists(root / "images/kept.tga"));
+    EXPECT_FALSE(fs::exists(root / "images/dropped.tga")) << "written by the run before, not by this one";
+    EXPECT_TRUE(fs::exists(root / "hand-written.json")) << "never the generator's";
+    EXPECT_TRUE(fs::exists(base / "outside.txt")) << "outside the folder";
+    EXPECT_EQ(messages, "");
 }
 
 // The loaders tell of what they do not find: an image no atlas holds, one found only outside the

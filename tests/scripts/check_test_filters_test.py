@@ -20,6 +20,11 @@ Sizes/WindowSizesInWindowTest.
   TheGameIsShownWhole/small  # GetParam() = 480x800
 Typed/0.  # TypeParam = int
   Holds
+DISABLED_RenamedInWindowTest.
+  StillListed
+ShopInWindowTest.
+  DISABLED_OpensTheShop
+  Sizes/DISABLED_TheShopIsShownWhole
 """
 
 
@@ -28,7 +33,9 @@ class FilterCheckTest(unittest.TestCase):
         self.assertEqual(check.parse_case_list(LISTING), [
             'PauseMenuInWindowTest.ResumesWithEscape', 'PauseMenuInWindowTest.OpensHowToPlay',
             'Sizes/WindowSizesInWindowTest.TheGameIsShownWhole/phone',
-            'Sizes/WindowSizesInWindowTest.TheGameIsShownWhole/small', 'Typed/0.Holds'])
+            'Sizes/WindowSizesInWindowTest.TheGameIsShownWhole/small', 'Typed/0.Holds',
+            'DISABLED_RenamedInWindowTest.StillListed', 'ShopInWindowTest.DISABLED_OpensTheShop',
+            'ShopInWindowTest.Sizes/DISABLED_TheShopIsShownWhole'])
 
     def test_each_filter_is_judged_against_the_cases(self):
         cases = check.parse_case_list(LISTING)
@@ -50,6 +57,17 @@ class FilterCheckTest(unittest.TestCase):
             # Brackets and dots are no wildcards.
             ('PauseMenuInWindowTest[.]*', ['the pattern "PauseMenuInWindowTest[.]*" matches no case',
                                           'the filter selects no case']),
+            # Listed, never run: a suite renamed to disabled, and cases disabled one by one.
+            ('DISABLED_RenamedInWindowTest.*', ['the pattern "DISABLED_RenamedInWindowTest.*" matches only disabled cases',
+                                                'the filter selects only disabled cases, which never run']),
+            ('ShopInWindowTest.*', ['the pattern "ShopInWindowTest.*" matches only disabled cases',
+                                    'the filter selects only disabled cases, which never run']),
+            # One disabled pattern beside a live one still names the dead one.
+            ('PauseMenuInWindowTest.*:*RenamedInWindowTest.*',
+             ['the pattern "*RenamedInWindowTest.*" matches only disabled cases']),
+            # What the exclusions leave is all disabled.
+            ('*InWindowTest.*-PauseMenuInWindowTest.*:*/WindowSizesInWindowTest.*',
+             ['the filter selects only disabled cases, which never run']),
         ]
         for text, expected in rows:
             with self.subTest(filter=text):

@@ -19,6 +19,14 @@ void NoteWrittenPath(const std::string& path);
 
 // The file, in the asset root, that lists the board part's files (see main.cpp).
 inline constexpr const char* kBoardFileList = ".assetgen-board-files";
+// The file, in the asset root, that lists every file the last run wrote: the folder also holds
+// the repository's own assets, and a file an earlier generator wrote and this one no longer does
+// would otherwise stay there for the game to load.
+inline constexpr const char* kRunFileList = ".assetgen-files";
+
+// Removes the files that the list of the run before names (relative to the root, as WritePathList
+// writes them) that this run did not write. A line that leaves the root is not followed.
+void RemoveFilesNoLongerWritten(const std::string& root, const std::vector<std::string>& written, std::string* messages);
 
 // Writes the paths, relative to the root, one a line and sorted, to the file.
 bool WritePathList(const std::string& file, const std::string& root, const std::vector<std::string>& paths,

@@ -33,15 +33,16 @@ int main(int argc, char** argv) {
     const std::string root = argv[1];
     const std::string meshes = root + "/meshes";
     std::string messages;
-    // The board's part, which the board's tests draw again and compare file for file: its list
-    // says which of the folder's files are that part's.
-    std::vector<std::string> boardFiles;
-    AssetGen::RecordWrittenPaths(&boardFiles);
+    // Every file of the run is listed, so that the next run removes what it no longer writes. The
+    // board's part, which the board's tests draw again and compare file for file, comes first: its
+    // own list says which of the folder's files are that part's.
+    std::vector<std::string> written;
+    AssetGen::RecordWrittenPaths(&written);
     bool ok = AssetGen::WriteMeshFiles(meshes, &messages);
     ok = AssetGen::WriteEffectMeshPictures(meshes, &messages) && ok;
     ok = AssetGen::WriteBoardAssets(root, meshes, &messages) && ok;
     ok = ok && AssetGen::PackMeshDatabases(meshes, root, &messages);
-    AssetGen::RecordWrittenPaths(nullptr);
+    const std::vector<std::string> boardFiles = written;
     ok = ok && AssetGen::WritePathList(root + "/" + AssetGen::kBoardFileList, root, boardFiles, &messages);
     ok = Zazi::AssetGen::WriteFontAssets(root.c_str()) && ok;
     ok = AssetGen::WriteSoundAssets(root, &messages) && ok;
@@ -56,6 +57,12 @@ int main(int argc, char** argv) {
     ok = AssetGen::WriteDailyChallengeSheet(root, &messages) && ok;
     ok = AssetGen::WriteHelperPreviews(root, &messages) && ok;
     ok = AssetGen::WriteWhatsNewNotes(root, VUDUDA_VERSION, &messages) && ok;
+    AssetGen::RecordWrittenPaths(nullptr);
+    // Only a whole run knows what it no longer writes: a failed part wrote less than it owns.
+    if (ok) {
+        AssetGen::RemoveFilesNoLongerWritten(root, written, &messages);
+        ok = AssetGen::WritePathList(root + "/" + AssetGen::kRunFileList, root, written, &messages);
+    }
     if (!messages.empty()) std::fputs(messages.c_str(), stderr);
     return ok ? 0 : 1;
 }

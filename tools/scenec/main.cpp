@@ -4,7 +4,8 @@
 //
 // Every "<Name>.xml" of the design folder becomes "<Name>.csb" in the output folder, at the same
 // place below it (the effect scenes live in folders such as "Scene_Game/PowerUps/Bolt/").
-// A file whose bytes did not change is left alone, so that what depends on it is not rebuilt.
+// A file whose bytes did not change is left alone, so that what depends on it is not rebuilt; a
+// scene file whose document is gone is removed.
 #include "SceneDocument.h"
 
 #include <algorithm>
@@ -79,6 +80,27 @@ int main(int argc, char** argv) {
         if (!WriteIfChanged(target, bytes)) {
             std::fprintf(stderr, "scenec: %s cannot be written\n", target.c_str());
             ok = false;
+        }
+    }
+    // A scene file whose document is gone (renamed, removed) would still be there for the game to
+    // load: the output folder's scene files are this tool's alone, and after a whole run it keeps
+    // only those it made.
+    if (ok) {
+        std::vector<std::string> made;
+        for (const auto& [stem, text] : sources) made.push_back(stem + ".csb");
+        std::sort(made.begin(), made.end());
+        std::vector<std::filesystem::path> stale;
+        for (auto entry = std::filesystem::recursive_directory_iterator(output, error);
+             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+            if (!entry->is_regular_file() || entry->path().extension() != ".csb") continue;
+            if (!std::binary_search(made.begin(), made.end(), entry->path().lexically_relative(output).generic_string()))
+                stale.push_back(entry->path());
+        }
+        for (const auto& file : stale) {
+            if (!std::filesystem::remove(file, error)) {
+                std::fprintf(stderr, "scenec: %s, whose document is gone, cannot be removed\n", file.c_str());
+                ok = false;
+            }
         }
     }
     return ok ? 0 : 1;
