@@ -199,13 +199,30 @@ protected:
             break;
         }
         case Effect::kHardDrop: {
+            // The piece locks at once (the next one comes within the press's frames, where a
+            // fall or a soft drop takes many), on the cells its drop lands on: they hold its four
+            // minos, unless they completed a row that was cleared.
             int32_t landing[8];
             piece->GetDropCells(landing);
-            Tap(key);
             Zazi::RivoriCore::Matrix* matrix = engine->GetQuadrelManager()->GetMatrix();
-            for (int32_t i = 0; i < 4; ++i) {
-                EXPECT_FALSE(matrix->IsCellFree(landing[i * 2], landing[i * 2 + 1]))
-                    << "the piece did not land at once on its drop cell " << landing[i * 2] << "," << landing[i * 2 + 1];
+            const auto filled = [&] {
+                int32_t count = 0;
+                for (int32_t c = 0; c < matrix->GetWidth(); ++c) {
+                    for (int32_t r = 0; r < matrix->GetHeight(); ++r) count += matrix->IsCellFree(c, r) ? 0 : 1;
+                }
+                return count;
+            };
+            const int32_t before = filled();
+            const int32_t pieces = engine->mPiecesGenerated;
+            Tap(key);
+            EXPECT_EQ(engine->mPiecesGenerated, pieces + 1) << "the piece did not lock at once";
+            if (filled() == before + 4) {
+                for (int32_t i = 0; i < 4; ++i) {
+                    EXPECT_FALSE(matrix->IsCellFree(landing[i * 2], landing[i * 2 + 1]))
+                        << "the piece did not land on its drop cell " << landing[i * 2] << "," << landing[i * 2 + 1];
+                }
+            } else {
+                EXPECT_LT(filled(), before + 4) << "the drop filled more cells than a piece has";
             }
             break;
         }
