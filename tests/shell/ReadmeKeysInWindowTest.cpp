@@ -4,7 +4,8 @@
 // screen's or control's); what its second cell says, up to the first ";" or "(", must be an effect
 // this check knows, and the key is pressed and that effect looked for on the board.
 // shell.readme_keys runs this suite in a process of its own, beside its check that the table names
-// every key the game answers.
+// every key the game answers. The one-touch control's digits and Space are pressed in a
+// one-touch game of their own.
 #include "ShellHostFixture.h"
 #include "support/SourceTree.h"
 
@@ -13,6 +14,10 @@
 #include "game/core/QuadrelHold.h"
 #include "game/core/QuadrelManager.h"
 #include "game/fervo/FervoEngine.h"
+#include "game/fervo/FervoGameSession.h"
+#include "gameplay/GamePlayMessages.h"
+#include "gameplay/views/CoClickableGhostView.h"
+#include "gameplay/views/CoGhostChoicesView.h"
 #include "palo/scene/Node.h"
 #include "screens/framework/PaloView.h"
 #include "screens/hud/PaloPauseMenuPopUp.h"
@@ -112,6 +117,37 @@ std::vector<Row> GameKeyRows(const std::string& readme, std::string& fault) {
     return rows;
 }
 
+// What the key table's row whose first cell is exactly KEYS says, up to its first ";" or "(";
+// empty when the table has no such row.
+std::string RowSaying(const std::string& readme, const std::string& keys) {
+    std::istringstream lines(readme);
+    std::string line;
+    const std::string start = "| " + keys + " |";
+    while (std::getline(lines, line)) {
+        if (line.rfind(start, 0) != 0) continue;
+        std::string says = line.substr(start.size());
+        says = says.substr(0, std::min({says.find(';'), says.find('('), says.find('|')}));
+        return Trimmed(says);
+    }
+    return std::string();
+}
+
+// The matrix's filled cells: four more after a piece locks, fewer when it completed a row.
+int32_t FilledCells(const Zazi::RivoriCore::Matrix& matrix) {
+    int32_t count = 0;
+    for (int32_t c = 0; c < matrix.GetWidth(); ++c) {
+        for (int32_t r = 0; r < matrix.GetHeight(); ++r) count += matrix.IsCellFree(c, r) ? 0 : 1;
+    }
+    return count;
+}
+
+std::string ReadmeText() {
+    std::ifstream file(TestSupport::SourceDir() + "/README.md");
+    std::stringstream readme;
+    readme << file.rdbuf();
+    return readme.str();
+}
+
 class ReadmeKeysInWindowTest : public ShellHostFixture {
 protected:
     // Swipe play: every key of the table moves the piece itself.
@@ -205,13 +241,7 @@ protected:
             int32_t landing[8];
             piece->GetDropCells(landing);
             Zazi::RivoriCore::Matrix* matrix = engine->GetQuadrelManager()->GetMatrix();
-            const auto filled = [&] {
-                int32_t count = 0;
-                for (int32_t c = 0; c < matrix->GetWidth(); ++c) {
-                    for (int32_t r = 0; r < matrix->GetHeight(); ++r) count += matrix->IsCellFree(c, r) ? 0 : 1;
-                }
-                return count;
-            };
+            const auto filled = [&] { return FilledCells(*matrix); };
             const int32_t before = filled();
             const int32_t pieces = engine->mPiecesGenerated;
             Tap(key);
@@ -275,12 +305,10 @@ protected:
 };
 
 TEST_F(ReadmeKeysInWindowTest, EachGameKeyOfTheTableDoesWhatItsRowSays) {
-    std::ifstream file(TestSupport::SourceDir() + "/README.md");
-    ASSERT_TRUE(file) << "no README.md in " << TestSupport::SourceDir();
-    std::stringstream readme;
-    readme << file.rdbuf();
+    const std::string readme = ReadmeText();
+    ASSERT_FALSE(readme.empty()) << "no README.md in " << TestSupport::SourceDir();
     std::string fault;
-    const std::vector<Row> rows = GameKeyRows(readme.str(), fault);
+    const std::vector<Row> rows = GameKeyRows(readme, fault);
     ASSERT_TRUE(fault.empty()) << fault;
     ASSERT_FALSE(rows.empty()) << "the key table names no key of a game alone";
     for (const Row& row : rows) {
@@ -290,6 +318,116 @@ TEST_F(ReadmeKeysInWindowTest, EachGameKeyOfTheTableDoesWhatItsRowSays) {
         CheckPress(row.key, GameKeys().at(row.key), known->second);
         if (HasFatalFailure()) return;
     }
+}
+
+// The one-touch control's keys: a digit places the piece on the ghost that shows it, Space on the
+// ghost with the highest digit, a digit no ghost shows does nothing.
+class ReadmeOneTouchKeysInWindowTest : public ShellHostFixture {
+protected:
+    void SetUp() override {
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(
+            [](Zazi::VududaDezor::FervoGameSession& session) { session.SetUsingOneInput(true); });
+        ShellHostFixture::SetUp();
+    }
+    void TearDown() override {
+        ShellHostFixture::TearDown();
+        Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(nullptr);
+    }
+    GstGamePlayState* Play() {
+        Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
+        return machine ? dynamic_cast<GstGamePlayState*>(machine->GetState(1)) : nullptr;
+    }
+    Zazi::RivoriApp::CoGhostChoicesView* Ghosts() {
+        GstGamePlayState* play = Play();
+        return play ? dynamic_cast<Zazi::RivoriApp::CoGhostChoicesView*>(play->GetViewById(Zazi::RivoriApp::kViewGhostChoices))
+                    : nullptr;
+    }
+    // The ghosts on offer, by the digit drawn on each (0 counting as ten); empty until the
+    // first is shown with its digit.
+    std::map<int32_t, Zazi::RivoriApp::CoClickableGhostView*> Shown() {
+        std::map<int32_t, Zazi::RivoriApp::CoClickableGhostView*> shown;
+        Zazi::RivoriApp::CoGhostChoicesView* ghosts = Ghosts();
+        GstGamePlayState* play = Play();
+        if (!ghosts || !play->IsEngineRunning() || play->IsPaused()) return shown;
+        for (int32_t i = 0; i < ghosts->GetGhostCount(); ++i) {
+            Zazi::RivoriApp::CoClickableGhostView* ghost = ghosts->GetGhost(i);
+            if (!ghost || !ghost->IsChoiceShown()) continue;
+            const kelvstl::string16 digit = ghost->GetShownKeyDigit();
+            if (digit.size() == 1 && digit[0] >= u'0' && digit[0] <= u'9') shown[digit[0] == u'0' ? 10 : digit[0] - u'0'] = ghost;
+        }
+        return shown;
+    }
+    void Tap(SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        event.key.windowID = SDL_GetWindowID(mDelegate->GetWindow());
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        Pump(1);
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        Pump(2);
+    }
+    // Presses KEY once the ghosts are on offer and checks that the piece went onto the cells of
+    // the ghost that shows DIGIT: the next piece comes, and those cells hold its minos unless a
+    // row they completed was cleared.
+    void CheckPlaces(SDL_Keycode key, int32_t digit, const char* what) {
+        SCOPED_TRACE(what);
+        // The ghosts of a piece come in over a few frames: the offer is read once it has stood
+        // for five frames, on a piece that offers the digit wanted (the pieces that offer fewer
+        // place themselves when their time runs out).
+        size_t last = 0;
+        int32_t standing = 0;
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                const auto now = Shown();
+                standing = now.size() == last ? standing + 1 : 0;
+                last = now.size();
+                return standing >= 5 && !now.empty() && (digit == 0 || now.count(digit));
+            },
+            60000))
+            << "no piece offered a ghost showing " << digit;
+        const auto shown = Shown();
+        const int32_t wanted = digit > 0 ? digit : shown.rbegin()->first;
+        ASSERT_TRUE(shown.count(wanted)) << "no ghost shows " << wanted;
+        const Zazi::RivoriApp::CoClickableGhostView* ghost = shown.at(wanted);
+        Zazi::RivoriApp::CoClickableGhostView::Cell cells[4];
+        for (int32_t i = 0; i < 4; ++i) cells[i] = ghost->GetCell(i);
+        auto* engine = Play()->GetEngine();
+        Zazi::RivoriCore::Matrix* matrix = engine->GetQuadrelManager()->GetMatrix();
+        const int32_t filled = FilledCells(*matrix);
+        const int32_t pieces = engine->mPiecesGenerated;
+        Tap(key);
+        ASSERT_TRUE(FramesUntil([&] { return engine->mPiecesGenerated > pieces; }, 5000)) << "the piece was not placed";
+        if (FilledCells(*matrix) == filled + 4) {
+            for (const auto& cell : cells) {
+                EXPECT_FALSE(matrix->IsCellFree(cell.mColumn, cell.mRow))
+                    << "the piece is not on the ghost's cell " << cell.mColumn << "," << cell.mRow;
+            }
+        }
+    }
+};
+
+TEST_F(ReadmeOneTouchKeysInWindowTest, TheDigitsAndSpaceDoWhatTheirRowsSay) {
+    const std::string readme = ReadmeText();
+    ASSERT_EQ(RowSaying(readme, "1 to 9, 0"), "one-touch play: place the piece on the ghost that shows that digit")
+        << "the README's row for the digits says something this check does not know how to look for";
+    ASSERT_EQ(RowSaying(readme, "Space, one-touch play"), "place the piece on the ghost with the highest digit")
+        << "the README's row for Space says something this check does not know how to look for";
+    ASSERT_TRUE(FramesUntil([&] { return !Shown().empty(); }, 30000)) << "no ghost was offered";
+    const int32_t offered = static_cast<int32_t>(Shown().size());
+    for (int32_t digit = 1; digit <= offered; ++digit) {
+        ASSERT_NO_FATAL_FAILURE(CheckPlaces(SDLK_0 + digit, digit, ("the digit " + std::to_string(digit)).c_str()));
+    }
+    ASSERT_NO_FATAL_FAILURE(CheckPlaces(SDLK_SPACE, 0, "Space"));
+    // A digit no ghost shows leaves the piece where it is.
+    ASSERT_TRUE(FramesUntil([&] { return !Shown().empty(); }, 30000));
+    ASSERT_LT(Shown().rbegin()->first, 9);
+    const int32_t pieces = Play()->GetEngine()->mPiecesGenerated;
+    Tap(SDLK_9);
+    EXPECT_EQ(Play()->GetEngine()->mPiecesGenerated, pieces) << "9, which no ghost shows, placed the piece";
 }
 
 // The reading of the table itself: a row that names its keys alone is read key by key, a row with

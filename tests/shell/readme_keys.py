@@ -24,7 +24,7 @@ CODES = {13: "Return", 32: "Space", 35: "#", 42: "*"}
 
 def effects_hold(program):
     """Runs the program's presses of the table's keys; a filter that selects no case is a fault."""
-    result = subprocess.run([program, "--gtest_filter=ReadmeKeysInWindowTest.*:ReadmeKeyRows.*"],
+    result = subprocess.run([program, "--gtest_filter=ReadmeKeysInWindowTest.*:ReadmeOneTouchKeysInWindowTest.*:ReadmeKeyRows.*"],
                             capture_output=True, text=True)
     ran = re.search(r"\[  PASSED  \] (\d+) tests?", result.stdout)
     if result.returncode != 0 or not ran or int(ran.group(1)) == 0:
