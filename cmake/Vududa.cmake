@@ -128,7 +128,7 @@ endfunction()
 # <cassert> is left to NDEBUG); the SDL, GL and JSON headers are read by a sixth of them at most
 # and cost a tenth of a second there; the container layer's own headers are the clone's (their
 # weight is the standard headers they include, which are here). Built cold beside the tree
-# before, the library units took about a seventh less CPU time (docs/developing.md).
+# before, the library units took about a seventh less CPU time (the figures are in the commit that made it so).
 option(VUDUDA_LIBRARY_PCH "Read the standard headers of the library units precompiled" ON)
 set(VUDUDA_LIBRARY_PCH_HEADERS algorithm array atomic bit cmath cstddef cstdint cstdio cstdlib
     cstring ctime deque exception functional ios iterator limits list map memory mutex new ostream

@@ -624,6 +624,28 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     RegisterDataFiles();
     if (!RivoriBaseGameApplication::Init(system, info, allocator)) return false;
     StdC::MarkLaunchStep("graphics and resources ready");
+    StartRecordAndSaveGame();
+    StartServicesAndServerCommands();
+    StartAudioAndNotifications();
+    RegisterScreens();
+    StartFirstScreens();
+    mInitialised = true;
+    StartupManagers::Create(Id::CrashReporterWrapper);
+    char changelist[16];
+    std::snprintf(changelist, sizeof(changelist), "%d", VersionManager::kBuildNumber);
+    CrashReporterWrapper::GetInstance()->SetCustomKey(kCrashKeyChangelist, changelist);
+    delete gUrlOpener;
+    gUrlOpener = new ApplicationUrlOpener(this);
+    StatsLinks::Get().mUrls = gUrlOpener;
+    delete gTournamentTexts;
+    gTournamentTexts = new TournamentTexts();
+    OpenFirstScreen();
+    StdC::MarkLaunchStep("first screen asked for");
+    return true;
+}
+
+// The managers the player record needs, then the record itself.
+void GameApplication::StartRecordAndSaveGame() {
     // The record queues its server commands from its first load on (a new player's mark, a
     // version change's unlock): the command layer must be there to take them, or they are lost
     // and the server's record stays behind the game's for good. Its start-up comes later.
@@ -640,6 +662,11 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Create(Id::SinglePlayerLeaderboardManager);
     LoadSaveGame();
     StdC::MarkLaunchStep("save game loaded");
+}
+
+// The texts, the telemetry, the store's and the social network's providers, then the server
+// commands: their factories, sweepers and first batch, the ads and the player's profile.
+void GameApplication::StartServicesAndServerCommands() {
     CreateStringManager();
     SetInboxHost(&gInboxTexts);
     CloudSave::CloudSaveManager::SetHost(&gCloudSaveHost);
@@ -714,6 +741,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     if (Messaging::Server* server = GameServer()) server->MessageSend(kMsgStartupDone, nullptr);
     StartupManagers::Create(Id::UserProfile);
     StdC::MarkLaunchStep("server commands ready");
+}
+
+// The sound, the video player, navigation, the game's notes and the levels.
+void GameApplication::StartAudioAndNotifications() {
     StartupManagers::Init(Id::AudioManager);
     StdC::MarkLaunchStep("audio ready");
     StartupManagers::Init(Id::VideoPlayer);
@@ -724,6 +755,10 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     StartupManagers::Init(Id::NotificationManager);
     StartupManagers::Create(Id::BubbleNotificationManager);
     StartupManagers::Create(Id::LevelingManager);
+}
+
+// Every screen's readers, before the first views are built, then the scene manager.
+void GameApplication::RegisterScreens() {
     // The boot screens' classes come from the menu screens; their readers must be known before
     // the first views are built.
     (void)PaloSceneLoading::IsRegistered();
@@ -770,6 +805,11 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     });
     RegisterSceneAssetHost();
     StdC::MarkLaunchStep("scene manager ready");
+}
+
+// What the first screens hear and show: the popups, the social sign-in, the orientation, the
+// cloud save, the director's in-game delegate, the root scene and the splash, and the ads.
+void GameApplication::StartFirstScreens() {
     StartupManagers::Init(Id::ViralPopupManager);
     // The screens' login and guest requests have their answer from here on; the posts format
     // their texts through the one checked formatter.
@@ -798,19 +838,6 @@ bool GameApplication::Init(Brasq::ISystem* system, Brasq::IModuleInfo* info, All
     // The rewarded videos' network is chosen before it starts.
     InstallAdsSandboxFromEnvironment();
     StartupManagers::Init(Id::SuperSonicAdj);
-    mInitialised = true;
-    StartupManagers::Create(Id::CrashReporterWrapper);
-    char changelist[16];
-    std::snprintf(changelist, sizeof(changelist), "%d", VersionManager::kBuildNumber);
-    CrashReporterWrapper::GetInstance()->SetCustomKey(kCrashKeyChangelist, changelist);
-    delete gUrlOpener;
-    gUrlOpener = new ApplicationUrlOpener(this);
-    StatsLinks::Get().mUrls = gUrlOpener;
-    delete gTournamentTexts;
-    gTournamentTexts = new TournamentTexts();
-    OpenFirstScreen();
-    StdC::MarkLaunchStep("first screen asked for");
-    return true;
 }
 
 namespace {

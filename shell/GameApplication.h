@@ -190,6 +190,12 @@ public:
     static bool IsAcceptedPackName(const char* name);
 
 private:
+    // The launch's steps after the base application's, in their order (Init).
+    void StartRecordAndSaveGame();
+    void StartServicesAndServerCommands();
+    void StartAudioAndNotifications();
+    void RegisterScreens();
+    void StartFirstScreens();
     // The version manager's store identifiers and the running build's.
     void SetUpVersionManager();
     // The audio manager (when it exists) re-checks the platform's audio session.

@@ -564,39 +564,8 @@ private:
 
     name: {
         // p at what must be a member name's opening quote.
-        if (*p != '"') return false;
-        ++p;
-        Frame& frame = mFrames.back();
-        // The place's own slot, or its neighbour when another place holds that one: the words
-        // are addresses in the zone, so which places meet in one slot changes from read to read,
-        // and two that took turns in a slot missed every guess of theirs.
-        const uintptr_t key = frame.mLastName;
-        const size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kGuessBits));
-        NameGuess* held = &mGuesses[slot];
-        if (held->mKey != key && held->mKey != 0) held = &mGuesses[slot ^ 1];
-        NameGuess& guess = *held;
-        uintptr_t word;
-        if (guess.mKey == key && guess.mWord && Guessed(p, guess)) {
-            word = guess.mWord;
-            p += guess.mLength + 1;
-        } else {
-            Span span;
-            p = ReadString(p, span);
-            if (!p) return false;
-            // With its length, so a name keeps a zero byte an escape put into it.
-            const char* text = span.mText ? span.mText : mValue.Data();
-            word = mCarver.Name(text, span.mLength);
-            if (!word) return false;
-            guess.mKey = key;
-            Learn(guess, word, text, span.mLength);
-        }
-        frame.mLastName = word;
-        mMembers.push_back(JsonDomCarver::Member{word, nullptr});
-        SkipSpace(p);
-        if (p == mEnd || *p != ':') return false;
-        ++p;
-        SkipSpace(p);
-        if (p == mEnd) return false;
+        p = ReadMemberName(p);
+        if (!p) return false;
         goto value;
     }
 
@@ -607,42 +576,13 @@ private:
         if (static_cast<uint8_t>(c - '0') < 10 || c == '-') {
             if (!ReadNumber(p)) return false;
         } else if (c == '"') {
-            ++p;
-            Span span;
-            p = ReadString(p, span);
+            p = ReadStringValue(p + 1);
             if (!p) return false;
-            JsonDomNode* node = NewNode<JsonDomString>();
-            if (!node) return false;
-            // A string value ends at its first zero byte, whatever an escape put behind it.
-            size_t length = span.mLength;
-            if (!span.mText) {
-                span.mText = mValue.Data();
-                // Only a \u0000 escape writes a zero byte: a raw one ends no string.
-                if (mValueHasZero) length = strnlen(span.mText, length);
-            }
-            if (!mCarver.SetText(node, span.mText, length)) return false;
         } else if (c == '{' || c == '[') {
             goto open;
         } else if (c == 't' || c == 'f' || c == 'n') {
-            // Four bytes compared as one word ("fals" and then its 'e'), not a call per literal.
-            if (mEnd - p < 5) return false;
-            uint32_t word;
-            std::memcpy(&word, p, 4);
-            uint32_t literal;
-            std::memcpy(&literal, c == 't' ? "true" : c == 'f' ? "fals" : "null", 4);
-            if (word != literal) return false;
-            if (c == 'f') {
-                if (p[4] != 'e') return false;
-                ++p;
-            }
-            p += 4;
-            if (c == 'n') {
-                if (!NewNode<JsonDomNull>()) return false;
-            } else {
-                JsonDomBool* node = NewNode<JsonDomBool>();
-                if (!node) return false;
-                node->mValue = c == 't';
-            }
+            p = ReadLiteral(p);
+            if (!p) return false;
         } else {
             return false;
         }
@@ -675,6 +615,91 @@ private:
         SkipSpace(p);
         return p == mEnd;
     }
+    }
+
+    // p just after a member name's opening quote; returns where its value begins (past the colon
+    // and the white space around it), null when the text is not taken here. The name is the one
+    // guessed for its place when the text holds it, else it is read and becomes the guess.
+    [[gnu::always_inline]] const uint8_t* ReadMemberName(const uint8_t* p) {
+        if (*p != '"') return nullptr;
+        ++p;
+        Frame& frame = mFrames.back();
+        // The place's own slot, or its neighbour when another place holds that one: the words
+        // are addresses in the zone, so which places meet in one slot changes from read to read,
+        // and two that took turns in a slot missed every guess of theirs.
+        const uintptr_t key = frame.mLastName;
+        const size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kGuessBits));
+        NameGuess* held = &mGuesses[slot];
+        if (held->mKey != key && held->mKey != 0) held = &mGuesses[slot ^ 1];
+        NameGuess& guess = *held;
+        uintptr_t word;
+        if (guess.mKey == key && guess.mWord && Guessed(p, guess)) {
+            word = guess.mWord;
+            p += guess.mLength + 1;
+        } else {
+            Span span;
+            p = ReadString(p, span);
+            if (!p) return nullptr;
+            // With its length, so a name keeps a zero byte an escape put into it.
+            const char* text = span.mText ? span.mText : mValue.Data();
+            word = mCarver.Name(text, span.mLength);
+            if (!word) return nullptr;
+            guess.mKey = key;
+            Learn(guess, word, text, span.mLength);
+        }
+        frame.mLastName = word;
+        mMembers.push_back(JsonDomCarver::Member{word, nullptr});
+        SkipSpace(p);
+        if (p == mEnd || *p != ':') return nullptr;
+        ++p;
+        SkipSpace(p);
+        if (p == mEnd) return nullptr;
+        return p;
+    }
+
+    // p just after a string value's opening quote; attaches its node and returns where the
+    // closing quote ends, null when the string is not taken here.
+    [[gnu::always_inline]] const uint8_t* ReadStringValue(const uint8_t* p) {
+        Span span;
+        p = ReadString(p, span);
+        if (!p) return nullptr;
+        JsonDomNode* node = NewNode<JsonDomString>();
+        if (!node) return nullptr;
+        // A string value ends at its first zero byte, whatever an escape put behind it.
+        size_t length = span.mLength;
+        if (!span.mText) {
+            span.mText = mValue.Data();
+            // Only a \u0000 escape writes a zero byte: a raw one ends no string.
+            if (mValueHasZero) length = strnlen(span.mText, length);
+        }
+        if (!mCarver.SetText(node, span.mText, length)) return nullptr;
+        return p;
+    }
+
+    // p at the 't', 'f' or 'n' of a literal; attaches its node and returns where it ends, null
+    // when the text is not that literal. Four bytes are compared as one word ("fals" and then
+    // its 'e'), not a call per literal.
+    [[gnu::always_inline]] const uint8_t* ReadLiteral(const uint8_t* p) {
+        const uint8_t c = *p;
+        if (mEnd - p < 5) return nullptr;
+        uint32_t word;
+        std::memcpy(&word, p, 4);
+        uint32_t literal;
+        std::memcpy(&literal, c == 't' ? "true" : c == 'f' ? "fals" : "null", 4);
+        if (word != literal) return nullptr;
+        if (c == 'f') {
+            if (p[4] != 'e') return nullptr;
+            ++p;
+        }
+        p += 4;
+        if (c == 'n') {
+            if (!NewNode<JsonDomNull>()) return nullptr;
+        } else {
+            JsonDomBool* node = NewNode<JsonDomBool>();
+            if (!node) return nullptr;
+            node->mValue = c == 't';
+        }
+        return p;
     }
 
     // Whether the text at p is the guessed name and its closing quote.
@@ -766,75 +791,85 @@ private:
             return q + 1;
         }
         if (*q != '\\') return nullptr;
+        return ReadEscapedString(start, q, span);
+    }
+
+    // The string that starts at start and has its first escape at q, decoded into mValue (span
+    // text null); returns where the closing quote ends, null when the string is not taken here.
+    const uint8_t* ReadEscapedString(const uint8_t* start, const uint8_t* q, Span& span) {
         ByteStore& out = mValue;
         out.Clear();
         mValueHasZero = false;
-        const size_t first = 0;
         out.AppendRun(start, static_cast<size_t>(q - start), static_cast<size_t>(mEnd - start));
         for (;;) {
-            // q at a backslash; an escape writes at most three bytes.
-            if (mEnd - q < 2) return nullptr;
-            char* const at = out.Room(3);
-            const uint8_t escaped = q[1];
-            if (escaped == 'u') {
-                if (mEnd - q < 6) return nullptr;
-                uint32_t codePoint = 0;
-                for (int i = 2; i < 6; ++i) {
-                    const uint8_t h = q[i];
-                    int digit;
-                    if (h >= '0' && h <= '9') {
-                        digit = h - '0';
-                    } else if (h >= 'a' && h <= 'f') {
-                        digit = h - 'a' + 10;
-                    } else if (h >= 'A' && h <= 'F') {
-                        digit = h - 'A' + 10;
-                    } else {
-                        return nullptr;
-                    }
-                    codePoint = (codePoint << 4) | static_cast<uint32_t>(digit);
-                }
-                // One byte below 0x80, two below 0x800, three otherwise, as the reader writes it.
-                if (codePoint < 0x80) {
-                    at[0] = static_cast<char>(codePoint);
-                    mValueHasZero |= codePoint == 0;
-                    out.Commit(1);
-                } else if (codePoint < 0x800) {
-                    at[0] = static_cast<char>(0xC0 | (codePoint >> 6));
-                    at[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-                    out.Commit(2);
-                } else {
-                    at[0] = static_cast<char>(0xE0 | (codePoint >> 12));
-                    at[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-                    at[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
-                    out.Commit(3);
-                }
-                q += 6;
-            } else {
-                switch (escaped) {
-                case '"': at[0] = '"'; break;
-                case '/': at[0] = '/'; break;
-                case '\\': at[0] = '\\'; break;
-                case 'b': at[0] = '\b'; break;
-                case 'f': at[0] = '\f'; break;
-                case 'n': at[0] = '\n'; break;
-                case 'r': at[0] = '\r'; break;
-                case 't': at[0] = '\t'; break;
-                default: return nullptr;
-                }
-                out.Commit(1);
-                q += 2;
-            }
+            q = PutEscape(q, out);
+            if (!q) return nullptr;
             const uint8_t* const run = q;
             q = ScanPlain(q);
             if (q == mEnd) return nullptr;
             out.AppendRun(run, static_cast<size_t>(q - run), static_cast<size_t>(mEnd - run));
-            if (out.Size() - first > kMaxToken) return nullptr;
+            if (out.Size() > kMaxToken) return nullptr;
             if (*q == '"') {
-                span = Span{nullptr, out.Size() - first};
+                span = Span{nullptr, out.Size()};
                 return q + 1;
             }
             if (*q != '\\') return nullptr;
         }
+    }
+
+    // q at a backslash: writes what its escape stands for to out (at most three bytes) and
+    // returns where the escape ends, null when it is not one.
+    const uint8_t* PutEscape(const uint8_t* q, ByteStore& out) {
+        if (mEnd - q < 2) return nullptr;
+        char* const at = out.Room(3);
+        const uint8_t escaped = q[1];
+        if (escaped != 'u') {
+            switch (escaped) {
+            case '"': at[0] = '"'; break;
+            case '/': at[0] = '/'; break;
+            case '\\': at[0] = '\\'; break;
+            case 'b': at[0] = '\b'; break;
+            case 'f': at[0] = '\f'; break;
+            case 'n': at[0] = '\n'; break;
+            case 'r': at[0] = '\r'; break;
+            case 't': at[0] = '\t'; break;
+            default: return nullptr;
+            }
+            out.Commit(1);
+            return q + 2;
+        }
+        if (mEnd - q < 6) return nullptr;
+        uint32_t codePoint = 0;
+        for (int i = 2; i < 6; ++i) {
+            const uint8_t h = q[i];
+            int digit;
+            if (h >= '0' && h <= '9') {
+                digit = h - '0';
+            } else if (h >= 'a' && h <= 'f') {
+                digit = h - 'a' + 10;
+            } else if (h >= 'A' && h <= 'F') {
+                digit = h - 'A' + 10;
+            } else {
+                return nullptr;
+            }
+            codePoint = (codePoint << 4) | static_cast<uint32_t>(digit);
+        }
+        // One byte below 0x80, two below 0x800, three otherwise, as the reader writes it.
+        if (codePoint < 0x80) {
+            at[0] = static_cast<char>(codePoint);
+            mValueHasZero |= codePoint == 0;
+            out.Commit(1);
+        } else if (codePoint < 0x800) {
+            at[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+            at[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+            out.Commit(2);
+        } else {
+            at[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+            at[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            at[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+            out.Commit(3);
+        }
+        return q + 6;
     }
 
     // From p, the first byte that ends a run of plain string bytes: a quote, a backslash, a byte

@@ -423,7 +423,7 @@ bool SpriteFrameCache::removeSpriteFramesFromFileIfUnused(const kelvstl::string&
     const kelvstl::string texturePath = textureFileNameFor(dictionary, plist);
     TextureCache* textures = SheetTextureCache();
     Texture2D* texture = textures && !texturePath.empty() ? textures->getTextureForKey(texturePath) : nullptr;
-    int framesOnTexture = 0;
+    uint32_t framesOnTexture = 0;
     for (const auto& entry : SheetEntry(dictionary, "frames").asValueMap()) {
         const auto it = mSpriteFrames.find(entry.first);
         if (it == mSpriteFrames.end()) continue;

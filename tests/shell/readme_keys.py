@@ -6,9 +6,14 @@ The keys are read from each source: SDL key names, and the character codes the c
 for keys of a keyboard (Return, Space, the digits, '*', '#'); the other codes of its table are a
 handset's and no keyboard sends them.
 
-Usage: readme_keys.py README KEY_CONTROLLER_SOURCE [SCREEN_SOURCE...]
+With --effects PROGRAM, it then runs PROGRAM's ReadmeKeysInWindowTest, which presses each key of
+a game that the table names in a running game of the window and checks that it does what its row
+says.
+
+Usage: readme_keys.py README KEY_CONTROLLER_SOURCE [SCREEN_SOURCE...] [--effects PROGRAM]
 """
 import re
+import subprocess
 import sys
 
 SDL_NAMES = {"SDLK_z": "Z", "SDLK_x": "X", "SDLK_c": "C", "SDLK_p": "P", "SDLK_ESCAPE": "Escape",
@@ -17,9 +22,27 @@ SDL_NAMES = {"SDLK_z": "Z", "SDLK_x": "X", "SDLK_c": "C", "SDLK_p": "P", "SDLK_E
 CODES = {13: "Return", 32: "Space", 35: "#", 42: "*"}
 
 
+def effects_hold(program):
+    """Runs the program's presses of the table's keys; a filter that selects no case is a fault."""
+    result = subprocess.run([program, "--gtest_filter=ReadmeKeysInWindowTest.*:ReadmeOneTouchKeysInWindowTest.*:ReadmeKeyRows.*"],
+                            capture_output=True, text=True)
+    ran = re.search(r"\[  PASSED  \] (\d+) tests?", result.stdout)
+    if result.returncode != 0 or not ran or int(ran.group(1)) == 0:
+        print("a key of the README's table does not do what its row says:")
+        print(result.stdout[-4000:] + result.stderr[-2000:])
+        return False
+    return True
+
+
 def main():
-    readme = open(sys.argv[1], encoding="utf-8").read()
-    source = "\n".join(open(name, encoding="utf-8").read() for name in sys.argv[2:])
+    args = sys.argv[1:]
+    program = None
+    if "--effects" in args:
+        index = args.index("--effects")
+        program = args[index + 1]
+        del args[index:index + 2]
+    readme = open(args[0], encoding="utf-8").read()
+    source = "\n".join(open(name, encoding="utf-8").read() for name in args[1:])
     rows = [line for line in readme.splitlines() if line.startswith("| ")]
     table = rows[rows.index(next(r for r in rows if r.startswith("| Key or mouse"))):]
     keys = set()
@@ -48,7 +71,9 @@ def main():
     missing = [key for key in wanted if key not in keys and not (key.isdigit() and digits_row)]
     for key in missing:
         print("the README's key table leaves out %s, which the game answers" % key)
-    return 1 if missing else 0
+    if missing:
+        return 1
+    return 0 if program is None or effects_hold(program) else 1
 
 
 if __name__ == "__main__":
