@@ -31,7 +31,7 @@ NODE_READERS = {
     os.path.join("data", "json", "OutsideAmount.cpp"),
 }
 
-TRUNCATING_CALL = re.compile(r"\b(?:Get|TryGet)Int(?:Narrow)?Truncating\s*\(")
+TRUNCATING_CALL = re.compile(r"\b(?:Get|TryGet)IntTruncating\s*\(")
 # A JSON integer's value cast by hand to a type narrower than 64 bits.
 NARROWING_CAST = re.compile(
     r"static_cast<\s*(?:std::)?(?:u?int(?:8|16|32)_t|int|unsigned|short|long\s+int|char)\s*>\s*\("

@@ -12,7 +12,7 @@ import tempfile
 FILES = {
     # A server answer read at 32 bits, once through the JSON layer and once through the store.
     "server/Answer.cpp": "#include \"x.h\"\n\nvoid Read() {\n    JsonUtil::GetIntTruncating(node, value);\n}\n",
-    "profile/player/Save.cpp": "int32_t a = store->TryGetIntTruncating(u\"k\", v);\nint32_t b = store->GetIntNarrowTruncating(\"k\");\n",
+    "profile/player/Save.cpp": "int32_t a = store->TryGetIntTruncating(u\"k\", v);\nint32_t b = store->GetIntTruncating(\"k\");\n",
     # A hand cast of a node's value.
     "services/store/Cast.cpp": "\n\nids.push_back(static_cast<int32_t>(static_cast<Json::JsonDomInteger*>(node)->mValue));\n"
                                "const int32_t id = static_cast<const Json::JsonDomInteger*>(node)->mValue;\n",

@@ -7,7 +7,7 @@
 #include <cinttypes>
 #include <cmath>
 
-namespace Zazi::RivoriApp::OutsideAmount {
+namespace Zazi::Json::OutsideAmount {
 
 namespace {
 
@@ -153,4 +153,4 @@ int64_t GainUpToCeiling(int64_t held, int64_t change, Kind kind, const char* sou
 
 int64_t RefusalCount() { return gOutsideAmountRefusals.load(std::memory_order_relaxed); }
 
-} // namespace Zazi::RivoriApp::OutsideAmount
+} // namespace Zazi::Json::OutsideAmount

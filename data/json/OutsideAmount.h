@@ -14,7 +14,7 @@ namespace Zazi::Json {
 class JsonDomNode;
 }
 
-namespace Zazi::RivoriApp::OutsideAmount {
+namespace Zazi::Json::OutsideAmount {
 
 enum class Kind : uint8_t {
     kCoins,
@@ -112,7 +112,16 @@ bool SecondsToMs(int64_t seconds, int64_t& outMs, const char* source);
 // accepted records share this one ceiling, so nothing granted is taken back by a later load.
 int64_t GainUpToCeiling(int64_t held, int64_t change, Kind kind, const char* source);
 
+// ---- A whole player record ----------------------------------------------------------------------
+// A record states balances, not gains: each balance it holds (coins, premium coins, spins,
+// gold-rush games, experience and the level's experience, energy and its maximum, trophies, each
+// helper's quantity) must lie within 0 and its kind's ceiling, read at full width. True when
+// every one does. Otherwise the record is refused as a whole, logged once with the source and
+// the first balance out of range; with clamp, every such balance is also brought into its range
+// in place (a record read back from the save keeps the rest of what it holds).
+bool RecordInRange(Json::JsonDomNode* record, bool clamp, const char* source);
+
 // Refusals so far (for the checks that a refusal is counted once; never reset by the game).
 int64_t RefusalCount();
 
-} // namespace Zazi::RivoriApp::OutsideAmount
+} // namespace Zazi::Json::OutsideAmount

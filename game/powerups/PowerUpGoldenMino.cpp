@@ -37,7 +37,7 @@ const char16_t* PowerUpGoldenMino::CoinFactorKey(int32_t lines) {
 PowerUpGoldenMino::PowerUpGoldenMino(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details), mPositions(kelvstl::allocator<Position>("Game/PowerUpGoldenMino")) {
     if (::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance()) {
-        store->ReadGain(u"CoreMechanicsCoefficients.GoldenMinoCoinReward", Zazi::RivoriApp::OutsideAmount::Kind::kCoins, mCoinReward);
+        store->ReadGain(u"CoreMechanicsCoefficients.GoldenMinoCoinReward", Zazi::Json::OutsideAmount::Kind::kCoins, mCoinReward);
         mChain = store->GetBool(u"CoreMechanicsCoefficients.GoldenMinoChain");
         mCoefficients = store->FindNode(u"CoreMechanicsCoefficients");
     }

@@ -66,7 +66,7 @@ void SuperNovaRewards::LoadSymbols(int32_t reelType, int32_t keyCount, bool noPo
     if (!store || !IsReel(reelType)) return;
     char key[96];
     std::snprintf(key, sizeof key, kSymbolKeys[reelType], KeyCount(keyCount));
-    Json::JsonDomArray* array = store->GetArrayNarrow(key);
+    Json::JsonDomArray* array = store->GetArray(key);
     if (!array) return;
     for (Json::JsonDomNode* element : array->mElements) {
         if (element && element->mKind == Json::JsonDomNode::kKindString) {
@@ -83,10 +83,10 @@ void SuperNovaRewards::LoadSymbols(int32_t reelType, int32_t keyCount, bool noPo
 
 Json::JsonDomNode* SuperNovaRewards::FindScoreRange(int32_t score) {
     ::JsonSettingsStore* store = Store();
-    Json::JsonDomArray* ranges = store ? store->GetArrayNarrow("SuperNova.ScoreRange") : nullptr;
+    Json::JsonDomArray* ranges = store ? store->GetArray("SuperNova.ScoreRange") : nullptr;
     if (!ranges || ranges->mElements.empty()) return nullptr;
     for (Json::JsonDomNode* range : ranges->mElements) {
-        if (range && store->GetGain(u"Score", Zazi::RivoriApp::OutsideAmount::Kind::kScore, range) > score) return range;
+        if (range && store->GetGain(u"Score", Zazi::Json::OutsideAmount::Kind::kScore, range) > score) return range;
     }
     return ranges->mElements.back();
 }
@@ -97,7 +97,7 @@ void SuperNovaRewards::LoadWeights(Json::JsonDomNode* range, int32_t reelType, i
     if (!store || !range || !IsReel(reelType)) return;
     char key[96];
     std::snprintf(key, sizeof key, kWeightKeys[reelType], KeyCount(keyCount));
-    Json::JsonDomArray* array = store->GetArrayNarrow(key, range);
+    Json::JsonDomArray* array = store->GetArray(key, range);
     if (!array) return;
     for (Json::JsonDomNode* element : array->mElements) {
         int64_t weight = 0;

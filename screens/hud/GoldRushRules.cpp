@@ -68,11 +68,11 @@ double GoldRushRules::GetPayoutMultiplier() {
     const int32_t games = player ? player->GetGoldRushGames() : 0;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     double fallback = 1.0;
-    Json::JsonDomObject* rules = store ? store->GetObjectNarrow("GoldRushGameRules.rules") : nullptr;
+    Json::JsonDomObject* rules = store ? store->GetObject("GoldRushGameRules.rules") : nullptr;
     if (rules) store->TryGetDouble(u"DefaultGoldRushPayoutMultiplier", fallback, reinterpret_cast<Json::JsonDomNode*>(rules));
     int32_t key = levelIndex + 1 - games;
     if (key < 1) key = 1;
-    Json::JsonDomArray* levels = store ? store->GetArrayNarrow("GoldRushGameRules.levels") : nullptr;
+    Json::JsonDomArray* levels = store ? store->GetArray("GoldRushGameRules.levels") : nullptr;
     auto* list = reinterpret_cast<Json::JsonDomNode*>(levels);
     const int32_t count = GameFoundation::JsonUtil::GetArraySize(list);
     for (int32_t i = 0; i < count; ++i) {
@@ -91,7 +91,7 @@ void GoldRushRules::StartGame() {
     auto* session = dynamic_cast<VududaDezor::FervoGameSession*>(profile->GetGameSession());
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     auto* rules = new RivoriCore::CustomRules();
-    Json::JsonDomObject* source = store ? store->GetObjectNarrow("GoldRushGameRules.rules") : nullptr;
+    Json::JsonDomObject* source = store ? store->GetObject("GoldRushGameRules.rules") : nullptr;
     rules->Read(reinterpret_cast<Json::JsonDomNode*>(source));
     rules->mGoldenMinoPayoutMultiplier = GetPayoutMultiplier();
     // The session owns the rules and destroys the ones it held once the new ones are in place:

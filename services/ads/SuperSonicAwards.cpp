@@ -4,7 +4,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -62,7 +62,7 @@ bool ReadAwardCoins(Zazi::Json::JsonDomNode* node, int32_t& coins, bool& refused
     } else {
         return false;
     }
-    refused = !OutsideAmount::Gain(value, OutsideAmount::Kind::kCoins, coins, "offer-wall award");
+    refused = !Json::OutsideAmount::Gain(value, Json::OutsideAmount::Kind::kCoins, coins, "offer-wall award");
     return true;
 }
 
@@ -107,12 +107,12 @@ void SuperSonicAwards::SetTransportFactory(TransportFactory factory) { sAwardTra
 SuperSonicAwards::SuperSonicAwards()
     : mTransport(sAwardTransportFactory ? sAwardTransportFactory() : std::make_unique<HttpsAwardTransport>()) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    store->ReadGainNarrow("GameDesignerCoefficients.SupersonicAwardAwakeTimeInSec", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, mAwakeSeconds);
-    store->ReadGainNarrow("GameDesignerCoefficients.SupersonicAwardSleepTimeInSec", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, mSleepSeconds);
+    store->ReadGain("GameDesignerCoefficients.SupersonicAwardAwakeTimeInSec", Zazi::Json::OutsideAmount::Kind::kSeconds, mAwakeSeconds);
+    store->ReadGain("GameDesignerCoefficients.SupersonicAwardSleepTimeInSec", Zazi::Json::OutsideAmount::Kind::kSeconds, mSleepSeconds);
     mAwakeSeconds = std::max(mAwakeSeconds, 1);
     mSleepSeconds = std::max(mSleepSeconds, mAwakeSeconds);
     kelvstl::string address;
-    store->TryGetStringNarrow("GameDesignerCoefficients.SupersonicAwardURL", address);
+    store->TryGetString("GameDesignerCoefficients.SupersonicAwardURL", address);
     // Awards are asked for only from an https service (the answer credits coins), or from the
     // service of this machine that the ads sandbox runs.
     const char* local = mTransport->LocalAddress();
@@ -253,7 +253,7 @@ int32_t SuperSonicAwards::ReadAnswer(const std::string& body) {
         }
         // What waits to be credited stays within one grant's ceiling; the rest waits for the
         // next poll, after this sum is taken.
-        if (coins > OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins) - mCoins) continue;
+        if (coins > Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kCoins) - mCoins) continue;
         mKnownIds.insert(id);
         mNewIds.push_back(id);
         mCoins += coins;

@@ -1,7 +1,7 @@
 // The rule every amount from outside passes: full width, no negative gain, a ceiling per kind,
 // times that stay within 64 bits once converted.
 #include "data/json/JsonUtil.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/store/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace {
 
 using namespace Zazi::RivoriApp;
-using OutsideKind = OutsideAmount::Kind;
+using OutsideKind = Zazi::Json::OutsideAmount::Kind;
 
 TEST(OutsideAmountRule, AGainIsReadWholeAndKeptWithinItsKind) {
     struct Row {
@@ -43,15 +43,15 @@ TEST(OutsideAmountRule, AGainIsReadWholeAndKeptWithinItsKind) {
         Zazi::GameFoundation::JsonUtil::JsonDocument document;
         Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
         int32_t out = -7;
-        const int64_t refusals = OutsideAmount::RefusalCount();
-        EXPECT_EQ(OutsideAmount::ReadGain(Zazi::GameFoundation::JsonUtil::GetMember(Zazi::GameFoundation::JsonUtil::GetRootObject(&document), "v"),
+        const int64_t refusals = Zazi::Json::OutsideAmount::RefusalCount();
+        EXPECT_EQ(Zazi::Json::OutsideAmount::ReadGain(Zazi::GameFoundation::JsonUtil::GetMember(Zazi::GameFoundation::JsonUtil::GetRootObject(&document), "v"),
                                           row.mKind, out, "test"), row.mPasses)
             << row.mText;
         EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mText << ": a refusal leaves the value alone";
         // Only an offered amount that does not pass is a refusal; an integer of the wrong kind of
         // node offers nothing.
         const bool offered = row.mText[0] != '"' && std::string(row.mText).find('.') == std::string::npos;
-        EXPECT_EQ(OutsideAmount::RefusalCount() - refusals, !row.mPasses && offered ? 1 : 0) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, !row.mPasses && offered ? 1 : 0) << row.mText;
     }
 }
 
@@ -65,7 +65,7 @@ TEST(OutsideAmountRule, FactorsArePositiveFiniteAndBounded) {
     const Row rows[] = {{2.0, true}, {0.0, true}, {1000.0, true}, {-1.0, false}, {1e30, false}, {nan, false}, {inf, false}, {-inf, false}};
     for (const Row& row : rows) {
         double out = -7;
-        EXPECT_EQ(OutsideAmount::Fraction(row.mValue, OutsideKind::kMultiplier, out, "test"), row.mPasses) << row.mValue;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::Fraction(row.mValue, OutsideKind::kMultiplier, out, "test"), row.mPasses) << row.mValue;
         EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mValue;
     }
 }
@@ -87,7 +87,7 @@ TEST(OutsideAmountRule, AGainTimesAFactorChecksBothBeforeTheProduct) {
     };
     for (const Row& row : rows) {
         int32_t out = -7;
-        EXPECT_EQ(OutsideAmount::Times(row.mGain, row.mFactor, OutsideKind::kCoins, out, "test"), row.mPasses) << row.mGain << " x " << row.mFactor;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::Times(row.mGain, row.mFactor, OutsideKind::kCoins, out, "test"), row.mPasses) << row.mGain << " x " << row.mFactor;
         EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mGain << " x " << row.mFactor;
     }
 }
@@ -101,11 +101,11 @@ TEST(OutsideAmountRule, AMomentConvertsToMillisecondsOnlyWhenItFits) {
                         {std::numeric_limits<int64_t>::max(), false}, {std::numeric_limits<int64_t>::min(), false}};
     for (const Row& row : rows) {
         int64_t ms = -7;
-        EXPECT_EQ(OutsideAmount::SecondsToMs(row.mSeconds, ms, "test"), row.mPasses) << row.mSeconds;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::SecondsToMs(row.mSeconds, ms, "test"), row.mPasses) << row.mSeconds;
         EXPECT_EQ(ms, row.mPasses ? row.mSeconds * 1000 : -7) << row.mSeconds;
     }
     int64_t sum = 0;
-    EXPECT_FALSE(__builtin_add_overflow(OutsideAmount::Ceiling(OutsideKind::kMilliseconds), OutsideAmount::Ceiling(OutsideKind::kMilliseconds), &sum))
+    EXPECT_FALSE(__builtin_add_overflow(Zazi::Json::OutsideAmount::Ceiling(OutsideKind::kMilliseconds), Zazi::Json::OutsideAmount::Ceiling(OutsideKind::kMilliseconds), &sum))
         << "two moments add without overflow";
 }
 
@@ -138,16 +138,16 @@ TEST(OutsideAmountRule, FieldsMomentsAndFactorsAreReadWholeWithinTheirRange) {
         int32_t field = 77;
         int64_t time = 77;
         double fraction = 77.0;
-        EXPECT_EQ(OutsideAmount::ReadField(node, -10, 10, field, "test"), row.mField) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::ReadField(node, -10, 10, field, "test"), row.mField) << row.mText;
         EXPECT_EQ(field == 77, !row.mField) << row.mText;
-        EXPECT_EQ(OutsideAmount::ReadTime(node, OutsideKind::kMilliseconds, time, "test"), row.mTime) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::ReadTime(node, OutsideKind::kMilliseconds, time, "test"), row.mTime) << row.mText;
         EXPECT_EQ(time == 77, !row.mTime) << row.mText;
-        EXPECT_EQ(OutsideAmount::ReadFraction(node, OutsideKind::kMultiplier, fraction, "test"), row.mFraction) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::ReadFraction(node, OutsideKind::kMultiplier, fraction, "test"), row.mFraction) << row.mText;
         EXPECT_EQ(fraction == 77.0, !row.mFraction) << row.mText;
     }
     int32_t field = 0;
-    EXPECT_TRUE(OutsideAmount::Field(INT32_MIN, INT64_MIN, INT64_MAX, field, "test")) << "a range wider than 32 bits is held to them";
-    EXPECT_FALSE(OutsideAmount::Field(int64_t{INT32_MAX} + 1, INT64_MIN, INT64_MAX, field, "test"));
+    EXPECT_TRUE(Zazi::Json::OutsideAmount::Field(INT32_MIN, INT64_MIN, INT64_MAX, field, "test")) << "a range wider than 32 bits is held to them";
+    EXPECT_FALSE(Zazi::Json::OutsideAmount::Field(int64_t{INT32_MAX} + 1, INT64_MIN, INT64_MAX, field, "test"));
     EXPECT_EQ(field, INT32_MIN);
 }
 
@@ -160,7 +160,7 @@ TEST(OutsideAmountRule, AGainStopsAtTheCeilingOfItsKind) {
         int64_t mTaken;
         bool mRefused;
     };
-    const int64_t ceiling = OutsideAmount::Ceiling(OutsideKind::kCoins);
+    const int64_t ceiling = Zazi::Json::OutsideAmount::Ceiling(OutsideKind::kCoins);
     const Row rows[] = {
         {0, 500, 500, false},
         {ceiling - 500, 500, 500, false},
@@ -172,10 +172,10 @@ TEST(OutsideAmountRule, AGainStopsAtTheCeilingOfItsKind) {
         {0, INT64_MAX, ceiling, true},
     };
     for (const Row& row : rows) {
-        const int64_t refusals = OutsideAmount::RefusalCount();
-        EXPECT_EQ(OutsideAmount::GainUpToCeiling(row.mHeld, row.mChange, OutsideKind::kCoins, "test"), row.mTaken)
+        const int64_t refusals = Zazi::Json::OutsideAmount::RefusalCount();
+        EXPECT_EQ(Zazi::Json::OutsideAmount::GainUpToCeiling(row.mHeld, row.mChange, OutsideKind::kCoins, "test"), row.mTaken)
             << row.mHeld << " + " << row.mChange;
-        EXPECT_EQ(OutsideAmount::RefusalCount() - refusals, row.mRefused ? 1 : 0) << row.mHeld << " + " << row.mChange;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, row.mRefused ? 1 : 0) << row.mHeld << " + " << row.mChange;
     }
 }
 
@@ -203,9 +203,9 @@ TEST(OutsideAmountRecord, ARecordsBalancesLieWithinTheirKindsRange) {
         for (bool clamp : {false, true}) {
             JsonSettingsStore::Container record(row.mRecord, u"R");
             ASSERT_NE(record.GetRoot(), nullptr);
-            EXPECT_EQ(OutsideAmount::RecordInRange(record.GetRoot(), clamp, "test"), row.mHeld);
+            EXPECT_EQ(Zazi::Json::OutsideAmount::RecordInRange(record.GetRoot(), clamp, "test"), row.mHeld);
             // Refused without clamp, the record is as it came; clamped, it now holds.
-            if (clamp) EXPECT_TRUE(OutsideAmount::RecordInRange(record.GetRoot(), false, "test"));
+            if (clamp) EXPECT_TRUE(Zazi::Json::OutsideAmount::RecordInRange(record.GetRoot(), false, "test"));
             int64_t value = 0;
             if (row.mMember && clamp) {
                 EXPECT_TRUE(JsonUtil::GetInt64(JsonUtil::GetMember(record.GetRoot(), row.mMember), value));

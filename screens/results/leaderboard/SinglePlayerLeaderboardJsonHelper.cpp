@@ -3,7 +3,6 @@
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/kelvstl/string.h"
@@ -68,8 +67,8 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
         Json::JsonDomNode* band = JsonUtil::GetArrayElement(bands, i);
         int32_t minScore = 0;
         int32_t maxScore = 0;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(band, "MinScore"), INT32_MIN, INT32_MAX, minScore, "MinScore");
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(band, "MaxScore"), INT32_MIN, INT32_MAX, maxScore, "MaxScore");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(band, "MinScore"), INT32_MIN, INT32_MAX, minScore, "MinScore");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(band, "MaxScore"), INT32_MIN, INT32_MAX, maxScore, "MaxScore");
         if (minScore <= average && average <= maxScore) {
             ReadBand(band);
             break;
@@ -90,7 +89,7 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
     // The reward of every row past the listed ones passes the amount rule at its full width; one
     // it refuses is no reward.
     if (Json::JsonDomNode* fallback = JsonUtil::GetMember(section, "DefaultRankUpReward")) {
-        if (!OutsideAmount::ReadGain(fallback, OutsideAmount::Kind::kCoins, mDefaultRankUpReward, "leaderboard default rank-up reward")) mDefaultRankUpReward = 0;
+        if (!Json::OutsideAmount::ReadGain(fallback, Json::OutsideAmount::Kind::kCoins, mDefaultRankUpReward, "leaderboard default rank-up reward")) mDefaultRankUpReward = 0;
     }
 
     mOfflineCharacters.clear();
@@ -106,7 +105,7 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
 
 void SinglePlayerLeaderboardJsonHelper::ReadBand(Json::JsonDomNode* band) {
     mBand = 0;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(band, "Band"), INT32_MIN, INT32_MAX, mBand, "Band");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(band, "Band"), INT32_MIN, INT32_MAX, mBand, "Band");
     mScoreChallengeMultiplier = BandMultiplier(band, "ScoreChallengeMultiplier");
     mResetRewardMultiplier = BandMultiplier(band, "ResetRewardMultiplier");
     mRankUpRewardMultiplier = BandMultiplier(band, "RankUpRewardMultiplier");

@@ -39,7 +39,7 @@ protected:
     void TearDown() override { ::JsonSettingsStore::DestroyInstance(); }
 
     static int32_t RangeScore(Zazi::Json::JsonDomNode* range) {
-        return range ? ::JsonSettingsStore::GetInstance()->GetIntNarrowTruncating("Score", range) : -1;
+        return range ? ::JsonSettingsStore::GetInstance()->GetIntTruncating("Score", range) : -1;
     }
 };
 
