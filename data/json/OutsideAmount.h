@@ -9,6 +9,7 @@
 // neither a hostile nor a broken source can take from the player or mint a fortune. A refusal is
 // logged once, here, with the source that asked; the caller then grants or keeps nothing.
 #include <cstdint>
+#include <string_view>
 
 namespace Zazi::Json {
 class JsonDomNode;
@@ -98,6 +99,23 @@ bool Fraction(double value, Kind kind, double& out, const char* source);
 // The same for the node: a number with a fraction, or an integer at its full width.
 bool ReadFraction(const Json::JsonDomNode* node, Kind kind, double& out, const char* source);
 
+// A factor from outside (a coin factor, a bonus fraction, a rate of decrease): finite, not below
+// zero (a negative factor would turn a gain into a loss) and not above the factor's own max, which
+// each reader names. False (logged) otherwise, out untouched.
+bool Factor(double value, double max, double& out, const char* source);
+// The same for the node: a number with a fraction, or an integer at its full width; absent or
+// not a number: false, not logged.
+bool ReadFactor(const Json::JsonDomNode* node, double max, double& out, const char* source);
+
+// ---- Numbers written as text --------------------------------------------------------------------
+// A whole number in text (a reel's "5K" before its unit, a stored answer, a table's count given
+// as a string): blanks, an optional '+', then decimal digits; whatever follows the digits is not
+// read. Text without digits is no number (false, not logged: nothing was offered). A '-' sign, or
+// a value that, times the unit, lies outside the range (at any length of digits), is refused:
+// false, logged with the text, out untouched.
+bool TextGain(std::string_view text, int64_t unit, Kind kind, int32_t& out, const char* source);
+bool TextField(std::string_view text, int32_t min, int32_t max, int32_t& out, const char* source);
+
 // A moment or duration: 0 <= value <= the ceiling of its kind (seconds or milliseconds), so that
 // the moment in the other unit, and sums of two such, stay within 64 bits.
 bool Time(int64_t value, Kind kind, int64_t& out, const char* source);
@@ -106,11 +124,13 @@ bool ReadTime(const Json::JsonDomNode* node, Kind kind, int64_t& out, const char
 // A moment or duration in seconds as milliseconds; false (logged) when the seconds do not pass.
 bool SecondsToMs(int64_t seconds, int64_t& outMs, const char* source);
 
-// The part of a change that a balance of the kind takes: a gain stops at the kind's ceiling (the
-// excess is not paid: it is refused and logged with the source, and nothing is paid to a balance
-// already at or above the ceiling); a spend is returned as it is. Grants, loaded saves and
-// accepted records share this one ceiling, so nothing granted is taken back by a later load.
-int64_t GainUpToCeiling(int64_t held, int64_t change, Kind kind, const char* source);
+// The part of a gain that a balance of the kind takes: it stops at the kind's ceiling (the excess
+// is not paid: it is refused and logged with the source, and nothing is paid to a balance already
+// at or above the ceiling). A gain below zero pays nothing (0, refused and logged): a gain never
+// takes. Only a spend lowers a balance, and the adders pass a spend past this, on its own path.
+// Grants, loaded saves and accepted records share this one ceiling, so nothing granted is taken
+// back by a later load.
+int64_t GainUpToCeiling(int64_t held, int64_t gain, Kind kind, const char* source);
 
 // ---- A whole player record ----------------------------------------------------------------------
 // A record states balances, not gains: each balance it holds (coins, premium coins, spins,

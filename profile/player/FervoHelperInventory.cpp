@@ -30,8 +30,9 @@ int32_t FervoHelperInventory::AddQuantity(int32_t n) {
                    mQuantity);
     }
     // A gain stops at the helper uses' one ceiling, the one a loaded save keeps too.
-    applied = static_cast<int32_t>(Zazi::Json::OutsideAmount::GainUpToCeiling(
-        mQuantity, applied, Zazi::Json::OutsideAmount::Kind::kHelperUses, "AddQuantity"));
+    if (applied > 0)
+        applied = static_cast<int32_t>(Zazi::Json::OutsideAmount::GainUpToCeiling(
+            mQuantity, applied, Zazi::Json::OutsideAmount::Kind::kHelperUses, "AddQuantity"));
     Zazi::RivoriApp::PlayerCommand command(Zazi::RivoriApp::PlayerCommand::kUpdatePlayerHelperInventory);
     command.AddDelta("Quantity", applied, mId);
     Zazi::RivoriApp::QueuePlayerCommand(command);

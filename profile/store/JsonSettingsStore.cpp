@@ -1086,6 +1086,14 @@ bool JsonSettingsStore::ReadFraction(const char16_t* key, OutsideAmount::Kind ki
     return OutsideAmount::Fraction(value, kind, out, KeySource(key).c_str());
 }
 
+bool JsonSettingsStore::ReadFactor(const char16_t* key, double max, double& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
+    double value = 0.0;
+    if (!JsonUtil::GetDouble(node, value)) return false;
+    return OutsideAmount::Factor(value, max, out, KeySource(key).c_str());
+}
+
 int32_t JsonSettingsStore::GetIntTruncating(const char16_t* key, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
     int32_t value = 0;

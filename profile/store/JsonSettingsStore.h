@@ -221,6 +221,8 @@ public:
                   Zazi::Json::JsonDomNode* start = nullptr);
     bool ReadFraction(const char16_t* key, Zazi::Json::OutsideAmount::Kind kind, double& out,
                       Zazi::Json::JsonDomNode* start = nullptr);
+    // A factor at the key: finite, 0 to max (OutsideAmount::Factor); false as the Read forms are.
+    bool ReadFactor(const char16_t* key, double max, double& out, Zazi::Json::JsonDomNode* start = nullptr);
 
     // Absent keys and other kinds read as 0, false or empty. A double read from an integer
     // converts it at its full width.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -68,6 +69,84 @@ TEST(OutsideAmountRule, FactorsArePositiveFiniteAndBounded) {
         EXPECT_EQ(Zazi::Json::OutsideAmount::Fraction(row.mValue, OutsideKind::kMultiplier, out, "test"), row.mPasses) << row.mValue;
         EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mValue;
     }
+}
+
+// A factor has a range of its own: finite, never below zero, not above the reader's own max; a
+// refusal leaves the value alone and is counted once.
+TEST(OutsideAmountRule, AFactorIsFiniteNeverNegativeAndWithinItsOwnRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        double mValue;
+        double mMax;
+        bool mPasses;
+    };
+    const Row rows[] = {
+        {0.5, 10.0, true},   {0.0, 10.0, true},   {10.0, 10.0, true},   {10.0001, 10.0, false}, {-0.5, 10.0, false},
+        {-1e-300, 1.0, false}, {1e20, 1000.0, false}, {nan, 1000.0, false}, {inf, 1000.0, false}, {-inf, 1000.0, false},
+        {0.95, 1.0, true},   {1.0, nan, false},
+    };
+    for (const Row& row : rows) {
+        double out = -7;
+        const int64_t refusals = Zazi::Json::OutsideAmount::RefusalCount();
+        EXPECT_EQ(Zazi::Json::OutsideAmount::Factor(row.mValue, row.mMax, out, "test"), row.mPasses) << row.mValue;
+        EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mValue;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, row.mPasses ? 0 : 1) << row.mValue;
+    }
+    // The node's form: a real or an integer at its full width; anything else offers nothing.
+    for (const auto& [text, passes, value] : {std::tuple{"2.5", true, 2.5}, {"3", true, 3.0}, {"-2", false, 0.0},
+                                              {"4294967297", false, 0.0}, {"\"2\"", false, 0.0}, {"1e999", false, 0.0}}) {
+        const std::string json = std::string(R"({"v":)") + text + "}";
+        Zazi::GameFoundation::JsonUtil::JsonDocument document;
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, json.data(), json.size(), true);
+        double out = -7;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::ReadFactor(
+                      Zazi::GameFoundation::JsonUtil::GetMember(Zazi::GameFoundation::JsonUtil::GetRootObject(&document), "v"), 1000.0, out,
+                      "test"),
+                  passes)
+            << text;
+        EXPECT_EQ(out, passes ? value : -7) << text;
+    }
+}
+
+// A number written as text passes the same rule as one written as a number: no sign that takes,
+// no value past its range at any length of digits (where only its low bits would fit, too).
+TEST(OutsideAmountRule, ANumberInTextIsReadWholeAndKeptWithinItsRange) {
+    struct Row {
+        const char* mText;
+        int64_t mUnit;
+        bool mPasses;
+        int32_t mValue;
+        bool mRefused;
+    };
+    const Row gains[] = {
+        {"5", 1000, true, 5000, false},          {" +7 bolts", 1, true, 7, false},     {"99999", 1000, true, 99999000, false},
+        {"0", 1, true, 0, false},                {"-5", 1000, false, 0, true},         {"-0", 1, true, 0, false},
+        {"100000", 1000, false, 0, true},        {"4294967297", 1, false, 0, true},    {"99999999999999999999999999", 1, false, 0, true},
+        {"", 1, false, 0, false},                {"K", 1000, false, 0, false},         {"nan", 1, false, 0, false},
+    };
+    for (const Row& row : gains) {
+        int32_t out = -7;
+        const int64_t refusals = Zazi::Json::OutsideAmount::RefusalCount();
+        EXPECT_EQ(Zazi::Json::OutsideAmount::TextGain(row.mText, row.mUnit, OutsideKind::kCoins, out, "test"), row.mPasses) << row.mText;
+        EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, row.mRefused ? 1 : 0) << row.mText;
+    }
+    // A field's range may hold negatives; the age answer's does not.
+    const Row fields[] = {
+        {"13", 1, true, 13, false},         {"150", 1, true, 150, false},       {"151", 1, false, 0, true},
+        {"4294967309", 1, false, 0, true},  {"-1", 1, false, 0, true},          {"abc", 1, false, 0, false},
+    };
+    for (const Row& row : fields) {
+        int32_t out = -7;
+        const int64_t refusals = Zazi::Json::OutsideAmount::RefusalCount();
+        EXPECT_EQ(Zazi::Json::OutsideAmount::TextField(row.mText, 0, 150, out, "test"), row.mPasses) << row.mText;
+        EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, row.mRefused ? 1 : 0) << row.mText;
+    }
+    int32_t out = 0;
+    EXPECT_TRUE(Zazi::Json::OutsideAmount::TextField("-40", -100, 100, out, "test"));
+    EXPECT_EQ(out, -40);
 }
 
 TEST(OutsideAmountRule, AGainTimesAFactorChecksBothBeforeTheProduct) {
@@ -151,8 +230,9 @@ TEST(OutsideAmountRule, FieldsMomentsAndFactorsAreReadWholeWithinTheirRange) {
     EXPECT_EQ(field, INT32_MIN);
 }
 
-// A gain stops at the kind's one ceiling: the excess is refused (and counted), a spend is left to
-// its caller, and a balance already past the ceiling gains nothing and loses nothing.
+// A gain stops at the kind's one ceiling: the excess is refused (and counted), a gain below zero
+// pays nothing (it never takes), and a balance already past the ceiling gains nothing and loses
+// nothing.
 TEST(OutsideAmountRule, AGainStopsAtTheCeilingOfItsKind) {
     struct Row {
         int64_t mHeld;
@@ -167,7 +247,9 @@ TEST(OutsideAmountRule, AGainStopsAtTheCeilingOfItsKind) {
         {99990000, 100000, ceiling - 99990000, true},
         {ceiling, 1, 0, true},
         {ceiling + 50, 10, 0, true},
-        {500, -800, -800, false},
+        {500, -800, 0, true},
+        {500, INT64_MIN, 0, true},
+        {0, 0, 0, false},
         {-20, 30, 30, false},
         {0, INT64_MAX, ceiling, true},
     };

@@ -135,7 +135,13 @@ void SPLeaderboard::BuildScoreChallenges() {
     const float variation = GetScoreVariation();
     for (int32_t base : mCoefficients->mBaseScoreChallenges) {
         const float b = static_cast<float>(base);
-        mScoreChallenges.push_back(static_cast<int32_t>(mCoefficients->mScoreChallengeMultiplier * (b + variation * b / 100.0f)));
+        // The product is checked before it becomes a count: a challenge no score can hold is no
+        // challenge (0), not an out-of-range conversion.
+        const double challenge = static_cast<double>(mCoefficients->mScoreChallengeMultiplier) * (b + variation * b / 100.0f);
+        double checked = 0.0;
+        mScoreChallenges.push_back(Json::OutsideAmount::Fraction(challenge, Json::OutsideAmount::Kind::kScore, checked, "a leaderboard score challenge")
+                                       ? static_cast<int32_t>(checked)
+                                       : 0);
     }
 }
 

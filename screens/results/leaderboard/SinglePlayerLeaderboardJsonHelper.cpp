@@ -21,13 +21,21 @@ kelvstl::string16 LeaderboardSectionKey(const kelvstl::string& type) {
     return key;
 }
 
-// A number of the band, integer or real; 1.0 when the key is missing or holds no number, so a
-// band without a multiplier neither scales nor zeroes its rewards.
-float BandMultiplier(Json::JsonDomNode* band, const char* key) {
-    double value = 1.0;
-    if (!JsonUtil::GetDouble(JsonUtil::GetMember(band, key), value)) return 1.0f;
+// The multiplier's own range: no band of a downloaded table comes near it, and any product of it
+// with a reward or a score stays far inside what a float and the checks after it hold.
+constexpr double kMaxBandMultiplier = static_cast<double>(Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kMultiplier));
+
+// A multiplier of the table, integer or real; 1.0 when it is missing or holds no number, so a band
+// without a multiplier neither scales nor zeroes its rewards. One the rule refuses (negative, not
+// finite, past its range) is 0: it pays nothing rather than a wrapped or undefined amount.
+float ReadMultiplier(Json::JsonDomNode* node, const char* source) {
+    if (!node || (node->mKind != Json::JsonDomNode::kKindDouble && node->mKind != Json::JsonDomNode::kKindInteger)) return 1.0f;
+    double value = 0.0;
+    if (!Json::OutsideAmount::ReadFactor(node, kMaxBandMultiplier, value, source)) return 0.0f;
     return static_cast<float>(value);
 }
+
+float BandMultiplier(Json::JsonDomNode* band, const char* key) { return ReadMultiplier(JsonUtil::GetMember(band, key), key); }
 
 void ReadIntegerList(Json::JsonDomNode* section, const char* key, kelvstl::vector<int32_t>& out) {
     out.clear();
@@ -79,9 +87,7 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
     Json::JsonDomNode* multipliers = JsonUtil::GetArrayMember(section, "FacebookMultiplier");
     const int32_t multiplierCount = JsonUtil::GetArraySize(multipliers);
     for (int32_t i = 0; i < multiplierCount; ++i) {
-        double value = 1.0;
-        if (!JsonUtil::GetDouble(JsonUtil::GetArrayElement(multipliers, i), value)) value = 1.0;
-        mFacebookMultipliers.push_back(static_cast<float>(value));
+        mFacebookMultipliers.push_back(ReadMultiplier(JsonUtil::GetArrayElement(multipliers, i), "FacebookMultiplier"));
     }
     ReadIntegerList(section, "BaseScoreChallenge", mBaseScoreChallenges);
     ReadIntegerList(section, "BaseRankUpReward", mBaseRankUpRewards);

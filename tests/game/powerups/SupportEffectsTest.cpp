@@ -746,6 +746,16 @@ TEST_F(SupportEffectsTest, GoldenMinoPaysCoinsByTheClearThatReleasedIt) {
         {"chain needs a clear", false, 4, 3, chained.c_str(), 0.0, 15},
         {"payout rule", true, 1, 1, plain.c_str(), 2.5, 50},
         {"missing factor", false, 0, 0, R"({"GoldenMinoCoinReward": 10})", 0.0, 0},
+        // A replaced table's factor never takes coins: negative, past the multiplier's ceiling or not
+        // finite, it pays nothing.
+        {"negative factor", false, 0, 0, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierNoClear": -5})", 0.0, 0},
+        {"negative fraction", true, 2, 1, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierDoubleClear": -0.5})", 0.0, 0},
+        {"huge factor", false, 0, 0, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierNoClear": 1e20})", 0.0, 0},
+        {"past the ceiling", false, 0, 0, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierNoClear": 1000.5})", 0.0, 0},
+        {"at the ceiling", false, 0, 0, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierNoClear": 1000})", 0.0, 10000},
+        {"not finite", false, 0, 0, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierNoClear": 1e400})", 0.0, 0},
+        {"negative and chained", true, 4, 3,
+         R"({"GoldenMinoCoinReward": 10, "GoldenMinoChain": true, "GoldenMinoMultiplierRivoriClear": -2})", 0.0, 0},
     };
     for (const SupportGoldenCase& test : cases) {
         SCOPED_TRACE(test.mName);
