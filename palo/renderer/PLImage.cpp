@@ -426,11 +426,10 @@ bool Image::readPngHeader(const unsigned char* data, ssize_t dataLen, PngHeader&
     };
     if (be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
     // A chunk's type and data against the CRC that follows them: the decoder refuses a critical
-    // chunk whose CRC differs, and passes over an ancillary one.
+    // chunk whose CRC differs (IHDR's among them, in the walk below), and passes over an ancillary one.
     const auto crcHolds = [&](size_t at, uint32_t length) {
         return uint32_t(crc32(crc32(0L, nullptr, 0), data + at + 4, uInt(length) + 4)) == be32(data + at + 8 + length);
     };
-    if (!crcHolds(8, 13)) return false;
     const uint32_t width = be32(data + 16);
     const uint32_t height = be32(data + 20);
     const int bitDepth = data[24];
