@@ -1019,8 +1019,10 @@ namespace OutsideAmount = Zazi::Json::OutsideAmount;
 // The key as the rule's log names it; made only for a number that is refused.
 kelvstl::string KeySource(const char16_t* key) {
     kelvstl::string text;
-    if (key && !ToUtf8(text, key, Length16(key))) text = "?";
-    return text;
+    if (!key || ToUtf8(text, key, Length16(key))) return text;
+    // A fresh string rather than the converted one assigned anew: the optimiser cannot bound the
+    // length a failed conversion left, and warns of a copy past any object's size.
+    return kelvstl::string(1, '?');
 }
 
 } // namespace
