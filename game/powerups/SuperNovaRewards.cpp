@@ -101,12 +101,11 @@ void SuperNovaRewards::LoadWeights(Json::JsonDomNode* range, int32_t reelType, i
     Json::JsonDomArray* array = store->GetArray(key, range);
     if (!array) return;
     for (Json::JsonDomNode* element : array->mElements) {
-        int64_t weight = 0;
-        if (element && element->mKind == Json::JsonDomNode::kKindInteger) {
-            weight = static_cast<Json::JsonDomInteger*>(element)->mValue;
-        }
-        // A negative weight would make the total's modulus zero or negative.
-        out.push_back(static_cast<int32_t>(std::clamp<int64_t>(weight, 0, INT32_MAX)));
+        // A weight the rule refuses (negative, which would make the total's modulus zero or
+        // negative, or past any count) weighs nothing.
+        int32_t weight = 0;
+        if (!Json::OutsideAmount::ReadGain(element, Json::OutsideAmount::Kind::kCount, weight, "a SuperNova reel's weight")) weight = 0;
+        out.push_back(weight);
     }
 }
 

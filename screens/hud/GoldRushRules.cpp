@@ -22,6 +22,9 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
+// A gold-rush game's payout multiplier, from a downloaded table: at most the multiplier's ceiling.
+constexpr double kMaxGoldRushMultiplier = static_cast<double>(Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kMultiplier));
+
 RivoriCore::CustomRules* gCurrentRules = nullptr;
 
 NetworkUserProfile* GoldRushPlayer() {
@@ -69,7 +72,10 @@ double GoldRushRules::GetPayoutMultiplier() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     double fallback = 1.0;
     Json::JsonDomObject* rules = store ? store->GetObject("GoldRushGameRules.rules") : nullptr;
-    if (rules) store->TryGetDouble(u"DefaultGoldRushPayoutMultiplier", fallback, reinterpret_cast<Json::JsonDomNode*>(rules));
+    // The table is downloaded: a multiplier the rule refuses pays as a game without one (1).
+    if (rules && !store->ReadFactor(u"DefaultGoldRushPayoutMultiplier", kMaxGoldRushMultiplier, fallback,
+                                    reinterpret_cast<Json::JsonDomNode*>(rules)))
+        fallback = 1.0;
     int32_t key = levelIndex + 1 - games;
     if (key < 1) key = 1;
     Json::JsonDomArray* levels = store ? store->GetArray("GoldRushGameRules.levels") : nullptr;
@@ -79,7 +85,9 @@ double GoldRushRules::GetPayoutMultiplier() {
         Json::JsonDomObject* entry = GameFoundation::JsonUtil::GetArrayObject(list, i);
         if (!entry) continue;
         auto* node = reinterpret_cast<Json::JsonDomNode*>(entry);
-        if (store->GetField(u"level", INT32_MIN, INT32_MAX, node) == key) return store->GetDouble(u"multiplier", node);
+        if (store->GetField(u"level", INT32_MIN, INT32_MAX, node) != key) continue;
+        double multiplier = 0.0;
+        return store->ReadFactor(u"multiplier", kMaxGoldRushMultiplier, multiplier, node) ? multiplier : 0.0;
     }
     return fallback;
 }

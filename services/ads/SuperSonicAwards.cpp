@@ -53,16 +53,15 @@ bool IsAwardId(const std::string& id) {
 // Answers true with refused set for a count the rule refuses.
 bool ReadAwardCoins(Zazi::Json::JsonDomNode* node, int32_t& coins, bool& refused) {
     refused = false;
-    int64_t value = 0;
     kelvstl::string text;
-    if (JsonUtil::GetInt64(node, value)) {
-    } else if (JsonUtil::GetString(node, text) && !text.empty() && text.size() <= 10 &&
-               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        value = std::strtoll(text.c_str(), nullptr, 10);
-    } else {
-        return false;
+    if (node && node->mKind == Zazi::Json::JsonDomNode::kKindInteger) {
+        refused = !Json::OutsideAmount::ReadGain(node, Json::OutsideAmount::Kind::kCoins, coins, "offer-wall award");
+        return true;
     }
-    refused = !Json::OutsideAmount::Gain(value, Json::OutsideAmount::Kind::kCoins, coins, "offer-wall award");
+    if (!JsonUtil::GetString(node, text) || text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    refused = !Json::OutsideAmount::TextGain(text, 1, Json::OutsideAmount::Kind::kCoins, coins, "offer-wall award");
     return true;
 }
 

@@ -162,10 +162,10 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
             Item item;
             item.mType = MemberText(itemNode, "rewardType");
             Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(itemNode, "rewardId"), Zazi::Json::OutsideAmount::Kind::kId, item.mId, "rewardId");
-            // Read whole: a quantity past 32 bits is none, never its low bits.
-            int64_t quantity = 0;
-            if (JsonUtil::GetInt64(JsonUtil::GetMember(itemNode, "quantity"), quantity) && quantity >= INT32_MIN && quantity <= INT32_MAX)
-                item.mQuantity = static_cast<int32_t>(quantity);
+            // Read whole: a quantity past 32 bits is none, never its low bits (each is granted
+            // through the rule by its kind when claimed).
+            Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(itemNode, "quantity"), INT32_MIN, INT32_MAX, item.mQuantity,
+                                                 "a global reward's quantity");
             reward->mItems.push_back(item);
         }
         mRewards.push_back(reward);

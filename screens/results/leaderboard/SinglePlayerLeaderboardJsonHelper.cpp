@@ -43,9 +43,9 @@ void ReadIntegerList(Json::JsonDomNode* section, const char* key, kelvstl::vecto
     const int32_t count = JsonUtil::GetArraySize(list);
     for (int32_t i = 0; i < count; ++i) {
         // Read whole: a number past 32 bits is no value of the list, not its low bits.
-        int64_t value = 1;
-        if (!JsonUtil::GetInt64(JsonUtil::GetArrayElement(list, i), value) || value < INT32_MIN || value > INT32_MAX) value = 1;
-        out.push_back(static_cast<int32_t>(value));
+        int32_t value = 1;
+        if (!Json::OutsideAmount::ReadField(JsonUtil::GetArrayElement(list, i), INT32_MIN, INT32_MAX, value, key)) value = 1;
+        out.push_back(value);
     }
 }
 

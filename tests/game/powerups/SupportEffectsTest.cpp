@@ -579,6 +579,10 @@ TEST_F(SupportEffectsTest, AmplifierAddsItsBonusAndShowsTheRoundedTotal) {
         {"one of two", 2, false, nullptr, 4520, 4620},
         // Half again during back-to-back: 6750 + 200 = 6950, rounded up to 6960.
         {"back-to-back", 1, true, R"({"back2backBonus": 0.5})", 6760, 6960},
+        // A replaced table's bonus never lowers the points: negative, huge or not finite, it adds nothing.
+        {"negative back-to-back", 1, true, R"({"back2backBonus": -0.5})", 4510, 4710},
+        {"huge back-to-back", 1, true, R"({"back2backBonus": 1e300})", 4510, 4710},
+        {"non-finite back-to-back", 1, true, R"({"back2backBonus": -1e400})", 4510, 4710},
         // Without the rounding items nothing is rounded (and nothing is divided by zero).
         {"no score items", 1, false, R"({"AmplifierNumberScoreItems": 0, "AmplifierBonusPointMultiplier": 100})", 600,
          800},
