@@ -93,6 +93,21 @@ bool ReadField(const Json::JsonDomNode* node, int32_t min, int32_t max, int32_t&
     return Field(value, min, max, out, source);
 }
 
+bool Field(int64_t value, int64_t min, int64_t max, int64_t& out, const char* source) {
+    if (value < min || value > max) {
+        RefuseRange(value, min, max, "value", source);
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ReadField(const Json::JsonDomNode* node, int64_t min, int64_t max, int64_t& out, const char* source) {
+    int64_t value = 0;
+    if (!WholeInteger(node, value)) return false;
+    return Field(value, min, max, out, source);
+}
+
 bool Times(int64_t gain, int64_t factor, Kind kind, int32_t& out, const char* source) {
     int32_t checkedGain = 0;
     int32_t checkedFactor = 0;

@@ -88,6 +88,9 @@ bool ReadGain(const Json::JsonDomNode* node, Kind kind, int32_t& out, const char
 bool Field(int64_t value, int64_t min, int64_t max, int32_t& out, const char* source);
 // The same for the node at its full width; absent or not an integer: false, not logged.
 bool ReadField(const Json::JsonDomNode* node, int32_t min, int32_t max, int32_t& out, const char* source);
+// The same for a field kept in 64 bits (an identifier a server counts past 32 bits, a size).
+bool Field(int64_t value, int64_t min, int64_t max, int64_t& out, const char* source);
+bool ReadField(const Json::JsonDomNode* node, int64_t min, int64_t max, int64_t& out, const char* source);
 
 // A gain times a whole factor from outside (a rewarded video's coin multiplier): the factor
 // passes as a kMultiplier, the gain and the product as gains of the kind, each checked before the

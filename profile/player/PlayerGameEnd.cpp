@@ -322,12 +322,12 @@ void PlayerGameEnd::RefreshFromPlayerData(bool goldenMinos) {
 }
 
 void PlayerGameEnd::CheckSinglePlayerReset() {
+    // An interval the time rule refuses keeps the day; a saved moment it refuses is no reset at all,
+    // as if never reset.
     int64_t interval = 86400;
-    Store()->TryGetInt64(u"CoreMechanicsCoefficients.SinglePlayerGameResetIntervalSec", interval);
+    if (!Store()->ReadTime(u"CoreMechanicsCoefficients.SinglePlayerGameResetIntervalSec", Json::OutsideAmount::Kind::kSeconds, interval)) interval = 86400;
     int64_t last = 0;
-    Store()->TryGetInt64(u"DeviceSettings.SinglePlayerLastResetDate", last);
-    // A saved moment the time rule refuses is no reset at all, as if never reset.
-    if (!Json::OutsideAmount::Time(last, Json::OutsideAmount::Kind::kSeconds, last, "single-player reset")) last = 0;
+    if (!Store()->ReadTime(u"DeviceSettings.SinglePlayerLastResetDate", Json::OutsideAmount::Kind::kSeconds, last)) last = 0;
     const int64_t now = TimeManager::GetCurrentTimeSeconds();
     if (now - last <= interval) return;
     Store()->SetInt64(u"DeviceSettings.SinglePlayerLastResetDate", now);

@@ -17,10 +17,9 @@ constexpr const char16_t* kOfflineRetentionKey = u"OfflineRetentionProgression";
 constexpr const char16_t* kRetentionStartKey = u"RetentionStartTime";
 
 int64_t RetentionPeriodMs() {
-    int64_t length = 0;
-    Store()->TryGetInt64(u"GameDesignerCoefficients.RetentionDurationMS", length);
     // A period the time rule refuses is none.
-    if (!Json::OutsideAmount::Time(length, Json::OutsideAmount::Kind::kMilliseconds, length, "retention period")) length = 0;
+    int64_t length = 0;
+    if (!Store()->ReadTime(u"GameDesignerCoefficients.RetentionDurationMS", Json::OutsideAmount::Kind::kMilliseconds, length)) length = 0;
     return length;
 }
 
