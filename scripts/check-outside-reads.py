@@ -133,7 +133,7 @@ NOT_YET_MOVED = {
     "sdk/core/VantaVentrixEnvironmentUpdater.cpp": (5, "the platform SDK's answers and stored records"),
     "sdk/core/VantaVentrixNetworkImpl.cpp": (5, "the platform SDK's answers and stored records"),
     "sdk/push/VantaPushOrraImpl.cpp": (5, "the platform SDK's answers and stored records"),
-    "sdk/store/VantaMTXCatalogVentrix.cpp": (3, "the platform SDK's answers and stored records"),
+    "sdk/store/VantaMTXCatalogVentrix.cpp": (2, "the platform SDK's answers and stored records"),
     "sdk/store/VantaMTXCatalogVentrixItem.cpp": (2, "the platform SDK's answers and stored records"),
     "sdk/store/VantaMTXITunes.cpp": (1, "the platform SDK's answers and stored records"),
     "sdk/store/VantaMTXITunesTransaction.cpp": (2, "the platform SDK's answers and stored records"),

@@ -3,6 +3,7 @@
 #include "data/json/JsonDomNode.h"
 #include "runtime/Trace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cmath>
@@ -157,13 +158,15 @@ bool ReadFactor(const Json::JsonDomNode* node, double max, double& out, const ch
 namespace {
 
 // The text's number, times the unit, within min and max. A value past every range is held just
-// above max as its digits are read, so that no length of digits can wrap it.
+// beyond it as its digits are read, so that no length of digits can wrap it.
 bool TextNumber(std::string_view text, int64_t unit, int64_t min, int64_t max, int64_t& out, const char* source) {
     size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-    const int64_t past = max < INT64_MAX / 10 ? max + 1 : max;
+    // Just past both ends of the range, so that a capped value stays outside it whatever its sign.
+    const int64_t bound = std::max<int64_t>(max, min < 0 ? -min : 0);
+    const int64_t past = bound < INT64_MAX / 10 ? bound + 1 : bound;
     int64_t value = 0;
     size_t digits = 0;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {

@@ -144,9 +144,13 @@ TEST(OutsideAmountRule, ANumberInTextIsReadWholeAndKeptWithinItsRange) {
         EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mText;
         EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, row.mRefused ? 1 : 0) << row.mText;
     }
-    int32_t out = 0;
-    EXPECT_TRUE(Zazi::Json::OutsideAmount::TextField("-40", -100, 100, out, "test"));
-    EXPECT_EQ(out, -40);
+    // A field that may be negative: each end holds, one past either end does not, at any length.
+    for (const auto& [text, passes] : {std::pair{"-40", true}, {"-2147483648", true}, {"2147483647", true},
+                                       {"-2147483649", false}, {"2147483648", false}, {"-99999999999999999999", false}}) {
+        int32_t out = 7;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::TextField(text, INT32_MIN, INT32_MAX, out, "test"), passes) << text;
+        EXPECT_EQ(out, passes ? std::stoi(text) : 7) << text;
+    }
 }
 
 TEST(OutsideAmountRule, AGainTimesAFactorChecksBothBeforeTheProduct) {
