@@ -8,6 +8,10 @@
 // amount below zero is refused, and each kind has a ceiling no real amount reaches, so that
 // neither a hostile nor a broken source can take from the player or mint a fortune. A refusal is
 // logged once, here, with the source that asked; the caller then grants or keeps nothing.
+//
+// Every reader includes this one header, in the data layer's namespace; the data store's Read and
+// Get forms (profile/store/JsonSettingsStore.h) are these reads for a dotted key.
+// scripts/check-outside-reads.py refuses the raw reads beside them outside the data layer.
 #include <cstdint>
 #include <string_view>
 
