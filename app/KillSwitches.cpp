@@ -72,7 +72,7 @@ bool KillSwitches::IsMaintenanceMode(int32_t feature) const {
 
 int32_t KillSwitches::GetFtueFlags() {
     int32_t mask = 0;
-    if (!JsonSettingsStore::GetInstance()->ReadFieldNarrow(kFtueMaskKey, INT32_MIN, INT32_MAX, mask)) return 0;
+    if (!JsonSettingsStore::GetInstance()->ReadField(kFtueMaskKey, INT32_MIN, INT32_MAX, mask)) return 0;
     return mask;
 }
 
@@ -92,11 +92,11 @@ kelvstl::string KillSwitches::FormatFtueFlags() {
 void KillSwitches::UpdateFtueFlags() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     uint32_t mask = static_cast<uint32_t>(GetFtueFlags());
-    if (store->GetObjectNarrow(kFtueConfigKey)) {
+    if (store->GetObject(kFtueConfigKey)) {
         for (int32_t bit = 0; bit < kFtueFlagCount; ++bit) {
             const kelvstl::string key = kelvstl::string(kFtueConfigKey) + "." + kFtueFlagNames[bit];
             bool on = false;
-            if (store->TryGetBoolNarrow(key.c_str(), on) && on) mask |= 1u << bit;
+            if (store->TryGetBool(key.c_str(), on) && on) mask |= 1u << bit;
         }
     }
     SetFtueFlags(static_cast<int32_t>(mask));
@@ -108,7 +108,7 @@ kelvstl::string KillSwitches::GetFtueFlagName(int32_t bit) {
 }
 
 void KillSwitches::SetFtueFlags(int32_t mask) {
-    JsonSettingsStore::GetInstance()->SetIntExistingNarrow(kFtueMaskKey, mask);
+    JsonSettingsStore::GetInstance()->SetIntExisting(kFtueMaskKey, mask);
 }
 
 } // namespace Zazi::RivoriApp

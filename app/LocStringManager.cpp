@@ -83,7 +83,7 @@ bool LocStringManager::HandleMessage(unsigned int id, void* data) {
 
 void LocStringManager::LoadOverrides(const char* key) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    Json::JsonDomArray* strings = key ? store->GetArrayNarrow(key) : nullptr;
+    Json::JsonDomArray* strings = key ? store->GetArray(key) : nullptr;
     if (!strings) return;
     const kelvstl::string16 code = GetLanguageCodeForIndex(GetCurrentLanguageIndex());
     const int32_t count = GameFoundation::JsonUtil::GetArraySize(strings);

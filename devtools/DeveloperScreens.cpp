@@ -33,7 +33,7 @@ bool RegisterDeveloperScreens() {
     JsonSettingsStore store;
     auto* container = new JsonSettingsStore::Container(kDeveloperViews, u"DeveloperViews");
     store.AddContainer(container);
-    auto* views = reinterpret_cast<Json::JsonDomNode*>(store.GetArrayNarrow("DeveloperViews.Views"));
+    auto* views = reinterpret_cast<Json::JsonDomNode*>(store.GetArray("DeveloperViews.Views"));
     const int32_t count = JsonUtil::GetArraySize(views);
     for (int32_t i = 0; i < count; ++i) {
         if (Json::JsonDomObject* entry = JsonUtil::GetArrayObject(views, i))

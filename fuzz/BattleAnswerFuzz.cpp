@@ -5,7 +5,7 @@
 #include "data/json/JsonUtil.h"
 #include "fuzz/FuzzSupport.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Battle battle;
         battle.Read(JsonUtil::GetArrayElement(friends, i), kBattleSourceFriend, reply);
     }
-    const int64_t coinCeiling = OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins);
+    const int64_t coinCeiling = Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kCoins);
     if (!list.empty()) {
         // A confirmed result pays its coins within the ceiling, once, however often confirmed.
         list[0]->ApplyConfirmedResult(reply);

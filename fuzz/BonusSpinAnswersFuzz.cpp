@@ -7,7 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "server/AckGlobalRewardClaimCommand.h"
@@ -24,8 +24,8 @@ using namespace Zazi::RivoriApp;
 
 // A balance after the answer: the one before (the rule refused, or the answer left it out) or
 // one within the kind's range.
-void CheckSetBalance(const char* name, int64_t before, int64_t after, OutsideAmount::Kind kind) {
-    if (after == before || (after >= 0 && after <= OutsideAmount::Ceiling(kind))) return;
+void CheckSetBalance(const char* name, int64_t before, int64_t after, Zazi::Json::OutsideAmount::Kind kind) {
+    if (after == before || (after >= 0 && after <= Zazi::Json::OutsideAmount::Ceiling(kind))) return;
     std::fprintf(stderr, "an answer set %s from %lld to %lld\n", name, static_cast<long long>(before), static_cast<long long>(after));
     std::abort();
 }
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             player->SetUpgradedBonusSquares(7);
             player->SetSpinsInStreak(7);
             command->HandleResponse(result, answer);
-            using OutsideAmount::Kind;
+            using Zazi::Json::OutsideAmount::Kind;
             CheckSetBalance("spins", 7, player->GetSpins(), Kind::kSpins);
             CheckSetBalance("gold-rush games", 7, player->GetGoldRushGames(), Kind::kGames);
             CheckSetBalance("bonus squares", 7, player->GetPlayerDataInt(u"BonusSquares"), Kind::kSquareMask);

@@ -4,7 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player->EnsurePlayerData();
     RivoriSPManager::GetInstance()->Init();
     Zazi::Messaging::Server* server = Zazi::GameFoundation::GameMessaging::GetServer();
-    const int64_t ceiling = OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins);
+    const int64_t ceiling = Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kCoins);
     for (int round = 0; round < 2; ++round) {
         for (uint32_t answer : {RivoriSPManager::kMsgRateApp, RivoriSPManager::kMsgEnablePushNotes}) {
             const int64_t coins = player->CoinCount();

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Every helper the file defines holds its numbers within their kinds: no price or free use
     // below zero (which would pay the player for buying or take uses away), none past a ceiling.
-    namespace OutsideAmount = Zazi::RivoriApp::OutsideAmount;
+    namespace OutsideAmount = Zazi::Json::OutsideAmount;
     Zazi::RivoriApp::FervoHelperManager* helpers = Zazi::RivoriApp::FervoHelperManager::GetInstance();
     for (int32_t i = 0; i < helpers->GetCount(); ++i) {
         const Zazi::VududaDezor::FervoHelper* helper = helpers->GetAt(i);

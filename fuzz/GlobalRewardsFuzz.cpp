@@ -4,7 +4,7 @@
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonUtil.h"
 #include "fuzz/FuzzSupport.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "fuzz/GameFuzzSupport.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int64_t energy = player->GetPlayerDataEnergy();
         rewards->ClaimActiveReward();
         const int64_t itemCeiling = GlobalRewardsManager::kMaxItemsPerReward;
-        FuzzSupport::CheckGrant(coins, player->CoinCount(), itemCeiling * OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins));
-        FuzzSupport::CheckGrant(spins, player->GetSpins(), itemCeiling * OutsideAmount::Ceiling(OutsideAmount::Kind::kSpins));
-        FuzzSupport::CheckGrant(energy, player->GetPlayerDataEnergy(), itemCeiling * OutsideAmount::Ceiling(OutsideAmount::Kind::kEnergy));
+        FuzzSupport::CheckGrant(coins, player->CoinCount(), itemCeiling * Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kCoins));
+        FuzzSupport::CheckGrant(spins, player->GetSpins(), itemCeiling * Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kSpins));
+        FuzzSupport::CheckGrant(energy, player->GetPlayerDataEnergy(), itemCeiling * Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kEnergy));
         rewards->RefreshState();
     }
     GlobalRewardsManager::DestroyInstance();

@@ -4,7 +4,7 @@
 // again in place; every prize read must have passed the amount rule.
 #include "fuzz/FuzzSupport.h"
 #include "profile/player/GoalRecords.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Every prize read passed the amount rule, and every tournament prize names a checked range:
     // nobody without a standing is paid.
-    const int64_t coins = Zazi::RivoriApp::OutsideAmount::Ceiling(Zazi::RivoriApp::OutsideAmount::Kind::kCoins);
-    const int64_t uses = Zazi::RivoriApp::OutsideAmount::Ceiling(Zazi::RivoriApp::OutsideAmount::Kind::kHelperUses);
+    const int64_t coins = Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kCoins);
+    const int64_t uses = Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kHelperUses);
     for (const auto* goal : manager->GetGoals()) {
         if (!goal) continue;
         for (const Zazi::RivoriApp::PrizeInstance& prize : goal->mPrizes) {

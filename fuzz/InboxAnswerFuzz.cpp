@@ -7,7 +7,7 @@
 #include "fuzz/GameServerFuzzing.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/FervoHelperInventory.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/OutsideText.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/TimeManager.h"
@@ -69,8 +69,8 @@ InboxBalances ReadInboxBalances() {
 // Each action adds at most its kind's ceiling, so a message adds at most that many ceilings of
 // each kind as it has actions of the kind.
 InboxBalances GrantCeilings(const InboxMessageVm& message) {
-    using OutsideAmount::Ceiling;
-    using OutsideAmount::Kind;
+    using Zazi::Json::OutsideAmount::Ceiling;
+    using Zazi::Json::OutsideAmount::Kind;
     InboxBalances ceilings;
     for (const auto& action : message.mActions) {
         switch (action->mType) {

@@ -7,7 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -45,7 +45,7 @@ inline void RebuildAndLookUp(Zazi::Json::JsonDomNode* answer) {
         board->GetRankForScore(board->GetScore());
         for (const char* box : {"Gold", "Silver", "Bronze", "MysteryBox_1"}) board->GetMysteryBoxRewards(box);
         for (int32_t friends = -1; friends <= 12; ++friends) board->GetCoefficients().GetFacebookMultiplier(friends);
-        const int64_t coins = OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins);
+        const int64_t coins = Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kCoins);
         for (int32_t i = 0; i < board->GetEntryCount(); ++i) {
             const SPLeaderboard::EntryPtr row = board->GetEntry(i);
             row->GetDisplayName();

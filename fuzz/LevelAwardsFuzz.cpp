@@ -7,7 +7,7 @@
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 
@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Profile::LevelRecord* record : levels->mLevels) rewards += static_cast<int64_t>(record->mRewards.size());
     // A bound on the loop whatever the table holds.
     const int32_t reached = std::min(levels->GetLevelCount(), 200);
-    using OutsideAmount::Ceiling;
-    using OutsideAmount::Kind;
+    using Zazi::Json::OutsideAmount::Ceiling;
+    using Zazi::Json::OutsideAmount::Kind;
     for (int32_t index = 0; index < reached; ++index) {
         const int64_t coins = player->CoinCount();
         const int64_t spins = player->GetSpins();

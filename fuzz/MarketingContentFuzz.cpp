@@ -6,7 +6,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -54,8 +54,8 @@ void Take(VududaDezorPlayHaven& bridge, const std::string& line) {
         const int64_t spins = player->GetSpins();
         const int64_t energy = player->GetPlayerDataEnergy();
         bridge.OnRewardUnlocked(value);
-        using OutsideAmount::Ceiling;
-        using OutsideAmount::Kind;
+        using Zazi::Json::OutsideAmount::Ceiling;
+        using Zazi::Json::OutsideAmount::Kind;
         FuzzSupport::CheckGrant(coins, player->CoinCount(), kMaxPrizes * Ceiling(Kind::kCoins));
         FuzzSupport::CheckGrant(spins, player->GetSpins(), kMaxPrizes * Ceiling(Kind::kSpins));
         FuzzSupport::CheckGrant(energy, player->GetPlayerDataEnergy(), 2 * kMaxPrizes * Ceiling(Kind::kEnergy) + player->GetEnergyMax());

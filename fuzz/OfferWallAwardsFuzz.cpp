@@ -4,7 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameTimeSystem.h"
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* awards = new SuperSonicAwards();
     awards->AddRef();
     const std::string body(reinterpret_cast<const char*>(data), size);
-    const int64_t ceiling = OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins);
+    const int64_t ceiling = Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kCoins);
     const int32_t first = awards->ReadAnswer(body);
     FuzzSupport::CheckGrant(0, first, ceiling);
     if (awards->TakeCoins() != first) std::abort();

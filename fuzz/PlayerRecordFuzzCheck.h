@@ -2,7 +2,7 @@
 // What every player record must hold once read, from the server or from the save: each balance
 // within 0 and its kind's ceiling, read at full width.
 #include "data/json/JsonDomNode.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/store/JsonSettingsStore.h"
 
 #include <cstdio>
@@ -11,16 +11,16 @@
 namespace PlayerRecordFuzzCheck {
 
 inline void Balance(JsonSettingsStore* store, const char16_t* key, Zazi::Json::JsonDomNode* start,
-                    Zazi::RivoriApp::OutsideAmount::Kind kind) {
+                    Zazi::Json::OutsideAmount::Kind kind) {
     const int64_t value = store->GetInt64(key, start);
-    if (value < 0 || value > Zazi::RivoriApp::OutsideAmount::Ceiling(kind)) {
+    if (value < 0 || value > Zazi::Json::OutsideAmount::Ceiling(kind)) {
         std::fprintf(stderr, "a player record holds a balance of %lld, out of its range\n", static_cast<long long>(value));
         std::abort();
     }
 }
 
 inline void BalancesInRange(JsonSettingsStore* store) {
-    using Kind = Zazi::RivoriApp::OutsideAmount::Kind;
+    using Kind = Zazi::Json::OutsideAmount::Kind;
     const struct {
         const char16_t* mKey;
         Kind mKind;

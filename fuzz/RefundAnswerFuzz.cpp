@@ -10,7 +10,7 @@
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "server/EconomyAnswers.h"
@@ -53,8 +53,8 @@ void CheckRefund(const RefundBalances& before, const RefundBalances& after, int6
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 18)) return 0;
     namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
-    using OutsideAmount::Ceiling;
-    using OutsideAmount::Kind;
+    using Zazi::Json::OutsideAmount::Ceiling;
+    using Zazi::Json::OutsideAmount::Kind;
     FuzzSupport::UseShippedHelpers();
     const std::vector<std::string> parts = FuzzSupport::SplitParts(data, size, 2);
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();

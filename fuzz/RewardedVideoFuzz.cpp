@@ -7,7 +7,7 @@
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -37,8 +37,8 @@ int64_t VideoNumber(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) return 0;
-    using OutsideAmount::Ceiling;
-    using OutsideAmount::Kind;
+    using Zazi::Json::OutsideAmount::Ceiling;
+    using Zazi::Json::OutsideAmount::Kind;
     FuzzSupport::UseShippedHelpers();
     static const bool timeSystem = Zazi::GameFoundation::GameTimeSystem::CreateInstance();
     (void)timeSystem;

@@ -5,7 +5,7 @@
 // twice (a refresh), prices and ids asked for, every product's purchase and restore granted,
 // the goal prizes read and the bonus prizes read and granted.
 #include "fuzz/FuzzSupport.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "game/powerups/FervoHelperManager.h"
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int64_t mCoins, mSpins, mEnergy;
     };
     auto balances = [player] { return Balances{player->CoinCount(), player->GetSpins(), player->GetPlayerDataEnergy()}; };
-    using Kind = OutsideAmount::Kind;
+    using Kind = Zazi::Json::OutsideAmount::Kind;
     for (const auto& product : products) {
         // A purchase grants each of its prizes, each within its kind's ceiling; none takes away.
         const Balances before = balances();
@@ -125,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Balances before = balances();
         (void)prize.Grant();
         const Balances after = balances();
-        FuzzSupport::CheckGrant(before.mCoins, after.mCoins, OutsideAmount::Ceiling(Kind::kCoins));
-        FuzzSupport::CheckGrant(before.mSpins, after.mSpins, OutsideAmount::Ceiling(Kind::kSpins));
-        FuzzSupport::CheckGrant(before.mEnergy, after.mEnergy, OutsideAmount::Ceiling(Kind::kEnergy));
+        FuzzSupport::CheckGrant(before.mCoins, after.mCoins, Zazi::Json::OutsideAmount::Ceiling(Kind::kCoins));
+        FuzzSupport::CheckGrant(before.mSpins, after.mSpins, Zazi::Json::OutsideAmount::Ceiling(Kind::kSpins));
+        FuzzSupport::CheckGrant(before.mEnergy, after.mEnergy, Zazi::Json::OutsideAmount::Ceiling(Kind::kEnergy));
     }
 
     PrizeManager::DestroyInstance();

@@ -8,7 +8,7 @@
 #include "data/json/JsonUtil.h"
 #include "fuzz/FuzzSupport.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/OutsideText.h"
 #include "profile/player/TournamentStanding.h"
 #include "profile/player/StatsManager.h"
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Each prize within the coins' ceiling, never a loss.
     const int64_t paid = player->CoinCount();
-    FuzzSupport::CheckGrant(coins, paid, claims * Zazi::RivoriApp::OutsideAmount::Ceiling(Zazi::RivoriApp::OutsideAmount::Kind::kCoins));
+    FuzzSupport::CheckGrant(coins, paid, claims * Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kCoins));
     // The same answer again, as one asked before the server took the claims: every tournament is
     // rebuilt, and no prize is paid twice.
     manager->UpdateTournaments();

@@ -2,7 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/UserProfile.h"
 #include "server/CommandCodes.h"
@@ -64,9 +64,9 @@ void AwardFreeSpinCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode*
         // rule refuses leaves the player's as it was.
         int32_t spins = 0;
         int64_t next = 0;
-        if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "spins"), OutsideAmount::Kind::kSpins, spins, "free spin answer"))
+        if (Json::OutsideAmount::ReadGain(JsonUtil::GetMember(response, "spins"), Json::OutsideAmount::Kind::kSpins, spins, "free spin answer"))
             profile->SetSpins(spins);
-        if (OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextFreeSpinTime"), OutsideAmount::Kind::kMilliseconds, next, "free spin answer"))
+        if (Json::OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextFreeSpinTime"), Json::OutsideAmount::Kind::kMilliseconds, next, "free spin answer"))
             profile->SetNextFreeSpinTime(next);
     }
     SendMessage(kMessageAwarded);
@@ -98,20 +98,20 @@ void ResetDailyBonusBoardCommand::HandleResponse(int32_t resultCode, Json::JsonD
     if (NetworkUserProfile* profile = AckAnswerProfile()) {
         // The board the answer sets is read whole and held to its kinds' ranges; a value the rule
         // refuses leaves the player's as it was.
-        using OutsideAmount::Kind;
+        using Json::OutsideAmount::Kind;
         int32_t value = 0;
         int64_t time = 0;
-        if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "BonusSquares"), Kind::kSquareMask, value, "board reset answer"))
+        if (Json::OutsideAmount::ReadGain(JsonUtil::GetMember(response, "BonusSquares"), Kind::kSquareMask, value, "board reset answer"))
             profile->SetBonusSquares(value);
-        if (OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextBoardResetTime"), Kind::kMilliseconds, time, "board reset answer"))
+        if (Json::OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextBoardResetTime"), Kind::kMilliseconds, time, "board reset answer"))
             profile->SetNextBoardResetTime(time);
         // -1 is no premium board; any other start is a moment.
         if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "PremiumBoardStartTime"), time) &&
-            (time == -1 || OutsideAmount::Time(time, Kind::kMilliseconds, time, "board reset answer")))
+            (time == -1 || Json::OutsideAmount::Time(time, Kind::kMilliseconds, time, "board reset answer")))
             profile->SetPremiumBoardStartTime(time);
-        if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "UpgradedBonusSquares"), Kind::kSquareMask, value, "board reset answer"))
+        if (Json::OutsideAmount::ReadGain(JsonUtil::GetMember(response, "UpgradedBonusSquares"), Kind::kSquareMask, value, "board reset answer"))
             profile->SetUpgradedBonusSquares(value);
-        if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "SpinsInStreak"), Kind::kSpins, value, "board reset answer"))
+        if (Json::OutsideAmount::ReadGain(JsonUtil::GetMember(response, "SpinsInStreak"), Kind::kSpins, value, "board reset answer"))
             profile->SetSpinsInStreak(value);
     }
     SendMessage(kMessageReset);

@@ -4,7 +4,7 @@
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/player/VersionManager.h"
@@ -427,7 +427,7 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     // into a few milliseconds) or none at all gives the default; a longer one than any batch may
     // wait is held to the longest.
     int64_t next = 0;
-    if (!OutsideAmount::ReadTime(JsonUtil::GetMember(root, "nextAllowedCommunication"), OutsideAmount::Kind::kMilliseconds,
+    if (!Json::OutsideAmount::ReadTime(JsonUtil::GetMember(root, "nextAllowedCommunication"), Json::OutsideAmount::Kind::kMilliseconds,
                                  next, "nextAllowedCommunication"))
         next = 0;
     mUsesDefaultInterval = next < 1;
@@ -444,7 +444,7 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     // only one the rule passes, as every moment of the game is reckoned from it.
     int64_t serverTime = 0;
     if (JsonUtil::GetInt64(JsonUtil::GetMember(root, "serverTime"), serverTime) && serverTime > 0 &&
-        OutsideAmount::Time(serverTime, OutsideAmount::Kind::kMilliseconds, serverTime, "server time")) {
+        Json::OutsideAmount::Time(serverTime, Json::OutsideAmount::Kind::kMilliseconds, serverTime, "server time")) {
         TimeManager::GetInstance()->SetServerTime(serverTime);
     }
     Json::JsonDomArray* commands = JsonUtil::GetArrayMember(root, "commands");

@@ -73,7 +73,7 @@ AssetIndex AssetIndex::Parse(const char* data, size_t length, const char* servin
         if (element) {
             JsonUtil::GetString(JsonUtil::GetMember(element, "name"), entry.mName);
             JsonUtil::GetInt64(JsonUtil::GetMember(element, "size"), entry.mSize);
-            Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "version"), Zazi::RivoriApp::OutsideAmount::Kind::kId, entry.mVersion, "version");
+            Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "version"), Zazi::Json::OutsideAmount::Kind::kId, entry.mVersion, "version");
             JsonUtil::GetString(JsonUtil::GetMember(element, "checksum"), entry.mChecksum);
             JsonUtil::GetString(JsonUtil::GetMember(element, "servingUrl"), entry.mServingUrl);
         }

@@ -198,7 +198,7 @@ std::vector<ClientFileDownloader::RecordEntry> ClientFileDownloader::ReadDownloa
         RecordEntry entry;
         JsonUtil::GetString(JsonUtil::GetMember(element, "name"), entry.mName);
         JsonUtil::GetInt64(JsonUtil::GetMember(element, "size"), entry.mSize);
-        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "version"), Zazi::RivoriApp::OutsideAmount::Kind::kId, entry.mVersion, "version");
+        Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "version"), Zazi::Json::OutsideAmount::Kind::kId, entry.mVersion, "version");
         JsonUtil::GetString(JsonUtil::GetMember(element, "checksum"), entry.mChecksum);
         record.push_back(std::move(entry));
     }

@@ -91,7 +91,7 @@ void DownloadFilesCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode*
         JsonUtil::GetString(JsonUtil::GetMember(element, "filename"), name);
         JsonUtil::GetString(JsonUtil::GetMember(element, "md5hash"), hash);
         // A size beyond 32 bits must not pass as its low bits (4294967297 as 1 byte).
-        OutsideAmount::ReadGain(JsonUtil::GetMember(element, "size"), OutsideAmount::Kind::kBytes, size, "listed download size");
+        Json::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "size"), Json::OutsideAmount::Kind::kBytes, size, "listed download size");
         JsonUtil::GetString(JsonUtil::GetMember(element, "uri"), uri);
         if (size < 1 || size >= RivoriDynamicImageRequest::kSizeLimit) continue;
         if (!DownloadedFilesRecord::IsSafeFileName(name.c_str()) || !DownloadedFilesRecord::IsFetchableUrl(uri.c_str())) continue;

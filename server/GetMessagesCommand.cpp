@@ -149,11 +149,11 @@ void CreateMessagesCommand::ReadFromStore(Json::JsonDomNode* node) {
         int32_t type = 0;
         int32_t icon = 0;
         JsonUtil::GetString(JsonUtil::GetMember(message, "template"), templateName);
-        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(receiver, "gameId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, gameId, "gameId");
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(receiver, "socialNetworkType"), INT32_MIN, INT32_MAX, type, "socialNetworkType");
+        Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(receiver, "gameId"), Zazi::Json::OutsideAmount::Kind::kId, gameId, "gameId");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(receiver, "socialNetworkType"), INT32_MIN, INT32_MAX, type, "socialNetworkType");
         JsonUtil::GetString(JsonUtil::GetMember(receiver, "socialNetworkId"), id);
         JsonUtil::GetString(JsonUtil::GetMember(receiver, "displayName"), name);
-        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(receiver, "iconId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, icon, "iconId");
+        Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(receiver, "iconId"), Zazi::Json::OutsideAmount::Kind::kId, icon, "iconId");
         AddMessage(templateName.c_str(), gameId, type, id.c_str(), name.c_str(), icon);
     }
     InboxCommand::ReadFromStore(node);

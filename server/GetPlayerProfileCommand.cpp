@@ -105,7 +105,7 @@ void TournamentDetailsCommand::HandleResponse(int32_t resultCode, Json::JsonDomN
     }
     TournamentStatus* status = StatsManager::HasInstance() ? StatsManager::GetInstance()->GetCurrentTournamentStatus() : nullptr;
     if (status) {
-        if (mTopDetails && status->mTournament) Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(response, "totalPlayers"), INT32_MIN, INT32_MAX, status->mTournament->mTotalPlayers, "totalPlayers");
+        if (mTopDetails && status->mTournament) Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(response, "totalPlayers"), INT32_MIN, INT32_MAX, status->mTournament->mTotalPlayers, "totalPlayers");
         status->ClearStandings();
         status->mDetailsLoaded = true;
         status->FillStandings(JsonUtil::GetArrayMember(response, "standings"));

@@ -4,7 +4,6 @@
 #include "data/json/OutsideAmount.h"
 #include "platform/DeviceServices.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/OutsideText.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -78,12 +77,12 @@ bool IsGain(int32_t type) {
            type == Action::kEnergy;
 }
 
-OutsideAmount::Kind GainKind(int32_t type) {
+Json::OutsideAmount::Kind GainKind(int32_t type) {
     using Action = InboxMessageActionVm;
-    return type == Action::kCoins                                 ? OutsideAmount::Kind::kCoins
-           : type == Action::kSpins                               ? OutsideAmount::Kind::kSpins
-           : type == Action::kEnergyMax || type == Action::kEnergy ? OutsideAmount::Kind::kEnergy
-                                                                   : OutsideAmount::Kind::kHelperUses;
+    return type == Action::kCoins                                 ? Json::OutsideAmount::Kind::kCoins
+           : type == Action::kSpins                               ? Json::OutsideAmount::Kind::kSpins
+           : type == Action::kEnergyMax || type == Action::kEnergy ? Json::OutsideAmount::Kind::kEnergy
+                                                                   : Json::OutsideAmount::Kind::kHelperUses;
 }
 
 } // namespace
@@ -108,9 +107,9 @@ void InboxMessageActionVm::Parse(Json::JsonDomNode* node) {
     ReadText(node, "type", mTypeName);
     mType = ParseActionType(mTypeName.c_str());
     ReadText(node, "string", mString);
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(node, "value"), INT32_MIN, INT32_MAX, mValue, "value");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "value"), INT32_MIN, INT32_MAX, mValue, "value");
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "value"), mWideValue);
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "uid"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mUid, "uid");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "uid"), Zazi::Json::OutsideAmount::Kind::kId, mUid, "uid");
     BuildDisplayText();
 }
 
@@ -136,7 +135,7 @@ InboxClaimRefusal InboxMessageActionVm::CheckClaim() const {
     // away with nothing given and nothing said.
     if (mType == kUnknown) return InboxClaimRefusal::kNotGranted;
     if (!IsGain(mType)) return InboxClaimRefusal::kNone;
-    if (mWideValue < 0 || mWideValue > OutsideAmount::Ceiling(GainKind(mType))) return InboxClaimRefusal::kNotGranted;
+    if (mWideValue < 0 || mWideValue > Json::OutsideAmount::Ceiling(GainKind(mType))) return InboxClaimRefusal::kNotGranted;
     // Energy beyond the capacity would be lost: the gift waits for room instead.
     NetworkUserProfile* profile = ActionProfile();
     if (mType == kEnergy && profile && static_cast<int64_t>(profile->GetPlayerDataEnergy()) + mWideValue > profile->GetEnergyMax()) {
@@ -152,7 +151,7 @@ void InboxMessageActionVm::Run() {
     bool currency = false;
     int32_t currencyKind = 0;
     // A message's gain passes the amount rule: one it refuses does nothing at all.
-    if (IsGain(mType) && !OutsideAmount::Gain(mWideValue, GainKind(mType), mValue, "inbox message")) return;
+    if (IsGain(mType) && !Json::OutsideAmount::Gain(mWideValue, GainKind(mType), mValue, "inbox message")) return;
     switch (mType) {
     case kCreateMessage: {
         auto* command = new NARC::CreateMessagesCommand();
@@ -245,7 +244,7 @@ void InboxMessageVm::Parse(Json::JsonDomNode* node) {
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "Id"), mId);
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "expirationDate"), mExpirationDate);
     // The time left is the expiry less the server's clock: an expiry the rule refuses is none.
-    if (!OutsideAmount::Time(mExpirationDate, OutsideAmount::Kind::kMilliseconds, mExpirationDate, "inbox message expiry")) {
+    if (!Json::OutsideAmount::Time(mExpirationDate, Json::OutsideAmount::Kind::kMilliseconds, mExpirationDate, "inbox message expiry")) {
         mExpirationDate = 0;
     }
     JsonUtil::GetBool(JsonUtil::GetMember(node, "requiresReadingPane"), mRequiresReadingPane);
@@ -255,9 +254,9 @@ void InboxMessageVm::Parse(Json::JsonDomNode* node) {
     ReadText(node, "tourneyMode", mTourneyMode);
     mHasExpiration = mExpirationDate != 0;
     const auto readParty = [](Json::JsonDomNode* party, Party& into) {
-        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(party, "gameId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, into.mGameId, "gameId");
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(party, "socialNetworkType"), INT32_MIN, INT32_MAX, into.mSocialNetworkType, "socialNetworkType");
-        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(party, "iconId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, into.mIconId, "iconId");
+        Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(party, "gameId"), Zazi::Json::OutsideAmount::Kind::kId, into.mGameId, "gameId");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(party, "socialNetworkType"), INT32_MIN, INT32_MAX, into.mSocialNetworkType, "socialNetworkType");
+        Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(party, "iconId"), Zazi::Json::OutsideAmount::Kind::kId, into.mIconId, "iconId");
         ReadText(party, "socialNetworkId", into.mSocialNetworkId);
         ReadText(party, "displayName", into.mDisplayName);
         into.mDisplayName = OutsideText::Bounded(into.mDisplayName, OutsideText::kNameCharacters, "inbox sender");

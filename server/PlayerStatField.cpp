@@ -1,6 +1,7 @@
 #include "server/PlayerStatField.h"
 
 #include "data/json/JsonUtil.h"
+#include "data/json/OutsideAmount.h"
 #include "server/ServerText.h"
 
 #include <cstdio>
@@ -55,9 +56,21 @@ void PlayerStatFieldOf<Value>::ReadFromStore(Json::JsonDomNode* obj) {
     kelvstl::string type;
     JsonUtil::GetString(JsonUtil::GetMember(member, "type"), type);
     mKind = ParseStatKind(type.c_str());
-    int64_t value = 0;
-    if (!JsonUtil::GetInt64(JsonUtil::GetMember(member, "value"), value)) value = 0;
-    mValue = static_cast<Value>(value);
+    Json::JsonDomNode* stored = JsonUtil::GetMember(member, "value");
+    if constexpr (std::is_same_v<Value, int32_t>) {
+        // The saved queue is outside data: a value past 32 bits is a damaged field, sent as
+        // nothing rather than as its low bits.
+        int32_t value = 0;
+        if (!Json::OutsideAmount::ReadField(stored, INT32_MIN, INT32_MAX, value, "a saved command's field")) {
+            if (stored) mKind = kStatUnset;
+            value = 0;
+        }
+        mValue = value;
+    } else {
+        int64_t value = 0;
+        if (!JsonUtil::GetInt64(stored, value)) value = 0;
+        mValue = value;
+    }
 }
 
 template <typename Value>

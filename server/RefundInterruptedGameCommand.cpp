@@ -2,7 +2,6 @@
 
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
-#include "profile/player/OutsideAmount.h"
 #include "server/CommandCodes.h"
 #include "server/EconomyAnswers.h"
 
@@ -18,16 +17,16 @@ bool RefundInterruptedGameCommand::Merge(CommandBase& other) {
 void RefundInterruptedGameCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
     JsonUtil::GetInt64(JsonUtil::GetMember(obj, "refundSerial"), mStake.mSerial);
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(obj, "refundType"), INT32_MIN, INT32_MAX, mStake.mType, "refundType");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(obj, "refundType"), INT32_MIN, INT32_MAX, mStake.mType, "refundType");
     // The saved queue is a file: the stake, which bounds what the server's answer may give back,
     // is read whole and held to the amount rule; a refused amount stakes nothing.
-    OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "coins"), OutsideAmount::Kind::kCoins, mStake.mCoins, "saved refund coins");
-    OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "energy"), OutsideAmount::Kind::kEnergy, mStake.mEnergy, "saved refund energy");
-    OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "tickets"), OutsideAmount::Kind::kSpins, mStake.mTickets, "saved refund tickets");
+    Json::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "coins"), Json::OutsideAmount::Kind::kCoins, mStake.mCoins, "saved refund coins");
+    Json::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "energy"), Json::OutsideAmount::Kind::kEnergy, mStake.mEnergy, "saved refund energy");
+    Json::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "tickets"), Json::OutsideAmount::Kind::kSpins, mStake.mTickets, "saved refund tickets");
     if (Json::JsonDomArray* helpers = JsonUtil::GetArrayMember(obj, "helpers")) {
         const int32_t count = JsonUtil::GetArraySize(helpers);
         for (int32_t slot = 0; slot < RefundStake::kHelperSlots && slot < count; ++slot)
-            Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetArrayElement(helpers, slot), INT32_MIN, INT32_MAX, mStake.mHelpers[slot], "RefundInterruptedGameCommand");
+            Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetArrayElement(helpers, slot), INT32_MIN, INT32_MAX, mStake.mHelpers[slot], "RefundInterruptedGameCommand");
     }
 }
 

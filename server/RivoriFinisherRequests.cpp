@@ -32,7 +32,7 @@ void RivoriClaimFinisherRequest::ReadAnswer(const char* data, size_t length) {
     Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
     if (!root || !JsonUtil::HasMember(root, "resultCode")) return;
     int32_t code = 0;
-    if (!Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(root, "resultCode"), INT32_MIN, INT32_MAX, code, "resultCode")) code = 0;
+    if (!Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(root, "resultCode"), INT32_MIN, INT32_MAX, code, "resultCode")) code = 0;
     BackendAccess::SetClaimResult(code);
     if (code != kResultGranted && code != kResultGrantedAgain) return;
     Json::JsonDomArray* items = JsonUtil::GetArrayMember(root, "rewardItems");

@@ -25,7 +25,7 @@ int32_t LoadedWatchVersion() {
     JsonUtil::JsonDocument document;
     JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
     int32_t version = -1;
-    if (!Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(JsonUtil::GetRootObject(&document), "watchVersion"), Zazi::RivoriApp::OutsideAmount::Kind::kId, version, "watchVersion")) return -1;
+    if (!Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(JsonUtil::GetRootObject(&document), "watchVersion"), Zazi::Json::OutsideAmount::Kind::kId, version, "watchVersion")) return -1;
     return version;
 }
 

@@ -37,12 +37,12 @@ int32_t ParseBattleUpdateResult(const kelvstl::string& text) {
 void ReadBattleUpdateSide(Json::JsonDomNode* node, BattleUpdateSide& side) {
     if (!JsonUtil::AsObject(node)) return;
     JsonUtil::GetString(JsonUtil::GetMember(node, "rivoriId"), side.mRivoriId);
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "score"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, side.mScore, "score");
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "trophies"), Zazi::RivoriApp::OutsideAmount::Kind::kTrophies, side.mTrophies, "trophies");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "score"), Zazi::Json::OutsideAmount::Kind::kScore, side.mScore, "score");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "trophies"), Zazi::Json::OutsideAmount::Kind::kTrophies, side.mTrophies, "trophies");
     JsonUtil::GetString(JsonUtil::GetMember(node, "gameData"), side.mGameData);
     kelvstl::string result;
     if (JsonUtil::GetString(JsonUtil::GetMember(node, "battleResult"), result)) side.mBattleResult = ParseBattleUpdateResult(result);
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "tauntId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, side.mTauntId, "tauntId");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "tauntId"), Zazi::Json::OutsideAmount::Kind::kId, side.mTauntId, "tauntId");
     JsonUtil::GetBool(JsonUtil::GetMember(node, "bot"), side.mBot);
 }
 

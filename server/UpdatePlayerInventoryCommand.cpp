@@ -87,7 +87,7 @@ void KeyedStatListCommand::ReadFromStore(Json::JsonDomNode* node) {
     for (int32_t i = 0, count = JsonUtil::GetArraySize(entries); i < count; ++i) {
         Json::JsonDomObject* element = JsonUtil::GetArrayObject(entries, i);
         int32_t id = 0;
-        if (!element || !Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "Id"), INT32_MIN, INT32_MAX, id, "Id")) continue;
+        if (!element || !Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "Id"), INT32_MIN, INT32_MAX, id, "Id")) continue;
         KeyedStatEntry& entry = mEntries[GetEntry(id)];
         for (int32_t f = 0; f < mFieldCount; ++f) entry.mFields[f].ReadFromStore(element);
     }
@@ -150,7 +150,7 @@ void UpdatePlayerUnlocksCommand::ReadFromStore(Json::JsonDomNode* node) {
     for (int32_t i = 0, count = JsonUtil::GetArraySize(unlocks); i < count; ++i) {
         int32_t id = 0;
         // The saved list comes back as it was, repeats included.
-        if (Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(JsonUtil::GetArrayObject(unlocks, i), "Id"), INT32_MIN, INT32_MAX, id, "UpdatePlayerInventoryCommand")) mIds.push_back(id);
+        if (Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(JsonUtil::GetArrayObject(unlocks, i), "Id"), INT32_MIN, INT32_MAX, id, "UpdatePlayerInventoryCommand")) mIds.push_back(id);
     }
 }
 
@@ -213,7 +213,7 @@ void UpdatePlayerWeeklyDataCommand::ReadFromStore(Json::JsonDomNode* node) {
         int32_t type = 0;
         kelvstl::string id;
         kelvstl::string name;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "socialNetworkType"), INT32_MIN, INT32_MAX, type, "socialNetworkType");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "socialNetworkType"), INT32_MIN, INT32_MAX, type, "socialNetworkType");
         JsonUtil::GetString(JsonUtil::GetMember(element, "socialNetworkId"), id);
         JsonUtil::GetString(JsonUtil::GetMember(element, "displayName"), name);
         AddUser(type, id.c_str(), name.c_str());
@@ -261,7 +261,7 @@ void UpdatePlayerAvatarInfoCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
     kelvstl::string name;
     if (JsonUtil::GetString(JsonUtil::GetMember(obj, "AvatarName"), name)) mAvatarName = name;
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "AvatarIconId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mAvatarIconId, "AvatarIconId");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "AvatarIconId"), Zazi::Json::OutsideAmount::Kind::kId, mAvatarIconId, "AvatarIconId");
 }
 
 void UpdatePlayerAvatarInfoCommand::WriteJson(Json::JsonWriter& writer) {

@@ -33,8 +33,8 @@ bool UpdateTournamentCommand::Merge(CommandBase& other) {
 void UpdateTournamentCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
     JsonUtil::GetInt64(JsonUtil::GetMember(obj, "tournamentId"), mTournamentId);
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "value"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mValue, "tournament score");
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "miniTargetScore"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mMiniTargetScore, "miniTargetScore");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "value"), Zazi::Json::OutsideAmount::Kind::kScore, mValue, "tournament score");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "miniTargetScore"), Zazi::Json::OutsideAmount::Kind::kScore, mMiniTargetScore, "miniTargetScore");
     JsonUtil::GetBool(JsonUtil::GetMember(obj, "completed"), mCompleted);
 }
 

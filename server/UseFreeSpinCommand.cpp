@@ -2,7 +2,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "server/PlayerDescription.h"
 #include "server/ServerText.h"
@@ -72,17 +72,17 @@ void UseFreeSpinCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode* r
     // refuses leaves the player's value as it was.
     int32_t value = 0;
     int64_t wide = 0;
-    using OutsideAmount::Kind;
-    if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "spins"), Kind::kSpins, value, "spin answer")) profile->SetSpins(value);
-    if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "goldrushGames"), Kind::kGames, value, "spin answer"))
+    using Json::OutsideAmount::Kind;
+    if (Json::OutsideAmount::ReadGain(JsonUtil::GetMember(response, "spins"), Kind::kSpins, value, "spin answer")) profile->SetSpins(value);
+    if (Json::OutsideAmount::ReadGain(JsonUtil::GetMember(response, "goldrushGames"), Kind::kGames, value, "spin answer"))
         profile->SetGoldRushGames(value);
-    if (OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextFreeSpinTime"), Kind::kMilliseconds, wide, "spin answer"))
+    if (Json::OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextFreeSpinTime"), Kind::kMilliseconds, wide, "spin answer"))
         profile->SetNextFreeSpinTime(wide);
-    if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "BonusSquares"), Kind::kSquareMask, value, "spin answer"))
+    if (Json::OutsideAmount::ReadGain(JsonUtil::GetMember(response, "BonusSquares"), Kind::kSquareMask, value, "spin answer"))
         profile->SetBonusSquares(value);
-    if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "UpgradedBonusSquares"), Kind::kSquareMask, value, "spin answer"))
+    if (Json::OutsideAmount::ReadGain(JsonUtil::GetMember(response, "UpgradedBonusSquares"), Kind::kSquareMask, value, "spin answer"))
         profile->SetUpgradedBonusSquares(value);
-    if (OutsideAmount::ReadGain(JsonUtil::GetMember(response, "SpinsInStreak"), Kind::kSpins, value, "spin answer"))
+    if (Json::OutsideAmount::ReadGain(JsonUtil::GetMember(response, "SpinsInStreak"), Kind::kSpins, value, "spin answer"))
         profile->SetSpinsInStreak(value);
     SendMessage(kMessageSpinApplied);
 }

@@ -255,7 +255,7 @@ GstGamePlayState::GoldenMinoBag GstGamePlayState::ChooseGoldenMinoBag(Json::Json
     if (!table || !store) return bag;
     for (Json::JsonDomNode* entry : table->mElements) {
         if (!entry || entry->mKind != Json::JsonDomNode::kKindObject) continue;
-        const int32_t coins = store->GetGain(u"CoinsEarned", Zazi::RivoriApp::OutsideAmount::Kind::kCoins, entry);
+        const int32_t coins = store->GetGain(u"CoinsEarned", Zazi::Json::OutsideAmount::Kind::kCoins, entry);
         const int32_t games = store->GetField(u"GamesPlayed", INT32_MIN, INT32_MAX, entry);
         if ((coins > 0 && coins < coinsEarned) || games > gamesPlayed) {
             bag.mBagSize = store->GetField(u"GoldenMinoBagSize", INT32_MIN, INT32_MAX, entry);

@@ -3,7 +3,7 @@
 #include "app/TextFormatting.h"
 #include "data/strings/InsertedText.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "server/BackendSettings.h"
@@ -29,8 +29,7 @@ int32_t SocialSignInCoins() {
     // What the sign-in pays: the coefficient read whole and held to the amount rule, so that the
     // question never promises coins the reward refuses.
     int32_t coins = 0;
-    OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", OutsideAmount::Kind::kCoins, coins,
-                                   "the social login reward");
+    JsonSettingsStore::GetInstance()->ReadGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", Json::OutsideAmount::Kind::kCoins, coins);
     return coins;
 }
 

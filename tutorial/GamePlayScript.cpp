@@ -196,7 +196,7 @@ int32_t GamePlayScript::TutorialGameCount(const char* key) {
     // A missing count never equals a game's number: that introduction then never runs.
     int32_t count = -1;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    if (!store || !store->ReadFieldNarrow(key, INT32_MIN, INT32_MAX, count)) return -1;
+    if (!store || !store->ReadField(key, INT32_MIN, INT32_MAX, count)) return -1;
     return count;
 }
 

@@ -84,7 +84,7 @@ void PaloLayerSuperNovaSlotMachine::Setup() {
         kelvstl::vector<kelvstl::string> symbols;
         Rewards::LoadSymbols(reelType, selected, selected == 0, symbols);
         double rate = kDefaultScrollRate;
-        if (store) store->TryGetDoubleNarrow(kScrollRateKeys[reelType], rate);
+        if (store) store->TryGetDouble(kScrollRateKeys[reelType], rate);
         reel->SetSymbols(reelType, symbols);
         reel->mScrollRate = static_cast<float>(rate);
         reel->mOnStopped = [this](int32_t stopped) { OnReelStopped(stopped); };
@@ -214,7 +214,7 @@ void PaloLayerSuperNovaSlotMachine::ResetCountdown() {
     mCountdownActive = false;
     mCountdownDurationMs = kDefaultCountdownMs;
     if (::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance()) {
-        store->ReadGainNarrow("SuperNova.CountDownDurationMS", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds, mCountdownDurationMs);
+        store->ReadGain("SuperNova.CountDownDurationMS", Zazi::Json::OutsideAmount::Kind::kMilliseconds, mCountdownDurationMs);
     }
     mCountdownString.clear();
     mCountdownStart = 0;

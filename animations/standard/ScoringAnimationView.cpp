@@ -62,7 +62,7 @@ void ScoringAnimationView::LoadScaleTable() {
         if (Json::JsonDomArray* steps = store->GetArray(u"CoreMechanicsCoefficients.ScoreScaleValues", nullptr, true)) {
             for (Json::JsonDomNode* step : steps->mElements) {
                 if (!step || step->mKind != Json::JsonDomNode::kKindObject) continue;
-                mScaleTable.push_back(ScaleStep{store->GetGain(u"maxScore", Zazi::RivoriApp::OutsideAmount::Kind::kScore, step), store->GetField(u"scale", INT32_MIN, INT32_MAX, step)});
+                mScaleTable.push_back(ScaleStep{store->GetGain(u"maxScore", Zazi::Json::OutsideAmount::Kind::kScore, step), store->GetField(u"scale", INT32_MIN, INT32_MAX, step)});
             }
         }
     }

@@ -300,11 +300,11 @@ int32_t NukeAnimationView::ReadBaseScore(int32_t kind, int32_t typeId) {
         if (!entry) continue;
         int32_t type = -1;
         int32_t id = -1;
-        if (!store->ReadField(u"type", INT32_MIN, INT32_MAX, type, entry) || !store->ReadGain(u"typeId", Zazi::RivoriApp::OutsideAmount::Kind::kId, id, entry)) continue;
+        if (!store->ReadField(u"type", INT32_MIN, INT32_MAX, type, entry) || !store->ReadGain(u"typeId", Zazi::Json::OutsideAmount::Kind::kId, id, entry)) continue;
         if (type != kind || id != typeId) continue;
         Json::JsonDomNode* params = store->FindNode(u"params", entry, true);
         int32_t baseScore = 0;
-        if (!params || !store->ReadGain(u"baseScore", Zazi::RivoriApp::OutsideAmount::Kind::kScore, baseScore, params)) return 0;
+        if (!params || !store->ReadGain(u"baseScore", Zazi::Json::OutsideAmount::Kind::kScore, baseScore, params)) return 0;
         return baseScore > 0 ? baseScore : 0;
     }
     return 0;

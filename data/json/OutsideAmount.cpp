@@ -3,11 +3,12 @@
 #include "data/json/JsonDomNode.h"
 #include "runtime/Trace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cmath>
 
-namespace Zazi::RivoriApp::OutsideAmount {
+namespace Zazi::Json::OutsideAmount {
 
 namespace {
 
@@ -93,6 +94,21 @@ bool ReadField(const Json::JsonDomNode* node, int32_t min, int32_t max, int32_t&
     return Field(value, min, max, out, source);
 }
 
+bool Field(int64_t value, int64_t min, int64_t max, int64_t& out, const char* source) {
+    if (value < min || value > max) {
+        RefuseRange(value, min, max, "value", source);
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ReadField(const Json::JsonDomNode* node, int64_t min, int64_t max, int64_t& out, const char* source) {
+    int64_t value = 0;
+    if (!WholeInteger(node, value)) return false;
+    return Field(value, min, max, out, source);
+}
+
 bool Times(int64_t gain, int64_t factor, Kind kind, int32_t& out, const char* source) {
     int32_t checkedGain = 0;
     int32_t checkedFactor = 0;
@@ -119,6 +135,75 @@ bool ReadFraction(const Json::JsonDomNode* node, Kind kind, double& out, const c
     return Fraction(static_cast<double>(value), kind, out, source);
 }
 
+bool Factor(double value, double max, double& out, const char* source) {
+    if (!std::isfinite(value) || value < 0.0 || !(value <= max)) {
+        gOutsideAmountRefusals.fetch_add(1, std::memory_order_relaxed);
+        ZAZI_TRACE(Trace::kTraceKindTrace, "OutsideAmount", 0, "%s: a factor of %g refused (allowed 0 to %g)",
+                   source ? source : "?", value, max);
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ReadFactor(const Json::JsonDomNode* node, double max, double& out, const char* source) {
+    if (!node) return false;
+    if (node->mKind == Json::JsonDomNode::kKindDouble)
+        return Factor(static_cast<const Json::JsonDomDouble*>(node)->mValue, max, out, source);
+    int64_t value = 0;
+    if (!WholeInteger(node, value)) return false;
+    return Factor(static_cast<double>(value), max, out, source);
+}
+
+namespace {
+
+// The text's number, times the unit, within min and max. A value past every range is held just
+// beyond it as its digits are read, so that no length of digits can wrap it.
+bool TextNumber(std::string_view text, int64_t unit, int64_t min, int64_t max, int64_t& out, const char* source) {
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    // Just past both ends of the range, so that a capped value stays outside it whatever its sign.
+    const int64_t bound = std::max<int64_t>(max, min < 0 ? -min : 0);
+    const int64_t past = bound < INT64_MAX / 10 ? bound + 1 : bound;
+    int64_t value = 0;
+    size_t digits = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
+        value = value * 10 + (text[at] - '0');
+        if (value > past) value = past;
+    }
+    if (digits == 0) return false;
+    if (unit < 1) unit = 1;
+    value = value > past / unit ? past : value * unit;
+    if (negative) value = -value;
+    if (value < min || value > max) {
+        gOutsideAmountRefusals.fetch_add(1, std::memory_order_relaxed);
+        ZAZI_TRACE(Trace::kTraceKindTrace, "OutsideAmount", 0, "%s: the text \"%.*s\" refused (allowed %" PRId64 " to %" PRId64 ")",
+                   source ? source : "?", static_cast<int>(text.size() < 64 ? text.size() : 64), text.data(), min, max);
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+} // namespace
+
+bool TextGain(std::string_view text, int64_t unit, Kind kind, int32_t& out, const char* source) {
+    int64_t value = 0;
+    const int64_t max = Ceiling(kind) < INT32_MAX ? Ceiling(kind) : INT32_MAX;
+    if (!TextNumber(text, unit, 0, max, value, source)) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+bool TextField(std::string_view text, int32_t min, int32_t max, int32_t& out, const char* source) {
+    int64_t value = 0;
+    if (!TextNumber(text, 1, min, max, value, source)) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
 bool Time(int64_t value, Kind kind, int64_t& out, const char* source) {
     if (value < 0 || value > Ceiling(kind)) {
         RefuseInteger(value, kind, source);
@@ -142,7 +227,13 @@ bool SecondsToMs(int64_t seconds, int64_t& outMs, const char* source) {
 }
 
 int64_t GainUpToCeiling(int64_t held, int64_t change, Kind kind, const char* source) {
-    if (change <= 0) return change;
+    if (change == 0) return 0;
+    if (change < 0) {
+        gOutsideAmountRefusals.fetch_add(1, std::memory_order_relaxed);
+        ZAZI_TRACE(Trace::kTraceKindTrace, "OutsideAmount", 0, "%s: a gain of %" PRId64 " %s refused: a gain never takes",
+                   source ? source : "?", change, OutsideAmountKindName(kind));
+        return 0;
+    }
     const int64_t room = held >= Ceiling(kind) ? 0 : Ceiling(kind) - (held < 0 ? 0 : held);
     if (change <= room) return change;
     gOutsideAmountRefusals.fetch_add(1, std::memory_order_relaxed);
@@ -153,4 +244,4 @@ int64_t GainUpToCeiling(int64_t held, int64_t change, Kind kind, const char* sou
 
 int64_t RefusalCount() { return gOutsideAmountRefusals.load(std::memory_order_relaxed); }
 
-} // namespace Zazi::RivoriApp::OutsideAmount
+} // namespace Zazi::Json::OutsideAmount

@@ -8,13 +8,18 @@
 // amount below zero is refused, and each kind has a ceiling no real amount reaches, so that
 // neither a hostile nor a broken source can take from the player or mint a fortune. A refusal is
 // logged once, here, with the source that asked; the caller then grants or keeps nothing.
+//
+// Every reader includes this one header, in the data layer's namespace; the data store's Read and
+// Get forms (profile/store/JsonSettingsStore.h) are these reads for a dotted key.
+// scripts/check-outside-reads.py refuses the raw reads beside them outside the data layer.
 #include <cstdint>
+#include <string_view>
 
 namespace Zazi::Json {
 class JsonDomNode;
 }
 
-namespace Zazi::RivoriApp::OutsideAmount {
+namespace Zazi::Json::OutsideAmount {
 
 enum class Kind : uint8_t {
     kCoins,
@@ -87,6 +92,9 @@ bool ReadGain(const Json::JsonDomNode* node, Kind kind, int32_t& out, const char
 bool Field(int64_t value, int64_t min, int64_t max, int32_t& out, const char* source);
 // The same for the node at its full width; absent or not an integer: false, not logged.
 bool ReadField(const Json::JsonDomNode* node, int32_t min, int32_t max, int32_t& out, const char* source);
+// The same for a field kept in 64 bits (an identifier a server counts past 32 bits, a size).
+bool Field(int64_t value, int64_t min, int64_t max, int64_t& out, const char* source);
+bool ReadField(const Json::JsonDomNode* node, int64_t min, int64_t max, int64_t& out, const char* source);
 
 // A gain times a whole factor from outside (a rewarded video's coin multiplier): the factor
 // passes as a kMultiplier, the gain and the product as gains of the kind, each checked before the
@@ -98,6 +106,23 @@ bool Fraction(double value, Kind kind, double& out, const char* source);
 // The same for the node: a number with a fraction, or an integer at its full width.
 bool ReadFraction(const Json::JsonDomNode* node, Kind kind, double& out, const char* source);
 
+// A factor from outside (a coin factor, a bonus fraction, a rate of decrease): finite, not below
+// zero (a negative factor would turn a gain into a loss) and not above the factor's own max, which
+// each reader names. False (logged) otherwise, out untouched.
+bool Factor(double value, double max, double& out, const char* source);
+// The same for the node: a number with a fraction, or an integer at its full width; absent or
+// not a number: false, not logged.
+bool ReadFactor(const Json::JsonDomNode* node, double max, double& out, const char* source);
+
+// ---- Numbers written as text --------------------------------------------------------------------
+// A whole number in text (a reel's "5K" before its unit, a stored answer, a table's count given
+// as a string): blanks, an optional '+', then decimal digits; whatever follows the digits is not
+// read. Text without digits is no number (false, not logged: nothing was offered). A '-' sign, or
+// a value that, times the unit, lies outside the range (at any length of digits), is refused:
+// false, logged with the text, out untouched.
+bool TextGain(std::string_view text, int64_t unit, Kind kind, int32_t& out, const char* source);
+bool TextField(std::string_view text, int32_t min, int32_t max, int32_t& out, const char* source);
+
 // A moment or duration: 0 <= value <= the ceiling of its kind (seconds or milliseconds), so that
 // the moment in the other unit, and sums of two such, stay within 64 bits.
 bool Time(int64_t value, Kind kind, int64_t& out, const char* source);
@@ -106,13 +131,24 @@ bool ReadTime(const Json::JsonDomNode* node, Kind kind, int64_t& out, const char
 // A moment or duration in seconds as milliseconds; false (logged) when the seconds do not pass.
 bool SecondsToMs(int64_t seconds, int64_t& outMs, const char* source);
 
-// The part of a change that a balance of the kind takes: a gain stops at the kind's ceiling (the
-// excess is not paid: it is refused and logged with the source, and nothing is paid to a balance
-// already at or above the ceiling); a spend is returned as it is. Grants, loaded saves and
-// accepted records share this one ceiling, so nothing granted is taken back by a later load.
-int64_t GainUpToCeiling(int64_t held, int64_t change, Kind kind, const char* source);
+// The part of a gain that a balance of the kind takes: it stops at the kind's ceiling (the excess
+// is not paid: it is refused and logged with the source, and nothing is paid to a balance already
+// at or above the ceiling). A gain below zero pays nothing (0, refused and logged): a gain never
+// takes. Only a spend lowers a balance, and the adders pass a spend past this, on its own path.
+// Grants, loaded saves and accepted records share this one ceiling, so nothing granted is taken
+// back by a later load.
+int64_t GainUpToCeiling(int64_t held, int64_t gain, Kind kind, const char* source);
+
+// ---- A whole player record ----------------------------------------------------------------------
+// A record states balances, not gains: each balance it holds (coins, premium coins, spins,
+// gold-rush games, experience and the level's experience, energy and its maximum, trophies, each
+// helper's quantity) must lie within 0 and its kind's ceiling, read at full width. True when
+// every one does. Otherwise the record is refused as a whole, logged once with the source and
+// the first balance out of range; with clamp, every such balance is also brought into its range
+// in place (a record read back from the save keeps the rest of what it holds).
+bool RecordInRange(Json::JsonDomNode* record, bool clamp, const char* source);
 
 // Refusals so far (for the checks that a refusal is counted once; never reset by the game).
 int64_t RefusalCount();
 
-} // namespace Zazi::RivoriApp::OutsideAmount
+} // namespace Zazi::Json::OutsideAmount

@@ -47,6 +47,9 @@ constexpr IntKey kReadOnlyInts[] = {
 
 constexpr char16_t kMultiplierKey[] = u"GoldenMinoPayoutMultiplier";
 constexpr char16_t kLeaveInMatrixKey[] = u"GoldenMinoLeaveInMatrix";
+// A rule's payout is a multiple of a golden mino's coins; past the multiplier's ceiling it is no
+// rule a server meant.
+constexpr double kMaxPayoutMultiplier = static_cast<double>(Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kMultiplier));
 
 bool IsObject(const Json::JsonDomNode* node) { return node && node->mKind == Json::JsonDomNode::kKindObject; }
 
@@ -76,7 +79,11 @@ void CustomRules::Read(Json::JsonDomNode* node) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!IsObject(node) || !store) return;
     for (const IntKey& key : kWrittenInts) ReadRuleInt(store, key.mKey, this->*key.mField, node);
-    store->TryGetDouble(kMultiplierKey, mGoldenMinoPayoutMultiplier, node);
+    // A rule's payout multiplier is a factor of coins: one the rule refuses leaves the payout as
+    // the golden mino pays it (the field's 0 is "no rule").
+    double payout = 0.0;
+    if (store->ReadFactor(kMultiplierKey, kMaxPayoutMultiplier, payout, node)) mGoldenMinoPayoutMultiplier = payout;
+    else if (store->HasKey(kMultiplierKey, node)) mGoldenMinoPayoutMultiplier = 0.0;
     mGoldenMinoLeaveInMatrix = false;
     store->TryGetBool(kLeaveInMatrixKey, mGoldenMinoLeaveInMatrix, node);
     for (const IntKey& key : kReadOnlyInts) ReadRuleInt(store, key.mKey, this->*key.mField, node);

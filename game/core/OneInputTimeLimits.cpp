@@ -83,10 +83,22 @@ int32_t OneInputTimeLimits::GetTimeLimit(int32_t level) const {
     return static_cast<int32_t>(limit);
 }
 
+namespace {
+
+// Ten times the limit per level: the limits reach their end within ten levels past the table.
+constexpr double kMaxDecreasingFactor = 10.0;
+
+} // namespace
+
 float OneInputTimeLimits::GetDecreasingFactor() const {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    return store ? static_cast<float>(store->GetDouble(u"GameDesignerCoefficients.OneInputTimeDecreasingFactor"))
-                 : 1.0f;
+    if (!store) return 1.0f;
+    // Each level past the table takes the factor's power. A table a download replaced may hold
+    // anything: a factor that is negative, not finite or past any rate of change per level reads as
+    // none at all (0), as a missing one does.
+    double factor = 0.0;
+    if (!store->ReadFactor(u"GameDesignerCoefficients.OneInputTimeDecreasingFactor", kMaxDecreasingFactor, factor)) factor = 0.0;
+    return static_cast<float>(factor);
 }
 
 int32_t OneInputTimeLimits::GetChoiceQuantity() const {

@@ -9,20 +9,20 @@ void BuildRules(Rules& rules) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     if (!store) return;
     // Plain integers: the store reads a missing key as 0.
-    rules.mFallTimePerRowMs = store->GetGain(u"CoreMechanicsCoefficients.FallTimePerRowMs", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds);
-    rules.mLockTimeMs = store->GetGain(u"CoreMechanicsCoefficients.LockTimeMs", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds);
-    rules.mFloatTimeMs = store->GetGain(u"CoreMechanicsCoefficients.FloatTimeMs", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds);
+    rules.mFallTimePerRowMs = store->GetGain(u"CoreMechanicsCoefficients.FallTimePerRowMs", Zazi::Json::OutsideAmount::Kind::kMilliseconds);
+    rules.mLockTimeMs = store->GetGain(u"CoreMechanicsCoefficients.LockTimeMs", Zazi::Json::OutsideAmount::Kind::kMilliseconds);
+    rules.mFloatTimeMs = store->GetGain(u"CoreMechanicsCoefficients.FloatTimeMs", Zazi::Json::OutsideAmount::Kind::kMilliseconds);
     rules.mOneTouchLineTimeMs = store->GetField(u"CoreMechanicsCoefficients.MillisecondsPerLineDropSpeedOneTouch", INT32_MIN, INT32_MAX);
-    rules.mGravityDeltaTimeMs = store->GetGain(u"CoreMechanicsCoefficients.GravityDeltaTimeMs", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds);
+    rules.mGravityDeltaTimeMs = store->GetGain(u"CoreMechanicsCoefficients.GravityDeltaTimeMs", Zazi::Json::OutsideAmount::Kind::kMilliseconds);
     rules.mSpawnRow = store->GetField(u"CoreMechanicsCoefficients.SpawnRow", INT32_MIN, INT32_MAX);
     rules.mInitialRainCount = store->GetField(u"CoreMechanicsCoefficients.InitialQuadreloRainCount", INT32_MIN, INT32_MAX);
     rules.mAllClearRainCount = store->GetField(u"CoreMechanicsCoefficients.AfterAllClearRainCount", INT32_MIN, INT32_MAX);
-    rules.mRainGravityDeltaTimeMs = store->GetGain(u"CoreMechanicsCoefficients.RainGravityDeltaTimeMs", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds);
+    rules.mRainGravityDeltaTimeMs = store->GetGain(u"CoreMechanicsCoefficients.RainGravityDeltaTimeMs", Zazi::Json::OutsideAmount::Kind::kMilliseconds);
     rules.mRainPeakSize = store->GetField(u"CoreMechanicsCoefficients.RainPeakSize", INT32_MIN, INT32_MAX);
     rules.mLinesClearedOnTopOut = store->GetField(u"CoreMechanicsCoefficients.LinesClearedOnTopOut", INT32_MIN, INT32_MAX);
     rules.mFinisherRainSize = 160;
     store->ReadField(u"GameplayCoefficients.MinoRainFinisherSize", INT32_MIN, INT32_MAX, rules.mFinisherRainSize);
-    rules.mGameTimeMs = store->GetGain(u"CoreMechanicsCoefficients.GameTimeInMs", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds);
+    rules.mGameTimeMs = store->GetGain(u"CoreMechanicsCoefficients.GameTimeInMs", Zazi::Json::OutsideAmount::Kind::kMilliseconds);
     rules.mInitialFrenzy = store->GetField(u"CoreMechanicsCoefficients.InitialFrenzy", INT32_MIN, INT32_MAX);
     rules.mFrenzyGarbageRows = store->GetField(u"CoreMechanicsCoefficients.FrenzyGarbageRows", INT32_MIN, INT32_MAX);
     rules.mFrenzySize = store->GetField(u"CoreMechanicsCoefficients.FrenzySize", INT32_MIN, INT32_MAX);

@@ -17,6 +17,9 @@ constexpr char16_t kGameplayPrefix[] = u"GameplayCoefficients.";
 // Longest short name plus prefix; the names are our own constants.
 constexpr size_t kMaxKeyLength = 96;
 constexpr int32_t kComboBonusPerCount = 50;
+// The back-to-back bonus is a fraction of a clear's points (a half as shipped); ten times them is
+// past any table's bonus.
+constexpr double kMaxBackToBackFraction = 10.0;
 
 int32_t SaturatingAdd(int32_t a, int32_t b) { return SaturateInt32(static_cast<int64_t>(a) + b); }
 
@@ -162,7 +165,9 @@ int32_t MarathonScoreCalculator::CalculateScore(const QuadrelResult& result, int
 
     if (mBackToBack == kBackToBackActive && lines > 0) {
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-        const double fraction = store ? store->GetDouble(u"GameplayCoefficients.back2backBonus") : 0.0;
+        // A bonus, never a loss: a negative or non-finite fraction from a replaced table adds nothing.
+        double fraction = 0.0;
+        if (store && !store->ReadFactor(u"GameplayCoefficients.back2backBonus", kMaxBackToBackFraction, fraction)) fraction = 0.0;
         points = SaturatingAdd(points, FractionOf(points, fraction));
     }
 

@@ -93,10 +93,10 @@ void FervoBoardLayouts::LoadTutorial() {
             int32_t row = 0;
             int32_t group = 0;
             kelvstl::string colour;
-            store->ReadFieldNarrow("col", INT32_MIN, INT32_MAX, column, element);
-            store->ReadFieldNarrow("row", INT32_MIN, INT32_MAX, row, element);
-            store->ReadFieldNarrow("group", INT32_MIN, INT32_MAX, group, element);
-            store->TryGetStringNarrow("color", colour, element);
+            store->ReadField("col", INT32_MIN, INT32_MAX, column, element);
+            store->ReadField("row", INT32_MIN, INT32_MAX, row, element);
+            store->ReadField("group", INT32_MIN, INT32_MAX, group, element);
+            store->TryGetString("color", colour, element);
             row += kTutorialRowOffset;
             if (!checkpoint->IsInside(column, row)) continue;
             if (Mino* mino = checkpoint->CreateInGroup(Mino::kKindNormal, column, row, group))

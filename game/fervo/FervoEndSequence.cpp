@@ -138,7 +138,7 @@ int32_t FervoEndSequence::ChooseLastChanceFinisher() const {
     int32_t minimumScore = 150000;
     int32_t minimumLines = 15;
     int32_t highestRow = 7;
-    store->ReadGain(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", Zazi::RivoriApp::OutsideAmount::Kind::kScore, minimumScore);
+    store->ReadGain(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumScore", Zazi::Json::OutsideAmount::Kind::kScore, minimumScore);
     store->ReadField(u"CoreMechanicsCoefficients.LastChanceFinisherMinimumLineClears", INT32_MIN, INT32_MAX, minimumLines);
     store->ReadField(u"CoreMechanicsCoefficients.LastChanceFinisherHighestRow", INT32_MIN, INT32_MAX, highestRow);
     if (!mEngine.mScore || mEngine.mScore->GetPoints() < minimumScore) return -1;

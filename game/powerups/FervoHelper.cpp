@@ -12,7 +12,7 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
-namespace OutsideAmount = RivoriApp::OutsideAmount;
+namespace OutsideAmount = Json::OutsideAmount;
 
 constexpr const char* kFervoHelperTrace = "FervoHelper";
 constexpr const char* kIconFolder = "Common";

@@ -81,7 +81,7 @@ void FervoHelperManager::Load() {
             ZAZI_TRACE(Trace::kTraceKindTrace, kFervoHelperManagerTrace, 0, "Skipping a helper entry that is not an object");
             continue;
         }
-        const int32_t uId = store->GetGain(u"uId", Zazi::RivoriApp::OutsideAmount::Kind::kId, element);
+        const int32_t uId = store->GetGain(u"uId", Zazi::Json::OutsideAmount::Kind::kId, element);
         const bool active = IsHelperActive(element);
         HelperList& list = active ? mActive : mInactive;
 

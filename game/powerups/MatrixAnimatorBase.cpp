@@ -129,7 +129,7 @@ Json::JsonDomNode* MatrixAnimatorBase::FindHelperDefinition() const {
         store->ReadField(u"type", INT32_MIN, INT32_MAX, type, entry);
         if (type != mDetails.mKind) continue;
         int32_t typeId = 0;
-        store->ReadGain(u"typeId", Zazi::RivoriApp::OutsideAmount::Kind::kId, typeId, entry);
+        store->ReadGain(u"typeId", Zazi::Json::OutsideAmount::Kind::kId, typeId, entry);
         if (typeId == mDetails.mTypeId && helperManager->IsHelperActive(entry)) return entry;
     }
     return nullptr;

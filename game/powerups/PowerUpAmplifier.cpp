@@ -17,6 +17,9 @@ namespace Zazi::VududaDezor {
 
 namespace {
 
+// As a clear's bonus fraction (game/core/ScoreCalculator.cpp): ten times the points at most.
+constexpr double kMaxBackToBackFraction = 10.0;
+
 
 bool IsFrenzyPhase(const IEffectEngine* engine) {
     const FervoFrenzy* frenzy = engine ? engine->GetFrenzy() : nullptr;
@@ -51,7 +54,10 @@ void PowerUpAmplifier::Activate() {
         if (IsFrenzyPhase(mEngine)) bonus *= 2;
         if (level >= 2) bonus *= level;
         if (score->IsBackToBack()) {
-            const double extra = static_cast<double>(bonus) * store->GetDouble(u"GameplayCoefficients.back2backBonus");
+            // The same bonus fraction as a clear's: a bonus, never a loss, and 0 when refused.
+            double fraction = 0.0;
+            if (!store->ReadFactor(u"GameplayCoefficients.back2backBonus", kMaxBackToBackFraction, fraction)) fraction = 0.0;
+            const double extra = static_cast<double>(bonus) * fraction;
             if (std::isfinite(extra) && std::fabs(extra) < 1e15) bonus += static_cast<int64_t>(extra);
         }
 

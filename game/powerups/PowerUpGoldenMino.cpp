@@ -21,6 +21,10 @@ int32_t ToCount(double value) {
     return static_cast<int32_t>(value);
 }
 
+// Far above any factor the tables give (the largest is a few units), far below what a count holds
+// once multiplied by a reward within its ceiling.
+constexpr double kMaxCoinFactor = static_cast<double>(Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kMultiplier));
+
 } // namespace
 
 const char16_t* PowerUpGoldenMino::CoinFactorKey(int32_t lines) {
@@ -37,7 +41,7 @@ const char16_t* PowerUpGoldenMino::CoinFactorKey(int32_t lines) {
 PowerUpGoldenMino::PowerUpGoldenMino(int32_t id, IEffectEngine* engine, const MatrixAnimatorDetails& details)
     : MatrixAnimatorBase(id, engine, details), mPositions(kelvstl::allocator<Position>("Game/PowerUpGoldenMino")) {
     if (::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance()) {
-        store->ReadGain(u"CoreMechanicsCoefficients.GoldenMinoCoinReward", Zazi::RivoriApp::OutsideAmount::Kind::kCoins, mCoinReward);
+        store->ReadGain(u"CoreMechanicsCoefficients.GoldenMinoCoinReward", Zazi::Json::OutsideAmount::Kind::kCoins, mCoinReward);
         mChain = store->GetBool(u"CoreMechanicsCoefficients.GoldenMinoChain");
         mCoefficients = store->FindNode(u"CoreMechanicsCoefficients");
     }
@@ -49,9 +53,13 @@ void PowerUpGoldenMino::Activate() {
     const RivoriCore::RivoriScore* score = mEngine ? mEngine->GetCore()->GetScore() : nullptr;
     const int32_t lines = mDetails.mFromLineClear && score ? score->GetLastLines() : 0;
 
+    // The factor comes from a table a download may replace: one that is negative, not finite or
+    // past the multiplier's ceiling pays nothing rather than taking coins at the game's end.
     double factor = 0.0;
     ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
-    if (store && mCoefficients) store->TryGetDouble(CoinFactorKey(lines), factor, mCoefficients);
+    if (store && mCoefficients &&
+        !store->ReadFactor(CoinFactorKey(lines), kMaxCoinFactor, factor, mCoefficients))
+        factor = 0.0;
 
     float coins = static_cast<float>(mCoinReward) * static_cast<float>(factor);
     if (mChain && mDetails.mFromLineClear && mEngine) coins *= static_cast<float>(mEngine->GetGoldenCleared());

@@ -1,6 +1,7 @@
 #include "game/powerups/SuperNovaRewards.h"
 
 #include "data/json/JsonDomNode.h"
+#include "data/json/OutsideAmount.h"
 #include "game/core/Matrix.h"
 #include "game/core/RivoriRand.h"
 #include "game/powerups/FervoHelper.h"
@@ -9,10 +10,10 @@
 #include "runtime/Trace.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <string_view>
 
 namespace Zazi::VududaDezor {
 
@@ -66,7 +67,7 @@ void SuperNovaRewards::LoadSymbols(int32_t reelType, int32_t keyCount, bool noPo
     if (!store || !IsReel(reelType)) return;
     char key[96];
     std::snprintf(key, sizeof key, kSymbolKeys[reelType], KeyCount(keyCount));
-    Json::JsonDomArray* array = store->GetArrayNarrow(key);
+    Json::JsonDomArray* array = store->GetArray(key);
     if (!array) return;
     for (Json::JsonDomNode* element : array->mElements) {
         if (element && element->mKind == Json::JsonDomNode::kKindString) {
@@ -83,10 +84,10 @@ void SuperNovaRewards::LoadSymbols(int32_t reelType, int32_t keyCount, bool noPo
 
 Json::JsonDomNode* SuperNovaRewards::FindScoreRange(int32_t score) {
     ::JsonSettingsStore* store = Store();
-    Json::JsonDomArray* ranges = store ? store->GetArrayNarrow("SuperNova.ScoreRange") : nullptr;
+    Json::JsonDomArray* ranges = store ? store->GetArray("SuperNova.ScoreRange") : nullptr;
     if (!ranges || ranges->mElements.empty()) return nullptr;
     for (Json::JsonDomNode* range : ranges->mElements) {
-        if (range && store->GetGain(u"Score", Zazi::RivoriApp::OutsideAmount::Kind::kScore, range) > score) return range;
+        if (range && store->GetGain(u"Score", Zazi::Json::OutsideAmount::Kind::kScore, range) > score) return range;
     }
     return ranges->mElements.back();
 }
@@ -97,15 +98,14 @@ void SuperNovaRewards::LoadWeights(Json::JsonDomNode* range, int32_t reelType, i
     if (!store || !range || !IsReel(reelType)) return;
     char key[96];
     std::snprintf(key, sizeof key, kWeightKeys[reelType], KeyCount(keyCount));
-    Json::JsonDomArray* array = store->GetArrayNarrow(key, range);
+    Json::JsonDomArray* array = store->GetArray(key, range);
     if (!array) return;
     for (Json::JsonDomNode* element : array->mElements) {
-        int64_t weight = 0;
-        if (element && element->mKind == Json::JsonDomNode::kKindInteger) {
-            weight = static_cast<Json::JsonDomInteger*>(element)->mValue;
-        }
-        // A negative weight would make the total's modulus zero or negative.
-        out.push_back(static_cast<int32_t>(std::clamp<int64_t>(weight, 0, INT32_MAX)));
+        // A weight the rule refuses (negative, which would make the total's modulus zero or
+        // negative, or past any count) weighs nothing.
+        int32_t weight = 0;
+        if (!Json::OutsideAmount::ReadGain(element, Json::OutsideAmount::Kind::kCount, weight, "a SuperNova reel's weight")) weight = 0;
+        out.push_back(weight);
     }
 }
 
@@ -141,29 +141,21 @@ void SuperNovaRewards::Decide(int32_t score, int32_t selectedPowerUps, RivoriCor
 }
 
 int32_t SuperNovaRewards::ParseReward(int32_t reelType, const kelvstl::string& text) {
-    kelvstl::string number = text;
-    if (reelType == kReelMultiplier) number = text.empty() ? kelvstl::string() : text.substr(1);
-    if (reelType == kReelCoin) number = text.empty() ? kelvstl::string() : text.substr(0, text.size() - 1);
-    size_t at = 0;
-    while (at < number.size() && std::isspace(static_cast<unsigned char>(number[at]))) ++at;
-    bool negative = false;
-    if (at < number.size() && (number[at] == '+' || number[at] == '-')) negative = number[at++] == '-';
-    int64_t value = 0;
-    size_t digits = 0;
-    for (; at < number.size() && std::isdigit(static_cast<unsigned char>(number[at])); ++at, ++digits) {
-        value = std::min<int64_t>(value * 10 + (number[at] - '0'), INT32_MAX);
+    std::string_view number = text;
+    if (reelType == kReelMultiplier && !number.empty()) number.remove_prefix(1);
+    if (reelType == kReelCoin && !number.empty()) number.remove_suffix(1);
+    // The reels' texts come from a table a download may replace: a text the rule refuses (a sign,
+    // a value past its kind's ceiling) pays nothing, and never takes.
+    using Json::OutsideAmount::Kind;
+    const Kind kind = reelType == kReelCoin ? Kind::kCoins : reelType == kReelMultiplier ? Kind::kMultiplier : Kind::kCount;
+    int32_t value = 0;
+    if (Json::OutsideAmount::TextGain(number, reelType == kReelCoin ? 1000 : 1, kind, value, "a SuperNova reel's text")) return value;
+    // "X" is the power-up reel's own empty prize; anything else that pays nothing is bad data.
+    if (!(reelType == kReelPowerUp && text == kNoPowerUpText)) {
+        ZAZI_TRACE(Trace::kTraceKindTrace, kTrace, 0, "SuperNova: reel %d text \"%s\" holds no number it may pay; it pays 0",
+                   reelType, text.c_str());
     }
-    if (digits == 0) {
-        // "X" is the power-up reel's own empty prize; anything else without a number is bad data.
-        if (!(reelType == kReelPowerUp && text == kNoPowerUpText)) {
-            ZAZI_TRACE(Trace::kTraceKindTrace, kTrace, 0, "SuperNova: reel %d text \"%s\" holds no number; it pays 0",
-                       reelType, text.c_str());
-        }
-        return 0;
-    }
-    if (negative) value = -value;
-    if (reelType == kReelCoin) value *= 1000;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    return 0;
 }
 
 void SuperNovaRewards::BoltRows(int32_t count, kelvstl::vector<int32_t>& out) {

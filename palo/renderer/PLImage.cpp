@@ -13,6 +13,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -424,6 +425,11 @@ bool Image::readPngHeader(const unsigned char* data, ssize_t dataLen, PngHeader&
         return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
     };
     if (be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    // A chunk's type and data against the CRC that follows them: the decoder refuses a critical
+    // chunk whose CRC differs (IHDR's among them, in the walk below), and passes over an ancillary one.
+    const auto crcHolds = [&](size_t at, uint32_t length) {
+        return uint32_t(crc32(crc32(0L, nullptr, 0), data + at + 4, uInt(length) + 4)) == be32(data + at + 8 + length);
+    };
     const uint32_t width = be32(data + 16);
     const uint32_t height = be32(data + 20);
     const int bitDepth = data[24];
@@ -431,17 +437,38 @@ bool Image::readPngHeader(const unsigned char* data, ssize_t dataLen, PngHeader&
     if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide) || !SizeOk(width, height)) {
         return false;
     }
-    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16) return false;
-    // A transparency chunk, which comes before the pixels, turns the colours into ones with alpha.
+    // The depths each colour type allows, and the one compression, filter method and the two
+    // interlace methods the decoder knows: any other header is "Invalid IHDR data" to it.
+    bool depthFits = false;
+    switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY: depthFits = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16; break;
+    case PNG_COLOR_TYPE_PALETTE: depthFits = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8; break;
+    case PNG_COLOR_TYPE_RGB:
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+    case PNG_COLOR_TYPE_RGB_ALPHA: depthFits = bitDepth == 8 || bitDepth == 16; break;
+    default: return false;
+    }
+    if (!depthFits || data[26] != PNG_COMPRESSION_TYPE_BASE || data[27] != PNG_FILTER_TYPE_BASE ||
+        data[28] >= PNG_INTERLACE_LAST) {
+        return false;
+    }
+    // A transparency chunk, which comes before the pixels, turns the colours into ones with alpha;
+    // a palette picture needs its palette before them.
     bool transparency = false;
+    bool palette = false;
     for (size_t at = 8; at + 8 <= size_t(dataLen);) {
         const uint32_t length = be32(data + at);
         const unsigned char* type = data + at + 4;
         if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) break;
-        if (std::memcmp(type, "tRNS", 4) == 0) transparency = true;
         if (length > size_t(dataLen) - at - 8 || size_t(dataLen) - at - 8 - length < 4) return false;
+        const bool critical = (type[0] & 0x20) == 0;
+        const bool holds = crcHolds(at, length);
+        if (critical && !holds) return false;
+        if (std::memcmp(type, "tRNS", 4) == 0 && holds) transparency = true;
+        if (std::memcmp(type, "PLTE", 4) == 0) palette = true;
         at += 8 + size_t(length) + 4;
     }
+    if (colorType == PNG_COLOR_TYPE_PALETTE && !palette) return false;
     bool alpha = false;
     switch (colorType) {
     case PNG_COLOR_TYPE_GRAY: header.format = transparency ? PF::AI88 : PF::I8; break;

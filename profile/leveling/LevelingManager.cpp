@@ -4,7 +4,7 @@
 #include "data/json/JsonUtil.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/UserProfile.h"
@@ -36,8 +36,8 @@ bool TypeIs(const kelvstl::string& type, const char* name) {
 
 // Missing or mistyped members, and numbers out of the kind's range, leave the value as it was, so
 // the caller's default stands.
-void ReadInt(JsonDomNode* object, const char* name, OutsideAmount::Kind kind, int32_t& value) {
-    OutsideAmount::ReadGain(JsonUtil::GetMember(object, name), kind, value, name);
+void ReadInt(JsonDomNode* object, const char* name, Json::OutsideAmount::Kind kind, int32_t& value) {
+    Json::OutsideAmount::ReadGain(JsonUtil::GetMember(object, name), kind, value, name);
 }
 
 // Walks the array, handing every object element to read; a null element is the file's way of
@@ -62,7 +62,7 @@ void LoadArray(JsonDomArray* array, const char* what, List& list, Reader read) {
     }
 }
 
-int32_t ReadSetting(const char16_t* key, OutsideAmount::Kind kind, int32_t fallback) {
+int32_t ReadSetting(const char16_t* key, Json::OutsideAmount::Kind kind, int32_t fallback) {
     int32_t value = fallback;
     JsonSettingsStore::GetInstance()->ReadGain(key, kind, value);
     return value;
@@ -138,12 +138,12 @@ bool LevelReward::IsType(const char* name) const { return TypeIs(mType, name); }
 namespace {
 
 // The kind of amount a reward type grants; false for a type that grants none (an unlock).
-bool LevelRewardKind(const kelvstl::string& type, OutsideAmount::Kind& kind) {
-    if (TypeIs(type, "powerup") || TypeIs(type, "finisher")) kind = OutsideAmount::Kind::kHelperUses;
-    else if (TypeIs(type, "coins")) kind = OutsideAmount::Kind::kCoins;
-    else if (TypeIs(type, "spin")) kind = OutsideAmount::Kind::kSpins;
-    else if (TypeIs(type, "energy") || TypeIs(type, "energyMax") || TypeIs(type, "energyRecharge")) kind = OutsideAmount::Kind::kEnergy;
-    else if (TypeIs(type, "goldRushGame")) kind = OutsideAmount::Kind::kGames;
+bool LevelRewardKind(const kelvstl::string& type, Json::OutsideAmount::Kind& kind) {
+    if (TypeIs(type, "powerup") || TypeIs(type, "finisher")) kind = Json::OutsideAmount::Kind::kHelperUses;
+    else if (TypeIs(type, "coins")) kind = Json::OutsideAmount::Kind::kCoins;
+    else if (TypeIs(type, "spin")) kind = Json::OutsideAmount::Kind::kSpins;
+    else if (TypeIs(type, "energy") || TypeIs(type, "energyMax") || TypeIs(type, "energyRecharge")) kind = Json::OutsideAmount::Kind::kEnergy;
+    else if (TypeIs(type, "goldRushGame")) kind = Json::OutsideAmount::Kind::kGames;
     else return false;
     return true;
 }
@@ -151,8 +151,8 @@ bool LevelRewardKind(const kelvstl::string& type, OutsideAmount::Kind& kind) {
 } // namespace
 
 bool LevelReward::Quantity(int32_t& out) const {
-    OutsideAmount::Kind kind = OutsideAmount::Kind::kCoins;
-    return LevelRewardKind(mType, kind) && OutsideAmount::Gain(mQuantity, kind, out, "level reward");
+    Json::OutsideAmount::Kind kind = Json::OutsideAmount::Kind::kCoins;
+    return LevelRewardKind(mType, kind) && Json::OutsideAmount::Gain(mQuantity, kind, out, "level reward");
 }
 
 void LevelReward::Grant(NetworkUserProfile& profile, int32_t reasonCode) const {
@@ -275,7 +275,7 @@ LevelReward* LevelingManager::ReadReward(JsonDomNode* object) {
     LevelReward* reward = new (std::nothrow) LevelReward();
     if (!reward) return nullptr;
     JsonUtil::GetString(JsonUtil::GetMember(object, "type"), reward->mType);
-    ReadInt(object, "uId", OutsideAmount::Kind::kId, reward->mUId);
+    ReadInt(object, "uId", Json::OutsideAmount::Kind::kId, reward->mUId);
     JsonUtil::GetInt64(JsonUtil::GetMember(object, "quantity"), reward->mQuantity);
     JsonUtil::GetBool(JsonUtil::GetMember(object, "visible"), reward->mVisible);
     JsonUtil::GetBool(JsonUtil::GetMember(object, "unlock"), reward->mUnlock);
@@ -286,8 +286,8 @@ LevelReward* LevelingManager::ReadReward(JsonDomNode* object) {
 LevelRecord* LevelingManager::ReadLevel(JsonDomNode* object) {
     LevelRecord* record = new (std::nothrow) LevelRecord();
     if (!record) return nullptr;
-    ReadInt(object, "level", OutsideAmount::Kind::kCount, record->mLevel);
-    ReadInt(object, "xpToNext", OutsideAmount::Kind::kExperience, record->mXpToNext);
+    ReadInt(object, "level", Json::OutsideAmount::Kind::kCount, record->mLevel);
+    ReadInt(object, "xpToNext", Json::OutsideAmount::Kind::kExperience, record->mXpToNext);
     LoadArray<LevelReward>(JsonUtil::GetArrayMember(object, "rewards"), "levels.rewards", record->mRewards, ReadReward);
     return record;
 }
@@ -297,8 +297,8 @@ SkillStage* LevelingManager::ReadSkillStage(JsonDomNode* object) {
     if (!stage) return nullptr;
     stage->mMinLevel = 0;
     stage->mMaxLevel = 0;
-    ReadInt(object, "minLevel", OutsideAmount::Kind::kCount, stage->mMinLevel);
-    ReadInt(object, "maxLevel", OutsideAmount::Kind::kCount, stage->mMaxLevel);
+    ReadInt(object, "minLevel", Json::OutsideAmount::Kind::kCount, stage->mMinLevel);
+    ReadInt(object, "maxLevel", Json::OutsideAmount::Kind::kCount, stage->mMaxLevel);
     JsonUtil::GetString(JsonUtil::GetMember(object, "stage"), stage->mStage);
     return stage;
 }
@@ -352,36 +352,36 @@ int32_t LevelingManager::GetXpPerGame(int32_t mode) const {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     switch (mode) {
     // Paid at every game's end: a step below zero would take experience each game.
-    case kModeTournament: return store->GetGain(u"LevelingAwards.xpPerTournamentGame", OutsideAmount::Kind::kExperience);
-    case kModeBattle: return store->GetGain(u"LevelingAwards.xpPerBattleGame", OutsideAmount::Kind::kExperience);
-    case kModeDailyChallenge: return store->GetGain(u"LevelingAwards.xpPerDailyChallenge", OutsideAmount::Kind::kExperience);
-    default: return store->GetGain(u"LevelingAwards.xpPerSinglePlayerGame", OutsideAmount::Kind::kExperience);
+    case kModeTournament: return store->GetGain(u"LevelingAwards.xpPerTournamentGame", Json::OutsideAmount::Kind::kExperience);
+    case kModeBattle: return store->GetGain(u"LevelingAwards.xpPerBattleGame", Json::OutsideAmount::Kind::kExperience);
+    case kModeDailyChallenge: return store->GetGain(u"LevelingAwards.xpPerDailyChallenge", Json::OutsideAmount::Kind::kExperience);
+    default: return store->GetGain(u"LevelingAwards.xpPerSinglePlayerGame", Json::OutsideAmount::Kind::kExperience);
     }
 }
 
 int32_t LevelingManager::GetMaxXpForMode(int32_t mode) const {
     switch (mode) {
-    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsXP", OutsideAmount::Kind::kExperience, 55);
-    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesXP", OutsideAmount::Kind::kExperience, 50);
-    case kModeDailyChallenge: return ReadSetting(u"GameDesignerCoefficients.MaxDCXP", OutsideAmount::Kind::kExperience, 40);
-    default: return ReadSetting(u"GameDesignerCoefficients.MaxSPXP", OutsideAmount::Kind::kExperience, 30);
+    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsXP", Json::OutsideAmount::Kind::kExperience, 55);
+    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesXP", Json::OutsideAmount::Kind::kExperience, 50);
+    case kModeDailyChallenge: return ReadSetting(u"GameDesignerCoefficients.MaxDCXP", Json::OutsideAmount::Kind::kExperience, 40);
+    default: return ReadSetting(u"GameDesignerCoefficients.MaxSPXP", Json::OutsideAmount::Kind::kExperience, 30);
     }
 }
 
 int32_t LevelingManager::GetMaxLineClearForMode(int32_t mode) const {
     switch (mode) {
-    case kModeSinglePlayer: return ReadSetting(u"GameDesignerCoefficients.MaxSPLineClear", OutsideAmount::Kind::kCount, 150);
-    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsLineClear", OutsideAmount::Kind::kCount, 500);
-    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesLineClear", OutsideAmount::Kind::kCount, 200);
+    case kModeSinglePlayer: return ReadSetting(u"GameDesignerCoefficients.MaxSPLineClear", Json::OutsideAmount::Kind::kCount, 150);
+    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsLineClear", Json::OutsideAmount::Kind::kCount, 500);
+    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesLineClear", Json::OutsideAmount::Kind::kCount, 200);
     default: return 150;
     }
 }
 
 int32_t LevelingManager::GetMaxMultiplierForMode(int32_t mode) const {
     switch (mode) {
-    case kModeSinglePlayer: return ReadSetting(u"GameDesignerCoefficients.MaxSPMultiplier", OutsideAmount::Kind::kMultiplier, 30);
-    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsMultiplier", OutsideAmount::Kind::kMultiplier, 30);
-    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesMultiplier", OutsideAmount::Kind::kMultiplier, 50);
+    case kModeSinglePlayer: return ReadSetting(u"GameDesignerCoefficients.MaxSPMultiplier", Json::OutsideAmount::Kind::kMultiplier, 30);
+    case kModeTournament: return ReadSetting(u"GameDesignerCoefficients.MaxTournamentsMultiplier", Json::OutsideAmount::Kind::kMultiplier, 30);
+    case kModeBattle: return ReadSetting(u"GameDesignerCoefficients.MaxBattlesMultiplier", Json::OutsideAmount::Kind::kMultiplier, 50);
     default: return 25;
     }
 }

@@ -14,7 +14,7 @@ FervoHelperInventory::FervoHelperInventory(const Zazi::RivoriApp::HelperInfo& he
 FervoHelperInventory::FervoHelperInventory(Zazi::Json::JsonDomNode* element) {
     if (!element) return;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    namespace OutsideAmount = Zazi::RivoriApp::OutsideAmount;
+    namespace OutsideAmount = Zazi::Json::OutsideAmount;
     mId = store->GetGain(u"Id", OutsideAmount::Kind::kId, element);
     mQuantity = store->GetGain(u"Quantity", OutsideAmount::Kind::kHelperUses, element);
     mProgression = store->GetGain(u"Progression", OutsideAmount::Kind::kCount, element);
@@ -30,8 +30,9 @@ int32_t FervoHelperInventory::AddQuantity(int32_t n) {
                    mQuantity);
     }
     // A gain stops at the helper uses' one ceiling, the one a loaded save keeps too.
-    applied = static_cast<int32_t>(Zazi::RivoriApp::OutsideAmount::GainUpToCeiling(
-        mQuantity, applied, Zazi::RivoriApp::OutsideAmount::Kind::kHelperUses, "AddQuantity"));
+    if (applied > 0)
+        applied = static_cast<int32_t>(Zazi::Json::OutsideAmount::GainUpToCeiling(
+            mQuantity, applied, Zazi::Json::OutsideAmount::Kind::kHelperUses, "AddQuantity"));
     Zazi::RivoriApp::PlayerCommand command(Zazi::RivoriApp::PlayerCommand::kUpdatePlayerHelperInventory);
     command.AddDelta("Quantity", applied, mId);
     Zazi::RivoriApp::QueuePlayerCommand(command);

@@ -5,6 +5,7 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/TextConvert.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Zazi::RivoriApp {
@@ -19,10 +20,8 @@ bool ReadInt(JsonSettingsStore& store, JsonDomNode* root, const char16_t* name, 
     JsonDomNode* node = store.FindNode(name, root, true);
     if (!node) return true;
     if (node->mKind != JsonDomNode::kKindInteger) return false;
-    int64_t value = 0;
-    if (!store.TryGetInt64(name, value, root) || value < low || value > high) return false;
-    out = static_cast<int32_t>(value);
-    return true;
+    return Json::OutsideAmount::ReadField(node, static_cast<int32_t>(std::max<int64_t>(low, INT32_MIN)),
+                                          static_cast<int32_t>(std::min<int64_t>(high, INT32_MAX)), out, "the saved game");
 }
 
 bool ReadFlag(JsonSettingsStore& store, JsonDomNode* root, const char16_t* name, bool& out) {

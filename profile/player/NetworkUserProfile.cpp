@@ -159,7 +159,7 @@ kelvstl::string NetworkUserProfile::BuildProfileSummary() {
     int64_t quantities = 0;
     for (const auto* record : GetHelperInventoryList()) quantities += record->GetQuantity();
     int32_t trophies = 0;
-    Store()->ReadGain(u"PlayerData.Trophies", Zazi::RivoriApp::OutsideAmount::Kind::kTrophies, trophies);
+    Store()->ReadGain(u"PlayerData.Trophies", Zazi::Json::OutsideAmount::Kind::kTrophies, trophies);
     const kelvstl::string prevTier = GetPlayerDataString(u"PrevTier");
     const int32_t leaderboardScore = UserProfile::HasInstance() ? UserProfile::GetInstance()->GetSPLeaderboardScore() : 0;
     char buffer[256];

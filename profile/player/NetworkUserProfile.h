@@ -111,7 +111,7 @@ public:
     static constexpr int32_t kUnlockAllGoalsDone = 1199;
     static constexpr int32_t kDefaultMaxFriendsToServer = 150;
     // The coins kind's one ceiling, which a grant, a loaded save and an accepted record share.
-    static constexpr int32_t kMaxCoins = static_cast<int32_t>(OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins));
+    static constexpr int32_t kMaxCoins = static_cast<int32_t>(Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kCoins));
     static constexpr int32_t kDefaultPowerUpPace = 7;
 
     NetworkUserProfile();

@@ -211,7 +211,7 @@ void NetworkUserProfile::AddGoalValue(int32_t goalId, int32_t amount) {
 
 void NetworkUserProfile::AddGoalCompletions(int32_t goalId, int32_t count) {
     if (Zazi::Json::JsonDomObject* record = FindGoalRecord(goalId))
-        Store()->SetInt(u"Completions", SaturatingAdd(Store()->GetGain(u"Completions", Zazi::RivoriApp::OutsideAmount::Kind::kCount, record), count), record);
+        Store()->SetInt(u"Completions", SaturatingAdd(Store()->GetGain(u"Completions", Zazi::Json::OutsideAmount::Kind::kCount, record), count), record);
     else
         AppendGoalRecord(goalId, GoalStatus::kStateUnderWay, 0, count, 0, true);
     QueueGoal(goalId, "Completions", count, true);
@@ -231,7 +231,7 @@ void NetworkUserProfile::SetGoalCompletionDate(int32_t goalId, int64_t date) {
 int64_t NetworkUserProfile::GetGoalCompletionDate(int32_t goalId) {
     Zazi::Json::JsonDomObject* record = FindGoalRecord(goalId);
     int64_t date = 0;
-    if (!record || !Store()->ReadTime(u"CompletionDate", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, date, record)) return 0;
+    if (!record || !Store()->ReadTime(u"CompletionDate", Zazi::Json::OutsideAmount::Kind::kSeconds, date, record)) return 0;
     return date;
 }
 

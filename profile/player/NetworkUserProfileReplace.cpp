@@ -3,7 +3,7 @@
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/PlayerWalletCounters.h"
@@ -121,11 +121,11 @@ void KeepClaimedSquares(JsonDomObject* record, JsonDomObject* held) {
     int64_t heldReset = 0;
     int32_t heldSquares = 0;
     int64_t reset = 0;
-    if (!OutsideAmount::ReadTime(ReplaceJson::GetMember(held, "NextBoardResetTime"), OutsideAmount::Kind::kMilliseconds, heldReset, "held board reset") ||
-        !OutsideAmount::ReadGain(ReplaceJson::GetMember(held, "BonusSquares"), OutsideAmount::Kind::kSquareMask, heldSquares, "held bonus squares"))
+    if (!Json::OutsideAmount::ReadTime(ReplaceJson::GetMember(held, "NextBoardResetTime"), Json::OutsideAmount::Kind::kMilliseconds, heldReset, "held board reset") ||
+        !Json::OutsideAmount::ReadGain(ReplaceJson::GetMember(held, "BonusSquares"), Json::OutsideAmount::Kind::kSquareMask, heldSquares, "held bonus squares"))
         return;
     // A reset time the rule refuses is no later board: the claimed squares stay claimed.
-    if (OutsideAmount::ReadTime(ReplaceJson::GetMember(record, "NextBoardResetTime"), OutsideAmount::Kind::kMilliseconds, reset, "record board reset") &&
+    if (Json::OutsideAmount::ReadTime(ReplaceJson::GetMember(record, "NextBoardResetTime"), Json::OutsideAmount::Kind::kMilliseconds, reset, "record board reset") &&
         reset > heldReset)
         return;
     JsonDomNode* squares = ReplaceJson::GetMember(record, "BonusSquares");
@@ -148,7 +148,7 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
         return false;
     }
     JsonDomObject* record = Store()->GetRoot(u"PlayerData");
-    if (!record || !OutsideAmount::RecordInRange(record, false, "player record from the server")) {
+    if (!record || !Json::OutsideAmount::RecordInRange(record, false, "player record from the server")) {
         if (!record) ZAZI_TRACE(Trace::kTraceKindTrace, "NetworkUserProfile", 0, "the player record from the server does not read; kept the one held");
         JsonDomNode::DestroyNode(held);
         if (before) {
@@ -185,8 +185,8 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
     bool clamp = true;
     Store()->TryGetBool(u"GameplayCoefficients.ClampEnergyMax", clamp);
     if (clamp) {
-        const int32_t energy = Store()->GetGain(u"PlayerData.Energy", Zazi::RivoriApp::OutsideAmount::Kind::kEnergy);
-        const int32_t energyMax = Store()->GetGain(u"PlayerData.EnergyMax", Zazi::RivoriApp::OutsideAmount::Kind::kEnergy);
+        const int32_t energy = Store()->GetGain(u"PlayerData.Energy", Zazi::Json::OutsideAmount::Kind::kEnergy);
+        const int32_t energyMax = Store()->GetGain(u"PlayerData.EnergyMax", Zazi::Json::OutsideAmount::Kind::kEnergy);
         if (energy > energyMax) Store()->SetInt(u"PlayerData.Energy", energyMax);
     }
     PlayerWalletCounters::GetInstance()->Refresh();

@@ -1,7 +1,7 @@
 // Spending with real money, requirement lists, sale banners and their offers, and the
 // starting-coins flag set by scripts.
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
@@ -50,7 +50,7 @@ enum RequirementType : int32_t {
 
 int32_t CentsToBeSpender() {
     int32_t cents = 1;
-    Store()->ReadGain(u"GameplayCoefficients.CentsSpentToBeSpender", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, cents);
+    Store()->ReadGain(u"GameplayCoefficients.CentsSpentToBeSpender", Zazi::Json::OutsideAmount::Kind::kPrice, cents);
     return cents;
 }
 
@@ -127,7 +127,7 @@ int32_t NetworkUserProfile::GetDaysSinceLastPurchase() {
     int64_t last = GetPlayerDataInt64Or(u"SpenderData.LastPurchaseDate", 0);
     TimeManager* time = TimeManager::GetInstance();
     // The date comes with the record: one the time rule refuses is no purchase.
-    if (last == 0 || !time->IsSynchronised() || !OutsideAmount::Time(last, OutsideAmount::Kind::kMilliseconds, last, "last purchase")) return -1;
+    if (last == 0 || !time->IsSynchronised() || !Json::OutsideAmount::Time(last, Json::OutsideAmount::Kind::kMilliseconds, last, "last purchase")) return -1;
     return SaturateInt32((time->GetSyncedServerTime() - last) / kMillisecondsPerDay);
 }
 
@@ -184,9 +184,9 @@ bool NetworkUserProfile::IsBannerWindowOpen(const char16_t* bundleKey, const cha
     Store()->TryGetInt64(startKey, start);
     // The lengths come with the downloaded bundle and the start from the saved settings: each
     // passes the time rule before the sums, and one it refuses counts as none.
-    if (!OutsideAmount::Time(sale, OutsideAmount::Kind::kSeconds, sale, "banner sale length")) sale = 0;
-    if (!OutsideAmount::Time(coolDown, OutsideAmount::Kind::kSeconds, coolDown, "banner cool-down")) coolDown = 0;
-    if (!OutsideAmount::Time(start, OutsideAmount::Kind::kSeconds, start, "banner sale start")) start = 0;
+    if (!Json::OutsideAmount::Time(sale, Json::OutsideAmount::Kind::kSeconds, sale, "banner sale length")) sale = 0;
+    if (!Json::OutsideAmount::Time(coolDown, Json::OutsideAmount::Kind::kSeconds, coolDown, "banner cool-down")) coolDown = 0;
+    if (!Json::OutsideAmount::Time(start, Json::OutsideAmount::Kind::kSeconds, start, "banner sale start")) start = 0;
     const int64_t now = TimeManager::GetCurrentTimeSeconds();
     if (start + sale < now) {
         if (now < start + sale + coolDown) return false;
@@ -202,7 +202,7 @@ bool NetworkUserProfile::IsNonSpenderBannerActive() {
     int32_t limit = 99;
     if (bundle) {
         Store()->TryGetBool(u"packVisible", visible, bundle);
-        Store()->ReadGain(u"SpenderAmtLimit", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, limit, bundle);
+        Store()->ReadGain(u"SpenderAmtLimit", Zazi::Json::OutsideAmount::Kind::kPrice, limit, bundle);
     }
     if (!visible || GetAmountSpent() >= limit) return false;
     return IsBannerWindowOpen(u"SaleBannerWidgetData.NonSpenderBundle", u"DeviceSettings.BannerSaleStart");
@@ -242,7 +242,7 @@ Zazi::Json::JsonDomObject* NetworkUserProfile::GetSpenderBannerOffer() {
     const int32_t spent = GetAmountSpent();
     for (auto it = tiers->mElements.rbegin(); it != tiers->mElements.rend(); ++it) {
         if ((*it)->mKind != Zazi::Json::JsonDomNode::kKindObject) continue;
-        if (Store()->GetGain(u"spenderAmtLimit", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, *it) > spent) continue;
+        if (Store()->GetGain(u"spenderAmtLimit", Zazi::Json::OutsideAmount::Kind::kPrice, *it) > spent) continue;
         return PickOffer(Store()->FindNode(u"bundles", *it, true), GetLifetimeGameCount());
     }
     return nullptr;

@@ -58,7 +58,8 @@ void PlayerEnergy::AddEnergy(int32_t delta) {
         newEnergy = 0;
     }
     // Above any capacity, the energy kind's one ceiling holds, as it does for a loaded save.
-    applied = OutsideAmount::GainUpToCeiling(energy, applied, OutsideAmount::Kind::kEnergy, "AddEnergy");
+    // A spend (an entry fee) lowers the energy as far as zero, on its own path above.
+    if (applied > 0) applied = Json::OutsideAmount::GainUpToCeiling(energy, applied, Json::OutsideAmount::Kind::kEnergy, "AddEnergy");
     newEnergy = energy + applied;
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.SetInfo("AddEnergy", NetworkUserProfile::kReasonNone);
@@ -79,7 +80,8 @@ void PlayerEnergy::AddEnergyMax(int32_t delta) {
     // actually made.
     const int32_t energyMax = GetEnergyMax();
     int64_t newMax = static_cast<int64_t>(energyMax) +
-                     OutsideAmount::GainUpToCeiling(energyMax, delta, OutsideAmount::Kind::kEnergy, "AddEnergyMax");
+                     (delta > 0 ? Json::OutsideAmount::GainUpToCeiling(energyMax, delta, Json::OutsideAmount::Kind::kEnergy, "AddEnergyMax")
+                                : delta);
     if (newMax < 0) newMax = 0;
     mRecord.SetPlayerDataInt(u"EnergyMax", static_cast<int32_t>(newMax));
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);

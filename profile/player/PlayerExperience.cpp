@@ -32,7 +32,7 @@ void PlayerExperience::SetCurrentXp(int32_t value) { SetLevelMember(u"CurrentXp"
 int32_t PlayerExperience::GetLevelIndex() {
     // The level counts only beside its XpToNextLevel, as the backend always sends the pair.
     if (!Store()->HasKey(u"PlayerData.LevelData") || !Store()->HasKey(u"PlayerData.LevelData.XpToNextLevel")) return 0;
-    return Store()->GetGain(u"PlayerData.LevelData.Level", Zazi::RivoriApp::OutsideAmount::Kind::kCount) - 1;
+    return Store()->GetGain(u"PlayerData.LevelData.Level", Zazi::Json::OutsideAmount::Kind::kCount) - 1;
 }
 
 void PlayerExperience::SetLevelIndex(int32_t index) { SetLevelMember(u"Level", index + 1); }
@@ -52,7 +52,7 @@ int32_t PlayerExperience::GetSinglePlayerGamesPlayed() {
 int32_t PlayerExperience::AddXp(int32_t xp, int32_t reasonCode) {
     // Experience is only ever gained: an amount below zero (a table's or an answer's) would take
     // levels' worth of progress away, so it is refused and nothing changes.
-    if (!OutsideAmount::Gain(xp, OutsideAmount::Kind::kExperience, xp, "experience gained")) return 0;
+    if (!Json::OutsideAmount::Gain(xp, Json::OutsideAmount::Kind::kExperience, xp, "experience gained")) return 0;
     LevelingManager* leveling = LevelingManager::GetInstance();
     const int32_t level = GetLevelIndex();
     int32_t toNext = GetXpToNextLevel();
@@ -87,7 +87,7 @@ int32_t PlayerExperience::AddXp(int32_t xp, int32_t reasonCode) {
     ProfilePicManager::GetInstance()->ReportUnlockedCount();
 
     const int32_t total = mRecord.GetPlayerDataInt(u"XP");
-    mRecord.SetPlayerDataInt(u"XP", SaturatingAdd(total, OutsideAmount::GainUpToCeiling(total, xp, OutsideAmount::Kind::kExperience, "AddXp")));
+    mRecord.SetPlayerDataInt(u"XP", SaturatingAdd(total, Json::OutsideAmount::GainUpToCeiling(total, xp, Json::OutsideAmount::Kind::kExperience, "AddXp")));
     mRecord.Save();
     if (IPlayerTelemetry* telemetry = PlayerRecordLinks::Get().mTelemetry) telemetry->LogEvent70008(xp, 0, 0);
     return gained;

@@ -5,7 +5,7 @@
 #include "profile/player/GoalRecords.h"
 
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
@@ -105,7 +105,7 @@ void PlayerGameEnd::OnGameFinished(const FinishedGame& game) {
         // games) and would call a lower score a best. Without this, the flag would also keep
         // the last game's answer while the leaderboard is closed.
         int32_t best = 0;
-        Store()->ReadGain(u"PlayerData.GameStats.BestStat.Score", Zazi::RivoriApp::OutsideAmount::Kind::kScore, best);
+        Store()->ReadGain(u"PlayerData.GameStats.BestStat.Score", Zazi::Json::OutsideAmount::Kind::kScore, best);
         if (mRecord.IsUnlocked(NetworkUserProfile::kUnlockSinglePlayerLeaderboard)) SubmitSinglePlayerScore(game);
         mMarathonStats.mPreviousBestScore = best;
         mMarathonStats.mNewHighScore = game.mPoints > best;
@@ -248,7 +248,7 @@ void PlayerGameEnd::IncrementHelperUses(int32_t helperId) {
         helpers = mRecord.PlayerArray(u"GameStats.Lifetime.Helpers");
     }
     if (Zazi::Json::JsonDomObject* element = Store()->FindArrayItemByInt(helpers, u"Id", helperId)) {
-        Store()->SetInt(u"NumUses", SaturatingAdd(Store()->GetGain(u"NumUses", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element), 1), element);
+        Store()->SetInt(u"NumUses", SaturatingAdd(Store()->GetGain(u"NumUses", Zazi::Json::OutsideAmount::Kind::kCount, element), 1), element);
         return;
     }
     Zazi::GameFoundation::JsonUtil::StringJsonWriter writer;
@@ -301,7 +301,7 @@ int32_t PlayerGameEnd::GetGameScorePayout(int32_t score) {
         int32_t stepCoins = 0;
         if (!Store()->ReadField(u"score", INT32_MIN, INT32_MAX, stepScore, step)) continue;
         if (stepScore >= score) break;
-        if (Store()->ReadGain(u"coins", OutsideAmount::Kind::kCoins, stepCoins, step)) coins += stepCoins;
+        if (Store()->ReadGain(u"coins", Json::OutsideAmount::Kind::kCoins, stepCoins, step)) coins += stepCoins;
     }
     return SaturateInt32(coins);
 }
@@ -310,9 +310,9 @@ void PlayerGameEnd::RefreshFromPlayerData(bool goldenMinos) {
     mRecord.LoadHelperInventory();
     mRecord.LoadGoalData();
     mMarathonStats.mLastLinesCleared = Store()->GetField(u"LastGameStats.LinesCleared", INT32_MIN, INT32_MAX);
-    mMarathonStats.mLastScore = Store()->GetGain(u"LastGameStats.Score", Zazi::RivoriApp::OutsideAmount::Kind::kScore);
+    mMarathonStats.mLastScore = Store()->GetGain(u"LastGameStats.Score", Zazi::Json::OutsideAmount::Kind::kScore);
     mMarathonStats.mLastMultiplier = Store()->GetField(u"LastGameStats.Multiplier", INT32_MIN, INT32_MAX);
-    mMarathonStats.mLastXp = Store()->GetGain(u"LastGameStats.XP", Zazi::RivoriApp::OutsideAmount::Kind::kExperience);
+    mMarathonStats.mLastXp = Store()->GetGain(u"LastGameStats.XP", Zazi::Json::OutsideAmount::Kind::kExperience);
     mMarathonStats.mLastFinisherScore = Store()->GetField(u"LastGameStats.FinisherScore", INT32_MIN, INT32_MAX);
     mMarathonStats.mLastGameCoins =
         goldenMinos ? mMarathonStats.mGoldenMinoCoins
@@ -322,12 +322,12 @@ void PlayerGameEnd::RefreshFromPlayerData(bool goldenMinos) {
 }
 
 void PlayerGameEnd::CheckSinglePlayerReset() {
+    // An interval the time rule refuses keeps the day; a saved moment it refuses is no reset at all,
+    // as if never reset.
     int64_t interval = 86400;
-    Store()->TryGetInt64(u"CoreMechanicsCoefficients.SinglePlayerGameResetIntervalSec", interval);
+    if (!Store()->ReadTime(u"CoreMechanicsCoefficients.SinglePlayerGameResetIntervalSec", Json::OutsideAmount::Kind::kSeconds, interval)) interval = 86400;
     int64_t last = 0;
-    Store()->TryGetInt64(u"DeviceSettings.SinglePlayerLastResetDate", last);
-    // A saved moment the time rule refuses is no reset at all, as if never reset.
-    if (!OutsideAmount::Time(last, OutsideAmount::Kind::kSeconds, last, "single-player reset")) last = 0;
+    if (!Store()->ReadTime(u"DeviceSettings.SinglePlayerLastResetDate", Json::OutsideAmount::Kind::kSeconds, last)) last = 0;
     const int64_t now = TimeManager::GetCurrentTimeSeconds();
     if (now - last <= interval) return;
     Store()->SetInt64(u"DeviceSettings.SinglePlayerLastResetDate", now);

@@ -4,7 +4,8 @@
 
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/IdentityFile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/JsonDomNode.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
@@ -131,8 +132,11 @@ bool PlayerIdentity::GrantSocialLoginReward() {
     // A downloaded coefficient: read at its full width and held to the rule, so that a refused
     // one pays nothing and a corrected one still pays later.
     int32_t coins = 0;
-    if (!OutsideAmount::Gain(Store()->GetInt64(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin"),
-                             OutsideAmount::Kind::kCoins, coins, "the social login reward"))
+    // A table without the coefficient pays nothing and still marks the reward as given.
+    constexpr const char16_t* kKey = u"GameplayCoefficients.NumberOfCoinsForFacebookLogin";
+    const Json::JsonDomNode* offered = Store()->FindNode(kKey, nullptr, true);
+    if (!Store()->ReadGain(kKey, Json::OutsideAmount::Kind::kCoins, coins) && offered &&
+        offered->mKind == Json::JsonDomNode::kKindInteger)
         return false;
     mRecord.AddUnlock(NetworkUserProfile::kUnlockSocialLoginReward);
     mRecord.AddCoins(coins, NetworkUserProfile::kReasonSocialLogin, kelvstl::string());

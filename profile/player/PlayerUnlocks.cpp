@@ -217,7 +217,7 @@ int32_t PlayerUnlocks::GetHelperLifetimeUses(const HelperInfo* helper) {
     if (!helper) return 0;
     Zazi::Json::JsonDomObject* element =
         Store()->FindArrayItemByInt(mRecord.PlayerArray(u"GameStats.Lifetime.Helpers"), u"Id", helper->mId);
-    return element ? Store()->GetGain(u"NumUses", Zazi::RivoriApp::OutsideAmount::Kind::kCount, element) : 0;
+    return element ? Store()->GetGain(u"NumUses", Zazi::Json::OutsideAmount::Kind::kCount, element) : 0;
 }
 
 int32_t PlayerUnlocks::GetHelperPrice(const HelperInfo* helper) {

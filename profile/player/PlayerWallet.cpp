@@ -72,7 +72,8 @@ int32_t PlayerWallet::GetGoldRushGames() { return mRecord.GetPlayerDataInt(u"Gol
 void PlayerWallet::SetGoldRushGames(int32_t value) { mRecord.SetPlayerDataInt(u"GoldRushGames", value); }
 
 void PlayerWallet::AddSpins(int32_t delta) {
-    delta = static_cast<int32_t>(OutsideAmount::GainUpToCeiling(GetSpins(), delta, OutsideAmount::Kind::kSpins, "AddSpins"));
+    // A negative change is a spend (entering a tournament); a gain stops at the ceiling.
+    if (delta > 0) delta = static_cast<int32_t>(Json::OutsideAmount::GainUpToCeiling(GetSpins(), delta, Json::OutsideAmount::Kind::kSpins, "AddSpins"));
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.AddDelta("Spins", delta);
     command.SetInfo("AddSpins", NetworkUserProfile::kReasonNone);
@@ -84,8 +85,9 @@ void PlayerWallet::AddSpins(int32_t delta) {
 }
 
 void PlayerWallet::AddGoldRushGames(int32_t delta) {
-    delta = static_cast<int32_t>(
-        OutsideAmount::GainUpToCeiling(GetGoldRushGames(), delta, OutsideAmount::Kind::kGames, "AddGoldRushGames"));
+    if (delta > 0)
+        delta = static_cast<int32_t>(
+            Json::OutsideAmount::GainUpToCeiling(GetGoldRushGames(), delta, Json::OutsideAmount::Kind::kGames, "AddGoldRushGames"));
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.AddDelta("GoldRushGames", delta);
     command.SetInfo("AddGoldRushGames", NetworkUserProfile::kReasonNone);
@@ -128,13 +130,14 @@ void PlayerWallet::ResetDailyBonusBoard(int64_t premiumBoardTime) {
 
 void PlayerWallet::AddCoins(int32_t amount, int32_t reason, const kelvstl::string& text) {
     // The wallet stops at the coins' one ceiling, the one a loaded save and an accepted record
-    // keep too: what lay above it would be taken back at the next start.
-    amount = static_cast<int32_t>(OutsideAmount::GainUpToCeiling(CoinCount(), amount, OutsideAmount::Kind::kCoins, "AddCoins"));
+    // keep too: what lay above it would be taken back at the next start. A negative amount is a
+    // spend (a purchase, an entry fee), which only its callers ask for.
+    if (amount > 0) amount = static_cast<int32_t>(Json::OutsideAmount::GainUpToCeiling(CoinCount(), amount, Json::OutsideAmount::Kind::kCoins, "AddCoins"));
     PlayerCommand command(PlayerCommand::kUpdatePlayerBase);
     command.AddDelta("Coins", amount);
     if (amount >= 1 && reason == NetworkUserProfile::kReasonRealMoney) {
         const int32_t premium = mRecord.GetPlayerDataIntOr(u"PremiumCoins", 0);
-        const int64_t premiumGain = OutsideAmount::GainUpToCeiling(premium, amount, OutsideAmount::Kind::kCoins, "AddCoins (premium)");
+        const int64_t premiumGain = Json::OutsideAmount::GainUpToCeiling(premium, amount, Json::OutsideAmount::Kind::kCoins, "AddCoins (premium)");
         command.AddDelta("PremiumCoins", premiumGain);
         mRecord.SetPlayerDataInt(u"PremiumCoins", SaturatingAdd(premium, premiumGain));
     }

@@ -36,21 +36,21 @@ int32_t PlayerWalletCounters::Refresh() {
     mCoins = mProfile->CoinCount();
     RefreshEnergy();
     RefreshXpAndLevel();
-    mTrophies = Store()->GetGain(u"PlayerData.Trophies", Zazi::RivoriApp::OutsideAmount::Kind::kTrophies);
+    mTrophies = Store()->GetGain(u"PlayerData.Trophies", Zazi::Json::OutsideAmount::Kind::kTrophies);
     return mTrophies;
 }
 
 void PlayerWalletCounters::RefreshXpAndLevel() {
-    mXp = Store()->GetGain(u"PlayerData.LevelData.CurrentXp", Zazi::RivoriApp::OutsideAmount::Kind::kExperience);
-    mLevelIndex = Store()->HasKey(u"PlayerData.LevelData") ? Store()->GetGain(u"PlayerData.LevelData.Level", Zazi::RivoriApp::OutsideAmount::Kind::kCount) - 1 : 0;
+    mXp = Store()->GetGain(u"PlayerData.LevelData.CurrentXp", Zazi::Json::OutsideAmount::Kind::kExperience);
+    mLevelIndex = Store()->HasKey(u"PlayerData.LevelData") ? Store()->GetGain(u"PlayerData.LevelData.Level", Zazi::Json::OutsideAmount::Kind::kCount) - 1 : 0;
 }
 
 void PlayerWalletCounters::RefreshEnergy() {
-    mEnergy = Store()->GetGain(u"PlayerData.Energy", Zazi::RivoriApp::OutsideAmount::Kind::kEnergy);
+    mEnergy = Store()->GetGain(u"PlayerData.Energy", Zazi::Json::OutsideAmount::Kind::kEnergy);
     ClampEnergy(&mEnergy);
 }
 
-int32_t PlayerWalletCounters::GetEnergyMax() { return Store()->GetGain(u"PlayerData.EnergyMax", Zazi::RivoriApp::OutsideAmount::Kind::kEnergy); }
+int32_t PlayerWalletCounters::GetEnergyMax() { return Store()->GetGain(u"PlayerData.EnergyMax", Zazi::Json::OutsideAmount::Kind::kEnergy); }
 
 void PlayerWalletCounters::ClampEnergy(int32_t* value) {
     bool clamp = true;
@@ -68,7 +68,7 @@ void PlayerWalletCounters::AddCoins(int32_t amount, float x, float y) {
 }
 
 void PlayerWalletCounters::AddEnergy(int32_t amount, float x, float y) {
-    mEnergy = StepTowards(mEnergy, Store()->GetGain(u"PlayerData.Energy", Zazi::RivoriApp::OutsideAmount::Kind::kEnergy), amount);
+    mEnergy = StepTowards(mEnergy, Store()->GetGain(u"PlayerData.Energy", Zazi::Json::OutsideAmount::Kind::kEnergy), amount);
     ClampEnergy(&mEnergy);
     Announce(kMessageEnergyChanged, amount, x, y);
 }

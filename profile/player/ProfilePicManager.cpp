@@ -33,7 +33,7 @@ void ProfilePic::Read(Json::JsonDomNode* element) {
     JsonUtil::GetString(JsonUtil::GetMember(element, "icon"), mIcon);
     mActive = ReadPictureFlag(element, "active");
     mOrder = 0;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "order"), INT32_MIN, INT32_MAX, mOrder, "order");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "order"), INT32_MIN, INT32_MAX, mOrder, "order");
     mIsNew = ReadPictureFlag(element, "new");
     mRequirements.Read(element);
 }
@@ -74,7 +74,7 @@ bool ProfilePicManager::Load() {
         // Inactive pictures are skipped; one loaded earlier keeps its values.
         if (!ReadPictureFlag(element, "active")) continue;
         int32_t pictureId = 0;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "id"), INT32_MIN, INT32_MAX, pictureId, "id");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "id"), INT32_MIN, INT32_MAX, pictureId, "id");
         ProfilePic* picture = FindById(pictureId);
         if (!picture) {
             picture = new ProfilePic(pictureId);

@@ -53,7 +53,7 @@ int32_t NumberOfWord(const RequirementWord (&table)[N], const char* text, int32_
 bool ReadFirstIntOf(Json::JsonDomNode* object, std::initializer_list<const char*> keys, int32_t& out) {
     for (const char* key : keys) {
         if (!JsonUtil::HasMember(object, key)) continue;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(object, key), INT32_MIN, INT32_MAX, out, "Requirement");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(object, key), INT32_MIN, INT32_MAX, out, "Requirement");
         return true;
     }
     return false;
@@ -78,12 +78,12 @@ int32_t Requirement::ComparisonFromText(const char* text) { return NumberOfWord(
 void Requirement::Read(Json::JsonDomNode* object) {
     if (JsonUtil::HasMember(object, "minLevel")) {
         mType = kKindLevel;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(object, "minLevel"), INT32_MIN, INT32_MAX, mValue, "minLevel");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(object, "minLevel"), INT32_MIN, INT32_MAX, mValue, "minLevel");
         return;
     }
     if (JsonUtil::HasMember(object, "maxLevel")) {
         mType = kKindLevel;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(object, "maxLevel"), INT32_MIN, INT32_MAX, mValue, "maxLevel");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(object, "maxLevel"), INT32_MIN, INT32_MAX, mValue, "maxLevel");
         mOperator = kOperatorAtMost;
         return;
     }

@@ -3,7 +3,7 @@
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/PlayerWalletCounters.h"
@@ -42,11 +42,11 @@ void DailyChallenge::GrantRewards() const {
     std::vector<CurrencyItem, kelvstl::allocator<CurrencyItem>> records;
     for (const DailyChallengeReward& reward : mRewards) {
         // The rewards come from the downloaded challenge: each passes the amount rule of its kind.
-        const OutsideAmount::Kind kind = reward.mType == DailyChallengeReward::kTypeCoins   ? OutsideAmount::Kind::kCoins
-                                         : reward.mType == DailyChallengeReward::kTypeSpins ? OutsideAmount::Kind::kSpins
-                                                                                            : OutsideAmount::Kind::kHelperUses;
+        const Json::OutsideAmount::Kind kind = reward.mType == DailyChallengeReward::kTypeCoins   ? Json::OutsideAmount::Kind::kCoins
+                                         : reward.mType == DailyChallengeReward::kTypeSpins ? Json::OutsideAmount::Kind::kSpins
+                                                                                            : Json::OutsideAmount::Kind::kHelperUses;
         int32_t amount = 0;
-        if (!OutsideAmount::Gain(reward.mAmount, kind, amount, "daily challenge reward")) continue;
+        if (!Json::OutsideAmount::Gain(reward.mAmount, kind, amount, "daily challenge reward")) continue;
         switch (reward.mType) {
         case DailyChallengeReward::kTypeCoins:
             profile->AddCoins(amount, kReasonDailyChallengeReward, mTitle);

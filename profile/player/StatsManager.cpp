@@ -4,7 +4,7 @@
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/StatsLinks.h"
@@ -95,9 +95,9 @@ GoalStatusGroup* FindStatusGroup(StatsManager::GroupList& groups, const kelvstl:
 void GoalStatus::RestoreFromRecord(Json::JsonDomNode* record) {
     // A completion moment the time rule refuses reads as none (0), as an absent one does.
     int64_t completed = 0;
-    if (!Store()->ReadTime(u"CompletionDate", OutsideAmount::Kind::kSeconds, completed, record)) completed = 0;
+    if (!Store()->ReadTime(u"CompletionDate", Json::OutsideAmount::Kind::kSeconds, completed, record)) completed = 0;
     Restore(Store()->GetField(u"State", INT32_MIN, INT32_MAX, record), Store()->GetField(u"Value", INT32_MIN, INT32_MAX, record),
-            Store()->GetGain(u"Completions", OutsideAmount::Kind::kCount, record), completed);
+            Store()->GetGain(u"Completions", Json::OutsideAmount::Kind::kCount, record), completed);
 }
 
 StatsManager::StatsManager() = default;
@@ -525,7 +525,7 @@ void StatsManager::AwardGoalPrizes(const Goal* goal) {
         switch (prize.mKind) {
         case PrizeInstance::kKindCoins:
             // Each coin prize pays its own amount once.
-            if (OutsideAmount::Gain(prize.mAmount, OutsideAmount::Kind::kCoins, amount, "goal prize") && amount >= 1 && profile)
+            if (Json::OutsideAmount::Gain(prize.mAmount, Json::OutsideAmount::Kind::kCoins, amount, "goal prize") && amount >= 1 && profile)
                 profile->AddCoins(amount, reason, goal->mIdText);
             break;
         case PrizeInstance::kKindUnlock:
@@ -534,7 +534,7 @@ void StatsManager::AwardGoalPrizes(const Goal* goal) {
         case PrizeInstance::kKindHelpers:
             for (const auto& [helper, quantity] : prize.mHelpers) {
                 // Uses are a gain: a prize never takes from the stock.
-                if (!OutsideAmount::Gain(quantity, OutsideAmount::Kind::kHelperUses, amount, "goal prize")) continue;
+                if (!Json::OutsideAmount::Gain(quantity, Json::OutsideAmount::Kind::kHelperUses, amount, "goal prize")) continue;
                 VududaDezor::FervoHelperInventory* inventory = profile ? profile->GetHelperInventory(helper, true) : nullptr;
                 if (!inventory) continue;
                 inventory->AddQuantity(amount);

@@ -1,7 +1,7 @@
 #include "profile/player/TournamentEntry.h"
 
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/OutsideText.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/StatsLinks.h"
@@ -163,7 +163,7 @@ void TournamentEntry::Claim() {
     if (!mInMedalRange) mStatus->mState = TournamentStatus::kStateCollected;
     mHasPrize = false;
     int32_t amount = 0;
-    OutsideAmount::Gain(GetPrizeForStanding(), OutsideAmount::Kind::kCoins, amount, "tournament prize");
+    Json::OutsideAmount::Gain(GetPrizeForStanding(), Json::OutsideAmount::Kind::kCoins, amount, "tournament prize");
     if (StatsManager::HasInstance()) {
         StatsManager* stats = StatsManager::GetInstance();
         if (tournament->mStanding == 1) stats->OnTournamentEventChecked(kStatTournamentsWon, 1);

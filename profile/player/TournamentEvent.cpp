@@ -1,7 +1,7 @@
 #include "profile/player/TournamentEvent.h"
 
 #include "data/json/JsonUtil.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/OutsideText.h"
 #include "profile/player/TimeManager.h"
 
@@ -23,7 +23,7 @@ void TournamentEvent::ReadFromJson(Json::JsonDomNode* event) {
     // The end second is counted down in milliseconds on the events row: only an end the rule
     // passes is taken, another keeps the one the event had.
     if (JsonUtil::GetInt64(JsonUtil::GetMember(event, "end"), endMs) &&
-        OutsideAmount::Time(endMs, OutsideAmount::Kind::kMilliseconds, endMs, "tournament event end")) {
+        Json::OutsideAmount::Time(endMs, Json::OutsideAmount::Kind::kMilliseconds, endMs, "tournament event end")) {
         mEndTime = endMs / 1000;
     }
 }

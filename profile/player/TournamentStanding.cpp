@@ -42,8 +42,8 @@ void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* 
     int64_t standing = 0;
     if (JsonUtil::GetInt64(JsonUtil::GetMember(row, "standing"), standing)) mStanding = Tournament::RankOf(standing);
     // A score beyond its kind is no score: the earlier one stands.
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "value"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mValue, "standing score");
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "avatarIconId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mAvatarIconId, "avatarIconId");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "value"), Zazi::Json::OutsideAmount::Kind::kScore, mValue, "standing score");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "avatarIconId"), Zazi::Json::OutsideAmount::Kind::kId, mAvatarIconId, "avatarIconId");
     JsonUtil::GetString(JsonUtil::GetMember(row, "avatarName"), mAvatarName);
     mAvatarName = OutsideText::Bounded(mAvatarName, OutsideText::kNameCharacters, "standings name");
     if (Json::JsonDomNode* facebookId = JsonUtil::GetMember(row, "facebookId")) {
@@ -51,8 +51,8 @@ void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* 
     }
     JsonUtil::GetString(JsonUtil::GetMember(row, "userName"), mUserName);
     mUserName = OutsideText::Bounded(mUserName, OutsideText::kNameCharacters, "standings name");
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(row, "change"), INT32_MIN, INT32_MAX, mChange, "change");
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "miniTargetScore"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, mMiniTargetScore, "miniTargetScore");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(row, "change"), INT32_MIN, INT32_MAX, mChange, "change");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "miniTargetScore"), Zazi::Json::OutsideAmount::Kind::kScore, mMiniTargetScore, "miniTargetScore");
     mValueText = TournamentNumber(mValue);
     mMedalTier = MedalTierOf(mStanding, tournament);
     NetworkUserProfile* profile = CurrentNetworkProfile();

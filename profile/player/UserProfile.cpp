@@ -2,7 +2,7 @@
 
 #include "runtime/HeaderText.h"
 
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 
 #include "data/json/JsonDomNode.h"
 #include "profile/leveling/LevelingManager.h"
@@ -252,7 +252,7 @@ void UserProfile::LoadPlayerContainers() {
     if (saved && store->GetRoot(u"PlayerData")) {
         // A save is the player's own record: a balance out of its range (a damaged or edited
         // file) is brought into it, and the rest of the record kept.
-        OutsideAmount::RecordInRange(store->GetRoot(u"PlayerData"), true, "saved player record");
+        Json::OutsideAmount::RecordInRange(store->GetRoot(u"PlayerData"), true, "saved player record");
         KeepGoodSavedIdentity();
         mNetworkUserProfile->EnsurePlayerData();
         mNetworkUserProfile->RefreshCounters();
@@ -524,7 +524,7 @@ bool UserProfile::EnsurePlayerDataDefaults() {
             const Profile::LevelRecord* definition = Profile::LevelingManager::GetInstance()->GetLevel(current - 1);
             const int32_t xpToNext = definition ? definition->mXpToNext : 10;
             group |= EnsureInt(u"XpToNextLevel", xpToNext, level);
-            if (store->GetGain(u"XpToNextLevel", Zazi::RivoriApp::OutsideAmount::Kind::kExperience, level) == 0) {
+            if (store->GetGain(u"XpToNextLevel", Zazi::Json::OutsideAmount::Kind::kExperience, level) == 0) {
                 store->SetInt(u"XpToNextLevel", xpToNext, level);
                 group = true;
             }

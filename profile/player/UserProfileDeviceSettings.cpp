@@ -6,7 +6,7 @@
 #include "data/resources/Manager.h"
 #include "data/strings/StringManager.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/store/JsonSettingsStore.h"
 
@@ -57,7 +57,7 @@ void UserProfile::RecordUserId() {
 }
 
 void UserProfile::RecordTrophyCount() {
-    SetDeviceSettingInt(u"LastTrophyCount", JsonSettingsStore::GetInstance()->GetGain(u"PlayerData.Trophies", Zazi::RivoriApp::OutsideAmount::Kind::kTrophies));
+    SetDeviceSettingInt(u"LastTrophyCount", JsonSettingsStore::GetInstance()->GetGain(u"PlayerData.Trophies", Zazi::Json::OutsideAmount::Kind::kTrophies));
     RecordUserId();
 }
 
@@ -66,7 +66,7 @@ kelvstl::string UserProfile::GetRecordedUserId() { return JsonSettingsStore::Get
 int32_t UserProfile::GetLastTrophyCount() {
     if (GetRecordedUserId() == mNetworkUserProfile->GetRivoriId()) return GetDeviceSettingInt(u"LastTrophyCount");
     RecordTrophyCount();
-    return JsonSettingsStore::GetInstance()->GetGain(u"PlayerData.Trophies", Zazi::RivoriApp::OutsideAmount::Kind::kTrophies);
+    return JsonSettingsStore::GetInstance()->GetGain(u"PlayerData.Trophies", Zazi::Json::OutsideAmount::Kind::kTrophies);
 }
 
 // ---- Single-player leaderboard ----------------------------------------------------------------
@@ -122,7 +122,7 @@ int64_t UserProfile::GetSPLeaderboardNextReset() {
     // The stored answer's moment is counted down against the server's clock: one the time rule
     // refuses is a reset already past.
     int64_t reset = GetDeviceSettingInt64(LeaderboardKey(nullptr, u"nextLeaderboardReset").c_str());
-    return OutsideAmount::Time(reset, OutsideAmount::Kind::kMilliseconds, reset, "leaderboard reset") ? reset : -1;
+    return Json::OutsideAmount::Time(reset, Json::OutsideAmount::Kind::kMilliseconds, reset, "leaderboard reset") ? reset : -1;
 }
 
 void UserProfile::StoreSPLeaderboardResponse(Zazi::Json::JsonDomNode* node) {

@@ -1,6 +1,6 @@
 // Retention progression: how many consecutive periods the player has come back in, counted once
 // as confirmed with server time and once including the periods counted offline.
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/StatsManager.h"
@@ -17,10 +17,9 @@ constexpr const char16_t* kOfflineRetentionKey = u"OfflineRetentionProgression";
 constexpr const char16_t* kRetentionStartKey = u"RetentionStartTime";
 
 int64_t RetentionPeriodMs() {
-    int64_t length = 0;
-    Store()->TryGetInt64(u"GameDesignerCoefficients.RetentionDurationMS", length);
     // A period the time rule refuses is none.
-    if (!OutsideAmount::Time(length, OutsideAmount::Kind::kMilliseconds, length, "retention period")) length = 0;
+    int64_t length = 0;
+    if (!Store()->ReadTime(u"GameDesignerCoefficients.RetentionDurationMS", Json::OutsideAmount::Kind::kMilliseconds, length)) length = 0;
     return length;
 }
 
@@ -95,7 +94,7 @@ void UserProfile::UpdateRetentionProgression() {
     }
     // A saved start the time rule refuses is no window the player is in.
     int64_t y = 0;
-    if (!OutsideAmount::Time(start, OutsideAmount::Kind::kMilliseconds, start, "retention start") ||
+    if (!Json::OutsideAmount::Time(start, Json::OutsideAmount::Kind::kMilliseconds, start, "retention start") ||
         !SinceWindowStart(now, start, d, periods, y) || y < 0 || y > 2 * d)
         ResetRetention(now);
     else if (y >= d)

@@ -53,7 +53,7 @@ void ReadPublishedVersion(Json::JsonDomNode* root, const kelvstl::string16& key,
     const int32_t count = JsonUtil::GetArraySize(list);
     for (int32_t i = 0; i < count && i < 3; ++i) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(list, i);
-        if (element && element->mKind == Json::JsonDomNode::kKindInteger) Zazi::RivoriApp::OutsideAmount::ReadField(element, INT32_MIN, INT32_MAX, version[i], "VersionManager");
+        if (element && element->mKind == Json::JsonDomNode::kKindInteger) Zazi::Json::OutsideAmount::ReadField(element, INT32_MIN, INT32_MAX, version[i], "VersionManager");
     }
 }
 

@@ -996,7 +996,7 @@ JsonDomObject* JsonSettingsStore::GetObject(const char16_t* key, JsonDomNode* st
     return IsObject(node) ? node->AsJsonDomObject() : nullptr;
 }
 
-JsonDomObject* JsonSettingsStore::GetObjectNarrow(const char* key, JsonDomNode* start) {
+JsonDomObject* JsonSettingsStore::GetObject(const char* key, JsonDomNode* start) {
     return GetObject(WideKey(key).Get(), start, false);
 }
 
@@ -1006,7 +1006,7 @@ JsonDomArray* JsonSettingsStore::GetArray(const char16_t* key, JsonDomNode* star
     return IsArray(node) ? node->AsJsonDomArray() : nullptr;
 }
 
-JsonDomArray* JsonSettingsStore::GetArrayNarrow(const char* key, JsonDomNode* start) {
+JsonDomArray* JsonSettingsStore::GetArray(const char* key, JsonDomNode* start) {
     return GetArray(WideKey(key).Get(), start, false);
 }
 
@@ -1014,13 +1014,15 @@ JsonDomArray* JsonSettingsStore::GetArrayNarrow(const char* key, JsonDomNode* st
 
 namespace {
 
-namespace OutsideAmount = Zazi::RivoriApp::OutsideAmount;
+namespace OutsideAmount = Zazi::Json::OutsideAmount;
 
 // The key as the rule's log names it; made only for a number that is refused.
 kelvstl::string KeySource(const char16_t* key) {
     kelvstl::string text;
-    if (key && !ToUtf8(text, key, Length16(key))) text = "?";
-    return text;
+    if (!key || ToUtf8(text, key, Length16(key))) return text;
+    // A fresh string rather than the converted one assigned anew: the optimiser cannot bound the
+    // length a failed conversion left, and warns of a copy past any object's size.
+    return kelvstl::string(1, '?');
 }
 
 } // namespace
@@ -1036,7 +1038,7 @@ bool JsonSettingsStore::ReadGain(const char16_t* key, OutsideAmount::Kind kind, 
     return OutsideAmount::Gain(value, kind, out, KeySource(key).c_str());
 }
 
-bool JsonSettingsStore::ReadGainNarrow(const char* key, OutsideAmount::Kind kind, int32_t& out, JsonDomNode* start) {
+bool JsonSettingsStore::ReadGain(const char* key, OutsideAmount::Kind kind, int32_t& out, JsonDomNode* start) {
     return ReadGain(WideKey(key).Get(), kind, out, start);
 }
 
@@ -1057,7 +1059,7 @@ bool JsonSettingsStore::ReadField(const char16_t* key, int32_t min, int32_t max,
     return OutsideAmount::Field(value, min, max, out, KeySource(key).c_str());
 }
 
-bool JsonSettingsStore::ReadFieldNarrow(const char* key, int32_t min, int32_t max, int32_t& out, JsonDomNode* start) {
+bool JsonSettingsStore::ReadField(const char* key, int32_t min, int32_t max, int32_t& out, JsonDomNode* start) {
     return ReadField(WideKey(key).Get(), min, max, out, start);
 }
 
@@ -1086,6 +1088,14 @@ bool JsonSettingsStore::ReadFraction(const char16_t* key, OutsideAmount::Kind ki
     return OutsideAmount::Fraction(value, kind, out, KeySource(key).c_str());
 }
 
+bool JsonSettingsStore::ReadFactor(const char16_t* key, double max, double& out, JsonDomNode* start) {
+    Zazi::Thread::AutoFutex lock(mLock);
+    JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
+    double value = 0.0;
+    if (!JsonUtil::GetDouble(node, value)) return false;
+    return OutsideAmount::Factor(value, max, out, KeySource(key).c_str());
+}
+
 int32_t JsonSettingsStore::GetIntTruncating(const char16_t* key, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
     int32_t value = 0;
@@ -1093,7 +1103,7 @@ int32_t JsonSettingsStore::GetIntTruncating(const char16_t* key, JsonDomNode* st
     return value;
 }
 
-int32_t JsonSettingsStore::GetIntNarrowTruncating(const char* key, JsonDomNode* start) {
+int32_t JsonSettingsStore::GetIntTruncating(const char* key, JsonDomNode* start) {
     return GetIntTruncating(WideKey(key).Get(), start);
 }
 
@@ -1111,7 +1121,7 @@ double JsonSettingsStore::GetDouble(const char16_t* key, JsonDomNode* start) {
     return value;
 }
 
-double JsonSettingsStore::GetDoubleNarrow(const char* key, JsonDomNode* start) {
+double JsonSettingsStore::GetDouble(const char* key, JsonDomNode* start) {
     return GetDouble(WideKey(key).Get(), start);
 }
 
@@ -1145,7 +1155,7 @@ bool JsonSettingsStore::TryGetIntTruncating(const char16_t* key, int32_t& out, J
     return true;
 }
 
-bool JsonSettingsStore::TryGetIntNarrowTruncating(const char* key, int32_t& out, JsonDomNode* start) {
+bool JsonSettingsStore::TryGetIntTruncating(const char* key, int32_t& out, JsonDomNode* start) {
     return TryGetIntTruncating(WideKey(key).Get(), out, start);
 }
 
@@ -1167,7 +1177,7 @@ bool JsonSettingsStore::TryGetDouble(const char16_t* key, double& out, JsonDomNo
     return true;
 }
 
-bool JsonSettingsStore::TryGetDoubleNarrow(const char* key, double& out, JsonDomNode* start) {
+bool JsonSettingsStore::TryGetDouble(const char* key, double& out, JsonDomNode* start) {
     return TryGetDouble(WideKey(key).Get(), out, start);
 }
 
@@ -1180,7 +1190,7 @@ bool JsonSettingsStore::TryGetBool(const char16_t* key, bool& out, JsonDomNode* 
     return true;
 }
 
-bool JsonSettingsStore::TryGetBoolNarrow(const char* key, bool& out, JsonDomNode* start) {
+bool JsonSettingsStore::TryGetBool(const char* key, bool& out, JsonDomNode* start) {
     return TryGetBool(WideKey(key).Get(), out, start);
 }
 
@@ -1189,7 +1199,7 @@ bool JsonSettingsStore::TryGetString(const char16_t* key, kelvstl::string& out, 
     return JsonUtil::GetString(Resolve(key, Length16(key), start, true).mNode, out);
 }
 
-bool JsonSettingsStore::TryGetStringNarrow(const char* key, kelvstl::string& out, JsonDomNode* start) {
+bool JsonSettingsStore::TryGetString(const char* key, kelvstl::string& out, JsonDomNode* start) {
     return TryGetString(WideKey(key).Get(), out, start);
 }
 
@@ -1287,7 +1297,7 @@ bool JsonSettingsStore::SetIntExisting(const char16_t* key, int32_t value, JsonD
     return SetIntegerValue(key, value, start, false);
 }
 
-bool JsonSettingsStore::SetIntExistingNarrow(const char* key, int32_t value, JsonDomNode* start) {
+bool JsonSettingsStore::SetIntExisting(const char* key, int32_t value, JsonDomNode* start) {
     return SetIntegerValue(WideKey(key).Get(), value, start, false);
 }
 

@@ -3,11 +3,11 @@
 // file of the Documents folder, the Caches storage folder or the application package, addressed
 // with dotted keys whose first component names the container ("PlayerData.LevelData.CurrentXp").
 //
-// Keys are UTF-16 and zero-terminated; the Narrow forms take UTF-8 keys. Without a start node the
-// first component names a container (ASCII letter case ignored) and the others walk members from
-// its root object; with a start node every component names a member below it. There is no
-// escape, quoting or array index syntax. Member names match ignoring ASCII letter case, and the
-// first of several equal names wins.
+// Keys are UTF-16 and zero-terminated; an operation's overload with a const char* key takes it as
+// UTF-8 and otherwise does the same. Without a start node the first component names a container
+// (ASCII letter case ignored) and the others walk members from its root object; with a start node
+// every component names a member below it. There is no escape, quoting or array index syntax.
+// Member names match ignoring ASCII letter case, and the first of several equal names wins.
 //
 // One store-wide recursive lock is held for every public operation, so the data-file hashing
 // worker may use the store beside the main thread. Nodes handed out (FindNode, GetObject,
@@ -196,10 +196,10 @@ public:
     // Null when the key is absent or holds another kind of node.
     Zazi::Json::JsonDomObject* GetObject(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr,
                                          bool silent = false);
-    Zazi::Json::JsonDomObject* GetObjectNarrow(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
+    Zazi::Json::JsonDomObject* GetObject(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
     Zazi::Json::JsonDomArray* GetArray(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr,
                                        bool silent = false);
-    Zazi::Json::JsonDomArray* GetArrayNarrow(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
+    Zazi::Json::JsonDomArray* GetArray(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
 
     // ---- Numbers, at full width and within their kind -------------------------------------------
     // Every container is outside data (a save, a download, a table the server may replace), so
@@ -207,30 +207,32 @@ public:
     // within the kind's range or the range given. The Read forms answer false with out untouched
     // when the key is absent or holds no integer (Fraction: no number), and false with a log line
     // naming the key when the number lies outside; the Get forms give 0 in both cases.
-    bool ReadGain(const char16_t* key, Zazi::RivoriApp::OutsideAmount::Kind kind, int32_t& out,
+    bool ReadGain(const char16_t* key, Zazi::Json::OutsideAmount::Kind kind, int32_t& out,
                   Zazi::Json::JsonDomNode* start = nullptr);
-    bool ReadGainNarrow(const char* key, Zazi::RivoriApp::OutsideAmount::Kind kind, int32_t& out,
+    bool ReadGain(const char* key, Zazi::Json::OutsideAmount::Kind kind, int32_t& out,
                         Zazi::Json::JsonDomNode* start = nullptr);
-    int32_t GetGain(const char16_t* key, Zazi::RivoriApp::OutsideAmount::Kind kind,
+    int32_t GetGain(const char16_t* key, Zazi::Json::OutsideAmount::Kind kind,
                     Zazi::Json::JsonDomNode* start = nullptr);
     bool ReadField(const char16_t* key, int32_t min, int32_t max, int32_t& out, Zazi::Json::JsonDomNode* start = nullptr);
-    bool ReadFieldNarrow(const char* key, int32_t min, int32_t max, int32_t& out,
+    bool ReadField(const char* key, int32_t min, int32_t max, int32_t& out,
                          Zazi::Json::JsonDomNode* start = nullptr);
     int32_t GetField(const char16_t* key, int32_t min, int32_t max, Zazi::Json::JsonDomNode* start = nullptr);
-    bool ReadTime(const char16_t* key, Zazi::RivoriApp::OutsideAmount::Kind kind, int64_t& out,
+    bool ReadTime(const char16_t* key, Zazi::Json::OutsideAmount::Kind kind, int64_t& out,
                   Zazi::Json::JsonDomNode* start = nullptr);
-    bool ReadFraction(const char16_t* key, Zazi::RivoriApp::OutsideAmount::Kind kind, double& out,
+    bool ReadFraction(const char16_t* key, Zazi::Json::OutsideAmount::Kind kind, double& out,
                       Zazi::Json::JsonDomNode* start = nullptr);
+    // A factor at the key: finite, 0 to max (OutsideAmount::Factor); false as the Read forms are.
+    bool ReadFactor(const char16_t* key, double max, double& out, Zazi::Json::JsonDomNode* start = nullptr);
 
     // Absent keys and other kinds read as 0, false or empty. A double read from an integer
     // converts it at its full width.
     // The Truncating reads keep only the low 32 bits of an integer: no reader of outside data may
     // call them (scripts/check-outside-reads.py refuses them in the product's code).
     int32_t GetIntTruncating(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr);
-    int32_t GetIntNarrowTruncating(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
+    int32_t GetIntTruncating(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
     int64_t GetInt64(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr);
     double GetDouble(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr);
-    double GetDoubleNarrow(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
+    double GetDouble(const char* key, Zazi::Json::JsonDomNode* start = nullptr);
     bool GetBool(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr);
     kelvstl::string GetString(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr);
     kelvstl::string16 GetWideString(const char16_t* key, Zazi::Json::JsonDomNode* start = nullptr);
@@ -238,14 +240,14 @@ public:
     // False (out untouched) when the key is absent. A present key of another kind answers true
     // with out = 0, 0.0, false or empty, except TryGetString, which answers false.
     bool TryGetIntTruncating(const char16_t* key, int32_t& out, Zazi::Json::JsonDomNode* start = nullptr);
-    bool TryGetIntNarrowTruncating(const char* key, int32_t& out, Zazi::Json::JsonDomNode* start = nullptr);
+    bool TryGetIntTruncating(const char* key, int32_t& out, Zazi::Json::JsonDomNode* start = nullptr);
     bool TryGetInt64(const char16_t* key, int64_t& out, Zazi::Json::JsonDomNode* start = nullptr);
     bool TryGetDouble(const char16_t* key, double& out, Zazi::Json::JsonDomNode* start = nullptr);
-    bool TryGetDoubleNarrow(const char* key, double& out, Zazi::Json::JsonDomNode* start = nullptr);
+    bool TryGetDouble(const char* key, double& out, Zazi::Json::JsonDomNode* start = nullptr);
     bool TryGetBool(const char16_t* key, bool& out, Zazi::Json::JsonDomNode* start = nullptr);
-    bool TryGetBoolNarrow(const char* key, bool& out, Zazi::Json::JsonDomNode* start = nullptr);
+    bool TryGetBool(const char* key, bool& out, Zazi::Json::JsonDomNode* start = nullptr);
     bool TryGetString(const char16_t* key, kelvstl::string& out, Zazi::Json::JsonDomNode* start = nullptr);
-    bool TryGetStringNarrow(const char* key, kelvstl::string& out, Zazi::Json::JsonDomNode* start = nullptr);
+    bool TryGetString(const char* key, kelvstl::string& out, Zazi::Json::JsonDomNode* start = nullptr);
     bool TryGetWideString(const char16_t* key, kelvstl::string16& out, Zazi::Json::JsonDomNode* start = nullptr);
 
     // Write the value into the node at the key, or create the member when the key is absent.
@@ -260,7 +262,7 @@ public:
 
     // As the setters, but an absent key writes nothing (false).
     bool SetIntExisting(const char16_t* key, int32_t value, Zazi::Json::JsonDomNode* start = nullptr);
-    bool SetIntExistingNarrow(const char* key, int32_t value, Zazi::Json::JsonDomNode* start = nullptr);
+    bool SetIntExisting(const char* key, int32_t value, Zazi::Json::JsonDomNode* start = nullptr);
     bool SetInt64Existing(const char16_t* key, int64_t value, Zazi::Json::JsonDomNode* start = nullptr);
     bool SetBoolExisting(const char16_t* key, bool value, Zazi::Json::JsonDomNode* start = nullptr);
     bool SetStringExisting(const char16_t* key, const char* value, Zazi::Json::JsonDomNode* start = nullptr);

@@ -3,7 +3,6 @@
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
 #include "game/core/RivoriRand.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/Clock.h"
@@ -79,7 +78,7 @@ int32_t BattleRecord::GetGameSeed() const {
     GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, mGameData.data(), mGameData.size(), true);
     Json::JsonDomObject* root = GameFoundation::JsonUtil::GetRootObject(&document);
     int32_t seed = -1;
-    if (!root || !Zazi::RivoriApp::OutsideAmount::ReadField(GameFoundation::JsonUtil::GetMember(root, "seed"), INT32_MIN, INT32_MAX, seed, "seed")) return -1;
+    if (!root || !Zazi::Json::OutsideAmount::ReadField(GameFoundation::JsonUtil::GetMember(root, "seed"), INT32_MIN, INT32_MAX, seed, "seed")) return -1;
     return seed;
 }
 
@@ -123,7 +122,7 @@ void Battle::PrepareRematch() {
 int32_t Battle::GetEnergyCost() const {
     if (mOppBattleRecord.mRivoriId == FtueBotId) return 0;
     int32_t cost = 1;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadGain(u"CoreMechanicsCoefficients.BattleGlobalEnergyCost", Zazi::RivoriApp::OutsideAmount::Kind::kEnergy, cost);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadGain(u"CoreMechanicsCoefficients.BattleGlobalEnergyCost", Zazi::Json::OutsideAmount::Kind::kEnergy, cost);
     return cost;
 }
 
@@ -132,7 +131,7 @@ int32_t Battle::TakeCoinsToCredit() {
     mCoinsCredited = true;
     // A reward never takes coins away, nor mints more than any wallet holds.
     int32_t coins = 0;
-    OutsideAmount::Gain(mMyBattleRecord.GetRewardValue(kBattleRewardCoins, mMyBattleRecord.mBattleResult), OutsideAmount::Kind::kCoins,
+    Json::OutsideAmount::Gain(mMyBattleRecord.GetRewardValue(kBattleRewardCoins, mMyBattleRecord.mBattleResult), Json::OutsideAmount::Kind::kCoins,
                         coins, "battle win");
     return coins;
 }

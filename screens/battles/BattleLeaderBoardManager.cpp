@@ -32,14 +32,14 @@ bool BattleLeaderboardEntry::Read(Json::JsonDomNode* row) {
     JsonUtil::GetString(JsonUtil::GetMember(row, "rivoriId"), mRivoriId);
     // A missing count or rank reads as 0; the server's -1 marks a row without one.
     mTrophies = 0;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(row, "trophies"), -1, Zazi::RivoriApp::OutsideAmount::Ceiling(Zazi::RivoriApp::OutsideAmount::Kind::kTrophies), mTrophies, "trophies");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(row, "trophies"), -1, Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kTrophies), mTrophies, "trophies");
     JsonUtil::GetString(JsonUtil::GetMember(row, "tier"), mTier);
     mRank = 0;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(row, "rank"), INT32_MIN, INT32_MAX, mRank, "rank");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(row, "rank"), INT32_MIN, INT32_MAX, mRank, "rank");
     JsonUtil::GetWideString(JsonUtil::GetMember(row, "facebookId"), mFacebookId);
     JsonUtil::GetString(JsonUtil::GetMember(row, "userName"), mUserName);
     JsonUtil::GetString(JsonUtil::GetMember(row, "avatarIconName"), mAvatarIconName);
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "avatarIconId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mAvatarIconId, "avatarIconId");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "avatarIconId"), Zazi::Json::OutsideAmount::Kind::kId, mAvatarIconId, "avatarIconId");
     return !mRivoriId.empty() && !mTier.empty() && mTrophies != -1 && mRank != -1;
 }
 
@@ -119,8 +119,8 @@ void BattleLeaderBoardManager::ParseLeaderboard(int32_t type, Json::JsonDomNode*
     }
     list->mTopRankings = BattleLeaderboardList::kDefaultTopRankings;
     list->mSurroundRange = BattleLeaderboardList::kDefaultSurroundRange;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(reply, "topRankings"), INT32_MIN, INT32_MAX, list->mTopRankings, "topRankings");
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(reply, "surroundRange"), INT32_MIN, INT32_MAX, list->mSurroundRange, "surroundRange");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(reply, "topRankings"), INT32_MIN, INT32_MAX, list->mTopRankings, "topRankings");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(reply, "surroundRange"), INT32_MIN, INT32_MAX, list->mSurroundRange, "surroundRange");
     list->mEntries.clear();
     const int32_t count = JsonUtil::GetArraySize(rows);
     for (int32_t i = 0; i < count; ++i) {

@@ -29,7 +29,7 @@ void ReadBattleArray(Json::JsonDomNode* reply, const char* key, int32_t source, 
 
 void ReadListGlobals(Json::JsonDomNode* reply) {
     JsonUtil::GetString(JsonUtil::GetMember(reply, "ftueBotId"), FtueBotId);
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(reply, "scoreLimitForDrawReward"), Zazi::RivoriApp::OutsideAmount::Kind::kScore, ScoreLimitForDrawReward, "scoreLimitForDrawReward");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(reply, "scoreLimitForDrawReward"), Zazi::Json::OutsideAmount::Kind::kScore, ScoreLimitForDrawReward, "scoreLimitForDrawReward");
     JsonUtil::GetBool(JsonUtil::GetMember(reply, "maxBattlesReached"), MaxBattlesReachedFlag);
 }
 

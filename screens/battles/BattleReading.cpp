@@ -6,7 +6,6 @@
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/TextConvert.h"
 #include "services/social/IFacebookImp.h"
@@ -35,7 +34,7 @@ int32_t ParseBattleName(const char* const* names, int32_t count, const char* tex
 }
 
 void ReadText(JsonDomNode* node, const char* key, kelvstl::string& out) { JsonUtil::GetString(JsonUtil::GetMember(node, key), out); }
-void ReadInt(JsonDomNode* node, const char* key, int32_t& out) { Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(node, key), INT32_MIN, INT32_MAX, out, "BattleReading"); }
+void ReadInt(JsonDomNode* node, const char* key, int32_t& out) { Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, key), INT32_MIN, INT32_MAX, out, "BattleReading"); }
 void ReadInt64(JsonDomNode* node, const char* key, int64_t& out) { JsonUtil::GetInt64(JsonUtil::GetMember(node, key), out); }
 void ReadBool(JsonDomNode* node, const char* key, bool& out) { JsonUtil::GetBool(JsonUtil::GetMember(node, key), out); }
 
@@ -110,9 +109,9 @@ void BattleRewardItem::Read(JsonDomNode* element) {
     // Trophies and experience are only counted and shown (a loss may cost trophies), but never
     // cut to their low bits either.
     if (mType == kBattleRewardCoins) {
-        mRefused = !OutsideAmount::Gain(wide, OutsideAmount::Kind::kCoins, mValue, "battle reward");
+        mRefused = !Json::OutsideAmount::Gain(wide, Json::OutsideAmount::Kind::kCoins, mValue, "battle reward");
     } else if (mType == kBattleRewardEnergy) {
-        mRefused = !OutsideAmount::Gain(wide, OutsideAmount::Kind::kEnergy, mValue, "battle reward");
+        mRefused = !Json::OutsideAmount::Gain(wide, Json::OutsideAmount::Kind::kEnergy, mValue, "battle reward");
     } else if (wide >= INT32_MIN && wide <= INT32_MAX) {
         mValue = static_cast<int32_t>(wide);
     }

@@ -2,7 +2,6 @@
 
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
-#include "profile/player/OutsideAmount.h"
 
 namespace Zazi::RivoriApp {
 
@@ -10,14 +9,14 @@ namespace {
 
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
-void ReadTierInt(Json::JsonDomNode* node, const char* key, int32_t& out) { Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(node, key), INT32_MIN, INT32_MAX, out, "BattleTier"); }
+void ReadTierInt(Json::JsonDomNode* node, const char* key, int32_t& out) { Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, key), INT32_MIN, INT32_MAX, out, "BattleTier"); }
 
 // A prize of the quest's table: the rule's gain of its kind, or nothing.
-void ReadTierGain(Json::JsonDomNode* node, const char* key, OutsideAmount::Kind kind, int32_t& out) {
+void ReadTierGain(Json::JsonDomNode* node, const char* key, Json::OutsideAmount::Kind kind, int32_t& out) {
     Json::JsonDomNode* value = JsonUtil::GetMember(node, key);
     if (!value) return;
     out = 0;
-    OutsideAmount::ReadGain(value, kind, out, key);
+    Json::OutsideAmount::ReadGain(value, kind, out, key);
 }
 
 void ReadChoices(Json::JsonDomNode* element, const char* key, int32_t kind, const char* uidKey,
@@ -30,7 +29,7 @@ void ReadChoices(Json::JsonDomNode* element, const char* key, int32_t kind, cons
         auto choice = std::make_unique<BattleTierDBQRewardType>();
         choice->mKind = kind;
         ReadTierInt(object, uidKey, choice->mUid);
-        ReadTierGain(object, "count", OutsideAmount::Kind::kHelperUses, choice->mCount);
+        ReadTierGain(object, "count", Json::OutsideAmount::Kind::kHelperUses, choice->mCount);
         ReadTierInt(object, "weight", choice->mWeight);
         choices.push_back(std::move(choice));
     }
@@ -45,7 +44,7 @@ const BattleTierDBQRewardType* ChoiceAt(const List& choices, int32_t position) {
 
 void BattleTierDBQReward::Read(Json::JsonDomNode* element) {
     JsonUtil::GetString(JsonUtil::GetMember(element, "name"), mName);
-    ReadTierGain(element, "GuaranteedCoins", OutsideAmount::Kind::kCoins, mGuaranteedCoins);
+    ReadTierGain(element, "GuaranteedCoins", Json::OutsideAmount::Kind::kCoins, mGuaranteedCoins);
     ReadTierInt(element, "numRewards", mNumRewards);
     ReadTierInt(element, "PowerUpWeight", mPowerUpWeight);
     ReadTierInt(element, "FinisherWeight", mFinisherWeight);

@@ -70,7 +70,7 @@ void BattleTierManager::LoadTiers() {
         Json::JsonDomNode* element = JsonUtil::GetArrayObject(array, i);
         if (!element) continue;
         int32_t index = 0;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "index"), INT32_MIN, INT32_MAX, index, "index");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "index"), INT32_MIN, INT32_MAX, index, "index");
         BattleTier* tier = FindTier(index);
         if (!tier) {
             mTiers.push_back(std::make_unique<BattleTier>(index));

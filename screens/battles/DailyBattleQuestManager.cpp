@@ -3,7 +3,6 @@
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
@@ -75,21 +74,21 @@ bool DailyBattleQuestManager::HandleMessage(unsigned int, void*) { return false;
 void DailyBattleQuestManager::ReadQuest(Json::JsonDomNode* reply) {
     if (!JsonUtil::AsObject(reply)) return;
     QuestInfo quest = mQuest;
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(reply, "questId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, quest.mQuestId, "questId");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(reply, "questId"), Zazi::Json::OutsideAmount::Kind::kId, quest.mQuestId, "questId");
     // Moments the rule refuses leave the ones known before.
     int64_t moment = 0;
     if (JsonUtil::GetInt64(JsonUtil::GetMember(reply, "questStartTime"), moment))
-        OutsideAmount::Time(moment, OutsideAmount::Kind::kSeconds, quest.mStartTime, "battle quest start");
+        Json::OutsideAmount::Time(moment, Json::OutsideAmount::Kind::kSeconds, quest.mStartTime, "battle quest start");
     if (JsonUtil::GetInt64(JsonUtil::GetMember(reply, "questEndTime"), moment))
-        OutsideAmount::Time(moment, OutsideAmount::Kind::kSeconds, quest.mEndTime, "battle quest end");
+        Json::OutsideAmount::Time(moment, Json::OutsideAmount::Kind::kSeconds, quest.mEndTime, "battle quest end");
 
     Json::JsonDomNode* battleQuest = JsonUtil::AsObject(JsonUtil::GetMember(reply, "battleQuest"));
     mProgress.mUniqueOppIds.clear();
     if (battleQuest) {
         mProgress.mQuestId = 0;
         mProgress.mStatus = 0;
-        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(battleQuest, "questId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mProgress.mQuestId, "questId");
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(battleQuest, "status"), INT32_MIN, INT32_MAX, mProgress.mStatus, "status");
+        Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(battleQuest, "questId"), Zazi::Json::OutsideAmount::Kind::kId, mProgress.mQuestId, "questId");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(battleQuest, "status"), INT32_MIN, INT32_MAX, mProgress.mStatus, "status");
         Json::JsonDomNode* ids = JsonUtil::GetArrayMember(battleQuest, "uniqueOppIds");
         if (!ids) ZAZI_TRACE(Trace::kTraceKindTrace, "RivoriApp", 0, "battle quest without its opponents");
         const int32_t count = JsonUtil::GetArraySize(ids);
@@ -155,7 +154,7 @@ void DailyBattleQuestManager::SetSlotFlag(int32_t slot, bool value) {
 int64_t DailyBattleQuestManager::GetQuestTimeLeftMs(int64_t serverTimeMs) const {
     // The end passed the rule when it was read; a server clock beyond any moment has passed it.
     int64_t endMs = 0;
-    if (!OutsideAmount::SecondsToMs(mQuest.mEndTime, endMs, "battle quest end")) return 0;
+    if (!Json::OutsideAmount::SecondsToMs(mQuest.mEndTime, endMs, "battle quest end")) return 0;
     int64_t left = 0;
     if (__builtin_sub_overflow(endMs, serverTimeMs, &left)) return serverTimeMs < 0 ? INT64_MAX : 0;
     return left > 0 ? left : 0;

@@ -335,7 +335,7 @@ void PaloLayerBattlesElement::ShowTaunt(BattlesLobbyItem& item) {
     char key[48];
     std::snprintf(key, sizeof(key), "Taunts.strings.%d", item.mBattle->mMyBattleRecord.mTauntId);
     kelvstl::string text;
-    JsonSettingsStore::GetInstance()->TryGetStringNarrow(key, text);
+    JsonSettingsStore::GetInstance()->TryGetString(key, text);
     mTauntBubble->ownerData = mEntry;
     mTauntBubble->SetTauntText(text);
     item.mShowBubble = false;

@@ -23,7 +23,7 @@ namespace TrendingJson = GameFoundation::JsonUtil;
 // The "uId" of the member, -1 when it is absent or no whole number.
 int32_t TrendingHelperUid(Json::JsonDomNode* object, const char* name) {
     int32_t uid = -1;
-    if (!OutsideAmount::ReadGain(TrendingJson::GetMember(object, name), OutsideAmount::Kind::kId, uid, "trending helper")) return -1;
+    if (!Json::OutsideAmount::ReadGain(TrendingJson::GetMember(object, name), Json::OutsideAmount::Kind::kId, uid, "trending helper")) return -1;
     return uid;
 }
 

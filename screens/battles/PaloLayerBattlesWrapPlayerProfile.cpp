@@ -52,7 +52,7 @@ struct ProfileGameData {
 // The finisher id the game data names; -1 for none.
 int32_t ProfileFinisherId(Json::JsonDomNode* gameData) {
     int32_t id = -1;
-    if (!gameData || !Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(gameData, "finisher"), INT32_MIN, INT32_MAX, id, "finisher")) return -1;
+    if (!gameData || !Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(gameData, "finisher"), INT32_MIN, INT32_MAX, id, "finisher")) return -1;
     return id >= 0 ? id : -1;
 }
 
@@ -157,7 +157,7 @@ void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool is
     const int32_t count = JsonUtil::GetArraySize(powerUps);
     for (int32_t i = 0; i < kShownPowerUps && i < count; ++i) {
         int32_t id = -1;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(JsonUtil::GetArrayElement(powerUps, i), "id"), INT32_MIN, INT32_MAX, id, "PaloLayerBattlesWrapPlayerProfile");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(JsonUtil::GetArrayElement(powerUps, i), "id"), INT32_MIN, INT32_MAX, id, "PaloLayerBattlesWrapPlayerProfile");
         kelvstl::string path = kDefaultPowerUpIcon;
         if (VududaDezor::FervoHelper* powerUp = helpers->FindPowerUp(id)) {
             path = powerUp->GetIconPath();
@@ -173,7 +173,7 @@ void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool is
     const kelvstl::string finisherIcon = GetFinisherIconPath(record, isLocalPlayer);
     if (!finisherIcon.empty() && mFinisherImage) mFinisherImage->loadTexture(finisherIcon, palo2d::ui::Widget::TextureResType::PLIST);
     mMultiplier = 1;
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(data.mRoot, "multiplier"), Zazi::RivoriApp::OutsideAmount::Kind::kMultiplier, mMultiplier, "battle multiplier");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(data.mRoot, "multiplier"), Zazi::Json::OutsideAmount::Kind::kMultiplier, mMultiplier, "battle multiplier");
     // Appended, not joined to a literal: GCC 12 takes that join for an overlapping copy.
     std::string multiplierDigits(1, 'x');
     multiplierDigits += std::to_string(mMultiplier);

@@ -9,7 +9,7 @@
 #include "palo/widgets/Text.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -177,7 +177,7 @@ bool PaloSceneDBQClaimPopUp::GrantRewards(const kelvstl::vector<DailyBattleQuest
     for (const DailyBattleQuestReward& reward : rewards) {
         const bool helperPrize = reward.mType == DailyBattleQuestReward::kPowerUp || reward.mType == DailyBattleQuestReward::kFinisher;
         int32_t amount = 0;
-        if (!OutsideAmount::Gain(reward.mAmount, helperPrize ? OutsideAmount::Kind::kHelperUses : OutsideAmount::Kind::kCoins, amount,
+        if (!Json::OutsideAmount::Gain(reward.mAmount, helperPrize ? Json::OutsideAmount::Kind::kHelperUses : Json::OutsideAmount::Kind::kCoins, amount,
                                  "battle quest claim"))
             continue;
         if (helperPrize) {

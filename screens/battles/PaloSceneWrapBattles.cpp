@@ -13,7 +13,6 @@
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/UserProfile.h"
@@ -91,7 +90,7 @@ bool PaloSceneWrapBattles::GameDataHasFinisher(const kelvstl::string& gameData) 
     JsonUtil::LoadDocumentFromBuffer(&document, gameData.data(), gameData.size(), true);
     Json::JsonDomObject* root = JsonUtil::GetRootObject(&document);
     int32_t finisher = -1;
-    return root && Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(root, "finisher"), INT32_MIN, INT32_MAX, finisher, "finisher") && finisher >= 0;
+    return root && Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(root, "finisher"), INT32_MIN, INT32_MAX, finisher, "finisher") && finisher >= 0;
 }
 
 PaloSceneWrapBattles::PaloSceneWrapBattles() = default;
@@ -475,7 +474,7 @@ void PaloSceneWrapBattles::DoubleCoins(int64_t multiplier) {
     // total it refuses credits nothing.
     const int64_t base = GetCoinsTotal();
     int32_t total = 0;
-    if (!OutsideAmount::Times(base, multiplier, OutsideAmount::Kind::kCoins, total, "battle double coins video")) return;
+    if (!Json::OutsideAmount::Times(base, multiplier, Json::OutsideAmount::Kind::kCoins, total, "battle double coins video")) return;
     mCoinsDoubled = true;
     const int32_t extra = static_cast<int32_t>(total - base);
     if (NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile()) {

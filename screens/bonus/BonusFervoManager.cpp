@@ -203,7 +203,7 @@ void BonusFervoManager::LoadSquareFrom(int32_t index, const SquareSources& sourc
         JsonUtil::GetMember(entry, premium ? "premium" : (upgraded ? "upgraded" : "default")));
 
     square.mWeight = 0;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(definition, "weight"), INT32_MIN, INT32_MAX, square.mWeight, "weight");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(definition, "weight"), INT32_MIN, INT32_MAX, square.mWeight, "weight");
     square.mTelemetryName.clear();
     if (!JsonUtil::GetString(JsonUtil::GetMember(definition, "telemetryName"), square.mTelemetryName))
         square.mTelemetryName = BonusSquare::kUnspecifiedAward;

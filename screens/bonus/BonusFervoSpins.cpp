@@ -181,7 +181,7 @@ float BonusFervoManager::RefreshUpgradeProgress() {
         Json::JsonDomObject* element = JsonUtil::GetArrayObject(thresholds, i);
         if (!element) continue;
         // An element without the key repeats the threshold before it.
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "NextUpgradeSpinThreshold"), INT32_MIN, INT32_MAX, threshold, "NextUpgradeSpinThreshold");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "NextUpgradeSpinThreshold"), INT32_MIN, INT32_MAX, threshold, "NextUpgradeSpinThreshold");
         if (streak < threshold) {
             mUpgradeProgress = static_cast<float>(static_cast<double>(static_cast<int64_t>(streak) - previous) /
                                                   static_cast<double>(static_cast<int64_t>(threshold) - previous));
@@ -219,7 +219,7 @@ int32_t BonusFervoManager::PickSquareToUpgrade(Json::JsonDomArray* entries, int3
         Json::JsonDomObject* entry = JsonUtil::GetArrayObject(entries, i);
         if (!entry) return false;
         weight = 0;
-        return !eligible(i) || Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(entry, "upgradeWeight"), INT32_MIN, INT32_MAX, weight, "upgradeWeight");
+        return !eligible(i) || Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(entry, "upgradeWeight"), INT32_MIN, INT32_MAX, weight, "upgradeWeight");
     };
     int64_t sum = 0;
     for (int32_t i = 0; i < count; ++i) {

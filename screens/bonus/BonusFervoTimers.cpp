@@ -8,7 +8,6 @@
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerCommand.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -42,7 +41,7 @@ constexpr int64_t kNeverDue = INT64_MAX;
 
 int64_t MomentOrNever(const char16_t* key) {
     const int64_t moment = BonusFervoManager::Player()->GetPlayerDataInt64Or(key, -1);
-    return moment >= 0 && moment <= OutsideAmount::Ceiling(OutsideAmount::Kind::kMilliseconds) ? moment : kNeverDue;
+    return moment >= 0 && moment <= Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kMilliseconds) ? moment : kNeverDue;
 }
 
 int64_t NextBoardResetTime() { return MomentOrNever(u"NextBoardResetTime"); }
@@ -170,7 +169,7 @@ void BonusFervoManager::LoadSpinPacks() {
         char key[64];
         std::snprintf(key, sizeof key, "GameDesignerCoefficients.BonusBoardSpinPack%d", n);
         kelvstl::string id;
-        store->TryGetStringNarrow(key, id);
+        store->TryGetString(key, id);
         mSpinPacks[static_cast<size_t>(n - 1)] = shop->FindItemByName(id, false);
     }
     const kelvstl::string premiumId = store->GetString(u"GameDesignerCoefficients.PremiumBoardPack");
@@ -209,7 +208,7 @@ void BonusFervoManager::SchedulePremiumBoardNote() {
     Zazi::Brasq::LocalNotificationData note;
     note.mAlertBody = GetLocalizedText(body.c_str()).c_str();
     note.mAlertAction = GetLocalizedText(alert.c_str()).c_str();
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(entry, "iconBadgeNumber"), INT32_MIN, INT32_MAX, note.mBadgeNumber, "iconBadgeNumber");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(entry, "iconBadgeNumber"), INT32_MIN, INT32_MAX, note.mBadgeNumber, "iconBadgeNumber");
     int64_t lead = 0;
     JsonUtil::GetInt64(JsonUtil::GetMember(entry, "time"), lead);
     if (NextBoardResetTime() == kNeverDue) return;

@@ -139,7 +139,7 @@ void PaloBonusFervoBoardView::AttachToScene() {
     SubscribeMessages(true);
     mHighlightIntervalMs = kDefaultHighlightMs;
     int32_t interval = 0;
-    if (JsonSettingsStore::GetInstance()->ReadGain(u"BonusBoards.HiTimeMS", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds, interval)) mHighlightIntervalMs = interval;
+    if (JsonSettingsStore::GetInstance()->ReadGain(u"BonusBoards.HiTimeMS", Zazi::Json::OutsideAmount::Kind::kMilliseconds, interval)) mHighlightIntervalMs = interval;
     mHighlightCountdownMs = 0;
     mRandom = Zazi::StdC::FastRandom(static_cast<uint32_t>(Zazi::StdC::GetTime() % 2000000000u));
     mPoppedInCount = 0;

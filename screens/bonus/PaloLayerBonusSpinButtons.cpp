@@ -6,7 +6,7 @@
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/bonus/BonusFervoManager.h"
 #include "screens/bonus/BonusScreenParts.h"
@@ -51,13 +51,13 @@ int64_t ReadSetting(const char16_t* key, int64_t absent) {
 // refuses gives nothing.
 int64_t TrialDurationMs() {
     int64_t duration = 0;
-    OutsideAmount::Time(ReadSetting(u"Tutorial.PremiumBoardFTUEDuration", kDefaultTrialMs), OutsideAmount::Kind::kMilliseconds,
+    Json::OutsideAmount::Time(ReadSetting(u"Tutorial.PremiumBoardFTUEDuration", kDefaultTrialMs), Json::OutsideAmount::Kind::kMilliseconds,
                         duration, "premium board trial time");
     return duration;
 }
 int64_t TrialSpins() {
     int32_t spins = 0;
-    OutsideAmount::Gain(ReadSetting(u"Tutorial.PremiumBoardFTUETickets", kDefaultTrialSpins), OutsideAmount::Kind::kSpins, spins,
+    Json::OutsideAmount::Gain(ReadSetting(u"Tutorial.PremiumBoardFTUETickets", kDefaultTrialSpins), Json::OutsideAmount::Kind::kSpins, spins,
                         "premium board trial spins");
     return spins;
 }

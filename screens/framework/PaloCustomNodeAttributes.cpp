@@ -327,7 +327,7 @@ constexpr AttributeKey kAttributeKeys[] = {
 NodeAttributeValue ReadValue(Json::JsonDomNode* member, NodeAttributeKind kind) {
     NodeAttributeValue value;
     if (kind == NodeAttributeKind::Rotation || kind == NodeAttributeKind::FontSize) {
-        if (!Zazi::RivoriApp::OutsideAmount::ReadField(member, INT32_MIN, INT32_MAX, value.number, "PaloCustomNodeAttributes")) value.number = 0;
+        if (!Zazi::Json::OutsideAmount::ReadField(member, INT32_MIN, INT32_MAX, value.number, "PaloCustomNodeAttributes")) value.number = 0;
     } else if (kind == NodeAttributeKind::Visibility) {
         if (!JsonUtil::GetBool(member, value.flag)) value.flag = false;
     } else if (!JsonUtil::GetString(member, value.text)) {

@@ -5,7 +5,7 @@
 #include "palo/scene/SpriteFrameCache.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 
 #include <cstdio>
 
@@ -65,7 +65,7 @@ void PaloLayerStoreBundleElement::Refresh() {
     // A type that grants no amount (an unlock) still shows its count, held to the rule as uses,
     // whose ceiling is below every granting kind's: no refused grant shows through it.
     int32_t quantity = 0;
-    if (!mReward.Quantity(quantity)) OutsideAmount::Gain(mReward.mQuantity, OutsideAmount::Kind::kHelperUses, quantity, "level reward count");
+    if (!mReward.Quantity(quantity)) Json::OutsideAmount::Gain(mReward.mQuantity, Json::OutsideAmount::Kind::kHelperUses, quantity, "level reward count");
     ShowCount(quantity);
 }
 

@@ -182,7 +182,7 @@ void GetNewHelpersSeen(kelvstl::vector<int32_t>& ids) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(seen, i);
         if (!element) continue;
         int32_t id = 0;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "Id"), INT32_MIN, INT32_MAX, id, "Id");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "Id"), INT32_MIN, INT32_MAX, id, "Id");
         ids.push_back(id);
     }
 }

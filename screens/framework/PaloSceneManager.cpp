@@ -163,7 +163,7 @@ void PaloSceneManager::Shutdown() {
 
 void PaloSceneManager::LoadViewRegistry() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    Json::JsonDomArray* entries = store ? store->GetArrayNarrow("PaloViews.Views") : nullptr;
+    Json::JsonDomArray* entries = store ? store->GetArray("PaloViews.Views") : nullptr;
     const int32_t count = JsonUtil::GetArraySize(reinterpret_cast<Json::JsonDomNode*>(entries));
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomObject* entry = JsonUtil::GetArrayObject(reinterpret_cast<Json::JsonDomNode*>(entries), i);

@@ -6,7 +6,7 @@
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/GameMessaging.h"
@@ -156,7 +156,7 @@ void PaloSceneSocialPopup::Play(palostudio::timeline::ActionTimeline* timeline, 
 void PaloSceneSocialPopup::SetCoinsText(const char16_t* coefficient, palo2d::ui::Text* label, const kelvstl::string& infoText) {
     // What the answer pays: the coefficient read whole and held to the amount rule.
     int32_t coins = 0;
-    if (OutsideAmount::ReadSettingGain(coefficient, OutsideAmount::Kind::kCoins, coins, "a social popup's reward") && coins >= 1) {
+    if (JsonSettingsStore::GetInstance()->ReadGain(coefficient, Json::OutsideAmount::Kind::kCoins, coins) && coins >= 1) {
         if (label) label->setString(infoText);
         if (textScore) textScore->setString(PaloSceneHelpers::FormatNumberWithSeparator(coins, 1), true);
     } else {

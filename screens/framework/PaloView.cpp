@@ -213,7 +213,7 @@ void PaloView::CollectCustomNodes() {
     mCustomNodes.clear();
     if (!mHasCustomNodes) return;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    auto* lists = reinterpret_cast<Json::JsonDomNode*>(store->GetArrayNarrow("PaloViews.CustomNodes"));
+    auto* lists = reinterpret_cast<Json::JsonDomNode*>(store->GetArray("PaloViews.CustomNodes"));
     for (int32_t i = 0, count = JsonUtil::GetArraySize(lists); i < count; ++i) {
         auto* entries = reinterpret_cast<Json::JsonDomNode*>(JsonUtil::GetArrayMember(JsonUtil::GetArrayElement(lists, i), mCustomNodeTag.c_str()));
         for (int32_t j = 0, entryCount = JsonUtil::GetArraySize(entries); j < entryCount; ++j) {

@@ -4,7 +4,7 @@
 #include "data/json/JsonDomNode.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/UserProfile.h"
@@ -60,7 +60,7 @@ int32_t ViralInt(const kelvstl::string& key, int32_t fallback, Json::JsonDomNode
 
 bool ViralBool(const char* key) {
     bool value = false;
-    ViralStore()->TryGetBoolNarrow(key, value);
+    ViralStore()->TryGetBool(key, value);
     return value;
 }
 
@@ -181,8 +181,7 @@ void ViralPopupManager::OnLiked() {
         // A downloaded coefficient, read whole and held to the amount rule: a refused one pays
         // nothing, and a zero pays nothing either.
         int32_t coins = 0;
-        const bool offered = OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLike", OutsideAmount::Kind::kCoins,
-                                                            coins, "the page like reward");
+        const bool offered = JsonSettingsStore::GetInstance()->ReadGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLike", Json::OutsideAmount::Kind::kCoins, coins);
         profile->AddUnlock(kUnlockPageLiked);
         if (offered && coins > 0) {
             profile->AddCoins(coins, kReasonPageLike, kelvstl::string());
@@ -248,7 +247,7 @@ bool ViralPopupManager::OnGameEvent(int32_t event) {
     const kelvstl::string name = GetEventName(event);
     if (name.empty()) return false;
     kelvstl::string value;
-    if (!ViralStore()->TryGetStringNarrow((kEventsPrefix + name).c_str(), value)) return false;
+    if (!ViralStore()->TryGetString((kEventsPrefix + name).c_str(), value)) return false;
     const int32_t type = ResolveEventPopup(value);
     if (type == kTypeNone) return false;
     return ShowPopup(type);
@@ -329,8 +328,7 @@ bool ViralPopupManager::ShowLoginPopup() {
     PaloSocialPopUpInfo* record = NewViralRecord(kTypeLogin, "STRID_CORE_LOGIN_LOGIN", "Common/facebook_coins.png");
     // What the sign-in pays: the same coefficient through the same rule.
     int32_t coins = 0;
-    OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", OutsideAmount::Kind::kCoins, coins,
-                                   "the social login reward");
+    JsonSettingsStore::GetInstance()->ReadGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", Json::OutsideAmount::Kind::kCoins, coins);
     record->infoText = FormatCheckedTemplate("STRID_CORE_POPUP_LOGINFB", "Log in and get coins: %d!", {coins});
     // The local sandbox says so in its login popup: what it grants stays on this machine.
     record->extraText = GetLocalizedText(SocialNetworkWrapper::GetInstance()->IsSandbox() ? "STRID_CORE_SOCIAL_SANDBOX" : "STRID_CORE_TUTORIAL_FBLOGINCOINS");

@@ -7,7 +7,7 @@
 #include "game/core/CustomRules.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/Tournament.h"
@@ -290,7 +290,7 @@ void GoalManager::UpdateTournaments() {
             const bool namesEnd = GoalStore()->TryGetInt64(u"end", endMs, element);
             // Every later sum and product of the end is safe only for a moment the rule passes: a
             // tournament without one is not listed.
-            if (!OutsideAmount::Time(endMs, OutsideAmount::Kind::kMilliseconds, endMs, "tournament end")) continue;
+            if (!Json::OutsideAmount::Time(endMs, Json::OutsideAmount::Kind::kMilliseconds, endMs, "tournament end")) continue;
             Tournament* tournament = FindTournament(id);
             if (!tournament) {
                 tournament = new Tournament(static_cast<int32_t>(static_cast<uint32_t>(id)));
@@ -367,7 +367,7 @@ bool GoalManager::LoadDailyChallenges(bool refresh) {
     if (!IsDailyChallengeFtueDone()) {
         int64_t expiry = profile ? profile->GetFTUEDailyChallengeExpiryTime() : -1;
         // A saved end is counted down in milliseconds: one the time rule refuses is no end.
-        if (expiry > 0 && !OutsideAmount::Time(expiry, OutsideAmount::Kind::kSeconds, expiry, "tutorial set end")) expiry = -1;
+        if (expiry > 0 && !Json::OutsideAmount::Time(expiry, Json::OutsideAmount::Kind::kSeconds, expiry, "tutorial set end")) expiry = -1;
         mDailyChallengeEndTime = expiry > 0 ? expiry : -1;
         Json::JsonDomNode* set = FtueSet(mFtueSetIndex);
         list = set ? GoalStore()->GetArray(u"dailyChallenges", set, true) : nullptr;
@@ -388,7 +388,7 @@ bool GoalManager::LoadDailyChallenges(bool refresh) {
         int64_t endMs = 0;
         GoalStore()->TryGetInt64(u"DailyChallenge.endDate", endMs);
         // An end the rule refuses is taken for the epoch: the set is over.
-        if (!OutsideAmount::Time(endMs, OutsideAmount::Kind::kMilliseconds, endMs, "daily challenge end")) endMs = 0;
+        if (!Json::OutsideAmount::Time(endMs, Json::OutsideAmount::Kind::kMilliseconds, endMs, "daily challenge end")) endMs = 0;
         mDailyChallengeEndTime = endMs / 1000;
         list = GoalStore()->GetArray(u"DailyChallenge.dailyChallenges", nullptr, true);
         // The set rolls over on the server's clock once it is known, on the device's before.
@@ -489,14 +489,14 @@ void GoalManager::RefreshFtueEndTime() {
     if (mDailyChallengeStatuses.front()->mState != DailyChallengeStatus::kStateComplete) {
         int64_t expiresInMs = 0;
         if (set) GoalStore()->TryGetInt64(u"expiresIn", expiresInMs, set);
-        if (OutsideAmount::Time(expiresInMs, OutsideAmount::Kind::kMilliseconds, expiresInMs, "tutorial set length")) end = now + expiresInMs / 1000;
+        if (Json::OutsideAmount::Time(expiresInMs, Json::OutsideAmount::Kind::kMilliseconds, expiresInMs, "tutorial set length")) end = now + expiresInMs / 1000;
     } else if (mDailyChallengeStatuses.back()->mState == DailyChallengeStatus::kStateComplete) {
         int64_t nextInMs = 0;
         if (set) GoalStore()->TryGetInt64(u"nextIn", nextInMs, set);
-        if (OutsideAmount::Time(nextInMs, OutsideAmount::Kind::kMilliseconds, nextInMs, "tutorial set pause")) end = now + nextInMs / 1000;
+        if (Json::OutsideAmount::Time(nextInMs, Json::OutsideAmount::Kind::kMilliseconds, nextInMs, "tutorial set pause")) end = now + nextInMs / 1000;
     } else if (NetworkUserProfile* profile = CurrentNetworkProfile()) {
         end = profile->GetFTUEDailyChallengeExpiryTime();
-        if (end > 0 && !OutsideAmount::Time(end, OutsideAmount::Kind::kSeconds, end, "tutorial set end")) end = -1;
+        if (end > 0 && !Json::OutsideAmount::Time(end, Json::OutsideAmount::Kind::kSeconds, end, "tutorial set end")) end = -1;
     }
     if (end > 0) mDailyChallengeEndTime = end;
 }

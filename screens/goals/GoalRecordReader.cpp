@@ -7,7 +7,7 @@
 #include "game/core/CustomRules.h"
 #include "game/core/NameTables.h"
 #include "profile/player/GoalRecords.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/OutsideText.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/Tournament.h"
@@ -51,7 +51,7 @@ void ReadText(JsonDomNode* node, const char16_t* key, kelvstl::string& out) {
 // A whole number read at its full width within its kind's range; anything else keeps what the
 // record held. A score from a server is the best a new game must beat: one beyond 32 bits must
 // not pass as its low bits, nor one below zero.
-void ReadInt(JsonDomNode* node, const char16_t* key, OutsideAmount::Kind kind, int32_t& out) {
+void ReadInt(JsonDomNode* node, const char16_t* key, Json::OutsideAmount::Kind kind, int32_t& out) {
     RecordStore()->ReadGain(key, kind, out, node);
 }
 
@@ -67,10 +67,10 @@ void ReadBool(JsonDomNode* node, const char16_t* key, bool& out) {
 
 // A prize's amount at its full width, through the rule: false only when the rule refuses it; a
 // member absent or not an integer offers nothing and leaves out as it was.
-bool ReadPrizeGain(JsonDomNode* node, const char16_t* key, OutsideAmount::Kind kind, int32_t& out) {
+bool ReadPrizeGain(JsonDomNode* node, const char16_t* key, Json::OutsideAmount::Kind kind, int32_t& out) {
     JsonDomNode* member = MemberOf(node, key);
     if (!member || member->mKind != JsonDomNode::kKindInteger) return true;
-    return OutsideAmount::ReadGain(member, kind, out, "goal prize");
+    return Json::OutsideAmount::ReadGain(member, kind, out, "goal prize");
 }
 
 // A position of a prize's range, at its full width; false when absent or outside lowest to
@@ -123,18 +123,18 @@ void ReadPrizes(Goal& goal, JsonDomNode* node) {
         if (type == "coins") {
             // A prize of no coins is kept (it pays nothing); one the rule refuses is dropped.
             prize.mKind = PrizeInstance::kKindCoins;
-            if (!ReadPrizeGain(element, u"prizeValue", OutsideAmount::Kind::kCoins, prize.mAmount)) continue;
+            if (!ReadPrizeGain(element, u"prizeValue", Json::OutsideAmount::Kind::kCoins, prize.mAmount)) continue;
         } else if (type == "helperUnlock") {
             int32_t value = 0;
-            ReadInt(element, u"prizeValue", OutsideAmount::Kind::kId, value);
+            ReadInt(element, u"prizeValue", Json::OutsideAmount::Kind::kId, value);
             prize.mKind = PrizeInstance::kKindUnlock;
             prize.mAmount = value;
         } else if (type == "helperUses") {
             // The helper is named by the additional data, the uses by the value.
             int32_t helper = 0;
             int32_t uses = 0;
-            ReadInt(element, u"prizeAdditionalData", OutsideAmount::Kind::kId, helper);
-            if (!ReadPrizeGain(element, u"prizeValue", OutsideAmount::Kind::kHelperUses, uses)) continue;
+            ReadInt(element, u"prizeAdditionalData", Json::OutsideAmount::Kind::kId, helper);
+            if (!ReadPrizeGain(element, u"prizeValue", Json::OutsideAmount::Kind::kHelperUses, uses)) continue;
             prize.mKind = PrizeInstance::kKindHelpers;
             prize.mHelpers.push_back({helper, uses});
         } else {
@@ -220,7 +220,7 @@ void ReadObjectives(DailyChallenge& challenge, JsonDomNode* node) {
     for (JsonDomNode* element : objectives->mElements) {
         DailyChallengeGoal objective;
         objective.mStatId = RivoriCore::GetStatisticId(TextOf(element, u"name").c_str());
-        ReadInt(element, u"target", OutsideAmount::Kind::kScore, objective.mTarget);
+        ReadInt(element, u"target", Json::OutsideAmount::Kind::kScore, objective.mTarget);
         GoalRecordReader::BuildObjectiveTexts(objective);
         challenge.mObjectives.push_back(objective);
     }
@@ -232,8 +232,8 @@ void ReadRewards(DailyChallenge& challenge, JsonDomNode* node) {
     for (JsonDomNode* element : prizes->mElements) {
         DailyChallengeReward reward;
         reward.mType = GoalRecordReader::RewardTypeFromName(TextOf(element, u"rewardType"));
-        ReadInt(element, u"reward", OutsideAmount::Kind::kCoins, reward.mAmount);
-        ReadInt(element, u"rewardId", OutsideAmount::Kind::kId, reward.mRewardId);
+        ReadInt(element, u"reward", Json::OutsideAmount::Kind::kCoins, reward.mAmount);
+        ReadInt(element, u"rewardId", Json::OutsideAmount::Kind::kId, reward.mRewardId);
         challenge.mRewards.push_back(reward);
     }
 }
@@ -332,7 +332,7 @@ void ReadTournamentPrizes(Tournament& tournament, JsonDomNode* node) {
     for (JsonDomNode* element : prizes->mElements) {
         PrizeInstance prize;
         prize.mKind = PrizeInstance::kKindCoins;
-        if (!ReadPrizeGain(element, u"coins", OutsideAmount::Kind::kCoins, prize.mAmount)) continue;
+        if (!ReadPrizeGain(element, u"coins", Json::OutsideAmount::Kind::kCoins, prize.mAmount)) continue;
         if (MemberOf(element, u"minPosition")) {
             if (!ReadPrizePosition(element, u"minPosition", 0, prize.mMinPosition) ||
                 !ReadPrizePosition(element, u"maxPosition", 1, prize.mMaxPosition))
@@ -356,10 +356,10 @@ void ReadTournamentPlayer(Tournament& tournament, JsonDomNode* player) {
     }
     int64_t standing = tournament.mStanding;
     if (GameFoundation::JsonUtil::GetInt64(MemberOf(player, u"standing"), standing)) tournament.mStanding = Tournament::RankOf(standing);
-    ReadInt(player, u"value", OutsideAmount::Kind::kScore, tournament.mValue);
+    ReadInt(player, u"value", Json::OutsideAmount::Kind::kScore, tournament.mValue);
     ReadSigned(player, u"change", tournament.mChange);
     ReadBool(player, u"emailSent", tournament.mEmailSent);
-    ReadInt(player, u"totalPlayers", OutsideAmount::Kind::kCount, tournament.mTotalPlayers);
+    ReadInt(player, u"totalPlayers", Json::OutsideAmount::Kind::kCount, tournament.mTotalPlayers);
 }
 
 void BuildTournamentRuleTexts(Tournament& tournament, const RivoriCore::CustomRules& rules) {
@@ -390,12 +390,12 @@ void GoalRecordReader::ReadGoal(Goal& goal, JsonDomNode* node) {
     ReadText(node, u"requirementsText", goal.mRequirementsText);
     ReadText(node, u"currentValueText", goal.mCurrentValueText);
     ReadText(node, u"bannerText", goal.mBannerText);
-    ReadInt(node, u"level", OutsideAmount::Kind::kCount, goal.mLevel);
+    ReadInt(node, u"level", Json::OutsideAmount::Kind::kCount, goal.mLevel);
     ReadText(node, u"taskType", goal.mIdText);
     ReadTerm(node, u"taskType", goal.mTaskType, RivoriCore::GetStatisticId);
-    ReadInt(node, u"taskValue", OutsideAmount::Kind::kScore, goal.mTaskValue);
+    ReadInt(node, u"taskValue", Json::OutsideAmount::Kind::kScore, goal.mTaskValue);
     ReadTerm(node, u"periodType", goal.mPeriodType, RivoriCore::GetGoalScopeId);
-    ReadInt(node, u"timesToComplete", OutsideAmount::Kind::kCount, goal.mTimesToComplete);
+    ReadInt(node, u"timesToComplete", Json::OutsideAmount::Kind::kCount, goal.mTimesToComplete);
     ReadBool(node, u"streak", goal.mStreak);
     ReadBool(node, u"dependent", goal.mDependent);
     goal.mCountingUp = true;
@@ -416,13 +416,13 @@ void GoalRecordReader::ReadDailyChallenge(DailyChallenge& challenge, RivoriCore:
     challenge.mObjectives.clear();
     challenge.mRewards.clear();
     if (!IsObject(node)) return;
-    ReadInt(node, u"dailyChallengeLevel", OutsideAmount::Kind::kCount, challenge.mDailyChallengeLevel);
+    ReadInt(node, u"dailyChallengeLevel", Json::OutsideAmount::Kind::kCount, challenge.mDailyChallengeLevel);
     ReadText(node, u"title", challenge.mTitle);
-    ReadInt(node, u"tryCost", OutsideAmount::Kind::kPrice, challenge.mTryCost);
-    ReadInt(node, u"retryCost", OutsideAmount::Kind::kPrice, challenge.mRetryCost);
+    ReadInt(node, u"tryCost", Json::OutsideAmount::Kind::kPrice, challenge.mTryCost);
+    ReadInt(node, u"retryCost", Json::OutsideAmount::Kind::kPrice, challenge.mRetryCost);
     ReadSigned(node, u"passCondition", challenge.mPassCondition);
     ReadSigned(node, u"failCondition", challenge.mFailCondition);
-    ReadInt(node, u"powerUpFactor", OutsideAmount::Kind::kMultiplier, challenge.mPowerUpFactor);
+    ReadInt(node, u"powerUpFactor", Json::OutsideAmount::Kind::kMultiplier, challenge.mPowerUpFactor);
     // An RGB colour: 24 bits.
     RecordStore()->ReadField(u"themeColor", 0, 0xFFFFFF, challenge.mThemeColor, node);
     ReadText(node, u"inGameBg", challenge.mInGameBg);
@@ -460,7 +460,7 @@ void GoalRecordReader::BuildRuleTexts(DailyChallenge& challenge) {
     int32_t gameTimeMs = challenge.mCustomRules ? challenge.mCustomRules->mGameTimeMs : -1;
     if (gameTimeMs == -1) {
         gameTimeMs = 0;
-        RecordStore()->ReadGain(u"CoreMechanicsCoefficients.GameTimeInMs", OutsideAmount::Kind::kMilliseconds, gameTimeMs);
+        RecordStore()->ReadGain(u"CoreMechanicsCoefficients.GameTimeInMs", Json::OutsideAmount::Kind::kMilliseconds, gameTimeMs);
     }
     challenge.mTimerRuleText = GoldRushRules::FormatTimeLimit(gameTimeMs);
     if (!challenge.mCustomRules) return;
@@ -492,8 +492,8 @@ void GoalRecordReader::ReadTournament(Tournament& tournament, RivoriCore::Custom
     tournament.mBgColor = TextOf(node, u"bgColor");
     tournament.mPlayEnergy = 0;
     tournament.mReplayEnergy = 0;
-    ReadInt(node, u"playEnergy", OutsideAmount::Kind::kEnergy, tournament.mPlayEnergy);
-    ReadInt(node, u"replayEnergy", OutsideAmount::Kind::kEnergy, tournament.mReplayEnergy);
+    ReadInt(node, u"playEnergy", Json::OutsideAmount::Kind::kEnergy, tournament.mPlayEnergy);
+    ReadInt(node, u"replayEnergy", Json::OutsideAmount::Kind::kEnergy, tournament.mReplayEnergy);
     tournament.mBannerText = OutsideText::Bounded(TextOf(node, u"bannerText"), OutsideText::kTitleCharacters, "tournament banner");
     tournament.mInGameBg = TextOf(node, u"inGameBg");
     tournament.mInGameBgFrenzy = TextOf(node, u"inGameBgFrenzy");
@@ -510,14 +510,14 @@ void GoalRecordReader::ReadTournament(Tournament& tournament, RivoriCore::Custom
     tournament.mEntryCost = 0;
     ReadSigned(node, u"entryCostType", tournament.mEntryCostType);
     if (tournament.mEntryCostType == -1) tournament.mEntryCost = tournament.mPlayEnergy;
-    else ReadInt(node, u"entryCost", OutsideAmount::Kind::kPrice, tournament.mEntryCost);
+    else ReadInt(node, u"entryCost", Json::OutsideAmount::Kind::kPrice, tournament.mEntryCost);
     tournament.mReplayCostType = 0;
     tournament.mReplayCost = 0;
     ReadSigned(node, u"replayCostType", tournament.mReplayCostType);
     if (tournament.mReplayCostType == -1) tournament.mReplayCost = tournament.mReplayEnergy;
-    else ReadInt(node, u"replayCost", OutsideAmount::Kind::kPrice, tournament.mReplayCost);
+    else ReadInt(node, u"replayCost", Json::OutsideAmount::Kind::kPrice, tournament.mReplayCost);
     tournament.mTieBreakTimeSecs = 0;
-    ReadInt(node, u"tieBreakTimeSecs", OutsideAmount::Kind::kSeconds, tournament.mTieBreakTimeSecs);
+    ReadInt(node, u"tieBreakTimeSecs", Json::OutsideAmount::Kind::kSeconds, tournament.mTieBreakTimeSecs);
     if (tournament.mEntryCostType == -1) tournament.mEntryCostType = Tournament::kCostEnergy;
     if (tournament.mReplayCostType == -1) tournament.mReplayCostType = Tournament::kCostEnergy;
     ReadTournamentPlayer(tournament, player);

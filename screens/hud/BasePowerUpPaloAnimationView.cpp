@@ -93,7 +93,7 @@ Json::JsonDomNode* BasePowerUpPaloAnimationView::FindHelperDefinition() const {
         if (!entry || (helperManager && !helperManager->IsHelperActive(entry))) continue;
         int32_t type = -1;
         int32_t id = -1;
-        if (!store->ReadField(u"type", INT32_MIN, INT32_MAX, type, entry) || !store->ReadGain(u"typeId", Zazi::RivoriApp::OutsideAmount::Kind::kId, id, entry)) continue;
+        if (!store->ReadField(u"type", INT32_MIN, INT32_MAX, type, entry) || !store->ReadGain(u"typeId", Zazi::Json::OutsideAmount::Kind::kId, id, entry)) continue;
         if (type == kind && id == typeId) return entry;
     }
     return nullptr;

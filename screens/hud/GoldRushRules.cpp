@@ -22,6 +22,9 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
+// A gold-rush game's payout multiplier, from a downloaded table: at most the multiplier's ceiling.
+constexpr double kMaxGoldRushMultiplier = static_cast<double>(Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kMultiplier));
+
 RivoriCore::CustomRules* gCurrentRules = nullptr;
 
 NetworkUserProfile* GoldRushPlayer() {
@@ -68,18 +71,23 @@ double GoldRushRules::GetPayoutMultiplier() {
     const int32_t games = player ? player->GetGoldRushGames() : 0;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     double fallback = 1.0;
-    Json::JsonDomObject* rules = store ? store->GetObjectNarrow("GoldRushGameRules.rules") : nullptr;
-    if (rules) store->TryGetDouble(u"DefaultGoldRushPayoutMultiplier", fallback, reinterpret_cast<Json::JsonDomNode*>(rules));
+    Json::JsonDomObject* rules = store ? store->GetObject("GoldRushGameRules.rules") : nullptr;
+    // The table is downloaded: a multiplier the rule refuses pays as a game without one (1).
+    if (rules && !store->ReadFactor(u"DefaultGoldRushPayoutMultiplier", kMaxGoldRushMultiplier, fallback,
+                                    reinterpret_cast<Json::JsonDomNode*>(rules)))
+        fallback = 1.0;
     int32_t key = levelIndex + 1 - games;
     if (key < 1) key = 1;
-    Json::JsonDomArray* levels = store ? store->GetArrayNarrow("GoldRushGameRules.levels") : nullptr;
+    Json::JsonDomArray* levels = store ? store->GetArray("GoldRushGameRules.levels") : nullptr;
     auto* list = reinterpret_cast<Json::JsonDomNode*>(levels);
     const int32_t count = GameFoundation::JsonUtil::GetArraySize(list);
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomObject* entry = GameFoundation::JsonUtil::GetArrayObject(list, i);
         if (!entry) continue;
         auto* node = reinterpret_cast<Json::JsonDomNode*>(entry);
-        if (store->GetField(u"level", INT32_MIN, INT32_MAX, node) == key) return store->GetDouble(u"multiplier", node);
+        if (store->GetField(u"level", INT32_MIN, INT32_MAX, node) != key) continue;
+        double multiplier = 0.0;
+        return store->ReadFactor(u"multiplier", kMaxGoldRushMultiplier, multiplier, node) ? multiplier : 0.0;
     }
     return fallback;
 }
@@ -91,7 +99,7 @@ void GoldRushRules::StartGame() {
     auto* session = dynamic_cast<VududaDezor::FervoGameSession*>(profile->GetGameSession());
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     auto* rules = new RivoriCore::CustomRules();
-    Json::JsonDomObject* source = store ? store->GetObjectNarrow("GoldRushGameRules.rules") : nullptr;
+    Json::JsonDomObject* source = store ? store->GetObject("GoldRushGameRules.rules") : nullptr;
     rules->Read(reinterpret_cast<Json::JsonDomNode*>(source));
     rules->mGoldenMinoPayoutMultiplier = GetPayoutMultiplier();
     // The session owns the rules and destroys the ones it held once the new ones are in place:

@@ -232,7 +232,7 @@ void PaloLayerEndOfGameFinisher::ShowOffer() {
     mElapsedMs = 0;
     mDurationMs = kDefaultDurationMs;
     if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) {
-        store->ReadGain(u"CoreMechanicsCoefficients.LastChanceFinisherTimeMs", Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds, mDurationMs);
+        store->ReadGain(u"CoreMechanicsCoefficients.LastChanceFinisherTimeMs", Zazi::Json::OutsideAmount::Kind::kMilliseconds, mDurationMs);
     }
     SetButtonsEnabled(true);
     if (!Play(kAnimOfferIn, false, true)) OnAnimationDone(kAnimOfferIn);

@@ -133,7 +133,7 @@ void WriteString(const char16_t* key, const kelvstl::string& value) {
 
 int32_t ArraySize(const char* key) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    Json::JsonDomArray* array = store ? store->GetArrayNarrow(key) : nullptr;
+    Json::JsonDomArray* array = store ? store->GetArray(key) : nullptr;
     return GameFoundation::JsonUtil::GetArraySize(reinterpret_cast<Json::JsonDomNode*>(array));
 }
 

@@ -594,7 +594,7 @@ void PaloSceneSplashView::LeaveForMainMenu() {
     // the later list.
     NetworkUserProfile* player = CurrentNetworkProfile();
     int32_t threshold = 0;
-    JsonSettingsStore::GetInstance()->ReadFieldNarrow("GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt", INT32_MIN, INT32_MAX, threshold);
+    JsonSettingsStore::GetInstance()->ReadField("GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt", INT32_MIN, INT32_MAX, threshold);
     NotificationManager::GetInstance()->ScheduleViralPopupNotes(player && player->GetLevelIndex() > threshold);
     server->MessagePost(kMsgChangeScene, new Messaging::MessageBasicRC<1>(static_cast<intptr_t>(PaloSceneHelpers::HashString("CoverFlow"))));
 }
@@ -610,7 +610,7 @@ void PaloSceneSplashView::LeaveForBonusBoard() {
     PaloSceneManager::GetInstance()->ChangeScene(kelvstl::string(kSplashBonusBoardView), true);
     NetworkUserProfile* player = CurrentNetworkProfile();
     int32_t threshold = 0;
-    JsonSettingsStore::GetInstance()->ReadFieldNarrow("GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt", INT32_MIN, INT32_MAX, threshold);
+    JsonSettingsStore::GetInstance()->ReadField("GameDesignerCoefficients.BaseNumberOfSessionsBeforeRatingPrompt", INT32_MIN, INT32_MAX, threshold);
     NotificationManager::GetInstance()->ScheduleViralPopupNotes(player && player->GetLevelIndex() > threshold);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/KillSwitches.h"
 #include "app/TextFormatting.h"
+#include "data/json/OutsideAmount.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/stats/ProfileGameSession.h"
@@ -370,7 +371,8 @@ void PaloPowerUpSelectionPowerUpElement::UpdateSkillProgress() {
         if (KillSwitches::AnyFtueFlagSet()) {
             JsonSettingsStore::GetInstance()->ReadField(u"Tutorial.FTUE_3_5.NumberOfGamesForAvalanchePopup", INT32_MIN, INT32_MAX, start);
         } else {
-            start = std::atoi(goal->GetAdditionalInfo("gamesPlayedToStartProgress").c_str());
+            Json::OutsideAmount::TextGain(goal->GetAdditionalInfo("gamesPlayedToStartProgress"), 1, Json::OutsideAmount::Kind::kCount,
+                                          start, "a goal's games before its progress");
         }
         if (!player->IsUnlocked(Parts::kUnlockDayGoalInfoShown) && start <= player->GetLifetimeGameCount()) {
             RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(kFunnelDayGoal, 0, "");

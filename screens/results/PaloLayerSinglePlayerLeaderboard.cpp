@@ -12,7 +12,7 @@
 #include "palo/widgets/LayoutComponent.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -520,7 +520,7 @@ void PaloLayerSinglePlayerLeaderboard::OnClimbMoveDone() {
 void PaloLayerSinglePlayerLeaderboard::ClaimDefeatedRowReward(const std::shared_ptr<SinglePlayerLeaderboardEntry>& entry, const palo2d::Vec2& pos) {
     if (!entry || !entry->mRewardClaimable) return;
     int32_t coins = 0;
-    OutsideAmount::Gain(entry->mCoinReward, OutsideAmount::Kind::kCoins, coins, "leaderboard rank-up reward");
+    Json::OutsideAmount::Gain(entry->mCoinReward, Json::OutsideAmount::Kind::kCoins, coins, "leaderboard rank-up reward");
     NetworkUserProfile* player = BoardProfile()->GetNetworkUserProfile();
     if (coins > 0 && player) player->AddCoins(coins, kRankUpCoinReason, "");
     mLastClaimedRank = entry->mRank - 1;

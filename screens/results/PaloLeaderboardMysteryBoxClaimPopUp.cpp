@@ -10,7 +10,7 @@
 #include "palo/widgets/Text.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
@@ -62,7 +62,7 @@ const char* PaloLeaderboardMysteryBoxClaimPopUp::BoxImageOf(int32_t rank) {
 int32_t PaloLeaderboardMysteryBoxClaimPopUp::BoxCoins() {
     const SPLeaderboard::EntryPtr player = LastWeek()->GetPlayerEntry();
     int32_t coins = 0;
-    if (player) OutsideAmount::Gain(player->mCoinReward, OutsideAmount::Kind::kCoins, coins, "mystery box coins");
+    if (player) Json::OutsideAmount::Gain(player->mCoinReward, Json::OutsideAmount::Kind::kCoins, coins, "mystery box coins");
     return coins;
 }
 
@@ -143,7 +143,7 @@ void PaloLeaderboardMysteryBoxClaimPopUp::FillRewardPanel(const RewardItem& rewa
     if (auto* count = ResultsScreens::FindRequired<palo2d::ui::Text>(panel, kBoxClaimScreen, "Text_Count")) {
         // What the claim grants, never the low bits: uses the amount rule refuses show as none.
         int32_t uses = 0;
-        OutsideAmount::Gain(reward.mQuantity, OutsideAmount::Kind::kHelperUses, uses, "mystery box");
+        Json::OutsideAmount::Gain(reward.mQuantity, Json::OutsideAmount::Kind::kHelperUses, uses, "mystery box");
         char text[24];
         std::snprintf(text, sizeof(text), "x%d", uses);
         count->setString(text, true);
@@ -162,7 +162,7 @@ void PaloLeaderboardMysteryBoxClaimPopUp::Claim() {
         // The box's contents come from the downloaded table: uses the amount rule refuses are
         // neither granted nor logged.
         int32_t uses = 0;
-        if (!OutsideAmount::Gain(reward.mQuantity, OutsideAmount::Kind::kHelperUses, uses, "mystery box")) continue;
+        if (!Json::OutsideAmount::Gain(reward.mQuantity, Json::OutsideAmount::Kind::kHelperUses, uses, "mystery box")) continue;
         if (BoxHelper(reward.mUId) && player) {
             if (VududaDezor::FervoHelperInventory* inventory = player->GetHelperInventory(reward.mUId, true)) {
                 inventory->AddQuantity(uses);

@@ -6,7 +6,7 @@
 #include "palo/widgets/Layout.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
@@ -199,7 +199,7 @@ void PaloSceneResetLeaderboardPopUp::ClaimCoinReward() {
     const SPLeaderboard::EntryPtr player = FinalBoard()->GetPlayerEntry();
     if (!player) return;
     int32_t coins = 0;
-    if (!OutsideAmount::Gain(player->mCoinReward, OutsideAmount::Kind::kCoins, coins, "leaderboard reset reward")) return;
+    if (!Json::OutsideAmount::Gain(player->mCoinReward, Json::OutsideAmount::Kind::kCoins, coins, "leaderboard reset reward")) return;
     if (NetworkUserProfile* profile = UserProfile::GetInstance()->GetNetworkUserProfile()) profile->AddCoins(coins, kCoinReason, "");
     UserProfile::GetInstance()->SaveSettings();
     PaloSceneHelpers::AnimateCoinsFromNode(player->mCoinReward, mContinueButton);

@@ -16,7 +16,7 @@
 #include "app/TextFormatting.h"
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsLinks.h"
@@ -389,7 +389,7 @@ void PaloSceneWrapSinglePlayer::DoubleCoins(int64_t multiplier) {
     // The new total is the multiplier times the coins, through the amount rule: a multiplier or a
     // total it refuses credits nothing.
     int32_t total = 0;
-    if (!OutsideAmount::Times(mResult.coins, multiplier, OutsideAmount::Kind::kCoins, total, "results double coins video")) return;
+    if (!Json::OutsideAmount::Times(mResult.coins, multiplier, Json::OutsideAmount::Kind::kCoins, total, "results double coins video")) return;
     const int32_t credit = total - mResult.coins;
     if (NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile()) player->AddCoins(credit, kCoinMultiplierReason, "");
     PaloSceneHelpers::AnimateCoinsFromNode(credit, mCoinsImage);

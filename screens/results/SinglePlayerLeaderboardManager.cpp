@@ -5,7 +5,7 @@
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -103,7 +103,7 @@ void SinglePlayerLeaderboardManager::RequestUpdate(bool force) {
     const int64_t now = SyncedServerTime();
     // The last update is a saved moment: one the time rule refuses is an update long ago.
     int64_t last = GetLastUpdateTimestamp();
-    if (!OutsideAmount::Time(last, OutsideAmount::Kind::kMilliseconds, last, "leaderboard update")) last = 0;
+    if (!Json::OutsideAmount::Time(last, Json::OutsideAmount::Kind::kMilliseconds, last, "leaderboard update")) last = 0;
     const int64_t elapsed = now - last;
     if (!force && now <= LeaderboardUserProfile()->GetSPLeaderboardNextReset() && elapsed < GetMaxWaitTimeMs()) {
         ShowResetPopupIfDue();

@@ -4,7 +4,7 @@
 #include "data/json/JsonDomNode.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/Text.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/TimeManager.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -73,8 +73,8 @@ void PaloLayerSaleBannerWidget::SetUpSale() {
     }
     // The length comes with the downloaded bundle and the start from the saved settings: one the
     // time rule refuses is no sale.
-    if (!OutsideAmount::Time(mSaleDuration, OutsideAmount::Kind::kSeconds, mSaleDuration, "banner sale length")) mSaleDuration = 0;
-    if (!OutsideAmount::Time(stored, OutsideAmount::Kind::kSeconds, stored, "banner sale start")) stored = 0;
+    if (!Json::OutsideAmount::Time(mSaleDuration, Json::OutsideAmount::Kind::kSeconds, mSaleDuration, "banner sale length")) mSaleDuration = 0;
+    if (!Json::OutsideAmount::Time(stored, Json::OutsideAmount::Kind::kSeconds, stored, "banner sale start")) stored = 0;
     mSaleStart = ClampedStart(stored, TimeManager::GetCurrentTimeSeconds());
     if (!entry) {
         mItem.reset();

@@ -17,7 +17,7 @@
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerGameEnd.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
@@ -555,7 +555,7 @@ void PaloSceneTournamentWrapScreen::DoubleCoins(int64_t multiplier) {
     // The new total is the multiplier times the coins, through the amount rule: a multiplier or a
     // total it refuses credits nothing.
     int32_t total = 0;
-    if (!OutsideAmount::Times(mFigures.coins, multiplier, OutsideAmount::Kind::kCoins, total, "tournament double coins video")) return;
+    if (!Json::OutsideAmount::Times(mFigures.coins, multiplier, Json::OutsideAmount::Kind::kCoins, total, "tournament double coins video")) return;
     const int32_t credit = total - mFigures.coins;
     if (NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile()) player->AddCoins(credit, kCoinMultiplierReason, "");
     PaloSceneHelpers::AnimateCoinsFromNode(credit, mCoinsImage);

@@ -6,7 +6,6 @@
 #include "game/fervo/FervoGameSession.h"
 #include "game/stats/ProfileGameSession.h"
 #include "palo/widgets/Button.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloScreenWidget.h"
@@ -42,13 +41,13 @@ int32_t RewardKindOfName(const kelvstl::string& name) {
 }
 
 // The amount rule's kind of a reward kind; a kind of no known name counts as coins, the widest.
-OutsideAmount::Kind AmountKindOfReward(int32_t kind) {
+Json::OutsideAmount::Kind AmountKindOfReward(int32_t kind) {
     switch (kind) {
-    case PaloGenericRewardInfo::kKindSpins: return OutsideAmount::Kind::kSpins;
-    case PaloGenericRewardInfo::kKindEnergy: return OutsideAmount::Kind::kEnergy;
-    case PaloGenericRewardInfo::kKindItem: return OutsideAmount::Kind::kHelperUses;
-    case PaloGenericRewardInfo::kKindGoldRushGames: return OutsideAmount::Kind::kGames;
-    default: return OutsideAmount::Kind::kCoins;
+    case PaloGenericRewardInfo::kKindSpins: return Json::OutsideAmount::Kind::kSpins;
+    case PaloGenericRewardInfo::kKindEnergy: return Json::OutsideAmount::Kind::kEnergy;
+    case PaloGenericRewardInfo::kKindItem: return Json::OutsideAmount::Kind::kHelperUses;
+    case PaloGenericRewardInfo::kKindGoldRushGames: return Json::OutsideAmount::Kind::kGames;
+    default: return Json::OutsideAmount::Kind::kCoins;
     }
 }
 
@@ -109,14 +108,14 @@ bool PaloSceneTournamentsView::ReadRewardItems(const char* text, size_t length, 
         // (an item without an amount shows none).
         int32_t amount = 0;
         Json::JsonDomNode* reward = JsonUtil::GetMember(element, "reward");
-        if (reward && !OutsideAmount::ReadGain(reward, AmountKindOfReward(kind), amount, "tournament reward message")) continue;
+        if (reward && !Json::OutsideAmount::ReadGain(reward, AmountKindOfReward(kind), amount, "tournament reward message")) continue;
         auto* item = new (std::nothrow) PaloGenericRewardInfo();
         if (!item) break;
         item->mQuantity = amount;
         item->mTitle = title;
         item->mInfo = subtitle;
         item->mKind = kind;
-        if (item->mKind == PaloGenericRewardInfo::kKindItem) Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "rewardId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, item->mDefinition, "rewardId");
+        if (item->mKind == PaloGenericRewardInfo::kKindItem) Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "rewardId"), Zazi::Json::OutsideAmount::Kind::kId, item->mDefinition, "rewardId");
         out.push_back(item);
     }
     return true;

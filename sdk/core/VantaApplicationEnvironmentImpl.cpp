@@ -12,6 +12,7 @@
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 
 #include "data/io/AppFolders.h"
+#include "data/json/OutsideAmount.h"
 #include "platform/NotificationCenter.h"
 
 #include <arpa/inet.h>
@@ -24,6 +25,9 @@
 namespace Zazi::Vanta {
 
 namespace {
+
+// No legal age lies past this; a larger stored answer is damaged or forged.
+constexpr int32_t kMaxAgeRequirement = 150;
 
 VantaLogImpl& EnvironmentLog() { return VantaLog::getComponent(); }
 
@@ -384,8 +388,13 @@ int32_t VantaApplicationEnvironmentImpl::getAgeCompliance() {
                                        "listen for 'NOTIFICATION_AGE_COMPLIANCE_REFRESHED' to retrieve minAgeCompliance.");
         return -1;
     }
+    // The stored answer is text in the cache folder: an age past any real one (or one whose low
+    // bits would read as a small age) is no answer, so the under-age lock stays where it was.
     const ::Json::Value age = store->getValue("ageRequirement");
-    return age.isString() ? static_cast<int32_t>(std::strtol(age.asCString(), nullptr, 10)) : -1;
+    int32_t years = -1;
+    if (!age.isString() || !Json::OutsideAmount::TextField(age.asString(), 0, kMaxAgeRequirement, years, "the stored age requirement"))
+        return -1;
+    return years;
 }
 
 std::shared_ptr<const VantaError> VantaApplicationEnvironmentImpl::lastAgeComplianceError() const {

@@ -10,6 +10,8 @@
 #include "sdk/core/VantaVentrixNetworkImpl.h"
 #include "sdk/store/VantaMTXError.h"
 
+#include "data/json/OutsideAmount.h"
+
 #include <cstdlib>
 
 namespace Zazi::Vanta {
@@ -133,8 +135,9 @@ std::vector<VantaMTXItemCategory> VantaMTXCatalogVentrix::categoriesFromAnswer(c
         const ::Json::Value& id = element["categoryId"];
         if (id.isInt())
             category.categoryId = id.asInt();
+        // An id written as text is read whole: one past 32 bits is none, never its low bits.
         else if (id.isString())
-            category.categoryId = static_cast<int32_t>(std::strtol(id.asCString(), nullptr, 10));
+            Json::OutsideAmount::TextField(id.asString(), INT32_MIN, INT32_MAX, category.categoryId, "a catalogue category's id");
         category.title = CatalogString(element["title"]);
         if (element["imageOff"].isString()) category.regularImageData = VantaUtility::base64DataFromString(element["imageOff"].asCString());
         if (element["imageOn"].isString()) category.selectedImageData = VantaUtility::base64DataFromString(element["imageOn"].asCString());

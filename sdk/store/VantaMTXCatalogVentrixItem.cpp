@@ -1,6 +1,6 @@
 #include "sdk/store/VantaMTXCatalogVentrixItem.h"
 
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 
 namespace Zazi::Vanta {
 
@@ -14,7 +14,7 @@ float VantaMTXCatalogVentrixItem::CheckedPrice(double price) {
     // A price is never negative, NaN or past any real one: the amount rule refuses it, and a
     // refused price counts as none.
     double checked = 0.0;
-    if (!Zazi::RivoriApp::OutsideAmount::Fraction(price, Zazi::RivoriApp::OutsideAmount::Kind::kPrice, checked, "catalogue price")) return 0.0f;
+    if (!Zazi::Json::OutsideAmount::Fraction(price, Zazi::Json::OutsideAmount::Kind::kPrice, checked, "catalogue price")) return 0.0f;
     return static_cast<float>(checked);
 }
 

@@ -32,19 +32,19 @@ kelvstl::string AdConfigHelper::BuildPlacementKey(const char* leaf) const {
 
 bool AdConfigHelper::ReadBool(const kelvstl::string& key, bool absent) {
     bool value = absent;
-    JsonSettingsStore::GetInstance()->TryGetBoolNarrow(key.c_str(), value);
+    JsonSettingsStore::GetInstance()->TryGetBool(key.c_str(), value);
     return value;
 }
 
 int32_t AdConfigHelper::ReadInt(const kelvstl::string& key, int32_t absent) {
     int32_t value = absent;
-    JsonSettingsStore::GetInstance()->ReadFieldNarrow(key.c_str(), INT32_MIN, INT32_MAX, value);
+    JsonSettingsStore::GetInstance()->ReadField(key.c_str(), INT32_MIN, INT32_MAX, value);
     return value;
 }
 
 kelvstl::string AdConfigHelper::GetUnitId() const {
     kelvstl::string unitId;
-    JsonSettingsStore::GetInstance()->TryGetStringNarrow(BuildPlacementKey("UnitId").c_str(), unitId);
+    JsonSettingsStore::GetInstance()->TryGetString(BuildPlacementKey("UnitId").c_str(), unitId);
     return unitId;
 }
 

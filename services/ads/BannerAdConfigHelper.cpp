@@ -14,8 +14,8 @@ int32_t BannerAdConfigHelper::CanShow() {
 
 void BannerAdConfigHelper::LoadSettings() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    store->TryGetBoolNarrow(BuildKey("EnableManualRefresh").c_str(), mEnableManualRefresh);
-    store->ReadFieldNarrow(BuildKey("ManualRefreshTimeInMS").c_str(), INT32_MIN, INT32_MAX, mManualRefreshTimeInMS);
+    store->TryGetBool(BuildKey("EnableManualRefresh").c_str(), mEnableManualRefresh);
+    store->ReadField(BuildKey("ManualRefreshTimeInMS").c_str(), INT32_MIN, INT32_MAX, mManualRefreshTimeInMS);
 }
 
 } // namespace Zazi::RivoriApp::Ads

@@ -111,7 +111,7 @@ void InterstitialAdconfigHelper::LoadFrequencyBracket() {
     store->TryGetInt64(u"AdManager.AmountAboveWhichSpender", threshold);
     const int64_t spent = profile ? static_cast<int64_t>(profile->GetAmountSpent()) : 0;
     Json::JsonDomArray* list =
-        store->GetArrayNarrow(threshold < spent ? "AdManager.BracketsForSpender" : "AdManager.BracketsForNonSpender");
+        store->GetArray(threshold < spent ? "AdManager.BracketsForSpender" : "AdManager.BracketsForNonSpender");
     if (!list) return;
     const int32_t games = profile ? profile->GetLifetimeGameCount() : 0;
     const int32_t count = GameFoundation::JsonUtil::GetArraySize(list);
@@ -121,8 +121,8 @@ void InterstitialAdconfigHelper::LoadFrequencyBracket() {
         int32_t from = 1;
         int32_t to = -1;
         if (element) {
-            store->ReadFieldNarrow("NumberOfGames_from", INT32_MIN, INT32_MAX, from, element);
-            store->ReadFieldNarrow("NumberOfGames_to", INT32_MIN, INT32_MAX, to, element);
+            store->ReadField("NumberOfGames_from", INT32_MIN, INT32_MAX, from, element);
+            store->ReadField("NumberOfGames_to", INT32_MIN, INT32_MAX, to, element);
         }
         if (from <= games && (games < to || to == -1)) {
             ReadFrequencyBracket(element);
@@ -135,10 +135,10 @@ void InterstitialAdconfigHelper::ReadFrequencyBracket(Json::JsonDomNode* object)
     if (!object) return;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     FrequencyBracket& bracket = FrequencyBracket::Get();
-    store->ReadFieldNarrow("NumberOfGames_from", INT32_MIN, INT32_MAX, bracket.mNumberOfGamesFrom, object);
-    store->ReadFieldNarrow("NumberOfGames_to", INT32_MIN, INT32_MAX, bracket.mNumberOfGamesTo, object);
-    store->ReadFieldNarrow("FrequnciesOfNonVideoPostGameAds", INT32_MIN, INT32_MAX, bracket.mFrequnciesOfNonVideoPostGameAds, object);
-    store->ReadFieldNarrow("FrequnciesOfVideoAds", INT32_MIN, INT32_MAX, bracket.mFrequnciesOfVideoAds, object);
+    store->ReadField("NumberOfGames_from", INT32_MIN, INT32_MAX, bracket.mNumberOfGamesFrom, object);
+    store->ReadField("NumberOfGames_to", INT32_MIN, INT32_MAX, bracket.mNumberOfGamesTo, object);
+    store->ReadField("FrequnciesOfNonVideoPostGameAds", INT32_MIN, INT32_MAX, bracket.mFrequnciesOfNonVideoPostGameAds, object);
+    store->ReadField("FrequnciesOfVideoAds", INT32_MIN, INT32_MAX, bracket.mFrequnciesOfVideoAds, object);
 }
 
 void InterstitialAdconfigHelper::TrySwitchToVideoInterstitial() {

@@ -63,13 +63,13 @@ DateTime ServerNow() { return DateTime(TimeManager::UnixToCalendarSeconds(TimeMa
 
 int32_t SettingInt(const char* key, int32_t absent) {
     int32_t value = absent;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadFieldNarrow(key, INT32_MIN, INT32_MAX, value);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadField(key, INT32_MIN, INT32_MAX, value);
     return value;
 }
 
 bool SettingFlag(const char* key) {
     bool value = false;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetBoolNarrow(key, value);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetBool(key, value);
     return value;
 }
 
@@ -185,7 +185,7 @@ void NotificationManager::ScheduleNoteFromRecord(Json::JsonDomNode* element) {
     LocalNotificationData note;
     note.mAlertBody = GetLocalizedText(MemberText(element, "body").c_str()).c_str();
     note.mAlertAction = GetLocalizedText(MemberText(element, "alert").c_str()).c_str();
-    OutsideAmount::ReadGain(JsonUtil::GetMember(element, "iconBadgeNumber"), OutsideAmount::Kind::kCount, note.mBadgeNumber,
+    Json::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "iconBadgeNumber"), Json::OutsideAmount::Kind::kCount, note.mBadgeNumber,
                             "note badge");
     // The note's delay in minutes passes the time rule at its full width, in minutes and again in
     // seconds: a delay below zero, or one whose low 32 bits would fire it at once, schedules nothing.
@@ -193,9 +193,9 @@ void NotificationManager::ScheduleNoteFromRecord(Json::JsonDomNode* element) {
     int64_t minutes = 0;
     int64_t seconds = 0;
     if (time && time->mKind == Json::JsonDomNode::kKindInteger &&
-        !OutsideAmount::ReadTime(time, OutsideAmount::Kind::kSeconds, minutes, "note time"))
+        !Json::OutsideAmount::ReadTime(time, Json::OutsideAmount::Kind::kSeconds, minutes, "note time"))
         return;
-    if (!OutsideAmount::Time(minutes * 60, OutsideAmount::Kind::kSeconds, seconds, "note time")) return;
+    if (!Json::OutsideAmount::Time(minutes * 60, Json::OutsideAmount::Kind::kSeconds, seconds, "note time")) return;
     DateTime fireTime = LocalNow();
     fireTime.AddToField(DateTime::kFieldSecond, seconds);
     module->ScheduleLocalNotification(note, fireTime, static_cast<uint32_t>(id));

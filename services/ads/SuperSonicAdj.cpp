@@ -8,7 +8,7 @@
 #include "platform/NetworkStatus.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -52,13 +52,13 @@ std::u16string WideKey(const std::string& key) { return std::u16string(key.begin
 
 bool ReadFlag(const std::string& key) {
     bool value = false;
-    JsonSettingsStore::GetInstance()->TryGetBoolNarrow(key.c_str(), value);
+    JsonSettingsStore::GetInstance()->TryGetBool(key.c_str(), value);
     return value;
 }
 
 int32_t ReadInt32(const std::string& key, int32_t absent = 0) {
     int32_t value = absent;
-    JsonSettingsStore::GetInstance()->ReadFieldNarrow(key.c_str(), INT32_MIN, INT32_MAX, value);
+    JsonSettingsStore::GetInstance()->ReadField(key.c_str(), INT32_MIN, INT32_MAX, value);
     return value;
 }
 
@@ -230,7 +230,7 @@ void SuperSonicAdj::OnVideoRewarded(int amount, const char* rewardName) {
         VududaDezor::FervoHelperInventory* entry = helper && player ? player->GetHelperInventory(mHelperToAward, true) : nullptr;
         // The ad network names the uses: held to the amount rule, a refused or empty award gives none.
         int32_t uses = 0;
-        if (entry && OutsideAmount::Gain(amount, OutsideAmount::Kind::kHelperUses, uses, "rewarded video helper uses") && uses > 0) {
+        if (entry && Json::OutsideAmount::Gain(amount, Json::OutsideAmount::Kind::kHelperUses, uses, "rewarded video helper uses") && uses > 0) {
             entry->AddQuantity(uses);
             Send(kMsgHelperRewarded, reinterpret_cast<void*>(static_cast<intptr_t>(mHelperToAward)));
             if (telemetry) {
@@ -411,7 +411,7 @@ bool SuperSonicAdj::IsWatchAnAdWindowOver() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     // A saved start the time rule refuses is a window long over.
     if (store->TryGetInt64(WideKey(kWindowStartKey).c_str(), start)) {
-        return !OutsideAmount::Time(start, OutsideAmount::Kind::kSeconds, start, "video window start") ||
+        return !Json::OutsideAmount::Time(start, Json::OutsideAmount::Kind::kSeconds, start, "video window start") ||
                WindowNow() - start >= kWatchAnAdWindowSeconds;
     }
     store->SetInt64(WideKey(kWindowStartKey).c_str(), WindowNow());
@@ -450,7 +450,7 @@ void SuperSonicAdj::CountEnergyOfferSurfaced() { CountPlacementOffer(*this, kEne
 
 void SuperSonicAdj::CountDailyChallengeRetryOfferSurfaced() {
     int32_t count = 0;
-    if (JsonSettingsStore::GetInstance()->ReadFieldNarrow(kRetryCounter, INT32_MIN, INT32_MAX, count)) {
+    if (JsonSettingsStore::GetInstance()->ReadField(kRetryCounter, INT32_MIN, INT32_MAX, count)) {
         WriteInt32(kRetryCounter, count + 1);
         SaveDeviceSettingsEncrypted();
     } else {

@@ -4,7 +4,7 @@
 
 #include "data/json/JsonUtil.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -53,16 +53,15 @@ bool IsAwardId(const std::string& id) {
 // Answers true with refused set for a count the rule refuses.
 bool ReadAwardCoins(Zazi::Json::JsonDomNode* node, int32_t& coins, bool& refused) {
     refused = false;
-    int64_t value = 0;
     kelvstl::string text;
-    if (JsonUtil::GetInt64(node, value)) {
-    } else if (JsonUtil::GetString(node, text) && !text.empty() && text.size() <= 10 &&
-               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        value = std::strtoll(text.c_str(), nullptr, 10);
-    } else {
-        return false;
+    if (node && node->mKind == Zazi::Json::JsonDomNode::kKindInteger) {
+        refused = !Json::OutsideAmount::ReadGain(node, Json::OutsideAmount::Kind::kCoins, coins, "offer-wall award");
+        return true;
     }
-    refused = !OutsideAmount::Gain(value, OutsideAmount::Kind::kCoins, coins, "offer-wall award");
+    if (!JsonUtil::GetString(node, text) || text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    refused = !Json::OutsideAmount::TextGain(text, 1, Json::OutsideAmount::Kind::kCoins, coins, "offer-wall award");
     return true;
 }
 
@@ -107,12 +106,12 @@ void SuperSonicAwards::SetTransportFactory(TransportFactory factory) { sAwardTra
 SuperSonicAwards::SuperSonicAwards()
     : mTransport(sAwardTransportFactory ? sAwardTransportFactory() : std::make_unique<HttpsAwardTransport>()) {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
-    store->ReadGainNarrow("GameDesignerCoefficients.SupersonicAwardAwakeTimeInSec", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, mAwakeSeconds);
-    store->ReadGainNarrow("GameDesignerCoefficients.SupersonicAwardSleepTimeInSec", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, mSleepSeconds);
+    store->ReadGain("GameDesignerCoefficients.SupersonicAwardAwakeTimeInSec", Zazi::Json::OutsideAmount::Kind::kSeconds, mAwakeSeconds);
+    store->ReadGain("GameDesignerCoefficients.SupersonicAwardSleepTimeInSec", Zazi::Json::OutsideAmount::Kind::kSeconds, mSleepSeconds);
     mAwakeSeconds = std::max(mAwakeSeconds, 1);
     mSleepSeconds = std::max(mSleepSeconds, mAwakeSeconds);
     kelvstl::string address;
-    store->TryGetStringNarrow("GameDesignerCoefficients.SupersonicAwardURL", address);
+    store->TryGetString("GameDesignerCoefficients.SupersonicAwardURL", address);
     // Awards are asked for only from an https service (the answer credits coins), or from the
     // service of this machine that the ads sandbox runs.
     const char* local = mTransport->LocalAddress();
@@ -253,7 +252,7 @@ int32_t SuperSonicAwards::ReadAnswer(const std::string& body) {
         }
         // What waits to be credited stays within one grant's ceiling; the rest waits for the
         // next poll, after this sum is taken.
-        if (coins > OutsideAmount::Ceiling(OutsideAmount::Kind::kCoins) - mCoins) continue;
+        if (coins > Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kCoins) - mCoins) continue;
         mKnownIds.insert(id);
         mNewIds.push_back(id);
         mCoins += coins;

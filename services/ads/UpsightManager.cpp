@@ -12,7 +12,6 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -52,13 +51,13 @@ constexpr int32_t kUnlockBonusBoard = 1155;
 
 bool UpsightFlag(const std::string& key) {
     bool value = false;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetBoolNarrow(key.c_str(), value);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetBool(key.c_str(), value);
     return value;
 }
 
 int32_t UpsightInt(const char* key, int32_t absent) {
     int32_t value = absent;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadFieldNarrow(key, INT32_MIN, INT32_MAX, value);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadField(key, INT32_MIN, INT32_MAX, value);
     return value;
 }
 
@@ -87,13 +86,13 @@ int32_t PrizeKindOf(const kelvstl::string& type) {
 
 // Amounts from the content's data pass the amount rule of their kind; one it refuses is none.
 int32_t BoundedAmount(int64_t amount, int32_t prizeKind) {
-    const OutsideAmount::Kind kind = prizeKind == 0   ? OutsideAmount::Kind::kCoins
-                                     : prizeKind == 1 ? OutsideAmount::Kind::kSpins
-                                     : prizeKind == 4 ? OutsideAmount::Kind::kHelperUses
-                                     : prizeKind >= 5 ? OutsideAmount::Kind::kEnergy
-                                                      : OutsideAmount::Kind::kCoins;
+    const Json::OutsideAmount::Kind kind = prizeKind == 0   ? Json::OutsideAmount::Kind::kCoins
+                                     : prizeKind == 1 ? Json::OutsideAmount::Kind::kSpins
+                                     : prizeKind == 4 ? Json::OutsideAmount::Kind::kHelperUses
+                                     : prizeKind >= 5 ? Json::OutsideAmount::Kind::kEnergy
+                                                      : Json::OutsideAmount::Kind::kCoins;
     int32_t granted = 0;
-    OutsideAmount::Gain(amount, kind, granted, "marketing reward");
+    Json::OutsideAmount::Gain(amount, kind, granted, "marketing reward");
     return granted;
 }
 
@@ -248,8 +247,8 @@ void UpsightManager::ShowMainLobbyPlacement() {
             store->TryGetInt64(u"PlayerData.NextBoardResetTime", reset);
             // Both moments come from outside (the notes' file, the server's record): the lead
             // is reckoned only with two the time rule passes.
-            if (OutsideAmount::Time(window, OutsideAmount::Kind::kMilliseconds, window, "premium board note lead") &&
-                OutsideAmount::Time(reset, OutsideAmount::Kind::kMilliseconds, reset, "premium board reset") &&
+            if (Json::OutsideAmount::Time(window, Json::OutsideAmount::Kind::kMilliseconds, window, "premium board note lead") &&
+                Json::OutsideAmount::Time(reset, Json::OutsideAmount::Kind::kMilliseconds, reset, "premium board reset") &&
                 reset - TimeManager::GetServerTime() * 1000 <= window) {
                 ShowPlacement("premium_board_spins", false);
                 return;
@@ -264,7 +263,7 @@ void UpsightManager::ShowMainLobbyPlacement() {
         }
     }
     bool shown = false;
-    if (store) store->TryGetBoolNarrow("DeviceSettings.TopSingleplayerLeaderboardShown", shown);
+    if (store) store->TryGetBool("DeviceSettings.TopSingleplayerLeaderboardShown", shown);
     if (sUpsightScreens->HoldsLeaderboardTopRank() && !shown && !IsPlacementKilled("top_singleplayer_leaderboard")) {
         store->SetBool(u"DeviceSettings.TopSingleplayerLeaderboardShown", true);
         ShowPlacement("top_singleplayer_leaderboard", false);
@@ -315,7 +314,7 @@ void UpsightManager::CountGameForPlacement(int32_t mode) {
     // A clock that went backwards counts as the same window; a saved moment the time rule refuses
     // starts a new one.
     if (store->TryGetInt64(u"DeviceSettings.FirstGameCompletionTime", first) &&
-        OutsideAmount::Time(first, OutsideAmount::Kind::kSeconds, first, "first game of the day") && now - first <= 86399) {
+        Json::OutsideAmount::Time(first, Json::OutsideAmount::Kind::kSeconds, first, "first game of the day") && now - first <= 86399) {
         store->SetInt(u"DeviceSettings.NumberOfGamesPlayedCurrentDate", UpsightInt("DeviceSettings.NumberOfGamesPlayedCurrentDate", 0) + 1);
     } else {
         store->SetInt64(u"DeviceSettings.FirstGameCompletionTime", now);
@@ -362,7 +361,7 @@ void UpsightManager::OnRewardUnlocked(const char* name) {
         int32_t id = 0;
         JsonUtil::GetInt64(JsonUtil::GetMember(prize, "reward"), reward);
         JsonUtil::GetInt64(JsonUtil::GetMember(prize, "rewardBonus"), bonus);
-        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(prize, "rewardId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, id, "rewardId");
+        Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(prize, "rewardId"), Zazi::Json::OutsideAmount::Kind::kId, id, "rewardId");
         MarketingRewardItem entry;
         int64_t offered = 0;
         if (__builtin_add_overflow(reward, bonus, &offered)) offered = -1;
@@ -429,7 +428,7 @@ void UpsightManager::OnMakePurchase(int32_t number) {
 
 void UpsightManager::OpenPrizePage() {
     kelvstl::string page;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetStringNarrow("GameDesignerCoefficients.PrizeLogicURL", page);
+    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->TryGetString("GameDesignerCoefficients.PrizeLogicURL", page);
     NetworkUserProfile* player = CurrentNetworkProfile();
     const kelvstl::string known = player ? player->GetRivoriId() : kelvstl::string();
     // An unknown id is sent as "0".

@@ -76,7 +76,7 @@ bool SameFriendId(const kelvstl::string& a, const char* b) { return b && a.size(
 kelvstl::string StoredLinkOr(const char* key, const char* builtIn) {
     kelvstl::string link;
     // Only an https link leaves the game: a link of the data that is anything else is not used.
-    if (ManagerStore()->TryGetStringNarrow(key, link) && DownloadedFilesRecord::IsFetchableUrl(link.c_str())) return link;
+    if (ManagerStore()->TryGetString(key, link) && DownloadedFilesRecord::IsFetchableUrl(link.c_str())) return link;
     return kelvstl::string(builtIn);
 }
 
@@ -315,14 +315,14 @@ void FacebookManager::OnClaimResult(void* data) {
             if (mRewardList.size() >= kMaxClaimRewards) break;
             if (!element || element->mKind != Json::JsonDomNode::kKindObject) continue;
             SocialRewardItem item;
-            item.mAmount = ManagerStore()->GetGain(u"quantity", Zazi::RivoriApp::OutsideAmount::Kind::kCoins, element);
+            item.mAmount = ManagerStore()->GetGain(u"quantity", Zazi::Json::OutsideAmount::Kind::kCoins, element);
             item.mTitle = ManagerText("STRID_CORE_SOCIALREWARD_TITLE");
             item.mDescription = ManagerText("STRID_CORE_GIFT_CLAIMED");
             const kelvstl::string type = ManagerStore()->GetString(u"rewardType", element);
             if (type == "COINS") item.mKind = 1;
             else if (type == "SPINS") item.mKind = 2;
             else if (type == "ENERGY") item.mKind = 3;
-            else if (type == "FINISHERS" || type == "POWER_UPS") item.mKind = 4, item.mId = ManagerStore()->GetGain(u"rewardId", Zazi::RivoriApp::OutsideAmount::Kind::kId, element);
+            else if (type == "FINISHERS" || type == "POWER_UPS") item.mKind = 4, item.mId = ManagerStore()->GetGain(u"rewardId", Zazi::Json::OutsideAmount::Kind::kId, element);
             else if (type == "GOLDRUSH_GAMES") item.mKind = 5;
             mRewardList.push_back(item);
         }
@@ -333,7 +333,7 @@ void FacebookManager::OnClaimResult(void* data) {
         if (!array || array->mElements.empty() || !array->mElements.front()) return;
         SocialRewardItem item;
         item.mKind = 6;
-        item.mId = ManagerStore()->GetGain(u"rewardId", Zazi::RivoriApp::OutsideAmount::Kind::kId, array->mElements.front());
+        item.mId = ManagerStore()->GetGain(u"rewardId", Zazi::Json::OutsideAmount::Kind::kId, array->mElements.front());
         item.mTitle = ManagerText("STRID_CORE_TOURNAMENTS_LOCKED");
         mRewardList.push_back(item);
         ShowRewardList();

@@ -2,7 +2,7 @@
 
 #include "platform/NetworkStatus.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsLinks.h"
 #include "profile/player/UserProfile.h"
@@ -54,7 +54,7 @@ void Send(uint32_t id, void* data = nullptr) {
 
 int32_t IntSetting(const char* key) {
     int32_t value = 0;
-    JsonSettingsStore::GetInstance()->ReadFieldNarrow(key, INT32_MIN, INT32_MAX, value);
+    JsonSettingsStore::GetInstance()->ReadField(key, INT32_MIN, INT32_MAX, value);
     return value;
 }
 
@@ -287,8 +287,7 @@ void RivoriSPManager::PayRatingReward() {
     // pays nothing (the rating still counts as given).
     int32_t coins = 0;
     if (!profile->IsUnlocked(kUnlockAppRated) &&
-        OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForAppRate", OutsideAmount::Kind::kCoins, coins,
-                                       "the app rating reward")) {
+        JsonSettingsStore::GetInstance()->ReadGain(u"GameplayCoefficients.NumberOfCoinsForAppRate", Json::OutsideAmount::Kind::kCoins, coins)) {
         PlayerWalletCounters::GetInstance()->AddCoins(coins, -1.0f, -1.0f);
         profile->AddCoins(coins, kReasonAppRated, kelvstl::string());
         UserProfile::GetInstance()->SaveSettings();
@@ -310,8 +309,7 @@ void RivoriSPManager::PayPushNotesReward() {
     // mark, so that a corrected one still pays later.
     int32_t coins = 0;
     const bool offered = !paid && profile &&
-                         OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForPushNotificationEnable",
-                                                        OutsideAmount::Kind::kCoins, coins, "the push notes reward");
+                         JsonSettingsStore::GetInstance()->ReadGain(u"GameplayCoefficients.NumberOfCoinsForPushNotificationEnable", Json::OutsideAmount::Kind::kCoins, coins);
     // Paid only when its mark could be kept: a reward without a mark would be paid again.
     const bool pay = offered && store->SetBool(kPushNotesRewardPaidKey, true);
     // The mark is saved with the setting before the coins, so that a crash between the two
@@ -331,7 +329,7 @@ std::string RivoriSPManager::GetRateAppUrl() const {
     const bool restOfWorld = EndsWith(bundle, ".bv");
     if (!northAmerica && !restOfWorld) return std::string();
     kelvstl::string stored;
-    if (JsonSettingsStore::GetInstance()->TryGetStringNarrow(
+    if (JsonSettingsStore::GetInstance()->TryGetString(
             northAmerica ? "ServerLocations.Rate_iOSUrl_NA" : "ServerLocations.Rate_iOSUrl_ROW", stored)) {
         return stored.c_str();
     }

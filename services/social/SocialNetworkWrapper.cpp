@@ -237,7 +237,7 @@ void SocialNetworkWrapper::SetUsageSharingDisabled(bool disabled) {
 
 void SocialNetworkWrapper::LikePage() {
     kelvstl::string stored;
-    JsonSettingsStore::GetInstance()->TryGetStringNarrow(kLikePageKey, stored);
+    JsonSettingsStore::GetInstance()->TryGetString(kLikePageKey, stored);
     const std::string pageId(stored.c_str());
     // The page id comes from the game's data: it goes into a link only as a plain segment.
     if (!IsPlainLinkSegment(pageId)) return;

@@ -1,6 +1,6 @@
 #include "services/store/BaseProductManager.h"
 
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "services/store/RivoriProduct.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ MoneyProductManager::PriceReader sPriceReader = nullptr;
 // order can hold) counts as 0.
 double ProductPrice(const RivoriProduct* product) {
     double price = 0.0;
-    if (!sPriceReader || !OutsideAmount::Fraction(sPriceReader(product->GetPriceText().c_str()), OutsideAmount::Kind::kPrice, price, "product price"))
+    if (!sPriceReader || !Json::OutsideAmount::Fraction(sPriceReader(product->GetPriceText().c_str()), Json::OutsideAmount::Kind::kPrice, price, "product price"))
         return 0.0;
     return price;
 }

@@ -7,7 +7,6 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/StringFunctions.h"
@@ -41,12 +40,12 @@ void LogPrizeCurrency(int32_t kind, int32_t id, int32_t amount) {
 
 // The kind whose ceiling the prize's amount passes. An unlock's quantity may stand for the item's
 // id, which the coins' ceiling holds as well as any count.
-OutsideAmount::Kind PrizeAmountKind(const BonusBoardPrize& prize) {
-    if (prize.IsType("coins") || prize.IsType("unlock")) return OutsideAmount::Kind::kCoins;
-    if (prize.IsType("spin")) return OutsideAmount::Kind::kSpins;
-    if (prize.IsType("energy") || prize.IsType("energyMax") || prize.IsType("energyRecharge")) return OutsideAmount::Kind::kEnergy;
-    if (prize.IsType("goldRushGame")) return OutsideAmount::Kind::kGames;
-    return OutsideAmount::Kind::kHelperUses;
+Json::OutsideAmount::Kind PrizeAmountKind(const BonusBoardPrize& prize) {
+    if (prize.IsType("coins") || prize.IsType("unlock")) return Json::OutsideAmount::Kind::kCoins;
+    if (prize.IsType("spin")) return Json::OutsideAmount::Kind::kSpins;
+    if (prize.IsType("energy") || prize.IsType("energyMax") || prize.IsType("energyRecharge")) return Json::OutsideAmount::Kind::kEnergy;
+    if (prize.IsType("goldRushGame")) return Json::OutsideAmount::Kind::kGames;
+    return Json::OutsideAmount::Kind::kHelperUses;
 }
 
 } // namespace
@@ -58,7 +57,7 @@ void BonusBoardPrize::Read(Json::JsonDomNode* node) {
     JsonUtil::GetString(JsonUtil::GetMember(node, "name"), mName);
     JsonUtil::GetString(JsonUtil::GetMember(node, "type"), mType);
     JsonUtil::GetString(JsonUtil::GetMember(node, "imageBg"), mImageBg);
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "uId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, mUId, "uId");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "uId"), Zazi::Json::OutsideAmount::Kind::kId, mUId, "uId");
     if (IsType("powerup") || IsType("finisher")) JsonUtil::GetString(JsonUtil::GetMember(node, "imageBGTint"), mImageBGTint);
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "quantity"), mQuantity);
 }
@@ -78,10 +77,10 @@ bool BonusBoardPrize::IsKnownType() const {
 bool BonusBoardPrize::PassesAmountRule() const {
     if (IsType("time")) {
         int64_t milliseconds = 0;
-        return OutsideAmount::Time(mQuantity, OutsideAmount::Kind::kMilliseconds, milliseconds, "bonus board prize");
+        return Json::OutsideAmount::Time(mQuantity, Json::OutsideAmount::Kind::kMilliseconds, milliseconds, "bonus board prize");
     }
     int32_t amount = 0;
-    return OutsideAmount::Gain(mQuantity, PrizeAmountKind(*this), amount, "bonus board prize");
+    return Json::OutsideAmount::Gain(mQuantity, PrizeAmountKind(*this), amount, "bonus board prize");
 }
 
 
@@ -99,7 +98,7 @@ bool BonusBoardPrize::Grant() const {
     }
     // Every prize is a gain of its kind.
     int32_t amount = 0;
-    if (!OutsideAmount::Gain(mQuantity, PrizeAmountKind(*this), amount, "bonus board prize")) return false;
+    if (!Json::OutsideAmount::Gain(mQuantity, PrizeAmountKind(*this), amount, "bonus board prize")) return false;
     if (IsType("powerup") || IsType("finisher")) {
         const VududaDezor::FervoHelper* helper = FervoHelperManager::GetInstance()->FindByDefinition(mUId);
         VududaDezor::FervoHelperInventory* inventory = helper ? player->GetHelperInventory(helper->GetUId(), true) : nullptr;
@@ -121,7 +120,7 @@ bool BonusBoardPrize::Grant() const {
         // Energy above capacity leaves no room to fill: the recharge gives its amount alone.
         const int64_t room = std::max<int64_t>(0, static_cast<int64_t>(player->GetEnergyMax()) - player->GetPlayerDataEnergy());
         int32_t refill = 0;
-        if (!OutsideAmount::Gain(amount + room, OutsideAmount::Kind::kEnergy, refill, "bonus board refill")) return false;
+        if (!Json::OutsideAmount::Gain(amount + room, Json::OutsideAmount::Kind::kEnergy, refill, "bonus board refill")) return false;
         player->AddEnergy(refill);
     } else if (IsType("goldRushGame")) {
         player->AddGoldRushGames(amount);

@@ -5,7 +5,6 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/UserProfile.h"
@@ -127,7 +126,7 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
         Json::JsonDomNode* element = JsonUtil::GetArrayElement(rewards, i);
         const int64_t id = MemberInt64(element, "rewardId");
         int32_t minLevel = 0;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "level"), INT32_MIN, INT32_MAX, minLevel, "level");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "level"), INT32_MIN, INT32_MAX, minLevel, "level");
         const bool held = std::any_of(mRewards.begin(), mRewards.end(), [id](const Reward* r) { return r->mId == id; });
         if (held || minLevel > level) continue;
         Json::JsonDomArray* bundles = JsonUtil::GetArrayMember(element, "bundleIds");
@@ -142,8 +141,8 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
         // drops the reward.
         int64_t startTime = 0;
         int64_t endTime = 0;
-        if (!OutsideAmount::Time(MemberInt64(element, "startTime"), OutsideAmount::Kind::kMilliseconds, startTime, "global reward start") ||
-            !OutsideAmount::Time(MemberInt64(element, "endTime"), OutsideAmount::Kind::kMilliseconds, endTime, "global reward end"))
+        if (!Json::OutsideAmount::Time(MemberInt64(element, "startTime"), Json::OutsideAmount::Kind::kMilliseconds, startTime, "global reward start") ||
+            !Json::OutsideAmount::Time(MemberInt64(element, "endTime"), Json::OutsideAmount::Kind::kMilliseconds, endTime, "global reward end"))
             continue;
         auto* reward = new (std::nothrow) Reward();
         if (!reward) continue;
@@ -162,11 +161,11 @@ void GlobalRewardsManager::UpdateFromServer(Json::JsonDomNode* node) {
             Json::JsonDomNode* itemNode = JsonUtil::GetArrayElement(items, k);
             Item item;
             item.mType = MemberText(itemNode, "rewardType");
-            Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(itemNode, "rewardId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, item.mId, "rewardId");
-            // Read whole: a quantity past 32 bits is none, never its low bits.
-            int64_t quantity = 0;
-            if (JsonUtil::GetInt64(JsonUtil::GetMember(itemNode, "quantity"), quantity) && quantity >= INT32_MIN && quantity <= INT32_MAX)
-                item.mQuantity = static_cast<int32_t>(quantity);
+            Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(itemNode, "rewardId"), Zazi::Json::OutsideAmount::Kind::kId, item.mId, "rewardId");
+            // Read whole: a quantity past 32 bits is none, never its low bits (each is granted
+            // through the rule by its kind when claimed).
+            Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(itemNode, "quantity"), INT32_MIN, INT32_MAX, item.mQuantity,
+                                                 "a global reward's quantity");
             reward->mItems.push_back(item);
         }
         mRewards.push_back(reward);
@@ -230,7 +229,7 @@ void GlobalRewardsManager::ScheduleNote(bool expiry, int64_t msFromNow, const ke
     int64_t fire = msFromNow / 1000;
     if (expiry) {
         int32_t before = 0;
-        JsonSettingsStore::GetInstance()->ReadGain(u"GameDesignerCoefficients.GlobalRewardPNScheduleBeforeExpirySec", Zazi::RivoriApp::OutsideAmount::Kind::kSeconds, before);
+        JsonSettingsStore::GetInstance()->ReadGain(u"GameDesignerCoefficients.GlobalRewardPNScheduleBeforeExpirySec", Zazi::Json::OutsideAmount::Kind::kSeconds, before);
         fire -= before;
     }
     if (IStoreOutcomeServices* services = RivoriServiceMessageListener::GetServices())
@@ -247,13 +246,13 @@ bool GlobalRewardsManager::GrantItem(const Item& item, PaloGenericRewardInfo& en
     // The server's quantities are outside data: a reward never takes anything away, nor gives
     // more than the amount rule allows its kind.
     if (!player || item.mQuantity < 1) return false;
-    const OutsideAmount::Kind kind = item.mType == "COINS"             ? OutsideAmount::Kind::kCoins
-                                     : item.mType == "SPINS"           ? OutsideAmount::Kind::kSpins
-                                     : item.mType == "ENERGY"          ? OutsideAmount::Kind::kEnergy
-                                     : item.mType == "GOLDRUSH_GAMES" ? OutsideAmount::Kind::kGames
-                                                                       : OutsideAmount::Kind::kHelperUses;
+    const Json::OutsideAmount::Kind kind = item.mType == "COINS"             ? Json::OutsideAmount::Kind::kCoins
+                                     : item.mType == "SPINS"           ? Json::OutsideAmount::Kind::kSpins
+                                     : item.mType == "ENERGY"          ? Json::OutsideAmount::Kind::kEnergy
+                                     : item.mType == "GOLDRUSH_GAMES" ? Json::OutsideAmount::Kind::kGames
+                                                                       : Json::OutsideAmount::Kind::kHelperUses;
     int32_t quantity = 0;
-    if (!OutsideAmount::Gain(item.mQuantity, kind, quantity, "global reward")) return false;
+    if (!Json::OutsideAmount::Gain(item.mQuantity, kind, quantity, "global reward")) return false;
     if (item.mType == "COINS") {
         entry.mKind = PaloGenericRewardInfo::kKindCoins;
         player->AddCoins(quantity, kReasonGlobalReward, kelvstl::string());

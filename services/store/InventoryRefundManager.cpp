@@ -9,7 +9,6 @@
 #include "game/stats/ProfileGameSession.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StatsManager.h"
@@ -258,9 +257,9 @@ RefundStake InventoryRefundManager::ReadStake() const {
     stake.mType = ReadInt(kRefundTypeKey, 0);
     // The record is a saved file: its amounts are read whole and held to the amount rule, and
     // one the rule refuses gives nothing back.
-    OutsideAmount::ReadSettingGain(kCoinsKey, OutsideAmount::Kind::kCoins, stake.mCoins, "refund stake coins");
-    OutsideAmount::ReadSettingGain(kEnergyKey, OutsideAmount::Kind::kEnergy, stake.mEnergy, "refund stake energy");
-    OutsideAmount::ReadSettingGain(kTicketsKey, OutsideAmount::Kind::kSpins, stake.mTickets, "refund stake tickets");
+    JsonSettingsStore::GetInstance()->ReadGain(kCoinsKey, Json::OutsideAmount::Kind::kCoins, stake.mCoins);
+    JsonSettingsStore::GetInstance()->ReadGain(kEnergyKey, Json::OutsideAmount::Kind::kEnergy, stake.mEnergy);
+    JsonSettingsStore::GetInstance()->ReadGain(kTicketsKey, Json::OutsideAmount::Kind::kSpins, stake.mTickets);
     for (int32_t slot = 0; slot < RefundStake::kHelperSlots; ++slot) stake.mHelpers[slot] = ReadInt(kHelperKeys[slot], -1);
     // Only what the stake's type gives back counts: an amount left from an earlier record of
     // another type is not part of this game's cost.
@@ -334,7 +333,7 @@ void InventoryRefundManager::TakeServerAnswer(const RefundStake& stake, bool gra
         bool found = false;
         for (int32_t i = 0; id != -1 && i < listed && !found; ++i) {
             int32_t value = -1;
-            found = Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetArrayElement(helpers, i), INT32_MIN, INT32_MAX, value, "InventoryRefundManager") && value == id;
+            found = Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetArrayElement(helpers, i), INT32_MIN, INT32_MAX, value, "InventoryRefundManager") && value == id;
         }
         if (!found) id = -1;
     }

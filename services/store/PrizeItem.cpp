@@ -18,7 +18,7 @@ void PrizeItem::Read(Json::JsonDomNode* node) {
         else if (type == "helperUses")
             mKind = PrizeInstance::kKindHelpers;
     }
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "prizeValue"), Zazi::RivoriApp::OutsideAmount::Kind::kCoins, mValue, "prizeValue");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "prizeValue"), Zazi::Json::OutsideAmount::Kind::kCoins, mValue, "prizeValue");
     Json::JsonDomNode* additional = JsonUtil::GetMember(node, "prizeAdditionalData");
     JsonUtil::GetString(additional, mAdditionalData);
     Json::JsonDomArray* uses = JsonUtil::GetArrayMember(node, "prizeAdditionalData");
@@ -29,8 +29,8 @@ void PrizeItem::Read(Json::JsonDomNode* node) {
         if (!element) continue;
         int32_t uId = 0;
         int32_t number = 0;
-        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "uId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, uId, "uId");
-        Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "uses"), Zazi::RivoriApp::OutsideAmount::Kind::kHelperUses, number, "uses");
+        Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "uId"), Zazi::Json::OutsideAmount::Kind::kId, uId, "uId");
+        Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "uses"), Zazi::Json::OutsideAmount::Kind::kHelperUses, number, "uses");
         mHelperUses[uId] = number;
     }
 }

@@ -20,7 +20,7 @@ void PrizeManager::LoadGoalPrizes() {
         Json::JsonDomNode* element = JsonUtil::GetArrayObject(prizes, i);
         if (!element) continue;
         int32_t id = 0;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, "id"), INT32_MIN, INT32_MAX, id, "id");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "id"), INT32_MIN, INT32_MAX, id, "id");
         auto prize = std::make_unique<PrizeItem>();
         prize->Read(element);
         bool replaced = false;

@@ -8,7 +8,6 @@
 #include "game/powerups/FervoHelperManager.h"
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerWalletCounters.h"
 #include "profile/player/StoreProductReceiptBase.h"
@@ -80,7 +79,7 @@ Json::JsonDomObject* FindShopElement(int32_t productIndex) {
 
 int32_t PrizeInt(Json::JsonDomNode* prize, const char* name) {
     int32_t value = 0;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(prize, name), INT32_MIN, INT32_MAX, value, name);
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(prize, name), INT32_MIN, INT32_MAX, value, name);
     return value;
 }
 
@@ -218,7 +217,7 @@ bool RivoriServiceMessageListener::OnProductPurchaseSuccessful(const ZCoinProduc
     if (granted && player) {
         JsonSettingsStore* store = JsonSettingsStore::GetInstance();
         int32_t cost = 0;
-        store->ReadGain(u"analyticsCostInPennies", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, cost, item);
+        store->ReadGain(u"analyticsCostInPennies", Zazi::Json::OutsideAmount::Kind::kPrice, cost, item);
         kelvstl::string productText;
         store->TryGetString(ShopItemData::GetProductIdKey(), productText, item);
         player->RecordPurchase(cost, productText);
@@ -322,7 +321,7 @@ bool RivoriServiceMessageListener::GrantPurchasedPrizes(int32_t productIndex, bo
             // Energy above capacity leaves no room to fill: the recharge gives its amount alone.
             const int64_t room = std::max<int64_t>(0, static_cast<int64_t>(player->GetEnergyMax()) - player->GetPlayerDataEnergy());
             int32_t refill = 0;
-            if (!OutsideAmount::Gain(amount + room, OutsideAmount::Kind::kEnergy, refill, "energy recharge")) break;
+            if (!Json::OutsideAmount::Gain(amount + room, Json::OutsideAmount::Kind::kEnergy, refill, "energy recharge")) break;
             if (sStoreServices) sStoreServices->LogEvent40020(refill, kelvstl::string("Energy-BuyRefill"));
             player->AddEnergy(refill);
             wallet->AddEnergy(refill, x, kWalletStartY);

@@ -48,7 +48,7 @@ int32_t FindShopName(const char16_t* const (&names)[N], const kelvstl::string16&
 
 int32_t ShopInt(Json::JsonDomNode* element, const char* name, int32_t absent) {
     int32_t value = absent;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(element, name), INT32_MIN, INT32_MAX, value, name);
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, name), INT32_MIN, INT32_MAX, value, name);
     return value;
 }
 
@@ -140,20 +140,20 @@ void ShopItemData::Read(Json::JsonDomNode* element) {
     if (mTipId != -1) mTipTitle = ShopText(element, "tipTitle");
 }
 
-OutsideAmount::Kind ShopItemData::PrizeAmountKind(int32_t type) {
+Json::OutsideAmount::Kind ShopItemData::PrizeAmountKind(int32_t type) {
     switch (type) {
-    case kShopPrizeSpins: return OutsideAmount::Kind::kSpins;
-    case kShopPrizeTime: return OutsideAmount::Kind::kSeconds;
-    case kShopPrizeHelperUses: return OutsideAmount::Kind::kHelperUses;
+    case kShopPrizeSpins: return Json::OutsideAmount::Kind::kSpins;
+    case kShopPrizeTime: return Json::OutsideAmount::Kind::kSeconds;
+    case kShopPrizeHelperUses: return Json::OutsideAmount::Kind::kHelperUses;
     case kShopPrizeEnergy:
     case kShopPrizeEnergyMax:
-    case kShopPrizeEnergyRecharge: return OutsideAmount::Kind::kEnergy;
-    default: return OutsideAmount::Kind::kCoins;
+    case kShopPrizeEnergyRecharge: return Json::OutsideAmount::Kind::kEnergy;
+    default: return Json::OutsideAmount::Kind::kCoins;
     }
 }
 
 bool ShopItemData::ReadPrizeAmounts(Json::JsonDomNode* prize, int32_t type, int32_t& reward, int32_t& bonus) {
-    const OutsideAmount::Kind kind = PrizeAmountKind(type);
+    const Json::OutsideAmount::Kind kind = PrizeAmountKind(type);
     int64_t wideReward = 0;
     int64_t wideBonus = 0;
     JsonUtil::GetInt64(JsonUtil::GetMember(prize, "reward"), wideReward);
@@ -163,9 +163,9 @@ bool ShopItemData::ReadPrizeAmounts(Json::JsonDomNode* prize, int32_t type, int3
     int32_t total = 0;
     reward = bonus = 0;
     // Each part within the ceiling keeps their sum within 64 bits before it is checked itself.
-    if (!OutsideAmount::Gain(wideReward, kind, checkedReward, "store prize") ||
-        !OutsideAmount::Gain(wideBonus, kind, checkedBonus, "store prize bonus") ||
-        !OutsideAmount::Gain(static_cast<int64_t>(checkedReward) + checkedBonus, kind, total, "store prize with its bonus"))
+    if (!Json::OutsideAmount::Gain(wideReward, kind, checkedReward, "store prize") ||
+        !Json::OutsideAmount::Gain(wideBonus, kind, checkedBonus, "store prize bonus") ||
+        !Json::OutsideAmount::Gain(static_cast<int64_t>(checkedReward) + checkedBonus, kind, total, "store prize with its bonus"))
         return false;
     reward = checkedReward;
     bonus = checkedBonus;

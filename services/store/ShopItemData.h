@@ -4,7 +4,7 @@
 // purchase grants (up to 16 prize slots) and which store product sells it (the product index,
 // the n of the SKU "com.zazi.mtx.n"). Records are shared: whoever shows or sells one holds a
 // reference. Main thread only.
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "runtime/kelvstl/string.h"
 
 #include <array>
@@ -66,7 +66,7 @@ public:
     };
 
     // The kind of amount a prize of that type grants, for the amount rule.
-    static OutsideAmount::Kind PrizeAmountKind(int32_t type);
+    static Json::OutsideAmount::Kind PrizeAmountKind(int32_t type);
     // A prize's "reward" and "rewardBonus", read whole: each a gain of the type's kind and their
     // sum one too, so that what the store shows is what a purchase pays. False, both 0, when the
     // rule refuses any of the three (a mistyped member reads as 0, as an absent one).

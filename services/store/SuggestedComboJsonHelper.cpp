@@ -33,7 +33,7 @@ SuggestedComboJsonHelper::IdList ComboIds(JsonSettingsStore* store, const char16
     for (Json::JsonDomNode* node : array->mElements) {
         // An id beyond 32 bits names no helper; its low bits might name another.
         int32_t id = 0;
-        if (OutsideAmount::ReadGain(node, OutsideAmount::Kind::kId, id, "suggested combo id")) ids.push_back(id);
+        if (Json::OutsideAmount::ReadGain(node, Json::OutsideAmount::Kind::kId, id, "suggested combo id")) ids.push_back(id);
     }
     return ids;
 }

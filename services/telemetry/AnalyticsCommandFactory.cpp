@@ -154,13 +154,13 @@ void AnalyticsCommandFactory::QueueCoinPurchase(int32_t productId) {
     if (!command) return;
     ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
     if (Json::JsonDomNode* product = FindProduct(productId)) {
-        command->mCostInCents = store->GetGain(u"analyticsCostInPennies", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, product);
+        command->mCostInCents = store->GetGain(u"analyticsCostInPennies", Zazi::Json::OutsideAmount::Kind::kPrice, product);
         command->mProductName = CappedText(store->GetString(u"name", product));
         int32_t coins = 0;
         if (Json::JsonDomArray* prizes = store->GetArray(u"prizes", product, true)) {
             for (Json::JsonDomNode* prize : prizes->mElements) {
                 if (!prize || store->GetString(u"type", prize) != "coins") continue;
-                coins += store->GetGain(u"reward", Zazi::RivoriApp::OutsideAmount::Kind::kCoins, prize) + store->GetGain(u"rewardBonus", Zazi::RivoriApp::OutsideAmount::Kind::kCoins, prize);
+                coins += store->GetGain(u"reward", Zazi::Json::OutsideAmount::Kind::kCoins, prize) + store->GetGain(u"rewardBonus", Zazi::Json::OutsideAmount::Kind::kCoins, prize);
             }
         }
         command->mReward = coins;
@@ -174,7 +174,7 @@ void AnalyticsCommandFactory::QueuePowerupRealMoneyPurchase(int32_t productId) {
     if (!command) return;
     if (Json::JsonDomNode* product = FindProduct(productId)) {
         ::JsonSettingsStore* store = ::JsonSettingsStore::GetInstance();
-        command->mCostInCents = store->GetGain(u"analyticsCostInPennies", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, product);
+        command->mCostInCents = store->GetGain(u"analyticsCostInPennies", Zazi::Json::OutsideAmount::Kind::kPrice, product);
         command->mProductName = CappedText(store->GetString(u"name", product));
     }
     command->mProductId = productId;
@@ -188,7 +188,7 @@ void AnalyticsCommandFactory::QueuePowerupCoinPurchase(int32_t definitionId, int
     if (cost >= 0) {
         command->mCostInCoins = cost;
     } else if (Json::JsonDomNode* definition = FindElement(u"helper.helpers", u"uId", definitionId)) {
-        command->mCostInCoins = ::JsonSettingsStore::GetInstance()->GetGain(u"price", Zazi::RivoriApp::OutsideAmount::Kind::kPrice, definition);
+        command->mCostInCoins = ::JsonSettingsStore::GetInstance()->GetGain(u"price", Zazi::Json::OutsideAmount::Kind::kPrice, definition);
     }
     Queue(command);
 }

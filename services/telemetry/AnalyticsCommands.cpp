@@ -44,7 +44,7 @@ void WriteBuyIn(Json::JsonWriter& writer, int32_t reward, const char* currency, 
     JsonUtil::WriteString(writer, "payment_provider", "throwaway", -1);
 }
 
-void ReadKeptInt(Json::JsonDomNode* node, const char* name, int32_t& out) { Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(node, name), INT32_MIN, INT32_MAX, out, "AnalyticsCommands"); }
+void ReadKeptInt(Json::JsonDomNode* node, const char* name, int32_t& out) { Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, name), INT32_MIN, INT32_MAX, out, "AnalyticsCommands"); }
 
 void ReadKeptText(Json::JsonDomNode* node, const char* name, kelvstl::string& out) {
     JsonUtil::GetString(JsonUtil::GetMember(node, name), out);

@@ -12,7 +12,7 @@
 #include "profile/player/FervoHelperInventory.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/TimeManager.h"
 #include "profile/player/Tournament.h"
@@ -29,7 +29,7 @@ namespace {
 // The tutorial's A/B-test mask; any bit set puts the player in the test.
 int32_t TelemetryFtueMask() {
     int32_t mask = 0;
-    if (!JsonSettingsStore::GetInstance()->ReadFieldNarrow("DeviceSettings.ABTestingKillswitches.FTUE_3_5", INT32_MIN, INT32_MAX, mask)) return 0;
+    if (!JsonSettingsStore::GetInstance()->ReadField("DeviceSettings.ABTestingKillswitches.FTUE_3_5", INT32_MIN, INT32_MAX, mask)) return 0;
     return mask;
 }
 
@@ -312,7 +312,7 @@ void RivoriTelemetryCoordinator::LogEvent70005() {
         NetworkUserProfile* record = PlayerRecord();
         int64_t lastRankUp = profile ? profile->GetLastRankUpTime() : 0;
         // A saved moment the time rule refuses is none.
-        if (!OutsideAmount::Time(lastRankUp, OutsideAmount::Kind::kSeconds, lastRankUp, "last rank-up")) lastRankUp = 0;
+        if (!Json::OutsideAmount::Time(lastRankUp, Json::OutsideAmount::Kind::kSeconds, lastRankUp, "last rank-up")) lastRankUp = 0;
         const int64_t elapsed = lastRankUp == 0 ? 0 : TimeManager::GetServerTime() - lastRankUp;
         const int64_t play = (profile ? profile->GetPlayTimeSinceRankUp() : 0) / 1000;
         char days[48];

@@ -212,7 +212,7 @@ protected:
 TEST_F(LanguageGameTest, SettingALanguageSavesItLoadsItsTablesAndTellsFontsAndSocial) {
     AddJson(u"DeviceSettings", u"{\"IsFirstLaunch\":false}");
     SetGameLanguage(kLanguageFrench);
-    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntNarrowTruncating("DeviceSettings.Language"), kLanguageFrench);
+    EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntTruncating("DeviceSettings.Language"), kLanguageFrench);
     EXPECT_EQ(mStrings.GetLanguage(), static_cast<uint32_t>(kLanguageFrench));
     EXPECT_EQ(Std(mStrings.GetString("STRID_HELLO")), "Bonjour");
     EXPECT_EQ(mFonts.mLanguages, std::vector<int32_t>{kLanguageFrench});
@@ -226,7 +226,7 @@ TEST_F(LanguageGameTest, FirstLaunchTakesTheDeviceLanguageAndLaterLaunchesTheSav
     InitGameLanguage("es-MX");
     EXPECT_EQ(mStrings.GetLanguage(), static_cast<uint32_t>(kLanguageSpanish));
     bool first = true;
-    EXPECT_TRUE(JsonSettingsStore::GetInstance()->TryGetBoolNarrow("DeviceSettings.IsFirstLaunch", first));
+    EXPECT_TRUE(JsonSettingsStore::GetInstance()->TryGetBool("DeviceSettings.IsFirstLaunch", first));
     EXPECT_FALSE(first);
     SetGameLanguage(kLanguageFrench);
     InitGameLanguage("es-MX");
@@ -283,7 +283,7 @@ TEST_F(LanguageGameTest, FirstLaunchReadsTheLanguageFromTheLocaleVariables) {
         JsonSettingsStore::DestroyInstance();
         AddJson(u"DeviceSettings", u"{}");
         InitGameLanguage();
-        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntNarrowTruncating("DeviceSettings.Language"), c.language)
+        EXPECT_EQ(JsonSettingsStore::GetInstance()->GetIntTruncating("DeviceSettings.Language"), c.language)
             << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
     }
 }

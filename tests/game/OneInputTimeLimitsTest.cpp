@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Factors, DecreasingFactorTest,
                                            FactorCase{"1.0", 16, 640}, FactorCase{"1.0", 400, 640},
                                            // Designer data that would wrap or make no sense.
                                            FactorCase{"0", 16, 0}, FactorCase{"-0.9", 16, 0},
-                                           FactorCase{"2.0", 200, INT32_MAX}, FactorCase{"1e300", 16, INT32_MAX},
+                                           FactorCase{"2.0", 200, INT32_MAX}, FactorCase{"10", 200, INT32_MAX},
+                                           // Past the factor's own range, or not finite: no factor, as a missing one.
+                                           FactorCase{"10.5", 16, 0}, FactorCase{"1e300", 16, 0}, FactorCase{"1e400", 16, 0},
+                                           FactorCase{"-1e-300", 16, 0},
                                            FactorCase{"0.9", INT32_MAX, 0}));
 
 TEST_F(OneInputTimeLimitsTest, OverrideAboveZeroWinsOverTheCoefficient) {

@@ -164,6 +164,25 @@ TEST_F(MarathonCalculatorTest, BackToBackBonusIsTruncatedAfterTheLevel) {
     EXPECT_EQ(2403 + 1201, calculator.CalculateScore(Result(4), 3));
 }
 
+// The bonus comes from a table a download may replace: it adds, and never lowers a clear's points.
+TEST_F(MarathonCalculatorTest, BackToBackBonusOutsideItsRangeAddsNothing) {
+    struct Row {
+        const char* mFraction;
+        int32_t mPoints;
+    };
+    const Row rows[] = {
+        {"0", 2403},     {"10", 2403 + 24030}, {"-0.5", 2403},   {"-1e-300", 2403},
+        {"10.5", 2403},  {"1e300", 2403},      {"1e400", 2403},  {"-1e400", 2403},
+    };
+    for (const Row& row : rows) {
+        AddContainer(u"GameplayCoefficients",
+                     std::string(R"({"rivoriLineClear": 801, "back2backBonus": )") + row.mFraction + "}");
+        MarathonScoreCalculator calculator(true, false, true, true);
+        calculator.CalculateScore(Result(4), 1);
+        EXPECT_EQ(row.mPoints, calculator.CalculateScore(Result(4), 3)) << row.mFraction;
+    }
+}
+
 TEST_F(MarathonCalculatorTest, CombosAddFiftyPerCountTimesLevel) {
     MarathonScoreCalculator calculator(false, true, false, false);
     const int32_t level = 2;

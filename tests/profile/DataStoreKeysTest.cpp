@@ -110,14 +110,14 @@ TEST_F(DataStoreKeysTest, KeysResolveThroughObjectsOnly) {
     EXPECT_EQ(mStore.GetObject(u"PlayerData.Unlocks"), nullptr);
     EXPECT_EQ(mStore.GetArray(u"PlayerData.Obj"), nullptr);
     EXPECT_EQ(mStore.GetObject(u"PlayerData.Int"), nullptr);
-    EXPECT_NE(mStore.GetObjectNarrow("PlayerData.Obj"), nullptr);
-    EXPECT_NE(mStore.GetArrayNarrow("playerdata.arr"), nullptr);
+    EXPECT_NE(mStore.GetObject("PlayerData.Obj"), nullptr);
+    EXPECT_NE(mStore.GetArray("playerdata.arr"), nullptr);
 }
 
 // The typed reads take the whole number and its kind's range: nothing outside 32 bits wraps
 // into them, and a value outside the range is refused, leaving the caller's value alone.
 TEST_F(DataStoreKeysTest, TypedReadsTakeTheWholeNumberWithinItsKind) {
-    using Zazi::RivoriApp::OutsideAmount::Kind;
+    using Zazi::Json::OutsideAmount::Kind;
     constexpr int32_t kUntouched = 99;
     struct Case {
         const char16_t* key;
@@ -154,9 +154,9 @@ TEST_F(DataStoreKeysTest, TypedReadsTakeTheWholeNumberWithinItsKind) {
         EXPECT_EQ(time, c.timeOut);
     }
     int32_t narrow = kUntouched;
-    EXPECT_TRUE(mStore.ReadGainNarrow("PlayerData.LevelData.CurrentXp", Kind::kExperience, narrow));
+    EXPECT_TRUE(mStore.ReadGain("PlayerData.LevelData.CurrentXp", Kind::kExperience, narrow));
     EXPECT_EQ(narrow, 1200);
-    EXPECT_FALSE(mStore.ReadFieldNarrow("PlayerData.Wrap", 0, INT32_MAX, narrow));
+    EXPECT_FALSE(mStore.ReadField("PlayerData.Wrap", 0, INT32_MAX, narrow));
     EXPECT_EQ(narrow, 1200);
     // A factor is a number of either kind, whole ones at their full width.
     double factor = -1.0;
@@ -237,22 +237,22 @@ TEST_F(DataStoreKeysTest, GettersAgainstAbsentOtherKindAndPresentValues) {
         EXPECT_EQ(std::u16string(mStore.GetWideString(c.key).c_str()), std::u16string(c.tryWide ? c.tryWideOut : u""));
     }
 
-    // The Narrow forms read the same keys given as UTF-8.
+    // The overloads with a UTF-8 key read the same keys.
     int32_t intOut = 0;
     double doubleOut = 0;
     bool boolOut = false;
     kelvstl::string stringOut;
-    EXPECT_EQ(mStore.GetIntNarrowTruncating("PlayerData.LevelData.CurrentXp"), 1200);
-    EXPECT_EQ(mStore.GetDoubleNarrow("PlayerData.Dbl"), 2.5);
-    EXPECT_TRUE(mStore.TryGetIntNarrowTruncating("PlayerData.Int", intOut));
-    EXPECT_TRUE(mStore.TryGetDoubleNarrow("PlayerData.Int", doubleOut));
-    EXPECT_TRUE(mStore.TryGetBoolNarrow("PlayerData.Bool", boolOut));
-    EXPECT_TRUE(mStore.TryGetStringNarrow("PlayerData.Str", stringOut));
+    EXPECT_EQ(mStore.GetIntTruncating("PlayerData.LevelData.CurrentXp"), 1200);
+    EXPECT_EQ(mStore.GetDouble("PlayerData.Dbl"), 2.5);
+    EXPECT_TRUE(mStore.TryGetIntTruncating("PlayerData.Int", intOut));
+    EXPECT_TRUE(mStore.TryGetDouble("PlayerData.Int", doubleOut));
+    EXPECT_TRUE(mStore.TryGetBool("PlayerData.Bool", boolOut));
+    EXPECT_TRUE(mStore.TryGetString("PlayerData.Str", stringOut));
     EXPECT_EQ(intOut, 7);
     EXPECT_EQ(doubleOut, 7.0);
     EXPECT_TRUE(boolOut);
     EXPECT_STREQ(stringOut.c_str(), "abc");
-    EXPECT_EQ(mStore.GetIntNarrowTruncating("PlayerData.\xFF"), 0);  // not UTF-8: absent
+    EXPECT_EQ(mStore.GetIntTruncating("PlayerData.\xFF"), 0);  // not UTF-8: absent
 }
 
 TEST_F(DataStoreKeysTest, SettersWriteInPlaceCreateOrLeaveAlone) {

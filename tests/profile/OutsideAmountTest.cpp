@@ -1,7 +1,7 @@
 // The rule every amount from outside passes: full width, no negative gain, a ceiling per kind,
 // times that stay within 64 bits once converted.
 #include "data/json/JsonUtil.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/store/JsonSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +9,12 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 
 namespace {
 
 using namespace Zazi::RivoriApp;
-using OutsideKind = OutsideAmount::Kind;
+using OutsideKind = Zazi::Json::OutsideAmount::Kind;
 
 TEST(OutsideAmountRule, AGainIsReadWholeAndKeptWithinItsKind) {
     struct Row {
@@ -43,15 +44,15 @@ TEST(OutsideAmountRule, AGainIsReadWholeAndKeptWithinItsKind) {
         Zazi::GameFoundation::JsonUtil::JsonDocument document;
         Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
         int32_t out = -7;
-        const int64_t refusals = OutsideAmount::RefusalCount();
-        EXPECT_EQ(OutsideAmount::ReadGain(Zazi::GameFoundation::JsonUtil::GetMember(Zazi::GameFoundation::JsonUtil::GetRootObject(&document), "v"),
+        const int64_t refusals = Zazi::Json::OutsideAmount::RefusalCount();
+        EXPECT_EQ(Zazi::Json::OutsideAmount::ReadGain(Zazi::GameFoundation::JsonUtil::GetMember(Zazi::GameFoundation::JsonUtil::GetRootObject(&document), "v"),
                                           row.mKind, out, "test"), row.mPasses)
             << row.mText;
         EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mText << ": a refusal leaves the value alone";
         // Only an offered amount that does not pass is a refusal; an integer of the wrong kind of
         // node offers nothing.
         const bool offered = row.mText[0] != '"' && std::string(row.mText).find('.') == std::string::npos;
-        EXPECT_EQ(OutsideAmount::RefusalCount() - refusals, !row.mPasses && offered ? 1 : 0) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, !row.mPasses && offered ? 1 : 0) << row.mText;
     }
 }
 
@@ -65,8 +66,90 @@ TEST(OutsideAmountRule, FactorsArePositiveFiniteAndBounded) {
     const Row rows[] = {{2.0, true}, {0.0, true}, {1000.0, true}, {-1.0, false}, {1e30, false}, {nan, false}, {inf, false}, {-inf, false}};
     for (const Row& row : rows) {
         double out = -7;
-        EXPECT_EQ(OutsideAmount::Fraction(row.mValue, OutsideKind::kMultiplier, out, "test"), row.mPasses) << row.mValue;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::Fraction(row.mValue, OutsideKind::kMultiplier, out, "test"), row.mPasses) << row.mValue;
         EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mValue;
+    }
+}
+
+// A factor has a range of its own: finite, never below zero, not above the reader's own max; a
+// refusal leaves the value alone and is counted once.
+TEST(OutsideAmountRule, AFactorIsFiniteNeverNegativeAndWithinItsOwnRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        double mValue;
+        double mMax;
+        bool mPasses;
+    };
+    const Row rows[] = {
+        {0.5, 10.0, true},   {0.0, 10.0, true},   {10.0, 10.0, true},   {10.0001, 10.0, false}, {-0.5, 10.0, false},
+        {-1e-300, 1.0, false}, {1e20, 1000.0, false}, {nan, 1000.0, false}, {inf, 1000.0, false}, {-inf, 1000.0, false},
+        {0.95, 1.0, true},   {1.0, nan, false},
+    };
+    for (const Row& row : rows) {
+        double out = -7;
+        const int64_t refusals = Zazi::Json::OutsideAmount::RefusalCount();
+        EXPECT_EQ(Zazi::Json::OutsideAmount::Factor(row.mValue, row.mMax, out, "test"), row.mPasses) << row.mValue;
+        EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mValue;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, row.mPasses ? 0 : 1) << row.mValue;
+    }
+    // The node's form: a real or an integer at its full width; anything else offers nothing.
+    for (const auto& [text, passes, value] : {std::tuple{"2.5", true, 2.5}, {"3", true, 3.0}, {"-2", false, 0.0},
+                                              {"4294967297", false, 0.0}, {"\"2\"", false, 0.0}, {"1e999", false, 0.0}}) {
+        const std::string json = std::string(R"({"v":)") + text + "}";
+        Zazi::GameFoundation::JsonUtil::JsonDocument document;
+        Zazi::GameFoundation::JsonUtil::LoadDocumentFromBuffer(&document, json.data(), json.size(), true);
+        double out = -7;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::ReadFactor(
+                      Zazi::GameFoundation::JsonUtil::GetMember(Zazi::GameFoundation::JsonUtil::GetRootObject(&document), "v"), 1000.0, out,
+                      "test"),
+                  passes)
+            << text;
+        EXPECT_EQ(out, passes ? value : -7) << text;
+    }
+}
+
+// A number written as text passes the same rule as one written as a number: no sign that takes,
+// no value past its range at any length of digits (where only its low bits would fit, too).
+TEST(OutsideAmountRule, ANumberInTextIsReadWholeAndKeptWithinItsRange) {
+    struct Row {
+        const char* mText;
+        int64_t mUnit;
+        bool mPasses;
+        int32_t mValue;
+        bool mRefused;
+    };
+    const Row gains[] = {
+        {"5", 1000, true, 5000, false},          {" +7 bolts", 1, true, 7, false},     {"99999", 1000, true, 99999000, false},
+        {"0", 1, true, 0, false},                {"-5", 1000, false, 0, true},         {"-0", 1, true, 0, false},
+        {"100000", 1000, false, 0, true},        {"4294967297", 1, false, 0, true},    {"99999999999999999999999999", 1, false, 0, true},
+        {"", 1, false, 0, false},                {"K", 1000, false, 0, false},         {"nan", 1, false, 0, false},
+    };
+    for (const Row& row : gains) {
+        int32_t out = -7;
+        const int64_t refusals = Zazi::Json::OutsideAmount::RefusalCount();
+        EXPECT_EQ(Zazi::Json::OutsideAmount::TextGain(row.mText, row.mUnit, OutsideKind::kCoins, out, "test"), row.mPasses) << row.mText;
+        EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, row.mRefused ? 1 : 0) << row.mText;
+    }
+    // A field's range may hold negatives; the age answer's does not.
+    const Row fields[] = {
+        {"13", 1, true, 13, false},         {"150", 1, true, 150, false},       {"151", 1, false, 0, true},
+        {"4294967309", 1, false, 0, true},  {"-1", 1, false, 0, true},          {"abc", 1, false, 0, false},
+    };
+    for (const Row& row : fields) {
+        int32_t out = -7;
+        const int64_t refusals = Zazi::Json::OutsideAmount::RefusalCount();
+        EXPECT_EQ(Zazi::Json::OutsideAmount::TextField(row.mText, 0, 150, out, "test"), row.mPasses) << row.mText;
+        EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, row.mRefused ? 1 : 0) << row.mText;
+    }
+    // A field that may be negative: each end holds, one past either end does not, at any length.
+    for (const auto& [text, passes] : {std::pair{"-40", true}, {"-2147483648", true}, {"2147483647", true},
+                                       {"-2147483649", false}, {"2147483648", false}, {"-99999999999999999999", false}}) {
+        int32_t out = 7;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::TextField(text, INT32_MIN, INT32_MAX, out, "test"), passes) << text;
+        EXPECT_EQ(out, passes ? std::stoi(text) : 7) << text;
     }
 }
 
@@ -87,7 +170,7 @@ TEST(OutsideAmountRule, AGainTimesAFactorChecksBothBeforeTheProduct) {
     };
     for (const Row& row : rows) {
         int32_t out = -7;
-        EXPECT_EQ(OutsideAmount::Times(row.mGain, row.mFactor, OutsideKind::kCoins, out, "test"), row.mPasses) << row.mGain << " x " << row.mFactor;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::Times(row.mGain, row.mFactor, OutsideKind::kCoins, out, "test"), row.mPasses) << row.mGain << " x " << row.mFactor;
         EXPECT_EQ(out, row.mPasses ? row.mValue : -7) << row.mGain << " x " << row.mFactor;
     }
 }
@@ -101,11 +184,11 @@ TEST(OutsideAmountRule, AMomentConvertsToMillisecondsOnlyWhenItFits) {
                         {std::numeric_limits<int64_t>::max(), false}, {std::numeric_limits<int64_t>::min(), false}};
     for (const Row& row : rows) {
         int64_t ms = -7;
-        EXPECT_EQ(OutsideAmount::SecondsToMs(row.mSeconds, ms, "test"), row.mPasses) << row.mSeconds;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::SecondsToMs(row.mSeconds, ms, "test"), row.mPasses) << row.mSeconds;
         EXPECT_EQ(ms, row.mPasses ? row.mSeconds * 1000 : -7) << row.mSeconds;
     }
     int64_t sum = 0;
-    EXPECT_FALSE(__builtin_add_overflow(OutsideAmount::Ceiling(OutsideKind::kMilliseconds), OutsideAmount::Ceiling(OutsideKind::kMilliseconds), &sum))
+    EXPECT_FALSE(__builtin_add_overflow(Zazi::Json::OutsideAmount::Ceiling(OutsideKind::kMilliseconds), Zazi::Json::OutsideAmount::Ceiling(OutsideKind::kMilliseconds), &sum))
         << "two moments add without overflow";
 }
 
@@ -138,21 +221,22 @@ TEST(OutsideAmountRule, FieldsMomentsAndFactorsAreReadWholeWithinTheirRange) {
         int32_t field = 77;
         int64_t time = 77;
         double fraction = 77.0;
-        EXPECT_EQ(OutsideAmount::ReadField(node, -10, 10, field, "test"), row.mField) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::ReadField(node, -10, 10, field, "test"), row.mField) << row.mText;
         EXPECT_EQ(field == 77, !row.mField) << row.mText;
-        EXPECT_EQ(OutsideAmount::ReadTime(node, OutsideKind::kMilliseconds, time, "test"), row.mTime) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::ReadTime(node, OutsideKind::kMilliseconds, time, "test"), row.mTime) << row.mText;
         EXPECT_EQ(time == 77, !row.mTime) << row.mText;
-        EXPECT_EQ(OutsideAmount::ReadFraction(node, OutsideKind::kMultiplier, fraction, "test"), row.mFraction) << row.mText;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::ReadFraction(node, OutsideKind::kMultiplier, fraction, "test"), row.mFraction) << row.mText;
         EXPECT_EQ(fraction == 77.0, !row.mFraction) << row.mText;
     }
     int32_t field = 0;
-    EXPECT_TRUE(OutsideAmount::Field(INT32_MIN, INT64_MIN, INT64_MAX, field, "test")) << "a range wider than 32 bits is held to them";
-    EXPECT_FALSE(OutsideAmount::Field(int64_t{INT32_MAX} + 1, INT64_MIN, INT64_MAX, field, "test"));
+    EXPECT_TRUE(Zazi::Json::OutsideAmount::Field(INT32_MIN, INT64_MIN, INT64_MAX, field, "test")) << "a range wider than 32 bits is held to them";
+    EXPECT_FALSE(Zazi::Json::OutsideAmount::Field(int64_t{INT32_MAX} + 1, INT64_MIN, INT64_MAX, field, "test"));
     EXPECT_EQ(field, INT32_MIN);
 }
 
-// A gain stops at the kind's one ceiling: the excess is refused (and counted), a spend is left to
-// its caller, and a balance already past the ceiling gains nothing and loses nothing.
+// A gain stops at the kind's one ceiling: the excess is refused (and counted), a gain below zero
+// pays nothing (it never takes), and a balance already past the ceiling gains nothing and loses
+// nothing.
 TEST(OutsideAmountRule, AGainStopsAtTheCeilingOfItsKind) {
     struct Row {
         int64_t mHeld;
@@ -160,22 +244,24 @@ TEST(OutsideAmountRule, AGainStopsAtTheCeilingOfItsKind) {
         int64_t mTaken;
         bool mRefused;
     };
-    const int64_t ceiling = OutsideAmount::Ceiling(OutsideKind::kCoins);
+    const int64_t ceiling = Zazi::Json::OutsideAmount::Ceiling(OutsideKind::kCoins);
     const Row rows[] = {
         {0, 500, 500, false},
         {ceiling - 500, 500, 500, false},
         {99990000, 100000, ceiling - 99990000, true},
         {ceiling, 1, 0, true},
         {ceiling + 50, 10, 0, true},
-        {500, -800, -800, false},
+        {500, -800, 0, true},
+        {500, INT64_MIN, 0, true},
+        {0, 0, 0, false},
         {-20, 30, 30, false},
         {0, INT64_MAX, ceiling, true},
     };
     for (const Row& row : rows) {
-        const int64_t refusals = OutsideAmount::RefusalCount();
-        EXPECT_EQ(OutsideAmount::GainUpToCeiling(row.mHeld, row.mChange, OutsideKind::kCoins, "test"), row.mTaken)
+        const int64_t refusals = Zazi::Json::OutsideAmount::RefusalCount();
+        EXPECT_EQ(Zazi::Json::OutsideAmount::GainUpToCeiling(row.mHeld, row.mChange, OutsideKind::kCoins, "test"), row.mTaken)
             << row.mHeld << " + " << row.mChange;
-        EXPECT_EQ(OutsideAmount::RefusalCount() - refusals, row.mRefused ? 1 : 0) << row.mHeld << " + " << row.mChange;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::RefusalCount() - refusals, row.mRefused ? 1 : 0) << row.mHeld << " + " << row.mChange;
     }
 }
 
@@ -203,9 +289,9 @@ TEST(OutsideAmountRecord, ARecordsBalancesLieWithinTheirKindsRange) {
         for (bool clamp : {false, true}) {
             JsonSettingsStore::Container record(row.mRecord, u"R");
             ASSERT_NE(record.GetRoot(), nullptr);
-            EXPECT_EQ(OutsideAmount::RecordInRange(record.GetRoot(), clamp, "test"), row.mHeld);
+            EXPECT_EQ(Zazi::Json::OutsideAmount::RecordInRange(record.GetRoot(), clamp, "test"), row.mHeld);
             // Refused without clamp, the record is as it came; clamped, it now holds.
-            if (clamp) EXPECT_TRUE(OutsideAmount::RecordInRange(record.GetRoot(), false, "test"));
+            if (clamp) EXPECT_TRUE(Zazi::Json::OutsideAmount::RecordInRange(record.GetRoot(), false, "test"));
             int64_t value = 0;
             if (row.mMember && clamp) {
                 EXPECT_TRUE(JsonUtil::GetInt64(JsonUtil::GetMember(record.GetRoot(), row.mMember), value));

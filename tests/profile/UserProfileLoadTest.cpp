@@ -222,8 +222,8 @@ TEST_F(UserProfileLoadTest, NothingGrantedIsTakenBackByTheNextLoad) {
     mProfile->GetHelperInventory(5, true)->AddQuantity(5000);
     const int64_t granted[] = {mProfile->CoinCount(), mProfile->GetSpins(), mProfile->GetGoldRushGames(),
                                mProfile->GetHelperInventory(5, true)->GetQuantity()};
-    using Zazi::RivoriApp::OutsideAmount::Ceiling;
-    using OutsideKind = Zazi::RivoriApp::OutsideAmount::Kind;
+    using Zazi::Json::OutsideAmount::Ceiling;
+    using OutsideKind = Zazi::Json::OutsideAmount::Kind;
     EXPECT_EQ(granted[0], Ceiling(OutsideKind::kCoins));
     EXPECT_EQ(granted[1], Ceiling(OutsideKind::kSpins));
     EXPECT_EQ(granted[2], Ceiling(OutsideKind::kGames));

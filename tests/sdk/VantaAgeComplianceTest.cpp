@@ -5,6 +5,8 @@
 
 #include "platform/NotificationCenter.h"
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
+#include "sdk/core/VantaMainRunLoop.h"
+#include "sdk/core/VantaPersistenceServiceImpl.h"
 #include "sdk/core/VantaVentrixEnvironmentImpl.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,28 @@ TEST(VantaAgeComplianceTest, TheLookedUpAgeIsKeptForADay) {
     EXPECT_EQ(refused->code(), 0);
     EXPECT_EQ(refused->reason(), "100% %s blocked");
     EXPECT_EQ(application->getAgeCompliance(), -1);
+}
+
+// The stored answer lies in the cache folder, where anything may be written: an age no law asks
+// for, or one whose low 32 bits would read as a small age, is no answer at all.
+TEST(VantaAgeComplianceTest, AStoredAgePastItsRangeIsNoAnswer) {
+    TestSupport::VantaScope scope;
+    scope.Launch();
+    std::shared_ptr<VantaApplicationEnvironmentImpl> application = VantaApplicationEnvironmentImpl::getComponent();
+    std::shared_ptr<VantaPersistenceImpl> store =
+        VantaPersistenceService::getPersistenceForVantaComponent(VantaApplicationEnvironmentImpl::kComponentId, kVantaStorageCache);
+    ASSERT_NE(store, nullptr);
+    struct Row {
+        const char* mStored;
+        int32_t mAge;
+    };
+    const Row rows[] = {{"16", 16}, {"0", 0}, {"150", 150}, {"4294967309", -1}, {"4294967296", -1},
+                        {"151", -1}, {"-13", -1}, {"x", -1}, {"99999999999999999999", -1}};
+    for (const Row& row : rows) {
+        store->setValue(::Json::Value(VantaMainRunLoop::dateNow()), "timeRetrieved");
+        store->setValue(::Json::Value(row.mStored), "ageRequirement");
+        EXPECT_EQ(application->getAgeCompliance(), row.mAge) << row.mStored;
+    }
 }
 
 TEST(VantaAgeComplianceTest, WithoutANetworkTheFailureIsAnnouncedAtOnce) {

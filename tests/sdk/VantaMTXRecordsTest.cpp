@@ -178,6 +178,15 @@ TEST(StoreRecords, TheBackendCatalogueAnswerBecomesItems) {
     ASSERT_EQ(categories.size(), 1u);
     EXPECT_EQ(categories[0].categoryId, 4);
     EXPECT_EQ(categories[0].regularImageData, (std::vector<uint8_t>{1, 2, 3}));
+    // An id written as text is read whole: past 32 bits (where its low bits would read as 1) it
+    // is none, not another category's.
+    for (const auto& [text, id] : {std::pair{"\"4294967297\"", 0}, {"\"-2147483649\"", 0}, {"\"  +12 \"", 12}, {"\"-3\"", -3},
+                                   {"\"x\"", 0}, {"7", 7}}) {
+        const auto read = VantaMTXCatalogVentrix::categoriesFromAnswer(
+            VantaUtility::convertJSONStringToObject(std::string(R"({"gameCategoryData":[{"categoryId":)") + text + R"(,"title":"T"}]})"));
+        ASSERT_EQ(read.size(), 1u) << text;
+        EXPECT_EQ(read[0].categoryId, id) << text;
+    }
 }
 
 TEST(StoreRecords, TheSandboxCatalogueKeepsOnlyWellFormedProducts) {

@@ -159,6 +159,43 @@ TEST(PlayerStatFields, AStoredKindThatIsNeitherDeltaNorAbsoluteReadsBackUnsetAnd
     EXPECT_EQ(Flat(writer.GetText()), "{}");
 }
 
+// The saved queue is outside data: a 32-bit field whose stored value lies past 32 bits comes back
+// as no field at all (not sent), never as its low bits; a 64-bit field keeps it whole.
+TEST(PlayerStatFields, AStoredValuePastThirtyTwoBitsIsNoFieldNotItsLowBits) {
+    struct Row {
+        const char* mValue;
+        int32_t mKind;
+        int32_t mRead;
+        const char* mWritten;
+    };
+    const Row rows[] = {
+        {"4294967297", kStatUnset, 0, "{}"},
+        {"2147483648", kStatUnset, 0, "{}"},
+        {"-2147483649", kStatUnset, 0, "{}"},
+        {"-9223372036854775808", kStatUnset, 0, "{}"},
+        {"2147483647", kStatDelta, INT32_MAX, "{\"Spins\":{\"type\":\"delta\",\"value\":2147483647}}"},
+        {"-3", kStatDelta, -3, "{\"Spins\":{\"type\":\"delta\",\"value\":-3}}"},
+    };
+    for (const Row& row : rows) {
+        const std::string text = std::string("{\"Spins\":{\"type\":\"delta\",\"value\":") + row.mValue + "}}";
+        JsonUtil::JsonDocument document;
+        JsonUtil::LoadDocumentFromBuffer(&document, text.data(), text.size(), true);
+        PlayerStatField spins;
+        spins.Init("Spins");
+        spins.ReadFromStore(JsonUtil::GetRootObject(&document));
+        EXPECT_EQ(spins.GetKind(), row.mKind) << row.mValue;
+        EXPECT_EQ(spins.GetValue(), row.mRead) << row.mValue;
+        JsonUtil::StringJsonWriter writer;
+        spins.WriteJson(writer);
+        EXPECT_EQ(Flat(writer.GetText()), row.mWritten) << row.mValue;
+        PlayerStatField64 wide;
+        wide.Init("Spins");
+        wide.ReadFromStore(JsonUtil::GetRootObject(&document));
+        EXPECT_EQ(wide.GetKind(), kStatDelta) << row.mValue;
+        EXPECT_EQ(std::to_string(wide.GetValue()), row.mValue) << row.mValue;
+    }
+}
+
 // A battle update as its own Part will answer it: a concurrent modification retries.
 class ContendedUpdate : public CommandBase {
 public:

@@ -6,7 +6,7 @@
 #include "server/DownloadFilesCommand.h"
 #include "support/RecordingHandler.h"
 
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +200,7 @@ TEST_F(CommandAnswers, MomentsTheBonusBoardsAnswersSetPassTheTimeRule) {
         const char* mShown;
     } fields[] = {{spin, "NextFreeSpinTime", "NextSpin"}, {award, "NextFreeSpinTime", "NextSpin"},
                   {board, "NextBoardResetTime", "NextReset"}, {board, "PremiumBoardStartTime", "PremiumStart"}};
-    const int64_t ceiling = Zazi::RivoriApp::OutsideAmount::Ceiling(Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds);
+    const int64_t ceiling = Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kMilliseconds);
     const struct {
         int64_t mValue;
         bool mTaken;

@@ -19,7 +19,7 @@ inline std::vector<RegistryView> ReadRegistryViews() {
     namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
     std::vector<RegistryView> views;
     auto* store = ::JsonSettingsStore::GetInstance();
-    auto* entries = reinterpret_cast<Zazi::Json::JsonDomNode*>(store ? store->GetArrayNarrow("PaloViews.Views") : nullptr);
+    auto* entries = reinterpret_cast<Zazi::Json::JsonDomNode*>(store ? store->GetArray("PaloViews.Views") : nullptr);
     for (int32_t i = 0; i < JsonUtil::GetArraySize(entries); ++i) {
         auto* entry = reinterpret_cast<Zazi::Json::JsonDomNode*>(JsonUtil::GetArrayObject(entries, i));
         RegistryView view;

@@ -243,7 +243,7 @@ TEST_F(SocialInWindowTest, TheViralLoginPopupSignsInToTheSandboxAndTheFriendsPic
     EXPECT_EQ(std::string(rewardCoins->getString().c_str()), "250");
     EXPECT_GT(ShootWhole("social-1-viral-login.png", ShellTest::kMenuConsoleRim), 500) << "the popup's gold rim shows";
     int32_t shownAt = 0;
-    JsonSettingsStore::GetInstance()->TryGetIntNarrowTruncating("DeviceSettings.ViralPopups.FBLogin.PopupShownAtLevel", shownAt);
+    JsonSettingsStore::GetInstance()->TryGetIntTruncating("DeviceSettings.ViralPopups.FBLogin.PopupShownAtLevel", shownAt);
     EXPECT_EQ(shownAt, 5) << "recorded as shown at level 5";
 
     // Its login button asks the sandbox's question, which names the sandbox's player and the

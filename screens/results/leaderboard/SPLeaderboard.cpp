@@ -6,7 +6,7 @@
 #include "data/strings/StringManager.h"
 #include "game/core/RivoriRand.h"
 #include "profile/player/NetworkUserProfile.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
@@ -135,7 +135,13 @@ void SPLeaderboard::BuildScoreChallenges() {
     const float variation = GetScoreVariation();
     for (int32_t base : mCoefficients->mBaseScoreChallenges) {
         const float b = static_cast<float>(base);
-        mScoreChallenges.push_back(static_cast<int32_t>(mCoefficients->mScoreChallengeMultiplier * (b + variation * b / 100.0f)));
+        // The product is checked before it becomes a count: a challenge no score can hold is no
+        // challenge (0), not an out-of-range conversion.
+        const double challenge = static_cast<double>(mCoefficients->mScoreChallengeMultiplier) * (b + variation * b / 100.0f);
+        double checked = 0.0;
+        mScoreChallenges.push_back(Json::OutsideAmount::Fraction(challenge, Json::OutsideAmount::Kind::kScore, checked, "a leaderboard score challenge")
+                                       ? static_cast<int32_t>(checked)
+                                       : 0);
     }
 }
 
@@ -146,15 +152,15 @@ void SPLeaderboard::BuildRewards(const kelvstl::vector<int32_t>& base, float mul
     // The factors come from the downloaded table: one the amount rule refuses (negative, not
     // finite, beyond its ceiling) gives no reward, and so does a product the rule refuses.
     double checked = 0.0;
-    const bool factors = OutsideAmount::Fraction(multiplier, OutsideAmount::Kind::kMultiplier, checked, "leaderboard reward multiplier") &&
-                         (!loggedIn || OutsideAmount::Fraction(social, OutsideAmount::Kind::kMultiplier, checked, "leaderboard social multiplier"));
+    const bool factors = Json::OutsideAmount::Fraction(multiplier, Json::OutsideAmount::Kind::kMultiplier, checked, "leaderboard reward multiplier") &&
+                         (!loggedIn || Json::OutsideAmount::Fraction(social, Json::OutsideAmount::Kind::kMultiplier, checked, "leaderboard social multiplier"));
     for (int32_t value : base) {
         const float reward = static_cast<float>(value) * multiplier;
         const float total = loggedIn ? reward * social : reward;
         double coins = 0.0;
         int32_t granted = 0;
-        if (factors && OutsideAmount::Fraction(total, OutsideAmount::Kind::kCoins, coins, "leaderboard reward"))
-            OutsideAmount::Gain(static_cast<int64_t>(coins), OutsideAmount::Kind::kCoins, granted, "leaderboard reward");
+        if (factors && Json::OutsideAmount::Fraction(total, Json::OutsideAmount::Kind::kCoins, coins, "leaderboard reward"))
+            Json::OutsideAmount::Gain(static_cast<int64_t>(coins), Json::OutsideAmount::Kind::kCoins, granted, "leaderboard reward");
         out.push_back(granted);
     }
 }
@@ -283,8 +289,7 @@ void SPLeaderboard::InsertFacebookLoginRow() {
     EntryPtr row = MakeSpecialRow(FacebookLoginReward);
     // What the sign-in pays: the coefficient read whole and held to the amount rule.
     int32_t coins = 0;
-    OutsideAmount::ReadSettingGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", OutsideAmount::Kind::kCoins, coins,
-                                   "the social login reward");
+    JsonSettingsStore::GetInstance()->ReadGain(u"GameplayCoefficients.NumberOfCoinsForFacebookLogin", Json::OutsideAmount::Kind::kCoins, coins);
     row->mCoinReward = coins;
     mEntries.insert(mEntries.begin(), std::move(row));
 }

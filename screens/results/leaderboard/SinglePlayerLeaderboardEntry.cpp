@@ -9,10 +9,10 @@ namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 void SinglePlayerLeaderboardEntry::ReadFromJson(Json::JsonDomNode* node) {
     JsonUtil::GetInt64(JsonUtil::GetMember(node, "playerId"), mPlayerId);
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(node, "primaryValue"), INT32_MIN, INT32_MAX, mPrimaryValue, "primaryValue");
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(node, "secondaryValue"), INT32_MIN, INT32_MAX, mSecondaryValue, "secondaryValue");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "primaryValue"), INT32_MIN, INT32_MAX, mPrimaryValue, "primaryValue");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "secondaryValue"), INT32_MIN, INT32_MAX, mSecondaryValue, "secondaryValue");
     JsonUtil::GetString(JsonUtil::GetMember(node, "socialId"), mSocialId);
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(node, "socialNetwork"), INT32_MIN, INT32_MAX, mSocialNetwork, "socialNetwork");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "socialNetwork"), INT32_MIN, INT32_MAX, mSocialNetwork, "socialNetwork");
     JsonUtil::GetString(JsonUtil::GetMember(node, "displayName"), mDisplayName);
     mEntryKind = kEntryPlayer;
     mImageName = kBlankImage;
@@ -22,7 +22,7 @@ void SinglePlayerLeaderboardEntry::ReadFromJson(Json::JsonDomNode* node) {
 void OfflineLeaderboardCharacter::ReadFromJson(Json::JsonDomNode* node) {
     characterId = 0;
     finisherId = 0;
-    Zazi::RivoriApp::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "characterId"), Zazi::RivoriApp::OutsideAmount::Kind::kId, characterId, "characterId");
+    Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "characterId"), Zazi::Json::OutsideAmount::Kind::kId, characterId, "characterId");
     JsonUtil::GetString(JsonUtil::GetMember(node, "name"), name);
     JsonUtil::GetString(JsonUtil::GetMember(node, "unlockTaunt"), unlockTaunt);
     JsonUtil::GetString(JsonUtil::GetMember(node, "imageName"), imageName);
@@ -31,10 +31,10 @@ void OfflineLeaderboardCharacter::ReadFromJson(Json::JsonDomNode* node) {
     const int32_t count = JsonUtil::GetArraySize(powerUps);
     for (int32_t i = 0; i < count && i < SinglePlayerLeaderboardEntry::kPowerUpSlots; ++i) {
         int32_t id = 1;
-        if (!Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetArrayElement(powerUps, i), INT32_MIN, INT32_MAX, id, "SinglePlayerLeaderboardEntry")) id = 1;
+        if (!Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetArrayElement(powerUps, i), INT32_MIN, INT32_MAX, id, "SinglePlayerLeaderboardEntry")) id = 1;
         powerupIds[i] = id;
     }
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(combos, "finisherId"), INT32_MIN, INT32_MAX, finisherId, "finisherId");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(combos, "finisherId"), INT32_MIN, INT32_MAX, finisherId, "finisherId");
 }
 
 } // namespace Zazi::RivoriApp

@@ -3,7 +3,6 @@
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
-#include "profile/player/OutsideAmount.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "runtime/kelvstl/string.h"
@@ -22,13 +21,21 @@ kelvstl::string16 LeaderboardSectionKey(const kelvstl::string& type) {
     return key;
 }
 
-// A number of the band, integer or real; 1.0 when the key is missing or holds no number, so a
-// band without a multiplier neither scales nor zeroes its rewards.
-float BandMultiplier(Json::JsonDomNode* band, const char* key) {
-    double value = 1.0;
-    if (!JsonUtil::GetDouble(JsonUtil::GetMember(band, key), value)) return 1.0f;
+// The multiplier's own range: no band of a downloaded table comes near it, and any product of it
+// with a reward or a score stays far inside what a float and the checks after it hold.
+constexpr double kMaxBandMultiplier = static_cast<double>(Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kMultiplier));
+
+// A multiplier of the table, integer or real; 1.0 when it is missing or holds no number, so a band
+// without a multiplier neither scales nor zeroes its rewards. One the rule refuses (negative, not
+// finite, past its range) is 0: it pays nothing rather than a wrapped or undefined amount.
+float ReadMultiplier(Json::JsonDomNode* node, const char* source) {
+    if (!node || (node->mKind != Json::JsonDomNode::kKindDouble && node->mKind != Json::JsonDomNode::kKindInteger)) return 1.0f;
+    double value = 0.0;
+    if (!Json::OutsideAmount::ReadFactor(node, kMaxBandMultiplier, value, source)) return 0.0f;
     return static_cast<float>(value);
 }
+
+float BandMultiplier(Json::JsonDomNode* band, const char* key) { return ReadMultiplier(JsonUtil::GetMember(band, key), key); }
 
 void ReadIntegerList(Json::JsonDomNode* section, const char* key, kelvstl::vector<int32_t>& out) {
     out.clear();
@@ -36,9 +43,9 @@ void ReadIntegerList(Json::JsonDomNode* section, const char* key, kelvstl::vecto
     const int32_t count = JsonUtil::GetArraySize(list);
     for (int32_t i = 0; i < count; ++i) {
         // Read whole: a number past 32 bits is no value of the list, not its low bits.
-        int64_t value = 1;
-        if (!JsonUtil::GetInt64(JsonUtil::GetArrayElement(list, i), value) || value < INT32_MIN || value > INT32_MAX) value = 1;
-        out.push_back(static_cast<int32_t>(value));
+        int32_t value = 1;
+        if (!Json::OutsideAmount::ReadField(JsonUtil::GetArrayElement(list, i), INT32_MIN, INT32_MAX, value, key)) value = 1;
+        out.push_back(value);
     }
 }
 
@@ -68,8 +75,8 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
         Json::JsonDomNode* band = JsonUtil::GetArrayElement(bands, i);
         int32_t minScore = 0;
         int32_t maxScore = 0;
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(band, "MinScore"), INT32_MIN, INT32_MAX, minScore, "MinScore");
-        Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(band, "MaxScore"), INT32_MIN, INT32_MAX, maxScore, "MaxScore");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(band, "MinScore"), INT32_MIN, INT32_MAX, minScore, "MinScore");
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(band, "MaxScore"), INT32_MIN, INT32_MAX, maxScore, "MaxScore");
         if (minScore <= average && average <= maxScore) {
             ReadBand(band);
             break;
@@ -80,9 +87,7 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
     Json::JsonDomNode* multipliers = JsonUtil::GetArrayMember(section, "FacebookMultiplier");
     const int32_t multiplierCount = JsonUtil::GetArraySize(multipliers);
     for (int32_t i = 0; i < multiplierCount; ++i) {
-        double value = 1.0;
-        if (!JsonUtil::GetDouble(JsonUtil::GetArrayElement(multipliers, i), value)) value = 1.0;
-        mFacebookMultipliers.push_back(static_cast<float>(value));
+        mFacebookMultipliers.push_back(ReadMultiplier(JsonUtil::GetArrayElement(multipliers, i), "FacebookMultiplier"));
     }
     ReadIntegerList(section, "BaseScoreChallenge", mBaseScoreChallenges);
     ReadIntegerList(section, "BaseRankUpReward", mBaseRankUpRewards);
@@ -90,7 +95,7 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
     // The reward of every row past the listed ones passes the amount rule at its full width; one
     // it refuses is no reward.
     if (Json::JsonDomNode* fallback = JsonUtil::GetMember(section, "DefaultRankUpReward")) {
-        if (!OutsideAmount::ReadGain(fallback, OutsideAmount::Kind::kCoins, mDefaultRankUpReward, "leaderboard default rank-up reward")) mDefaultRankUpReward = 0;
+        if (!Json::OutsideAmount::ReadGain(fallback, Json::OutsideAmount::Kind::kCoins, mDefaultRankUpReward, "leaderboard default rank-up reward")) mDefaultRankUpReward = 0;
     }
 
     mOfflineCharacters.clear();
@@ -106,7 +111,7 @@ void SinglePlayerLeaderboardJsonHelper::Load(const kelvstl::string& type, bool i
 
 void SinglePlayerLeaderboardJsonHelper::ReadBand(Json::JsonDomNode* band) {
     mBand = 0;
-    Zazi::RivoriApp::OutsideAmount::ReadField(JsonUtil::GetMember(band, "Band"), INT32_MIN, INT32_MAX, mBand, "Band");
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(band, "Band"), INT32_MIN, INT32_MAX, mBand, "Band");
     mScoreChallengeMultiplier = BandMultiplier(band, "ScoreChallengeMultiplier");
     mResetRewardMultiplier = BandMultiplier(band, "ResetRewardMultiplier");
     mRankUpRewardMultiplier = BandMultiplier(band, "RankUpRewardMultiplier");

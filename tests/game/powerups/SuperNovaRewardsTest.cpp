@@ -39,7 +39,7 @@ protected:
     void TearDown() override { ::JsonSettingsStore::DestroyInstance(); }
 
     static int32_t RangeScore(Zazi::Json::JsonDomNode* range) {
-        return range ? ::JsonSettingsStore::GetInstance()->GetIntNarrowTruncating("Score", range) : -1;
+        return range ? ::JsonSettingsStore::GetInstance()->GetIntTruncating("Score", range) : -1;
     }
 };
 
@@ -167,12 +167,21 @@ TEST_F(SuperNovaRewardsTest, RewardTextsAreReadAsTheirReelsWriteThem) {
         {SuperNovaRewards::kReelPowerUp, "X", 0},       {SuperNovaRewards::kReelPowerUp, "3", 3},
         {SuperNovaRewards::kReelPowerUp, " 4 bolts", 4}, {SuperNovaRewards::kReelMultiplier, "x3", 3},
         {SuperNovaRewards::kReelMultiplier, "x12", 12},  {SuperNovaRewards::kReelCoin, "5K", 5000},
-        {SuperNovaRewards::kReelCoin, "10K", 10000},     {SuperNovaRewards::kReelCoin, "-2K", -2000},
+        {SuperNovaRewards::kReelCoin, "10K", 10000},     {SuperNovaRewards::kReelCoin, "+7K", 7000},
+        {SuperNovaRewards::kReelCoin, "99999K", 99999000},
         // Texts without a number pay nothing (and say so in the log).
         {SuperNovaRewards::kReelMultiplier, "xx", 0},    {SuperNovaRewards::kReelCoin, "K", 0},
         {SuperNovaRewards::kReelCoin, "", 0},            {SuperNovaRewards::kReelMultiplier, "", 0},
-        // Past the integer range the value stops at its end.
-        {SuperNovaRewards::kReelCoin, "99999999999K", 2147483647},
+        // A replaced table's text never takes: a negative prize pays nothing, on every reel.
+        {SuperNovaRewards::kReelCoin, "-2K", 0},         {SuperNovaRewards::kReelCoin, "-5K", 0},
+        {SuperNovaRewards::kReelMultiplier, "x-3", 0},   {SuperNovaRewards::kReelPowerUp, "-4", 0},
+        // Past its kind's ceiling, at any length of digits (or where only low bits would fit), a
+        // prize pays nothing rather than a fortune.
+        {SuperNovaRewards::kReelCoin, "100000K", 0},     {SuperNovaRewards::kReelCoin, "99999999999K", 0},
+        {SuperNovaRewards::kReelCoin, "4294967297K", 0}, {SuperNovaRewards::kReelCoin, "99999999999999999999999999K", 0},
+        {SuperNovaRewards::kReelMultiplier, "x1001", 0}, {SuperNovaRewards::kReelMultiplier, "x4294967298", 0},
+        // Not a finite number either.
+        {SuperNovaRewards::kReelCoin, "infK", 0},        {SuperNovaRewards::kReelMultiplier, "xnan", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(SuperNovaRewards::ParseReward(c.reel, c.text), c.value) << c.text;
 }

@@ -579,6 +579,10 @@ TEST_F(SupportEffectsTest, AmplifierAddsItsBonusAndShowsTheRoundedTotal) {
         {"one of two", 2, false, nullptr, 4520, 4620},
         // Half again during back-to-back: 6750 + 200 = 6950, rounded up to 6960.
         {"back-to-back", 1, true, R"({"back2backBonus": 0.5})", 6760, 6960},
+        // A replaced table's bonus never lowers the points: negative, huge or not finite, it adds nothing.
+        {"negative back-to-back", 1, true, R"({"back2backBonus": -0.5})", 4510, 4710},
+        {"huge back-to-back", 1, true, R"({"back2backBonus": 1e300})", 4510, 4710},
+        {"non-finite back-to-back", 1, true, R"({"back2backBonus": -1e400})", 4510, 4710},
         // Without the rounding items nothing is rounded (and nothing is divided by zero).
         {"no score items", 1, false, R"({"AmplifierNumberScoreItems": 0, "AmplifierBonusPointMultiplier": 100})", 600,
          800},
@@ -746,6 +750,16 @@ TEST_F(SupportEffectsTest, GoldenMinoPaysCoinsByTheClearThatReleasedIt) {
         {"chain needs a clear", false, 4, 3, chained.c_str(), 0.0, 15},
         {"payout rule", true, 1, 1, plain.c_str(), 2.5, 50},
         {"missing factor", false, 0, 0, R"({"GoldenMinoCoinReward": 10})", 0.0, 0},
+        // A replaced table's factor never takes coins: negative, past the multiplier's ceiling or not
+        // finite, it pays nothing.
+        {"negative factor", false, 0, 0, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierNoClear": -5})", 0.0, 0},
+        {"negative fraction", true, 2, 1, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierDoubleClear": -0.5})", 0.0, 0},
+        {"huge factor", false, 0, 0, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierNoClear": 1e20})", 0.0, 0},
+        {"past the ceiling", false, 0, 0, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierNoClear": 1000.5})", 0.0, 0},
+        {"at the ceiling", false, 0, 0, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierNoClear": 1000})", 0.0, 10000},
+        {"not finite", false, 0, 0, R"({"GoldenMinoCoinReward": 10, "GoldenMinoMultiplierNoClear": 1e400})", 0.0, 0},
+        {"negative and chained", true, 4, 3,
+         R"({"GoldenMinoCoinReward": 10, "GoldenMinoChain": true, "GoldenMinoMultiplierRivoriClear": -2})", 0.0, 0},
     };
     for (const SupportGoldenCase& test : cases) {
         SCOPED_TRACE(test.mName);

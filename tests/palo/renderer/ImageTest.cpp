@@ -8,6 +8,9 @@
 #include "graphics/KeptPictures.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#include <zlib.h>
 
 namespace PaloRendererTests {
 namespace {
@@ -201,6 +204,87 @@ TEST_F(ImageTest, TgaPixelsStartAfterTheIdFieldAndTheColourMap) {
     ImageBytes cut = TestSupport::TgaFile(2, 32, 2, 1, false, pixels, named);
     cut.resize(18 + 4);
     EXPECT_EQ(DecodeImage(cut), nullptr);
+}
+
+// The header check answers for the decoder before the pixels are read (a texture loaded at the
+// draw trusts it): every header the decoder refuses, it refuses, and for every picture the
+// decoder reads it gives the decoder's size and format.
+TEST_F(ImageTest, ThePngHeaderCheckAgreesWithTheDecoder) {
+    const auto be32 = [](const ImageBytes& bytes, size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
+    };
+    // A picture the encoder wrote, with IHDR's fields at 24..28 changed and its CRC made again
+    // (or, with crc set, left broken).
+    const auto patched = [&](ImageBytes bytes, int at, uint8_t value, bool mendCrc) {
+        bytes[size_t(at)] = value;
+        const uint32_t crc = mendCrc ? uint32_t(crc32(crc32(0L, nullptr, 0), bytes.data() + 12, 17)) : be32(bytes, 29) ^ 1u;
+        for (int i = 0; i < 4; ++i) bytes[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
+        return bytes;
+    };
+    const std::vector<uint8_t> rgb(37 * 23 * 3, 90);
+    TestSupport::PngOptions rgbOptions;
+    rgbOptions.colorType = PNG_COLOR_TYPE_RGB;
+    const ImageBytes base = TestSupport::PngFile(37, 23, rgb, rgbOptions);
+    TestSupport::PngOptions palette;
+    palette.colorType = PNG_COLOR_TYPE_PALETTE;
+    palette.palette = {{10, 20, 30}, {40, 50, 60}};
+    const ImageBytes paletted = TestSupport::PngFile(4, 1, {0, 1, 0, 1}, palette);
+    TestSupport::PngOptions grey;
+    grey.colorType = PNG_COLOR_TYPE_GRAY;
+    grey.greyTransparent = true;
+    ImageBytes greyBrokenTrns = TestSupport::PngFile(2, 1, {0, 200}, grey);
+    for (size_t at = 8; at + 8 < greyBrokenTrns.size();) {
+        const uint32_t length = be32(greyBrokenTrns, at);
+        if (std::memcmp(greyBrokenTrns.data() + at + 4, "tRNS", 4) == 0) greyBrokenTrns[at + 8 + length] ^= 0xFF;
+        at += 12 + length;
+    }
+    ImageBytes withoutPalette = paletted;
+    for (size_t at = 8; at + 8 < withoutPalette.size();) {
+        const uint32_t length = be32(withoutPalette, at);
+        if (std::memcmp(withoutPalette.data() + at + 4, "PLTE", 4) == 0) {
+            withoutPalette.erase(withoutPalette.begin() + std::ptrdiff_t(at), withoutPalette.begin() + std::ptrdiff_t(at + 12 + length));
+            break;
+        }
+        at += 12 + length;
+    }
+    struct Row {
+        const char* mName;
+        ImageBytes mBytes;
+        bool mDecodes;
+    };
+    const Row rows[] = {
+        {"as written", base, true},
+        {"palette", paletted, true},
+        {"grey with a broken tRNS", greyBrokenTrns, true},
+        {"RGB at depth 1", patched(base, 24, 1, true), false},
+        {"RGB at depth 4", patched(base, 24, 4, true), false},
+        {"depth 3", patched(base, 24, 3, true), false},
+        {"depth 32", patched(base, 24, 32, true), false},
+        {"palette at depth 16", patched(paletted, 24, 16, true), false},
+        {"grey and alpha at depth 2", patched(patched(base, 24, 2, true), 25, PNG_COLOR_TYPE_GRAY_ALPHA, true), false},
+        {"RGBA at depth 4", patched(patched(base, 24, 4, true), 25, PNG_COLOR_TYPE_RGB_ALPHA, true), false},
+        {"colour type 1", patched(base, 25, 1, true), false},
+        {"colour type 7", patched(base, 25, 7, true), false},
+        {"compression 1", patched(base, 26, 1, true), false},
+        {"filter method 1", patched(base, 27, 1, true), false},
+        {"interlace 2", patched(base, 28, 2, true), false},
+        {"interlace 255", patched(base, 28, 255, true), false},
+        {"a broken IHDR CRC", patched(base, 24, 8, false), false},
+        {"a palette picture without its palette", withoutPalette, false},
+    };
+    for (const Row& row : rows) {
+        Image::PngHeader header;
+        const bool said = Image::readPngHeader(row.mBytes.data(), ssize_t(row.mBytes.size()), header);
+        Image* image = DecodeImage(row.mBytes);
+        EXPECT_EQ(image != nullptr, row.mDecodes) << row.mName;
+        EXPECT_EQ(said, image != nullptr) << row.mName;
+        if (image && said) {
+            EXPECT_EQ(header.width, image->getWidth()) << row.mName;
+            EXPECT_EQ(header.height, image->getHeight()) << row.mName;
+            EXPECT_EQ(header.format, image->getRenderFormat()) << row.mName;
+        }
+        if (image) image->release();
+    }
 }
 
 TEST_F(ImageTest, ARefusedPngIsReportedInTheEngineLogOnly) {

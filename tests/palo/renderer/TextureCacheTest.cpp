@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 namespace PaloRendererTests {
 namespace {
 
@@ -136,6 +138,35 @@ protected:
     ManualFrames mFrames;
     TextureCache* mCache = nullptr;
 };
+
+// A picture whose header the decoder refuses gives no texture, neither one decoded now nor an
+// empty one to be loaded at the draw; the same file mended gives one.
+TEST_F(TextureCacheTest, APictureTheDecoderRefusesGivesNoTexture) {
+    // IHDR's byte at, set to value, with its CRC made again (or broken when mend is false).
+    const auto patched = [](ImageBytes bytes, size_t at, uint8_t value, bool mend) {
+        bytes[at] = value;
+        uint32_t crc = uint32_t(crc32(crc32(0L, nullptr, 0), bytes.data() + 12, 17));
+        if (!mend) crc ^= 1u;
+        for (int i = 0; i < 4; ++i) bytes[size_t(29 + i)] = uint8_t(crc >> (24 - 8 * i));
+        return bytes;
+    };
+    const struct {
+        const char* mName;
+        ImageBytes mBytes;
+    } refused[] = {
+        {"depth.png", patched(Png(37, 23), 24, 4, true)},    {"compression.png", patched(Png(37, 23), 26, 1, true)},
+        {"filter.png", patched(Png(37, 23), 27, 1, true)},   {"interlace.png", patched(Png(37, 23), 28, 2, true)},
+        {"crc.png", patched(Png(37, 23), 24, 8, false)},
+    };
+    for (const auto& picture : refused) {
+        Write(picture.mName, picture.mBytes);
+        EXPECT_EQ(mCache->addImage(picture.mName), nullptr) << picture.mName;
+        EXPECT_EQ(mCache->getTextureForKey(picture.mName), nullptr) << picture.mName;
+    }
+    EXPECT_EQ(CountOf("glGenTextures"), 0u);
+    Write("mended.png", patched(Png(37, 23), 28, 0, true));
+    EXPECT_NE(mCache->addImage("mended.png"), nullptr);
+}
 
 TEST_F(TextureCacheTest, OneTexturePerFile) {
     Write("a.png", Png(2, 2));

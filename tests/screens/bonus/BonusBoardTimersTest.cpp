@@ -1,7 +1,7 @@
 // The board on the backend's clock, moved by the test: countdowns, the reset, free spins, the
 // spin count, the state derivation, the premium board and its preview, data reloads and notes.
 #include "screens/bonus/BonusBoardFixture.h"
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 
 #include <climits>
 #include <string_view>
@@ -131,7 +131,7 @@ TEST_F(BonusBoardTimersTest, AMissingOrOutOfRangeMomentIsNeverDue) {
         {"minus one", true, -1},
         {"the lowest", true, INT64_MIN},
         {"the largest", true, INT64_MAX},
-        {"past the moments' ceiling", true, Zazi::RivoriApp::OutsideAmount::Ceiling(Zazi::RivoriApp::OutsideAmount::Kind::kMilliseconds) + 1},
+        {"past the moments' ceiling", true, Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kMilliseconds) + 1},
     };
     for (const auto& row : rows) {
         for (const bool board : {true, false}) {

@@ -99,7 +99,7 @@ protected:
     }
     static int32_t ShownAtLevel(const char* typeName) {
         int32_t level = 0;
-        JsonSettingsStore::GetInstance()->TryGetIntNarrowTruncating((std::string("DeviceSettings.ViralPopups.") + typeName + ".PopupShownAtLevel").c_str(), level);
+        JsonSettingsStore::GetInstance()->TryGetIntTruncating((std::string("DeviceSettings.ViralPopups.") + typeName + ".PopupShownAtLevel").c_str(), level);
         return level;
     }
 

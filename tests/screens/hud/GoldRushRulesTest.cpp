@@ -110,6 +110,28 @@ TEST_F(GoldRushDataTest, ThePayoutMultiplierIsTheFirstEntryOfTheLevelKeyOrTheDef
     }
 }
 
+// The rules are downloaded: a multiplier the rule refuses pays as no multiplier would (the default
+// 1 for the table's default, 0 for a level's), never a negative or unbounded payout.
+TEST_F(GoldRushDataTest, APayoutMultiplierTheRuleRefusesPaysNothingMore) {
+    struct Row {
+        const char* mDefault;
+        const char* mLevel;
+        int32_t mLevelIndex;
+        double mMultiplier;
+    };
+    const Row rows[] = {
+        {"-1.5", "2.0", 4, 1.0},  {"1e20", "2.0", 4, 1.0}, {"-1e400", "2.0", 4, 1.0}, {"1000", "2.0", 4, 1000.0},
+        {"1.5", "-2.0", 0, 0.0},  {"1.5", "1e20", 0, 0.0}, {"1.5", "1000", 0, 1000.0}, {"1.5", "1000.5", 0, 0.0},
+    };
+    for (const Row& row : rows) {
+        AddRules(std::string(R"({"rules":{"DefaultGoldRushPayoutMultiplier":)") + row.mDefault + R"(},"levels":[{"level":1,"multiplier":)" +
+                 row.mLevel + "}]}");
+        Player()->AddGoldRushGames(0 - Player()->GetGoldRushGames());
+        Player()->SetLevelIndex(row.mLevelIndex);
+        EXPECT_DOUBLE_EQ(GoldRushRules::GetPayoutMultiplier(), row.mMultiplier) << row.mDefault << " " << row.mLevel;
+    }
+}
+
 TEST_F(GoldRushDataTest, StartingAGameHandsItsRulesToTheSessionAndTakesOneFromTheStock) {
     AddRules(R"({"rules":{"GameTimeMs":90000,"DefaultGoldRushPayoutMultiplier":2.5},"levels":[]})");
     TestSupport::RecordingHandler posted;

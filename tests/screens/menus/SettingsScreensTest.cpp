@@ -350,10 +350,10 @@ TEST_F(SettingsScreensTest, LanguageLabelsAndButtonsFollowTheLanguageIds) {
         mTrace.Take();
         screen->OnTouch(button, palo2d::ui::Widget::TouchEventType::ENDED);
         if (!ships) {
-            EXPECT_EQ(Store()->GetIntNarrowTruncating("DeviceSettings.Language"), 99) << name;
+            EXPECT_EQ(Store()->GetIntTruncating("DeviceSettings.Language"), 99) << name;
             continue;
         }
-        EXPECT_EQ(Store()->GetIntNarrowTruncating("DeviceSettings.Language"), id) << name;
+        EXPECT_EQ(Store()->GetIntTruncating("DeviceSettings.Language"), id) << name;
         EXPECT_EQ(mTrace.Take(), std::vector<unsigned>{911}) << name;
         if (offered < 2) {
             EXPECT_FLOAT_EQ(button->getPosition().x, places[offered].x) << name;
@@ -367,7 +367,7 @@ TEST_F(SettingsScreensTest, LanguageLabelsAndButtonsFollowTheLanguageIds) {
     SetInt(u"DeviceSettings.Language", 99);
     screen->OnTouch(Child<palo2d::ui::Button>(PaloSceneLanguageSelection::kViewName, "Button_French"), palo2d::ui::Widget::TouchEventType::BEGAN);
     screen->OnTouch(screen, palo2d::ui::Widget::TouchEventType::ENDED);
-    EXPECT_EQ(Store()->GetIntNarrowTruncating("DeviceSettings.Language"), 99);
+    EXPECT_EQ(Store()->GetIntTruncating("DeviceSettings.Language"), 99);
     EXPECT_TRUE(mTrace.Take().empty());
 }
 

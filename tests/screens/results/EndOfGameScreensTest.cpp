@@ -755,7 +755,7 @@ TEST_F(DoubleCoinsOfferTest, WithAVideoTheOfferShowsAndWatchingItCreditsTheCoins
     EXPECT_TRUE(mSounds.Played("SFX_UI_ButtonTap"));
     EXPECT_FALSE(Offer()->IsOfferOpen());
     EXPECT_EQ(Played(), "animation_AdsNotAvailable");
-    EXPECT_EQ(Store()->GetIntNarrowTruncating("DeviceSettings.NumTimesWatchAnAdSurfacedForCoinsMultiplierSurfaced"), 1);
+    EXPECT_EQ(Store()->GetIntTruncating("DeviceSettings.NumTimesWatchAnAdSurfacedForCoinsMultiplierSurfaced"), 1);
     // The offer is spent: a video that closes later does not light it again.
     network.SetHasVideo(true);
     Game()->MessageSend(Zazi::RivoriApp::PaloLayer2xCoins::kMsgVideoEnded);
@@ -783,7 +783,7 @@ TEST_F(DoubleCoinsOfferTest, WithoutAVideoTheOfferStaysHiddenAndATapShowsNothing
         const int32_t before = Player()->CoinCount();
         Offer()->OnTouch(OfferButton(), palo2d::ui::Widget::TouchEventType::ENDED);
         EXPECT_EQ(Player()->CoinCount(), before) << row.what;
-        EXPECT_EQ(Store()->GetIntNarrowTruncating("DeviceSettings.NumTimesWatchAnAdSurfaced"), 0) << row.what << ": nothing surfaced";
+        EXPECT_EQ(Store()->GetIntTruncating("DeviceSettings.NumTimesWatchAnAdSurfaced"), 0) << row.what << ": nothing surfaced";
         if (network) EXPECT_TRUE(network->mPlacements.empty()) << row.what;
         mScenes->ChangeScene("CoverFlow", true);
         ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; })) << row.what;

@@ -210,6 +210,34 @@ TEST_F(OfflineBoards, AShortScoreListLeavesTheLaterCharactersAtZeroBelowThePlaye
     EXPECT_EQ(board.GetPlayerRank(), 2);
 }
 
+// The score challenges are a downloaded multiplier times a base score: a multiplier the rule
+// refuses, or a product no score can hold, is no challenge (0), never an out-of-range conversion.
+TEST_F(OfflineBoards, AScoreChallengeFromAFactorTheRuleRefusesIsNoChallenge) {
+    struct Row {
+        const char* mMultiplier;
+        const char* mBase;
+        int32_t mLow;
+        int32_t mHigh;
+    };
+    const Row rows[] = {
+        {"1", "1000", 950, 1050},          {"2.5", "1000", 2375, 2625},   {"1000", "1000", 950000, 1050000},
+        {"-3", "1000", 0, 0},              {"1e20", "1000", 0, 0},        {"1000.5", "1000", 0, 0},
+        {"1000", "2000000", 0, 0},         {"1e400", "1000", 0, 0},
+    };
+    for (const Row& row : rows) {
+        std::string section = SectionWithScores(std::string("[") + row.mBase + "]");
+        const std::string from = R"("ScoreChallengeMultiplier":1,)";
+        section.replace(section.find(from), from.size(), std::string(R"("ScoreChallengeMultiplier":)") + row.mMultiplier + ",");
+        SetCoefficients(3, section);
+        StoreAnswer(Week(0, 5, 10));
+        SPLeaderboard board(kCurrentLeaderboard);
+        board.Load(nullptr);
+        ASSERT_EQ(board.GetScoreChallenges().size(), 1u) << row.mMultiplier;
+        EXPECT_GE(board.GetScoreChallenges()[0], row.mLow) << row.mMultiplier << " x " << row.mBase;
+        EXPECT_LE(board.GetScoreChallenges()[0], row.mHigh) << row.mMultiplier << " x " << row.mBase;
+    }
+}
+
 TEST_F(OfflineBoards, EqualScoresSortTheSameWayEveryTimeWithThePlayerFirst) {
     SetCoefficients(12, SectionWithScores("[500,500,500,500,500,500,500,500,500,500]"));
     StoreAnswer(Week(0, 9, 10));

@@ -245,7 +245,7 @@ TEST_F(MarketingFixture, GamesAreCountedInARollingDayFromTheFirstGame) {
         mData->mClock.mUnixSeconds = start + step.mSecondsLater;
         Manager()->CountGameForPlacement(step.mMode);
         int32_t count = 0;
-        Store()->TryGetIntNarrowTruncating("DeviceSettings.NumberOfGamesPlayedCurrentDate", count);
+        Store()->TryGetIntTruncating("DeviceSettings.NumberOfGamesPlayedCurrentDate", count);
         EXPECT_EQ(count, step.mCount) << step.mSecondsLater;
     }
 }
@@ -259,7 +259,7 @@ TEST_F(MarketingFixture, AFirstGameMomentTheTimeRuleRefusesStartsANewDay) {
         Store()->SetInt(u"DeviceSettings.NumberOfGamesPlayedCurrentDate", 5);
         Manager()->CountGameForPlacement(0);
         int32_t count = 0;
-        Store()->TryGetIntNarrowTruncating("DeviceSettings.NumberOfGamesPlayedCurrentDate", count);
+        Store()->TryGetIntTruncating("DeviceSettings.NumberOfGamesPlayedCurrentDate", count);
         EXPECT_EQ(count, 1) << saved;
         int64_t first = 0;
         Store()->TryGetInt64(u"DeviceSettings.FirstGameCompletionTime", first);

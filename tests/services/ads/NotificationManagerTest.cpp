@@ -138,7 +138,7 @@ TEST_F(NotesFixture, RewardNotesCountTheirOwnIdsAndAreCancelledTogether) {
     for (const auto& entry : Notes().Pending()) ids.push_back(entry.first);
     EXPECT_EQ(ids, (std::vector<uint32_t>{1114, 1115, 1116}));
     int32_t count = 0;
-    Store()->TryGetIntNarrowTruncating(NotificationManager::kGlobalRewardsCountKey, count);
+    Store()->TryGetIntTruncating(NotificationManager::kGlobalRewardsCountKey, count);
     EXPECT_EQ(count, 3);
     // A note of another kind keeps its place.
     Manager()->ScheduleEnergyFullNote(60);

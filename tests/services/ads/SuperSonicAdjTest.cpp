@@ -165,7 +165,7 @@ TEST_F(SuperSonicAdjTest, TheViewsOfAWindowLimitTheOfferUntilTheWindowRunsOut) {
         Videos().CountVideoOfferSurfaced();
         Videos().CountMultiplierOfferSurfaced();
     }
-    EXPECT_EQ(Store()->GetIntNarrowTruncating("DeviceSettings.NumTimesWatchAnAdSurfaced"), 5);
+    EXPECT_EQ(Store()->GetIntTruncating("DeviceSettings.NumTimesWatchAnAdSurfaced"), 5);
     Videos().LoadCoinsMultiplierSettings();
     EXPECT_FALSE(Videos().CanShowVideoForCoinsMultiplier(100)) << "the global maximum of 5 is reached";
     // 600 seconds later the view limits no longer apply, and the next surfacing restarts the window.
@@ -173,13 +173,13 @@ TEST_F(SuperSonicAdjTest, TheViewsOfAWindowLimitTheOfferUntilTheWindowRunsOut) {
     Videos().LoadCoinsMultiplierSettings();
     EXPECT_TRUE(Videos().CanShowVideoForCoinsMultiplier(100));
     Videos().CountVideoOfferSurfaced();
-    EXPECT_EQ(Store()->GetIntNarrowTruncating("DeviceSettings.NumTimesWatchAnAdSurfaced"), 0) << "this surfacing is not counted";
+    EXPECT_EQ(Store()->GetIntTruncating("DeviceSettings.NumTimesWatchAnAdSurfaced"), 0) << "this surfacing is not counted";
     Videos().CountMultiplierOfferSurfaced();
-    EXPECT_EQ(Store()->GetIntNarrowTruncating("DeviceSettings.NumTimesWatchAnAdSurfacedForCoinsMultiplierSurfaced"), 1);
+    EXPECT_EQ(Store()->GetIntTruncating("DeviceSettings.NumTimesWatchAnAdSurfacedForCoinsMultiplierSurfaced"), 1);
     // The retry counter is never reset with the window.
     Videos().CountDailyChallengeRetryOfferSurfaced();
     Videos().ResetWatchAnAdCounters();
-    EXPECT_EQ(Store()->GetIntNarrowTruncating("DeviceSettings.NumTimesWatchAnAdSurfacedForDCRetry"), 1);
+    EXPECT_EQ(Store()->GetIntTruncating("DeviceSettings.NumTimesWatchAnAdSurfacedForDCRetry"), 1);
 }
 
 // The window's start is a moment from the saved settings: one the time rule refuses is a window
@@ -190,7 +190,7 @@ TEST_F(SuperSonicAdjTest, AWindowStartTheTimeRuleRefusesIsAWindowLongOver) {
         Store()->SetInt64(u"DeviceSettings.FirstTimeSeenWatchAnAd", saved);
         Store()->SetInt(u"DeviceSettings.NumTimesWatchAnAdSurfaced", 5);
         Videos().CountVideoOfferSurfaced();
-        EXPECT_EQ(Store()->GetIntNarrowTruncating("DeviceSettings.NumTimesWatchAnAdSurfaced"), 0) << saved;
+        EXPECT_EQ(Store()->GetIntTruncating("DeviceSettings.NumTimesWatchAnAdSurfaced"), 0) << saved;
         EXPECT_EQ(Store()->GetInt64(u"DeviceSettings.FirstTimeSeenWatchAnAd"), 1000) << saved;
     }
 }

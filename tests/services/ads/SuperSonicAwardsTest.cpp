@@ -167,7 +167,7 @@ TEST_F(SuperSonicAwardsTest, AnAwardIsCreditedOnceAndAcknowledgedAfterItWasCredi
     EXPECT_EQ(mProfile->CoinCount() - before, 390) << "w-3 only";
     // What is credited and not acknowledged is kept across launches.
     kelvstl::string kept;
-    Store()->TryGetStringNarrow("DeviceSettings.OfferWallAwardsToAcknowledge", kept);
+    Store()->TryGetString("DeviceSettings.OfferWallAwardsToAcknowledge", kept);
     EXPECT_EQ(std::string(kept.c_str()), "w-3");
 }
 

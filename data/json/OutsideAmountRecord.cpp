@@ -1,5 +1,5 @@
 // The rule's form for a whole player record: a range per kind rather than a gain.
-#include "profile/player/OutsideAmount.h"
+#include "data/json/OutsideAmount.h"
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
@@ -7,7 +7,7 @@
 
 #include <cinttypes>
 
-namespace Zazi::RivoriApp::OutsideAmount {
+namespace Zazi::Json::OutsideAmount {
 
 namespace {
 
@@ -70,4 +70,4 @@ bool RecordInRange(Json::JsonDomNode* record, bool clamp, const char* source) {
     return check.mHeld;
 }
 
-} // namespace Zazi::RivoriApp::OutsideAmount
+} // namespace Zazi::Json::OutsideAmount
