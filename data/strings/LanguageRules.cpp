@@ -182,6 +182,11 @@ PluralCategory CardinalCategory(const LanguageRules& rules, int64_t number) { re
 
 PluralCategory OrdinalCategory(const LanguageRules& rules, int64_t number) { return SelectPluralCategory(rules.mOrdinalRules, number); }
 
+PluralCategory CountCategory(const LanguageRules& rules, int64_t count) {
+    if (count == 0 && rules.mZeroCountIsPlural) return PluralCategory::kOther;
+    return CardinalCategory(rules, count);
+}
+
 const char* PluralCategoryName(PluralCategory category) {
     switch (category) {
     case PluralCategory::kZero: return "ZERO";

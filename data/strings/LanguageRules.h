@@ -49,6 +49,9 @@ struct LanguageRules {
     const char* mByteUnits[kByteUnitCount][kPluralCategoryCount];
     // What stands between a number's whole part and its decimal ("12.5", "12,5").
     const char* mDecimalMark;
+    // A count of none is written as the plural ("0 moedas") though the rules give 0 another
+    // category: how the language's readers write a count the game shows, not a rule of its grammar.
+    bool mZeroCountIsPlural;
 };
 
 extern const LanguageRules kLanguageRules[];
@@ -63,6 +66,9 @@ const LanguageRules& GetLanguageRules(uint32_t languageId);
 PluralCategory SelectPluralCategory(const char* rules, int64_t number);
 PluralCategory CardinalCategory(const LanguageRules& rules, int64_t number);
 PluralCategory OrdinalCategory(const LanguageRules& rules, int64_t number);
+// The category of a count the game shows beside its noun: the cardinal one, but "other" for none
+// where the language writes none as the plural.
+PluralCategory CountCategory(const LanguageRules& rules, int64_t count);
 // The category of a number written with one decimal ("12.5", and "2.0", whose shown fraction the
 // rules see too), given in tenths.
 PluralCategory SelectPluralCategoryOfTenths(const char* rules, int64_t tenths);

@@ -1,5 +1,6 @@
 #include "screens/store/PaloLayerStoreBundlePack.h"
 
+#include "app/TextFormatting.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
@@ -125,7 +126,7 @@ void PaloLayerStoreBundlePack::ShowBundle() {
     const bool dealt = !item.GetDeal().empty();
     if (dealt) SetTextId(mDeal, item.GetDeal());
     const PackLook look = ChoosePackLook(item.GetOnSale(), dealt, "Bundle");
-    if (look.mBadgeWord) SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), look.mBadgeWord));
+    if (look.mBadgeWord) SetRawText(mPerctOff, FormatSaleBadge(item.GetSalePerct(), look.mBadgeWord));
     Play(look.mAnimation);
 }
 

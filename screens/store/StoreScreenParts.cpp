@@ -59,24 +59,17 @@ kelvstl::string Times(int32_t value) {
     return text;
 }
 
-kelvstl::string SaleBadge(int32_t percent, const char* wordId) {
-    char number[16];
-    std::snprintf(number, sizeof(number), "%d", percent);
-    // Built piece by piece: the word is translated data and is never read as a format.
-    return kelvstl::string(number) + "% " + GetLocalizedText(wordId);
-}
-
 PackLook ChoosePackLook(int32_t onSale, bool dealt, const char* kind) {
     PackLook look;
     const char* name = nullptr;
     switch (onSale) {
     case 1:
         name = dealt ? "PriceSaleAndDeal" : "PriceSale";
-        look.mBadgeWord = "STRID_CORE_GENERIC_OFF";
+        look.mBadgeWord = kPriceCutBadge;
         break;
     case 2:
         name = dealt ? "BonusSaleAndDeal" : "BonusSale";
-        look.mBadgeWord = "STRID_CORE_MORE";
+        look.mBadgeWord = kBonusBadge;
         break;
     default: name = dealt ? "OnlyDeal" : "Normal"; break;
     }

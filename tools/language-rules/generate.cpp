@@ -37,13 +37,21 @@ struct Language {
     const char* name;      // its table, for the comment
     const char* locale;
     bool ownScript;        // written in a script of its own, so a Latin unit letter would be foreign
+    // Its screens write a unit right after its number and the next unit right after it
+    // ("2日5時間"), where the rules' short units stand apart ("2 日 5 時間").
+    bool unspacedUnits;
+    // A count of none takes the plural where the rules give 0 the singular's category: a
+    // Brazilian reader writes "0 moedas", never "0 moeda".
+    bool zeroCountIsPlural;
 };
 
 constexpr Language kLanguages[] = {
-    {0, "SPA_ES", "es", false},         {1, "ENG_US", "en", false},         {2, "GER_DE", "de", false},
-    {3, "FRE_FR", "fr", false},         {4, "ITA_IT", "it", false},         {5, "Dutch", "nl", false},
-    {9, "Brazilian", "pt_BR", false},   {12, "Korean", "ko", true},         {16, "Russian", "ru", true},
-    {20, "Simplified Chinese", "zh_Hans", true}, {23, "Japanese", "ja", true},
+    {0, "SPA_ES", "es", false, false, false},      {1, "ENG_US", "en", false, false, false},
+    {2, "GER_DE", "de", false, false, false},      {3, "FRE_FR", "fr", false, false, false},
+    {4, "ITA_IT", "it", false, false, false},      {5, "Dutch", "nl", false, false, false},
+    {9, "Brazilian", "pt_BR", false, false, true}, {12, "Korean", "ko", true, false, false},
+    {16, "Russian", "ru", true, false, false},     {20, "Simplified Chinese", "zh_Hans", true, false, false},
+    {23, "Japanese", "ja", true, true, false},
 };
 
 constexpr const char* kCategories[] = {"zero", "one", "two", "few", "many", "other"};
@@ -83,6 +91,25 @@ bool HasAsciiLetter(const std::string& text) {
     return false;
 }
 
+// The text without its spaces (plain, no-break and narrow no-break), for a language whose units
+// stand right beside their numbers.
+std::string WithoutSpaces(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        if (text.compare(i, 2, "\xC2\xA0") == 0) {
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 3, "\xE2\x80\xAF") == 0) {
+            i += 2;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 icu::MeasureUnit* CreateUnit(int unit, UErrorCode& error) {
     switch (unit) {
     case 0: return icu::MeasureUnit::createDay(error);
@@ -92,7 +119,8 @@ icu::MeasureUnit* CreateUnit(int unit, UErrorCode& error) {
     }
 }
 
-std::string FormatUnits(const icu::MeasureFormat& format, const int* amounts, const int* units, int count, UErrorCode& error) {
+std::string FormatUnits(const icu::MeasureFormat& format, const int* amounts, const int* units, int count, UErrorCode& error,
+                        bool unspaced = false) {
     icu::UnicodeString text;
     icu::FieldPosition position;
     if (count == 1) {
@@ -103,7 +131,7 @@ std::string FormatUnits(const icu::MeasureFormat& format, const int* amounts, co
                                icu::Measure(amounts[1], CreateUnit(units[1], error), error)};
         format.formatMeasures(two, 2, text, position, error);
     }
-    return Utf8(text);
+    return unspaced ? WithoutSpaces(Utf8(text)) : Utf8(text);
 }
 
 // The smallest whole number of the category under the rules, or -1 when none below the limit.
@@ -239,7 +267,7 @@ bool Generate(std::string& out) {
                 if (sample >= 0) {
                     const int amounts[] = {static_cast<int>(sample)};
                     const int units[] = {unit};
-                    pattern = PatternOf(FormatUnits(format, amounts, units, 1, error), sample);
+                    pattern = PatternOf(FormatUnits(format, amounts, units, 1, error, language.unspacedUnits), sample);
                     if (pattern.empty()) {
                         std::cerr << language.locale << ": the number is not found in its unit text\n";
                         return false;
@@ -252,9 +280,9 @@ bool Generate(std::string& out) {
         // What stands between two units: the two together less each alone.
         const int amounts[] = {2, 5};
         const int units[] = {0, 1};
-        const std::string both = FormatUnits(format, amounts, units, 2, error);
-        const std::string first = FormatUnits(format, amounts, units, 1, error);
-        const std::string second = FormatUnits(format, amounts + 1, units + 1, 1, error);
+        const std::string both = FormatUnits(format, amounts, units, 2, error, language.unspacedUnits);
+        const std::string first = FormatUnits(format, amounts, units, 1, error, language.unspacedUnits);
+        const std::string second = FormatUnits(format, amounts + 1, units + 1, 1, error, language.unspacedUnits);
         if (U_FAILURE(error) || both.size() < first.size() + second.size() || both.compare(0, first.size(), first) != 0 ||
             both.compare(both.size() - second.size(), second.size(), second) != 0) {
             std::cerr << language.locale << ": two units are not the two alone with a joint between\n";
@@ -284,7 +312,8 @@ bool Generate(std::string& out) {
             std::cerr << language.locale << ": " << u_errorName(error) << "\n";
             return false;
         }
-        file << "},\n     " << Literal(Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol))) << "},\n";
+        file << "},\n     " << Literal(Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol))) << ", "
+             << (language.zeroCountIsPlural ? "true" : "false") << "},\n";
     }
     file << "};\n\n"
          << "const size_t kLanguageRulesCount = sizeof(kLanguageRules) / sizeof(kLanguageRules[0]);\n\n"
