@@ -19,11 +19,6 @@ namespace {
 
 using namespace StoreScreens;
 
-kelvstl::string BundleCount(int32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", value);
-    return text;
-}
 
 } // namespace
 
@@ -118,10 +113,10 @@ void PaloLayerStoreBundlePack::ShowBundle() {
     SetRawText(mPrice, item.GetPriceText());
     const RewardCounts counts = CountRewards(item);
     if (item.GetOnSale() == 2) {
-        SetRawText(mRewardItems, BundleCount(counts.mItems));
-        SetRawText(mRewardBonusItems, BundleCount(counts.mItems + counts.mBonus));
+        SetRawText(mRewardItems, Grouped(counts.mItems));
+        SetRawText(mRewardBonusItems, Grouped(counts.mItems + counts.mBonus));
     } else {
-        SetRawText(mRewardBonusItems, BundleCount(counts.mItems));
+        SetRawText(mRewardBonusItems, Grouped(counts.mItems));
     }
     const bool dealt = !item.GetDeal().empty();
     if (dealt) SetTextId(mDeal, item.GetDeal());

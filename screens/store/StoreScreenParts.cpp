@@ -53,11 +53,7 @@ void ShowFrame(palo2d::ui::ImageView* image, const kelvstl::string& frame) {
 
 kelvstl::string Grouped(int32_t value) { return FormatNumberWithSeparator(value, GetThousandsSeparator()); }
 
-kelvstl::string Times(int32_t value) {
-    char text[24];
-    std::snprintf(text, sizeof(text), "x%d", value);
-    return text;
-}
+kelvstl::string Times(int32_t value) { return "x" + Grouped(value); }
 
 PackLook ChoosePackLook(int32_t onSale, bool dealt, const char* kind) {
     PackLook look;

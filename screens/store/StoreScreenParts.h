@@ -76,7 +76,7 @@ void SetTextId(palo2d::ui::Text* text, const kelvstl::string& id);
 void ShowFrame(palo2d::ui::ImageView* image, const kelvstl::string& frame);
 // The decimal digits with the current language's group separator every three digits.
 kelvstl::string Grouped(int32_t value);
-// "x<n>".
+// "x<n>", the count grouped as Grouped writes it.
 kelvstl::string Times(int32_t value);
 
 // The look of a pack card for its sale (0 none, 1 price, 2 bonus) and its deal line: the
