@@ -1,5 +1,7 @@
 #include "data/strings/LanguageRules.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Zazi::StringPackager {
@@ -160,6 +162,50 @@ PluralCategory SelectOfScaled(const char* rules, int64_t scaled, bool tenths) {
 }
 
 } // namespace
+
+const char* const kCurrencyCodes[kCurrencyCount] = {"USD", "EUR", "GBP"};
+
+const LanguageRules& GetLanguageRulesOfCode(const char* code) {
+    const auto languageLength = [](const char* text) { return std::strcspn(text, "_-"); };
+    const size_t length = code ? languageLength(code) : 0;
+    for (size_t index = 0; length > 0 && index < kLanguageRulesCount; ++index) {
+        const char* locale = kLanguageRules[index].mLocale;
+        if (languageLength(locale) == length && std::strncmp(locale, code, length) == 0) return kLanguageRules[index];
+    }
+    return GetLanguageRules(kEnglish);
+}
+
+std::string FormatMoney(const LanguageRules& rules, double amount, const std::string& currencyCode) {
+    // In cents, rounded; a price past any a store asks is held at its ceiling, and none is below 0.
+    constexpr double kMostCents = 1e12;
+    const double cents = amount > 0 ? std::min(std::floor(amount * 100.0 + 0.5), kMostCents) : 0.0;
+    const auto whole = static_cast<uint64_t>(cents / 100.0);
+    const auto fraction = static_cast<unsigned>(static_cast<uint64_t>(cents) % 100);
+    const std::string digits = std::to_string(whole);
+    const std::string group = rules.mMoneyGroup ? rules.mMoneyGroup : ",";
+    std::string number;
+    const bool grouped = digits.size() >= (rules.mMoneyGroupingDigits ? rules.mMoneyGroupingDigits : 4);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (grouped && i > 0 && (digits.size() - i) % 3 == 0) number += group;
+        number += digits[i];
+    }
+    number += rules.mMoneyDecimal ? rules.mMoneyDecimal : ".";
+    number += static_cast<char>('0' + fraction / 10);
+    number += static_cast<char>('0' + fraction % 10);
+    if (currencyCode.empty()) return number;
+    std::string pattern;
+    for (int index = 0; index < kCurrencyCount; ++index) {
+        if (currencyCode == kCurrencyCodes[index] && rules.mPrices[index]) pattern = rules.mPrices[index];
+    }
+    if (pattern.empty()) {
+        pattern = rules.mOtherCurrencyPrice ? rules.mOtherCurrencyPrice : "\xC2\xA4\xC2\xA0%s";
+        const size_t code = pattern.find("\xC2\xA4");
+        if (code != std::string::npos) pattern.replace(code, 2, currencyCode);
+    }
+    const size_t at = pattern.find("%s");
+    if (at == std::string::npos) return number;
+    return pattern.substr(0, at) + number + pattern.substr(at + 2);
+}
 
 const LanguageRules& GetLanguageRules(uint32_t languageId) {
     const LanguageRules* english = &kLanguageRules[0];

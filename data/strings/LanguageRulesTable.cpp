@@ -16,7 +16,9 @@ const LanguageRules kLanguageRules[] = {
      {{3, "%d\xC2\xA0mil"}, {3, "%d\xC2\xA0mil"}, {3, "%d\xC2\xA0mil"}, {6, "%d\xC2\xA0M"}, {6, "%d\xC2\xA0M"}, {6, "%d\xC2\xA0M"}, {6, "%d\xC2\xA0M"}},
      {{nullptr, "%d kB", nullptr, nullptr, "%d kB", "%d kB"},
       {nullptr, "%d MB", nullptr, nullptr, "%d MB", "%d MB"}},
-     ",", false},
+     ",", false,
+     {"%s\xC2\xA0US$", "%s\xC2\xA0\xE2\x82\xAC", "%s\xC2\xA0GBP"},
+     "%s\xC2\xA0\xC2\xA4", ".", ",", 5},
     // ENG_US (en)
     {1, "en",
      "one: i  in 1..1 and v  in 0..0; other: ",
@@ -29,7 +31,9 @@ const LanguageRules kLanguageRules[] = {
      {{3, "%dK"}, {3, "%dK"}, {3, "%dK"}, {6, "%dM"}, {6, "%dM"}, {6, "%dM"}, {9, "%dB"}},
      {{nullptr, "%d kB", nullptr, nullptr, nullptr, "%d kB"},
       {nullptr, "%d MB", nullptr, nullptr, nullptr, "%d MB"}},
-     ".", false},
+     ".", false,
+     {"$%s", "\xE2\x82\xAC%s", "\xC2\xA3%s"},
+     "\xC2\xA4\xC2\xA0%s", ",", ".", 4},
     // GER_DE (de)
     {2, "de",
      "one: i  in 1..1 and v  in 0..0; other: ",
@@ -42,7 +46,9 @@ const LanguageRules kLanguageRules[] = {
      {{0, nullptr}, {0, nullptr}, {0, nullptr}, {6, "%d\xC2\xA0Mio."}, {6, "%d\xC2\xA0Mio."}, {6, "%d\xC2\xA0Mio."}, {9, "%d\xC2\xA0Mrd."}},
      {{nullptr, "%d kB", nullptr, nullptr, nullptr, "%d kB"},
       {nullptr, "%d MB", nullptr, nullptr, nullptr, "%d MB"}},
-     ",", false},
+     ",", false,
+     {"%s\xC2\xA0$", "%s\xC2\xA0\xE2\x82\xAC", "%s\xC2\xA0\xC2\xA3"},
+     "%s\xC2\xA0\xC2\xA4", ".", ",", 4},
     // FRE_FR (fr)
     {3, "fr",
      "many: e  in 0..0 and i  not in 0..0 and i mod 1000000 in 0..0 and v  in 0..0 or e  not in 0..5; one: i  in 0..0, 1..1; other: ",
@@ -55,7 +61,9 @@ const LanguageRules kLanguageRules[] = {
      {{3, "%d\xC2\xA0k"}, {3, "%d\xC2\xA0k"}, {3, "%d\xC2\xA0k"}, {6, "%d\xC2\xA0M"}, {6, "%d\xC2\xA0M"}, {6, "%d\xC2\xA0M"}, {9, "%d\xC2\xA0Md"}},
      {{nullptr, "%d\xE2\x80\xAFko", nullptr, nullptr, "%d\xE2\x80\xAFko", "%d\xE2\x80\xAFko"},
       {nullptr, "%d\xE2\x80\xAFMo", nullptr, nullptr, "%d\xE2\x80\xAFMo", "%d\xE2\x80\xAFMo"}},
-     ",", false},
+     ",", false,
+     {"%s\xC2\xA0$US", "%s\xC2\xA0\xE2\x82\xAC", "%s\xC2\xA0\xC2\xA3GB"},
+     "%s\xC2\xA0\xC2\xA4", "\xE2\x80\xAF", ",", 4},
     // ITA_IT (it)
     {4, "it",
      "many: e  in 0..0 and i  not in 0..0 and i mod 1000000 in 0..0 and v  in 0..0 or e  not in 0..5; one: i  in 1..1 and v  in 0..0; other: ",
@@ -68,7 +76,9 @@ const LanguageRules kLanguageRules[] = {
      {{0, nullptr}, {0, nullptr}, {0, nullptr}, {6, "%d\xC2\xA0Mln"}, {6, "%d\xC2\xA0Mln"}, {6, "%d\xC2\xA0Mln"}, {9, "%d\xC2\xA0Mrd"}},
      {{nullptr, "%d kB", nullptr, nullptr, "%d kB", "%d kB"},
       {nullptr, "%d MB", nullptr, nullptr, "%d MB", "%d MB"}},
-     ",", false},
+     ",", false,
+     {"%s\xC2\xA0USD", "%s\xC2\xA0\xE2\x82\xAC", "%s\xC2\xA0\xC2\xA3"},
+     "%s\xC2\xA0\xC2\xA4", ".", ",", 4},
     // Dutch (nl)
     {5, "nl",
      "one: i  in 1..1 and v  in 0..0; other: ",
@@ -81,7 +91,9 @@ const LanguageRules kLanguageRules[] = {
      {{3, "%dK"}, {3, "%dK"}, {3, "%dK"}, {6, "%d\xC2\xA0mln."}, {6, "%d\xC2\xA0mln."}, {6, "%d\xC2\xA0mln."}, {9, "%d\xC2\xA0mld."}},
      {{nullptr, "%d kB", nullptr, nullptr, nullptr, "%d kB"},
       {nullptr, "%d MB", nullptr, nullptr, nullptr, "%d MB"}},
-     ",", false},
+     ",", false,
+     {"US$\xC2\xA0%s", "\xE2\x82\xAC\xC2\xA0%s", "\xC2\xA3\xC2\xA0%s"},
+     "\xC2\xA4\xC2\xA0%s", ".", ",", 4},
     // Brazilian (pt_BR)
     {9, "pt_BR",
      "many: e  in 0..0 and i  not in 0..0 and i mod 1000000 in 0..0 and v  in 0..0 or e  not in 0..5; one: i  in 0..1; other: ",
@@ -94,7 +106,9 @@ const LanguageRules kLanguageRules[] = {
      {{3, "%d\xC2\xA0mil"}, {3, "%d\xC2\xA0mil"}, {3, "%d\xC2\xA0mil"}, {6, "%d\xC2\xA0mi"}, {6, "%d\xC2\xA0mi"}, {6, "%d\xC2\xA0mi"}, {9, "%d\xC2\xA0" "bi"}},
      {{nullptr, "%d kB", nullptr, nullptr, "%d kB", "%d kB"},
       {nullptr, "%d MB", nullptr, nullptr, "%d MB", "%d MB"}},
-     ",", true},
+     ",", true,
+     {"US$\xC2\xA0%s", "\xE2\x82\xAC\xC2\xA0%s", "\xC2\xA3\xC2\xA0%s"},
+     "\xC2\xA4\xC2\xA0%s", ".", ",", 4},
     // Korean (ko)
     {12, "ko",
      "other: ",
@@ -107,7 +121,9 @@ const LanguageRules kLanguageRules[] = {
      {{3, "%d\xEC\xB2\x9C"}, {4, "%d\xEB\xA7\x8C"}, {4, "%d\xEB\xA7\x8C"}, {4, "%d\xEB\xA7\x8C"}, {4, "%d\xEB\xA7\x8C"}, {8, "%d\xEC\x96\xB5"}, {8, "%d\xEC\x96\xB5"}},
      {{nullptr, nullptr, nullptr, nullptr, nullptr, "%dkB"},
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%dMB"}},
-     ".", false},
+     ".", false,
+     {"US$%s", "\xE2\x82\xAC%s", "\xC2\xA3%s"},
+     "\xC2\xA4\xC2\xA0%s", ",", ".", 4},
     // Russian (ru)
     {16, "ru",
      "few: v  in 0..0 and i mod 10 in 2..4 and i mod 100 not in 12..14; many: v  in 0..0 and i mod 10 in 0..0 or v  in 0..0 and i mod 10 in 5..9 or v  in 0..0 and i mod 100 in 11..14; one: v  in 0..0 and i mod 10 in 1..1 and i mod 100 not in 11..11; other: ",
@@ -120,7 +136,9 @@ const LanguageRules kLanguageRules[] = {
      {{3, "%d\xC2\xA0\xD1\x82\xD1\x8B\xD1\x81."}, {3, "%d\xC2\xA0\xD1\x82\xD1\x8B\xD1\x81."}, {3, "%d\xC2\xA0\xD1\x82\xD1\x8B\xD1\x81."}, {6, "%d\xC2\xA0\xD0\xBC\xD0\xBB\xD0\xBD"}, {6, "%d\xC2\xA0\xD0\xBC\xD0\xBB\xD0\xBD"}, {6, "%d\xC2\xA0\xD0\xBC\xD0\xBB\xD0\xBD"}, {9, "%d\xC2\xA0\xD0\xBC\xD0\xBB\xD1\x80\xD0\xB4"}},
      {{nullptr, "%d \xD0\xBA\xD0\x91", nullptr, "%d \xD0\xBA\xD0\x91", "%d \xD0\xBA\xD0\x91", "%d \xD0\xBA\xD0\x91"},
       {nullptr, "%d \xD0\x9C\xD0\x91", nullptr, "%d \xD0\x9C\xD0\x91", "%d \xD0\x9C\xD0\x91", "%d \xD0\x9C\xD0\x91"}},
-     ",", false},
+     ",", false,
+     {"%s\xC2\xA0$", "%s\xC2\xA0\xE2\x82\xAC", "%s\xC2\xA0\xC2\xA3"},
+     "%s\xC2\xA0\xC2\xA4", "\xC2\xA0", ",", 4},
     // Simplified Chinese (zh_Hans)
     {20, "zh_Hans",
      "other: ",
@@ -133,7 +151,9 @@ const LanguageRules kLanguageRules[] = {
      {{0, nullptr}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {8, "%d\xE4\xBA\xBF"}, {8, "%d\xE4\xBA\xBF"}},
      {{nullptr, nullptr, nullptr, nullptr, nullptr, "%d kB"},
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d MB"}},
-     ".", false},
+     ".", false,
+     {"US$%s", "\xE2\x82\xAC%s", "\xC2\xA3%s"},
+     "\xC2\xA4\xC2\xA0%s", ",", ".", 4},
     // Japanese (ja)
     {23, "ja",
      "other: ",
@@ -146,7 +166,9 @@ const LanguageRules kLanguageRules[] = {
      {{0, nullptr}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {4, "%d\xE4\xB8\x87"}, {8, "%d\xE5\x84\x84"}, {8, "%d\xE5\x84\x84"}},
      {{nullptr, nullptr, nullptr, nullptr, nullptr, "%d KB"},
       {nullptr, nullptr, nullptr, nullptr, nullptr, "%d MB"}},
-     ".", false},
+     ".", false,
+     {"$%s", "\xE2\x82\xAC%s", "\xC2\xA3%s"},
+     "\xC2\xA4\xC2\xA0%s", ",", ".", 4},
 };
 
 const size_t kLanguageRulesCount = sizeof(kLanguageRules) / sizeof(kLanguageRules[0]);

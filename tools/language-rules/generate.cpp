@@ -2,7 +2,8 @@
 // game has texts in, its plural rules (cardinal and ordinal, as rule text the game evaluates
 // itself), the text of a day, an hour, a minute and a second for every category, with what
 // stands between two units, its short forms of large numbers (1.5K, 1,5 тыс., 1.5만, 1.5万), the
-// short text of a kilobyte and a megabyte for every category, and the decimal mark. The game
+// short text of a kilobyte and a megabyte for every category, the decimal mark, and how it
+// writes a price in the currencies a store names (4,99 €, $4.99, US$ 4,99). The game
 // carries these few kilobytes instead of ICU itself, whose libraries and data would be mapped
 // into every launch.
 //
@@ -14,6 +15,8 @@
 #include <unicode/measure.h>
 #include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
+#include <unicode/unistr.h>
+#include <unicode/currunit.h>
 #include <unicode/plurrule.h>
 #include <unicode/uversion.h>
 
@@ -55,6 +58,12 @@ constexpr Language kLanguages[] = {
 };
 
 constexpr const char* kCategories[] = {"zero", "one", "two", "few", "many", "other"};
+
+// The currencies whose symbol the table holds; any other is written by its code. Keep the
+// order of LanguageRules.h's kCurrencyCodes.
+constexpr const char16_t* kCurrencies[] = {u"USD", u"EUR", u"GBP"};
+// A currency code ICU knows no symbol of: its place in the language's price is where a code goes.
+constexpr const char16_t* kCodeOnlyCurrency = u"XTS";
 
 std::string Utf8(const icu::UnicodeString& text) {
     std::string out;
@@ -222,6 +231,29 @@ std::string CompactFormOf(const icu::Locale& locale, int power, UErrorCode& erro
     return "{" + std::to_string(divisorPower) + ", " + Literal(text.substr(0, at) + "%d" + text.substr(end + 1)) + "}";
 }
 
+// The price of 1234.50 in the currency as the language writes it, its digits ungrouped when
+// ungrouped is asked: "$1,234.50", "1234,50 €".
+std::string PriceText(const icu::Locale& locale, const char16_t* currency, bool grouped, UErrorCode& error) {
+    std::string text;
+    icu::number::NumberFormatter::withLocale(locale)
+        .unit(icu::CurrencyUnit(currency, error))
+        .grouping(grouped ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
+        .formatDouble(1234.5, error)
+        .toString(error)
+        .toUTF8String(text);
+    return text;
+}
+
+// The price's text around its amount, "%s" standing for the amount ("$%s", "%s\u00a0€"); empty
+// when the amount is not found once.
+std::string PricePatternOf(const icu::Locale& locale, const char16_t* currency, const std::string& decimal, UErrorCode& error) {
+    const std::string text = PriceText(locale, currency, false, error);
+    const std::string amount = "1234" + decimal + "50";
+    const size_t at = text.find(amount);
+    if (U_FAILURE(error) || at == std::string::npos || text.find(amount, at + 1) != std::string::npos) return std::string();
+    return text.substr(0, at) + "%s" + text.substr(at + amount.size());
+}
+
 bool Generate(std::string& out) {
     if (std::strcmp(U_ICU_VERSION, kPinnedVersion) != 0) {
         std::cerr << "ICU " << U_ICU_VERSION << " is installed; the table is pinned to " << kPinnedVersion << "\n";
@@ -313,7 +345,30 @@ bool Generate(std::string& out) {
             return false;
         }
         file << "},\n     " << Literal(Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol))) << ", "
-             << (language.zeroCountIsPlural ? "true" : "false") << "},\n";
+             << (language.zeroCountIsPlural ? "true" : "false") << ",\n     {";
+        // A price: its pattern in each currency of the table and, a code standing in "\u00a4",
+        // in any other; the marks of money, and whether four digits are grouped ("1.234,50 €")
+        // or only five ("1234,50 €").
+        const std::string moneyDecimal = Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kMonetarySeparatorSymbol));
+        const std::string moneyGroup = Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol));
+        for (size_t currency = 0; currency < sizeof(kCurrencies) / sizeof(kCurrencies[0]); ++currency) {
+            const std::string pattern = PricePatternOf(locale, kCurrencies[currency], moneyDecimal, error);
+            if (pattern.empty()) {
+                std::cerr << language.locale << ": a price's amount is not found in its text\n";
+                return false;
+            }
+            file << (currency ? ", " : "") << Literal(pattern);
+        }
+        std::string codePattern = PricePatternOf(locale, kCodeOnlyCurrency, moneyDecimal, error);
+        const size_t code = codePattern.find("XTS");
+        if (codePattern.empty() || code == std::string::npos) {
+            std::cerr << language.locale << ": a price's code is not found in its text\n";
+            return false;
+        }
+        codePattern.replace(code, 3, "\xC2\xA4");
+        const bool groupsFour = PriceText(locale, kCurrencies[0], true, error).find(moneyGroup) != std::string::npos;
+        file << "},\n     " << Literal(codePattern) << ", " << Literal(moneyGroup) << ", " << Literal(moneyDecimal) << ", "
+             << (groupsFour ? 4 : 5) << "},\n";
     }
     file << "};\n\n"
          << "const size_t kLanguageRulesCount = sizeof(kLanguageRules) / sizeof(kLanguageRules[0]);\n\n"

@@ -135,7 +135,8 @@ TEST_F(TournamentEntryTest, CostsOrdinalsAndTimerRulesByTheTable) {
 
 TEST_F(TournamentEntryTest, OpenLockedAndCollectedEntries) {
     Publish(R"([{"id": 1, "end": )" + EndIn(600) + R"(, "playEnergy": 3, "replayEnergy": 1},
-        {"id": 2, "end": )" + EndIn(600) + R"(, "requirementValue": 40, "requirementType": "level"}])");
+        {"id": 2, "end": )" + EndIn(600) + R"(, "requirementValue": 40, "requirementType": "level"},
+        {"id": 4, "end": )" + EndIn(600) + R"(, "requirementValue": 1500, "requirementType": "level"}])");
     const TournamentEntry* open = EntryOf(1);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->GetState(), TournamentEntry::kStateOpen);
@@ -147,6 +148,8 @@ TEST_F(TournamentEntryTest, OpenLockedAndCollectedEntries) {
     ASSERT_NE(locked, nullptr);
     EXPECT_EQ(locked->GetState(), TournamentEntry::kStateLocked);
     EXPECT_EQ(locked->GetRankText(), "40");
+    ASSERT_NE(EntryOf(4), nullptr);
+    EXPECT_EQ(std::string(EntryOf(4)->GetRankText().c_str()), "1" + kSeparator + "500") << "a requirement grouped as the language groups numbers";
     EXPECT_EQ(Stats()->GetTournamentEntries().front(), EntryOf(1)) << "locked entries sort after open ones";
 
     // A collected status rebuilt into a new entry keeps the new entry's state and gets its costs.
