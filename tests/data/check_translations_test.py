@@ -80,6 +80,7 @@ class ShippedTablesTest(unittest.TestCase):
         ("Russian", "STRID_CORE_CHALLENGETYPE_TRIPLES_TITLE", "Тройные", "triple"),
         ("Russian", "STRID_CORE_FACEBOOK_SHARE_SLC", "Одинарных: %s! Сможете больше?", "single"),
         ("Japanese", "STRID_CORE_HELPER_CHARGINGRAMS_DESCRIPTION", "両端から羊が突進し、出会ったラインを消します。", "rams"),
+        ("Japanese", "STRID_CORE_REWARDS_EXPIRE_GIFT", "プレゼントはまもなく終了します。今すぐ受け取りましょう！", "gift"),
         # The other register.
         ("Japanese", "STRID_CORE_POPUP_PURCHASE_SUCCESS_BODY", "%sを購入しました。楽しんでね！", "register"),
         ("Japanese", "STRID_CORE_FTUE_LOADING1", "最初のゲームの準備をしよう！", "register"),
