@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace Zazi::StringPackager {
@@ -178,33 +179,54 @@ const LanguageRules& GetLanguageRulesOfCode(const char* code) {
 std::string FormatMoney(const LanguageRules& rules, double amount, const std::string& currencyCode) {
     // In cents, rounded; a price past any a store asks is held at its ceiling, and none is below 0.
     constexpr double kMostCents = 1e12;
-    const double cents = amount > 0 ? std::min(std::floor(amount * 100.0 + 0.5), kMostCents) : 0.0;
-    const auto whole = static_cast<uint64_t>(cents / 100.0);
-    const auto fraction = static_cast<unsigned>(static_cast<uint64_t>(cents) % 100);
-    const std::string digits = std::to_string(whole);
-    const std::string group = rules.mMoneyGroup ? rules.mMoneyGroup : ",";
-    std::string number;
-    const bool grouped = digits.size() >= (rules.mMoneyGroupingDigits ? rules.mMoneyGroupingDigits : 4);
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (grouped && i > 0 && (digits.size() - i) % 3 == 0) number += group;
-        number += digits[i];
+    const auto cents = static_cast<uint64_t>(amount > 0 ? std::min(std::floor(amount * 100.0 + 0.5), kMostCents) : 0.0);
+    char digits[24];
+    const int count = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(cents / 100));
+    const char* group = rules.mMoneyGroup ? rules.mMoneyGroup : ",";
+    const char* mark = rules.mMoneyDecimal ? rules.mMoneyDecimal : ".";
+    const bool grouped = count >= (rules.mMoneyGroupingDigits ? rules.mMoneyGroupingDigits : 4);
+    // The amount's text: digits, marks of a few bytes each, and two decimals.
+    char number[96];
+    size_t length = 0;
+    const auto put = [&number, &length](const char* text) {
+        for (; *text && length + 1 < sizeof number; ++text) number[length++] = *text;
+    };
+    for (int i = 0; i < count; ++i) {
+        if (grouped && i > 0 && (count - i) % 3 == 0) put(group);
+        const char digit[2] = {digits[i], '\0'};
+        put(digit);
     }
-    number += rules.mMoneyDecimal ? rules.mMoneyDecimal : ".";
-    number += static_cast<char>('0' + fraction / 10);
-    number += static_cast<char>('0' + fraction % 10);
+    put(mark);
+    const char fraction[3] = {static_cast<char>('0' + cents % 100 / 10), static_cast<char>('0' + cents % 10), '\0'};
+    put(fraction);
+    number[length] = '\0';
     if (currencyCode.empty()) return number;
-    std::string pattern;
+    const char* pattern = nullptr;
     for (int index = 0; index < kCurrencyCount; ++index) {
-        if (currencyCode == kCurrencyCodes[index] && rules.mPrices[index]) pattern = rules.mPrices[index];
+        if (currencyCode == kCurrencyCodes[index]) pattern = rules.mPrices[index];
     }
-    if (pattern.empty()) {
-        pattern = rules.mOtherCurrencyPrice ? rules.mOtherCurrencyPrice : "\xC2\xA4\xC2\xA0%s";
-        const size_t code = pattern.find("\xC2\xA4");
-        if (code != std::string::npos) pattern.replace(code, 2, currencyCode);
+    // A currency of no pattern of its own: its code where the language writes a code ("\u00a4").
+    const bool byCode = !pattern;
+    if (byCode) pattern = rules.mOtherCurrencyPrice ? rules.mOtherCurrencyPrice : "\xC2\xA4\xC2\xA0%s";
+    char price[160];
+    length = 0;
+    const auto append = [&price, &length](const char* text) {
+        for (; *text && length + 1 < sizeof price; ++text) price[length++] = *text;
+    };
+    for (const char* at = pattern; *at;) {
+        if (at[0] == '%' && at[1] == 's') {
+            append(number);
+            at += 2;
+        } else if (byCode && at[0] == '\xC2' && at[1] == '\xA4') {
+            append(currencyCode.c_str());
+            at += 2;
+        } else {
+            const char one[2] = {*at++, '\0'};
+            append(one);
+        }
     }
-    const size_t at = pattern.find("%s");
-    if (at == std::string::npos) return number;
-    return pattern.substr(0, at) + number + pattern.substr(at + 2);
+    price[length] = '\0';
+    return price;
 }
 
 const LanguageRules& GetLanguageRules(uint32_t languageId) {
