@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace Zazi::RivoriApp {
 
@@ -86,7 +87,8 @@ kelvstl::string GetThousandsSeparator() { return GetLocalizedText(kSeparatorId);
 
 kelvstl::string FormatShortNumber(int32_t value, ShortNumberForm form) {
     if (value >= 1000000000) return kelvstl::string();
-    if (value < (form == ShortNumberForm::kRounded ? 10000 : 1000)) return FormatNumberWithSeparator(value, GetThousandsSeparator());
+    // A price below ten thousand reads better whole ("9,999", not "9.999K"): it is short already.
+    if (value < (form == ShortNumberForm::kSmall ? 1000 : 10000)) return FormatNumberWithSeparator(value, GetThousandsSeparator());
     int power = 0;
     for (int32_t rest = value; rest >= 10; rest /= 10) ++power;
     // The language's own short form for numbers of this size, or the number whole where it
@@ -198,8 +200,29 @@ const CountTexts kSpinCount = {{"STRID_CORE_COUNT_SPINS_ZERO", "STRID_CORE_COUNT
                                {"%s spins", "%s spin", "%s spins", "%s spins", "%s spins", "%s spins"}};
 
 kelvstl::string FormatCount(const CountTexts& texts, int32_t count) {
-    const auto category = static_cast<size_t>(StringPackager::CardinalCategory(CurrentLanguageRules(), count));
+    const auto category = static_cast<size_t>(StringPackager::CountCategory(CurrentLanguageRules(), count));
     return FormatCheckedTemplate(texts.mIds[category], texts.mEnglish[category], {FormatNumberWithSeparator(count, GetThousandsSeparator())});
+}
+
+namespace {
+constexpr const char* kPriceCutBadgeId = "STRID_CORE_GENERIC_OFF";
+constexpr const char* kPriceCutBadgeEnglish = "%d%% OFF";
+constexpr const char* kBonusBadgeId = "STRID_CORE_MORE";
+constexpr const char* kBonusBadgeEnglish = "%d%% MORE";
+constexpr const char* kObjectiveLineId = "STRID_CORE_TOURNAMENTS_OBJECTIVELINE";
+constexpr const char* kObjectiveLineEnglish = "Objective: %s";
+} // namespace
+
+const char* const kPriceCutBadge = kPriceCutBadgeId;
+const char* const kBonusBadge = kBonusBadgeId;
+
+kelvstl::string FormatSaleBadge(int32_t percent, const char* badgeId) {
+    if (badgeId && std::strcmp(badgeId, kBonusBadgeId) == 0) return FormatCheckedTemplate(kBonusBadgeId, kBonusBadgeEnglish, {percent});
+    return FormatCheckedTemplate(kPriceCutBadgeId, kPriceCutBadgeEnglish, {percent});
+}
+
+kelvstl::string FormatObjectiveLine(const kelvstl::string& objective) {
+    return FormatCheckedTemplate(kObjectiveLineId, kObjectiveLineEnglish, {objective});
 }
 
 kelvstl::string FormatLocalizedTemplate(const char* argumentId, const char* templateId) {

@@ -18,8 +18,8 @@ kelvstl::string GetThousandsSeparator();
 // English "12K", "1.9M", Russian "12 тыс.", Korean "1.2만", Japanese and Chinese "1.2万" (they
 // write smaller numbers whole), cut and never rounded up. Rounded: grouped up to 9999, then whole
 // thousands and the larger units to one decimal. Small (a narrow label): the same from 1000 on.
-// Exact (a price): short from 1000 on with every digit kept ("1.25K", "1,25 тыс.", Japanese
-// "1,250"). Empty from 1,000,000,000 on.
+// Exact (a price): grouped up to 9999 as Rounded, then short with every digit kept ("12.5K",
+// "12,5 тыс.", Korean "1.25만"). Empty from 1,000,000,000 on.
 enum class ShortNumberForm { kRounded, kSmall, kExact };
 kelvstl::string FormatShortNumber(int32_t value, ShortNumberForm form = ShortNumberForm::kRounded);
 // At most the two largest units, each named as the current language names it for its count and
@@ -55,6 +55,17 @@ kelvstl::string FormatCount(const CountTexts& texts, int32_t count);
 // Coins and spins counted.
 extern const CountTexts kCoinCount;
 extern const CountTexts kSpinCount;
+// The sale badges of a store card, by their template ids: the price cut ("30% OFF", "СКИДКА 30%",
+// "30%オフ") and the bonus ("30% MORE", "+30%", "多送30%").
+extern const char* const kPriceCutBadge;
+extern const char* const kBonusBadge;
+// The badge's text in the current language, the percentage inside its template; an id other than
+// the two badges' is taken for the price cut's.
+kelvstl::string FormatSaleBadge(int32_t percent, const char* badgeId);
+// A tournament's objective beside its label, as the current language joins them ("Objective:
+// %s", "Objectif : %s", "目標：%s").
+kelvstl::string FormatObjectiveLine(const kelvstl::string& objective);
+
 // The template id's text with its one "%s" replaced by the argument id's text. The template is
 // translated data, never a print format: "%%" gives "%", and a template with any other
 // conversion or a second "%s" is refused (empty result, with a log line).

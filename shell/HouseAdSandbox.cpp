@@ -1,5 +1,6 @@
 #include "shell/HouseAdSandbox.h"
 
+#include "app/AppUtilities.h"
 #include "app/TextFormatting.h"
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/runtime/Scheduler.h"
@@ -44,11 +45,12 @@ palo2d::Node* FindHouseAdNode(palo2d::Node* root, const char* name) {
     return nullptr;
 }
 
-// The table's text with its one "%d" replaced by the number: the text is never a format.
+// The table's text with its one "%d" replaced by the number, grouped as the language groups it:
+// the text is never a format.
 std::string HouseAdLine(const char* id, int32_t number) {
     std::string text = GetLocalizedText(id).c_str();
     const size_t mark = text.find("%d");
-    if (mark != std::string::npos) text.replace(mark, 2, std::to_string(number));
+    if (mark != std::string::npos) text.replace(mark, 2, FormatNumberWithSeparator(number, GetThousandsSeparator()).c_str());
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/SocialSandboxSignIn.h"
 
+#include "app/AppUtilities.h"
 #include "app/TextFormatting.h"
 #include "data/strings/InsertedText.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -9,6 +10,9 @@
 #include "server/BackendSettings.h"
 #include "services/social/LocalSandboxSocialNetworkProvider.h"
 #include "shell/SandboxPopup.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace Zazi::RivoriApp {
 
@@ -36,8 +40,11 @@ int32_t SocialSignInCoins() {
 std::string SocialSandboxSignInText(const SocialProfile& profile, size_t friends, int32_t coins) {
     std::string text = GetLocalizedText("STRID_CORE_SOCIAL_SANDBOX_ASK").c_str();
     text = WithSignInValue(text, "%s", profile.mName);
-    text = WithSignInValue(text, "%d", std::to_string(friends));
-    if (coins > 0) text += "\n" + WithSignInValue(GetLocalizedText("STRID_CORE_SOCIAL_SANDBOX_COINS").c_str(), "%d", std::to_string(coins));
+    // The counts grouped as the language groups them.
+    const kelvstl::string separator = GetThousandsSeparator();
+    text = WithSignInValue(text, "%d", FormatNumberWithSeparator(static_cast<int32_t>(std::min<size_t>(friends, INT32_MAX)), separator).c_str());
+    if (coins > 0)
+        text += "\n" + WithSignInValue(GetLocalizedText("STRID_CORE_SOCIAL_SANDBOX_COINS").c_str(), "%d", FormatNumberWithSeparator(coins, separator).c_str());
     text += std::string("\n\n") + GetLocalizedText("STRID_CORE_SOCIAL_SANDBOX").c_str();
     return text;
 }

@@ -1,5 +1,8 @@
 #include "data/strings/LanguageRules.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace Zazi::StringPackager {
@@ -161,6 +164,71 @@ PluralCategory SelectOfScaled(const char* rules, int64_t scaled, bool tenths) {
 
 } // namespace
 
+const char* const kCurrencyCodes[kCurrencyCount] = {"USD", "EUR", "GBP"};
+
+const LanguageRules& GetLanguageRulesOfCode(const char* code) {
+    const auto languageLength = [](const char* text) { return std::strcspn(text, "_-"); };
+    const size_t length = code ? languageLength(code) : 0;
+    for (size_t index = 0; length > 0 && index < kLanguageRulesCount; ++index) {
+        const char* locale = kLanguageRules[index].mLocale;
+        if (languageLength(locale) == length && std::strncmp(locale, code, length) == 0) return kLanguageRules[index];
+    }
+    return GetLanguageRules(kEnglish);
+}
+
+std::string FormatMoney(const LanguageRules& rules, double amount, const std::string& currencyCode) {
+    // In cents, rounded; a price past any a store asks is held at its ceiling, and none is below 0.
+    constexpr double kMostCents = 1e12;
+    const auto cents = static_cast<uint64_t>(amount > 0 ? std::min(std::floor(amount * 100.0 + 0.5), kMostCents) : 0.0);
+    char digits[24];
+    const int count = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(cents / 100));
+    const char* group = rules.mMoneyGroup ? rules.mMoneyGroup : ",";
+    const char* mark = rules.mMoneyDecimal ? rules.mMoneyDecimal : ".";
+    const bool grouped = count >= (rules.mMoneyGroupingDigits ? rules.mMoneyGroupingDigits : 4);
+    // The amount's text: digits, marks of a few bytes each, and two decimals.
+    char number[96];
+    size_t length = 0;
+    const auto put = [&number, &length](const char* text) {
+        for (; *text && length + 1 < sizeof number; ++text) number[length++] = *text;
+    };
+    for (int i = 0; i < count; ++i) {
+        if (grouped && i > 0 && (count - i) % 3 == 0) put(group);
+        const char digit[2] = {digits[i], '\0'};
+        put(digit);
+    }
+    put(mark);
+    const char fraction[3] = {static_cast<char>('0' + cents % 100 / 10), static_cast<char>('0' + cents % 10), '\0'};
+    put(fraction);
+    number[length] = '\0';
+    if (currencyCode.empty()) return number;
+    const char* pattern = nullptr;
+    for (int index = 0; index < kCurrencyCount; ++index) {
+        if (currencyCode == kCurrencyCodes[index]) pattern = rules.mPrices[index];
+    }
+    // A currency of no pattern of its own: its code where the language writes a code ("\u00a4").
+    const bool byCode = !pattern;
+    if (byCode) pattern = rules.mOtherCurrencyPrice ? rules.mOtherCurrencyPrice : "\xC2\xA4\xC2\xA0%s";
+    char price[160];
+    length = 0;
+    const auto append = [&price, &length](const char* text) {
+        for (; *text && length + 1 < sizeof price; ++text) price[length++] = *text;
+    };
+    for (const char* at = pattern; *at;) {
+        if (at[0] == '%' && at[1] == 's') {
+            append(number);
+            at += 2;
+        } else if (byCode && at[0] == '\xC2' && at[1] == '\xA4') {
+            append(currencyCode.c_str());
+            at += 2;
+        } else {
+            const char one[2] = {*at++, '\0'};
+            append(one);
+        }
+    }
+    price[length] = '\0';
+    return price;
+}
+
 const LanguageRules& GetLanguageRules(uint32_t languageId) {
     const LanguageRules* english = &kLanguageRules[0];
     for (size_t index = 0; index < kLanguageRulesCount; ++index) {
@@ -181,6 +249,11 @@ PluralCategory CardinalCategoryOfTenths(const LanguageRules& rules, int64_t tent
 PluralCategory CardinalCategory(const LanguageRules& rules, int64_t number) { return SelectPluralCategory(rules.mCardinalRules, number); }
 
 PluralCategory OrdinalCategory(const LanguageRules& rules, int64_t number) { return SelectPluralCategory(rules.mOrdinalRules, number); }
+
+PluralCategory CountCategory(const LanguageRules& rules, int64_t count) {
+    if (count == 0 && rules.mZeroCountIsPlural) return PluralCategory::kOther;
+    return CardinalCategory(rules, count);
+}
 
 const char* PluralCategoryName(PluralCategory category) {
     switch (category) {

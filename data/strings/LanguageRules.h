@@ -6,6 +6,7 @@
 // LanguageRulesTable.cpp), so that no language is counted by another's rules.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Zazi::StringPackager {
 
@@ -27,6 +28,10 @@ struct CompactForm {
 };
 
 enum class ByteUnit : uint8_t { kKilobyte, kMegabyte };
+
+// The currencies a price is written with the symbol of; any other is written with its code.
+constexpr int kCurrencyCount = 3;
+extern const char* const kCurrencyCodes[kCurrencyCount];
 constexpr int kByteUnitCount = 2;
 
 struct LanguageRules {
@@ -49,6 +54,18 @@ struct LanguageRules {
     const char* mByteUnits[kByteUnitCount][kPluralCategoryCount];
     // What stands between a number's whole part and its decimal ("12.5", "12,5").
     const char* mDecimalMark;
+    // A count of none is written as the plural ("0 moedas") though the rules give 0 another
+    // category: how the language's readers write a count the game shows, not a rule of its grammar.
+    bool mZeroCountIsPlural;
+    // A price in each currency of kCurrencyCodes, "%s" standing for its amount ("$%s",
+    // "%s\u00a0€", "US$\u00a0%s"), and in any other, "\u00a4" standing for the currency's code.
+    const char* mPrices[kCurrencyCount];
+    const char* mOtherCurrencyPrice;
+    // The marks of an amount of money, and the fewest digits of a whole part that is grouped
+    // (4: "1.234,50", 5: "1234,50" but "12.345,50").
+    const char* mMoneyGroup;
+    const char* mMoneyDecimal;
+    uint8_t mMoneyGroupingDigits;
 };
 
 extern const LanguageRules kLanguageRules[];
@@ -58,11 +75,23 @@ extern const size_t kLanguageRulesCount;
 // or one without texts of its own, which shows the English ones).
 const LanguageRules& GetLanguageRules(uint32_t languageId);
 
+// The rules of the language of a language code ("fr", "pt", "pt_BR", "zh-Hans"): the first of the
+// table whose locale's language is the code's; English's for a code of no language in the table.
+const LanguageRules& GetLanguageRulesOfCode(const char* code);
+
+// A price as the language writes it: the amount to two decimals, grouped and marked as money,
+// in the currency's pattern ("$4.99", "4,99\u00a0€", "1\u202f234,50\u00a0$US"); a currency
+// of no pattern by its code ("CHF\u00a04.99"), and an amount alone without a code.
+std::string FormatMoney(const LanguageRules& rules, double amount, const std::string& currencyCode);
+
 // The category of the whole number under rules of the form above; the rules see its magnitude,
 // as they are written for. Rules that do not parse give "other".
 PluralCategory SelectPluralCategory(const char* rules, int64_t number);
 PluralCategory CardinalCategory(const LanguageRules& rules, int64_t number);
 PluralCategory OrdinalCategory(const LanguageRules& rules, int64_t number);
+// The category of a count the game shows beside its noun: the cardinal one, but "other" for none
+// where the language writes none as the plural.
+PluralCategory CountCategory(const LanguageRules& rules, int64_t count);
 // The category of a number written with one decimal ("12.5", and "2.0", whose shown fraction the
 // rules see too), given in tenths.
 PluralCategory SelectPluralCategoryOfTenths(const char* rules, int64_t tenths);

@@ -12,7 +12,6 @@
 #include "profile/player/TournamentStatus.h"
 
 #include <cstdio>
-#include <string>
 
 namespace Zazi::RivoriApp {
 
@@ -80,7 +79,7 @@ void TournamentEntry::FillFromStatus(TournamentStatus* status) {
     switch (status->mState) {
     case TournamentStatus::kStateNotJoined:
         mState = tournament->MeetsRequirements() ? kStateOpen : kStateLocked;
-        mRankText = std::to_string(mRequirementValue).c_str();
+        mRankText = TournamentNumber(mRequirementValue);
         break;
     case TournamentStatus::kStateJoined:
         mRankText = TournamentOrdinal(tournament->mStanding);

@@ -93,14 +93,11 @@ void PaloLayerBattlesLoading::AttachToScene() {
     mWinTrophies = mine.GetRewardValue(kBattleRewardTrophies, kBattleResultWin);
     mLossTrophies = mine.GetRewardValue(kBattleRewardTrophies, kBattleResultLoss);
     mWinCoins = mine.GetRewardValue(kBattleRewardCoins, kBattleResultWin);
-    // Numbers only: no text of the server's reaches a format.
-    // Appended, not joined to a literal: GCC 12 takes that join for an overlapping copy.
-    std::string winTrophies(1, '+');
-    winTrophies += std::to_string(mWinTrophies);
-    LoadingText(mWinTrophyText, winTrophies.c_str());
+    // Numbers only, each grouped as the language groups it: no text of the server's reaches a format.
+    LoadingText(mWinTrophyText, "+" + PaloSceneHelpers::FormatNumberWithSeparator(mWinTrophies, 1));
     // The loss value carries its own sign.
-    LoadingText(mLossTrophyText, std::to_string(mLossTrophies).c_str());
-    LoadingText(mCoinText, std::to_string(mWinCoins).c_str());
+    LoadingText(mLossTrophyText, PaloSceneHelpers::FormatNumberWithSeparator(mLossTrophies, 1));
+    LoadingText(mCoinText, PaloSceneHelpers::FormatNumberWithSeparator(mWinCoins, 1));
     LoadingText(mPlusText, "+");
     // A rematch is played for no trophies as a friend battle is, but it is no friend battle.
     if (mBandText) mBandText->setString(mRematch && !mFriendBattle ? kRematchText : kFriendlyText, false);

@@ -174,10 +174,7 @@ void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool is
     if (!finisherIcon.empty() && mFinisherImage) mFinisherImage->loadTexture(finisherIcon, palo2d::ui::Widget::TextureResType::PLIST);
     mMultiplier = 1;
     Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(data.mRoot, "multiplier"), Zazi::Json::OutsideAmount::Kind::kMultiplier, mMultiplier, "battle multiplier");
-    // Appended, not joined to a literal: GCC 12 takes that join for an overlapping copy.
-    std::string multiplierDigits(1, 'x');
-    multiplierDigits += std::to_string(mMultiplier);
-    const kelvstl::string multiplierText = multiplierDigits.c_str();
+    const kelvstl::string multiplierText = "x" + PaloSceneHelpers::FormatNumberWithSeparator(mMultiplier, 1);
     if (mScoreText) mScoreText->setString(PaloSceneHelpers::FormatNumberWithSeparator(record.mScore, 1), true);
     const int32_t trophies = record.GetRewardValue(kBattleRewardTrophies, record.mBattleResult);
     if (isLocalPlayer) {
@@ -189,7 +186,7 @@ void PaloLayerBattlesWrapPlayerProfile::Fill(const BattleRecord& record, bool is
         ProfileShow(mOppMultiplierRing, false);
         ProfileShow(mTrophiesText, record.mBattleResult >= 0);
         ProfileShow(mTrophyImage, record.mBattleResult >= 0);
-        if (mTrophiesText && record.mBattleResult >= 0) mTrophiesText->setString(std::to_string(trophies).c_str(), true);
+        if (mTrophiesText && record.mBattleResult >= 0) mTrophiesText->setString(PaloSceneHelpers::FormatNumberWithSeparator(trophies, 1), true);
     } else {
         ProfileRing(mOppMultiplierRing, PaloLayerProgressTimer::kLayoutTitleNoProgress, kProfileMultiplierColour);
         if (mOppMultiplierRing) mOppMultiplierRing->SetTitle(multiplierText, kProfileOutline);

@@ -464,7 +464,7 @@ void PaloSceneWrapBattles::OnRematchOpponent(Json::JsonDomNode* reply) {
     WrapBattlesEnable(mRematchButton, true);
     WrapBattlesEnable(mPowerIcon, true);
     auto* cost = mRematchButton ? dynamic_cast<palo2d::ui::Text*>(mRematchButton->getChildByName("RematchEnergyCost")) : nullptr;
-    if (cost) cost->setString(std::to_string(mRematchBattle->GetEnergyCost()).c_str(), true);
+    if (cost) cost->setString(PaloSceneHelpers::FormatNumberWithSeparator(mRematchBattle->GetEnergyCost(), 1), true);
 }
 
 void PaloSceneWrapBattles::DoubleCoins(int64_t multiplier) {

@@ -1,5 +1,6 @@
 #include "screens/bonus/PaloLayerBonusSpinButtons.h"
 
+#include "app/AppUtilities.h"
 #include "app/TextFormatting.h"
 #include "palo/timeline/ActionTimeline.h"
 #include "palo/widgets/Button.h"
@@ -356,9 +357,7 @@ void PaloLayerBonusSpinButtons::RefreshButtons(bool afterSpin) {
 
 void PaloLayerBonusSpinButtons::RefreshSpinCountText() {
     if (!mCoinCountText) return;
-    char text[24];
-    std::snprintf(text, sizeof text, "x%d", BonusFervoManager::GetInstance()->GetSpinCount());
-    mCoinCountText->setString(text, true);
+    mCoinCountText->setString("x" + FormatNumberWithSeparator(BonusFervoManager::GetInstance()->GetSpinCount(), GetThousandsSeparator()), true);
 }
 
 void PaloLayerBonusSpinButtons::RefreshPackTexts() {
@@ -377,9 +376,8 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
         const std::shared_ptr<ShopItemData>& pack = mSpinPacks[n];
         if (pack && !pack->GetPriceText().empty()) {
             SetChildText(mCostButtons[n], "Price_Text", pack->GetPriceText(), true, kNormalSceneFile);
-            char spins[24];
-            std::snprintf(spins, sizeof spins, "x%d", PrizeAmount(*pack, kShopPrizeSpins));
-            SetChildText(mCostPanels[n], "Spins_Text", spins, true, kNormalSceneFile);
+            SetChildText(mCostPanels[n], "Spins_Text", "x" + FormatNumberWithSeparator(PrizeAmount(*pack, kShopPrizeSpins), GetThousandsSeparator()), true,
+                         kNormalSceneFile);
         } else {
             waitForPacks = true;
             packWaits = packWaits || !storeUnreachable;

@@ -108,7 +108,7 @@ void PaloLayerLevelProgress::OnViewUnload() {
 void PaloLayerLevelProgress::SetLevel(int32_t level) {
     mLevelNumber = level;
     PlayAnimation(StepAnimation(StateOf(level, LadderLevelIndex())), 0);
-    if (mLevel) mLevel->setString(std::to_string(level).c_str(), true);
+    if (mLevel) mLevel->setString(PaloSceneHelpers::FormatNumberWithSeparator(level, 1), true);
 }
 
 } // namespace Zazi::RivoriApp

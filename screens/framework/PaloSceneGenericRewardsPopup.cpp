@@ -1,5 +1,6 @@
 #include "screens/framework/PaloSceneGenericRewardsPopup.h"
 
+#include "app/AppUtilities.h"
 #include "app/TextFormatting.h"
 #include "data/strings/InsertedText.h"
 #include "data/strings/StringManager.h"
@@ -43,9 +44,7 @@ bool PaloSceneGenericRewardsPopup::IsRegistered() { return !sPaloScreenReaderEnt
 
 kelvstl::string PaloSceneGenericRewardsPopup::RewardText(int32_t kind, int32_t quantity) {
     if (kind == PaloGenericRewardInfo::kKindCoins) return FormatShortNumber(quantity, ShortNumberForm::kExact);
-    char text[48];
-    std::snprintf(text, sizeof(text), "x%d", quantity);
-    return text;
+    return "x" + FormatNumberWithSeparator(quantity, GetThousandsSeparator());
 }
 
 void PaloSceneGenericRewardsPopup::LoadMembers() {

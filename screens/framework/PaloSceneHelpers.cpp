@@ -72,17 +72,9 @@ kelvstl::string FormatNumberWithSeparator(int32_t value, int useSeparator) {
     return RivoriApp::FormatNumberWithSeparator(value, LocalText("STRID_CORE_GENERIC_SEPARATOR"));
 }
 
-kelvstl::string FormatSignedAmount(int32_t value) {
-    kelvstl::string text;
-    text.sprintf("%s%d", "+", value);
-    return text;
-}
+kelvstl::string FormatSignedAmount(int32_t value) { return "+" + FormatNumberWithSeparator(value, 1); }
 
-kelvstl::string FormatMultiplier(int32_t value) {
-    kelvstl::string text;
-    text.sprintf("X%d", value);
-    return text;
-}
+kelvstl::string FormatMultiplier(int32_t value) { return "X" + FormatNumberWithSeparator(value, 1); }
 
 // ---- Tips -------------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "screens/goals/GoalManager.h"
 
+#include "app/AppUtilities.h"
 #include "app/TextFormatting.h"
 #include "data/json/JsonDomNode.h"
 #include "game/powerups/FervoHelper.h"
@@ -70,7 +71,8 @@ bool ReplaceToken(kelvstl::string& text, char token, const kelvstl::string& valu
     return true;
 }
 
-kelvstl::string DecimalOf(int32_t value) { return kelvstl::string(std::to_string(value).c_str()); }
+// A number of a goal's text, grouped as the language groups it.
+kelvstl::string DecimalOf(int32_t value) { return FormatNumberWithSeparator(value, GetThousandsSeparator()); }
 
 // The localised name of the helper of an in-game condition, or empty when none is known.
 kelvstl::string ConditionHelperName(const GoalCondition& condition) {

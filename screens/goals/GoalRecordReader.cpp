@@ -443,10 +443,10 @@ void GoalRecordReader::BuildObjectiveTexts(DailyChallengeGoal& objective) {
     objective.mObjectiveText.clear();
     for (const ObjectiveTexts& entry : kObjectiveTexts) {
         if (entry.mStatId != objective.mStatId) continue;
-        // Points are written with group separators and filled in as text.
+        // Every target is written with the language's group separators; the points' texts take it
+        // as "%s", the others' as "%d".
         const bool points = objective.mStatId == kStatPointsScored;
-        const kelvstl::string target = points ? FormatNumberWithSeparator(objective.mTarget, GetThousandsSeparator())
-                                              : kelvstl::string(std::to_string(objective.mTarget).c_str());
+        const kelvstl::string target = FormatNumberWithSeparator(objective.mTarget, GetThousandsSeparator());
         const char conversion = points ? 's' : 'd';
         objective.mObjectiveText = FillObjectiveText(entry.mObjective, target, conversion);
         objective.mInGameText = FillObjectiveText(entry.mInGame ? entry.mInGame : entry.mObjective, target, conversion);
@@ -544,7 +544,7 @@ kelvstl::string GoalRecordReader::GetRuleShortText(const RivoriCore::CustomRules
 kelvstl::string GoalRecordReader::GetRuleLongText(const RivoriCore::CustomRules& rules, const kelvstl::string& key) {
     if (key == "display_RequriedNumOfPowerUps") {
         return GoldRushRules::FillPattern(GetLocalizedText("STRID_CORE_TOURNAMENT_RULE_PUREQ_DES"),
-                                          kelvstl::string(std::to_string(rules.mRequiredNumOfPowerUps).c_str()), 'd');
+                                          FormatNumberWithSeparator(rules.mRequiredNumOfPowerUps, GetThousandsSeparator()), 'd');
     }
     const RuleTexts* texts = FindTournamentRuleTexts(key);
     return texts && texts->mLong ? GetLocalizedText(texts->mLong) : kelvstl::string();

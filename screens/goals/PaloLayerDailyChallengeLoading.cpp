@@ -1,5 +1,6 @@
 #include "screens/goals/PaloLayerDailyChallengeLoading.h"
 
+#include "app/AppUtilities.h"
 #include "app/LocStringManager.h"
 #include "app/TextFormatting.h"
 #include "game/fervo/FervoGameSession.h"
@@ -71,7 +72,7 @@ void PaloLayerDailyChallengeLoading::SetupTexts() {
     if (!challenge) return;
     const kelvstl::string title = LocStringManager::HasInstance() ? LocStringManager::GetInstance()->GetString(challenge->mTitle.c_str())
                                                                   : GetLocalizedText(challenge->mTitle.c_str());
-    if (mTitle) mTitle->setString(FormatCheckedTemplate(nullptr, "%s %d", {title, challenge->mDailyChallengeLevel}), true);
+    if (mTitle) mTitle->setString(FormatCheckedTemplate(nullptr, "%s %s", {title, FormatNumberWithSeparator(challenge->mDailyChallengeLevel, GetThousandsSeparator())}), true);
     SetupRulesAndObjective(*challenge);
     SetupPowerUps(*challenge);
 }

@@ -427,7 +427,7 @@ void PaloLayerDailyChallengeView::FillChallengeInfo() {
         mImageObjectiveBg->setCapInsets(insets);
     }
     // The title is data: it is an argument, never a template.
-    SetPlain(mTextChallengeTitle, FormatCheckedTemplate(nullptr, "%s %d", {LocalisedTitle(challenge->mTitle), index + 1}));
+    SetPlain(mTextChallengeTitle, FormatCheckedTemplate(nullptr, "%s %s", {LocalisedTitle(challenge->mTitle), PaloSceneHelpers::FormatNumberWithSeparator(index + 1, 1)}));
     for (const DailyChallengeGoal& objective : challenge->mObjectives) {
         SetKey(mTextObjectiveTitle, "STRID_CORE_OBJECTIVE");
         SetPlain(mTextObjective, objective.mObjectiveText);

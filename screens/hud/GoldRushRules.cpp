@@ -1,5 +1,6 @@
 #include "screens/hud/GoldRushRules.h"
 
+#include "app/AppUtilities.h"
 #include "app/TextFormatting.h"
 #include "data/strings/StringManager.h"
 #include "game/core/CustomRules.h"
@@ -58,7 +59,7 @@ void GoldRushGamesBadge::Refresh() {
         return;
     }
     mNode->setVisible(true);
-    if (mCountText) mCountText->setString(kelvstl::string("x ") + std::to_string(games).c_str(), true);
+    if (mCountText) mCountText->setString("x " + FormatNumberWithSeparator(games, GetThousandsSeparator()), true);
 }
 
 RivoriCore::CustomRules* GoldRushRules::GetCurrentRules() { return gCurrentRules; }
@@ -150,14 +151,14 @@ kelvstl::string GoldRushRules::FillPattern(const kelvstl::string& pattern, const
 kelvstl::string GoldRushRules::FormatTimeLimit(int32_t gameTimeMs) {
     constexpr int32_t kMinuteMs = 60000;
     if (gameTimeMs >= kMinuteMs && gameTimeMs % kMinuteMs == 0) {
-        return FillPattern(GoldRushText("STRID_CORE_TOURNAMENTS_RULE_MINUTETIMER"), kelvstl::string(std::to_string(gameTimeMs / kMinuteMs).c_str()), 'd');
+        return FillPattern(GoldRushText("STRID_CORE_TOURNAMENTS_RULE_MINUTETIMER"), FormatNumberWithSeparator(gameTimeMs / kMinuteMs, GetThousandsSeparator()), 'd');
     }
     if (gameTimeMs >= kMinuteMs) {
         return FillPattern(GoldRushText("STRID_CORE_TOURNAMENTS_RULE_TIMERLIMIT"), FormatClock(gameTimeMs / 1000), 's');
     }
     // A time below zero is no time at all: 0 seconds.
     const int32_t seconds = gameTimeMs > 0 ? gameTimeMs / 1000 : 0;
-    return FillPattern(GoldRushText("STRID_CORE_TOURNAMENTS_RULE_SECONDTIMER"), kelvstl::string(std::to_string(seconds).c_str()), 'd');
+    return FillPattern(GoldRushText("STRID_CORE_TOURNAMENTS_RULE_SECONDTIMER"), FormatNumberWithSeparator(seconds, GetThousandsSeparator()), 'd');
 }
 
 kelvstl::string GoldRushRules::GetTimeLimitText() {

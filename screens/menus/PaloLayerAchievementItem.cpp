@@ -117,7 +117,7 @@ void PaloLayerAchievementItem::Refresh() {
     UpdateState(*status, mGroup->CountClaimed());
     const Goal* goal = status->mGoal;
     if (!goal) return;
-    if (mCoinText && !goal->mPrizes.empty()) mCoinText->setString(std::to_string(goal->GetCoinTotal()).c_str(), true);
+    if (mCoinText && !goal->mPrizes.empty()) mCoinText->setString(PaloSceneHelpers::FormatNumberWithSeparator(goal->GetCoinTotal(), 1), true);
     if (mIcon && !goal->mIcon.empty()) mIcon->loadTexture(goal->mIcon, palo2d::ui::Widget::TextureResType::LOCAL);
     if (mTitle) mTitle->setString(goal->mTitle, false);
     const IGoalCatalogue* catalogue = StatsLinks::Get().mGoals;

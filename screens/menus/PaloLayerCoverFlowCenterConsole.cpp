@@ -120,7 +120,8 @@ void PaloLayerCoverFlowCenterConsole::Refresh() {
 void PaloLayerCoverFlowCenterConsole::RefreshEnergy() {
     if (!mTextEnergy) return;
     PlayerWalletCounters* wallet = PlayerWalletCounters::GetInstance();
-    mTextEnergy->setString(FormatCheckedTemplate(nullptr, "%d/%d", {wallet->GetEnergy(), wallet->GetEnergyMax()}), true);
+    mTextEnergy->setString(FormatCheckedTemplate(nullptr, "%s/%s", {PaloSceneHelpers::FormatNumberWithSeparator(wallet->GetEnergy(), 1),
+                                                                        PaloSceneHelpers::FormatNumberWithSeparator(wallet->GetEnergyMax(), 1)}), true);
 }
 
 void PaloLayerCoverFlowCenterConsole::SetBattleBadge(bool on) {

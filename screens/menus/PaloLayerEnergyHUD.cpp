@@ -61,7 +61,8 @@ void PaloLayerEnergyHUD::Update(int64_t, int32_t tickMs) {
 void PaloLayerEnergyHUD::RefreshCount() {
     if (!mCountText) return;
     PlayerWalletCounters* wallet = PlayerWalletCounters::GetInstance();
-    mCountText->setString(FormatCheckedTemplate(nullptr, "%d/%d", {wallet->GetEnergy(), wallet->GetEnergyMax()}), true);
+    mCountText->setString(FormatCheckedTemplate(nullptr, "%s/%s", {PaloSceneHelpers::FormatNumberWithSeparator(wallet->GetEnergy(), 1),
+                                                                        PaloSceneHelpers::FormatNumberWithSeparator(wallet->GetEnergyMax(), 1)}), true);
 }
 
 void PaloLayerEnergyHUD::RefreshTimer() {

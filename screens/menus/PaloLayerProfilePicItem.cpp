@@ -1,5 +1,7 @@
 #include "screens/menus/PaloLayerProfilePicItem.h"
 
+#include "app/AppUtilities.h"
+#include "app/TextFormatting.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
 #include "profile/player/ProfilePicManager.h"
@@ -53,7 +55,7 @@ void PaloLayerProfilePicItem::SetState(int32_t state) {
 }
 
 void PaloLayerProfilePicItem::SetRank(int32_t rank) {
-    if (mRank) mRank->setString(std::to_string(rank).c_str(), true);
+    if (mRank) mRank->setString(FormatNumberWithSeparator(rank, GetThousandsSeparator()), true);
 }
 
 void PaloLayerProfilePicItem::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::TouchEventType type) {

@@ -402,7 +402,7 @@ void PaloSceneSplashView::OnEvent(palo2d::Ref* sender, int eventType) {
     if (eventType != static_cast<int>(palo2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED)) return;
     mAge = mSlider->getPercent();
     SplashEnable(mButtonConfirm, mAge != 0);
-    if (mTextAge) mTextAge->setString(FormatCheckedTemplate(nullptr, "%d", {mAge}), true);
+    if (mTextAge) mTextAge->setString(PaloSceneHelpers::FormatNumberWithSeparator(mAge, 1), true);
     PlaceSliderHint();
 }
 

@@ -66,7 +66,7 @@ void PaloPowerUpOfTheWeekPopup::Refresh() {
     Parts::LoadHelperIcon(mIcon, helper);
     Parts::SetPartText(mDescriptionText, helper->GetDescription(), false);
     const int32_t count = helper->GetNumFreePOWUses();
-    const kelvstl::string countText = PaloSceneHelpers::FormatNumberWithSeparator(count, 0);
+    const kelvstl::string countText = PaloSceneHelpers::FormatNumberWithSeparator(count, 1);
     if (count < 1) {
         if (mTryButton) mTryButton->setVisible(false);
     } else {

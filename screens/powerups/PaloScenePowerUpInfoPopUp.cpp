@@ -283,7 +283,7 @@ void PaloScenePowerUpInfoPopUp::ShowBlockProgress() {
             clone->setVisible(true);
             clone->setPositionX(block->getPositionX() + static_cast<float>(i) * block->getContentSize().width);
             if (auto* value = dynamic_cast<palo2d::ui::Text*>(clone->getChildByName("Text_BlockValue"))) {
-                Parts::SetPartText(value, PaloSceneHelpers::FormatNumberWithSeparator(i + 1, 0), true);
+                Parts::SetPartText(value, PaloSceneHelpers::FormatNumberWithSeparator(i + 1, 1), true);
             }
             if (i < mGoalProgress) clone->setColor(palo2d::Color3B(0, 0, 0));
             if (i == blocks - 1) {

@@ -1,5 +1,6 @@
 #include "screens/powerups/PowerUpSelectionParts.h"
 
+#include "app/AppUtilities.h"
 #include "app/AssetMisses.h"
 #include "app/TextFormatting.h"
 #include "game/powerups/FervoHelper.h"
@@ -115,9 +116,8 @@ kelvstl::string FormatUnlockLevel(int32_t level) {
 }
 
 kelvstl::string FormatProgress(int32_t progress, int32_t target) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d / %d", progress, target);
-    return text;
+    const kelvstl::string separator = GetThousandsSeparator();
+    return FormatNumberWithSeparator(progress, separator) + " / " + FormatNumberWithSeparator(target, separator);
 }
 
 void SetPartText(palo2d::ui::Text* text, const kelvstl::string& value, bool raw) {

@@ -1,6 +1,8 @@
 #include "screens/results/PaloLeaderboardMysteryBoxClaimPopUp.h"
 
 #include "animations/RewardItem.h"
+#include "app/AppUtilities.h"
+#include "app/TextFormatting.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "palo/scene/Sprite.h"
@@ -144,9 +146,7 @@ void PaloLeaderboardMysteryBoxClaimPopUp::FillRewardPanel(const RewardItem& rewa
         // What the claim grants, never the low bits: uses the amount rule refuses show as none.
         int32_t uses = 0;
         Json::OutsideAmount::Gain(reward.mQuantity, Json::OutsideAmount::Kind::kHelperUses, uses, "mystery box");
-        char text[24];
-        std::snprintf(text, sizeof(text), "x%d", uses);
-        count->setString(text, true);
+        count->setString("x" + FormatNumberWithSeparator(uses, GetThousandsSeparator()), true);
     }
 }
 

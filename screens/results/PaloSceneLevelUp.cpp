@@ -1,5 +1,7 @@
 #include "screens/results/PaloSceneLevelUp.h"
 
+#include "app/AppUtilities.h"
+#include "app/TextFormatting.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
 #include "palo/loader/CSLoader.h"
@@ -39,9 +41,7 @@ constexpr const char* kLevelUpGoldRushIcon = "Common/BonusFervoItemGoldCover.png
 kelvstl::string LevelUpTimes(const LevelReward& reward) {
     int32_t quantity = 0;
     reward.Quantity(quantity);
-    char text[24];
-    std::snprintf(text, sizeof(text), "x%d", quantity);
-    return text;
+    return "x" + FormatNumberWithSeparator(quantity, GetThousandsSeparator());
 }
 
 const VududaDezor::FervoHelper* LevelUpHelper(int32_t id) {
@@ -186,9 +186,7 @@ void PaloSceneLevelUp::ShowLevelInfo() {
     NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
     const int32_t level = (player ? player->GetLevelIndex() : 0) + 1;
     if (mLevelInfo) {
-        char text[16];
-        std::snprintf(text, sizeof(text), "%d", level);
-        mLevelInfo->SetTitle(text, kLevelUpTitleOutline);
+        mLevelInfo->SetTitle(FormatNumberWithSeparator(level, GetThousandsSeparator()), kLevelUpTitleOutline);
         mLevelInfo->SetPercentage(100);
     }
     if (mLevelDescription) mLevelDescription->setString(Profile::LevelingManager::GetInstance()->GetSkillStageForLevel(level), false);

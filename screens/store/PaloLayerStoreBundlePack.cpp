@@ -1,5 +1,6 @@
 #include "screens/store/PaloLayerStoreBundlePack.h"
 
+#include "app/TextFormatting.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Text.h"
@@ -18,11 +19,6 @@ namespace {
 
 using namespace StoreScreens;
 
-kelvstl::string BundleCount(int32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", value);
-    return text;
-}
 
 } // namespace
 
@@ -117,15 +113,15 @@ void PaloLayerStoreBundlePack::ShowBundle() {
     SetRawText(mPrice, item.GetPriceText());
     const RewardCounts counts = CountRewards(item);
     if (item.GetOnSale() == 2) {
-        SetRawText(mRewardItems, BundleCount(counts.mItems));
-        SetRawText(mRewardBonusItems, BundleCount(counts.mItems + counts.mBonus));
+        SetRawText(mRewardItems, Grouped(counts.mItems));
+        SetRawText(mRewardBonusItems, Grouped(counts.mItems + counts.mBonus));
     } else {
-        SetRawText(mRewardBonusItems, BundleCount(counts.mItems));
+        SetRawText(mRewardBonusItems, Grouped(counts.mItems));
     }
     const bool dealt = !item.GetDeal().empty();
     if (dealt) SetTextId(mDeal, item.GetDeal());
     const PackLook look = ChoosePackLook(item.GetOnSale(), dealt, "Bundle");
-    if (look.mBadgeWord) SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), look.mBadgeWord));
+    if (look.mBadgeWord) SetRawText(mPerctOff, FormatSaleBadge(item.GetSalePerct(), look.mBadgeWord));
     Play(look.mAnimation);
 }
 

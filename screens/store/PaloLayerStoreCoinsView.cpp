@@ -1,5 +1,6 @@
 #include "screens/store/PaloLayerStoreCoinsView.h"
 
+#include "app/TextFormatting.h"
 #include "palo/scene/Sprite.h"
 #include "palo/scene/SpriteFrameCache.h"
 #include "palo/widgets/Button.h"
@@ -85,7 +86,7 @@ void PaloLayerStoreCoinPackElement::Refresh() {
     const bool dealt = !item.GetDeal().empty();
     if (dealt) SetTextId(mDeal, item.GetDeal());
     const PackLook look = ChoosePackLook(item.GetOnSale(), dealt);
-    if (look.mBadgeWord) SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), look.mBadgeWord));
+    if (look.mBadgeWord) SetRawText(mPerctOff, FormatSaleBadge(item.GetSalePerct(), look.mBadgeWord));
     if (item.GetOnSale() == 2) SetRawText(mSaleValue, Grouped(coins->Total()));
     Play(look.mAnimation);
 }

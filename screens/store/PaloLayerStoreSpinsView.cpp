@@ -1,5 +1,6 @@
 #include "screens/store/PaloLayerStoreSpinsView.h"
 
+#include "app/TextFormatting.h"
 #include "palo/widgets/Button.h"
 #include "palo/widgets/ImageView.h"
 #include "palo/widgets/Layout.h"
@@ -72,7 +73,7 @@ void PaloLayerStoreSpinPackItem::Refresh() {
     const bool dealt = !item.GetDeal().empty();
     if (dealt) SetTextId(mDeal, item.GetDeal());
     const PackLook look = ChoosePackLook(item.GetOnSale(), dealt);
-    if (look.mBadgeWord) SetRawText(mPerctOff, SaleBadge(item.GetSalePerct(), look.mBadgeWord));
+    if (look.mBadgeWord) SetRawText(mPerctOff, FormatSaleBadge(item.GetSalePerct(), look.mBadgeWord));
     if (item.GetOnSale() == 2) SetRawText(mSpins, Grouped(spins->mReward));
     Play(look.mAnimation);
 }

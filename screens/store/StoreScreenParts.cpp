@@ -53,18 +53,7 @@ void ShowFrame(palo2d::ui::ImageView* image, const kelvstl::string& frame) {
 
 kelvstl::string Grouped(int32_t value) { return FormatNumberWithSeparator(value, GetThousandsSeparator()); }
 
-kelvstl::string Times(int32_t value) {
-    char text[24];
-    std::snprintf(text, sizeof(text), "x%d", value);
-    return text;
-}
-
-kelvstl::string SaleBadge(int32_t percent, const char* wordId) {
-    char number[16];
-    std::snprintf(number, sizeof(number), "%d", percent);
-    // Built piece by piece: the word is translated data and is never read as a format.
-    return kelvstl::string(number) + "% " + GetLocalizedText(wordId);
-}
+kelvstl::string Times(int32_t value) { return "x" + Grouped(value); }
 
 PackLook ChoosePackLook(int32_t onSale, bool dealt, const char* kind) {
     PackLook look;
@@ -72,11 +61,11 @@ PackLook ChoosePackLook(int32_t onSale, bool dealt, const char* kind) {
     switch (onSale) {
     case 1:
         name = dealt ? "PriceSaleAndDeal" : "PriceSale";
-        look.mBadgeWord = "STRID_CORE_GENERIC_OFF";
+        look.mBadgeWord = kPriceCutBadge;
         break;
     case 2:
         name = dealt ? "BonusSaleAndDeal" : "BonusSale";
-        look.mBadgeWord = "STRID_CORE_MORE";
+        look.mBadgeWord = kBonusBadge;
         break;
     default: name = dealt ? "OnlyDeal" : "Normal"; break;
     }

@@ -76,14 +76,12 @@ void SetTextId(palo2d::ui::Text* text, const kelvstl::string& id);
 void ShowFrame(palo2d::ui::ImageView* image, const kelvstl::string& frame);
 // The decimal digits with the current language's group separator every three digits.
 kelvstl::string Grouped(int32_t value);
-// "x<n>".
+// "x<n>", the count grouped as Grouped writes it.
 kelvstl::string Times(int32_t value);
-// A sale badge: the percentage, "%", a blank and the current-language text of the word's id.
-kelvstl::string SaleBadge(int32_t percent, const char* wordId);
 
 // The look of a pack card for its sale (0 none, 1 price, 2 bonus) and its deal line: the
 // animation "animation_<kind>[Normal|OnlyDeal|PriceSale|PriceSaleAndDeal|BonusSale|BonusSaleAndDeal]"
-// and the badge's word id (null: the badge is left alone).
+// and the badge's template id (FormatSaleBadge's; null: the badge is left alone).
 struct PackLook {
     kelvstl::string mAnimation;
     const char* mBadgeWord = nullptr;

@@ -1,5 +1,7 @@
 #include "screens/tournaments/PaloLayerTournamentTieBreakerTarget.h"
 
+#include "app/AppUtilities.h"
+#include "app/TextFormatting.h"
 #include "palo/widgets/Text.h"
 #include "screens/tournaments/TournamentScreenParts.h"
 
@@ -26,9 +28,9 @@ void PaloLayerTournamentTieBreakerTarget::OnViewUnload() {
 }
 
 void PaloLayerTournamentTieBreakerTarget::SetTarget(int32_t score, int32_t seconds, bool inGame) {
-    // Program-made texts of numbers: no string table is involved, so no template either.
-    if (mTimeText) mTimeText->setString(kelvstl::string(("0:" + std::to_string(seconds)).c_str()), true);
-    if (mScoreText) mScoreText->setString(kelvstl::string(std::to_string(score).c_str()), true);
+    // The time as a clock ("0:05", never "0:5"), the score grouped as the language groups it.
+    if (mTimeText) mTimeText->setString(FormatClock(seconds), true);
+    if (mScoreText) mScoreText->setString(FormatNumberWithSeparator(score, GetThousandsSeparator()), true);
     const char* animation = inGame ? kAnimationInGame : kAnimationNormal;
     if (!PlayAnimation(animation, 0)) TournamentScreens::ReportMiss(kSceneFile, animation);
 }

@@ -154,7 +154,7 @@ void PaloSceneTournamentInfoPopupView::AddRule(palo2d::ui::Text* model, const ke
 
 void PaloSceneTournamentInfoPopupView::FillRules() {
     if (mRulesList) mRulesList->removeAllItems();
-    AddRule(mRuleTitleModel, GetLocalizedText("STRID_CORE_OBJECTIVE") + " : " + mEntry->mTaskTitle + "\n");
+    AddRule(mRuleTitleModel, FormatObjectiveLine(mEntry->mTaskTitle) + "\n");
     AddRule(mRuleTextModel, mEntry->mTaskDesc + "\n");
     AddRule(mRuleTitleModel, mEntry->mBannerText + "\n");
     for (size_t i = 0; i < mEntry->mRuleTexts.size() && i < mEntry->mRuleLongTexts.size(); ++i) {

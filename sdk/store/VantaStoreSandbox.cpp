@@ -1,5 +1,7 @@
 #include "sdk/store/VantaStoreSandbox.h"
 
+#include "data/strings/LanguageRules.h"
+#include "sdk/core/VantaApplicationEnvironmentImpl.h"
 #include "sdk/core/VantaInfoDictionary.h"
 #include "sdk/core/VantaMainRunLoop.h"
 #include "sdk/core/VantaPersistenceServiceImpl.h"
@@ -8,7 +10,6 @@
 #include "sdk/store/VantaReceiptCheck.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -49,13 +50,23 @@ std::vector<VantaStoreSandbox::SandboxProduct> VantaStoreSandbox::readCatalogue(
         const ::Json::Value& price = entry["price"];
         product.mProduct.mPrice = price.isNumeric() && !price.isBool() ? std::clamp(price.asDouble(), 0.0, 100000.0) : 0.0;
         product.mProduct.mCurrencyCode = VantaUtility::safeString(entry["currency"]).substr(0, 3);
-        char formatted[64];
-        std::snprintf(formatted, sizeof formatted, "%.2f", product.mProduct.mPrice);
-        product.mProduct.mFormattedPrice = (product.mProduct.mCurrencyCode.empty() ? std::string() : product.mProduct.mCurrencyCode + " ") + formatted;
+        product.mProduct.mFormattedPrice = priceText(product.mProduct);
         product.mConsumable = !(entry["consumable"].isBool() && !entry["consumable"].asBool());
         products.push_back(std::move(product));
     }
     return products;
+}
+
+std::string VantaStoreSandbox::priceText(const VantaStoreProduct& product) {
+    const std::shared_ptr<VantaApplicationEnvironmentImpl> application = VantaApplicationEnvironmentImpl::getComponent();
+    const std::string language = application ? application->getApplicationLanguageCode().value_or("") : std::string();
+    return StringPackager::FormatMoney(StringPackager::GetLanguageRulesOfCode(language.c_str()), product.mPrice, product.mCurrencyCode);
+}
+
+VantaStoreProduct VantaStoreSandbox::shown(const SandboxProduct& product) {
+    VantaStoreProduct copy = product.mProduct;
+    copy.mFormattedPrice = priceText(copy);
+    return copy;
 }
 
 VantaStoreTransactionList VantaStoreSandbox::readQueue(const ::Json::Value& kept) {
@@ -164,7 +175,7 @@ void VantaStoreSandbox::requestProducts(const std::set<std::string>& identifiers
     loadKept();
     std::vector<VantaStoreProduct> found;
     for (const std::string& identifier : identifiers) {
-        if (const SandboxProduct* product = find(identifier)) found.push_back(product->mProduct);
+        if (const SandboxProduct* product = find(identifier)) found.push_back(shown(*product));
     }
     VantaMainRunLoop::scheduleTimer(0.0, false, [callback, found] {
         if (callback) callback(found, nullptr);
@@ -191,7 +202,7 @@ void VantaStoreSandbox::addPayment(const std::string& productIdentifier) {
         VantaMainRunLoop::scheduleTimer(0.0, false, [settle] { settle(kVantaStoreFailed, error(kVantaStoreErrorPaymentCancelled, "Cancelled")); });
         return;
     }
-    m_confirmer(product->mProduct, [settle](bool confirmed) {
+    m_confirmer(shown(*product), [settle](bool confirmed) {
         if (confirmed)
             settle(kVantaStorePurchased, nullptr);
         else

@@ -55,8 +55,13 @@ public:
 
     void setConfirmer(Confirmer confirmer) { m_confirmer = std::move(confirmer); }
 
-    // The reader of the catalogue file's text: at most kMaxProducts products with a text id.
+    // The reader of the catalogue file's text: at most kMaxProducts products with a text id,
+    // each price written as the application's language writes it (priceText).
     static std::vector<SandboxProduct> readCatalogue(const std::string& text);
+    // The product's price as the application's language writes a price in its currency
+    // ("$4.99", "4,99\u00a0€", "US$\u00a04,99"), as a platform store writes it for the player's
+    // locale; English's form without a language set.
+    static std::string priceText(const VantaStoreProduct& product);
     // The reader of the sandbox's kept queue.
     static VantaStoreTransactionList readQueue(const ::Json::Value& kept);
 
@@ -66,6 +71,9 @@ private:
     void save();
     void deliver(const VantaStoreTransactionList& transactions);
     const SandboxProduct* find(const std::string& identifier) const;
+    // The product as it is shown now: its price in the language set at this moment, which the
+    // player may have changed since the catalogue was read.
+    static VantaStoreProduct shown(const SandboxProduct& product);
     std::shared_ptr<VantaStoreTransaction> newTransaction(const std::string& productIdentifier, int32_t state);
 
     std::vector<SandboxProduct> m_products;

@@ -1,16 +1,12 @@
 #include "services/store/RivoriProduct.h"
 
+#include "app/TextFormatting.h"
 #include "sdk/store/StoreProduct.h"
-
-#include <cstdio>
 
 namespace Zazi::RivoriApp {
 
-kelvstl::string RivoriProduct::GetPriceText() const {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", mOnSale ? mSaleCoinPrice : mCoinPrice);
-    return kelvstl::string(text);
-}
+// Written as every other price in coins is, beside it on the next card.
+kelvstl::string RivoriProduct::GetPriceText() const { return FormatShortNumber(mOnSale ? mSaleCoinPrice : mCoinPrice, ShortNumberForm::kExact); }
 
 MoneyProduct::~MoneyProduct() = default;
 

@@ -22,7 +22,8 @@ public:
 
     // Every product class answers 0; nothing asks.
     virtual int32_t GetKind() const { return 0; }
-    // The coin price in decimal, the sale coin price while on sale.
+    // The coin price as the current language writes a price (FormatShortNumber's exact form),
+    // the sale coin price while on sale.
     virtual kelvstl::string GetPriceText() const;
 
     int32_t GetId() const { return mId; }

@@ -68,7 +68,7 @@ const Language kLanguages[] = {
      {"2 d, 5 u", "5 u, 3 m", "3 m, 20 s", "7 s", "1 d"}},
     {kLanguageBrazilian, "Brazilian Portuguese",
      {"0º", "1º", "2º", "3º", "5º", "11º", "21º", "22º", "101º", "111º"},
-     {"0 moeda", "1 moeda", "2 moedas", "3 moedas", "5 moedas", "11 moedas", "21 moedas", "22 moedas", "101 moedas", "111 moedas"},
+     {"0 moedas", "1 moeda", "2 moedas", "3 moedas", "5 moedas", "11 moedas", "21 moedas", "22 moedas", "101 moedas", "111 moedas"},
      {"2 dias 5 h", "5 h 3 min", "3 min 20 s", "7 s", "1 dia"}},
     {kLanguageRussian, "Russian",
      {"0-е", "1-е", "2-е", "3-е", "5-е", "11-е", "21-е", "22-е", "101-е", "111-е"},
@@ -77,7 +77,7 @@ const Language kLanguages[] = {
     {kLanguageJapanese, "Japanese",
      {"0位", "1位", "2位", "3位", "5位", "11位", "21位", "22位", "101位", "111位"},
      {"0コイン", "1コイン", "2コイン", "3コイン", "5コイン", "11コイン", "21コイン", "22コイン", "101コイン", "111コイン"},
-     {"2 日 5 時間", "5 時間 3 分", "3 分 20 秒", "7 秒", "1 日"}},
+     {"2日5時間", "5時間3分", "3分20秒", "7秒", "1日"}},
     {kLanguageChinese, "Chinese",
      {"第0名", "第1名", "第2名", "第3名", "第5名", "第11名", "第21名", "第22名", "第101名", "第111名"},
      {"0枚金币", "1枚金币", "2枚金币", "3枚金币", "5枚金币", "11枚金币", "21枚金币", "22枚金币", "101枚金币", "111枚金币"},
@@ -114,35 +114,69 @@ TEST_F(LanguageFormsTest, EachLanguageWritesRanksCountsAndTimesByItsOwnRules) {
 }
 
 // Large numbers written short by each language's own forms and its table's decimal mark: no
-// English letter or point outside English, and Japanese and Chinese count in ten thousands.
+// English letter or point outside English, and Japanese and Chinese count in ten thousands. A
+// price keeps every digit, and one below ten thousand is written whole.
 TEST_F(LanguageFormsTest, EachLanguageWritesLargeNumbersShortByItsOwnForms) {
     struct Case {
         int32_t language;
         const char* price1500;    // exact
-        const char* price1250;    // exact
+        const char* price9999;    // exact
+        const char* price12500;   // exact
         const char* goal25000;    // rounded
         const char* goal1500000;  // rounded
     };
     const Case cases[] = {
-        {kLanguageEnglish, "1.5K", "1.25K", "25K", "1.5M"},
-        {kLanguageFrench, "1,5\u00a0k", "1,25\u00a0k", "25\u00a0k", "1,5\u00a0M"},
-        {kLanguageGerman, "1.500", "1.250", "25.000", "1,5\u00a0Mio."},
-        {kLanguageSpanish, "1,5\u00a0mil", "1,25\u00a0mil", "25\u00a0mil", "1,5\u00a0M"},
-        {kLanguageItalian, "1.500", "1.250", "25.000", "1,5\u00a0Mln"},
-        {kLanguageDutch, "1,5K", "1,25K", "25K", "1,5\u00a0mln."},
-        {kLanguageBrazilian, "1,5\u00a0mil", "1,25\u00a0mil", "25\u00a0mil", "1,5\u00a0mi"},
-        {kLanguageRussian, "1,5\u00a0тыс.", "1,25\u00a0тыс.", "25\u00a0тыс.", "1,5\u00a0млн"},
-        {kLanguageJapanese, "1,500", "1,250", "2.5万", "150万"},
-        {kLanguageChinese, "1,500", "1,250", "2.5万", "150万"},
-        {kLanguageKorean, "1.5천", "1.25천", "2.5만", "150만"},
+        {kLanguageEnglish, "1,500", "9,999", "12.5K", "25K", "1.5M"},
+        {kLanguageFrench, "1\u00a0500", "9\u00a0999", "12,5\u00a0k", "25\u00a0k", "1,5\u00a0M"},
+        {kLanguageGerman, "1.500", "9.999", "12.500", "25.000", "1,5\u00a0Mio."},
+        {kLanguageSpanish, "1.500", "9.999", "12,5\u00a0mil", "25\u00a0mil", "1,5\u00a0M"},
+        {kLanguageItalian, "1.500", "9.999", "12.500", "25.000", "1,5\u00a0Mln"},
+        {kLanguageDutch, "1.500", "9.999", "12,5K", "25K", "1,5\u00a0mln."},
+        {kLanguageBrazilian, "1.500", "9.999", "12,5\u00a0mil", "25\u00a0mil", "1,5\u00a0mi"},
+        {kLanguageRussian, "1\u00a0500", "9\u00a0999", "12,5\u00a0тыс.", "25\u00a0тыс.", "1,5\u00a0млн"},
+        {kLanguageJapanese, "1,500", "9,999", "1.25万", "2.5万", "150万"},
+        {kLanguageChinese, "1,500", "9,999", "1.25万", "2.5万", "150万"},
+        {kLanguageKorean, "1,500", "9,999", "1.25만", "2.5만", "150만"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         ASSERT_TRUE(Load(c.language));
         EXPECT_EQ(Std(FormatShortNumber(1500, ShortNumberForm::kExact)), c.price1500);
-        EXPECT_EQ(Std(FormatShortNumber(1250, ShortNumberForm::kExact)), c.price1250);
+        EXPECT_EQ(Std(FormatShortNumber(9999, ShortNumberForm::kExact)), c.price9999);
+        EXPECT_EQ(Std(FormatShortNumber(12500, ShortNumberForm::kExact)), c.price12500);
         EXPECT_EQ(Std(FormatShortNumber(25000)), c.goal25000);
         EXPECT_EQ(Std(FormatShortNumber(1500000)), c.goal1500000);
+    }
+}
+
+// The texts the store and the tournaments build around a number or a title, from each language's
+// own template: no English "30% " before the word, no " : " between a label and its value.
+TEST_F(LanguageFormsTest, EachLanguageBuildsItsBadgesAndObjectiveLineFromItsOwnTemplates) {
+    struct Case {
+        int32_t language;
+        const char* priceCut;   // 30
+        const char* bonus;      // 30
+        const char* objective;  // "Clear 10 rows"
+    };
+    const Case cases[] = {
+        {kLanguageEnglish, "30% OFF", "30% MORE", "Objective: Clear 10 rows"},
+        {kLanguageFrench, "30\u00a0% DE RÉDUCTION", "30\u00a0% EN PLUS", "Objectif : Clear 10 rows"},
+        {kLanguageGerman, "30\u00a0% RABATT", "30\u00a0% MEHR", "Ziel: Clear 10 rows"},
+        {kLanguageSpanish, "30\u00a0% DE DESCUENTO", "30\u00a0% MÁS", "Objetivo: Clear 10 rows"},
+        {kLanguageItalian, "30% DI SCONTO", "30% IN PIÙ", "Obiettivo: Clear 10 rows"},
+        {kLanguageDutch, "30% KORTING", "30% EXTRA", "Doel: Clear 10 rows"},
+        {kLanguageBrazilian, "30% DE DESCONTO", "30% A MAIS", "Objetivo: Clear 10 rows"},
+        {kLanguageRussian, "СКИДКА 30%", "+30%", "Цель: Clear 10 rows"},
+        {kLanguageJapanese, "30%オフ", "30%増量", "目標：Clear 10 rows"},
+        {kLanguageChinese, "优惠30%", "多送30%", "目标：Clear 10 rows"},
+        {kLanguageKorean, "30% 할인", "30% 추가", "목표: Clear 10 rows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(Load(c.language));
+        EXPECT_EQ(Std(FormatSaleBadge(30, kPriceCutBadge)), c.priceCut);
+        EXPECT_EQ(Std(FormatSaleBadge(30, kBonusBadge)), c.bonus);
+        EXPECT_EQ(Std(FormatObjectiveLine("Clear 10 rows")), c.objective);
     }
 }
 

@@ -55,8 +55,8 @@ TEST_F(TextFormattingTest, ShortNumbersGroupThenAbbreviate) {
 }
 
 // A narrow label is short from a thousand on, cut like the rounded form; a price keeps every
-// digit, so no price reads less than it costs.
-TEST_F(TextFormattingTest, SmallAndExactShortNumbersStartAtAThousand) {
+// digit, so no price reads less than it costs, and is written whole below ten thousand.
+TEST_F(TextFormattingTest, SmallShortNumbersStartAtAThousandAndPricesAtTenThousand) {
     struct Case {
         int32_t value;
         std::string small;
@@ -64,10 +64,12 @@ TEST_F(TextFormattingTest, SmallAndExactShortNumbersStartAtAThousand) {
     };
     const Case cases[] = {
         {999, "999", "999"},
-        {1000, "1" + kThousands, "1" + kThousands},
-        {1250, "1" + kThousands, "1" + kDecimal + "25" + kThousands},
-        {1500, "1" + kThousands, "1" + kDecimal + "5" + kThousands},
-        {1999, "1" + kThousands, "1" + kDecimal + "999" + kThousands},
+        {1000, "1" + kThousands, "1" + kSeparator + "000"},
+        {1250, "1" + kThousands, "1" + kSeparator + "250"},
+        {1500, "1" + kThousands, "1" + kSeparator + "500"},
+        {1999, "1" + kThousands, "1" + kSeparator + "999"},
+        {9999, "9" + kThousands, "9" + kSeparator + "999"},
+        {10000, "10" + kThousands, "10" + kThousands},
         {15500, "15" + kThousands, "15" + kDecimal + "5" + kThousands},
         {25999, "25" + kThousands, "25" + kDecimal + "999" + kThousands},
         {1250000, "1" + kDecimal + "2" + kMillions, "1" + kDecimal + "25" + kMillions},

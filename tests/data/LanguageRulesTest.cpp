@@ -2,6 +2,7 @@
 // say for every language the game has texts in.
 #include "data/strings/LanguageRules.h"
 
+#include <unicode/currunit.h>
 #include <unicode/locid.h>
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
@@ -232,6 +233,39 @@ TEST(LanguageRulesTest, AnIdWithoutRulesOfItsOwnTakesTheEnglishOnesAndEachUnitHa
             }
         }
     }
+}
+
+// A price reads as ICU writes it in every language: the currencies of the table by their
+// symbols, any other by its code, the amount rounded to cents, grouped and marked as money.
+TEST(LanguageRulesTest, EveryLanguageWritesAPriceAsIcuDoes) {
+    for (size_t index = 0; index < Rules::kLanguageRulesCount; ++index) {
+        const Rules::LanguageRules& language = Rules::kLanguageRules[index];
+        for (const char16_t* currency : {u"USD", u"EUR", u"GBP", u"CHF"}) {
+            std::string code;
+            icu::UnicodeString(currency).toUTF8String(code);
+            for (double amount : {0.0, 0.99, 4.99, 9.999, 1234.5, 12345.67, 1234567.0}) {
+                UErrorCode error = U_ZERO_ERROR;
+                std::string icu;
+                icu::number::NumberFormatter::withLocale(icu::Locale(language.mLocale))
+                    .unit(icu::CurrencyUnit(currency, error))
+                    .formatDouble(amount, error)
+                    .toString(error)
+                    .toUTF8String(icu);
+                ASSERT_TRUE(U_SUCCESS(error)) << language.mLocale;
+                EXPECT_EQ(Rules::FormatMoney(language, amount, code), icu) << language.mLocale << " " << code << " " << amount;
+            }
+        }
+    }
+    // No currency: the amount alone; none below nothing.
+    EXPECT_EQ(Rules::FormatMoney(Rules::GetLanguageRulesOfCode("fr"), 4.99, ""), "4,99");
+    EXPECT_EQ(Rules::FormatMoney(Rules::GetLanguageRulesOfCode("en"), -3.0, "USD"), "$0.00");
+}
+
+TEST(LanguageRulesTest, ALanguageCodeFindsTheRulesOfItsLanguage) {
+    const std::pair<const char*, const char*> cases[] = {{"fr", "fr"}, {"de", "de"}, {"pt", "pt_BR"}, {"pt_BR", "pt_BR"}, {"zh", "zh_Hans"},
+                                                         {"zh-Hans", "zh_Hans"}, {"ja", "ja"}, {"en", "en"}, {"xx", "en"}, {"", "en"}};
+    for (const auto& [code, locale] : cases) EXPECT_STREQ(Rules::GetLanguageRulesOfCode(code).mLocale, locale) << code;
+    EXPECT_STREQ(Rules::GetLanguageRulesOfCode(nullptr).mLocale, "en");
 }
 
 } // namespace

@@ -80,6 +80,7 @@ class ShippedTablesTest(unittest.TestCase):
         ("Russian", "STRID_CORE_CHALLENGETYPE_TRIPLES_TITLE", "Тройные", "triple"),
         ("Russian", "STRID_CORE_FACEBOOK_SHARE_SLC", "Одинарных: %s! Сможете больше?", "single"),
         ("Japanese", "STRID_CORE_HELPER_CHARGINGRAMS_DESCRIPTION", "両端から羊が突進し、出会ったラインを消します。", "rams"),
+        ("Japanese", "STRID_CORE_REWARDS_EXPIRE_GIFT", "プレゼントはまもなく終了します。今すぐ受け取りましょう！", "gift"),
         # The other register.
         ("Japanese", "STRID_CORE_POPUP_PURCHASE_SUCCESS_BODY", "%sを購入しました。楽しんでね！", "register"),
         ("Japanese", "STRID_CORE_FTUE_LOADING1", "最初のゲームの準備をしよう！", "register"),
@@ -88,7 +89,9 @@ class ShippedTablesTest(unittest.TestCase):
         ("Japanese", "STRID_CORE_DC_INFO_SINGLE", "1ラインずつ消そう：シングルが数えられます。", "register"),
         ("Korean", "STRID_CORE_GENERIC_EXIT", "게임을 나갈까요?", "register"),
         ("Korean", "STRID_CORE_FTUE_BB_FREETICKET", "무료 스핀은 매일 돌아와요: 받으러 오세요!", "register"),
-        ("Korean", "STRID_CORE_FACEBOOK_SHARE", "%s점을 얻었습니다! 이길 수 있나요?", "register"),
+        # The casual voice of the player's own posts, in a text the game speaks.
+        ("Korean", "STRID_CORE_POPUP_RATING_HEADER", "Vududa 재미있어?", "register"),
+        ("Korean", "STRID_CORE_DBQ_COMPLETE", "오늘의 퀘스트를 끝냈어! 상자를 여세요", "register"),
         ("FRE_FR", "STRID_CORE_GENERIC_EXIT", "Tu veux quitter la partie ?", "register"),
     ]
 
@@ -105,10 +108,15 @@ class ShippedTablesTest(unittest.TestCase):
         planted = {" %s:" % key for _, key, _, _ in self.PLANTED}
         self.assertEqual([fault for fault in faults if not any(p in fault for p in planted)], [])
 
-    def test_a_character_speaks_in_their_own_voice(self):
-        # The register rule reads the narrator; a rival's taunt may be casual.
-        plant(self.folder, "Japanese", "STRID_CORE_BATTLE_TAUNT_1", "君の番だよ。待ってるね！")
-        self.assertEqual(check_translations.check(self.folder), [])
+    def test_a_character_and_the_player_speak_in_their_own_voice(self):
+        # The register rule reads the narrator; a rival's taunt and what the player posts to
+        # friends may be casual, in Japanese and Korean alike.
+        for language, key, text in [("Japanese", "STRID_CORE_BATTLE_TAUNT_1", "君の番だよ。待ってるね！"),
+                                    ("Korean", "STRID_CORE_FACEBOOK_SHARE", "%s점 얻었어! 이길 수 있어?"),
+                                    ("Korean", "STRID_CORE_FACEBOOK_SHARESPLEADER", "이번 주 최고 점수는 %s점이에요. 넘을 수 있나요?")]:
+            with self.subTest(language=language, key=key):
+                plant(self.folder, language, key, text)
+                self.assertEqual(check_translations.check(self.folder), [])
 
     def test_a_polite_request_is_the_register_of_korean(self):
         plant(self.folder, "Korean", "STRID_CORE_FTUE_POPUP", "탭하여 계속하세요.")

@@ -194,7 +194,7 @@ TEST(StoreRecords, TheSandboxCatalogueKeepsOnlyWellFormedProducts) {
         R"({"products":[{"id":"com.zazi.mtx.3","title":"Coins","price":0.99,"currency":"EUR"},
                         {"id":"com.zazi.mtx.7","price":-5,"consumable":false},{"title":"no id"},{"id":""}]})");
     ASSERT_EQ(products.size(), 2u);
-    EXPECT_EQ(products[0].mProduct.mFormattedPrice, "EUR 0.99");
+    EXPECT_EQ(products[0].mProduct.mFormattedPrice, "€0.99") << "English's form, no language being set";
     EXPECT_TRUE(products[0].mConsumable);
     EXPECT_EQ(products[1].mProduct.mPrice, 0.0) << "prices are bounded";
     EXPECT_FALSE(products[1].mConsumable);

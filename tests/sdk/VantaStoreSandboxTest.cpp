@@ -6,6 +6,7 @@
 // and only bought or restored transactions get a receipt, signed with the installation's key.
 #include "support/VantaScope.h"
 
+#include "sdk/core/VantaApplicationEnvironmentImpl.h"
 #include "sdk/core/VantaError.h"
 #include "sdk/core/VantaMainRunLoop.h"
 #include "sdk/store/VantaReceiptCheck.h"
@@ -57,6 +58,9 @@ protected:
         mScope.SetInfo(kVantaStoreProviderSetting, "sandbox");
         VantaStoreProvider::install(nullptr);
         mScope.Launch();
+        // The prices follow the game's language: English unless a test says otherwise, whatever
+        // the machine's locale.
+        VantaApplicationEnvironmentImpl::getComponent()->setApplicationLanguageCode("en");
     }
     ~StoreSandboxTest() override {
         Pump();
@@ -114,7 +118,37 @@ TEST_F(StoreSandboxTest, TheSettingsChooseTheSandboxWhichSellsItsCatalogue) {
     ASSERT_EQ(answers, 1);
     ASSERT_EQ(found.size(), 1u) << "unknown identifiers are left out";
     EXPECT_EQ(found[0].mIdentifier, kSandboxUnlock);
-    EXPECT_EQ(found[0].mFormattedPrice, "EUR 4.99");
+    EXPECT_EQ(found[0].mFormattedPrice, "€4.99");
+}
+
+// The sandbox writes a price as a platform store does for the player: in the game's language,
+// the one set when the products are asked for, not when the catalogue was read.
+TEST_F(StoreSandboxTest, APriceIsWrittenAsTheGamesLanguageWritesIt) {
+    auto sandbox = std::dynamic_pointer_cast<VantaStoreSandbox>(VantaStoreProvider::current());
+    ASSERT_NE(sandbox, nullptr);
+    ASSERT_TRUE(sandbox->ownCatalogue().has_value()) << "the catalogue is read in English";
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "€4.99"},           {"fr", "4,99 €"}, {"de", "4,99 €"},         {"es", "4,99 €"},
+        {"it", "4,99 €"},     {"nl", "€ 4,99"}, {"pt-BR", "€ 4,99"},      {"ru", "4,99 €"},
+        {"ja", "€4.99"},           {"zh", "€4.99"},       {"ko", "€4.99"},
+    };
+    for (const auto& [language, price] : cases) {
+        VantaApplicationEnvironmentImpl::getComponent()->setApplicationLanguageCode(language);
+        std::vector<VantaStoreProduct> found;
+        sandbox->requestProducts({kSandboxUnlock}, [&](std::vector<VantaStoreProduct> products, std::shared_ptr<const VantaError>) { found = std::move(products); });
+        Pump();
+        ASSERT_EQ(found.size(), 1u) << language;
+        EXPECT_EQ(found[0].mFormattedPrice, price) << language;
+        EXPECT_EQ(found[0].mPrice, 4.99) << language;
+    }
+    // The purchase's question shows the price in the language set then.
+    VantaApplicationEnvironmentImpl::getComponent()->setApplicationLanguageCode("de");
+    SandboxHeard heard;
+    sandbox->addObserver(&heard);
+    AnswerWith(*sandbox, false);
+    Buy(*sandbox, heard, kSandboxCoins);
+    EXPECT_EQ(mAsked, std::vector<std::string>{"A pile of coins 0,99 €"});
+    sandbox->removeObserver(&heard);
 }
 
 TEST_F(StoreSandboxTest, APurchaseEndsAsThePlayerAnswers) {
@@ -145,7 +179,7 @@ TEST_F(StoreSandboxTest, APurchaseEndsAsThePlayerAnswers) {
         EXPECT_EQ(transaction->mState, row.mState);
         EXPECT_EQ(transaction->mError ? transaction->mError->code() : -1, row.mErrorCode);
         EXPECT_EQ(transaction->mIdentifier.rfind("sandbox-", 0), 0u) << transaction->mIdentifier;
-        EXPECT_EQ(mAsked, row.mAsked ? std::vector<std::string>{"A pile of coins EUR 0.99"} : std::vector<std::string>{});
+        EXPECT_EQ(mAsked, row.mAsked ? std::vector<std::string>{"A pile of coins €0.99"} : std::vector<std::string>{});
         EXPECT_EQ(sandbox.receiptForTransaction(*transaction).has_value(), row.mState == kVantaStorePurchased)
             << "only a bought transaction has a receipt";
         sandbox.finishTransaction(transaction->mIdentifier);

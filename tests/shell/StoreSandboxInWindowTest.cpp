@@ -197,7 +197,7 @@ TEST_F(StoreSandboxInWindowTest, ACoinPackIsBoughtOnlyOnTheSandboxsConfirmAndIts
     ASSERT_NE(pack, nullptr) << "the store opened on the sandbox's catalogue";
     ASSERT_NE(pack->GetShopItem(), nullptr);
     EXPECT_EQ(pack->GetShopItem()->GetName(), "Pile of Coins");
-    EXPECT_EQ(std::string(pack->GetShopItem()->GetPriceText().c_str()), "USD 0.99") << "the price the sandbox's catalogue gives";
+    EXPECT_EQ(std::string(pack->GetShopItem()->GetPriceText().c_str()), "$0.99") << "the price the sandbox's catalogue gives, as English writes it";
     const int32_t coins = Player()->CoinCount();
     const int32_t shown = PlayerWalletCounters::GetInstance()->GetCoins();
     const size_t queued = CoinPurchasesQueued();

@@ -1566,8 +1566,13 @@ TEST_F(TextsInSmallWindowTest, ThePowerUpSelectionHoldsItsTextsInEveryLanguage) 
         EXPECT_LE(nameBox.getMinX() + (nameBox.size.width + drawnWidth) / 2, ShellTest::WorldBox(lock->getVirtualRenderer()).getMinX())
             << "the lock covers the end of the finishers tab's name";
         const std::string badge = Zazi::RivoriApp::GetLocalizedText("STRID_CORE_PUSELECTION_NEW").c_str();
-        if (language == Zazi::RivoriApp::kLanguageJapanese || language == Zazi::RivoriApp::kLanguageKorean) {
+        // Japanese game screens write the badge "NEW" in Latin capitals, where 新着 would read as
+        // an arrival of mail; Korean writes its own word.
+        if (language == Zazi::RivoriApp::kLanguageKorean) {
             EXPECT_NE(badge, "NEW") << "the new badge in the language";
+        }
+        if (language == Zazi::RivoriApp::kLanguageJapanese) {
+            EXPECT_EQ(badge, "NEW") << "the new badge as Japanese screens write it";
         }
         if (auto* shownBadge = dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(ViewNode(view), "Text_New"))) {
             EXPECT_EQ(std::string(shownBadge->getString().c_str()), badge);

@@ -2,7 +2,8 @@
 // game has texts in, its plural rules (cardinal and ordinal, as rule text the game evaluates
 // itself), the text of a day, an hour, a minute and a second for every category, with what
 // stands between two units, its short forms of large numbers (1.5K, 1,5 тыс., 1.5만, 1.5万), the
-// short text of a kilobyte and a megabyte for every category, and the decimal mark. The game
+// short text of a kilobyte and a megabyte for every category, the decimal mark, and how it
+// writes a price in the currencies a store names (4,99 €, $4.99, US$ 4,99). The game
 // carries these few kilobytes instead of ICU itself, whose libraries and data would be mapped
 // into every launch.
 //
@@ -14,6 +15,8 @@
 #include <unicode/measure.h>
 #include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
+#include <unicode/unistr.h>
+#include <unicode/currunit.h>
 #include <unicode/plurrule.h>
 #include <unicode/uversion.h>
 
@@ -37,16 +40,30 @@ struct Language {
     const char* name;      // its table, for the comment
     const char* locale;
     bool ownScript;        // written in a script of its own, so a Latin unit letter would be foreign
+    // Its screens write a unit right after its number and the next unit right after it
+    // ("2日5時間"), where the rules' short units stand apart ("2 日 5 時間").
+    bool unspacedUnits;
+    // A count of none takes the plural where the rules give 0 the singular's category: a
+    // Brazilian reader writes "0 moedas", never "0 moeda".
+    bool zeroCountIsPlural;
 };
 
 constexpr Language kLanguages[] = {
-    {0, "SPA_ES", "es", false},         {1, "ENG_US", "en", false},         {2, "GER_DE", "de", false},
-    {3, "FRE_FR", "fr", false},         {4, "ITA_IT", "it", false},         {5, "Dutch", "nl", false},
-    {9, "Brazilian", "pt_BR", false},   {12, "Korean", "ko", true},         {16, "Russian", "ru", true},
-    {20, "Simplified Chinese", "zh_Hans", true}, {23, "Japanese", "ja", true},
+    {0, "SPA_ES", "es", false, false, false},      {1, "ENG_US", "en", false, false, false},
+    {2, "GER_DE", "de", false, false, false},      {3, "FRE_FR", "fr", false, false, false},
+    {4, "ITA_IT", "it", false, false, false},      {5, "Dutch", "nl", false, false, false},
+    {9, "Brazilian", "pt_BR", false, false, true}, {12, "Korean", "ko", true, false, false},
+    {16, "Russian", "ru", true, false, false},     {20, "Simplified Chinese", "zh_Hans", true, false, false},
+    {23, "Japanese", "ja", true, true, false},
 };
 
 constexpr const char* kCategories[] = {"zero", "one", "two", "few", "many", "other"};
+
+// The currencies whose symbol the table holds; any other is written by its code. Keep the
+// order of LanguageRules.h's kCurrencyCodes.
+constexpr const char16_t* kCurrencies[] = {u"USD", u"EUR", u"GBP"};
+// A currency code ICU knows no symbol of: its place in the language's price is where a code goes.
+constexpr const char16_t* kCodeOnlyCurrency = u"XTS";
 
 std::string Utf8(const icu::UnicodeString& text) {
     std::string out;
@@ -83,6 +100,25 @@ bool HasAsciiLetter(const std::string& text) {
     return false;
 }
 
+// The text without its spaces (plain, no-break and narrow no-break), for a language whose units
+// stand right beside their numbers.
+std::string WithoutSpaces(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        if (text.compare(i, 2, "\xC2\xA0") == 0) {
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 3, "\xE2\x80\xAF") == 0) {
+            i += 2;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 icu::MeasureUnit* CreateUnit(int unit, UErrorCode& error) {
     switch (unit) {
     case 0: return icu::MeasureUnit::createDay(error);
@@ -92,7 +128,8 @@ icu::MeasureUnit* CreateUnit(int unit, UErrorCode& error) {
     }
 }
 
-std::string FormatUnits(const icu::MeasureFormat& format, const int* amounts, const int* units, int count, UErrorCode& error) {
+std::string FormatUnits(const icu::MeasureFormat& format, const int* amounts, const int* units, int count, UErrorCode& error,
+                        bool unspaced = false) {
     icu::UnicodeString text;
     icu::FieldPosition position;
     if (count == 1) {
@@ -103,7 +140,7 @@ std::string FormatUnits(const icu::MeasureFormat& format, const int* amounts, co
                                icu::Measure(amounts[1], CreateUnit(units[1], error), error)};
         format.formatMeasures(two, 2, text, position, error);
     }
-    return Utf8(text);
+    return unspaced ? WithoutSpaces(Utf8(text)) : Utf8(text);
 }
 
 // The smallest whole number of the category under the rules, or -1 when none below the limit.
@@ -194,6 +231,29 @@ std::string CompactFormOf(const icu::Locale& locale, int power, UErrorCode& erro
     return "{" + std::to_string(divisorPower) + ", " + Literal(text.substr(0, at) + "%d" + text.substr(end + 1)) + "}";
 }
 
+// The price of 1234.50 in the currency as the language writes it, its digits ungrouped when
+// ungrouped is asked: "$1,234.50", "1234,50 €".
+std::string PriceText(const icu::Locale& locale, const char16_t* currency, bool grouped, UErrorCode& error) {
+    std::string text;
+    icu::number::NumberFormatter::withLocale(locale)
+        .unit(icu::CurrencyUnit(currency, error))
+        .grouping(grouped ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
+        .formatDouble(1234.5, error)
+        .toString(error)
+        .toUTF8String(text);
+    return text;
+}
+
+// The price's text around its amount, "%s" standing for the amount ("$%s", "%s\u00a0€"); empty
+// when the amount is not found once.
+std::string PricePatternOf(const icu::Locale& locale, const char16_t* currency, const std::string& decimal, UErrorCode& error) {
+    const std::string text = PriceText(locale, currency, false, error);
+    const std::string amount = "1234" + decimal + "50";
+    const size_t at = text.find(amount);
+    if (U_FAILURE(error) || at == std::string::npos || text.find(amount, at + 1) != std::string::npos) return std::string();
+    return text.substr(0, at) + "%s" + text.substr(at + amount.size());
+}
+
 bool Generate(std::string& out) {
     if (std::strcmp(U_ICU_VERSION, kPinnedVersion) != 0) {
         std::cerr << "ICU " << U_ICU_VERSION << " is installed; the table is pinned to " << kPinnedVersion << "\n";
@@ -239,7 +299,7 @@ bool Generate(std::string& out) {
                 if (sample >= 0) {
                     const int amounts[] = {static_cast<int>(sample)};
                     const int units[] = {unit};
-                    pattern = PatternOf(FormatUnits(format, amounts, units, 1, error), sample);
+                    pattern = PatternOf(FormatUnits(format, amounts, units, 1, error, language.unspacedUnits), sample);
                     if (pattern.empty()) {
                         std::cerr << language.locale << ": the number is not found in its unit text\n";
                         return false;
@@ -252,9 +312,9 @@ bool Generate(std::string& out) {
         // What stands between two units: the two together less each alone.
         const int amounts[] = {2, 5};
         const int units[] = {0, 1};
-        const std::string both = FormatUnits(format, amounts, units, 2, error);
-        const std::string first = FormatUnits(format, amounts, units, 1, error);
-        const std::string second = FormatUnits(format, amounts + 1, units + 1, 1, error);
+        const std::string both = FormatUnits(format, amounts, units, 2, error, language.unspacedUnits);
+        const std::string first = FormatUnits(format, amounts, units, 1, error, language.unspacedUnits);
+        const std::string second = FormatUnits(format, amounts + 1, units + 1, 1, error, language.unspacedUnits);
         if (U_FAILURE(error) || both.size() < first.size() + second.size() || both.compare(0, first.size(), first) != 0 ||
             both.compare(both.size() - second.size(), second.size(), second) != 0) {
             std::cerr << language.locale << ": two units are not the two alone with a joint between\n";
@@ -284,7 +344,31 @@ bool Generate(std::string& out) {
             std::cerr << language.locale << ": " << u_errorName(error) << "\n";
             return false;
         }
-        file << "},\n     " << Literal(Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol))) << "},\n";
+        file << "},\n     " << Literal(Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol))) << ", "
+             << (language.zeroCountIsPlural ? "true" : "false") << ",\n     {";
+        // A price: its pattern in each currency of the table and, a code standing in "\u00a4",
+        // in any other; the marks of money, and whether four digits are grouped ("1.234,50 €")
+        // or only five ("1234,50 €").
+        const std::string moneyDecimal = Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kMonetarySeparatorSymbol));
+        const std::string moneyGroup = Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol));
+        for (size_t currency = 0; currency < sizeof(kCurrencies) / sizeof(kCurrencies[0]); ++currency) {
+            const std::string pattern = PricePatternOf(locale, kCurrencies[currency], moneyDecimal, error);
+            if (pattern.empty()) {
+                std::cerr << language.locale << ": a price's amount is not found in its text\n";
+                return false;
+            }
+            file << (currency ? ", " : "") << Literal(pattern);
+        }
+        std::string codePattern = PricePatternOf(locale, kCodeOnlyCurrency, moneyDecimal, error);
+        const size_t code = codePattern.find("XTS");
+        if (codePattern.empty() || code == std::string::npos) {
+            std::cerr << language.locale << ": a price's code is not found in its text\n";
+            return false;
+        }
+        codePattern.replace(code, 3, "\xC2\xA4");
+        const bool groupsFour = PriceText(locale, kCurrencies[0], true, error).find(moneyGroup) != std::string::npos;
+        file << "},\n     " << Literal(codePattern) << ", " << Literal(moneyGroup) << ", " << Literal(moneyDecimal) << ", "
+             << (groupsFour ? 4 : 5) << "},\n";
     }
     file << "};\n\n"
          << "const size_t kLanguageRulesCount = sizeof(kLanguageRules) / sizeof(kLanguageRules[0]);\n\n"

@@ -156,8 +156,9 @@ TEST_F(ContentPopupsTest, TheRewardsPopupLaysOutItsRowsByKindAndHandsTheCoinsOnA
     const Case cases[] = {
         {"a lone coin reward is written out in full", {{1, 1500}}, {lone1500}, 1500},
         {"a lone million is written out whole, every digit", {{1, 1234567}}, {lone1234567}, 1234567},
-        {"a lone spin count keeps its form", {{2, 1500}}, {"x1500"}, 0},
-        {"a row of several keeps the short form", {{1, 1000}, {2, 3}, {3, 5}}, {"1K", "x3", "x5"}, 1000},
+        {"a lone spin count keeps its form, grouped", {{2, 1500}}, {"x" + lone1500}, 0},
+        {"a row of several writes a thousand whole", {{1, 1000}, {2, 3}, {3, 5}}, {"1STRID_CORE_GENERIC_SEPARATOR000", "x3", "x5"}, 1000},
+        {"and ten thousand short", {{1, 12500}, {2, 3}}, {"12STRID_CORE_GENERIC_DECIMAL5K", "x3"}, 12500},
         {"below a thousand", {{1, 999}, {3, 2}}, {"999", "x2"}, 999},
         {"the last coin record wins", {{1, 200}, {1, 700}}, {"200", "700"}, 700},
         {"spins and energy hand nothing on", {{2, 4}, {3, 1}}, {"x4", "x1"}, 0},

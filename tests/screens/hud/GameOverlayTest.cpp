@@ -375,7 +375,7 @@ TEST_F(GameOverlayTest, ATournamentsTieBreakerBannerShowsTheScoreToReachInItsStr
         return label ? std::string(label->getString().c_str()) : std::string("<none>");
     };
     EXPECT_EQ(text("Text_Time"), "0:45");
-    EXPECT_EQ(text("Text_Score"), "12345");
+    EXPECT_EQ(text("Text_Score"), "12STRID_CORE_GENERIC_SEPARATOR345") << "grouped by the table's separator; no table is loaded";
     EXPECT_GE(overlay->GetTimeline()->getCurrentFrame(), 570) << "the banner plays";
     HideOverlay();
     Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(nullptr);

@@ -752,7 +752,7 @@ TEST_F(SelectionListTest, TheInfoPopupsDayBlocksAreCappedAndATargetOfZeroDrawsNo
         {"five days, none played: the first counts", 5, 0, 5, 1, "1 / 5d"},
         {"five days, three played", 5, 3, 5, 3, "3 / 5d"},
         {"a target of 0 draws no block", 0, 0, 0, 0, "1 / 0d"},
-        {"a target from data beyond a row", 100000, 2, Info::kMaxProgressBlocks, 2, "2 / 100000d"},
+        {"a target from data beyond a row", 100000, 2, Info::kMaxProgressBlocks, 2, "2 / 100STRID_CORE_GENERIC_SEPARATOR000d"},
     };
     for (const BlockRow& row : rows) {
         TestSupport::FakeGoalCatalogue goals;

@@ -198,7 +198,7 @@ TEST_F(StoreScreensTest, TheShippedCatalogueFillsTheCoinAndSpinCardsInOrder) {
     }
     auto* bonus = dynamic_cast<PaloLayerStoreCoinPackElement*>(coins->getChildren().at(1));
     EXPECT_EQ(TextOf(bonus, "Text_CoinSaleValue"), Grouped(6050)) << "a bonus sale shows the coins with the bonus";
-    EXPECT_EQ(TextOf(bonus, "Text_PerctOff"), "10% " + std::string(GetLocalizedText("STRID_CORE_MORE").c_str()));
+    EXPECT_EQ(TextOf(bonus, "Text_PerctOff"), "10% MORE") << "the badge's English template, no table being loaded";
 
     // A buy tap asks for the pack's product and logs it.
     mSent.Take();

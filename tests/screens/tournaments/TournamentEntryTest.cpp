@@ -12,6 +12,7 @@ namespace {
 
 // The table's decimal mark: no table is loaded, so the id stands for it.
 const std::string kDecimal = "STRID_CORE_GENERIC_DECIMAL";
+const std::string kSeparator = "STRID_CORE_GENERIC_SEPARATOR";
 
 const char* kThreeRanges = R"([{"position": 1, "coins": 5000}, {"minPosition": 2, "maxPosition": 3, "coins": 2000},
     {"minPosition": 4, "maxPosition": 10, "coins": 500}])";
@@ -96,7 +97,7 @@ TEST_F(TournamentEntryTest, AnEntryCarriesTheTournamentsTextsCostsAndRules) {
     EXPECT_EQ(entry->GetState(), TournamentEntry::kStateRunning);
     EXPECT_EQ(entry->GetRankText(), "22nd");
     EXPECT_EQ(entry->mEnergyCost, 1) << "joined: the replay energy";
-    EXPECT_EQ(std::string(entry->FormatEntryCost().c_str()), "1" + kDecimal + "25K") << "every digit of the price, the table's decimal mark";
+    EXPECT_EQ(std::string(entry->FormatEntryCost().c_str()), "1" + kSeparator + "250") << "a price below ten thousand whole, grouped by the table";
     EXPECT_EQ(entry->mReplayCostType, Tournament::kCostEnergy);
     EXPECT_EQ(entry->FormatReplayCost(), "1");
     EXPECT_EQ(entry->mTieBreakTimeSecs, 20);
@@ -114,8 +115,8 @@ TEST_F(TournamentEntryTest, AnEntryCarriesTheTournamentsTextsCostsAndRules) {
 }
 
 TEST_F(TournamentEntryTest, CostsOrdinalsAndTimerRulesByTheTable) {
-    const std::pair<int32_t, std::string> costs[] = {{0, "0"}, {999, "999"}, {1000, "1K"}, {1250, "1" + kDecimal + "25K"}, {1500, "1" + kDecimal + "5K"},
-                                                    {2000, "2K"}, {15000, "15K"}, {15500, "15" + kDecimal + "5K"}};
+    const std::pair<int32_t, std::string> costs[] = {{0, "0"}, {999, "999"}, {1000, "1" + kSeparator + "000"}, {1250, "1" + kSeparator + "250"},
+                                                    {9999, "9" + kSeparator + "999"}, {10000, "10K"}, {15000, "15K"}, {15500, "15" + kDecimal + "5K"}};
     for (const auto& [cost, text] : costs) EXPECT_EQ(std::string(TournamentEntry::FormatCost(cost).c_str()), text) << cost;
     const std::pair<int32_t, const char*> ordinals[] = {{1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"},   {11, "11th"},
                                                        {12, "12th"}, {13, "13th"}, {21, "21st"}, {22, "22nd"}, {113, "113th"}};
@@ -134,7 +135,8 @@ TEST_F(TournamentEntryTest, CostsOrdinalsAndTimerRulesByTheTable) {
 
 TEST_F(TournamentEntryTest, OpenLockedAndCollectedEntries) {
     Publish(R"([{"id": 1, "end": )" + EndIn(600) + R"(, "playEnergy": 3, "replayEnergy": 1},
-        {"id": 2, "end": )" + EndIn(600) + R"(, "requirementValue": 40, "requirementType": "level"}])");
+        {"id": 2, "end": )" + EndIn(600) + R"(, "requirementValue": 40, "requirementType": "level"},
+        {"id": 4, "end": )" + EndIn(600) + R"(, "requirementValue": 1500, "requirementType": "level"}])");
     const TournamentEntry* open = EntryOf(1);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->GetState(), TournamentEntry::kStateOpen);
@@ -146,6 +148,8 @@ TEST_F(TournamentEntryTest, OpenLockedAndCollectedEntries) {
     ASSERT_NE(locked, nullptr);
     EXPECT_EQ(locked->GetState(), TournamentEntry::kStateLocked);
     EXPECT_EQ(locked->GetRankText(), "40");
+    ASSERT_NE(EntryOf(4), nullptr);
+    EXPECT_EQ(std::string(EntryOf(4)->GetRankText().c_str()), "1" + kSeparator + "500") << "a requirement grouped as the language groups numbers";
     EXPECT_EQ(Stats()->GetTournamentEntries().front(), EntryOf(1)) << "locked entries sort after open ones";
 
     // A collected status rebuilt into a new entry keeps the new entry's state and gets its costs.

@@ -142,7 +142,7 @@ TEST_F(TournamentLobbyTest, ACardShowsItsEntryAndCountsDown) {
     EXPECT_EQ(card->getDisplayedOpacity(), 255) << "the intro leaves the lobby's body shown, its cards with it";
     EXPECT_EQ(card->GetLastAnimation(), PaloLayerTournamentsItemView::kAnimJoin);
     EXPECT_EQ(TextOf(card, "Text_Button"), GetLocalizedText("STRID_CORE_TOURNAMENTS_JOIN").c_str());
-    EXPECT_EQ(TextOf(card, "Text_EntryCost"), "1STRID_CORE_GENERIC_DECIMAL5K") << "the price short, with the table's decimal mark";
+    EXPECT_EQ(TextOf(card, "Text_EntryCost"), "1STRID_CORE_GENERIC_SEPARATOR500") << "the price whole below ten thousand, grouped by the table";
     EXPECT_EQ(TextOf(card, "Text_PrizeValue"), PaloSceneHelpers::FormatNumberWithSeparator(5000, 1).c_str());
     EXPECT_EQ(TextOf(card, "Text_Timer"), "5h 1m") << "two units of the time left, from the server's clock";
     EXPECT_EQ(TextOf(card, "Text_Dynamic1"), GetLocalizedText("STRID_CORE_TOURNAMENTS_LEVELREQUIRED").c_str());

@@ -277,8 +277,10 @@ TEST_F(TournamentResultsScreensTest, TheClaimsTrophyFollowsThePrizeRanges) {
     EXPECT_STREQ(PaloSceneTournamentClaimSharePopup::TrophyOfPlace(3), "Common/trophy-cup_bronze.png");
     EXPECT_EQ(PaloSceneTournamentClaimSharePopup::TrophyOfPlace(0), nullptr) << "no place, no trophy";
     // The replay's cost.
-    const std::string decimal = "STRID_CORE_GENERIC_DECIMAL";  // the table's mark; no table is loaded
-    const std::pair<int32_t, std::string> costs[] = {{0, "0"}, {999, "999"}, {1000, "1K"}, {1500, "1" + decimal + "5K"}, {2500, "2" + decimal + "5K"}};
+    const std::string decimal = "STRID_CORE_GENERIC_DECIMAL";  // the table's marks; no table is loaded
+    const std::string separator = "STRID_CORE_GENERIC_SEPARATOR";
+    const std::pair<int32_t, std::string> costs[] = {
+        {0, "0"}, {999, "999"}, {1000, "1" + separator + "000"}, {2500, "2" + separator + "500"}, {12500, "12" + decimal + "5K"}};
     for (const auto& [cost, text] : costs) EXPECT_EQ(std::string(PaloSceneTournamentWrapScreen::FormatReplayCost(cost).c_str()), text) << cost;
 }
 

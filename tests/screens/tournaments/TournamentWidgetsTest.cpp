@@ -163,7 +163,9 @@ TEST_F(TournamentWidgetsTest, TheTieBreakerTargetShowsItsClockAndScore) {
         const char* time;
         const char* scoreText;
     };
-    for (const Row& row : {Row{0, 0, "0:0", "0"}, Row{1250, 30, "0:30", "1250"}, Row{7, 5, "0:5", "7"}}) {
+    // The clock's seconds in two digits; the score grouped by the table's separator (none is loaded).
+    for (const Row& row : {Row{0, 0, "0:00", "0"}, Row{1250, 30, "0:30", "1STRID_CORE_GENERIC_SEPARATOR250"}, Row{7, 5, "0:05", "7"},
+                           Row{0, 75, "1:15", "0"}}) {
         target->SetTarget(row.score, row.seconds, false);
         EXPECT_EQ(TextOf(target, "Text_Time"), row.time);
         EXPECT_EQ(TextOf(target, "Text_Score"), row.scoreText);
@@ -172,7 +174,7 @@ TEST_F(TournamentWidgetsTest, TheTieBreakerTargetShowsItsClockAndScore) {
     target->GetTimeline()->removeAnimationInfo(PaloLayerTournamentTieBreakerTarget::kAnimationInGame);
     mMisses.clear();
     target->SetTarget(3, 9, true);
-    EXPECT_EQ(TextOf(target, "Text_Time"), "0:9");
+    EXPECT_EQ(TextOf(target, "Text_Time"), "0:09");
     EXPECT_EQ(mMisses, std::vector<std::string>{"Common/Layer_TieBreaker.csb#animation_InGame"});
 }
 

@@ -92,6 +92,13 @@ TEST_F(ProductManagerTest, ACoinProductShowsItsCoinPriceOrItsSalePrice) {
     EXPECT_EQ(std::string(product.GetPriceText().c_str()), "500");
     product.SetOnSale(true);
     EXPECT_EQ(std::string(product.GetPriceText().c_str()), "300");
+    // Written as every other coin price is: grouped below ten thousand, short from there, by the
+    // table's marks (no table is loaded here).
+    product.SetCoinPrices(1500, 12500);
+    product.SetOnSale(false);
+    EXPECT_EQ(std::string(product.GetPriceText().c_str()), "1STRID_CORE_GENERIC_SEPARATOR500");
+    product.SetOnSale(true);
+    EXPECT_EQ(std::string(product.GetPriceText().c_str()), "12STRID_CORE_GENERIC_DECIMAL5K");
 }
 
 // Under the sanitizers: an item that found its product in one catalogue never reads it after
