@@ -126,6 +126,7 @@
 #include "services/social/RivoriSPManager.h"
 #include "net/NetHub.h"
 #include "services/store/BaseProductManager.h"
+#include "services/store/RivoriProduct.h"
 #include "services/store/GlobalRewardsManager.h"
 #include "services/store/InventoryRefundManager.h"
 #include "services/store/ProductManager.h"
@@ -682,6 +683,7 @@ void GameApplication::StartServicesAndServerCommands() {
     PaloSceneCoverFlow::ArmFirstMenuMilestone(true);
     // The store's products are what the purchase flow buys; a price reads as a number to sort.
     MoneyProductManager::SetPriceReader(&ParsePriceText);
+    RivoriProduct::SetCoinPriceWriter([](int32_t coins) { return FormatShortNumber(coins, ShortNumberForm::kExact); });
     RivoriSPManager::SetStoreProducts(&gStoreProducts);
     // The social network's provider is chosen before anything makes its session.
     InstallSocialProviderFromEnvironment();

@@ -22,9 +22,14 @@ public:
 
     // Every product class answers 0; nothing asks.
     virtual int32_t GetKind() const { return 0; }
-    // The coin price as the current language writes a price (FormatShortNumber's exact form),
-    // the sale coin price while on sale.
+    // The coin price as the current language writes a price (the writer the application
+    // registers: FormatShortNumber's exact form), the sale coin price while on sale; plain digits
+    // before a writer is registered.
     virtual kelvstl::string GetPriceText() const;
+    // The language's number forms belong to the application, above this layer, which registers
+    // its writer at launch as it registers the money prices' reader.
+    using CoinPriceWriter = kelvstl::string (*)(int32_t coins);
+    static void SetCoinPriceWriter(CoinPriceWriter writer);
 
     int32_t GetId() const { return mId; }
     const kelvstl::string& GetTitle() const { return mTitle; }

@@ -1,6 +1,7 @@
 // The store's products: their price texts, the money list's price order, the lookups, and the
 // catalogue replaced as a whole, with the shop items that cached a product of the replaced one.
 #include "app/AppUtilities.h"
+#include "app/TextFormatting.h"
 #include "sdk/store/StoreProduct.h"
 #include "services/store/BaseProductManager.h"
 #include "services/store/ProductManager.h"
@@ -24,10 +25,14 @@ using Zazi::RivoriApp::ZCoinProduct;
 
 class ProductManagerTest : public ::testing::Test {
 protected:
-    ProductManagerTest() { MoneyProductManager::SetPriceReader(&Zazi::RivoriApp::ParsePriceText); }
+    ProductManagerTest() {
+        MoneyProductManager::SetPriceReader(&Zazi::RivoriApp::ParsePriceText);
+        RivoriProduct::SetCoinPriceWriter([](int32_t coins) { return FormatShortNumber(coins, ShortNumberForm::kExact); });
+    }
     ~ProductManagerTest() override {
         ProductManager::DestroyInstance();
         MoneyProductManager::SetPriceReader(nullptr);
+        RivoriProduct::SetCoinPriceWriter(nullptr);
     }
     // A store product list of (index, formatted price); the records live as long as the test.
     Zazi::IPSP::StoreProductList Catalogue(const std::vector<std::pair<int32_t, std::string>>& products) {
