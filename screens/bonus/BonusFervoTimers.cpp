@@ -173,6 +173,7 @@ void BonusFervoManager::LoadSpinPacks() {
         store->TryGetStringNarrow(key, id);
         mSpinPacks[static_cast<size_t>(n - 1)] = shop->FindItemByName(id, false);
     }
+    mSpinPacksLookedUp = true;
     const kelvstl::string premiumId = store->GetString(u"GameDesignerCoefficients.PremiumBoardPack");
     if (premiumId.empty()) return;
     mPremiumBoardPack = shop->FindItemByName(premiumId, false);

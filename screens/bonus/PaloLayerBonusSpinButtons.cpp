@@ -375,17 +375,26 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
     for (int32_t n = 0; n < kPackCount; ++n) {
         mSpinPacks[n] = manager->GetSpinPack(n);
         const std::shared_ptr<ShopItemData>& pack = mSpinPacks[n];
+        // A place the store's items left without a pack sells nothing: it is not drawn as a
+        // button with nothing on it.
+        const bool unsold = !pack && manager->SpinPacksLookedUp() && !storeUnreachable;
+        if (mCostPanels[n]) {
+            for (palo2d::Node* part : mCostPanels[n]->getChildren()) part->setVisible(!unsold);
+        }
+        if (unsold) continue;
+        // What the pack is and holds, as the store's own tab shows it, whether or not it is
+        // priced yet.
+        SetChildText(mCostPanels[n], "Name_Text", pack ? pack->GetHelpTitle() : kelvstl::string(), !pack, kNormalSceneFile);
+        char spins[24] = "";
+        if (pack) std::snprintf(spins, sizeof spins, "x%d", PrizeAmount(*pack, kShopPrizeSpins));
+        SetChildText(mCostPanels[n], "Spins_Text", spins, true, kNormalSceneFile);
         if (pack && !pack->GetPriceText().empty()) {
             SetChildText(mCostButtons[n], "Price_Text", pack->GetPriceText(), true, kNormalSceneFile);
-            char spins[24];
-            std::snprintf(spins, sizeof spins, "x%d", PrizeAmount(*pack, kShopPrizeSpins));
-            SetChildText(mCostPanels[n], "Spins_Text", spins, true, kNormalSceneFile);
         } else {
             waitForPacks = true;
             packWaits = packWaits || !storeUnreachable;
             SetChildText(mCostButtons[n], "Price_Text", storeUnreachable ? GetLocalizedText(kTextNoStore) : kelvstl::string(), true,
                          kNormalSceneFile);
-            SetChildText(mCostPanels[n], "Spins_Text", "", true, kNormalSceneFile);
         }
     }
     if (mNetworkLoader) {
