@@ -255,7 +255,7 @@ bool PaloSceneInboxMessages::HandleMessage(unsigned int id, void* data) {
     for (unsigned int answer : kInboxScreenMessages) {
         if (answer == id && id != InboxManager::kMsgInboxChanged && !data) {
             PaloSceneManager::GetInstance()->GoBackScene();
-            FervoPopUpManager::ShowNoInternetPopup();
+            FervoPopUpManager::ShowNoInternetPopup(FervoPopUpManager::Needs::kInbox);
             break;
         }
     }
