@@ -161,6 +161,25 @@ protected:
         EXPECT_LE(letters.getMaxY(), rim.getMinY() + 0.5f) << "\"" << stage->getString().c_str() << "\" reaches the ring: its letters' top at "
                                                               << letters.getMaxY() << ", the ring's foot at " << rim.getMinY();
     }
+    // A line that ends inside the address ends after one of its slashes, never inside a word.
+    static void ExpectAddressBreaksOnlyAfterASlash(const char* view, const std::string& address) {
+        auto* content = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, "Text_Content"));
+        ASSERT_TRUE(content && content->getLabelRenderer());
+        palo2d::Label* label = content->getLabelRenderer();
+        const std::string shown = content->getString().c_str();
+        const size_t start = shown.find(address);
+        ASSERT_NE(start, std::string::npos);
+        const auto& letters = label->getLettersInfo();
+        ASSERT_GE(letters.size(), shown.size()) << "one record per unit of an ASCII text";
+        int breaks = 0;
+        for (size_t i = start + 1; i < start + address.size(); ++i) {
+            if (letters[i].lineIndex == letters[i - 1].lineIndex) continue;
+            ++breaks;
+            EXPECT_EQ(shown[i - 1], '/') << "the address breaks between \"" << shown.substr(start, i - start) << "\" and \""
+                                         << shown.substr(i, start + address.size() - i) << "\"";
+        }
+        (void)breaks;
+    }
     std::vector<std::string> mMisses;
 };
 
@@ -432,6 +451,7 @@ TEST_P(PopupContentsInWindowTest, AboutsLinksThatNoBrowserOpensSayWhereTheyLead)
         EXPECT_EQ(gOpened.back(), link.address) << "the link given to the desktop's opener";
         EXPECT_EQ(Shown(popup, "Text_Header"), "Link not opened");
         EXPECT_EQ(Shown(popup, "Text_Content"), "No web browser opened this link on this computer. You can open it yourself: " + link.address);
+        ExpectAddressBreaksOnlyAfterASlash(popup, link.address);
         ExpectShownTextsInWindow(popup);
         Shot(std::string("link-not-opened-") + link.page + "-" + link.button);
         Scenes()->CloseTopView();
