@@ -1101,6 +1101,16 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
         EXPECT_EQ(shown.rfind("Read on and on.", 0), 0u) << shown.substr(0, 40);
         EXPECT_EQ(shown.size() > 3 ? shown.substr(shown.size() - 3) : shown, "...") << "the row's text is cut to the row";
     }
+    // Every row's text stays under its title, however much of it the row holds: its box, which
+    // a text of as many lines as it holds fills, lies below the title's letters.
+    for (int64_t id : {601, 602, 603, 606, 604, 605}) {
+        SCOPED_TRACE(id);
+        if (!RowOf(id)) continue;
+        auto* body = dynamic_cast<palo2d::ui::Text*>(RowOf(id)->getChildByName("Text_Message"));
+        auto* title = dynamic_cast<palo2d::ui::Text*>(RowOf(id)->getChildByName("Text_MessageTitle"));
+        ASSERT_TRUE(body && title);
+        EXPECT_LE(ShellTest::DrawnTextBox(body).getMaxY(), ShellTest::DrawnTextBox(title).getMinY() + 0.5f) << "the text's box reaches into the title";
+    }
     int shot = 0;
     // 606's gift is of a kind no game has: refused the same way, never taken away in silence.
     for (int64_t id : {601, 602, 603, 606}) {
