@@ -1179,6 +1179,24 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
         ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
         Pump(20);
     }
+    // The long news' own button, pressed in its pane: the news is read and goes, and no other
+    // pane (a share of nothing) opens in its place.
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(604) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(604)->getChildByName("Button_Message_View"));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneSocialPopup::kViewName) && !Scenes()->IsTransitionBusy(); },
+                            kSettleGameMs));
+    Pump(30);
+    ClickDrawn(ViewChild(PaloSceneSocialPopup::kViewName, "Button_AL"));
+    Pump(60);
+    Shot("hostile-news-after-view.png", ShellTest::kBoardViolet);
+    EXPECT_FALSE(Scenes()->IsViewOpen(PaloSceneSocialPopup::kViewName)) << "a pane stays open after the news' button";
+    EXPECT_FALSE(Scenes()->HasOpenPopups()) << Scenes()->GetPopups().back().name.c_str();
+    EXPECT_TRUE(FramesWithNetworkUntil([&] { return RowOf(604) == nullptr; })) << "the news read goes";
+    // Rows remain: the empty inbox's envelope is not drawn below them.
+    auto* inbox = ViewNode<PaloSceneInboxMessages>(PaloSceneInboxMessages::kViewName);
+    ASSERT_TRUE(inbox && inbox->GetEmptyPicture());
+    ASSERT_NE(RowOf(605), nullptr);
+    EXPECT_FALSE(inbox->GetEmptyPicture()->isVisible()) << "the empty inbox's envelope under the rows";
     EXPECT_EQ(Player()->CoinCount(), coins);
 }
 
