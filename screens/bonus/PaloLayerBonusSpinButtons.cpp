@@ -133,6 +133,7 @@ void PaloLayerBonusSpinButtons::OnViewUnload() {
     mCostPanels.fill(nullptr);
     mNextSpinTimerNode = mSpinButtonNode = nullptr;
     mListening = mListeningForPacks = false;
+    mShownSpinCount = -1;
     if (GameTimeControlled::IsRegistered()) Unregister();
     PaloScreenWidgetBase::OnViewUnload();
 }
@@ -356,8 +357,9 @@ void PaloLayerBonusSpinButtons::RefreshButtons(bool afterSpin) {
 
 void PaloLayerBonusSpinButtons::RefreshSpinCountText() {
     if (!mCoinCountText) return;
+    mShownSpinCount = BonusFervoManager::GetInstance()->GetSpinCount();
     char text[24];
-    std::snprintf(text, sizeof text, "x%d", BonusFervoManager::GetInstance()->GetSpinCount());
+    std::snprintf(text, sizeof text, "x%d", mShownSpinCount);
     mCoinCountText->setString(text, true);
 }
 
@@ -443,6 +445,13 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
 
 void PaloLayerBonusSpinButtons::Update(int64_t, int32_t) {
     BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    // The count follows the spins as they are spent: a prize's claim takes its spin while the
+    // prize popup is up, and the count under the popup says so. The last one spent is the buy
+    // panel's to show when the spin ends.
+    const BoardState state = manager->GetBoardState();
+    if ((state == BoardState::Normal || state == BoardState::Premium) && manager->GetSpinCount() > 0 && manager->GetSpinCount() != mShownSpinCount) {
+        RefreshSpinCountText();
+    }
     const int64_t untilFreeSpin = manager->GetMsUntilFreeSpin();
     // A countdown not known yet (the clock not synchronised) or run out (the free spin comes when
     // the spins are used up) promises nothing: the line goes rather than saying "in ---".

@@ -72,6 +72,9 @@ TEST_F(BonusSpinTest, ASpinLandsOnTheHighlightedSquareAndEndsOnceAfterTheClaim) 
     EXPECT_TRUE(board->OnBackPressed()) << "no back step during a spin";
     EXPECT_EQ(Coins(), coins + 100 + 10 * won) << "opening the popup granted the prize";
     EXPECT_EQ(Player()->GetSpins(), 2) << "the claim used the spin";
+    Run(1);
+    board->GetSpinButtons()->Update(0, 30);
+    EXPECT_EQ(board->GetSpinButtons()->GetSpinCountText()->getString(), "x2") << "the count under the prize popup says the spin is spent";
     EXPECT_EQ(popup->GetLastAnimation(), won == 12 ? PaloSceneBonusFervoClaimPopupView::kAnimShare
                                                    : PaloSceneBonusFervoClaimPopupView::kAnimNormal)
         << "no video can be shown on this system: no double look";
