@@ -492,6 +492,8 @@ TEST_P(PopupContentsInWindowTest, ButtonsThatNeedAServerSayThatNoneIsSetUpHere) 
          "The store cannot be reached on this system. Nothing was bought."},
         {"shop", false, [] { return ViewChild(PaloSceneCoverFlow::kViewName, "Button_Shop"); }, "Store unavailable",
          "The store cannot be reached on this system. Nothing was bought."},
+        {"offer", false, [] { return ViewChild(PaloSceneCoverFlow::kViewName, "Button_LimitedOffer"); }, "No game server",
+         "No game server is set up for this copy of the game, so this cannot be used here. Your connection is not the cause."},
         {"energy", false, energy, "No game server",
          "No game server is set up for this copy of the game, so this cannot be used here. Your connection is not the cause."},
         {"battles", false, battles, "No game server",
