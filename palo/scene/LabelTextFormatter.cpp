@@ -118,16 +118,21 @@ int Label::getFirstWordLen(const kelvstl::string16& text, int startIndex, int te
     const float csf = Font::contentScaleFactor();
     int length = 1;
     int pen = 0;
+    // Where a word too long for the line (an address) may be cut between two of its parts: after
+    // a slash, unless a digit follows it (a fraction or a date stays whole).
+    int afterSlash = 0;
     for (int index = startIndex + 1; index < textLength; ++index) {
         unit = text[static_cast<size_t>(index)];
+        if (text[static_cast<size_t>(index - 1)] == u'/' && !(unit >= u'0' && unit <= u'9')) afterSlash = length;
         FontLetterDefinition definition;
         if (!mFontAtlas->getLetterDefinitionForChar(unit, definition)) return length;
         const float x = (static_cast<float>(pen) + definition.offsetX * mBMFontScale) / csf;
-        // The unit that crosses the width starts the next token together with the one before.
+        // The unit that crosses the width starts the next token together with the one before,
+        // or with what follows the last slash before it.
         if (mMaxLineWidth > 0.0f && x + definition.width * mBMFontScale > mMaxLineWidth &&
             !StringUtils::isUnicodeSpace(unit) && length >= 2) {
             mCutWord = true;
-            return length - 1;
+            return afterSlash > 0 ? afterSlash : length - 1;
         }
         if (unit == u'\n' || StringUtils::isUnicodeSpace(unit)) return length;
         pen = static_cast<int>(static_cast<float>(pen) + static_cast<float>(definition.xAdvance) * mBMFontScale +

@@ -303,6 +303,11 @@ public:
     TournamentEntry* GetFilteredEntry(int32_t index) const;
     TournamentEntry* FindEntryForStatus() const;
     void UpdateTournamentRankGoals(int32_t section);
+    // How many of the server's last list of tournaments the game refused (an element that is no
+    // record, or an end the time rule refuses): a lobby left empty by them says the list could
+    // not be used, not that no tournament runs.
+    void SetRefusedTournamentCount(int32_t count) { mRefusedTournamentCount = count; }
+    int32_t GetRefusedTournamentCount() const { return mRefusedTournamentCount; }
     // The tournaments whose prize the player was paid, the latest of them kept with the player
     // record (across a restart, and whatever a listing drops): a later answer that lists an ended
     // tournament, still or again, rebuilds its status, and the status alone would pay its prize
@@ -387,6 +392,7 @@ private:
     TournamentStatusList mTournamentStatuses;
     EntryList mTournamentEntries;
     EntryList mVisibleEntries;
+    int32_t mRefusedTournamentCount = 0;
     EntryList mEventEntries;
     // Entries a rebuild no longer lists: kept alive for a screen that still holds one, and
     // reused before a new one is made, so there are never more than the most ever listed.

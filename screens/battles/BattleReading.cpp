@@ -6,6 +6,7 @@
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
+#include "profile/player/OutsideText.h"
 #include "profile/player/UserProfile.h"
 #include "runtime/TextConvert.h"
 #include "services/social/IFacebookImp.h"
@@ -147,6 +148,10 @@ void BattleRecord::ReadIdentity(JsonDomNode* side) {
     ReadText(side, "userName", mUserName);
     ReadText(side, "facebookId", mFacebookId);
     ReadText(side, "avatarName", mAvatarName);
+    // The names stand in a row: a name of any length is held to what a row shows, or its label
+    // would be too long to draw and show nothing.
+    mUserName = OutsideText::Bounded(mUserName, OutsideText::kNameCharacters, "battle user name");
+    mAvatarName = OutsideText::Bounded(mAvatarName, OutsideText::kNameCharacters, "battle avatar name");
     ReadInt(side, "avatarIconId", mAvatarIconId);
     ReadInt(side, "level", mLevel);
 }

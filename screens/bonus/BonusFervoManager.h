@@ -126,6 +126,9 @@ public:
     bool IsResetEnabled() const { return mResetEnabled; }
     const std::shared_ptr<ShopItemData>& GetSpinPack(int32_t index) const;
     const std::shared_ptr<ShopItemData>& GetPremiumBoardPack() const { return mPremiumBoardPack; }
+    // The store's items were looked up for the packs: a pack still missing is not sold, rather
+    // than on its way.
+    bool SpinPacksLookedUp() const { return mSpinPacksLookedUp; }
     // Unclaimed squares, ascending.
     const std::vector<int32_t, kelvstl::allocator<int32_t>>& GetAvailableSquares() const { return mAvailableSquares; }
     int32_t GetCachedSpinCount() const override { return mSpinCount; }
@@ -205,6 +208,7 @@ private:
     bool mFreeSpinTimeAsked = false;
     std::array<std::shared_ptr<ShopItemData>, kSpinPackCount> mSpinPacks;
     std::shared_ptr<ShopItemData> mPremiumBoardPack;
+    bool mSpinPacksLookedUp = false;
     Zazi::RivoriCore::RivoriRand mRandom;
     bool mRegistered = false;
 };

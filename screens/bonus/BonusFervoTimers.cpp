@@ -172,6 +172,7 @@ void BonusFervoManager::LoadSpinPacks() {
         store->TryGetString(key, id);
         mSpinPacks[static_cast<size_t>(n - 1)] = shop->FindItemByName(id, false);
     }
+    mSpinPacksLookedUp = true;
     const kelvstl::string premiumId = store->GetString(u"GameDesignerCoefficients.PremiumBoardPack");
     if (premiumId.empty()) return;
     mPremiumBoardPack = shop->FindItemByName(premiumId, false);

@@ -134,6 +134,7 @@ void PaloLayerBonusSpinButtons::OnViewUnload() {
     mCostPanels.fill(nullptr);
     mNextSpinTimerNode = mSpinButtonNode = nullptr;
     mListening = mListeningForPacks = false;
+    mShownSpinCount = -1;
     if (GameTimeControlled::IsRegistered()) Unregister();
     PaloScreenWidgetBase::OnViewUnload();
 }
@@ -357,7 +358,8 @@ void PaloLayerBonusSpinButtons::RefreshButtons(bool afterSpin) {
 
 void PaloLayerBonusSpinButtons::RefreshSpinCountText() {
     if (!mCoinCountText) return;
-    mCoinCountText->setString("x" + FormatNumberWithSeparator(BonusFervoManager::GetInstance()->GetSpinCount(), GetThousandsSeparator()), true);
+    mShownSpinCount = BonusFervoManager::GetInstance()->GetSpinCount();
+    mCoinCountText->setString("x" + FormatNumberWithSeparator(mShownSpinCount, GetThousandsSeparator()), true);
 }
 
 void PaloLayerBonusSpinButtons::RefreshPackTexts() {
@@ -374,16 +376,26 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
     for (int32_t n = 0; n < kPackCount; ++n) {
         mSpinPacks[n] = manager->GetSpinPack(n);
         const std::shared_ptr<ShopItemData>& pack = mSpinPacks[n];
+        // A place the store's items left without a pack sells nothing: it is not drawn as a
+        // button with nothing on it.
+        const bool unsold = !pack && manager->SpinPacksLookedUp() && !storeUnreachable;
+        if (mCostPanels[n]) {
+            for (palo2d::Node* part : mCostPanels[n]->getChildren()) part->setVisible(!unsold);
+        }
+        if (unsold) continue;
+        // What the pack is and holds, as the store's own tab shows it, whether or not it is
+        // priced yet.
+        SetChildText(mCostPanels[n], "Name_Text", pack ? pack->GetHelpTitle() : kelvstl::string(), !pack, kNormalSceneFile);
+        const kelvstl::string spins =
+            pack ? "x" + FormatNumberWithSeparator(PrizeAmount(*pack, kShopPrizeSpins), GetThousandsSeparator()) : kelvstl::string();
+        SetChildText(mCostPanels[n], "Spins_Text", spins, true, kNormalSceneFile);
         if (pack && !pack->GetPriceText().empty()) {
             SetChildText(mCostButtons[n], "Price_Text", pack->GetPriceText(), true, kNormalSceneFile);
-            SetChildText(mCostPanels[n], "Spins_Text", "x" + FormatNumberWithSeparator(PrizeAmount(*pack, kShopPrizeSpins), GetThousandsSeparator()), true,
-                         kNormalSceneFile);
         } else {
             waitForPacks = true;
             packWaits = packWaits || !storeUnreachable;
             SetChildText(mCostButtons[n], "Price_Text", storeUnreachable ? GetLocalizedText(kTextNoStore) : kelvstl::string(), true,
                          kNormalSceneFile);
-            SetChildText(mCostPanels[n], "Spins_Text", "", true, kNormalSceneFile);
         }
     }
     if (mNetworkLoader) {
@@ -432,6 +444,13 @@ void PaloLayerBonusSpinButtons::RefreshPackTexts() {
 
 void PaloLayerBonusSpinButtons::Update(int64_t, int32_t) {
     BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    // The count follows the spins as they are spent: a prize's claim takes its spin while the
+    // prize popup is up, and the count under the popup says so. The last one spent is the buy
+    // panel's to show when the spin ends.
+    const BoardState state = manager->GetBoardState();
+    if ((state == BoardState::Normal || state == BoardState::Premium) && manager->GetSpinCount() > 0 && manager->GetSpinCount() != mShownSpinCount) {
+        RefreshSpinCountText();
+    }
     const int64_t untilFreeSpin = manager->GetMsUntilFreeSpin();
     // A countdown not known yet (the clock not synchronised) or run out (the free spin comes when
     // the spins are used up) promises nothing: the line goes rather than saying "in ---".

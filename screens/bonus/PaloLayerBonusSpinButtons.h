@@ -122,6 +122,8 @@ private:
     palo2d::ui::Button* mSpinButton = nullptr;
     palo2d::ui::Button* mCoinCostButton = nullptr;
     palo2d::ui::Text* mCoinCountText = nullptr;
+    // The count the spin button shows, -1 before any.
+    int32_t mShownSpinCount = -1;
     palo2d::ui::Text* mBetterRewardText = nullptr;
     palo2d::ui::Text* mSpinButtonText = nullptr;
     PaloLayerNetworkLoader* mNetworkLoader = nullptr;

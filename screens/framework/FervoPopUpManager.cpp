@@ -8,6 +8,8 @@
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloSceneManager.h"
+#include "sdk/wrapper/ZaziSPWrapper.h"
+#include "server/BackendSettings.h"
 #include "services/social/SocialNetworkProvider.h"
 
 namespace Zazi::RivoriApp {
@@ -61,8 +63,37 @@ bool FervoPopUpManager::HandleMessage(unsigned int id, void* data) {
     return false;
 }
 
-void FervoPopUpManager::ShowNoInternetPopup() {
-    ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION", nullptr, nullptr);
+void FervoPopUpManager::ShowNoInternetPopup() { ShowNoInternetPopup(Needs::kGameServer); }
+
+bool FervoPopUpManager::IsSetUp(Needs needs) {
+    switch (needs) {
+    case Needs::kGameServer: return NARC::BackendSettings::IsEndPointKnown();
+    // The inbox is asked for through the game server's player and read from its own host: it
+    // needs both.
+    case Needs::kInbox: return NARC::BackendSettings::IsEndPointKnown() && !NARC::BackendSettings::GetInboxHost().empty();
+    // Without the sandbox the store's catalogue comes only by way of a game server.
+    case Needs::kStore: return ZaziSP::ZaziSPWrapper::IsLocalSandbox() || NARC::BackendSettings::IsEndPointKnown();
+    }
+    return false;
+}
+
+const char* FervoPopUpManager::UnreachableTitle(Needs needs) {
+    if (IsSetUp(needs)) return "STRID_CORE_NOINTERNET";
+    if (needs == Needs::kStore) return "STRID_CORE_STORE_UNAVAILABLE";
+    if (needs == Needs::kInbox && NARC::BackendSettings::IsEndPointKnown()) return "STRID_CORE_NOINBOX";
+    return "STRID_CORE_NOSERVER";
+}
+
+void FervoPopUpManager::ShowNoInternetPopup(Needs needs) {
+    if (IsSetUp(needs)) {
+        ShowErrorPopup("STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION", nullptr, nullptr);
+    } else if (needs == Needs::kStore) {
+        ShowStoreUnavailablePopup();
+    } else if (needs == Needs::kInbox && NARC::BackendSettings::IsEndPointKnown()) {
+        ShowErrorPopup("STRID_CORE_NOINBOX", "STRID_CORE_NOINBOX_DESCRIPTION", nullptr, nullptr);
+    } else {
+        ShowErrorPopup("STRID_CORE_NOSERVER", "STRID_CORE_NOSERVER_DESCRIPTION", nullptr, nullptr);
+    }
 }
 
 void FervoPopUpManager::ShowLoginErrorPopup() {

@@ -43,7 +43,18 @@ public:
     // 438 with a kind of 0 to 3 shows its popup; anything else nothing. Never consumes.
     bool HandleMessage(unsigned int id, void* data) override;
 
+    // What a screen needed of the servers it could not have. Where none is set up for this copy,
+    // no connection can help and none was tried: the player is told what is missing (no game
+    // server, no inbox, no store). Only a server that is set up and could not be reached is "No
+    // connection". Without an argument the game server is meant.
+    enum class Needs { kGameServer, kInbox, kStore };
     static void ShowNoInternetPopup();
+    static void ShowNoInternetPopup(Needs needs);
+    // Whether the service is set up for this copy (a server named, or the store's sandbox).
+    static bool IsSetUp(Needs needs);
+    // The short title that says why a service cannot be had: "No connection" only where it is set
+    // up. A label that stands for the popup (a tile's) shows the same words.
+    static const char* UnreachableTitle(Needs needs);
     static void ShowLoginErrorPopup();
     static void ShowDownloadServerErrorPopup();
     static void ShowWatchIncompatiblePopup();

@@ -283,16 +283,23 @@ void GoalManager::UpdateTournaments() {
         if (ended || !IsTournamentListed(listed, tournament->mTournamentId)) dropped.push_back(tournament->mTournamentId);
     }
     for (int64_t id : dropped) RemoveTournament(id);
+    int32_t refused = 0;
     if (listed) {
         for (Json::JsonDomNode* element : listed->mElements) {
-            if (!IsObjectNode(element)) continue;
+            if (!IsObjectNode(element)) {
+                ++refused;
+                continue;
+            }
             int64_t id = 0;
             int64_t endMs = 0;
             GoalStore()->TryGetInt64(u"id", id, element);
             const bool namesEnd = GoalStore()->TryGetInt64(u"end", endMs, element);
             // Every later sum and product of the end is safe only for a moment the rule passes: a
             // tournament without one is not listed.
-            if (!Json::OutsideAmount::Time(endMs, Json::OutsideAmount::Kind::kMilliseconds, endMs, "tournament end")) continue;
+            if (!Json::OutsideAmount::Time(endMs, Json::OutsideAmount::Kind::kMilliseconds, endMs, "tournament end")) {
+                ++refused;
+                continue;
+            }
             Tournament* tournament = FindTournament(id);
             if (!tournament) {
                 tournament = new Tournament(static_cast<int32_t>(static_cast<uint32_t>(id)));
@@ -307,6 +314,7 @@ void GoalManager::UpdateTournaments() {
             if (namesEnd && id != playing && tournament->HasEnded() && !tournament->HasStanding()) RemoveTournament(id);
         }
     }
+    stats->SetRefusedTournamentCount(refused);
     if (!mPlaceholderTournament) mPlaceholderTournament = new Tournament(Tournament::kPlaceholderGoalId);
     UpdateTournamentEvents();
     stats->BuildTournamentStatuses();

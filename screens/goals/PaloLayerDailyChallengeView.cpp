@@ -22,6 +22,7 @@
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/IPaloExpandingPanel.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
 #include "screens/framework/PaloSceneHelpers.h"
@@ -365,6 +366,8 @@ void PaloLayerDailyChallengeView::SwitchToInactive() {
         // A tap on a locked panel still gives its feedback.
         if (mState != kStateAllComplete && !mUnlocked && mButtonExpand) mButtonExpand->setEnabled(true);
     }
+    // A panel dim for want of its set answers a tap with why.
+    if (mButtonExpand && mUnlocked && (mState == kStateOffline || (mState == kStateLoading && mSetUnavailable))) mButtonExpand->setEnabled(true);
 }
 
 void PaloLayerDailyChallengeView::RefreshFromModel() {
@@ -574,6 +577,7 @@ void PaloLayerDailyChallengeView::RequestChallenges() {
             return;
         }
         ShowLoader(true);
+        mAwaitingSet = true;
         NARC::CommandManager* commands = NARC::CommandManager::GetInstance();
         commands->CreateAndAddCommand(NARC::GetDailyChallengeCommand::kTypeId);
         commands->SweepNow();
@@ -632,7 +636,11 @@ void PaloLayerDailyChallengeView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widge
             mRetryAdPending = false;
             SuperSonicAdj::GetInstance()->ShowRewardedVideo(kRetryPlacement);
         } else if (sender == mButtonExpand) {
-            if (mUnlocked) {
+            if (mUnlocked && mInactiveLook && mState == kStateOffline) {
+                FervoPopUpManager::ShowNoInternetPopup();
+            } else if (mUnlocked && mInactiveLook && mState == kStateLoading && mSetUnavailable) {
+                FervoPopUpManager::ShowGenericError(kTitleText, kSetUnavailableText);
+            } else if (mUnlocked) {
                 ToggleExpand();
             } else {
                 Parts::PlaySound(PaloLayerDailyChallengeStar::kLockedSound);
@@ -698,6 +706,12 @@ bool PaloLayerDailyChallengeView::HandleMessage(unsigned int id, void* data) {
         }
         break;
     case GoalManager::kMessageDailyChallengesLoaded:
+        if (payload == 1) {
+            mAwaitingSet = mSetUnavailable = false;
+        } else if (mAwaitingSet) {
+            mAwaitingSet = false;
+            mSetUnavailable = true;
+        }
         if (payload == 1) {
             mUnlocked = IsUnlockedForPlayer();
             if (mUnlocked) {

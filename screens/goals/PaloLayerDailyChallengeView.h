@@ -41,6 +41,9 @@ public:
     static constexpr const char* kPopUpPanel = "Panel_DCPopUP";
     // The cover flow reads the inactive look from this node's visibility.
     static constexpr const char* kNotActivePanel = "Panel_NotActive";
+    // What a tap on the panel says when the server's set could not be had.
+    static constexpr const char* kTitleText = "STRID_CORE_COVERFLOW_DAILYCHALLENGE";
+    static constexpr const char* kSetUnavailableText = "STRID_CORE_DC_SET_UNAVAILABLE";
     static constexpr const char* kInfoView = "Popup_WhatsNew";
     static constexpr intptr_t kInfoPages = 3;
     static constexpr const char* kNeedMoreCoinsView = "Popup_NeedMoreCoins";
@@ -161,6 +164,10 @@ private:
     bool mExpanded = false;
     bool mUnlocked = false;
     bool mInactiveLook = false;
+    // The server's set was asked for, and what came (a failed answer, or a set the game could
+    // not use) leaves the panel without challenges: a tap on it says so.
+    bool mAwaitingSet = false;
+    bool mSetUnavailable = false;
     // A rewarded video of this panel's own free-retry request granted its reward; only a video
     // the panel asked for can set it, and only the end of that video acts on it.
     bool mRetryAdPending = false;

@@ -71,7 +71,7 @@ void PaloLayerCoinsPurse::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::Touch
             MenuScreenSupport::Send(kMsgStoreSection, nullptr);
             MenuScreenSupport::PostViewChange(kStoreView);
         } else {
-            FervoPopUpManager::ShowNoInternetPopup();
+            FervoPopUpManager::ShowNoInternetPopup(FervoPopUpManager::Needs::kStore);
         }
     }
     PaloScreenWidget::OnTouch(sender, type);

@@ -130,7 +130,7 @@ void PaloLayerFoldoutHUDView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widget::T
                 if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogScreenAction("Store", "Foldout Menu HUD");
                 Menu::PostViewChange(kShopView);
             } else {
-                FervoPopUpManager::ShowNoInternetPopup();
+                FervoPopUpManager::ShowNoInternetPopup(FervoPopUpManager::Needs::kStore);
             }
         } else if (sender == mButtonBonus) {
             // The bonus board's tutorial follows the player through the scene change.

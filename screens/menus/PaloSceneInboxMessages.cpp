@@ -200,6 +200,7 @@ bool PaloSceneInboxMessages::IsRegistered() { return !sPaloScreenReaderEntry_Pal
 void PaloSceneInboxMessages::LoadMembers() {
     mMessages = nullptr;
     mEmptyText = Support::FindPart<palo2d::ui::Text>(this, "Text_NoMessages", kSceneFile);
+    mEmptyPicture = Support::FindPart<palo2d::Node>(this, "Image_Envelope", kSceneFile);
     if (auto* dummy = Support::FindPart<palo2d::Node>(this, "Panel_DummyInboxItem", kSceneFile)) mItemSize = dummy->getContentSize();
     mList = Support::FindPart<palo2d::ui::UIScrollViewExtended>(this, "ScrollView_Messages_extended", kSceneFile);
     if (!mList) return;
@@ -226,6 +227,7 @@ void PaloSceneInboxMessages::OnViewUnload() {
     if (mList) mList->setItemObserver(nullptr);
     mList = nullptr;
     mEmptyText = nullptr;
+    mEmptyPicture = nullptr;
     mMessages = nullptr;
     PaloScreenWidget::OnViewUnload();
 }
@@ -241,6 +243,7 @@ void PaloSceneInboxMessages::RefreshList() {
     const InboxManager::MessageList* messages = InboxManager::HasInstance() ? &InboxManager::GetInstance()->GetMessages() : nullptr;
     const bool empty = !messages || messages->empty();
     if (mEmptyText) mEmptyText->setVisible(empty);
+    if (mEmptyPicture) mEmptyPicture->setVisible(empty);
     if (mList) mList->setVisible(!empty);
     if (empty) return;
     mMessages = messages;
@@ -255,7 +258,7 @@ bool PaloSceneInboxMessages::HandleMessage(unsigned int id, void* data) {
     for (unsigned int answer : kInboxScreenMessages) {
         if (answer == id && id != InboxManager::kMsgInboxChanged && !data) {
             PaloSceneManager::GetInstance()->GoBackScene();
-            FervoPopUpManager::ShowNoInternetPopup();
+            FervoPopUpManager::ShowNoInternetPopup(FervoPopUpManager::Needs::kInbox);
             break;
         }
     }

@@ -95,10 +95,13 @@ public:
 
     palo2d::ui::UIScrollViewExtended* GetList() const { return mList; }
     palo2d::ui::Text* GetEmptyText() const { return mEmptyText; }
+    palo2d::Node* GetEmptyPicture() const { return mEmptyPicture; }
 
 private:
     palo2d::ui::UIScrollViewExtended* mList = nullptr;
     palo2d::ui::Text* mEmptyText = nullptr;
+    // The empty inbox's envelope: it goes with the "no messages" text, not below the last row.
+    palo2d::Node* mEmptyPicture = nullptr;
     palo2d::Size mItemSize;
     const InboxManager::MessageList* mMessages = nullptr;
 };

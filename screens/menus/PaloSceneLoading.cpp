@@ -234,8 +234,13 @@ void PaloSceneLoading::AttachToScene() {
     if (!mTutorialTipShown) {
         SetText(mTextDescription, mode == kModeBattles ? PaloSceneHelpers::GetBattleLoadingTip() : PaloSceneHelpers::GetLoadingTip(), false);
     }
-    SetText(mTextTitle, mode == kModeNone ? LoadingTips::kDownloadTitle : LoadingTips::kTipTitle, false);
+    if (mTutorialTipShown) ShowTutorialTitle();
+    else SetText(mTextTitle, mode == kModeNone ? LoadingTips::kDownloadTitle : LoadingTips::kTipTitle, false);
 }
+
+// A first game's own line ("Get ready for your first game!") is no tip: no "Did you know?"
+// stands over it.
+void PaloSceneLoading::ShowTutorialTitle() { SetText(mTextTitle, kelvstl::string(), true); }
 
 void PaloSceneLoading::PlayInAnimation() {
     // The in-animation is on the view's timeline: played once, its end starts the work. A scene
@@ -356,7 +361,8 @@ void PaloSceneLoading::ShowDownloadError(void* failure) {
 void PaloSceneLoading::GiveUpDownloads() {
     // Loading goes on with the content at hand; the downloads wait for the next start.
     mRetryCountdownActive = false;
-    SetText(mTextTitle, LoadingTips::kTipTitle, false);
+    if (mTutorialTipShown) ShowTutorialTitle();
+    else SetText(mTextTitle, LoadingTips::kTipTitle, false);
     Show(mPanelLoading, true);
     Show(mPanelPopUp, false);
     Show(mPanelRetry, false);

@@ -120,6 +120,7 @@ private:
     void SetBarPercent(float percent);
     void ResetProgress();
     bool ChooseTutorialTip();
+    void ShowTutorialTitle();
     void PlayInAnimation();
     void BeginDownloads();
     void StartDownloads();

@@ -68,9 +68,9 @@ void OpenScreen(const char* view) {
     Support::PostViewChange(view);
 }
 
-void OnlineOrNoInternet(const char* view) {
+void OnlineOrNoInternet(const char* view, FervoPopUpManager::Needs needs) {
     if (Support::IsOnline()) OpenScreen(view);
-    else FervoPopUpManager::ShowNoInternetPopup();
+    else FervoPopUpManager::ShowNoInternetPopup(needs);
 }
 
 } // namespace
@@ -249,7 +249,7 @@ void PaloSceneMiniMenu::ToggleMusic() {
     Support::SendMusic(mMusicOn);
 }
 
-void PaloSceneMiniMenu::OnInboxButton() { OnlineOrNoInternet("PaloSceneMessages"); }
+void PaloSceneMiniMenu::OnInboxButton() { OnlineOrNoInternet("PaloSceneMessages", FervoPopUpManager::Needs::kInbox); }
 
 void PaloSceneMiniMenu::OnSocialButton() {
     if (MiniMenuSignedIn()) {

@@ -127,7 +127,7 @@ void PaloLayerStoreLobby::Finish() {
 
 void PaloLayerStoreLobby::LeaveOffline() {
     PaloSceneManager::GetInstance()->GoBackScene();
-    FervoPopUpManager::ShowNoInternetPopup();
+    FervoPopUpManager::ShowNoInternetPopup(FervoPopUpManager::Needs::kStore);
 }
 
 void PaloLayerStoreLobby::SetTab(int32_t section) {

@@ -46,6 +46,7 @@ void PaloLayerTournamentButton::LoadMembers() {
     if (!GetTimeline()) Screens::ReportMiss(kSceneFile, "timeline");
     mTournamentButton = Find<palo2d::ui::Button>(this, "Button_Tournament", kSceneFile);
     mLockText = Find<palo2d::ui::Text>(this, "Text_Lock", kSceneFile);
+    mNoConnectionText = Find<palo2d::ui::Text>(this, "Text_NoConnection", kSceneFile);
     mBubble = Find<PaloLayerGenericSizeTweener>(this, "FileNode_BubbleNotification", kSceneFile);
     mLockPanel = Find<palo2d::ui::Layout>(this, "Battle_Lock", kSceneFile);
     if (mTournamentButton) mTournamentButton->addClickEventListener([this](palo2d::Ref*) { OnTap(); });
@@ -58,6 +59,7 @@ void PaloLayerTournamentButton::LoadMembers() {
 
 void PaloLayerTournamentButton::OnViewUnload() {
     mLockText = nullptr;
+    mNoConnectionText = nullptr;
     mTournamentButton = nullptr;
     mBubble = nullptr;
     mLockPanel = nullptr;
@@ -99,6 +101,7 @@ void PaloLayerTournamentButton::ShowBubble(bool on) {
 void PaloLayerTournamentButton::SetButtonState(int32_t state) {
     mButtonState = state;
     ShowLockText();
+    ShowNoConnectionText();
     const char* animation = AnimationOfState(state);
     if (animation && !PlayAnimation(animation, 0)) Screens::ReportMiss(kSceneFile, animation);
 }
@@ -107,6 +110,11 @@ void PaloLayerTournamentButton::ShowLockText() {
     if (mButtonState != kStateLocked || !mLockText) return;
     const int32_t level = Profile::LevelingManager::HasInstance() ? Profile::LevelingManager::GetInstance()->FindLevelForUnlock(kUnlockTournaments) : -1;
     mLockText->setString(FormatCheckedTemplate("STRID_CORE_GENERIC_STATUS_LOCKED", "Unlocks at level %d", {level}), true);
+}
+
+void PaloLayerTournamentButton::ShowNoConnectionText() {
+    if (mButtonState != kStateNoConnection || !mNoConnectionText) return;
+    mNoConnectionText->setString(FervoPopUpManager::UnreachableTitle(FervoPopUpManager::Needs::kGameServer), false);
 }
 
 void PaloLayerTournamentButton::OnTap() {

@@ -54,7 +54,10 @@ public:
     void ShowBubble(bool on) override;
 
     void SetButtonState(int32_t state);
-    void OnLanguageChanged() override { ShowLockText(); }
+    void OnLanguageChanged() override {
+        ShowLockText();
+        ShowNoConnectionText();
+    }
     int32_t GetButtonState() const { return mButtonState; }
     // The tap on the button (its click listener).
     void OnTap();
@@ -66,10 +69,14 @@ public:
 private:
     // "Unlocks at level n" in the current language, while the button is locked.
     void ShowLockText();
+    // The label of the unreachable look says what is missing: "No connection" only where a game
+    // server is set up.
+    void ShowNoConnectionText();
     void ShowMaintenancePopup();
 
     palo2d::ui::Button* mTournamentButton = nullptr;
     palo2d::ui::Text* mLockText = nullptr;
+    palo2d::ui::Text* mNoConnectionText = nullptr;
     PaloLayerGenericSizeTweener* mBubble = nullptr;
     palo2d::ui::Layout* mLockPanel = nullptr;
     int32_t mButtonState = kStateNormal;

@@ -183,7 +183,9 @@ void PaloLayerTournamentsLobby::ShowTab(int32_t count, int32_t tab) {
 void PaloLayerTournamentsLobby::ShowEmptyTabText() {
     const bool waiting = mLoader && mLoader->isVisible();
     const bool empty = mShownCount == 0 && !mShownEvents && !waiting;
-    if (mHistoryText && empty) mHistoryText->setString(mShownTab == kTabHistory ? kHistoryEmptyText : kCurrentEmptyText, false);
+    const bool refused = StatsManager::HasInstance() && StatsManager::GetInstance()->GetRefusedTournamentCount() > 0;
+    const char* currentText = refused ? kListRefusedText : kCurrentEmptyText;
+    if (mHistoryText && empty) mHistoryText->setString(mShownTab == kTabHistory ? kHistoryEmptyText : currentText, false);
     ShowLobbyPart(mHistoryText, empty);
 }
 

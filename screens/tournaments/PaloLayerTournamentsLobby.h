@@ -37,6 +37,8 @@ public:
     static constexpr int32_t kTabHistory = 1;
     static constexpr const char* kHistoryEmptyText = "STRID_CORE_TOURNAMENTS_HISTORY_DESC";
     static constexpr const char* kCurrentEmptyText = "STRID_CORE_TOURNAMENTS_NONE_RUNNING";
+    // The current tab left empty by tournaments the game refused from the server's list.
+    static constexpr const char* kListRefusedText = "STRID_CORE_TOURNAMENTS_LIST_REFUSED";
 
     // Messages sent.
     static constexpr unsigned int kMsgTabCurrent = 308;

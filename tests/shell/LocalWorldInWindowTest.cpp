@@ -1101,6 +1101,16 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
         EXPECT_EQ(shown.rfind("Read on and on.", 0), 0u) << shown.substr(0, 40);
         EXPECT_EQ(shown.size() > 3 ? shown.substr(shown.size() - 3) : shown, "...") << "the row's text is cut to the row";
     }
+    // Every row's text stays under its title, however much of it the row holds: its box, which
+    // a text of as many lines as it holds fills, lies below the title's letters.
+    for (int64_t id : {601, 602, 603, 606, 604, 605}) {
+        SCOPED_TRACE(id);
+        if (!RowOf(id)) continue;
+        auto* body = dynamic_cast<palo2d::ui::Text*>(RowOf(id)->getChildByName("Text_Message"));
+        auto* title = dynamic_cast<palo2d::ui::Text*>(RowOf(id)->getChildByName("Text_MessageTitle"));
+        ASSERT_TRUE(body && title);
+        EXPECT_LE(ShellTest::DrawnTextBox(body).getMaxY(), ShellTest::DrawnTextBox(title).getMinY() + 0.5f) << "the text's box reaches into the title";
+    }
     int shot = 0;
     // 606's gift is of a kind no game has: refused the same way, never taken away in silence.
     for (int64_t id : {601, 602, 603, 606}) {
@@ -1169,6 +1179,24 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
         ASSERT_TRUE(FramesUntil([&] { return !Scenes()->HasOpenPopups(); }, kSettleGameMs));
         Pump(20);
     }
+    // The long news' own button, pressed in its pane: the news is read and goes, and no other
+    // pane (a share of nothing) opens in its place.
+    ASSERT_TRUE(FramesUntil([&] { return RowOf(604) != nullptr; }, kSettleGameMs));
+    ClickDrawn(RowOf(604)->getChildByName("Button_Message_View"));
+    ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneSocialPopup::kViewName) && !Scenes()->IsTransitionBusy(); },
+                            kSettleGameMs));
+    Pump(30);
+    ClickDrawn(ViewChild(PaloSceneSocialPopup::kViewName, "Button_AL"));
+    Pump(60);
+    Shot("hostile-news-after-view.png", ShellTest::kBoardViolet);
+    EXPECT_FALSE(Scenes()->IsViewOpen(PaloSceneSocialPopup::kViewName)) << "a pane stays open after the news' button";
+    EXPECT_FALSE(Scenes()->HasOpenPopups()) << Scenes()->GetPopups().back().name.c_str();
+    EXPECT_TRUE(FramesWithNetworkUntil([&] { return RowOf(604) == nullptr; })) << "the news read goes";
+    // Rows remain: the empty inbox's envelope is not drawn below them.
+    auto* inbox = ViewNode<PaloSceneInboxMessages>(PaloSceneInboxMessages::kViewName);
+    ASSERT_TRUE(inbox && inbox->GetEmptyPicture());
+    ASSERT_NE(RowOf(605), nullptr);
+    EXPECT_FALSE(inbox->GetEmptyPicture()->isVisible()) << "the empty inbox's envelope under the rows";
     EXPECT_EQ(Player()->CoinCount(), coins);
 }
 

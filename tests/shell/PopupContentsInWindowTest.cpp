@@ -23,6 +23,7 @@
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloView.h"
 #include "screens/framework/PaloScenePagedInfoPopup.h"
+#include "screens/battles/PaloLayerBattleButton.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneFTUE.h"
@@ -31,12 +32,14 @@
 #include "screens/powerups/PaloScenePowerUpInfoPopUp.h"
 #include "screens/results/PaloSceneLevelUp.h"
 #include "screens/store/PaloSceneNeedMoreCoinsAndEnergyPopUp.h"
+#include "screens/tournaments/PaloLayerTournamentButton.h"
 #include "server/CommandManager.h"
 #include "gameplay/views/CoScoreView.h"
 #include "shell/GstGamePlayState.h"
 #include "tutorial/GamePlayScript.h"
 #include "services/social/SocialNetworkWrapper.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +160,25 @@ protected:
         const palo2d::Rect rim = ShellTest::WorldBox(ring);
         EXPECT_LE(letters.getMaxY(), rim.getMinY() + 0.5f) << "\"" << stage->getString().c_str() << "\" reaches the ring: its letters' top at "
                                                               << letters.getMaxY() << ", the ring's foot at " << rim.getMinY();
+    }
+    // A line that ends inside the address ends after one of its slashes, never inside a word.
+    static void ExpectAddressBreaksOnlyAfterASlash(const char* view, const std::string& address) {
+        auto* content = dynamic_cast<palo2d::ui::Text*>(ViewChild(view, "Text_Content"));
+        ASSERT_TRUE(content && content->getLabelRenderer());
+        palo2d::Label* label = content->getLabelRenderer();
+        const std::string shown = content->getString().c_str();
+        const size_t start = shown.find(address);
+        ASSERT_NE(start, std::string::npos);
+        const auto& letters = label->getLettersInfo();
+        ASSERT_GE(letters.size(), shown.size()) << "one record per unit of an ASCII text";
+        int breaks = 0;
+        for (size_t i = start + 1; i < start + address.size(); ++i) {
+            if (letters[i].lineIndex == letters[i - 1].lineIndex) continue;
+            ++breaks;
+            EXPECT_EQ(shown[i - 1], '/') << "the address breaks between \"" << shown.substr(start, i - start) << "\" and \""
+                                         << shown.substr(i, start + address.size() - i) << "\"";
+        }
+        (void)breaks;
     }
     std::vector<std::string> mMisses;
 };
@@ -429,6 +451,7 @@ TEST_P(PopupContentsInWindowTest, AboutsLinksThatNoBrowserOpensSayWhereTheyLead)
         EXPECT_EQ(gOpened.back(), link.address) << "the link given to the desktop's opener";
         EXPECT_EQ(Shown(popup, "Text_Header"), "Link not opened");
         EXPECT_EQ(Shown(popup, "Text_Content"), "No web browser opened this link on this computer. You can open it yourself: " + link.address);
+        ExpectAddressBreaksOnlyAfterASlash(popup, link.address);
         ExpectShownTextsInWindow(popup);
         Shot(std::string("link-not-opened-") + link.page + "-" + link.button);
         Scenes()->CloseTopView();
@@ -436,6 +459,93 @@ TEST_P(PopupContentsInWindowTest, AboutsLinksThatNoBrowserOpensSayWhereTheyLead)
         Pump(10);
     }
     Zazi::Brasq::UrlOpener::SetSpawner(nullptr);
+}
+
+// Offline with no server set up for this copy, the buttons that need one say what is missing:
+// nothing tried the network, and checking the connection cannot help. The store's say that the
+// store is unavailable; the tournaments tile's own label says the same as its popup.
+TEST_P(PopupContentsInWindowTest, ButtonsThatNeedAServerSayThatNoneIsSetUpHere) {
+    using Zazi::RivoriApp::PaloSceneCoverFlow;
+    using Zazi::RivoriApp::PaloSceneMiniMenu;
+    namespace FTUESteps = Zazi::RivoriApp::Scripting::FTUESteps;
+    Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = false;
+    const char* popup = Zazi::RivoriApp::PaloSceneGenericPopup::kViewName;
+    const char* coverFlow = PaloSceneCoverFlow::kViewName;
+    auto battles = [] {
+        auto* entry = dynamic_cast<Zazi::RivoriApp::PaloLayerBattleButton*>(ViewChild(PaloSceneCoverFlow::kViewName, "FileNode_BattleButton"));
+        return entry ? static_cast<palo2d::Node*>(entry->GetBattleButton()) : nullptr;
+    };
+    auto energy = [] {
+        palo2d::Node* console = ViewChild(PaloSceneCoverFlow::kViewName, "ProjectNode_EnergyButton");
+        return console ? FTUESteps::FindDescendant(console, "Button_Energy") : nullptr;
+    };
+    const struct {
+        const char* what;
+        bool fromMiniMenu;
+        std::function<palo2d::Node*()> button;
+        const char* header;
+        const char* content;
+    } kButtons[] = {
+        {"inbox", true, [] { return ViewChild(PaloSceneMiniMenu::kViewName, "Button_Messages"); }, "No game server",
+         "No game server is set up for this copy of the game, so this cannot be used here. Your connection is not the cause."},
+        {"coins", false, [] { return ViewChild("BG", "Button_Purse"); }, "Store unavailable",
+         "The store cannot be reached on this system. Nothing was bought."},
+        {"shop", false, [] { return ViewChild(PaloSceneCoverFlow::kViewName, "Button_Shop"); }, "Store unavailable",
+         "The store cannot be reached on this system. Nothing was bought."},
+        {"offer", false, [] { return ViewChild(PaloSceneCoverFlow::kViewName, "Button_LimitedOffer"); }, "No game server",
+         "No game server is set up for this copy of the game, so this cannot be used here. Your connection is not the cause."},
+        {"energy", false, energy, "No game server",
+         "No game server is set up for this copy of the game, so this cannot be used here. Your connection is not the cause."},
+        {"battles", false, battles, "No game server",
+         "No game server is set up for this copy of the game, so this cannot be used here. Your connection is not the cause."},
+    };
+    bool unlocked = false;
+    for (const auto& row : kButtons) {
+        SCOPED_TRACE(row.what);
+        if (!row.fromMiniMenu && !unlocked) {
+            // Battles and tournaments open to the player, and the menu again, its entries reading
+            // the unlocks (by way of another screen, whose header's back arrow is not used here).
+            unlocked = true;
+            for (int32_t unlock : {Zazi::RivoriApp::PaloLayerBattleButton::kUnlockBattles,
+                                   Zazi::RivoriApp::PaloLayerTournamentButton::kUnlockTournaments}) {
+                Player()->AddUnlock(unlock);
+            }
+            PostView(PaloSceneManager::kMsgChangeScene, Zazi::RivoriApp::PaloSceneHelpAbout::kViewName);
+            ASSERT_TRUE(SettleIn(Zazi::RivoriApp::PaloSceneHelpAbout::kViewName));
+            PostView(PaloSceneManager::kMsgChangeScene, coverFlow);
+            ASSERT_TRUE(SettleIn(coverFlow));
+            ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, 60000)) << "the main menu";
+            CloseEveryPopup();
+        }
+        if (row.fromMiniMenu) {
+            ClickDrawn(ViewChild("BG", "Button_Back"));
+            ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(PaloSceneMiniMenu::kViewName) && !Scenes()->IsTransitionBusy(); },
+                                    kSettleGameMs));
+            Pump(20);
+        }
+        palo2d::Node* button = row.button();
+        ASSERT_NE(button, nullptr);
+        ClickDrawn(button);
+        ASSERT_TRUE(FramesUntil([&] { return Scenes()->IsViewVisible(popup) && !Scenes()->IsTransitionBusy(); }, 10000))
+            << "the answer, over " << Scenes()->GetCurrentSceneName().c_str() << " with " << Scenes()->GetPopups().size() << " popups";
+        Pump(30);
+        Shot(std::string("no-server-") + row.what);
+        EXPECT_EQ(Shown(popup, "Text_Header"), row.header);
+        EXPECT_EQ(Shown(popup, "Text_Content"), row.content);
+        ExpectShownTextsInWindow(popup);
+        CloseEveryPopup();
+        ASSERT_TRUE(FramesUntil([&] { return !Scenes()->IsViewOpen(popup) && !Scenes()->IsTransitionBusy(); }, 10000));
+        if (Scenes()->IsViewOpen(PaloSceneMiniMenu::kViewName)) Scenes()->CloseTopView();
+        ASSERT_TRUE(FramesUntil([&] { return MainMenuAtRest(); }, kSettleGameMs));
+    }
+    auto* tile = dynamic_cast<Zazi::RivoriApp::PaloLayerTournamentButton*>(ViewChild(coverFlow, "FileNode_TournamentButton"));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_EQ(tile->GetButtonState(), Zazi::RivoriApp::PaloLayerTournamentButton::kStateNoConnection);
+    palo2d::Node* label = FTUESteps::FindDescendant(tile, "Text_NoConnection");
+    auto* text = dynamic_cast<palo2d::ui::Text*>(label);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(ShownNode(text)) << "the tile's label shows";
+    EXPECT_EQ(std::string(text->getString().c_str()), "No game server");
 }
 
 // The mini menu's saved player while offline: the player is kept on this computer (no remote

@@ -199,6 +199,8 @@ TEST_F(ProfileScreensInWindowTest, APlayerNamesThemselfPicksAPictureClaimsAnAchi
     auto* inbox = dynamic_cast<PaloSceneInboxMessages*>(ViewNode(PaloSceneInboxMessages::kViewName));
     ASSERT_TRUE(inbox && inbox->GetEmptyText());
     EXPECT_TRUE(inbox->GetEmptyText()->isVisible());
+    ASSERT_NE(inbox->GetEmptyPicture(), nullptr);
+    EXPECT_TRUE(inbox->GetEmptyPicture()->isVisible()) << "the empty inbox shows its envelope with its text";
     EXPECT_GT(Shoot("inbox-2-empty.png", 40, 120, 600, 900, ShellTest::kBoardViolet), 20000);
     LeaveWithEscape();
     Zazi::RivoriApp::NARC::CommandManager::GetInstance()->mOnline = false;

@@ -278,6 +278,9 @@ void SPLeaderboard::InsertNextPlayerToBeat() {
     if (index <= 0 || GetPlayerRank() == 1) return;
     const EntryPtr& above = mEntries[static_cast<size_t>(index - 1)];
     above->mIsNextPlayerToBeat = true;
+    // Taunts and combos are what the game's servers send of their players: a character of the
+    // offline board has neither, so no bubble or combo row stands under it.
+    if (above->mEntryKind == kEntryOfflineCharacter) return;
     if (above->mEntryKind == kEntryPlayer) {
         LeaderboardProfile()->RequestGameData(kelvstl::string(std::to_string(above->mPlayerId).c_str()), "social", "", false);
     }

@@ -46,6 +46,10 @@ TEST_F(LabelLayoutTest, LinesBreakWhereTheBoxEnds) {
         // A word wider than the box is cut into tokens of the units before the first one that
         // crosses the width; a token starting a line stays there.
         {"a word wider than the box", "aaaaaaaa", 35, false, {0, 0, 0, 1, 1, 1, 2, 2}, {30, 30, 20}},
+        // An address wider than the box is cut after the last slash on the line, not inside
+        // the word after it; a slash before a digit keeps its number with it.
+        {"an address wider than the box", "aa/aaaaa", 55, false, {0, 0, 0, 1, 1, 1, 1, 1}, {30, 50}},
+        {"a slash before a digit", "aa/1aaaa", 55, false, {0, 0, 0, 0, 0, 1, 1, 1}, {50, 30}},
         // Each CJK unit is a token of its own, even when breaking by word.
         {"CJK", "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x80\xE4\xBA\x8C", 25, false, {0, 0, 1, 1}, {20, 20}},
         // A katakana word moves to the next line whole; one wider than the line is cut between

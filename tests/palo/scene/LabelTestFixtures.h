@@ -103,8 +103,8 @@ protected:
     static std::string SansFont() { return TestSupport::SourceDir() + "/assets/Assets/Fonts/DejaVuSans.ttf"; }
 
     // "grid.fnt" over "grid.png": the letters a to z, A to Z, the digits, the space (no box),
-    // two CJK characters and five katakana (a, i, u, e and the long vowel mark), all with the
-    // fixed metrics; the page opaque white.
+    // two CJK characters, five katakana (a, i, u, e and the long vowel mark) and the slash, all
+    // with the fixed metrics; the page opaque white.
     std::string WriteGridFont() {
         TestSupport::BitmapFontDescription font;
         font.size = 20;
@@ -117,6 +117,7 @@ protected:
         ids.push_back(0x4E00);
         ids.push_back(0x4E8C);
         for (uint32_t id : {0x30A2u, 0x30A4u, 0x30A6u, 0x30A8u, 0x30FCu}) ids.push_back(id);
+        ids.push_back('/');
         int slot = 0;
         for (uint32_t id : ids) {
             TestSupport::BitmapFontGlyph glyph;

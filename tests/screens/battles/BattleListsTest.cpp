@@ -3,12 +3,27 @@
 // rematch invitations and friends' reward tables.
 #include "BattleFixture.h"
 
+#include "profile/player/OutsideText.h"
+
 #include <gtest/gtest.h>
 
 namespace BattleTesting {
 namespace {
 
 class BattleLists : public BattleFixture {};
+
+// An opponent's name of 100 KB stands in a row as its start, cut with an ellipsis to a row's name,
+// not as a label too long to draw, which shows nothing.
+TEST_F(BattleLists, AnOpponentsEndlessNameIsCutToWhatARowShows) {
+    std::string battle = BattleJson({"new", "b-long", "7", -1, 1800, "PLAY", nullptr, 1000000, 5});
+    const std::string shortName = R"("avatarName":"Opp7")";
+    battle.replace(battle.find(shortName), shortName.size(), R"("avatarName":")" + std::string(102400, 'n') + "\"");
+    AnswerNode reply(R"({"currentBattles":[)" + battle + "]}");
+    ReadCurrentBattles(reply.Get(), &mList);
+    ASSERT_EQ(mList.size(), 1u);
+    const std::string shown = mList.front()->mOppBattleRecord.GetDisplayName().c_str();
+    EXPECT_EQ(shown, std::string(Zazi::RivoriApp::OutsideText::kNameCharacters - 1, 'n') + "\u2026");
+}
 
 TEST_F(BattleLists, CurrentAndHistoryRepliesGiveOneBattleForEachStateTheyHold) {
     // Server times in ms; the deadlines lose 300000 (play) and 30000 (result) on reading.

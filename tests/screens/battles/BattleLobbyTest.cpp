@@ -19,6 +19,7 @@
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloPopupAchievementToast.h"
 #include "screens/framework/PaloLayerNetworkLoader.h"
+#include "server/BackendSettings.h"
 #include "server/CommandCodes.h"
 #include "server/GetAllBattlesCommand.h"
 #include "screens/menus/AchievementToastManager.h"
@@ -234,6 +235,8 @@ TEST_F(BattleLobbyTest, AFailedListShowsItsReasonWithARetryOnlyWhenRetryable) {
 }
 
 TEST_F(BattleLobbyTest, OfflineTheLobbyLeavesForTheMainMenuWithTheNoInternetPopup) {
+    // The lobby's server is set up: losing it is a connection's fault.
+    ASSERT_TRUE(NARC::BackendSettings::SetGameServerHost("games.example.org/"));
     struct Row {
         const char* mName;
         unsigned mMessage;
@@ -252,6 +255,7 @@ TEST_F(BattleLobbyTest, OfflineTheLobbyLeavesForTheMainMenuWithTheNoInternetPopu
         EXPECT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; })) << row.mName;
         Tick(5);
     }
+    NARC::BackendSettings::Reset();
 }
 
 // Online, a list the server gave no reason for is no lost connection: the lobby stays and says

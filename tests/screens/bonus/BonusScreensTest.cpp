@@ -18,6 +18,10 @@
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "server/StoreCallbacks.h"
 #include "services/social/RivoriSPManager.h"
+#include "services/store/ProductManager.h"
+#include "services/store/ShopItemManager.h"
+#include "services/telemetry/RivoriTelemetryCoordinator.h"
+#include "sdk/store/StoreProduct.h"
 #include "screens/framework/FTUEStepActions.h"
 #include "support/RecordingHandler.h"
 
@@ -68,6 +72,9 @@ TEST_F(BonusSpinTest, ASpinLandsOnTheHighlightedSquareAndEndsOnceAfterTheClaim) 
     EXPECT_TRUE(board->OnBackPressed()) << "no back step during a spin";
     EXPECT_EQ(Coins(), coins + 100 + 10 * won) << "opening the popup granted the prize";
     EXPECT_EQ(Player()->GetSpins(), 2) << "the claim used the spin";
+    Run(1);
+    board->GetSpinButtons()->Update(0, 30);
+    EXPECT_EQ(board->GetSpinButtons()->GetSpinCountText()->getString(), "x2") << "the count under the prize popup says the spin is spent";
     EXPECT_EQ(popup->GetLastAnimation(), won == 12 ? PaloSceneBonusFervoClaimPopupView::kAnimShare
                                                    : PaloSceneBonusFervoClaimPopupView::kAnimNormal)
         << "no video can be shown on this system: no double look";
@@ -419,6 +426,82 @@ TEST_F(BonusSpinTest, APackButtonWithoutAStoreSaysSo) {
     EXPECT_EQ(bought.GetCallCount(), 0) << "nothing is bought";
     mServer->RemoveHandler(&bought, Buttons::kMsgBuyProduct);
     Zazi::RivoriApp::RivoriSPManager::DestroyInstance();
+}
+
+// Out of spins with the shipped spin packs priced by the store: each pack button shows the pack's
+// name, its spins and its price, as the store's own tab does, and a press buys the product whose
+// price it shows; a place that no pack fills is not drawn as a blank button.
+TEST_F(BonusSpinTest, ThePackButtonsShowTheStoresPacksAndBuyWhatTheyShow) {
+    using Buttons = PaloLayerBonusSpinButtons;
+    // The shipped shop, as the application loads it.
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->Load(u"Coefficients/ShopItems.json"));
+    Zazi::RivoriApp::ShopItemManager::GetInstance()->Load();
+    Zazi::IPSP::StoreProduct handful{nullptr, "Handful of Spins", 5, "", "com.zazi.mtx.5", 0.99, "$0.99", "$0.99"};
+    Zazi::IPSP::StoreProduct sack{nullptr, "Sack of Spins", 6, "", "com.zazi.mtx.6", 2.99, "$2.99", "$2.99"};
+    Zazi::IPSP::StoreProductList catalogue{&handful, &sack};
+    ASSERT_TRUE(Zazi::RivoriApp::ProductManager::GetInstance()->InstallCatalogue(&catalogue));
+    BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 0);
+    // The store's items arrived: the board looks its packs up among them.
+    Send(Zazi::RivoriApp::RivoriTelemetryCoordinator::kMsgStoreItemsDownloaded);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    Buttons* buttons = board->GetSpinButtons();
+    ASSERT_NE(buttons, nullptr);
+    manager->RefreshBoardState(BoardState::Normal);
+    buttons->RefreshButtons(false);
+    Frames(40);
+    const auto drawn = [](palo2d::Node* node) {
+        if (!node) return false;
+        for (; node; node = node->getParent()) {
+            if (!node->isVisible()) return false;
+        }
+        return true;
+    };
+    const auto shownText = [&](palo2d::Node* node, const char* name) {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(node ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(node, name) : nullptr);
+        if (!text) return std::string("<no ") + name + ">";
+        return drawn(text) ? std::string(text->getString().c_str()) : std::string("<hidden>");
+    };
+    TestSupport::RecordingHandler::Log bought;
+    TestSupport::RecordingHandler buy('b', &bought);
+    mServer->AddHandler(&buy, Buttons::kMsgBuyProduct);
+    const struct {
+        int32_t place;
+        const char* name;
+        const char* spins;
+        const char* price;
+        intptr_t product;
+    } kPacks[] = {
+        {0, "STRID_STORE_PACK_HANDFULOFSPINS", "x5", "$0.99", 5},
+        // Its spins with the bonus: what the pack grants.
+        {1, "STRID_STORE_PACK_SACKOFSPINS", "x20", "$2.99", 6},
+    };
+    for (const auto& pack : kPacks) {
+        SCOPED_TRACE(pack.name);
+        palo2d::Node* panel = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(buttons, ("Panel_Button_cost" + std::to_string(pack.place + 1)).c_str());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(shownText(panel, "Name_Text"), Zazi::RivoriApp::GetLocalizedText(pack.name).c_str()) << "the store's name of the pack";
+        EXPECT_EQ(shownText(panel, "Spins_Text"), pack.spins);
+        EXPECT_EQ(shownText(buttons->GetCostButton(pack.place), "Price_Text"), pack.price);
+        EXPECT_TRUE(drawn(buttons->GetCostButton(pack.place)));
+        bought.clear();
+        buttons->OnCostButton(pack.place);
+        ASSERT_EQ(bought.size(), 1u) << "the press buys";
+        EXPECT_EQ(reinterpret_cast<intptr_t>(bought[0].mData), pack.product) << "the product whose price the button shows";
+        EXPECT_FALSE(mManager->HasOpenPopups()) << "no store-unavailable answer";
+        buttons->RefreshButtons(false);
+        Frames(10);
+    }
+    // The shop sells two spin packs: the third place shows nothing to buy.
+    palo2d::Node* third = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(buttons, "Panel_Button_cost3");
+    ASSERT_NE(third, nullptr);
+    EXPECT_FALSE(drawn(buttons->GetCostButton(2))) << "no button for a pack that is not sold";
+    EXPECT_EQ(shownText(third, "Spins_Text"), "<hidden>");
+    auto* loader = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(buttons, "FileNode_NetworkLoader");
+    EXPECT_FALSE(loader && loader->isVisible()) << "nothing is awaited";
+    mServer->RemoveHandler(&buy, Buttons::kMsgBuyProduct);
+    Zazi::RivoriApp::ProductManager::DestroyInstance();
+    Zazi::RivoriApp::ShopItemManager::DestroyInstance();
 }
 
 TEST(BonusPopInTest, TheSweepOrdersFollowTheChoice) {

@@ -9,6 +9,7 @@
 #include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
+#include "server/BackendSettings.h"
 #include "support/ScriptedSocialProvider.h"
 #include "tests/screens/framework/FrameworkScreensFixture.h"
 
@@ -259,6 +260,7 @@ protected:
         mPopups = FervoPopUpManager::GetInstance();
     }
     ~ErrorPopupTest() override {
+        Zazi::RivoriApp::NARC::BackendSettings::Reset();
         FervoPopUpManager::DestroyInstance();
         Zazi::RivoriApp::IPlayerCommandQueue::Set(nullptr);
     }
@@ -313,6 +315,8 @@ TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
         bool sends964;
     };
     TestSupport::ScriptedSocialProvider network;
+    // The connection is blamed only where a game server is set up.
+    ASSERT_TRUE(Zazi::RivoriApp::NARC::BackendSettings::SetGameServerHost("games.example.org/"));
     for (const Case& c : {Case{0, false, "STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION", false},
                           Case{1, false, "STRID_CORE_DLC_SERVERERROR_TITLE", "STRID_CORE_GENERIC_WATCHERROR", true},
                           Case{2, false, "STRID_CORE_LOGIN_SOCIAL", "STRID_CORE_LOGIN_NOSOCIALNETWORK", false},
@@ -346,6 +350,58 @@ TEST_F(ErrorPopupTest, EachKindOfMessage438ShowsItsPopupInWordsAPlayerReads) {
     mServer->ProcessQueue();
     ASSERT_NE(FrontRecord(), nullptr);
     EXPECT_EQ(FrontRecord()->mContent, "STRID_CORE_NOINTERNET_DESCRIPTION");
+    Tap("Button_CloseButton");
+
+    // With no game server set up for this copy, no connection was tried and none can help.
+    Zazi::RivoriApp::NARC::BackendSettings::Reset();
+    Kind(0);
+    ASSERT_NE(FrontRecord(), nullptr);
+    EXPECT_EQ(FrontRecord()->mHeader, "STRID_CORE_NOSERVER");
+    EXPECT_EQ(FrontRecord()->mContent, "STRID_CORE_NOSERVER_DESCRIPTION");
+}
+
+// What a screen needed and could not have: "No connection" only where its server is set up and
+// could not be reached; otherwise what is missing here, and for the store, that it is unavailable.
+TEST_F(ErrorPopupTest, WhatCannotBeHadSaysWhatIsMissingAndOnlyASetServerBlamesTheConnection) {
+    using Needs = FervoPopUpManager::Needs;
+    using Zazi::RivoriApp::NARC::BackendSettings;
+    struct Case {
+        const char* name;
+        Needs needs;
+        bool gameServer;
+        bool inboxServer;
+        const char* header;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"battles, no server", Needs::kGameServer, false, false, "STRID_CORE_NOSERVER", "STRID_CORE_NOSERVER_DESCRIPTION"},
+        {"battles, a server", Needs::kGameServer, true, false, "STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION"},
+        {"inbox, no server", Needs::kInbox, false, false, "STRID_CORE_NOSERVER", "STRID_CORE_NOSERVER_DESCRIPTION"},
+        {"inbox, an inbox host but no game server", Needs::kInbox, false, true, "STRID_CORE_NOSERVER", "STRID_CORE_NOSERVER_DESCRIPTION"},
+        {"inbox, a game server and no inbox", Needs::kInbox, true, false, "STRID_CORE_NOINBOX", "STRID_CORE_NOINBOX_DESCRIPTION"},
+        {"inbox, both", Needs::kInbox, true, true, "STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION"},
+        {"store, no server", Needs::kStore, false, false, "STRID_CORE_STORE_UNAVAILABLE", "STRID_CORE_STORE_UNAVAILABLE_DESCRIPTION"},
+        {"store, a server", Needs::kStore, true, false, "STRID_CORE_NOINTERNET", "STRID_CORE_NOINTERNET_DESCRIPTION"},
+    };
+    for (const Case& c : cases) {
+        BackendSettings::Reset();
+        if (c.gameServer) ASSERT_TRUE(BackendSettings::SetGameServerHost("games.example.org/"));
+        if (c.inboxServer) ASSERT_TRUE(BackendSettings::SetInboxHost("mail.example.org/"));
+        FervoPopUpManager::ShowNoInternetPopup(c.needs);
+        const PaloGenericPopUpInfo* info = FrontRecord();
+        ASSERT_NE(info, nullptr) << c.name;
+        EXPECT_EQ(info->mHeader, c.header) << c.name;
+        EXPECT_EQ(info->mContent, c.content) << c.name;
+        // A label that stands for the popup says the same.
+        EXPECT_EQ(std::string(FervoPopUpManager::UnreachableTitle(c.needs)), c.header) << c.name;
+        EXPECT_EQ(info->mButtonInfo, nullptr) << c.name << ": nothing to retry";
+        mShownIds.insert(info->mHeader.c_str());
+        mShownIds.insert(info->mContent.c_str());
+        Tap("Button_CloseButton");
+        EXPECT_FALSE(mManager->HasOpenPopups()) << c.name;
+    }
+    BackendSettings::Reset();
+    ExpectEnglishWords();
 }
 
 TEST_F(ErrorPopupTest, LogInShareAndInviteWithoutASocialNetworkSaySoWithOneButton) {

@@ -9,6 +9,7 @@
 #include "palo/widgets/Text.h"
 #include "profile/player/UserProfile.h"
 #include "screens/framework/CrashReporterWrapper.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloScenePagedInfoPopup.h"
 #include "screens/hud/PaloSceneGame.h"
 #include "screens/goals/PaloLayerDailyChallengeStar.h"
@@ -95,6 +96,53 @@ TEST_F(DailyChallengePanelTest, ThePanelsStatesFollowTheModelAndTheMenu) {
         EXPECT_TRUE(mMisses.empty()) << mMisses.front();
         LeaveForNextRow();
         CompleteFirst(0);
+        Player()->RemoveUnlock(Zazi::RivoriApp::GoalManager::kUnlockDailyChallengeFtueDone);
+    }
+}
+
+// A panel left dim for want of the server's set answers a tap with why: offline, that the server
+// cannot be had; online, once the set it asked for came unusable (or not at all), that today's
+// challenges could not be loaded. A tap on a panel still waiting says nothing.
+TEST_F(DailyChallengePanelTest, ADimPanelsTapSaysWhyItHasNoChallenges) {
+    using View = PaloLayerDailyChallengeView;
+    struct Row {
+        const char* what;
+        bool online;
+        bool answered;
+        const char* content;  // the popup's text, or null for none
+    };
+    const Row rows[] = {
+        {"offline", false, false, nullptr},
+        {"asked for, no answer yet", true, false, nullptr},
+        {"asked for, and what came could not be used", true, true, View::kSetUnavailableText},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LoadSet();
+        Goals()->ClearDailyChallenges();
+        Player()->AddUnlock(Zazi::RivoriApp::GoalManager::kUnlockDailyChallengeFtueDone);
+        SetOnline(row.online);
+        ShowMenu();
+        ASSERT_EQ(Panel()->GetState(), row.online ? View::kStateLoading : View::kStateOffline);
+        if (row.answered) Send(Zazi::RivoriApp::GoalManager::kMessageDailyChallengesLoaded, 0);
+        Tick(2);
+        const bool offline = !row.online;
+        auto* expand = dynamic_cast<palo2d::ui::Button*>(Panel()->getChildByName("Button_Expand"));
+        ASSERT_NE(expand, nullptr);
+        EXPECT_EQ(expand->isEnabled(), row.content || offline) << "a dim panel that can say why takes the tap";
+        Tap(Panel(), "Button_Expand");
+        Tick(2);
+        if (row.content || offline) {
+            ASSERT_TRUE(mScenes->HasOpenPopups()) << "the tap is answered";
+            const auto* info = static_cast<const Zazi::RivoriApp::PaloGenericPopUpInfo*>(mScenes->GetPopups().back().userData);
+            ASSERT_NE(info, nullptr);
+            if (row.content) EXPECT_EQ(std::string(info->mContent.c_str()), row.content);
+            else EXPECT_NE(std::string(info->mHeader.c_str()).find("STRID_CORE_NO"), std::string::npos) << info->mHeader.c_str();
+        } else {
+            EXPECT_FALSE(mScenes->HasOpenPopups()) << "a panel still waiting says nothing";
+        }
+        EXPECT_EQ(Panel()->GetState(), row.online ? View::kStateLoading : View::kStateOffline) << "the tap leaves the panel as it is";
+        LeaveForNextRow();
         Player()->RemoveUnlock(Zazi::RivoriApp::GoalManager::kUnlockDailyChallengeFtueDone);
     }
 }

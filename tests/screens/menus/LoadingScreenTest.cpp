@@ -10,6 +10,7 @@
 #include "palo/widgets/LoadingBar.h"
 #include "palo/widgets/Text.h"
 #include "game/fervo/FervoGameSession.h"
+#include "screens/framework/LoadingTips.h"
 #include "screens/hud/PaloSceneGame.h"
 #include "platform/NetworkStatus.h"
 #include "support/WifiInterfaceProbe.h"
@@ -100,6 +101,38 @@ TEST_F(LoadingScreenTest, IntoAGameOneTaskPerStepThenTheGameIsAskedForAndWaitedF
     EXPECT_EQ(mScenes->GetCurrentSceneName(), "PaloSceneGame");
     EXPECT_EQ(mScenes->GetStateSwitchPhase(), 0);
 }
+
+// The first games' own lines (into the first game, into the next one) are no tips: they stand
+// under no "Did you know?", which stays over the tips that later games' loading shows.
+struct TutorialLineRow {
+    const char* name;
+    std::vector<int32_t> unlocks;
+    const char* line;  // the tutorial's line, or null for a tip
+};
+
+class LoadingTutorialLineTest : public LoadingScreenTest, public ::testing::WithParamInterface<TutorialLineRow> {};
+
+TEST_P(LoadingTutorialLineTest, AFirstGamesOwnLineStandsUnderNoTipsTitle) {
+    const TutorialLineRow& row = GetParam();
+    for (int32_t unlock : row.unlocks) Player()->AddUnlock(unlock);
+    // A single-player game, as the first games are (the fixture's tear-down detaches the session).
+    Zazi::RivoriApp::ProfileGameSession::Attach()->SetGameMode(Zazi::RivoriApp::PaloSceneGame::kModeSinglePlayer);
+    ASSERT_NE(SwitchIntoGame(), nullptr);
+    if (row.line) {
+        EXPECT_EQ(Text("Text_LoadingDescription"), Zazi::RivoriApp::GetLocalizedText(row.line).c_str());
+        EXPECT_EQ(Text("Text_LoadingTitle"), "") << "no \"Did you know?\" over a line that is no tip";
+    } else {
+        EXPECT_EQ(Text("Text_LoadingTitle"), Zazi::RivoriApp::GetLocalizedText(Zazi::RivoriApp::LoadingTips::kTipTitle).c_str())
+            << "a tip keeps its title";
+    }
+}
+
+// The unlocks: the welcome done (1022), the later tutorial step (1025).
+INSTANTIATE_TEST_SUITE_P(Lines, LoadingTutorialLineTest,
+                         ::testing::Values(TutorialLineRow{"first_game", {}, Zazi::RivoriApp::LoadingTips::kIntoFirstGameTip},
+                                           TutorialLineRow{"next_game", {1022}, Zazi::RivoriApp::LoadingTips::kIntoTutorialGameTip},
+                                           TutorialLineRow{"later_game", {1022, 1025}, nullptr}),
+                         [](const ::testing::TestParamInfo<TutorialLineRow>& info) { return std::string(info.param.name); });
 
 // Into a tournament or a battle game, the screen describes the game to telemetry once as it
 // asks for the game-play state: the tournament by its mode and localized title, the battle by

@@ -172,12 +172,16 @@ TEST_F(OfflineBoards, TheBoardHoldsThePlayerAndAtMostTenDistinctConfiguredCharac
         for (const auto& entry : board.GetEntries()) {
             if (entry->IsRankable() && !entry->mIsLocalPlayer) EXPECT_GT(entry->mPrimaryValue, 0);
         }
-        // Alone the player is first: nobody to beat, no taunt or combos row.
+        // Alone the player is first: nobody to beat. Behind a character of the offline board the
+        // player has one to beat, but no taunt or combos row: only servers send those.
         int nextToBeatRows = 0;
+        int toBeat = 0;
         for (const auto& entry : board.GetEntries()) {
             nextToBeatRows += entry->mRowType == NextPlayerToBeatTaunt || entry->mRowType == NextPlayerToBeatCombos ? 1 : 0;
+            toBeat += entry->mIsNextPlayerToBeat ? 1 : 0;
         }
-        EXPECT_EQ(nextToBeatRows, row.mOfflineRows > 0 ? 2 : 0);
+        EXPECT_EQ(nextToBeatRows, 0);
+        EXPECT_EQ(toBeat, row.mOfflineRows > 0 ? 1 : 0);
     }
 }
 

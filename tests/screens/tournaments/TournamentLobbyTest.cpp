@@ -49,6 +49,13 @@ TEST_F(TournamentLobbyTest, TheListsFollowTheCannedAnswers) {
         std::string players;
         std::vector<std::string> current;
         int history;
+        // What an empty current tab says: that none runs, unless the game refused the cups.
+        const char* emptyText = PaloLayerTournamentsLobby::kCurrentEmptyText;
+    };
+    // A cup with an end the time rule refuses (before the epoch).
+    const auto refusedEnd = [](const std::string& cup) {
+        const size_t end = cup.find("\"end\":") + 6;
+        return cup.substr(0, end) + "-1" + cup.substr(cup.find(',', end));
     };
     const Row rows[] = {
         {"no tournament", "[]", "[]", {}, 0},
@@ -62,6 +69,12 @@ TEST_F(TournamentLobbyTest, TheListsFollowTheCannedAnswers) {
         {"ended ones",
          "[" + CannedTournament(31, "STRID_A", -60) + "," + CannedTournament(32, "STRID_B", -60) + "]",
          R"([{"tournamentId":31,"standing":50,"value":10},{"tournamentId":32,"standing":2,"value":900}])", {"STRID_B"}, 1},
+        // Every cup refused: the list came and could not be used, which is not "none running".
+        {"every cup refused", "[\"not a cup\"," + refusedEnd(CannedTournament(41, "STRID_A", 3600)) + "]", "[]", {}, 0,
+         PaloLayerTournamentsLobby::kListRefusedText},
+        // One refused beside one running: the running one is listed.
+        {"one refused", "[" + refusedEnd(CannedTournament(42, "STRID_A", 3600)) + "," + CannedTournament(43, "STRID_B", 3600) + "]", "[]",
+         {"STRID_B"}, 0},
     };
     for (const Row& row : rows) {
         OpenLobby();
@@ -74,7 +87,7 @@ TEST_F(TournamentLobbyTest, TheListsFollowTheCannedAnswers) {
         // An empty current tab says that no tournament is running, rather than showing nothing.
         EXPECT_EQ(Lobby()->GetHistoryText()->isVisible(), row.current.empty()) << row.what;
         if (row.current.empty())
-            EXPECT_EQ(Lobby()->GetHistoryText()->getLocalizationKey(), PaloLayerTournamentsLobby::kCurrentEmptyText) << row.what;
+            EXPECT_EQ(Lobby()->GetHistoryText()->getLocalizationKey(), row.emptyText) << row.what;
         Tap(Lobby(), Lobby()->GetHistoryButton());
         EXPECT_EQ(static_cast<int>(ShownCards().size()), row.history) << row.what;
         EXPECT_EQ(Lobby()->GetHistoryText()->isVisible(), row.history == 0) << row.what << ": an empty history says so";
