@@ -51,6 +51,17 @@ private:
     VududaDezor::FervoEngine* const* mEngine;
 };
 
+// The count has reached the value (the piece of a rule, or any after it).
+class IfAtLeast : public IDecision {
+public:
+    IfAtLeast(const int32_t* value, int32_t least) : mValue(value), mLeast(least) {}
+    bool Check() override { return mValue && *mValue >= mLeast; }
+
+private:
+    const int32_t* mValue;
+    int32_t mLeast;
+};
+
 } // namespace
 
 GamePlayScript::GamePlayScript(GstGamePlayState* gamePlayState, CoBaseView* timerView, CoBaseView* holdView,
@@ -317,14 +328,17 @@ void GamePlayScript::PlayFirstDirectedGame() {
 
     // 4. The seventh piece: the arrow to the frenzy bar.
     // Only once rows have been cleared: the bar then fills as it says (pieces placed elsewhere, as
-    // swipe play allows, may have cleared none).
-    IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 7);
+    // swipe play allows, may have cleared none, and the pieces steered past the seventh clear
+    // them).
+    IfEventRaised(kMsgPieceGenerated);
+    AddDecision(new IfAtLeast(pieces, kDirectedPieces));
     AddDecision(new IfFrenzyBarFilling(&mEngine));
     StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(0), LayoutYToDesignY(top + 4 * cell), 270, 0.22f,
                        ArrowText("STRID_CORE_FTUE_FRENZYBAR_INTRO", true));
 
     // 5. The frenzy begins.
-    IfEventRaised(kMsgFrenzyBegins)->IfEquals(pieces, 7);
+    IfEventRaised(kMsgFrenzyBegins);
+    AddDecision(new IfAtLeast(pieces, kDirectedPieces));
     DoLogTelemetry(5, 0);
     ShowPopup("STRID_CORE_FTUE_FRENZY", 1004, kPlacementCentre, kBoxTapToContinue, nullptr);
     StartMascotState("FBuddy_PositiveIdle", 0, 0.2f, [this](float* x, float* y) { PlaceBesideCentredPopup(x, y); });
@@ -376,7 +390,7 @@ void GamePlayScript::EndDirectedPart() {
 
 void GamePlayScript::NoteUnfollowedDirectedPart() {
     if (!mDirected || !mEngine || !mEngine->IsDirectedMode() || mDirectedPartUnfollowed) return;
-    if (mEngine->mPiecesGenerated <= kDirectedPieces) return;
+    if (mEngine->mPiecesGenerated <= kDirectedPieces || SteersPastTheSteps(mEngine->mPiecesGenerated)) return;
     const VududaDezor::FervoFrenzy* frenzy = mEngine->GetFrenzy();
     if (frenzy && frenzy->IsActive()) return;
     mDirectedPartUnfollowed = true;
@@ -470,7 +484,19 @@ void GamePlayScript::ApplyDirectedStep() {
         mEngine->AllowOnlyRows(step.rows[0], step.rows[1], step.rows[2], step.rows[3]);
         if (step.touchOn) SetTouch(true);
         // Swipe play offers no placements: the piece's own place takes the glowing ghost's slot.
-        if (IsSwipePlay()) ShowSwipeTarget(piece, step.columns, step.rows);
+        if (IsSwipePlay()) ShowSwipeTarget(piece);
+        return;
+    }
+    if (SteersPastTheSteps(piece)) {
+        // No rows, or too few for the frenzy, came of the seven: this piece is steered to where
+        // it clears rows, its place shown as the steps' are.
+        for (int32_t ghost = 0; ghost < 4; ++ghost)
+            if (ghost != kPastTheStepsGhost) SendGhost(kMsgUnmarkGhost, ghost);
+        SendGhost(kMsgHighlightGhost, kPastTheStepsGhost);
+        StartGhostPulse(kPastTheStepsGhost);
+        mEngine->OpenAllColumnsAndRows();
+        SetTouch(true);
+        ShowSwipeTarget(piece);
         return;
     }
     mSwipeTarget = DirectedPlacement{};

@@ -28,6 +28,8 @@ inline constexpr DirectedPiece kDirectedSteps[GamePlayScript::kDirectedPieces] =
     {{0, 1, -1}, 2, {7, 8, 9}, {2, 3, -1, -1}, true},   {{1, 2, -1}, 0, {1, 2, -1}, {2, 3, -1, -1}, true},
     {{1, 2, 3}, 0, {0, -1, -1}, {1, 2, 3, 4}, true},
 };
+// The ghost that shows the place of a piece steered past the seventh (the others are hidden).
+inline constexpr int32_t kPastTheStepsGhost = 0;
 
 inline constexpr int32_t kPlacementCentre = 10;
 inline constexpr int32_t kPlacementCentreLow = 11;

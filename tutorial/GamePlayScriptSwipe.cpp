@@ -204,7 +204,72 @@ const char* GamePlayScript::SwipeStepText(SwipeStep step) {
     }
 }
 
-void GamePlayScript::ShowSwipeTarget(int32_t piece, const int32_t* columns, const int32_t* rows) {
+bool GamePlayScript::SteersPastTheSteps(int32_t piece) const {
+    return mDirected && !mFrenzyShown && piece > kDirectedPieces && piece <= kLastDirectedPiece && IsSwipePlay();
+}
+
+GamePlayScript::DirectedPlacement GamePlayScript::FindRowClearingPlacement(const VududaDezor::FervoEngine& engine) {
+    DirectedPlacement found;
+    const RivoriCore::QuadrelManager* pieces = engine.GetQuadrelManager();
+    const RivoriCore::Quadrel* piece = pieces ? pieces->GetCurrent() : nullptr;
+    const RivoriCore::GroupMatrix* matrix = engine.GetMatrix();
+    if (!piece || !piece->IsPlaced() || !matrix) return found;
+    const int32_t width = matrix->GetWidth();
+    const int32_t height = matrix->GetHeight();
+    // Ranked by, in this order: inside the shown rows, rows cleared (more first), free cells left
+    // under it, its highest row.
+    using Rank = std::array<int32_t, 4>;
+    Rank best{};
+    for (int32_t orientation = 0; orientation < RivoriCore::kOrientationCount; ++orientation) {
+        for (int32_t column = -3; column < width + 3; ++column) {
+            int32_t row = height - 1;
+            while (row >= 0 && !piece->Fits(column, row, orientation)) --row;
+            if (row < 0) continue;
+            while (piece->Fits(column, row - 1, orientation)) --row;
+            int32_t cells[8];
+            for (int32_t i = 0; i < 4; ++i) {
+                const RivoriCore::CellPosition offset = piece->GetCellOffset(orientation, i);
+                cells[2 * i] = column + offset.mColumn;
+                cells[2 * i + 1] = row + offset.mRow;
+            }
+            const auto inPiece = [&](int32_t c, int32_t r) {
+                for (int32_t i = 0; i < 4; ++i)
+                    if (cells[2 * i] == c && cells[2 * i + 1] == r) return true;
+                return false;
+            };
+            int32_t cleared = 0;
+            int32_t high = cells[1];
+            for (int32_t i = 0; i < 4; ++i) {
+                const int32_t r = cells[2 * i + 1];
+                high = std::max(high, r);
+                bool counted = false;
+                for (int32_t j = 0; j < i; ++j) counted |= cells[2 * j + 1] == r;
+                if (counted) continue;
+                bool full = true;
+                for (int32_t c = 0; c < width && full; ++c) full = inPiece(c, r) || !matrix->IsCellFree(c, r);
+                cleared += full ? 1 : 0;
+            }
+            int32_t gaps = 0;
+            for (int32_t i = 0; i < 4; ++i) {
+                bool lowest = true;
+                for (int32_t j = 0; j < 4; ++j) lowest &= !(cells[2 * j] == cells[2 * i] && cells[2 * j + 1] < cells[2 * i + 1]);
+                if (!lowest) continue;
+                for (int32_t below = cells[2 * i + 1] - 1; matrix->IsCellFree(cells[2 * i], below); --below) ++gaps;
+            }
+            const Rank rank{high > RivoriCore::kTopVisibleRow ? 1 : 0, -cleared, gaps, high};
+            if (found.mValid && !(rank < best)) continue;
+            best = rank;
+            found.mValid = true;
+            found.mColumn = column;
+            found.mRow = row;
+            found.mOrientation = orientation;
+            std::copy(cells, cells + 8, found.mCells);
+        }
+    }
+    return found;
+}
+
+void GamePlayScript::ShowSwipeTarget(int32_t piece) {
     if (mSwipeTargetPiece != piece) {
         CloseSwipeStep();
         // An arrow's text still up spoke of the piece before: the new piece's step replaces it
@@ -212,9 +277,11 @@ void GamePlayScript::ShowSwipeTarget(int32_t piece, const int32_t* columns, cons
         if (mArrowTextMs >= 0) mArrowTextMs = kArrowTextReadMs;
     }
     mSwipeTargetPiece = piece;
-    mSwipeTarget = FindDirectedPlacement(*mEngine, columns, rows);
+    const bool stepped = piece >= 1 && piece <= kDirectedPieces;
+    mSwipeTarget = stepped ? FindDirectedPlacement(*mEngine, kDirectedSteps[piece - 1].columns, kDirectedSteps[piece - 1].rows)
+                           : FindRowClearingPlacement(*mEngine);
     if (!mSwipeTarget.mValid) return;
-    const int32_t slot = kDirectedSteps[piece - 1].pulsing;
+    const int32_t slot = stepped ? kDirectedSteps[piece - 1].pulsing : kPastTheStepsGhost;
     RivoriCore::OneInputControlGhost ghost(static_cast<int8_t>(slot), slot, mSwipeTarget.mColumn, mSwipeTarget.mRow,
                                            mSwipeTarget.mOrientation, false);
     RivoriCore::EngineMessaging::Send(RivoriCore::kMsgOneTouchChoiceOffered, &ghost);
@@ -240,8 +307,7 @@ void GamePlayScript::CoachSwipe(int32_t tickMs) {
     }
     if (!mSwipeTarget.mValid) {
         // The piece was not on the board yet when it was announced.
-        const DirectedPiece& step = kDirectedSteps[mSwipeTargetPiece - 1];
-        ShowSwipeTarget(mSwipeTargetPiece, step.columns, step.rows);
+        ShowSwipeTarget(mSwipeTargetPiece);
         if (!mSwipeTarget.mValid) return;
     }
     FTUEPopupView* popup = Popup();
