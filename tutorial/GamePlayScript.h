@@ -120,8 +120,9 @@ public:
     // them, so that every directed piece still has a place to show.
     static DirectedPlacement FindDirectedPlacement(const VududaDezor::FervoEngine& engine, const int32_t* columns,
                                                    const int32_t* rows);
-    // The landing of the falling piece that clears the most rows, then leaves the fewest free
-    // cells under it, then lies lowest: the place of a piece steered past the seventh.
+    // The landing of the falling piece best for clearing rows, weighed on the board it leaves
+    // (rows cleared, free cells covered, the stack's heights and steps): the place of a piece
+    // steered past the seventh.
     static DirectedPlacement FindRowClearingPlacement(const VududaDezor::FervoEngine& engine);
     // What the swipe player is asked to do next with a directed piece: turn it until it matches
     // the shown cells, shift it over them, drop it.

@@ -10,12 +10,14 @@
 #include "game/core/QuadrelManager.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
+#include "runtime/kelvstl/allocator.h"
 #include "screens/framework/FTUEFBuddyView.h"
 #include "screens/framework/FTUEPopupView.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace Zazi::RivoriApp::Scripting::GamePlay {
 
@@ -216,10 +218,14 @@ GamePlayScript::DirectedPlacement GamePlayScript::FindRowClearingPlacement(const
     if (!piece || !piece->IsPlaced() || !matrix) return found;
     const int32_t width = matrix->GetWidth();
     const int32_t height = matrix->GetHeight();
-    // Ranked by, in this order: inside the shown rows, rows cleared (more first), free cells left
-    // under it, its highest row.
-    using Rank = std::array<int32_t, 4>;
-    Rank best{};
+    if (width < 1 || height < 1) return found;
+    // Each landing is weighed on the board it leaves (its full rows gone): rows cleared count
+    // for it, and against it the free cells it leaves covered, the stack's heights and the steps
+    // between neighbouring columns, the weights a player who clears rows steadily goes by. A
+    // landing reaching past the shown rows comes after every other.
+    std::vector<uint8_t, kelvstl::allocator<uint8_t>> filled(static_cast<size_t>(width * height));
+    bool bestShown = false;
+    int64_t bestScore = 0;
     for (int32_t orientation = 0; orientation < RivoriCore::kOrientationCount; ++orientation) {
         for (int32_t column = -3; column < width + 3; ++column) {
             int32_t row = height - 1;
@@ -227,38 +233,51 @@ GamePlayScript::DirectedPlacement GamePlayScript::FindRowClearingPlacement(const
             if (row < 0) continue;
             while (piece->Fits(column, row - 1, orientation)) --row;
             int32_t cells[8];
+            int32_t high = -1;
+            bool inside = true;
             for (int32_t i = 0; i < 4; ++i) {
                 const RivoriCore::CellPosition offset = piece->GetCellOffset(orientation, i);
                 cells[2 * i] = column + offset.mColumn;
                 cells[2 * i + 1] = row + offset.mRow;
+                high = std::max(high, cells[2 * i + 1]);
+                inside &= cells[2 * i] >= 0 && cells[2 * i] < width && cells[2 * i + 1] >= 0 && cells[2 * i + 1] < height;
             }
-            const auto inPiece = [&](int32_t c, int32_t r) {
-                for (int32_t i = 0; i < 4; ++i)
-                    if (cells[2 * i] == c && cells[2 * i + 1] == r) return true;
-                return false;
-            };
+            if (!inside) continue;
+            for (int32_t r = 0; r < height; ++r)
+                for (int32_t c = 0; c < width; ++c) filled[static_cast<size_t>(r * width + c)] = matrix->IsCellFree(c, r) ? 0 : 1;
+            for (int32_t i = 0; i < 4; ++i) filled[static_cast<size_t>(cells[2 * i + 1] * width + cells[2 * i])] = 1;
+            // The full rows go, the rows above them coming down.
             int32_t cleared = 0;
-            int32_t high = cells[1];
-            for (int32_t i = 0; i < 4; ++i) {
-                const int32_t r = cells[2 * i + 1];
-                high = std::max(high, r);
-                bool counted = false;
-                for (int32_t j = 0; j < i; ++j) counted |= cells[2 * j + 1] == r;
-                if (counted) continue;
+            for (int32_t r = 0; r < height;) {
                 bool full = true;
-                for (int32_t c = 0; c < width && full; ++c) full = inPiece(c, r) || !matrix->IsCellFree(c, r);
-                cleared += full ? 1 : 0;
+                for (int32_t c = 0; c < width && full; ++c) full = filled[static_cast<size_t>(r * width + c)] != 0;
+                if (!full) {
+                    ++r;
+                    continue;
+                }
+                ++cleared;
+                std::copy(filled.begin() + (r + 1) * width, filled.end(), filled.begin() + r * width);
+                std::fill(filled.end() - width, filled.end(), uint8_t{0});
             }
-            int32_t gaps = 0;
-            for (int32_t i = 0; i < 4; ++i) {
-                bool lowest = true;
-                for (int32_t j = 0; j < 4; ++j) lowest &= !(cells[2 * j] == cells[2 * i] && cells[2 * j + 1] < cells[2 * i + 1]);
-                if (!lowest) continue;
-                for (int32_t below = cells[2 * i + 1] - 1; matrix->IsCellFree(cells[2 * i], below); --below) ++gaps;
+            int64_t heights = 0;
+            int64_t covered = 0;
+            int64_t steps = 0;
+            int32_t previous = -1;
+            for (int32_t c = 0; c < width; ++c) {
+                int32_t top = 0;
+                for (int32_t r = height - 1; r >= 0 && top == 0; --r)
+                    if (filled[static_cast<size_t>(r * width + c)]) top = r + 1;
+                for (int32_t r = 0; r < top; ++r) covered += filled[static_cast<size_t>(r * width + c)] ? 0 : 1;
+                heights += top;
+                if (previous >= 0) steps += std::abs(top - previous);
+                previous = top;
             }
-            const Rank rank{high > RivoriCore::kTopVisibleRow ? 1 : 0, -cleared, gaps, high};
-            if (found.mValid && !(rank < best)) continue;
-            best = rank;
+            const bool shown = high <= RivoriCore::kTopVisibleRow;
+            const int64_t score = 760 * cleared - 360 * covered - 510 * heights - 184 * steps;
+            if (found.mValid && (bestShown && !shown)) continue;
+            if (found.mValid && bestShown == shown && score <= bestScore) continue;
+            bestShown = shown;
+            bestScore = score;
             found.mValid = true;
             found.mColumn = column;
             found.mRow = row;
