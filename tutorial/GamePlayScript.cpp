@@ -1,15 +1,11 @@
 #include "tutorial/GamePlayScript.h"
+#include "tutorial/GamePlayScriptParts.h"
 
-#include "app/KillSwitches.h"
 #include "app/TouchEventListener.h"
 #include "board/Layout.h"
 #include "game/core/EngineMessages.h"
 #include "game/core/FervoFrenzy.h"
-#include "game/core/GroupMatrix.h"
-#include "game/core/OneInputControlGhost.h"
 #include "game/core/OneInputTimeLimits.h"
-#include "game/core/Quadrel.h"
-#include "game/core/QuadrelManager.h"
 #include "game/fervo/FervoEngine.h"
 #include "game/fervo/FervoGameSession.h"
 #include "game/powerups/MatrixAnimatorDetails.h"
@@ -38,69 +34,9 @@
 
 namespace Zazi::RivoriApp::Scripting::GamePlay {
 
+using namespace ScriptParts;
+
 namespace {
-
-// The per-piece steering of the directed game: which ghosts hide, which one pulses and alone
-// takes taps, and whether touch comes on with the piece. -1 ends a list.
-// The columns and rows open to taps are every column and row the pulsing ghost covers on our
-// prepared board (a tap on any of its cells picks it), and only those.
-struct DirectedPiece {
-    int32_t hidden[3];
-    int32_t pulsing;
-    int32_t columns[3];
-    int32_t rows[4];
-    bool touchOn;
-};
-constexpr DirectedPiece kDirectedSteps[GamePlayScript::kDirectedPieces] = {
-    {{0, 2, 3}, 1, {3, -1, -1}, {3, 4, 5, 6}, false},   {{0, 2, -1}, 1, {4, 5, 6}, {3, 4, -1, -1}, false},
-    {{0, 2, -1}, 1, {4, 5, 6}, {4, 5, -1, -1}, true},   {{1, 2, -1}, 0, {0, 1, 2}, {2, 3, -1, -1}, true},
-    {{0, 1, -1}, 2, {7, 8, 9}, {2, 3, -1, -1}, true},   {{1, 2, -1}, 0, {1, 2, -1}, {2, 3, -1, -1}, true},
-    {{1, 2, 3}, 0, {0, -1, -1}, {1, 2, 3, 4}, true},
-};
-
-constexpr int32_t kPlacementCentre = 10;
-constexpr int32_t kPlacementCentreLow = 11;
-constexpr int32_t kPlacementMascot = 7;
-constexpr int32_t kBoxTapToContinue = 9;
-constexpr int32_t kBoxArrowText = 7;
-// The room, in window units, between a prompt set above the mascot and the mascot.
-constexpr float kBesideMascotGap = 8.0f;
-constexpr int32_t kGameModeReplay = 2;
-constexpr const char* kArrowIn = "animation_Arrow_In";
-constexpr const char* kPowerUpPromptKey = "DoPowerupActivatedFTUE";
-
-Messaging::Server* ScriptGameServer() { return GameFoundation::GameMessaging::GetServer(); }
-Messaging::Server* ScriptEngineServer() { return RivoriCore::EngineMessaging::GetServer(); }
-
-void SendOnGame(uint32_t id, void* data = nullptr) {
-    if (Messaging::Server* game = ScriptGameServer()) game->MessageSend(id, data);
-}
-
-// A node's position in world coordinates, through its parent.
-palo2d::Vec2 WorldPositionOf(palo2d::Node* node) {
-    if (!node) return palo2d::Vec2(0, 0);
-    palo2d::Node* parent = node->getParent();
-    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
-// The 320 by 480 design screen and the layout's pixels, mapped onto the overlay's points.
-float PointsPerDesignX() { return PaloSceneHelpers::GetVisibleSize().width / 320.0f; }
-float PointsPerDesignY() { return PaloSceneHelpers::GetVisibleSize().height / 480.0f; }
-float DesignPerPixelX() {
-    const float width = static_cast<float>(Layout::GetPortraitWidth());
-    return width > 0 ? 320.0f / width : 0.0f;
-}
-float DesignPerPixelY() {
-    const float height = static_cast<float>(Layout::GetPortraitHeight());
-    return height > 0 ? 480.0f / height : 0.0f;
-}
-// The design x of a column's centre, and the design y (up from the bottom) of a layout y.
-float ColumnCentreDesignX(int32_t column) {
-    return (static_cast<float>(Layout::GetMatrixCornerX()) + (static_cast<float>(column) + 0.5f) *
-                                                                 static_cast<float>(Layout::GetBlockSize())) *
-           DesignPerPixelX();
-}
-float LayoutYToDesignY(float y) { return 480.0f - y * DesignPerPixelY(); }
 
 // The frenzy bar has taken some fill: rows were cleared, and the next clears fill it on.
 class IfFrenzyBarFilling : public IDecision {
@@ -115,55 +51,16 @@ private:
     VududaDezor::FervoEngine* const* mEngine;
 };
 
-// Four (column, row) pairs in a fixed order, so that two sets of cells compare as arrays.
-void SortCells(int32_t cells[8]) {
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (int32_t i = 0; i + 1 < 4; ++i) {
-            int32_t* a = cells + 2 * i;
-            int32_t* b = a + 2;
-            if (a[0] > b[0] || (a[0] == b[0] && a[1] > b[1])) {
-                std::swap(a[0], b[0]);
-                std::swap(a[1], b[1]);
-                swapped = true;
-            }
-        }
-    }
-}
+// The count has reached the value (the piece of a rule, or any after it).
+class IfAtLeast : public IDecision {
+public:
+    IfAtLeast(const int32_t* value, int32_t least) : mValue(value), mLeast(least) {}
+    bool Check() override { return mValue && *mValue >= mLeast; }
 
-bool SameCells(const int32_t* a, const int32_t* b) {
-    int32_t x[8];
-    int32_t y[8];
-    std::copy(a, a + 8, x);
-    std::copy(b, b + 8, y);
-    SortCells(x);
-    SortCells(y);
-    return std::equal(x, x + 8, y);
-}
-
-// The same cells moved so that their lowest column and row are 0: the shape in its turn.
-void Normalise(const int32_t* cells, int32_t out[8]) {
-    int32_t column = cells[0];
-    int32_t row = cells[1];
-    for (int32_t i = 1; i < 4; ++i) {
-        column = std::min(column, cells[2 * i]);
-        row = std::min(row, cells[2 * i + 1]);
-    }
-    for (int32_t i = 0; i < 4; ++i) {
-        out[2 * i] = cells[2 * i] - column;
-        out[2 * i + 1] = cells[2 * i + 1] - row;
-    }
-}
-
-// The values of a list ended by -1 (or its length), in order, once each.
-int32_t SortedValues(const int32_t* list, int32_t length, int32_t out[4]) {
-    int32_t count = 0;
-    for (int32_t i = 0; i < length && list[i] >= 0; ++i) {
-        if (std::find(out, out + count, list[i]) == out + count && count < 4) out[count++] = list[i];
-    }
-    std::sort(out, out + count);
-    return count;
-}
+private:
+    const int32_t* mValue;
+    int32_t mLeast;
+};
 
 } // namespace
 
@@ -431,14 +328,17 @@ void GamePlayScript::PlayFirstDirectedGame() {
 
     // 4. The seventh piece: the arrow to the frenzy bar.
     // Only once rows have been cleared: the bar then fills as it says (pieces placed elsewhere, as
-    // swipe play allows, may have cleared none).
-    IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 7);
+    // swipe play allows, may have cleared none, and the pieces steered past the seventh clear
+    // them).
+    IfEventRaised(kMsgPieceGenerated);
+    AddDecision(new IfAtLeast(pieces, kDirectedPieces));
     AddDecision(new IfFrenzyBarFilling(&mEngine));
     StartMascotStateAt("FBuddy_SimpleArrow", ColumnCentreDesignX(0), LayoutYToDesignY(top + 4 * cell), 270, 0.22f,
                        ArrowText("STRID_CORE_FTUE_FRENZYBAR_INTRO", true));
 
     // 5. The frenzy begins.
-    IfEventRaised(kMsgFrenzyBegins)->IfEquals(pieces, 7);
+    IfEventRaised(kMsgFrenzyBegins);
+    AddDecision(new IfAtLeast(pieces, kDirectedPieces));
     DoLogTelemetry(5, 0);
     ShowPopup("STRID_CORE_FTUE_FRENZY", 1004, kPlacementCentre, kBoxTapToContinue, nullptr);
     StartMascotState("FBuddy_PositiveIdle", 0, 0.2f, [this](float* x, float* y) { PlaceBesideCentredPopup(x, y); });
@@ -490,7 +390,7 @@ void GamePlayScript::EndDirectedPart() {
 
 void GamePlayScript::NoteUnfollowedDirectedPart() {
     if (!mDirected || !mEngine || !mEngine->IsDirectedMode() || mDirectedPartUnfollowed) return;
-    if (mEngine->mPiecesGenerated <= kDirectedPieces) return;
+    if (mEngine->mPiecesGenerated <= kDirectedPieces || SteersPastTheSteps(mEngine->mPiecesGenerated)) return;
     const VududaDezor::FervoFrenzy* frenzy = mEngine->GetFrenzy();
     if (frenzy && frenzy->IsActive()) return;
     mDirectedPartUnfollowed = true;
@@ -500,189 +400,6 @@ void GamePlayScript::NoteUnfollowedDirectedPart() {
     mFrenzyCount = -1;
 }
 
-// ---- The games after the directed one -------------------------------------------------------------
-
-int32_t* GamePlayScript::PieceCounter() {
-    // Without an engine no piece comes: the rules that count pieces never fire.
-    return mEngine ? &mEngine->mPiecesGenerated : &mNoPieces;
-}
-
-bool GamePlayScript::SwitchedOff(int32_t bit) { return KillSwitches::AnyFtueFlagSet() && KillSwitches::IsFtueFlagSet(bit); }
-
-bool GamePlayScript::HoldsPowerUp() const {
-    const VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
-    if (!session) return false;
-    for (int32_t slot = 0; slot < 3; ++slot) {
-        if (session->GetPowerUpInSlot(slot)) return true;
-    }
-    return false;
-}
-
-void GamePlayScript::ApplyModule1() {
-    int32_t* pieces = PieceCounter();
-    mGhostChoicesEnabled = false;
-
-    // 1. The first piece: how a power-up starts; the ghost choices wait for the text to close.
-    // A game played without a power-up has none waiting above the board to speak of.
-    if (!SwitchedOff(kSwitchNoPowerUpStart) && HoldsPowerUp()) {
-        IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
-        DoRaiseEvent(RivoriCore::kMsgTutorialGhostsClickable, &mGhostChoicesEnabled);
-        ShowPopup("STRID_CORE_FTUE_PU_START", 1110, kPlacementCentreLow, kBoxTapToContinue, [this] {
-            if (mOverlay && mOverlay->GetLaserIcon()) mOverlay->GetLaserIcon()->setVisible(false);
-        });
-        StartMascotState("FBuddy_Idle", 0, 0.2f, [this](float* x, float* y) {
-            PlaceBesideCentredPopup(x, y);
-            if (mOverlay) mOverlay->ShowScrim(false, 1);
-            // The power-up row of this layout lies above the board, not below it: no bottom row
-            // to place the laser's icon on, so it stays hidden.
-        });
-    }
-
-    // 2. A line clear starts filling the frenzy meter: what a frenzy is, once.
-    if (!IsUnlocked(kUnlockFrenzyPromptShown) && !SwitchedOff(kSwitchNoFrenzy)) {
-        IfEventRaised(RivoriCore::kMsgGameEngineQuestion);
-        DoLogTelemetry(5, 0);
-        ShowPopup("STRID_CORE_FTUE_FRENZY", 1004, kPlacementCentre, kBoxTapToContinue, nullptr);
-        StartMascotState("FBuddy_PositiveIdle", 0, 0.2f, [this](float* x, float* y) { PlaceBesideCentredPopup(x, y); });
-        if (ProfileScriptFactory* factory = GetProfileScriptFactory()) factory->AddAwardUnlock(kUnlockFrenzyPromptShown);
-    }
-
-    // 3 to 5. The game's end, however it ends, records the module and the basic tutorial done.
-    ProfileScriptFactory* factory = GetProfileScriptFactory();
-    IfEventRaised(kMsgGameOver);
-    if (factory) {
-        factory->AddAwardUnlock(kUnlockSecondGameDone);
-        factory->AddAwardUnlock(kUnlockBasicTutorialDone);
-    }
-    IfEventRaised(kMsgQuitFromPause);
-    if (factory) {
-        factory->AddAwardUnlock(kUnlockSecondGameDone);
-        factory->AddAwardUnlock(kUnlockBasicTutorialDone);
-    }
-    IfEventRaised(kMsgGameOver);
-    if (factory) factory->AddAwardUnlock(kUnlockFrenzyPromptShown);
-}
-
-void GamePlayScript::ShowCycleFTUE() {
-    const float designX = DesignPerPixelX();
-    const float mascotWidth = GetMascot() && GetMascot()->GetMascotNode() ? GetMascot()->GetMascotNode()->getContentSize().width : 0.0f;
-    const float x = (Layout::GetCycleButtonX() + Layout::GetCycleButtonWidth() / 2) * designX - 0.09f * mascotWidth * designX;
-    const float y = LayoutYToDesignY(Layout::GetCycleButtonY() - Layout::GetCycleButtonHeight() / 2);
-    ShowButtonFTUE(x, y, kUnlockCycleIntroduced, "STRID_CORE_FTUE_CYCLE", 14, true);
-}
-
-void GamePlayScript::ShowHoldFTUE() {
-    // The hold view publishes no x of its own: it stands above the cycle button.
-    const float designX = DesignPerPixelX();
-    const float mascotWidth = GetMascot() && GetMascot()->GetMascotNode() ? GetMascot()->GetMascotNode()->getContentSize().width : 0.0f;
-    const float x = (Layout::GetCycleButtonX() + Layout::GetHoldButtonWidth() / 2) * designX - 0.09f * mascotWidth * designX;
-    const float y = LayoutYToDesignY(Layout::GetHoldBottomY() - Layout::GetHoldBoxHeight());
-    ShowButtonFTUE(x, y, kUnlockHoldIntroduced, "STRID_CORE_FTUE_HOLD", 16, false);
-}
-
-void GamePlayScript::ShowButtonFTUE(float arrowX, float arrowY, int32_t unlock, const char* textId, int32_t step, bool cycle) {
-    int32_t* pieces = PieceCounter();
-    // 1. The first piece: the arrow at the button, every ghost choice hidden.
-    IfEventRaised(kMsgPieceGenerated)->IfEquals(pieces, 1);
-    StartMascotStateAt("FBuddy_SimpleArrow", arrowX, arrowY, 0, 0.2f, [this, unlock, textId, cycle](int event, const kelvstl::string& name, int) {
-        if (event != StepFinished || name != kArrowIn) return;
-        AddUnlock(unlock);
-        FTUEPopupView* popup = Popup();
-        FTUEFBuddyView* mascot = GetMascot();
-        if (!popup || !mascot || !mOverlay) return;
-        palo2d::Node* panel = popup->GetPlacementPanel(1);
-        const palo2d::Vec2 q = panel ? panel->getPosition() : palo2d::Vec2(0, 0);
-        const palo2d::Vec2 m = WorldPositionOf(mascot->GetMascotNode());
-        popup->setPosition(palo2d::Vec2(m.x - q.x, m.y - q.y));
-        popup->setTag(-1);
-        auto* recycle = dynamic_cast<CoRecycleButtonView*>(mCycleButtonView);
-        auto* hold = dynamic_cast<CoHoldView*>(mHoldView);
-        popup->Show(textId, -1.0f,
-                    [recycle, hold, cycle] {
-                        if (cycle && recycle) recycle->StopHighlight();
-                        if (!cycle && hold) hold->StopPulse();
-                    },
-                    kBoxTapToContinue, PopupTapMode::None);
-        // A clear scrim: the tap that ends the introduction releases the engine.
-        mOverlay->ShowScrim(true, 1);
-        if (cycle && recycle) recycle->StartHighlight();
-        if (!cycle && hold) hold->StartPulse();
-    });
-    for (int32_t ghost = 0; ghost < 4; ++ghost) DoRaiseEvent(kMsgUnmarkGhost, &mGhostIndexPayloads.mInts[ghost]);
-    // 2. The engine released by the scrim's tap: every ghost choice back.
-    IfEventRaised(kMsgEngineResume)->IfEquals(pieces, 1);
-    DoRaiseEvent(kMsgMarkGhosts, &mGhostIndexPayloads.mInts[4]);
-    DoLogTelemetry(step, 0);
-}
-
-void GamePlayScript::DoPowerupActivatedFTUE(const VududaDezor::MatrixAnimatorDetails& details) {
-    const bool anySwitch = KillSwitches::AnyFtueFlagSet();
-    int32_t goldenGames = 0;
-    if (JsonSettingsStore* store = JsonSettingsStore::GetInstance()) store->ReadField(u"Tutorial.FTUE_3_5.GamesForGoldenMinoTutorial", INT32_MIN, INT32_MAX, goldenGames);
-    const bool skipGolden = anySwitch && (KillSwitches::IsFtueFlagSet(kSwitchNoGoldenMino) || LifetimeGames() < goldenGames);
-    const bool laserAllowed = !anySwitch || !KillSwitches::IsFtueFlagSet(kSwitchNoLaser);
-    if (details.mTypeId == kPowerUpLasers && !IsUnlocked(kUnlockSecondGameDone) && laserAllowed) {
-        if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(11, 0, kelvstl::string());
-        ShowPowerUpPrompt(true);
-        return;
-    }
-    if (details.mTypeId == kPowerUpGoldenMino && !skipGolden && !IsUnlocked(kUnlockGoldenMinoPromptShown)) {
-        AddUnlock(kUnlockGoldenMinoPromptShown);
-        if (RivoriTelemetryCoordinator::HasInstance()) RivoriTelemetryCoordinator::GetInstance()->LogFtueStep(10, 0, kelvstl::string());
-        ShowPowerUpPrompt(false);
-    }
-}
-
-void GamePlayScript::ShowPowerUpPrompt(bool laser) {
-    FTUEFBuddyView* mascot = GetMascot();
-    if (!mascot || !mOverlay) return;
-    // The box is centred, as every prompt that waits for a tap, and the mascot stands beside its
-    // corner: a box placed from where the mascot stood ran off the window's side.
-    float x = Layout::GetCenterXf() * DesignPerPixelX() * PointsPerDesignX();
-    float y = 0.8f * PaloSceneHelpers::GetVisibleSize().height;
-    PlaceBesideCentredPopup(&x, &y);
-    mascot->ShowAt("FBuddy_PositiveIdle", x, y, 0.0f, [this, laser](int event, const kelvstl::string&, int) {
-        if (event != StateEntered || mClosed) return;
-        mPowerUpPromptActive = true;
-        bool ghostsOff = false;
-        RivoriCore::EngineMessaging::Send(RivoriCore::kMsgTutorialGhostsClickable, &ghostsOff);
-        palo2d::DisplayLinkDirector* director = palo2d::DisplayLinkDirector::peekInstance();
-        palo2d::Scheduler* scheduler = director ? director->getScheduler() : nullptr;
-        if (!scheduler) return;
-        scheduler->schedule(
-            [this, laser](float) {
-                if (palo2d::DisplayLinkDirector* own = palo2d::DisplayLinkDirector::peekInstance()) {
-                    own->getScheduler()->unschedule(kPowerUpPromptKey, this);
-                }
-                FindOverlay();
-                FTUEPopupView* popup = Popup();
-                FTUEFBuddyView* buddy = GetMascot();
-                if (mClosed || !popup || !buddy || !mOverlay) {
-                    mPowerUpPromptActive = false;
-                    return;
-                }
-                SendOnGame(kMsgPauseForTutorial);
-                popup->setPosition(popup->GetHomePosition());
-                popup->setTag(laser ? 1106 : 1107);
-                popup->Show(laser ? "STRID_CORE_FTUE_PU_ACTIVATE" : "STRID_CORE_FTUE_GM", -1.0f,
-                            [this] {
-                                bool ghostsOn = true;
-                                RivoriCore::EngineMessaging::Send(RivoriCore::kMsgTutorialGhostsClickable, &ghostsOn);
-                                mPowerUpPromptActive = false;
-                            },
-                            kBoxTapToContinue, PopupTapMode::None);
-                mOverlay->ShowScrim(false, 0);
-                if (laser) {
-                    AddUnlock(kUnlockSecondGameDone);
-                    AddUnlock(kUnlockBasicTutorialDone);
-                }
-                // Both prompts shown: no more set-offs to watch in this game.
-                if (IsUnlocked(laser ? kUnlockGoldenMinoPromptShown : kUnlockSecondGameDone)) WatchPowerUps(false);
-            },
-            this, 0.0f, 0, laser ? 0.2f : 0.5f, false, kPowerUpPromptKey);
-    });
-}
-
 FSMListener GamePlayScript::ArrowText(const char* textId, bool pulseTimer) {
     (void)pulseTimer; // the timer view has no colour pulse yet
     return [this, textId](int event, const kelvstl::string& name, int) {
@@ -690,28 +407,6 @@ FSMListener GamePlayScript::ArrowText(const char* textId, bool pulseTimer) {
         RivoriCore::EngineMessaging::Send(kMsgEngineResume, nullptr);
         mShownSwipeStep = kSwipeStepNone;
         if (ShowBesideArrow(textId, {}, PopupTapMode::None)) mArrowTextMs = 0;
-    };
-}
-
-FSMListener GamePlayScript::FirstSwipeArrowText() {
-    return [this](int event, const kelvstl::string& name, int) {
-        if (event != StepFinished || name != kArrowIn) return;
-        RivoriCore::EngineMessaging::Send(kMsgEngineResume, nullptr);
-        mShownSwipeStep = kSwipeStepNone;
-        if (!mEngine || mEngine->mPiecesGenerated != 1) {
-            // The first piece went down before the arrow came: the arrow points at its place,
-            // where the next piece does not go, and the next piece's steps take the box.
-            if (FTUEFBuddyView* mascot = GetMascot()) mascot->PlayState("FBuddy_Disappear");
-            return;
-        }
-        // The texts ask for the steps in their order: a piece that does not have its place's
-        // shape yet is asked to turn first, not to move and drop.
-        const SwipeStep step = NextSwipeStep(*mEngine, mSwipeTarget);
-        const bool turn = step == kSwipeStepTurn;
-        if (!ShowBesideArrow(turn ? SwipeStepText(step) : "STRID_CORE_FTUE_LC_INTRO_SWIPE", {}, PopupTapMode::None)) return;
-        mArrowTextMs = 0;
-        // The turn's text stands until the piece is turned, as every step's does.
-        if (turn) mShownSwipeStep = step;
     };
 }
 
@@ -789,7 +484,19 @@ void GamePlayScript::ApplyDirectedStep() {
         mEngine->AllowOnlyRows(step.rows[0], step.rows[1], step.rows[2], step.rows[3]);
         if (step.touchOn) SetTouch(true);
         // Swipe play offers no placements: the piece's own place takes the glowing ghost's slot.
-        if (IsSwipePlay()) ShowSwipeTarget(piece, step.columns, step.rows);
+        if (IsSwipePlay()) ShowSwipeTarget(piece);
+        return;
+    }
+    if (SteersPastTheSteps(piece)) {
+        // No rows, or too few for the frenzy, came of the seven: this piece is steered to where
+        // it clears rows, its place shown as the steps' are.
+        for (int32_t ghost = 0; ghost < 4; ++ghost)
+            if (ghost != kPastTheStepsGhost) SendGhost(kMsgUnmarkGhost, ghost);
+        SendGhost(kMsgHighlightGhost, kPastTheStepsGhost);
+        StartGhostPulse(kPastTheStepsGhost);
+        mEngine->OpenAllColumnsAndRows();
+        SetTouch(true);
+        ShowSwipeTarget(piece);
         return;
     }
     mSwipeTarget = DirectedPlacement{};
@@ -803,183 +510,6 @@ void GamePlayScript::ApplyDirectedStep() {
     RivoriCore::EngineMessaging::Send(kMsgClearHighlight, nullptr);
     SendOnGame(kMsgCycleOn);
     SendOnGame(kMsgHoldOn);
-}
-
-bool GamePlayScript::IsSwipePlay() const {
-    const VududaDezor::FervoGameSession* session = mEngine ? mEngine->GetSession() : nullptr;
-    return session && !session->IsUsingOneInput();
-}
-
-GamePlayScript::DirectedPlacement GamePlayScript::FindDirectedPlacement(const VududaDezor::FervoEngine& engine,
-                                                                        const int32_t* columns, const int32_t* rows) {
-    DirectedPlacement found;
-    const RivoriCore::QuadrelManager* pieces = engine.GetQuadrelManager();
-    const RivoriCore::Quadrel* piece = pieces ? pieces->GetCurrent() : nullptr;
-    if (!piece || !piece->IsPlaced()) return found;
-    int32_t wantedColumns[4];
-    int32_t wantedRows[4];
-    const int32_t columnCount = SortedValues(columns, 3, wantedColumns);
-    const int32_t rowCount = SortedValues(rows, 4, wantedRows);
-    if (columnCount == 0 || rowCount == 0) return found;
-    const int32_t wantedLeft = *std::min_element(wantedColumns, wantedColumns + columnCount);
-    const int32_t wantedLow = *std::min_element(wantedRows, wantedRows + rowCount);
-    // On the prepared board the place covers its open cells exactly. A piece dropped elsewhere
-    // before has changed the board, and the open cells may then be filled or hang in the air: the
-    // place is then the landing of the same shape (as many columns and rows) nearest the open
-    // columns, on a surface without gaps under it where there is one, nearest the open rows.
-    // Ranked by, in this order: inside the shown rows, off the open columns by, exact rows or not,
-    // free cells left under it, off the open rows by.
-    using Rank = std::array<int32_t, 5>;
-    Rank best{};
-    const RivoriCore::GroupMatrix* matrix = engine.GetMatrix();
-    const int32_t width = matrix ? matrix->GetWidth() : 0;
-    const int32_t height = matrix ? matrix->GetHeight() : 0;
-    // Dropped straight from the top of the matrix, in each turn and column.
-    for (int32_t orientation = 0; orientation < RivoriCore::kOrientationCount; ++orientation) {
-        for (int32_t column = -3; column < width + 3; ++column) {
-            int32_t row = height - 1;
-            while (row >= 0 && !piece->Fits(column, row, orientation)) --row;
-            if (row < 0) continue;
-            while (piece->Fits(column, row - 1, orientation)) --row;
-            int32_t cells[8];
-            int32_t cellColumns[4];
-            int32_t cellRows[4];
-            for (int32_t i = 0; i < 4; ++i) {
-                const RivoriCore::CellPosition offset = piece->GetCellOffset(orientation, i);
-                cells[2 * i] = cellColumns[i] = column + offset.mColumn;
-                cells[2 * i + 1] = cellRows[i] = row + offset.mRow;
-            }
-            int32_t coveredColumns[4];
-            int32_t coveredRows[4];
-            if (SortedValues(cellColumns, 4, coveredColumns) != columnCount || SortedValues(cellRows, 4, coveredRows) != rowCount)
-                continue;
-            const int32_t left = *std::min_element(cellColumns, cellColumns + 4);
-            const int32_t low = *std::min_element(cellRows, cellRows + 4);
-            const int32_t high = *std::max_element(cellRows, cellRows + 4);
-            // The free cells between each of its columns' lowest cell and what lies under it.
-            int32_t gaps = 0;
-            for (int32_t i = 0; i < 4; ++i) {
-                bool lowest = true;
-                for (int32_t j = 0; j < 4; ++j)
-                    lowest &= !(cells[2 * j] == cells[2 * i] && cells[2 * j + 1] < cells[2 * i + 1]);
-                if (!lowest) continue;
-                for (int32_t below = cells[2 * i + 1] - 1; matrix && matrix->IsCellFree(cells[2 * i], below); --below) ++gaps;
-            }
-            const Rank rank{high > RivoriCore::kTopVisibleRow ? 1 : 0, std::abs(left - wantedLeft), low == wantedLow ? 0 : 1, gaps,
-                            std::abs(low - wantedLow)};
-            if (found.mValid && !(rank < best)) continue;
-            best = rank;
-            found.mValid = true;
-            found.mColumn = column;
-            found.mRow = row;
-            found.mOrientation = orientation;
-            std::copy(cells, cells + 8, found.mCells);
-        }
-    }
-    return found;
-}
-
-GamePlayScript::SwipeStep GamePlayScript::NextSwipeStep(const VududaDezor::FervoEngine& engine, const DirectedPlacement& target) {
-    const RivoriCore::QuadrelManager* pieces = engine.GetQuadrelManager();
-    const RivoriCore::Quadrel* piece = pieces ? pieces->GetCurrent() : nullptr;
-    if (!target.mValid || !piece || !piece->IsPlaced()) return kSwipeStepNone;
-    int32_t cells[8];
-    for (int32_t i = 0; i < 4; ++i) {
-        cells[2 * i] = piece->GetCellColumn(i);
-        cells[2 * i + 1] = piece->GetCellRow(i);
-    }
-    int32_t shape[8];
-    int32_t wanted[8];
-    Normalise(cells, shape);
-    Normalise(target.mCells, wanted);
-    if (!SameCells(shape, wanted)) return kSwipeStepTurn;
-    int32_t landing[8];
-    piece->GetDropCells(landing);
-    return SameCells(landing, target.mCells) ? kSwipeStepDrop : kSwipeStepShift;
-}
-
-const char* GamePlayScript::SwipeStepText(SwipeStep step) {
-    switch (step) {
-    case kSwipeStepTurn: return "STRID_CORE_FTUE_SWIPE_TURN";
-    case kSwipeStepShift: return "STRID_CORE_FTUE_SWIPE_SHIFT";
-    case kSwipeStepDrop: return "STRID_CORE_FTUE_SWIPE_DROP";
-    default: return "";
-    }
-}
-
-void GamePlayScript::ShowSwipeTarget(int32_t piece, const int32_t* columns, const int32_t* rows) {
-    if (mSwipeTargetPiece != piece) {
-        CloseSwipeStep();
-        // An arrow's text still up spoke of the piece before: the new piece's step replaces it
-        // at once.
-        if (mArrowTextMs >= 0) mArrowTextMs = kArrowTextReadMs;
-    }
-    mSwipeTargetPiece = piece;
-    mSwipeTarget = FindDirectedPlacement(*mEngine, columns, rows);
-    if (!mSwipeTarget.mValid) return;
-    const int32_t slot = kDirectedSteps[piece - 1].pulsing;
-    RivoriCore::OneInputControlGhost ghost(static_cast<int8_t>(slot), slot, mSwipeTarget.mColumn, mSwipeTarget.mRow,
-                                           mSwipeTarget.mOrientation, false);
-    RivoriCore::EngineMessaging::Send(RivoriCore::kMsgOneTouchChoiceOffered, &ghost);
-}
-
-void GamePlayScript::CloseSwipeStep() {
-    if (mShownSwipeStep == kSwipeStepNone) return;
-    mShownSwipeStep = kSwipeStepNone;
-    FTUEPopupView* popup = Popup();
-    if (!popup || !popup->IsShowing()) return;
-    mClosingSwipeStep = true;
-    popup->CloseNow();
-    mClosingSwipeStep = false;
-}
-
-void GamePlayScript::CoachSwipe(int32_t tickMs) {
-    if (!mDirected || mClosed || mHidden || !mEngine || !IsSwipePlay()) return;
-    const RivoriCore::QuadrelManager* pieces = mEngine->GetQuadrelManager();
-    const RivoriCore::Quadrel* piece = pieces ? pieces->GetCurrent() : nullptr;
-    if (mSwipeTargetPiece < 1 || mSwipeTargetPiece != mEngine->mPiecesGenerated || !piece || !piece->IsPlaced()) {
-        CloseSwipeStep();
-        return;
-    }
-    if (!mSwipeTarget.mValid) {
-        // The piece was not on the board yet when it was announced.
-        const DirectedPiece& step = kDirectedSteps[mSwipeTargetPiece - 1];
-        ShowSwipeTarget(mSwipeTargetPiece, step.columns, step.rows);
-        if (!mSwipeTarget.mValid) return;
-    }
-    FTUEPopupView* popup = Popup();
-    if (!popup) return;
-    const SwipeStep step = NextSwipeStep(*mEngine, mSwipeTarget);
-    if (popup->IsShowing() && mShownSwipeStep == kSwipeStepNone) {
-        // Another prompt holds the box: a centred one until it is tapped away, an arrow's text
-        // until it has been read.
-        if (mArrowTextMs < 0) return;
-        mArrowTextMs += tickMs;
-        if (mArrowTextMs < kArrowTextReadMs) return;
-    }
-    if (step == mShownSwipeStep && popup->IsShowing()) return;
-    const bool afterArrowText = mArrowTextMs >= 0;
-    mArrowTextMs = -1;
-    if (step == kSwipeStepNone) {
-        CloseSwipeStep();
-        return;
-    }
-    // The arrow's text has been read: the mascot that pointed with it leaves, or it would stand
-    // over the board where the player now steers the piece.
-    if (afterArrowText)
-        if (FTUEFBuddyView* mascot = GetMascot()) mascot->PlayState("FBuddy_Disappear");
-    popup->setPosition(popup->GetHomePosition());
-    popup->setTag(-1);
-    popup->Show(SwipeStepText(step), -1.0f, {}, kBoxArrowText, PopupTapMode::None);
-    // Over the board's empty middle, between the piece waiting at the top and its place below,
-    // covering neither: the box, as its animation has placed it, is moved there.
-    if (palo2d::Node* box = popup->getChildByName("Panel_Box")) {
-        const float middle = static_cast<float>(Layout::GetMatrixTopEdgeY()) + 8.5f * static_cast<float>(Layout::GetCellSize());
-        const palo2d::Size size = box->getContentSize();
-        const float shown = box->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2)).y;
-        popup->setPositionY(popup->getPositionY() + LayoutYToDesignY(middle) * PointsPerDesignY() - shown);
-    }
-    mShownSwipeStep = step;
 }
 
 void GamePlayScript::SendGhost(uint32_t id, int32_t index) {

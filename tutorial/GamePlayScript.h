@@ -96,6 +96,11 @@ public:
     // A ghost's full pulse, from black to full brightness.
     static constexpr int32_t kGhostPulseMs = 500;
     static constexpr int32_t kDirectedPieces = 7;
+    // A swipe player's pieces placed elsewhere may leave the seventh without the rows its frenzy
+    // needs: the game goes on steering each next piece to a place that clears rows, until the
+    // frenzy has begun, up to this piece (a player who follows none is let go then, and the clock
+    // runs).
+    static constexpr int32_t kLastDirectedPiece = 24;
     // Swipe play: how long an arrow's text stays before the step the piece waits for replaces it.
     static constexpr int32_t kArrowTextReadMs = 2500;
 
@@ -115,6 +120,10 @@ public:
     // them, so that every directed piece still has a place to show.
     static DirectedPlacement FindDirectedPlacement(const VududaDezor::FervoEngine& engine, const int32_t* columns,
                                                    const int32_t* rows);
+    // The landing of the falling piece best for clearing rows, weighed on the board it leaves
+    // (rows cleared, free cells covered, the stack's heights and steps): the place of a piece
+    // steered past the seventh.
+    static DirectedPlacement FindRowClearingPlacement(const VududaDezor::FervoEngine& engine);
     // What the swipe player is asked to do next with a directed piece: turn it until it matches
     // the shown cells, shift it over them, drop it.
     enum SwipeStep { kSwipeStepNone, kSwipeStepTurn, kSwipeStepShift, kSwipeStepDrop };
@@ -209,7 +218,9 @@ private:
     bool IsSwipePlay() const;
     // Swipe play of the directed game: the piece's place shown as ghost 0, and the text of the
     // step it waits for beside the mascot, kept up to date every tick.
-    void ShowSwipeTarget(int32_t piece, const int32_t* columns, const int32_t* rows);
+    void ShowSwipeTarget(int32_t piece);
+    // Whether the piece is one steered past the seventh: swipe play, the frenzy not begun yet.
+    bool SteersPastTheSteps(int32_t piece) const;
     void CoachSwipe(int32_t tickMs);
     void CloseSwipeStep();
     FTUEPopupView* Popup() const;

@@ -97,7 +97,7 @@ void TournamentEntry::FillFromStatus(TournamentStatus* status) {
     }
     default: break;
     }
-    mIsJoined = status->mState != TournamentStatus::kStateNotJoined;
+    mIsJoined = status->IsJoined();
     mEnergyCost = mIsJoined ? tournament->mReplayEnergy : tournament->mPlayEnergy;
     mEntryCostType = tournament->mEntryCostType;
     mEntryCost = tournament->mEntryCost;

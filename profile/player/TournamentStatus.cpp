@@ -120,6 +120,12 @@ bool TournamentStatus::HasOwnRowWithScore() const {
     return own && own->mValue > 0;
 }
 
+TournamentStatus::GameCost TournamentStatus::NextGameCost() const {
+    if (!mTournament) return {};
+    const bool replay = IsJoined();
+    return {replay ? mTournament->mReplayCostType : mTournament->mEntryCostType, replay ? mTournament->mReplayCost : mTournament->mEntryCost};
+}
+
 bool TournamentStatus::HasTieBreakRival() const { return mTiedCount > 0 && mImprovedBest && mOwnRow && mRivalRow; }
 
 } // namespace Zazi::RivoriApp

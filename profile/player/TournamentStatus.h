@@ -53,6 +53,19 @@ public:
     // The first row of the player's own id; null when none.
     const TournamentStanding* FindOwnRow() const;
     bool HasOwnRowWithScore() const;
+    // Joined: a standing, or a score above 0 in a game of this round. A joined player's next game
+    // is a replay.
+    bool IsJoined() const { return mState != kStateNotJoined; }
+    // What the next game of this tournament takes (kind as the tournament numbers it, and amount):
+    // its replay cost once joined, its entry cost before. The one rule for every screen that shows
+    // the price (the lobby's card, the wrap screen's retry, the information popup), the start that
+    // takes it, and the refund of a game left unfinished, so that the price shown is the price
+    // taken. Nothing without a tournament.
+    struct GameCost {
+        int32_t mKind = 0;
+        int32_t mAmount = 0;
+    };
+    GameCost NextGameCost() const;
     bool HasTieBreakRival() const;
 
     Tournament* mTournament = nullptr;

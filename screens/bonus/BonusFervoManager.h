@@ -155,6 +155,12 @@ public:
     void SetSquarePrizeText(int32_t index, const kelvstl::string& text);
 
     void RebuildAvailableSquares();
+    // A square a spin may land on: unclaimed in the mask and in its look.
+    bool IsUnclaimed(int32_t index) const;
+    // Squares the player's record holds as claimed (a claim made on another install, merged into
+    // the record) that this board still held open are closed: taken from the draw and given their
+    // claimed look. Gives whether any closed, for the board to draw them again.
+    bool CloseSquaresClaimedElsewhere();
     void LoadAllSquares();
     void LoadSquare(int32_t index);
     void SetSquareAvailable(int32_t index, bool available);
@@ -180,8 +186,6 @@ private:
     void UnregisterMessages();
     // A fresh source for one draw, seeded from the seed clock.
     static Zazi::RivoriCore::RivoriRand FreshDrawSource();
-    // A square a spin may land on: unclaimed in the mask and in its look.
-    bool IsUnclaimed(int32_t index) const;
     // The fallback of a draw in which no square qualified: any unclaimed square but the current
     // one, uniformly; the current one when it is the only one; -1 on an empty board.
     int32_t DrawAnyUnclaimed(Zazi::RivoriCore::RivoriRand& source);

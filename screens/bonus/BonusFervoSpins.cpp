@@ -42,6 +42,9 @@ int32_t BonusFervoManager::DrawSquare() {
     int32_t second = -1;
     int32_t secondWeight = 0;
     for (int32_t index : mAvailableSquares) {
+        // The two heaviest stand in for too few candidates: a claimed one would be a win that
+        // pays nothing.
+        if (!IsUnclaimed(index)) continue;
         const int32_t weight = GetSquare(index).mWeight;
         if (weight > heaviestWeight) {
             second = heaviest;
@@ -100,10 +103,38 @@ int32_t BonusFervoManager::DrawAnyUnclaimed(Zazi::RivoriCore::RivoriRand& source
     return -1;
 }
 
+bool BonusFervoManager::CloseSquaresClaimedElsewhere() {
+    // The preview draws every square in the premium look, whatever the record holds.
+    if (mBoardState == BoardState::PremiumPreview) return false;
+    const int32_t mask = GetBonusSquares();
+    bool closed = false;
+    for (int32_t index = 0; index < kSquareCount; ++index) {
+        if (IsBitSet(mask, index)) continue;
+        const auto found = std::find(mAvailableSquares.begin(), mAvailableSquares.end(), index);
+        if (found != mAvailableSquares.end()) {
+            mAvailableSquares.erase(found);
+            closed = true;
+        }
+        BonusSquare& square = mSquares[static_cast<size_t>(index)];
+        if (square.mKind != SquareKind::Claimed) {
+            square.mClaimedKind = static_cast<int32_t>(square.mKind);
+            square.mKind = SquareKind::Claimed;
+            closed = true;
+        }
+    }
+    return closed;
+}
+
 // ---- The prize ------------------------------------------------------------------------------
 
 void BonusFervoManager::PreparePrize() {
-    if (!mPrizeVm || !IsUnclaimed(mCurrentSquare)) return;
+    if (!mPrizeVm) return;
+    if (!IsUnclaimed(mCurrentSquare)) {
+        // No prize stays prepared from an earlier spin: the popup would show it as won, and its
+        // claim would pay nothing.
+        mPrizeVm->SetPrize({}, kelvstl::string(), -1, false, false);
+        return;
+    }
     const BonusSquare& square = GetSquare(mCurrentSquare);
     mPrizeVm->SetPrize(square.mPrizes, square.mTelemetryName, mCurrentSquare, square.mKind == SquareKind::Premium,
                        square.mKind == SquareKind::Upgraded);

@@ -207,6 +207,7 @@ PaloBonusFervoItem* PaloBonusFervoBoardView::GetSquare(int32_t index) const {
 
 void PaloBonusFervoBoardView::RebuildBoard() {
     SetInfoButtonEnabled(false);
+    BonusFervoManager::GetInstance()->CloseSquaresClaimedElsewhere();
     ApplyBoardArt();
     RefreshAllSquares();
     for (PaloBonusFervoItem* square : mSquares) {
@@ -305,6 +306,8 @@ void PaloBonusFervoBoardView::HighlightNextSquare() {
     if ((state != BoardState::Normal && state != BoardState::Premium) || mBusy || mPoppedInCount != kSquareCount) return;
     SendBonusMessage(kMsgSoundHighlight);
     if (PaloBonusFervoItem* previous = GetSquare(manager->GetCurrentSquare())) previous->Refresh();
+    // A claim merged from another install shows at the next step, and the highlight passes it by.
+    if (manager->CloseSquaresClaimedElsewhere()) RefreshAllSquares();
     const int32_t index = manager->DrawSquare();
     if (PaloBonusFervoItem* next = GetSquare(index)) next->PlaySelected();
 }
@@ -315,9 +318,20 @@ void PaloBonusFervoBoardView::OnSpinStarts() {
     PaloSceneHelpers::SetHeaderButtonsEnabled(false);
     mControlsEnabled = false;
     mBusy = true;
-    if (!BonusFervoManager::IsValidSquareIndex(BonusFervoManager::GetInstance()->GetCurrentSquare())) {
-        // No square was highlighted yet, so the spin lands nowhere: nothing would ever end it,
-        // and the screen would stay locked. The controls come back at once.
+    BonusFervoManager* manager = BonusFervoManager::GetInstance();
+    if (manager->CloseSquaresClaimedElsewhere()) {
+        // The highlighted square may have been claimed on another install since it lit up: the
+        // spin lands on one this claim pays for (none left starts the board's reset), never on a
+        // win that pays nothing.
+        RefreshAllSquares();
+        if (!manager->IsUnclaimed(manager->GetCurrentSquare())) {
+            if (PaloBonusFervoItem* next = GetSquare(manager->DrawSquare())) next->PlaySelected();
+        }
+    }
+    if (!manager->IsUnclaimed(manager->GetCurrentSquare())) {
+        // No square was highlighted yet (or none is left to win), so the spin lands nowhere:
+        // nothing would ever end it, and the screen would stay locked. The controls come back at
+        // once.
         mControlsEnabled = true;
         PaloSceneHelpers::SetHeaderButtonsEnabled(true);
         mBusy = false;

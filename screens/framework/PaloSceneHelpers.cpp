@@ -5,6 +5,10 @@
 #include "palo/loader/CSLoader.h"
 #include "palo/loader/ComExtensionData.h"
 #include "palo/runtime/DisplayLinkDirector.h"
+#include "palo/runtime/EventDispatcher.h"
+#include "palo/runtime/EventListener.h"
+#include "palo/runtime/Touch.h"
+#include "palo/scene/Camera.h"
 #include "palo/scene/Animation.h"
 #include "palo/scene/CompositeActions.h"
 #include "palo/scene/PropertyActions.h"
@@ -21,6 +25,7 @@
 #include "profile/player/WebLinks.h"
 #include "data/json/JsonUtil.h"
 #include "runtime/Trace.h"
+#include "screens/framework/FervoPopUpManager.h"
 #include "screens/framework/LoadingTips.h"
 #include "screens/framework/PaloView.h"
 
@@ -198,6 +203,30 @@ bool HasSpriteFrame(const kelvstl::string& name, const kelvstl::string& folder) 
 
 // ---- Framework hooks --------------------------------------------------------------------------
 
+namespace {
+
+// A locked button takes no touches, and a press on a button that answers nothing reads as a
+// fault: a press on it (the button shown, in a scene shown) says why it is locked instead.
+void SayWhyWhenPressed(palo2d::ui::Button* button) {
+    palo2d::EventDispatcher* dispatcher = button->getEventDispatcher();
+    auto* listener = dispatcher ? palo2d::EventListenerTouchOneByOne::create() : nullptr;
+    if (!listener) return;
+    listener->setSwallowTouches(true);
+    const auto pressed = [button](palo2d::Touch* touch) {
+        for (palo2d::Node* node = button; node; node = node->getParent()) {
+            if (!node->isVisible()) return false;
+        }
+        return touch && button->hitTest(touch->getLocation(), palo2d::Camera::getVisitingCamera(), nullptr);
+    };
+    listener->onTouchBegan = [pressed](palo2d::Touch* touch, palo2d::Event*) { return pressed(touch); };
+    listener->onTouchEnded = [pressed](palo2d::Touch* touch, palo2d::Event*) {
+        if (pressed(touch)) FervoPopUpManager::ShowGenericError("STRID_CORE_LOGIN_SOCIAL", "STRID_CORE_FACEBOOK_UNDER13");
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(listener, button);
+}
+
+} // namespace
+
 void ApplyUnderAgeSocialLock(palo2d::Node* node) {
     // Every node of every scene file passes here: the cheap test of the node's class comes
     // before the look-ups in the data store.
@@ -235,6 +264,7 @@ void ApplyUnderAgeSocialLock(palo2d::Node* node) {
         button->setEnabled(false);
         button->setTouchEnabled(false);
         button->setLocked(true);
+        SayWhyWhenPressed(button);
     } else if (property == "socialNotVisible") {
         button->setVisible(false);
         button->setMayShow(false);

@@ -7,6 +7,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloSceneSocialPopup.h"
 #include "services/social/FacebookManager.h"
+#include "services/social/SocialNetworkProvider.h"
 
 #include <new>
 
@@ -52,7 +53,8 @@ void WrapPopupChain::Open(int32_t step) {
         PaloSceneHelpers::ShowLevelUpPopup();
         return;
     case kFinisherShare:
-        if (!scenes->HasView(kSocialPopup)) {
+        // Where no social network is set up nothing can be shared: no share is offered.
+        if (!scenes->HasView(kSocialPopup) || !SocialNetworkAvailable()) {
             mWanted = AfterShare();
             return;
         }

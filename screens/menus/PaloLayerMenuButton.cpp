@@ -36,9 +36,11 @@ void PaloLayerMenuButton::SetBackState(bool back) {
     PlayAnimation(back ? kAnimBack : kAnimMenu, 0);
     if (mBackIcon) mBackIcon->setVisible(back);
     if (mMenuIcon) mMenuIcon->setVisible(!back);
-    if (back || !mBubble) return;
+    if (!mBubble) return;
+    // The bubble belongs to the menu bars: the back arrow carries none, or a bubble shown before
+    // a scene was pushed would stay on it whatever was claimed there.
     BubbleNotificationManager* bubbles = BubbleNotificationManager::GetInstance();
-    if (bubbles->HasStatsBubble() || bubbles->HasInboxBubble()) {
+    if (!back && (bubbles->HasStatsBubble() || bubbles->HasInboxBubble())) {
         mBubble->Play(0);
     } else {
         mBubble->Stop();

@@ -476,6 +476,9 @@ bool PaloSceneSplashView::ShouldOfferSocialLogin() {
 void PaloSceneSplashView::OpenWelcomeScreen() {
     SetState(kWelcome);
     if (AreSocialFeaturesLockedForAge() && mTextWelcomeLoginInfo) mTextWelcomeLoginInfo->setString("STRID_CORE_FACEBOOK_UNDER13");
+    // Progress kept on every device needs a social network: where none is set up the welcome
+    // promises nothing of it (its Log in says so when pressed).
+    else if (!SocialNetworkAvailable() && mTextWelcomeLoginInfo) mTextWelcomeLoginInfo->setVisible(false);
     if (mWelcomeTimeline && mWelcomeTimeline->hasAnyAnimationInfo() && mWelcomeTimeline->hasAnimationInfo("animation_FTUE_Intro")) {
         // The welcome layer plays its own intro: run on the screen, it would stop the screen's
         // animation that brings the layer in, leaving the layer shrunk towards its corner.

@@ -64,12 +64,12 @@ PaloPowerUpSelectionPlayConsole::EntryCost PaloPowerUpSelectionPlayConsole::Find
     FervoGameSession* session = ProfileGameSession::Attach();
     const int32_t mode = session ? session->GetGameMode() : -1;
     if (mode == StatsManager::kModeTournament) {
+        // The price the card and the wrap screen showed for this game.
         const TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
-        const Tournament* tournament = status ? status->mTournament : nullptr;
-        if (!tournament) return entry;
-        const bool played = tournament->mValue > 0;
-        entry.mKind = played ? tournament->mReplayCostType : tournament->mEntryCostType;
-        entry.mAmount = played ? tournament->mReplayCost : tournament->mEntryCost;
+        if (!status || !status->mTournament) return entry;
+        const TournamentStatus::GameCost cost = status->NextGameCost();
+        entry.mKind = cost.mKind;
+        entry.mAmount = cost.mAmount;
         if (entry.mKind != kCostEnergy && entry.mKind != kCostCoins && entry.mKind != kCostSpins) entry = EntryCost{};
     } else if (mode == StatsManager::kModeBattle && ActiveBattle) {
         entry.mKind = kCostEnergy;

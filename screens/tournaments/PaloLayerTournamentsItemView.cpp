@@ -160,7 +160,8 @@ void PaloLayerTournamentsItemView::Refresh() {
     UpdateIcon();
     if (mStatePanel) mStatePanel->setBackGroundColorType(palo2d::ui::Layout::BackGroundColorType::NONE);
     UpdateBackground();
-    SetCardText(mCostText, state != TournamentEntry::kStateOpen ? mEntry->FormatReplayCost() : mEntry->FormatEntryCost());
+    // The price beside the button is the one its press takes (CanAffordEntry, and the start after it).
+    SetCardText(mCostText, mEntry->mIsJoined ? mEntry->FormatReplayCost() : mEntry->FormatEntryCost());
     if (mMode == kModeStandings || mMode == kModeInfo) {
         SetCardText(mNameText, mEntry->mTaskTitle);
         if (mTaskTitleText) mTaskTitleText->setVisible(false);
@@ -255,7 +256,7 @@ void PaloLayerTournamentsItemView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widg
         if (!Screens::IsOnline()) {
             Screens::BackToMainMenuOffline();
         } else if (sender == mActionButton || sender == mBackgroundButton) {
-            OnAction();
+            OnAction(sender == mActionButton);
         } else if (sender == mRefreshButton && mMode == kModeStandings && mStandingsScene) {
             mStandingsScene->RefreshStandings();
         } else if (sender == mInfoButton && mEntry) {
@@ -265,7 +266,7 @@ void PaloLayerTournamentsItemView::OnTouch(palo2d::Ref* sender, palo2d::ui::Widg
     PaloScreenWidget::OnTouch(sender, type);
 }
 
-void PaloLayerTournamentsItemView::OnAction() {
+void PaloLayerTournamentsItemView::OnAction(bool button) {
     if (!mEntry) return;
     const char* target = nullptr;
     const int32_t state = mEntry->GetState();
@@ -281,7 +282,9 @@ void PaloLayerTournamentsItemView::OnAction() {
         }
         break;
     case TournamentEntry::kStateRunning:
-        if (mMode != kModeStandings) {
+        // The card's "Retry" plays the tournament again, in the lobby as in the standings; the rest
+        // of a lobby's card leads to the standings.
+        if (!button && mMode != kModeStandings) {
             target = kStandingsView;
         } else if (CanAffordEntry()) {
             Screens::PlaySound(kEnergySound);

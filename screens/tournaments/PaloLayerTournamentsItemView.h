@@ -77,8 +77,8 @@ public:
     void SetStandingsScene(PaloSceneTournamentStandingsView* scene) { mStandingsScene = scene; }
 
     void Refresh();
-    // The main button's effect for the entry's state.
-    void OnAction();
+    // The effect of a tap on the card's main button (true) or its background, for the entry's state.
+    void OnAction(bool button);
     // Whether the player holds the entry's (or, once joined, the replay's) cost; otherwise the
     // need-more popup opens for its currency. An unknown currency is free.
     bool CanAffordEntry();

@@ -126,6 +126,14 @@ TournamentWrapFigures PaloSceneTournamentWrapScreen::ReadLastGame() {
     return figures;
 }
 
+namespace {
+
+// The retry's price is the next game's: a game that left the player unjoined (0 points and no
+// standing) is followed by another entry, and the start takes what the screen shows.
+TournamentStatus::GameCost RetryCost(const TournamentStatus* status) { return status ? status->NextGameCost() : TournamentStatus::GameCost{}; }
+
+} // namespace
+
 kelvstl::string PaloSceneTournamentWrapScreen::FormatReplayCost(int32_t cost) { return FormatShortNumber(cost, ShortNumberForm::kExact); }
 
 const char* PaloSceneTournamentWrapScreen::ReplayCostIcon(int32_t costType) {
@@ -275,9 +283,9 @@ void PaloSceneTournamentWrapScreen::ShowFinisher() {
 }
 
 void PaloSceneTournamentWrapScreen::ShowReplayCost() {
-    const int32_t cost = mTournament ? mTournament->mReplayCost : 0;
-    Screens::SetRawText(mEnergyText, FormatReplayCost(cost));
-    const char* icon = ReplayCostIcon(mTournament ? mTournament->mReplayCostType : 0);
+    const TournamentStatus::GameCost retry = RetryCost(mStatus);
+    Screens::SetRawText(mEnergyText, FormatReplayCost(retry.mAmount));
+    const char* icon = ReplayCostIcon(retry.mKind);
     if (mEnergyImage && *icon) {
         mEnergyImage->loadTexture(icon, palo2d::ui::Widget::TextureResType::PLIST);
         mEnergyImage->setContentSize(mEnergyImage->getVirtualRendererSize());
@@ -508,7 +516,8 @@ bool PaloSceneTournamentWrapScreen::CanAffordReplay() {
     NetworkUserProfile* player = PaloSceneHelpers::GetNetworkUserProfile();
     int32_t balance = 0;
     intptr_t need = 0;
-    switch (mTournament->mReplayCostType) {
+    const TournamentStatus::GameCost retry = RetryCost(mStatus);
+    switch (retry.mKind) {
     case 1:
         balance = player ? player->GetPlayerDataEnergy() : 0;
         need = 1;
@@ -523,7 +532,7 @@ bool PaloSceneTournamentWrapScreen::CanAffordReplay() {
         break;
     default: return true;
     }
-    if (balance >= mTournament->mReplayCost) return true;
+    if (balance >= retry.mAmount) return true;
     PaloSceneManager::GetInstance()->ShowViewByName("Popup_NeedMoreCoins", reinterpret_cast<void*>(need));
     return false;
 }

@@ -113,6 +113,8 @@ public:
     const TournamentWrapFigures& GetFigures() const { return mFigures; }
     palo2d::ui::Button* GetTournamentsButton() const { return mTournamentsButton; }
     palo2d::ui::Button* GetRetryButton() const { return mRetryButton; }
+    // The price beside the retry.
+    palo2d::ui::Text* GetRetryPriceText() const { return mEnergyText; }
     palo2d::ui::Button* GetShareButton() const { return mShareButton; }
 
 private:

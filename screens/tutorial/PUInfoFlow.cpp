@@ -77,4 +77,6 @@ PUInfoFlow::PUInfoFlow() {
     AddScriptSetTouch(kScreen, true);
 }
 
+void PUInfoFlow::OnLeftByTheBackKey() { AddUnlock(kUnlockDone); }
+
 } // namespace Zazi::RivoriApp::Scripting

@@ -2,7 +2,8 @@
 // The tutorial that shows a power-up can be looked into: on the power-up selection the mascot
 // points at a power-up with a text, the player taps that power-up above the overlay, and when
 // the information popup the tap opened has closed the tutorial is recorded as done. Leaving the
-// screen before that records nothing, so it is offered again at the next visit.
+// screen before that records nothing, so it is offered again at the next visit; leaving the
+// tutorial with the back key records it, so that it is left for good.
 #include "screens/framework/FTUEFlow.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ public:
     static constexpr int32_t kStepDone = 19;
 
     PUInfoFlow();
+    void OnLeftByTheBackKey() override;
 };
 
 } // namespace Zazi::RivoriApp::Scripting

@@ -40,8 +40,9 @@ void PointAtTab() {
     palo2d::ui::Layout* tab = FinisherTab();
     if (!tab) return;
     // The mascot idles in a loop beside the text: it ends that step first, or it would never
-    // leave for the tab. It points down at the tab's top edge, standing above the tab.
-    PointAt(TopCentreOf(tab));
+    // leave for the tab. It points right at the middle of the tab's left edge, standing beside
+    // the tab between the two tabs: above the tab it stood on the screen's title.
+    PointAt(tab->convertToWorldSpace(palo2d::Vec2(0.0f, tab->getContentSize().height / 2)), kPointRight);
     Lift(tab, true);
 }
 

@@ -170,11 +170,11 @@ void InventoryRefundManager::RecordRefund() {
         break;
     case StatsManager::kModeTournament: {
         const TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
-        const Tournament* tournament = status ? status->mTournament : nullptr;
-        if (tournament) {
-            const bool replay = status->HasOwnRowWithScore();
-            const int32_t cost = replay ? tournament->mReplayCost : tournament->mEntryCost;
-            const int32_t type = replay ? tournament->mReplayCostType : tournament->mEntryCostType;
+        if (status && status->mTournament) {
+            // What the start took for this game.
+            const TournamentStatus::GameCost taken = status->NextGameCost();
+            const int32_t cost = taken.mAmount;
+            const int32_t type = taken.mKind;
             if (cost >= 1) {
                 if (type == kCostTickets) {
                     store->SetInt(kRefundTypeKey, kRefundTickets);

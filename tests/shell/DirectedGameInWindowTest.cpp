@@ -61,6 +61,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -720,7 +721,9 @@ namespace {
 // does, following the game's prompts: each directed piece's place is shown on the board as a
 // glowing piece, and the text beside the mascot asks for the step the piece waits for (turn it,
 // shift it over the glowing cells, drop it) until it is done. Either way the directed part clears
-// the same rows of the prepared board (the one-touch walk by mouse is the test above).
+// the same rows of the prepared board (the one-touch walk by mouse is the test above). A swipe
+// player who drops one directed piece off its place is steered on, past the seventh piece, to
+// places that clear rows, until the frenzy has been taught.
 struct FirstGameWalk {
     const char* name;
     int width;
@@ -729,12 +732,17 @@ struct FirstGameWalk {
     bool byKeys;
     // False: a swipe player who drops every piece where it spawns, asked or not.
     bool follows = true;
+    // A swipe player who drops this directed piece at once where it spawns, off its place, and
+    // does as asked with every other (0: none).
+    int wrongDrop = 0;
 };
 constexpr FirstGameWalk kFirstGameWalks[] = {
     {"onetouch_keys_small", 480, 800, true, true},
     {"swipe_keys_phone", 640, 1136, false, true},
     {"swipe_mouse_small", 480, 800, false, false},
     {"swipe_unfollowed_small", 480, 800, false, true, false},
+    {"swipe_wrong_first_drop_small", 480, 800, false, true, true, 1},
+    {"swipe_wrong_second_drop_small", 480, 800, false, true, true, 2},
 };
 // The rows the directed part of the first game clears when its prompts are followed, at either
 // control: the prepared board's, piece by piece.
@@ -818,6 +826,7 @@ protected:
         const std::string asked = Zazi::RivoriApp::GetLocalizedText(GamePlayScript::SwipeStepText(step)).c_str();
         EXPECT_EQ(ShownPrompt(), asked) << "the step's text beside the mascot";
         mStepsAsked.insert(step);
+        mStepsAskedOf[Engine()->mPiecesGenerated].insert(step);
         const GamePlayScript::DirectedPlacement& target = Script()->GetSwipeTarget();
         const int32_t slot = Script()->GetPulseGhost();
         Zazi::RivoriApp::CoClickableGhostView* ghost = Ghosts() && slot >= 0 ? Ghosts()->GetGhost(slot) : nullptr;
@@ -890,7 +899,19 @@ protected:
         return "<no end-of-game event>";
     }
 
+    // The steps a steered piece still needed as it stood (its place known), and those asked of
+    // it, by piece.
+    void NoteNeededSwipeStep() {
+        if (!Script() || !Engine() || !Engine()->IsDirectedMode()) return;
+        const GamePlayScript::DirectedPlacement& target = Script()->GetSwipeTarget();
+        if (!target.mValid) return;
+        const GamePlayScript::SwipeStep step = GamePlayScript::NextSwipeStep(*Engine(), target);
+        if (step != GamePlayScript::kSwipeStepNone) mStepsNeededBy[Engine()->mPiecesGenerated].insert(step);
+    }
+
     RecordingTelemetrySink mTelemetry;
+    std::map<int, std::set<GamePlayScript::SwipeStep>> mStepsNeededBy;
+    std::map<int, std::set<GamePlayScript::SwipeStep>> mStepsAskedOf;
     std::set<GamePlayScript::SwipeStep> mStepsAsked;
     std::set<int> mUnshownTargets;
 };
@@ -960,6 +981,7 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
             piece = generated;
             framesWithPiece = 0;
         }
+        if (!walk.oneTouch && walk.follows && piece != walk.wrongDrop) NoteNeededSwipeStep();
         // While a swipe step steers the piece, nothing of the tutorial is drawn over it.
         if (!walk.oneTouch && Script() && Script()->GetShownSwipeStep() != GamePlayScript::kSwipeStepNone && MascotOverThePiece())
             mascotOverPiece.insert(piece);
@@ -973,12 +995,16 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
             if (walk.oneTouch) {
                 PlaceByOneTouch();
             } else {
-                const bool directed = piece <= GamePlayScript::kDirectedPieces && Engine()->IsDirectedMode();
+                // The seven directed pieces, and those the game steers past them until the frenzy
+                // has begun.
+                const bool directed = Engine()->IsDirectedMode() && (piece <= GamePlayScript::kDirectedPieces || !Script()->IsFrenzyShown());
                 if (directed && shot.insert(piece).second && Script()->GetShownSwipeStep() != GamePlayScript::kSwipeStepNone)
                     Picture(std::string("first-game-") + walk.name + "-piece-" + std::to_string(piece) + ".png");
                 // A directed piece no step is asked of for long (its place was taken by a
                 // frenzy) is dropped where it stands, as free play's are.
-                if (!walk.follows) {
+                if (piece == walk.wrongDrop) {
+                    Drop();
+                } else if (!walk.follows) {
                     // A piece dropped off its place has changed the board the next ones were to
                     // go on: each of them still shows its place and asks for its step.
                     if (directed && piece > 1 && AskedSwipeStep() == GamePlayScript::kSwipeStepNone) unasked.insert(piece);
@@ -1010,6 +1036,23 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
         for (int each : unasked) pieces += " " + std::to_string(each);
         for (int each : mUnshownTargets) pieces += " " + std::to_string(each) + " (its place)";
         EXPECT_TRUE(unasked.empty() && mUnshownTargets.empty()) << "directed pieces after a miss left without their step:" << pieces;
+        EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
+        return;
+    }
+    // Every piece the game steered was asked for each step it needed as it stood: a turn, a
+    // shift and its drop.
+    for (const auto& [each, needed] : mStepsNeededBy) {
+        for (GamePlayScript::SwipeStep step : needed) {
+            EXPECT_EQ(mStepsAskedOf[each].count(step), 1u) << "piece " << each << " needed " << GamePlayScript::SwipeStepText(step)
+                                                          << " and was not asked for it";
+        }
+    }
+    if (walk.wrongDrop > 0) {
+        // A piece went elsewhere: the game goes on directing until rows are cleared and the
+        // frenzy has been taught.
+        for (const char* text : {"STRID_CORE_FTUE_FRENZYBAR_INTRO", "STRID_CORE_FTUE_FRENZY", "STRID_CORE_FTUE_STAYFRENZY"})
+            EXPECT_EQ(seen.count(Zazi::RivoriApp::GetLocalizedText(text).c_str()), 1u) << text << ":" << shown;
+        EXPECT_GT(directedRows, 0) << "the directed part clears rows";
         EXPECT_TRUE(Player()->IsUnlocked(GamePlayScript::kUnlockDirectedGameDone));
         return;
     }

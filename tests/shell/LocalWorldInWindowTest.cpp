@@ -1519,7 +1519,8 @@ TEST_P(LocalWorldHostileTournamentsInWindowTest, EveryCupTheRuleAllowsIsListedAn
     auto openStandings = [&](int64_t id) {
         const bool listed = FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentsView::kViewName) && CardOf(id) != nullptr; }, 15);
         ASSERT_TRUE(listed) << id << " is listed in the lobby";
-        ClickDrawn(CardOf(id)->getChildByName("Button"));
+        // The card's own Retry plays the cup again: the card, clicked beside it, opens the standings.
+        ClickDrawn(CardOf(id)->getChildByName("Button_BG"));
         ASSERT_TRUE(FramesWithNetworkUntil([&] { return AtRest(PaloSceneTournamentStandingsView::kViewName) && standings(); })) << id;
     };
     auto cardRank = [&] {

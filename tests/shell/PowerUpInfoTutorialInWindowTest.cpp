@@ -245,6 +245,15 @@ TEST_P(FinisherTutorialInWindowTest, TheTutorialIsWalkedWithTheMouseAloneAndFree
     FinisherShot("2-tab");
     ASSERT_NE(LiftedCopy()->getChildByName("Button_Finishers"), nullptr);
     ExpectThePointerAt("the pointer at the finishers' tab", LiftedCopy());
+    {
+        auto* title = dynamic_cast<palo2d::ui::Text*>(ViewChild(PaloScenePowerUpSelection::kViewName, "Text_Title"));
+        ASSERT_NE(title, nullptr);
+        const palo2d::Rect mascot = ShellTest::WorldBox(Overlay()->mBuddy->GetMascotNode());
+        const palo2d::Rect words = ShellTest::DrawnTextBox(title);
+        const bool over = mascot.getMinX() < words.getMaxX() && words.getMinX() < mascot.getMaxX() && mascot.getMinY() < words.getMaxY() &&
+                          words.getMinY() < mascot.getMaxY();
+        EXPECT_FALSE(over) << "the mascot " << ShellTest::RectText(mascot) << " over the screen's title " << ShellTest::RectText(words);
+    }
     ClickDrawn(LiftedCopy()->getChildByName("Button_Finishers"));
     auto* finisher = Selection()->GetScrollView()->FindFinisherElement(SPFinisherUnlockFlow::kFinisherId);
     ASSERT_NE(finisher, nullptr);

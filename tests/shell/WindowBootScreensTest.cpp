@@ -10,7 +10,9 @@
 #include "palo/runtime/DisplayLinkDirector.h"
 #include "palo/scene/Sprite.h"
 #include "palo/widgets/Slider.h"
+#include "palo/widgets/Text.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneLoading.h"
 #include "screens/menus/PaloSceneSplashView.h"
@@ -182,6 +184,37 @@ class SmallWindowGuestRestartTest : public GuestRestartWalk {
 protected:
     Zazi::Brasq::HostOptions Options() const override { return SizedOptions(480, 800); }
 };
+
+// A child's welcome: the age gate answered at 8 locks Log in, and a click on the locked button
+// says why; on this system, which has no social network, the welcome promises no progress kept
+// on every device.
+TEST_F(WindowBootScreensTest, AChildsLockedLogInSaysWhyAndTheWelcomePromisesNothingItCannotKeep) {
+    ASSERT_TRUE(StepUntil([&] { return Splash() && Splash()->GetState() == PaloSceneSplashView::kAgeGate; }, 600));
+    PumpWatched(20);
+    // The click that sets 8 on the slider's bar.
+    for (float across = 0.075f; across < 0.11f && Splash()->GetAge() != 8; across += 0.005f) ClickNode(SplashChild("Slider_Fill"), across);
+    ASSERT_EQ(Splash()->GetAge(), 8);
+    ClickNode(SplashChild("Button_Confirm"));
+    ASSERT_EQ(Splash()->GetState(), PaloSceneSplashView::kWelcome);
+    PumpWatched(40);
+    auto* promise = dynamic_cast<palo2d::ui::Text*>(SplashChild("Text_FBLogin_Info"));
+    ASSERT_NE(promise, nullptr);
+    const bool promiseShown = promise->isVisible() && std::string(promise->getString().c_str()) == "Log in to keep your progress on every device.";
+    EXPECT_FALSE(promiseShown) << "the welcome promises what no social network here can keep";
+    Picture("boot-child-welcome.png");
+    ClickNode(SplashChild("Button_FTUE_FBLogin"));
+    const char* popup = Zazi::RivoriApp::PaloSceneGenericPopup::kViewName;
+    PaloSceneManager* scenes = PaloSceneManager::GetInstance();
+    ASSERT_TRUE(StepUntil([&] { return scenes->IsViewVisible(popup) && !scenes->IsTransitionBusy(); }, 200)) << "the locked Log in answers";
+    PumpWatched(30);
+    Picture("boot-child-login-locked.png");
+    auto* content = dynamic_cast<palo2d::ui::Text*>(ViewChild(popup, "Text_Content"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(std::string(content->getString().c_str()), "Logging in is not available for players under 13.");
+    scenes->CloseTopView();
+    ASSERT_TRUE(StepUntil([&] { return !scenes->IsViewOpen(popup); }, 200));
+    EXPECT_EQ(Splash()->GetState(), PaloSceneSplashView::kWelcome) << "the player stays on the welcome";
+}
 
 TEST_F(GuestRestartWalk, AGuestIsNotAskedToLogInAgainAtTheNextStart) { Walk("phone"); }
 

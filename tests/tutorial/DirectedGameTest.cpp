@@ -142,6 +142,12 @@ protected:
             ++announced;
         });
         engine->AddHandler(&generated, Zazi::RivoriCore::kMsgStateGenerateEntered, false, 1000);
+        // The piece during which the frenzy began.
+        TestSupport::RecordingHandler frenzy('f');
+        frenzy.SetAction([&](TestSupport::RecordingHandler&, uint32_t, void*) {
+            if (mFrenzyPiece == 0) mFrenzyPiece = announced;
+        });
+        engine->AddHandler(&frenzy, GamePlayScript::kMsgFrenzyBegins, false, 1000);
         TestSupport::RecordingHandler ghosts('g');
         ghosts.SetAction([&](TestSupport::RecordingHandler&, uint32_t id, void* data) {
             PieceSteering& piece = mPieces[announced];
@@ -178,6 +184,7 @@ protected:
                             GamePlayScript::kMsgClearHighlight})
             engine->RemoveHandler(&ghosts, id);
         engine->RemoveHandler(&generated, Zazi::RivoriCore::kMsgStateGenerateEntered);
+        engine->RemoveHandler(&frenzy, GamePlayScript::kMsgFrenzyBegins);
         for (uint32_t id : {GamePlayScript::kMsgLeaveGame, GamePlayScript::kMsgCycleOn, GamePlayScript::kMsgHoldOn})
             game->RemoveHandler(&sent, id);
         runner.End();
@@ -190,6 +197,7 @@ protected:
     std::map<int32_t, PieceSteering> mPieces;
     std::map<uint32_t, int> mGameSent;
     bool mFinished = false;
+    int32_t mFrenzyPiece = 0;
     struct NoUnlocks {
         bool IsUnlocked(int32_t) const { return false; }
     } mUnlocks;
@@ -221,13 +229,27 @@ TEST_F(DirectedGameTest, TheWelcomesFirstGameIsDirectedPieceByPieceAndItsEndLeav
         EXPECT_EQ(mPieces[row.piece].openColumns, row.openColumns);
         EXPECT_EQ(mPieces[row.piece].openRows, row.openRows);
     }
+    // A swipe game whose seven pieces left the frenzy unbegun steers the next ones on, one ghost
+    // showing each one's place, until the frenzy begins or the last steered piece.
+    int32_t free = GamePlayScript::kDirectedPieces + 1;
+    if (!mSession.IsUsingOneInput() && (mFrenzyPiece == 0 || mFrenzyPiece >= GamePlayScript::kDirectedPieces)) {
+        free = mFrenzyPiece == 0 ? GamePlayScript::kLastDirectedPiece + 1 : std::max(free, mFrenzyPiece + 1);
+        for (int32_t steered = GamePlayScript::kDirectedPieces + 1; steered < free; ++steered) {
+            SCOPED_TRACE("steered piece " + std::to_string(steered));
+            ASSERT_TRUE(mPieces.count(steered));
+            EXPECT_EQ(mPieces[steered].hidden, (std::set<int32_t>{1, 2, 3}));
+            EXPECT_EQ(mPieces[steered].highlighted, 0);
+            EXPECT_EQ(mPieces[steered].openColumns.size(), 10u) << "a swipe piece goes anywhere";
+        }
+    }
     // Past the directed pieces every ghost shows and takes taps, and the buttons come back.
-    ASSERT_TRUE(mPieces.count(8));
-    EXPECT_TRUE(mPieces[8].hidden.empty());
-    EXPECT_TRUE(mPieces[8].allShown);
-    EXPECT_TRUE(mPieces[8].clickableAgain);
-    EXPECT_EQ(mPieces[8].openColumns.size(), 10u) << "every cell open again";
-    EXPECT_EQ(mPieces[8].openRows.size(), 20u);
+    SCOPED_TRACE("piece " + std::to_string(free));
+    ASSERT_TRUE(mPieces.count(free));
+    EXPECT_TRUE(mPieces[free].hidden.empty());
+    EXPECT_TRUE(mPieces[free].allShown);
+    EXPECT_TRUE(mPieces[free].clickableAgain);
+    EXPECT_EQ(mPieces[free].openColumns.size(), 10u) << "every cell open again";
+    EXPECT_EQ(mPieces[free].openRows.size(), 20u);
     EXPECT_GE(mGameSent[GamePlayScript::kMsgCycleOn], 1);
     EXPECT_GE(mGameSent[GamePlayScript::kMsgHoldOn], 1);
     // Without an overlay to celebrate on, the end leaves the game at once.

@@ -22,6 +22,8 @@
 #include "screens/framework/PaloLayer2xCoins.h"
 #include "server/GetAllBattlesCommand.h"
 #include "server/UpdateBattleCommand.h"
+#include "services/social/LocalSandboxSocialNetworkProvider.h"
+#include "services/social/SocialNetworkProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -366,30 +368,44 @@ TEST_F(BattleEndScreensTest, WithoutItsAnimationsTheScreenStillTakesTouchesAndLe
         << "the lobby button leaves without the out-animation";
 }
 
+// Where a social network is set up, leaving after a game with a finisher waits for the share it
+// offers; where none is, nothing can be shared, and no share is offered.
 TEST_F(BattleEndScreensTest, LeavingAfterAGameWithAFinisherWaitsForItsShare) {
-    Battle* battle = MakeBattle(kBattleSourceCurrent, 900, 500, -1, kBattleActionPlay);
-    battle->mMyBattleRecord.mGameData = R"({"finisher":9906})";
-    Play(battle);
-    ShowEndScreen();
-    WaitForButtons();
-    SetOnline(true);
-    Release(EndScreen(), EndScreen()->GetLobbyButton());
-    auto shareOpen = [&] {
-        for (const auto& popup : mScenes->GetPopups()) {
-            if (popup.name == WrapPopupChain::kSocialPopup) return true;
+    Zazi::RivoriApp::LocalSandboxSocialNetworkProvider sandbox(Zazi::RivoriApp::LocalSandboxSocialNetworkProvider::Contents{});
+    for (bool socialNetwork : {true, false}) {
+        SCOPED_TRACE(socialNetwork ? "a social network" : "no social network");
+        Zazi::RivoriApp::SetSocialNetworkProvider(socialNetwork ? &sandbox : nullptr);
+        Battle* battle = MakeBattle(kBattleSourceCurrent, 900, 500, -1, kBattleActionPlay);
+        battle->mMyBattleRecord.mGameData = R"({"finisher":9906})";
+        Play(battle);
+        ShowEndScreen();
+        WaitForButtons();
+        SetOnline(true);
+        Release(EndScreen(), EndScreen()->GetLobbyButton());
+        auto shareOpen = [&] {
+            for (const auto& popup : mScenes->GetPopups()) {
+                if (popup.name == WrapPopupChain::kSocialPopup) return true;
+            }
+            return false;
+        };
+        if (!socialNetwork) {
+            ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == PaloSceneWrapBattles::kLobbyView; }))
+                << "the screen goes on without a share";
+            EXPECT_FALSE(shareOpen()) << "a share is offered where nothing can be shared";
+            continue;
         }
-        return false;
-    };
-    ASSERT_TRUE(TickUntil(shareOpen, 600)) << "the finisher's share opens after the out-animation";
-    EXPECT_EQ(EndScreen()->GetPopupChain().GetShown(), WrapPopupChain::kFinisherShare);
-    Tick(30);
-    EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneWrapBattles::kViewName) << "the lobby waits for the popup";
-    // A popup the chain did not open changes nothing.
-    EndScreen()->OnPopupClosed("Popup_NeedMoreCoins");
-    EXPECT_EQ(EndScreen()->GetPopupChain().GetWanted(), WrapPopupChain::kFinisherShare);
-    mScenes->CloseTopView();
-    ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == PaloSceneWrapBattles::kLobbyView; }))
-        << "the closed share lets the screen go";
+        ASSERT_TRUE(TickUntil(shareOpen, 600)) << "the finisher's share opens after the out-animation";
+        EXPECT_EQ(EndScreen()->GetPopupChain().GetShown(), WrapPopupChain::kFinisherShare);
+        Tick(30);
+        EXPECT_EQ(mScenes->GetCurrentSceneName(), PaloSceneWrapBattles::kViewName) << "the lobby waits for the popup";
+        // A popup the chain did not open changes nothing.
+        EndScreen()->OnPopupClosed("Popup_NeedMoreCoins");
+        EXPECT_EQ(EndScreen()->GetPopupChain().GetWanted(), WrapPopupChain::kFinisherShare);
+        mScenes->CloseTopView();
+        ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == PaloSceneWrapBattles::kLobbyView; }))
+            << "the closed share lets the screen go";
+    }
+    Zazi::RivoriApp::SetSocialNetworkProvider(nullptr);
 }
 
 TEST_F(BattleEndScreensTest, TheBackStepGoesToTheLobbyOrOfflineToTheMainMenu) {

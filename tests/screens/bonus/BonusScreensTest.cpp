@@ -95,6 +95,57 @@ TEST_F(BonusSpinTest, ASpinLandsOnTheHighlightedSquareAndEndsOnceAfterTheClaim) 
     EXPECT_EQ(board->GetSpinButtons()->GetSpinCountText()->getString(), "x2");
 }
 
+// Another install claimed a square and its claim came into the player's record: this board draws
+// it claimed, and a spin lands only where its claim pays what the popup shows.
+TEST_F(BonusSpinTest, ASquareClaimedOnAnotherInstallIsDrawnClaimedAndNoSpinShowsItsWin) {
+    struct Row {
+        const char* what;
+        bool othersOpen;  // squares besides the highlighted one are still open
+    } rows[] = {
+        {"a spin lands on a square still open, and pays what it shows", true},
+        {"the last open square was claimed there: no win, no spin used", false},
+    };
+    BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 3);
+    PaloBonusFervoBoardView* board = ShowBoard();
+    ASSERT_NE(board, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Square 7 and, on the first row, square 3 are open, on a board made ready again.
+        Player()->SetSpins(3);
+        Player()->SetPlayerDataInt(u"BonusSquares", (1 << 7) | (row.othersOpen ? 1 << 3 : 0));
+        manager->RefreshBoardState(BoardState::Normal);
+        manager->RebuildAvailableSquares();
+        manager->LoadAllSquares();
+        Send(BonusFervoManager::kMessageNormalBoardReady);
+        Frames(90);
+        mHeard.heard.clear();
+        // The highlight on 7, as the draw lands on the board's heavier square.
+        for (int step = 0; step < 40 && manager->GetCurrentSquare() != 7; ++step) Ticks(board, 10);
+        ASSERT_EQ(manager->GetCurrentSquare(), 7);
+        const int coins = Coins();
+        // The other install's claim of square 7, merged into the record.
+        Player()->SetPlayerDataInt(u"BonusSquares", row.othersOpen ? 1 << 3 : BonusFervoManager::kClaimedBoardMark);
+        board->GetSpinButtons()->OnSpinPressed();
+        Frames(120);
+        EXPECT_EQ(std::string(board->GetSquare(7)->GetLastAnimation().c_str()), PaloBonusFervoItem::kAnimClaimed) << "square 7 is drawn claimed";
+        auto* popup = Popup<PaloSceneBonusFervoClaimPopupView>(PaloSceneBonusFervoClaimPopupView::kViewName);
+        if (row.othersOpen) {
+            ASSERT_NE(popup, nullptr);
+            EXPECT_EQ(manager->GetCurrentSquare(), 3) << "the spin lands on the open square";
+            EXPECT_EQ(Coins(), coins + 100 + 10 * 3) << "the prize shown is paid";
+            EXPECT_EQ(Player()->GetSpins(), 2);
+            popup->OnClaim();
+        } else {
+            EXPECT_EQ(popup, nullptr) << "no popup shows a win";
+            EXPECT_EQ(Heard("484"), 0) << "the spin lands nowhere";
+            EXPECT_EQ(Coins(), coins);
+            EXPECT_EQ(Player()->GetSpins(), 3) << "no spin was used";
+            EXPECT_EQ(manager->GetBoardState(), BoardState::ResetPending) << "the spent board is reset";
+        }
+        Frames(120);
+    }
+}
+
 TEST_F(BonusSpinTest, ASpinBeforeAnyHighlightGivesTheControlsBackAtOnce) {
     BonusFervoManager* manager = StartBoard(BonusBoardJson({}), 3);
     PaloBonusFervoBoardView* board = ShowBoard();

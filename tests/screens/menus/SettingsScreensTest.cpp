@@ -22,6 +22,7 @@
 #include "screens/framework/PaloLayerLevelCard.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
 #include "screens/menus/PaloLayerMenuButton.h"
+#include "screens/framework/PaloLayerGenericSizeTweener.h"
 #include "screens/menus/PaloLayerProfilePicItem.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
 #include "screens/menus/PaloSceneHelpAbout.h"
@@ -684,10 +685,16 @@ TEST_F(SettingsScreensTest, TheHeadersButtonOpensAndClosesTheMiniMenuOnTheFirstS
     Tick(20);
     header->OnButtonClicked();
     ASSERT_TRUE(TickUntil([&] { return !mScenes->IsViewVisible(PaloSceneMiniMenu::kViewName); }));
-    // A scene pushed after the menu: the button goes back, whatever its look.
+    // A scene pushed after the menu: the button goes back, whatever its look, and the menu's
+    // bubble (shown for something to claim) does not stay on the back arrow.
+    ASSERT_NE(header->GetBubble(), nullptr);
+    ASSERT_NE(header->GetBubble()->GetSprite(), nullptr);
+    header->GetBubble()->Play(0);
+    ASSERT_TRUE(header->GetBubble()->GetSprite()->isVisible());
     ShowScene(PaloSceneHelpAbout::kViewName);
     ASSERT_EQ(mScenes->GetSceneHistory().size(), 2u);
     EXPECT_TRUE(header->IsBackState());
+    EXPECT_FALSE(header->GetBubble()->GetSprite()->isVisible()) << "the back arrow carries the menu's bubble";
     mTrace.Take();
     header->OnButtonClicked();
     Tick();

@@ -171,7 +171,8 @@ TEST_F(PlayConsoleTest, TheStartChecksAndPaysOnePriceForTheHelpersAndTheEntry) {
         tournament->mEntryCost = row.entryCost;
         tournament->mReplayCostType = row.replayKind;
         tournament->mReplayCost = row.replayCost;
-        tournament->mValue = row.played ? 1200 : -1;
+        // A player who played before holds a standing in the tournament.
+        tournament->mStanding = row.played ? 3 : 0;
         auto status = std::make_unique<Zazi::RivoriApp::TournamentStatus>(tournament.get());
         Zazi::RivoriApp::StatsManager::GetInstance()->SetCurrentTournamentStatus(row.tournament ? status.get() : nullptr);
         if (row.owned100) Own(100, row.owned100);

@@ -264,19 +264,22 @@ struct FinisherRow {
     const char* cost;
     const char* oldCost;
     const char* usesText;
+    // The price is drawn (the coin and its amount): only where a tap buys the finisher, never
+    // beside a locked one's unlock level.
+    bool priceShown;
 };
 
 TEST_F(SelectionListTest, AFinisherElementShowsItsPriceDiscountAndState) {
     const FinisherRow rows[] = {
-        {"a free finisher unlocked", 201, 0, true, 0, Finisher::kUnlocked, "animationUnlocked_FreeAvailable", "0", "0", "STRID_CORE_GENERIC_FREE"},
-        {"a free finisher not unlocked is unavailable", 201, 0, false, 0, Finisher::kLocked, "animationLocked", "0", "0", ""},
-        {"a priced finisher unlocked", 200, 0, true, 0, Finisher::kUnlocked, "animationUnlocked", "200", "200", "STRID_CORE_GENERIC_FREE"},
-        {"the discounted finisher", 200, 0, true, 25, Finisher::kUnlocked, "animation_Discount", "150", "200", "STRID_CORE_GENERIC_FREE"},
+        {"a free finisher unlocked", 201, 0, true, 0, Finisher::kUnlocked, "animationUnlocked_FreeAvailable", "0", "0", "STRID_CORE_GENERIC_FREE", false},
+        {"a free finisher not unlocked is unavailable", 201, 0, false, 0, Finisher::kLocked, "animationLocked", "0", "0", "", false},
+        {"a priced finisher unlocked", 200, 0, true, 0, Finisher::kUnlocked, "animationUnlocked", "200", "200", "STRID_CORE_GENERIC_FREE", true},
+        {"the discounted finisher", 200, 0, true, 25, Finisher::kUnlocked, "animation_Discount", "150", "200", "STRID_CORE_GENERIC_FREE", true},
         {"the discounted finisher with one use", 200, 1, true, 25, Finisher::kUnlocked, "animationUnlocked_FreeAvailable", "200", "200",
-         "Available: 1"},
+         "Available: 1", false},
         // A priced finisher without uses leaves the uses text as it was: its look hides it.
-        {"a priced finisher not unlocked", 200, 0, false, 0, Finisher::kLocked, "animationLocked", "200", "200", ""},
-        {"a skill finisher not unlocked", 202, 0, false, 0, Finisher::kSkillProgress, "animation_Progress", "500", "500", ""},
+        {"a priced finisher not unlocked", 200, 0, false, 0, Finisher::kLocked, "animationLocked", "200", "200", "", false},
+        {"a skill finisher not unlocked", 202, 0, false, 0, Finisher::kSkillProgress, "animation_Progress", "500", "500", "", false},
     };
     ShowSelection();
     for (const FinisherRow& row : rows) {
@@ -293,6 +296,12 @@ TEST_F(SelectionListTest, AFinisherElementShowsItsPriceDiscountAndState) {
         EXPECT_EQ(TextOf(element, "Text_CoinCount_Old"), row.oldCost) << row.what;
         if (*row.usesText) EXPECT_EQ(TextOf(element, "Text_Uses"), row.usesText) << row.what;
         if (row.discount && !row.uses) EXPECT_EQ(TextOf(element, "Text_Offer"), "Save 25%") << row.what;
+        Tick(2);
+        for (const char* part : {"Text_CoinCost", "Image_Coin"}) {
+            palo2d::Node* node = element->getChildByName(part);
+            ASSERT_NE(node, nullptr) << part;
+            EXPECT_EQ(node->isVisible(), row.priceShown) << row.what << ": " << part;
+        }
     }
     Zazi::RivoriApp::FinisherManager::GetInstance()->SetDiscountedFinisher(nullptr, 0);
     // An unavailable finisher's tap opens its information and chooses nothing.

@@ -15,6 +15,7 @@
 #include "runtime/MessageRC.h"
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloView.h"
+#include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/store/PaloHelperUnlockPopup.h"
 #include "profile/player/GoalRecords.h"
 #include "profile/player/StatsManager.h"
@@ -240,13 +241,57 @@ INSTANTIATE_TEST_SUITE_P(Wallets, TournamentEntryPathTest,
                                            EntryRow{"too little energy", 1, 10000, 4, false, 1},
                                            EntryRow{"enough energy", 1, 0, 5, true, 1}));
 
+// The price beside a card's button is the one the game's start takes (the play console's entry
+// cost, which the power-up selection pays): the entry's before the player joined, the replay's
+// after; and the running card's "Retry" plays again, as its label says.
+TEST_F(TournamentLobbyTest, ACardsButtonShowsThePriceTheStartTakesAndItsRetryPlaysAgain) {
+    struct Row {
+        const char* what;
+        const char* players;
+        int32_t state;
+        const char* label;
+        const char* price;
+        int32_t kind, amount;
+    } rows[] = {
+        {"not joined: the entry", "[]", TournamentEntry::kStateOpen, "STRID_CORE_TOURNAMENTS_JOIN", "500", 2, 500},
+        {"joined: the replay", R"([{"tournamentId":81,"standing":4,"value":100}])", TournamentEntry::kStateRunning,
+         "STRID_CORE_TOURNAMENTS_RETRY", "3", 3, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Player()->StoreCoins(1000, 0);
+        Player()->AddSpins(10 - Player()->GetSpins());
+        OpenLobby();
+        std::string cup = CannedTournament(81, "STRID_A", 3600);
+        const std::string replay = R"("replayCostType":2,"replayCost":500)";
+        ASSERT_NE(cup.find(replay), std::string::npos);
+        cup.replace(cup.find(replay), replay.size(), R"("replayCostType":3,"replayCost":3)");
+        Publish("[" + cup + "]", row.players);
+        Tick(2);
+        ASSERT_EQ(ShownCards().size(), 1u);
+        PaloLayerTournamentsItemView* card = ShownCards().front();
+        ASSERT_EQ(card->GetEntry()->GetState(), row.state);
+        EXPECT_EQ(TextOf(card, "Text_Button"), GetLocalizedText(row.label).c_str());
+        EXPECT_EQ(TextOf(card, "Text_EntryCost"), row.price);
+        TakeRequestedView();
+        Tap(card, ButtonOf(card, "Button"));
+        Tick();
+        EXPECT_EQ(TakeRequestedView(), "PUSelection") << "the button plays, it does not open the standings";
+        EXPECT_EQ(ProfileGameSession::Attach()->GetGameMode(), Zazi::VududaDezor::FervoGameSession::kGameModeTournament);
+        const PaloPowerUpSelectionPlayConsole::EntryCost taken = PaloPowerUpSelectionPlayConsole::FindEntryCost();
+        EXPECT_EQ(taken.mKind, row.kind) << "the start takes the kind shown";
+        EXPECT_EQ(taken.mAmount, row.amount) << "the start takes the price shown";
+        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+    }
+}
+
 TEST_F(TournamentLobbyTest, ThePlayerLeavesEveryScreenTheWayHeCame) {
     OpenLobby();
     Publish("[" + CannedTournament(71, "STRID_A", 3600) + "]", R"([{"tournamentId":71,"standing":4,"value":100}])");
     Tick(2);
     ASSERT_EQ(ShownCards().size(), 1u);
-    // A running tournament's retry in the lobby leads to its standings.
-    Tap(ShownCards().front(), ButtonOf(ShownCards().front(), "Button"));
+    // A running tournament's card, tapped beside its retry, leads to its standings.
+    Tap(ShownCards().front(), ButtonOf(ShownCards().front(), "Button_BG"));
     ASSERT_TRUE(SettledIn("TournamentsStandings"));
     EXPECT_NE(StatsManager::GetInstance()->GetCurrentTournamentStatus(), nullptr) << "forward keeps the tournament";
     mScenes->GoBackScene();

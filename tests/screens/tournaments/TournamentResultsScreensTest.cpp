@@ -7,11 +7,14 @@
 
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonUtil.h"
+#include "game/fervo/FervoGameSession.h"
+#include "game/stats/ProfileGameSession.h"
 #include "palo/widgets/UIScrollViewExtended.h"
 #include "profile/player/Tournament.h"
 #include "profile/player/TournamentStanding.h"
 #include "profile/player/TournamentStatus.h"
 #include "screens/framework/PaloGenericPopUpInfo.h"
+#include "screens/powerups/PaloPowerUpSelectionPlayConsole.h"
 #include "screens/tournaments/PaloLayerTournamentsPlayerRankItem.h"
 #include "screens/tournaments/PaloSceneTournamentClaimSharePopup.h"
 #include "screens/tournaments/PaloSceneTournamentStandingsView.h"
@@ -250,6 +253,48 @@ TEST_F(TournamentResultsScreensTest, TheWrapScreenShowsTheRankOrAfterThreeRetrie
     EXPECT_EQ(wrap->GetNetworkState(), PaloSceneTournamentWrapScreen::kNetworkRankShown);
     wrap->OnViewUnload();
     wrap->release();
+}
+
+// The price beside the wrap screen's retry is what the game's start (the play console's entry
+// cost, which the power-up selection pays) takes: a game that left the player unjoined is followed
+// by another entry, a joined player replays.
+TEST_F(TournamentResultsScreensTest, TheWrapScreensRetryShowsThePriceTheStartTakes) {
+    struct Row {
+        const char* what;
+        int32_t standing, score;
+        const char* price;
+        int32_t kind, amount;
+    } rows[] = {
+        {"a first game at 0 points: another entry", 0, 0, "500", 2, 500},
+        {"a first game above 0 points joins: the replay", 0, 300, "3", 3, 3},
+        {"a standing from before and a game at 0 points: the replay", 4, 0, "3", 3, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(EnterTournament(), nullptr);
+        TournamentStatus* status = StatsManager::GetInstance()->GetCurrentTournamentStatus();
+        status->mTournament->mReplayCostType = 3;
+        status->mTournament->mReplayCost = 3;
+        status->mTournament->mStanding = row.standing;
+        status->mTournament->mValue = row.standing > 0 ? 100 : -1;
+        status->Refresh();
+        status->SetScore(row.score);
+        ProfileGameSession::Attach()->SetGameMode(Zazi::VududaDezor::FervoGameSession::kGameModeTournament);
+        // The screen as a game's end opens it, and then as it is filled again for the next row.
+        if (!mScenes->IsViewOpen(PaloSceneTournamentWrapScreen::kViewName)) {
+            mScenes->ChangeScene(PaloSceneTournamentWrapScreen::kViewName, false);
+            ASSERT_TRUE(SettledIn(PaloSceneTournamentWrapScreen::kViewName));
+        }
+        auto* wrap = Screen<PaloSceneTournamentWrapScreen>(PaloSceneTournamentWrapScreen::kViewName);
+        ASSERT_NE(wrap, nullptr);
+        wrap->LoadMembers();
+        wrap->AttachToScene();
+        ASSERT_NE(wrap->GetRetryPriceText(), nullptr);
+        EXPECT_EQ(std::string(wrap->GetRetryPriceText()->getString().c_str()), row.price);
+        const PaloPowerUpSelectionPlayConsole::EntryCost taken = PaloPowerUpSelectionPlayConsole::FindEntryCost();
+        EXPECT_EQ(taken.mKind, row.kind) << "the start takes the kind shown";
+        EXPECT_EQ(taken.mAmount, row.amount) << "the start takes the price shown";
+    }
 }
 
 TEST_F(TournamentResultsScreensTest, TheClaimsTrophyFollowsThePrizeRanges) {

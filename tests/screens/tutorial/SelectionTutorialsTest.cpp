@@ -62,7 +62,7 @@ TEST_F(SelectionTutorialsTest, ThePowerUpInformationTutorialEndsWhenTheInformati
     EXPECT_FALSE(OverlayShown());
 }
 
-TEST_F(SelectionTutorialsTest, LeavingBeforeTheInformationClosesOffersTheTutorialAgain) {
+TEST_F(SelectionTutorialsTest, LeavingBeforeTheInformationClosesOffersTheTutorialAgainUnlessTheBackKeyLeftIt) {
     OpenSelection();
     ASSERT_TRUE(TickUntil([&] { return LiftedCount() == 1; }, 400));
     // An information close that comes before its step listens changes nothing.
@@ -77,7 +77,12 @@ TEST_F(SelectionTutorialsTest, LeavingBeforeTheInformationClosesOffersTheTutoria
     EXPECT_EQ(Manager().GetCurrentFlow(), nullptr) << "the back key leaves it";
     EXPECT_EQ(mScenes->GetCurrentSceneName(), "PUSelection");
     EXPECT_TRUE(Selection()->IsTouchAllowed());
-    EXPECT_FALSE(Player()->IsUnlocked(PUInfoFlow::kUnlockDone));
+    // Left by the back key, it is left for good: the next visit offers it no more.
+    EXPECT_TRUE(Player()->IsUnlocked(PUInfoFlow::kUnlockDone));
+    LeaveSelection();
+    OpenSelection();
+    Tick(30);
+    EXPECT_FALSE(Running<PUInfoFlow>()) << "offered again after the back key left it";
 }
 
 TEST_F(SelectionTutorialsTest, WithFewerPowerUpsThanItPointsAtTheInformationTutorialEndsWithNothingRecorded) {

@@ -4,7 +4,6 @@
 #include "EconomyServerFixture.h"
 
 #include "profile/player/Tournament.h"
-#include "profile/player/TournamentStanding.h"
 #include "profile/player/TournamentStatus.h"
 #include "data/json/JsonDomDocument.h"
 #include "data/strings/StringManager.h"
@@ -160,13 +159,9 @@ TEST_F(InterruptedGameRefund, TheStartRecordsTheStakeOfEachMode) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mName);
         InventoryRefundManager::GetInstance()->ClearRefund();
-        status.ClearStandings();
-        if (row.mPlayedBefore) {
-            auto* own = new Zazi::RivoriApp::TournamentStanding();
-            own->mIsMe = true;
-            own->mValue = 12;
-            status.mStandings.push_back(own);
-        }
+        // A player who played before holds a standing: the start took the replay's price.
+        tournament.mStanding = row.mPlayedBefore ? 4 : 0;
+        status.Refresh();
         mServices.mDailyChallengeCost = row.mChallengeCost;
         Session()->SetGameMode(row.mMode);
         Session()->ClearChosenPowerUps();
