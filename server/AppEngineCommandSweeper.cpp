@@ -169,13 +169,13 @@ void LayFigure(const PendingFigure& figure) {
 // may not take it back: each figure such a change moved stays at least where the player's
 // confirmed history puts it, what the player holds less what is still unconfirmed. The record
 // then passes the amount rule as any other.
-void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* record, Json::JsonDomNode* commands, int32_t count, bool accepted) {
+void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* record, const std::vector<AnswerEntry>& entries, bool accepted) {
     CommandManager* manager = CommandManager::GetInstance();
     std::vector<CommandBase*> confirmed;
     std::vector<CommandBase*> unconfirmed;
     for (CommandBase* command : manager->GetInFlightCommands()) {
         if (!dynamic_cast<PlayerCommandBase*>(command) || !OwnsInFlightType(command->GetTypeId())) continue;
-        (accepted && !IsListedAsFailed(command, commands, count) ? confirmed : unconfirmed).push_back(command);
+        (accepted && !IsListedAsFailed(command, entries) ? confirmed : unconfirmed).push_back(command);
     }
     for (CommandBase* command : manager->GetQueuedCommands())
         if (dynamic_cast<PlayerCommandBase*>(command) && HandlesType(command->GetTypeId())) unconfirmed.push_back(command);
@@ -203,26 +203,15 @@ void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* r
     for (CommandBase* command : unconfirmed) ForEachFigure(command, record, LayFigure);
 }
 
-// Whether the answer's entry for the command (matched as the answers' entries are) says it
-// failed.
-bool AppEngineCommandSweeperImpl::IsListedAsFailed(const CommandBase* command, Json::JsonDomNode* commands, int32_t count) const {
-    CommandManager* manager = CommandManager::GetInstance();
-    CommandManager::CommandObjectList taken;
-    for (int32_t i = 0; i < count; ++i) {
-        Json::JsonDomNode* entry = JsonUtil::GetArrayElement(commands, i);
-        kelvstl::string name;
+// Whether the answer's entry for the command (its own, matched as the answers' entries are, the
+// first of two for one number being the only one) says it failed.
+bool AppEngineCommandSweeperImpl::IsListedAsFailed(const CommandBase* command, const std::vector<AnswerEntry>& entries) {
+    for (const AnswerEntry& match : entries) {
+        if (match.mCommand != command) continue;
         kelvstl::string result;
-        JsonUtil::GetString(JsonUtil::GetMember(entry, "cmd"), name);
-        Json::JsonDomNode* obj = JsonUtil::GetMember(entry, "obj");
-        if (!obj || obj->mKind == Json::JsonDomNode::kKindNull) continue;
-        const int32_t typeId = manager->GetCommandId(name.c_str());
-        if (!HandlesType(typeId)) continue;
-        CommandBase* answered = AnsweredCommand(entry, typeId, taken);
-        if (answered) taken.push_back(answered);
-        if (answered != command) continue;
-        JsonUtil::GetString(JsonUtil::GetMember(entry, "result"), result);
+        JsonUtil::GetString(JsonUtil::GetMember(match.mEntry, "result"), result);
         const int32_t code = ParseResultCode(result.c_str());
-        if (code != kResultSuccess && code != kResultWarning) return true;
+        return code != kResultSuccess && code != kResultWarning;
     }
     return false;
 }
@@ -449,11 +438,13 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     }
     Json::JsonDomArray* commands = JsonUtil::GetArrayMember(root, "commands");
     const int32_t count = commands ? JsonUtil::GetArraySize(commands) : 0;
+    // Each entry matched to its command once, before the record or any entry is applied.
+    const std::vector<AnswerEntry> entries = MatchAnswerEntries(commands, count);
 
     NetworkUserProfile* profile = SweeperProfile();
     Json::JsonDomNode* playerProfile = JsonUtil::GetMember(root, "playerProfile");
     if (JsonUtil::AsObject(playerProfile)) {
-        LayUnconfirmedChangesOver(playerProfile, commands, count, accepted);
+        LayUnconfirmedChangesOver(playerProfile, entries, accepted);
         if (profile->ApplyProfileNode(playerProfile)) {
             profile->UpdateSignInTimes();
             mProfileRefusals = 0;
@@ -469,7 +460,7 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     // commands, and the rest is over too (never sent again, which would apply it again); a
     // waiter the answer gives nothing hears so. Only a batch that failed goes out again.
     if (!accepted) FailAnswered(500);
-    else ProcessResults(commands, count);
+    else ProcessResults(entries);
 
     kelvstl::string hash;
     // After a refused record the server's summary still differs from the game's: the record is

@@ -358,22 +358,28 @@ CommandBase* CommandManager::FindInFlight(int32_t typeId) const {
 
 CommandBase* CommandManager::FindAnsweredInFlight(const kelvstl::string& batchId, int64_t entryId, int32_t typeId, Json::JsonDomNode* response,
                                                   const CommandObjectList& taken) const {
-    CommandBase* first = nullptr;
     CommandBase* firstUntaken = nullptr;
     for (CommandBase* command : mInFlight) {
-        if (command->GetTypeId() != typeId || (!command->GetBatchId().empty() && command->GetBatchId() != batchId)) continue;
-        // A numbered entry is its command's alone: another command of the type, answered or
-        // left out, never takes it.
+        if (!command->GetBatchId().empty() && command->GetBatchId() != batchId) continue;
+        const bool isTaken = std::find(taken.begin(), taken.end(), command) != taken.end();
+        // A numbered entry is its command's alone, of its kind and once: another command of the
+        // type, answered or left out, never takes it.
         if (entryId > 0) {
-            if (command->GetEntryId() == entryId) return command;
-            continue;
+            if (command->GetEntryId() != entryId) continue;
+            return command->GetTypeId() == typeId && !isTaken ? command : nullptr;
         }
-        if (!first) first = command;
-        if (std::find(taken.begin(), taken.end(), command) != taken.end()) continue;
+        if (command->GetTypeId() != typeId || isTaken) continue;
         if (command->IsAnsweredBy(response)) return command;
         if (!firstUntaken) firstUntaken = command;
     }
-    return firstUntaken ? firstUntaken : first;
+    return firstUntaken;
+}
+
+bool CommandManager::HasInFlightOfBatch(const kelvstl::string& batchId, int32_t typeId) const {
+    for (const CommandBase* command : mInFlight) {
+        if (command->GetTypeId() == typeId && (command->GetBatchId().empty() || command->GetBatchId() == batchId)) return true;
+    }
+    return false;
 }
 
 void CommandManager::DeleteInFlight(const ICommandSweeper& sweeper) {

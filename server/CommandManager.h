@@ -148,12 +148,14 @@ public:
     void AddInFlight(CommandBase* command);
     CommandBase* FindInFlight(int32_t typeId) const;
     // The in-flight command of the batch that an answer's entry answers: the one of its number
-    // when the entry names one (null when none of the batch has it), else the first of the
-    // entry's type not in taken that its "obj" may answer, else the first of its type not in
-    // taken, else the first of its type. Commands put in flight without a batch count as the
-    // batch's.
+    // when the entry names one (null when none of the batch has it, when it is of another type,
+    // or when it is in taken), else the first of the entry's type not in taken that its "obj"
+    // may answer, else the first of its type not in taken, else null. Commands put in flight
+    // without a batch count as the batch's.
     CommandBase* FindAnsweredInFlight(const kelvstl::string& batchId, int64_t entryId, int32_t typeId, Json::JsonDomNode* response,
                                       const CommandObjectList& taken) const;
+    // Whether a command of the type is in flight in the batch (or without one).
+    bool HasInFlightOfBatch(const kelvstl::string& batchId, int32_t typeId) const;
     // Deletes every in-flight command the sweeper handles.
     void DeleteInFlight(const ICommandSweeper& sweeper);
     // Deletes the sweeper's finished in-flight commands.

@@ -4,6 +4,7 @@
 #include "data/json/JsonUtil.h"
 #include "server/CommandBase.h"
 #include "server/CommandCodes.h"
+#include "runtime/Trace.h"
 
 #include <algorithm>
 
@@ -169,45 +170,71 @@ void CommandSweeperBase::TellLeftOut(const CommandManager::CommandObjectList& an
     }
 }
 
-CommandBase* CommandSweeperBase::AnsweredCommand(Json::JsonDomNode* entry, int32_t typeId, const CommandManager::CommandObjectList& taken) const {
-    // An entry that gives back its command's number in the batch answers that command: with two
-    // of one type in the batch (the global and the tier battle board), the one the answer leaves
-    // out hears so, and the other takes its own entry. An entry without one is matched by type,
-    // in the batch's order, to a command its reply may answer.
-    return CommandManager::GetInstance()->FindAnsweredInFlight(mRequestId, CommandManager::ReadEntryId(entry), typeId, JsonUtil::GetMember(entry, "obj"), taken);
-}
-
-void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t count) {
+std::vector<CommandSweeperBase::AnswerEntry> CommandSweeperBase::MatchAnswerEntries(Json::JsonDomNode* commands, int32_t count) const {
     CommandManager* manager = CommandManager::GetInstance();
-    CommandManager::CommandObjectList answered;
+    std::vector<AnswerEntry> matched;
+    CommandManager::CommandObjectList taken;
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomNode* entry = JsonUtil::GetArrayElement(commands, i);
-        if (!entry || !JsonUtil::HasMember(entry, "obj")) continue;
+        Json::JsonDomNode* obj = entry ? JsonUtil::GetMember(entry, "obj") : nullptr;
+        if (!obj || obj->mKind == Json::JsonDomNode::kKindNull) continue;
         kelvstl::string name;
         JsonUtil::GetString(JsonUtil::GetMember(entry, "cmd"), name);
-        Json::JsonDomNode* obj = JsonUtil::GetMember(entry, "obj");
         const int32_t typeId = manager->GetCommandId(name.c_str());
-        if (!obj || obj->mKind == Json::JsonDomNode::kKindNull || !HandlesType(typeId)) continue;
-        CommandBase* command = AnsweredCommand(entry, typeId, answered);
+        if (!HandlesType(typeId)) continue;
+        // An entry that gives back its command's number in the batch answers that command alone:
+        // with two of one type in the batch (the global and the tier battle board), the one the
+        // answer leaves out hears so, and the other takes its own entry. A number no command of
+        // the batch has, one of a command of another kind, one already answered, or one that is
+        // no number at all answers nothing: handed to another command or a fresh one, it would
+        // give the real one's change up for delivered, or send an applied one again as new.
+        const bool numbered = JsonUtil::HasMember(entry, "entryId");
+        const int64_t entryId = numbered ? CommandManager::ReadEntryId(entry) : 0;
+        if (numbered && entryId < 1) {
+            ZAZI_TRACE(Trace::kTraceKindTrace, "CommandSweeper", 0, "Error: an answer entry for %s with no readable number is refused", name.c_str());
+            continue;
+        }
+        // An entry without one is matched by type, in the batch's order, to a command its reply
+        // may answer and that no earlier entry answered.
+        CommandBase* command = manager->FindAnsweredInFlight(mRequestId, entryId, typeId, obj, taken);
+        if (!command && (numbered || manager->HasInFlightOfBatch(mRequestId, typeId))) {
+            ZAZI_TRACE(Trace::kTraceKindTrace, "CommandSweeper", 0,
+                       "Error: an answer entry for %s names no unanswered command of its kind in the batch, and is refused", name.c_str());
+            continue;
+        }
+        if (command) taken.push_back(command);
+        matched.push_back(AnswerEntry{entry, typeId, command});
+    }
+    return matched;
+}
+
+void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t count) { ProcessResults(MatchAnswerEntries(commands, count)); }
+
+void CommandSweeperBase::ProcessResults(const std::vector<AnswerEntry>& entries) {
+    CommandManager* manager = CommandManager::GetInstance();
+    CommandManager::CommandObjectList answered;
+    for (const AnswerEntry& match : entries) {
+        CommandBase* command = match.mCommand;
         if (!command) {
             // On a resend, the entry of a command that already heard its batch fail (or did not
             // outlive a restart) is not applied a second time.
             if (mResending) continue;
             // The server sends a command nobody asked for: it is answered and deleted like the rest.
-            command = manager->CreateCommand(typeId, nullptr);
+            command = manager->CreateCommand(match.mTypeId, nullptr);
             if (!command) continue;
             command->SetSent(true);
             manager->AddInFlight(command);
         }
+        Json::JsonDomNode* entry = match.mEntry;
         kelvstl::string result;
         kelvstl::string message;
         JsonUtil::GetString(JsonUtil::GetMember(entry, "result"), result);
         const bool hasMessage = JsonUtil::GetString(JsonUtil::GetMember(entry, "message"), message);
         command->SetMessageCode(hasMessage ? ParseMessageCode(message.c_str()) : -1);
         const int32_t code = ParseResultCode(result.c_str());
-        command->HandleResponse(code, obj);
+        command->HandleResponse(code, JsonUtil::GetMember(entry, "obj"));
         // A record change the server lists as failed is not the server's: it goes out again with
-        // the next batch (merged into one queued since), never dropped, as its handler has told.
+        // a later batch (merged into one queued since), never dropped, as its handler has told.
         if (code != kResultSuccess && code != kResultWarning && dynamic_cast<PlayerCommandBase*>(command) && manager->RequeueInFlightCommand(command)) {
             continue;
         }

@@ -477,6 +477,64 @@ TEST_F(GameServerSweeper, ARecordNeverTakesAChangeTheServerHasNotConfirmed) {
     }
 }
 
+// An answer entry reaches the command whose number it carries, once: a number the batch never
+// used, another command's, one that is no number from 1, or a second entry for an answered
+// command reaches no command, neither another one nor a fresh one, and nothing the server
+// applied is sent again. The player held 1,000, won 500, and the server's record holds 1,500.
+TEST_F(GameServerSweeper, EachAnswerEntryReachesTheCommandOfItsNumberOnce) {
+    using Board = GetSinglePlayerLeaderboardCommand;
+    constexpr uint32_t kRecordUpdated = 843;
+    constexpr uint32_t kRecordUpdateFailed = 844;
+    for (uint32_t id : {kRecordUpdated, kRecordUpdateFailed, Board::kMessageAnswered, Board::kMessageFailed}) mServer->AddHandler(&mAnswers, id);
+    const auto Coins = [](const char* number, const char* result) {
+        return std::string(R"({"cmd":"updatePlayerBase",)") + number + R"("obj":{},"result":")" + result + R"("})";
+    };
+    const auto BoardEntry = [](const char* number) {
+        return std::string(R"({"cmd":"getSinglePlayerLeaderboard",)") + number + R"("obj":{"entries":[]},"result":"SUCCESS"})";
+    };
+    struct Row {
+        const char* mWhat;
+        std::string mEntries;
+        int mRecordUpdated;  // the coins change's waiter hears it was taken
+        int mBoardAnswered;  // the board's waiter hears its answer (else that it failed)
+    };
+    const Row rows[] = {
+        {"answered twice under its number, success then failure",
+         Coins(R"("entryId":1,)", "SUCCESS") + "," + Coins(R"("entryId":1,)", "FAILURE") + "," + BoardEntry(R"("entryId":2,)"), 1, 1},
+        {"a failure under a number the batch never used", Coins(R"("entryId":77,)", "FAILURE") + "," + BoardEntry(R"("entryId":2,)"), 0, 1},
+        {"a failure under another command's number", Coins(R"("entryId":2,)", "FAILURE"), 0, 0},
+        {"the numbers swapped", Coins(R"("entryId":2,)", "FAILURE") + "," + BoardEntry(R"("entryId":1,)"), 0, 0},
+        {"a number past 64 bits", Coins(R"("entryId":99999999999999999999999,)", "FAILURE") + "," + BoardEntry(R"("entryId":2,)"), 0, 1},
+        {"a number below one", Coins(R"("entryId":-1,)", "FAILURE") + "," + Coins(R"("entryId":0,)", "FAILURE") + "," + BoardEntry(R"("entryId":2,)"), 0, 1},
+        {"a number that is text", Coins(R"("entryId":"1",)", "FAILURE") + "," + BoardEntry(R"("entryId":2,)"), 0, 1},
+        {"not numbered, answered twice", Coins("", "SUCCESS") + "," + Coins("", "FAILURE") + "," + BoardEntry(""), 1, 1},
+    };
+    GiveToken();
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
+    for (const Row& row : rows) {
+        mProfile->SetPlayerDataInt(u"Coins", 1500);
+        QueueCoins(500);
+        Commands()->CreateAndAddCommand(Board::kTypeId);
+        mAnswerLog.clear();
+        PostAnswered(Ok(R"({"result":"SUCCESS","commands":[)" + row.mEntries + R"(],"playerProfile":{"Coins":1500}})"));
+        const std::string batch = mGame.mPosts.back().mBody;
+        ASSERT_EQ(CommandsOf(batch), (std::vector<std::string>{"updatePlayerBase", "getSinglePlayerLeaderboard"})) << row.mWhat;
+        ASSERT_NE(batch.find(R"("entryId":1)"), std::string::npos) << row.mWhat;
+        EXPECT_EQ(mProfile->CoinCount(), 1500) << row.mWhat;
+        EXPECT_EQ(AnswerCount(kRecordUpdated), row.mRecordUpdated) << row.mWhat;
+        EXPECT_EQ(AnswerCount(kRecordUpdateFailed), 0) << row.mWhat << ": no command heard the refused entry";
+        EXPECT_EQ(AnswerCount(Board::kMessageAnswered), row.mBoardAnswered) << row.mWhat;
+        EXPECT_EQ(AnswerCount(Board::kMessageFailed), 1 - row.mBoardAnswered) << row.mWhat;
+        EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << row.mWhat << ": nothing is sent again";
+        EXPECT_EQ(QueuedOfType(Board::kTypeId), 0) << row.mWhat;
+        EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mWhat;
+        // What the record's arrival queued is no part of this.
+        Commands()->DropOldestQueued(*Sweeper(), 0);
+    }
+    for (uint32_t id : {kRecordUpdated, kRecordUpdateFailed, Board::kMessageAnswered, Board::kMessageFailed}) mServer->RemoveHandler(&mAnswers, id);
+}
+
 TEST_F(GameServerSweeper, AHashThatDiffersFromTheProfileAsksForTheWholeProfile) {
     GiveToken();
     const std::string same = "{\"result\":\"SUCCESS\",\"hash\":\"" + std::string(mProfile->BuildProfileSummary().c_str()) + "\"}";
