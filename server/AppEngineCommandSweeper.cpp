@@ -166,7 +166,7 @@ void LayFigure(const PendingFigure& figure) {
 // still queued, and those of the batch in flight when the answer refuses the batch or lists
 // their command as failed. A change the answer confirms is the server's, and its record holds
 // it; one that does not (a record read before the batch was applied, or a broken server) still
-// may not take it back: each figure such a change moved stays at least where the player's
+// may not take it back: each figure such a change moved, up or down, is held where the player's
 // confirmed history puts it, what the player holds less what is still unconfirmed. The record
 // then passes the amount rule as any other.
 void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* record, const std::vector<AnswerEntry>& entries, bool accepted) {
@@ -186,18 +186,28 @@ void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* r
             ForEachFigure(command, nullptr, [&](const PendingFigure& figure) {
                 if (!figure.mAbsolute) pending[figure.mPlace] = SaturatingAdd(pending[figure.mPlace], figure.mValue);
             });
-        std::map<kelvstl::string16, int64_t> floors;
+        // Each figure the confirmed changes moved: where the player's confirmed history puts it,
+        // and which way they moved it.
+        std::map<kelvstl::string16, int64_t> confirmedValue;
+        std::map<kelvstl::string16, int64_t> confirmedChange;
         Json::JsonDomNode* held = JsonSettingsStore::GetInstance()->GetRoot(u"PlayerData");
         for (CommandBase* command : confirmed)
             ForEachFigure(command, held, [&](const PendingFigure& figure) {
-                if (!figure.mAbsolute && figure.mNode) floors[figure.mPlace] = SaturatingAdd(figure.mNode->mValue, -pending[figure.mPlace]);
+                if (figure.mAbsolute || !figure.mNode) return;
+                confirmedValue[figure.mPlace] = SaturatingAdd(figure.mNode->mValue, -pending[figure.mPlace]);
+                confirmedChange[figure.mPlace] = SaturatingAdd(confirmedChange[figure.mPlace], figure.mValue);
             });
+        // A record below a gain, or above a spending, does not show the batch: the figure is held
+        // at the confirmed value (a record above a gain, or below a spending, shows it, with what
+        // the player did elsewhere).
         for (CommandBase* command : confirmed)
             ForEachFigure(command, record, [&](const PendingFigure& figure) {
-                const auto floor = floors.find(figure.mPlace);
-                if (figure.mAbsolute || !figure.mNode || floor == floors.end() || figure.mNode->mValue >= floor->second) return;
-                ZAZI_TRACE(Trace::kTraceKindTrace, "AppEngineCommandSweeper", 0, "a record below the confirmed changes was raised to them");
-                figure.mNode->mValue = floor->second;
+                const auto value = confirmedValue.find(figure.mPlace);
+                if (figure.mAbsolute || !figure.mNode || value == confirmedValue.end()) return;
+                const int64_t change = confirmedChange[figure.mPlace];
+                if (!(change > 0 && figure.mNode->mValue < value->second) && !(change < 0 && figure.mNode->mValue > value->second)) return;
+                ZAZI_TRACE(Trace::kTraceKindTrace, "AppEngineCommandSweeper", 0, "a record that lacks the confirmed changes was held to them");
+                figure.mNode->mValue = value->second;
             });
     }
     for (CommandBase* command : unconfirmed) ForEachFigure(command, record, LayFigure);

@@ -535,6 +535,79 @@ TEST_F(GameServerSweeper, EachAnswerEntryReachesTheCommandOfItsNumberOnce) {
     for (uint32_t id : {kRecordUpdated, kRecordUpdateFailed, Board::kMessageAnswered, Board::kMessageFailed}) mServer->RemoveHandler(&mAnswers, id);
 }
 
+// A record that lacks a confirmed batch takes nothing from it: each figure the batch moved, up or
+// down (coins spent, a spin used, a helper used, coins won), is held at the confirmed value over a
+// record read before the batch was applied; a record that shows the batch, with what the player
+// did elsewhere, is taken as it stands. The player held 1,000 coins, 10 spins and 3 of helper 401.
+TEST_F(GameServerSweeper, AStaleRecordGivesNothingBackOfAConfirmedBatch) {
+    enum class Kind { kCoins, kSpin, kHelper };
+    struct Row {
+        const char* mWhat;
+        Kind mKind;
+        int64_t mChange;
+        int32_t mRecord;  // the figure in the answer's record
+        int32_t mHeld;    // what the player holds after it
+    };
+    const Row rows[] = {
+        {"coins spent, a stale record", Kind::kCoins, -6, 1000, 994},
+        {"coins spent, the record shows it", Kind::kCoins, -6, 994, 994},
+        {"coins spent, and more spent elsewhere", Kind::kCoins, -6, 900, 900},
+        {"coins won, a stale record", Kind::kCoins, 500, 1000, 1500},
+        {"coins won, and more won elsewhere", Kind::kCoins, 500, 1600, 1600},
+        {"a spin used, a stale record", Kind::kSpin, -1, 10, 9},
+        {"a spin used, the record shows it", Kind::kSpin, -1, 9, 9},
+        {"a helper used, a stale record", Kind::kHelper, -1, 3, 2},
+        {"a helper used, the record shows it", Kind::kHelper, -1, 2, 2},
+    };
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    const auto Helper = [store] { return store->FindArrayItemByInt(store->GetArray(u"PlayerData.HelperInventory"), u"Id", 401); };
+    const auto Record = [](int32_t coins, int32_t spins, int32_t helper) {
+        return R"("playerProfile":{"Coins":)" + std::to_string(coins) + R"(,"Spins":)" + std::to_string(spins) +
+               R"(,"HelperInventory":[{"Id":401,"Quantity":)" + std::to_string(helper) + "}]}";
+    };
+    GiveToken();
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}],)" + Record(1000, 10, 3) + "}"));
+    ASSERT_NE(Helper(), nullptr);
+    for (const Row& row : rows) {
+        // The player as the server last gave it, nothing in flight.
+        Commands()->DropOldestQueued(*Sweeper(), 0);
+        ASSERT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        mProfile->SetPlayerDataInt(u"Coins", 1000);
+        mProfile->SetPlayerDataInt(u"Spins", 10);
+        ASSERT_TRUE(store->SetInt(u"Quantity", 3, Helper())) << row.mWhat;
+        const char* name = "updatePlayerBase";
+        int32_t coins = 1000, spins = 10, helper = 3;
+        if (row.mKind == Kind::kCoins) {
+            mProfile->SetPlayerDataInt(u"Coins", static_cast<int32_t>(1000 + row.mChange));
+            QueueCoins(row.mChange);
+            coins = row.mRecord;
+        } else if (row.mKind == Kind::kSpin) {
+            mProfile->SetPlayerDataInt(u"Spins", 9);
+            PlayerCommand spin(10015);
+            spin.AddDelta("usedSpins", -1);
+            Commands()->AddCommand(spin);
+            name = "useSpin";
+            spins = row.mRecord;
+        } else {
+            ASSERT_TRUE(store->SetInt(u"Quantity", 2, Helper())) << row.mWhat;
+            PlayerCommand used(PlayerCommand::kUpdatePlayerHelperInventory);
+            used.AddDelta("Quantity", -1, 401);
+            Commands()->AddCommand(used);
+            name = "updatePlayerHelperInventory";
+            helper = row.mRecord;
+        }
+        PostAnswered(Ok(std::string(R"({"result":"SUCCESS","commands":[{"cmd":")") + name + R"(","entryId":1,"obj":{},"result":"SUCCESS"}],)" +
+                        Record(coins, spins, helper) + "}"));
+        ASSERT_EQ(CommandsOf(mGame.mPosts.back().mBody), std::vector<std::string>{name}) << row.mWhat;
+        const int64_t held = row.mKind == Kind::kCoins ? mProfile->CoinCount()
+                             : row.mKind == Kind::kSpin ? mProfile->GetSpins()
+                                                         : store->GetIntTruncating(u"Quantity", Helper());
+        EXPECT_EQ(held, row.mHeld) << row.mWhat;
+        EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(AppEngineCommandFactory::GetCommandId(name)), 0) << row.mWhat << ": a confirmed change is not sent again";
+    }
+}
+
 TEST_F(GameServerSweeper, AHashThatDiffersFromTheProfileAsksForTheWholeProfile) {
     GiveToken();
     const std::string same = "{\"result\":\"SUCCESS\",\"hash\":\"" + std::string(mProfile->BuildProfileSummary().c_str()) + "\"}";
