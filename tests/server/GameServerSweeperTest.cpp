@@ -439,6 +439,10 @@ TEST_F(GameServerSweeper, ARecordNeverTakesAChangeTheServerHasNotConfirmed) {
         {"accepted, the change listed as failed", "SUCCESS", "FAILURE", 1000, 0, 1500, true},
         {"accepted, the change listed as failed, 200 more from elsewhere", "SUCCESS", "FAILURE", 1200, 0, 1700, true},
         {"accepted, the change timed out on the server", "WARNING", "TIMEOUT", 1000, 200, 1700, true},
+        // A warning in the change's own entry is accepted, as everywhere else: taken once.
+        {"accepted, the change's own entry a warning", "SUCCESS", "WARNING", 1500, 0, 1500, false},
+        {"accepted, the change's own entry a warning, the record lacks the batch", "SUCCESS", "WARNING", 1000, 0, 1500, false},
+        {"accepted, the change's own entry a warning, more queued", "SUCCESS", "WARNING", 1500, 200, 1700, false},
     };
     GiveToken();
     for (const Row& row : rows) {
@@ -605,6 +609,67 @@ TEST_F(GameServerSweeper, AStaleRecordGivesNothingBackOfAConfirmedBatch) {
         EXPECT_EQ(held, row.mHeld) << row.mWhat;
         EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
         EXPECT_EQ(QueuedOfType(AppEngineCommandFactory::GetCommandId(name)), 0) << row.mWhat << ": a confirmed change is not sent again";
+    }
+}
+
+// An absolute figure the server has not confirmed (queued after the batch, or in a batch whose
+// answer lists it as failed) replaces the record's figure when laid over it, never adds to it: a
+// streak of 1 over a record of 4 stays 1.
+TEST_F(GameServerSweeper, AnAbsoluteFigureNotYetConfirmedReplacesTheRecordsFigure) {
+    struct Row {
+        const char* mWhat;
+        const char* mField;
+        const char16_t* mPlace;
+        int32_t mRecord;
+        int32_t mSet;
+        bool mListedAsFailed;  // else queued while the batch was out
+    };
+    const Row rows[] = {
+        {"the streak, queued since", "SpinsInStreak", u"SpinsInStreak", 4, 1, false},
+        {"the streak, listed as failed", "SpinsInStreak", u"SpinsInStreak", 4, 1, true},
+        {"the upgraded squares, queued since", "UpgradedBonusSquares", u"UpgradedBonusSquares", 6, 5, false},
+        {"the upgraded squares, listed as failed", "UpgradedBonusSquares", u"UpgradedBonusSquares", 6, 5, true},
+        {"the energy's date, queued since", "EnergyDate", u"EnergyDate", 1700000000, 1700000300, false},
+    };
+    GiveToken();
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
+    for (const Row& row : rows) {
+        Commands()->DropOldestQueued(*Sweeper(), 0);
+        ASSERT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        const auto Set = [&] {
+            mProfile->SetPlayerDataInt(row.mPlace, row.mSet);
+            PlayerCommand set(PlayerCommand::kUpdatePlayerBase);
+            set.SetAbsolute(row.mField, row.mSet);
+            Commands()->AddCommand(set);
+        };
+        // The batch out: the absolute figure itself, or a coins change with it queued after.
+        if (row.mListedAsFailed) Set();
+        else QueueCoins(5);
+        const std::string entry = row.mListedAsFailed ? "FAILURE" : "SUCCESS";
+        mGame.mAnswers.push_back(FakeCommandHandler::Answer{200, R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","entryId":1,"obj":{},"result":")" + entry +
+                                                                     R"("}],"playerProfile":{")" + row.mField + R"(":)" + std::to_string(row.mRecord) + "}}",
+                                                            0, 3});
+        Sweeper()->SweepNow();
+        Step();
+        ASSERT_EQ(CommandsOf(mGame.mPosts.back().mBody), std::vector<std::string>{"updatePlayerBase"}) << row.mWhat;
+        const size_t batch = mGame.mPosts.size();
+        if (!row.mListedAsFailed) Set();
+        // Whatever the record's arrival queues is answered plainly.
+        for (int i = 0; i < 3; ++i) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
+        Step(5);
+        EXPECT_EQ(mProfile->GetPlayerDataIntOr(row.mPlace, -1), row.mSet) << row.mWhat;
+        // The figure still goes to the server: what is left is answered plainly.
+        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands()); ++i) {
+            while (mGame.mAnswers.size() < 3) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
+            Sweeper()->SweepNow();
+            Step(2);
+        }
+        mGame.mAnswers.clear();
+        std::string sent;
+        for (size_t at = batch; at < mGame.mPosts.size(); ++at)
+            for (char c : mGame.mPosts[at].mBody) if (c != '\n') sent += c;
+        EXPECT_NE(sent.find(std::string("\"") + row.mField + R"(":{"type":"abs","value":)" + std::to_string(row.mSet) + "}"), std::string::npos)
+            << row.mWhat << ": " << sent;
     }
 }
 
