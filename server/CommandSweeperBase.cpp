@@ -44,13 +44,15 @@ void CommandSweeperBase::SetTypeRange(int32_t min, int32_t max) {
 bool CommandSweeperBase::HandlesCommand(const CommandBase& command) const { return TakesType(command.GetTypeId()); }
 
 bool CommandSweeperBase::HasPendingCommands() const {
+    // A change held after the server failed it waits for its pause; nothing else is held back.
     for (const CommandBase* command : CommandManager::GetInstance()->GetQueuedCommands()) {
-        if (HandlesCommand(*command)) return true;
+        if (HandlesCommand(*command) && !command->IsHeldAt(mClockMs)) return true;
     }
     return false;
 }
 
 void CommandSweeperBase::Update(int64_t, int32_t tickMs) {
+    if (tickMs > 0) mClockMs = mClockMs > INT64_MAX - tickMs ? INT64_MAX : mClockMs + tickMs;
     mCountdownMs -= tickMs;
     if (mInFlight) {
         mInFlightElapsedMs += tickMs;
@@ -107,7 +109,7 @@ void CommandSweeperBase::WriteCommands(Json::JsonWriter& writer) {
     private:
         const CommandSweeperBase& mSweeper;
     };
-    CommandManager::GetInstance()->WriteBatch(writer, Gate(*this), GetBatchEntries(), mRequestId);
+    CommandManager::GetInstance()->WriteBatch(writer, Gate(*this), GetBatchEntries(), mRequestId, 0, mClockMs);
 }
 
 void CommandSweeperBase::FinishBody(Json::JsonWriter& writer) {
@@ -146,7 +148,17 @@ void CommandSweeperBase::FailBatch(int32_t code, bool answered) {
     TellFailure(code, answered);
     DeleteFinished();
     if (answered) {
-        RequeueInFlight();
+        // The kept commands go back to the queue, and a record change the server refused waits
+        // its pause before it goes out again.
+        CommandManager* manager = CommandManager::GetInstance();
+        const CommandManager::CommandObjectList inFlight = manager->GetInFlightCommands();
+        for (CommandBase* command : inFlight) {
+            if (!OwnsInFlightType(command->GetTypeId())) continue;
+            const bool record = dynamic_cast<PlayerCommandBase*>(command) != nullptr;
+            const int32_t failures = command->GetFailedAnswers() + 1;
+            CommandBase* queued = manager->RequeueInFlightCommand(command);
+            if (queued && record) queued->HoldAfterFailures(failures, mClockMs);
+        }
         return;
     }
     bool left = false;
@@ -234,9 +246,14 @@ void CommandSweeperBase::ProcessResults(const std::vector<AnswerEntry>& entries)
         const int32_t code = ParseResultCode(result.c_str());
         command->HandleResponse(code, JsonUtil::GetMember(entry, "obj"));
         // A record change the server lists as failed is not the server's: it goes out again with
-        // a later batch (merged into one queued since), never dropped, as its handler has told.
-        if (code != kResultSuccess && code != kResultWarning && dynamic_cast<PlayerCommandBase*>(command) && manager->RequeueInFlightCommand(command)) {
-            continue;
+        // a later batch (merged into one queued since), never dropped, as its handler has told,
+        // once its pause after the failure is over.
+        if (code != kResultSuccess && code != kResultWarning && dynamic_cast<PlayerCommandBase*>(command)) {
+            const int32_t failures = command->GetFailedAnswers() + 1;
+            if (CommandBase* queued = manager->RequeueInFlightCommand(command)) {
+                queued->HoldAfterFailures(failures, mClockMs);
+                continue;
+            }
         }
         answered.push_back(command);
     }

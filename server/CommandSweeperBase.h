@@ -123,6 +123,8 @@ protected:
     int32_t mTypeMin = -1;
     int32_t mTypeMax = -1;
     int32_t mInFlightTimeoutMs = kInFlightTimeoutMs;
+    // The time this sweeper has run, from its steps: the clock of the pauses after failures.
+    int64_t mClockMs = 0;
 
 private:
     class OwnedRange;

@@ -118,8 +118,11 @@ TEST_F(GameServerSweeper, AnswersThatFailTheBatchKeepKeptCommandsAndDropTheOther
         EXPECT_EQ(Sweeper()->HasSentBatch(), !row.mAnswered) << row.mWhat;
         EXPECT_EQ(QueuedOfType(10043), 0) << row.mWhat << ": sent once only";
         EXPECT_EQ(Sweeper()->GetCountdownMs(), AppEngineCommandSweeperImpl::kDefaultIntervalMs) << row.mWhat;
-        // The batch's resend (or the next batch) is answered, so the next row starts clean.
-        PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})"));
+        // The batch's resend (or the next batch, once the refused change's pause is over) is
+        // answered, so the next row starts clean.
+        const FakeCommandHandler::Answer coins = Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})");
+        if (row.mAnswered) PostAnsweredAfterItsPause(coins);
+        else PostAnswered(coins);
         EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
         EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << row.mWhat;
         EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mWhat;
@@ -166,9 +169,9 @@ TEST_F(GameServerSweeper, EachPostsEndIsReportedWithItsTimeInFlightAndItsCode) {
         } while (Sweeper()->IsInFlight());
         EXPECT_EQ(report.mEnds, row.mEnds) << row.mWhat;
         // The batch's resend (or the next batch) is answered, so the next row starts clean.
-        if (Sweeper()->HasSentBatch() || QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) {
-            PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})"));
-        }
+        const FakeCommandHandler::Answer coins = Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})");
+        if (Sweeper()->HasSentBatch()) PostAnswered(coins);
+        else if (QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) PostAnsweredAfterItsPause(coins);
         mGame.mAnswers.clear();
     }
     // No answer at all: the time-out is the post's end.
@@ -410,10 +413,14 @@ TEST_F(GameServerSweeper, ARecordFromTheServerKeepsWhatWasQueuedAfterItsBatch) {
 TEST_F(GameServerSweeper, ARecordNeverTakesAChangeTheServerHasNotConfirmed) {
     // Every batch still to go is answered plainly.
     const auto Drain = [this] {
-        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands()); ++i) {
+        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands() ||
+                                   QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0);
+             ++i) {
             while (mGame.mAnswers.size() < 3) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
             Sweeper()->SweepNow();
             Step(2);
+            // A change the server refused waits out its pause after the failure.
+            if (!Sweeper()->IsInFlight() && !Sweeper()->HasPendingCommands() && QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) Step(3100);
         }
         mGame.mAnswers.clear();
     };
@@ -658,11 +665,15 @@ TEST_F(GameServerSweeper, AnAbsoluteFigureNotYetConfirmedReplacesTheRecordsFigur
         for (int i = 0; i < 3; ++i) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
         Step(5);
         EXPECT_EQ(mProfile->GetPlayerDataIntOr(row.mPlace, -1), row.mSet) << row.mWhat;
-        // The figure still goes to the server: what is left is answered plainly.
-        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands()); ++i) {
+        // The figure still goes to the server (listed as failed, once its pause is over): what is
+        // left is answered plainly.
+        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands() ||
+                                   QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0);
+             ++i) {
             while (mGame.mAnswers.size() < 3) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
             Sweeper()->SweepNow();
             Step(2);
+            if (!Sweeper()->IsInFlight() && !Sweeper()->HasPendingCommands() && QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) Step(3100);
         }
         mGame.mAnswers.clear();
         std::string sent;
@@ -671,6 +682,56 @@ TEST_F(GameServerSweeper, AnAbsoluteFigureNotYetConfirmedReplacesTheRecordsFigur
         EXPECT_NE(sent.find(std::string("\"") + row.mField + R"(":{"type":"abs","value":)" + std::to_string(row.mSet) + "}"), std::string::npos)
             << row.mWhat << ": " << sent;
     }
+}
+
+// A record change the server keeps failing goes out again after a pause that grows with each
+// failure (60 s, doubling, up to 30 min), on the sweeper's clock, and the other commands go on
+// meanwhile: a board asked for while the change waits goes out at the next due post, without it.
+TEST_F(GameServerSweeper, AChangeTheServerKeepsFailingWaitsALongerPauseEachTimeWhileTheRestGoOn) {
+    using Board = GetSinglePlayerLeaderboardCommand;
+    GiveToken();
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
+    std::vector<int64_t> changeSent;
+    int64_t boardAsked = -1;
+    int64_t boardSent = -1;
+    mGame.mServer = [&](const std::string& body) {
+        std::string answer = R"({"result":"SUCCESS","commands":[)";
+        if (body.find("updatePlayerBase") != std::string::npos) {
+            changeSent.push_back(mNowMs);
+            answer += R"({"cmd":"updatePlayerBase","obj":{},"result":"FAILURE"})";
+        }
+        if (body.find("getSinglePlayerLeaderboard") != std::string::npos) {
+            if (boardSent < 0) boardSent = mNowMs;
+            if (answer.back() == '}') answer += ",";
+            answer += R"({"cmd":"getSinglePlayerLeaderboard","obj":{"entries":[]},"result":"SUCCESS"})";
+        }
+        return answer + "]}";
+    };
+    QueueCoins(500);
+    Sweeper()->SweepNow();
+    // Two hours of game time; the board is asked for after ten minutes.
+    for (int step = 0; step < 240000; ++step) {
+        Step();
+        if (boardAsked < 0 && mNowMs >= 600000) {
+            boardAsked = mNowMs;
+            Commands()->CreateAndAddCommand(Board::kTypeId);
+        }
+    }
+    mGame.mServer = nullptr;
+    ASSERT_GE(changeSent.size(), 7u);
+    int64_t pause = CommandBase::kFirstFailurePauseMs;
+    for (size_t i = 1; i < changeSent.size(); ++i) {
+        const int64_t gap = changeSent[i] - changeSent[i - 1];
+        EXPECT_GE(gap, pause) << "post " << i;
+        // Once the pause is over, the next due post (the default interval apart) carries it.
+        EXPECT_LE(gap, pause + AppEngineCommandSweeperImpl::kDefaultIntervalMs + 60) << "post " << i;
+        pause = std::min<int64_t>(pause * 2, CommandBase::kLongestFailurePauseMs);
+    }
+    EXPECT_EQ(pause, CommandBase::kLongestFailurePauseMs);
+    ASSERT_GE(boardSent, boardAsked);
+    EXPECT_LE(boardSent - boardAsked, AppEngineCommandSweeperImpl::kDefaultIntervalMs + 60) << "the board does not wait for the change";
+    EXPECT_EQ(std::count(changeSent.begin(), changeSent.end(), boardSent), 0) << "the board went without the waiting change";
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1) << "the change is kept, never dropped";
 }
 
 TEST_F(GameServerSweeper, AHashThatDiffersFromTheProfileAsksForTheWholeProfile) {
