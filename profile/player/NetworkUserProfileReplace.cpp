@@ -107,7 +107,7 @@ void KeepWhatTheRecordLacks(JsonDomObject* record, JsonDomObject* held, int32_t 
 void RefuseBadIdentity(JsonDomObject* record) {
     for (auto found = record->FindMember("RivoriId", 8, 0); found != record->mMembers.end(); found = record->FindMember("RivoriId", 8, 0)) {
         kelvstl::string id;
-        if (found->mNode && ReplaceJson::GetString(found->mNode, id) && !id.empty() && HeaderText::IsSafeValue(id)) return;
+        if (found->mNode && ReplaceJson::GetString(found->mNode, id) && !id.empty() && HeaderText::IsSafeIdentity(id)) return;
         ZAZI_TRACE(Trace::kTraceKindTrace, "NetworkUserProfile", 0, "the record's player id is no id; kept the one held");
         record->mMembers.erase(found);
     }
