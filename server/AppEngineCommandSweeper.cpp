@@ -152,11 +152,45 @@ void ForEachFigure(CommandBase* command, Json::JsonDomNode* record, Visit visit)
     }
 }
 
-void LayFigure(const PendingFigure& figure) {
+// The bonus board's marks of what was claimed: the squares still open (a bit each; 0 a fresh
+// board, kClaimedBoardMark alone one claimed to the last square) and the squares upgraded.
+constexpr int64_t kFreshBoardMask = 0x7fffffff;
+constexpr int64_t kClaimedBoardMark = int64_t{1} << 30;
+
+// Whether the record's board is a later one than the board the player holds (its reset time
+// later): its marks start afresh, and none of the held board's claims belong on it.
+bool IsLaterBoard(Json::JsonDomNode* record, Json::JsonDomNode* held) {
+    int64_t heldReset = 0;
+    int64_t reset = 0;
+    if (!OutsideAmount::ReadTime(JsonUtil::GetMember(held, "NextBoardResetTime"), OutsideAmount::Kind::kMilliseconds, heldReset, "held board reset")) return false;
+    return OutsideAmount::ReadTime(JsonUtil::GetMember(record, "NextBoardResetTime"), OutsideAmount::Kind::kMilliseconds, reset, "record board reset") &&
+           reset > heldReset;
+}
+
+void LayFigure(const PendingFigure& figure, bool laterBoard) {
     // A figure the record does not hold is left to the player's own, which the profile keeps
     // when the record replaces it and which already holds the change.
     if (!figure.mNode) return;
-    figure.mNode->mValue = figure.mAbsolute ? figure.mValue : SaturatingAdd(figure.mNode->mValue, figure.mValue);
+    if (!figure.mAbsolute) {
+        figure.mNode->mValue = SaturatingAdd(figure.mNode->mValue, figure.mValue);
+        return;
+    }
+    // A claim made anywhere stays claimed: on the same board, a square is open while both the
+    // record and the player's own mask hold it open, and upgraded once either upgraded it; a
+    // later board's marks are the record's, which none of the held board's claims belong on.
+    // Any other absolute figure replaces the record's.
+    const bool mark = figure.mPlace == u"/BonusSquares" || figure.mPlace == u"/UpgradedBonusSquares";
+    if (mark && laterBoard) return;
+    if (figure.mPlace == u"/BonusSquares") {
+        const int64_t held = figure.mNode->mValue == 0 ? kFreshBoardMask : figure.mNode->mValue;
+        const int64_t own = figure.mValue == 0 ? kFreshBoardMask : figure.mValue;
+        const int64_t open = held & own;
+        figure.mNode->mValue = open == 0 ? kClaimedBoardMark : open;
+    } else if (figure.mPlace == u"/UpgradedBonusSquares") {
+        figure.mNode->mValue |= figure.mValue;
+    } else {
+        figure.mNode->mValue = figure.mValue;
+    }
 }
 
 } // namespace
@@ -210,7 +244,8 @@ void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* r
                 figure.mNode->mValue = value->second;
             });
     }
-    for (CommandBase* command : unconfirmed) ForEachFigure(command, record, LayFigure);
+    const bool laterBoard = IsLaterBoard(record, JsonSettingsStore::GetInstance()->GetRoot(u"PlayerData"));
+    for (CommandBase* command : unconfirmed) ForEachFigure(command, record, [laterBoard](const PendingFigure& figure) { LayFigure(figure, laterBoard); });
 }
 
 // Whether the answer's entry for the command (its own, matched as the answers' entries are, the

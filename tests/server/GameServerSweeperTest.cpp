@@ -620,9 +620,13 @@ TEST_F(GameServerSweeper, AStaleRecordGivesNothingBackOfAConfirmedBatch) {
 }
 
 // An absolute figure the server has not confirmed (queued after the batch, or in a batch whose
-// answer lists it as failed) replaces the record's figure when laid over it, never adds to it: a
-// streak of 1 over a record of 4 stays 1.
+// answer lists it as failed) laid over a record never adds to the record's figure: it replaces it
+// (a streak of 1 over a record of 4 stays 1), and the bonus board's marks of what was claimed
+// merge with the record's on the same board (a claim made on another install stays claimed, an
+// upgrade too), while a later board's record is taken as it stands.
 TEST_F(GameServerSweeper, AnAbsoluteFigureNotYetConfirmedReplacesTheRecordsFigure) {
+    constexpr int32_t kFresh = 0x7fffffff;
+    constexpr int32_t kClaimedBoard = 1 << 30;
     struct Row {
         const char* mWhat;
         const char* mField;
@@ -630,13 +634,19 @@ TEST_F(GameServerSweeper, AnAbsoluteFigureNotYetConfirmedReplacesTheRecordsFigur
         int32_t mRecord;
         int32_t mSet;
         bool mListedAsFailed;  // else queued while the batch was out
+        int32_t mHeld;         // what the player holds after the record
+        bool mLaterBoard = false;
     };
     const Row rows[] = {
-        {"the streak, queued since", "SpinsInStreak", u"SpinsInStreak", 4, 1, false},
-        {"the streak, listed as failed", "SpinsInStreak", u"SpinsInStreak", 4, 1, true},
-        {"the upgraded squares, queued since", "UpgradedBonusSquares", u"UpgradedBonusSquares", 6, 5, false},
-        {"the upgraded squares, listed as failed", "UpgradedBonusSquares", u"UpgradedBonusSquares", 6, 5, true},
-        {"the energy's date, queued since", "EnergyDate", u"EnergyDate", 1700000000, 1700000300, false},
+        {"the streak, queued since", "SpinsInStreak", u"SpinsInStreak", 4, 1, false, 1},
+        {"the streak, listed as failed", "SpinsInStreak", u"SpinsInStreak", 4, 1, true, 1},
+        {"the energy's date, queued since", "EnergyDate", u"EnergyDate", 1700000000, 1700000300, false, 1700000300},
+        {"the upgraded squares, queued since", "UpgradedBonusSquares", u"UpgradedBonusSquares", 6, 5, false, 7},
+        {"the upgraded squares, listed as failed", "UpgradedBonusSquares", u"UpgradedBonusSquares", 6, 5, true, 7},
+        {"the open squares, another install claimed one", "BonusSquares", u"BonusSquares", kFresh & ~8, kFresh & ~32, false, kFresh & ~40},
+        {"the open squares, listed as failed", "BonusSquares", u"BonusSquares", kFresh & ~8, kFresh & ~32, true, kFresh & ~40},
+        {"the last open square claimed on each install", "BonusSquares", u"BonusSquares", 8, 32, false, kClaimedBoard},
+        {"a later board's open squares", "BonusSquares", u"BonusSquares", kFresh, kFresh & ~32, false, kFresh, true},
     };
     GiveToken();
     PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
@@ -653,8 +663,11 @@ TEST_F(GameServerSweeper, AnAbsoluteFigureNotYetConfirmedReplacesTheRecordsFigur
         if (row.mListedAsFailed) Set();
         else QueueCoins(5);
         const std::string entry = row.mListedAsFailed ? "FAILURE" : "SUCCESS";
+        // The board the player holds resets at 2,000,000 s; a later board's record at 3,000,000 s.
+        mProfile->SetPlayerDataInt64(u"NextBoardResetTime", 2000000000);
+        const std::string board = R"(,"NextBoardResetTime":)" + std::string(row.mLaterBoard ? "3000000000" : "2000000000");
         mGame.mAnswers.push_back(FakeCommandHandler::Answer{200, R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","entryId":1,"obj":{},"result":")" + entry +
-                                                                     R"("}],"playerProfile":{")" + row.mField + R"(":)" + std::to_string(row.mRecord) + "}}",
+                                                                     R"("}],"playerProfile":{")" + row.mField + R"(":)" + std::to_string(row.mRecord) + board + "}}",
                                                             0, 3});
         Sweeper()->SweepNow();
         Step();
@@ -664,7 +677,7 @@ TEST_F(GameServerSweeper, AnAbsoluteFigureNotYetConfirmedReplacesTheRecordsFigur
         // Whatever the record's arrival queues is answered plainly.
         for (int i = 0; i < 3; ++i) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
         Step(5);
-        EXPECT_EQ(mProfile->GetPlayerDataIntOr(row.mPlace, -1), row.mSet) << row.mWhat;
+        EXPECT_EQ(mProfile->GetPlayerDataIntOr(row.mPlace, -1), row.mHeld) << row.mWhat;
         // The figure still goes to the server (listed as failed, once its pause is over): what is
         // left is answered plainly.
         for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands() ||
