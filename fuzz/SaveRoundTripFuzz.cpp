@@ -5,6 +5,7 @@
 //
 // What must hold: the save is written, and the file reads back to exactly the record saved,
 // whatever its content and whatever its cipher begins with.
+#include "data/json/JsonDomNode.h"
 #include "fuzz/FuzzSupport.h"
 #include "profile/store/JsonSettingsStore.h"
 
