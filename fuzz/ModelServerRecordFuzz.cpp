@@ -1,16 +1,22 @@
 // The game-server sweeper against a model server that keeps its own record of the player's
-// coins. The input is a script: the player earns and spends, and each post is answered as the
-// script says: accepted with the server's record, with a record read before the batch was
-// applied, or with none; refused with a record; accepted with the coins change listed as
-// failed; lost after the server applied the batch or before; or with no body. Each record also
-// may carry a player id (the held one, none, or one that would break a header line) and paid
-// marks (other ones, damaged ones, or no text) as the script chooses. The player starts from the shipped default profile.
+// coins. The input is a script: the player earns and spends, time passes (a step, a minute, half
+// an hour), and each post is answered as the script says: accepted with the server's record, with
+// a record read before the batch was applied, or with none; refused with a record; accepted with
+// the coins change listed as failed; lost after the server applied the batch or before; with no
+// body; or accepted with the coins change's entry answered twice (success then failure, the
+// record holding it, or failure then success), under a number the batch never used, under
+// another command's number, under a number past 64 bits, or with the entry's number below one.
+// Each record also may carry a player id (the held one, none, or one that would break a header
+// line) and paid marks (other ones, damaged ones, or no text) as the script chooses. The player
+// starts from the shipped default profile. An accepted batch is the server's whole, listed or not;
+// a change's first entry is the server's word on it. What the record gained elsewhere comes with a
+// record read after it, except over a batch that spent: such a record cannot be told from one read
+// before the batch, and the gain comes with a later record.
 //
 // What must hold after every answer: the player holds what the server's record (with what it
-// gained elsewhere) and the changes it has not applied give, never less, and never more unless a
-// record read before a spending batch was applied gave the spent coins back; the held id is never taken by a bad one;
-// no paid mark is taken away. At the end every change reaches the server: answered plainly until
-// nothing is left, the server and the player agree.
+// gained elsewhere) and the changes it has not applied give, never less and never more; the held
+// id is never taken by a bad one; no paid mark is taken away. At the end every change reaches the
+// server: answered plainly until nothing is left, the server and the player agree.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GameServerFuzzing.h"
 #include "profile/leveling/LevelingManager.h"
@@ -63,7 +69,55 @@ struct ModelServer {
     std::map<std::string, int64_t> mBatchCoins;
 };
 
-enum class Answer : uint8_t { kFresh, kStale, kNoRecord, kRefused, kListedFailed, kLostApplied, kLost, kEmpty, kCount };
+enum class Answer : uint8_t {
+    kFresh,
+    kStale,
+    kNoRecord,
+    kRefused,
+    kListedFailed,
+    kLostApplied,
+    kLost,
+    kEmpty,
+    kTwiceSuccessFirst,
+    kTwiceFailureFirst,
+    kUnknownNumber,
+    kOtherNumber,
+    kHugeNumber,
+    kNumberBelowOne,
+    kCount
+};
+
+// The pauses the script chooses between the steps.
+constexpr int32_t kPausesMs[] = {30, 61000, 1800000};
+
+// The batch's coins change and its command's number, as the post carries them (none: 0).
+struct PostedCoins {
+    int64_t mChange = 0;
+    int64_t mEntryId = 0;
+};
+
+// From the body without its line breaks.
+PostedCoins ReadPostedCoins(const std::string& body) {
+    PostedCoins posted;
+    const size_t command = body.find("\"cmd\":\"updatePlayerBase\"");
+    if (command == std::string::npos) return posted;
+    const std::string delta = "\"Coins\":{\"type\":\"delta\",\"value\":";
+    const size_t change = body.find(delta, command);
+    const size_t next = body.find("\"cmd\":", command + 1);
+    if (change != std::string::npos && change < next) posted.mChange = std::strtoll(body.c_str() + change + delta.size(), nullptr, 10);
+    const size_t number = body.find("\"entryId\":", command);
+    if (number != std::string::npos && number < next) posted.mEntryId = std::strtoll(body.c_str() + number + 10, nullptr, 10);
+    return posted;
+}
+
+// The number of another command of the batch, else one the batch never used.
+int64_t OtherNumber(const std::string& body, int64_t own) {
+    for (size_t at = body.find("\"entryId\":"); at != std::string::npos; at = body.find("\"entryId\":", at + 1)) {
+        const int64_t number = std::strtoll(body.c_str() + at + 10, nullptr, 10);
+        if (number != own) return number;
+    }
+    return own + 76;
+}
 
 // As JSON texts: the held id, ones that would break a header line, and none.
 const char* const kIds[] = {"r-1", "r-2\\r\\nX-Injected: 1", "", "r-3\\r", "r-4\\n"};
@@ -107,13 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int64_t queued = 0;
     int64_t unapplied = 0;
     Script script{data, size};
-    // A record read before a batch that spent was applied gives back what was spent, and the
-    // changes confirmed after it are held to that: from then on the player holds at least what
-    // the model gives, no longer exactly.
-    bool staleSeen = false;
     const auto check = [&](const char* what) {
         const int64_t held = profile->CoinCount();
-        if (held < server.mCoins + unapplied || (!staleSeen && held != server.mCoins + unapplied)) Fail(what, held, server.mCoins + unapplied);
+        if (held != server.mCoins + unapplied) Fail(what, held, server.mCoins + unapplied);
         if (profile->GetRivoriId() != "r-1") {
             std::fprintf(stderr, "%s: the held player id was taken\n", what);
             std::abort();
@@ -124,20 +174,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     };
-    const auto answer = [&](Answer kind, bool final) {
+    const auto answer = [&](Answer kind, int32_t pauseMs, bool final) {
+        // The pause passes (a change the server failed waits out its own), then the sweeper posts.
         sweeper->SweepNow();
-        sweeper->Update(0, 30);
+        sweeper->Update(0, pauseMs);
+        if (!sweeper->IsInFlight()) {
+            sweeper->SweepNow();
+            sweeper->Update(0, 30);
+        }
         if (!sweeper->IsInFlight()) return false;
         const std::string id = sweeper->GetRequestId().c_str();
-        // A batch posted for the first time carries every coins change queued.
+        std::string posted;
+        for (char c : std::string(sweeper->GetRequestBody().c_str())) if (c != '\n' && c != '\r') posted += c;
+        const PostedCoins coins = ReadPostedCoins(posted);
+        // A batch posted for the first time carries the coins change queued, unless it waits out
+        // a failure: then none.
         if (server.mBatchCoins.find(id) == server.mBatchCoins.end()) {
-            server.mBatchCoins[id] = queued;
-            queued = 0;
+            server.mBatchCoins[id] = coins.mChange;
+            queued -= coins.mChange;
         }
         const int64_t batch = server.mBatchCoins[id];
+        // A batch the server applied already (its earlier answer lost) is answered as applied.
+        if (server.mApplied[id] && (kind == Answer::kRefused || kind == Answer::kListedFailed || kind == Answer::kTwiceFailureFirst)) kind = Answer::kFresh;
         // What the server's record gained elsewhere (another install signed in as the player)
         // comes with an answer whose record is read after it.
-        if (kind == Answer::kFresh || kind == Answer::kRefused || kind == Answer::kListedFailed) server.mCoins += (script.Next() & 0x3f) * 10;
+        const bool fresh = kind == Answer::kFresh || kind >= Answer::kTwiceSuccessFirst;
+        if ((fresh && batch >= 0) || kind == Answer::kRefused || kind == Answer::kListedFailed || kind == Answer::kTwiceFailureFirst)
+            server.mCoins += (script.Next() & 0x3f) * 10;
         const int64_t before = server.mCoins;
         const auto apply = [&] {
             if (server.mApplied[id]) return;
@@ -145,8 +208,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             server.mCoins += batch;
             unapplied -= batch;
         };
-        // A batch the server applied already (its earlier answer lost) is answered as applied.
-        if (server.mApplied[id] && (kind == Answer::kRefused || kind == Answer::kListedFailed)) kind = Answer::kFresh;
+        const auto entry = [&](const std::string& number, const char* result) {
+            return R"({"cmd":"updatePlayerBase",)" + number + R"("obj":{},"result":")" + result + R"("})";
+        };
+        const std::string own = "\"entryId\":" + std::to_string(coins.mEntryId) + ",";
         std::string body;
         switch (kind) {
         case Answer::kFresh:
@@ -155,7 +220,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             apply();
             body = R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}])";
             if (kind != Answer::kNoRecord) body += ",\"playerProfile\":" + RecordText(kind == Answer::kFresh ? server.mCoins : before, script);
-            staleSeen = staleSeen || (kind == Answer::kStale && server.mCoins < before);
             body += "}";
             break;
         case Answer::kRefused:
@@ -171,12 +235,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sweeper->OnTransportError(-1004);
             sweeper->Update(30, 30);
             return true;
+        case Answer::kTwiceSuccessFirst:
+        case Answer::kTwiceFailureFirst:
+        case Answer::kUnknownNumber:
+        case Answer::kOtherNumber:
+        case Answer::kHugeNumber:
+        case Answer::kNumberBelowOne: {
+            // The server's own word on the change is its first entry; an entry that names no
+            // unanswered coins change of the batch answers nothing, and the accepted batch was
+            // applied whole.
+            std::string entries;
+            if (kind == Answer::kTwiceSuccessFirst) entries = entry(own, "SUCCESS") + "," + entry(own, "FAILURE");
+            else if (kind == Answer::kTwiceFailureFirst) entries = entry(own, "FAILURE") + "," + entry(own, "SUCCESS");
+            else if (kind == Answer::kUnknownNumber) entries = entry("\"entryId\":" + std::to_string(coins.mEntryId + 76) + ",", "FAILURE");
+            else if (kind == Answer::kOtherNumber) entries = entry("\"entryId\":" + std::to_string(OtherNumber(posted, coins.mEntryId)) + ",", "FAILURE");
+            else if (kind == Answer::kHugeNumber) entries = entry("\"entryId\":99999999999999999999999,", "FAILURE");
+            else entries = entry("\"entryId\":-1,", "FAILURE") + "," + entry("\"entryId\":0,", "FAILURE");
+            if (kind != Answer::kTwiceFailureFirst) apply();
+            body = R"({"result":"SUCCESS","commands":[)" + entries + R"(],"playerProfile":)" + RecordText(server.mCoins, script) + "}";
+            break;
+        }
         case Answer::kEmpty:
         case Answer::kCount:
             break;
         }
         // A refused batch, or one whose change failed, is the queue's again, to go in a new batch.
-        const bool requeued = kind == Answer::kRefused || kind == Answer::kListedFailed;
+        const bool requeued = kind == Answer::kRefused || kind == Answer::kListedFailed || kind == Answer::kTwiceFailureFirst;
         sweeper->OnResponse(body.data(), body.size(), 200);
         sweeper->Update(30, 30);
         if (requeued) {
@@ -201,11 +285,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             unapplied += change;
             continue;
         }
-        answer(static_cast<Answer>(script.Next() % static_cast<uint8_t>(Answer::kCount)), false);
+        const uint8_t choice = script.Next();
+        constexpr uint8_t kKinds = static_cast<uint8_t>(Answer::kCount);
+        answer(static_cast<Answer>(choice % kKinds), kPausesMs[(choice / kKinds) % 3], false);
     }
-    // Answered plainly until nothing is left: every change reached the server.
-    for (int32_t round = 0; round < 8 && (sweeper->HasSentBatch() || sweeper->HasPendingCommands() || sweeper->IsInFlight()); ++round)
-        answer(Answer::kFresh, true);
+    // Answered plainly until nothing is left, the longest pause apart: every change reached the
+    // server.
+    for (int32_t round = 0; round < 8 && (sweeper->HasSentBatch() || !commands->GetQueuedCommands().empty() || sweeper->IsInFlight()); ++round)
+        answer(Answer::kFresh, 1800000, true);
     check("at the end");
     if (unapplied != 0 || queued != 0) Fail("a change never reached the server", profile->CoinCount(), server.mCoins);
 

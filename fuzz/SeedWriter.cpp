@@ -500,6 +500,37 @@ void DataStoreSeeds() {
     JsonSettingsStore::DestroyInstance();
 }
 
+// The save round trip's scripts: a record of figures and texts saved encrypted and plain, and
+// one whose coins make the cipher begin with "{" and a line break, the way plain files begin.
+void SaveRoundTripSeeds() {
+    const auto Script = [](bool encrypt, int64_t coins) {
+        std::string script(1, encrypt ? '\0' : '\1');
+        script += '\0';  // the coins
+        for (int i = 0; i < 8; ++i) script += static_cast<char>(static_cast<uint64_t>(coins) >> (8 * i));
+        script += '\x09';  // the player id, a text
+        const std::string id = "r-1\"\\\x01\xe9";
+        script += static_cast<char>(id.size());
+        script += id;
+        script += '\x04';  // the spins
+        for (int i = 0; i < 8; ++i) script += static_cast<char>(i == 0 ? 10 : 0);
+        script += '\x0e';  // the level, within the level's group
+        for (int i = 0; i < 8; ++i) script += static_cast<char>(i == 0 ? 7 : 0);
+        return script;
+    };
+    Put("save_round_trip", "seed-encrypted", Script(true, 1144));
+    Put("save_round_trip", "seed-plain", Script(false, 1144));
+    for (int64_t coins = 100000; coins < 1000000; ++coins) {
+        // The record's text begins with the coins: its first block alone gives the cipher's first
+        // bytes.
+        std::string block = "{\n\"Coins\":" + std::to_string(coins);
+        uint32_t length = 0;
+        Zazi::SGSystem::AESDataEncrypter().Encode(reinterpret_cast<uint8_t*>(block.data()), 16, &length, 16);
+        if (block[0] != '{' || (block[1] != '\n' && block[1] != '\r')) continue;
+        Put("save_round_trip", "seed-cipher-begins-like-text", Script(true, coins));
+        return;
+    }
+}
+
 // The whole player record, as the server sends it and as the game saves it: the game's own
 // record of a new player, the same with a seasoned player's balances, helpers and unlocks made
 // through the record's own setters, and the local world's record of its player.
@@ -2008,6 +2039,7 @@ int main(int argc, char** argv) {
     SaveSeeds();
     TransformSeeds();
     DataStoreSeeds();
+    SaveRoundTripSeeds();
     PlayerRecordSeeds();
     AdSettingsSeeds();
     MarketingContentSeeds();

@@ -9,6 +9,12 @@ namespace Zazi::HeaderText {
 
 inline bool IsSafeValue(std::string_view value) { return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
 
+// A player id or a session token goes into a header line of every request to the game server:
+// it holds nothing that breaks the line, and no more characters than such a line carries within
+// the request's header room (a longer one would be cut, and every later line with it).
+inline constexpr size_t kMaxIdentityLength = 1024;
+inline bool IsSafeIdentity(std::string_view value) { return value.size() <= kMaxIdentityLength && IsSafeValue(value); }
+
 // A name is not empty and holds no colon either, which would end it.
 inline bool IsSafeName(std::string_view name) { return !name.empty() && IsSafeValue(name) && name.find(':') == std::string_view::npos; }
 

@@ -152,11 +152,45 @@ void ForEachFigure(CommandBase* command, Json::JsonDomNode* record, Visit visit)
     }
 }
 
-void LayFigure(const PendingFigure& figure) {
+// The bonus board's marks of what was claimed: the squares still open (a bit each; 0 a fresh
+// board, kClaimedBoardMark alone one claimed to the last square) and the squares upgraded.
+constexpr int64_t kFreshBoardMask = 0x7fffffff;
+constexpr int64_t kClaimedBoardMark = int64_t{1} << 30;
+
+// Whether the record's board is a later one than the board the player holds (its reset time
+// later): its marks start afresh, and none of the held board's claims belong on it.
+bool IsLaterBoard(Json::JsonDomNode* record, Json::JsonDomNode* held) {
+    int64_t heldReset = 0;
+    int64_t reset = 0;
+    if (!OutsideAmount::ReadTime(JsonUtil::GetMember(held, "NextBoardResetTime"), OutsideAmount::Kind::kMilliseconds, heldReset, "held board reset")) return false;
+    return OutsideAmount::ReadTime(JsonUtil::GetMember(record, "NextBoardResetTime"), OutsideAmount::Kind::kMilliseconds, reset, "record board reset") &&
+           reset > heldReset;
+}
+
+void LayFigure(const PendingFigure& figure, bool laterBoard) {
     // A figure the record does not hold is left to the player's own, which the profile keeps
     // when the record replaces it and which already holds the change.
     if (!figure.mNode) return;
-    figure.mNode->mValue = figure.mAbsolute ? figure.mValue : SaturatingAdd(figure.mNode->mValue, figure.mValue);
+    if (!figure.mAbsolute) {
+        figure.mNode->mValue = SaturatingAdd(figure.mNode->mValue, figure.mValue);
+        return;
+    }
+    // A claim made anywhere stays claimed: on the same board, a square is open while both the
+    // record and the player's own mask hold it open, and upgraded once either upgraded it; a
+    // later board's marks are the record's, which none of the held board's claims belong on.
+    // Any other absolute figure replaces the record's.
+    const bool mark = figure.mPlace == u"/BonusSquares" || figure.mPlace == u"/UpgradedBonusSquares";
+    if (mark && laterBoard) return;
+    if (figure.mPlace == u"/BonusSquares") {
+        const int64_t held = figure.mNode->mValue == 0 ? kFreshBoardMask : figure.mNode->mValue;
+        const int64_t own = figure.mValue == 0 ? kFreshBoardMask : figure.mValue;
+        const int64_t open = held & own;
+        figure.mNode->mValue = open == 0 ? kClaimedBoardMark : open;
+    } else if (figure.mPlace == u"/UpgradedBonusSquares") {
+        figure.mNode->mValue |= figure.mValue;
+    } else {
+        figure.mNode->mValue = figure.mValue;
+    }
 }
 
 } // namespace
@@ -166,16 +200,16 @@ void LayFigure(const PendingFigure& figure) {
 // still queued, and those of the batch in flight when the answer refuses the batch or lists
 // their command as failed. A change the answer confirms is the server's, and its record holds
 // it; one that does not (a record read before the batch was applied, or a broken server) still
-// may not take it back: each figure such a change moved stays at least where the player's
+// may not take it back: each figure such a change moved, up or down, is held where the player's
 // confirmed history puts it, what the player holds less what is still unconfirmed. The record
 // then passes the amount rule as any other.
-void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* record, Json::JsonDomNode* commands, int32_t count, bool accepted) {
+void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* record, const std::vector<AnswerEntry>& entries, bool accepted) {
     CommandManager* manager = CommandManager::GetInstance();
     std::vector<CommandBase*> confirmed;
     std::vector<CommandBase*> unconfirmed;
     for (CommandBase* command : manager->GetInFlightCommands()) {
         if (!dynamic_cast<PlayerCommandBase*>(command) || !OwnsInFlightType(command->GetTypeId())) continue;
-        (accepted && !IsListedAsFailed(command, commands, count) ? confirmed : unconfirmed).push_back(command);
+        (accepted && !IsListedAsFailed(command, entries) ? confirmed : unconfirmed).push_back(command);
     }
     for (CommandBase* command : manager->GetQueuedCommands())
         if (dynamic_cast<PlayerCommandBase*>(command) && HandlesType(command->GetTypeId())) unconfirmed.push_back(command);
@@ -186,43 +220,43 @@ void AppEngineCommandSweeperImpl::LayUnconfirmedChangesOver(Json::JsonDomNode* r
             ForEachFigure(command, nullptr, [&](const PendingFigure& figure) {
                 if (!figure.mAbsolute) pending[figure.mPlace] = SaturatingAdd(pending[figure.mPlace], figure.mValue);
             });
-        std::map<kelvstl::string16, int64_t> floors;
+        // Each figure the confirmed changes moved: where the player's confirmed history puts it,
+        // and which way they moved it.
+        std::map<kelvstl::string16, int64_t> confirmedValue;
+        std::map<kelvstl::string16, int64_t> confirmedChange;
         Json::JsonDomNode* held = JsonSettingsStore::GetInstance()->GetRoot(u"PlayerData");
         for (CommandBase* command : confirmed)
             ForEachFigure(command, held, [&](const PendingFigure& figure) {
-                if (!figure.mAbsolute && figure.mNode) floors[figure.mPlace] = SaturatingAdd(figure.mNode->mValue, -pending[figure.mPlace]);
+                if (figure.mAbsolute || !figure.mNode) return;
+                confirmedValue[figure.mPlace] = SaturatingAdd(figure.mNode->mValue, -pending[figure.mPlace]);
+                confirmedChange[figure.mPlace] = SaturatingAdd(confirmedChange[figure.mPlace], figure.mValue);
             });
+        // A record below a gain, or above a spending, does not show the batch: the figure is held
+        // at the confirmed value (a record above a gain, or below a spending, shows it, with what
+        // the player did elsewhere).
         for (CommandBase* command : confirmed)
             ForEachFigure(command, record, [&](const PendingFigure& figure) {
-                const auto floor = floors.find(figure.mPlace);
-                if (figure.mAbsolute || !figure.mNode || floor == floors.end() || figure.mNode->mValue >= floor->second) return;
-                ZAZI_TRACE(Trace::kTraceKindTrace, "AppEngineCommandSweeper", 0, "a record below the confirmed changes was raised to them");
-                figure.mNode->mValue = floor->second;
+                const auto value = confirmedValue.find(figure.mPlace);
+                if (figure.mAbsolute || !figure.mNode || value == confirmedValue.end()) return;
+                const int64_t change = confirmedChange[figure.mPlace];
+                if (!(change > 0 && figure.mNode->mValue < value->second) && !(change < 0 && figure.mNode->mValue > value->second)) return;
+                ZAZI_TRACE(Trace::kTraceKindTrace, "AppEngineCommandSweeper", 0, "a record that lacks the confirmed changes was held to them");
+                figure.mNode->mValue = value->second;
             });
     }
-    for (CommandBase* command : unconfirmed) ForEachFigure(command, record, LayFigure);
+    const bool laterBoard = IsLaterBoard(record, JsonSettingsStore::GetInstance()->GetRoot(u"PlayerData"));
+    for (CommandBase* command : unconfirmed) ForEachFigure(command, record, [laterBoard](const PendingFigure& figure) { LayFigure(figure, laterBoard); });
 }
 
-// Whether the answer's entry for the command (matched as the answers' entries are) says it
-// failed.
-bool AppEngineCommandSweeperImpl::IsListedAsFailed(const CommandBase* command, Json::JsonDomNode* commands, int32_t count) const {
-    CommandManager* manager = CommandManager::GetInstance();
-    CommandManager::CommandObjectList taken;
-    for (int32_t i = 0; i < count; ++i) {
-        Json::JsonDomNode* entry = JsonUtil::GetArrayElement(commands, i);
-        kelvstl::string name;
+// Whether the answer's entry for the command (its own, matched as the answers' entries are, the
+// first of two for one number being the only one) says it failed.
+bool AppEngineCommandSweeperImpl::IsListedAsFailed(const CommandBase* command, const std::vector<AnswerEntry>& entries) {
+    for (const AnswerEntry& match : entries) {
+        if (match.mCommand != command) continue;
         kelvstl::string result;
-        JsonUtil::GetString(JsonUtil::GetMember(entry, "cmd"), name);
-        Json::JsonDomNode* obj = JsonUtil::GetMember(entry, "obj");
-        if (!obj || obj->mKind == Json::JsonDomNode::kKindNull) continue;
-        const int32_t typeId = manager->GetCommandId(name.c_str());
-        if (!HandlesType(typeId)) continue;
-        CommandBase* answered = AnsweredCommand(entry, typeId, taken);
-        if (answered) taken.push_back(answered);
-        if (answered != command) continue;
-        JsonUtil::GetString(JsonUtil::GetMember(entry, "result"), result);
+        JsonUtil::GetString(JsonUtil::GetMember(match.mEntry, "result"), result);
         const int32_t code = ParseResultCode(result.c_str());
-        if (code != kResultSuccess && code != kResultWarning) return true;
+        return code != kResultSuccess && code != kResultWarning;
     }
     return false;
 }
@@ -449,11 +483,13 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     }
     Json::JsonDomArray* commands = JsonUtil::GetArrayMember(root, "commands");
     const int32_t count = commands ? JsonUtil::GetArraySize(commands) : 0;
+    // Each entry matched to its command once, before the record or any entry is applied.
+    const std::vector<AnswerEntry> entries = MatchAnswerEntries(commands, count);
 
     NetworkUserProfile* profile = SweeperProfile();
     Json::JsonDomNode* playerProfile = JsonUtil::GetMember(root, "playerProfile");
     if (JsonUtil::AsObject(playerProfile)) {
-        LayUnconfirmedChangesOver(playerProfile, commands, count, accepted);
+        LayUnconfirmedChangesOver(playerProfile, entries, accepted);
         if (profile->ApplyProfileNode(playerProfile)) {
             profile->UpdateSignInTimes();
             mProfileRefusals = 0;
@@ -469,7 +505,7 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     // commands, and the rest is over too (never sent again, which would apply it again); a
     // waiter the answer gives nothing hears so. Only a batch that failed goes out again.
     if (!accepted) FailAnswered(500);
-    else ProcessResults(commands, count);
+    else ProcessResults(entries);
 
     kelvstl::string hash;
     // After a refused record the server's summary still differs from the game's: the record is

@@ -113,8 +113,8 @@ protected:
 
 private:
     void ParseResponse(Json::JsonDomObject* root);
-    void LayUnconfirmedChangesOver(Json::JsonDomNode* record, Json::JsonDomNode* commands, int32_t count, bool accepted);
-    bool IsListedAsFailed(const CommandBase* command, Json::JsonDomNode* commands, int32_t count) const;
+    void LayUnconfirmedChangesOver(Json::JsonDomNode* record, const std::vector<AnswerEntry>& entries, bool accepted);
+    static bool IsListedAsFailed(const CommandBase* command, const std::vector<AnswerEntry>& entries);
     void SendAnswered(int32_t code);
     // The server answered that the batch failed.
     void FailAnswered(int32_t code);

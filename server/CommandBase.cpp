@@ -49,6 +49,14 @@ bool CommandBase::RetryOnContention() {
     return true;
 }
 
+void CommandBase::HoldAfterFailures(int32_t failures, int64_t nowMs) {
+    if (failures > mFailedAnswers) mFailedAnswers = failures;
+    int64_t pause = kFirstFailurePauseMs;
+    for (int32_t i = 1; i < mFailedAnswers && pause < kLongestFailurePauseMs; ++i) pause *= 2;
+    if (pause > kLongestFailurePauseMs) pause = kLongestFailurePauseMs;
+    mHeldUntilMs = nowMs > INT64_MAX - pause ? INT64_MAX : nowMs + pause;
+}
+
 void CommandBase::WriteEnvelopeStart(Json::JsonWriter& writer) const {
     JsonUtil::WriteString(writer, "cmd", GetName().c_str());
     JsonUtil::WriteBeginObject(writer, "obj");

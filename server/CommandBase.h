@@ -68,6 +68,15 @@ public:
     int64_t GetEntryId() const { return mEntryId; }
     void SetEntryId(int64_t id) { mEntryId = id; }
     int32_t GetRetryCount() const { return mRetryCount; }
+    // A change the server answered as failed waits before it goes out again, on its sweeper's
+    // clock: kFirstFailurePauseMs after the first such answer, doubling with each one up to
+    // kLongestFailurePauseMs, so that a change the server refuses for good is not posted every
+    // few seconds for ever. failures: the answers so far that refused it.
+    static constexpr int64_t kFirstFailurePauseMs = 60000;
+    static constexpr int64_t kLongestFailurePauseMs = 1800000;
+    void HoldAfterFailures(int32_t failures, int64_t nowMs);
+    bool IsHeldAt(int64_t nowMs) const { return mHeldUntilMs > nowMs; }
+    int32_t GetFailedAnswers() const { return mFailedAnswers; }
     int32_t GetRetryLimit() const { return mRetryLimit; }
 
 protected:
@@ -90,6 +99,8 @@ private:
     int32_t mRetryLimit = kDefaultRetryLimit;
     kelvstl::string mBatchId;
     int64_t mEntryId = 0;
+    int32_t mFailedAnswers = 0;
+    int64_t mHeldUntilMs = INT64_MIN;
 };
 
 // The base of the player-record update commands: every one waits until delivered and is saved

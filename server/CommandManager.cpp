@@ -197,12 +197,12 @@ bool CommandManager::IsOnline() const {
 }
 
 int32_t CommandManager::WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, BatchEntries entries,
-                                   const kelvstl::string& requestId, int32_t maxCount) {
+                                   const kelvstl::string& requestId, int32_t maxCount, int64_t nowMs) {
     int32_t written = 0;
     CommandObjectList kept;
     for (CommandBase* command : mQueue) {
         if (!sweeper.HandlesType(command->GetTypeId()) || (entries == BatchEntries::kOneOfEachType && FindInFlight(command->GetTypeId())) ||
-            (maxCount > 0 && written >= maxCount)) {
+            (maxCount > 0 && written >= maxCount) || command->IsHeldAt(nowMs)) {
             kept.push_back(command);
             continue;
         }
@@ -281,9 +281,9 @@ int64_t CommandManager::ReadEntryId(Json::JsonDomNode* element) {
     return entryId;
 }
 
-bool CommandManager::RequeueInFlightCommand(CommandBase* command) {
+CommandBase* CommandManager::RequeueInFlightCommand(CommandBase* command) {
     const auto it = std::find(mInFlight.begin(), mInFlight.end(), command);
-    if (!command || it == mInFlight.end()) return false;
+    if (!command || it == mInFlight.end()) return nullptr;
     mInFlight.erase(it);
     // As a whole batch put back: whatever its answer marked, the command waits for the answer to
     // its next post.
@@ -291,8 +291,7 @@ bool CommandManager::RequeueInFlightCommand(CommandBase* command) {
     command->SetFinished(false);
     command->SetBatchId(kelvstl::string());
     command->SetEntryId(0);
-    AddCommand(command);
-    return true;
+    return AddCommand(command);
 }
 
 bool CommandManager::IsInFlight(const CommandBase* command) const {
@@ -358,22 +357,28 @@ CommandBase* CommandManager::FindInFlight(int32_t typeId) const {
 
 CommandBase* CommandManager::FindAnsweredInFlight(const kelvstl::string& batchId, int64_t entryId, int32_t typeId, Json::JsonDomNode* response,
                                                   const CommandObjectList& taken) const {
-    CommandBase* first = nullptr;
     CommandBase* firstUntaken = nullptr;
     for (CommandBase* command : mInFlight) {
-        if (command->GetTypeId() != typeId || (!command->GetBatchId().empty() && command->GetBatchId() != batchId)) continue;
-        // A numbered entry is its command's alone: another command of the type, answered or
-        // left out, never takes it.
+        if (!command->GetBatchId().empty() && command->GetBatchId() != batchId) continue;
+        const bool isTaken = std::find(taken.begin(), taken.end(), command) != taken.end();
+        // A numbered entry is its command's alone, of its kind and once: another command of the
+        // type, answered or left out, never takes it.
         if (entryId > 0) {
-            if (command->GetEntryId() == entryId) return command;
-            continue;
+            if (command->GetEntryId() != entryId) continue;
+            return command->GetTypeId() == typeId && !isTaken ? command : nullptr;
         }
-        if (!first) first = command;
-        if (std::find(taken.begin(), taken.end(), command) != taken.end()) continue;
+        if (command->GetTypeId() != typeId || isTaken) continue;
         if (command->IsAnsweredBy(response)) return command;
         if (!firstUntaken) firstUntaken = command;
     }
-    return firstUntaken ? firstUntaken : first;
+    return firstUntaken;
+}
+
+bool CommandManager::HasInFlightOfBatch(const kelvstl::string& batchId, int32_t typeId) const {
+    for (const CommandBase* command : mInFlight) {
+        if (command->GetTypeId() == typeId && (command->GetBatchId().empty() || command->GetBatchId() == batchId)) return true;
+    }
+    return false;
 }
 
 void CommandManager::DeleteInFlight(const ICommandSweeper& sweeper) {

@@ -115,9 +115,9 @@ public:
     // Each queued command the sweeper handles, in queue order, as one anonymous object; they move
     // to the in-flight list. Answers how many were written. Each command written carries the
     // batch's request id (none when empty). With a positive maxCount at most that many are
-    // written; the rest wait for a later batch.
+    // written; the rest wait for a later batch, as do those held at nowMs after a failure.
     int32_t WriteBatch(Json::JsonWriter& writer, const ICommandSweeper& sweeper, BatchEntries entries = BatchEntries::kEveryCommand,
-                       const kelvstl::string& requestId = kelvstl::string(), int32_t maxCount = 0);
+                       const kelvstl::string& requestId = kelvstl::string(), int32_t maxCount = 0, int64_t nowMs = INT64_MAX);
     // Deletes the sweeper's oldest queued commands until at most keep of them wait; answers how
     // many were deleted.
     int32_t DropOldestQueued(const ICommandSweeper& sweeper, int32_t keep);
@@ -139,7 +139,8 @@ public:
     void RequeueInFlight(const ICommandSweeper& sweeper, bool ahead = false);
     // That in-flight command goes back to the queue, unsent and unfinished; false when it is not
     // in flight.
-    bool RequeueInFlightCommand(CommandBase* command);
+    // Returns the queued command that holds it now (itself, or a waiting one it merged into).
+    CommandBase* RequeueInFlightCommand(CommandBase* command);
     // The batch number ("entryId") an element of a stored queue or of an answer names; 0 when it
     // names none.
     static int64_t ReadEntryId(Json::JsonDomNode* element);
@@ -148,12 +149,14 @@ public:
     void AddInFlight(CommandBase* command);
     CommandBase* FindInFlight(int32_t typeId) const;
     // The in-flight command of the batch that an answer's entry answers: the one of its number
-    // when the entry names one (null when none of the batch has it), else the first of the
-    // entry's type not in taken that its "obj" may answer, else the first of its type not in
-    // taken, else the first of its type. Commands put in flight without a batch count as the
-    // batch's.
+    // when the entry names one (null when none of the batch has it, when it is of another type,
+    // or when it is in taken), else the first of the entry's type not in taken that its "obj"
+    // may answer, else the first of its type not in taken, else null. Commands put in flight
+    // without a batch count as the batch's.
     CommandBase* FindAnsweredInFlight(const kelvstl::string& batchId, int64_t entryId, int32_t typeId, Json::JsonDomNode* response,
                                       const CommandObjectList& taken) const;
+    // Whether a command of the type is in flight in the batch (or without one).
+    bool HasInFlightOfBatch(const kelvstl::string& batchId, int32_t typeId) const;
     // Deletes every in-flight command the sweeper handles.
     void DeleteInFlight(const ICommandSweeper& sweeper);
     // Deletes the sweeper's finished in-flight commands.

@@ -4,6 +4,7 @@
 #include "data/json/JsonUtil.h"
 #include "server/CommandBase.h"
 #include "server/CommandCodes.h"
+#include "runtime/Trace.h"
 
 #include <algorithm>
 
@@ -43,13 +44,15 @@ void CommandSweeperBase::SetTypeRange(int32_t min, int32_t max) {
 bool CommandSweeperBase::HandlesCommand(const CommandBase& command) const { return TakesType(command.GetTypeId()); }
 
 bool CommandSweeperBase::HasPendingCommands() const {
+    // A change held after the server failed it waits for its pause; nothing else is held back.
     for (const CommandBase* command : CommandManager::GetInstance()->GetQueuedCommands()) {
-        if (HandlesCommand(*command)) return true;
+        if (HandlesCommand(*command) && !command->IsHeldAt(mClockMs)) return true;
     }
     return false;
 }
 
 void CommandSweeperBase::Update(int64_t, int32_t tickMs) {
+    if (tickMs > 0) mClockMs = mClockMs > INT64_MAX - tickMs ? INT64_MAX : mClockMs + tickMs;
     mCountdownMs -= tickMs;
     if (mInFlight) {
         mInFlightElapsedMs += tickMs;
@@ -106,7 +109,7 @@ void CommandSweeperBase::WriteCommands(Json::JsonWriter& writer) {
     private:
         const CommandSweeperBase& mSweeper;
     };
-    CommandManager::GetInstance()->WriteBatch(writer, Gate(*this), GetBatchEntries(), mRequestId);
+    CommandManager::GetInstance()->WriteBatch(writer, Gate(*this), GetBatchEntries(), mRequestId, 0, mClockMs);
 }
 
 void CommandSweeperBase::FinishBody(Json::JsonWriter& writer) {
@@ -145,7 +148,17 @@ void CommandSweeperBase::FailBatch(int32_t code, bool answered) {
     TellFailure(code, answered);
     DeleteFinished();
     if (answered) {
-        RequeueInFlight();
+        // The kept commands go back to the queue, and a record change the server refused waits
+        // its pause before it goes out again.
+        CommandManager* manager = CommandManager::GetInstance();
+        const CommandManager::CommandObjectList inFlight = manager->GetInFlightCommands();
+        for (CommandBase* command : inFlight) {
+            if (!OwnsInFlightType(command->GetTypeId())) continue;
+            const bool record = dynamic_cast<PlayerCommandBase*>(command) != nullptr;
+            const int32_t failures = command->GetFailedAnswers() + 1;
+            CommandBase* queued = manager->RequeueInFlightCommand(command);
+            if (queued && record) queued->HoldAfterFailures(failures, mClockMs);
+        }
         return;
     }
     bool left = false;
@@ -169,47 +182,78 @@ void CommandSweeperBase::TellLeftOut(const CommandManager::CommandObjectList& an
     }
 }
 
-CommandBase* CommandSweeperBase::AnsweredCommand(Json::JsonDomNode* entry, int32_t typeId, const CommandManager::CommandObjectList& taken) const {
-    // An entry that gives back its command's number in the batch answers that command: with two
-    // of one type in the batch (the global and the tier battle board), the one the answer leaves
-    // out hears so, and the other takes its own entry. An entry without one is matched by type,
-    // in the batch's order, to a command its reply may answer.
-    return CommandManager::GetInstance()->FindAnsweredInFlight(mRequestId, CommandManager::ReadEntryId(entry), typeId, JsonUtil::GetMember(entry, "obj"), taken);
-}
-
-void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t count) {
+std::vector<CommandSweeperBase::AnswerEntry> CommandSweeperBase::MatchAnswerEntries(Json::JsonDomNode* commands, int32_t count) const {
     CommandManager* manager = CommandManager::GetInstance();
-    CommandManager::CommandObjectList answered;
+    std::vector<AnswerEntry> matched;
+    CommandManager::CommandObjectList taken;
     for (int32_t i = 0; i < count; ++i) {
         Json::JsonDomNode* entry = JsonUtil::GetArrayElement(commands, i);
-        if (!entry || !JsonUtil::HasMember(entry, "obj")) continue;
+        Json::JsonDomNode* obj = entry ? JsonUtil::GetMember(entry, "obj") : nullptr;
+        if (!obj || obj->mKind == Json::JsonDomNode::kKindNull) continue;
         kelvstl::string name;
         JsonUtil::GetString(JsonUtil::GetMember(entry, "cmd"), name);
-        Json::JsonDomNode* obj = JsonUtil::GetMember(entry, "obj");
         const int32_t typeId = manager->GetCommandId(name.c_str());
-        if (!obj || obj->mKind == Json::JsonDomNode::kKindNull || !HandlesType(typeId)) continue;
-        CommandBase* command = AnsweredCommand(entry, typeId, answered);
+        if (!HandlesType(typeId)) continue;
+        // An entry that gives back its command's number in the batch answers that command alone:
+        // with two of one type in the batch (the global and the tier battle board), the one the
+        // answer leaves out hears so, and the other takes its own entry. A number no command of
+        // the batch has, one of a command of another kind, one already answered, or one that is
+        // no number at all answers nothing: handed to another command or a fresh one, it would
+        // give the real one's change up for delivered, or send an applied one again as new.
+        const bool numbered = JsonUtil::HasMember(entry, "entryId");
+        const int64_t entryId = numbered ? CommandManager::ReadEntryId(entry) : 0;
+        if (numbered && entryId < 1) {
+            ZAZI_TRACE(Trace::kTraceKindTrace, "CommandSweeper", 0, "Error: an answer entry for %s with no readable number is refused", name.c_str());
+            continue;
+        }
+        // An entry without one is matched by type, in the batch's order, to a command its reply
+        // may answer and that no earlier entry answered.
+        CommandBase* command = manager->FindAnsweredInFlight(mRequestId, entryId, typeId, obj, taken);
+        if (!command && (numbered || manager->HasInFlightOfBatch(mRequestId, typeId))) {
+            ZAZI_TRACE(Trace::kTraceKindTrace, "CommandSweeper", 0,
+                       "Error: an answer entry for %s names no unanswered command of its kind in the batch, and is refused", name.c_str());
+            continue;
+        }
+        if (command) taken.push_back(command);
+        matched.push_back(AnswerEntry{entry, typeId, command});
+    }
+    return matched;
+}
+
+void CommandSweeperBase::ProcessResults(Json::JsonDomNode* commands, int32_t count) { ProcessResults(MatchAnswerEntries(commands, count)); }
+
+void CommandSweeperBase::ProcessResults(const std::vector<AnswerEntry>& entries) {
+    CommandManager* manager = CommandManager::GetInstance();
+    CommandManager::CommandObjectList answered;
+    for (const AnswerEntry& match : entries) {
+        CommandBase* command = match.mCommand;
         if (!command) {
             // On a resend, the entry of a command that already heard its batch fail (or did not
             // outlive a restart) is not applied a second time.
             if (mResending) continue;
             // The server sends a command nobody asked for: it is answered and deleted like the rest.
-            command = manager->CreateCommand(typeId, nullptr);
+            command = manager->CreateCommand(match.mTypeId, nullptr);
             if (!command) continue;
             command->SetSent(true);
             manager->AddInFlight(command);
         }
+        Json::JsonDomNode* entry = match.mEntry;
         kelvstl::string result;
         kelvstl::string message;
         JsonUtil::GetString(JsonUtil::GetMember(entry, "result"), result);
         const bool hasMessage = JsonUtil::GetString(JsonUtil::GetMember(entry, "message"), message);
         command->SetMessageCode(hasMessage ? ParseMessageCode(message.c_str()) : -1);
         const int32_t code = ParseResultCode(result.c_str());
-        command->HandleResponse(code, obj);
+        command->HandleResponse(code, JsonUtil::GetMember(entry, "obj"));
         // A record change the server lists as failed is not the server's: it goes out again with
-        // the next batch (merged into one queued since), never dropped, as its handler has told.
-        if (code != kResultSuccess && code != kResultWarning && dynamic_cast<PlayerCommandBase*>(command) && manager->RequeueInFlightCommand(command)) {
-            continue;
+        // a later batch (merged into one queued since), never dropped, as its handler has told,
+        // once its pause after the failure is over.
+        if (code != kResultSuccess && code != kResultWarning && dynamic_cast<PlayerCommandBase*>(command)) {
+            const int32_t failures = command->GetFailedAnswers() + 1;
+            if (CommandBase* queued = manager->RequeueInFlightCommand(command)) {
+                queued->HoldAfterFailures(failures, mClockMs);
+                continue;
+            }
         }
         answered.push_back(command);
     }

@@ -11,6 +11,7 @@
 #include "server/CommandManager.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Zazi::Json {
 class JsonDomNode;
@@ -70,14 +71,24 @@ protected:
     virtual void OnSuccess(int32_t status) = 0;
     virtual void Init() = 0;
 
+    // An entry of an answer's "commands" and the in-flight command it answers; null: an entry
+    // nobody asked for (no number, and no command of its type in the batch).
+    struct AnswerEntry {
+        Json::JsonDomNode* mEntry;
+        int32_t mTypeId;
+        CommandBase* mCommand;
+    };
+    // The answer's entries of this sweeper's types, each matched to the command it answers (by
+    // its "entryId", else the first of its type not yet answered), each command once. An entry
+    // that names no command of the batch, names one of another type or one answered already, or
+    // carries an "entryId" that is no number from 1, is refused with a log line and left out.
+    std::vector<AnswerEntry> MatchAnswerEntries(Json::JsonDomNode* commands, int32_t count) const;
     // Hands each entry of the answer's "commands" to its in-flight command (or, on a first post,
     // to a fresh one for an entry nobody asked for), then deletes this sweeper's in-flight commands.
     // Each request of the batch that the answer leaves out hears that it failed, as on a failed
     // post, before it is deleted.
     void ProcessResults(Json::JsonDomNode* commands, int32_t count);
-    // The in-flight command of this batch that the answer's entry answers (its "entryId", else
-    // the first of its type not yet taken); null when none is.
-    CommandBase* AnsweredCommand(Json::JsonDomNode* entry, int32_t typeId, const CommandManager::CommandObjectList& taken) const;
+    void ProcessResults(const std::vector<AnswerEntry>& entries);
     // The in-flight commands of this sweeper that are not among the answered ones and are no
     // player record updates hear that they failed, with no message code.
     void TellLeftOut(const CommandManager::CommandObjectList& answered);
@@ -112,6 +123,8 @@ protected:
     int32_t mTypeMin = -1;
     int32_t mTypeMax = -1;
     int32_t mInFlightTimeoutMs = kInFlightTimeoutMs;
+    // The time this sweeper has run, from its steps: the clock of the pauses after failures.
+    int64_t mClockMs = 0;
 
 private:
     class OwnedRange;

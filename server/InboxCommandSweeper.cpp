@@ -3,6 +3,8 @@
 #include "data/json/JsonDomDocument.h"
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
+#include "profile/player/NetworkUserProfile.h"
+#include "profile/player/UserProfile.h"
 #include "runtime/GameMessaging.h"
 #include "runtime/MessageServer.h"
 #include "server/AppEngineCommandSweeper.h"
@@ -62,7 +64,11 @@ int32_t InboxCommandSweeper::GetCommandId(const char* name) const { return Inbox
 const char* InboxCommandSweeper::GetCommandName(int32_t typeId) const { return InboxCommandFactory::GetCommandName(typeId); }
 
 bool InboxCommandSweeper::IsDue() const {
-    return BackendSettings::IsEndPointKnown() && !BackendSettings::GetInboxHost().empty() && CommandSweeperBase::IsDue();
+    // The inbox's requests name the player: none goes out as player 0 before the game server has
+    // given the player an id and a token.
+    NetworkUserProfile* profile = UserProfile::HasInstance() ? UserProfile::GetInstance()->GetNetworkUserProfile() : nullptr;
+    return BackendSettings::IsEndPointKnown() && !BackendSettings::GetInboxHost().empty() && profile && profile->HasRivoriId() &&
+           profile->HasStutsRub() && CommandSweeperBase::IsDue();
 }
 
 void InboxCommandSweeper::Update(int64_t nowMs, int32_t tickMs) {

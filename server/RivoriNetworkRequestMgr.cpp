@@ -50,14 +50,24 @@ kelvstl::string HexOf(const uint8_t* bytes, size_t count) {
     return text;
 }
 
-// Appends one formatted line where the request text ends, cut to the space that is left; false
-// (nothing written) for a value that would break the line.
+// Appends text where the request text ends; false (nothing written) when it does not fit whole
+// in the space that is left: a line cut short would drop every later one, the signature too.
+bool AppendText(char* request, int32_t space, int32_t& length, std::string_view text) {
+    if (length < 0 || length >= space || text.size() >= static_cast<size_t>(space - length)) return false;
+    std::memcpy(request + length, text.data(), text.size());
+    length += static_cast<int32_t>(text.size());
+    request[length] = '\0';
+    return true;
+}
+
+// Appends one line "name value" and CR LF; false (nothing written) for a value that would break
+// the line or a line that does not fit whole.
 bool AppendLine(char* request, int32_t space, int32_t& length, const char* name, const kelvstl::string& value) {
     if (!HeaderText::IsSafeValue(std::string_view(value.data(), value.size()))) return false;
-    if (length >= space - 1) return true;
-    const int32_t written = Net::NetText::Format(request + length, space - length, "%s%s\r\n", name, value.c_str());
-    length += written < space - length ? written : space - length - 1;
-    return true;
+    std::string line(name);
+    line.append(value.data(), value.size());
+    line += "\r\n";
+    return AppendText(request, space, length, line);
 }
 
 // A request's own lines, each "Name: value" ended by CR LF, with nothing that breaks a line.
@@ -219,18 +229,14 @@ int32_t RivoriNetworkRequestMgr::WriteRequestHeaders(Net::ProtoHttp::Client* cli
     if (safe && head) {
         kelvstl::string lines;
         head->AddHeaders(lines);
-        safe = AreOwnLinesSafe(lines);
-        if (safe && !lines.empty() && length < space - 1) {
-            const int32_t written = Net::NetText::Format(request + length, space - length, "%s", lines.c_str());
-            length += written < space - length ? written : space - length - 1;
-        }
+        safe = AreOwnLinesSafe(lines) && AppendText(request, space, length, std::string_view(lines.data(), lines.size()));
     }
     if (!safe) return kHeaderRefused;
     // A GET has no body: its value is a fresh nonce.
     const kelvstl::string signature =
         ComputeBodySignature(body && (head == nullptr || head->GetMethod() == RivoriNetworkRequest::kMethodPost) ? body : nullptr,
                              NARC::BackendSettings::GetSigningKey());
-    if (!signature.empty()) AppendLine(request, space, length, "Z-Server-Id:", signature);
+    if (!signature.empty() && !AppendLine(request, space, length, "Z-Server-Id:", signature)) return kHeaderRefused;
     return length;
 }
 

@@ -56,7 +56,7 @@ void ValidateRivoriIdCommand::HandleResponse(int32_t resultCode, Json::JsonDomNo
     JsonUtil::GetString(JsonUtil::GetMember(response, "stutsRub"), token);
     // Both go into a header of every later request: an answer with either holding a CR, an LF
     // or a zero byte is refused whole, as one that gave neither.
-    if (!HeaderText::IsSafeValue(id) || !HeaderText::IsSafeValue(token)) {
+    if (!HeaderText::IsSafeIdentity(id) || !HeaderText::IsSafeIdentity(token)) {
         id.clear();
         token.clear();
     }

@@ -55,7 +55,7 @@ bool Read(kelvstl::string& rivoriId, kelvstl::string& token) {
     token.assign(text.data() + first + 1, second - first - 1);
     // A file written before the writer refused them may hold a CR or a zero byte: such a value
     // is no identity, and the pair is not taken.
-    if (!HeaderText::IsSafeValue(rivoriId) || !HeaderText::IsSafeValue(token)) {
+    if (!HeaderText::IsSafeIdentity(rivoriId) || !HeaderText::IsSafeIdentity(token)) {
         rivoriId.clear();
         token.clear();
         return false;
@@ -106,7 +106,7 @@ bool ReadPrivate(const char* fileName, std::string& text) {
 bool Write(const kelvstl::string& rivoriId, const kelvstl::string& token) {
     // A line break inside a value would split it on reading, and the values go into a header of
     // every request, which a CR or a zero byte would break as well.
-    if (!HeaderText::IsSafeValue(rivoriId) || !HeaderText::IsSafeValue(token)) return false;
+    if (!HeaderText::IsSafeIdentity(rivoriId) || !HeaderText::IsSafeIdentity(token)) return false;
     std::string text(rivoriId.c_str(), rivoriId.size());
     text += '\n';
     text.append(token.c_str(), token.size());
@@ -121,11 +121,11 @@ kelvstl::string ReadSessionToken() {
     // One line and nothing after it: a token split by a line break is no token either.
     if (end == std::string::npos || end + 1 != text.size()) return kelvstl::string();
     kelvstl::string token(text.data(), end);
-    return HeaderText::IsSafeValue(token) ? token : kelvstl::string();
+    return HeaderText::IsSafeIdentity(token) ? token : kelvstl::string();
 }
 
 bool WriteSessionToken(const kelvstl::string& token) {
-    if (!HeaderText::IsSafeValue(token)) return false;
+    if (!HeaderText::IsSafeIdentity(token)) return false;
     std::string text(token.c_str(), token.size());
     text += '\n';
     return WritePrivate("SessionToken", text);

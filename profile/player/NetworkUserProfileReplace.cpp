@@ -107,7 +107,7 @@ void KeepWhatTheRecordLacks(JsonDomObject* record, JsonDomObject* held, int32_t 
 void RefuseBadIdentity(JsonDomObject* record) {
     for (auto found = record->FindMember("RivoriId", 8, 0); found != record->mMembers.end(); found = record->FindMember("RivoriId", 8, 0)) {
         kelvstl::string id;
-        if (found->mNode && ReplaceJson::GetString(found->mNode, id) && !id.empty() && HeaderText::IsSafeValue(id)) return;
+        if (found->mNode && ReplaceJson::GetString(found->mNode, id) && !id.empty() && HeaderText::IsSafeIdentity(id)) return;
         ZAZI_TRACE(Trace::kTraceKindTrace, "NetworkUserProfile", 0, "the record's player id is no id; kept the one held");
         record->mMembers.erase(found);
     }
@@ -130,7 +130,13 @@ void KeepClaimedSquares(JsonDomObject* record, JsonDomObject* held) {
         return;
     JsonDomNode* squares = ReplaceJson::GetMember(record, "BonusSquares");
     if (!squares || squares->mKind != JsonDomNode::kKindInteger) return;
-    static_cast<Json::JsonDomInteger*>(squares)->mValue &= heldSquares;
+    // A mask of 0 is a fresh board, every square open; squares claimed to the last one on the two
+    // copies together are the board's "all claimed" mark, never 0, which would open them all.
+    constexpr int64_t kFreshBoardMask = 0x7fffffff;
+    constexpr int64_t kClaimedBoardMark = int64_t{1} << 30;
+    int64_t& value = static_cast<Json::JsonDomInteger*>(squares)->mValue;
+    const int64_t open = (value == 0 ? kFreshBoardMask : value) & (heldSquares == 0 ? kFreshBoardMask : heldSquares);
+    value = open == 0 ? kClaimedBoardMark : open;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ void QueueValidate() { QueuePlayerCommand(PlayerCommand(PlayerCommand::kValidate
 // is no id, whether a save or an answer held it, and the player is given a new one.
 kelvstl::string StoredRivoriId(NetworkUserProfile& record) {
     kelvstl::string id = record.GetPlayerDataString(u"RivoriId");
-    return HeaderText::IsSafeValue(id) ? id : kelvstl::string();
+    return HeaderText::IsSafeIdentity(id) ? id : kelvstl::string();
 }
 
 } // namespace
@@ -44,7 +44,7 @@ kelvstl::string PlayerIdentity::GetRivoriId() {
 bool PlayerIdentity::HasRivoriId() { return !StoredRivoriId(mRecord).empty(); }
 
 void PlayerIdentity::SetRivoriId(const char* id, int32_t forceValidate) {
-    if (id && !HeaderText::IsSafeValue(id)) return;
+    if (id && !HeaderText::IsSafeIdentity(id)) return;
     mRecord.SetPlayerDataString(u"RivoriId", id ? id : "");
     mRecord.Notify(NetworkUserProfile::kNotifyIdentity);
     if (forceValidate == 1 || !HasRivoriId()) QueueValidate();
@@ -59,7 +59,7 @@ bool PlayerIdentity::HasStutsRub() { return !GetStutsRub().empty(); }
 
 void PlayerIdentity::SetStutsRub(const char* token) {
     // The session token is a header of every request too.
-    if (token && !HeaderText::IsSafeValue(token)) return;
+    if (token && !HeaderText::IsSafeIdentity(token)) return;
     MoveStutsRubOutOfPlayerData();
     IdentityFile::WriteSessionToken(kelvstl::string(token ? token : ""));
     mRecord.Notify(NetworkUserProfile::kNotifyIdentity);
@@ -72,7 +72,7 @@ bool PlayerIdentity::MoveStutsRubOutOfPlayerData() {
     const kelvstl::string token = mRecord.GetPlayerDataString(u"StutsRub");
     // A token that would break the header line is refused, as SetStutsRub refuses it: the one
     // the file holds stays, and the bad one leaves the container all the same.
-    if (!token.empty() && HeaderText::IsSafeValue(token) && !IdentityFile::WriteSessionToken(token)) return false;
+    if (!token.empty() && HeaderText::IsSafeIdentity(token) && !IdentityFile::WriteSessionToken(token)) return false;
     while (Store()->RemoveMember("StutsRub", root)) {}
     return true;
 }

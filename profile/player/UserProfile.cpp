@@ -233,8 +233,8 @@ void UserProfile::MoveIdentityOutOfSettings() {
     // An old value that would break the header line is no identity: the file's stays.
     const kelvstl::string oldId = hasId ? store->GetString(u"DeviceSettings.LKV_RivoriId") : kelvstl::string();
     const kelvstl::string oldToken = hasToken ? store->GetString(u"DeviceSettings.LKV_Token") : kelvstl::string();
-    if (hasId && HeaderText::IsSafeValue(oldId)) id = oldId;
-    if (hasToken && HeaderText::IsSafeValue(oldToken)) token = oldToken;
+    if (hasId && HeaderText::IsSafeIdentity(oldId)) id = oldId;
+    if (hasToken && HeaderText::IsSafeIdentity(oldToken)) token = oldToken;
     // Only once the file holds them may they leave the container.
     if (!IdentityFile::Write(id, token)) return;
     while (store->RemoveMember("LKV_RivoriId", root)) {}
@@ -275,7 +275,7 @@ bool UserProfile::SaveSettings() { return mNetworkUserProfile->Save(); }
 void UserProfile::KeepGoodSavedIdentity() {
     JsonSettingsStore* store = Settings();
     kelvstl::string id;
-    if (!store->TryGetString(u"PlayerData.RivoriId", id) || HeaderText::IsSafeValue(id)) return;
+    if (!store->TryGetString(u"PlayerData.RivoriId", id) || HeaderText::IsSafeIdentity(id)) return;
     // A saved id that would break the header line is no id: the last one the game knew, kept in
     // the private file, takes its place, or the player is given a new one.
     kelvstl::string known;

@@ -25,6 +25,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -572,6 +573,58 @@ bool JsonSettingsStore::LoadContainer(const char16_t* path, const char16_t* fall
     return true;
 }
 
+namespace {
+
+// The text of decrypted container bytes: what comes before the first zero byte, when the zero
+// bytes the writer filled in (1 to 32 of them) run to the end and nothing else does. Null when
+// the bytes are no such text: a cipher that was not the store's, or plain bytes taken for one.
+const char* PaddedText(const uint8_t* bytes, uint32_t size, size_t& textLength) {
+    const void* zero = std::memchr(bytes, 0, size);
+    if (!zero) return nullptr;
+    textLength = static_cast<size_t>(static_cast<const uint8_t*>(zero) - bytes);
+    if (size - textLength > 32u) return nullptr;
+    for (uint32_t i = static_cast<uint32_t>(textLength); i < size; ++i)
+        if (bytes[i] != 0) return nullptr;
+    return reinterpret_cast<const char*>(bytes);
+}
+
+bool DecryptInPlace(uint8_t* bytes, uint32_t size) {
+    if (size == 0 || size % 32u != 0) return false;
+    Zazi::SGSystem::AESDataEncrypter encrypter;
+    uint32_t outLength = 0;
+    return encrypter.Decode(bytes, size, &outLength, size) != 0;
+}
+
+} // namespace
+
+// A file's form is told by the encrypted mark, else by what each reading gives: the cipher of a
+// save written before the mark reads only as the writer's padded text, and a plain file only
+// as JSON, so that a cipher that happens to begin like text is never parsed as text (nor plain
+// text decrypted).
+bool JsonSettingsStore::ParseContainerBytes(Container& container, uint32_t size) {
+    uint8_t* bytes = container.mRawBuffer;
+    size_t textLength = 0;
+    if (size >= kEncryptedMarkSize && std::memcmp(bytes, kEncryptedMark, kEncryptedMarkSize) == 0) {
+        uint8_t* cipher = bytes + kEncryptedMarkSize;
+        const uint32_t cipherSize = size - kEncryptedMarkSize;
+        if (DecryptInPlace(cipher, cipherSize)) {
+            if (const char* text = PaddedText(cipher, cipherSize, textLength)) return container.Parse(text, textLength);
+        }
+        return false;
+    }
+    if (size % 32u == 0 && size > 0) {
+        const std::vector<uint8_t> original(bytes, bytes + size);
+        if (DecryptInPlace(bytes, size)) {
+            if (const char* text = PaddedText(bytes, size, textLength); text && container.Parse(text, textLength)) return true;
+        }
+        std::memcpy(bytes, original.data(), size);
+    }
+    // Plain JSON, read to its end (a zero byte inside ends it, as the parser would).
+    const void* end = std::memchr(bytes, 0, size);
+    textLength = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes) : size;
+    return container.Parse(reinterpret_cast<const char*>(bytes), textLength);
+}
+
 JsonSettingsStore::Container* JsonSettingsStore::ReadContainerFile(const char16_t* path, const char16_t* name,
                                                                      bool silent) {
     Zazi::Thread::AutoFutex lock(mLock);
@@ -584,7 +637,7 @@ JsonSettingsStore::Container* JsonSettingsStore::ReadContainerFile(const char16_
         return nullptr;
     }
     const uint32_t size = stream.GetSize();
-    if (size == Zazi::IO::StreamErrorValue || size > kMaxContainerFileSize) {
+    if (size == Zazi::IO::StreamErrorValue || size > kMaxContainerFileSize + kEncryptedMarkSize + 32u) {
         ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: container file %s is unreadable or too large",
                    ToUtf8(path).c_str());
         return nullptr;
@@ -598,19 +651,8 @@ JsonSettingsStore::Container* JsonSettingsStore::ReadContainerFile(const char16_
     }
     stream.Close();
 
-    uint8_t* bytes = container->mRawBuffer;
-    const uint32_t bufferSize = container->GetRawBufferSize();
-    // Plain JSON is written with a line break after the opening brace; anything else is taken
-    // as encrypted. Files of 0 or 1 bytes are left as they are.
-    const bool plain = bytes[0] == '{' && (bytes[1] == '\n' || bytes[1] == '\r');
-    if (size >= 2 && !plain) {
-        Zazi::SGSystem::AESDataEncrypter encrypter;
-        uint32_t outLength = 0;
-        encrypter.Decode(bytes, bufferSize, &outLength, bufferSize);
-    }
-    const void* end = std::memchr(bytes, 0, bufferSize);
-    const size_t textLength = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes) : bufferSize;
-    if (!container->Parse(reinterpret_cast<const char*>(bytes), textLength)) {
+    if (!ParseContainerBytes(*container, size)) {
+
         // A file that is there but does not read is never silent: a broken package file means
         // every setting of the container would read as 0, a broken saved one loses the
         // player's state to an older copy.
@@ -767,15 +809,18 @@ bool JsonSettingsStore::SaveContainer(const char16_t* name, bool encrypt) {
                    nameUtf8.c_str());
         return false;
     }
-    // Encrypted files hold the text and at least one zero byte, filled up to a multiple of 32.
-    const uint32_t size =
+    // Encrypted files hold the mark, then the cipher of the text and at least one zero byte,
+    // filled up to a multiple of 32.
+    const uint32_t cipherSize =
         encrypt ? (static_cast<uint32_t>(textLength) + 32u) & ~31u : static_cast<uint32_t>(textLength);
-    text.resize(size, '\0');
+    text.resize(cipherSize, '\0');
+    if (encrypt) text.insert(0, kEncryptedMark, kEncryptedMarkSize);
+    const uint32_t size = static_cast<uint32_t>(text.size());
     auto* bytes = reinterpret_cast<uint8_t*>(text.data());
     if (encrypt) {
         Zazi::SGSystem::AESDataEncrypter encrypter;
         uint32_t outLength = 0;
-        if (encrypter.Encode(bytes, size, &outLength, size) == 0) {
+        if (encrypter.Encode(bytes + kEncryptedMarkSize, cipherSize, &outLength, cipherSize) == 0) {
             ZAZI_TRACE(Zazi::Trace::kTraceKindTrace, kTraceName, 0, "Error: cannot save %s, encryption failed",
                        nameUtf8.c_str());
             return false;

@@ -69,6 +69,11 @@ public:
     // Files larger than this are refused: no settings file comes near it, and the raw buffer's
     // rounding must not wrap.
     static constexpr uint32_t kMaxContainerFileSize = 64u * 1024u * 1024u;
+    // The first bytes of an encrypted container file as the store writes it: a file's form is
+    // told by this mark, never by how its cipher happens to begin. Files written before the mark
+    // (the cipher alone) still read.
+    static constexpr char kEncryptedMark[] = "\x89VDSAVE\x1a";
+    static constexpr uint32_t kEncryptedMarkSize = sizeof(kEncryptedMark) - 1;
 
     // One loaded document and its name. Owned by the store once added.
     class Container {
@@ -321,6 +326,8 @@ public:
     Zazi::Thread::Futex& GetLock() { return mLock; }
 
 private:
+    // Reads the container's raw bytes (size of them, from the file) in whichever form they hold.
+    static bool ParseContainerBytes(Container& container, uint32_t size);
     struct Location;
 
     Container* FindContainerLocked(const char16_t* name, size_t length, int32_t* outIndex);

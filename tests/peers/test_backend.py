@@ -437,10 +437,34 @@ class World:
     def apply_field(target, key, field):
         if not isinstance(field, dict) or not isinstance(field.get("value"), int):
             return
-        if field.get("type") == "delta":
+        if field.get("type") == "abs" and key in World.CLAIM_MARKS:
+            target[key] = World.CLAIM_MARKS[key](target.get(key), field["value"])
+        elif field.get("type") == "delta":
             target[key] = int(target.get(key, 0)) + field["value"]
         elif field.get("type") == "abs":
             target[key] = field["value"]
+
+    # The board's squares still open (a bit each, the first 25; none set: the board's "all
+    # claimed" mark; 0: a fresh board) and those upgraded are marks of what was claimed on the
+    # board the world keeps: a claim made on any install stays claimed, whatever mask an install
+    # with an older copy sends whole. A square is open while every copy holds it open, and
+    # upgraded once any copy upgraded it; a new board (ensure_board) starts them afresh.
+    SQUARE_BITS = (1 << 25) - 1
+    CLAIMED_BOARD_MARK = 1 << 30
+
+    @staticmethod
+    def open_squares(held, sent):
+        held = held if isinstance(held, int) and held != 0 else World.FRESH_BOARD
+        sent = sent if sent != 0 else World.FRESH_BOARD
+        both = held & sent
+        return both if both & World.SQUARE_BITS else World.CLAIMED_BOARD_MARK
+
+    @staticmethod
+    def upgraded_squares(held, sent):
+        return (held if isinstance(held, int) else 0) | sent
+
+    CLAIM_MARKS = {"BonusSquares": lambda held, sent: World.open_squares(held, sent),
+                   "UpgradedBonusSquares": lambda held, sent: World.upgraded_squares(held, sent)}
 
     def summary(self, client_summary):
         """The client's summary with the figures the world keeps of its player in their places:

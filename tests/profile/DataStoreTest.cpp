@@ -207,30 +207,77 @@ TEST_F(DataStoreTest, LoadingAgainReplacesAndMovesToTheEnd) {
     EXPECT_EQ(SourceOf(u"Baz"), "bar");
 }
 
-TEST_F(DataStoreTest, PlainAndEncryptedFilesAreToldApartByTheirFirstTwoBytes) {
+// The form of an encrypted file as the store writes it now: its mark, then the cipher.
+std::string Marked(const std::string& cipher) {
+    return std::string(JsonSettingsStore::kEncryptedMark, JsonSettingsStore::kEncryptedMarkSize) + cipher;
+}
+
+// A record whose cipher begins with "{" and a line break, the way plain files begin: its coins
+// are looked for until the first block's cipher does (about 1 in 32,768 of them).
+std::string RecordWhoseCipherBeginsLikeText() {
+    for (int64_t coins = 100000; coins < 10000000; ++coins) {
+        std::string block = "{\"Coins\":" + std::to_string(coins) + ",";
+        block.resize(16, 'x');
+        uint32_t length = 0;
+        Zazi::SGSystem::AESDataEncrypter().Encode(reinterpret_cast<uint8_t*>(block.data()), 16, &length, 16);
+        if (block[0] == '{' && (block[1] == '\n' || block[1] == '\r'))
+            return "{\"Coins\":" + std::to_string(coins) + ",\"Spins\":10,\"Marks\":\"11,12\"}";
+    }
+    return std::string();
+}
+
+TEST_F(DataStoreTest, EachFormOfContainerFileReadsWhateverItsFirstBytes) {
     const std::string text = "{\"Value\": 5}";
+    const std::string likeText = RecordWhoseCipherBeginsLikeText();
+    ASSERT_FALSE(likeText.empty());
+    ASSERT_EQ(Encrypt(likeText).compare(0, 1, "{"), 0);
+    std::string damaged = Marked(Encrypt(text));
+    damaged[JsonSettingsStore::kEncryptedMarkSize + 3] ^= 0x40;
     struct Case {
         const char* what;
         std::string bytes;
-        bool loads;
+        int32_t value;  // Detect.Value, or Detect.Spins for the record; 0: it does not load
     };
     const Case cases[] = {
-        {"plain with LF", "{\n\"Value\": 5}", true},
-        {"plain with CR LF", "{\r\n\"Value\": 5}", true},
-        {"encrypted", Encrypt(text), true},
-        {"encrypted, starting with a line break", Encrypt("\n" + text), true},
-        {"plain without a line break is decrypted", text, false},
-        {"plain with a space is decrypted", "{ \"Value\": 5}", false},
-        {"one byte", "{", false},
-        {"empty", "", false},
+        {"plain with LF", "{\n\"Value\": 5}", 5},
+        {"plain with CR LF", "{\r\n\"Value\": 5}", 5},
+        {"plain without a line break", text, 5},
+        {"plain with a space", "{ \"Value\": 5}", 5},
+        {"plain, 32 bytes long", "{\"Value\": 5, \"Other\": 123456}", 5},
+        {"encrypted before the mark", Encrypt(text), 5},
+        {"encrypted before the mark, starting with a line break", Encrypt("\n" + text), 5},
+        {"encrypted before the mark, its cipher beginning like text", Encrypt(likeText), 10},
+        {"marked", Marked(Encrypt(text)), 5},
+        {"marked, its cipher beginning like text", Marked(Encrypt(likeText)), 10},
+        {"marked and damaged", damaged, 0},
+        {"marked, cut short", Marked(Encrypt(text)).substr(0, JsonSettingsStore::kEncryptedMarkSize + 16), 0},
+        {"one byte", "{", 0},
+        {"empty", "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(mDocuments / "Detect.json", c.bytes);
         JsonSettingsStore store;
-        EXPECT_EQ(store.Load(u"Detect.json"), c.loads);
-        EXPECT_EQ(store.GetIntTruncating(u"Detect.Value"), c.loads ? 5 : 0);
+        EXPECT_EQ(store.Load(u"Detect.json"), c.value != 0);
+        EXPECT_EQ(store.GetIntTruncating(u"Detect.Value") + store.GetIntTruncating(u"Detect.Spins"), c.value);
     }
+    ASSERT_EQ(std::string(JsonSettingsStore::kEncryptedMark, 1), "\x89") << "no plain JSON text begins with the mark";
+}
+
+// A save and a restart give back what the player held, whatever the record's cipher begins with.
+TEST_F(DataStoreTest, ARecordWhoseCipherBeginsLikeTextIsSavedAndReadBackWhole) {
+    const std::string likeText = RecordWhoseCipherBeginsLikeText();
+    ASSERT_FALSE(likeText.empty());
+    JsonSettingsStore store;
+    store.AddContainer(new JsonSettingsStore::Container(Wide(likeText).c_str(), u"PlayerData"));
+    ASSERT_TRUE(store.SaveContainer(u"PlayerData"));
+    // Saved twice, so that the first save is the last good one too and could hide a lost file.
+    ASSERT_TRUE(store.SetInt(u"PlayerData.Spins", 9));
+    ASSERT_TRUE(store.SaveContainer(u"PlayerData"));
+    JsonSettingsStore reader;
+    ASSERT_TRUE(reader.Load(u"PlayerData.json"));
+    EXPECT_EQ(reader.NodeToText(reader.GetRoot(u"PlayerData")), store.NodeToText(store.GetRoot(u"PlayerData")));
+    EXPECT_EQ(reader.GetIntTruncating(u"PlayerData.Spins"), 9);
 }
 
 TEST_F(DataStoreTest, PackageContainerThatDoesNotParseIsReportedAndNotRegistered) {
@@ -287,9 +334,9 @@ TEST_F(DataStoreTest, SavedFilesAreEncryptedAndReadBack) {
 
         ASSERT_TRUE(store.SaveContainer(u"Saved"));
         const std::string bytes = ReadFile(mDocuments / "Saved.json");
-        EXPECT_EQ(bytes.size(), textLength == 100 ? 128u : 160u);
+        EXPECT_EQ(bytes.size(), (textLength == 100 ? 128u : 160u) + JsonSettingsStore::kEncryptedMarkSize);
         EXPECT_EQ(bytes.find("yyyy"), std::string::npos);  // nothing in the clear
-        EXPECT_NE(bytes.substr(0, 2), "{\n");
+        EXPECT_EQ(bytes.substr(0, JsonSettingsStore::kEncryptedMarkSize), Marked(""));
 
         JsonSettingsStore reader;
         ASSERT_TRUE(reader.Load(u"Coefficients/Saved.json"));
@@ -420,7 +467,7 @@ TEST_F(DataStoreTest, ASaveOfTheBytesOnDiskLeavesTheFileAndAnyOtherSaveWritesIt)
         ASSERT_TRUE(reader.Load(u"Kept.json"));
         EXPECT_EQ(reader.NodeToText(reader.GetRoot(u"Kept")), store.NodeToText(store.GetRoot(u"Kept")));
         const std::string text = store.NodeToText(store.GetRoot(u"Kept")).c_str();
-        EXPECT_EQ(ReadFile(file), c.mEncrypt ? Encrypt(text) : text);
+        EXPECT_EQ(ReadFile(file), c.mEncrypt ? Marked(Encrypt(text)) : text);
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
         if (c.mRewritten) EXPECT_NE(InodeOf(file), between);
         else EXPECT_EQ(InodeOf(file), first);

@@ -3,6 +3,7 @@
 #include "PlayerRecordFixture.h"
 
 #include "profile/player/IdentityFile.h"
+#include "runtime/HeaderText.h"
 
 #include <fstream>
 #include <sstream>
@@ -36,12 +37,19 @@ TEST_F(PlayerIdentityTest, PlayerIdAndValidation) {
 TEST_F(PlayerIdentityTest, AnIdOrTokenThatWouldBreakAHeaderLineIsNotTaken) {
     mProfile->SetRivoriId("r-1", 0);
     mProfile->SetStutsRub("tok-1");
-    for (const char* bad : {"r-2\r\nX-Injected: 1", "r-2\nX", "r-2\rX"}) {
-        mProfile->SetRivoriId(bad, 0);
-        mProfile->SetStutsRub(bad);
-        EXPECT_EQ(mProfile->GetRivoriId(), "r-1") << bad;
-        EXPECT_EQ(mProfile->GetStutsRub(), "tok-1") << bad;
+    // More characters than a header line carries are no id either: the line would be cut.
+    const std::string tooLong(Zazi::HeaderText::kMaxIdentityLength + 1, '7');
+    for (const std::string& bad : {std::string("r-2\r\nX-Injected: 1"), std::string("r-2\nX"), std::string("r-2\rX"), tooLong}) {
+        mProfile->SetRivoriId(bad.c_str(), 0);
+        mProfile->SetStutsRub(bad.c_str());
+        EXPECT_EQ(mProfile->GetRivoriId(), "r-1") << bad.substr(0, 16);
+        EXPECT_EQ(mProfile->GetStutsRub(), "tok-1") << bad.substr(0, 16);
     }
+    // The longest that fits is taken.
+    const std::string longest(Zazi::HeaderText::kMaxIdentityLength, '7');
+    mProfile->SetRivoriId(longest.c_str(), 0);
+    EXPECT_EQ(mProfile->GetRivoriId(), longest.c_str());
+    mProfile->SetRivoriId("r-1", 0);
     mQueue.Clear();
     mProfile->SetPlayerDataString(u"RivoriId", "r-3\r\nX-Injected: 1");
     EXPECT_EQ(mProfile->GetRivoriId(), "0");
@@ -51,10 +59,13 @@ TEST_F(PlayerIdentityTest, AnIdOrTokenThatWouldBreakAHeaderLineIsNotTaken) {
 // Every other way in refuses a bad id or token as the setters do, and the player keeps the good
 // one: a record from the server, and a token a save or a record still holds in the player data.
 TEST_F(PlayerIdentityTest, ABadIdOrTokenFromARecordOrASaveLeavesTheHeldOne) {
+    const std::u16string tooLong(Zazi::HeaderText::kMaxIdentityLength + 1, u'7');
     const struct {
-        const char16_t* mRecord;
+        std::u16string mRecord;
         const char* mWhat;
     } rows[] = {
+        {u"{\"RivoriId\": \"" + tooLong + u"\", \"Coins\": 5}", "an id longer than a header line carries"},
+        {u"{\"StutsRub\": \"" + tooLong + u"\", \"Coins\": 5}", "a token longer than a header line carries"},
         {uR"({"RivoriId": "r-2\r\n", "Coins": 5})", "an id with CR LF"},
         {uR"({"RivoriId": "r-2\rX", "Coins": 5})", "an id with a CR"},
         {uR"({"RivoriId": "", "Coins": 5})", "an empty id"},
@@ -67,7 +78,7 @@ TEST_F(PlayerIdentityTest, ABadIdOrTokenFromARecordOrASaveLeavesTheHeldOne) {
         mProfile->SetStutsRub("tok-1");
         ASSERT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->SetLastKnownRivoriId("r-1"));
         ASSERT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->SetLastKnownToken("tok-1"));
-        ASSERT_TRUE(mProfile->ApplyProfileText(row.mRecord)) << row.mWhat;
+        ASSERT_TRUE(mProfile->ApplyProfileText(row.mRecord.c_str())) << row.mWhat;
         EXPECT_EQ(mProfile->CoinCount(), 5) << row.mWhat << ": the rest of the record is taken";
         EXPECT_EQ(mProfile->GetRivoriId(), "r-1") << row.mWhat;
         EXPECT_EQ(mProfile->GetStutsRub(), "tok-1") << row.mWhat;

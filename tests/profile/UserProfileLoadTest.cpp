@@ -5,6 +5,8 @@
 #include "data/io/AppFolders.h"
 #include "data/json/JsonDomNode.h"
 #include "profile/player/IdentityFile.h"
+#include "runtime/HeaderText.h"
+#include "support/JsonQuoted.h"
 #include "runtime/Trace.h"
 
 #include <fstream>
@@ -143,10 +145,19 @@ TEST_F(UserProfileLoadTest, OldDeviceSettingsWithABadIdentityKeepTheOneHeld) {
     EXPECT_FALSE(Has(u"DeviceSettings.LKV_Token"));
     EXPECT_EQ(User()->GetLastKnownRivoriId(), "r-1");
     EXPECT_EQ(User()->GetLastKnownToken(), "tok-1");
-    // A file written before the writer refused a CR is no identity either.
-    WriteDocument("Identity/LastKnownIdentity", "r-2\r\ntok-2\n");
-    EXPECT_EQ(User()->GetLastKnownRivoriId(), "");
-    EXPECT_EQ(User()->GetLastKnownToken(), "");
+    // A file written before the writer refused them, whose id or token holds a CR or a zero byte
+    // or more than a header line carries, is no identity either: it gives neither.
+    const std::string tooLong(Zazi::HeaderText::kMaxIdentityLength + 1, '7');
+    for (const std::string& file : {std::string("r-2\r\ntok-2\n"), std::string("r-2\ntok-2\r\n"), std::string("r-2\ntok\0-2\n", 11),
+                                    std::string("r\0-2\ntok-2\n", 11), "r-2\n" + tooLong + "\n", tooLong + "\ntok-2\n"}) {
+        WriteDocument("Identity/LastKnownIdentity", file);
+        EXPECT_EQ(User()->GetLastKnownRivoriId(), "") << TestSupport::JsonQuoted(file.substr(0, 16));
+        EXPECT_EQ(User()->GetLastKnownToken(), "") << TestSupport::JsonQuoted(file.substr(0, 16));
+    }
+    // A clean file is read.
+    WriteDocument("Identity/LastKnownIdentity", "r-2\ntok-2\n");
+    EXPECT_EQ(User()->GetLastKnownRivoriId(), "r-2");
+    EXPECT_EQ(User()->GetLastKnownToken(), "tok-2");
 }
 
 // The fixture's clock stands at 1700000000, 2023-11-14 22:13:20 UTC.

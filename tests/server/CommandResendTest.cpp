@@ -91,7 +91,9 @@ TEST_F(CommandResend, OnlyAnAnswerSpendsTheId) {
         mGame.mPosts.clear();
         QueueCoins(1);
         PostAnswered(row.mAnswer);
-        if (row.mSentAgain) PostAnswered(Ok(kCoinsAnswered));
+        // A change the server refused goes out again once its pause after the failure is over.
+        if (row.mSentAgain && !row.mSameId) PostAnsweredAfterItsPause(Ok(kCoinsAnswered));
+        else if (row.mSentAgain) PostAnswered(Ok(kCoinsAnswered));
         else Sweeper()->SweepNow(), Step(2);
         ASSERT_EQ(mGame.mPosts.size(), row.mSentAgain ? 2u : 1u) << row.mName;
         EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mName;

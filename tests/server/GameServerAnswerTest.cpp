@@ -230,6 +230,41 @@ TEST_F(GameServerAnswers, TheLocalWorldKeepsTheWholeRecordItIsSent) {
     EXPECT_NE(text.find("fb-1"), std::string::npos) << "the weekly data's player";
 }
 
+// A claim made on one install stays claimed when another install, its copy of the board older,
+// sends its whole mask: the world keeps a square open only while every mask it is sent holds it
+// open, and upgraded once any upgraded it, so that no install is offered a claimed square again.
+TEST_F(GameServerAnswers, TheLocalWorldKeepsAClaimMadeOnAnyInstall) {
+    using Zazi::RivoriApp::PlayerCommand;
+    constexpr int32_t kFresh = 0x7fffffff;
+    const auto backend = SignInToWorld("world.json");
+    const auto post = [&](int32_t open, int32_t upgraded) {
+        PlayerCommand spin(10015);
+        spin.AddDelta("usedSpins", -1);
+        spin.SetAbsolute("BonusSquares", open);
+        spin.SetAbsolute("UpgradedBonusSquares", upgraded);
+        Commands()->AddCommand(spin);
+        mAnswerLog.clear();
+        Sweeper()->SweepNow();
+        return StepUntilAnswered();
+    };
+    const auto worlds = [&](const char16_t* key) {
+        const std::string text = backend->ServerRecord();
+        JsonSettingsStore::Container record(std::u16string(text.begin(), text.end()).c_str(), u"Kept");
+        return JsonSettingsStore::GetInstance()->GetIntTruncating(key, record.GetRoot());
+    };
+    // The first install claims square 3 and upgrades square 1.
+    ASSERT_TRUE(post(kFresh & ~8, 2));
+    ASSERT_EQ(worlds(u"BonusSquares"), kFresh & ~8);
+    // The second, which still holds square 3 open and square 1 plain, claims square 5.
+    ASSERT_TRUE(post(kFresh & ~32, 16));
+    EXPECT_EQ(worlds(u"BonusSquares"), kFresh & ~8 & ~32) << "square 3 stays claimed";
+    EXPECT_EQ(worlds(u"UpgradedBonusSquares"), 2 | 16);
+    // Each claimed the last square it held open: the board is claimed to the last square.
+    ASSERT_TRUE(post(8 | 32, 0));
+    ASSERT_TRUE(post(1, 0));
+    EXPECT_EQ(worlds(u"BonusSquares"), 1 << 30) << "the board's mark of every square claimed, not a fresh board";
+}
+
 // The local world keeps the battle quest's progress the game sends, so that the next battle list
 // it answers carries the opponent a won battle counted.
 TEST_F(GameServerAnswers, TheLocalWorldKeepsTheBattleQuestsProgressItIsSent) {

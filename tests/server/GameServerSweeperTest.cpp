@@ -118,8 +118,11 @@ TEST_F(GameServerSweeper, AnswersThatFailTheBatchKeepKeptCommandsAndDropTheOther
         EXPECT_EQ(Sweeper()->HasSentBatch(), !row.mAnswered) << row.mWhat;
         EXPECT_EQ(QueuedOfType(10043), 0) << row.mWhat << ": sent once only";
         EXPECT_EQ(Sweeper()->GetCountdownMs(), AppEngineCommandSweeperImpl::kDefaultIntervalMs) << row.mWhat;
-        // The batch's resend (or the next batch) is answered, so the next row starts clean.
-        PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})"));
+        // The batch's resend (or the next batch, once the refused change's pause is over) is
+        // answered, so the next row starts clean.
+        const FakeCommandHandler::Answer coins = Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})");
+        if (row.mAnswered) PostAnsweredAfterItsPause(coins);
+        else PostAnswered(coins);
         EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
         EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << row.mWhat;
         EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mWhat;
@@ -166,9 +169,9 @@ TEST_F(GameServerSweeper, EachPostsEndIsReportedWithItsTimeInFlightAndItsCode) {
         } while (Sweeper()->IsInFlight());
         EXPECT_EQ(report.mEnds, row.mEnds) << row.mWhat;
         // The batch's resend (or the next batch) is answered, so the next row starts clean.
-        if (Sweeper()->HasSentBatch() || QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) {
-            PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})"));
-        }
+        const FakeCommandHandler::Answer coins = Ok(R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","obj":{},"result":"SUCCESS"}]})");
+        if (Sweeper()->HasSentBatch()) PostAnswered(coins);
+        else if (QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) PostAnsweredAfterItsPause(coins);
         mGame.mAnswers.clear();
     }
     // No answer at all: the time-out is the post's end.
@@ -410,10 +413,14 @@ TEST_F(GameServerSweeper, ARecordFromTheServerKeepsWhatWasQueuedAfterItsBatch) {
 TEST_F(GameServerSweeper, ARecordNeverTakesAChangeTheServerHasNotConfirmed) {
     // Every batch still to go is answered plainly.
     const auto Drain = [this] {
-        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands()); ++i) {
+        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands() ||
+                                   QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0);
+             ++i) {
             while (mGame.mAnswers.size() < 3) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
             Sweeper()->SweepNow();
             Step(2);
+            // A change the server refused waits out its pause after the failure.
+            if (!Sweeper()->IsInFlight() && !Sweeper()->HasPendingCommands() && QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) Step(3100);
         }
         mGame.mAnswers.clear();
     };
@@ -439,6 +446,10 @@ TEST_F(GameServerSweeper, ARecordNeverTakesAChangeTheServerHasNotConfirmed) {
         {"accepted, the change listed as failed", "SUCCESS", "FAILURE", 1000, 0, 1500, true},
         {"accepted, the change listed as failed, 200 more from elsewhere", "SUCCESS", "FAILURE", 1200, 0, 1700, true},
         {"accepted, the change timed out on the server", "WARNING", "TIMEOUT", 1000, 200, 1700, true},
+        // A warning in the change's own entry is accepted, as everywhere else: taken once.
+        {"accepted, the change's own entry a warning", "SUCCESS", "WARNING", 1500, 0, 1500, false},
+        {"accepted, the change's own entry a warning, the record lacks the batch", "SUCCESS", "WARNING", 1000, 0, 1500, false},
+        {"accepted, the change's own entry a warning, more queued", "SUCCESS", "WARNING", 1500, 200, 1700, false},
     };
     GiveToken();
     for (const Row& row : rows) {
@@ -475,6 +486,265 @@ TEST_F(GameServerSweeper, ARecordNeverTakesAChangeTheServerHasNotConfirmed) {
         else EXPECT_NE(sent.find(R"("Coins":{"type":"delta","value":)" + std::to_string(next) + "}"), std::string::npos) << row.mWhat << ": " << sent;
         EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << row.mWhat;
     }
+}
+
+// An answer entry reaches the command whose number it carries, once: a number the batch never
+// used, another command's, one that is no number from 1, or a second entry for an answered
+// command reaches no command, neither another one nor a fresh one, and nothing the server
+// applied is sent again. The player held 1,000, won 500, and the server's record holds 1,500.
+TEST_F(GameServerSweeper, EachAnswerEntryReachesTheCommandOfItsNumberOnce) {
+    using Board = GetSinglePlayerLeaderboardCommand;
+    constexpr uint32_t kRecordUpdated = 843;
+    constexpr uint32_t kRecordUpdateFailed = 844;
+    for (uint32_t id : {kRecordUpdated, kRecordUpdateFailed, Board::kMessageAnswered, Board::kMessageFailed}) mServer->AddHandler(&mAnswers, id);
+    const auto Coins = [](const char* number, const char* result) {
+        return std::string(R"({"cmd":"updatePlayerBase",)") + number + R"("obj":{},"result":")" + result + R"("})";
+    };
+    const auto BoardEntry = [](const char* number) {
+        return std::string(R"({"cmd":"getSinglePlayerLeaderboard",)") + number + R"("obj":{"entries":[]},"result":"SUCCESS"})";
+    };
+    struct Row {
+        const char* mWhat;
+        std::string mEntries;
+        int mRecordUpdated;  // the coins change's waiter hears it was taken
+        int mBoardAnswered;  // the board's waiter hears its answer (else that it failed)
+    };
+    const Row rows[] = {
+        {"answered twice under its number, success then failure",
+         Coins(R"("entryId":1,)", "SUCCESS") + "," + Coins(R"("entryId":1,)", "FAILURE") + "," + BoardEntry(R"("entryId":2,)"), 1, 1},
+        {"a failure under a number the batch never used", Coins(R"("entryId":77,)", "FAILURE") + "," + BoardEntry(R"("entryId":2,)"), 0, 1},
+        {"a failure under another command's number", Coins(R"("entryId":2,)", "FAILURE"), 0, 0},
+        {"the numbers swapped", Coins(R"("entryId":2,)", "FAILURE") + "," + BoardEntry(R"("entryId":1,)"), 0, 0},
+        {"a number past 64 bits", Coins(R"("entryId":99999999999999999999999,)", "FAILURE") + "," + BoardEntry(R"("entryId":2,)"), 0, 1},
+        {"a number below one", Coins(R"("entryId":-1,)", "FAILURE") + "," + Coins(R"("entryId":0,)", "FAILURE") + "," + BoardEntry(R"("entryId":2,)"), 0, 1},
+        {"a number that is text", Coins(R"("entryId":"1",)", "FAILURE") + "," + BoardEntry(R"("entryId":2,)"), 0, 1},
+        {"not numbered, answered twice", Coins("", "SUCCESS") + "," + Coins("", "FAILURE") + "," + BoardEntry(""), 1, 1},
+    };
+    GiveToken();
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
+    for (const Row& row : rows) {
+        mProfile->SetPlayerDataInt(u"Coins", 1500);
+        QueueCoins(500);
+        Commands()->CreateAndAddCommand(Board::kTypeId);
+        mAnswerLog.clear();
+        PostAnswered(Ok(R"({"result":"SUCCESS","commands":[)" + row.mEntries + R"(],"playerProfile":{"Coins":1500}})"));
+        const std::string batch = mGame.mPosts.back().mBody;
+        ASSERT_EQ(CommandsOf(batch), (std::vector<std::string>{"updatePlayerBase", "getSinglePlayerLeaderboard"})) << row.mWhat;
+        ASSERT_NE(batch.find(R"("entryId":1)"), std::string::npos) << row.mWhat;
+        EXPECT_EQ(mProfile->CoinCount(), 1500) << row.mWhat;
+        EXPECT_EQ(AnswerCount(kRecordUpdated), row.mRecordUpdated) << row.mWhat;
+        EXPECT_EQ(AnswerCount(kRecordUpdateFailed), 0) << row.mWhat << ": no command heard the refused entry";
+        EXPECT_EQ(AnswerCount(Board::kMessageAnswered), row.mBoardAnswered) << row.mWhat;
+        EXPECT_EQ(AnswerCount(Board::kMessageFailed), 1 - row.mBoardAnswered) << row.mWhat;
+        EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 0) << row.mWhat << ": nothing is sent again";
+        EXPECT_EQ(QueuedOfType(Board::kTypeId), 0) << row.mWhat;
+        EXPECT_FALSE(Sweeper()->HasSentBatch()) << row.mWhat;
+        // What the record's arrival queued is no part of this.
+        Commands()->DropOldestQueued(*Sweeper(), 0);
+    }
+    for (uint32_t id : {kRecordUpdated, kRecordUpdateFailed, Board::kMessageAnswered, Board::kMessageFailed}) mServer->RemoveHandler(&mAnswers, id);
+}
+
+// A record that lacks a confirmed batch takes nothing from it: each figure the batch moved, up or
+// down (coins spent, a spin used, a helper used, coins won), is held at the confirmed value over a
+// record read before the batch was applied; a record that shows the batch, with what the player
+// did elsewhere, is taken as it stands. The player held 1,000 coins, 10 spins and 3 of helper 401.
+TEST_F(GameServerSweeper, AStaleRecordGivesNothingBackOfAConfirmedBatch) {
+    enum class Kind { kCoins, kSpin, kHelper };
+    struct Row {
+        const char* mWhat;
+        Kind mKind;
+        int64_t mChange;
+        int32_t mRecord;  // the figure in the answer's record
+        int32_t mHeld;    // what the player holds after it
+    };
+    const Row rows[] = {
+        {"coins spent, a stale record", Kind::kCoins, -6, 1000, 994},
+        {"coins spent, the record shows it", Kind::kCoins, -6, 994, 994},
+        {"coins spent, and more spent elsewhere", Kind::kCoins, -6, 900, 900},
+        {"coins won, a stale record", Kind::kCoins, 500, 1000, 1500},
+        {"coins won, and more won elsewhere", Kind::kCoins, 500, 1600, 1600},
+        {"a spin used, a stale record", Kind::kSpin, -1, 10, 9},
+        {"a spin used, the record shows it", Kind::kSpin, -1, 9, 9},
+        {"a helper used, a stale record", Kind::kHelper, -1, 3, 2},
+        {"a helper used, the record shows it", Kind::kHelper, -1, 2, 2},
+    };
+    JsonSettingsStore* store = JsonSettingsStore::GetInstance();
+    const auto Helper = [store] { return store->FindArrayItemByInt(store->GetArray(u"PlayerData.HelperInventory"), u"Id", 401); };
+    const auto Record = [](int32_t coins, int32_t spins, int32_t helper) {
+        return R"("playerProfile":{"Coins":)" + std::to_string(coins) + R"(,"Spins":)" + std::to_string(spins) +
+               R"(,"HelperInventory":[{"Id":401,"Quantity":)" + std::to_string(helper) + "}]}";
+    };
+    GiveToken();
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}],)" + Record(1000, 10, 3) + "}"));
+    ASSERT_NE(Helper(), nullptr);
+    for (const Row& row : rows) {
+        // The player as the server last gave it, nothing in flight.
+        Commands()->DropOldestQueued(*Sweeper(), 0);
+        ASSERT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        mProfile->SetPlayerDataInt(u"Coins", 1000);
+        mProfile->SetPlayerDataInt(u"Spins", 10);
+        ASSERT_TRUE(store->SetInt(u"Quantity", 3, Helper())) << row.mWhat;
+        const char* name = "updatePlayerBase";
+        int32_t coins = 1000, spins = 10, helper = 3;
+        if (row.mKind == Kind::kCoins) {
+            mProfile->SetPlayerDataInt(u"Coins", static_cast<int32_t>(1000 + row.mChange));
+            QueueCoins(row.mChange);
+            coins = row.mRecord;
+        } else if (row.mKind == Kind::kSpin) {
+            mProfile->SetPlayerDataInt(u"Spins", 9);
+            PlayerCommand spin(10015);
+            spin.AddDelta("usedSpins", -1);
+            Commands()->AddCommand(spin);
+            name = "useSpin";
+            spins = row.mRecord;
+        } else {
+            ASSERT_TRUE(store->SetInt(u"Quantity", 2, Helper())) << row.mWhat;
+            PlayerCommand used(PlayerCommand::kUpdatePlayerHelperInventory);
+            used.AddDelta("Quantity", -1, 401);
+            Commands()->AddCommand(used);
+            name = "updatePlayerHelperInventory";
+            helper = row.mRecord;
+        }
+        PostAnswered(Ok(std::string(R"({"result":"SUCCESS","commands":[{"cmd":")") + name + R"(","entryId":1,"obj":{},"result":"SUCCESS"}],)" +
+                        Record(coins, spins, helper) + "}"));
+        ASSERT_EQ(CommandsOf(mGame.mPosts.back().mBody), std::vector<std::string>{name}) << row.mWhat;
+        const int64_t held = row.mKind == Kind::kCoins ? mProfile->CoinCount()
+                             : row.mKind == Kind::kSpin ? mProfile->GetSpins()
+                                                         : store->GetIntTruncating(u"Quantity", Helper());
+        EXPECT_EQ(held, row.mHeld) << row.mWhat;
+        EXPECT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        EXPECT_EQ(QueuedOfType(AppEngineCommandFactory::GetCommandId(name)), 0) << row.mWhat << ": a confirmed change is not sent again";
+    }
+}
+
+// An absolute figure the server has not confirmed (queued after the batch, or in a batch whose
+// answer lists it as failed) laid over a record never adds to the record's figure: it replaces it
+// (a streak of 1 over a record of 4 stays 1), and the bonus board's marks of what was claimed
+// merge with the record's on the same board (a claim made on another install stays claimed, an
+// upgrade too), while a later board's record is taken as it stands.
+TEST_F(GameServerSweeper, AnAbsoluteFigureNotYetConfirmedReplacesTheRecordsFigure) {
+    constexpr int32_t kFresh = 0x7fffffff;
+    constexpr int32_t kClaimedBoard = 1 << 30;
+    struct Row {
+        const char* mWhat;
+        const char* mField;
+        const char16_t* mPlace;
+        int32_t mRecord;
+        int32_t mSet;
+        bool mListedAsFailed;  // else queued while the batch was out
+        int32_t mHeld;         // what the player holds after the record
+        bool mLaterBoard = false;
+    };
+    const Row rows[] = {
+        {"the streak, queued since", "SpinsInStreak", u"SpinsInStreak", 4, 1, false, 1},
+        {"the streak, listed as failed", "SpinsInStreak", u"SpinsInStreak", 4, 1, true, 1},
+        {"the energy's date, queued since", "EnergyDate", u"EnergyDate", 1700000000, 1700000300, false, 1700000300},
+        {"the upgraded squares, queued since", "UpgradedBonusSquares", u"UpgradedBonusSquares", 6, 5, false, 7},
+        {"the upgraded squares, listed as failed", "UpgradedBonusSquares", u"UpgradedBonusSquares", 6, 5, true, 7},
+        {"the open squares, another install claimed one", "BonusSquares", u"BonusSquares", kFresh & ~8, kFresh & ~32, false, kFresh & ~40},
+        {"the open squares, listed as failed", "BonusSquares", u"BonusSquares", kFresh & ~8, kFresh & ~32, true, kFresh & ~40},
+        {"the last open square claimed on each install", "BonusSquares", u"BonusSquares", 8, 32, false, kClaimedBoard},
+        {"a later board's open squares", "BonusSquares", u"BonusSquares", kFresh, kFresh & ~32, false, kFresh, true},
+    };
+    GiveToken();
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
+    for (const Row& row : rows) {
+        Commands()->DropOldestQueued(*Sweeper(), 0);
+        ASSERT_TRUE(Commands()->GetInFlightCommands().empty()) << row.mWhat;
+        const auto Set = [&] {
+            mProfile->SetPlayerDataInt(row.mPlace, row.mSet);
+            PlayerCommand set(PlayerCommand::kUpdatePlayerBase);
+            set.SetAbsolute(row.mField, row.mSet);
+            Commands()->AddCommand(set);
+        };
+        // The batch out: the absolute figure itself, or a coins change with it queued after.
+        if (row.mListedAsFailed) Set();
+        else QueueCoins(5);
+        const std::string entry = row.mListedAsFailed ? "FAILURE" : "SUCCESS";
+        // The board the player holds resets at 2,000,000 s; a later board's record at 3,000,000 s.
+        mProfile->SetPlayerDataInt64(u"NextBoardResetTime", 2000000000);
+        const std::string board = R"(,"NextBoardResetTime":)" + std::string(row.mLaterBoard ? "3000000000" : "2000000000");
+        mGame.mAnswers.push_back(FakeCommandHandler::Answer{200, R"({"result":"SUCCESS","commands":[{"cmd":"updatePlayerBase","entryId":1,"obj":{},"result":")" + entry +
+                                                                     R"("}],"playerProfile":{")" + row.mField + R"(":)" + std::to_string(row.mRecord) + board + "}}",
+                                                            0, 3});
+        Sweeper()->SweepNow();
+        Step();
+        ASSERT_EQ(CommandsOf(mGame.mPosts.back().mBody), std::vector<std::string>{"updatePlayerBase"}) << row.mWhat;
+        const size_t batch = mGame.mPosts.size();
+        if (!row.mListedAsFailed) Set();
+        // Whatever the record's arrival queues is answered plainly.
+        for (int i = 0; i < 3; ++i) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
+        Step(5);
+        EXPECT_EQ(mProfile->GetPlayerDataIntOr(row.mPlace, -1), row.mHeld) << row.mWhat;
+        // The figure still goes to the server (listed as failed, once its pause is over): what is
+        // left is answered plainly.
+        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands() ||
+                                   QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0);
+             ++i) {
+            while (mGame.mAnswers.size() < 3) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
+            Sweeper()->SweepNow();
+            Step(2);
+            if (!Sweeper()->IsInFlight() && !Sweeper()->HasPendingCommands() && QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) Step(3100);
+        }
+        mGame.mAnswers.clear();
+        std::string sent;
+        for (size_t at = batch; at < mGame.mPosts.size(); ++at)
+            for (char c : mGame.mPosts[at].mBody) if (c != '\n') sent += c;
+        EXPECT_NE(sent.find(std::string("\"") + row.mField + R"(":{"type":"abs","value":)" + std::to_string(row.mSet) + "}"), std::string::npos)
+            << row.mWhat << ": " << sent;
+    }
+}
+
+// A record change the server keeps failing goes out again after a pause that grows with each
+// failure (60 s, doubling, up to 30 min), on the sweeper's clock, and the other commands go on
+// meanwhile: a board asked for while the change waits goes out at the next due post, without it.
+TEST_F(GameServerSweeper, AChangeTheServerKeepsFailingWaitsALongerPauseEachTimeWhileTheRestGoOn) {
+    using Board = GetSinglePlayerLeaderboardCommand;
+    GiveToken();
+    PostAnswered(Ok(R"({"result":"SUCCESS","commands":[{"cmd":"validateGenerateRivoriId","obj":{},"result":"SUCCESS"}]})"));
+    std::vector<int64_t> changeSent;
+    int64_t boardAsked = -1;
+    int64_t boardSent = -1;
+    mGame.mServer = [&](const std::string& body) {
+        std::string answer = R"({"result":"SUCCESS","commands":[)";
+        if (body.find("updatePlayerBase") != std::string::npos) {
+            changeSent.push_back(mNowMs);
+            answer += R"({"cmd":"updatePlayerBase","obj":{},"result":"FAILURE"})";
+        }
+        if (body.find("getSinglePlayerLeaderboard") != std::string::npos) {
+            if (boardSent < 0) boardSent = mNowMs;
+            if (answer.back() == '}') answer += ",";
+            answer += R"({"cmd":"getSinglePlayerLeaderboard","obj":{"entries":[]},"result":"SUCCESS"})";
+        }
+        return answer + "]}";
+    };
+    QueueCoins(500);
+    Sweeper()->SweepNow();
+    // Two hours of game time; the board is asked for after ten minutes.
+    for (int step = 0; step < 240000; ++step) {
+        Step();
+        if (boardAsked < 0 && mNowMs >= 600000) {
+            boardAsked = mNowMs;
+            Commands()->CreateAndAddCommand(Board::kTypeId);
+        }
+    }
+    mGame.mServer = nullptr;
+    ASSERT_GE(changeSent.size(), 7u);
+    int64_t pause = CommandBase::kFirstFailurePauseMs;
+    for (size_t i = 1; i < changeSent.size(); ++i) {
+        const int64_t gap = changeSent[i] - changeSent[i - 1];
+        EXPECT_GE(gap, pause) << "post " << i;
+        // Once the pause is over, the next due post (the default interval apart) carries it.
+        EXPECT_LE(gap, pause + AppEngineCommandSweeperImpl::kDefaultIntervalMs + 60) << "post " << i;
+        pause = std::min<int64_t>(pause * 2, CommandBase::kLongestFailurePauseMs);
+    }
+    EXPECT_EQ(pause, CommandBase::kLongestFailurePauseMs);
+    ASSERT_GE(boardSent, boardAsked);
+    EXPECT_LE(boardSent - boardAsked, AppEngineCommandSweeperImpl::kDefaultIntervalMs + 60) << "the board does not wait for the change";
+    EXPECT_EQ(std::count(changeSent.begin(), changeSent.end(), boardSent), 0) << "the board went without the waiting change";
+    EXPECT_EQ(QueuedOfType(PlayerCommand::kUpdatePlayerBase), 1) << "the change is kept, never dropped";
 }
 
 TEST_F(GameServerSweeper, AHashThatDiffersFromTheProfileAsksForTheWholeProfile) {

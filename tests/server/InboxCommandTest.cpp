@@ -54,7 +54,7 @@ protected:
 
 TEST_F(InboxCommands, GetMessagesNamesTheInboxHashAndThePlayersIds) {
     GetMessagesCommand get;
-    EXPECT_EQ(CommandObject(get), R"({"hash":"0.0","receivers":[{"gameId":500,"socialNetworkType":1,"socialNetworkId":"0"}]})");
+    EXPECT_EQ(CommandObject(get), R"({"hash":"0.0","receivers":[{"gameId":500,"socialNetworkType":1,"socialNetworkId":"r-7"}]})");
     mProfile->SetPlayerDataString(u"FacebookId", "fb-9");
     mProfile->SetRivoriId("r-1", 0);
     Manager()->AddOrUpdateMessage(nullptr);
@@ -84,7 +84,7 @@ TEST_F(InboxCommands, CreateMessageNamesTheSenderByTheLoginAndMergesTheSameMessa
     EXPECT_EQ(first->mEntries[0].mDisplayName, "Bo");
     const std::string out = CommandObject(*first);
     EXPECT_EQ(out.substr(0, out.find("\"messages\"")), R"({"nextLeaderboardReset":0,)");
-    EXPECT_NE(out.find(R"("sender":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"0","iconId":7,"displayName":"Ava"})"), std::string::npos)
+    EXPECT_NE(out.find(R"("sender":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"r-7","iconId":7,"displayName":"Ava"})"), std::string::npos)
         << out;
     EXPECT_NE(out.find(R"("receiver":{"gameId":500,"socialNetworkType":1,"socialNetworkId":"p-2","displayName":"Bo","iconId":3})"), std::string::npos)
         << out;

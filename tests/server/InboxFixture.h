@@ -24,6 +24,9 @@ protected:
         ServerFixture::SetUp();
         for (uint32_t id : kInboxMessages) mServer->AddHandler(&mInboxMessages, id);
         BackendSettings::SetInboxHost("mail.test/");
+        // A player the game server knows: the inbox's requests name it.
+        mProfile->SetRivoriId("r-7", 0);
+        GiveToken();
         StartInbox();
     }
     void TearDown() override {

@@ -468,6 +468,40 @@ TEST_F(InboxMessages, AClaimHoldsEveryOtherClaimUntilItsDeletionIsAnsweredOrEnds
     }
 }
 
+// With two deletions in play, only the answer to the one that carries the claimed gift ends the
+// claim's hold: the answer to an earlier, unrelated deletion, in flight when the gift was claimed,
+// leaves it, so that the double click's second press on the row that slid under the pointer still
+// claims nothing.
+TEST_F(InboxMessages, OnlyTheDeletionThatCarriesTheClaimedGiftEndsTheClaimsHold) {
+    Manager()->ClearMessages();
+    Add(R"({"Id":90})");
+    Add(R"({"Id":91,"buttonActions":[{"type":"coins","value":5}]})");
+    Add(R"({"Id":92,"buttonActions":[{"type":"coins","value":7}]})");
+    // Message 90 is deleted and its deletion goes out; the answer is slow.
+    mServer->MessageSend(InboxManager::kMsgDeleteMessage, Manager()->GetMessages()[0].get());
+    mInbox.mAnswers.push_back(FakeCommandHandler::Answer{200, R"({"result":"SUCCESS","commands":[{"cmd":"deleteMessages","obj":{},"result":"SUCCESS"}]})", 0, 4});
+    Inbox()->SweepNow();
+    Step(1);
+    ASSERT_TRUE(Inbox()->IsInFlight());
+    ASSERT_EQ(mInbox.mPosts.size(), 1u);
+    ASSERT_NE(mInbox.mPosts[0].mBody.find("90"), std::string::npos);
+    // While it is out, gift 91 is claimed: its deletion waits for the next post.
+    const int32_t coins = mProfile->CoinCount();
+    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+    ASSERT_EQ(mProfile->CoinCount(), coins + 5);
+    ASSERT_TRUE(Manager()->IsClaimUnderWay());
+    // The answer to 90's deletion comes; the claim's own deletion is posted after it, unanswered.
+    mInbox.mAnswers.push_back(FakeCommandHandler::Answer{200, R"({"result":"SUCCESS"})", 0, -1});
+    Step(6);
+    ASSERT_EQ(mInbox.mPosts.size(), 2u) << "the first answer came, and the claim's deletion went out";
+    ASSERT_NE(mInbox.mPosts[1].mBody.find("91"), std::string::npos);
+    ASSERT_TRUE(Inbox()->IsInFlight());
+    EXPECT_TRUE(Manager()->IsClaimUnderWay()) << "the answer to another deletion lifted the hold";
+    mServer->MessageSend(InboxManager::kMsgAcceptMessage, Manager()->GetMessages()[0].get());
+    EXPECT_EQ(mProfile->CoinCount(), coins + 5) << "the row that slid under the pointer was claimed";
+    EXPECT_EQ(LiveIds(), (std::vector<int64_t>{92}));
+}
+
 // A message the player claimed or deleted is not shown again by a later answer that still lists
 // it, whether the server has confirmed the deletion yet or not; the others are updated in place.
 TEST_F(InboxMessages, AMessageTakenOutIsNotBroughtBackByALaterAnswer) {

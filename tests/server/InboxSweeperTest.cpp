@@ -32,11 +32,21 @@ TEST_F(InboxSweeper, TheFirstRequestGoesToTheInboxHostWithOnlyTheCommandsAndTheV
     for (char c : post.mBody) {
         if (c != '\n') flat += c;
     }
-    EXPECT_EQ(flat, R"({"commands":[{"cmd":"getMessages","obj":{"hash":"0.0","receivers":[{"gameId":500,"socialNetworkType":1,"socialNetworkId":"0"}]}}]})");
+    EXPECT_EQ(flat, R"({"commands":[{"cmd":"getMessages","obj":{"hash":"0.0","receivers":[{"gameId":500,"socialNetworkType":1,"socialNetworkId":"r-7"}]}}]})");
     EXPECT_TRUE(Inbox()->IsInFlight());
 }
 
 TEST_F(InboxSweeper, NothingGoesOutWithoutTheEndPointOrTheInboxHostAndThenOnlyOnItsInterval) {
+    // Nor before the player's id and token are known: the request names the player.
+    for (const auto& [id, token] : {std::pair{"", "tok-1"}, std::pair{"r-7", ""}, std::pair{"", ""}}) {
+        mProfile->SetRivoriId(id, 0);
+        GiveToken(token);
+        Inbox()->SweepNow();
+        Step(10);
+        EXPECT_TRUE(mInbox.mPosts.empty()) << "id '" << id << "', token '" << token << "'";
+    }
+    mProfile->SetRivoriId("r-7", 0);
+    GiveToken();
     BackendSettings::SetInboxHost("");
     Step(10);
     EXPECT_TRUE(mInbox.mPosts.empty());

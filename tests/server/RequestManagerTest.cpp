@@ -18,6 +18,7 @@
 
 #include <climits>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,8 @@ TEST_F(RequestManager, AHeaderValueThatWouldBreakItsLineIsNeverSent) {
         {"a line with a bare CR", "424242", "X-Note: a\rX-Injected: 1\r\n", "failed", nullptr},
         {"a line without a name", "424242", ": a\r\n", "failed", nullptr},
         {"a line not ended", "424242", "X-Note: a", "failed", nullptr},
+        // More than a header line carries: the id is no id.
+        {"an id longer than a header line carries", std::string(15000, '4'), "", "sent", "0"},
     };
     for (const auto& row : rows) {
         auto backend = Backend("[{\"status\":200,\"body\":\"{}\"},{\"status\":200,\"body\":\"{}\"}]");
@@ -185,6 +188,31 @@ TEST_F(RequestManager, AHeaderValueThatWouldBreakItsLineIsNeverSent) {
         ASSERT_EQ(requests.size(), row.mPlayerId ? 2u : 1u) << row.mName;
         for (const std::string& request : requests) EXPECT_EQ(HeaderOf(request, "X-Injected"), "<absent>") << row.mName << ": " << request;
         if (row.mPlayerId) EXPECT_EQ(HeaderOf(requests[0], "PlayerId"), row.mPlayerId) << row.mName;
+    }
+}
+
+// A request's header lines go out whole or not at all: with its own lines longer each time, up to
+// past the header's room, every request that reaches the server carries its lines uncut and its
+// signature, and the ones that no longer fit, their signature included, are refused.
+TEST_F(RequestManager, ARequestWhoseLinesLeaveNoRoomForItsSignatureIsRefusedNotSentCut) {
+    std::vector<size_t> lengths;
+    for (size_t length = 13600; length <= 15000; length += 35) lengths.push_back(length);
+    std::string answers = "[";
+    for (size_t i = 0; i < lengths.size(); ++i) answers += std::string(i ? "," : "") + "{\"status\":200,\"body\":\"{}\"}";
+    auto backend = Backend(answers + "]");
+    Use(*backend);
+    std::vector<std::string> ends;
+    for (size_t length : lengths) mManager.AddRequest(new LinesRequest("X-Note: " + std::string(length, 'a') + "\r\n", ends));
+    RunUntilEmpty(120);
+    ASSERT_EQ(ends.size(), lengths.size());
+    EXPECT_NE(std::count(ends.begin(), ends.end(), "sent"), 0) << "the shorter ones fit";
+    EXPECT_NE(std::count(ends.begin(), ends.end(), "failed"), 0) << "the longer ones do not";
+    const std::vector<std::string> requests = backend->Requests();
+    EXPECT_EQ(requests.size(), static_cast<size_t>(std::count(ends.begin(), ends.end(), "sent")));
+    for (const std::string& request : requests) {
+        EXPECT_EQ(HeaderOf(request, "Z-Server-Id").size(), 64u) << request.substr(0, 200);
+        const size_t note = HeaderOf(request, "X-Note").size();
+        EXPECT_NE(std::find(lengths.begin(), lengths.end(), note), lengths.end()) << note;
     }
 }
 

@@ -86,6 +86,13 @@ protected:
         Sweeper()->SweepNow();
         Step();
     }
+    // A record change the server refused waits out its pause after the failure; the steps run
+    // until its batch goes out (at most 40 minutes of game time), which takes the answer given.
+    void PostAnsweredAfterItsPause(const FakeCommandHandler::Answer& answer) {
+        mGame.mAnswers.push_back(answer);
+        const size_t posts = mGame.mPosts.size();
+        for (int i = 0; i < 80000 && mGame.mPosts.size() == posts; ++i) Step();
+    }
     static FakeCommandHandler::Answer Ok(const std::string& body) { return FakeCommandHandler::Answer{200, body, 0, 0}; }
     // The types of the commands a posted body carries, in order.
     static std::vector<std::string> CommandsOf(const std::string& body) {

@@ -746,6 +746,10 @@ TEST_F(InboxScreenTest, AServerThatNeverAnswersEndsTheScreensWaitWithinTheSweepe
     InboxCommandSweeper::GetInstance()->Init();
     InboxCommandSweeper::GetInstance()->SetHandler(std::make_unique<TestSupport::FakeInboxHandler>(&script));
     SetOnline(true);
+    // A player the game server knows: the inbox asks for nothing before.
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    player->SetRivoriId("r-1", 0);
+    player->SetStutsRub("tok-1");
     // The command layer joins game time as the application starts it.
     Zazi::RivoriApp::NARC::CommandManager* commands = Zazi::RivoriApp::NARC::CommandManager::GetInstance();
     if (!Zazi::GameFoundation::GameTimeSystem::GetInstance()->Contains(commands)) commands->Register();
