@@ -162,8 +162,8 @@ constexpr int64_t kClaimedBoardMark = int64_t{1} << 30;
 bool IsLaterBoard(Json::JsonDomNode* record, Json::JsonDomNode* held) {
     int64_t heldReset = 0;
     int64_t reset = 0;
-    if (!OutsideAmount::ReadTime(JsonUtil::GetMember(held, "NextBoardResetTime"), OutsideAmount::Kind::kMilliseconds, heldReset, "held board reset")) return false;
-    return OutsideAmount::ReadTime(JsonUtil::GetMember(record, "NextBoardResetTime"), OutsideAmount::Kind::kMilliseconds, reset, "record board reset") &&
+    if (!Json::OutsideAmount::ReadTime(JsonUtil::GetMember(held, "NextBoardResetTime"), Json::OutsideAmount::Kind::kMilliseconds, heldReset, "held board reset")) return false;
+    return Json::OutsideAmount::ReadTime(JsonUtil::GetMember(record, "NextBoardResetTime"), Json::OutsideAmount::Kind::kMilliseconds, reset, "record board reset") &&
            reset > heldReset;
 }
 

@@ -130,13 +130,15 @@ void KeepClaimedSquares(JsonDomObject* record, JsonDomObject* held) {
         return;
     JsonDomNode* squares = ReplaceJson::GetMember(record, "BonusSquares");
     if (!squares || squares->mKind != JsonDomNode::kKindInteger) return;
+    // A record's mask the rule refuses offers nothing: the squares held claimed stay so.
+    int32_t recordSquares = heldSquares;
+    Json::OutsideAmount::ReadGain(squares, Json::OutsideAmount::Kind::kSquareMask, recordSquares, "record bonus squares");
     // A mask of 0 is a fresh board, every square open; squares claimed to the last one on the two
     // copies together are the board's "all claimed" mark, never 0, which would open them all.
     constexpr int64_t kFreshBoardMask = 0x7fffffff;
     constexpr int64_t kClaimedBoardMark = int64_t{1} << 30;
-    int64_t& value = static_cast<Json::JsonDomInteger*>(squares)->mValue;
-    const int64_t open = (value == 0 ? kFreshBoardMask : value) & (heldSquares == 0 ? kFreshBoardMask : heldSquares);
-    value = open == 0 ? kClaimedBoardMark : open;
+    const int64_t open = (recordSquares == 0 ? kFreshBoardMask : recordSquares) & (heldSquares == 0 ? kFreshBoardMask : heldSquares);
+    static_cast<Json::JsonDomInteger*>(squares)->mValue = open == 0 ? kClaimedBoardMark : open;
 }
 
 } // namespace
