@@ -322,7 +322,6 @@ void* GeneralAllocator::MallocThroughCache(ThreadCache* cache, size_t chunkSize)
         chunkSize = kMinChunk;
         if (cache) {
             if (Chunk* chunk = cache->PopSized(chunkSize)) {
-                cache->CountCall();
                 return reinterpret_cast<char*>(chunk) + kChunkHeader;
             }
         }
@@ -341,6 +340,7 @@ void* GeneralAllocator::MallocThroughCache(ThreadCache* cache, size_t chunkSize)
         return block;
     }
     cache->CountCall();
+    cache->FoldServed(index);
     if (cache->IsFlushRequested()) FlushCacheLocked(cache);
     Chunk* first = TryAllocate(chunkSize, false);
     if (!first) {

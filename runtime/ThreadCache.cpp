@@ -61,10 +61,11 @@ ThreadCache* ThreadCache::Create(GeneralAllocator* heap, int slot) {
     heap->Lock();
     const size_t budget = ClassBudget(heap->mCoreIncrement);
     cache->mMaxBytes = 0;
+    static_assert(LimitFor(~size_t{0}, 0) <= kRoomMask, "a class's room fits the tally's low bits");
     for (int index = 0; index < kClassCount; ++index) {
-        cache->At(index).mLimit = static_cast<uint16_t>(LimitFor(budget, index));
-        cache->At(index).mRoom = cache->At(index).mLimit;
-        cache->mMaxBytes += cache->At(index).mLimit * ChunkSizeOf(index);
+        cache->mLimits[index] = static_cast<uint16_t>(LimitFor(budget, index));
+        cache->At(index).mTally.store(cache->mLimits[index], std::memory_order_relaxed);
+        cache->mMaxBytes += cache->mLimits[index] * ChunkSizeOf(index);
     }
     cache->mKey = heap->CacheKey();
     cache->mHeap = heap;
@@ -140,8 +141,24 @@ ThreadCache::Chunk* ThreadCache::TakeTail(int index, uint32_t keep) {
         rest = Next(last);
         last->mFd = Scramble(nullptr);
     }
-    entry.mRoom = static_cast<uint16_t>(entry.mLimit - keep);
+    SetRoom(entry, GetLimit(index) - keep);
     return rest;
+}
+
+uint64_t ThreadCache::GetMallocCount() const {
+    uint64_t count = mMallocCount.load(std::memory_order_relaxed);
+    for (int index = 0; index < kClassCount; ++index) {
+        count += At(index).mTally.load(std::memory_order_relaxed) >> kServedShift;
+    }
+    return count;
+}
+
+void ThreadCache::FoldServed(int index) {
+    Class& entry = At(index);
+    const uint64_t tally = entry.mTally.load(std::memory_order_relaxed);
+    mMallocCount.store(mMallocCount.load(std::memory_order_relaxed) + (tally >> kServedShift),
+                       std::memory_order_relaxed);
+    entry.mTally.store(tally & kRoomMask, std::memory_order_relaxed);
 }
 
 bool ThreadCache::IsEmpty() const {

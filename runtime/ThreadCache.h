@@ -99,15 +99,19 @@ public:
     // returns them as a list, still linked through their scrambled words (Next).
     Chunk* Next(const Chunk* chunk) const { return Unscramble(chunk->mFd); }
     Chunk* TakeTail(int index, uint32_t keep);
-    uint32_t GetCount(int index) const { return At(index).mLimit - At(index).mRoom; }
-    uint32_t GetLimit(int index) const { return At(index).mLimit; }
+    uint32_t GetCount(int index) const { return GetLimit(index) - RoomOf(At(index)); }
+    uint32_t GetLimit(int index) const { return mLimits[index]; }
     // The most this cache can hold, every class full.
     size_t GetMaxBytes() const { return mMaxBytes; }
     bool IsEmpty() const;
 
-    // Owner only; read by others under the heap's lock.
+    // Owner only; read by others under the heap's lock. The allocations a class serves are
+    // counted in that class's tally (Pop), the others here.
     void CountCall() { mMallocCount.store(mMallocCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
-    uint64_t GetMallocCount() const { return mMallocCount.load(std::memory_order_relaxed); }
+    uint64_t GetMallocCount() const;
+    // Owner only, under the heap's lock: moves the allocations a class has served from its
+    // tally into the cache's count, so that the tally's share never wraps.
+    void FoldServed(int index);
 
     // Under the heap's lock. A request withdraws the cache from its thread's quick ways until
     // the owner clears it, having handed everything back.
@@ -142,20 +146,29 @@ private:
         if (!chunk) return nullptr;
         Chunk* next = Unscramble(chunk->mFd);
         entry.mHead = next;
-        // The next allocation of this size reads and clears that chunk's link: fetch its line
-        // meanwhile (null, at the end of the list, is harmless).
-        __builtin_prefetch(next);
-        ++entry.mRoom;
+        // The next chunk is not fetched ahead: it was freed a short while before, so its line
+        // is mostly at hand, and the prefetch cost the churn more than it saved.
+        // One more chunk of room and one more allocation served, in one add.
+        entry.mTally.store(entry.mTally.load(std::memory_order_relaxed) + kServedOne + 1, std::memory_order_relaxed);
         chunk->mFd = nullptr;
         return chunk;
     }
     bool Push(Class& entry, Chunk* chunk) {
-        if (entry.mRoom == 0) return false;
+        // Scrambled before the tally is read, so that the key the caller read stays in hand.
+        Chunk* const link = Scramble(entry.mHead);
+        const uint64_t tally = entry.mTally.load(std::memory_order_relaxed);
+        if (RoomOf(tally) == 0) return false;
         // Atomic because another thread releasing the block again reads it.
-        std::atomic_ref<Chunk*>(chunk->mFd).store(Scramble(entry.mHead), std::memory_order_relaxed);
+        std::atomic_ref<Chunk*>(chunk->mFd).store(link, std::memory_order_relaxed);
         entry.mHead = chunk;
-        --entry.mRoom;
+        entry.mTally.store(tally - 1, std::memory_order_relaxed);
         return true;
+    }
+    static uint32_t RoomOf(uint64_t tally) { return static_cast<uint32_t>(tally & kRoomMask); }
+    static uint32_t RoomOf(const Class& entry) { return RoomOf(entry.mTally.load(std::memory_order_relaxed)); }
+    void SetRoom(Class& entry, uint32_t room) {
+        const uint64_t tally = entry.mTally.load(std::memory_order_relaxed);
+        entry.mTally.store((tally & ~kRoomMask) | room, std::memory_order_relaxed);
     }
 
     static void ThreadEnding(void*);
@@ -167,12 +180,20 @@ private:
     static inline thread_local bool tThreadEnded = false;
     static inline thread_local bool tBinding = false; // inside Create
 
-    // A class's list, its room and what it may hold share one slot, so that a call touches
-    // one line of the cache beside the one of the fields every call reads.
+    // A class's list and its tally share one slot, so that a call touches one line of the
+    // cache beside the one of the fields every call reads. The tally's low bits are the chunks
+    // the class may still take (a push tests and lowers them), the bits above the allocations
+    // it served since the heap last folded them into the cache's count: a cached allocation
+    // raises both with one add, where a count of its own cost a load and a store more on each
+    // one. Atomic for the count's readers, who hold the heap's lock but not the owner's
+    // thread; the owner alone writes it. Its 48 bits of count outlast days of a thread doing
+    // nothing but allocating one size, and each refill of the class folds them.
+    static constexpr unsigned kServedShift = 16;
+    static constexpr uint64_t kServedOne = uint64_t{1} << kServedShift;
+    static constexpr uint64_t kRoomMask = kServedOne - 1;
     struct Class {
         Chunk* mHead;
-        uint16_t mRoom; // chunks the class may still take: a push tests and lowers one field
-        uint16_t mLimit;
+        std::atomic<uint64_t> mTally;
     };
 
     uintptr_t mKey; // the heap's CacheKey
@@ -182,6 +203,7 @@ private:
     static constexpr int kGuardCount = static_cast<int>(kMinChunkSize / kClassSpacing);
     Class mEntries[kGuardCount + kClassCount];
     static_assert(sizeof(Class) == kClassSpacing, "a class's entry is one spacing of chunk sizes");
+    uint16_t mLimits[kClassCount]; // what each class may hold, read only away from the quick ways
     size_t mMaxBytes;
 
     // Set at binding, changed only under the lifetime lock and the heap's lock.
@@ -201,7 +223,6 @@ inline void* GeneralAllocator::MallocLow(size_t size) {
         ThreadCache* cache = ThreadCache::Find(mCacheSlot.load(std::memory_order_relaxed));
         if (cache) [[likely]] {
             if (Chunk* chunk = cache->PopSized(chunkSize)) [[likely]] {
-                cache->CountCall();
                 return reinterpret_cast<char*>(chunk) + kHeaderSize;
             }
         }

@@ -284,6 +284,52 @@ TEST(ThreadCache, ManyThreadsChurnWithoutLosingContentsCallsOrMemory) {
     EXPECT_TRUE(CoreIsWhole(*heap, kCore));
 }
 
+// The heap's count of calls takes in those a live thread's cache served, read from another
+// thread while that cache still holds its chunks: the calls of one size served between two
+// visits to the heap, those of a run longer than a class holds (each refill of the class hands
+// its count over), and sizes across the classes. It stays the same once the thread ends.
+TEST(ThreadCache, ALiveThreadsCachedCallsAreCountedWhileItLives) {
+    struct Case {
+        const char* mName;
+        size_t mSmallest;
+        size_t mSizeSpread; // sizes from mSmallest to mSmallest + mSizeSpread - 1
+        size_t mBlocks;     // allocated, then freed, each round
+        int mRounds;
+    };
+    const Case cases[] = {
+        {"one size, always in the cache", 40, 1, 4, 3000},
+        {"one size, runs longer than the class holds", 40, 1, 300, 40},
+        {"sizes across the classes", 16, 900, 64, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        auto heap = MakeThreadHeap(kMiB);
+        const uint64_t before = heap->GetMallocCount();
+        uint64_t calls = 0;
+        std::latch parked(1);
+        std::latch release(1);
+        std::thread worker([&] {
+            std::vector<void*> blocks(c.mBlocks);
+            size_t size = 0;
+            for (int round = 0; round < c.mRounds; ++round) {
+                for (void*& block : blocks) {
+                    block = heap->Malloc(c.mSmallest + size);
+                    size = (size + 37) % c.mSizeSpread;
+                    ++calls;
+                }
+                for (void* block : blocks) heap->Free(block);
+            }
+            parked.count_down();
+            release.wait();
+        });
+        parked.wait();
+        EXPECT_EQ(heap->GetMallocCount() - before, calls) << "counted while the thread lives";
+        release.count_down();
+        worker.join();
+        EXPECT_EQ(heap->GetMallocCount() - before, calls) << "counted once the thread ended";
+    }
+}
+
 // A heap torn down while other threads still cache its chunks: those chunks go with its memory,
 // and the threads neither hand them to the heap that comes next nor give them back at their end.
 TEST(ThreadCache, TeardownForgetsChunksOtherThreadsStillCache) {
