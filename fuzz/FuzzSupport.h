@@ -34,6 +34,15 @@ void CheckGrant(int64_t before, int64_t after, int64_t ceiling);
 // than its bound.
 void CheckShownText(const char* what, const std::string& text, size_t characters);
 
+// An input read as a script of choices, one byte a choice; past its end every choice is 0.
+struct FuzzScript {
+    const uint8_t* mData;
+    size_t mSize;
+    size_t mAt = 0;
+    bool More() const { return mAt < mSize; }
+    uint8_t Next() { return mAt < mSize ? mData[mAt++] : 0; }
+};
+
 // Inputs that stand for several files (a mesh and its side file, ...) hold them one after the
 // other with this line between them.
 inline constexpr char kPartSeparator[] = "\n#--next-file--#\n";

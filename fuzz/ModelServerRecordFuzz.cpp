@@ -54,13 +54,7 @@ using namespace Zazi::RivoriApp::NARC;
     std::abort();
 }
 
-struct Script {
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mAt = 0;
-    bool More() const { return mAt < mSize; }
-    uint8_t Next() { return mAt < mSize ? mData[mAt++] : 0; }
-};
+using Script = FuzzSupport::FuzzScript;
 
 // The server's side: its record's coins, the request ids it has applied, and each batch's change.
 struct ModelServer {

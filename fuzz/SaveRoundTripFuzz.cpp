@@ -18,13 +18,7 @@
 // Named, as the replay program compiles the targets several to a file.
 namespace SaveRoundTripFuzzing {
 
-struct Script {
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mAt = 0;
-    bool More() const { return mAt < mSize; }
-    uint8_t Next() { return mAt < mSize ? mData[mAt++] : 0; }
-};
+using Script = FuzzSupport::FuzzScript;
 
 // Figures and texts of the record, some in its groups.
 const char16_t* const kKeys[] = {u"PlayerData.Coins",          u"PlayerData.PremiumCoins",       u"PlayerData.Spins",

@@ -113,6 +113,16 @@ public:
         int32_t mOrientation = 0;
         // The four cells, (column, row) pairs.
         int32_t mCells[8] = {};
+        // A found placement: the piece's column, row and orientation there, and its four cells.
+        static DirectedPlacement At(int32_t column, int32_t row, int32_t orientation, const int32_t* cells) {
+            DirectedPlacement placement;
+            placement.mValid = true;
+            placement.mColumn = column;
+            placement.mRow = row;
+            placement.mOrientation = orientation;
+            for (int32_t i = 0; i < 8; ++i) placement.mCells[i] = cells[i];
+            return placement;
+        }
     };
     // The landing placement of the falling piece whose cells cover exactly the open columns and
     // rows (-1 ends a list): the directed piece's place, found on the board as it stands. On a

@@ -168,11 +168,7 @@ GamePlayScript::DirectedPlacement GamePlayScript::FindDirectedPlacement(const Vu
                             std::abs(low - wantedLow)};
             if (found.mValid && !(rank < best)) continue;
             best = rank;
-            found.mValid = true;
-            found.mColumn = column;
-            found.mRow = row;
-            found.mOrientation = orientation;
-            std::copy(cells, cells + 8, found.mCells);
+            found = DirectedPlacement::At(column, row, orientation, cells);
         }
     }
     return found;
@@ -278,11 +274,7 @@ GamePlayScript::DirectedPlacement GamePlayScript::FindRowClearingPlacement(const
             if (found.mValid && bestShown == shown && score <= bestScore) continue;
             bestShown = shown;
             bestScore = score;
-            found.mValid = true;
-            found.mColumn = column;
-            found.mRow = row;
-            found.mOrientation = orientation;
-            std::copy(cells, cells + 8, found.mCells);
+            found = DirectedPlacement::At(column, row, orientation, cells);
         }
     }
     return found;

@@ -17,7 +17,22 @@ namespace {
 
 using Zazi::RivoriApp::PlayerCommand;
 
-class GameServerSweeper : public ServerFixture {};
+class GameServerSweeper : public ServerFixture {
+protected:
+    // Every batch still to go is answered plainly, a change the server refused once its pause
+    // after the failure is over.
+    void DrainWithPlainAnswers() {
+        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands() ||
+                                   QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0);
+             ++i) {
+            while (mGame.mAnswers.size() < 3) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
+            Sweeper()->SweepNow();
+            Step(2);
+            if (!Sweeper()->IsInFlight() && !Sweeper()->HasPendingCommands() && QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) Step(3100);
+        }
+        mGame.mAnswers.clear();
+    }
+};
 
 class LoggedIn : public ISocialLogin {
 public:
@@ -411,19 +426,6 @@ TEST_F(GameServerSweeper, ARecordFromTheServerKeepsWhatWasQueuedAfterItsBatch) {
 // goes out again), those queued since, and, where the server confirms a change its record lacks,
 // what the confirmed changes give. A record that holds the batch is taken as it stands.
 TEST_F(GameServerSweeper, ARecordNeverTakesAChangeTheServerHasNotConfirmed) {
-    // Every batch still to go is answered plainly.
-    const auto Drain = [this] {
-        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands() ||
-                                   QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0);
-             ++i) {
-            while (mGame.mAnswers.size() < 3) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
-            Sweeper()->SweepNow();
-            Step(2);
-            // A change the server refused waits out its pause after the failure.
-            if (!Sweeper()->IsInFlight() && !Sweeper()->HasPendingCommands() && QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) Step(3100);
-        }
-        mGame.mAnswers.clear();
-    };
     struct Row {
         const char* mWhat;
         const char* mResult;       // the batch's
@@ -453,7 +455,7 @@ TEST_F(GameServerSweeper, ARecordNeverTakesAChangeTheServerHasNotConfirmed) {
     };
     GiveToken();
     for (const Row& row : rows) {
-        Drain();
+        DrainWithPlainAnswers();
         ASSERT_FALSE(Sweeper()->HasSentBatch()) << row.mWhat;
         // The player held 1,000 and won 500; the change goes out and the answer is slow.
         mProfile->SetPlayerDataInt(u"Coins", 1500);
@@ -477,7 +479,7 @@ TEST_F(GameServerSweeper, ARecordNeverTakesAChangeTheServerHasNotConfirmed) {
         EXPECT_EQ(mProfile->CoinCount(), row.mHeld) << row.mWhat;
         // What goes out next: the unconfirmed +500 (merged with what was queued since), or only
         // what was queued since.
-        Drain();
+        DrainWithPlainAnswers();
         std::string sent;
         for (size_t at = batch; at < mGame.mPosts.size(); ++at)
             for (char c : mGame.mPosts[at].mBody) if (c != '\n') sent += c;
@@ -680,15 +682,7 @@ TEST_F(GameServerSweeper, AnAbsoluteFigureNotYetConfirmedReplacesTheRecordsFigur
         EXPECT_EQ(mProfile->GetPlayerDataIntOr(row.mPlace, -1), row.mHeld) << row.mWhat;
         // The figure still goes to the server (listed as failed, once its pause is over): what is
         // left is answered plainly.
-        for (int i = 0; i < 12 && (Sweeper()->IsInFlight() || Sweeper()->HasSentBatch() || Sweeper()->HasPendingCommands() ||
-                                   QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0);
-             ++i) {
-            while (mGame.mAnswers.size() < 3) mGame.mAnswers.push_back(Ok(R"({"result":"SUCCESS"})"));
-            Sweeper()->SweepNow();
-            Step(2);
-            if (!Sweeper()->IsInFlight() && !Sweeper()->HasPendingCommands() && QueuedOfType(PlayerCommand::kUpdatePlayerBase) > 0) Step(3100);
-        }
-        mGame.mAnswers.clear();
+        DrainWithPlainAnswers();
         std::string sent;
         for (size_t at = batch; at < mGame.mPosts.size(); ++at)
             for (char c : mGame.mPosts[at].mBody) if (c != '\n') sent += c;

@@ -16,21 +16,9 @@ namespace {
 using ShellTest::ShellHostFixture;
 using Zazi::RivoriApp::GstGamePlayState;
 
-class InputRoundTripTest : public ShellHostFixture {
+// The drag is a swipe: the game is played with swipes, as the command line's option chooses.
+class InputRoundTripTest : public ShellTest::SwipeControlsFixture<ShellHostFixture> {
 protected:
-    // The drag is a swipe: the game is played with swipes, as the command line's option chooses.
-    void SetUp() override {
-        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
-        ShellHostFixture::SetUp();
-    }
-    void TearDown() override {
-        ShellHostFixture::TearDown();
-        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSetting);
-    }
-    GstGamePlayState* Play() {
-        Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
-        return machine ? dynamic_cast<GstGamePlayState*>(machine->GetState(1)) : nullptr;
-    }
     void Pump() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) mDelegate->HandleEvent(event);

@@ -148,21 +148,9 @@ std::string ReadmeText() {
     return readme.str();
 }
 
-class ReadmeKeysInWindowTest : public ShellHostFixture {
+// Swipe play: every key of the table moves the piece itself.
+class ReadmeKeysInWindowTest : public ShellTest::SwipeControlsFixture<ShellHostFixture> {
 protected:
-    // Swipe play: every key of the table moves the piece itself.
-    void SetUp() override {
-        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
-        ShellHostFixture::SetUp();
-    }
-    void TearDown() override {
-        ShellHostFixture::TearDown();
-        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSetting);
-    }
-    GstGamePlayState* Play() {
-        Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
-        return machine ? dynamic_cast<GstGamePlayState*>(machine->GetState(1)) : nullptr;
-    }
     const Quadrel* Falling() {
         GstGamePlayState* play = Play();
         return play && play->IsEngineRunning() && !play->IsPaused() ? play->GetEngine()->GetQuadrelManager()->GetCurrent()
@@ -332,10 +320,6 @@ protected:
     void TearDown() override {
         ShellHostFixture::TearDown();
         Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(nullptr);
-    }
-    GstGamePlayState* Play() {
-        Zazi::RivoriApp::BaseGameFSM* machine = mGame->GetStateMachine();
-        return machine ? dynamic_cast<GstGamePlayState*>(machine->GetState(1)) : nullptr;
     }
     Zazi::RivoriApp::CoGhostChoicesView* Ghosts() {
         GstGamePlayState* play = Play();

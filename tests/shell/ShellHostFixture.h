@@ -295,4 +295,19 @@ protected:
     static inline int sRun = 0;
 };
 
+// The fixture's program plays its games at the swipe control, as --swipe chooses it: the keys and
+// drags move the piece itself.
+template <typename Base>
+class SwipeControlsFixture : public Base {
+protected:
+    void SetUp() override {
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSwipe);
+        Base::SetUp();
+    }
+    void TearDown() override {
+        Base::TearDown();
+        Zazi::RivoriApp::GameApplication::SetFirstGameControls(Zazi::RivoriApp::GameApplication::FirstGameControls::kSetting);
+    }
+};
+
 } // namespace ShellTest
