@@ -25,6 +25,27 @@ using namespace ScriptParts;
 
 namespace {
 
+// Each landing of the piece dropped straight from the top of the matrix, in each turn and
+// column: visit(column, row, orientation, cells) with its four cells as (column, row) pairs.
+template <typename Visit>
+void ForEachLanding(const RivoriCore::Quadrel& piece, int32_t width, int32_t height, Visit&& visit) {
+    for (int32_t orientation = 0; orientation < RivoriCore::kOrientationCount; ++orientation) {
+        for (int32_t column = -3; column < width + 3; ++column) {
+            int32_t row = height - 1;
+            while (row >= 0 && !piece.Fits(column, row, orientation)) --row;
+            if (row < 0) continue;
+            while (piece.Fits(column, row - 1, orientation)) --row;
+            int32_t cells[8];
+            for (int32_t i = 0; i < 4; ++i) {
+                const RivoriCore::CellPosition offset = piece.GetCellOffset(orientation, i);
+                cells[2 * i] = column + offset.mColumn;
+                cells[2 * i + 1] = row + offset.mRow;
+            }
+            visit(column, row, orientation, cells);
+        }
+    }
+}
+
 // Four (column, row) pairs in a fixed order, so that two sets of cells compare as arrays.
 void SortCells(int32_t cells[8]) {
     for (bool swapped = true; swapped;) {
@@ -134,43 +155,35 @@ GamePlayScript::DirectedPlacement GamePlayScript::FindDirectedPlacement(const Vu
     const int32_t width = matrix ? matrix->GetWidth() : 0;
     const int32_t height = matrix ? matrix->GetHeight() : 0;
     // Dropped straight from the top of the matrix, in each turn and column.
-    for (int32_t orientation = 0; orientation < RivoriCore::kOrientationCount; ++orientation) {
-        for (int32_t column = -3; column < width + 3; ++column) {
-            int32_t row = height - 1;
-            while (row >= 0 && !piece->Fits(column, row, orientation)) --row;
-            if (row < 0) continue;
-            while (piece->Fits(column, row - 1, orientation)) --row;
-            int32_t cells[8];
-            int32_t cellColumns[4];
-            int32_t cellRows[4];
-            for (int32_t i = 0; i < 4; ++i) {
-                const RivoriCore::CellPosition offset = piece->GetCellOffset(orientation, i);
-                cells[2 * i] = cellColumns[i] = column + offset.mColumn;
-                cells[2 * i + 1] = cellRows[i] = row + offset.mRow;
-            }
-            int32_t coveredColumns[4];
-            int32_t coveredRows[4];
-            if (SortedValues(cellColumns, 4, coveredColumns) != columnCount || SortedValues(cellRows, 4, coveredRows) != rowCount)
-                continue;
-            const int32_t left = *std::min_element(cellColumns, cellColumns + 4);
-            const int32_t low = *std::min_element(cellRows, cellRows + 4);
-            const int32_t high = *std::max_element(cellRows, cellRows + 4);
-            // The free cells between each of its columns' lowest cell and what lies under it.
-            int32_t gaps = 0;
-            for (int32_t i = 0; i < 4; ++i) {
-                bool lowest = true;
-                for (int32_t j = 0; j < 4; ++j)
-                    lowest &= !(cells[2 * j] == cells[2 * i] && cells[2 * j + 1] < cells[2 * i + 1]);
-                if (!lowest) continue;
-                for (int32_t below = cells[2 * i + 1] - 1; matrix && matrix->IsCellFree(cells[2 * i], below); --below) ++gaps;
-            }
-            const Rank rank{high > RivoriCore::kTopVisibleRow ? 1 : 0, std::abs(left - wantedLeft), low == wantedLow ? 0 : 1, gaps,
-                            std::abs(low - wantedLow)};
-            if (found.mValid && !(rank < best)) continue;
-            best = rank;
-            found = DirectedPlacement::At(column, row, orientation, cells);
+    ForEachLanding(*piece, width, height, [&](int32_t column, int32_t row, int32_t orientation, const int32_t* cells) {
+        int32_t cellColumns[4];
+        int32_t cellRows[4];
+        for (int32_t i = 0; i < 4; ++i) {
+            cellColumns[i] = cells[2 * i];
+            cellRows[i] = cells[2 * i + 1];
         }
-    }
+        int32_t coveredColumns[4];
+        int32_t coveredRows[4];
+        if (SortedValues(cellColumns, 4, coveredColumns) != columnCount || SortedValues(cellRows, 4, coveredRows) != rowCount)
+            return;
+        const int32_t left = *std::min_element(cellColumns, cellColumns + 4);
+        const int32_t low = *std::min_element(cellRows, cellRows + 4);
+        const int32_t high = *std::max_element(cellRows, cellRows + 4);
+        // The free cells between each of its columns' lowest cell and what lies under it.
+        int32_t gaps = 0;
+        for (int32_t i = 0; i < 4; ++i) {
+            bool lowest = true;
+            for (int32_t j = 0; j < 4; ++j)
+                lowest &= !(cells[2 * j] == cells[2 * i] && cells[2 * j + 1] < cells[2 * i + 1]);
+            if (!lowest) continue;
+            for (int32_t below = cells[2 * i + 1] - 1; matrix && matrix->IsCellFree(cells[2 * i], below); --below) ++gaps;
+        }
+        const Rank rank{high > RivoriCore::kTopVisibleRow ? 1 : 0, std::abs(left - wantedLeft), low == wantedLow ? 0 : 1, gaps,
+                        std::abs(low - wantedLow)};
+        if (found.mValid && !(rank < best)) return;
+        best = rank;
+        found = DirectedPlacement::At(column, row, orientation, cells);
+    });
     return found;
 }
 
@@ -222,61 +235,51 @@ GamePlayScript::DirectedPlacement GamePlayScript::FindRowClearingPlacement(const
     std::vector<uint8_t, kelvstl::allocator<uint8_t>> filled(static_cast<size_t>(width * height));
     bool bestShown = false;
     int64_t bestScore = 0;
-    for (int32_t orientation = 0; orientation < RivoriCore::kOrientationCount; ++orientation) {
-        for (int32_t column = -3; column < width + 3; ++column) {
-            int32_t row = height - 1;
-            while (row >= 0 && !piece->Fits(column, row, orientation)) --row;
-            if (row < 0) continue;
-            while (piece->Fits(column, row - 1, orientation)) --row;
-            int32_t cells[8];
-            int32_t high = -1;
-            bool inside = true;
-            for (int32_t i = 0; i < 4; ++i) {
-                const RivoriCore::CellPosition offset = piece->GetCellOffset(orientation, i);
-                cells[2 * i] = column + offset.mColumn;
-                cells[2 * i + 1] = row + offset.mRow;
-                high = std::max(high, cells[2 * i + 1]);
-                inside &= cells[2 * i] >= 0 && cells[2 * i] < width && cells[2 * i + 1] >= 0 && cells[2 * i + 1] < height;
-            }
-            if (!inside) continue;
-            for (int32_t r = 0; r < height; ++r)
-                for (int32_t c = 0; c < width; ++c) filled[static_cast<size_t>(r * width + c)] = matrix->IsCellFree(c, r) ? 0 : 1;
-            for (int32_t i = 0; i < 4; ++i) filled[static_cast<size_t>(cells[2 * i + 1] * width + cells[2 * i])] = 1;
-            // The full rows go, the rows above them coming down.
-            int32_t cleared = 0;
-            for (int32_t r = 0; r < height;) {
-                bool full = true;
-                for (int32_t c = 0; c < width && full; ++c) full = filled[static_cast<size_t>(r * width + c)] != 0;
-                if (!full) {
-                    ++r;
-                    continue;
-                }
-                ++cleared;
-                std::copy(filled.begin() + (r + 1) * width, filled.end(), filled.begin() + r * width);
-                std::fill(filled.end() - width, filled.end(), uint8_t{0});
-            }
-            int64_t heights = 0;
-            int64_t covered = 0;
-            int64_t steps = 0;
-            int32_t previous = -1;
-            for (int32_t c = 0; c < width; ++c) {
-                int32_t top = 0;
-                for (int32_t r = height - 1; r >= 0 && top == 0; --r)
-                    if (filled[static_cast<size_t>(r * width + c)]) top = r + 1;
-                for (int32_t r = 0; r < top; ++r) covered += filled[static_cast<size_t>(r * width + c)] ? 0 : 1;
-                heights += top;
-                if (previous >= 0) steps += std::abs(top - previous);
-                previous = top;
-            }
-            const bool shown = high <= RivoriCore::kTopVisibleRow;
-            const int64_t score = 760 * cleared - 360 * covered - 510 * heights - 184 * steps;
-            if (found.mValid && (bestShown && !shown)) continue;
-            if (found.mValid && bestShown == shown && score <= bestScore) continue;
-            bestShown = shown;
-            bestScore = score;
-            found = DirectedPlacement::At(column, row, orientation, cells);
+    ForEachLanding(*piece, width, height, [&](int32_t column, int32_t row, int32_t orientation, const int32_t* cells) {
+        int32_t high = -1;
+        bool inside = true;
+        for (int32_t i = 0; i < 4; ++i) {
+            high = std::max(high, cells[2 * i + 1]);
+            inside &= cells[2 * i] >= 0 && cells[2 * i] < width && cells[2 * i + 1] >= 0 && cells[2 * i + 1] < height;
         }
-    }
+        if (!inside) return;
+        for (int32_t r = 0; r < height; ++r)
+            for (int32_t c = 0; c < width; ++c) filled[static_cast<size_t>(r * width + c)] = matrix->IsCellFree(c, r) ? 0 : 1;
+        for (int32_t i = 0; i < 4; ++i) filled[static_cast<size_t>(cells[2 * i + 1] * width + cells[2 * i])] = 1;
+        // The full rows go, the rows above them coming down.
+        int32_t cleared = 0;
+        for (int32_t r = 0; r < height;) {
+            bool full = true;
+            for (int32_t c = 0; c < width && full; ++c) full = filled[static_cast<size_t>(r * width + c)] != 0;
+            if (!full) {
+                ++r;
+                continue;
+            }
+            ++cleared;
+            std::copy(filled.begin() + (r + 1) * width, filled.end(), filled.begin() + r * width);
+            std::fill(filled.end() - width, filled.end(), uint8_t{0});
+        }
+        int64_t heights = 0;
+        int64_t covered = 0;
+        int64_t steps = 0;
+        int32_t previous = -1;
+        for (int32_t c = 0; c < width; ++c) {
+            int32_t top = 0;
+            for (int32_t r = height - 1; r >= 0 && top == 0; --r)
+                if (filled[static_cast<size_t>(r * width + c)]) top = r + 1;
+            for (int32_t r = 0; r < top; ++r) covered += filled[static_cast<size_t>(r * width + c)] ? 0 : 1;
+            heights += top;
+            if (previous >= 0) steps += std::abs(top - previous);
+            previous = top;
+        }
+        const bool shown = high <= RivoriCore::kTopVisibleRow;
+        const int64_t score = 760 * cleared - 360 * covered - 510 * heights - 184 * steps;
+        if (found.mValid && (bestShown && !shown)) return;
+        if (found.mValid && bestShown == shown && score <= bestScore) return;
+        bestShown = shown;
+        bestScore = score;
+        found = DirectedPlacement::At(column, row, orientation, cells);
+    });
     return found;
 }
 
