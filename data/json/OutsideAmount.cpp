@@ -204,6 +204,13 @@ bool TextField(std::string_view text, int32_t min, int32_t max, int32_t& out, co
     return true;
 }
 
+bool RefuseNumber(double value, const char* source) {
+    gOutsideAmountRefusals.fetch_add(1, std::memory_order_relaxed);
+    ZAZI_TRACE(Trace::kTraceKindTrace, "OutsideAmount", 0, "%s: %g refused (not a whole number within 64 bits)",
+               source ? source : "?", value);
+    return false;
+}
+
 bool Time(int64_t value, Kind kind, int64_t& out, const char* source) {
     if (value < 0 || value > Ceiling(kind)) {
         RefuseInteger(value, kind, source);

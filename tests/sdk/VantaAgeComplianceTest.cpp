@@ -96,6 +96,28 @@ TEST(VantaAgeComplianceTest, AStoredAgePastItsRangeIsNoAnswer) {
     }
 }
 
+// The stored answer's date lies there too: one no clock reaches, or one before any clock, would
+// keep the answer for ever; it is no date, and the answer none.
+TEST(VantaAgeComplianceTest, AStoredAnswerDatePastItsRangeIsNoAnswer) {
+    TestSupport::VantaScope scope;
+    scope.Launch();
+    std::shared_ptr<VantaApplicationEnvironmentImpl> application = VantaApplicationEnvironmentImpl::getComponent();
+    std::shared_ptr<VantaPersistenceImpl> store =
+        VantaPersistenceService::getPersistenceForVantaComponent(VantaApplicationEnvironmentImpl::kComponentId, kVantaStorageCache);
+    ASSERT_NE(store, nullptr);
+    struct Row {
+        ::Json::Value mRetrieved;
+        int32_t mAge;
+    };
+    const Row rows[] = {{::Json::Value(VantaMainRunLoop::dateNow()), 16}, {::Json::Value(1e300), -1}, {::Json::Value(-1e300), -1},
+                        {::Json::Value(9.3e18), -1}, {::Json::Value("now"), -1}};
+    for (const Row& row : rows) {
+        store->setValue(row.mRetrieved, "timeRetrieved");
+        store->setValue(::Json::Value("16"), "ageRequirement");
+        EXPECT_EQ(application->getAgeCompliance(), row.mAge) << row.mRetrieved.toStyledString();
+    }
+}
+
 TEST(VantaAgeComplianceTest, WithoutANetworkTheFailureIsAnnouncedAtOnce) {
     AgeObserver observer;
     TestSupport::VantaScope scope;
