@@ -94,28 +94,16 @@ NOT_OUTSIDE = {
 # Outside readers whose raw reads are still to move onto the typed reads: each may hold no more
 # raw reads than it does today (the count), and comes off the list once it holds none.
 NOT_YET_MOVED = {
-    "animations/scenes/PaloLayerSuperNovaSlotMachine.cpp": (1, "downloaded coefficient tables"),
     "app/AppUtilities.cpp": (1, "outside data"),
-    "game/powerups/FervoHelperManager.cpp": (2, "downloaded coefficient tables"),
     "game/powerups/MatrixAnimatorBase.cpp": (1, "downloaded coefficient tables"),
     "platform/Notification.cpp": (1, "the platform's stored settings and notes"),
-    "profile/player/NetworkUserProfile.cpp": (1, "the player record, saves and downloaded tables"),
-    "profile/player/NetworkUserProfileSpending.cpp": (3, "the player record, saves and downloaded tables"),
-    "profile/player/PlayerGameEnd.cpp": (1, "the player record, saves and downloaded tables"),
-    "profile/player/PlayerUnlocks.cpp": (1, "the player record, saves and downloaded tables"),
     "profile/player/PlayerWallet.cpp": (1, "the player record, saves and downloaded tables"),
     "profile/player/StatsTournaments.cpp": (1, "the player record, saves and downloaded tables"),
-    "profile/player/Tournament.cpp": (1, "the player record, saves and downloaded tables"),
-    "profile/player/TournamentEvent.cpp": (2, "the player record, saves and downloaded tables"),
-    "profile/player/TournamentStanding.cpp": (1, "the player record, saves and downloaded tables"),
-    "profile/player/UserProfile.cpp": (1, "the player record, saves and downloaded tables"),
     "profile/store/SavedIdSet.cpp": (1, "the player record, saves and downloaded tables"),
     "screens/battles/BattleReading.cpp": (3, "downloaded tables and server answers"),
     "screens/battles/DailyBattleQuestManager.cpp": (2, "downloaded tables and server answers"),
     "screens/bonus/BonusFervoTimers.cpp": (1, "downloaded tables and server answers"),
     "screens/bonus/PaloLayerBonusSpinButtons.cpp": (1, "downloaded tables and server answers"),
-    "screens/goals/GoalManager.cpp": (10, "downloaded tables and server answers"),
-    "screens/goals/GoalRecordReader.cpp": (4, "downloaded tables and server answers"),
     "screens/hud/BasePowerUpPaloAnimationView.cpp": (1, "downloaded tables and server answers"),
     "screens/menus/PaloSceneSplashView.cpp": (1, "downloaded tables and server answers"),
     "screens/results/SinglePlayerLeaderboardManager.cpp": (2, "downloaded tables and server answers"),
@@ -126,12 +114,6 @@ NOT_YET_MOVED = {
     "sdk/core/VantaNetworkImpl.cpp": (1, "the platform SDK's answers and stored records"),
     "server/AppEngineCommandSweeper.cpp": (4, "server answers and the saved command queue"),
     "server/CommandManager.cpp": (1, "server answers and the saved command queue"),
-    "services/ads/InterstitialAdconfigHelper.cpp": (3, "server answers, awards and downloaded tables"),
-    "services/ads/SuperSonicAdj.cpp": (2, "server answers, awards and downloaded tables"),
-    "services/social/FacebookManager.cpp": (4, "server answers, awards and downloaded tables"),
-    "services/social/SocialNetworkWrapper.cpp": (1, "server answers, awards and downloaded tables"),
-    "services/store/GlobalRewardsManager.cpp": (1, "server answers, awards and downloaded tables"),
-    "services/telemetry/RivoriTelemetryPlayerEvents.cpp": (1, "server answers, awards and downloaded tables"),
 }
 
 TRUNCATING_CALL = re.compile(r"\b(?:Get|TryGet)IntTruncating\s*\(")
