@@ -243,9 +243,11 @@ bool NotificationLinux::LoadStore(Store* store) const {
         return true;
     }
     for (const Json::JsonDomObjectValue& member : root->mMembers) {
-        char* end = nullptr;
-        const unsigned long id = std::strtoul(member.mName.c_str(), &end, 10);
-        if (!end || *end != '\0' || id > 0xFFFFFFFFul || !member.mNode ||
+        // A note's name is its id, digits only, within 32 unsigned bits.
+        const std::string_view name(member.mName.c_str(), member.mName.size());
+        int64_t id = 0;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos ||
+            !Json::OutsideAmount::TextField(name, int64_t{0}, int64_t{0xFFFFFFFF}, id, "a stored note's id") || !member.mNode ||
             member.mNode->mKind != Json::JsonDomNode::kKindObject)
             continue;
         const Json::JsonDomObject& entry = *member.mNode->AsJsonDomObject();

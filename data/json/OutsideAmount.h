@@ -122,6 +122,8 @@ bool ReadFactor(const Json::JsonDomNode* node, double max, double& out, const ch
 // false, logged with the text, out untouched.
 bool TextGain(std::string_view text, int64_t unit, Kind kind, int32_t& out, const char* source);
 bool TextField(std::string_view text, int32_t min, int32_t max, int32_t& out, const char* source);
+// The same for a field kept in 64 bits (an identifier a server counts past 32 bits, kept as text).
+bool TextField(std::string_view text, int64_t min, int64_t max, int64_t& out, const char* source);
 
 // ---- Values of the JSON library ----------------------------------------------------------------
 // The platform SDK keeps its stored answers, archives and catalogues in the JSON library's values:
