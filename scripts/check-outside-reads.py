@@ -95,13 +95,7 @@ NOT_OUTSIDE = {
 # raw reads than it does today (the count), and comes off the list once it holds none.
 NOT_YET_MOVED = {
     "app/AppUtilities.cpp": (1, "outside data"),
-    "game/powerups/MatrixAnimatorBase.cpp": (1, "downloaded coefficient tables"),
     "profile/player/PlayerWallet.cpp": (1, "the player record, saves and downloaded tables"),
-    "screens/battles/BattleReading.cpp": (3, "downloaded tables and server answers"),
-    "screens/battles/DailyBattleQuestManager.cpp": (2, "downloaded tables and server answers"),
-    "screens/bonus/BonusFervoTimers.cpp": (1, "downloaded tables and server answers"),
-    "screens/bonus/PaloLayerBonusSpinButtons.cpp": (1, "downloaded tables and server answers"),
-    "screens/hud/BasePowerUpPaloAnimationView.cpp": (1, "downloaded tables and server answers"),
     "sdk/core/VantaLegacyRecords.cpp": (2, "the platform SDK's answers and stored records"),
     "sdk/core/VantaNetworkImpl.cpp": (1, "the platform SDK's answers and stored records"),
     "server/AppEngineCommandSweeper.cpp": (4, "server answers and the saved command queue"),
