@@ -98,8 +98,6 @@ NOT_YET_MOVED = {
     "profile/player/PlayerWallet.cpp": (1, "the player record, saves and downloaded tables"),
     "sdk/core/VantaLegacyRecords.cpp": (2, "the platform SDK's answers and stored records"),
     "sdk/core/VantaNetworkImpl.cpp": (1, "the platform SDK's answers and stored records"),
-    "server/AppEngineCommandSweeper.cpp": (4, "server answers and the saved command queue"),
-    "server/CommandManager.cpp": (1, "server answers and the saved command queue"),
 }
 
 TRUNCATING_CALL = re.compile(r"\b(?:Get|TryGet)IntTruncating\s*\(")
