@@ -95,7 +95,6 @@ NOT_OUTSIDE = {
 # raw reads than it does today (the count), and comes off the list once it holds none.
 NOT_YET_MOVED = {
     "app/AppUtilities.cpp": (1, "outside data"),
-    "profile/player/PlayerWallet.cpp": (1, "the player record, saves and downloaded tables"),
     "sdk/core/VantaLegacyRecords.cpp": (2, "the platform SDK's answers and stored records"),
     "sdk/core/VantaNetworkImpl.cpp": (1, "the platform SDK's answers and stored records"),
 }
