@@ -127,10 +127,10 @@ bool TextField(std::string_view text, int64_t min, int64_t max, int64_t& out, co
 
 // ---- Values of the JSON library ----------------------------------------------------------------
 // The platform SDK keeps its stored answers, archives and catalogues in the JSON library's values:
-// these are the reads above for such a value (any type with that library's is... and as... forms).
-// A null value or one of another kind (text, a boolean, an object) is no number: false, not
-// logged. A number that is not whole where a whole one is asked, or lies past 64 bits, is refused
-// (false, logged), as is one outside the range.
+// these are the reads above for such a value (a template, so that this header needs none of that
+// library). A null value or one of another kind (text, a boolean, an object) is no number: false,
+// not logged. A number that is not whole where a whole one is asked, or lies past 64 bits, is
+// refused (false, logged), as is one outside the range.
 bool RefuseNumber(double value, const char* source);
 
 template <typename Value>
