@@ -1,4 +1,5 @@
 #include "animations/RewardItem.h"
+#include "data/json/OutsideAmount.h"
 
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
@@ -11,7 +12,11 @@ void ReadRewardItem(RewardItem& item, Json::JsonDomNode* node) {
     if (!store) return;
     item.mType = store->GetString(u"type", node);
     item.mUId = store->GetField(u"uId", INT32_MIN, INT32_MAX, node);
-    item.mQuantity = store->GetInt64(u"quantity", node);
+    // Kept whole, sign and all: its grant holds it to its own kind's range, and one the rule
+    // refuses grants nothing (read as 0 here, it would be a recharge's fill or a prize of nothing).
+    int64_t quantity = 0;
+    Zazi::Json::OutsideAmount::ReadField(store->FindNode(u"quantity", node, true), INT64_MIN, INT64_MAX, quantity, "a reward's quantity");
+    item.mQuantity = quantity;
 }
 
 PowerUpOfTheWeekRecord& PowerUpOfTheWeekRecord::Clear() {

@@ -1,4 +1,5 @@
 #include "platform/Notification.h"
+#include "data/json/OutsideAmount.h"
 
 #include "data/io/AppFolders.h"
 #include "data/io/AtomicFile.h"
@@ -56,13 +57,8 @@ std::string StringMember(const Json::JsonDomObject& object, const char* key) {
 // The member of that exact name when it is an integer within int32.
 bool IntMember(const Json::JsonDomObject& object, const char* key, int32_t& out) {
     const auto member = object.FindMember(key, 1);
-    if (member == object.mMembers.end() || !member->mNode ||
-        member->mNode->mKind != Json::JsonDomNode::kKindInteger)
-        return false;
-    const int64_t value = static_cast<const Json::JsonDomInteger*>(member->mNode)->mValue;
-    if (value < INT32_MIN || value > INT32_MAX) return false;
-    out = static_cast<int32_t>(value);
-    return true;
+    if (member == object.mMembers.end()) return false;
+    return Json::OutsideAmount::ReadField(member->mNode, INT32_MIN, INT32_MAX, out, key);
 }
 
 // Writes through a temporary file in the same folder and a rename, so a crash leaves the old
@@ -247,9 +243,11 @@ bool NotificationLinux::LoadStore(Store* store) const {
         return true;
     }
     for (const Json::JsonDomObjectValue& member : root->mMembers) {
-        char* end = nullptr;
-        const unsigned long id = std::strtoul(member.mName.c_str(), &end, 10);
-        if (!end || *end != '\0' || id > 0xFFFFFFFFul || !member.mNode ||
+        // A note's name is its id, digits only, within 32 unsigned bits.
+        const std::string_view name(member.mName.c_str(), member.mName.size());
+        int64_t id = 0;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos ||
+            !Json::OutsideAmount::TextField(name, int64_t{0}, int64_t{0xFFFFFFFF}, id, "a stored note's id") || !member.mNode ||
             member.mNode->mKind != Json::JsonDomNode::kKindObject)
             continue;
         const Json::JsonDomObject& entry = *member.mNode->AsJsonDomObject();

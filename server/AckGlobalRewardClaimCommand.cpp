@@ -26,7 +26,7 @@ void AbsorbingCommand::WriteJson(Json::JsonWriter& writer) {
 }
 
 void AckGlobalRewardClaimCommand::ReadFromStore(Json::JsonDomNode* node) {
-    JsonUtil::GetInt64(JsonUtil::GetMember(StoredObject(node), "rewardId"), mRewardId);
+    Json::OutsideAmount::ReadField(JsonUtil::GetMember(StoredObject(node), "rewardId"), INT64_MIN, INT64_MAX, mRewardId, "a saved claim's reward id");
 }
 
 void AckGlobalRewardClaimCommand::WriteJson(Json::JsonWriter& writer) {
@@ -80,7 +80,10 @@ void ResetDailyBonusBoardCommand::ApplyDescription(const PlayerCommand& descript
 
 void ResetDailyBonusBoardCommand::ReadFromStore(Json::JsonDomNode* node) {
     int64_t time = 0;
-    if (JsonUtil::GetInt64(JsonUtil::GetMember(StoredObject(node), "PremiumBoardTime"), time)) mPremiumBoardTime.SetAbsolute(time);
+    // -1 is no premium board; any other is a moment.
+    if (Json::OutsideAmount::ReadField(JsonUtil::GetMember(StoredObject(node), "PremiumBoardTime"), int64_t{-1},
+                                       Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kMilliseconds), time, "a saved board reset's time"))
+        mPremiumBoardTime.SetAbsolute(time);
 }
 
 void ResetDailyBonusBoardCommand::WriteJson(Json::JsonWriter& writer) {
@@ -106,8 +109,8 @@ void ResetDailyBonusBoardCommand::HandleResponse(int32_t resultCode, Json::JsonD
         if (Json::OutsideAmount::ReadTime(JsonUtil::GetMember(response, "NextBoardResetTime"), Kind::kMilliseconds, time, "board reset answer"))
             profile->SetNextBoardResetTime(time);
         // -1 is no premium board; any other start is a moment.
-        if (JsonUtil::GetInt64(JsonUtil::GetMember(response, "PremiumBoardStartTime"), time) &&
-            (time == -1 || Json::OutsideAmount::Time(time, Kind::kMilliseconds, time, "board reset answer")))
+        if (Json::OutsideAmount::ReadField(JsonUtil::GetMember(response, "PremiumBoardStartTime"), int64_t{-1},
+                                           Json::OutsideAmount::Ceiling(Kind::kMilliseconds), time, "board reset answer"))
             profile->SetPremiumBoardStartTime(time);
         if (Json::OutsideAmount::ReadGain(JsonUtil::GetMember(response, "UpgradedBonusSquares"), Kind::kSquareMask, value, "board reset answer"))
             profile->SetUpgradedBonusSquares(value);

@@ -93,7 +93,7 @@ void VisitFigure(JsonSettingsStore* store, Json::JsonDomNode* target, const kelv
                  Json::JsonDomNode* field, Visit& visit) {
     kelvstl::string type;
     int64_t value = 0;
-    if (!JsonUtil::GetString(JsonUtil::GetMember(field, "type"), type) || !JsonUtil::GetInt64(JsonUtil::GetMember(field, "value"), value)) return;
+    if (!JsonUtil::GetString(JsonUtil::GetMember(field, "type"), type) || !Json::OutsideAmount::ReadField(JsonUtil::GetMember(field, "value"), INT64_MIN, INT64_MAX, value, "a change's value")) return;
     if (type != "abs" && type != "delta") return;
     kelvstl::string16 where = place;
     where += u'/';
@@ -138,10 +138,10 @@ void ForEachFigure(CommandBase* command, Json::JsonDomNode* record, Visit visit)
             Json::JsonDomArray* entries = record ? store->GetArray(place.mListIn, record, true) : nullptr;
             if (!changes) continue;
             for (Json::JsonDomNode* change : changes->mElements) {
-                int64_t id = 0;
+                int32_t id = 0;
                 Json::JsonDomObject* fields = JsonUtil::AsObject(change);
-                if (!fields || !JsonUtil::GetInt64(JsonUtil::GetMember(change, "Id"), id) || id < INT32_MIN || id > INT32_MAX) continue;
-                Json::JsonDomObject* entry = entries ? store->FindArrayItemByInt(entries, u"Id", static_cast<int32_t>(id)) : nullptr;
+                if (!fields || !Json::OutsideAmount::ReadField(JsonUtil::GetMember(change, "Id"), INT32_MIN, INT32_MAX, id, "a change's id")) continue;
+                Json::JsonDomObject* entry = entries ? store->FindArrayItemByInt(entries, u"Id", id) : nullptr;
                 kelvstl::string16 within = place.mListIn;
                 within += u'#';
                 for (char c : std::to_string(id)) within += static_cast<char16_t>(c);
@@ -477,8 +477,8 @@ void AppEngineCommandSweeperImpl::ParseResponse(Json::JsonDomObject* root) {
     // A missing or zero time would set the clock to the epoch: only a real one is handed on, and
     // only one the rule passes, as every moment of the game is reckoned from it.
     int64_t serverTime = 0;
-    if (JsonUtil::GetInt64(JsonUtil::GetMember(root, "serverTime"), serverTime) && serverTime > 0 &&
-        Json::OutsideAmount::Time(serverTime, Json::OutsideAmount::Kind::kMilliseconds, serverTime, "server time")) {
+    if (Json::OutsideAmount::ReadTime(JsonUtil::GetMember(root, "serverTime"), Json::OutsideAmount::Kind::kMilliseconds, serverTime, "server time") &&
+        serverTime > 0) {
         TimeManager::GetInstance()->SetServerTime(serverTime);
     }
     Json::JsonDomArray* commands = JsonUtil::GetArrayMember(root, "commands");

@@ -72,7 +72,10 @@ AssetIndex AssetIndex::Parse(const char* data, size_t length, const char* servin
         AssetIndexEntry entry;
         if (element) {
             JsonUtil::GetString(JsonUtil::GetMember(element, "name"), entry.mName);
-            JsonUtil::GetInt64(JsonUtil::GetMember(element, "size"), entry.mSize);
+            // A size the rule refuses is none the index accepts.
+            if (const Json::JsonDomNode* size = JsonUtil::GetMember(element, "size");
+                size && !Zazi::Json::OutsideAmount::ReadField(size, int64_t{0}, int64_t{kMaxFileSize}, entry.mSize, "an asset's size"))
+                entry.mSize = -1;
             Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "version"), Zazi::Json::OutsideAmount::Kind::kId, entry.mVersion, "version");
             JsonUtil::GetString(JsonUtil::GetMember(element, "checksum"), entry.mChecksum);
             JsonUtil::GetString(JsonUtil::GetMember(element, "servingUrl"), entry.mServingUrl);

@@ -197,7 +197,10 @@ std::vector<ClientFileDownloader::RecordEntry> ClientFileDownloader::ReadDownloa
         if (!element) continue;
         RecordEntry entry;
         JsonUtil::GetString(JsonUtil::GetMember(element, "name"), entry.mName);
-        JsonUtil::GetInt64(JsonUtil::GetMember(element, "size"), entry.mSize);
+        // A size the rule refuses matches no file: the file is fetched again.
+        if (const Json::JsonDomNode* size = JsonUtil::GetMember(element, "size");
+            size && !Zazi::Json::OutsideAmount::ReadField(size, int64_t{0}, Zazi::Json::OutsideAmount::Ceiling(Zazi::Json::OutsideAmount::Kind::kBytes), entry.mSize, "a recorded file's size"))
+            entry.mSize = -1;
         Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(element, "version"), Zazi::Json::OutsideAmount::Kind::kId, entry.mVersion, "version");
         JsonUtil::GetString(JsonUtil::GetMember(element, "checksum"), entry.mChecksum);
         record.push_back(std::move(entry));

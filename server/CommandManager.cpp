@@ -277,7 +277,7 @@ void CommandManager::RequeueInFlight(const ICommandSweeper& sweeper, bool ahead)
 int64_t CommandManager::ReadEntryId(Json::JsonDomNode* element) {
     // Numbers are written from 1: anything else, missing or of another kind names no command.
     int64_t entryId = 0;
-    if (!JsonUtil::GetInt64(JsonUtil::GetMember(element, "entryId"), entryId) || entryId < 1) return 0;
+    if (!Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "entryId"), int64_t{1}, INT64_MAX, entryId, "a saved command's entry")) return 0;
     return entryId;
 }
 

@@ -163,7 +163,7 @@ void CreateMessagesCommand::WriteJson(Json::JsonWriter& writer) {
     WriteEnvelopeStart(writer);
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     int64_t reset = 0;
-    store->TryGetInt64(u"DeviceSettings.SPLeaderboardResponse.nextLeaderboardReset", reset);
+    store->ReadTime(u"DeviceSettings.SPLeaderboardResponse.nextLeaderboardReset", Zazi::Json::OutsideAmount::Kind::kMilliseconds, reset);
     JsonUtil::WriteInt64(writer, "nextLeaderboardReset", reset);
     NetworkUserProfile* profile = InboxProfile();
     const ISocialLogin* login = AppEngineCommandSweeperImpl::GetSocialLogin();
@@ -223,7 +223,7 @@ void MessageIdsCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomArray* messages = JsonUtil::GetArrayMember(StoredObject(node), "messages");
     for (int32_t i = 0, count = JsonUtil::GetArraySize(messages); i < count && i < kMaxStoredIds; ++i) {
         int64_t id = 0;
-        if (!JsonUtil::GetInt64(JsonUtil::GetMember(JsonUtil::GetArrayObject(messages, i), "Id"), id)) continue;
+        if (!Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(JsonUtil::GetArrayObject(messages, i), "Id"), INT64_MIN, INT64_MAX, id, "a saved message id")) continue;
         AddMessageId(id);
     }
 }
@@ -256,7 +256,8 @@ void DeleteMessagesCommand::HandleResponse(int32_t resultCode, Json::JsonDomNode
         InboxManager* inbox = InboxManager::GetInstance();
         for (int32_t i = 0, count = JsonUtil::GetArraySize(messages); i < count; ++i) {
             int64_t id = 0;
-            if (JsonUtil::GetInt64(JsonUtil::GetMember(JsonUtil::GetArrayObject(messages, i), "Id"), id)) inbox->ReleaseDeletedMessage(id);
+            if (Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(JsonUtil::GetArrayObject(messages, i), "Id"), INT64_MIN, INT64_MAX, id, "a deleted message id"))
+                inbox->ReleaseDeletedMessage(id);
         }
     }
     Announce(resultCode);

@@ -89,7 +89,7 @@ bool TournamentDetailsCommand::Merge(CommandBase& other) {
 
 void TournamentDetailsCommand::ReadFromStore(Json::JsonDomNode* node) {
     // Tournament ids are 64-bit: a saved request keeps the whole id.
-    JsonUtil::GetInt64(JsonUtil::GetMember(StoredObject(node), "tournamentId"), mTournamentId);
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(StoredObject(node), "tournamentId"), INT64_MIN, INT64_MAX, mTournamentId, "tournamentId");
 }
 
 void TournamentDetailsCommand::WriteJson(Json::JsonWriter& writer) {

@@ -1,4 +1,5 @@
 #include "server/InboxManager.h"
+#include "data/json/OutsideAmount.h"
 
 #include "data/json/JsonUtil.h"
 #include "profile/store/JsonSettingsStore.h"
@@ -120,7 +121,8 @@ void InboxManager::ReleaseDeletedMessage(int64_t id) {
 
 void InboxManager::AddOrUpdateMessage(Json::JsonDomNode* node) {
     int64_t id = 0;
-    if (!JsonUtil::GetInt64(JsonUtil::GetMember(node, "Id"), id)) return;
+    // Message ids are only compared: any 64-bit id is one.
+    if (!Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "Id"), INT64_MIN, INT64_MAX, id, "inbox message id")) return;
     if (InboxMessageVm* listed = FindMessage(id)) {
         listed->Parse(node);
         return;

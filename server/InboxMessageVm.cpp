@@ -108,7 +108,8 @@ void InboxMessageActionVm::Parse(Json::JsonDomNode* node) {
     mType = ParseActionType(mTypeName.c_str());
     ReadText(node, "string", mString);
     Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "value"), INT32_MIN, INT32_MAX, mValue, "value");
-    JsonUtil::GetInt64(JsonUtil::GetMember(node, "value"), mWideValue);
+    // Kept whole for the claim, which holds it to its kind's range (a negative one is no claim).
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "value"), INT64_MIN, INT64_MAX, mWideValue, "value");
     Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "uid"), Zazi::Json::OutsideAmount::Kind::kId, mUid, "uid");
     BuildDisplayText();
 }
@@ -241,10 +242,10 @@ InboxMessageVm::InboxMessageVm(Json::JsonDomNode* node) { Parse(node); }
 
 void InboxMessageVm::Parse(Json::JsonDomNode* node) {
     IInboxHost& host = GetInboxHost();
-    JsonUtil::GetInt64(JsonUtil::GetMember(node, "Id"), mId);
-    JsonUtil::GetInt64(JsonUtil::GetMember(node, "expirationDate"), mExpirationDate);
+    Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "Id"), INT64_MIN, INT64_MAX, mId, "inbox message id");
     // The time left is the expiry less the server's clock: an expiry the rule refuses is none.
-    if (!Json::OutsideAmount::Time(mExpirationDate, Json::OutsideAmount::Kind::kMilliseconds, mExpirationDate, "inbox message expiry")) {
+    if (!Json::OutsideAmount::ReadTime(JsonUtil::GetMember(node, "expirationDate"), Json::OutsideAmount::Kind::kMilliseconds, mExpirationDate,
+                                       "inbox message expiry")) {
         mExpirationDate = 0;
     }
     JsonUtil::GetBool(JsonUtil::GetMember(node, "requiresReadingPane"), mRequiresReadingPane);

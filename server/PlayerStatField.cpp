@@ -67,8 +67,9 @@ void PlayerStatFieldOf<Value>::ReadFromStore(Json::JsonDomNode* obj) {
         }
         mValue = value;
     } else {
+        // A 64-bit field (a moment, a serial) holds any 64-bit value; its users hold it to its kind.
         int64_t value = 0;
-        if (!JsonUtil::GetInt64(stored, value)) value = 0;
+        if (!Json::OutsideAmount::ReadField(stored, INT64_MIN, INT64_MAX, value, "a saved command's field")) value = 0;
         mValue = value;
     }
 }

@@ -16,7 +16,7 @@ bool RefundInterruptedGameCommand::Merge(CommandBase& other) {
 
 void RefundInterruptedGameCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
-    JsonUtil::GetInt64(JsonUtil::GetMember(obj, "refundSerial"), mStake.mSerial);
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(obj, "refundSerial"), int64_t{0}, INT64_MAX, mStake.mSerial, "refundSerial");
     Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(obj, "refundType"), INT32_MIN, INT32_MAX, mStake.mType, "refundType");
     // The saved queue is a file: the stake, which bounds what the server's answer may give back,
     // is read whole and held to the amount rule; a refused amount stakes nothing.

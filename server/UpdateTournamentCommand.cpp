@@ -32,7 +32,8 @@ bool UpdateTournamentCommand::Merge(CommandBase& other) {
 
 void UpdateTournamentCommand::ReadFromStore(Json::JsonDomNode* node) {
     Json::JsonDomNode* obj = StoredObject(node);
-    JsonUtil::GetInt64(JsonUtil::GetMember(obj, "tournamentId"), mTournamentId);
+    // Tournament ids are 64-bit: the whole id, which is only compared.
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(obj, "tournamentId"), INT64_MIN, INT64_MAX, mTournamentId, "tournamentId");
     Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "value"), Zazi::Json::OutsideAmount::Kind::kScore, mValue, "tournament score");
     Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(obj, "miniTargetScore"), Zazi::Json::OutsideAmount::Kind::kScore, mMiniTargetScore, "miniTargetScore");
     JsonUtil::GetBool(JsonUtil::GetMember(obj, "completed"), mCompleted);

@@ -1,4 +1,5 @@
 #include "animations/scenes/PaloLayerSuperNovaSlotMachine.h"
+#include "data/json/OutsideAmount.h"
 
 #include "animations/scenes/PaloLayerSlotMachineReel.h"
 #include "animations/scenes/PaloSceneFinisherSuperNova.h"
@@ -30,11 +31,13 @@ namespace Zazi::RivoriApp {
 
 namespace {
 
-constexpr const char* kScrollRateKeys[Rewards::kReelCount] = {"SuperNova.DOUBLE_REEL1_POWERUP_SCROLLYRATE",
-                                                              "SuperNova.DOUBLE_REEL3_COINS_SCROLLYRATE",
-                                                              "SuperNova.DOUBLE_REEL2_MULTIPLIER_SCROLLYRATE"};
-// A missing speed still turns the reel, slowly.
+constexpr const char16_t* kScrollRateKeys[Rewards::kReelCount] = {u"SuperNova.DOUBLE_REEL1_POWERUP_SCROLLYRATE",
+                                                                  u"SuperNova.DOUBLE_REEL3_COINS_SCROLLYRATE",
+                                                                  u"SuperNova.DOUBLE_REEL2_MULTIPLIER_SCROLLYRATE"};
+// A missing speed still turns the reel, slowly; one the rule refuses (below zero, which would
+// turn it back, past the fastest, or no finite number) is the same.
 constexpr float kDefaultScrollRate = 1.0f;
+constexpr double kMaxScrollRate = 1000.0;
 constexpr const char* kPressSound = "SFX_Supernova_ButtonPress";
 constexpr const char* kStageSound = "SFX_Supernova_Stage2";
 constexpr const char* kButtonsSound = "SFX_Supernova_ButtonsAppear";
@@ -84,7 +87,7 @@ void PaloLayerSuperNovaSlotMachine::Setup() {
         kelvstl::vector<kelvstl::string> symbols;
         Rewards::LoadSymbols(reelType, selected, selected == 0, symbols);
         double rate = kDefaultScrollRate;
-        if (store) store->TryGetDouble(kScrollRateKeys[reelType], rate);
+        if (store) store->ReadFactor(kScrollRateKeys[reelType], kMaxScrollRate, rate);
         reel->SetSymbols(reelType, symbols);
         reel->mScrollRate = static_cast<float>(rate);
         reel->mOnStopped = [this](int32_t stopped) { OnReelStopped(stopped); };

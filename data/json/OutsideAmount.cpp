@@ -158,32 +158,43 @@ bool ReadFactor(const Json::JsonDomNode* node, double max, double& out, const ch
 namespace {
 
 // The text's number, times the unit, within min and max. A value past every range is held just
-// beyond it as its digits are read, so that no length of digits can wrap it.
+// beyond it as its digits are read (in 64 unsigned bits, whose range holds both ends' magnitudes
+// and one more), so that no length of digits can wrap it, at any width of range.
 bool TextNumber(std::string_view text, int64_t unit, int64_t min, int64_t max, int64_t& out, const char* source) {
     size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     // Just past both ends of the range, so that a capped value stays outside it whatever its sign.
-    const int64_t bound = std::max<int64_t>(max, min < 0 ? -min : 0);
-    const int64_t past = bound < INT64_MAX / 10 ? bound + 1 : bound;
-    int64_t value = 0;
+    const uint64_t above = max > 0 ? static_cast<uint64_t>(max) : 0;
+    const uint64_t below = min < 0 ? static_cast<uint64_t>(-(min + 1)) + 1 : 0;
+    const uint64_t past = std::max(above, below) + 1;
+    uint64_t value = 0;
     size_t digits = 0;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
-        value = value * 10 + (text[at] - '0');
-        if (value > past) value = past;
+        const uint64_t digit = static_cast<uint64_t>(text[at] - '0');
+        value = past < digit || value > (past - digit) / 10 ? past : value * 10 + digit;
     }
     if (digits == 0) return false;
     if (unit < 1) unit = 1;
-    value = value > past / unit ? past : value * unit;
-    if (negative) value = -value;
-    if (value < min || value > max) {
+    value = value > past / static_cast<uint64_t>(unit) ? past : value * static_cast<uint64_t>(unit);
+    constexpr uint64_t kLowestMagnitude = uint64_t{1} << 63;
+    bool inRange = false;
+    int64_t signedValue = 0;
+    if (negative && value <= kLowestMagnitude) {
+        signedValue = value == kLowestMagnitude ? INT64_MIN : -static_cast<int64_t>(value);
+        inRange = signedValue >= min && signedValue <= max;
+    } else if (!negative && value <= static_cast<uint64_t>(INT64_MAX)) {
+        signedValue = static_cast<int64_t>(value);
+        inRange = signedValue >= min && signedValue <= max;
+    }
+    if (!inRange) {
         gOutsideAmountRefusals.fetch_add(1, std::memory_order_relaxed);
         ZAZI_TRACE(Trace::kTraceKindTrace, "OutsideAmount", 0, "%s: the text \"%.*s\" refused (allowed %" PRId64 " to %" PRId64 ")",
                    source ? source : "?", static_cast<int>(text.size() < 64 ? text.size() : 64), text.data(), min, max);
         return false;
     }
-    out = value;
+    out = signedValue;
     return true;
 }
 
@@ -202,6 +213,17 @@ bool TextField(std::string_view text, int32_t min, int32_t max, int32_t& out, co
     if (!TextNumber(text, 1, min, max, value, source)) return false;
     out = static_cast<int32_t>(value);
     return true;
+}
+
+bool TextField(std::string_view text, int64_t min, int64_t max, int64_t& out, const char* source) {
+    return TextNumber(text, 1, min, max, out, source);
+}
+
+bool RefuseNumber(double value, const char* source) {
+    gOutsideAmountRefusals.fetch_add(1, std::memory_order_relaxed);
+    ZAZI_TRACE(Trace::kTraceKindTrace, "OutsideAmount", 0, "%s: %g refused (not a whole number within 64 bits)",
+               source ? source : "?", value);
+    return false;
 }
 
 bool Time(int64_t value, Kind kind, int64_t& out, const char* source) {

@@ -122,6 +122,44 @@ bool ReadFactor(const Json::JsonDomNode* node, double max, double& out, const ch
 // false, logged with the text, out untouched.
 bool TextGain(std::string_view text, int64_t unit, Kind kind, int32_t& out, const char* source);
 bool TextField(std::string_view text, int32_t min, int32_t max, int32_t& out, const char* source);
+// The same for a field kept in 64 bits (an identifier a server counts past 32 bits, kept as text).
+bool TextField(std::string_view text, int64_t min, int64_t max, int64_t& out, const char* source);
+
+// ---- Values of the JSON library ----------------------------------------------------------------
+// The platform SDK keeps its stored answers, archives and catalogues in the JSON library's values:
+// these are the reads above for such a value (a template, so that this header needs none of that
+// library). A null value or one of another kind (text, a boolean, an object) is no number: false,
+// not logged. A number that is not whole where a whole one is asked, or lies past 64 bits, is
+// refused (false, logged), as is one outside the range.
+bool RefuseNumber(double value, const char* source);
+
+template <typename Value>
+bool ValueField(const Value& value, int64_t min, int64_t max, int64_t& out, const char* source) {
+    if (value.isBool() || !value.isNumeric()) return false;
+    if (value.isInt64()) return Field(value.asInt64(), min, max, out, source);
+    return RefuseNumber(value.asDouble(), source);
+}
+
+template <typename Value>
+bool ValueField(const Value& value, int32_t min, int32_t max, int32_t& out, const char* source) {
+    int64_t wide = 0;
+    if (!ValueField(value, int64_t{min}, int64_t{max}, wide, source)) return false;
+    return Field(wide, min, max, out, source);
+}
+
+// A fractional amount or moment (a date in seconds, a price) of the kind, as Fraction.
+template <typename Value>
+bool ValueFraction(const Value& value, Kind kind, double& out, const char* source) {
+    if (value.isBool() || !value.isNumeric()) return false;
+    return Fraction(value.asDouble(), kind, out, source);
+}
+
+// A factor, as Factor.
+template <typename Value>
+bool ValueFactor(const Value& value, double max, double& out, const char* source) {
+    if (value.isBool() || !value.isNumeric()) return false;
+    return Factor(value.asDouble(), max, out, source);
+}
 
 // A moment or duration: 0 <= value <= the ceiling of its kind (seconds or milliseconds), so that
 // the moment in the other unit, and sums of two such, stay within 64 bits.

@@ -1,4 +1,5 @@
 #include "game/powerups/FervoHelperManager.h"
+#include "data/json/OutsideAmount.h"
 
 #include "data/json/JsonDomNode.h"
 #include "game/powerups/FervoHelper.h"
@@ -57,8 +58,9 @@ bool FervoHelperManager::IsHelperActive(Json::JsonDomNode* element) const {
     if (!element || element->mKind != Json::JsonDomNode::kKindObject) return false;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     Json::JsonDomNode* active = store ? store->FindNode(u"active", element, true) : nullptr;
-    if (!active || active->mKind != Json::JsonDomNode::kKindInteger) return false;
-    switch (static_cast<const Json::JsonDomInteger*>(active)->mValue) {
+    int32_t where = 0;
+    if (!Json::OutsideAmount::ReadField(active, INT32_MIN, INT32_MAX, where, "a helper's activity")) return false;
+    switch (where) {
     case kActiveEverywhere:
         return true;
     case kActiveNorthAmerica:
@@ -156,9 +158,8 @@ bool FervoHelperManager::AreGoldenMinosUnlocked() const {
     Json::JsonDomArray* unlocks = store ? store->GetArray(u"PlayerData.Unlocks", nullptr, true) : nullptr;
     if (!unlocks) return false;
     for (const Json::JsonDomNode* element : unlocks->mElements) {
-        if (element && element->mKind == Json::JsonDomNode::kKindInteger &&
-            static_cast<const Json::JsonDomInteger*>(element)->mValue == kGoldenMinoUnlockId)
-            return true;
+        int64_t id = 0;
+        if (Json::OutsideAmount::ReadField(element, INT64_MIN, INT64_MAX, id, "an unlock") && id == kGoldenMinoUnlockId) return true;
     }
     return false;
 }

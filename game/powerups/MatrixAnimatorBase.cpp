@@ -158,9 +158,12 @@ int32_t MatrixAnimatorBase::GetIntParam(const char16_t* key, int32_t defaultValu
 }
 
 double MatrixAnimatorBase::GetDoubleParam(const char16_t* key, double defaultValue) const {
+    // A time, a speed or a scale of the replaceable definitions: one below zero, past any real
+    // one or no finite number is refused, and the default stands.
+    constexpr double kMaxDecimalParam = 1.0e6;
     Json::JsonDomNode* params = GetParamsNode();
     double value = defaultValue;
-    if (params && key && ::JsonSettingsStore::GetInstance()->TryGetDouble(key, value, params)) return value;
+    if (params && key && ::JsonSettingsStore::GetInstance()->ReadFactor(key, kMaxDecimalParam, value, params)) return value;
     return defaultValue;
 }
 

@@ -276,7 +276,9 @@ LevelReward* LevelingManager::ReadReward(JsonDomNode* object) {
     if (!reward) return nullptr;
     JsonUtil::GetString(JsonUtil::GetMember(object, "type"), reward->mType);
     ReadInt(object, "uId", Json::OutsideAmount::Kind::kId, reward->mUId);
-    JsonUtil::GetInt64(JsonUtil::GetMember(object, "quantity"), reward->mQuantity);
+    // Kept whole, sign and all: its grant holds it to its own kind's range, and one the rule
+    // refuses grants nothing (read as 0 here, it would be a recharge's fill or a prize of nothing).
+    Json::OutsideAmount::ReadField(JsonUtil::GetMember(object, "quantity"), INT64_MIN, INT64_MAX, reward->mQuantity, "a level reward's quantity");
     JsonUtil::GetBool(JsonUtil::GetMember(object, "visible"), reward->mVisible);
     JsonUtil::GetBool(JsonUtil::GetMember(object, "unlock"), reward->mUnlock);
     if (TypeIs(reward->mType, "unlock")) reward->mUnlock = true;

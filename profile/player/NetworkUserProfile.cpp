@@ -1,5 +1,6 @@
 // The record's data model, access, observers, the counters, the profile summary and the save.
 #include "profile/player/NetworkUserProfile.h"
+#include "data/json/OutsideAmount.h"
 
 #include "profile/leveling/LevelingManager.h"
 #include "profile/player/FervoHelperInventory.h"
@@ -133,8 +134,12 @@ int32_t NetworkUserProfile::GetPlayerDataIntOr(const char16_t* key, int32_t fall
 }
 
 int64_t NetworkUserProfile::GetPlayerDataInt64Or(const char16_t* key, int64_t fallback) {
+    // Kept whole: each caller holds the field to its own kind (a moment passes the time rule).
     int64_t value = fallback;
-    return Store()->TryGetInt64(PlayerKey(key).c_str(), value) ? value : fallback;
+    return Zazi::Json::OutsideAmount::ReadField(Store()->FindNode(PlayerKey(key).c_str(), nullptr, true), INT64_MIN, INT64_MAX, value,
+                                                "a player record field")
+               ? value
+               : fallback;
 }
 
 void NetworkUserProfile::SetPlayerDataInt64(const char16_t* key, int64_t value) { SetPlayerValue(key, value, true); }

@@ -177,16 +177,13 @@ bool NetworkUserProfile::IsBannerWindowOpen(const char16_t* bundleKey, const cha
     int64_t sale = 0;
     int64_t coolDown = 0;
     int64_t start = 0;
-    if (bundle) {
-        Store()->TryGetInt64(u"saleDuration", sale, bundle);
-        Store()->TryGetInt64(u"coolDownDuration", coolDown, bundle);
-    }
-    Store()->TryGetInt64(startKey, start);
     // The lengths come with the downloaded bundle and the start from the saved settings: each
     // passes the time rule before the sums, and one it refuses counts as none.
-    if (!Json::OutsideAmount::Time(sale, Json::OutsideAmount::Kind::kSeconds, sale, "banner sale length")) sale = 0;
-    if (!Json::OutsideAmount::Time(coolDown, Json::OutsideAmount::Kind::kSeconds, coolDown, "banner cool-down")) coolDown = 0;
-    if (!Json::OutsideAmount::Time(start, Json::OutsideAmount::Kind::kSeconds, start, "banner sale start")) start = 0;
+    if (bundle) {
+        Store()->ReadTime(u"saleDuration", Json::OutsideAmount::Kind::kSeconds, sale, bundle);
+        Store()->ReadTime(u"coolDownDuration", Json::OutsideAmount::Kind::kSeconds, coolDown, bundle);
+    }
+    Store()->ReadTime(startKey, Json::OutsideAmount::Kind::kSeconds, start);
     const int64_t now = TimeManager::GetCurrentTimeSeconds();
     if (start + sale < now) {
         if (now < start + sale + coolDown) return false;

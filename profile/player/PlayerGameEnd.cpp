@@ -36,10 +36,15 @@ constexpr int32_t kEventBattleGame = 42;
 constexpr int32_t kEventDailyChallengeGame = 43;
 constexpr int32_t kEventDailyChallengeComplete = 45;
 
+// A lifetime total the save holds: never negative, and one the sum would carry past 64 bits
+// stays as it is rather than wrap; one the rule refuses is left as it is.
 void AddToExisting(Zazi::Json::JsonDomObject* object, const char16_t* member, int64_t amount) {
     int64_t value = 0;
-    if (!object || !Store()->TryGetInt64(member, value, object)) return;
-    Store()->SetInt64(member, value + amount, object);
+    if (!object || !Zazi::Json::OutsideAmount::ReadField(Store()->FindNode(member, object, true), int64_t{0}, INT64_MAX, value, "a lifetime total"))
+        return;
+    int64_t sum = 0;
+    if (__builtin_add_overflow(value, amount, &sum)) return;
+    Store()->SetInt64(member, sum, object);
 }
 
 } // namespace

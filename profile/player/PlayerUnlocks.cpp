@@ -1,6 +1,7 @@
 // Unlocks and starter rewards, the helper inventory, the power-up of the week, helper
 // availability and pending receipts.
 #include "profile/player/PlayerUnlocks.h"
+#include "data/json/OutsideAmount.h"
 
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/leveling/LevelingManager.h"
@@ -230,7 +231,7 @@ int64_t PlayerUnlocks::GetCreateDate() { return mRecord.GetPlayerDataInt64Or(u"c
 
 bool PlayerUnlocks::IsCreatedBeforeFreePowUsesDate() {
     int64_t freeDate = 0;
-    Store()->TryGetInt64(u"CoreMechanicsCoefficients.FreePowUsesDateUTC", freeDate);
+    Store()->ReadTime(u"CoreMechanicsCoefficients.FreePowUsesDateUTC", Zazi::Json::OutsideAmount::Kind::kMilliseconds, freeDate);
     return freeDate != 0 && GetCreateDate() < freeDate;
 }
 

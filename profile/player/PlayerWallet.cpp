@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace Zazi::RivoriApp {
 
@@ -190,15 +191,33 @@ void PlayerWallet::RecordHelperSpending(int32_t amount, const HelperInfo* helper
 
 // ---- Sign-in times --------------------------------------------------------------------------
 
+namespace {
+
+// The six fields of a saved "Y-M-D h:m:s", each a whole number within its own range (never the
+// low bits of a longer one), or none.
+bool ReadSignInFields(std::string_view text, int32_t (&fields)[6]) {
+    static constexpr char kAfter[6] = {'-', '-', ' ', ':', ':', '\0'};
+    static constexpr int32_t kLeast[6] = {1, 1, 1, 0, 0, 0};
+    static constexpr int32_t kMost[6] = {9999, 12, 31, 23, 59, 60};
+    size_t at = 0;
+    for (int32_t i = 0; i < 6; ++i) {
+        const size_t end = kAfter[i] ? text.find(kAfter[i], at) : text.size();
+        if (end == std::string_view::npos ||
+            !Zazi::Json::OutsideAmount::TextField(text.substr(at, end - at), kLeast[i], kMost[i], fields[i], "the last sign-in time"))
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 void PlayerWallet::GetLastSignInTime(Zazi::StdC::DateTime& out) {
     kelvstl::string text;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (mRecord.TryGetPlayerDataString(u"LastSignInTime", text) &&
-        std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) == 6 &&
-        year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0 && hour < 24 && minute >= 0 &&
-        minute < 60 && second >= 0 && second < 61) {
+    int32_t fields[6] = {};
+    if (mRecord.TryGetPlayerDataString(u"LastSignInTime", text) && ReadSignInFields(std::string_view(text.c_str(), text.size()), fields)) {
         out = Zazi::StdC::DateTime();
-        out.Set(year, month, day, hour, minute, second, 0);
+        out.Set(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], 0);
         return;
     }
     // Text that is no sign-in time is taken as none, like a missing one.

@@ -1,6 +1,7 @@
 // The player's tournament statuses, the selected tournament and the rows of the tournament
 // screens, and the skill goals that count good ranks.
 #include "profile/player/GoalRecords.h"
+#include "data/json/OutsideAmount.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/StatsLinks.h"
@@ -39,13 +40,13 @@ void ClearSessionCustomRules() {
     if (IStatsGame* game = StatsLinks::Get().mGame) game->ClearCustomRules();
 }
 
-// A base-10 integer text; 0 when it is empty or not a number.
-int64_t ReadDecimalInt64(const kelvstl::string& text) {
-    if (text.empty()) return 0;
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str()) return 0;
+// A base-10 integer text of the goal's table within the kind's range; 0 when it is empty, not a
+// number, or one the rule refuses.
+int64_t ReadDecimal(const kelvstl::string& text, Zazi::Json::OutsideAmount::Kind kind, const char* source) {
+    int64_t value = 0;
+    if (!Zazi::Json::OutsideAmount::TextField(std::string_view(text.c_str(), text.size()), int64_t{0}, Zazi::Json::OutsideAmount::Ceiling(kind),
+                                              value, source))
+        return 0;
     return value;
 }
 
@@ -272,8 +273,8 @@ void StatsManager::UpdateTournamentRankGoals(int32_t section) {
             goal->mTaskType != kRankGoalStat)
             continue;
         const int64_t last = status.mRankGoalTime;
-        const int64_t releaseDate = ReadDecimalInt64(goal->GetAdditionalInfo("releaseDate"));
-        const int64_t rankToCount = ReadDecimalInt64(goal->GetAdditionalInfo("rankToCount"));
+        const int64_t releaseDate = ReadDecimal(goal->GetAdditionalInfo("releaseDate"), Zazi::Json::OutsideAmount::Kind::kMilliseconds, "a rank goal's release");
+        const int64_t rankToCount = ReadDecimal(goal->GetAdditionalInfo("rankToCount"), Zazi::Json::OutsideAmount::Kind::kCount, "a rank goal's ranks");
         int64_t newest = last;
         bool counted = false;
         for (const Tournament* tournament : *tournaments) {

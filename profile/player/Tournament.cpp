@@ -1,4 +1,5 @@
 #include "profile/player/Tournament.h"
+#include "data/json/OutsideAmount.h"
 
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
@@ -82,7 +83,7 @@ bool Tournament::SaveStandingToPlayerRecord() const {
     for (Json::JsonDomNode* element : players->mElements) {
         if (!element || element->mKind != Json::JsonDomNode::kKindObject) continue;
         int64_t id = 0;
-        if (!JsonUtil::GetInt64(JsonUtil::GetMember(element, "tournamentId"), id) || id != mTournamentId) continue;
+        if (!Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "tournamentId"), INT64_MIN, INT64_MAX, id, "tournamentId") || id != mTournamentId) continue;
         store->SetIntExisting(u"standing", mStanding, element);
         store->SetIntExisting(u"value", mValue, element);
         store->SetIntExisting(u"totalPlayers", mTotalPlayers, element);

@@ -12,7 +12,8 @@ namespace JsonUtil = GameFoundation::JsonUtil;
 TournamentEvent::TournamentEvent() : mEndTime(TimeManager::GetDeviceTimeSeconds()) {}
 
 void TournamentEvent::ReadFromJson(Json::JsonDomNode* event) {
-    JsonUtil::GetInt64(JsonUtil::GetMember(event, "id"), mEventId);
+    // Event ids are only compared: any 64-bit id is one.
+    Json::OutsideAmount::ReadField(JsonUtil::GetMember(event, "id"), INT64_MIN, INT64_MAX, mEventId, "tournament event id");
     JsonUtil::GetString(JsonUtil::GetMember(event, "name"), mName);
     mName = OutsideText::Bounded(mName, OutsideText::kTitleCharacters, "tournament event name");
     JsonUtil::GetString(JsonUtil::GetMember(event, "icon"), mIcon);
@@ -22,8 +23,7 @@ void TournamentEvent::ReadFromJson(Json::JsonDomNode* event) {
     int64_t endMs = 0;
     // The end second is counted down in milliseconds on the events row: only an end the rule
     // passes is taken, another keeps the one the event had.
-    if (JsonUtil::GetInt64(JsonUtil::GetMember(event, "end"), endMs) &&
-        Json::OutsideAmount::Time(endMs, Json::OutsideAmount::Kind::kMilliseconds, endMs, "tournament event end")) {
+    if (Json::OutsideAmount::ReadTime(JsonUtil::GetMember(event, "end"), Json::OutsideAmount::Kind::kMilliseconds, endMs, "tournament event end")) {
         mEndTime = endMs / 1000;
     }
 }

@@ -40,7 +40,7 @@ void TournamentStanding::ReadFromJson(Json::JsonDomNode* row, const Tournament* 
     JsonUtil::GetString(JsonUtil::GetMember(row, "rivoriId"), mRivoriId);
     // A rank the rule refuses is none (0); an absent one keeps the row's default.
     int64_t standing = 0;
-    if (JsonUtil::GetInt64(JsonUtil::GetMember(row, "standing"), standing)) mStanding = Tournament::RankOf(standing);
+    if (Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(row, "standing"), INT64_MIN, INT64_MAX, standing, "standing")) mStanding = Tournament::RankOf(standing);
     // A score beyond its kind is no score: the earlier one stands.
     Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "value"), Zazi::Json::OutsideAmount::Kind::kScore, mValue, "standing score");
     Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(row, "avatarIconId"), Zazi::Json::OutsideAmount::Kind::kId, mAvatarIconId, "avatarIconId");

@@ -564,7 +564,12 @@ void UserProfile::SetDeviceSettingInt(const char16_t* key, int32_t value) {
     Settings()->SetInt(DeviceKey(key).c_str(), value);
 }
 
-int64_t UserProfile::GetDeviceSettingInt64(const char16_t* key) { return Settings()->GetInt64(DeviceKey(key).c_str()); }
+// Kept whole: each caller holds the setting to its own kind (a moment passes the time rule).
+int64_t UserProfile::GetDeviceSettingInt64(const char16_t* key) {
+    int64_t value = 0;
+    Zazi::Json::OutsideAmount::ReadField(Settings()->FindNode(DeviceKey(key).c_str(), nullptr, true), INT64_MIN, INT64_MAX, value, "a device setting");
+    return value;
+}
 
 void UserProfile::SetDeviceSettingInt64(const char16_t* key, int64_t value) {
     EnsureInt64(DeviceKey(key).c_str(), value);

@@ -1,4 +1,5 @@
 #include "profile/store/SavedIdSet.h"
+#include "data/json/OutsideAmount.h"
 
 #include "profile/store/JsonSettingsStore.h"
 
@@ -17,12 +18,13 @@ std::vector<int64_t> SavedIdSet::Read() const {
         size_t end = text.find(',', start);
         if (end == kelvstl::string::npos) end = text.size();
         const kelvstl::string piece = text.substr(start, end - start);
-        if (!piece.empty()) {
-            errno = 0;
-            char* stop = nullptr;
-            const long long id = std::strtoll(piece.c_str(), &stop, 10);
-            if (errno == 0 && stop == piece.c_str() + piece.size()) ids.push_back(static_cast<int64_t>(id));
-        }
+        // A piece is an id when it is one whole, within 64 bits; another is passed over.
+        const std::string_view view(piece.c_str(), piece.size());
+        const size_t digits = view.find_first_not_of(" \t+-");
+        int64_t id = 0;
+        if (digits != std::string_view::npos && view.find_first_not_of("0123456789", digits) == std::string_view::npos &&
+            Zazi::Json::OutsideAmount::TextField(view, INT64_MIN, INT64_MAX, id, "a saved id"))
+            ids.push_back(id);
         start = end + 1;
     }
     return ids;

@@ -36,7 +36,8 @@ int32_t ParseBattleName(const char* const* names, int32_t count, const char* tex
 
 void ReadText(JsonDomNode* node, const char* key, kelvstl::string& out) { JsonUtil::GetString(JsonUtil::GetMember(node, key), out); }
 void ReadInt(JsonDomNode* node, const char* key, int32_t& out) { Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, key), INT32_MIN, INT32_MAX, out, "BattleReading"); }
-void ReadInt64(JsonDomNode* node, const char* key, int64_t& out) { JsonUtil::GetInt64(JsonUtil::GetMember(node, key), out); }
+// A moment kept whole: where it is used it is held to its range (a deadline's margin).
+void ReadInt64(JsonDomNode* node, const char* key, int64_t& out) { Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, key), INT64_MIN, INT64_MAX, out, key); }
 void ReadBool(JsonDomNode* node, const char* key, bool& out) { JsonUtil::GetBool(JsonUtil::GetMember(node, key), out); }
 
 // An enumeration written as text: -1 when absent or unknown.
@@ -104,7 +105,7 @@ int32_t ParseBattleRewardType(const char* text) {
 void BattleRewardItem::Read(JsonDomNode* element) {
     mType = ReadEnumText(element, "type", &ParseBattleRewardType);
     int64_t wide = 0;
-    if (!JsonUtil::GetInt64(JsonUtil::GetMember(element, "value"), wide)) return;
+    if (!Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "value"), INT64_MIN, INT64_MAX, wide, "battle reward")) return;
     mValue = 0;
     // Coins and energy are granted: they pass the rule, and one it refuses is kept as nothing.
     // Trophies and experience are only counted and shown (a loss may cost trophies), but never
@@ -113,8 +114,8 @@ void BattleRewardItem::Read(JsonDomNode* element) {
         mRefused = !Json::OutsideAmount::Gain(wide, Json::OutsideAmount::Kind::kCoins, mValue, "battle reward");
     } else if (mType == kBattleRewardEnergy) {
         mRefused = !Json::OutsideAmount::Gain(wide, Json::OutsideAmount::Kind::kEnergy, mValue, "battle reward");
-    } else if (wide >= INT32_MIN && wide <= INT32_MAX) {
-        mValue = static_cast<int32_t>(wide);
+    } else {
+        Json::OutsideAmount::Field(wide, INT32_MIN, INT32_MAX, mValue, "battle reward");
     }
 }
 

@@ -76,11 +76,8 @@ void DailyBattleQuestManager::ReadQuest(Json::JsonDomNode* reply) {
     QuestInfo quest = mQuest;
     Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(reply, "questId"), Zazi::Json::OutsideAmount::Kind::kId, quest.mQuestId, "questId");
     // Moments the rule refuses leave the ones known before.
-    int64_t moment = 0;
-    if (JsonUtil::GetInt64(JsonUtil::GetMember(reply, "questStartTime"), moment))
-        Json::OutsideAmount::Time(moment, Json::OutsideAmount::Kind::kSeconds, quest.mStartTime, "battle quest start");
-    if (JsonUtil::GetInt64(JsonUtil::GetMember(reply, "questEndTime"), moment))
-        Json::OutsideAmount::Time(moment, Json::OutsideAmount::Kind::kSeconds, quest.mEndTime, "battle quest end");
+    Json::OutsideAmount::ReadTime(JsonUtil::GetMember(reply, "questStartTime"), Json::OutsideAmount::Kind::kSeconds, quest.mStartTime, "battle quest start");
+    Json::OutsideAmount::ReadTime(JsonUtil::GetMember(reply, "questEndTime"), Json::OutsideAmount::Kind::kSeconds, quest.mEndTime, "battle quest end");
 
     Json::JsonDomNode* battleQuest = JsonUtil::AsObject(JsonUtil::GetMember(reply, "battleQuest"));
     mProgress.mUniqueOppIds.clear();

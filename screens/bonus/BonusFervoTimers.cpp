@@ -210,8 +210,9 @@ void BonusFervoManager::SchedulePremiumBoardNote() {
     note.mAlertBody = GetLocalizedText(body.c_str()).c_str();
     note.mAlertAction = GetLocalizedText(alert.c_str()).c_str();
     Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(entry, "iconBadgeNumber"), INT32_MIN, INT32_MAX, note.mBadgeNumber, "iconBadgeNumber");
+    // The note's lead before the reset, a duration the time rule passes (one it refuses is none).
     int64_t lead = 0;
-    JsonUtil::GetInt64(JsonUtil::GetMember(entry, "time"), lead);
+    Zazi::Json::OutsideAmount::ReadTime(JsonUtil::GetMember(entry, "time"), Zazi::Json::OutsideAmount::Kind::kMilliseconds, lead, "premium board note lead");
     if (NextBoardResetTime() == kNeverDue) return;
     int64_t delay = MsBetween(NextBoardResetTime(), lead);
     if (delay <= 0) return;

@@ -42,9 +42,11 @@ bool PlayerHasUnlock(int32_t id) {
 constexpr int64_t kDefaultTrialMs = 12 * 3600 * 1000;
 constexpr int64_t kDefaultTrialSpins = 3;
 
+// Kept whole: its caller holds it to its kind (a duration, a gain), and one refused gives nothing.
 int64_t ReadSetting(const char16_t* key, int64_t absent) {
     int64_t value = 0;
-    if (!JsonSettingsStore::GetInstance()->TryGetInt64(key, value)) return absent;
+    if (!Json::OutsideAmount::ReadField(JsonSettingsStore::GetInstance()->FindNode(key, nullptr, true), INT64_MIN, INT64_MAX, value, "a premium board trial setting"))
+        return absent;
     return value;
 }
 

@@ -32,6 +32,20 @@ constexpr uint32_t kHeardMessages[] = {GoalManager::kMessageContainerReplaced, G
 
 JsonSettingsStore* GoalStore() { return JsonSettingsStore::GetInstance(); }
 
+// A tournament's, an event's or a set's id at the key: only compared, so any 64-bit id is one.
+bool ReadId(const char16_t* key, int64_t& out, Json::JsonDomNode* start = nullptr) {
+    return Json::OutsideAmount::ReadField(GoalStore()->FindNode(key, start, true), INT64_MIN, INT64_MAX, out, "a goal record's id");
+}
+
+// A duration or moment in milliseconds at the key (below start, when there is one): an absent one,
+// or one of another kind, is 0; false when the time rule refuses it.
+bool ReadMoment(const char16_t* key, Json::JsonDomNode* start, int64_t& out, const char* source) {
+    out = 0;
+    const Json::JsonDomNode* node = start ? GoalStore()->FindNode(key, start, true) : nullptr;
+    return !node || node->mKind != Json::JsonDomNode::kKindInteger ||
+           Json::OutsideAmount::ReadTime(node, Json::OutsideAmount::Kind::kMilliseconds, out, source);
+}
+
 bool IsObjectNode(const Json::JsonDomNode* node) { return node && node->mKind == Json::JsonDomNode::kKindObject; }
 
 // The tutorial sets; null without tutorial data.
@@ -249,7 +263,7 @@ Json::JsonDomNode* FindPlayerTournament(Json::JsonDomArray* players, int64_t tou
     if (!players) return nullptr;
     for (Json::JsonDomNode* element : players->mElements) {
         int64_t id = 0;
-        if (IsObjectNode(element) && GoalStore()->TryGetInt64(u"tournamentId", id, element) && id == tournamentId) found = element;
+        if (IsObjectNode(element) && ReadId(u"tournamentId", id, element) && id == tournamentId) found = element;
     }
     return found;
 }
@@ -258,7 +272,7 @@ bool IsTournamentListed(Json::JsonDomArray* listed, int64_t tournamentId) {
     if (!listed) return false;
     for (Json::JsonDomNode* element : listed->mElements) {
         int64_t id = 0;
-        if (IsObjectNode(element) && GoalStore()->TryGetInt64(u"id", id, element) && id == tournamentId) return true;
+        if (IsObjectNode(element) && ReadId(u"id", id, element) && id == tournamentId) return true;
     }
     return false;
 }
@@ -292,11 +306,11 @@ void GoalManager::UpdateTournaments() {
             }
             int64_t id = 0;
             int64_t endMs = 0;
-            GoalStore()->TryGetInt64(u"id", id, element);
-            const bool namesEnd = GoalStore()->TryGetInt64(u"end", endMs, element);
+            ReadId(u"id", id, element);
+            const bool namesEnd = GoalStore()->FindNode(u"end", element, true) != nullptr;
             // Every later sum and product of the end is safe only for a moment the rule passes: a
             // tournament without one is not listed.
-            if (!Json::OutsideAmount::Time(endMs, Json::OutsideAmount::Kind::kMilliseconds, endMs, "tournament end")) {
+            if (!ReadMoment(u"end", element, endMs, "tournament end")) {
                 ++refused;
                 continue;
             }
@@ -328,7 +342,7 @@ void GoalManager::UpdateTournamentEvents() {
     for (Json::JsonDomNode* element : events->mElements) {
         if (!IsObjectNode(element)) continue;
         int64_t id = 0;
-        GoalStore()->TryGetInt64(u"id", id, element);
+        ReadId(u"id", id, element);
         TournamentEvent* event = nullptr;
         for (TournamentEvent* known : mTournamentEvents) {
             if (known->mEventId == id) event = known;
@@ -387,7 +401,7 @@ bool GoalManager::LoadDailyChallenges(bool refresh) {
             return false;
         }
         mDailyChallengeEndTime = -1;
-        GoalStore()->TryGetInt64(u"DailyChallenge.id", mDailyChallengeId);
+        ReadId(u"DailyChallenge.id", mDailyChallengeId);
         if (profile && mDailyChallengeId != profile->GetDailyChallengeId()) {
             // A new set: the player's progress on the last one means nothing for it.
             profile->ResetDailyChallengeData();
@@ -396,9 +410,8 @@ bool GoalManager::LoadDailyChallenges(bool refresh) {
             ClearDailyChallenges();
         }
         int64_t endMs = 0;
-        GoalStore()->TryGetInt64(u"DailyChallenge.endDate", endMs);
         // An end the rule refuses is taken for the epoch: the set is over.
-        if (!Json::OutsideAmount::Time(endMs, Json::OutsideAmount::Kind::kMilliseconds, endMs, "daily challenge end")) endMs = 0;
+        if (!GoalStore()->ReadTime(u"DailyChallenge.endDate", Json::OutsideAmount::Kind::kMilliseconds, endMs)) endMs = 0;
         mDailyChallengeEndTime = endMs / 1000;
         list = GoalStore()->GetArray(u"DailyChallenge.dailyChallenges", nullptr, true);
         // The set rolls over on the server's clock once it is known, on the device's before.
@@ -498,12 +511,10 @@ void GoalManager::RefreshFtueEndTime() {
     // rule before it is added or counted down, and one it refuses leaves no end.
     if (mDailyChallengeStatuses.front()->mState != DailyChallengeStatus::kStateComplete) {
         int64_t expiresInMs = 0;
-        if (set) GoalStore()->TryGetInt64(u"expiresIn", expiresInMs, set);
-        if (Json::OutsideAmount::Time(expiresInMs, Json::OutsideAmount::Kind::kMilliseconds, expiresInMs, "tutorial set length")) end = now + expiresInMs / 1000;
+        if (ReadMoment(u"expiresIn", set, expiresInMs, "tutorial set length")) end = now + expiresInMs / 1000;
     } else if (mDailyChallengeStatuses.back()->mState == DailyChallengeStatus::kStateComplete) {
         int64_t nextInMs = 0;
-        if (set) GoalStore()->TryGetInt64(u"nextIn", nextInMs, set);
-        if (Json::OutsideAmount::Time(nextInMs, Json::OutsideAmount::Kind::kMilliseconds, nextInMs, "tutorial set pause")) end = now + nextInMs / 1000;
+        if (ReadMoment(u"nextIn", set, nextInMs, "tutorial set pause")) end = now + nextInMs / 1000;
     } else if (NetworkUserProfile* profile = CurrentNetworkProfile()) {
         end = profile->GetFTUEDailyChallengeExpiryTime();
         if (end > 0 && !Json::OutsideAmount::Time(end, Json::OutsideAmount::Kind::kSeconds, end, "tutorial set end")) end = -1;

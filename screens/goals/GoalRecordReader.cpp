@@ -76,10 +76,7 @@ bool ReadPrizeGain(JsonDomNode* node, const char16_t* key, Json::OutsideAmount::
 // A position of a prize's range, at its full width; false when absent or outside lowest to
 // INT32_MAX.
 bool ReadPrizePosition(JsonDomNode* node, const char16_t* key, int32_t lowest, int32_t& out) {
-    int64_t value = 0;
-    if (!GameFoundation::JsonUtil::GetInt64(MemberOf(node, key), value) || value < lowest || value > INT32_MAX) return false;
-    out = static_cast<int32_t>(value);
-    return true;
+    return Json::OutsideAmount::ReadField(MemberOf(node, key), lowest, INT32_MAX, out, "a goal prize's position");
 }
 
 // The text of a member, empty when absent or not a text.
@@ -355,7 +352,7 @@ void ReadTournamentPlayer(Tournament& tournament, JsonDomNode* player) {
         return;
     }
     int64_t standing = tournament.mStanding;
-    if (GameFoundation::JsonUtil::GetInt64(MemberOf(player, u"standing"), standing)) tournament.mStanding = Tournament::RankOf(standing);
+    if (Json::OutsideAmount::ReadField(MemberOf(player, u"standing"), INT64_MIN, INT64_MAX, standing, "standing")) tournament.mStanding = Tournament::RankOf(standing);
     ReadInt(player, u"value", Json::OutsideAmount::Kind::kScore, tournament.mValue);
     ReadSigned(player, u"change", tournament.mChange);
     ReadBool(player, u"emailSent", tournament.mEmailSent);
@@ -483,7 +480,8 @@ void GoalRecordReader::ReadTournament(Tournament& tournament, RivoriCore::Custom
     tournament.mPrizes.clear();
     if (!IsObject(node)) return;
     int64_t id = tournament.mTournamentId;
-    if (RecordStore()->TryGetInt64(u"id", id, node)) tournament.mTournamentId = id;
+    // Tournament ids are only compared: any 64-bit id is one.
+    if (Json::OutsideAmount::ReadField(RecordStore()->FindNode(u"id", node, true), INT64_MIN, INT64_MAX, id, "tournament id")) tournament.mTournamentId = id;
     // Held to a title's length, which keeps any string id whole: a name of 100 KB drew nothing.
     // The card cuts the localised name to what it draws.
     tournament.mName = OutsideText::Bounded(TextOf(node, u"name"), OutsideText::kTitleCharacters, "tournament name");

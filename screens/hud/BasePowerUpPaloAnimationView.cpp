@@ -227,8 +227,11 @@ void BasePowerUpPaloAnimationView::LoadParams() {
                 break;
             }
             default: {
+                // A time or a fade of the replaceable definitions: one below zero, past any real
+                // one or no finite number is refused, and reads as 0.
+                constexpr double kMaxDecimalParam = 1.0e6;
                 double value = 0.0;
-                if (store->TryGetDouble(key.c_str(), value, mParamsNode)) std::memcpy(&slot, &value, sizeof(slot));
+                if (store->ReadFactor(key.c_str(), kMaxDecimalParam, value, mParamsNode)) std::memcpy(&slot, &value, sizeof(slot));
                 break;
             }
             }

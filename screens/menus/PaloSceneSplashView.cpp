@@ -1,4 +1,5 @@
 #include "screens/menus/PaloSceneSplashView.h"
+#include "data/json/OutsideAmount.h"
 
 #include "services/ads/NotificationManager.h"
 
@@ -81,9 +82,10 @@ int32_t SplashReadInt(const char16_t* key, int32_t fallback) {
     return value;
 }
 
-int64_t SplashReadInt64(const char16_t* key, int64_t fallback) {
+// A moment in seconds; one the time rule refuses is the fallback's.
+int64_t SplashReadSeconds(const char16_t* key, int64_t fallback) {
     int64_t value = fallback;
-    if (JsonSettingsStore* store = SplashStore()) store->TryGetInt64(key, value);
+    if (JsonSettingsStore* store = SplashStore()) store->ReadTime(key, Json::OutsideAmount::Kind::kSeconds, value);
     return value;
 }
 
@@ -391,8 +393,9 @@ void PaloSceneSplashView::Update(int64_t nowMs, int32_t tickMs) {
 bool PaloSceneSplashView::HasAcceptedAgeGate() { return SplashReadBool(u"DeviceSettings.HasAcceptedCoppa"); }
 
 bool PaloSceneSplashView::IsAgeGateRequired() const {
-    const int64_t start = SplashReadInt64(u"Killswitches.COPPAKillswitchStartDate", -1);
-    const int64_t end = SplashReadInt64(u"Killswitches.COPPAKillswitchEndDate", -1);
+    // A date the time rule refuses is none: the gate stays.
+    const int64_t start = SplashReadSeconds(u"Killswitches.COPPAKillswitchStartDate", -1);
+    const int64_t end = SplashReadSeconds(u"Killswitches.COPPAKillswitchEndDate", -1);
     const int64_t now = TimeManager::GetServerTime();
     return now < start || now >= end;
 }

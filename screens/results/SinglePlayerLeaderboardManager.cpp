@@ -302,9 +302,18 @@ void SinglePlayerLeaderboardManager::RefreshPlayerAvatar() {
 
 void SinglePlayerLeaderboardManager::SetLastUpdateTimestamp(int64_t time) { Store()->SetInt64(kLastUpdateKey, time); }
 
-int64_t SinglePlayerLeaderboardManager::GetLastUpdateTimestamp() { return Store()->GetInt64(kLastUpdateKey); }
+// A saved moment, or the downloaded longest wait: one the time rule refuses is 0.
+int64_t SinglePlayerLeaderboardManager::GetLastUpdateTimestamp() {
+    int64_t value = 0;
+    Store()->ReadTime(kLastUpdateKey, Json::OutsideAmount::Kind::kMilliseconds, value);
+    return value;
+}
 
-int64_t SinglePlayerLeaderboardManager::GetMaxWaitTimeMs() { return Store()->GetInt64(kMaxWaitKey); }
+int64_t SinglePlayerLeaderboardManager::GetMaxWaitTimeMs() {
+    int64_t value = 0;
+    Store()->ReadTime(kMaxWaitKey, Json::OutsideAmount::Kind::kMilliseconds, value);
+    return value;
+}
 
 void SinglePlayerLeaderboardManager::RefreshForced() {
     mLoading = true;

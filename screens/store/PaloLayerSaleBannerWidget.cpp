@@ -62,19 +62,22 @@ void PaloLayerSaleBannerWidget::SetUpSale() {
     NetworkUserProfile* profile = PaloSceneHelpers::GetNetworkUserProfile();
     Json::JsonDomObject* entry = nullptr;
     int64_t stored = mSaleStart;
-    if (mSaleKind == 2) {
-        store->TryGetInt64(u"SaleBannerWidgetData.SpenderBundle.saleDuration", mSaleDuration);
-        entry = profile ? profile->GetSpenderBannerOffer() : nullptr;
-        store->TryGetInt64(u"DeviceSettings.SpenderBannerSaleStart", stored);
-    } else if (mSaleKind == 1) {
-        store->TryGetInt64(u"SaleBannerWidgetData.NonSpenderBundle.saleDuration", mSaleDuration);
-        entry = profile ? profile->GetNonSpenderBannerOffer() : nullptr;
-        store->TryGetInt64(u"DeviceSettings.BannerSaleStart", stored);
-    }
     // The length comes with the downloaded bundle and the start from the saved settings: one the
-    // time rule refuses is no sale.
-    if (!Json::OutsideAmount::Time(mSaleDuration, Json::OutsideAmount::Kind::kSeconds, mSaleDuration, "banner sale length")) mSaleDuration = 0;
-    if (!Json::OutsideAmount::Time(stored, Json::OutsideAmount::Kind::kSeconds, stored, "banner sale start")) stored = 0;
+    // time rule refuses is no sale; an absent one keeps what was there.
+    const auto readSeconds = [store](const char16_t* key, int64_t& out) {
+        if (Json::JsonDomNode* node = store->FindNode(key, nullptr, true)) {
+            if (!Json::OutsideAmount::ReadTime(node, Json::OutsideAmount::Kind::kSeconds, out, "banner sale")) out = 0;
+        }
+    };
+    if (mSaleKind == 2) {
+        readSeconds(u"SaleBannerWidgetData.SpenderBundle.saleDuration", mSaleDuration);
+        entry = profile ? profile->GetSpenderBannerOffer() : nullptr;
+        readSeconds(u"DeviceSettings.SpenderBannerSaleStart", stored);
+    } else if (mSaleKind == 1) {
+        readSeconds(u"SaleBannerWidgetData.NonSpenderBundle.saleDuration", mSaleDuration);
+        entry = profile ? profile->GetNonSpenderBannerOffer() : nullptr;
+        readSeconds(u"DeviceSettings.BannerSaleStart", stored);
+    }
     mSaleStart = ClampedStart(stored, TimeManager::GetCurrentTimeSeconds());
     if (!entry) {
         mItem.reset();

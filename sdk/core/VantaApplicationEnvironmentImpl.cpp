@@ -382,7 +382,9 @@ int32_t VantaApplicationEnvironmentImpl::getAgeCompliance() {
                                        "for 'NOTIFICATION_AGE_COMPLIANCE_REFRESHED' to retrieve minAgeCompliance.");
         return -1;
     }
-    if (VantaMainRunLoop::dateNow() - retrieved.asDouble() >= kAgeComplianceLifetime) {
+    double retrievedAt = 0.0;
+    if (!Json::OutsideAmount::ValueFraction(retrieved, Json::OutsideAmount::Kind::kSeconds, retrievedAt, "the stored age answer's date") ||
+        VantaMainRunLoop::dateNow() - retrievedAt >= kAgeComplianceLifetime) {
         VantaLog::getComponent().write(kVantaLogInfo, this,
                                        "Application Environment: getAgeCompliance- Stored value is older than 24 hours. Call refreshAgeCompliance and "
                                        "listen for 'NOTIFICATION_AGE_COMPLIANCE_REFRESHED' to retrieve minAgeCompliance.");
@@ -442,7 +444,12 @@ void VantaApplicationEnvironmentImpl::refreshAgeCompliance() {
         }
         const ::Json::Value requirements = body.isObject() ? body["agerequirements"] : ::Json::Value();
         const ::Json::Value age = requirements.isObject() ? requirements["minLegalRegAge"] : ::Json::Value();
-        const int64_t minimum = age.isInt64() ? age.asInt64() : 0;
+        // An age past any real one is no answer: the stored one, and the lock it sets, stay.
+        int64_t minimum = 0;
+        if (age.isNumeric() && !Json::OutsideAmount::ValueField(age, int64_t{0}, int64_t{kMaxAgeRequirement}, minimum, "the age requirement answer")) {
+            application->finishAgeCompliance(std::make_shared<VantaError>(nullptr, VantaError::kDomain, kVantaErrorBackendRefused, "age requirement out of range"));
+            return;
+        }
         if (std::shared_ptr<VantaPersistenceImpl> store = VantaPersistenceService::getPersistenceForVantaComponent(kComponentId, kVantaStorageCache)) {
             store->setValue(VantaMainRunLoop::dateNow(), "timeRetrieved");
             store->setValue(std::to_string(minimum), "ageRequirement");

@@ -1,4 +1,5 @@
 #include "sdk/core/VantaEnvironmentDataContainer.h"
+#include "data/json/OutsideAmount.h"
 
 #include "sdk/core/VantaError.h"
 #include "sdk/core/VantaLog.h"
@@ -57,11 +58,8 @@ std::optional<std::string> ArchivedText(const ::Json::Value& archive, const char
 
 // An integer reading of a reply number; none for other types and for values out of range.
 std::optional<int64_t> ReplyInteger(const ::Json::Value& value) {
-    if (value.isInt64()) return value.asInt64();
-    if (value.isDouble()) {
-        const double number = value.asDouble();
-        if (std::isfinite(number) && std::fabs(number) < 9.0e18) return static_cast<int64_t>(number);
-    }
+    int64_t number = 0;
+    if (Zazi::Json::OutsideAmount::ValueField(value, INT64_MIN, INT64_MAX, number, "a direction reply number")) return number;
     return std::nullopt;
 }
 
@@ -90,7 +88,8 @@ std::optional<std::string> VantaEnvironmentDataContainer::getServerUrlWithKey(co
 std::optional<std::string> VantaEnvironmentDataContainer::replyNumberText(const char* key) const {
     if (!m_getDirectionResponseDictionary || !m_getDirectionResponseDictionary->isObject()) return std::nullopt;
     const ::Json::Value& value = (*m_getDirectionResponseDictionary)[key];
-    if (value.isUInt64() && !value.isInt64()) return std::to_string(value.asUInt64());
+    // An identifier past the signed range is passed on as the library writes it, digit for digit.
+    if (value.type() == ::Json::uintValue && !value.isInt64()) return value.asString();
     if (std::optional<int64_t> number = ReplyInteger(value)) return std::to_string(*number);
     return std::nullopt;
 }
@@ -138,7 +137,8 @@ std::shared_ptr<VantaEnvironmentDataContainer> VantaEnvironmentDataContainer::de
     if (!archive.isObject()) return nullptr;
     auto container = std::make_shared<VantaEnvironmentDataContainer>();
     const ::Json::Value& version = archive[kKeyDataVersion];
-    const int32_t dataVersion = version.isInt() ? version.asInt() : 0;
+    int32_t dataVersion = 0;
+    Zazi::Json::OutsideAmount::ValueField(version, INT32_MIN, INT32_MAX, dataVersion, "the environment archive's version");
     VantaLog::getComponent().write(kVantaLogVerbose, &ContainerLog(), "Loaded EnvironmentDataContainer using dataVersion, %d.", dataVersion);
     if (archive[kKeyReply].isObject()) container->setGetDirectionResponseDictionary(archive[kKeyReply]);
     const ::Json::Value& urls = archive[kKeyServerUrls];
@@ -149,9 +149,9 @@ std::shared_ptr<VantaEnvironmentDataContainer> VantaEnvironmentDataContainer::de
     }
     container->m_zaziDeviceId = ArchivedText(archive, kKeyDeviceId);
     container->m_ventrixAnonymousId = ArchivedText(archive, kKeyAnonymousId);
-    if (archive[kKeyTimestamp].isNumeric() && std::isfinite(archive[kKeyTimestamp].asDouble())) {
-        container->m_lastDirectorResponseTimestamp = archive[kKeyTimestamp].asDouble();
-    }
+    double stamp = 0.0;
+    if (Zazi::Json::OutsideAmount::ValueFraction(archive[kKeyTimestamp], Zazi::Json::OutsideAmount::Kind::kSeconds, stamp, "the environment archive's reply date"))
+        container->m_lastDirectorResponseTimestamp = stamp;
     container->m_anonymousUserToken = ArchivedText(archive, kKeyToken);
     return container;
 }

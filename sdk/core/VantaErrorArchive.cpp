@@ -1,15 +1,19 @@
 #include "sdk/core/VantaErrorArchive.h"
+#include "data/json/OutsideAmount.h"
 
 namespace Zazi::Vanta {
 
 namespace {
 
 std::shared_ptr<const VantaError> UnarchiveErrorAt(const ::Json::Value& value, int32_t depth) {
-    if (!value.isObject() || !value["domain"].isString() || !value["code"].isInt()) return nullptr;
+    int32_t code = 0;
+    if (!value.isObject() || !value["domain"].isString() ||
+        !Zazi::Json::OutsideAmount::ValueField(value["code"], INT32_MIN, INT32_MAX, code, "an archived error's code"))
+        return nullptr;
     std::shared_ptr<const VantaError> cause;
     if (depth < VantaErrorArchive::kMaxCauseDepth && value.isMember("cause")) cause = UnarchiveErrorAt(value["cause"], depth + 1);
     const ::Json::Value& reason = value["reason"];
-    return std::make_shared<VantaError>(std::move(cause), value["domain"].asString(), value["code"].asInt(),
+    return std::make_shared<VantaError>(std::move(cause), value["domain"].asString(), code,
                                         reason.isString() ? reason.asCString() : nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "sdk/core/VantaLegacyRecords.h"
+#include "data/json/OutsideAmount.h"
 
 #include "sdk/core/VantaUtility.h"
 
@@ -35,7 +36,9 @@ LegacyText Text(const ::Json::Value& record, const char* key) {
 
 LegacyDate Date(const ::Json::Value& record, const char* key) {
     const ::Json::Value& value = record[key];
-    return value.isNumeric() && std::isfinite(value.asDouble()) ? LegacyDate(value.asDouble()) : std::nullopt;
+    // A date before the epoch's or past any clock is none.
+    double seconds = 0.0;
+    return Zazi::Json::OutsideAmount::ValueFraction(value, Zazi::Json::OutsideAmount::Kind::kSeconds, seconds, key) ? LegacyDate(seconds) : std::nullopt;
 }
 
 int32_t ClampInt(double number) {

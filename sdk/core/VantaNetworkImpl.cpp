@@ -372,12 +372,18 @@ std::string PercentEscape(const std::string& text) {
     return out;
 }
 
+// A digit the caller found to be hexadecimal.
+int HexDigit(char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    return (digit | 0x20) - 'a' + 10;
+}
+
 std::string PercentDecode(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -389,7 +395,8 @@ std::string PercentDecode(const std::string& text) {
 std::string ValueText(const ::Json::Value& value) {
     if (value.isString()) return value.asString();
     if (value.isBool()) return value.asBool() ? "1" : "0";
-    if (value.isIntegral()) return value.isUInt64() ? std::to_string(value.asUInt64()) : std::to_string(value.asInt64());
+    // A whole number as the library writes it, digit for digit at its full width.
+    if (value.type() == ::Json::intValue || value.type() == ::Json::uintValue) return value.asString();
     if (value.isDouble()) {
         std::string text = std::to_string(value.asDouble());
         text.erase(text.find_last_not_of('0') + 1);

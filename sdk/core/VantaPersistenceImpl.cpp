@@ -1,4 +1,5 @@
 #include "sdk/core/VantaPersistenceImpl.h"
+#include "data/json/OutsideAmount.h"
 
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
 #include "sdk/core/VantaEncryptor.h"
@@ -235,10 +236,11 @@ void VantaPersistenceImpl::loadPersistenceDataLocked() {
     ::Json::Value entries;
     if (!archive.isObject()) {
         StoreLog().write(kVantaLogError, this, "Cannot read persistence data for error %s", "not an archive");
-    } else if (!archive["version"].isInt() || archive["version"].asInt() != kVantaPersistenceVersion) {
+    } else if (int32_t version = 0; !Zazi::Json::OutsideAmount::ValueField(archive["version"], INT32_MIN, INT32_MAX, version, "a stored archive's version") ||
+                                    version != kVantaPersistenceVersion) {
         StoreLog().write(kVantaLogInfo, this,
                          "Incompatible persistence data with version %d found for id[%s] from storage %s, expect version %d, skip it",
-                         archive["version"].isInt() ? archive["version"].asInt() : 0, m_identifier.c_str(), StorageName(m_storage),
+                         version, m_identifier.c_str(), StorageName(m_storage),
                          kVantaPersistenceVersion);
         return;
     } else {

@@ -1,4 +1,5 @@
 #include "sdk/core/VantaVentrixEnvironmentUpdater.h"
+#include "data/json/OutsideAmount.h"
 
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
 #include "sdk/core/VantaBaseCore.h"
@@ -39,11 +40,10 @@ bool IsNonEmptyString(const std::optional<std::string>& text) { return text && !
 
 // The decimal text of a reply number; none for other values.
 std::optional<std::string> ReplyNumberText(const ::Json::Value& value) {
-    if (value.isUInt64() && !value.isInt64()) return std::to_string(value.asUInt64());
-    if (value.isInt64()) return std::to_string(value.asInt64());
-    if (value.isDouble() && std::isfinite(value.asDouble()) && std::fabs(value.asDouble()) < 9.0e18) {
-        return std::to_string(static_cast<int64_t>(value.asDouble()));
-    }
+    // An identifier past the signed range is passed on as the library writes it, digit for digit.
+    if (value.type() == ::Json::uintValue && !value.isInt64()) return value.asString();
+    int64_t number = 0;
+    if (Zazi::Json::OutsideAmount::ValueField(value, INT64_MIN, INT64_MAX, number, "a direction reply number")) return std::to_string(number);
     return std::nullopt;
 }
 
@@ -217,7 +217,7 @@ void VantaVentrixEnvironmentUpdater::callVentrixGetDirection() {
 void VantaVentrixEnvironmentUpdater::onGetDirection(Reply reply) {
     UpdaterLog().write(kVantaLogDebug, this, "GETDIRECTION FINISHED");
     int64_t resultCode = 0;
-    if (reply.json && reply.json->isObject() && (*reply.json)["resultCode"].isInt64()) resultCode = (*reply.json)["resultCode"].asInt64();
+    if (reply.json && reply.json->isObject()) Zazi::Json::OutsideAmount::ValueField((*reply.json)["resultCode"], INT64_MIN, INT64_MAX, resultCode, "a direction reply's result code");
     if (resultCode == kBackendUnavailable) {
         m_getDirectionRetryCount = 0;
         finish(VantaError::errorWithErrorCode(kVantaErrorBackendUnavailable, "Ventrix ServerUnavailable signal received."));

@@ -1,4 +1,5 @@
 #include "sdk/core/VantaVentrixNetworkImpl.h"
+#include "data/json/OutsideAmount.h"
 
 #include "platform/NotificationCenter.h"
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
@@ -127,11 +128,11 @@ void VantaVentrixResponseImpl::parseData() {
         return;
     }
     m_error.reset();
-    const ::Json::Value& code = parsed["resultCode"];
-    if (code.isInt64() && code.asInt64() < 0) {
+    int64_t code = 0;
+    if (Zazi::Json::OutsideAmount::ValueField(parsed["resultCode"], INT64_MIN, INT64_MAX, code, "a ventrix result code") && code < 0) {
         const std::string message = parsed["message"].isString() ? parsed["message"].asString() : std::string();
-        const int64_t clamped = std::max<int64_t>(code.asInt64(), INT32_MIN);
-        m_error = std::make_shared<VantaError>(nullptr, VantaError::kServerDomain, static_cast<int32_t>(clamped), message.c_str());
+        const int32_t errorCode = code < INT32_MIN ? INT32_MIN : static_cast<int32_t>(code);
+        m_error = std::make_shared<VantaError>(nullptr, VantaError::kServerDomain, errorCode, message.c_str());
     }
     m_jsonData = std::move(parsed);
 }
@@ -160,9 +161,11 @@ void VentrixOperationalTelemetryDispatch::logEvent(const std::string& eventType,
         const std::optional<::Json::Value>& json = connection->response().jsonData();
         if (json && json->isMember("resultCode")) {
             const ::Json::Value& code = (*json)["resultCode"];
-            record["VENTRIX_RESULT_CODE"] = code.isInt64()    ? std::to_string(code.asInt64())
-                                            : code.isUInt64() ? std::to_string(code.asUInt64())
-                                                              : VantaUtility::safeString(code);
+            int64_t whole = 0;
+            record["VENTRIX_RESULT_CODE"] = code.type() == ::Json::uintValue && !code.isInt64() ? code.asString()
+                                            : Zazi::Json::OutsideAmount::ValueField(code, INT64_MIN, INT64_MAX, whole, "a ventrix result code")
+                                                ? std::to_string(whole)
+                                                : VantaUtility::safeString(code);
         }
     }
     target->logEvent(kVantaOtNetworkEventType, record);

@@ -1,4 +1,5 @@
 #include "sdk/push/VantaPushOrraImpl.h"
+#include "data/json/OutsideAmount.h"
 
 #include "sdk/core/VantaApplicationLifeCycleImpl.h"
 #include "sdk/core/VantaBaseCore.h"
@@ -82,8 +83,9 @@ std::optional<std::string> PayloadText(const ::Json::Value& payload, const char*
     if (!payload.isObject()) return std::nullopt;
     const ::Json::Value& value = payload[key];
     if (value.isString()) return value.asString();
-    if (value.isInt64()) return std::to_string(value.asInt64());
-    if (value.isUInt64()) return std::to_string(value.asUInt64());
+    // A whole number as the library writes it, digit for digit at its full width.
+    if (value.type() == ::Json::intValue || value.type() == ::Json::uintValue) return value.asString();
+    if (int64_t whole = 0; value.isInt64() && Zazi::Json::OutsideAmount::ValueField(value, INT64_MIN, INT64_MAX, whole, "a payload number")) return std::to_string(whole);
     if (value.isDouble()) {
         std::string text = value.toStyledString();
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -292,13 +294,9 @@ int32_t VantaPushOrraImpl::ensEventsFlag(const ::Json::Value& value) {
     if (value.isNull()) {
         flag = kEnsReportBoth;
     } else if (value.isString()) {
-        const std::string text = value.asString();
-        char* end = nullptr;
-        const double number = text.empty() ? NAN : std::strtod(text.c_str(), &end);
-        if (end && *end == '\0' && std::isfinite(number) && std::fabs(number) < 1e9) flag = static_cast<int32_t>(number);
-    } else if (value.isNumeric() && !value.isBool()) {
-        const double number = value.asDouble();
-        if (std::isfinite(number) && std::fabs(number) < 1e9) flag = static_cast<int32_t>(number);
+        Zazi::Json::OutsideAmount::TextField(value.asString(), 0, kEnsReportBoth, flag, "a payload's events flag");
+    } else {
+        Zazi::Json::OutsideAmount::ValueField(value, 0, kEnsReportBoth, flag, "a payload's events flag");
     }
     return flag < 0 || flag > kEnsReportBoth ? kEnsReportBoth : flag;
 }

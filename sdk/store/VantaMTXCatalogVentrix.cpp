@@ -74,8 +74,12 @@ VantaMTXCatalogItemPtr VantaMTXCatalogVentrix::createItemWithDictionary(const ::
     if (!product.isObject()) return nullptr;
     const ::Json::Value& sellId = product["sellId"];
     std::string sellText;
-    if (sellId.isIntegral() && !sellId.isBool())
-        sellText = sellId.isInt64() ? std::to_string(sellId.asInt64()) : std::to_string(sellId.asUInt64());
+    int64_t wholeId = 0;
+    // A whole number as the library writes it, digit for digit at its full width.
+    if (sellId.type() == ::Json::intValue || sellId.type() == ::Json::uintValue)
+        sellText = sellId.asString();
+    else if (sellId.isInt64() && Zazi::Json::OutsideAmount::ValueField(sellId, INT64_MIN, INT64_MAX, wholeId, "a catalogue sell id"))
+        sellText = std::to_string(wholeId);
     else if (VantaUtility::validString(sellId))
         sellText = sellId.asString();
     else
@@ -133,8 +137,8 @@ std::vector<VantaMTXItemCategory> VantaMTXCatalogVentrix::categoriesFromAnswer(c
         if (!element.isObject()) continue;
         VantaMTXItemCategory category;
         const ::Json::Value& id = element["categoryId"];
-        if (id.isInt())
-            category.categoryId = id.asInt();
+        if (id.isNumeric())
+            Json::OutsideAmount::ValueField(id, INT32_MIN, INT32_MAX, category.categoryId, "a catalogue category's id");
         // An id written as text is read whole: one past 32 bits is none, never its low bits.
         else if (id.isString())
             Json::OutsideAmount::TextField(id.asString(), INT32_MIN, INT32_MAX, category.categoryId, "a catalogue category's id");

@@ -38,10 +38,11 @@ namespace {
 std::shared_ptr<VantaMTXCatalogVentrixItem> VantaMTXCatalogVentrixItem::decode(const ::Json::Value& archive) {
     if (!archive.isObject() || !archive["sku"].isString()) return nullptr;
     auto item = std::make_shared<VantaMTXCatalogVentrixItem>();
-    item->itemType = archive["itemType"].isInt() ? archive["itemType"].asInt() : kVantaMTXItemTypeUnset;
+    if (!Zazi::Json::OutsideAmount::ValueField(archive["itemType"], INT32_MIN, INT32_MAX, item->itemType, "a catalogue item's type")) item->itemType = kVantaMTXItemTypeUnset;
     if (archive["additionalInfo"].isObject()) item->m_additionalInfo = archive["additionalInfo"];
     item->itemDescription = CatalogText(archive["description"]);
-    item->priceDecimal = archive["priceDecimal"].isNumeric() && !archive["priceDecimal"].isBool() ? CheckedPrice(archive["priceDecimal"].asDouble()) : 0.0f;
+    double price = 0.0;
+    item->priceDecimal = Zazi::Json::OutsideAmount::ValueFraction(archive["priceDecimal"], Zazi::Json::OutsideAmount::Kind::kPrice, price, "catalogue price") ? CheckedPrice(price) : 0.0f;
     item->priceWithCurrencyAndFormat = CatalogText(archive["priceWithCurrencyAndFormat"]);
     item->sku = archive["sku"].asString();
     item->title = CatalogText(archive["title"]);

@@ -1,4 +1,5 @@
 #include "sdk/store/VantaMTXITunes.h"
+#include "data/json/OutsideAmount.h"
 
 #include "platform/NotificationCenter.h"
 #include "sdk/core/VantaBaseCore.h"
@@ -122,8 +123,8 @@ void VantaMTXITunes::restore() {
     m_cachePersistence = VantaPersistenceService::getPersistenceForVantaComponent(kComponentId, kVantaStorageCache);
     if (m_cachePersistence) {
         const ::Json::Value timestamp = m_cachePersistence->getValue("cacheTimestamp");
-        if (timestamp.isNumeric() && !timestamp.isBool()) {
-            m_cacheTimestamp = timestamp.asDouble();
+        if (double stamp = 0.0; Zazi::Json::OutsideAmount::ValueFraction(timestamp, Zazi::Json::OutsideAmount::Kind::kSeconds, stamp, "the catalogue cache's date")) {
+            m_cacheTimestamp = stamp;
             m_catalogItems = decodeCatalog(m_cachePersistence->getValue("itemCache"));
         }
     } else {

@@ -1,4 +1,5 @@
 #include "sdk/store/VantaMTXITunesTransaction.h"
+#include "data/json/OutsideAmount.h"
 
 #include "sdk/core/VantaErrorArchive.h"
 
@@ -13,15 +14,13 @@ namespace Zazi::Vanta {
 
 namespace {
 
-// The integer value of a decimal text as the archive keeps it: leading blanks and a sign
-// allowed, reading stops at the first non-digit, out-of-range values give the nearest limit.
+// The integer value of a decimal text as the archive keeps it (a state or a type): leading
+// blanks and a sign allowed, reading stops at the first non-digit; one past 32 bits is refused
+// and reads as 0, never as its low bits or the nearest limit.
 int32_t ArchivedInteger(const ::Json::Value& value) {
-    if (!value.isString()) return 0;
-    errno = 0;
-    const long long number = std::strtoll(value.asCString(), nullptr, 10);
-    if (number > INT32_MAX) return INT32_MAX;
-    if (number < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(number);
+    int32_t number = 0;
+    if (value.isString()) Zazi::Json::OutsideAmount::TextField(value.asString(), INT32_MIN, INT32_MAX, number, "an archived transaction's state");
+    return number;
 }
 
 std::optional<std::string> ArchivedText(const ::Json::Value& value) {
@@ -29,9 +28,11 @@ std::optional<std::string> ArchivedText(const ::Json::Value& value) {
     return value.asString();
 }
 
-std::optional<double> ArchivedNumber(const ::Json::Value& value) {
-    if (!value.isNumeric() || value.isBool()) return std::nullopt;
-    return value.asDouble();
+// A price or a date in seconds: finite, never negative, within its kind.
+std::optional<double> ArchivedNumber(const ::Json::Value& value, Zazi::Json::OutsideAmount::Kind kind) {
+    double number = 0.0;
+    if (!Zazi::Json::OutsideAmount::ValueFraction(value, kind, number, "an archived transaction's price or date")) return std::nullopt;
+    return number;
 }
 
 } // namespace
@@ -96,9 +97,9 @@ std::shared_ptr<VantaMTXITunesTransaction> VantaMTXITunesTransaction::decode(con
     if (archive["additionalInfo"].isObject()) transaction->m_additionalInfo = archive["additionalInfo"];
     transaction->m_error = VantaErrorArchive::unarchive(archive["error"]);
     transaction->m_itemSku = ArchivedText(archive["itemSku"]).value_or("");
-    transaction->m_price = ArchivedNumber(archive["price"]);
+    transaction->m_price = ArchivedNumber(archive["price"], Zazi::Json::OutsideAmount::Kind::kPrice);
     transaction->m_receipt = ArchivedText(archive["receipt"]);
-    transaction->m_timestamp = ArchivedNumber(archive["timestamp"]);
+    transaction->m_timestamp = ArchivedNumber(archive["timestamp"], Zazi::Json::OutsideAmount::Kind::kSeconds);
     transaction->m_transactionId = ArchivedText(archive["transactionId"]).value_or("");
     transaction->m_transactionState = ArchivedInteger(archive["transactionState"]);
     transaction->m_failedState = ArchivedInteger(archive["failedState"]);

@@ -1,4 +1,5 @@
 #include "sdk/store/VantaStoreSandbox.h"
+#include "data/json/OutsideAmount.h"
 
 #include "data/strings/LanguageRules.h"
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
@@ -48,7 +49,8 @@ std::vector<VantaStoreSandbox::SandboxProduct> VantaStoreSandbox::readCatalogue(
         product.mProduct.mTitle = VantaUtility::safeString(entry["title"]);
         product.mProduct.mDescription = VantaUtility::safeString(entry["description"]);
         const ::Json::Value& price = entry["price"];
-        product.mProduct.mPrice = price.isNumeric() && !price.isBool() ? std::clamp(price.asDouble(), 0.0, 100000.0) : 0.0;
+        double given = 0.0;
+        product.mProduct.mPrice = Zazi::Json::OutsideAmount::ValueFraction(price, Zazi::Json::OutsideAmount::Kind::kPrice, given, "a sandbox product's price") ? std::min(given, 100000.0) : 0.0;
         product.mProduct.mCurrencyCode = VantaUtility::safeString(entry["currency"]).substr(0, 3);
         product.mProduct.mFormattedPrice = priceText(product.mProduct);
         product.mConsumable = !(entry["consumable"].isBool() && !entry["consumable"].asBool());
@@ -74,17 +76,18 @@ VantaStoreTransactionList VantaStoreSandbox::readQueue(const ::Json::Value& kept
     if (!kept.isArray()) return queue;
     for (const ::Json::Value& entry : kept) {
         if (queue.size() >= kMaxKeptTransactions) break;
+        int32_t state = 0;
         if (!entry.isObject() || !VantaUtility::validString(entry["id"]) || !VantaUtility::validString(entry["productId"]) ||
-            !entry["state"].isInt())
+            !Zazi::Json::OutsideAmount::ValueField(entry["state"], INT32_MIN, INT32_MAX, state, "a kept transaction's state"))
             continue;
-        const int32_t state = entry["state"].asInt();
         // Only what a platform store keeps unfinished comes back.
         if (state != kVantaStorePurchased && state != kVantaStoreDeferred) continue;
         auto transaction = std::make_shared<VantaStoreTransaction>();
         transaction->mIdentifier = entry["id"].asString();
         transaction->mProductIdentifier = entry["productId"].asString();
         transaction->mState = state;
-        transaction->mDate = entry["date"].isNumeric() && !entry["date"].isBool() ? entry["date"].asDouble() : 0.0;
+        double date = 0.0;
+        transaction->mDate = Zazi::Json::OutsideAmount::ValueFraction(entry["date"], Zazi::Json::OutsideAmount::Kind::kSeconds, date, "a kept transaction's date") ? date : 0.0;
         queue.push_back(std::move(transaction));
     }
     return queue;

@@ -1,4 +1,5 @@
 #include "sdk/tracking/VantaTrackingImplBase.h"
+#include "data/json/OutsideAmount.h"
 
 #include "platform/NotificationCenter.h"
 #include "sdk/core/VantaBaseCore.h"
@@ -71,7 +72,9 @@ VantaTrackingSession VantaTrackingBaseSessionObject::unarchive(const ::Json::Val
         if (!record.isObject()) return nullptr;
         session->m_events.push_back(record);
     }
-    session->m_repostCount = count.isInt() ? std::max(0, count.asInt()) : 0;
+    int32_t reposts = 0;
+    Zazi::Json::OutsideAmount::ValueField(count, 0, INT32_MAX, reposts, "an archived session's repost count");
+    session->m_repostCount = reposts;
     return session;
 }
 

@@ -1,4 +1,5 @@
 #include "sdk/tracking/VantaTrackingS2SImpl.h"
+#include "data/json/OutsideAmount.h"
 
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
 #include "sdk/core/VantaEnvironmentDataContainer.h"
@@ -80,7 +81,12 @@ std::optional<std::vector<::Json::Value>> VantaTrackingS2SImpl::convertEvent(con
     std::vector<std::pair<::Json::Value, ::Json::Value>> pairs;
     if (event.type == "VENTRIXS2S::CUSTOM") {
         const ::Json::Value& given = parameters["eventType"];
-        id = given.isString() ? std::strtoll(given.asCString(), nullptr, 10) : (given.isInt64() ? given.asInt64() : 0);
+        int32_t type = 0;
+        if (given.isString())
+            Zazi::Json::OutsideAmount::TextField(given.asString(), 0, INT32_MAX, type, "a custom event's type");
+        else
+            Zazi::Json::OutsideAmount::ValueField(given, 0, INT32_MAX, type, "a custom event's type");
+        id = type;
         if (parameters["name"].isString()) name = parameters["name"].asString();
         for (const char* n : {"01", "02", "03"}) pairs.emplace_back(parameters[std::string("keyType") + n], parameters[std::string("keyValue") + n]);
     } else {

@@ -1,4 +1,5 @@
 #include "sdk/tracking/VantaTrackingVentrixImpl.h"
+#include "data/json/OutsideAmount.h"
 
 #include "sdk/core/VantaApplicationEnvironmentImpl.h"
 #include "sdk/core/VantaBaseCore.h"
@@ -114,12 +115,14 @@ std::string PairKey(const char* stem, int32_t number) {
 
 std::string DecimalText(int64_t value) { return std::to_string(value); }
 
-// The integer value of a text or number, as a lenient reader of "123abc" takes it; 0 otherwise.
+// The integer value of a text or number, as a lenient reader of "123abc" takes it (text within
+// 32 bits); 0 otherwise, and for a number past its range.
 int64_t IntegerValue(const ::Json::Value& value) {
-    if (value.isInt64()) return value.asInt64();
-    if (value.isDouble()) return static_cast<int64_t>(value.asDouble());
-    if (value.isString()) return std::strtoll(value.asCString(), nullptr, 10);
-    return 0;
+    int64_t number = 0;
+    int32_t fromText = 0;
+    if (value.isString()) return Zazi::Json::OutsideAmount::TextField(value.asString(), INT32_MIN, INT32_MAX, fromText, "a tracking parameter") ? fromText : 0;
+    Zazi::Json::OutsideAmount::ValueField(value, INT64_MIN, INT64_MAX, number, "a tracking parameter");
+    return number;
 }
 
 bool IsSellIdEvent(const std::string& type) {
@@ -221,8 +224,8 @@ void VantaTrackingVentrixImpl::parseCustomParameters(const ::Json::Value& parame
             } else {
                 continue;
             }
-            const long number = std::strtol(key.c_str() + stem, nullptr, 10);
-            if (number < 1 || number > kMaxPairs) {
+            int32_t number = 0;
+            if (!Zazi::Json::OutsideAmount::TextField(std::string_view(key).substr(stem), 1, static_cast<int32_t>(kMaxPairs), number, "a custom parameter's number")) {
                 VentrixTrackLog().write(kVantaLogError, this, "Error: Custom parameter number %d is out of range of 1-%d", static_cast<int>(number),
                                         static_cast<int>(kMaxPairs));
                 continue;

@@ -1,4 +1,5 @@
 #include "sdk/wrapper/ZaziSPWrapper.h"
+#include "data/json/OutsideAmount.h"
 
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/UserProfile.h"
@@ -111,11 +112,10 @@ int32_t ZaziSPWrapper::ProductIndexFromSku(const char* sku) {
     if (!sku) return -1;
     const char* dot = std::strrchr(sku, '.');
     if (!dot) return -1;
-    errno = 0;
-    const long long value = std::strtoll(dot + 1, nullptr, 10);
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
+    // A number past 32 bits names no product, never the nearest one or its low bits.
+    int32_t index = -1;
+    if (!Zazi::Json::OutsideAmount::TextField(dot + 1, INT32_MIN, INT32_MAX, index, "a product's sku")) return -1;
+    return index;
 }
 
 int32_t ZaziSPWrapper::FailureCodeFor(int32_t errorCode) {

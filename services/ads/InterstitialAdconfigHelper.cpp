@@ -1,6 +1,8 @@
 #include "services/ads/InterstitialAdconfigHelper.h"
+#include "data/json/OutsideAmount.h"
 
 #include "app/UtilityFunctions.h"
+#include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "platform/NetworkStatus.h"
 #include "profile/player/NetworkUserProfile.h"
@@ -82,22 +84,23 @@ bool InterstitialAdconfigHelper::CanShowBasedOnGameFrequency() const {
 bool InterstitialAdconfigHelper::HasTimeBetweenAdsElapsed() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     const int64_t now = NowSeconds();
+    // Both values come from files: a moment the time rule refuses is none (the wait starts now),
+    // and the hours are a count, so that their seconds stay well within 64 bits; hours the rule
+    // refuses hold the ad back, so that a broken table never shows more of them.
     int64_t last = 0;
-    store->TryGetInt64(u"DeviceSettings.LastAdsShownTime", last);
-    int64_t hours = 0;
-    store->TryGetInt64(u"AdManager.DurationBetweenNoPostGameAdInHours", hours);
-    // Both values come from files: a product or a difference beyond 64 bits takes the nearest end.
-    int64_t duration = 0;
-    if (__builtin_mul_overflow(hours, int64_t{3600}, &duration)) {
-        duration = hours < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    }
+    store->ReadTime(u"DeviceSettings.LastAdsShownTime", Json::OutsideAmount::Kind::kSeconds, last);
+    int32_t hours = 0;
+    const Json::JsonDomNode* hoursNode = store->FindNode(u"AdManager.DurationBetweenNoPostGameAdInHours", nullptr, true);
+    const bool hoursRefused = hoursNode && hoursNode->mKind == Json::JsonDomNode::kKindInteger &&
+                              !Json::OutsideAmount::ReadGain(hoursNode, Json::OutsideAmount::Kind::kCount, hours, "the hours between ads");
+    const int64_t duration = int64_t{hours} * 3600;
     if (last == 0) last = now;
     store->SetInt64(u"DeviceSettings.LastAdsShownTime", now);
     int64_t passed = 0;
     if (__builtin_sub_overflow(now, last, &passed)) {
         passed = last < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     }
-    return passed >= duration;
+    return !hoursRefused && passed >= duration;
 }
 
 const char* InterstitialAdconfigHelper::GetPlacementName(int32_t placement) {
@@ -107,8 +110,8 @@ const char* InterstitialAdconfigHelper::GetPlacementName(int32_t placement) {
 void InterstitialAdconfigHelper::LoadFrequencyBracket() {
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     NetworkUserProfile* profile = CurrentNetworkProfile();
-    int64_t threshold = 0;
-    store->TryGetInt64(u"AdManager.AmountAboveWhichSpender", threshold);
+    int32_t threshold = 0;
+    store->ReadGain(u"AdManager.AmountAboveWhichSpender", Json::OutsideAmount::Kind::kPrice, threshold);
     const int64_t spent = profile ? static_cast<int64_t>(profile->GetAmountSpent()) : 0;
     Json::JsonDomArray* list =
         store->GetArray(threshold < spent ? "AdManager.BracketsForSpender" : "AdManager.BracketsForNonSpender");

@@ -62,9 +62,11 @@ int32_t ReadInt32(const std::string& key, int32_t absent = 0) {
     return value;
 }
 
-int64_t ReadInt64(const std::string& key) {
+// A coin balance the player's is compared with (never granted): any balance at or above 0.
+int64_t ReadBalance(const std::string& key) {
     int64_t value = 0;
-    JsonSettingsStore::GetInstance()->TryGetInt64(WideKey(key).c_str(), value);
+    Json::OutsideAmount::ReadField(JsonSettingsStore::GetInstance()->FindNode(WideKey(key).c_str(), nullptr, true), int64_t{0}, INT64_MAX,
+                                   value, "a coin balance to surface at");
     return value;
 }
 
@@ -342,8 +344,8 @@ bool SuperSonicAdj::LoadCountedPlacement(const Placement& placement) {
     if (static_cast<int64_t>(player->GetLevelIndex()) + 1 < ReadInt32(values + ".MinLevel")) return false;
     if (player->GetLifetimeGameCount() < ReadInt32(values + ".MinNoOfGamesRequired")) return false;
     const int64_t coins = player->CoinCount();
-    if (coins < ReadInt64(values + ".MinCoinBalance")) return false;
-    if (coins > ReadInt64(values + ".MaxCoinBalanceToSurface")) return false;
+    if (coins < ReadBalance(values + ".MinCoinBalance")) return false;
+    if (coins > ReadBalance(values + ".MaxCoinBalanceToSurface")) return false;
     if (IsWatchAnAdWindowOver()) return true;
     // The global maximum, unless the placement names its own.
     const int32_t globalMax = ReadInt32(std::string(kGlobalPrefix) + "MaxViewsAllowed");
@@ -379,7 +381,7 @@ void SuperSonicAdj::LoadBonusBoardSettings() {
     if (!PassesSwitches(kBonusBoardPrefix)) return;
     NetworkUserProfile* player = CurrentNetworkProfile();
     const std::string values = std::string(kBonusBoardPrefix) + "." + kPlatformWord + "." + (IsSpender() ? "SpenderValues" : "NonSpenderValues");
-    mBonusBoardActive = player && player->CoinCount() <= ReadInt64(values + ".CoinBalanceToSurface");
+    mBonusBoardActive = player && player->CoinCount() <= ReadBalance(values + ".CoinBalanceToSurface");
 }
 
 void SuperSonicAdj::LoadDailyChallengeRetrySettings(int32_t challenge) {
@@ -389,7 +391,7 @@ void SuperSonicAdj::LoadDailyChallengeRetrySettings(int32_t challenge) {
     if (!player) return;
     const std::string values = std::string(kRetryPrefix) + "." + kPlatformWord + "." + (IsSpender() ? "SpenderValues" : "NonSpenderValues");
     if (ReadFlag(std::string(kRetryPrefix) + "." + kPlatformWord + ".CheckForMinCoinBalance") &&
-        player->CoinCount() > ReadInt64(values + ".CoinBalanceToSurface")) {
+        player->CoinCount() > ReadBalance(values + ".CoinBalanceToSurface")) {
         return;
     }
     mDailyChallengeRetryActive = ReadInt32(kRetryCounter) < ReadInt32(values + ".MaxViewsAllowedForChallenge" + std::to_string(challenge));
@@ -410,8 +412,8 @@ bool SuperSonicAdj::IsWatchAnAdWindowOver() {
     int64_t start = 0;
     JsonSettingsStore* store = JsonSettingsStore::GetInstance();
     // A saved start the time rule refuses is a window long over.
-    if (store->TryGetInt64(WideKey(kWindowStartKey).c_str(), start)) {
-        return !Json::OutsideAmount::Time(start, Json::OutsideAmount::Kind::kSeconds, start, "video window start") ||
+    if (Json::JsonDomNode* saved = store->FindNode(WideKey(kWindowStartKey).c_str(), nullptr, true)) {
+        return !Json::OutsideAmount::ReadTime(saved, Json::OutsideAmount::Kind::kSeconds, start, "video window start") ||
                WindowNow() - start >= kWatchAnAdWindowSeconds;
     }
     store->SetInt64(WideKey(kWindowStartKey).c_str(), WindowNow());

@@ -7,6 +7,7 @@
 #include "app/TextFormatting.h"
 #include "app/UtilityFunctions.h"
 #include "data/json/JsonUtil.h"
+#include "data/json/JsonDomNode.h"
 #include "data/json/OutsideAmount.h"
 #include "game/powerups/FervoHelper.h"
 #include "game/powerups/FervoHelperManager.h"
@@ -242,13 +243,11 @@ void UpsightManager::ShowMainLobbyPlacement() {
             JsonUtil::GetArrayObject(store->GetArray(u"LocalPushNotes.PremiumBoard.pushNotes", nullptr, true), 0);
         if (first) {
             int64_t window = 0;
-            JsonUtil::GetInt64(JsonUtil::GetMember(first, "time"), window);
             int64_t reset = 0;
-            store->TryGetInt64(u"PlayerData.NextBoardResetTime", reset);
             // Both moments come from outside (the notes' file, the server's record): the lead
             // is reckoned only with two the time rule passes.
-            if (Json::OutsideAmount::Time(window, Json::OutsideAmount::Kind::kMilliseconds, window, "premium board note lead") &&
-                Json::OutsideAmount::Time(reset, Json::OutsideAmount::Kind::kMilliseconds, reset, "premium board reset") &&
+            if (Json::OutsideAmount::ReadTime(JsonUtil::GetMember(first, "time"), Json::OutsideAmount::Kind::kMilliseconds, window, "premium board note lead") &&
+                store->ReadTime(u"PlayerData.NextBoardResetTime", Json::OutsideAmount::Kind::kMilliseconds, reset) &&
                 reset - TimeManager::GetServerTime() * 1000 <= window) {
                 ShowPlacement("premium_board_spins", false);
                 return;
@@ -313,8 +312,7 @@ void UpsightManager::CountGameForPlacement(int32_t mode) {
     int64_t first = 0;
     // A clock that went backwards counts as the same window; a saved moment the time rule refuses
     // starts a new one.
-    if (store->TryGetInt64(u"DeviceSettings.FirstGameCompletionTime", first) &&
-        Json::OutsideAmount::Time(first, Json::OutsideAmount::Kind::kSeconds, first, "first game of the day") && now - first <= 86399) {
+    if (store->ReadTime(u"DeviceSettings.FirstGameCompletionTime", Json::OutsideAmount::Kind::kSeconds, first) && now - first <= 86399) {
         store->SetInt(u"DeviceSettings.NumberOfGamesPlayedCurrentDate", UpsightInt("DeviceSettings.NumberOfGamesPlayedCurrentDate", 0) + 1);
     } else {
         store->SetInt64(u"DeviceSettings.FirstGameCompletionTime", now);
@@ -355,16 +353,22 @@ void UpsightManager::OnRewardUnlocked(const char* name) {
         Json::JsonDomNode* prize = JsonUtil::GetArrayElement(reinterpret_cast<Json::JsonDomNode*>(prizes), i);
         kelvstl::string type;
         JsonUtil::GetString(JsonUtil::GetMember(prize, "type"), type);
-        // Read whole: the rule sees the amount, not its low bits.
+        // Read whole: the rule sees the amount, not its low bits. Each part is a gain of its own,
+        // so that a bonus never pays over a negative reward; a part the rule refuses refuses the
+        // prize, and an absent one is none.
+        const auto part = [](Json::JsonDomNode* node, int64_t& out, const char* source) {
+            return !node || node->mKind != Json::JsonDomNode::kKindInteger ||
+                   Json::OutsideAmount::ReadField(node, int64_t{0}, Json::OutsideAmount::Ceiling(Json::OutsideAmount::Kind::kCoins), out, source);
+        };
         int64_t reward = 0;
         int64_t bonus = 0;
         int32_t id = 0;
-        JsonUtil::GetInt64(JsonUtil::GetMember(prize, "reward"), reward);
-        JsonUtil::GetInt64(JsonUtil::GetMember(prize, "rewardBonus"), bonus);
+        const bool parts = part(JsonUtil::GetMember(prize, "reward"), reward, "marketing reward") &&
+                           part(JsonUtil::GetMember(prize, "rewardBonus"), bonus, "marketing reward bonus");
         Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(prize, "rewardId"), Zazi::Json::OutsideAmount::Kind::kId, id, "rewardId");
         MarketingRewardItem entry;
         int64_t offered = 0;
-        if (__builtin_add_overflow(reward, bonus, &offered)) offered = -1;
+        if (!parts || __builtin_add_overflow(reward, bonus, &offered)) offered = -1;
         entry.mAmount = BoundedAmount(offered, PrizeKindOf(type));
         entry.mId = id;
         entry.mTitle = GetLocalizedText(titleId.c_str());

@@ -1,4 +1,5 @@
 #include "services/social/FacebookManager.h"
+#include "data/json/OutsideAmount.h"
 
 #include "data/io/FileHelpers.h"
 #include "data/json/JsonDomNode.h"
@@ -240,7 +241,8 @@ int64_t FacebookManager::GetRequestTimerMs(int32_t list) {
                                              "FacebookCoefficients.HelpRequestTimerMs", "FacebookCoefficients.EnergyHelpRequestsTimerMs"};
     if (list < 0 || list >= static_cast<int32_t>(std::size(kTimerKeys))) return kDefaultTimerMs;
     int64_t timer = kDefaultTimerMs;
-    ManagerStore()->TryGetInt64(NARC::WidenUtf8(kelvstl::string(kTimerKeys[list])).c_str(), timer);
+    Zazi::Json::OutsideAmount::ReadField(ManagerStore()->FindNode(NARC::WidenUtf8(kelvstl::string(kTimerKeys[list])).c_str(), nullptr, true),
+                                         INT64_MIN, INT64_MAX, timer, kTimerKeys[list]);
     // A waiting time from data is kept within a year, so the sums below stay in range.
     constexpr int64_t kMaxTimerMs = 366LL * 86400000LL;
     return timer < 0 ? 0 : std::min(timer, kMaxTimerMs);
@@ -274,7 +276,7 @@ bool FacebookManager::HasRecentRequest(int32_t list, const char* friendId) {
         kelvstl::string id;
         if (!element || !ManagerStore()->TryGetString(u"FacebookFriendId", id, element) || !SameFriendId(id, friendId)) continue;
         int64_t stored = 0;
-        if (!ManagerStore()->TryGetInt64(u"ServerInviteTime", stored, element)) continue;
+        if (!ManagerStore()->ReadTime(u"ServerInviteTime", Zazi::Json::OutsideAmount::Kind::kMilliseconds, stored, element)) continue;
         const int64_t nowMs = TimeManager::GetDeviceTimeSeconds() * 1000;
         // A stored time from a settings file is outside data: kept from overflowing the sum.
         if (stored > std::numeric_limits<int64_t>::max() - timer) return true;
@@ -445,10 +447,12 @@ bool FacebookManager::IsPictureFresh(const char* fileName) {
     if (path.empty() || !FileHelpers::FileExists(NARC::WidenUtf8(path).c_str())) return false;
     Json::JsonDomObject* entry = DownloadedFilesRecord::FindEntry(NARC::WidenUtf8(kelvstl::string(fileName)).c_str());
     if (!entry) return false;
+    // A date the time rule refuses is no date: the picture is fetched again.
     int64_t date = 0;
-    ManagerStore()->TryGetInt64(u"downloadDate", date, entry);
+    ManagerStore()->ReadTime(u"downloadDate", Zazi::Json::OutsideAmount::Kind::kSeconds, date, entry);
     int64_t days = kDefaultPictureDays;
-    ManagerStore()->TryGetInt64(u"FacebookCoefficients.ProfilePicExpirationDays", days);
+    Zazi::Json::OutsideAmount::ReadField(ManagerStore()->FindNode(u"FacebookCoefficients.ProfilePicExpirationDays", nullptr, true), INT64_MIN,
+                                         INT64_MAX, days, "the profile pictures' days");
     days = std::max<int64_t>(0, std::min(days, kMaxPictureDays));
     // A date from the settings file is outside data: one that would overflow is no date.
     if (date <= 0 || date > std::numeric_limits<int64_t>::max() - days * 86400) return false;

@@ -1,4 +1,5 @@
 #include "services/social/SocialNetworkWrapper.h"
+#include "data/json/OutsideAmount.h"
 
 #include "data/strings/StringManager.h"
 #include "game/core/GameSession.h"
@@ -22,6 +23,7 @@
 #include "services/social/RivoriSPManager.h"
 #include "services/social/SocialTelemetry.h"
 
+#include <cstring>
 #include <cctype>
 #include <cstdlib>
 
@@ -86,10 +88,12 @@ kelvstl::string16 Widen(const std::string& text) {
 // A decimal signed 32-bit count; anything else counts 0.
 int32_t CountOf(const char* text) {
     if (!text) return 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (end == text || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return 0;
-    return static_cast<int32_t>(value);
+    // The whole text is the number, or there is none.
+    const char* digits = text + (*text == '+' || *text == '-' ? 1 : 0);
+    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits)) return 0;
+    int32_t count = 0;
+    Json::OutsideAmount::TextField(text, INT32_MIN, INT32_MAX, count, "a social count");
+    return count;
 }
 
 } // namespace

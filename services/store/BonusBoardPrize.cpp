@@ -59,7 +59,9 @@ void BonusBoardPrize::Read(Json::JsonDomNode* node) {
     JsonUtil::GetString(JsonUtil::GetMember(node, "imageBg"), mImageBg);
     Zazi::Json::OutsideAmount::ReadGain(JsonUtil::GetMember(node, "uId"), Zazi::Json::OutsideAmount::Kind::kId, mUId, "uId");
     if (IsType("powerup") || IsType("finisher")) JsonUtil::GetString(JsonUtil::GetMember(node, "imageBGTint"), mImageBGTint);
-    JsonUtil::GetInt64(JsonUtil::GetMember(node, "quantity"), mQuantity);
+    // Kept whole, sign and all: its grant holds it to its own kind's range, and one the rule
+    // refuses grants nothing (read as 0 here, it would be a recharge's fill or a prize of nothing).
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "quantity"), INT64_MIN, INT64_MAX, mQuantity, "a board prize's quantity");
 }
 
 bool BonusBoardPrize::IsType(const char* type) const { return type && PrizeTypeIs(mType, type); }

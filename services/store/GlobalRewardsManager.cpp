@@ -45,9 +45,10 @@ kelvstl::string MemberText(Json::JsonDomNode* node, const char* name) {
     return text;
 }
 
+// A reward's id (only compared) or a moment (which the time rule then passes), kept whole.
 int64_t MemberInt64(Json::JsonDomNode* node, const char* name) {
     int64_t value = 0;
-    JsonUtil::GetInt64(JsonUtil::GetMember(node, name), value);
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, name), INT64_MIN, INT64_MAX, value, name);
     return value;
 }
 

@@ -69,9 +69,11 @@ int32_t ReadInt(const char16_t* key, int32_t missing) {
     return value;
 }
 
-int64_t ReadInt64(const char16_t* key) {
+// A stake's serial as the record keeps it: never negative, and one below the largest, so that the
+// next serial, one past it, stays within 64 bits; another is refused and reads as 0.
+int64_t ReadSerial(const char16_t* key) {
     int64_t value = 0;
-    RefundStore()->TryGetInt64(key, value);
+    Zazi::Json::OutsideAmount::ReadField(RefundStore()->FindNode(key, nullptr, true), int64_t{0}, INT64_MAX - 1, value, "a refund serial");
     return value;
 }
 
@@ -98,8 +100,9 @@ void ReceiveRefundAnswer(const RefundStake& stake, bool granted, Json::JsonDomNo
 // less than was staked, never more.
 int32_t Capped(Json::JsonDomNode* answer, const char* name, int32_t recorded) {
     int64_t value = 0;
-    if (!JsonUtil::GetInt64(JsonUtil::GetMember(answer, name), value)) return 0;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::max(recorded, 0)));
+    if (!Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(answer, name), int64_t{0}, INT64_MAX, value, name)) return 0;
+    const int32_t held = std::max(recorded, 0);
+    return value < held ? static_cast<int32_t>(value) : held;
 }
 
 } // namespace
@@ -207,7 +210,7 @@ void InventoryRefundManager::RecordRefund() {
     // A new stake gets a serial above every one recorded or paid before, so that a paid serial
     // never matches a later game, even after the device settings were lost.
     if (newStake && ReadInt(kRefundTypeKey, 0) != kRefundNone)
-        store->SetInt64(kSerialKey, std::max(ReadInt64(kSerialKey), ReadInt64(kPaidSerialKey)) + 1);
+        store->SetInt64(kSerialKey, std::max(ReadSerial(kSerialKey), ReadSerial(kPaidSerialKey)) + 1);
     SaveDeviceSettings();
 }
 
@@ -253,7 +256,7 @@ bool InventoryRefundManager::CheckPendingRefund() {
 
 RefundStake InventoryRefundManager::ReadStake() const {
     RefundStake stake;
-    stake.mSerial = ReadInt64(kSerialKey);
+    stake.mSerial = ReadSerial(kSerialKey);
     stake.mType = ReadInt(kRefundTypeKey, 0);
     // The record is a saved file: its amounts are read whole and held to the amount rule, and
     // one the rule refuses gives nothing back.
@@ -275,7 +278,7 @@ RefundStake InventoryRefundManager::ReadStake() const {
     return stake;
 }
 
-bool InventoryRefundManager::IsStakePaid(int64_t serial) const { return serial <= ReadInt64(kPaidSerialKey); }
+bool InventoryRefundManager::IsStakePaid(int64_t serial) const { return serial <= ReadSerial(kPaidSerialKey); }
 
 void InventoryRefundManager::ApplyRefund() {
     NetworkUserProfile* player = RefundPlayer();

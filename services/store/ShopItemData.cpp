@@ -154,17 +154,17 @@ Json::OutsideAmount::Kind ShopItemData::PrizeAmountKind(int32_t type) {
 
 bool ShopItemData::ReadPrizeAmounts(Json::JsonDomNode* prize, int32_t type, int32_t& reward, int32_t& bonus) {
     const Json::OutsideAmount::Kind kind = PrizeAmountKind(type);
-    int64_t wideReward = 0;
-    int64_t wideBonus = 0;
-    JsonUtil::GetInt64(JsonUtil::GetMember(prize, "reward"), wideReward);
-    JsonUtil::GetInt64(JsonUtil::GetMember(prize, "rewardBonus"), wideBonus);
+    // A part that is absent, or no integer, is none; one the rule refuses refuses the prize.
+    const auto part = [kind](Json::JsonDomNode* node, int32_t& out, const char* source) {
+        return !node || node->mKind != Json::JsonDomNode::kKindInteger || Json::OutsideAmount::ReadGain(node, kind, out, source);
+    };
     int32_t checkedReward = 0;
     int32_t checkedBonus = 0;
     int32_t total = 0;
     reward = bonus = 0;
     // Each part within the ceiling keeps their sum within 64 bits before it is checked itself.
-    if (!Json::OutsideAmount::Gain(wideReward, kind, checkedReward, "store prize") ||
-        !Json::OutsideAmount::Gain(wideBonus, kind, checkedBonus, "store prize bonus") ||
+    if (!part(JsonUtil::GetMember(prize, "reward"), checkedReward, "store prize") ||
+        !part(JsonUtil::GetMember(prize, "rewardBonus"), checkedBonus, "store prize bonus") ||
         !Json::OutsideAmount::Gain(static_cast<int64_t>(checkedReward) + checkedBonus, kind, total, "store prize with its bonus"))
         return false;
     reward = checkedReward;

@@ -482,7 +482,7 @@ void RivoriTelemetryCoordinator::LogDownloadTiming(int32_t milestone, const kelv
             // The downloader keeps the start in milliseconds of server time; the duration is in
             // seconds, as the server time it is measured against.
             int64_t start = -1;
-            if (!store->TryGetInt64(u"DeviceSettings.DownloadStartTIme", start)) start = -1;
+            if (!store->ReadTime(u"DeviceSettings.DownloadStartTIme", Json::OutsideAmount::Kind::kMilliseconds, start)) start = -1;
             if (start >= 0) start /= 1000;
             pairs.push_back(TextPair(Decimal(TimeManager::GetInstance()->GetSyncedServerTime() - start)));
         } else {

@@ -151,6 +151,20 @@ TEST(OutsideAmountRule, ANumberInTextIsReadWholeAndKeptWithinItsRange) {
         EXPECT_EQ(Zazi::Json::OutsideAmount::TextField(text, INT32_MIN, INT32_MAX, out, "test"), passes) << text;
         EXPECT_EQ(out, passes ? std::stoi(text) : 7) << text;
     }
+    // A field kept in 64 bits: each end of the widest range holds, one past either end does not,
+    // and neither does any longer text (which 64 bits could only hold as its low bits).
+    for (const auto& [text, passes] : {std::pair{"-9223372036854775808", true}, {"9223372036854775807", true}, {"0", true},
+                                       {"-9223372036854775809", false}, {"9223372036854775808", false}, {"18446744073709551617", false},
+                                       {"-99999999999999999999999", false}, {"99999999999999999999999", false}}) {
+        int64_t out = 7;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::TextField(text, INT64_MIN, INT64_MAX, out, "test"), passes) << text;
+        EXPECT_EQ(out, passes ? std::stoll(text) : 7) << text;
+    }
+    // And within a narrower 64-bit range: one past its top, however written, is refused.
+    for (const auto& [text, passes] : {std::pair{"4294967295", true}, {"4294967296", false}, {"-1", false}}) {
+        int64_t out = 7;
+        EXPECT_EQ(Zazi::Json::OutsideAmount::TextField(text, int64_t{0}, int64_t{UINT32_MAX}, out, "test"), passes) << text;
+    }
 }
 
 TEST(OutsideAmountRule, AGainTimesAFactorChecksBothBeforeTheProduct) {

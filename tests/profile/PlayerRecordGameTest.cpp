@@ -259,6 +259,24 @@ TEST_F(GameEndTest, PayoutStepsOutsideTheirKindPayNothing) {
     EXPECT_EQ(mProfile->CoinCount(), coins + 7);
 }
 
+TEST_F(GameEndTest, ALifetimeTotalTheRuleRefusesOrASumPast64BitsLeavesTheSavedTotalAsItIs) {
+    // The save is outside data: a total edited to the top of 64 bits would wrap to a loss, one
+    // below zero is no total.
+    struct Row {
+        const char* mStored;
+        int64_t mAfter;
+    };
+    const Row rows[] = {{"5", 2005}, {"9223372036854775807", INT64_MAX}, {"9223372036854775000", INT64_C(9223372036854775000)}, {"-7", -7}};
+    for (const Row& row : rows) {
+        const std::string text = std::string(R"({"Unlocks": [{"Id": 2000}], "GameStats": {"Lifetime": {"Score": )") + row.mStored +
+                                 R"(, "NumGames": 3}}})";
+        SetPlayerData(std::u16string(text.begin(), text.end()).c_str());
+        mProfile->OnGameFinished(Game(FinishedGame::kModeSinglePlayer, 2000));
+        EXPECT_EQ(Int(u"PlayerData.GameStats.Lifetime.Score"), row.mAfter) << row.mStored;
+        EXPECT_EQ(Int(u"PlayerData.GameStats.Lifetime.NumGames"), 4) << row.mStored;
+    }
+}
+
 TEST_F(GameEndTest, EachModeRecordsItsShare) {
     struct Case {
         int32_t mode;

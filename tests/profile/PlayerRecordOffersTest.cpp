@@ -95,6 +95,11 @@ TEST_F(PlayerRecordOffersTest, ANewSignInDayResetsTheDailyGoals) {
         {"2024-12-31 08:00:00", 1735693200, 1, 1},  // a leap year's last day into 2025-01-01
         {"2024-12-30 08:00:00", 1735693200, 2, 1},
         {"not a time", 1700000000, 0, 0},             // unreadable: taken as now
+        // Fields past their range are no time, never their low 32 bits (which read 2023 and 13).
+        {"4294969319-11-13 10:00:00", 1700000000, 0, 0},
+        {"2023-11-4294967309 10:00:00", 1700000000, 0, 0},
+        {"99999-11-13 10:00:00", 1700000000, 0, 0},
+        {"2023-11-13 24:00:00", 1700000000, 0, 0},
     };
     for (const Case& c : cases) {
         SetPlayerData(Widen(std::string("{\"LastSignInLocal\": true, \"LastSignInTime\": \"") + c.last + "\"}").c_str());

@@ -74,6 +74,35 @@ TEST(VantaAgeComplianceTest, TheLookedUpAgeIsKeptForADay) {
     EXPECT_EQ(application->getAgeCompliance(), -1);
 }
 
+// The service's answer is outside data too: an age past any real one is no answer, and the one
+// stored before, with the lock it sets, stays.
+TEST(VantaAgeComplianceTest, AnAnsweredAgePastItsRangeIsRefusedAndTheStoredOneStays) {
+    AgeObserver observer;
+    FakeVentrixTransport transport;
+    VantaNetworkScope net;
+    net.SetInfo("VantaDirectorUrlInt", "https://director.test");
+    net.SetInfo("VantaServiceHostSuffixes", "127.0.0.1");
+    ASSERT_TRUE(net.StartOnline(R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":16}}"},)"
+                                R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":4294967309}}"},)"
+                                R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":-3}}"})"));
+    ASSERT_TRUE(VantaNetworkScope::WaitFor([&transport] { return transport.Waiting() == 1; }));
+    transport.Queue(FakeVentrixTransport::Json(R"({"deviceId":"d"})"));
+    transport.Queue(FakeVentrixTransport::Json(R"({"uid":1})"));
+    ASSERT_TRUE(transport.Answer(FakeVentrixTransport::Json(R"({"serverData":[{"key":"geoip.url","value":")" + net.Url("/geo") + R"("}]})")));
+    ASSERT_TRUE(VantaVentrixEnvironmentImpl::getComponent()->isDataAvailable());
+
+    std::shared_ptr<VantaApplicationEnvironmentImpl> application = VantaApplicationEnvironmentImpl::getComponent();
+    application->refreshAgeCompliance();
+    ASSERT_TRUE(VantaNetworkScope::WaitFor([] { return AgeRefreshCount() == 1; }));
+    EXPECT_EQ(application->getAgeCompliance(), 16);
+    for (int refresh = 2; refresh <= 3; ++refresh) {
+        application->refreshAgeCompliance();
+        ASSERT_TRUE(VantaNetworkScope::WaitFor([refresh] { return AgeRefreshCount() == refresh; }));
+        EXPECT_NE(application->lastAgeComplianceError(), nullptr) << refresh;
+        EXPECT_EQ(application->getAgeCompliance(), 16) << refresh;
+    }
+}
+
 // The stored answer lies in the cache folder, where anything may be written: an age no law asks
 // for, or one whose low 32 bits would read as a small age, is no answer at all.
 TEST(VantaAgeComplianceTest, AStoredAgePastItsRangeIsNoAnswer) {
@@ -93,6 +122,28 @@ TEST(VantaAgeComplianceTest, AStoredAgePastItsRangeIsNoAnswer) {
         store->setValue(::Json::Value(VantaMainRunLoop::dateNow()), "timeRetrieved");
         store->setValue(::Json::Value(row.mStored), "ageRequirement");
         EXPECT_EQ(application->getAgeCompliance(), row.mAge) << row.mStored;
+    }
+}
+
+// The stored answer's date lies there too: one no clock reaches, or one before any clock, would
+// keep the answer for ever; it is no date, and the answer none.
+TEST(VantaAgeComplianceTest, AStoredAnswerDatePastItsRangeIsNoAnswer) {
+    TestSupport::VantaScope scope;
+    scope.Launch();
+    std::shared_ptr<VantaApplicationEnvironmentImpl> application = VantaApplicationEnvironmentImpl::getComponent();
+    std::shared_ptr<VantaPersistenceImpl> store =
+        VantaPersistenceService::getPersistenceForVantaComponent(VantaApplicationEnvironmentImpl::kComponentId, kVantaStorageCache);
+    ASSERT_NE(store, nullptr);
+    struct Row {
+        ::Json::Value mRetrieved;
+        int32_t mAge;
+    };
+    const Row rows[] = {{::Json::Value(VantaMainRunLoop::dateNow()), 16}, {::Json::Value(1e300), -1}, {::Json::Value(-1e300), -1},
+                        {::Json::Value(9.3e18), -1}, {::Json::Value("now"), -1}};
+    for (const Row& row : rows) {
+        store->setValue(row.mRetrieved, "timeRetrieved");
+        store->setValue(::Json::Value("16"), "ageRequirement");
+        EXPECT_EQ(application->getAgeCompliance(), row.mAge) << row.mRetrieved.toStyledString();
     }
 }
 

@@ -71,7 +71,9 @@ TEST(StoreRecords, ArchivedIntegersAndMissingFieldsReadBackAsTheRulesSay) {
     const struct {
         const char* mText;
         int32_t mValue;
-    } rows[] = {{"5", 5}, {"  -3", -3}, {"12abc", 12}, {"abc", 0}, {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}};
+    } rows[] = {{"5", 5}, {"  -3", -3}, {"12abc", 12}, {"abc", 0},
+                // Past 32 bits: refused, never the nearest limit or the low bits.
+                {"99999999999", 0}, {"-99999999999", 0}, {"4294967301", 0}};
     for (const auto& row : rows) {
         ::Json::Value archive(::Json::objectValue);
         archive["transactionState"] = row.mText;
@@ -236,8 +238,10 @@ TEST(WrapperArithmetic, ProductIndexesComeFromTheTextAfterTheLastPoint) {
     const struct {
         const char* mSku;
         int32_t mIndex;
-    } rows[] = {{"com.zazi.mtx.42", 42}, {"com.zazi.mtx.", 0}, {"nopoint", -1}, {"com.zazi.mtx.99999999999", INT32_MAX},
-                {"com.zazi.mtx.-99999999999", INT32_MIN}, {"com.zazi.mtx. 7x", 7}, {"a.b.c.-5", -5}};
+    } rows[] = {{"com.zazi.mtx.42", 42}, {"com.zazi.mtx.", -1}, {"nopoint", -1},
+                // Past 32 bits names no product, never the nearest one or the one of its low bits.
+                {"com.zazi.mtx.99999999999", -1}, {"com.zazi.mtx.-99999999999", -1}, {"com.zazi.mtx.4294967338", -1},
+                {"com.zazi.mtx. 7x", 7}, {"a.b.c.-5", -5}};
     for (const auto& row : rows) EXPECT_EQ(Zazi::ZaziSP::ZaziSPWrapper::ProductIndexFromSku(row.mSku), row.mIndex) << row.mSku;
     const struct {
         int32_t mError;

@@ -208,7 +208,8 @@ void SPLeaderboard::AddServerEntries(Json::JsonDomNode* response) {
         Json::JsonDomObject* element = JsonUtil::GetArrayObject(entries, i);
         if (!element) continue;
         int64_t playerId = 0;
-        JsonUtil::GetInt64(JsonUtil::GetMember(element, "playerId"), playerId);
+        // Player ids are only compared: any 64-bit id is one.
+        Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(element, "playerId"), INT64_MIN, INT64_MAX, playerId, "playerId");
         if (playerId == self) continue;
         auto entry = std::make_shared<SinglePlayerLeaderboardEntry>();
         entry->mBoardKind = mKind;

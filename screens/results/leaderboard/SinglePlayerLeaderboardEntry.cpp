@@ -8,7 +8,7 @@ namespace Zazi::RivoriApp {
 namespace JsonUtil = Zazi::GameFoundation::JsonUtil;
 
 void SinglePlayerLeaderboardEntry::ReadFromJson(Json::JsonDomNode* node) {
-    JsonUtil::GetInt64(JsonUtil::GetMember(node, "playerId"), mPlayerId);
+    Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "playerId"), INT64_MIN, INT64_MAX, mPlayerId, "playerId");
     Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "primaryValue"), INT32_MIN, INT32_MAX, mPrimaryValue, "primaryValue");
     Zazi::Json::OutsideAmount::ReadField(JsonUtil::GetMember(node, "secondaryValue"), INT32_MIN, INT32_MAX, mSecondaryValue, "secondaryValue");
     JsonUtil::GetString(JsonUtil::GetMember(node, "socialId"), mSocialId);

@@ -178,10 +178,15 @@ TEST_F(InterstitialGate, StoredTimesAndDurationsAtTheEndsOfTheRangeGiveAnAnswer)
     };
     const Row rows[] = {
         {0, 0, true},                                       // no duration: always elapsed
-        {INT64_MIN, 24, true},                              // a time far in the past
-        {INT64_MAX, 24, false},                             // a time far in the future
-        {999999, INT64_MAX, false},                         // hours beyond any clock
-        {999999, INT64_MIN, true},                          // a duration below any
+        // A moment the time rule refuses is none: the wait starts now.
+        {INT64_MIN, 24, false},
+        {INT64_MAX, 24, false},
+        {-1, 24, false},
+        // Hours the rule refuses hold the ad back: a broken table never shows more of them.
+        {999999, INT64_MAX, false},
+        {999999, INT64_MIN, false},
+        {999999, -1, false},
+        {999999, 4294967297, false},                        // never its low 32 bits, 1
         {1000000 - 3600, 1, true},                          // exactly one hour
         {1000000 - 3599, 1, false},
     };

@@ -395,9 +395,12 @@ TEST_F(MarketingFixture, AnEnergyRechargeFillsTheBarThenAdds) {
 }
 
 TEST_F(MarketingFixture, ARewardPassesTheAmountRuleAndARefillAboveCapacityTakesNothing) {
-    // The low 32 bits of 4294967396 are 100.
+    // The low 32 bits of 4294967396 are 100. A bonus never pays over a negative reward, nor
+    // beside one past its kind's ceiling: each part is a gain of its own.
     SetContainer(u"ShopItems", R"({"products": [{"name": "wide", "prizes": [{"type": "coins", "reward": 4294967396},
-        {"type": "coins", "reward": 2147483647}, {"type": "spins", "reward": 100000}, {"type": "coins", "reward": 7}]},
+        {"type": "coins", "reward": 2147483647}, {"type": "spins", "reward": 100000}, {"type": "coins", "reward": 7},
+        {"type": "coins", "reward": -5000, "rewardBonus": 6000}, {"type": "coins", "reward": 6000, "rewardBonus": -5000},
+        {"type": "coins", "reward": 100, "rewardBonus": 9223372036854775807}]},
         {"name": "refill", "prizes": [{"type": "energyRecharge", "reward": 2}]}]})");
     const int32_t coins = Player()->GetPlayerDataInt(u"Coins");
     const int32_t spins = Player()->GetSpins();

@@ -244,6 +244,24 @@ TEST_F(InterruptedGameRefund, ASavedStakeTheAmountRuleRefusesGivesNothingBack) {
     EXPECT_EQ(mProfile->CoinCount(), coins + 30) << "a fair stake still comes back";
 }
 
+TEST_F(InterruptedGameRefund, ASavedSerialTheRuleRefusesStartsTheCountAgainAndTheStakeStillComesBack) {
+    // The serials are saved files too: the next one is one past the highest, which must not leave
+    // 64 bits for a serial edited to their top.
+    ServerTesting::BackendSettings::Reset();
+    Session()->SetGameMode(4);
+    mServices.mDailyChallengeCost = 30;
+    const int64_t saved[] = {INT64_MAX, -7, INT64_MIN};
+    for (int64_t serial : saved) {
+        ASSERT_TRUE(Store()->SetInt64(u"DeviceSettings.RefundSerial", serial));
+        ASSERT_TRUE(Store()->SetInt64(u"PlayerData.RefundPaidSerial", 0));
+        const int64_t coins = mProfile->CoinCount();
+        Send(InventoryRefundManager::kMsgGameLaunched);
+        EXPECT_EQ(Store()->GetInt64(u"DeviceSettings.RefundSerial"), 1) << serial;
+        Send(InventoryRefundManager::kMsgMainMenuAttached);
+        EXPECT_EQ(mProfile->CoinCount(), coins + 30) << serial;
+    }
+}
+
 TEST_F(InterruptedGameRefund, ARefundRequestReadBackFromTheSavedQueueStakesOnlyWholeAmounts) {
     // The stake bounds what the server's answer may give back: a saved queue edited to a hostile
     // stake is read whole and refused, never as its low 32 bits.
