@@ -458,9 +458,10 @@ def main():
             # Each board in a process of its own: the peak is the whole process's so far. Each at
             # the control a new player plays, one-touch, and at swipe, the picture the benchmark
             # drew before one-touch became a new player's control: the bounds are the fragments a
-            # pixel of that picture then. One-touch draws more, and must: the placements it offers
-            # are drawn as numbered ghosts with their glows, and its cycle button stands below the
-            # hold box. A build without the swipe cases (the commit before) has no peer there.
+            # pixel of that picture then, to the two places they were given in. One-touch draws
+            # more, and must: the placements it offers are drawn as numbered ghosts with their
+            # glows, and its cycle button stands below the hold box. A build without the swipe
+            # cases (the commit before) has no peer there.
             one_touch = "one-touch's ghosts, their glows and its cycle button: more than swipe"
             for case, label, bound in (("Calm", "calm", 1.31), ("Busiest", "busiest", 2.00),
                                        ("CalmSwipe", "calm, at swipe", 1.31), ("BusiestSwipe", "busiest, at swipe", 2.00)):
@@ -481,7 +482,7 @@ def main():
                 peer = pick("before", "fragments_per_pixel") if peered else None
                 table.add(f"DrawnFrameBench, {label} board{'' if swipe else ' (one-touch)'}: fragments per window pixel",
                           f"{fragments:.2f}", f"{peer:.2f} before" if peer else "", fmt_ratio(fragments, peer),
-                          f"<= {bound:.2f}" if swipe else one_touch, fragments <= bound if swipe else None)
+                          f"<= {bound:.2f}" if swipe else one_touch, round(fragments, 2) <= bound if swipe else None)
                 cpu = pick("ours", "cpu_time")
                 peer = pick("before", "cpu_time") if peered else None
                 table.add("Same, process CPU a frame; peak; by owner",
