@@ -18,6 +18,11 @@ std::atomic<bool> gCompilerReleaseAsked{false};
 
 } // namespace
 
+bool ES2Renderer::SwapLeavesCommands(const char* videoDriver) {
+    // SDL's drivers without a screen: their surfaces are never shown, so their swap shows nothing.
+    return !videoDriver || SDL_strcmp(videoDriver, "offscreen") == 0 || SDL_strcmp(videoDriver, "dummy") == 0;
+}
+
 void* ES2Renderer::GetSharedContext() { return gSharedContext; }
 int32_t ES2Renderer::GetSharedUserCount() { return gSharedUsers; }
 
@@ -27,6 +32,7 @@ ES2Renderer* ES2Renderer::InitUsingSharedContext(SDL_Window* window, bool shared
     if (!window) return nullptr;
     auto* renderer = new ES2Renderer();
     renderer->mWindow = window;
+    renderer->mSwapLeavesCommands = SwapLeavesCommands(SDL_GetCurrentVideoDriver());
     renderer->mUsingSharedContext = shared;
     if (shared) {
         if (!gSharedContext) gSharedContext = SDL_GL_CreateContext(window);
@@ -71,12 +77,12 @@ void ES2Renderer::BeginRender() {
 void ES2Renderer::StopRender() { SDL_GL_MakeCurrent(mWindow, nullptr); }
 
 void ES2Renderer::EndRender() {
-    // A swap of a window on screen hands the frame's commands to GL; on an offscreen surface
-    // the swap does nothing, and the software renderer would go on collecting the commands of
-    // frame after frame, holding them all, until something else flushes. Each frame is handed
-    // over here as a window's swap hands it over, so an offscreen window holds and draws what a
-    // window on a display does.
-    glFlush();
+    // A swap of a window on a display hands the frame's commands to GL itself; on an offscreen
+    // surface the swap does nothing, and the software renderer would go on collecting the
+    // commands of frame after frame, holding them all, until something else flushes. There each
+    // frame is handed over here as a window's swap hands it over, so an offscreen window holds
+    // and draws what a window on a display does; a display's window leaves it to its swap.
+    if (mSwapLeavesCommands) glFlush();
     // Programs are linked at the first draws that use them, in bursts: a screen's first frames,
     // the board's. Between the bursts the compiler's own tables are dead weight (the software
     // renderer keeps 6.5 MB of them from the first compile on), so GL is told every two seconds

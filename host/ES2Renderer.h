@@ -52,6 +52,10 @@ public:
     // rest of the load (the window's peak) until the next sixtieth frame.
     static void ReleaseCompilerAtFrameEnd();
 
+    // Whether a swap on a window of the SDL video driver named leaves the frame's commands with
+    // the renderer (a driver without a screen), so that the present must hand them to GL itself.
+    static bool SwapLeavesCommands(const char* videoDriver);
+
     // The class's shared main context and its user count (tests).
     static void* GetSharedContext();
     static int32_t GetSharedUserCount();
@@ -73,6 +77,7 @@ private:
     int32_t mBackingWidth = 0;
     int32_t mBackingHeight = 0;
     uint64_t mPresentedFrames = 0;
+    bool mSwapLeavesCommands = true;
 };
 
 } // namespace Zazi::Brasq

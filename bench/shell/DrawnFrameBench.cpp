@@ -1,8 +1,11 @@
 // The window's whole frame with its drawing at 640x1136 on an EGL pbuffer (SDL's offscreen driver,
 // Mesa's llvmpipe where there is no GPU): the busiest board there is, in frenzy with a finisher
 // playing and score pop-ups flying, beside the calm board of a game's first seconds in the same
-// run. Each frame ends with glFinish so that the software rasteriser's fill, done on its own
-// threads, is inside the frame, and the time counted is the whole process's CPU.
+// run, each at the control a new player plays (one-touch: the piece's placements drawn as numbered
+// ghosts, and the cycle button) and at swipe (one ghost where the piece would land, no cycle
+// button), the picture the benchmark drew before one-touch became a new player's control. Each
+// frame ends with glFinish so that the software rasteriser's fill, done on its own threads, is
+// inside the frame, and the time counted is the whole process's CPU.
 //
 // Counters:
 //  - fragments_per_pixel: fragments rasterised into the window per pixel of it, averaged over the
@@ -393,7 +396,9 @@ public:
 
 class DrawnGame {
 public:
-    DrawnGame() {
+    explicit DrawnGame(RA::GameApplication::FirstGameControls controls) {
+        mControls = RA::GameApplication::GetFirstGameControls();
+        RA::GameApplication::SetFirstGameControls(controls);
         mPackage = BenchHost::PackageFolder().string();
         Zazi::IO::SetResourceFolderPath(mPackage.c_str());
         Zazi::Brasq::HostOptions options;
@@ -415,6 +420,7 @@ public:
         mShower.reset();
         mDelegate.reset();
         Zazi::IO::SetResourceFolderPath(nullptr);
+        RA::GameApplication::SetFirstGameControls(mControls);
     }
     RA::GstGamePlayState* Play() const { return BenchHost::PlayState(mGame); }
     bool Running() const { return Play() && Play()->IsEngineRunning(); }
@@ -459,6 +465,7 @@ private:
         }
     }
 
+    RA::GameApplication::FirstGameControls mControls;
     BenchHost::FreshHome mHome;
     std::string mPackage;
     std::unique_ptr<Zazi::Brasq::AppDelegate> mDelegate;
@@ -472,8 +479,8 @@ private:
 constexpr int kFrames = 600;
 constexpr int kCountedFrames = 20;
 
-void MeasureFrames(benchmark::State& state, bool busy) {
-    DrawnGame game;
+void MeasureFrames(benchmark::State& state, bool busy, bool swipe) {
+    DrawnGame game(swipe ? RA::GameApplication::FirstGameControls::kSwipe : RA::GameApplication::FirstGameControls::kSetting);
     if (!game.Running()) {
         BenchHost::Fail(state, "no game runs");
         return;
@@ -486,7 +493,7 @@ void MeasureFrames(benchmark::State& state, bool busy) {
     if (const char* shots = std::getenv("VUDUDA_BENCH_SHOTS"); shots && *shots) {
         std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        const std::string name = std::string(busy ? "drawn-busiest" : "drawn-calm") + ".png";
+        const std::string name = std::string(busy ? "drawn-busiest" : "drawn-calm") + (swipe ? "-swipe" : "") + ".png";
         TestSupport::WriteGlPixelsAsPng((std::filesystem::path(shots) / name).string(), kWidth, kHeight, rgba);
     }
     if (!game.Running()) {
@@ -523,10 +530,16 @@ void MeasureFrames(benchmark::State& state, bool busy) {
     CountMemoryByOwner(state);
 }
 
-void BM_DrawnFrameBusiest(benchmark::State& state) { MeasureFrames(state, true); }
+void BM_DrawnFrameBusiest(benchmark::State& state) { MeasureFrames(state, true, false); }
 BENCHMARK(BM_DrawnFrameBusiest)->Iterations(kFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-void BM_DrawnFrameCalm(benchmark::State& state) { MeasureFrames(state, false); }
+void BM_DrawnFrameCalm(benchmark::State& state) { MeasureFrames(state, false, false); }
 BENCHMARK(BM_DrawnFrameCalm)->Iterations(kFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_DrawnFrameBusiestSwipe(benchmark::State& state) { MeasureFrames(state, true, true); }
+BENCHMARK(BM_DrawnFrameBusiestSwipe)->Iterations(kFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_DrawnFrameCalmSwipe(benchmark::State& state) { MeasureFrames(state, false, true); }
+BENCHMARK(BM_DrawnFrameCalmSwipe)->Iterations(kFrames)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

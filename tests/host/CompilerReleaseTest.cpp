@@ -1,5 +1,6 @@
-// What the window's renderer hands GL as it presents: every frame's commands, before its swap
-// (an offscreen surface's swap hands none over), and leave to free the shader compiler's tables
+// What the window's renderer hands GL as it presents: every frame's commands, before its swap, on
+// an offscreen surface, whose swap hands none over (a display's swap hands them over itself, and
+// the renderer leaves that to it), and leave to free the shader compiler's tables
 // between the bursts of program builds (at the end of the first frame, of a frame a load asked it
 // for, and of every sixtieth frame), after which a program built still links.
 #include "host/ES2Renderer.h"
@@ -64,15 +65,16 @@ bool LinksANewProgram() {
     return linked == GL_TRUE;
 }
 
-// A renderer on a hidden window of SDL's offscreen driver, as the game's window makes it; the
-// renderer is null, with the reason, where this machine has no GL ES 2 context.
-struct OffscreenRenderer {
+// A renderer on a hidden window of SDL's offscreen driver (or of the driver named), as the game's
+// window makes it; the renderer is null, with the reason, where this machine has no GL ES 2
+// context there.
+struct WindowRenderer {
     SDL_Window* window = nullptr;
     Zazi::Brasq::ES2Renderer* renderer = nullptr;
     std::string failure;
 
-    OffscreenRenderer() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    explicit WindowRenderer(const char* driver = "offscreen") {
+        setenv("SDL_VIDEODRIVER", driver, 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             failure = SDL_GetError();
             return;
@@ -82,7 +84,7 @@ struct OffscreenRenderer {
         renderer = window ? Zazi::Brasq::ES2Renderer::InitUsingSharedContext(window, false) : nullptr;
         if (!renderer) failure = SDL_GetError();
     }
-    ~OffscreenRenderer() {
+    ~WindowRenderer() {
         delete renderer;
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -105,7 +107,7 @@ TEST(HostCompilerRelease, GlMayFreeItsCompilerAfterTheFirstFrameAnAskedOneAndEve
     };
     for (const Case& test : cases) {
         // A renderer of its own counts its frames from 0.
-        OffscreenRenderer made;
+        WindowRenderer made;
         if (!made.renderer) GTEST_SKIP() << "no GL context: " << made.failure;
         Zazi::Brasq::ES2Renderer* renderer = made.renderer;
         std::vector<uint64_t> releases;
@@ -127,10 +129,15 @@ TEST(HostCompilerRelease, GlMayFreeItsCompilerAfterTheFirstFrameAnAskedOneAndEve
     }
 }
 
-TEST(HostPresent, EveryFramesCommandsAreHandedToGlBeforeItsSwap) {
-    OffscreenRenderer made;
-    if (!made.renderer) GTEST_SKIP() << "no GL context: " << made.failure;
+// The flushes a renderer on the driver's window makes over six frames, each counted before its
+// frame is handed over; empty with the reason where the driver has no GL context here.
+std::vector<uint64_t> FlushesOverSixFrames(const char* driver, std::string* failure) {
+    WindowRenderer made(driver);
     std::vector<uint64_t> flushes;
+    if (!made.renderer) {
+        *failure = made.failure;
+        return flushes;
+    }
     gFlushes = &flushes;
     gListened = made.renderer;
     made.renderer->BeginRender();
@@ -139,11 +146,43 @@ TEST(HostPresent, EveryFramesCommandsAreHandedToGlBeforeItsSwap) {
         glClear(GL_COLOR_BUFFER_BIT);
         made.renderer->EndRender();
     }
-    // Counted before each frame is handed over: once in every frame, none left for the next.
-    EXPECT_EQ(flushes, (std::vector<uint64_t>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(made.renderer->GetPresentedFrameCount(), 6u);
+    EXPECT_EQ(made.renderer->GetPresentedFrameCount(), 6u) << driver;
     gFlushes = nullptr;
     gListened = nullptr;
+    return flushes;
+}
+
+TEST(HostPresent, EveryFramesCommandsAreHandedToGlBeforeItsSwapOnAnOffscreenSurface) {
+    std::string failure;
+    const std::vector<uint64_t> flushes = FlushesOverSixFrames("offscreen", &failure);
+    if (!failure.empty()) GTEST_SKIP() << "no GL context: " << failure;
+    // Once in every frame, none left for the next.
+    EXPECT_EQ(flushes, (std::vector<uint64_t>{0, 1, 2, 3, 4, 5}));
+}
+
+// A window on an X display leaves the frame to its swap, which hands the commands over itself: a
+// flush of its own before it is the software renderer's work twice. Run where an X server answers
+// (the window's pictures' display, or xvfb-run by hand).
+TEST(HostPresent, AWindowOnAnXDisplayLeavesTheFramesCommandsToItsSwap) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display";
+    std::string failure;
+    const std::vector<uint64_t> flushes = FlushesOverSixFrames("x11", &failure);
+    if (!failure.empty()) GTEST_SKIP() << "no GL context on the display: " << failure;
+    EXPECT_TRUE(flushes.empty()) << flushes.size() << " flushes";
+}
+
+TEST(HostPresent, OnlyADriverWithoutAScreenLeavesTheFramesCommandsAfterItsSwap) {
+    struct Case {
+        const char* mDriver;
+        bool mLeaves;
+    };
+    const Case cases[] = {
+        {"offscreen", true}, {"dummy", true}, {nullptr, true}, {"x11", false}, {"wayland", false}, {"KMSDRM", false},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(Zazi::Brasq::ES2Renderer::SwapLeavesCommands(test.mDriver), test.mLeaves)
+            << (test.mDriver ? test.mDriver : "no driver");
 }
 
 } // namespace
