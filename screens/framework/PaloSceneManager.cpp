@@ -544,7 +544,10 @@ bool PaloSceneManager::IsTutorialMenuBlockingBack() {
 bool PaloSceneManager::IsTutorialOverlayHoldingTouches() {
     if (mCurrentStateId != "MenuState" || !IsViewVisible(Scripting::FTUEManager::kOverlayView)) return false;
     palo2d::ui::Widget* overlay = Scripting::FTUESteps::Overlay();
-    return overlay && overlay->isTouchEnabled();
+    // An overlay that hears the touches but lets them through (a pointer at a button the player
+    // presses, with the rest of the screen theirs) holds none: a press of the screen's own back
+    // button, or the back key, goes back at once instead of only ending the tutorial.
+    return overlay && overlay->isTouchEnabled() && overlay->isSwallowTouches();
 }
 
 bool PaloSceneManager::OfferBackToTopPopup() {

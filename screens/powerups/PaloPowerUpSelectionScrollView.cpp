@@ -333,31 +333,30 @@ void PaloPowerUpSelectionScrollView::OnPowerUpsScrolledIn() {
     }
     if (mTab == kTabPowerUpsFinishersLocked) ShowFinisherLock(true);
     if (MenuScreenSupport::IsUnlocked(Parts::kUnlockPowerUpInfoSeen) && !mNewPowerUpElements.empty()) {
-        RevealNew(mNewPowerUpElements, mPowerUpScrollView, 3.0f, 0.5f, mPowerUpColumnPitch);
+        RevealNew(mNewPowerUpElements, mPowerUpScrollView, 3.0f, 0.5f);
     }
 }
 
 void PaloPowerUpSelectionScrollView::OnFinishersScrolledIn() {
     if (MenuScreenSupport::IsUnlocked(SuggestedComboJsonHelper::kUnlockFinisherSelection) && !mNewFinisherElements.empty()) {
-        RevealNew(mNewFinisherElements, mFinisherScrollView, 1.0f, 0.25f, 0.0f);
+        RevealNew(mNewFinisherElements, mFinisherScrollView, 1.0f, 0.25f);
     }
     Parts::Send(Msg::kFinisherTabScrolledIn);
 }
 
 template <typename Elements>
-void PaloPowerUpSelectionScrollView::RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime,
-                                               float columnPitch) {
+void PaloPowerUpSelectionScrollView::RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime) {
     if (!view || elements.empty()) return;
     auto* last = elements.back();
     const float viewWidth = view->getContentSize().width;
     const float innerWidth = view->getInnerContainerSize().width;
     float share = 0.0f;
     if (innerWidth > viewWidth) {
-        float offset = last->getBoundingBox().getMaxX() - viewWidth;
-        // The view shows part of a column past its whole ones: a scroll that only just brought the
-        // newest whole into view would cut the first column shown at the left. It goes on to where
-        // that column starts, which keeps the newest whole in view too.
-        if (offset > 0.0f && columnPitch > 0.0f) offset = WholeColumns(offset, columnPitch);
+        // The scroll stops with the newest at the view's right edge. The view is its whole columns
+        // and a share of one wide, so that share of the column before the first whole one stays
+        // at the left edge: as the part of the next column does when the list is at its start, it
+        // tells that the grid goes on that way, where the tiles held and free lie.
+        const float offset = last->getBoundingBox().getMaxX() - viewWidth;
         share = std::min(1.0f, offset / (innerWidth - viewWidth));
     }
     kelvstl::vector<int32_t> ids;

@@ -106,8 +106,7 @@ private:
     void LayOutPowerUpColumns(size_t shown);
     // Scrolls to the last new element of the list and records what it shows as seen.
     template <typename Elements>
-    // A column pitch above 0 makes the scroll stop where a whole column starts.
-    void RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime, float columnPitch);
+    void RevealNew(Elements& elements, palo2d::ui::ScrollView* view, float wideTime, float shortTime);
 
     palostudio::timeline::ActionTimeline* mScrollTimeline = nullptr;
     palostudio::timeline::ActionTimeline* mArrowTimeline = nullptr;

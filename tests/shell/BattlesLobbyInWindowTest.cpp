@@ -1,8 +1,10 @@
 // The battles lobby in the product's window, reached from the main menu's battle entry with the
 // mouse: offline the entry tells so, and the lobby opened anyway shows its offline state and is
 // left; online, against the loopback test backend serving a canned battle list as the game
-// server, the entry opens the lobby, which asks for the running battles and shows them. The
-// pictures go to test-screenshots/ in the build folder.
+// server, the entry opens the lobby, which asks for the running battles and shows them. After a
+// first battle the lobby's tutorial points at the opponents' search on every visit and leaves the
+// lobby's taps to the player: one click on the lobby's back arrow leaves it. The pictures go to
+// test-screenshots/ in the build folder.
 #include "ScreensWindowFixture.h"
 
 #include "palo/widgets/Button.h"
@@ -11,8 +13,11 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/battles/PaloLayerBattleButton.h"
+#include "screens/battles/BattlesTutorialFlows.h"
 #include "screens/battles/PaloLayerBattlesLobbyMain.h"
 #include "screens/battles/PaloSceneBattlesLobby.h"
+#include "screens/framework/FTUEManager.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/PaloView.h"
 #include "server/BackendSettings.h"
 #include "server/CommandManager.h"
@@ -154,6 +159,32 @@ TEST_F(BattlesLobbyInWindowTest, TheBattleEntryOpensTheLobbyOfflineAndWithTheSer
     Key(SDLK_ESCAPE);
     ASSERT_TRUE(SettleIn("CoverFlow")) << "the lobby is left for the main menu";
     EXPECT_TRUE(lobby->GetCurrentBattles().empty()) << "a hidden lobby keeps no battles";
+
+    // A player past a first battle who has not searched for opponents yet: the lobby's tutorial
+    // points at the search and lets the taps through to the lobby. The lobby's back arrow,
+    // clicked once, leaves the lobby (and the tutorial with it).
+    player->AddUnlock(Scripting::BattlesMarkPlayedFirstBattleFlow::kUnlockFirstBattlePlayed);
+    player->RemoveUnlock(Scripting::BattlesFindOpponentsFlow::kUnlockFindOpponentsDone);
+    // The window's fixture leaves the tutorials out; this one starts as the game's rules start it.
+    Scripting::FTUEManager::Get().AddFlowRule<Scripting::BattlesFindOpponentsFlow>(PaloSceneBattlesLobby::kViewName, 30,
+                                                                                   [] { return Scripting::FTUERuleAnswer::kStart; });
+    Pump(20);
+    ClickNode(BattleEntry()->GetBattleButton());
+    ASSERT_TRUE(SettleIn(PaloSceneBattlesLobby::kViewName)) << "the entry opens the lobby again";
+    ASSERT_TRUE(FramesUntil([&] {
+        palo2d::ui::Widget* overlay = Scripting::FTUESteps::Overlay();
+        return Scenes()->IsViewVisible(Scripting::FTUEManager::kOverlayView) && overlay && overlay->isTouchEnabled() && !overlay->isSwallowTouches();
+    }, kSettleGameMs)) << "the tutorial points at the search and leaves the taps to the lobby";
+    Pump(20);
+    Picture("battles-lobby-7-search-pointed.png");
+    palo2d::Node* back = lobby->getChildByName("Button_Back");
+    ASSERT_NE(back, nullptr);
+    ClickNode(back);
+    ASSERT_TRUE(SettleIn("CoverFlow")) << "one click on the back arrow leaves the lobby: on " << Scenes()->GetCurrentSceneName().c_str();
+    Pump(20);
+    Picture("battles-lobby-8-left-at-one-click.png");
+    EXPECT_EQ(Scripting::FTUEManager::Get().GetCurrentFlow(), nullptr) << "the tutorial ends with its lobby";
+    EXPECT_FALSE(Scenes()->IsViewVisible(Scripting::FTUEManager::kOverlayView)) << "no overlay is left over the menu";
     AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }

@@ -634,4 +634,55 @@ TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelTwoAndThreePlayerSeesWhatThei
     }
 }
 
+// A player of level 6 who has seen the power-up information meets a new power-up beyond the
+// list's right edge: the grid scrolls by itself to it, and stops with the tiles held and free
+// hidden to the left. A share of the column before the first whole one stays at the left edge,
+// the share the list at its start shows of its next column at the right: the player sees that the
+// grid goes on that way.
+TEST_F(PowerUpSelectionAtLevelsInWindowTest, ALevelSixGridScrolledToItsNewestShowsThatItGoesOnToTheLeft) {
+    ASSERT_TRUE(JsonSettingsStore::GetInstance()->SetInt(u"CoreMechanicsCoefficients.GameTimeInMs", 3000));
+    ASSERT_TRUE(OnTheMainMenu());
+    Zazi::RivoriApp::NetworkUserProfile* player = Zazi::RivoriApp::UserProfile::GetInstance()->GetNetworkUserProfile();
+    player->AddUnlock(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen);
+    player->SetLevelIndex(5);
+    for (int32_t level = 1; level <= 5; ++level) Zazi::RivoriApp::Profile::LevelingManager::GetInstance()->GrantLevelAwards(level, *player);
+    ASSERT_TRUE(FramesUntil([&] { return MenuAtRest(); }, kSettleGameMs));
+    ClickDrawn(ViewNode<PaloSceneCoverFlow>(PaloSceneCoverFlow::kViewName)->getChildByName("Button_Play"));
+    ASSERT_TRUE(SettleIn(PaloScenePowerUpSelection::kViewName)) << "the menu's play opens the power-up selection";
+    PaloPowerUpSelectionScrollView* list = Selection()->GetScrollView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return list->GetTab() == PaloPowerUpSelectionScrollView::kTabPowerUpsFinishersLocked; }, kSettleGameMs));
+    palo2d::ui::ScrollView* view = list->GetPowerUpScrollView();
+    const float start = view->getInnerContainerPosition().x;
+    ASSERT_TRUE(FramesUntil([&] { return view->getInnerContainerPosition().x < start - 40.0f; }, kSettleGameMs))
+        << "the grid scrolls to the newest power-up by itself";
+    ASSERT_TRUE(FramesUntil([&] { return !view->isAutoScrolling(); }, kSettleGameMs));
+    Pump(20);
+    Picture("powerup-selection-level-6-scrolled.png");
+    const palo2d::Vec2 low = view->convertToWorldSpace(palo2d::Vec2(0, 0));
+    const palo2d::Vec2 high = view->convertToWorldSpace(palo2d::Vec2(view->getContentSize().width, view->getContentSize().height));
+    std::set<float> cutAtTheLeft;
+    std::set<float> cutAtTheRight;
+    int shownWhole = 0;
+    for (size_t i = 0; PowerUpElement(i); ++i) {
+        PaloPowerUpSelectionPowerUpElement* tile = PowerUpElement(i);
+        if (!tile->isVisible() || !tile->GetHelper()) continue;
+        const float left = tile->convertToWorldSpace(palo2d::Vec2(0, 0)).x;
+        const float right = tile->convertToWorldSpace(palo2d::Vec2(tile->getContentSize().width, 0)).x;
+        if (right <= low.x + 0.5f || left >= high.x - 0.5f) continue;
+        if (left < low.x - 0.5f) {
+            EXPECT_NEAR(right - low.x, (right - left) * PaloPowerUpSelectionScrollView::kNextColumnShown, 2.0f)
+                << "the column at the left edge shows the share of one that the list's start shows at the right";
+            cutAtTheLeft.insert(std::round(left));
+        } else if (right > high.x + 0.5f) {
+            cutAtTheRight.insert(std::round(left));
+        } else {
+            ++shownWhole;
+        }
+    }
+    EXPECT_EQ(cutAtTheLeft.size(), 1u) << "one column cut at the left edge tells that the grid goes on that way";
+    EXPECT_TRUE(cutAtTheRight.empty()) << "the newest power-up's column stands whole at the right edge";
+    EXPECT_GE(shownWhole, 8) << "four whole columns beside the cut one";
+}
+
 } // namespace

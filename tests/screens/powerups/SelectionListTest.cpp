@@ -38,8 +38,10 @@
 #include "support/StatsDoubles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -586,9 +588,11 @@ TEST_F(SelectionListTest, NewHelpersAreRevealedAndRecordedAsSeen) {
     EXPECT_EQ(List()->CountNewPowerUps(), 0u);
 }
 
-// The list opens at its left edge; the reveal of a new power-up beyond the view, and the list's
-// own end, both leave the view starting on a whole column, with the revealed one whole in view.
-TEST_F(SelectionListTest, TheRevealAndTheListsEndCutNoColumnAtTheLeft) {
+// The list opens at its left edge; the reveal of a new power-up beyond the view leaves the
+// revealed one whole at the right and the list's share of a column cut at the left, as the start
+// shows one at the right: the player sees that the grid goes on to the left. The list's own end,
+// and its start, cut no column at the left.
+TEST_F(SelectionListTest, TheRevealShowsAShareOfAColumnAtTheLeftAndTheListsEndsCutNone) {
     Player()->AddUnlock(Zazi::RivoriApp::PowerUpSelectionParts::kUnlockPowerUpInfoSeen);
     ShowSelection();
     palo2d::ui::ScrollView* view = List()->GetPowerUpScrollView();
@@ -596,25 +600,34 @@ TEST_F(SelectionListTest, TheRevealAndTheListsEndCutNoColumnAtTheLeft) {
     for (int i = 0; i < 400 && view->isAutoScrolling(); ++i) view->update(0.03f);
     ASSERT_FALSE(view->isAutoScrolling());
     const float width = view->getContentSize().width;
-    const auto cutAtTheLeft = [&](const char* where) {
+    // The widths shown of the columns cut at the view's left edge.
+    const auto cutAtTheLeft = [&] {
         const float offset = -view->getInnerContainerPosition().x;
+        std::set<int> columns;
+        std::vector<float> shown;
         for (PowerUp* element : Elements<PowerUp>(view)) {
             if (!element->isVisible()) continue;
             const palo2d::Rect box = element->getBoundingBox();
-            EXPECT_FALSE(box.getMinX() < offset - 0.5f && box.getMaxX() > offset + 0.5f)
-                << where << ": " << element->GetHelper()->GetUId() << " cut at the left (" << box.getMinX() - offset << ")";
+            if (box.getMinX() < offset - 0.5f && box.getMaxX() > offset + 0.5f && columns.insert(static_cast<int>(std::lround(box.getMinX()))).second)
+                shown.push_back((box.getMaxX() - offset) / box.size.width);
         }
-        return offset;
+        return shown;
     };
-    const float revealed = cutAtTheLeft("the reveal");
+    const float revealed = -view->getInnerContainerPosition().x;
     EXPECT_GT(revealed, 0.0f) << "the newest power-up lay beyond the view";
+    const std::vector<float> cut = cutAtTheLeft();
+    ASSERT_EQ(cut.size(), 1u) << "the reveal leaves one column cut at the left";
+    EXPECT_NEAR(cut.front(), Zazi::RivoriApp::PaloPowerUpSelectionScrollView::kNextColumnShown, 0.02f)
+        << "the share of a column the start shows at the right";
     const palo2d::Rect newest = PowerUpElement(109)->getBoundingBox();
     EXPECT_GE(newest.getMinX() - revealed, -0.5f);
     EXPECT_LE(newest.getMaxX() - revealed, width + 0.5f) << "the revealed power-up whole in view";
     view->jumpToPercentHorizontal(100.0f);
-    EXPECT_GE(cutAtTheLeft("the list's end"), revealed);
+    EXPECT_GE(-view->getInnerContainerPosition().x, revealed);
+    EXPECT_TRUE(cutAtTheLeft().empty()) << "the list's end";
     view->jumpToLeft();
-    EXPECT_FLOAT_EQ(cutAtTheLeft("the list's start"), 0.0f);
+    EXPECT_FLOAT_EQ(-view->getInnerContainerPosition().x, 0.0f);
+    EXPECT_TRUE(cutAtTheLeft().empty()) << "the list's start";
 }
 
 TEST_F(SelectionListTest, TheRulesAndARetroEventChooseWhichElementsShow) {
