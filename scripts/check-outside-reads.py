@@ -89,14 +89,14 @@ NOT_OUTSIDE = {
     "server/BackendSettings.cpp": "the environment's download deadline, set by whoever starts the program",
     "platform/Properties.cpp": "the platform layer's own properties, which it writes itself at its start",
     "platform/System.cpp": "the platform layer's own properties, which it writes itself at its start",
+    "app/AppUtilities.cpp": "the price-text parser itself, whose caller passes its result through the amount rule",
+    "sdk/core/VantaNetworkImpl.cpp": "a request parameter the program writes as text, going out, not read in",
 }
 
 # Outside readers whose raw reads are still to move onto the typed reads: each may hold no more
 # raw reads than it does today (the count), and comes off the list once it holds none.
 NOT_YET_MOVED = {
-    "app/AppUtilities.cpp": (1, "outside data"),
-    "sdk/core/VantaLegacyRecords.cpp": (2, "the platform SDK's answers and stored records"),
-    "sdk/core/VantaNetworkImpl.cpp": (1, "the platform SDK's answers and stored records"),
+    "sdk/core/VantaLegacyRecords.cpp": (2, "the platform SDK's stored records of the old form, whose integer fields drop their fraction and clamp"),
 }
 
 TRUNCATING_CALL = re.compile(r"\b(?:Get|TryGet)IntTruncating\s*\(")
