@@ -1599,8 +1599,9 @@ TEST_P(LocalWorldHostileTournamentsInWindowTest, EveryCupTheRuleAllowsIsListedAn
     };
 
     // A hundred thousand standings: an answer longer than any the game reads is refused whole,
-    // asked again a few times and then said in words that fit the list; the card keeps the
-    // player's own rank, and no row stands for a player who is not there.
+    // asked again a few times and then said in words that fit the list (the standings came, but
+    // could not be used); the card keeps the player's own rank, and no row stands for a player
+    // who is not there.
     const auto asked = [&] {
         int count = 0;
         for (const std::string& request : mBackend->Requests()) count += request.find("getTopTournamentDetails") != std::string::npos;
@@ -1615,7 +1616,7 @@ TEST_P(LocalWorldHostileTournamentsInWindowTest, EveryCupTheRuleAllowsIsListedAn
         << "the refusal is said";
     Pump(30);
     Shot("hostile-tournaments-3-crowded-standings.png", ShellTest::kBoardViolet);
-    EXPECT_EQ(std::string(Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(PaloSceneTournamentStandingsView::kStandingsFailedText).c_str()),
+    EXPECT_EQ(std::string(Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(PaloSceneTournamentStandingsView::kStandingsRefusedText).c_str()),
               said->getString().c_str());
     {
         const palo2d::Size size = said->getLabelRenderer()->getContentSize();
