@@ -67,6 +67,9 @@ public:
     // Game messages sent by the record.
     static constexpr uint32_t kMessageBonusBoardReset = 495;   // payload 1 in the data word
     static constexpr uint32_t kMessageProfileReplaced = 793;
+    // A record from the backend was refused and the one held kept: the screens read again what
+    // the player holds (its reached levels' unlocks among it); no payload.
+    static constexpr uint32_t kMessageRecordKept = 804;
     // The player saved a new name or picture on the edit-profile screen; no payload.
     static constexpr uint32_t kMessageProfileEdited = 782;
     static constexpr uint32_t kMessageSpinsChanged = 501;      // no payload
@@ -321,8 +324,9 @@ public:
 
     // Replaces PlayerData with a whole profile from the backend and brings the caches, the
     // user profile's settings, the wallet counters and the energy bound in line, then sends
-    // kMessageProfileReplaced. Text that is not a JSON object keeps the current PlayerData and
-    // answers false.
+    // kMessageProfileReplaced. Text that is not a JSON object, or a record the amount rule
+    // refuses, keeps the current PlayerData, with every unlock of the levels it has reached, sends
+    // kMessageRecordKept and answers false.
     bool ApplyProfileText(const char16_t* json);
     // Queues the last game's record (DeviceSettings.LastGameRecord) for the backend.
     void StoreGameData(const kelvstl::string& type, const kelvstl::string& value);

@@ -4,6 +4,7 @@
 #include "data/json/JsonDomNode.h"
 #include "data/json/JsonUtil.h"
 #include "data/json/OutsideAmount.h"
+#include "profile/leveling/LevelingManager.h"
 #include "profile/player/PlayerRecordLinks.h"
 #include "profile/player/PlayerRecordStore.h"
 #include "profile/player/PlayerWalletCounters.h"
@@ -141,6 +142,15 @@ void KeepClaimedSquares(JsonDomObject* record, JsonDomObject* held) {
     static_cast<Json::JsonDomInteger*>(squares)->mValue = open == 0 ? kClaimedBoardMark : open;
 }
 
+// After a refused record the player goes on with the one held, whose level may have been reached
+// without its unlocks (a level set apart from a game's end, or a record from before the unlocks
+// were kept): each is held now, and the screens read the player again, as after a replaced one,
+// rather than at the next start.
+void KeepHeldRecord() {
+    Profile::LevelingManager::GetInstance()->EnsureUnlocksForReachedLevels();
+    SendGameMessage(NetworkUserProfile::kMessageRecordKept, nullptr);
+}
+
 } // namespace
 
 bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
@@ -153,6 +163,7 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
     const kelvstl::string heldText = before ? Store()->NodeToText(before) : kelvstl::string();
     if (!Store()->ReplaceContainerFromText(u"PlayerData", json)) {
         JsonDomNode::DestroyNode(held);
+        KeepHeldRecord();
         return false;
     }
     JsonDomObject* record = Store()->GetRoot(u"PlayerData");
@@ -165,6 +176,7 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
             if (units > 0) Zazi::StdC::Utf8ToUtf16(wide.data(), units + 1, heldText.c_str());
             Store()->ReplaceContainerFromText(u"PlayerData", wide.c_str());
         }
+        KeepHeldRecord();
         return false;
     }
     RefuseBadIdentity(record);
@@ -200,6 +212,8 @@ bool NetworkUserProfile::ApplyProfileText(const char16_t* json) {
     PlayerWalletCounters::GetInstance()->Refresh();
     ApplyAgeSettings();
     MigrateFeatureUnlocks();
+    // A record may state a level without the unlocks that level gives.
+    Profile::LevelingManager::GetInstance()->EnsureUnlocksForReachedLevels();
     SendGameMessage(kMessageProfileReplaced, nullptr);
     return true;
 }

@@ -74,7 +74,10 @@ kelvstl::string TournamentStanding::GetPictureName(bool) const {
 }
 
 kelvstl::string TournamentStanding::GetDisplayName() const {
-    if (mIsMe) return IsSocialSessionOpen() ? mUserName : mAvatarName;
+    // The player's own row names the player whichever name the row holds: signed in to the
+    // social network, a row the server wrote without the social name (one written before the
+    // sign-in, say) keeps the in-game name rather than standing blank.
+    if (mIsMe) return IsSocialSessionOpen() && !mUserName.empty() ? mUserName : mAvatarName;
     return mFacebookId.empty() || mUserName.empty() ? mAvatarName : mUserName;
 }
 

@@ -61,14 +61,14 @@ void PaloLayerBattleButton::OnViewUnload() {
 }
 
 void PaloLayerBattleButton::AttachToScene() {
-    ListenToBattleMessages(this, {kMsgOffline, kMsgOnline, kMsgPlayerDataChanged, kMsgMaintenance}, true);
+    ListenToBattleMessages(this, {kMsgOffline, kMsgOnline, kMsgPlayerDataChanged, kMsgRecordKept, kMsgMaintenance}, true);
     ApplyState(GetButtonState());
 }
 
-void PaloLayerBattleButton::OnViewHidden() { ListenToBattleMessages(this, {kMsgOffline, kMsgOnline, kMsgPlayerDataChanged, kMsgMaintenance}, false); }
+void PaloLayerBattleButton::OnViewHidden() { ListenToBattleMessages(this, {kMsgOffline, kMsgOnline, kMsgPlayerDataChanged, kMsgRecordKept, kMsgMaintenance}, false); }
 
 bool PaloLayerBattleButton::HandleMessage(unsigned int id, void*) {
-    if (id == kMsgOnline || id == kMsgOffline || id == kMsgPlayerDataChanged || id == kMsgMaintenance) ApplyState(GetButtonState());
+    if (id == kMsgOnline || id == kMsgOffline || id == kMsgPlayerDataChanged || id == kMsgRecordKept || id == kMsgMaintenance) ApplyState(GetButtonState());
     return true;
 }
 

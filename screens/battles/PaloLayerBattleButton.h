@@ -32,6 +32,8 @@ public:
     static constexpr unsigned int kMsgOnline = 648;
     static constexpr unsigned int kMsgOffline = 649;
     static constexpr unsigned int kMsgPlayerDataChanged = 793;
+    // The record from the server refused and the one held kept: the state is read again.
+    static constexpr unsigned int kMsgRecordKept = 804;
     static constexpr unsigned int kMsgMaintenance = 899;
 
     static bool IsRegistered();

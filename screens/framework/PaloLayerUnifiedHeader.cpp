@@ -21,7 +21,7 @@ void PaloLayerUnifiedHeader::LoadMembers() {
     mCoinPurse = dynamic_cast<IPaloHeaderPurse*>(getChildByName("ProjectNode_CoinPurse"));
     mLevelPurse = dynamic_cast<IPaloHeaderPurse*>(getChildByName("ProjectNode_LevelPurse"));
     if (Messaging::Server* server = GameFoundation::GameMessaging::GetServer()) {
-        for (unsigned int id : {kMsgBackShown, kMsgProfileRefreshed, kMsgStandingsRefreshed}) server->AddHandler(this, id, false, 0);
+        for (unsigned int id : {kMsgBackShown, kMsgProfileRefreshed, kMsgRecordKept, kMsgStandingsRefreshed}) server->AddHandler(this, id, false, 0);
     }
 }
 
@@ -45,7 +45,7 @@ bool PaloLayerUnifiedHeader::HandleMessage(unsigned int id, void* data) {
         if (shown) mBackButton->SetBackState(PaloSceneManager::GetInstance()->GetSceneHistory().size() > 1);
         // Every screen that shows the header shows the record as it is now.
         RefreshPurses();
-    } else if (id == kMsgProfileRefreshed || id == kMsgStandingsRefreshed) {
+    } else if (id == kMsgProfileRefreshed || id == kMsgRecordKept || id == kMsgStandingsRefreshed) {
         RefreshPurses();
     }
     return true;

@@ -20,6 +20,8 @@ public:
     // The player's profile or tournament standings changed: the purses are refreshed.
     static constexpr unsigned int kMsgProfileRefreshed = 793;
     static constexpr unsigned int kMsgStandingsRefreshed = 891;
+    // The record from the server refused and the one held kept.
+    static constexpr unsigned int kMsgRecordKept = 804;
 
     static bool IsRegistered();
 

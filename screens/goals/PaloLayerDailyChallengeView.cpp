@@ -52,7 +52,7 @@ constexpr unsigned int kPanelMessages[] = {
     PaloLayerDailyChallengeView::kMsgConsoleCollapsed, PaloLayerDailyChallengeView::kMsgConsoleExpanded,
     RivoriSPManager::kMsgConnectionDown,   RivoriSPManager::kMsgConnectionUp,
     CloudSave::kMsgDownloadAccepted, PaloSceneManager::kMsgShowGameScene,
-    SuperSonicAdj::kMsgRetryVideoRewarded, SuperSonicAdj::kMsgVideoEnded};
+    SuperSonicAdj::kMsgRetryVideoRewarded, SuperSonicAdj::kMsgVideoEnded, NetworkUserProfile::kMessageRecordKept};
 
 constexpr const char* kCentreConsole = "ProjectNode_CenterConsole";
 constexpr const char* kLeaderboardPanel = "ProjectNode_Leaderboard";
@@ -693,6 +693,14 @@ bool PaloLayerDailyChallengeView::HandleMessage(unsigned int id, void* data) {
                 ShowNode(mButtonPlay, true);
             }
         }
+        break;
+    case NetworkUserProfile::kMessageRecordKept:
+        // The record held may have gained the unlock of a level it had reached: a panel locked
+        // meanwhile opens now, as after a replaced record.
+        if (mState != kStateLocked || !IsUnlockedForPlayer()) break;
+        mUnlocked = true;
+        RequestChallenges();
+        RegisterTime();
         break;
     case NetworkUserProfile::kMessageProfileReplaced:
         if (Messaging::Server* server = PanelServer()) server->RemoveHandler(this, NetworkUserProfile::kMessageProfileReplaced);

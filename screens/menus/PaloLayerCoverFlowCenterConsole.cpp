@@ -36,7 +36,7 @@ constexpr unsigned int kConsoleMessages[] = {
     PaloLayerCoverFlowCenterConsole::kMsgLeaderboardSlideOut, PaloLayerCoverFlowCenterConsole::kMsgLeaderboardSlideIn,
     PaloLayerCoverFlowCenterConsole::kMsgBattleMaintenanceChanged, PaloLayerCoverFlowCenterConsole::kMsgConnectionLost,
     PaloLayerCoverFlowCenterConsole::kMsgConnectionBack,    PaloLayerCoverFlowCenterConsole::kMsgProfileReplaced,
-    PaloLayerCoverFlowCenterConsole::kMsgBubbleNotifications};
+    PaloLayerCoverFlowCenterConsole::kMsgRecordKept,    PaloLayerCoverFlowCenterConsole::kMsgBubbleNotifications};
 
 bool ConsoleSweeperUsesDefaultInterval() {
     return !NARC::AppEngineCommandSweeper::HasInstance() || NARC::AppEngineCommandSweeper::GetInstance()->UsesDefaultInterval();
@@ -236,7 +236,8 @@ bool PaloLayerCoverFlowCenterConsole::HandleMessage(unsigned int id, void* data)
         SetTournamentBadge(false);
         ShowBattlesLeaderboardButton(false);
         break;
-    case kMsgProfileReplaced: OnProfileReplaced(); break;
+    case kMsgProfileReplaced:
+    case kMsgRecordKept: OnProfileReplaced(); break;
     case kMsgBubbleNotifications: OnBubbleNotifications(data); break;
     case kMsgEnergyChanged: RefreshEnergy(); break;
     case kMsgBattleMaintenanceChanged:

@@ -67,12 +67,12 @@ void PaloLayerTournamentButton::OnViewUnload() {
 }
 
 void PaloLayerTournamentButton::AttachToScene() {
-    Screens::Subscribe(this, {kMsgConnectionLost, kMsgConnectionBack, kMsgProfileReplaced, kMsgKillSwitchesChanged});
+    Screens::Subscribe(this, {kMsgConnectionLost, kMsgConnectionBack, kMsgProfileReplaced, kMsgRecordKept, kMsgKillSwitchesChanged});
     SetButtonState(ComputeButtonState());
 }
 
 void PaloLayerTournamentButton::OnViewHidden() {
-    Screens::Unsubscribe(this, {kMsgConnectionLost, kMsgConnectionBack, kMsgProfileReplaced, kMsgKillSwitchesChanged});
+    Screens::Unsubscribe(this, {kMsgConnectionLost, kMsgConnectionBack, kMsgProfileReplaced, kMsgRecordKept, kMsgKillSwitchesChanged});
 }
 
 bool PaloLayerTournamentButton::HandleMessage(unsigned int id, void*) {
@@ -80,6 +80,7 @@ bool PaloLayerTournamentButton::HandleMessage(unsigned int id, void*) {
     case kMsgConnectionBack:
     case kMsgConnectionLost:
     case kMsgProfileReplaced:
+    case kMsgRecordKept:
     case kMsgKillSwitchesChanged: SetButtonState(ComputeButtonState()); break;
     default: break;
     }

@@ -38,6 +38,8 @@ public:
     static constexpr unsigned int kMsgConnectionBack = 648;
     static constexpr unsigned int kMsgConnectionLost = 649;
     static constexpr unsigned int kMsgProfileReplaced = 793;
+    // The record from the server refused and the one held kept: the state is read again.
+    static constexpr unsigned int kMsgRecordKept = 804;
     static constexpr unsigned int kMsgKillSwitchesChanged = 898;
 
     static bool IsRegistered();

@@ -99,7 +99,9 @@ void PaloSceneTournamentStandingsView::OnViewUnload() {
 void PaloSceneTournamentStandingsView::AttachToScene() {
     if (CrashReporterWrapper::HasInstance()) CrashReporterWrapper::GetInstance()->SetCustomKey("game", "");
     Screens::Subscribe(this, {kMsgStandingsAnswered, kMsgGameDataAnswered, kMsgStartLoadedGame, kMsgViewAllRequested, kMsgErrorPopupShown,
-                              kMsgConnectionChanged});
+                              kMsgConnectionChanged, kMsgGameServerAnswered});
+    mLastAnswerCode = 0;
+    mFailureAwaitsCode = false;
     mRetries = 0;
     mRetryInMs = 0;
     mShown = false;
@@ -195,7 +197,7 @@ void PaloSceneTournamentStandingsView::OfferClaim() {
 
 void PaloSceneTournamentStandingsView::OnViewHidden() {
     Screens::Unsubscribe(this, {kMsgStandingsAnswered, kMsgGameDataAnswered, kMsgStartLoadedGame, kMsgViewAllRequested, kMsgErrorPopupShown,
-                                kMsgConnectionChanged});
+                                kMsgConnectionChanged, kMsgGameServerAnswered});
     Unregister();
     mRetryInMs = 0;
     mShown = false;
@@ -255,6 +257,15 @@ bool PaloSceneTournamentStandingsView::HandleMessage(unsigned int id, void* data
         ShowLoader(true);
         break;
     case kMsgErrorPopupShown: ShowLoader(false); break;
+    case kMsgGameServerAnswered: {
+        mLastAnswerCode = reinterpret_cast<intptr_t>(data);
+        // The answer that failed the standings came, but could not be used: the list says so
+        // rather than that it could not be fetched.
+        const bool unusable = mLastAnswerCode == kAnswerEmpty || mLastAnswerCode == kAnswerUnusable;
+        if (mFailureAwaitsCode && !mStandings) ShowEmptyState(unusable ? kStandingsRefusedText : kStandingsFailedText);
+        mFailureAwaitsCode = false;
+        break;
+    }
     default: break;
     }
     return true;
@@ -274,7 +285,9 @@ void PaloSceneTournamentStandingsView::OnStandingsReply(bool ok) {
             if (!mStandings) {
                 // The list's rows, made before any answer, hold the scene file's sample texts.
                 SetStandings(nullptr, false);
-                ShowEmptyState(kStandingsFailedText);
+                const bool unusable = mLastAnswerCode == kAnswerEmpty || mLastAnswerCode == kAnswerUnusable;
+                ShowEmptyState(unusable ? kStandingsRefusedText : kStandingsFailedText);
+                mFailureAwaitsCode = true;
             }
         }
         return;

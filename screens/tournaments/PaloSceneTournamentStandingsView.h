@@ -42,6 +42,11 @@ public:
     static constexpr unsigned int kMsgConnectionChanged = 649;
     static constexpr unsigned int kMsgHeaderRefresh = 891;
     static constexpr unsigned int kMsgShowGameScene = 916;
+    // Each of the game server's answers, with its code in the data word: 0 for one read, 204 or
+    // 206 for an answer that came empty, too long or not an object, another for a failure.
+    static constexpr unsigned int kMsgGameServerAnswered = 788;
+    static constexpr intptr_t kAnswerEmpty = 204;
+    static constexpr intptr_t kAnswerUnusable = 206;
     static constexpr int32_t kWatchPlacement = 3;
     static constexpr int32_t kGapRowMinimumPlayers = 11;
     // Failed requests: asked again after 1, 2 and 4 seconds, then given up.
@@ -50,6 +55,8 @@ public:
     // What the list says instead of rows.
     static constexpr const char* kNoStandingsText = "STRID_CORE_TOURNAMENTS_NOSTANDINGS";
     static constexpr const char* kStandingsFailedText = "STRID_CORE_TOURNAMENTS_STANDINGSFAILED";
+    // The server answered, but with nothing the game could read.
+    static constexpr const char* kStandingsRefusedText = "STRID_CORE_TOURNAMENTS_STANDINGS_REFUSED";
 
     using Rows = TournamentStatus::StandingList;
 
@@ -118,6 +125,10 @@ private:
     // The opening has finished; a tie-breaker due before waits for it.
     bool mShown = false;
     bool mTieBreakerDue = false;
+    // The code of the game server's last answer, and whether the standings given up on wait for
+    // the code of the answer that failed them (told just after it).
+    intptr_t mLastAnswerCode = 0;
+    bool mFailureAwaitsCode = false;
     kelvstl::string mEmptyStateText;
 };
 

@@ -24,9 +24,11 @@ protected:
         PlayerRecordFixture::SetUp();
         AddContainer(u"LocalFileHash", u"{}");
         mServer->AddHandler(&mHandler, NetworkUserProfile::kMessageProfileReplaced);
+        mServer->AddHandler(&mHandler, NetworkUserProfile::kMessageRecordKept);
     }
     void TearDown() override {
         mServer->RemoveHandler(&mHandler, NetworkUserProfile::kMessageProfileReplaced);
+        mServer->RemoveHandler(&mHandler, NetworkUserProfile::kMessageRecordKept);
         PlayerRecordFixture::TearDown();
     }
     static std::string Text(const char16_t* key) { return Store()->GetString(key).c_str(); }
@@ -226,6 +228,32 @@ TEST_F(ContainerReplacementTest, ClaimedBonusSquaresStayClaimedUntilTheBoardsRes
         Store()->SetInt64(u"PlayerData.NextBoardResetTime", INT64_C(1700086400000));
         ASSERT_TRUE(mProfile->ApplyProfileText(row.mRecord)) << row.mWhat;
         EXPECT_EQ(Store()->GetInt64(u"PlayerData.BonusSquares"), row.mSquares) << row.mWhat;
+    }
+}
+
+// Whichever record the player goes on with, the one taken or the one held after a refusal, every
+// unlock of the levels it has reached is held (level 2 unlocks 1145, level 3 1200), and the
+// screens are told which it was.
+TEST_F(ContainerReplacementTest, TheRecordGoneOnWithHoldsTheUnlocksOfItsLevels) {
+    struct Case {
+        const char* mWhat;
+        const char16_t* mRecord;
+        bool mTaken;
+    };
+    for (const Case& row : {Case{"a record at level 3 without its unlocks", uR"({"Coins": 9, "LevelData": {"Level": 3}})", true},
+                            Case{"a refused record", uR"({"Coins": -1, "LevelData": {"Level": 3}})", false},
+                            Case{"a record that does not read", uR"({"Coins": 9)", false}}) {
+        SCOPED_TRACE(row.mWhat);
+        SetPlayerData(uR"({"Coins": 555, "LevelData": {"Level": 3, "CurrentXp": 0, "XpToNextLevel": 300}})");
+        ASSERT_FALSE(mProfile->IsUnlocked(1145));
+        mLog.clear();
+        EXPECT_EQ(mProfile->ApplyProfileText(row.mRecord), row.mTaken);
+        EXPECT_EQ(Int(u"PlayerData.Coins"), row.mTaken ? 9 : 555);
+        EXPECT_EQ(mProfile->GetLevelIndex(), 2);
+        EXPECT_TRUE(mProfile->IsUnlocked(1145));
+        EXPECT_TRUE(mProfile->IsUnlocked(1200));
+        EXPECT_EQ(MessageCount(NetworkUserProfile::kMessageProfileReplaced), row.mTaken ? 1 : 0);
+        EXPECT_EQ(MessageCount(NetworkUserProfile::kMessageRecordKept), row.mTaken ? 0 : 1);
     }
 }
 

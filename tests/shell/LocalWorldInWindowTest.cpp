@@ -1200,6 +1200,72 @@ TEST_P(LocalWorldHostileInWindowTest, GiftsAndPrizesTheGameNeverGrantsAreRefused
     EXPECT_EQ(Player()->CoinCount(), coins);
 }
 
+// A world whose record of the player the game refuses (a balance beyond any the game holds,
+// tests/peers/world/refused-record.json): the player goes on with the record held here, signed in
+// as the world's player. That record's level has been reached without the unlock the level gives
+// (battles, at level 5); once a record is refused again, the unlock is held and the main menu's
+// battle entry, drawn meanwhile, opens, rather than saying that it unlocks at the level the header
+// shows until the next start.
+class LocalWorldRefusedRecordInWindowTest : public LocalWorldInWindowTest {
+protected:
+    const char* WorldFile() const override { return "refused-record.json"; }
+};
+
+TEST_P(LocalWorldRefusedRecordInWindowTest, TheRecordHeldKeepsItsLevelsUnlocksAndTheMenuShowsThem) {
+    NetworkUserProfile* player = Player();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return player->GetRivoriId() == kWorldPlayer && Applied("validateGenerateRivoriId") > 0; }))
+        << "signed in as the world's player";
+    Pump(30);
+    EXPECT_EQ(player->GetLevelIndex(), 0) << "the refused record's level is not taken";
+    EXPECT_EQ(TrophiesOf(player), 0) << "nor its trophies";
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(SettleIn(PaloSceneCoverFlow::kViewName));
+    for (int i = 0; i < 4 && Scenes()->HasOpenPopups(); ++i) {
+        Key(SDLK_ESCAPE);
+        Pump(20);
+    }
+    palo2d::Node* menu = ViewNode<palo2d::Node>(PaloSceneCoverFlow::kViewName);
+    auto* entry = menu ? dynamic_cast<PaloLayerBattleButton*>(menu->getChildByName("FileNode_BattleButton")) : nullptr;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->GetState(), PaloLayerBattleButton::kStateLocked) << "at level 1";
+    // The level held here reached without its unlock, the menu drawn meanwhile.
+    player->SetLevelIndex(4);
+    player->RemoveUnlock(PaloLayerBattleButton::kUnlockBattles);
+    const int asked = Applied("getPlayerProfile");
+    NARC::CommandManager::GetInstance()->CreateAndAddCommand(NARC::AppEngineCommandSweeperImpl::kGetPlayerProfile);
+    NARC::CommandManager::GetInstance()->SweepNow();
+    ASSERT_TRUE(FramesWithNetworkUntil([&] { return Applied("getPlayerProfile") > asked; })) << "the record is asked for again";
+    Pump(30);
+    for (int i = 0; i < 4 && Scenes()->HasOpenPopups(); ++i) {
+        Key(SDLK_ESCAPE);
+        Pump(20);
+    }
+    Shot("refused-record-menu.png", ShellTest::kLobbyPurple);
+    EXPECT_EQ(player->GetLevelIndex(), 4) << "the record held stays";
+    EXPECT_NE(player->CoinCount(), 100) << "the refused record's coins are not taken, nor their low bits";
+    EXPECT_TRUE(player->IsUnlocked(PaloLayerBattleButton::kUnlockBattles)) << "level 5 gives the battles";
+    EXPECT_NE(entry->GetState(), PaloLayerBattleButton::kStateLocked) << "the menu's battle entry still says it unlocks at level 5";
+    EXPECT_EQ(entry->GetState(), entry->GetButtonState()) << "the entry shows what the player holds";
+    // The header's level, and the day's challenge (which opens at level 3), show the level held.
+    auto* bg = ViewNode<Zazi::RivoriApp::PaloSceneBG>("BG");
+    palo2d::Node* purse = bg && bg->GetHeader() ? Named(bg->GetHeader(), "ProjectNode_LevelPurse") : nullptr;
+    ASSERT_NE(purse, nullptr);
+    std::vector<ShellTest::DrawnNode> drawn;
+    ShellTest::CollectDrawn(purse, drawn);
+    bool levelShown = false;
+    for (const ShellTest::DrawnNode& node : drawn) {
+        auto* text = dynamic_cast<palo2d::ui::Text*>(node.node);
+        levelShown = levelShown || (text && std::string(text->getString().c_str()) == "5");
+    }
+    EXPECT_TRUE(levelShown) << "the header shows level 5";
+    auto* panel = dynamic_cast<PaloLayerDailyChallengeView*>(menu->getChildByName(PaloLayerDailyChallengeView::kNodeName));
+    if (panel) {
+        EXPECT_NE(panel->GetState(), PaloLayerDailyChallengeView::kStateLocked) << "the day's challenge still says it unlocks at level 3";
+    } else {
+        ADD_FAILURE() << "no daily challenge panel on the menu";
+    }
+}
+
 class LocalWorldTournamentsInWindowTest : public ShellTest::LocalWorldWindowFixture {
 protected:
     static PaloSceneManager* Scenes() { return PaloSceneManager::GetInstance(); }
@@ -1533,8 +1599,9 @@ TEST_P(LocalWorldHostileTournamentsInWindowTest, EveryCupTheRuleAllowsIsListedAn
     };
 
     // A hundred thousand standings: an answer longer than any the game reads is refused whole,
-    // asked again a few times and then said in words that fit the list; the card keeps the
-    // player's own rank, and no row stands for a player who is not there.
+    // asked again a few times and then said in words that fit the list (the standings came, but
+    // could not be used); the card keeps the player's own rank, and no row stands for a player
+    // who is not there.
     const auto asked = [&] {
         int count = 0;
         for (const std::string& request : mBackend->Requests()) count += request.find("getTopTournamentDetails") != std::string::npos;
@@ -1549,7 +1616,7 @@ TEST_P(LocalWorldHostileTournamentsInWindowTest, EveryCupTheRuleAllowsIsListedAn
         << "the refusal is said";
     Pump(30);
     Shot("hostile-tournaments-3-crowded-standings.png", ShellTest::kBoardViolet);
-    EXPECT_EQ(std::string(Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(PaloSceneTournamentStandingsView::kStandingsFailedText).c_str()),
+    EXPECT_EQ(std::string(Zazi::RivoriApp::LocStringManager::GetInstance()->GetString(PaloSceneTournamentStandingsView::kStandingsRefusedText).c_str()),
               said->getString().c_str());
     {
         const palo2d::Size size = said->getLabelRenderer()->getContentSize();
@@ -1922,6 +1989,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBattleEntryInWindowTest, ::testing::Va
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileBonusBoardInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldInboxInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldRefusedRecordInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldHostileTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);
 INSTANTIATE_TEST_SUITE_P(Sizes, LocalWorldTournamentsInWindowTest, ::testing::ValuesIn(ShellTest::kLocalWorldSizes), ShellTest::WalkSizeName);

@@ -217,6 +217,41 @@ TEST_F(TournamentResultsScreensTest, AFailingServerIsAskedAgainAfterGrowingPause
     EXPECT_EQ(Shown(view).size(), 1u);
 }
 
+// Given up, the list says what happened to the answer that failed it, which the game server's
+// answer message tells just after: one that came but could not be used (empty, too long, not an
+// object) is not one that could not be fetched (a time-out, a server error), whatever the answers
+// before it were.
+TEST_F(TournamentResultsScreensTest, GivenUpTheListSaysWhetherTheAnswerCameButCouldNotBeUsed) {
+    using View = PaloSceneTournamentStandingsView;
+    struct Case {
+        intptr_t mEarlier;  // the code of the answers that failed the requests before
+        intptr_t mLast;     // the code of the answer that failed the last one
+        const char* mSaid;
+    };
+    for (const Case& row : {Case{View::kAnswerUnusable, View::kAnswerUnusable, View::kStandingsRefusedText},
+                            Case{28, View::kAnswerEmpty, View::kStandingsRefusedText},
+                            Case{View::kAnswerUnusable, 28, View::kStandingsFailedText},
+                            Case{500, 500, View::kStandingsFailedText}}) {
+        SCOPED_TRACE(row.mLast);
+        ASSERT_NE(EnterTournament(), nullptr);
+        View* view = OpenStandings();
+        ASSERT_NE(view, nullptr);
+        for (int32_t failure = 0; failure < View::kMaxRetries; ++failure) {
+            Game()->MessageSend(833, nullptr);
+            Game()->MessageSend(View::kMsgGameServerAnswered, reinterpret_cast<void*>(row.mEarlier));
+            Tick((View::kFirstRetryMs << failure) / 30 + 2);
+        }
+        Game()->MessageSend(833, nullptr);
+        Game()->MessageSend(View::kMsgGameServerAnswered, reinterpret_cast<void*>(row.mLast));
+        EXPECT_EQ(view->GetEmptyStateText(), row.mSaid);
+        // A later batch's answer says nothing about these standings.
+        Game()->MessageSend(View::kMsgGameServerAnswered, reinterpret_cast<void*>(row.mLast == 28 ? View::kAnswerUnusable : intptr_t{28}));
+        EXPECT_EQ(view->GetEmptyStateText(), row.mSaid);
+        mScenes->ChangeScene(PaloSceneCoverFlow::kViewName, false);
+        ASSERT_TRUE(SettledIn(PaloSceneCoverFlow::kViewName));
+    }
+}
+
 TEST_F(TournamentResultsScreensTest, WithoutACurrentTournamentTheListSaysThereIsNothingToShow) {
     Publish("[" + CannedTournament(7001, "Cup", 86400) + "]");
     StatsManager::GetInstance()->SelectTournamentEntry(nullptr);

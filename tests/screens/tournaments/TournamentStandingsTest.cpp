@@ -86,6 +86,29 @@ TEST_F(TournamentStandingsTest, MedalTiersFollowThePrizeRangesAndAMissingRangeGi
     }
 }
 
+// The own row names the player: the social name while signed in to the social network, the
+// in-game name otherwise, and the in-game name too where the row holds no social name.
+TEST_F(TournamentStandingsTest, TheOwnRowIsNeverNamelessWhateverTheSessionAndNamesItHolds) {
+    struct Case {
+        bool mSocial;
+        const char* mNames;  // the row's name members
+        const char* mShown;
+    };
+    for (const Case& row : {Case{false, R"("avatarName": "Ann", "userName": "Ann B")", "Ann"},
+                            Case{true, R"("avatarName": "Ann", "userName": "Ann B")", "Ann B"},
+                            Case{true, R"("avatarName": "Ann")", "Ann"},
+                            Case{true, R"("avatarName": "Ann", "userName": "")", "Ann"},
+                            Case{true, "", "Player"}}) {
+        SCOPED_TRACE(row.mNames);
+        mPlatform.mLoggedIn = row.mSocial;
+        const std::string names = *row.mNames ? std::string(", ") + row.mNames : std::string();
+        TournamentStatus* status = Fill(R"([{"rivoriId": "me-1", "standing": 2, "value": 800)" + names + "}]");
+        ASSERT_NE(status->mOwnRow, nullptr);
+        EXPECT_EQ(status->mOwnRow->GetDisplayName(), row.mShown);
+    }
+    mPlatform.mLoggedIn = false;
+}
+
 TEST_F(TournamentStandingsTest, TheOwnRowGivesTheTournamentItsStandingAndIsMatchedExactly) {
     TournamentStatus* status = Fill("[" + Row("ME-1", 1, 900) + "," +
                                     R"({"rivoriId": "me-1", "standing": 2, "value": 800, "miniTargetScore": 31, "userName": "U"})" + "]");
