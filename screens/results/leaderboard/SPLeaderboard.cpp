@@ -10,6 +10,7 @@
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/results/SinglePlayerLeaderboardManager.h"
+#include "server/BackendSettings.h"
 #include "screens/results/leaderboard/SinglePlayerLeaderboardJsonHelper.h"
 
 #include <algorithm>
@@ -279,9 +280,9 @@ void SPLeaderboard::InsertNextPlayerToBeat() {
     if (index <= 0 || GetPlayerRank() == 1) return;
     const EntryPtr& above = mEntries[static_cast<size_t>(index - 1)];
     above->mIsNextPlayerToBeat = true;
-    // Taunts and combos are what the game's servers send of their players: a character of the
-    // offline board has neither, so no bubble or combo row stands under it.
-    if (above->mEntryKind == kEntryOfflineCharacter) return;
+    // Taunts and combos are what the game's servers send: a copy with no game server set has
+    // neither for the board's characters, so no bubble or combo row stands under them there.
+    if (above->mEntryKind == kEntryOfflineCharacter && !NARC::BackendSettings::IsEndPointKnown()) return;
     if (above->mEntryKind == kEntryPlayer) {
         LeaderboardProfile()->RequestGameData(kelvstl::string(std::to_string(above->mPlayerId).c_str()), "social", "", false);
     }
