@@ -9,6 +9,8 @@
 #include "support/StatsDoubles.h"
 #include "support/TelemetrySink.h"
 
+#include "server/BackendSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -151,8 +153,14 @@ struct OfflineRow {
 
 TEST_F(OfflineBoards, TheBoardHoldsThePlayerAndAtMostTenDistinctConfiguredCharacters) {
     const OfflineRow rows[] = {{-1, 0}, {0, 0}, {3, 3}, {12, 10}};
+    struct HostReset {
+        ~HostReset() { NARC::BackendSettings::SetGameServerHost(""); }
+    } hostReset;
+    for (const bool serverSet : {false, true})
     for (const OfflineRow& row : rows) {
         SCOPED_TRACE(row.mConfigured);
+        SCOPED_TRACE(serverSet ? "a game server set" : "no game server set");
+        NARC::BackendSettings::SetGameServerHost(serverSet ? "127.0.0.1:9/" : "");
         SetCoefficients(row.mConfigured);
         StoreAnswer(Week(0, 77, 10));
         SPLeaderboard board(kCurrentLeaderboard);
@@ -172,15 +180,16 @@ TEST_F(OfflineBoards, TheBoardHoldsThePlayerAndAtMostTenDistinctConfiguredCharac
         for (const auto& entry : board.GetEntries()) {
             if (entry->IsRankable() && !entry->mIsLocalPlayer) EXPECT_GT(entry->mPrimaryValue, 0);
         }
-        // Alone the player is first: nobody to beat. Behind a character of the offline board the
-        // player has one to beat, but no taunt or combos row: only servers send those.
+        // Alone the player is first: nobody to beat. Behind a character of the board the player
+        // has one to beat; its taunt and combos rows stand under it only where a game server is
+        // set, which alone sends those.
         int nextToBeatRows = 0;
         int toBeat = 0;
         for (const auto& entry : board.GetEntries()) {
             nextToBeatRows += entry->mRowType == NextPlayerToBeatTaunt || entry->mRowType == NextPlayerToBeatCombos ? 1 : 0;
             toBeat += entry->mIsNextPlayerToBeat ? 1 : 0;
         }
-        EXPECT_EQ(nextToBeatRows, 0);
+        EXPECT_EQ(nextToBeatRows, serverSet && row.mOfflineRows > 0 ? 2 : 0);
         EXPECT_EQ(toBeat, row.mOfflineRows > 0 ? 1 : 0);
     }
 }
