@@ -14,6 +14,8 @@
 #include "screens/framework/PaloSceneHelpers.h"
 #include "screens/framework/PaloSceneManager.h"
 
+#include <cmath>
+
 namespace Zazi::RivoriApp::Scripting {
 
 namespace {
@@ -24,11 +26,13 @@ constexpr int kGame = MenuFTUEScript::kGameServer;
 constexpr int kNone = MenuFTUEScript::kNoEvent;
 constexpr float kSettle = 0.5f;
 // The popup's placement panels beside the mascot, and its box animations.
-constexpr int kPanelBesideButton = 5;
+// The fold-out's button sits just under the header: the text hangs below the mascot beside it,
+// where a box above the mascot would lie over the header's level and coins.
+constexpr int kPanelBelowButton = 8;
 constexpr int kPanelBesidePreview = 6;
 constexpr int kPanelAboveButton = 7;
 constexpr int kBoxCentred = 4;
-constexpr int kBoxBesideButton = 5;
+constexpr int kBoxBelowButton = 8;
 constexpr int kBoxAboveButton = 7;
 
 PaloLayerBonusSpinButtons* BoardSpinButtons() {
@@ -49,13 +53,19 @@ palo2d::Vec2 MascotWorldPosition() {
 
 // The text beside the mascot: x by the rule (from the mascot's x and the popup's width), y the
 // mascot's less the placement panel's height in the popup. The popup stays off its home.
+// A text hung below the mascot (clearOfMascot) is lowered by the mascot's own height as well, so
+// that its box starts under the mascot rather than over its lower half.
 template <typename XRule>
-void ShowBesideMascot(const char* textId, int panel, int box, XRule xRule) {
+void ShowBesideMascot(const char* textId, int panel, int box, XRule xRule, bool clearOfMascot = false) {
     FTUEPopupView* popup = Steps::Popup();
     if (!popup) return;
     const palo2d::Vec2 mascot = MascotWorldPosition();
     palo2d::Node* anchor = popup->GetPlacementPanel(panel);
-    const float below = anchor ? anchor->getPosition().y : 0.0f;
+    float below = anchor ? anchor->getPosition().y : 0.0f;
+    FTUEFBuddyView* buddy = clearOfMascot ? Steps::Mascot() : nullptr;
+    if (palo2d::Node* node = buddy ? buddy->GetMascotNode() : nullptr) {
+        below += node->getContentSize().height * std::abs(node->getScaleY());
+    }
     popup->setPosition(palo2d::Vec2(xRule(mascot.x, popup->getContentSize().width), mascot.y - below));
     popup->Show(textId, -1.0f, {}, box, PopupTapMode::None);
 }
@@ -91,7 +101,8 @@ BonusFervoFlow::BonusFervoFlow() {
         Steps::Lift(button, true);
         Steps::PlaceArrowAt(button->getWorldPosition(), kArrowSideways);
         const float screenWidth = PaloSceneHelpers::GetVisibleSize().width;
-        ShowBesideMascot(kIntroText, kPanelBesideButton, kBoxBesideButton, [screenWidth](float, float width) { return screenWidth - width; });
+        ShowBesideMascot(
+            kIntroText, kPanelBelowButton, kBoxBelowButton, [screenWidth](float, float width) { return screenWidth - width; }, true);
     });
     // The menu leaves for the board (its console collapses).
     AddScript(kMenuScreen, kMsgConsole, kGame, [] { CloseTextNow(); });

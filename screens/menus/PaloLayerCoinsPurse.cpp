@@ -81,8 +81,13 @@ void PaloLayerCoinsPurse::FlyCoins(float x, float y) {
     PaloGenericPositionTweener::Params flight;
     flight.image = "Coin_Big.png";
     flight.start = palo2d::Vec2(x, y);
+    // The coins land on the purse's own coin, its middle wherever its anchor is: a point left of
+    // it is over the level beside the purse.
     palo2d::Vec2 end = PaloSceneHelpers::GetNodeScreenPosition(mCoinImage);
-    if (mCoinImage) end.x -= mCoinImage->getContentSize().width / 2.0f;
+    if (mCoinImage) {
+        const palo2d::Size size = mCoinImage->getContentSize();
+        end = mCoinImage->convertToWorldSpace(palo2d::Vec2(size.width / 2.0f, size.height / 2.0f));
+    }
     flight.end = end;
     flight.payload = 0;
     flight.speed = 1.0f;

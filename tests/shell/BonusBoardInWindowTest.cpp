@@ -18,16 +18,22 @@
 #include "profile/store/JsonSettingsStore.h"
 #include "screens/bonus/BonusFervoManager.h"
 #include "screens/bonus/BonusFervoPrizeVm.h"
+#include "screens/bonus/BonusFervoTutorialFlows.h"
 #include "screens/bonus/PaloBonusFervoBoardView.h"
 #include "screens/bonus/PaloBonusFervoItem.h"
 #include "screens/bonus/PaloLayerBonusSpinButtons.h"
 #include "screens/bonus/PaloSceneBonusFervoClaimPopupView.h"
 #include "screens/bonus/PaloSceneBonusFervoInfoPopupView.h"
+#include "screens/framework/FTUEFBuddyView.h"
+#include "screens/framework/FTUEManager.h"
+#include "screens/framework/FTUEPopupView.h"
+#include "screens/framework/FTUEStepActions.h"
 #include "screens/framework/IPaloHeaderWidgets.h"
 #include "screens/framework/PaloLayerUnifiedHeader.h"
 #include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
+#include "screens/menus/PaloSceneFTUE.h"
 #include "server/CommandManager.h"
 
 #include <cstdlib>
@@ -180,12 +186,12 @@ protected:
     }
     // The board of the backend: its data, the player's board times and spins, the server clock,
     // and a connection (the bonus button opens the board only online).
-    void GiveThePlayerABoard() {
+    void GiveThePlayerABoard(bool introduced = true) {
         const std::string board = CoinBoard();
         const std::u16string wide(board.begin(), board.end());
         JsonSettingsStore::GetInstance()->AddContainer(new JsonSettingsStore::Container(wide.c_str(), u"BonusBoards"));
         Player()->EnsurePlayerData();
-        Player()->AddUnlock(kUnlockBonusBoard);
+        if (introduced) Player()->AddUnlock(kUnlockBonusBoard);
         Player()->AddUnlock(kUnlockPremiumIntroduced);
         Player()->SetNextBoardResetTime(kServerNow + 20 * 3600000);
         Player()->SetNextFreeSpinTime(kServerNow + 3600000);
@@ -395,6 +401,55 @@ TEST_P(BonusBoardFromTheSplashInWindowTest, TheBoardLeavesItsHeaderInSight) {
     }
     ExpectEveryTextUncovered("from the splash");
 }
+
+// Six games played open the board: the main menu says so in a text beside the mascot, pointing
+// at the board's button, and the text stands below the header, clear of its level and coins.
+class BonusBoardIntroductionInWindowTest : public BonusBoardInWindowTest, public ::testing::WithParamInterface<ShellTest::WalkSize> {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+};
+
+TEST_P(BonusBoardIntroductionInWindowTest, TheBoardsOpeningIsToldBelowTheHeader) {
+    // The menu's rule for this tutorial asks for six games and a game server's connection, which
+    // this window has not: here the tutorial is the menu's one rule, and it starts on arrival.
+    Zazi::RivoriApp::Scripting::FTUEManager::Get().AddFlowRule<Zazi::RivoriApp::Scripting::BonusFervoFlow>(
+        "CoverFlow", 80, [] { return Zazi::RivoriApp::Scripting::FTUERuleAnswer::kStart; });
+    if (!mGame->IsPurchaseInterfaceReady()) mGame->InitPurchaseInterface();
+    GiveThePlayerABoard(false);
+    Pump(2);
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    Zazi::RivoriApp::FTUEPopupView* popup = nullptr;
+    palo2d::Node* box = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        auto* overlay = ViewNode<Zazi::RivoriApp::PaloSceneFTUE>("FTUE");
+        popup = overlay ? overlay->mPopup : nullptr;
+        if (!popup || !popup->IsShowing() || !popup->isVisible() || !popup->GetDescription()) return false;
+        box = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(popup, "Panel_Box");
+        return box && box->getScale() == 1.0f &&
+               std::string(popup->GetDescription()->getString().c_str()).rfind("The Bonus Board is open!", 0) == 0;
+    }, 60000)) << "the menu tells of the board: " << State();
+    Pump(30);
+    Picture(std::string(GetParam().name) + "-bonus-board-introduction.png");
+    auto* bg = ViewNode<Zazi::RivoriApp::PaloSceneBG>("BG");
+    palo2d::Node* rim = bg && bg->GetHeader() ? bg->GetHeader()->getChildByName("Panel_Rim") : nullptr;
+    ASSERT_NE(rim, nullptr);
+    const palo2d::Rect drawn = ShellTest::WorldBox(box);
+    EXPECT_LE(drawn.getMaxY(), ShellTest::WorldBox(rim).getMinY() + 1.0f)
+        << "the text's box reaches " << drawn.getMaxY() << ", into the header from " << ShellTest::WorldBox(rim).getMinY();
+    // Nor does it hide the mascot that points at the button.
+    auto* overlay = ViewNode<Zazi::RivoriApp::PaloSceneFTUE>("FTUE");
+    ASSERT_TRUE(overlay && overlay->mBuddy && overlay->mBuddy->GetMascotNode());
+    EXPECT_FALSE(ShellTest::Overlap(drawn, ShellTest::WorldBox(overlay->mBuddy->GetMascotNode())))
+        << "the text's box " << drawn.getMinY() << " to " << drawn.getMaxY() << " over the mascot";
+    for (const char* purse : {"ProjectNode_LevelPurse", "ProjectNode_CoinPurse"}) {
+        palo2d::Node* part = bg->GetHeader()->getChildByName(purse);
+        ASSERT_NE(part, nullptr) << purse;
+        EXPECT_FALSE(ShellTest::Overlap(drawn, ShellTest::WorldBox(part))) << "the text's box over the header's " << purse;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BonusBoardIntroductionInWindowTest,
+                         ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}, ShellTest::WalkSize{"small", 480, 800}), ShellTest::WalkSizeName);
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BonusBoardFromTheSplashInWindowTest,
                          ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}, ShellTest::WalkSize{"small", 480, 800}), ShellTest::WalkSizeName);

@@ -3,6 +3,8 @@
 // screen with the challenge's panel, the game is played to its end on its clock, the result
 // screen shows, and its home button leads back to the main menu. Each step is saved as a picture
 // (test-screenshots/ in the build folder), and no asset the screens ask for is missing.
+#include "CoveredTexts.h"
+#include "MascotPointer.h"
 #include "ScreensWindowFixture.h"
 
 #include "gameplay/views/CoScoreView.h"
@@ -12,11 +14,19 @@
 
 #include "app/AssetMisses.h"
 #include "palo/scene/Node.h"
+#include "palo/scene/Scene.h"
+#include "palo/scene/Sprite.h"
+#include "profile/player/GoalRecords.h"
 #include "profile/player/NetworkUserProfile.h"
 #include "profile/player/StatsManager.h"
 #include "profile/player/UserProfile.h"
 #include "profile/store/JsonSettingsStore.h"
+#include "screens/framework/FTUEStepActions.h"
+#include "screens/framework/PaloGenericPositionTweener.h"
+#include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "screens/framework/PaloSceneBG.h"
 #include "screens/framework/PaloView.h"
+#include "screens/goals/GoalManager.h"
 #include "screens/goals/PaloLayerDailyChallengeView.h"
 #include "screens/goals/PaloSceneWrapDailyChallengeView.h"
 #include "screens/menus/PaloSceneCoverFlow.h"
@@ -179,5 +189,79 @@ TEST_F(DailyChallengeInWindowTest, AChallengeStartedFromTheMenuIsPlayedToItsResu
     Zazi::RivoriApp::AssetMisses::SetListener(nullptr, nullptr);
     EXPECT_TRUE(misses.empty()) << misses.front();
 }
+
+// A passed challenge's coins fly from its reward to the header's coin purse, on its coin, and
+// none of them comes to rest over the header's level, at a phone's size and a small one.
+class DailyChallengeCoinsInWindowTest : public DailyChallengeInWindowTest, public ::testing::WithParamInterface<ShellTest::WalkSize> {
+protected:
+    Zazi::Brasq::HostOptions Options() const override { return SizedOptions(GetParam().width, GetParam().height); }
+};
+
+TEST_P(DailyChallengeCoinsInWindowTest, APassedChallengesCoinsLandOnTheHeadersCoinClearOfTheLevel) {
+    using namespace Zazi::RivoriApp;
+    NetworkUserProfile* player = UserProfile::GetInstance()->GetNetworkUserProfile();
+    for (int32_t unlock : {PaloLayerDailyChallengeView::kUnlockDailyChallenges, PaloLayerDailyChallengeView::kUnlockTutorialSeen, ShellTest::kUnlockMenus}) {
+        player->AddUnlock(unlock);
+    }
+    // Level 3, where the challenges open.
+    player->SetLevelIndex(2);
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneCoverFlow::kViewName);
+    ASSERT_TRUE(FramesUntil([&] { return !ClaimTheLevelUp() && MenuAtRest(); }, 60000)) << "the main menu";
+    GoalManager* goals = GoalManager::GetInstance();
+    if (goals->GetDailyChallengeStatuses().empty()) goals->LoadDailyChallenges(false);
+    ASSERT_FALSE(goals->GetDailyChallengeStatuses().empty()) << "the day's challenges";
+    StatsManager::GetInstance()->StartDailyChallenge(goals->GetDailyChallengeStatuses().front(), true);
+    goals->GetDailyChallengeStatuses().front()->mState = DailyChallengeStatus::kStateComplete;
+    PostView(PaloSceneManager::kMsgChangeScene, PaloSceneWrapDailyChallengeView::kViewName);
+
+    auto* bg = ViewNode<PaloSceneBG>("BG");
+    ASSERT_TRUE(bg && bg->GetHeader());
+    palo2d::Node* levelPurse = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(bg->GetHeader(), "ProjectNode_LevelPurse");
+    auto* level = levelPurse ? dynamic_cast<palo2d::ui::Text*>(Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(levelPurse, "Text_ValueLevel"))
+                             : nullptr;
+    palo2d::Node* levelRim = levelPurse ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(levelPurse, "Panel_Rim") : nullptr;
+    palo2d::Node* purse = Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(bg->GetHeader(), "ProjectNode_CoinPurse");
+    palo2d::Node* coin = purse ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(purse, "Image_Coins") : nullptr;
+    ASSERT_TRUE(level && levelRim && coin);
+    int coinsSeen = 0;
+    std::string over;
+    palo2d::Rect lastLanded;
+    bool flown = false;
+    ASSERT_TRUE(FramesUntil([&] {
+        bool flying = false;
+        for (palo2d::Node* child : PaloSceneManager::GetInstance()->GetRootScene()->getChildren()) {
+            auto* flight = dynamic_cast<PaloGenericPositionTweener*>(child);
+            if (!flight || flight->GetParams().image != "Coin_Big.png") continue;
+            flying = true;
+            for (palo2d::Sprite* sprite : flight->GetSprites()) {
+                if (!sprite->isVisible() || sprite->getDisplayedOpacity() == 0) continue;
+                ++coinsSeen;
+                const palo2d::Rect box = ShellTest::WorldBox(sprite);
+                if (over.empty() && ShellTest::Overlap(box, ShellTest::DrawnTextBox(level))) {
+                    over = ShellTest::RectText(box) + " over the level " + ShellTest::RectText(ShellTest::DrawnTextBox(level));
+                    Picture(std::string(GetParam().name) + "-daily-challenge-coins-over-the-level.png");
+                }
+                // A coin fades out where it lands: its last box seen is where it landed.
+                lastLanded = box;
+            }
+        }
+        flown = flown || flying;
+        return flown && !flying;
+    }, 60000)) << "the reward's coins fly to the header";
+    EXPECT_GT(coinsSeen, 0);
+    EXPECT_EQ(over, "") << "a flying coin over the header's level number";
+    ASSERT_GT(lastLanded.size.width, 0.0f) << "a coin came to rest";
+    const palo2d::Rect target = ShellTest::WorldBox(coin);
+    const palo2d::Vec2 landed((lastLanded.getMinX() + lastLanded.getMaxX()) / 2, (lastLanded.getMinY() + lastLanded.getMaxY()) / 2);
+    EXPECT_TRUE(target.containsPoint(landed)) << "the coins land at " << landed.x << "," << landed.y << ", off the purse's coin "
+                                              << ShellTest::RectText(target);
+    EXPECT_FALSE(ShellTest::Overlap(lastLanded, ShellTest::WorldBox(levelRim)))
+        << "the landed coin " << ShellTest::RectText(lastLanded) << " over the level's box " << ShellTest::RectText(ShellTest::WorldBox(levelRim));
+    Pump(10);
+    Picture(std::string(GetParam().name) + "-daily-challenge-coins-landed.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DailyChallengeCoinsInWindowTest,
+                         ::testing::Values(ShellTest::WalkSize{"phone", 640, 1136}, ShellTest::WalkSize{"small", 480, 800}), ShellTest::WalkSizeName);
 
 } // namespace

@@ -131,7 +131,7 @@ TEST_F(BonusFervoTutorialFlowsTest, WithOneSpinTheMenuLeadsToTheBoardTheSpinAndT
     EXPECT_EQ(Overlay()->mBuddy->GetShownStateName(), FTUEFBuddyView::kSimpleArrow);
     EXPECT_FLOAT_EQ(Overlay()->mBuddy->GetMascotNode()->getRotation(), 90.0f);
     EXPECT_EQ(PopupText(), English(BonusFervoFlow::kIntroText));
-    EXPECT_EQ(Overlay()->mPopup->GetCurrentBox(), 5);
+    EXPECT_EQ(Overlay()->mPopup->GetCurrentBox(), 8);
     // The player taps the lifted button: the menu leaves for the board.
     TapLifted();
     ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == kBoard; }, 400));
