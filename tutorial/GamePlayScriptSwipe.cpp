@@ -348,13 +348,56 @@ void GamePlayScript::CoachSwipe(int32_t tickMs) {
     popup->setPosition(popup->GetHomePosition());
     popup->setTag(-1);
     popup->Show(SwipeStepText(step), -1.0f, {}, kBoxArrowText, PopupTapMode::None);
-    // Over the board's empty middle, between the piece waiting at the top and its place below,
-    // covering neither: the box, as its animation has placed it, is moved there.
-    if (palo2d::Node* box = popup->getChildByName("Panel_Box")) {
-        const float middle = static_cast<float>(Layout::GetMatrixTopEdgeY()) + 8.5f * static_cast<float>(Layout::GetCellSize());
+    // The box stands over the board's empty middle, between the piece waiting at the top and its
+    // place below, covering neither; once the stack has grown up to the middle, right above the
+    // place or right below it, whichever lies inside the board, so that the glowing cells the
+    // text speaks of stay in sight. The box, as its animation has placed it, is moved there.
+    if (palo2d::Node* box = popup->getChildByName("Panel_Box"); box && box->getParent()) {
+        const auto pointsY = [](float layoutY) { return LayoutYToDesignY(layoutY) * PointsPerDesignY(); };
+        const float cell = static_cast<float>(Layout::GetCellSize());
+        const float top = static_cast<float>(Layout::GetMatrixTopEdgeY());
+        // A cell's top and bottom edge in the overlay's points, by its row.
+        const auto rowTop = [&](int32_t row) { return pointsY(top + static_cast<float>(RivoriCore::kTopVisibleRow - row) * cell); };
+        const auto rowBottom = [&](int32_t row) { return rowTop(row - 1); };
+        int32_t placeLow = mSwipeTarget.mCells[1];
+        int32_t placeHigh = placeLow;
+        int32_t pieceLow = piece->GetCellRow(0);
+        int32_t pieceHigh = pieceLow;
+        for (int32_t i = 1; i < 4; ++i) {
+            placeLow = std::min(placeLow, mSwipeTarget.mCells[2 * i + 1]);
+            placeHigh = std::max(placeHigh, mSwipeTarget.mCells[2 * i + 1]);
+            pieceLow = std::min(pieceLow, piece->GetCellRow(i));
+            pieceHigh = std::max(pieceHigh, piece->GetCellRow(i));
+        }
+        // Its height at full size: it grows into its place from its middle.
+        const palo2d::Vec2 at = box->getPosition();
+        const float boxHeight = box->getContentSize().height;
+        const float anchor = box->getAnchorPoint().y;
+        const float height = box->getParent()->convertToWorldSpace(palo2d::Vec2(at.x, at.y + (1.0f - anchor) * boxHeight)).y -
+                             box->getParent()->convertToWorldSpace(palo2d::Vec2(at.x, at.y - anchor * boxHeight)).y;
+        const float gap = pointsY(0.0f) - pointsY(cell / 4.0f);
+        const float placeTop = rowTop(placeHigh);
+        const float placeBottom = rowBottom(placeLow);
+        const float middles[] = {pointsY(top + 8.5f * cell), placeTop + gap + height / 2, placeBottom - gap - height / 2};
+        const auto clear = [&](float middle, float high, float low) { return middle - height / 2 >= high || middle + height / 2 <= low; };
+        const auto inside = [&](float middle) {
+            return middle + height / 2 <= pointsY(top) && middle - height / 2 >= pointsY(static_cast<float>(Layout::GetMatrixBottomEdgeY()));
+        };
+        // Clear of the place and of the piece where it can be, of the place alone where the piece
+        // leaves no room; right above the place where the board has no room for it either.
+        float middle = middles[1];
+        bool found = false;
+        for (const bool overPiece : {false, true}) {
+            for (const float each : middles) {
+                if (found || !inside(each) || !clear(each, placeTop, placeBottom)) continue;
+                if (!overPiece && !clear(each, rowTop(pieceHigh), rowBottom(pieceLow))) continue;
+                middle = each;
+                found = true;
+            }
+        }
         const palo2d::Size size = box->getContentSize();
         const float shown = box->convertToWorldSpace(palo2d::Vec2(size.width / 2, size.height / 2)).y;
-        popup->setPositionY(popup->getPositionY() + LayoutYToDesignY(middle) * PointsPerDesignY() - shown);
+        popup->setPositionY(popup->getPositionY() + middle - shown);
     }
     mShownSwipeStep = step;
 }

@@ -842,6 +842,41 @@ protected:
         }
         return step;
     }
+    // While a step is asked, its box as the window draws it and the box of the glowing cells
+    // (its place, the landing shadow on it) it asks the player to move the piece over: a text
+    // of the pieces whose box stood over them, each once.
+    void NoteABoxOverThePlace() {
+        namespace Layout = Zazi::RivoriApp::Layout;
+        if (!Script() || !Engine() || Script()->GetShownSwipeStep() == GamePlayScript::kSwipeStepNone || !Overlay() || !Overlay()->mPopup)
+            return;
+        palo2d::Node* box = Overlay()->mPopup->getChildByName("Panel_Box");
+        const GamePlayScript::DirectedPlacement& target = Script()->GetSwipeTarget();
+        if (!box || !target.mValid || !Overlay()->mPopup->isVisible() || !box->isVisible()) return;
+        int32_t left = target.mCells[0], right = target.mCells[0], low = target.mCells[1], high = target.mCells[1];
+        for (int32_t i = 1; i < 4; ++i) {
+            left = std::min(left, target.mCells[2 * i]);
+            right = std::max(right, target.mCells[2 * i]);
+            low = std::min(low, target.mCells[2 * i + 1]);
+            high = std::max(high, target.mCells[2 * i + 1]);
+        }
+        const float cell = static_cast<float>(Layout::GetCellSize());
+        const float block = static_cast<float>(Layout::GetBlockSize());
+        const float top = static_cast<float>(Layout::GetMatrixTopEdgeY()) +
+                          static_cast<float>(Zazi::RivoriApp::MatrixViewManager::kInitialRow - high) * cell;
+        const palo2d::Rect place = LayoutInWindow(palo2d::Rect(static_cast<float>(Layout::GetMatrixLeftX()) + static_cast<float>(left) * block,
+                                                               top, static_cast<float>(right - left + 1) * block,
+                                                               static_cast<float>(high - low + 1) * cell));
+        const palo2d::Rect drawn = DrawnRows(box);
+        if (!(drawn.getMinX() < place.getMaxX() && place.getMinX() < drawn.getMaxX() && drawn.getMinY() < place.getMaxY() &&
+              place.getMinY() < drawn.getMaxY()))
+            return;
+        const int piece = Engine()->mPiecesGenerated;
+        if (!mBoxOverPlace.emplace(piece, "").second) return;
+        const auto rows = [](const palo2d::Rect& r) {
+            return std::to_string(static_cast<int>(r.getMinY())) + "-" + std::to_string(static_cast<int>(r.getMaxY()));
+        };
+        mBoxOverPlace[piece] = "piece " + std::to_string(piece) + ": box rows " + rows(drawn) + " over its place's rows " + rows(place);
+    }
     // The swipe player does what the step's text beside the mascot asks; false while no step is
     // asked.
     bool FollowTheSwipeStep() {
@@ -914,6 +949,7 @@ protected:
     std::map<int, std::set<GamePlayScript::SwipeStep>> mStepsAskedOf;
     std::set<GamePlayScript::SwipeStep> mStepsAsked;
     std::set<int> mUnshownTargets;
+    std::map<int, std::string> mBoxOverPlace;
 };
 
 TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsAndReachesTheMainMenu) {
@@ -982,6 +1018,7 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
             framesWithPiece = 0;
         }
         if (!walk.oneTouch && walk.follows && piece != walk.wrongDrop) NoteNeededSwipeStep();
+        if (!walk.oneTouch) NoteABoxOverThePlace();
         // While a swipe step steers the piece, nothing of the tutorial is drawn over it.
         if (!walk.oneTouch && Script() && Script()->GetShownSwipeStep() != GamePlayScript::kSwipeStepNone && MascotOverThePiece())
             mascotOverPiece.insert(piece);
@@ -1027,6 +1064,10 @@ TEST_P(FirstGameWalkInWindowTest, ANewPlayerLearnsFromTheFirstGameClearsItsRowsA
     for (int each : mascotOverPiece) over += " " + std::to_string(each);
     EXPECT_TRUE(mascotOverPiece.empty()) << "the mascot over the steered piece, pieces" << over;
     EXPECT_FALSE(barEmptyAtItsPrompt) << "the frenzy bar's prompt came with the bar empty";
+    // The step's box leaves the glowing place it speaks of in sight, at every piece it steers.
+    std::string hidden;
+    for (const auto& [each, text] : mBoxOverPlace) hidden += " [" + text + "]";
+    EXPECT_TRUE(mBoxOverPlace.empty()) << "the step's box over the glowing place:" << hidden;
     if (!walk.follows) {
         // Pieces dropped where they spawn build a tower over the middle: the directed part ends
         // without its frenzy, and no frenzy prompt speaks of a bar that nothing fills.
