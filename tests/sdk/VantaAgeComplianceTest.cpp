@@ -35,19 +35,26 @@ struct AgeObserver {
     ~AgeObserver() { Zazi::Brasq::NotificationCenter::RemoveObserver(this); }
 };
 
-TEST(VantaAgeComplianceTest, TheLookedUpAgeIsKeptForADay) {
-    AgeObserver observer;
-    FakeVentrixTransport transport;
-    VantaNetworkScope net;
+// The director's and the geolocation's answers in turn: the SDK online, its environment's data
+// in, the age service answering from the given list.
+void StartAgeService(VantaNetworkScope& net, FakeVentrixTransport& transport, const std::string& answers) {
     net.SetInfo("VantaDirectorUrlInt", "https://director.test");
     net.SetInfo("VantaServiceHostSuffixes", "127.0.0.1");
-    ASSERT_TRUE(net.StartOnline(R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":16}}"},)"
-                                R"({"status":200,"body":"{\"code\":\"E1\",\"message\":\"100% %s blocked\"}"})"));
+    ASSERT_TRUE(net.StartOnline(answers));
     ASSERT_TRUE(VantaNetworkScope::WaitFor([&transport] { return transport.Waiting() == 1; }));
     transport.Queue(FakeVentrixTransport::Json(R"({"deviceId":"d"})"));
     transport.Queue(FakeVentrixTransport::Json(R"({"uid":1})"));
     ASSERT_TRUE(transport.Answer(FakeVentrixTransport::Json(R"({"serverData":[{"key":"geoip.url","value":")" + net.Url("/geo") + R"("}]})")));
     ASSERT_TRUE(VantaVentrixEnvironmentImpl::getComponent()->isDataAvailable());
+}
+
+TEST(VantaAgeComplianceTest, TheLookedUpAgeIsKeptForADay) {
+    AgeObserver observer;
+    FakeVentrixTransport transport;
+    VantaNetworkScope net;
+    ASSERT_NO_FATAL_FAILURE(StartAgeService(net, transport,
+                                            R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":16}}"},)"
+                                            R"({"status":200,"body":"{\"code\":\"E1\",\"message\":\"100% %s blocked\"}"})"));
 
     std::shared_ptr<VantaApplicationEnvironmentImpl> application = VantaApplicationEnvironmentImpl::getComponent();
     EXPECT_EQ(application->getAgeCompliance(), -1) << "nothing looked up yet";
@@ -80,16 +87,10 @@ TEST(VantaAgeComplianceTest, AnAnsweredAgePastItsRangeIsRefusedAndTheStoredOneSt
     AgeObserver observer;
     FakeVentrixTransport transport;
     VantaNetworkScope net;
-    net.SetInfo("VantaDirectorUrlInt", "https://director.test");
-    net.SetInfo("VantaServiceHostSuffixes", "127.0.0.1");
-    ASSERT_TRUE(net.StartOnline(R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":16}}"},)"
-                                R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":4294967309}}"},)"
-                                R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":-3}}"})"));
-    ASSERT_TRUE(VantaNetworkScope::WaitFor([&transport] { return transport.Waiting() == 1; }));
-    transport.Queue(FakeVentrixTransport::Json(R"({"deviceId":"d"})"));
-    transport.Queue(FakeVentrixTransport::Json(R"({"uid":1})"));
-    ASSERT_TRUE(transport.Answer(FakeVentrixTransport::Json(R"({"serverData":[{"key":"geoip.url","value":")" + net.Url("/geo") + R"("}]})")));
-    ASSERT_TRUE(VantaVentrixEnvironmentImpl::getComponent()->isDataAvailable());
+    ASSERT_NO_FATAL_FAILURE(StartAgeService(net, transport,
+                                            R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":16}}"},)"
+                                            R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":4294967309}}"},)"
+                                            R"({"status":200,"body":"{\"agerequirements\":{\"minLegalRegAge\":-3}}"})"));
 
     std::shared_ptr<VantaApplicationEnvironmentImpl> application = VantaApplicationEnvironmentImpl::getComponent();
     application->refreshAgeCompliance();
