@@ -1,6 +1,7 @@
 #include "data/json/OutsideAmount.h"
 
 #include "data/json/JsonDomNode.h"
+#include "data/json/JsonUtil.h"
 #include "runtime/Trace.h"
 
 #include <algorithm>
@@ -127,12 +128,8 @@ bool Fraction(double value, Kind kind, double& out, const char* source) {
 }
 
 bool ReadFraction(const Json::JsonDomNode* node, Kind kind, double& out, const char* source) {
-    if (!node) return false;
-    if (node->mKind == Json::JsonDomNode::kKindDouble)
-        return Fraction(static_cast<const Json::JsonDomDouble*>(node)->mValue, kind, out, source);
-    int64_t value = 0;
-    if (!WholeInteger(node, value)) return false;
-    return Fraction(static_cast<double>(value), kind, out, source);
+    double value = 0.0;
+    return GameFoundation::JsonUtil::GetDouble(node, value) && Fraction(value, kind, out, source);
 }
 
 bool Factor(double value, double max, double& out, const char* source) {
@@ -147,12 +144,8 @@ bool Factor(double value, double max, double& out, const char* source) {
 }
 
 bool ReadFactor(const Json::JsonDomNode* node, double max, double& out, const char* source) {
-    if (!node) return false;
-    if (node->mKind == Json::JsonDomNode::kKindDouble)
-        return Factor(static_cast<const Json::JsonDomDouble*>(node)->mValue, max, out, source);
-    int64_t value = 0;
-    if (!WholeInteger(node, value)) return false;
-    return Factor(static_cast<double>(value), max, out, source);
+    double value = 0.0;
+    return GameFoundation::JsonUtil::GetDouble(node, value) && Factor(value, max, out, source);
 }
 
 namespace {

@@ -1127,18 +1127,12 @@ bool JsonSettingsStore::ReadTime(const char16_t* key, OutsideAmount::Kind kind, 
 
 bool JsonSettingsStore::ReadFraction(const char16_t* key, OutsideAmount::Kind kind, double& out, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
-    JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
-    double value = 0.0;
-    if (!JsonUtil::GetDouble(node, value)) return false;
-    return OutsideAmount::Fraction(value, kind, out, KeySource(key).c_str());
+    return OutsideAmount::ReadFraction(Resolve(key, Length16(key), start, true).mNode, kind, out, KeySource(key).c_str());
 }
 
 bool JsonSettingsStore::ReadFactor(const char16_t* key, double max, double& out, JsonDomNode* start) {
     Zazi::Thread::AutoFutex lock(mLock);
-    JsonDomNode* node = Resolve(key, Length16(key), start, true).mNode;
-    double value = 0.0;
-    if (!JsonUtil::GetDouble(node, value)) return false;
-    return OutsideAmount::Factor(value, max, out, KeySource(key).c_str());
+    return OutsideAmount::ReadFactor(Resolve(key, Length16(key), start, true).mNode, max, out, KeySource(key).c_str());
 }
 
 int32_t JsonSettingsStore::GetIntTruncating(const char16_t* key, JsonDomNode* start) {
