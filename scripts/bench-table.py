@@ -527,7 +527,7 @@ def main():
             peer = median([s[0] for s in speeds["before"]]) if against else None
             table.add("--headless --games 8, whole process, game time a CPU second",
                       f"{per_cpu:.0f}x ({per_wall:.0f}x a wall second)", f"{peer:.0f}x before" if peer else "",
-                      fmt_ratio(per_cpu, peer), ">= 1,500x a CPU second", per_cpu >= 1500.0)
+                      fmt_ratio(per_cpu, peer), ">= 2,000x a CPU second", per_cpu >= 2000.0)
         except Exception as error:
             table.fail("--headless --games 8", error)
 
