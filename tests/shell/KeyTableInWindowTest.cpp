@@ -1,9 +1,9 @@
-// The README's key table says what each key of a game does: each of those keys, pressed in a
-// running game of the window, does what its row says. A row is read for the keys it names alone
+// The player's guide's key table (docs/playing.md) says what each key of a game does: each of
+// those keys, pressed in a running game of the window, does what its row says. A row is read for the keys it names alone
 // (a row whose first cell adds a context, "on the age gate", "one-touch play", is another
 // screen's or control's); what its second cell says, up to the first ";" or "(", must be an effect
 // this check knows, and the key is pressed and that effect looked for on the board.
-// shell.readme_keys runs this suite in a process of its own, beside its check that the table names
+// shell.key_table runs this suite in a process of its own, beside its check that the table names
 // every key the game answers. The one-touch control's digits and Space are pressed in a
 // one-touch game of their own.
 #include "ShellHostFixture.h"
@@ -53,7 +53,7 @@ const std::map<std::string, Effect>& KnownEffects() {
     return effects;
 }
 
-// The keys a game of the window answers with a move, by the README's names.
+// The keys a game of the window answers with a move, by the key table's names.
 const std::map<std::string, SDL_Keycode>& GameKeys() {
     static const std::map<std::string, SDL_Keycode> keys = {
         {"Left", SDLK_LEFT}, {"Right", SDLK_RIGHT}, {"Down", SDLK_DOWN}, {"Up", SDLK_UP},
@@ -77,9 +77,9 @@ struct Row {
 
 // The key table's rows whose first cell names game keys alone ("P or Escape", "Left"), each
 // key with the text of its row up to the first ";" or "(".
-std::vector<Row> GameKeyRows(const std::string& readme, std::string& fault) {
+std::vector<Row> GameKeyRows(const std::string& guide, std::string& fault) {
     std::vector<Row> rows;
-    std::istringstream lines(readme);
+    std::istringstream lines(guide);
     std::string line;
     bool inTable = false;
     while (std::getline(lines, line)) {
@@ -113,14 +113,14 @@ std::vector<Row> GameKeyRows(const std::string& readme, std::string& fault) {
         if (!alone) continue;
         for (const std::string& key : keys) rows.push_back({key, says});
     }
-    if (!inTable) fault = "the README has no key table (a row starting \"| Key or mouse\")";
+    if (!inTable) fault = "the player's guide has no key table (a row starting \"| Key or mouse\")";
     return rows;
 }
 
 // What the key table's row whose first cell is exactly KEYS says, up to its first ";" or "(";
 // empty when the table has no such row.
-std::string RowSaying(const std::string& readme, const std::string& keys) {
-    std::istringstream lines(readme);
+std::string RowSaying(const std::string& guide, const std::string& keys) {
+    std::istringstream lines(guide);
     std::string line;
     const std::string start = "| " + keys + " |";
     while (std::getline(lines, line)) {
@@ -141,15 +141,15 @@ int32_t FilledCells(const Zazi::RivoriCore::Matrix& matrix) {
     return count;
 }
 
-std::string ReadmeText() {
-    std::ifstream file(TestSupport::SourceDir() + "/README.md");
-    std::stringstream readme;
-    readme << file.rdbuf();
-    return readme.str();
+std::string KeyTableText() {
+    std::ifstream file(TestSupport::SourceDir() + "/docs/playing.md");
+    std::stringstream guide;
+    guide << file.rdbuf();
+    return guide.str();
 }
 
 // Swipe play: every key of the table moves the piece itself.
-class ReadmeKeysInWindowTest : public ShellTest::SwipeControlsFixture<ShellHostFixture> {
+class KeyTableInWindowTest : public ShellTest::SwipeControlsFixture<ShellHostFixture> {
 protected:
     const Quadrel* Falling() {
         GstGamePlayState* play = Play();
@@ -198,7 +198,7 @@ protected:
 
     // Presses KEY in the running game and checks that it had EFFECT.
     void CheckPress(const std::string& name, SDL_Keycode key, Effect effect) {
-        SCOPED_TRACE("the README's row for " + name);
+        SCOPED_TRACE("the key table's row for " + name);
         const Quadrel* piece = WaitForRoomyPiece();
         ASSERT_NE(piece, nullptr) << "no falling piece with room to move";
         auto* engine = Play()->GetEngine();
@@ -292,17 +292,17 @@ protected:
     }
 };
 
-TEST_F(ReadmeKeysInWindowTest, EachGameKeyOfTheTableDoesWhatItsRowSays) {
-    const std::string readme = ReadmeText();
-    ASSERT_FALSE(readme.empty()) << "no README.md in " << TestSupport::SourceDir();
+TEST_F(KeyTableInWindowTest, EachGameKeyOfTheTableDoesWhatItsRowSays) {
+    const std::string guide = KeyTableText();
+    ASSERT_FALSE(guide.empty()) << "no docs/playing.md in " << TestSupport::SourceDir();
     std::string fault;
-    const std::vector<Row> rows = GameKeyRows(readme, fault);
+    const std::vector<Row> rows = GameKeyRows(guide, fault);
     ASSERT_TRUE(fault.empty()) << fault;
     ASSERT_FALSE(rows.empty()) << "the key table names no key of a game alone";
     for (const Row& row : rows) {
         const auto known = KnownEffects().find(row.says);
         ASSERT_NE(known, KnownEffects().end())
-            << "the README says " << row.key << " does \"" << row.says << "\", which this check does not know how to look for";
+            << "the key table says " << row.key << " does \"" << row.says << "\", which this check does not know how to look for";
         CheckPress(row.key, GameKeys().at(row.key), known->second);
         if (HasFatalFailure()) return;
     }
@@ -310,7 +310,7 @@ TEST_F(ReadmeKeysInWindowTest, EachGameKeyOfTheTableDoesWhatItsRowSays) {
 
 // The one-touch control's keys: a digit places the piece on the ghost that shows it, Space on the
 // ghost with the highest digit, a digit no ghost shows does nothing.
-class ReadmeOneTouchKeysInWindowTest : public ShellHostFixture {
+class KeyTableOneTouchInWindowTest : public ShellHostFixture {
 protected:
     void SetUp() override {
         Zazi::RivoriApp::GameApplication::SetFirstGameSetUp(
@@ -394,12 +394,12 @@ protected:
     }
 };
 
-TEST_F(ReadmeOneTouchKeysInWindowTest, TheDigitsAndSpaceDoWhatTheirRowsSay) {
-    const std::string readme = ReadmeText();
-    ASSERT_EQ(RowSaying(readme, "1 to 9, 0"), "one-touch play: place the piece on the ghost that shows that digit")
-        << "the README's row for the digits says something this check does not know how to look for";
-    ASSERT_EQ(RowSaying(readme, "Space, one-touch play"), "place the piece on the ghost with the highest digit")
-        << "the README's row for Space says something this check does not know how to look for";
+TEST_F(KeyTableOneTouchInWindowTest, TheDigitsAndSpaceDoWhatTheirRowsSay) {
+    const std::string guide = KeyTableText();
+    ASSERT_EQ(RowSaying(guide, "1 to 9, 0"), "one-touch play: place the piece on the ghost that shows that digit")
+        << "the key table's row for the digits says something this check does not know how to look for";
+    ASSERT_EQ(RowSaying(guide, "Space, one-touch play"), "place the piece on the ghost with the highest digit")
+        << "the key table's row for Space says something this check does not know how to look for";
     ASSERT_TRUE(FramesUntil([&] { return !Shown().empty(); }, 30000)) << "no ghost was offered";
     const int32_t offered = static_cast<int32_t>(Shown().size());
     for (int32_t digit = 1; digit <= offered; ++digit) {
@@ -416,7 +416,7 @@ TEST_F(ReadmeOneTouchKeysInWindowTest, TheDigitsAndSpaceDoWhatTheirRowsSay) {
 
 // The reading of the table itself: a row that names its keys alone is read key by key, a row with
 // a context is left to its own screen's tests.
-TEST(ReadmeKeyRows, RowsNamingGameKeysAloneAreReadKeyByKey) {
+TEST(KeyTableRows, RowsNamingGameKeysAloneAreReadKeyByKey) {
     const std::string table = "# Title\n\n| Key or mouse | What it does |\n|---|---|\n"
                               "| Left | shift the piece left; held, again |\n"
                               "| X or Return | rotate on |\n"

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""Runs every command the README shows, in the README's order, and checks that each does what
-the README says of it.
+"""Runs every command the README and the player's guide show, in their order (the README's
+first), and checks that each does what they say of it.
 
 The shown `./run.sh ...` commands run the built program in its place (run.sh passes its options
 through); the window's get an end (`--frames`), and the recorded game's path becomes one in a
 fresh folder, so that the watch command replays what the record command wrote. Every option of
-the README's table must be one the program's help lists, `--size` must fit the window as the
+the guide's options table must be one the program's help lists, `--size` must fit the window as the
 table says, and a wrong option or an option of the other mode must be refused with a non-zero
 exit code that names it.
 
-Usage: readme_commands.py README PROGRAM
+Usage: shown_commands.py README GUIDE PROGRAM
 """
 import os
 import re
@@ -26,9 +26,11 @@ def run(program, args, env):
 
 
 def main():
-    readme_path, program = sys.argv[1], sys.argv[2]
+    readme_path, guide_path, program = sys.argv[1], sys.argv[2], sys.argv[3]
     with open(readme_path, encoding="utf-8") as stream:
         readme = stream.read()
+    with open(guide_path, encoding="utf-8") as stream:
+        guide = stream.read()
     failures = []
     folder = tempfile.mkdtemp(prefix="vududa-readme-")
     env = dict(os.environ)
@@ -44,9 +46,9 @@ def main():
             failures.append(f"{what}: {expectation} (exit {result.returncode})\n{result.stdout[-600:]}{result.stderr[-600:]}")
 
     # The shown commands, in order.
-    shown = re.findall(r"`\./run\.sh([^`]*)`", readme)
+    shown = re.findall(r"`\./run\.sh([^`]*)`", readme + "\n" + guide)
     if not shown:
-        failures.append("the README shows no ./run.sh command")
+        failures.append("neither the README nor the guide shows a ./run.sh command")
     records = {}
     for line in shown:
         args = shlex.split(line)
@@ -71,12 +73,12 @@ def main():
     check("--help", help_result, help_result.returncode == 0, "ends well")
     version = run(program, ["--version"], env)
     check("--version", version, version.returncode == 0 and re.match(r"^vududa \d+(\.\d+){2,3}\n$", version.stdout), "prints the version")
-    table = readme[readme.index("## Options"):]
+    table = guide[guide.index("## Options"):]
     table = table[:table.index("\n\n", table.index("| Option"))]
     options = sorted(set(re.findall(r"`(--[a-z-]+)", table)))
     for option in options:
         if option not in help_result.stdout:
-            failures.append(f"the README's option {option} is not in the help")
+            failures.append(f"the guide's option {option} is not in the help")
 
     # The size the table promises, and the faults it says are refused.
     sized = run(program, ["--window", "--size", "320x568", "--frames", WINDOW_FRAMES], env)
