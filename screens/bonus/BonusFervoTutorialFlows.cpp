@@ -43,6 +43,13 @@ PaloLayerBonusSpinButtons* BoardSpinButtons() {
 // The arrow's turn when it points sideways at the fold-out menu's button.
 constexpr float kArrowSideways = 90.0f;
 
+// The middle of the button's bottom edge in world points: the arrow's tip there, the mascot hangs
+// below the button pointing up at it, off its picture and its "Bonus" label. With its tip at the
+// button's middle, the mascot stood over the label's lower half.
+palo2d::Vec2 BottomCentreOf(const palo2d::ui::Widget* button) {
+    return button->convertToWorldSpace(palo2d::Vec2(button->getContentSize().width / 2, 0));
+}
+
 // The mascot's world position (its node through its parent).
 palo2d::Vec2 MascotWorldPosition() {
     FTUEFBuddyView* mascot = Steps::Mascot();
@@ -99,7 +106,7 @@ BonusFervoFlow::BonusFervoFlow() {
         Steps::AddUnlock(kUnlockStarted);
         button->setVisible(true);
         Steps::Lift(button, true);
-        Steps::PlaceArrowAt(button->getWorldPosition(), kArrowSideways);
+        Steps::PlaceArrowAt(BottomCentreOf(button), kArrowSideways);
         const float screenWidth = PaloSceneHelpers::GetVisibleSize().width;
         ShowBesideMascot(
             kIntroText, kPanelBelowButton, kBoxBelowButton, [screenWidth](float, float width) { return screenWidth - width; }, true);

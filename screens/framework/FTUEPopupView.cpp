@@ -146,8 +146,8 @@ void FTUEPopupView::KeepInsideWindow() {
         take(box->getParent(), palo2d::Vec2(at.x - anchor.x * size.width, at.y - anchor.y * size.height),
              palo2d::Vec2(at.x + (1.0f - anchor.x) * size.width, at.y + (1.0f - anchor.y) * size.height));
     }
-    // The tap text is drawn only where its own way in plays: otherwise it stands unseen.
-    palo2d::Node* line = mTapMode == PopupTapMode::None ? nullptr : getChildByName("Text_TapToContinue");
+    // The tap text is drawn only where a way in that brings it plays: otherwise it stands unseen.
+    palo2d::Node* line = DrawsTapLine() ? getChildByName("Text_TapToContinue") : nullptr;
     if (line && line->isVisible()) {
         take(line, palo2d::Vec2(0, 0), palo2d::Vec2(line->getContentSize().width, line->getContentSize().height));
     }
@@ -185,8 +185,8 @@ void FTUEPopupView::PlaceAbove(float y) {
     // The box at full size, as above; the tap text is at its size from its first frame.
     const palo2d::Vec2 at = box->getPosition();
     float low = box->getParent()->convertToWorldSpace(palo2d::Vec2(at.x, at.y - box->getAnchorPoint().y * box->getContentSize().height)).y;
-    // The tap text is drawn only where its own way in plays: otherwise it stands unseen.
-    palo2d::Node* line = mTapMode == PopupTapMode::None ? nullptr : getChildByName("Text_TapToContinue");
+    // The tap text is drawn only where a way in that brings it plays: otherwise it stands unseen.
+    palo2d::Node* line = DrawsTapLine() ? getChildByName("Text_TapToContinue") : nullptr;
     if (line && line->isVisible()) {
         const palo2d::Vec2 a = line->convertToWorldSpace(palo2d::Vec2(0, 0));
         const palo2d::Vec2 b = line->convertToWorldSpace(palo2d::Vec2(line->getContentSize().width, line->getContentSize().height));

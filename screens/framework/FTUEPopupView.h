@@ -82,6 +82,9 @@ public:
 
 private:
     void PlayOnce(const char* name, bool finishedCallsBack);
+    // The "tap to continue" line is drawn under a box with a tap mode, and under the box that
+    // waits for a tap, whose own way in brings it: a player told nothing would not know to tap.
+    bool DrawsTapLine() const { return mTapMode != PopupTapMode::None || mCurrentBox == kBoxTapToContinue; }
     // Moves the popup so that its box, at the full size its way in ends at, and its tap text lie
     // inside the window, across and up or down: a box placed beside something near an edge, or
     // beside a mascot anywhere, would otherwise run off it. Every showing and placing ends here.

@@ -62,11 +62,13 @@ void PaloLayerStoreBundleElement::Refresh() {
         }
     }
     // What the level grants, never the low bits: a quantity the amount rule refuses shows as none.
-    // A type that grants no amount (an unlock) still shows its count, held to the rule as uses,
+    // A type that grants no amount (an unlock) still writes its count, held to the rule as uses,
     // whose ceiling is below every granting kind's: no refused grant shows through it.
     int32_t quantity = 0;
     if (!mReward.Quantity(quantity)) Json::OutsideAmount::Gain(mReward.mQuantity, Json::OutsideAmount::Kind::kHelperUses, quantity, "level reward count");
-    ShowCount(quantity);
+    // An unlock that brings no uses gives the player a helper, not "x0" of it: its count stands
+    // hidden. One that brings uses shows them, as the grant adds them.
+    ShowCount(quantity, !(mReward.mUnlock && quantity == 0));
 }
 
 void PaloLayerStoreBundleElement::ShowShopPrize() {
@@ -81,7 +83,7 @@ void PaloLayerStoreBundleElement::ShowShopPrize() {
             ShowHelper("Image_FinisherIcon", helper->GetIconPath(), kFinisherAnimation);
         }
     }
-    ShowCount(mShopPrize->Total());
+    ShowCount(mShopPrize->Total(), true);
 }
 
 void PaloLayerStoreBundleElement::ShowHelper(const char* image, const kelvstl::string& icon, const char* animation) {
@@ -96,10 +98,14 @@ void PaloLayerStoreBundleElement::ShowKind(const char* animation) {
     if (PlayAnimation(animation, 0)) mShownKind = animation;
 }
 
-void PaloLayerStoreBundleElement::ShowCount(int64_t value) {
+void PaloLayerStoreBundleElement::ShowCount(int64_t value, bool shown) {
     char count[24];
     std::snprintf(count, sizeof(count), "x%lld", static_cast<long long>(value));
-    if (auto* text = FindMember<palo2d::ui::Text>("Text_NoOfItems")) text->setString(count, true);
+    if (auto* text = FindMember<palo2d::ui::Text>("Text_NoOfItems")) {
+        text->setString(count, true);
+        // A list reuses its tiles: each fill says whether its count shows.
+        text->setVisible(shown);
+    }
 }
 
 } // namespace Zazi::RivoriApp

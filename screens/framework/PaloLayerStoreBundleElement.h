@@ -9,9 +9,9 @@ namespace Zazi::RivoriApp {
 
 // A level reward shows, by its type: a power-up or finisher (its icon, or its icon in the unlock
 // picture when the reward unlocks it), the spins, the gold-rush game or the coins; then
-// "x<quantity>". A shop prize (a helper of a bundle) shows the helper's icon and
-// "x<reward + bonus>". A reward the game cannot picture keeps the slot empty but still shows its
-// count.
+// "x<quantity>", left unseen for an unlock that brings no uses. A shop prize (a helper of a
+// bundle) shows the helper's icon and "x<reward + bonus>". A reward the game cannot picture keeps
+// the slot empty but still shows its count.
 class PaloLayerStoreBundleElement : public PaloScreenWidget<PaloLayerStoreBundleElement> {
 public:
     static constexpr const char* kSceneFile = "Scene_Store/Layer_Store_BundleElement.csb";
@@ -42,7 +42,7 @@ private:
     void EnsureMembers();
     void ShowHelper(const char* image, const kelvstl::string& icon, const char* animation);
     void ShowKind(const char* animation);
-    void ShowCount(int64_t count);
+    void ShowCount(int64_t count, bool shown);
 
     Profile::LevelReward mReward;
     const ShopItemData::PrizeSlot* mShopPrize = nullptr;

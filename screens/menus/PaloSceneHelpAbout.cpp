@@ -14,6 +14,7 @@
 #include "screens/framework/PaloSceneManager.h"
 #include "screens/framework/PaloView.h"
 #include "screens/menus/MenuScreenSupport.h"
+#include "server/BackendSettings.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "services/telemetry/RivoriTelemetryCoordinator.h"
 
@@ -276,12 +277,18 @@ void PaloSceneHelpAbout::OnSupportButton() {
 }
 
 void PaloSceneHelpAbout::OnSharingButton() {
+    // Without an analytics server this copy sends nothing of how it is played, shared or not:
+    // the popup says so, and keeps the choice for a copy that has one, rather than promising to
+    // start or stop sending.
+    const bool sends = !NARC::BackendSettings::GetAnalyticsHost().empty();
     if (UserProfile::GetInstance()->GetShareUsageData()) {
-        Support::ShowChoicePopup("STRID_CORE_HELPLEGAL_DISABLESHARE", "STRID_CORE_HELPSHARED_TEXTOFF", "STRID_CORE_GENERIC_YES",
-                                 kDisableSharingIntention, "STRID_CORE_GENERIC_NO", "", &PaloSceneHelpAbout::OnSharingAnswer);
+        Support::ShowChoicePopup("STRID_CORE_HELPLEGAL_DISABLESHARE", sends ? "STRID_CORE_HELPSHARED_TEXTOFF" : kSharingTextNoServer,
+                                 "STRID_CORE_GENERIC_YES", kDisableSharingIntention, "STRID_CORE_GENERIC_NO", "",
+                                 &PaloSceneHelpAbout::OnSharingAnswer);
     } else {
-        Support::ShowChoicePopup("STRID_CORE_HELPLEGAL_ENABLESHARE", "STRID_CORE_HELPSHARED_TEXTON", "STRID_CORE_GENERIC_YES",
-                                 kEnableSharingIntention, "STRID_CORE_GENERIC_NO", "", &PaloSceneHelpAbout::OnSharingAnswer);
+        Support::ShowChoicePopup("STRID_CORE_HELPLEGAL_ENABLESHARE", sends ? "STRID_CORE_HELPSHARED_TEXTON" : kSharingTextNoServer,
+                                 "STRID_CORE_GENERIC_YES", kEnableSharingIntention, "STRID_CORE_GENERIC_NO", "",
+                                 &PaloSceneHelpAbout::OnSharingAnswer);
     }
 }
 

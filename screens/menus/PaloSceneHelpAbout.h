@@ -26,6 +26,8 @@ public:
     static constexpr const char* kDecorationAnimation = "animation_Fun";
     static constexpr const char* kEnableSharingIntention = "INTENTION_ENABLE_USAGE_SHARING_YES";
     static constexpr const char* kDisableSharingIntention = "INTENTION_DISABLE_USAGE_SHARING_YES";
+    // The sharing popup's words where no analytics server is set, either way of the choice.
+    static constexpr const char* kSharingTextNoServer = "STRID_CORE_HELPSHARED_TEXTNOSERVER";
     // The terms pages' host, appended with "legalapp/WEBTERMS/US/<code>/PC/".
     static constexpr const char16_t* kTermsEndpointKey = u"ServerLocations.TermsOfServiceEndpoint";
     static constexpr const char* kDefaultTermsEndpoint = "https://www.vududa.example/";

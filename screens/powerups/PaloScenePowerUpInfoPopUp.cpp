@@ -137,7 +137,9 @@ void PaloScenePowerUpInfoPopUp::Refresh() {
     const HelperInfo* info = PlayerRecordLinks::FindHelper(helper->GetUId());
     const bool free = helper->IsPowerUp() && player && info && player->GetHelperPrice(info) == 0;
     const bool available = (player && player->IsHelperUnlocked(helper->GetUId())) || helper->IsPromotion() || free;
-    const int32_t price = helper->GetPrice();
+    // The price the game start takes: a power-up's is the player's (none while its free uses
+    // last), a finisher's its definition's.
+    const int32_t price = helper->IsPowerUp() && player && info ? player->GetHelperPrice(info) : helper->GetPrice();
     const bool skillBased = helper->GetSkillBasedPowerUpGoalId() > 0;
     if (!available) {
         Parts::SetPartText(mLevelText, Parts::FormatUnlockLevel(helper->GetUnlockLevel()), true);
@@ -225,6 +227,11 @@ void PaloScenePowerUpInfoPopUp::ShowUses(int32_t uses, int32_t price, int32_t us
                            : Parts::FormatCount("STRID_CORE_PUSELECTION_AVAILABILITY", "Available: %d", 1),
                     true);
         Parts::SetPartText(mPriceText, PaloSceneHelpers::FormatNumberWithSeparator(price, 1), true);
+        // Free, the helper costs nothing to take: no coin and no 0 beside it. The state animation
+        // shows the price's row; its coin and figure are this popup's to hide.
+        if (palo2d::Node* row = mPriceText ? mPriceText->getParent() : nullptr) {
+            for (palo2d::Node* part : row->getChildren()) part->setVisible(priced);
+        }
         return;
     }
     Parts::SetPartText(mUsesText,

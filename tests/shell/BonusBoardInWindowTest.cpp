@@ -441,6 +441,17 @@ TEST_P(BonusBoardIntroductionInWindowTest, TheBoardsOpeningIsToldBelowTheHeader)
     ASSERT_TRUE(overlay && overlay->mBuddy && overlay->mBuddy->GetMascotNode());
     EXPECT_FALSE(ShellTest::Overlap(drawn, ShellTest::WorldBox(overlay->mBuddy->GetMascotNode())))
         << "the text's box " << drawn.getMinY() << " to " << drawn.getMaxY() << " over the mascot";
+    // The mascot points at the button from outside it: the button's picture and its label stay
+    // in sight.
+    auto* menu = ViewNode<palo2d::Node>(PaloSceneCoverFlow::kViewName);
+    palo2d::Node* button = menu ? Zazi::RivoriApp::Scripting::FTUESteps::FindDescendant(menu, "Button_BonusFervo") : nullptr;
+    ASSERT_NE(button, nullptr);
+    const palo2d::Rect mascot = ShellTest::WorldBox(overlay->mBuddy->GetMascotNode());
+    auto* label = dynamic_cast<palo2d::ui::Text*>(button->getChildByName("Text_BonusFervo"));
+    palo2d::Node* picture = button->getChildByName("Image_BonusFervo");
+    ASSERT_TRUE(label && picture);
+    EXPECT_FALSE(ShellTest::Overlap(mascot, ShellTest::DrawnTextBox(label))) << "the mascot over the button's label";
+    EXPECT_FALSE(ShellTest::Overlap(mascot, ShellTest::WorldBox(picture))) << "the mascot over the button's picture";
     for (const char* purse : {"ProjectNode_LevelPurse", "ProjectNode_CoinPurse"}) {
         palo2d::Node* part = bg->GetHeader()->getChildByName(purse);
         ASSERT_NE(part, nullptr) << purse;

@@ -836,7 +836,7 @@ std::string ShownRewardPicture(palo2d::Node* element) {
     return shown;
 }
 
-TEST_F(ContentPopupsTest, ARewardElementPicturesEachKindOfRewardAndAlwaysItsCount) {
+TEST_F(ContentPopupsTest, ARewardElementPicturesEachKindOfRewardAndItsCountUnlessAnUnlockBringsNone) {
     std::string finisher = TestSupport::PowerUpEntry(602, 1, 1, 1);
     finisher.replace(finisher.find("\"type\": 0"), 9, "\"type\": 2");
     ASSERT_NE(TestSupport::HelperStoreScope::SetHelpers(TestSupport::PowerUpEntry(601, 3, 1, 1) + "," + finisher), nullptr);
@@ -847,12 +847,18 @@ TEST_F(ContentPopupsTest, ARewardElementPicturesEachKindOfRewardAndAlwaysItsCoun
         int64_t quantity;
         const char* picture;
         const char* count;
+        // Drawn: an unlock that brings no uses shows no "x0" under its picture.
+        bool countShown = true;
     };
     const Case cases[] = {
         {"powerup", 601, false, 3, "Image_PUIcon", "x3"},
         {"powerup", 601, true, 1, "Image_UnlockIcon", "x1"},
+        {"powerup", 601, true, 0, "Image_UnlockIcon", "x0", false},
         {"finisher", 602, false, 2, "Image_FinisherIcon", "x2"},
         {"finisher", 602, true, 1, "Image_UnlockIcon", "x1"},
+        {"finisher", 602, true, 0, "Image_UnlockIcon", "x0", false},
+        // An unlock whose count the amount rule refuses brings none either.
+        {"powerup", 601, true, -3, "Image_UnlockIcon", "x0", false},
         {"spin", 0, false, 5, "Image_SpinIcon", "x5"},
         {"goldRushGame", 0, false, 1, "Image_GoldRushIcon", "x1"},
         // Coins are owed as much as any other reward: they are pictured too.
@@ -890,8 +896,17 @@ TEST_F(ContentPopupsTest, ARewardElementPicturesEachKindOfRewardAndAlwaysItsCoun
         if (std::string(c.picture) != "(none)") EXPECT_EQ(ShownRewardPicture(element), c.picture) << what;
         EXPECT_EQ(element->GetShownKind().empty(), std::string(c.picture) == "(none)") << what;
         EXPECT_EQ(dynamic_cast<palo2d::ui::Text*>(element->getChildByName("Text_NoOfItems"))->getString(), c.count) << what;
+        EXPECT_EQ(element->getChildByName("Text_NoOfItems")->isVisible(), c.countShown) << what;
     }
-    // A bundle's prize: the helper's picture and the reward with its bonus.
+    // A bundle's prize: the helper's picture and the reward with its bonus, its count shown even
+    // where the tile last showed an unlock without uses.
+    Zazi::RivoriApp::Profile::LevelReward unlock;
+    unlock.mType = "powerup";
+    unlock.mUId = 601;
+    unlock.mUnlock = true;
+    element->SetReward(unlock);
+    element->Refresh();
+    ASSERT_FALSE(element->getChildByName("Text_NoOfItems")->isVisible());
     ShopItemData::PrizeSlot prize;
     prize.mRewardId = 602;
     prize.mReward = 2;
@@ -901,6 +916,7 @@ TEST_F(ContentPopupsTest, ARewardElementPicturesEachKindOfRewardAndAlwaysItsCoun
     Frames(30);
     EXPECT_EQ(ShownRewardPicture(element), "Image_FinisherIcon");
     EXPECT_EQ(dynamic_cast<palo2d::ui::Text*>(element->getChildByName("Text_NoOfItems"))->getString(), "x3");
+    EXPECT_TRUE(element->getChildByName("Text_NoOfItems")->isVisible()) << "after an unlock without uses";
     element->OnViewUnload();
     element->removeFromParentAndCleanup(true);
     FervoHelperManager::DestroyInstance();

@@ -16,8 +16,10 @@
 #include "palo/widgets/ListView.h"
 #include "palo/widgets/Text.h"
 #include "screens/framework/PaloLayerProgressTimer.h"
+#include "screens/framework/PaloGenericPopUpInfo.h"
 #include "screens/framework/PaloSceneGenericPopup.h"
 #include "screens/framework/PaloLayerUnifiedHeader.h"
+#include "server/BackendSettings.h"
 #include "services/social/SocialNetworkWrapper.h"
 #include "screens/framework/PaloLayerLevelCard.h"
 #include "screens/menus/PaloLayerLevelPurse.h"
@@ -581,6 +583,43 @@ TEST_F(SettingsScreensTest, HelpPagesGoBackToAboutAndTheSharingChoiceKeepsItsSet
     EXPECT_EQ(sharing->getLocalizationKey(), "STRID_CORE_HELPLEGAL_ENABLESHARE");
     PaloSceneHelpAbout::OnSharingAnswer(PaloSceneHelpAbout::kEnableSharingIntention);
     EXPECT_TRUE(Zazi::RivoriApp::UserProfile::GetInstance()->GetShareUsageData());
+}
+
+// The sharing popup's words are true of this copy: with an analytics server set it tells that
+// the game will start or stop sending; with none set nothing is sent either way, and it says so.
+TEST_F(SettingsScreensTest, TheSharingPopupSaysWhatThisCopySends) {
+    using Zazi::RivoriApp::NARC::BackendSettings;
+    using Zazi::RivoriApp::PaloGenericPopUpInfo;
+    ShowScene(PaloSceneHelpAbout::kViewName);
+    auto* help = Screen<PaloSceneHelpAbout>(PaloSceneHelpAbout::kViewName);
+    ASSERT_NE(help, nullptr);
+    const struct {
+        const char* server;
+        bool sharing;
+        const char* header;
+        const char* content;
+    } rows[] = {
+        {"stats.example.org/", true, "STRID_CORE_HELPLEGAL_DISABLESHARE", "STRID_CORE_HELPSHARED_TEXTOFF"},
+        {"stats.example.org/", false, "STRID_CORE_HELPLEGAL_ENABLESHARE", "STRID_CORE_HELPSHARED_TEXTON"},
+        {"", true, "STRID_CORE_HELPLEGAL_DISABLESHARE", PaloSceneHelpAbout::kSharingTextNoServer},
+        {"", false, "STRID_CORE_HELPLEGAL_ENABLESHARE", PaloSceneHelpAbout::kSharingTextNoServer},
+    };
+    for (const auto& row : rows) {
+        const std::string what = std::string(*row.server ? "a server" : "no server") + (row.sharing ? ", sharing" : ", not sharing");
+        ASSERT_TRUE(BackendSettings::SetAnalyticsHost(row.server)) << what;
+        Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(row.sharing);
+        help->OnSharingButton();
+        ASSERT_TRUE(TickUntil([&] { return mScenes->IsViewOpen(Zazi::RivoriApp::PaloSceneGenericPopup::kViewName); })) << what;
+        ASSERT_FALSE(mScenes->GetPopups().empty()) << what;
+        const auto* info = static_cast<const PaloGenericPopUpInfo*>(mScenes->GetPopups().back().userData);
+        ASSERT_NE(info, nullptr) << what;
+        EXPECT_EQ(info->mHeader, row.header) << what;
+        EXPECT_EQ(info->mContent, row.content) << what;
+        mScenes->CloseTopView();
+        ASSERT_TRUE(TickUntil([&] { return !mScenes->IsViewOpen(Zazi::RivoriApp::PaloSceneGenericPopup::kViewName); })) << what;
+    }
+    BackendSettings::SetAnalyticsHost("");
+    Zazi::RivoriApp::UserProfile::GetInstance()->SetShareUsageData(true);
 }
 
 // The what's-new button is shown only where it opens notes: on the about page, with notes and

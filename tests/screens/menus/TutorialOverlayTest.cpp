@@ -361,6 +361,11 @@ TEST_F(TutorialOverlayTest, TheTapToContinueBoxWaitsLeavesWhenDismissedAndCloses
     EXPECT_TRUE(popup->GetDescription()->isVisible());
     Tick(200);
     EXPECT_TRUE(popup->IsShowing()) << "no close by itself";
+    // It waits for a tap and says so: its "tap to continue" line stands drawn under it.
+    palo2d::Node* line = popup->getChildByName("Text_TapToContinue");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->getOpacity(), 255) << "the tap-to-continue box's line";
     mSent.Take();
     popup->Dismiss();
     EXPECT_TRUE(popup->IsShowing()) << "the box first flies out";
@@ -376,6 +381,13 @@ TEST_F(TutorialOverlayTest, TheTapToContinueBoxWaitsLeavesWhenDismissedAndCloses
     Tick(20);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(mSent.Take().empty());
+    // A box that closes by itself, or beside an arrow, asks for no tap: no line under it.
+    for (int box : {Zazi::RivoriApp::FTUEPopupView::kBoxDefault, 7}) {
+        popup->Show("STRID_CORE_FTUE_POPUP", -1, {}, box, Zazi::RivoriApp::PopupTapMode::None);
+        Tick(30);
+        EXPECT_EQ(line->getOpacity(), 0) << "box " << box;
+        popup->CloseNow();
+    }
 }
 
 TEST_F(TutorialOverlayTest, PopupTimeoutsBoxesAndTapTextsAsTheirCallsSay) {
@@ -503,7 +515,8 @@ TEST_F(TutorialOverlayTest, EveryBoxIsDrawnInsideTheWindowWhereverItIsPut) {
             ASSERT_TRUE(TickUntil([&] { return box->getScale() == 1.0f; }, 100)) << "the box grows to its size";
             EXPECT_TRUE(popup->getPosition().equals(placed)) << "its way in moves the box, not the popup";
             EXPECT_TRUE(inside(box)) << "the box " << ShownBox(box);
-            if (shown.tap != PopupTapMode::None) EXPECT_TRUE(inside(line)) << "the tap text " << ShownBox(line);
+            if (shown.tap != PopupTapMode::None || shown.box == Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue)
+                EXPECT_TRUE(inside(line)) << "the tap text " << ShownBox(line);
             // The centred box fits at its home even in this small window: it is left there.
             if (put.dx == 0 && put.dy == 0 && shown.box == Zazi::RivoriApp::FTUEPopupView::kBoxTapToContinue)
                 EXPECT_TRUE(placed.equals(home)) << "moved from its home to " << placed.x << "," << placed.y;

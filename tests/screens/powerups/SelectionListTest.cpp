@@ -677,6 +677,8 @@ struct InfoRow {
     const char* usesText;
     const char* price;
     bool useShown;
+    // The coin and the figure drawn beside it: a helper that costs nothing shows no price of 0.
+    bool priceShown = true;
 };
 
 TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
@@ -686,13 +688,15 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         {"a locked core power-up", 104, false, 0, {}, Info::kLockedNoPurchase, "", "", true},
         {"a locked power-up with uses", 100, false, 2, {}, Info::kLockedWithEquip, "Uses: 2", "", true},
         {"an unlocked priced power-up without uses", 100, true, 0, {}, Info::kCoinPurchase, "Uses: 3", "100", true},
-        {"an unlocked free power-up without uses", 102, true, 0, {}, Info::kCoinPurchase, "Available: 1", "0", true},
-        {"a free power-up no unlock named", 102, false, 0, {}, Info::kCoinPurchase, "Available: 1", "0", true},
+        {"an unlocked free power-up without uses", 102, true, 0, {}, Info::kCoinPurchase, "Available: 1", "0", true, false},
+        {"a free power-up no unlock named", 102, false, 0, {}, Info::kCoinPurchase, "Available: 1", "0", true, false},
+        // Its price is the one the start takes: none while its free uses last.
+        {"an unlocked power-up within its free uses", 101, true, 0, {}, Info::kCoinPurchase, "Available: 1", "0", true, false},
         {"an unlocked power-up with one use", 100, true, 1, {}, Info::kUsesAvailable, "Available: 1", "", true},
         {"a promotion counts as available", 105, false, 0, {}, Info::kCoinPurchase, "Uses: 3", "10", true},
         {"a skill power-up", 107, false, 0, {}, Info::kProgress, "", "", true},
-        {"an available power-up with three equipped", 102, true, 0, {100, 103, 109}, Info::kCoinPurchase, "Available: 1", "0", false},
-        {"a chosen power-up", 102, true, 0, {102}, Info::kCoinPurchase, "Available: 1", "0", false},
+        {"an available power-up with three equipped", 102, true, 0, {100, 103, 109}, Info::kCoinPurchase, "Available: 1", "0", false, false},
+        {"a chosen power-up", 102, true, 0, {102}, Info::kCoinPurchase, "Available: 1", "0", false, false},
         {"a locked finisher", 200, false, 0, {}, Info::kFinisherLocked, "", "", true},
         {"a locked finisher with uses", 200, false, 3, {}, Info::kFinisherLockedUsesAvailable, "Uses: 3", "", true},
         {"a free finisher no unlock named, locked as its tile", 201, false, 0, {}, Info::kFinisherLocked, "", "", true},
@@ -714,7 +718,13 @@ TEST_F(SelectionListTest, TheInfoPopupShowsTheStateOfEachKindOfHelper) {
         ASSERT_NE(popup, nullptr) << row.what;
         EXPECT_EQ(popup->GetState(), row.state) << row.what;
         if (*row.usesText) EXPECT_EQ(popup->GetUsesText()->getString().c_str(), std::string(row.usesText)) << row.what;
-        if (*row.price) EXPECT_EQ(popup->GetPriceText()->getString().c_str(), std::string(row.price)) << row.what;
+        if (*row.price) {
+            EXPECT_EQ(popup->GetPriceText()->getString().c_str(), std::string(row.price)) << row.what;
+            const palo2d::Node* coin = popup->GetPriceText()->getParent()->getChildByName("Image_Coin");
+            ASSERT_NE(coin, nullptr);
+            EXPECT_EQ(popup->GetPriceText()->isVisible(), row.priceShown) << row.what;
+            EXPECT_EQ(coin->isVisible(), row.priceShown) << row.what;
+        }
         if (row.state >= 0) EXPECT_EQ(popup->GetUseButton()->isVisible(), row.useShown) << row.what;
         // A locked helper offers Buy only when the store sells its unlock: else the button would do nothing.
         if (row.state == Info::kLocked) {

@@ -58,9 +58,12 @@ TEST_F(MainMenuTutorialTest, TheTutorialLeadsFromTheMenuThroughTheSelectionIntoT
     EXPECT_FALSE(Selection()->IsTouchAllowed()) << "step 6";
     ASSERT_TRUE(TickUntil([&] { return TextPopup() && TextPopup()->IsShowing(); }, 400)) << "the list scrolled in (949)";
     EXPECT_EQ(LiftedCount(), 0) << "the text clears the lifted copies";
-    // Step 8 waits for the player's touch, however long.
+    // Step 8 waits for the player's touch, however long, and the text says so.
     Tick(200);
     EXPECT_EQ(LiftedCount(), 0);
+    palo2d::Node* tapLine = TextPopup()->getChildByName("Text_TapToContinue");
+    ASSERT_NE(tapLine, nullptr);
+    EXPECT_TRUE(tapLine->isVisible() && tapLine->getOpacity() == 255) << "\"Tap to continue\" under the text";
     TouchOverlay();
     ASSERT_EQ(LiftedCount(), 1) << "the entry of the taught power-up, after the touch";
     auto* entry = Selection()->GetScrollView()->FindPowerUpElement(TwoMinMenuFlow::kTaughtPowerUp);
