@@ -6,15 +6,17 @@ code (shell/CMakeLists.txt).
 usage: scripts/code-order.py --build build/bench CALLGRIND_FILE[+PART...]... [--out shell/vududa-hot-code.ld]
 
 Each CALLGRIND_FILE is a run of that build's program under valgrind's callgrind tool (a Debian
-package), with names left mangled, for example the front screens from a fresh home and a
-recorded game watched:
+package), with names left mangled, in a window on an X display as a player runs it (DISPLAY set;
+an Xvfb where there is no other), for example the front screens from a fresh home and a recorded
+game watched, as the bench table runs them:
 
-    VUDUDA_HOME=$(mktemp -d) SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null valgrind --tool=callgrind \\
+    VUDUDA_HOME=HOME DISPLAY=:N ALSOFT_DRIVERS=null valgrind --tool=callgrind \\
         --demangle=no --dump-instr=no --callgrind-out-file=front.out build/bench/shell/vududa --window --frames 300
-    ... --callgrind-out-file=watch.out build/bench/shell/vududa --window --frames 1200 --watch game.rec
+    ... --callgrind-out-file=watch.out build/bench/shell/vududa --window --frames 900 --watch game.rec
 
 Why: the system maps a program's code in runs of 64 KiB around each page it runs, so the pages a
-run holds are those runs, not the code it runs. The launch and the front screens ran 1.7 MB of
+run holds are those runs, not the code it runs; where the system caches the file in larger runs
+(up to 1 MiB of it on this machine), one function run there maps its whole run. The launch and the front screens ran 1.7 MB of
 the program's 9.3 MB of code, spread over nearly every run of it. Functions are named by the
 input section the link took them from (each function is in a section of its own; a system
 library's archive member holds its functions in one, named with the member), read from the

@@ -3,10 +3,10 @@
 largest libraries by ELF section: which part of a file the running game holds in memory.
 
 usage: scripts/file-pages.py PROGRAM [--cpus 7,8] [--at SECONDS] [--record FILE] [--frames N]
-                             [--sections N] [--text-map OUT]
+                             [--sections N] [--text-map OUT] [--display]
 
-It runs the program's window on SDL's offscreen driver in the player's case (LP_NUM_THREADS
-unset), pinned to the given processors, and at the given second reads /proc/PID/smaps and, for
+It runs the program's window on SDL's offscreen driver, or with --display in a window on the X
+display DISPLAY names (the player's case), LP_NUM_THREADS unset, pinned to the given processors, and at the given second reads /proc/PID/smaps and, for
 every page of every file mapping, whether it is present (/proc/PID/pagemap). A present page is
 named by its file offset, so the program's and each library's pages go to the section that holds
 that offset (read from `readelf -SW`). A page the loader wrote (relocations) is present and dirty:
@@ -87,6 +87,7 @@ def main():
     ap.add_argument("--frames", default="900")
     ap.add_argument("--sections", type=int, default=6, help="how many libraries to split by section")
     ap.add_argument("--text-map")
+    ap.add_argument("--display", action="store_true", help="a window on the X display DISPLAY names, not offscreen")
     args = ap.parse_args()
 
     argv = [args.program, "--window", "--frames", args.frames]
@@ -95,6 +96,8 @@ def main():
     env = dict(os.environ)
     env.update(VUDUDA_HOME=tempfile.mkdtemp(), SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
     env.pop("LP_NUM_THREADS", None)
+    if args.display:
+        env.pop("SDL_VIDEODRIVER")
     cpus = {int(c) for c in args.cpus.split(",")}
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             preexec_fn=lambda: os.sched_setaffinity(0, cpus))

@@ -5,9 +5,11 @@ blocks, the GL driver's large blocks, the UI engine's font pages, the C library'
 stacks, the loader).
 
 usage: scripts/memory-owners.py [--program PATH] [--record FILE | --front] [--frames N]
+                               [--display] [--cpus LIST]
 
-It runs the program's window on SDL's offscreen driver in the player's case (LP_NUM_THREADS
-unset) under strace (a Debian package), which records every mapping the process makes with the
+It runs the program's window on SDL's offscreen driver, or with --display in a window on an X
+display (the one DISPLAY names when it answers, else an Xvfb the script starts, as
+scripts/bench-table.py does: the player's case), LP_NUM_THREADS unset, under strace (a Debian package), which records every mapping the process makes with the
 stack that made it, and reads the process's memory map every 0.25 s; at the sample with the most
 resident memory it reads which pages of each anonymous mapping are present (/proc/PID/pagemap)
 and gives each present page to the mapping call that made it. With --record the window watches
@@ -17,6 +19,7 @@ does. strace slows the launch, not what is mapped.
 """
 import argparse
 import collections
+import importlib.util
 import os
 import re
 import shutil
@@ -25,6 +28,12 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# The bench table's X display and processor lists, so that both measure the same window.
+_spec = importlib.util.spec_from_file_location("bench_table", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                         "bench-table.py"))
+table = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(table)
 
 MIB = 1024.0 * 1024.0
 
@@ -76,6 +85,9 @@ def mappings_at(trace, moment):
 
     stack = None
     call = re.compile(r"\d+ +([\d.]+) (mmap|munmap|mremap)\((.*)\) += (\S+)")
+    # A call another thread's line interrupts is printed in two halves, "... <unfinished ...>" and
+    # "PID TIME <... mmap resumed>) = ANSWER" with its stack; joined, it reads as one line.
+    unfinished = {}
     with open(trace) as lines:
         for line in lines:
             if line.startswith(" > "):
@@ -83,6 +95,14 @@ def mappings_at(trace, moment):
                     stack.append(line[3:].strip())
                 continue
             stack = None
+            if line.rstrip().endswith("<unfinished ...>"):
+                unfinished[line.split(None, 1)[0]] = line.rstrip()[: -len("<unfinished ...>")].rstrip()
+                continue
+            if "<... " in line and " resumed>" in line:
+                first = unfinished.pop(line.split(None, 1)[0], None)
+                if first is None:
+                    continue
+                line = first + line.split(" resumed>", 1)[1]
             m = call.match(line)
             if not m or float(m.group(1)) > moment:
                 if m:
@@ -151,15 +171,23 @@ def main():
     parser.add_argument("--record")
     parser.add_argument("--front", action="store_true")
     parser.add_argument("--frames", type=int, default=900)
+    parser.add_argument("--display", action="store_true", help="a window on an X display instead of offscreen")
+    parser.add_argument("--cpus", help="pin the program (and the script's Xvfb) to these processors")
     args = parser.parse_args()
     if not shutil.which("strace"):
         sys.exit("memory-owners: strace is not installed (scripts/install-deps.sh installs it)")
     program = os.path.realpath(args.program)
     scratch = tempfile.mkdtemp(prefix="vududa-owners-")
+    cpus = table.parse_cpus(args.cpus) if args.cpus else None
+    display = None
     try:
         env = dict(os.environ, VUDUDA_HOME=os.path.join(scratch, "home"), SDL_VIDEODRIVER="offscreen",
                    ALSOFT_DRIVERS=os.environ.get("ALSOFT_DRIVERS", "null"))
         env.pop("LP_NUM_THREADS", None)
+        if args.display:
+            display = table.Display(cpus)
+            env.pop("SDL_VIDEODRIVER")
+            env["DISPLAY"] = display.name
         os.makedirs(env["VUDUDA_HOME"])
         argv = [program, "--window", "--frames", str(args.frames)]
         if not args.front:
@@ -170,8 +198,10 @@ def main():
                                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             argv += ["--watch", record]
         trace = os.path.join(scratch, "maps.trace")
+        pin = (lambda: os.sched_setaffinity(0, cpus)) if cpus else None
         tracer = subprocess.Popen(["strace", "-f", "-ttt", "-k", "-e", "trace=mmap,munmap,mremap", "-o", trace, *argv],
-                                  env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+                                  env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                                  preexec_fn=pin)
         pid, best = None, (0, None, 0.0, None)
         while tracer.poll() is None:
             try:
@@ -219,6 +249,8 @@ def main():
             if size >= 0.05 * MIB:
                 print(f"  {size / MIB:6.2f}  {name}")
     finally:
+        if display:
+            display.close()
         shutil.rmtree(scratch, ignore_errors=True)
 
 
