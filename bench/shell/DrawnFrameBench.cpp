@@ -12,7 +12,8 @@
 //    last frames. The bench stands between the program and the GL library's two draw calls: while
 //    it counts, every draw into the window also increments the stencil (on depth pass and fail
 //    alike); after the frame the stencil's eight bits are summed into the red channel with eight
-//    additive full-screen quads and read back. Draws into an offscreen framebuffer are not counted.
+//    additive full-screen quads and read back. Draws into an offscreen framebuffer are not counted,
+//    and the window's stencil is kept from the game's clears while a frame is counted.
 //  - peak_mb: the process's peak resident memory (VmHWM) after the frames; the peak of the whole
 //    process so far, so a case's own figure comes from running it alone (--benchmark_filter).
 //  - resident_mb: what is resident after the frames (VmRSS), and the same by owner:
@@ -235,7 +236,15 @@ void glClear(GLbitfield mask) {
             std::printf(" %#lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(callers[i]) - reinterpret_cast<uintptr_t>(info.dli_fbase)));
         std::printf("\n");
     }
-    next(mask);
+    // The count lives in the window's stencil: a clear of it within the counted frame (a camera
+    // clears the stencil with its depth) would drop the fragments drawn before it. The stencil
+    // is zeroed before each counted frame instead.
+    if (gCounting) {
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        if (framebuffer == 0) mask &= ~static_cast<GLbitfield>(GL_STENCIL_BUFFER_BIT);
+    }
+    if (mask) next(mask);
 }
 
 } // extern "C"
@@ -502,6 +511,8 @@ void MeasureFrames(benchmark::State& state, bool busy, bool swipe) {
     }
     double fragments = 0.0;
     const char* listing = std::getenv("VUDUDA_BENCH_DRAWS");
+    // Each read zeroes the stencil for the next counted frame; this one for the first.
+    ReadFragmentsPerPixel();
     for (int i = 0; i < kCountedFrames; ++i) {
         gListing = listing && *listing && i == kCountedFrames - 1;
         if (gListing) {

@@ -60,6 +60,27 @@ bool CameraBackgroundDepthBrush::init() {
     return true;
 }
 
+// Where depth and stencil share a buffer, a depth clear that must keep the stencil merges the new
+// depth into every word of the viewport, a read and a write of each pixel; with the stencil
+// cleared as well the words are only filled, several times cheaper on a software rasteriser. No
+// draw of the camera's pass reads a stencil value left from before it: a clipping panel clears its
+// own bit before it draws its mask, and the frame's clear gave every bit the clear value the
+// stencil takes again here. Only where every bit is writable, so that nothing is kept by a mask.
+namespace {
+
+bool StencilGoesWithDepth() {
+    namespace gl = Zazi::palo2dx;
+    GLint bits = 0;
+    gl::glGetIntegerv(GL_STENCIL_BITS, &bits);
+    if (bits <= 0) return false;
+    GLint writable = 0;
+    gl::glGetIntegerv(GL_STENCIL_WRITEMASK, &writable);
+    const uint32_t all = bits >= 32 ? ~0u : (1u << bits) - 1u;
+    return (static_cast<uint32_t>(writable) & all) == all;
+}
+
+} // namespace
+
 // The depth brush's quad covers the viewport exactly and writes only depth, at the window depth
 // its NDC depth maps to: a depth clear limited to the viewport by the scissor box writes the same
 // values without shading a fragment, which on a software rasteriser is a whole screen of fill a
@@ -95,7 +116,7 @@ bool CameraBackgroundDepthBrush::clearDepthInViewport() {
     gl::glScissor(box[0], box[1], box[2], box[3]);
     gl::glDepthMask(GL_TRUE);
     gl::glClearDepthf(range[0] + (range[1] - range[0]) * (mDepth * 0.5f + 0.5f));
-    gl::glClear(GL_DEPTH_BUFFER_BIT);
+    gl::glClear(GL_DEPTH_BUFFER_BIT | (StencilGoesWithDepth() ? GL_STENCIL_BUFFER_BIT : 0u));
 
     gl::glClearDepthf(oldClearDepth);
     gl::glDepthMask(oldDepthWrite);
@@ -103,6 +124,7 @@ bool CameraBackgroundDepthBrush::clearDepthInViewport() {
     if (!scissorWasOn) gl::glDisable(GL_SCISSOR_TEST);
     return true;
 }
+
 
 // The quad's program is built the first time the quad is drawn: where the clear does it, as it
 // does for the scenes' own cameras, no program is linked for the brush at all.

@@ -526,6 +526,88 @@ TEST_F(SceneOnPbufferTest, TheDepthBrushWritesItsDepthOverTheViewportInsideTheSc
     gl::glViewport(0, 0, w, h);
 }
 
+// Where every stencil bit is writable the brush's clear takes the stencil with the depth (the
+// buffer's words filled rather than merged), inside the viewport and the scissor box only; under
+// a write mask that keeps bits, the stencil stays as it was. A red probe drawn where the stencil
+// holds the clear value shows which pixels were cleared.
+TEST_F(SceneOnPbufferTest, TheDepthBrushClearsTheStencilWithItsDepthOnlyWhereEveryBitIsWritable) {
+    namespace gl = Zazi::palo2dx;
+    palo2d::CameraBackgroundDepthBrush* brush = palo2d::CameraBackgroundBrush::createDepthBrush(1.0f);
+    ASSERT_NE(brush, nullptr);
+    const char* vertex = "attribute vec2 aPos; void main() { gl_Position = vec4(aPos, 0.0, 1.0); }";
+    const char* fragment = "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }";
+    const GLuint probe = gl::glCreateProgram();
+    for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+        const GLuint shader = gl::glCreateShader(kind);
+        gl::glShaderSource(shader, 1, &text, nullptr);
+        gl::glCompileShader(shader);
+        gl::glAttachShader(probe, shader);
+        gl::glDeleteShader(shader);
+    }
+    gl::glBindAttribLocation(probe, 0, "aPos");
+    gl::glLinkProgram(probe);
+    constexpr int w = kWidth;
+    constexpr int h = kHeight;
+    struct Row {
+        GLuint writeMask;
+        bool scissor;
+        bool cleared;  // at the pixel inside the box
+        int insideX, insideY, outsideX, outsideY;
+    };
+    const Row rows[] = {
+        {0xFF, false, true, w / 2, h / 2, -1, -1},
+        {0x0F, false, false, w / 2, h / 2, -1, -1},
+        {0xFE, false, false, w / 2, h / 2, -1, -1},
+        {0xFF, true, true, w / 2, h / 2 - 1, w / 2, h / 2},
+    };
+    constexpr GLint kOld = 0x5A;
+    for (const Row& row : rows) {
+        SCOPED_TRACE("write mask " + std::to_string(row.writeMask) + " scissor " + std::to_string(row.scissor));
+        gl::glViewport(0, 0, w, h);
+        gl::glDisable(GL_SCISSOR_TEST);
+        Clear(0, 0, 0);
+        gl::glStencilMask(0xFF);
+        gl::glClearStencil(kOld);
+        gl::glClear(GL_STENCIL_BUFFER_BIT);
+        gl::glClearStencil(0);
+        if (row.scissor) {
+            gl::glEnable(GL_SCISSOR_TEST);
+            gl::glScissor(0, 0, w, h / 2);
+        }
+        gl::glStencilMask(row.writeMask);
+        brush->drawBackground(nullptr);
+        GLint writeMask = 0;
+        gl::glGetIntegerv(GL_STENCIL_WRITEMASK, &writeMask);
+        EXPECT_EQ(static_cast<GLuint>(writeMask) & 0xFFu, row.writeMask) << "the stencil write mask as it was";
+
+        gl::glStencilMask(0xFF);
+        gl::glDisable(GL_SCISSOR_TEST);
+        gl::glDisable(GL_DEPTH_TEST);
+        gl::glDisable(GL_BLEND);
+        gl::glEnable(GL_STENCIL_TEST);
+        gl::glStencilFunc(GL_EQUAL, 0, 0xFF);
+        gl::glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        gl::glUseProgram(probe);
+        gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
+        static const float kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+        gl::glEnableVertexAttribArray(0);
+        gl::glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kQuad);
+        gl::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl::glDisable(GL_STENCIL_TEST);
+        gl::glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        const Rgb inside = row.cleared ? Rgb{255, 0, 0} : Rgb{0, 0, 0};
+        EXPECT_TRUE(NearRgb(Pixel(row.insideX, row.insideY), inside))
+            << (row.cleared ? "the stencil was kept" : "stencil bits the write mask keeps were cleared");
+        if (row.outsideX >= 0)
+            EXPECT_TRUE(NearRgb(Pixel(row.outsideX, row.outsideY), {0, 0, 0})) << "stencil cleared outside the scissor box";
+        EXPECT_EQ(gl::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    gl::glUseProgram(0);
+    gl::glDeleteProgram(probe);
+    gl::glStencilMask(0xFF);
+    gl::glClear(GL_STENCIL_BUFFER_BIT);
+}
+
 // The stencil state of GL, read back.
 struct StencilState {
     GLint enabled, writeMask, func, ref, valueMask, fail, depthFail, depthPass;
