@@ -14,6 +14,7 @@
 #include "support/RenderTimeProbe.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace {
@@ -82,6 +83,25 @@ protected:
 
     static void ExpectMatrixNear(const Mat4& seen, const Mat4& expected) {
         for (int i = 0; i < 16; ++i) EXPECT_NEAR(seen.m[i], expected.m[i], 1e-4f) << "element " << i;
+    }
+
+    // A program that draws its quad (attribute 0, "aPos") in plain red at the depth DEPTH (a GLSL
+    // float literal): what it leaves red shows where the depth or stencil test let it through.
+    static GLuint RedProbeProgram(const std::string& depth) {
+        namespace gl = Zazi::palo2dx;
+        const std::string vertex = "attribute vec2 aPos; void main() { gl_Position = vec4(aPos, " + depth + ", 1.0); }";
+        const char* fragment = "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }";
+        const GLuint probe = gl::glCreateProgram();
+        for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vertex.c_str()}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+            const GLuint shader = gl::glCreateShader(kind);
+            gl::glShaderSource(shader, 1, &text, nullptr);
+            gl::glCompileShader(shader);
+            gl::glAttachShader(probe, shader);
+            gl::glDeleteShader(shader);
+        }
+        gl::glBindAttribLocation(probe, 0, "aPos");
+        gl::glLinkProgram(probe);
+        return probe;
     }
 };
 
@@ -452,18 +472,7 @@ TEST_F(SceneOnPbufferTest, TheDepthBrushWritesItsDepthOverTheViewportInsideTheSc
     namespace gl = Zazi::palo2dx;
     palo2d::CameraBackgroundDepthBrush* brush = palo2d::CameraBackgroundBrush::createDepthBrush(1.0f);
     ASSERT_NE(brush, nullptr);
-    const char* vertex = "attribute vec2 aPos; void main() { gl_Position = vec4(aPos, -0.2, 1.0); }";
-    const char* fragment = "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }";
-    const GLuint probe = gl::glCreateProgram();
-    for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
-        const GLuint shader = gl::glCreateShader(kind);
-        gl::glShaderSource(shader, 1, &text, nullptr);
-        gl::glCompileShader(shader);
-        gl::glAttachShader(probe, shader);
-        gl::glDeleteShader(shader);
-    }
-    gl::glBindAttribLocation(probe, 0, "aPos");
-    gl::glLinkProgram(probe);
+    const GLuint probe = RedProbeProgram("-0.2");
     struct Row {
         float depth;
         GLint viewport[4];
@@ -534,18 +543,7 @@ TEST_F(SceneOnPbufferTest, TheDepthBrushClearsTheStencilWithItsDepthOnlyWhereEve
     namespace gl = Zazi::palo2dx;
     palo2d::CameraBackgroundDepthBrush* brush = palo2d::CameraBackgroundBrush::createDepthBrush(1.0f);
     ASSERT_NE(brush, nullptr);
-    const char* vertex = "attribute vec2 aPos; void main() { gl_Position = vec4(aPos, 0.0, 1.0); }";
-    const char* fragment = "precision mediump float; void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }";
-    const GLuint probe = gl::glCreateProgram();
-    for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
-        const GLuint shader = gl::glCreateShader(kind);
-        gl::glShaderSource(shader, 1, &text, nullptr);
-        gl::glCompileShader(shader);
-        gl::glAttachShader(probe, shader);
-        gl::glDeleteShader(shader);
-    }
-    gl::glBindAttribLocation(probe, 0, "aPos");
-    gl::glLinkProgram(probe);
+    const GLuint probe = RedProbeProgram("0.0");
     constexpr int w = kWidth;
     constexpr int h = kHeight;
     struct Row {
