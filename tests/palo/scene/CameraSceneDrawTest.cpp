@@ -103,6 +103,17 @@ protected:
         gl::glLinkProgram(probe);
         return probe;
     }
+
+    // The probe's quad over the whole viewport, under whatever depth and stencil tests are set.
+    static void DrawProbeOverTheWindow(GLuint probe) {
+        namespace gl = Zazi::palo2dx;
+        gl::glUseProgram(probe);
+        gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
+        static const float kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+        gl::glEnableVertexAttribArray(0);
+        gl::glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kQuad);
+        gl::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
 };
 
 TEST_F(SceneOnPbufferTest, DefaultCamerasFollowTheDirectorsProjection) {
@@ -517,12 +528,7 @@ TEST_F(SceneOnPbufferTest, TheDepthBrushWritesItsDepthOverTheViewportInsideTheSc
         gl::glDepthFunc(GL_LESS);
         gl::glDepthMask(GL_FALSE);
         gl::glDisable(GL_BLEND);
-        gl::glUseProgram(probe);
-        gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
-        static const float kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-        gl::glEnableVertexAttribArray(0);
-        gl::glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kQuad);
-        gl::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        DrawProbeOverTheWindow(probe);
         gl::glDisable(GL_DEPTH_TEST);
         gl::glDepthMask(GL_TRUE);
         EXPECT_TRUE(NearRgb(Pixel(row.insideX, row.insideY), {255, 0, 0})) << "the brush's depth is missing";
@@ -585,12 +591,7 @@ TEST_F(SceneOnPbufferTest, TheDepthBrushClearsTheStencilWithItsDepthOnlyWhereEve
         gl::glEnable(GL_STENCIL_TEST);
         gl::glStencilFunc(GL_EQUAL, 0, 0xFF);
         gl::glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        gl::glUseProgram(probe);
-        gl::glBindBuffer(GL_ARRAY_BUFFER, 0);
-        static const float kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-        gl::glEnableVertexAttribArray(0);
-        gl::glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kQuad);
-        gl::glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        DrawProbeOverTheWindow(probe);
         gl::glDisable(GL_STENCIL_TEST);
         gl::glStencilFunc(GL_ALWAYS, 0, 0xFF);
         const Rgb inside = row.cleared ? Rgb{255, 0, 0} : Rgb{0, 0, 0};
