@@ -494,7 +494,10 @@ void PaloPowerUpSelectionPlayConsole::AddPowerUp(int32_t uId) {
     FervoGameSession* session = ConsoleSession();
     FervoHelper* helper = Parts::FindHelper(uId);
     if (!session || !helper) return;
-    if (const FervoHelper* held = session->GetPowerUpInSlot(mSelectedSlot)) Announce(Msg::kPowerUpRemoved, held->GetUId());
+    if (const FervoHelper* held = session->GetPowerUpInSlot(mSelectedSlot); held && !session->IsSlotRequired(mSelectedSlot)) {
+        session->ClearChosenPowerUp(mSelectedSlot);
+        Announce(Msg::kPowerUpRemoved, held->GetUId());
+    }
     ShowHelperIcon(helper, mSelectedSlot);
     if (!session->ArePowerUpsForcedOff()) session->SetChosenPowerUp(helper, mSelectedSlot);
     const int32_t next = FindNextEmptySlot();
@@ -523,8 +526,9 @@ void PaloPowerUpSelectionPlayConsole::RemovePowerUp(int32_t uId) {
     }
     if (const FervoHelper* held = session->GetPowerUpInSlot(mSelectedSlot)) {
         PlaySound("SFX_UI_PU_RemovePowerup");
-        AnnounceRemoval(held);
+        // Emptied before it is told, so that the power-up's tile reads the slots as they stand.
         session->ClearChosenPowerUp(mSelectedSlot);
+        AnnounceRemoval(held);
     }
 }
 
@@ -558,8 +562,8 @@ void PaloPowerUpSelectionPlayConsole::ClearSelection() {
     if (!session) return;
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
         if (const FervoHelper* p = session->GetPowerUpInSlot(slot)) {
-            AnnounceRemoval(p);
             session->ClearChosenPowerUp(slot);
+            AnnounceRemoval(p);
         }
     }
 }

@@ -145,6 +145,11 @@ palo2d::ui::Button* PaloPowerUpSelectionPowerUpElement::GetInfoButton() const {
 
 bool PaloPowerUpSelectionPowerUpElement::IsEquipped() const {
     const VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
+    return IsChosen() && session->IsRequiredPowerUp(mHelper);
+}
+
+bool PaloPowerUpSelectionPowerUpElement::IsChosen() const {
+    const VududaDezor::FervoGameSession* session = ProfileGameSession::Attach();
     if (!session || !mHelper) return false;
     for (int32_t slot = 0; slot < 3; ++slot) {
         if (session->GetPowerUpInSlot(slot) == mHelper) return true;
@@ -165,6 +170,9 @@ void PaloPowerUpSelectionPowerUpElement::OnPowerUpClicked() {
         OpenInfoPopup();
         return;
     }
+    // A tile held while every slot was full opens again once a slot is emptied, whichever tile
+    // or slot emptied it.
+    if (mState == kClamped && !IsEquipped() && !PaloSceneHelpers::AreAllPowerUpSlotsFilled()) UpdateState();
     if (mState == kClamped) {
         Parts::Send(Msg::kClampedSlotTapped);
         return;
@@ -172,10 +180,12 @@ void PaloPowerUpSelectionPowerUpElement::OnPowerUpClicked() {
     const intptr_t uId = mHelper->GetUId();
     if (mState == kSelected) {
         Parts::PlaySound("SFX_UI_PU_RemovePowerup");
-        SelectionStep();
         Parts::Listen(this, Msg::kPowerUpAdded);
         Parts::StopListening(this, Msg::kPowerUpRemoved);
+        // The console empties the slot as it hears this; the tile then reads the slots as they
+        // stand (before, the power-up would still be in its slot and the tile would stay chosen).
         Parts::Send(Msg::kPowerUpRemoved, uId);
+        if (mState == kSelected) UpdateState();
         return;
     }
     Parts::PlaySound("SFX_UI_PU_AddPowerup");
@@ -306,6 +316,10 @@ void PaloPowerUpSelectionPowerUpElement::UpdateState() {
     NetworkUserProfile* player = ElementPlayer();
     if (IsEquipped()) {
         state = kClamped;
+    } else if (IsChosen()) {
+        // A power-up the player chose, come back to (a refresh, the last game's choice): its tap
+        // takes it out again.
+        state = kSelected;
     } else if (IsUnowned()) {
         if (mHelper->GetSkillBasedPowerUpGoalId() > 0) {
             const GoalStatus* status = StatsManager::GetInstance()->FindGoalStatus(mHelper->GetSkillBasedPowerUpGoalId());
@@ -318,7 +332,8 @@ void PaloPowerUpSelectionPowerUpElement::UpdateState() {
         state = kFreeByVideo;
     }
     SetState(state);
-    if (PaloSceneHelpers::AreAllPowerUpSlotsFilled()) mState = kClamped;
+    // Every slot full holds the other tiles; a chosen one's tap still takes it out.
+    if (state != kSelected && PaloSceneHelpers::AreAllPowerUpSlotsFilled()) mState = kClamped;
 }
 
 void PaloPowerUpSelectionPowerUpElement::SetState(int32_t state) {

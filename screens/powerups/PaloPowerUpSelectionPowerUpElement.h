@@ -76,7 +76,10 @@ private:
     void UpdateSkillProgress();
     void OnAnimationFinished(const kelvstl::string& name);
     void SetListening(bool listening);
+    // Equipped: in a slot the game's rules fill, which no tap empties. Chosen: in any slot,
+    // equipped or the player's own.
     bool IsEquipped() const;
+    bool IsChosen() const;
     bool IsUnowned() const;
 
     palostudio::timeline::ActionTimeline* mElementTimeline = nullptr;

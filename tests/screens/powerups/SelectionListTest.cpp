@@ -221,7 +221,7 @@ TEST_F(SelectionListTest, APowerUpElementShowsTheStateThePlayersDataGive) {
         {"a priced power-up not unlocked", 103, false, 0, {}, false, PowerUp::kLocked, "animationLocked", "STRID_CORE_GENERIC_FREE", false},
         {"a core power-up not unlocked", 104, false, 0, {}, false, PowerUp::kLockedNoPurchase, "animationLocked_NoPurchase", "STRID_CORE_GENERIC_FREE", false},
         {"a skill power-up without its goal's status", 107, false, 0, {}, false, PowerUp::kSkillProgress, "animation_Progress", "STRID_CORE_GENERIC_FREE", false},
-        {"an equipped power-up", 102, false, 0, {102}, false, PowerUp::kClamped, "animation_Clamped", "STRID_CORE_GENERIC_FREE", false},
+        {"a chosen power-up", 102, false, 0, {102}, false, PowerUp::kSelected, "animationSelected", "STRID_CORE_GENERIC_FREE", false},
         {"three equipped: every other tap is clamped", 109, false, 0, {102, 106, 108}, false, PowerUp::kClamped,
          "animationUnlocked_FreeAvailable", "STRID_CORE_GENERIC_FREE", false},
         {"the power-up of the week, offered", 103, false, 0, {}, true, PowerUp::kUnlocked, "animationUnlocked", "STRID_CORE_GENERIC_FREE", true},
@@ -437,6 +437,113 @@ TEST_F(SelectionListTest, RefreshedTwiceAnElementTogglesOncePerMessage) {
     Send(952, 102);
     EXPECT_NE(powerUp->GetState(), PowerUp::kUnlocked) << "one 952 leaves the element chosen";
     EXPECT_EQ(Session()->GetPowerUpInSlot(0), Helper(102));
+}
+
+// A tap's release, as a tile's button hears it from the touch dispatcher: its click listener runs.
+struct TileTapRelay : palo2d::ui::Widget {
+    static void Release(palo2d::ui::Widget* widget) { (widget->*(&TileTapRelay::releaseUpEvent))(); }
+};
+
+// However a chosen power-up leaves the console's slots, its tile shows it as not chosen and its
+// next tap puts it back into a slot; a tile held while every slot was full opens again once one is
+// emptied. A power-up still chosen when the list comes back shows chosen, and its tap takes it out.
+TEST_F(SelectionListTest, ATileFollowsItsPowerUpOutOfTheSlotsAndItsNextTapPutsItBack) {
+    using Console = Zazi::RivoriApp::PaloPowerUpSelectionPlayConsole;
+    enum Leave { kTileTapped, kSlotTapped, kSelectionCleared, kReplaced };
+    struct Row {
+        const char* what;
+        std::vector<int32_t> chosen;  // tapped in, in this order; the last one leaves
+        bool chosenBeforeTheList;     // chosen in the session, then the list shown again
+        Leave leave;
+    };
+    const Row rows[] = {
+        {"its tile tapped again", {102}, false, kTileTapped},
+        {"its slot tapped", {106, 102}, false, kSlotTapped},
+        {"its slot tapped in a full console", {106, 108, 102}, false, kSlotTapped},
+        {"the console cleared", {106, 102}, false, kSelectionCleared},
+        {"replaced in its slot by another", {106, 108, 102}, false, kReplaced},
+        {"the last game's choice, its tile tapped", {102}, true, kTileTapped},
+        {"the last game's three, a slot tapped", {106, 108, 102}, true, kSlotTapped},
+    };
+    auto tapTile = [this](int32_t uId) {
+        PowerUp* element = PowerUpElement(uId);
+        ASSERT_NE(element, nullptr) << uId;
+        TileTapRelay::Release(element->GetPowerUpButton());
+        Tick(3);
+    };
+    auto slotOf = [](int32_t uId) {
+        for (int32_t slot = 0; slot < Console::kSlotCount; ++slot) {
+            if (Session()->GetPowerUpInSlot(slot) == Helper(uId)) return slot;
+        }
+        return -1;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ShowSelection();
+        ResetPlayer();
+        Console* console = Selection()->GetPlayConsole();
+        ASSERT_NE(console, nullptr);
+        if (row.chosenBeforeTheList) {
+            for (size_t slot = 0; slot < row.chosen.size(); ++slot) Session()->SetChosenPowerUp(Helper(row.chosen[slot]), static_cast<int32_t>(slot));
+            mScenes->ChangeScene("CoverFlow", false);
+            ASSERT_TRUE(TickUntil([&] { return Idle() && mScenes->GetCurrentSceneName() == "CoverFlow"; }));
+            ShowSelection();
+            console = Selection()->GetPlayConsole();
+        } else {
+            console->SetModeAndRefresh(Console::kModePowerUpSelection);
+            List()->RefreshElements();
+            for (int32_t uId : row.chosen) tapTile(uId);
+        }
+        const int32_t leaving = row.chosen.back();
+        ASSERT_NE(slotOf(leaving), -1);
+        EXPECT_EQ(PowerUpElement(leaving)->GetState(), PowerUp::kSelected) << "a chosen tile shows chosen";
+        switch (row.leave) {
+        case kTileTapped:
+            tapTile(leaving);
+            break;
+        case kSlotTapped:
+            // In the finisher's mode the first tap only brings the slots back.
+            for (int tap = 0; tap < 2 && slotOf(leaving) != -1; ++tap) {
+                console->OnTouch(console->GetSlotButton(slotOf(leaving)), palo2d::ui::Widget::TouchEventType::ENDED);
+                Tick(3);
+            }
+            break;
+        case kSelectionCleared:
+            Send(954);
+            break;
+        case kReplaced:
+            // Every slot full, the arrow on the last one chosen: another power-up takes its slot.
+            ASSERT_EQ(console->GetSelectedSlot(), slotOf(leaving));
+            Send(952, 109);
+            ASSERT_NE(slotOf(109), -1);
+            break;
+        }
+        ASSERT_EQ(slotOf(leaving), -1) << "the power-up left the slots";
+        EXPECT_EQ(PowerUpElement(leaving)->GetState(), PowerUp::kUnlocked) << "its tile no longer shows it chosen";
+        EXPECT_EQ(PowerUpElement(leaving)->GetPlayedAnimation(), "animationUnlocked_FreeAvailable");
+        if (row.leave == kSlotTapped && row.chosen.size() == 3) {
+            // Another tile, held while the console was full, goes into the emptied slot.
+            tapTile(109);
+            EXPECT_NE(slotOf(109), -1) << "a tile held while the slots were full";
+            continue;
+        }
+        tapTile(leaving);
+        EXPECT_NE(slotOf(leaving), -1) << "the next tap puts it back";
+        EXPECT_EQ(PowerUpElement(leaving)->GetState(), PowerUp::kSelected);
+    }
+    // A power-up the game's rules put in a slot is held there: its tile is clamped and its tap
+    // leaves it in.
+    ShowSelection();
+    ResetPlayer();
+    auto* rules = new Zazi::RivoriCore::CustomRules();
+    rules->mRequiredPowerupId1 = 102;
+    Session()->SetCustomRules(rules);
+    List()->RefreshElements();
+    EXPECT_EQ(PowerUpElement(102)->GetState(), PowerUp::kClamped);
+    EXPECT_EQ(PowerUpElement(102)->GetPlayedAnimation(), "animation_Clamped");
+    tapTile(102);
+    EXPECT_EQ(slotOf(102), 0) << "a required power-up stays";
+    Session()->DeleteCustomRules();
 }
 
 // ---- The list ------------------------------------------------------------------------------------
