@@ -212,7 +212,19 @@ void LayerColor::onDraw(const Mat4& transform, uint32_t) {
     Zazi::palo2dx::glBindBuffer(GL_ARRAY_BUFFER, 0);
     Zazi::palo2dx::glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, mViewCornerVertices);
     Zazi::palo2dx::glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, mCornerColors);
-    GL::blendFunc(mBlendFunc.src, mBlendFunc.dst);
+    // At alpha 1 in every corner, either alpha blend writes the layer's own colour and keeps
+    // nothing of what lies under it: the same pixels with blending off, which the software
+    // renderer fills without reading the window back (and, for a tile it covers whole, without
+    // the work queued there before).
+    const bool opaque = std::all_of(std::begin(mCornerColors), std::end(mCornerColors),
+                                    [](const Color4F& corner) { return corner.a == 1.0f; });
+    const bool keepsNothingUnder = opaque && mBlendFunc.dst == GL_ONE_MINUS_SRC_ALPHA &&
+                                   (mBlendFunc.src == GL_ONE || mBlendFunc.src == GL_SRC_ALPHA);
+    if (keepsNothingUnder) {
+        GL::blendFunc(GL_ONE, GL_ZERO);
+    } else {
+        GL::blendFunc(mBlendFunc.src, mBlendFunc.dst);
+    }
     namespace gl = Zazi::palo2dx;
     const LayerColor* cover = mCover;
     mCover = nullptr;

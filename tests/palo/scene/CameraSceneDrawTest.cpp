@@ -425,6 +425,47 @@ TEST_F(SceneOnPbufferTest, AColourLayerLeavesOutOnlyThePixelsItsCoverWillOverwri
     }
 }
 
+// A colour layer at alpha 1 in every corner, under a blend that then keeps nothing of what lies
+// below, is drawn with blending off (the software renderer fills such pixels without reading the
+// window back); any other layer keeps its blend. The pixels are the blend's either way.
+TEST_F(SceneOnPbufferTest, AnOpaqueColourLayerDrawsWithBlendingOffAndTheSamePixels) {
+    struct Case {
+        const char* mWhat;
+        GLubyte mStartAlpha;
+        GLubyte mEndAlpha;
+        palo2d::BlendFunc mBlend;
+        bool mBlended;
+        Rgb mMiddle;
+    };
+    const palo2d::BlendFunc additive{GL_ONE, GL_ONE};
+    const palo2d::BlendFunc erasing{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
+    const Case cases[] = {
+        {"opaque, blended by its alpha", 255, 255, palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, false, {0, 255, 0}},
+        {"opaque, premultiplied", 255, 255, palo2d::BlendFunc::ALPHA_PREMULTIPLIED, false, {0, 255, 0}},
+        {"a hair below full alpha", 254, 254, palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, true, {0, 254, 1}},
+        {"half alpha", 128, 128, palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, true, {0, 128, 127}},
+        {"one end of the gradient clear", 255, 0, palo2d::BlendFunc::ALPHA_NON_PREMULTIPLIED, true, {0, 128, 127}},
+        {"additive", 255, 255, additive, true, {0, 255, 255}},
+        {"a source factor that drops the layer's colour", 255, 255, erasing, true, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Scene* scene = Scene::create();
+        scene->addChild(palo2d::LayerColor::create(palo2d::Color4B(0, 0, 255, 255), kWidth, kHeight));
+        palo2d::LayerGradient* layer = palo2d::LayerGradient::create(palo2d::Color4B(0, 255, 0, c.mStartAlpha),
+                                                                     palo2d::Color4B(0, 255, 0, c.mEndAlpha));
+        layer->setContentSize(palo2d::Size(kWidth, kHeight));
+        layer->setBlendFunc(c.mBlend);
+        scene->addChild(layer);
+        bool blended = !c.mBlended;
+        scene->addChild(TestSupport::RenderTimeProbe::create(
+            [&blended] { blended = Zazi::palo2dx::glIsEnabled(GL_BLEND) != GL_FALSE; }));
+        RenderFrame(scene);
+        EXPECT_EQ(blended, c.mBlended) << "blending at the layer's draw";
+        EXPECT_TRUE(NearRgb(Pixel(kWidth / 2, kHeight / 2), c.mMiddle, 1)) << "the middle";
+    }
+}
+
 TEST_F(SceneOnPbufferTest, TheDirectorsFrameDrawsItsRunningSceneThroughTheDefaultCamera) {
     Director* director = Director::getInstance();
     Scene* scene = Scene::create();
