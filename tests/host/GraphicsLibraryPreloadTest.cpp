@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,26 +86,42 @@ private:
     std::string mName;
 };
 
-// In a process of its own (the test program's tests make GL contexts of their own): the driver
-// the query loaded stays loaded once its connection is closed, held for the window to take.
-TEST(GraphicsLibraryPreload, TheDriverLoadedOnItsOwnConnectionStaysLoadedAfterIt) {
+bool XServerInstalled() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (size_t begin = 0; begin <= dirs.size();) {
+        const size_t end = std::min(dirs.find(':', begin), dirs.size());
+        const std::string file = dirs.substr(begin, end - begin) + "/Xvfb";
+        if (end > begin && access(file.c_str(), X_OK) == 0) return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+// 0 when every library the query brought in is still loaded once its connection is closed, 1
+// when one is not or none was brought in, 2 when no server started.
+int HeldAfterTheirConnectionCloses() {
     XServer server;
-    if (server.Name().empty()) GTEST_SKIP() << "no X server could be started here";
+    if (server.Name().empty()) return 2;
+    const std::vector<std::string> held = GraphicsLibraryPreload::LoadAndHold(server.Name().c_str());
+    size_t stillLoaded = 0;
+    for (const std::string& name : held) {
+        if (void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+            ++stillLoaded;
+            dlclose(handle);
+        }
+    }
+    std::fprintf(stderr, "held %zu, still loaded %zu\n", held.size(), stillLoaded);
+    return !held.empty() && stillLoaded == held.size() ? 0 : 1;
+}
+
+// In a process of its own, which has loaded no GL yet (the program's other tests make contexts of
+// their own), with an X server of its own: the driver the query loaded stays loaded once its
+// connection is closed, held for the window to take.
+TEST(GraphicsLibraryPreload, TheDriverLoadedOnItsOwnConnectionStaysLoadedAfterIt) {
+    if (!XServerInstalled()) GTEST_SKIP() << "no X server to start here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const std::vector<std::string> held = GraphicsLibraryPreload::LoadAndHold(server.Name().c_str());
-            int stillLoaded = 0;
-            for (const std::string& name : held) {
-                if (void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-                    ++stillLoaded;
-                    dlclose(handle);
-                }
-            }
-            std::fprintf(stderr, "held %zu, loaded %d\n", held.size(), stillLoaded);
-            std::exit(!held.empty() && stillLoaded == static_cast<int>(held.size()) ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(HeldAfterTheirConnectionCloses()), testing::ExitedWithCode(0), "");
 }
 
 TEST(GraphicsLibraryPreload, ADisplayThatDoesNotAnswerLoadsAndHoldsNothing) {
