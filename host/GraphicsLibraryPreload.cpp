@@ -3,6 +3,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <link.h>
 
 #include <algorithm>
@@ -50,6 +51,11 @@ void GraphicsLibraryPreload::Start() {
     // Two connections used from two threads: the display library locks its shared state only
     // when told so before its first call.
     if (!XInitThreads()) return;
+    // The C library gives a thread that allocates a pool of its own, and keeps the blocks the
+    // driver's start-up freed in it for good. With one pool for every thread they land where the
+    // main thread's would have, and are taken again. The game's own blocks come from its own heap:
+    // the pool serves the libraries alone.
+    mallopt(M_ARENA_MAX, 1);
     mThread = std::thread([this] { mHeld = LoadAndHold(nullptr); });
 }
 

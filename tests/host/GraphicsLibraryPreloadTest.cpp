@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+// Defined only where a sanitizer's runtime is linked in.
+extern "C" void __asan_init() __attribute__((weak));
+extern "C" void __tsan_init() __attribute__((weak));
 
 namespace {
 
@@ -122,6 +128,49 @@ TEST(GraphicsLibraryPreload, TheDriverLoadedOnItsOwnConnectionStaysLoadedAfterIt
     if (!XServerInstalled()) GTEST_SKIP() << "no X server to start here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(HeldAfterTheirConnectionCloses()), testing::ExitedWithCode(0), "");
+}
+
+// The C library's pools, as it reports them: one "<heap" element each.
+int CountOfPools() {
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* stream = open_memstream(&text, &length);
+    if (!stream) return -1;
+    malloc_info(0, stream);
+    std::fclose(stream);
+    int count = 0;
+    for (const char* at = text; (at = std::strstr(at, "<heap ")) != nullptr; ++at) ++count;
+    std::free(text);
+    return count;
+}
+
+// 0 when the driver's load ahead, started and waited for as the window's launch does, left the
+// C library with no pool beyond those it had, 1 when it made one, 2 when no server started.
+int PoolsAfterTheLoadAhead() {
+    XServer server;
+    if (server.Name().empty()) return 2;
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    const int before = CountOfPools();
+    GraphicsLibraryPreload preload;
+    preload.Start();
+    const size_t held = preload.Finish().size();
+    const int after = CountOfPools();
+    std::fprintf(stderr, "held %zu, pools %d then %d\n", held, before, after);
+    return held > 0 && after == before ? 0 : 1;
+}
+
+// The driver's start-up blocks land in a pool the process has, not in one of the thread's own
+// that would keep them for the rest of the run (the C library's pools only: a sanitizer's
+// allocator has none).
+TEST(GraphicsLibraryPreload, TheLoadAheadMakesNoPoolOfItsOwn) {
+    // The program is linked with a sanitizer's allocator even where its test sources are built
+    // without the sanitizer: the runtime's own entry point tells.
+    if (&__asan_init || &__tsan_init) GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's pools";
+    if (!XServerInstalled()) GTEST_SKIP() << "no X server to start here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(PoolsAfterTheLoadAhead()), testing::ExitedWithCode(0), "");
 }
 
 TEST(GraphicsLibraryPreload, ADisplayThatDoesNotAnswerLoadsAndHoldsNothing) {
