@@ -189,6 +189,8 @@ IApplicationDelegateHook* AppDelegate::GetUIApplicationDelegateHook() {
 
 bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
     if (mLaunched) return false;
+    // The window's GL driver loads on the second core while this one starts the video.
+    mGraphicsLibraries.Start();
     if (mHooks.mLaunch) mHooks.mLaunch();
     if (IApplicationDelegateHook* hook = GetUIApplicationDelegateHook()) hook->DidFinishLaunching(launchOptions);
     SetupLogFormatter();
@@ -231,6 +233,8 @@ bool AppDelegate::DidFinishLaunching(const Properties* launchOptions) {
 
     mGLView.InitWithWindow(mWindow, retina, 0, rgb565);
     mGLViewCreated = true;
+    // The window has taken its driver: the thread that loaded it has nothing left to do.
+    mGraphicsLibraries.Finish();
     StdC::MarkLaunchStep("drawing context made");
     ZAZI_TRACE(1, "Platform", 0, "Device Type %s\n", MachineName().c_str());
 

@@ -8,6 +8,7 @@
 #include "platform/Properties.h"
 #include "host/ApplicationDelegateHook.h"
 #include "host/GLView.h"
+#include "host/GraphicsLibraryPreload.h"
 #include "host/SystemLinux.h"
 
 #include <cstdint>
@@ -140,6 +141,7 @@ private:
     SDL_Window* mWindow = nullptr;
     RootViewController* mRootViewController = nullptr;
     GLView mGLView;
+    GraphicsLibraryPreload mGraphicsLibraries;
     bool mGLViewCreated = false;
     bool mVideoStarted = false;
     Properties mLaunchOptions;

@@ -1,6 +1,6 @@
 /* The game program's code that its launch, its front screens and a drawn game run, laid out
    together before the rest (written by scripts/code-order.py; shell/CMakeLists.txt):
-   6497 functions, 3.85 MB of code. */
+   6506 functions, 3.85 MB of code; the driver's load ahead added by hand. */
 SECTIONS
 {
   .text.hot :
@@ -204,6 +204,15 @@ SECTIONS
     *(.text._ZN23NoRewardedVideoProviderD2Ev)
     *(.text._ZN3irr2io10IAttributeC2Ev)
     *(.text._ZN3irr2io10SNamedPathD2Ev)
+    *(.text._ZN4Zazi5Brasq12_GLOBAL__N_115LoadedLibrariesEv)
+    *(.text._ZN4Zazi5Brasq22GraphicsLibraryPreload11LoadAndHoldB5cxx11EPKc)
+    *(.text._ZN4Zazi5Brasq22GraphicsLibraryPreload5StartEv)
+    *(.text._ZN4Zazi5Brasq22GraphicsLibraryPreload6FinishB5cxx11Ev)
+    *(.text._ZN4Zazi5Brasq22GraphicsLibraryPreload9AppliesToEPKcS3_S3_)
+    *(.text._ZNSt6thread11_State_implINS_8_InvokerISt5tupleIJZN4Zazi5Brasq22GraphicsLibraryPreload5StartEvEUlvE_EEEEE6_M_runEv)
+    *(.text._ZNSt6thread11_State_implINS_8_InvokerISt5tupleIJZN4Zazi5Brasq22GraphicsLibraryPreload5StartEvEUlvE_EEEEED0Ev)
+    *(.text._ZNSt6thread11_State_implINS_8_InvokerISt5tupleIJZN4Zazi5Brasq22GraphicsLibraryPreload5StartEvEUlvE_EEEEED2Ev)
+    *(.text._ZZN4Zazi5Brasq12_GLOBAL__N_115LoadedLibrariesEvENUlP12dl_phdr_infomPvE_4_FUNES3_mS4_)
     *libIrrlicht.a:CAttributes.o(.text)
     *libIrrlicht.a:CFileSystem.o(.text)
     *libIrrlicht.a:CNPKReader.o(.text)
