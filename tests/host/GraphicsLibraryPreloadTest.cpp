@@ -74,11 +74,14 @@ public:
             close(pipeEnds[0]);
             return;
         }
-        // The server writes its number once it takes connections.
-        char number[16] = {};
-        const ssize_t got = read(pipeEnds[0], number, sizeof(number) - 1);
+        // The server writes its number and a newline once it takes connections, not always in
+        // one write: with other servers starting beside it, a single read can take the number's
+        // first digit alone and name another server's display.
+        std::string number;
+        char c = 0;
+        while (number.size() < 15 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
         close(pipeEnds[0]);
-        if (got > 0) mName = std::string(":") + std::to_string(std::atoi(number));
+        if (c == '\n' && !number.empty()) mName = ":" + number;
     }
     ~XServer() {
         if (mPid <= 0) return;
