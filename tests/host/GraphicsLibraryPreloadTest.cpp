@@ -1,4 +1,5 @@
 #include "host/GraphicsLibraryPreload.h"
+#include "support/TiedPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,17 +95,7 @@ private:
     std::string mName;
 };
 
-bool XServerInstalled() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "";
-    for (size_t begin = 0; begin <= dirs.size();) {
-        const size_t end = std::min(dirs.find(':', begin), dirs.size());
-        const std::string file = dirs.substr(begin, end - begin) + "/Xvfb";
-        if (end > begin && access(file.c_str(), X_OK) == 0) return true;
-        begin = end + 1;
-    }
-    return false;
-}
+bool XServerInstalled() { return TestSupport::PeerProgramPath("Xvfb").find('/') != std::string::npos; }
 
 // 0 when every library the query brought in is still loaded once its connection is closed, 1
 // when one is not or none was brought in, 2 when no server started.
